@@ -1,0 +1,38 @@
+# SPDX-FileCopyrightText: Quillo contributors
+# SPDX-License-Identifier: GPL-3.0-or-later
+BUILD_DIR ?= build
+BUILD_TYPE ?= RelWithDebInfo
+JOBS ?= $(shell nproc)
+CTEST = ctest --test-dir $(BUILD_DIR) --output-on-failure --timeout 600
+
+.PHONY: all deps configure build test test-offscreen test-x11 bench clean
+
+all: build
+
+deps:
+	bash scripts/install-deps.sh
+
+configure: deps
+	cmake -S . -B $(BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=$(BUILD_TYPE)
+
+build: configure
+	cmake --build $(BUILD_DIR) -j $(JOBS)
+
+# Core and widget tests run on Qt's offscreen platform; tests labelled x11 run under Xvfb with
+# openbox, and those labelled x11-dual under Xorg's dummy driver split into two monitors.
+test: build
+	$(MAKE) --no-print-directory test-offscreen test-x11
+
+test-offscreen:
+	$(CTEST) -j $(JOBS) -LE 'x11'
+
+test-x11:
+	scripts/x-session.sh xvfb $(CTEST) -L '^x11$$'
+	scripts/x-session.sh dual $(CTEST) -L '^x11-dual$$'
+
+bench: build
+	cmake --build $(BUILD_DIR) --target quillo_bench
+	$(BUILD_DIR)/bench/quillo_bench
+
+clean:
+	rm -rf $(BUILD_DIR)

@@ -1,0 +1,37 @@
+#!/usr/bin/env bash
+# SPDX-FileCopyrightText: Quillo contributors
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Installs every Debian 12 package that building, testing and running Quillo needs.
+# Idempotent and non-interactive; works as root or through sudo.
+set -euo pipefail
+
+packages=(
+    # build
+    cmake ninja-build ccache g++ pkg-config make git
+    qt6-base-dev qt6-base-dev-tools qt6-image-formats-plugins qt6-svg-dev
+    libgl-dev libegl-dev libvulkan-dev libxkbcommon-dev
+    libheif-dev libheif1 libdeflate-dev libpng-dev zlib1g-dev libtiff-dev libjpeg62-turbo-dev
+    libxcb1-dev
+    # tests and benchmarks
+    libgtest-dev libgmock-dev libbenchmark-dev
+    xvfb xauth openbox xserver-xorg-core xserver-xorg-video-dummy x11-xserver-utils x11-utils
+    xdotool xclip fonts-dejavu-core
+)
+
+missing=()
+for p in "${packages[@]}"; do
+    if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
+        missing+=("$p")
+    fi
+done
+if [ ${#missing[@]} -eq 0 ]; then
+    exit 0
+fi
+
+sudo_cmd=()
+if [ "$(id -u)" -ne 0 ]; then
+    sudo_cmd=(sudo)
+fi
+echo "Installing: ${missing[*]}"
+"${sudo_cmd[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -q
+"${sudo_cmd[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${missing[@]}"
