@@ -1,2 +1,114 @@
 // SPDX-FileCopyrightText: Quillo contributors
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "AtomicFile.h"
+
+#include "UniqueFd.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <optional>
+
+namespace quillo {
+
+namespace {
+
+struct TempFile
+{
+    UniqueFd fd;
+    QByteArray name;
+};
+
+QString failure(const QString &fileName, int code)
+{
+    return QStringLiteral("Could not save “%1”: %2").arg(fileName, qt_error_string(code));
+}
+
+// A hidden, unpredictable name in the target's own folder, so the final rename never crosses file systems.
+std::optional<TempFile> createTemp(int dirFd)
+{
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const QByteArray name = ".quillo-" + QByteArray::number(QRandomGenerator::system()->generate64(), 16) + ".tmp";
+        UniqueFd fd(::openat(dirFd, name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
+        if (fd)
+            return TempFile{std::move(fd), name};
+        if (errno != EEXIST)
+            return std::nullopt;
+    }
+    errno = EEXIST;
+    return std::nullopt;
+}
+
+bool writeAll(int fd, const QByteArray &bytes)
+{
+    qsizetype done = 0;
+    while (done < bytes.size()) {
+        const ssize_t written = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0) {
+            if (written == 0)
+                errno = EIO;
+            return false;
+        }
+        done += written;
+    }
+    return true;
+}
+
+// The permission bits to give the new file: those of the file it replaces, if any. A new file keeps what
+// open() gave it (0666 minus the umask).
+std::optional<mode_t> existingMode(int dirFd, const QByteArray &name)
+{
+    struct stat st {};
+    if (::fstatat(dirFd, name.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode))
+        return st.st_mode & 07777;
+    return std::nullopt;
+}
+
+// Fills, flushes and renames the temporary over the target; on failure errno says why.
+bool fillAndReplace(int dirFd, TempFile &temp, const QByteArray &name, const QByteArray &bytes)
+{
+    if (const std::optional<mode_t> mode = existingMode(dirFd, name); mode && ::fchmod(temp.fd.get(), *mode) != 0)
+        return false;
+    if (!writeAll(temp.fd.get(), bytes) || ::fsync(temp.fd.get()) != 0 || temp.fd.close() != 0)
+        return false;
+    return ::renameat(dirFd, temp.name.constData(), dirFd, name.constData()) == 0;
+}
+
+} // namespace
+
+bool AtomicFile::write(const QString &path, const QByteArray &bytes, QString *error)
+{
+    const QFileInfo info(path);
+    const QString fileName = info.fileName();
+    const auto fail = [&](int code) {
+        if (error)
+            *error = failure(fileName.isEmpty() ? path : fileName, code);
+        return false;
+    };
+    if (fileName.isEmpty())
+        return fail(EISDIR);
+    const UniqueFd dirFd(::open(QFile::encodeName(info.absolutePath()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!dirFd)
+        return fail(errno);
+    std::optional<TempFile> temp = createTemp(dirFd.get());
+    if (!temp)
+        return fail(errno);
+    if (!fillAndReplace(dirFd.get(), *temp, QFile::encodeName(fileName), bytes)) {
+        const int code = errno;
+        ::unlinkat(dirFd.get(), temp->name.constData(), 0);
+        return fail(code);
+    }
+    // Makes the rename itself durable; the new content is complete either way.
+    ::fsync(dirFd.get());
+    return true;
+}
+
+} // namespace quillo

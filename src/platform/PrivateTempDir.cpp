@@ -1,2 +1,155 @@
 // SPDX-FileCopyrightText: Quillo contributors
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "PrivateTempDir.h"
+
+#include "UniqueFd.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+namespace quillo {
+
+namespace {
+
+constexpr mode_t privateMode = 0700;
+
+void setError(QString *error, const QString &text)
+{
+    if (error)
+        *error = text;
+}
+
+bool isOwnDirectory(const QString &path)
+{
+    struct stat st {};
+    return ::lstat(QFile::encodeName(path).constData(), &st) == 0 && S_ISDIR(st.st_mode)
+        && st.st_uid == ::geteuid() && ::access(QFile::encodeName(path).constData(), W_OK | X_OK) == 0;
+}
+
+// Why an existing entry cannot be opened as a private folder, in words for the user.
+QString refusalReason(const QString &path, int openErrno)
+{
+    struct stat st {};
+    if (::lstat(QFile::encodeName(path).constData(), &st) == 0) {
+        if (S_ISLNK(st.st_mode))
+            return QStringLiteral("The temporary folder “%1” is a symbolic link; refusing to use it.").arg(path);
+        if (!S_ISDIR(st.st_mode))
+            return QStringLiteral("“%1” exists and is not a folder.").arg(path);
+    }
+    return QStringLiteral("The temporary folder “%1” cannot be opened: %2").arg(path, qt_error_string(openErrno));
+}
+
+UniqueFd openDirectoryNoFollow(int dirFd, const char *name)
+{
+    return UniqueFd(::openat(dirFd, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+}
+
+// The entry names of an open folder; read fully before anything is removed, as removing entries while
+// reading a directory stream may skip some.
+std::optional<QList<QByteArray>> entryNames(int dirFd)
+{
+    UniqueFd copy(::dup(dirFd));
+    if (!copy)
+        return std::nullopt;
+    DIR *dir = ::fdopendir(copy.get());
+    if (!dir)
+        return std::nullopt;
+    static_cast<void>(copy.release());
+    QList<QByteArray> names;
+    while (const dirent *entry = ::readdir(dir)) {
+        const QByteArray name(entry->d_name);
+        if (name != "." && name != "..")
+            names.append(name);
+    }
+    ::closedir(dir);
+    return names;
+}
+
+bool removeContents(int dirFd)
+{
+    const std::optional<QList<QByteArray>> names = entryNames(dirFd);
+    if (!names)
+        return false;
+    bool ok = true;
+    for (const QByteArray &name : *names) {
+        struct stat st {};
+        if (::fstatat(dirFd, name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+            ok = ok && errno == ENOENT;
+            continue;
+        }
+        if (S_ISDIR(st.st_mode)) {
+            const UniqueFd child = openDirectoryNoFollow(dirFd, name.constData());
+            ok = child && removeContents(child.get()) && ok;
+            ok = (::unlinkat(dirFd, name.constData(), AT_REMOVEDIR) == 0) && ok;
+        } else {
+            // A symlink is removed as a link: its target, wherever it is, stays.
+            ok = (::unlinkat(dirFd, name.constData(), 0) == 0 || errno == ENOENT) && ok;
+        }
+    }
+    return ok;
+}
+
+} // namespace
+
+QString PrivateTempDir::defaultPath()
+{
+    const QString runtime = QFile::decodeName(qgetenv("XDG_RUNTIME_DIR"));
+    if (QDir::isAbsolutePath(runtime) && isOwnDirectory(runtime))
+        return QDir(runtime).filePath(QStringLiteral("quillo"));
+    return QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation)
+        + QStringLiteral("/quillo/tmp");
+}
+
+std::optional<QString> PrivateTempDir::prepare(const QString &path, QString *error)
+{
+    if (path.isEmpty()) {
+        setError(error, QStringLiteral("No temporary folder was given."));
+        return std::nullopt;
+    }
+    const QString absolute = QDir::cleanPath(QDir(path).absolutePath());
+    const QString parent = QFileInfo(absolute).path();
+    if (!QDir().mkpath(parent)) {
+        setError(error, QStringLiteral("The folder “%1” cannot be created.").arg(parent));
+        return std::nullopt;
+    }
+    const QByteArray encoded = QFile::encodeName(absolute);
+    if (::mkdir(encoded.constData(), privateMode) != 0 && errno != EEXIST) {
+        setError(error, QStringLiteral("The temporary folder “%1” cannot be created: %2")
+                            .arg(absolute, qt_error_string(errno)));
+        return std::nullopt;
+    }
+    // Everything below goes through the descriptor, so a swap of the entry after the check changes nothing.
+    const UniqueFd fd(::open(encoded.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    if (!fd) {
+        setError(error, refusalReason(absolute, errno));
+        return std::nullopt;
+    }
+    struct stat st {};
+    if (::fstat(fd.get(), &st) != 0 || st.st_uid != ::geteuid()) {
+        setError(error, QStringLiteral("The temporary folder “%1” belongs to another user.").arg(absolute));
+        return std::nullopt;
+    }
+    if ((st.st_mode & 07777) != privateMode && ::fchmod(fd.get(), privateMode) != 0) {
+        setError(error, QStringLiteral("The temporary folder “%1” cannot be made private: %2")
+                            .arg(absolute, qt_error_string(errno)));
+        return std::nullopt;
+    }
+    return absolute;
+}
+
+bool PrivateTempDir::clean(const QString &path)
+{
+    const UniqueFd fd = openDirectoryNoFollow(AT_FDCWD, QFile::encodeName(path).constData());
+    return fd && removeContents(fd.get());
+}
+
+} // namespace quillo

@@ -1,2 +1,31 @@
 // SPDX-FileCopyrightText: Quillo contributors
 // SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QString>
+
+#include <optional>
+
+namespace quillo {
+
+// The per-user private folder for temporary files. Never a predictable name in the shared /tmp:
+// other users must not be able to read our captures or plant links where we write.
+class PrivateTempDir
+{
+public:
+    // $XDG_RUNTIME_DIR/quillo when XDG_RUNTIME_DIR is set and usable (an existing directory of ours, not a
+    // symlink), else <GenericCacheLocation>/quillo/tmp.
+    static QString defaultPath();
+
+    // Creates the folder with mode 0700 (parents as needed) or checks an existing one: a real directory (never
+    // a symlink), owned by the current user, mode forced to 0700. Answers the absolute path, or none with the
+    // reason in error.
+    static std::optional<QString> prepare(const QString &path, QString *error = nullptr);
+
+    // Removes everything inside the folder (called once at start) and keeps the folder. Symlinks inside are
+    // removed as links, never followed; a folder that is itself a symlink is refused. False when something
+    // could not be removed.
+    static bool clean(const QString &path);
+};
+
+} // namespace quillo
