@@ -1,0 +1,28 @@
+// SPDX-FileCopyrightText: Quillo contributors
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QByteArray>
+#include <QImage>
+
+#include <optional>
+
+namespace quillo {
+
+// HEIC through libheif (Qt has no HEIC plugin here).
+class HeifCodec {
+public:
+    HeifCodec() = delete;
+
+    // HEVC at the given quality (0-100); the resolution goes into EXIF (XResolution, YResolution, inches),
+    // a colour space other than sRGB into an ICC profile. None when no HEVC encoder is available.
+    static std::optional<QByteArray> encode(const QImage &image, double dotsPerInch, int quality);
+    // The primary image; none for unreadable bytes or an image of more than maxBytes decoded bytes.
+    static std::optional<QImage> decode(const QByteArray &bytes, qint64 maxBytes);
+    // Whether the first bytes of a file look like a HEIF file libheif can read.
+    static bool recognizes(const QByteArray &head);
+    // A minimal little-endian TIFF block (as EXIF carries it) with the resolution in dots per inch.
+    static QByteArray exifResolution(double dotsPerInch);
+};
+
+} // namespace quillo
