@@ -1,0 +1,370 @@
+// SPDX-FileCopyrightText: Quillo contributors
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "EditorDocument.h"
+
+#include "AnnotationRenderer.h"
+#include "DocumentTransforms.h"
+#include "EditorStateCommand.h"
+#include "ImageOps.h"
+#include "PixelRect.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace quillo {
+
+namespace {
+
+template <typename T, typename Signal>
+void assign(EditorDocument *document, T &member, const T &value, Signal changed)
+{
+    if (member == value)
+        return;
+    member = value;
+    (document->*changed)();
+}
+
+bool hasAnnotation(const EditorState &state, const QUuid &id)
+{
+    return std::any_of(state.annotations.cbegin(), state.annotations.cend(),
+                       [&](const Annotation &a) { return a.id == id; });
+}
+
+qsizetype indexOf(const EditorState &state, const QUuid &id)
+{
+    for (qsizetype i = 0; i < state.annotations.size(); ++i) {
+        if (state.annotations[i].id == id)
+            return i;
+    }
+    return -1;
+}
+
+BackgroundPresetData initialBackground(const CaptureResult &capture, const EditorSettings &settings)
+{
+    if (const auto background = capture.background())
+        return *background;
+    return settings.lastBackground.value_or(BackgroundPresetData{});
+}
+
+} // namespace
+
+EditorDocument::EditorDocument(const CaptureResult &capture, const EditorSettings &settings, QObject *parent)
+    : QObject(parent), m_settings(settings), m_scale(capture.scale()), m_kind(capture.kind()),
+      m_historyID(capture.historyID()), m_fileURL(capture.fileURL()), m_ink(settings.defaultInk),
+      m_stroke(settings.defaultStroke), m_arrowStyle(settings.defaultArrowStyle)
+{
+    // The capture as taken, before automatic processing such as a background.
+    m_state.image = capture.original().value_or(capture.image());
+    m_state.background = initialBackground(capture, settings);
+    if (settings.rememberLastTool)
+        m_tool = enumFromLabel<Tool>(settings.lastTool).value_or(Tool::arrow);
+    if (capture.background())
+        m_backgroundPanelOpen = true;
+    else
+        m_backgroundPanelOpen = settings.rememberBackgroundPanel && settings.backgroundPanelOpen;
+    if (m_backgroundPanelOpen)
+        m_state.background.enabled = true;
+    m_undoStack.setUndoLimit(0);
+}
+
+void EditorDocument::setState(const EditorState &state)
+{
+    assign(this, m_state, state, &EditorDocument::stateChanged);
+}
+
+void EditorDocument::setFileURL(const std::optional<QUrl> &url)
+{
+    assign(this, m_fileURL, url, &EditorDocument::fileURLChanged);
+}
+
+void EditorDocument::setTool(Tool tool)
+{
+    assign(this, m_tool, tool, &EditorDocument::toolChanged);
+}
+
+void EditorDocument::setInk(quint32 ink)
+{
+    assign(this, m_ink, ink, &EditorDocument::inkChanged);
+}
+
+void EditorDocument::setStroke(StrokeSize stroke)
+{
+    assign(this, m_stroke, stroke, &EditorDocument::strokeChanged);
+}
+
+void EditorDocument::setArrowStyle(ArrowStyle style)
+{
+    assign(this, m_arrowStyle, style, &EditorDocument::arrowStyleChanged);
+}
+
+void EditorDocument::setTextPreset(TextPreset preset)
+{
+    assign(this, m_textPreset, preset, &EditorDocument::textPresetChanged);
+}
+
+void EditorDocument::setBlurMode(BlurMode mode)
+{
+    assign(this, m_blurMode, mode, &EditorDocument::blurModeChanged);
+}
+
+void EditorDocument::setHighlighterColor(quint32 color)
+{
+    assign(this, m_highlighterColor, color, &EditorDocument::highlighterColorChanged);
+}
+
+void EditorDocument::setMagnifyZoom(double zoom)
+{
+    assign(this, m_magnifyZoom, zoom, &EditorDocument::magnifyZoomChanged);
+}
+
+void EditorDocument::setLensShape(LensShape shape)
+{
+    assign(this, m_lensShape, shape, &EditorDocument::lensShapeChanged);
+}
+
+void EditorDocument::setLensCallout(bool on)
+{
+    assign(this, m_lensCallout, on, &EditorDocument::lensCalloutChanged);
+}
+
+void EditorDocument::setSticker(const QString &sticker)
+{
+    assign(this, m_sticker, sticker, &EditorDocument::stickerChanged);
+}
+
+void EditorDocument::setSelection(const std::optional<QUuid> &id)
+{
+    assign(this, m_selection, id, &EditorDocument::selectionChanged);
+}
+
+void EditorDocument::setBackgroundPanelOpen(bool open)
+{
+    assign(this, m_backgroundPanelOpen, open, &EditorDocument::backgroundPanelOpenChanged);
+}
+
+void EditorDocument::setRevision(qint64 revision)
+{
+    assign(this, m_revision, revision, &EditorDocument::revisionChanged);
+}
+
+void EditorDocument::setLiveBase(const std::optional<EditorState> &base)
+{
+    assign(this, m_liveBase, base, &EditorDocument::liveBaseChanged);
+}
+
+void EditorDocument::commit(const EditorState &next, const QString &name, const EditorState &previous)
+{
+    // QUndoStack runs redo() on push, which is the commit itself; undo and redo then swap the two states
+    // back and forth under the same name.
+    m_undoStack.push(new EditorStateCommand(*this, previous, next, name));
+}
+
+void EditorDocument::applyCommitted(const EditorState &state)
+{
+    setState(state);
+    setRevision(m_revision + 1);
+    if (m_selection && !hasAnnotation(m_state, *m_selection))
+        setSelection(std::nullopt);
+}
+
+void EditorDocument::commitIfChanged(const EditorState &next, const QString &name)
+{
+    if (next == m_state)
+        return;
+    const EditorState previous = m_state;
+    commit(next, name, previous);
+}
+
+void EditorDocument::beginLiveChange()
+{
+    if (!m_liveBase)
+        setLiveBase(m_state);
+}
+
+void EditorDocument::endLiveChange(const QString &name)
+{
+    if (!m_liveBase)
+        return;
+    const EditorState base = *m_liveBase;
+    setLiveBase(std::nullopt);
+    const EditorState current = m_state;
+    setState(base);
+    if (current != base)
+        commit(current, name, base);
+}
+
+void EditorDocument::setBackground(const BackgroundPresetData &background, const QString &name)
+{
+    EditorState next = m_state;
+    next.background = background;
+    commitIfChanged(next, name);
+}
+
+void EditorDocument::setBackgroundLive(const BackgroundPresetData &background)
+{
+    beginLiveChange();
+    m_state.background = background;
+    emit stateChanged();
+    setRevision(m_revision + 1);
+}
+
+EdgeInsets EditorDocument::grownExpansion(const Annotation &annotation, const EdgeInsets &expansion) const
+{
+    static constexpr Tool unbounded[] = {Tool::highlighter, Tool::pixelate, Tool::blur, Tool::spotlight};
+    if (!m_settings.autoExpandCanvas ||
+        std::find(std::begin(unbounded), std::end(unbounded), annotation.tool) != std::end(unbounded))
+        return expansion;
+    const QRectF r =
+        AnnotationRenderer::bounds(annotation, m_scale, m_settings.render).adjusted(-12, -12, 12, 12);
+    const QSizeF size = pointSize();
+    return {.top = std::max(expansion.top, -r.top()),
+            .left = std::max(expansion.left, -r.left()),
+            .bottom = std::max(expansion.bottom, r.bottom() - size.height()),
+            .right = std::max(expansion.right, r.right() - size.width())};
+}
+
+void EditorDocument::add(const Annotation &annotation)
+{
+    EditorState next = m_state;
+    // A document holds at most one spotlight: the new one replaces the old.
+    if (annotation.tool == Tool::spotlight)
+        next.annotations.removeIf([](const Annotation &a) { return a.tool == Tool::spotlight; });
+    next.annotations.append(annotation);
+    next.expansion = grownExpansion(annotation, next.expansion);
+    commitIfChanged(next, QStringLiteral("Add ") + displayName(annotation.tool));
+}
+
+void EditorDocument::addImage(const QImage &image, QSizeF size, QPointF centre)
+{
+    const QUuid key = QUuid::createUuid();
+    m_images.insert(key, image);
+    const QPointF half(size.width() / 2, size.height() / 2);
+    Annotation a = Annotation::make(Tool::image, centre - half, centre + half, m_ink, m_stroke);
+    a.imageID = key;
+    add(a);
+    setSelection(a.id);
+}
+
+void EditorDocument::duplicate(const QUuid &id)
+{
+    const std::optional<Annotation> original = annotation(id);
+    if (!original)
+        return;
+    Annotation copy = *original;
+    copy.id = QUuid::createUuid();
+    copy.seed = Annotation::randomSeed();
+    copy.offset(12, 12);
+    EditorState next = m_state;
+    next.annotations.append(copy);
+    commitIfChanged(next, QStringLiteral("Duplicate"));
+    setSelection(copy.id);
+}
+
+void EditorDocument::remove(const QUuid &id)
+{
+    EditorState next = m_state;
+    next.annotations.removeIf([&](const Annotation &a) { return a.id == id; });
+    commitIfChanged(next, QStringLiteral("Delete"));
+}
+
+void EditorDocument::reorder(const QUuid &id, bool forward)
+{
+    const qsizetype i = indexOf(m_state, id);
+    if (i < 0)
+        return;
+    const qsizetype n = m_state.annotations.size();
+    const qsizetype j = forward ? std::min(i + 1, n - 1) : std::max<qsizetype>(i - 1, 0);
+    EditorState next = m_state;
+    next.annotations.swapItemsAt(i, j);
+    commitIfChanged(next, forward ? QStringLiteral("Bring Forward") : QStringLiteral("Send Back"));
+}
+
+void EditorDocument::update(const Annotation &annotation, const QString &name)
+{
+    const qsizetype i = indexOf(m_state, annotation.id);
+    if (i < 0)
+        return;
+    EditorState next = m_state;
+    next.annotations[i] = annotation;
+    commitIfChanged(next, name);
+}
+
+std::optional<Annotation> EditorDocument::annotation(const std::optional<QUuid> &id) const
+{
+    if (!id)
+        return std::nullopt;
+    const qsizetype i = indexOf(m_state, *id);
+    if (i < 0)
+        return std::nullopt;
+    return m_state.annotations[i];
+}
+
+QSizeF EditorDocument::pointSize() const
+{
+    return {m_state.image.width() / m_scale, m_state.image.height() / m_scale};
+}
+
+QSizeF EditorDocument::canvasSize() const
+{
+    const QSizeF size = pointSize();
+    const EdgeInsets &e = m_state.expansion;
+    return {size.width() + e.left + e.right, size.height() + e.top + e.bottom};
+}
+
+int EditorDocument::counterNumber(const QUuid &id) const
+{
+    int number = 0;
+    for (const Annotation &a : m_state.annotations) {
+        if (a.tool != Tool::counter)
+            continue;
+        ++number;
+        if (a.id == id)
+            return number;
+    }
+    return 1;
+}
+
+void EditorDocument::crop(const QRectF &rect)
+{
+    const std::optional<QRectF> r = DocumentTransforms::cropRect(rect, pointSize());
+    if (!r)
+        return;
+    const QRect pixels = pixelsOutward(*r, m_scale).intersected(m_state.image.rect());
+    const std::optional<QImage> cropped = ImageOps::crop(m_state.image, pixels);
+    if (!cropped)
+        return;
+    EditorState next = m_state;
+    next.image = *cropped;
+    for (Annotation &a : next.annotations)
+        a.offset(-r->x(), -r->y());
+    next.expansion = {};
+    commitIfChanged(next, QStringLiteral("Crop"));
+}
+
+void EditorDocument::rotate(bool clockwise)
+{
+    const std::optional<QImage> rotated = ImageOps::rotate(m_state.image, clockwise);
+    if (!rotated)
+        return;
+    EditorState next = m_state;
+    next.image = *rotated;
+    DocumentTransforms::remapAnnotationsForRotation(next.annotations, clockwise, pointSize());
+    next.expansion = DocumentTransforms::rotatedExpansion(next.expansion, clockwise);
+    commitIfChanged(next, clockwise ? QStringLiteral("Rotate Right") : QStringLiteral("Rotate Left"));
+    emit transformed(clockwise ? TransformKind::rotateRight : TransformKind::rotateLeft);
+}
+
+void EditorDocument::flip(bool horizontal)
+{
+    const std::optional<QImage> flipped = ImageOps::flip(m_state.image, horizontal);
+    if (!flipped)
+        return;
+    EditorState next = m_state;
+    next.image = *flipped;
+    DocumentTransforms::remapAnnotationsForFlip(next.annotations, horizontal, pointSize());
+    next.expansion = DocumentTransforms::flippedExpansion(next.expansion, horizontal);
+    commitIfChanged(next, horizontal ? QStringLiteral("Flip Horizontal") : QStringLiteral("Flip Vertical"));
+    emit transformed(horizontal ? TransformKind::flipH : TransformKind::flipV);
+}
+
+} // namespace quillo

@@ -1,0 +1,20 @@
+// SPDX-FileCopyrightText: Quillo contributors
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "EditorState.h"
+
+namespace quillo {
+
+bool EditorState::sameImage(const QImage &a, const QImage &b)
+{
+    // The cache key names the shared pixel buffer (and changes when a copy detaches), which is the
+    // identity of the image object without looking at any pixel.
+    return a.cacheKey() == b.cacheKey();
+}
+
+bool EditorState::operator==(const EditorState &other) const
+{
+    return sameImage(image, other.image) && annotations == other.annotations &&
+           expansion == other.expansion && background == other.background;
+}
+
+} // namespace quillo
