@@ -5,7 +5,7 @@ BUILD_TYPE ?= RelWithDebInfo
 JOBS ?= $(shell nproc)
 CTEST = ctest --test-dir $(BUILD_DIR) --output-on-failure --timeout 600
 
-.PHONY: all deps configure build test test-offscreen test-x11 bench clean
+.PHONY: all deps configure build test test-offscreen test-x11 bench gallery clean
 
 all: build
 
@@ -36,3 +36,7 @@ bench: build
 
 clean:
 	rm -rf $(BUILD_DIR)
+
+# Renders every control of the interface kit in light and dark to PNG files in $(BUILD_DIR)/gallery.
+gallery: build
+	QT_QPA_PLATFORM=offscreen $(BUILD_DIR)/tests/ui/quillo_gallery $(BUILD_DIR)/gallery

@@ -1,0 +1,59 @@
+// SPDX-FileCopyrightText: Quillo contributors
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "HCheckmarkBox.h"
+
+#include "CheckmarkShape.h"
+#include "KitButton.h"
+#include "Motion.h"
+#include "Theme.h"
+
+#include <QPainter>
+
+namespace quillo {
+
+HCheckmarkBox::HCheckmarkBox(bool on, QWidget *parent) : QWidget(parent), m_on(on), m_progress(on ? 1 : 0)
+{
+    setFixedSize(18, 18);
+}
+
+void HCheckmarkBox::setOn(bool on)
+{
+    if (m_on == on)
+        return;
+    m_on = on;
+    Motion::animateView(this, "progress", on ? 1.0 : 0.0, KitButton::pressSpring);
+}
+
+void HCheckmarkBox::setProgress(qreal progress)
+{
+    m_progress = progress;
+    update();
+}
+
+void HCheckmarkBox::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF box(0, 0, 18, 18);
+    constexpr qreal radius = 5;
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(Theme::fill());
+    painter.drawRoundedRect(box, radius, radius);
+    painter.setPen(QPen(Theme::separator(), 1));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRoundedRect(box.adjusted(0.5, 0.5, -0.5, -0.5), radius - 0.5, radius - 0.5);
+
+    // A spring may overshoot; the fill and trim stay within their ranges.
+    const qreal amount = std::clamp(m_progress, 0.0, 1.0);
+    painter.setOpacity(amount);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(Theme::accentGradient(box));
+    painter.drawRoundedRect(box, radius, radius);
+    painter.setOpacity(1);
+    QPen tick(Qt::white, 1.8, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+    painter.setPen(tick);
+    painter.setBrush(Qt::NoBrush);
+    painter.drawPath(CheckmarkShape::trimmed(box.adjusted(4.5, 4.5, -4.5, -4.5), amount));
+}
+
+} // namespace quillo

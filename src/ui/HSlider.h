@@ -1,0 +1,55 @@
+// SPDX-FileCopyrightText: Quillo contributors
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QStringList>
+#include <QWidget>
+#include <optional>
+
+class QLabel;
+class QSlider;
+
+namespace quillo {
+
+// A small slider over a range of doubles, optionally stepped, with optional tick labels under it.
+// Tick labels are meant for ranges over the tick indexes: the label whose index is the value
+// (rounded, halves away from zero) is highlighted.
+class HSlider : public QWidget
+{
+    Q_OBJECT
+public:
+    HSlider(double value, double minimum, double maximum, std::optional<double> step = std::nullopt,
+            const QStringList &ticks = {}, std::optional<int> width = std::nullopt,
+            QWidget *parent = nullptr);
+
+    double value() const { return m_value; }
+    // Programmatic changes notify nobody.
+    void setValue(double value);
+    double minimum() const { return m_minimum; }
+    double maximum() const { return m_maximum; }
+    QSlider *slider() const { return m_slider; }
+    QList<QLabel *> tickLabels() const { return m_tickLabels; }
+
+    // The tick to highlight for a value, or nullopt when the rounded value is no tick's index.
+    static std::optional<int> highlightedTick(double value, qsizetype tickCount);
+
+signals:
+    // The user moved the knob or clicked the track.
+    void valueChanged(double value);
+    // The user let go of the knob: once per drag.
+    void editingEnded();
+
+private:
+    int positionFor(double value) const;
+    double valueAt(int position) const;
+    void updateTicks();
+
+    double m_value;
+    double m_minimum;
+    double m_maximum;
+    std::optional<double> m_step;
+    QSlider *m_slider;
+    QList<QLabel *> m_tickLabels;
+};
+
+} // namespace quillo

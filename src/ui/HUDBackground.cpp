@@ -1,0 +1,87 @@
+// SPDX-FileCopyrightText: Quillo contributors
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "HUDBackground.h"
+
+#include "HUDWindow.h"
+#include "Theme.h"
+
+#include <QPainter>
+#include <QPainterPath>
+
+namespace quillo {
+
+namespace {
+constexpr qreal glassOpacity = 0.88;
+}
+
+HUDBackground::HUDBackground(qreal radius, bool shadow, int margin, QWidget *parent)
+    : QWidget(parent), m_radius(radius), m_shadow(shadow), m_margin(margin)
+{
+    setContentsMargins(margin, margin, margin, margin);
+}
+
+QRect HUDBackground::shape() const
+{
+    return rect().adjusted(m_margin, m_margin, -m_margin, -m_margin);
+}
+
+void HUDBackground::setShadow(bool shadow)
+{
+    if (m_shadow == shadow)
+        return;
+    m_shadow = shadow;
+    update();
+}
+
+bool HUDBackground::isGlass() const
+{
+    const auto *hud = qobject_cast<const HUDWindow *>(window());
+    return !hud || hud->isTranslucent();
+}
+
+void HUDBackground::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF shape = this->shape();
+    const bool glass = isGlass();
+    // The scheme is read at paint time, so a switch of light and dark changes the stack in place.
+    if (glass && m_shadow)
+        paintStackedShadows(painter, shape, m_radius, Theme::hudShadowLayers(Theme::scheme()));
+    QColor material = Theme::panel();
+    if (glass)
+        material.setAlphaF(glassOpacity);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(material);
+    painter.drawRoundedRect(shape, m_radius, m_radius);
+    QPen stroke(Theme::separator(), 1);
+    painter.setPen(stroke);
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRoundedRect(shape.adjusted(0.5, 0.5, -0.5, -0.5), m_radius - 0.5, m_radius - 0.5);
+}
+
+void HUDBackground::updateWindowShape()
+{
+    if (auto *hud = qobject_cast<HUDWindow *>(window()); hud && !hud->isTranslucent())
+        hud->setOpaqueShape(shape().translated(mapTo(hud, QPoint(0, 0))), m_radius);
+}
+
+void HUDBackground::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    updateWindowShape();
+}
+
+void HUDBackground::moveEvent(QMoveEvent *event)
+{
+    QWidget::moveEvent(event);
+    updateWindowShape();
+}
+
+void HUDBackground::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    updateWindowShape();
+}
+
+} // namespace quillo

@@ -1,0 +1,40 @@
+// SPDX-FileCopyrightText: Quillo contributors
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QWidget>
+
+namespace quillo {
+
+// The rounded glass behind a HUD's content: a translucent panel fill, a one-point separator stroke
+// inside the edge and, when asked, the stacked HUD shadow of the current scheme. Inside a HUD panel
+// without a compositor it is opaque, casts no shadow and cuts the panel to its shape.
+class HUDBackground : public QWidget
+{
+    Q_OBJECT
+public:
+    // margin: room kept around the shape, inside this widget, so that the shadow is not clipped.
+    HUDBackground(qreal radius, bool shadow, int margin = 0, QWidget *parent = nullptr);
+
+    qreal radius() const { return m_radius; }
+    bool hasShadow() const { return m_shadow; }
+    void setShadow(bool shadow);
+    // Whether this background is drawn as see-through glass (false in the opaque fallback).
+    bool isGlass() const;
+    QRect shape() const;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void moveEvent(QMoveEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void updateWindowShape();
+
+    qreal m_radius;
+    bool m_shadow;
+    int m_margin;
+};
+
+} // namespace quillo

@@ -1,0 +1,152 @@
+// SPDX-FileCopyrightText: Quillo contributors
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "HUDWindow.h"
+
+#include "HUDWindowSystem.h"
+
+#include <QPainterPath>
+#include <QRegion>
+#include <QVBoxLayout>
+#include <algorithm>
+
+namespace quillo {
+
+namespace {
+
+QList<HUDWindow *> &allPanels()
+{
+    static QList<HUDWindow *> panels;
+    return panels;
+}
+
+} // namespace
+
+HUDWindow::HUDWindow(const QRect &contentRect, int level, bool activates)
+    : QWidget(nullptr), m_level(level), m_activates(activates),
+      m_translucent(HUDWindowSystem::installed() && HUDWindowSystem::installed()->compositorActive())
+{
+    // Translucency has to be chosen before the native window exists.
+    setAttribute(Qt::WA_TranslucentBackground, m_translucent);
+    setAttribute(Qt::WA_ShowWithoutActivating, !m_activates);
+    setAttribute(Qt::WA_DeleteOnClose, false);
+    setAutoFillBackground(!m_translucent);
+    applyFlags();
+    setGeometry(contentRect);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    allPanels().append(this);
+}
+
+HUDWindow::~HUDWindow()
+{
+    allPanels().removeAll(this);
+}
+
+void HUDWindow::applyFlags()
+{
+    Qt::WindowFlags flags =
+        Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::NoDropShadowWindowHint;
+    if (!m_acceptsKey)
+        flags |= Qt::WindowDoesNotAcceptFocus;
+    // A window manager frames its clients, and the frame keeps catching clicks even when our
+    // window's input region is empty; a click-through overlay therefore bypasses the window
+    // manager, which also keeps it on every workspace and out of the taskbar.
+    if (m_ignoresMouse)
+        flags |= Qt::WindowTransparentForInput;
+    if (m_ignoresMouse && !m_acceptsKey)
+        flags |= Qt::BypassWindowManagerHint;
+    const bool wasVisible = isVisible();
+    setWindowFlags(flags);
+    // Changing flags hides a shown window; put it back where it was.
+    if (wasVisible)
+        orderFront();
+}
+
+void HUDWindow::setAcceptsKey(bool accepts)
+{
+    if (m_acceptsKey == accepts)
+        return;
+    m_acceptsKey = accepts;
+    applyFlags();
+}
+
+void HUDWindow::setIgnoresMouseEvents(bool ignores)
+{
+    if (m_ignoresMouse == ignores)
+        return;
+    m_ignoresMouse = ignores;
+    applyFlags();
+}
+
+void HUDWindow::setContentWidget(QWidget *content)
+{
+    if (m_content)
+        m_content->deleteLater();
+    m_content = content;
+    layout()->addWidget(content);
+}
+
+void HUDWindow::orderFront()
+{
+    show();
+    if (HUDWindowSystem *system = HUDWindowSystem::installed(); system && windowHandle())
+        system->makeOmnipresent(*windowHandle());
+    restack();
+}
+
+void HUDWindow::makeKeyAndOrderFront()
+{
+    orderFront();
+    if (m_acceptsKey)
+        activateWindow();
+}
+
+void HUDWindow::orderOut()
+{
+    hide();
+}
+
+void HUDWindow::restack()
+{
+    QList<HUDWindow *> panels = visiblePanels();
+    std::stable_sort(panels.begin(), panels.end(),
+                     [](const HUDWindow *a, const HUDWindow *b) { return a->m_level < b->m_level; });
+    for (HUDWindow *panel : panels)
+        panel->raise();
+}
+
+QList<HUDWindow *> HUDWindow::visiblePanels()
+{
+    QList<HUDWindow *> panels;
+    for (HUDWindow *panel : allPanels()) {
+        if (panel->isVisible())
+            panels.append(panel);
+    }
+    return panels;
+}
+
+void HUDWindow::setOpaqueShape(const QRect &shape, qreal radius)
+{
+    m_opaqueShape = shape;
+    m_opaqueRadius = radius;
+    applyShape();
+}
+
+void HUDWindow::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    applyShape();
+}
+
+void HUDWindow::applyShape()
+{
+    if (m_translucent || m_opaqueShape.isEmpty()) {
+        clearMask();
+        return;
+    }
+    QPainterPath path;
+    path.addRoundedRect(QRectF(m_opaqueShape), m_opaqueRadius, m_opaqueRadius);
+    setMask(QRegion(path.toFillPolygon().toPolygon()));
+}
+
+} // namespace quillo

@@ -1,0 +1,69 @@
+// SPDX-FileCopyrightText: Quillo contributors
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QPointer>
+#include <QRect>
+#include <QWidget>
+
+namespace quillo {
+
+// The floating panel every HUD shares: frameless, above other windows, out of the taskbar, on every
+// workspace, never the main window and keyboard focus only when acceptsKey is set. With a
+// compositor it is translucent and its content draws its own shadow; without one the window is
+// shaped to its rounded background instead.
+class HUDWindow : public QWidget
+{
+    Q_OBJECT
+public:
+    // Stacking levels among HUDs; higher levels stay above lower ones.
+    enum Level : int { floating = 3, status = 25, screenSaver = 1000, captureBar = 1001 };
+
+    // activates: false for the usual non-activating panel, true for panels that activate like a
+    // normal window (the screen picker).
+    HUDWindow(const QRect &contentRect, int level, bool activates = false);
+    ~HUDWindow() override;
+
+    int level() const { return m_level; }
+    bool activates() const { return m_activates; }
+    bool acceptsKey() const { return m_acceptsKey; }
+    void setAcceptsKey(bool accepts);
+    bool canBecomeKey() const { return m_acceptsKey; }
+    bool canBecomeMain() const { return false; }
+    bool ignoresMouseEvents() const { return m_ignoresMouse; }
+    void setIgnoresMouseEvents(bool ignores);
+    bool isTranslucent() const { return m_translucent; }
+
+    // Puts content over the whole panel.
+    void setContentWidget(QWidget *content);
+    QWidget *contentWidget() const { return m_content; }
+    // Shows the panel at its level without taking focus from the active window.
+    void orderFront();
+    // As orderFront, and takes the keyboard focus when the panel accepts keys.
+    void makeKeyAndOrderFront();
+    void orderOut();
+
+    // Without a compositor: the rounded shape the window is cut to (panel coordinates).
+    void setOpaqueShape(const QRect &shape, qreal radius);
+
+    static QList<HUDWindow *> visiblePanels();
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void applyFlags();
+    void applyShape();
+    static void restack();
+
+    int m_level;
+    bool m_activates;
+    bool m_acceptsKey = false;
+    bool m_ignoresMouse = false;
+    bool m_translucent;
+    QRect m_opaqueShape;
+    qreal m_opaqueRadius = 0;
+    QPointer<QWidget> m_content;
+};
+
+} // namespace quillo

@@ -1,0 +1,25 @@
+// SPDX-FileCopyrightText: Quillo contributors
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+class QWindow;
+
+namespace quillo {
+
+// What HUD panels need from the window system beyond Qt's window flags. The composition root
+// installs the backend of the running session; without one, panels assume no compositor (the
+// opaque rounded look) and rely on Qt's flags alone.
+class HUDWindowSystem
+{
+public:
+    virtual ~HUDWindowSystem() = default;
+    // Whether a compositor draws translucent windows right now.
+    virtual bool compositorActive() const = 0;
+    // Keeps the window on every workspace, out of the taskbar and pager and out of window cycling.
+    virtual void makeOmnipresent(QWindow &window) = 0;
+
+    static HUDWindowSystem *installed();
+    static void install(HUDWindowSystem *system);
+};
+
+} // namespace quillo

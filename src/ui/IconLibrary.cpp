@@ -1,0 +1,184 @@
+// SPDX-FileCopyrightText: Quillo contributors
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "IconLibrary.h"
+
+#include <QHash>
+#include <QPainter>
+#include <QSet>
+#include <QSvgRenderer>
+#include <cmath>
+
+static void initUiIconResources()
+{
+    Q_INIT_RESOURCE(ui_icons);
+}
+
+namespace quillo {
+
+namespace {
+
+const QHash<QString, QString> &symbolFiles()
+{
+    static const QHash<QString, QString> files = {
+        {QStringLiteral("1.circle"), QStringLiteral("number-one-circle")},
+        {QStringLiteral("accessibility"), QStringLiteral("accessibility")},
+        {QStringLiteral("arrow.left.and.right"), QStringLiteral("arrow-left-and-right")},
+        {QStringLiteral("arrow.up"), QStringLiteral("arrow-up")},
+        {QStringLiteral("arrow.up.and.down.text.horizontal"), QStringLiteral("arrow-up-and-down-text")},
+        {QStringLiteral("arrow.up.right"), QStringLiteral("arrow-up-right")},
+        {QStringLiteral("arrow.uturn.backward"), QStringLiteral("undo")},
+        {QStringLiteral("arrow.uturn.forward"), QStringLiteral("redo")},
+        {QStringLiteral("brain"), QStringLiteral("brain")},
+        {QStringLiteral("checkmark"), QStringLiteral("checkmark")},
+        {QStringLiteral("checkmark.circle.fill"), QStringLiteral("checkmark-circle-filled")},
+        {QStringLiteral("chevron.down"), QStringLiteral("chevron-down")},
+        {QStringLiteral("circle"), QStringLiteral("circle")},
+        {QStringLiteral("circle.lefthalf.filled"), QStringLiteral("circle-half")},
+        {QStringLiteral("command"), QStringLiteral("command")},
+        {QStringLiteral("cursorarrow"), QStringLiteral("cursor")},
+        {QStringLiteral("cursorarrow.motionlines"), QStringLiteral("cursor-motion")},
+        {QStringLiteral("doc.on.doc"), QStringLiteral("doc-copy")},
+        {QStringLiteral("drop.halffull"), QStringLiteral("drop-half")},
+        {QStringLiteral("exclamationmark.icloud"), QStringLiteral("exclamation-cloud")},
+        {QStringLiteral("exclamationmark.triangle"), QStringLiteral("exclamation-triangle")},
+        {QStringLiteral("exclamationmark.triangle.fill"), QStringLiteral("exclamation-triangle-filled")},
+        {QStringLiteral("eye.slash"), QStringLiteral("eye-slash")},
+        {QStringLiteral("eyedropper"), QStringLiteral("eyedropper")},
+        {QStringLiteral("face.smiling"), QStringLiteral("face-smiling")},
+        {QStringLiteral("folder"), QStringLiteral("folder")},
+        {QStringLiteral("folder.fill"), QStringLiteral("folder-filled")},
+        {QStringLiteral("gif"), QStringLiteral("gif")},
+        {QStringLiteral("globe"), QStringLiteral("globe")},
+        {QStringLiteral("hand.draw"), QStringLiteral("hand-draw")},
+        {QStringLiteral("hand.raised"), QStringLiteral("hand-raised")},
+        {QStringLiteral("highlighter"), QStringLiteral("highlighter")},
+        {QStringLiteral("icloud.and.arrow.up"), QStringLiteral("icloud-upload")},
+        {QStringLiteral("icloud.slash"), QStringLiteral("icloud-slash")},
+        {QStringLiteral("keyboard"), QStringLiteral("keyboard")},
+        {QStringLiteral("line.diagonal"), QStringLiteral("line-diagonal")},
+        {QStringLiteral("link"), QStringLiteral("link")},
+        {QStringLiteral("list.bullet"), QStringLiteral("list-bullet")},
+        {QStringLiteral("lock"), QStringLiteral("lock")},
+        {QStringLiteral("lock.fill"), QStringLiteral("lock-filled")},
+        {QStringLiteral("lock.open"), QStringLiteral("lock-open")},
+        {QStringLiteral("lock.shield"), QStringLiteral("lock-shield")},
+        {QStringLiteral("macwindow.on.rectangle"), QStringLiteral("window-on-rectangle")},
+        {QStringLiteral("magnifyingglass"), QStringLiteral("magnifier")},
+        {QStringLiteral("minus"), QStringLiteral("minus")},
+        {QStringLiteral("minus.circle"), QStringLiteral("minus-circle")},
+        {QStringLiteral("mosaic"), QStringLiteral("mosaic")},
+        {QStringLiteral("pause.circle.fill"), QStringLiteral("pause-circle-filled")},
+        {QStringLiteral("pause.fill"), QStringLiteral("pause-filled")},
+        {QStringLiteral("pencil.tip"), QStringLiteral("pencil")},
+        {QStringLiteral("pencil.tip.crop.circle"), QStringLiteral("pencil-circle")},
+        {QStringLiteral("photo"), QStringLiteral("photo")},
+        {QStringLiteral("photo.on.rectangle.angled"), QStringLiteral("photo-angled")},
+        {QStringLiteral("photo.stack"), QStringLiteral("photo-stack")},
+        {QStringLiteral("photo.stack.fill"), QStringLiteral("photo-stack-filled")},
+        {QStringLiteral("pin.fill"), QStringLiteral("pin-filled")},
+        {QStringLiteral("play.circle"), QStringLiteral("play-circle")},
+        {QStringLiteral("play.circle.fill"), QStringLiteral("play-circle-filled")},
+        {QStringLiteral("play.fill"), QStringLiteral("play-filled")},
+        {QStringLiteral("plus"), QStringLiteral("plus")},
+        {QStringLiteral("plus.magnifyingglass"), QStringLiteral("magnifier-plus")},
+        {QStringLiteral("qrcode.viewfinder"), QStringLiteral("viewfinder-qrcode")},
+        {QStringLiteral("questionmark.circle"), QStringLiteral("questionmark")},
+        {QStringLiteral("rectangle"), QStringLiteral("rectangle")},
+        {QStringLiteral("rectangle.dashed"), QStringLiteral("rectangle-dashed")},
+        {QStringLiteral("rectangle.dashed.badge.record"), QStringLiteral("rectangle-dashed-record")},
+        {QStringLiteral("rectangle.fill"), QStringLiteral("rectangle-filled")},
+        {QStringLiteral("ruler"), QStringLiteral("ruler")},
+        {QStringLiteral("scissors"), QStringLiteral("scissors")},
+        {QStringLiteral("square.grid.2x2"), QStringLiteral("square-grid")},
+        {QStringLiteral("stop.circle.fill"), QStringLiteral("stop-circle-filled")},
+        {QStringLiteral("stop.fill"), QStringLiteral("stop-filled")},
+        {QStringLiteral("text.viewfinder"), QStringLiteral("viewfinder-text")},
+        {QStringLiteral("textformat"), QStringLiteral("textformat")},
+        {QStringLiteral("translate"), QStringLiteral("translate")},
+        {QStringLiteral("trash"), QStringLiteral("trash")},
+        {QStringLiteral("type"), QStringLiteral("type")},
+        {QStringLiteral("video.fill"), QStringLiteral("video-filled")},
+        {QStringLiteral("video.slash"), QStringLiteral("video-slash")},
+        {QStringLiteral("wallpaper"), QStringLiteral("wallpaper")},
+        {QStringLiteral("xmark"), QStringLiteral("xmark")},
+        {QStringLiteral("xmark.circle.fill"), QStringLiteral("xmark-circle-filled")},
+    };
+    return files;
+}
+
+void ensureResources()
+{
+    static const bool loaded = [] {
+        initUiIconResources();
+        return true;
+    }();
+    Q_UNUSED(loaded);
+}
+
+} // namespace
+
+std::optional<QString> IconLibrary::resourcePath(const QString &symbolName)
+{
+    const auto it = symbolFiles().constFind(symbolName);
+    if (it == symbolFiles().constEnd())
+        return std::nullopt;
+    return QStringLiteral(":/quillo/icons/%1.svg").arg(*it);
+}
+
+QStringList IconLibrary::symbolNames()
+{
+    QStringList names = symbolFiles().keys();
+    names.sort();
+    return names;
+}
+
+QPixmap IconLibrary::pixmap(const QString &symbolName, qreal points, const QColor &color,
+                            qreal devicePixelRatio)
+{
+    ensureResources();
+    const std::optional<QString> path = resourcePath(symbolName);
+    if (!path) {
+        static QSet<QString> reported;
+        if (!reported.contains(symbolName)) {
+            reported.insert(symbolName);
+            qWarning("Quillo: no icon for symbol \"%s\"", qPrintable(symbolName));
+        }
+        return {};
+    }
+    const int side = qMax(1, int(std::lround(points * devicePixelRatio)));
+    QImage image(side, side, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    QSvgRenderer renderer(*path);
+    renderer.render(&painter, QRectF(0, 0, side, side));
+    painter.end();
+    // The artwork is black with white cut-outs: darkness becomes coverage, in the colour asked for.
+    QImage tinted(image.size(), QImage::Format_ARGB32);
+    const QRgb tint = color.rgb();
+    for (int y = 0; y < image.height(); ++y) {
+        const QRgb *in = reinterpret_cast<const QRgb *>(image.constScanLine(y));
+        QRgb *out = reinterpret_cast<QRgb *>(tinted.scanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb pixel = qUnpremultiply(in[x]);
+            const int coverage = qAlpha(pixel) * (255 - qGray(pixel)) / 255;
+            out[x] = qRgba(qRed(tint), qGreen(tint), qBlue(tint), coverage * color.alpha() / 255);
+        }
+    }
+    image = tinted;
+    QPixmap result = QPixmap::fromImage(image);
+    result.setDevicePixelRatio(devicePixelRatio);
+    return result;
+}
+
+QIcon IconLibrary::icon(const QString &symbolName, const QColor &color)
+{
+    QIcon result;
+    for (qreal dpr : {1.0, 2.0}) {
+        const QPixmap pm = pixmap(symbolName, 16, color, dpr);
+        if (!pm.isNull())
+            result.addPixmap(pm);
+    }
+    return result;
+}
+
+} // namespace quillo

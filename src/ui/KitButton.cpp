@@ -1,0 +1,88 @@
+// SPDX-FileCopyrightText: Quillo contributors
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "KitButton.h"
+
+#include "Motion.h"
+
+#include <QEnterEvent>
+
+namespace quillo {
+
+const Spring KitButton::hoverSpring{0.16, 0.85, 0};
+const Spring KitButton::pressSpring{0.28, 0.86, 0};
+
+KitButton::KitButton(QWidget *parent) : QAbstractButton(parent)
+{
+    setAttribute(Qt::WA_Hover);
+    setMouseTracking(true);
+}
+
+void KitButton::setHoverProgress(qreal progress)
+{
+    m_hoverProgress = progress;
+    update();
+}
+
+void KitButton::setPressProgress(qreal progress)
+{
+    m_pressProgress = progress;
+    update();
+}
+
+void KitButton::showState(bool hovered, bool pressed)
+{
+    m_hovered = hovered;
+    setDown(pressed);
+    m_wasDown = pressed;
+    setHoverProgress(hovered ? 1 : 0);
+    setPressProgress(pressed ? 1 : 0);
+}
+
+void KitButton::setHovered(bool hovered)
+{
+    if (m_hovered == hovered)
+        return;
+    m_hovered = hovered;
+    Motion::animateView(this, "hoverProgress", hovered ? 1.0 : 0.0, hoverSpring);
+}
+
+// isDown() changes inside QAbstractButton's own handlers, also when the pointer leaves while held.
+void KitButton::followDown()
+{
+    if (isDown() == m_wasDown)
+        return;
+    m_wasDown = isDown();
+    Motion::animateView(this, "pressProgress", m_wasDown ? 1.0 : 0.0, pressSpring);
+}
+
+void KitButton::enterEvent(QEnterEvent *event)
+{
+    QAbstractButton::enterEvent(event);
+    setHovered(true);
+}
+
+void KitButton::leaveEvent(QEvent *event)
+{
+    QAbstractButton::leaveEvent(event);
+    setHovered(false);
+}
+
+void KitButton::mousePressEvent(QMouseEvent *event)
+{
+    QAbstractButton::mousePressEvent(event);
+    followDown();
+}
+
+void KitButton::mouseReleaseEvent(QMouseEvent *event)
+{
+    QAbstractButton::mouseReleaseEvent(event);
+    followDown();
+}
+
+void KitButton::mouseMoveEvent(QMouseEvent *event)
+{
+    QAbstractButton::mouseMoveEvent(event);
+    followDown();
+}
+
+} // namespace quillo

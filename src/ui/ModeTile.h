@@ -1,0 +1,46 @@
+// SPDX-FileCopyrightText: Quillo contributors
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "KitButton.h"
+
+namespace quillo {
+
+// The large capture-mode tile: a symbol over a caption. Active tiles keep an accent tint; a
+// disabled tile (a mode not available yet) ignores clicks and says so in its tooltip.
+class ModeTile : public KitButton
+{
+    Q_OBJECT
+    Q_PROPERTY(qreal activeProgress READ activeProgress WRITE setActiveProgress)
+public:
+    static constexpr qreal disabledOpacity = 0.4;
+
+    ModeTile(const QString &symbol, const QString &label, bool active = false, bool disabled = false,
+             QWidget *parent = nullptr);
+
+    bool isActive() const { return m_active; }
+    void setActive(bool active);
+    bool isDisabled() const { return !isEnabled(); }
+    void setDisabled(bool disabled);
+    qreal activeProgress() const { return m_activeProgress; }
+    void setActiveProgress(qreal progress);
+    QString label() const { return text(); }
+
+    qreal currentOpacity() const;
+    QColor currentFill() const;
+
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void changeEvent(QEvent *event) override;
+
+private:
+    void updateToolTip();
+
+    QString m_symbol;
+    bool m_active;
+    qreal m_activeProgress;
+};
+
+} // namespace quillo

@@ -1,0 +1,96 @@
+// SPDX-FileCopyrightText: Quillo contributors
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "ScreenToast.h"
+
+#include "HUDWindow.h"
+#include "Motion.h"
+#include "ReduceMotion.h"
+#include "Scheduler.h"
+#include "ScreenToastView.h"
+
+#include <QCursor>
+#include <QGuiApplication>
+#include <QScreen>
+#include <cmath>
+
+namespace quillo {
+
+ScreenToast::ScreenToast(Scheduler &scheduler, QObject *parent) : QObject(parent), m_scheduler(scheduler) {}
+
+ScreenToast::~ScreenToast()
+{
+    delete m_current;
+}
+
+QScreen *ScreenToast::screenUnderPointer()
+{
+    if (QScreen *screen = QGuiApplication::screenAt(QCursor::pos()))
+        return screen;
+    return QGuiApplication::primaryScreen();
+}
+
+QRect ScreenToast::frameOn(const QScreen &screen, const QSize &size)
+{
+    const QRect area = screen.availableGeometry();
+    const int x = int(std::lround(area.center().x() + 0.5 - size.width() / 2.0));
+    const int y = area.bottom() + 1 - bottomMargin - size.height();
+    return {QPoint(x, y), size};
+}
+
+void ScreenToast::show(const QString &title, const std::optional<QString> &detail, const QString &symbol,
+                       const std::optional<QString> &actionTitle, std::function<void()> action,
+                       double duration)
+{
+    const qint64 generation = ++m_generation;
+    if (m_current)
+        m_current->orderOut();
+
+    auto *view = new ScreenToastView(title, detail, symbol, actionTitle);
+    const QSize size = view->sizeHint();
+    QScreen *screen = screenUnderPointer();
+    if (!screen) {
+        delete view;
+        return;
+    }
+    const QRect frame = frameOn(*screen, size);
+    const bool reduceMotion = ReduceMotion::isOn();
+    auto *panel = new HUDWindow(frame.translated(0, reduceMotion ? 0 : rise), HUDWindow::status);
+    panel->setIgnoresMouseEvents(!actionTitle.has_value());
+    panel->setContentWidget(view);
+    connect(view, &ScreenToastView::actionTriggered, this, [this, action, generation] {
+        if (action)
+            action();
+        // An action that shows its own toast has already replaced this one; leave the new one be.
+        if (m_generation == generation)
+            dismiss();
+    });
+    panel->setWindowOpacity(0);
+    panel->orderFront();
+    if (!reduceMotion)
+        Motion::animateFrame(panel, frame, Motion::Curve::standard);
+    Motion::animateAlpha(panel, 1, Motion::Curve::standard);
+    // The previous panel is dropped now that the new one replaces it.
+    if (m_current && m_current != panel)
+        m_current->deleteLater();
+    m_current = panel;
+
+    const double seconds = duration + (actionTitle ? actionExtraDuration : 0);
+    m_scheduler.schedule(qint64(std::llround(seconds * 1000)), this, [this, generation] {
+        if (m_generation == generation)
+            dismiss();
+    });
+}
+
+void ScreenToast::dismiss()
+{
+    if (!m_current)
+        return;
+    HUDWindow *panel = m_current;
+    m_current = nullptr;
+    Motion::animateAlpha(panel, 0, Motion::Curve::standard, [panel] {
+        panel->orderOut();
+        panel->deleteLater();
+    });
+}
+
+} // namespace quillo

@@ -1,0 +1,54 @@
+// SPDX-FileCopyrightText: Quillo contributors
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <functional>
+#include <optional>
+
+class QScreen;
+
+namespace quillo {
+
+class HUDWindow;
+class Scheduler;
+
+// The one notice that floats above everything, for work without a window of its own. At most one
+// is on screen: a new toast cuts the old one off at once, and a generation counter keeps an older
+// toast's timer from closing a newer one.
+class ScreenToast : public QObject
+{
+    Q_OBJECT
+public:
+    static constexpr double noticeDuration = 2.2;
+    static constexpr double workDuration = 30;
+    static constexpr double actionExtraDuration = 2.5;
+    static constexpr int bottomMargin = 40;
+    static constexpr int rise = 8;
+
+    explicit ScreenToast(Scheduler &scheduler, QObject *parent = nullptr);
+    ~ScreenToast() override;
+
+    // Durations in seconds. The action runs when its button is pressed, then the toast fades out.
+    void show(const QString &title, const std::optional<QString> &detail, const QString &symbol,
+              const std::optional<QString> &actionTitle, std::function<void()> action, double duration);
+    // Fades out and removes the toast on screen, if any.
+    void dismiss();
+
+    qint64 generation() const { return m_generation; }
+    HUDWindow *current() const { return m_current; }
+    // The final frame of a panel of a size on a screen (centred, 40 points above the bottom of the
+    // screen's work area).
+    static QRect frameOn(const QScreen &screen, const QSize &size);
+
+private:
+    static QScreen *screenUnderPointer();
+
+    Scheduler &m_scheduler;
+    qint64 m_generation = 0;
+    QPointer<HUDWindow> m_current;
+};
+
+} // namespace quillo

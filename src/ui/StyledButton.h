@@ -1,0 +1,44 @@
+// SPDX-FileCopyrightText: Quillo contributors
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "ButtonStyle.h"
+#include "KitButton.h"
+
+#include <memory>
+
+namespace quillo {
+
+// A push button drawn by one of the kit's button styles, with a text or a symbol as its label.
+class StyledButton : public KitButton
+{
+    Q_OBJECT
+public:
+    StyledButton(std::unique_ptr<ButtonStyle> style, const QString &text, QWidget *parent = nullptr);
+
+    const ButtonStyle &buttonStyle() const { return *m_style; }
+    void setButtonStyle(std::unique_ptr<ButtonStyle> style);
+    // A symbol name from IconLibrary shown in place of the text; empty for a text label.
+    QString symbol() const { return m_symbol; }
+    void setSymbol(const QString &symbol);
+
+    // What is drawn right now (opacity, scale and fill), exposed for checks of the style rules.
+    qreal currentOpacity() const;
+    qreal currentScale() const;
+    QColor currentFill() const;
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    bool hitButton(const QPoint &pos) const override;
+
+private:
+    QSizeF labelSize() const;
+
+    std::unique_ptr<ButtonStyle> m_style;
+    QString m_symbol;
+};
+
+} // namespace quillo

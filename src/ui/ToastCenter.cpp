@@ -1,0 +1,30 @@
+// SPDX-FileCopyrightText: Quillo contributors
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "ToastCenter.h"
+
+#include "Scheduler.h"
+
+namespace quillo {
+
+ToastCenter::ToastCenter(Scheduler &scheduler, QObject *parent) : QObject(parent), m_scheduler(scheduler) {}
+
+void ToastCenter::show(const QString &message)
+{
+    const qint64 token = ++m_token;
+    emit tokenChanged(token);
+    setMessage(message);
+    m_scheduler.schedule(hideDelayMs, this, [this, token] {
+        if (m_token == token)
+            setMessage(std::nullopt);
+    });
+}
+
+void ToastCenter::setMessage(const std::optional<QString> &message)
+{
+    if (m_message == message)
+        return;
+    m_message = message;
+    emit messageChanged(m_message);
+}
+
+} // namespace quillo

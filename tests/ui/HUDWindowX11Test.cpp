@@ -1,0 +1,158 @@
+// SPDX-FileCopyrightText: Quillo contributors
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "HUDWindow.h"
+#include "X11HUDWindowSystem.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <QTest>
+#include <QVBoxLayout>
+#include <gtest/gtest.h>
+#include <memory>
+#include <xcb/xcb.h>
+
+using namespace quillo;
+
+namespace {
+
+// A normal window that counts the clicks it receives.
+class ClickTarget : public QWidget
+{
+public:
+    int clicks = 0;
+
+protected:
+    void mousePressEvent(QMouseEvent *) override { ++clicks; }
+};
+
+// Real pointer input through the X server (XTest), so the server decides which window gets it.
+void clickAt(const QPoint &global)
+{
+    const QString xdotool = QStandardPaths::findExecutable(QStringLiteral("xdotool"));
+    ASSERT_FALSE(xdotool.isEmpty());
+    QProcess process;
+    process.start(xdotool, {QStringLiteral("mousemove"), QString::number(global.x()),
+                            QString::number(global.y()), QStringLiteral("click"), QStringLiteral("1")});
+    ASSERT_TRUE(process.waitForFinished(5000));
+    ASSERT_EQ(process.exitCode(), 0);
+}
+
+class HUDWindowX11 : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(X11HUDWindowSystem::isAvailable()) << "run under an X server with QT_QPA_PLATFORM=xcb";
+        HUDWindowSystem::install(&m_system);
+        below.setWindowTitle(QStringLiteral("below"));
+        below.setGeometry(100, 100, 500, 400);
+        auto *layout = new QVBoxLayout(&below);
+        edit = new QLineEdit(&below);
+        layout->addWidget(edit);
+        layout->addStretch();
+        below.show();
+        below.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&below, 5000));
+        edit->setFocus();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return edit->hasFocus(); }, 2000));
+    }
+    void TearDown() override { HUDWindowSystem::install(nullptr); }
+
+    std::unique_ptr<HUDWindow> panelOverBelow(bool ignoresMouse, bool acceptsKey)
+    {
+        auto panel = std::make_unique<HUDWindow>(QRect(250, 250, 200, 100), HUDWindow::status);
+        panel->setIgnoresMouseEvents(ignoresMouse);
+        panel->setAcceptsKey(acceptsKey);
+        panel->orderFront();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(panel.get(), 5000));
+        return panel;
+    }
+
+    X11HUDWindowSystem m_system;
+    ClickTarget below;
+    QLineEdit *edit = nullptr;
+};
+
+TEST_F(HUDWindowX11, ClickThroughPanelLetsTheClickReachTheWindowBelow)
+{
+    const auto panel = panelOverBelow(true, false);
+    clickAt(QPoint(350, 300));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return below.clicks == 1; }, 3000));
+}
+
+TEST_F(HUDWindowX11, OrdinaryPanelCatchesTheClickItself)
+{
+    const auto panel = panelOverBelow(false, false);
+    ClickTarget *content = new ClickTarget;
+    panel->setContentWidget(content);
+    content->show();
+    clickAt(QPoint(350, 300));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return content->clicks == 1; }, 3000));
+    EXPECT_EQ(below.clicks, 0);
+}
+
+TEST_F(HUDWindowX11, PanelThatDoesNotAcceptKeysLeavesTheFocusWhereItWas)
+{
+    const auto panel = panelOverBelow(false, false);
+    EXPECT_FALSE(panel->canBecomeKey());
+    EXPECT_FALSE(panel->canBecomeMain());
+    panel->makeKeyAndOrderFront();
+    clickAt(QPoint(350, 300));
+    QTest::qWait(300);
+    EXPECT_EQ(QApplication::activeWindow(), &below);
+    EXPECT_TRUE(edit->hasFocus());
+}
+
+TEST_F(HUDWindowX11, PanelThatAcceptsKeysTakesTheFocusWhenClicked)
+{
+    const auto panel = panelOverBelow(false, true);
+    EXPECT_TRUE(panel->canBecomeKey());
+    clickAt(QPoint(350, 300));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == panel.get(); }, 3000));
+}
+
+TEST_F(HUDWindowX11, PanelThatAcceptsKeysCanBeMadeKeyWithoutAClick)
+{
+    const auto panel = panelOverBelow(false, true);
+    panel->makeKeyAndOrderFront();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == panel.get(); }, 3000));
+}
+
+TEST_F(HUDWindowX11, WithoutACompositorPanelsAreOpaqueAndShaped)
+{
+    EXPECT_FALSE(m_system.compositorActive());
+    const auto panel = panelOverBelow(false, false);
+    EXPECT_FALSE(panel->isTranslucent());
+    panel->setOpaqueShape(QRect(0, 0, 200, 100), 14);
+    EXPECT_FALSE(panel->mask().isEmpty());
+    EXPECT_FALSE(panel->mask().contains(QPoint(0, 0))) << "the corners are cut round";
+    EXPECT_TRUE(panel->mask().contains(QPoint(100, 50)));
+}
+
+TEST_F(HUDWindowX11, ACompositorIsSeenByItsSelection)
+{
+    // Stand in for a compositor by owning its selection for a moment.
+    xcb_connection_t *c = xcb_connect(nullptr, nullptr);
+    ASSERT_EQ(xcb_connection_has_error(c), 0);
+    const xcb_screen_t *screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+    const xcb_window_t owner = xcb_generate_id(c);
+    xcb_create_window(c, XCB_COPY_FROM_PARENT, owner, screen->root, 0, 0, 1, 1, 0,
+                      XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, 0, nullptr);
+    const QByteArray name = "_NET_WM_CM_S0";
+    xcb_intern_atom_reply_t *atom =
+        xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, uint16_t(name.size()), name.constData()), nullptr);
+    ASSERT_NE(atom, nullptr);
+    xcb_set_selection_owner(c, owner, atom->atom, XCB_CURRENT_TIME);
+    free(atom);
+    free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+    EXPECT_TRUE(m_system.compositorActive());
+    HUDWindow panel(QRect(0, 0, 50, 50), HUDWindow::floating);
+    EXPECT_TRUE(panel.isTranslucent());
+    xcb_disconnect(c);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !m_system.compositorActive(); }, 3000));
+}
+
+} // namespace

@@ -1,0 +1,183 @@
+// SPDX-FileCopyrightText: Quillo contributors
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "Theme.h"
+#include "HUDBackground.h"
+
+#include <QGuiApplication>
+#include <QSet>
+#include <gtest/gtest.h>
+
+using namespace quillo;
+
+namespace {
+
+struct HexCase
+{
+    const char *name;
+    QString text;
+    std::optional<quint32> expected;
+};
+
+TEST(ThemeParseHex, AcceptsSixDigitsWithOneOptionalSignAndBlankTrim)
+{
+    const HexCase cases[] = {
+        {"lower with sign", QStringLiteral("#ff4a1c"), 0xFF4A1C},
+        {"upper without sign", QStringLiteral("FF4A1C"), 0xFF4A1C},
+        {"mixed case", QStringLiteral("#Ff4A1c"), 0xFF4A1C},
+        {"spaces around", QStringLiteral("  #ff4a1c  "), 0xFF4A1C},
+        {"tabs around", QStringLiteral("\tFF4A1C\t"), 0xFF4A1C},
+        {"black", QStringLiteral("000000"), 0x000000},
+        {"white", QStringLiteral("#FFFFFF"), 0xFFFFFF},
+        {"plus then five digits", QStringLiteral("+FFFFF"), 0x0FFFFF},
+        {"two signs", QStringLiteral("##ff4a1c"), std::nullopt},
+        {"three digits", QStringLiteral("#fff"), std::nullopt},
+        {"eight digits", QStringLiteral("#ff4a1c80"), std::nullopt},
+        {"seven digits", QStringLiteral("ff4a1c0"), std::nullopt},
+        {"non-hex letter", QStringLiteral("#ff4a1g"), std::nullopt},
+        {"trailing line break", QStringLiteral("#ff4a1c\n"), std::nullopt},
+        {"leading line break", QStringLiteral("\nff4a1c"), std::nullopt},
+        {"inner space", QStringLiteral("ff 4a1c"), std::nullopt},
+        {"minus sign", QStringLiteral("-FFFFF"), std::nullopt},
+        {"plus after sign", QStringLiteral("#+FFFFF"), 0x0FFFFF},
+        {"sign alone", QStringLiteral("#"), std::nullopt},
+        {"empty", QString(), std::nullopt},
+        {"full-width digits",
+         QString::fromUtf8("\xef\xbc\x91\xef\xbc\x92\xef\xbc\x93\xef\xbc\x94\xef\xbc\x95\xef\xbc\x96"),
+         std::nullopt},
+    };
+    for (const HexCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(Theme::parseHex(c.text), c.expected);
+    }
+}
+
+TEST(ThemeHexFromColor, RoundsClampsAndIgnoresAlpha)
+{
+    struct Case
+    {
+        const char *name;
+        QColor color;
+        quint32 expected;
+    };
+    const Case cases[] = {
+        {"exact bytes", QColor(0xFF, 0x4A, 0x1C), 0xFF4A1C},
+        {"alpha ignored", QColor(0x12, 0x34, 0x56, 0x10), 0x123456},
+        {"half rounds up", QColor::fromRgbF(0.5f / 255.f + 0.0001f, 0, 0), 0x010000},
+        {"just below half rounds down", QColor::fromRgbF(0.49f / 255.f, 0, 0), 0x000000},
+        {"extended range clamps", QColor::fromRgbF(1.2f, -0.1f, 0.5f), 0xFF0080},
+        {"grey keeps equal channels", QColor::fromHsvF(0, 0, 0.5f), 0x808080},
+        {"cmyk converts", QColor::fromCmyk(0, 255, 255, 0), 0xFF0000},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(Theme::hexFromColor(c.color), c.expected);
+    }
+}
+
+TEST(ThemeHexFromColor, RoundTripsEveryInk)
+{
+    for (const Ink &ink : Theme::inks()) {
+        SCOPED_TRACE(ink.name.toStdString());
+        EXPECT_EQ(Theme::hexFromColor(Theme::colorFromHex(ink.hex)), ink.hex);
+    }
+}
+
+TEST(ThemeInks, PaletteInOrder)
+{
+    const QList<Ink> expected = {
+        {QStringLiteral("Vermilion"), 0xFF4A1C}, {QStringLiteral("Amber"), 0xFFB020},
+        {QStringLiteral("Lime"), 0x7ED321},      {QStringLiteral("Violet"), 0x8B5CF6},
+        {QStringLiteral("Sky"), 0x2F9BFF},       {QStringLiteral("Pink"), 0xEC4899},
+        {QStringLiteral("White"), 0xFFFFFF},     {QStringLiteral("Ink"), 0x111214},
+    };
+    EXPECT_EQ(Theme::inks(), expected);
+}
+
+TEST(ThemeInks, IdentityIsTheColourButEqualityNeedsTheName)
+{
+    const Ink red{QStringLiteral("Red"), 0xFF0000};
+    const Ink alsoRed{QStringLiteral("Scarlet"), 0xFF0000};
+    const Ink sameRed{QStringLiteral("Red"), 0xFF0000};
+    const Ink other{QStringLiteral("Red"), 0xFF0001};
+    EXPECT_EQ(red.id(), alsoRed.id());
+    EXPECT_NE(red, alsoRed);
+    EXPECT_EQ(red, sameRed);
+    EXPECT_NE(red, other);
+    EXPECT_EQ(qHash(red), qHash(sameRed));
+    const QSet<Ink> set = {red, alsoRed, sameRed};
+    EXPECT_EQ(set.size(), 2);
+}
+
+TEST(ThemeBlend, MixesLinearlyAndKeepsBaseForInvalidOther)
+{
+    const QColor mid = Theme::blend(QColor(200, 100, 0), 0.5, QColor(0, 100, 200));
+    EXPECT_EQ(Theme::hexFromColor(mid), 0x646464u);
+    EXPECT_EQ(Theme::hexFromColor(Theme::blend(QColor(0x2F9BFF), 0.18, Qt::black)), 0x277FD1u);
+    EXPECT_EQ(Theme::hexFromColor(Theme::blend(QColor(0x2F9BFF), 0.0, QColor())), 0x2F9BFFu);
+    EXPECT_EQ(Theme::hexFromColor(Theme::blend(QColor(0x2F9BFF), 0.3, QColor())), 0x2F9BFFu);
+}
+
+class ThemeScheme : public ::testing::Test
+{
+protected:
+    void TearDown() override { Theme::setSchemeOverride(std::nullopt); }
+};
+
+TEST_F(ThemeScheme, AccentBlendsAndShadowsFollowTheSchemeAndAccent)
+{
+    Theme::setSchemeOverride(Theme::Scheme::light);
+    const QColor lightText = Theme::text();
+    EXPECT_EQ(Theme::hudShadowLayers(Theme::scheme()).size(), 2);
+    Theme::setSchemeOverride(Theme::Scheme::dark);
+    EXPECT_GT(Theme::text().lightness(), Theme::background().lightness());
+    EXPECT_NE(Theme::text(), lightText);
+    EXPECT_EQ(Theme::hudShadowLayers(Theme::scheme()), QList<ShadowLayer>({{12, 40, 0.45}}));
+
+    // The accent comes from the palette in either scheme, and the blends are recomputed from it.
+    QPalette palette = QGuiApplication::palette();
+    const QPalette saved = palette;
+    palette.setColor(QPalette::Highlight, QColor(0x00, 0x80, 0x40));
+    QGuiApplication::setPalette(palette);
+    for (Theme::Scheme scheme : {Theme::Scheme::light, Theme::Scheme::dark}) {
+        Theme::setSchemeOverride(scheme);
+        EXPECT_EQ(Theme::hexFromColor(Theme::accent()), 0x008040u);
+        EXPECT_EQ(Theme::hexFromColor(Theme::accentPressed()),
+                  Theme::hexFromColor(Theme::blend(QColor(0x008040), 0.18, Qt::black)));
+        EXPECT_EQ(Theme::hexFromColor(Theme::accentLight()),
+                  Theme::hexFromColor(Theme::blend(QColor(0x008040), 0.12, Qt::white)));
+        EXPECT_NEAR(Theme::accentTint().alphaF(), 0.18, 1e-3);
+    }
+    QGuiApplication::setPalette(saved);
+}
+
+} // namespace
+
+namespace {
+
+// Alpha of what a HUD background draws at a point, rendered without any window background.
+int alphaAt(quillo::HUDBackground &glass, QPoint point)
+{
+    QImage image(glass.size(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    glass.render(&image, {}, {}, QWidget::DrawChildren);
+    return qAlpha(image.pixel(point));
+}
+
+TEST_F(ThemeScheme, HudShadowFollowsTheSchemeAndTheFlagWithoutRebuilding)
+{
+    quillo::HUDBackground glass(14, true, 16);
+    glass.resize(200, 100);
+    const QPoint belowShape(100, 100 - 16 + 10); // inside the margin, under the rounded shape
+    const QPoint insideShape(100, 50);
+    Theme::setSchemeOverride(Theme::Scheme::light);
+    const int light = alphaAt(glass, belowShape);
+    Theme::setSchemeOverride(Theme::Scheme::dark);
+    const int dark = alphaAt(glass, belowShape);
+    EXPECT_GT(light, 0);
+    EXPECT_GT(dark, light) << "the dark stack is one deep shadow, the light one two soft ones";
+    glass.setShadow(false);
+    EXPECT_EQ(alphaAt(glass, belowShape), 0);
+    EXPECT_GT(alphaAt(glass, insideShape), 200) << "the glass itself is nearly opaque";
+}
+
+} // namespace

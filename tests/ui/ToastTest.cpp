@@ -1,0 +1,218 @@
+// SPDX-FileCopyrightText: Quillo contributors
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "HUDWindow.h"
+#include "ManualScheduler.h"
+#include "ScreenToast.h"
+#include "ScreenToastView.h"
+#include "StyledButton.h"
+#include "ToastCenter.h"
+#include "ToastView.h"
+
+#include <QGuiApplication>
+#include <QLabel>
+#include <QScreen>
+#include <QSignalSpy>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using namespace quillo;
+
+namespace {
+
+class ScreenToastTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { qputenv("QUILLO_REDUCE_MOTION", "1"); }
+    void TearDown() override { qunsetenv("QUILLO_REDUCE_MOTION"); }
+
+    void showNotice(const QString &title, std::optional<QString> action = std::nullopt,
+                    std::function<void()> run = {})
+    {
+        toast.show(title, std::nullopt, QStringLiteral("checkmark"), action, std::move(run),
+                   ScreenToast::noticeDuration);
+    }
+
+    ManualScheduler clock;
+    ScreenToast toast{clock};
+};
+
+TEST_F(ScreenToastTest, ANewerToastCutsTheOlderOffAndItsTimerDoesNothing)
+{
+    showNotice(QStringLiteral("First"));
+    QPointer<HUDWindow> first = toast.current();
+    ASSERT_TRUE(first);
+    EXPECT_TRUE(first->isVisible());
+    clock.advance(1000);
+    showNotice(QStringLiteral("Second"));
+    HUDWindow *second = toast.current();
+    EXPECT_EQ(toast.generation(), 2);
+    EXPECT_NE(second, first.data());
+    EXPECT_TRUE(!first || !first->isVisible()) << "the first toast leaves at once, without a fade";
+    EXPECT_TRUE(second->isVisible());
+
+    clock.advance(1200); // the first toast's 2.2 s are over
+    EXPECT_EQ(toast.current(), second);
+    clock.advance(999);
+    EXPECT_EQ(toast.current(), second);
+    clock.advance(1); // 2.2 s after the second show
+    EXPECT_EQ(toast.current(), nullptr);
+    QPointer<HUDWindow> fading = second;
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !fading || !fading->isVisible(); }, 2000));
+}
+
+TEST_F(ScreenToastTest, AnActionAddsTwoAndAHalfSecondsAndTakesClicks)
+{
+    showNotice(QStringLiteral("Plain"));
+    EXPECT_TRUE(toast.current()->ignoresMouseEvents());
+    showNotice(QStringLiteral("Uploaded"), QStringLiteral("Open"));
+    EXPECT_FALSE(toast.current()->ignoresMouseEvents());
+    clock.advance(2200 + 2499);
+    EXPECT_NE(toast.current(), nullptr);
+    clock.advance(1);
+    EXPECT_EQ(toast.current(), nullptr);
+}
+
+TEST_F(ScreenToastTest, PressingTheActionRunsItOnceAndDismisses)
+{
+    int runs = 0;
+    showNotice(QStringLiteral("Uploaded"), QStringLiteral("Open"), [&runs] { ++runs; });
+    auto *view = qobject_cast<ScreenToastView *>(toast.current()->contentWidget());
+    ASSERT_NE(view, nullptr);
+    ASSERT_NE(view->actionButton(), nullptr);
+    EXPECT_EQ(view->actionButton()->text(), QStringLiteral("Open"));
+    view->actionButton()->click();
+    EXPECT_EQ(runs, 1);
+    EXPECT_EQ(toast.current(), nullptr);
+    // Its timer still ends later and finds nothing to do.
+    clock.advance(10000);
+    EXPECT_EQ(runs, 1);
+    EXPECT_EQ(toast.generation(), 1);
+}
+
+TEST_F(ScreenToastTest, AnActionThatShowsAToastKeepsThatToastOnScreen)
+{
+    showNotice(QStringLiteral("Link copied"), QStringLiteral("Open"),
+               [this] { showNotice(QStringLiteral("Opened in the browser")); });
+    auto *view = qobject_cast<ScreenToastView *>(toast.current()->contentWidget());
+    view->actionButton()->click();
+    ASSERT_NE(toast.current(), nullptr);
+    EXPECT_EQ(toast.generation(), 2);
+    EXPECT_TRUE(toast.current()->isVisible());
+    clock.advance(2200);
+    EXPECT_EQ(toast.current(), nullptr);
+}
+
+TEST_F(ScreenToastTest, DismissWithoutToastDoesNothing)
+{
+    toast.dismiss();
+    EXPECT_EQ(toast.current(), nullptr);
+    EXPECT_EQ(toast.generation(), 0);
+}
+
+TEST_F(ScreenToastTest, SitsCentredFortyPointsAboveTheWorkAreaBottom)
+{
+    QScreen *screen = QGuiApplication::primaryScreen();
+    ASSERT_NE(screen, nullptr);
+    const QRect area = screen->availableGeometry();
+    const QRect frame = ScreenToast::frameOn(*screen, QSize(200, 60));
+    EXPECT_EQ(frame.size(), QSize(200, 60));
+    EXPECT_EQ(frame.bottom() + 1, area.bottom() + 1 - 40);
+    EXPECT_LE(std::abs(frame.center().x() - area.center().x()), 1);
+
+    // Under Reduce Motion the toast is placed at its final frame at once, without the rise.
+    showNotice(QStringLiteral("Copied"));
+    const QRect shown = toast.current()->geometry();
+    EXPECT_EQ(shown, ScreenToast::frameOn(*screen, shown.size()));
+}
+
+TEST_F(ScreenToastTest, WithoutReduceMotionTheToastRisesEightPoints)
+{
+    qputenv("QUILLO_REDUCE_MOTION", "0");
+    showNotice(QStringLiteral("Copied"));
+    HUDWindow *panel = toast.current();
+    const QRect target = ScreenToast::frameOn(*QGuiApplication::primaryScreen(), panel->size());
+    EXPECT_GT(panel->geometry().top(), target.top());
+    EXPECT_LE(panel->geometry().top(), target.top() + ScreenToast::rise);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return panel->geometry() == target; }, 2000));
+}
+
+TEST_F(ScreenToastTest, LongDetailIsCutToTwoLines)
+{
+    const QString detail = QStringLiteral("word ").repeated(200);
+    toast.show(QStringLiteral("Title"), detail, QStringLiteral("link"), std::nullopt, {}, 2.2);
+    auto *view = qobject_cast<ScreenToastView *>(toast.current()->contentWidget());
+    ASSERT_NE(view->detailLabel(), nullptr);
+    EXPECT_LT(view->detailLabel()->text().size(), detail.size());
+    EXPECT_TRUE(view->detailLabel()->text().endsWith(QChar(0x2026)));
+    EXPECT_EQ(view->detailLabel()->width(), 320);
+    EXPECT_LE(view->detailLabel()->heightForWidth(320),
+              2 * view->detailLabel()->fontMetrics().lineSpacing() + 2);
+}
+
+TEST(ToastCenterTest, TheNewestShowDecidesWhenTheMessageHides)
+{
+    ManualScheduler clock;
+    ToastCenter center(clock);
+    QSignalSpy changes(&center, &ToastCenter::messageChanged);
+    center.show(QStringLiteral("Copied"));
+    clock.advance(1000);
+    center.show(QStringLiteral("Saved"));
+    EXPECT_EQ(center.token(), 2);
+    clock.advance(400); // the first timer ends and must not hide "Saved"
+    EXPECT_EQ(center.message(), QStringLiteral("Saved"));
+    clock.advance(999);
+    EXPECT_EQ(center.message(), QStringLiteral("Saved"));
+    clock.advance(1);
+    EXPECT_EQ(center.message(), std::nullopt);
+    EXPECT_EQ(changes.count(), 3);
+}
+
+TEST(ToastCenterTest, SameTextAgainIsNoChangeButExtendsTheTime)
+{
+    ManualScheduler clock;
+    ToastCenter center(clock);
+    QSignalSpy changes(&center, &ToastCenter::messageChanged);
+    center.show(QStringLiteral("Copied"));
+    clock.advance(1000);
+    center.show(QStringLiteral("Copied"));
+    EXPECT_EQ(changes.count(), 1);
+    clock.advance(1000);
+    EXPECT_EQ(center.message(), QStringLiteral("Copied"));
+    clock.advance(400);
+    EXPECT_EQ(center.message(), std::nullopt);
+    EXPECT_EQ(changes.count(), 2);
+}
+
+TEST(ToastCenterTest, TimerDiesWithTheCenter)
+{
+    ManualScheduler clock;
+    {
+        ToastCenter center(clock);
+        center.show(QStringLiteral("Copied"));
+    }
+    clock.advance(2000); // would crash if the task outlived its center
+    EXPECT_EQ(clock.pending(), 0u);
+}
+
+TEST(ToastViewTest, ShowsACapsuleThirtyHighEvenForEmptyText)
+{
+    qputenv("QUILLO_REDUCE_MOTION", "1");
+    ManualScheduler clock;
+    ToastCenter center(clock);
+    QWidget window;
+    window.resize(400, 300);
+    ToastView view(center, &window);
+    EXPECT_FALSE(view.isVisibleTo(&window));
+    center.show(QString());
+    EXPECT_TRUE(view.isVisibleTo(&window));
+    EXPECT_EQ(view.capsuleSize(), QSize(2 * ToastView::horizontalPadding, 30));
+    center.show(QStringLiteral("Preset saved"));
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return view.shownMessage() == std::optional<QString>(QStringLiteral("Preset saved")); }, 2000));
+    EXPECT_GT(view.capsuleSize().width(), 2 * ToastView::horizontalPadding);
+    clock.advance(1400);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !view.isVisibleTo(&window); }, 2000));
+    qunsetenv("QUILLO_REDUCE_MOTION");
+}
+
+} // namespace
