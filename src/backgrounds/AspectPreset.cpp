@@ -2,13 +2,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "AspectPreset.h"
 
-#include "RawValueTable.h"
-
 namespace quillo {
 
 namespace {
 
-constexpr RawValueTable<AspectPreset, 8> table{{{
+constexpr LabelEntry<AspectPreset> aspectPresets[] = {
     {AspectPreset::automatic, "Auto"},
     {AspectPreset::square, "1:1"},
     {AspectPreset::fourThree, "4:3"},
@@ -17,24 +15,13 @@ constexpr RawValueTable<AspectPreset, 8> table{{{
     {AspectPreset::nineSixteen, "9:16"},
     {AspectPreset::xPost, "X post"},
     {AspectPreset::appStore, "Mac App Store"},
-}}};
+};
 
 } // namespace
 
-QString rawValue(AspectPreset preset)
+std::span<const LabelEntry<AspectPreset>> labelTable(AspectPreset)
 {
-    return table.rawValue(preset);
-}
-
-std::optional<AspectPreset> aspectPresetFromRawValue(QStringView raw)
-{
-    return table.fromRawValue(raw);
-}
-
-const QList<AspectPreset> &aspectPresetCases()
-{
-    static const QList<AspectPreset> cases = table.cases();
-    return cases;
+    return aspectPresets;
 }
 
 std::optional<double> aspectRatio(AspectPreset preset)
@@ -73,7 +60,7 @@ std::optional<int> exportCanvasWidth(AspectPreset preset)
 
 size_t qHash(AspectPreset preset, size_t seed) noexcept
 {
-    return table.hash(preset, seed);
+    return ::qHash(enumLabel(preset), seed);
 }
 
 } // namespace quillo

@@ -2,8 +2,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "BackgroundPresetData.h"
 
-#include "RawValueTable.h"
-
 #include <algorithm>
 #include <limits>
 
@@ -14,18 +12,18 @@ namespace {
 using Source = BackgroundPresetData::Source;
 using ImageKind = BackgroundPresetData::ImageKind;
 
-constexpr RawValueTable<Source, 4> sourceTable{{{
+constexpr LabelEntry<Source> sources[] = {
     {Source::gradient, "Gradient"},
     {Source::color, "Color"},
     {Source::image, "Image"},
     {Source::none, "None"},
-}}};
+};
 
-constexpr RawValueTable<ImageKind, 3> imageKindTable{{{
+constexpr LabelEntry<ImageKind> imageKinds[] = {
     {ImageKind::wallpaper, "wallpaper"},
     {ImageKind::wallpaperBlurred, "wallpaperBlurred"},
     {ImageKind::custom, "custom"},
-}}};
+};
 
 // Each reader answers none when the key is missing or holds a value of the wrong type.
 
@@ -65,11 +63,10 @@ std::optional<qint64> readInt(const QJsonObject &object, QLatin1String key)
     return readInteger(object, key, std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
 }
 
-template<typename Enum, typename Parse>
-std::optional<Enum> readRawValue(const QJsonObject &object, QLatin1String key, Parse parse)
+template<typename Enum>
+std::optional<Enum> readRawValue(const QJsonObject &object, QLatin1String key)
 {
-    const std::optional<QString> raw = readString(object, key);
-    return raw ? parse(*raw) : std::nullopt;
+    return enumFromJson<Enum>(object.value(key));
 }
 
 // Optional keys: a missing key or null leaves the field absent; any other value must have the right type.
@@ -99,7 +96,7 @@ bool take(const std::optional<T> &value, Field &field)
 
 std::optional<DeviceFrame> readDevice(const QJsonObject &object, QLatin1String key)
 {
-    return readRawValue<DeviceFrame>(object, key, deviceFrameFromRawValue);
+    return readRawValue<DeviceFrame>(object, key);
 }
 
 std::optional<BackgroundPresetData> decodeObject(const QJsonObject &o)
@@ -107,10 +104,10 @@ std::optional<BackgroundPresetData> decodeObject(const QJsonObject &o)
     BackgroundPresetData r;
     const bool ok = take(readString(o, QLatin1String("name")), r.name)
         && take(readBool(o, QLatin1String("enabled")), r.enabled)
-        && take(readRawValue<Source>(o, QLatin1String("source"), sourceFromRawValue), r.source)
+        && take(readRawValue<Source>(o, QLatin1String("source")), r.source)
         && take(readInt(o, QLatin1String("gradientIndex")), r.gradientIndex)
         && take(readInteger(o, QLatin1String("colorHex"), 0, std::numeric_limits<quint32>::max()), r.colorHex)
-        && take(readRawValue<ImageKind>(o, QLatin1String("imageKind"), imageKindFromRawValue), r.imageKind)
+        && take(readRawValue<ImageKind>(o, QLatin1String("imageKind")), r.imageKind)
         && readOptional(o, QLatin1String("customImagePath"), readString, r.customImagePath)
         && take(readBool(o, QLatin1String("wallpaperBlur")), r.wallpaperBlur)
         && take(readNumber(o, QLatin1String("padding")), r.padding)
@@ -118,7 +115,7 @@ std::optional<BackgroundPresetData> decodeObject(const QJsonObject &o)
         && take(readNumber(o, QLatin1String("shadow")), r.shadow)
         && take(readNumber(o, QLatin1String("inset")), r.inset)
         && take(readInt(o, QLatin1String("alignment")), r.alignment)
-        && take(readRawValue<AspectPreset>(o, QLatin1String("aspect"), aspectPresetFromRawValue), r.aspect)
+        && take(readRawValue<AspectPreset>(o, QLatin1String("aspect")), r.aspect)
         && take(readBool(o, QLatin1String("matchBackground")), r.matchBackground)
         && take(readBool(o, QLatin1String("autoBalance")), r.autoBalance)
         && take(readBool(o, QLatin1String("shotShadow")), r.shotShadow)
@@ -140,17 +137,17 @@ QJsonObject BackgroundPresetData::toJson() const
     QJsonObject o{
         {QLatin1String("name"), name},
         {QLatin1String("enabled"), enabled},
-        {QLatin1String("source"), rawValue(source)},
+        {QLatin1String("source"), enumLabel(source)},
         {QLatin1String("gradientIndex"), gradientIndex},
         {QLatin1String("colorHex"), static_cast<qint64>(colorHex)},
-        {QLatin1String("imageKind"), rawValue(imageKind)},
+        {QLatin1String("imageKind"), enumLabel(imageKind)},
         {QLatin1String("wallpaperBlur"), wallpaperBlur},
         {QLatin1String("padding"), padding},
         {QLatin1String("corners"), corners},
         {QLatin1String("shadow"), shadow},
         {QLatin1String("inset"), inset},
         {QLatin1String("alignment"), alignment},
-        {QLatin1String("aspect"), rawValue(aspect)},
+        {QLatin1String("aspect"), enumLabel(aspect)},
         {QLatin1String("matchBackground"), matchBackground},
         {QLatin1String("autoBalance"), autoBalance},
         {QLatin1String("shotShadow"), shotShadow},
@@ -159,7 +156,7 @@ QJsonObject BackgroundPresetData::toJson() const
     if (customImagePath)
         o.insert(QLatin1String("customImagePath"), *customImagePath);
     if (device)
-        o.insert(QLatin1String("device"), rawValue(*device));
+        o.insert(QLatin1String("device"), enumLabel(*device));
     return o;
 }
 
@@ -227,40 +224,24 @@ BackgroundPresetData BackgroundPresetData::windowWallpaper(const WindowWallpaper
     return r;
 }
 
-QString rawValue(BackgroundPresetData::Source source)
+std::span<const LabelEntry<BackgroundPresetData::Source>> labelTable(BackgroundPresetData::Source)
 {
-    return sourceTable.rawValue(source);
-}
-
-std::optional<BackgroundPresetData::Source> sourceFromRawValue(QStringView raw)
-{
-    return sourceTable.fromRawValue(raw);
-}
-
-const QList<BackgroundPresetData::Source> &sourceCases()
-{
-    static const QList<Source> cases = sourceTable.cases();
-    return cases;
+    return sources;
 }
 
 size_t qHash(BackgroundPresetData::Source source, size_t seed) noexcept
 {
-    return sourceTable.hash(source, seed);
+    return ::qHash(enumLabel(source), seed);
 }
 
-QString rawValue(BackgroundPresetData::ImageKind kind)
+std::span<const LabelEntry<BackgroundPresetData::ImageKind>> labelTable(BackgroundPresetData::ImageKind)
 {
-    return imageKindTable.rawValue(kind);
-}
-
-std::optional<BackgroundPresetData::ImageKind> imageKindFromRawValue(QStringView raw)
-{
-    return imageKindTable.fromRawValue(raw);
+    return imageKinds;
 }
 
 size_t qHash(BackgroundPresetData::ImageKind kind, size_t seed) noexcept
 {
-    return imageKindTable.hash(kind, seed);
+    return ::qHash(enumLabel(kind), seed);
 }
 
 } // namespace quillo

@@ -13,6 +13,7 @@
 #include <QString>
 
 #include <optional>
+#include <span>
 
 namespace quillo {
 
@@ -61,13 +62,11 @@ struct BackgroundPresetData
     static BackgroundPresetData windowWallpaper(const WindowWallpaperSettings &settings);
 };
 
-QString rawValue(BackgroundPresetData::Source source);
-std::optional<BackgroundPresetData::Source> sourceFromRawValue(QStringView raw);
-const QList<BackgroundPresetData::Source> &sourceCases();
+// The stored raw values, in declared order (enumLabel, enumFromLabel, enumCases of EnumLabels.h).
+std::span<const LabelEntry<BackgroundPresetData::Source>> labelTable(BackgroundPresetData::Source);
 size_t qHash(BackgroundPresetData::Source source, size_t seed = 0) noexcept;
 
-QString rawValue(BackgroundPresetData::ImageKind kind);
-std::optional<BackgroundPresetData::ImageKind> imageKindFromRawValue(QStringView raw);
+std::span<const LabelEntry<BackgroundPresetData::ImageKind>> labelTable(BackgroundPresetData::ImageKind);
 size_t qHash(BackgroundPresetData::ImageKind kind, size_t seed = 0) noexcept;
 
 } // namespace quillo

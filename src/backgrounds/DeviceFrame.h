@@ -2,23 +2,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include <QList>
-#include <QString>
-#include <QStringView>
+#include "EnumLabels.h"
 
-#include <optional>
+#include <span>
 
 namespace quillo {
 
 // Device mock-up drawn around a screenshot; none draws no device (like an absent device).
 enum class DeviceFrame { none, automatic, macBook, iPhone, iPad, browser };
 
-// The stored raw value and label: "None", "Auto", "MacBook", "iPhone", "iPad", "Browser".
-QString rawValue(DeviceFrame frame);
-// Exact, case-sensitive match of a raw value; none for anything else.
-std::optional<DeviceFrame> deviceFrameFromRawValue(QStringView raw);
-// Every case in declared order.
-const QList<DeviceFrame> &deviceFrameCases();
+// The stored raw values, in declared order: "None", "Auto", "MacBook", "iPhone", "iPad", "Browser".
+std::span<const LabelEntry<DeviceFrame>> labelTable(DeviceFrame);
 
 size_t qHash(DeviceFrame frame, size_t seed = 0) noexcept;
 

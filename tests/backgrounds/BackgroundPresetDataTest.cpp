@@ -346,31 +346,31 @@ TEST(BackgroundPresetDataTest, ListDecodingSkipsOnlyBadRecords)
 TEST(BackgroundPresetDataTest, RawValuesAreExactAndInDeclaredOrder)
 {
     QStringList aspects;
-    for (AspectPreset preset : aspectPresetCases()) {
-        aspects.append(rawValue(preset));
-        EXPECT_EQ(aspectPresetFromRawValue(rawValue(preset)), preset);
+    for (AspectPreset preset : enumCases<AspectPreset>()) {
+        aspects.append(enumLabel(preset));
+        EXPECT_EQ(enumFromLabel<AspectPreset>(enumLabel(preset)), preset);
     }
-    EXPECT_EQ(QSet<AspectPreset>(aspectPresetCases().begin(), aspectPresetCases().end()).size(), 8);
     EXPECT_EQ(aspects, (QStringList{"Auto", "1:1", "4:3", "16:9", "3:2", "9:16", "X post", "Mac App Store"}));
 
     QStringList devices;
-    for (DeviceFrame frame : deviceFrameCases()) {
-        devices.append(rawValue(frame));
-        EXPECT_EQ(deviceFrameFromRawValue(rawValue(frame)), frame);
+    for (DeviceFrame frame : enumCases<DeviceFrame>()) {
+        devices.append(enumLabel(frame));
+        EXPECT_EQ(enumFromLabel<DeviceFrame>(enumLabel(frame)), frame);
     }
     EXPECT_EQ(devices, (QStringList{"None", "Auto", "MacBook", "iPhone", "iPad", "Browser"}));
 
     QStringList sources;
-    for (Source source : sourceCases()) {
-        sources.append(rawValue(source));
-        EXPECT_EQ(sourceFromRawValue(rawValue(source)), source);
+    for (Source source : enumCases<Source>()) {
+        sources.append(enumLabel(source));
+        EXPECT_EQ(enumFromLabel<Source>(enumLabel(source)), source);
     }
     EXPECT_EQ(sources, (QStringList{"Gradient", "Color", "Image", "None"}));
 
-    for (ImageKind kind : {ImageKind::wallpaper, ImageKind::wallpaperBlurred, ImageKind::custom})
-        EXPECT_EQ(imageKindFromRawValue(rawValue(kind)), kind);
-    EXPECT_EQ(rawValue(ImageKind::wallpaperBlurred), QStringLiteral("wallpaperBlurred"));
-    EXPECT_FALSE(imageKindFromRawValue(u"Custom"));
+    QStringList kinds;
+    for (ImageKind kind : enumCases<ImageKind>())
+        kinds.append(enumLabel(kind));
+    EXPECT_EQ(kinds, (QStringList{"wallpaper", "wallpaperBlurred", "custom"}));
+    EXPECT_FALSE(enumFromLabel<ImageKind>(u"Custom"));
 }
 
 TEST(BackgroundPresetDataTest, AspectRatiosAndExportWidths)
