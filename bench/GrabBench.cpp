@@ -1,0 +1,85 @@
+// SPDX-FileCopyrightText: Quillo contributors
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Our full-display grab against a plain GetImage of the same display, in the same run. Needs an X
+// server: scripts/x-session.sh xvfb build/bench/quillo_bench --benchmark_filter=grab
+#include "Capturer.h"
+#include "ScreenCatalog.h"
+#include "X11Platform.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <vector>
+
+namespace quillo {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values.empty() ? 0 : values[values.size() / 2];
+}
+
+// What a program without shared memory does: one GetImage of the display, reply only.
+bool plainGetImage(XcbConnection &connection, const QRect &pixels)
+{
+    xcb_connection_t *c = connection.get();
+    auto cookie =
+        xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, connection.root(), int16_t(pixels.x()),
+                      int16_t(pixels.y()), uint16_t(pixels.width()), uint16_t(pixels.height()), ~0u);
+    XcbReply<xcb_get_image_reply_t> reply(xcb_get_image_reply(c, cookie, nullptr));
+    benchmark::DoNotOptimize(reply.get());
+    return reply != nullptr;
+}
+
+void grabDisplay(benchmark::State &state)
+{
+    const auto platform = X11Platform::create();
+    const QList<DisplayInfo> displays = ScreenCatalog::displays();
+    if (!platform || displays.isEmpty()) {
+        state.SkipWithError("needs an X server (QT_QPA_PLATFORM=xcb)");
+        return;
+    }
+    Capturer capturer(platform->screenGrabber(), platform->windowList());
+    const DisplayInfo display = displays.first();
+    const QRect pixels = Capturer::displayPixels(display);
+    // Content is fetched once per capture request; the grab itself is what is timed here.
+    std::optional<Capturer::Content> content;
+    capturer.shareableContent([&](CaptureOutcome<Capturer::Content> outcome) { content = outcome.value; });
+    std::vector<double> ours, plain;
+    for (auto _ : state) {
+        const auto start = Clock::now();
+        std::optional<QImage> image;
+        capturer.captureArea(display, std::nullopt, content, {},
+                             [&](CaptureOutcome<QImage> outcome) { image = std::move(outcome.value); });
+        const auto grabbed = Clock::now();
+        if (!image || image->size() != pixels.size() || !plainGetImage(platform->connection(), pixels)) {
+            state.SkipWithError("grab failed");
+            return;
+        }
+        const auto baseline = Clock::now();
+        ours.push_back(std::chrono::duration<double>(grabbed - start).count());
+        plain.push_back(std::chrono::duration<double>(baseline - grabbed).count());
+        state.SetIterationTime(ours.back());
+    }
+    state.counters["xgetimage_ms"] = median(plain) * 1000;
+    state.counters["speedup"] = median(plain) / std::max(median(ours), 1e-9);
+    state.counters["shm"] = platform->screenGrabber().usesSharedMemory() ? 1 : 0;
+    state.SetLabel(QStringLiteral("%1x%2").arg(pixels.width()).arg(pixels.height()).toStdString());
+}
+
+const bool registered = [] {
+    benchmark::RegisterBenchmark("grab/display", grabDisplay)
+        ->UseManualTime()
+        ->MinTime(1.0)
+        ->Unit(benchmark::kMillisecond);
+    return true;
+}();
+
+} // namespace
+
+} // namespace quillo

@@ -1,0 +1,120 @@
+// SPDX-FileCopyrightText: Quillo contributors
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "WallpaperProvider.h"
+
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QImageReader>
+#include <QScreen>
+#include <QTimer>
+
+namespace quillo {
+
+namespace {
+
+// Pictures come from outside: decoded under a limit, like every image we read from a file.
+constexpr int decodeLimitMegabytes = 512;
+
+} // namespace
+
+WallpaperProvider::WallpaperProvider(WallpaperSource &source, std::function<bool()> captureAllowed,
+                                     DisplaySource displays, QObject *parent)
+    : QObject(parent), m_source(source), m_captureAllowed(std::move(captureAllowed)),
+      m_displays(std::move(displays))
+{
+}
+
+void WallpaperProvider::start()
+{
+    if (m_started)
+        return;
+    m_started = true;
+    // Queued, so that a burst of screen changes settles before the refresh reads the screens.
+    const auto refreshSoon = [this] { QTimer::singleShot(0, this, &WallpaperProvider::refresh); };
+    const auto watch = [this, refreshSoon](QScreen *screen) {
+        connect(screen, &QScreen::geometryChanged, this, refreshSoon);
+    };
+    for (QScreen *screen : QGuiApplication::screens())
+        watch(screen);
+    connect(qGuiApp, &QGuiApplication::screenAdded, this, [watch, refreshSoon](QScreen *screen) {
+        watch(screen);
+        refreshSoon();
+    });
+    connect(qGuiApp, &QGuiApplication::screenRemoved, this, refreshSoon);
+    connect(qGuiApp, &QGuiApplication::primaryScreenChanged, this, refreshSoon);
+    refreshSoon();
+}
+
+void WallpaperProvider::refresh()
+{
+    if (!m_captureAllowed())
+        return;
+    for (const Display &display : m_displays())
+        capture(display);
+}
+
+std::optional<QImage> WallpaperProvider::capture(const Display &display)
+{
+    if (!m_captureAllowed())
+        return std::nullopt;
+    auto picture = m_source.drawnWallpaper(display.pixels);
+    if (!picture)
+        picture = fromSettingsFile(display.pixels.size());
+    if (!picture || picture->isNull())
+        return cached(display.id);
+    m_snapshots.insert(display.id, *picture);
+    emit snapshotsChanged();
+    return picture;
+}
+
+std::optional<QImage> WallpaperProvider::image(std::optional<quint32> displayId) const
+{
+    if (!displayId) {
+        const QList<Display> displays = m_displays();
+        if (displays.isEmpty())
+            return std::nullopt;
+        displayId = displays.first().id;
+    }
+    if (const auto own = cached(*displayId))
+        return own;
+    if (!m_snapshots.isEmpty())
+        return m_snapshots.first();
+    return std::nullopt;
+}
+
+std::optional<QImage> WallpaperProvider::fitted(const QImage &picture, const QSize &size)
+{
+    if (picture.isNull() || size.isEmpty())
+        return std::nullopt;
+    const QImage scaled = picture.scaled(size, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
+    if (scaled.isNull())
+        return std::nullopt;
+    const QPoint corner((scaled.width() - size.width()) / 2, (scaled.height() - size.height()) / 2);
+    return scaled.copy(QRect(corner, size));
+}
+
+std::optional<QImage> WallpaperProvider::fromSettingsFile(const QSize &size)
+{
+    const auto path = m_source.wallpaperFile();
+    if (!path)
+        return std::nullopt;
+    const QDateTime modified = QFileInfo(*path).lastModified();
+    if (*path != m_filePath || modified != m_fileModified) {
+        QImageReader reader(*path);
+        reader.setAllocationLimit(decodeLimitMegabytes);
+        m_filePicture = reader.read();
+        m_filePath = *path;
+        m_fileModified = modified;
+    }
+    return fitted(m_filePicture, size);
+}
+
+std::optional<QImage> WallpaperProvider::cached(quint32 id) const
+{
+    const auto found = m_snapshots.constFind(id);
+    if (found == m_snapshots.constEnd())
+        return std::nullopt;
+    return *found;
+}
+
+} // namespace quillo

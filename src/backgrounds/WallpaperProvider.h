@@ -1,0 +1,67 @@
+// SPDX-FileCopyrightText: Quillo contributors
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "WallpaperSource.h"
+
+#include <QDateTime>
+#include <QImage>
+#include <QMap>
+#include <QObject>
+#include <QRect>
+
+#include <functional>
+#include <optional>
+
+namespace quillo {
+
+// The desktop picture as drawn on each display, kept as the latest snapshot per display: the
+// published root background, else the picture file the desktop's settings name (fitted to the
+// display like a zoomed wallpaper). Main thread only.
+class WallpaperProvider : public QObject
+{
+    Q_OBJECT
+
+public:
+    struct Display
+    {
+        quint32 id = 0;
+        QRect pixels; // the display on the virtual desktop, device pixels
+    };
+    using DisplaySource = std::function<QList<Display>()>; // primary display first
+
+    WallpaperProvider(WallpaperSource &source, std::function<bool()> captureAllowed, DisplaySource displays,
+                      QObject *parent = nullptr);
+
+    // Refreshes now and again whenever the screen configuration changes; a second call does nothing.
+    void start();
+    void refresh();
+    // A fresh snapshot of the display, or its last one when no fresh one can be taken.
+    std::optional<QImage> capture(const Display &display);
+    // The cached snapshot of the display (the primary display when none is given), else any cached
+    // snapshot, else none. Never captures.
+    std::optional<QImage> image(std::optional<quint32> displayId = std::nullopt) const;
+
+    // A picture scaled to cover size and cut to it around its centre; none for a null picture.
+    static std::optional<QImage> fitted(const QImage &picture, const QSize &size);
+
+signals:
+    // A snapshot was replaced: images derived from the wallpaper are out of date.
+    void snapshotsChanged();
+
+private:
+    std::optional<QImage> fromSettingsFile(const QSize &size);
+    std::optional<QImage> cached(quint32 id) const;
+
+    WallpaperSource &m_source;
+    std::function<bool()> m_captureAllowed;
+    DisplaySource m_displays;
+    QMap<quint32, QImage> m_snapshots;
+    bool m_started = false;
+    // The decoded settings file, kept while its path and modification time stay the same.
+    QString m_filePath;
+    QDateTime m_fileModified;
+    QImage m_filePicture;
+};
+
+} // namespace quillo

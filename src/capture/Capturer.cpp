@@ -1,0 +1,284 @@
+// SPDX-FileCopyrightText: Quillo contributors
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "Capturer.h"
+
+#include "ImageOps.h"
+#include "Preferences.h"
+#include "ScreenCatalog.h"
+#include "WindowShadow.h"
+
+#include <QColorSpace>
+#include <QSet>
+
+#include <algorithm>
+#include <cmath>
+
+namespace quillo {
+
+namespace {
+
+constexpr double minimumWindowSide = 40; // points
+constexpr double invisibleAlpha = 0.01;
+constexpr int iconSize = 64;
+
+CaptureFailure fromGrab(const ScreenGrabError &error)
+{
+    switch (error.kind) {
+    case ScreenGrabError::Kind::noWindow:
+        return CaptureFailure::of(CaptureFailure::Error::noWindow);
+    case ScreenGrabError::Kind::refused:
+        return CaptureFailure::of(CaptureFailure::Error::permission);
+    case ScreenGrabError::Kind::failed:
+        break;
+    }
+    return CaptureFailure::platform(error.message);
+}
+
+} // namespace
+
+Capturer::Capturer(ScreenGrabBackend &grabber, WindowListBackend &windowList, const Preferences *preferences,
+                   DisplaySource displays)
+    : m_grabber(grabber), m_windowList(windowList), m_preferences(preferences),
+      m_displays(displays ? std::move(displays) : DisplaySource(&ScreenCatalog::displays))
+{
+}
+
+Capturer::Options Capturer::options(const Preferences &preferences)
+{
+    return {preferences.showCursor(), preferences.hideDesktopIcons(), preferences.colorProfile()};
+}
+
+Capturer::Options Capturer::currentOptions() const
+{
+    return m_preferences ? options(*m_preferences) : Options();
+}
+
+void Capturer::shareableContent(const CaptureCompletion<Content> &done)
+{
+    if (!m_grabber.captureAllowed()) {
+        done(CaptureOutcome<Content>::failed(CaptureFailure::of(CaptureError::permission)));
+        return;
+    }
+    done(CaptureOutcome<Content>::success({m_displays(), m_windowList.windows()}));
+}
+
+void Capturer::resolveContent(const std::optional<Content> &content, const CaptureCompletion<Content> &done)
+{
+    if (content) {
+        done(CaptureOutcome<Content>::success(*content));
+        return;
+    }
+    shareableContent(done);
+}
+
+void Capturer::captureArea(const DisplayInfo &display, const std::optional<QRectF> &rect,
+                           const std::optional<Content> &content, const Options &options,
+                           const CaptureCompletion<QImage> &done)
+{
+    resolveContent(content, [this, display, rect, options, done](CaptureOutcome<Content> resolved) {
+        if (!resolved.ok()) {
+            done(CaptureOutcome<QImage>::failed(*resolved.failure));
+            return;
+        }
+        const auto &displays = resolved.value->displays;
+        const bool attached = std::any_of(displays.cbegin(), displays.cend(),
+                                          [&](const DisplayInfo &each) { return each.id == display.id; });
+        if (!attached) {
+            done(CaptureOutcome<QImage>::failed(CaptureFailure::of(CaptureError::noDisplay)));
+            return;
+        }
+        const ScreenGrabBackend::Options grabOptions{options.showCursor, options.hideDesktopIcons};
+        m_grabber.grabArea(areaPixels(display, rect), grabOptions, [options, done](ScreenGrab grab) {
+            if (!grab.ok()) {
+                done(CaptureOutcome<QImage>::failed(fromGrab(*grab.error)));
+                return;
+            }
+            done(CaptureOutcome<QImage>::success(
+                applyColorProfile(std::move(grab.image), options.colorProfile)));
+        });
+    });
+}
+
+void Capturer::captureWindow(quint32 windowID, bool withShadow, ColorProfile profile,
+                             const CaptureCompletion<WindowImage> &done)
+{
+    m_grabber.grabWindow(windowID, [this, withShadow, profile, done](ScreenGrab grab) {
+        if (!grab.ok()) {
+            done(CaptureOutcome<WindowImage>::failed(fromGrab(*grab.error)));
+            return;
+        }
+        const double scale = scaleFor(grab.pixels);
+        WindowImage result{grab.image, scale, {}};
+        if (withShadow) {
+            const QSize body = grab.image.size();
+            if (const auto shadowed = WindowShadow::apply(grab.image, scale)) {
+                // Trimming finds nothing only for a fully transparent window: keep the canvas then.
+                result.image = ImageOps::trimTransparent(*shadowed).value_or(*shadowed);
+                result.body = bodyOffset(result.image, body);
+            }
+        }
+        result.image = applyColorProfile(std::move(result.image), profile);
+        done(CaptureOutcome<WindowImage>::success(std::move(result)));
+    });
+}
+
+void Capturer::captureWindowWithShadow(quint32 windowID, bool withShadow,
+                                       const CaptureCompletion<WindowImage> &done)
+{
+    captureWindow(windowID, withShadow, currentOptions().colorProfile,
+                  [withShadow, done](CaptureOutcome<WindowImage> outcome) {
+                      if (outcome.ok() && !withShadow)
+                          outcome.value->body = QPoint(0, 0);
+                      done(std::move(outcome));
+                  });
+}
+
+void Capturer::captureWindowCorner(quint32 windowID, const std::function<void(std::optional<double>)> &done)
+{
+    m_grabber.grabWindow(windowID, [this, done](ScreenGrab grab) {
+        if (!grab.ok()) {
+            done(std::nullopt);
+            return;
+        }
+        done(cornerRadius(grab.image, scaleFor(grab.pixels)));
+    });
+}
+
+QList<CapturableWindow> Capturer::capturableWindows(const Content &content)
+{
+    QList<CapturableWindow> windows;
+    for (const WindowRecord &record : filterWindows(content.windows, content.displays)) {
+        windows.append({record.id, pixelsToPoints(record.frame, content.displays), record.appName,
+                        record.title, m_windowList.icon(record.id, iconSize)});
+    }
+    return windows;
+}
+
+QRect Capturer::displayPixels(const DisplayInfo &display)
+{
+    // Qt keeps a display's top-left corner at its device-pixel position and divides only its size.
+    const QPoint origin(int(std::lround(display.frame.x())), int(std::lround(display.frame.y())));
+    return QRect(origin, QSize(int(std::lround(display.frame.width() * display.scale)),
+                               int(std::lround(display.frame.height() * display.scale))));
+}
+
+QRect Capturer::areaPixels(const DisplayInfo &display, const std::optional<QRectF> &rect)
+{
+    const QRect whole = displayPixels(display);
+    if (!rect)
+        return whole;
+    const QRectF snapped = display.pixelAligned(*rect);
+    const double s = display.scale;
+    return QRect(whole.x() + int(std::lround(snapped.x() * s)), whole.y() + int(std::lround(snapped.y() * s)),
+                 int(std::lround(snapped.width() * s)), int(std::lround(snapped.height() * s)));
+}
+
+QRectF Capturer::pixelsToPoints(const QRect &pixels, const QList<DisplayInfo> &displays)
+{
+    // The display that holds the rectangle's centre decides the scale; pixels outside every display
+    // count as points (scale 1), as X11 does without scaling.
+    const QPoint centre = pixels.center();
+    for (const DisplayInfo &display : displays) {
+        const QRect area = displayPixels(display);
+        if (!area.contains(centre) || !(display.scale > 0))
+            continue;
+        const QPointF origin = display.frame.topLeft();
+        return QRectF(origin + QPointF(pixels.topLeft() - area.topLeft()) / display.scale,
+                      QSizeF(pixels.size()) / display.scale);
+    }
+    return QRectF(pixels);
+}
+
+QList<WindowRecord> Capturer::filterWindows(const QList<WindowRecord> &records,
+                                            const QList<DisplayInfo> &displays)
+{
+    QList<WindowRecord> kept;
+    QSet<quint32> seen;
+    for (const WindowRecord &record : records) {
+        if (record.id == 0 || seen.contains(record.id))
+            continue; // the first record of an id wins
+        seen.insert(record.id);
+        const QRectF frame = pixelsToPoints(record.frame, displays);
+        const bool keep = record.level == WindowRecord::Level::normal && record.viewable && record.hasOwner &&
+                          !record.excludedFromCapture && frame.width() >= minimumWindowSide &&
+                          frame.height() >= minimumWindowSide &&
+                          (!record.alpha || *record.alpha > invisibleAlpha);
+        if (keep)
+            kept.append(record);
+    }
+    return kept;
+}
+
+QPoint Capturer::bodyOffset(const QImage &shadowed, const QSize &bodySize)
+{
+    const int pw = bodySize.width();
+    const int ph = bodySize.height();
+    const int bodyX = int(std::lround((shadowed.width() - pw) * 0.5));
+    // The shadow is deeper below the window than above it.
+    const int estimatedY = int(std::lround((shadowed.height() - ph) * 0.35));
+    const auto bitmap = ImageOps::bitmap(shadowed);
+    if (!bitmap || bitmap->width < 1)
+        return {bodyX, estimatedY};
+    const int column = std::min(bitmap->width - 1, int(pw * 0.5 + bodyX));
+    int first = -1, last = -1;
+    for (int y = 0; y < bitmap->height; ++y) {
+        if ((bitmap->pixel(column, y) >> 24) >= 250) {
+            if (first < 0)
+                first = y;
+            last = y;
+        }
+    }
+    const bool matches = first >= 0 && std::abs(last - first + 1 - ph) <= 3;
+    return {bodyX, matches ? first : estimatedY};
+}
+
+std::optional<double> Capturer::cornerRadius(const QImage &window, double scale)
+{
+    if (window.isNull() || !(scale > 0))
+        return std::nullopt;
+    const double side = std::min({64.0, window.width() / scale / 2, window.height() / scale / 2});
+    if (side < 8)
+        return std::nullopt;
+    const int pixels = int(side * scale);
+    const auto corner = ImageOps::crop(window, QRect(0, 0, pixels, pixels));
+    const auto bitmap = corner ? ImageOps::bitmap(*corner) : std::nullopt;
+    if (!bitmap)
+        return std::nullopt;
+    // On a rounded corner of radius r the arc crosses the diagonal r x (1 - 1/sqrt 2) from the corner.
+    constexpr double diagonalShare = 0.29289321881345254;
+    for (int i = 0; i < std::min(bitmap->width, bitmap->height); ++i) {
+        if ((bitmap->pixel(i, i) >> 24) >= 128)
+            return i / diagonalShare / scale * (bitmap->width / (side * scale));
+    }
+    return std::nullopt;
+}
+
+QImage Capturer::applyColorProfile(QImage image, ColorProfile profile)
+{
+    // X11 has no colour management: screen pixels are sRGB values. "Native" leaves them untagged
+    // (the display's own space); P3 converts them into that space.
+    switch (profile) {
+    case ColorProfile::srgb:
+        image.setColorSpace(QColorSpace::SRgb);
+        break;
+    case ColorProfile::p3:
+        image.setColorSpace(QColorSpace::SRgb);
+        image.convertToColorSpace(QColorSpace::DisplayP3);
+        break;
+    case ColorProfile::native:
+        break;
+    }
+    return image;
+}
+
+double Capturer::scaleFor(const QRect &pixels) const
+{
+    const QPoint centre = pixels.center();
+    for (const DisplayInfo &display : m_displays()) {
+        if (displayPixels(display).contains(centre))
+            return display.scale;
+    }
+    return 1;
+}
+
+} // namespace quillo

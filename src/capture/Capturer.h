@@ -1,0 +1,107 @@
+// SPDX-FileCopyrightText: Quillo contributors
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "CapturableWindow.h"
+#include "CaptureOutcome.h"
+#include "DisplayInfo.h"
+#include "PreferenceTypes.h"
+#include "ScreenGrabBackend.h"
+#include "WindowListBackend.h"
+
+#include <QImage>
+#include <QList>
+#include <QPoint>
+#include <QRectF>
+
+#include <optional>
+
+namespace quillo {
+
+class Preferences;
+
+// Still images of displays, areas and windows for every capture, through the platform's screen-grab
+// and window-list backends. Holds no state besides them: settings are read once per capture.
+// Our overlay and HUD panels never appear in a capture (the backend leaves out what they mark);
+// our other visible windows (pins, editors) do.
+class Capturer
+{
+public:
+    using CaptureError = CaptureFailure::Error;
+
+    struct Options
+    {
+        bool showCursor = false;
+        bool hideDesktopIcons = false;
+        ColorProfile colorProfile = ColorProfile::srgb;
+    };
+
+    // What may be captured now: the attached displays and the windows, front to back.
+    struct Content
+    {
+        QList<DisplayInfo> displays;
+        QList<WindowRecord> windows;
+    };
+
+    struct WindowImage
+    {
+        QImage image;
+        double scale = 1; // pixels per point
+        QPoint body;      // pixels: the window body's top-left inside image; (0, 0) without shadow
+    };
+
+    using DisplaySource = std::function<QList<DisplayInfo>()>;
+
+    // preferences may be null: the defaults apply (no pointer, icons shown, sRGB). displays lists the
+    // attached displays (the display catalogue unless a test passes its own).
+    Capturer(ScreenGrabBackend &grabber, WindowListBackend &windowList,
+             const Preferences *preferences = nullptr, DisplaySource displays = {});
+
+    static Options options(const Preferences &preferences);
+    Options currentOptions() const;
+
+    void shareableContent(const CaptureCompletion<Content> &done);
+    // The given content, else a fresh one when the screen may be read, else the permission error.
+    // Never prompts.
+    void resolveContent(const std::optional<Content> &content, const CaptureCompletion<Content> &done);
+
+    // rect: points relative to the display's top-left corner, snapped to the display's pixel grid;
+    // none for the whole display. The image is exactly the snapped rectangle's pixel size.
+    void captureArea(const DisplayInfo &display, const std::optional<QRectF> &rect,
+                     const std::optional<Content> &content, const Options &options,
+                     const CaptureCompletion<QImage> &done);
+    // The window alone, whatever covers it, with our drawn shadow when asked (trimmed to its visible
+    // pixels); scale is that of the display the window is on.
+    void captureWindow(quint32 windowID, bool withShadow, ColorProfile profile,
+                       const CaptureCompletion<WindowImage> &done);
+    // As captureWindow with the colour profile of the settings, plus the body offset.
+    void captureWindowWithShadow(quint32 windowID, bool withShadow,
+                                 const CaptureCompletion<WindowImage> &done);
+    // The radius of the window's top-left corner in points; none when it cannot be measured.
+    void captureWindowCorner(quint32 windowID, const std::function<void(std::optional<double>)> &done);
+    // The windows the selection overlay offers, front to back.
+    QList<CapturableWindow> capturableWindows(const Content &content);
+
+    // The pure rules the operations above follow, public for their tests.
+    static QRect displayPixels(const DisplayInfo &display);
+    static QRect areaPixels(const DisplayInfo &display, const std::optional<QRectF> &rect);
+    static QRectF pixelsToPoints(const QRect &pixels, const QList<DisplayInfo> &displays);
+    static QList<WindowRecord> filterWindows(const QList<WindowRecord> &records,
+                                             const QList<DisplayInfo> &displays);
+    // Body offset inside a shadowed image of a window whose unshadowed image is bodySize pixels.
+    static QPoint bodyOffset(const QImage &shadowed, const QSize &bodySize);
+    // Corner radius in points from the window's unshadowed image.
+    static std::optional<double> cornerRadius(const QImage &window, double scale);
+    static QImage applyColorProfile(QImage image, ColorProfile profile);
+
+private:
+    // Pixels per point of the display that holds the centre of pixels; 1 off every display.
+    double scaleFor(const QRect &pixels) const;
+
+    ScreenGrabBackend &m_grabber;
+    WindowListBackend &m_windowList;
+    const Preferences *m_preferences;
+    DisplaySource m_displays;
+};
+
+} // namespace quillo

@@ -1,0 +1,30 @@
+// SPDX-FileCopyrightText: Quillo contributors
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QImage>
+
+#include <array>
+
+namespace quillo {
+
+// An approximate Gaussian blur by three box passes in each direction: its cost does not grow with
+// the radius, unlike a true kernel, and three passes stay within a few percent of the Gaussian.
+class FastBlur
+{
+public:
+    FastBlur() = delete;
+
+    enum class Edges {
+        transparent, // pixels beyond the image count as transparent (shadows fade out)
+        clamp        // the edge pixels extend outward without limit (backdrops do not darken)
+    };
+
+    // Answers an ARGB32_Premultiplied image (Alpha8 stays Alpha8) of the same size; the input itself
+    // for a sigma below 0.5 or a null image.
+    static QImage gaussian(const QImage &image, double sigma, Edges edges);
+    // The widths of the three boxes whose succession approximates a Gaussian of sigma.
+    static std::array<int, 3> boxWidths(double sigma);
+};
+
+} // namespace quillo

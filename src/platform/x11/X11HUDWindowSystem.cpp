@@ -1,0 +1,107 @@
+// SPDX-FileCopyrightText: Quillo contributors
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "X11HUDWindowSystem.h"
+
+#include <QByteArray>
+#include <QGuiApplication>
+#include <QWindow>
+#include <cstdlib>
+#include <memory>
+#include <xcb/xcb.h>
+
+namespace quillo {
+
+namespace {
+
+struct FreeDeleter
+{
+    void operator()(void *p) const { std::free(p); }
+};
+template <typename T> using Reply = std::unique_ptr<T, FreeDeleter>;
+
+xcb_connection_t *connection()
+{
+    auto *x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    return x11 ? x11->connection() : nullptr;
+}
+
+xcb_atom_t atom(xcb_connection_t *c, const QByteArray &name)
+{
+    const Reply<xcb_intern_atom_reply_t> reply(
+        xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, uint16_t(name.size()), name.constData()), nullptr));
+    return reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+}
+
+// The screen number from DISPLAY (":0.1" is screen 1); Qt opens the default screen.
+int screenNumber()
+{
+    const QByteArray display = qgetenv("DISPLAY");
+    const int colon = display.lastIndexOf(':');
+    const int dot = display.indexOf('.', colon < 0 ? 0 : colon);
+    return dot < 0 ? 0 : display.mid(dot + 1).toInt();
+}
+
+xcb_window_t rootWindow(xcb_connection_t *c)
+{
+    xcb_screen_iterator_t it = xcb_setup_roots_iterator(xcb_get_setup(c));
+    for (int i = 0; i < screenNumber() && it.rem > 1; ++i)
+        xcb_screen_next(&it);
+    return it.data ? it.data->root : xcb_window_t(XCB_WINDOW_NONE);
+}
+
+// EWMH asks clients to change the state of a mapped window by a message to the root window.
+void sendRootMessage(xcb_connection_t *c, xcb_window_t window, xcb_atom_t type,
+                     std::initializer_list<uint32_t> data)
+{
+    xcb_client_message_event_t event{};
+    event.response_type = XCB_CLIENT_MESSAGE;
+    event.format = 32;
+    event.window = window;
+    event.type = type;
+    int i = 0;
+    for (uint32_t value : data)
+        event.data.data32[i++] = value;
+    xcb_send_event(c, 0, rootWindow(c),
+                   XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   reinterpret_cast<const char *>(&event));
+}
+
+} // namespace
+
+bool X11HUDWindowSystem::isAvailable()
+{
+    return QGuiApplication::platformName() == QLatin1String("xcb") && connection();
+}
+
+bool X11HUDWindowSystem::compositorActive() const
+{
+    xcb_connection_t *c = connection();
+    if (!c)
+        return false;
+    const xcb_atom_t selection = atom(c, "_NET_WM_CM_S" + QByteArray::number(screenNumber()));
+    if (selection == XCB_ATOM_NONE)
+        return false;
+    const Reply<xcb_get_selection_owner_reply_t> reply(
+        xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, selection), nullptr));
+    return reply && reply->owner != XCB_WINDOW_NONE;
+}
+
+void X11HUDWindowSystem::makeOmnipresent(QWindow &window)
+{
+    xcb_connection_t *c = connection();
+    if (!c)
+        return;
+    const auto id = xcb_window_t(window.winId());
+    constexpr uint32_t add = 1;
+    constexpr uint32_t sourceApplication = 1;
+    const xcb_atom_t state = atom(c, "_NET_WM_STATE");
+    sendRootMessage(
+        c, id, state,
+        {add, atom(c, "_NET_WM_STATE_SKIP_TASKBAR"), atom(c, "_NET_WM_STATE_SKIP_PAGER"), sourceApplication});
+    sendRootMessage(c, id, state, {add, atom(c, "_NET_WM_STATE_STICKY"), 0, sourceApplication});
+    constexpr uint32_t allDesktops = 0xFFFFFFFF;
+    sendRootMessage(c, id, atom(c, "_NET_WM_DESKTOP"), {allDesktops, sourceApplication});
+    xcb_flush(c);
+}
+
+} // namespace quillo

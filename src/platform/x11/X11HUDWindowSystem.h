@@ -1,0 +1,21 @@
+// SPDX-FileCopyrightText: Quillo contributors
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "HUDWindowSystem.h"
+
+namespace quillo {
+
+// HUD panel hints on X11: the compositor is the owner of the _NET_WM_CM_Sn selection, and EWMH
+// client messages keep a panel on every desktop and out of the taskbar and pager.
+class X11HUDWindowSystem final : public HUDWindowSystem
+{
+public:
+    // Whether the running Qt platform is xcb, so this backend can work.
+    static bool isAvailable();
+
+    bool compositorActive() const override;
+    void makeOmnipresent(QWindow &window) override;
+};
+
+} // namespace quillo

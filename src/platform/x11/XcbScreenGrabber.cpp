@@ -1,0 +1,268 @@
+// SPDX-FileCopyrightText: Quillo contributors
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "XcbScreenGrabber.h"
+
+#include "XcbRootBackground.h"
+
+#include <QPainter>
+
+#include <xcb/composite.h>
+#include <xcb/xfixes.h>
+
+#include <unistd.h>
+
+namespace quillo {
+
+XcbScreenGrabber::XcbScreenGrabber(XcbConnection &connection) : m_connection(connection), m_reader(connection)
+{
+    xcb_connection_t *c = connection.get();
+    XcbReply<xcb_composite_query_version_reply_t> composite(
+        xcb_composite_query_version_reply(c, xcb_composite_query_version(c, 0, 4), nullptr));
+    if (composite) {
+        XcbReply<xcb_generic_error_t> error(
+            xcb_request_check(c, xcb_composite_redirect_subwindows_checked(
+                                     c, connection.root(), XCB_COMPOSITE_REDIRECT_AUTOMATIC)));
+        m_composite = !error;
+    }
+    XcbReply<xcb_xfixes_query_version_reply_t> xfixes(
+        xcb_xfixes_query_version_reply(c, xcb_xfixes_query_version(c, 4, 0), nullptr));
+    m_xfixes = xfixes != nullptr;
+}
+
+void XcbScreenGrabber::grabArea(const QRect &pixels, const Options &options, Completion done)
+{
+    done(grabArea(pixels, options));
+}
+
+void XcbScreenGrabber::grabWindow(quint32 windowId, Completion done)
+{
+    done(grabWindow(windowId));
+}
+
+void XcbScreenGrabber::setExcludedFromCapture(quint32 windowId, bool excluded)
+{
+    xcb_connection_t *c = m_connection.get();
+    const xcb_atom_t atom = m_connection.atom(excludedProperty);
+    if (excluded) {
+        const quint32 one = 1;
+        xcb_change_property(c, XCB_PROP_MODE_REPLACE, windowId, atom, XCB_ATOM_CARDINAL, 32, 1, &one);
+    } else {
+        xcb_delete_property(c, windowId, atom);
+    }
+    xcb_flush(c);
+}
+
+ScreenGrab XcbScreenGrabber::grabArea(const QRect &pixels, const Options &options)
+{
+    if (pixels.isEmpty())
+        return ScreenGrab::failure(ScreenGrabError::Kind::failed,
+                                   QStringLiteral("The area to capture is empty."));
+    const QList<Toplevel> layers = m_composite ? viewableToplevels() : QList<Toplevel>();
+    QSet<xcb_window_t> skipped = m_composite ? excludedToplevels() : QSet<xcb_window_t>();
+    std::optional<QImage> wallpaper;
+    if (options.hideDesktopIcons && m_composite) {
+        const QSet<xcb_window_t> desktops = desktopToplevels();
+        // A desktop window paints its wallpaper and its icons together; only the published wallpaper
+        // lets us show one without the other.
+        if (!desktops.isEmpty())
+            wallpaper = XcbRootBackground::read(m_connection, m_reader, pixels);
+        if (wallpaper)
+            skipped.unite(desktops);
+    }
+    const bool compose = std::any_of(layers.cbegin(), layers.cend(), [&](const Toplevel &layer) {
+        return skipped.contains(layer.window) && layer.rect.intersects(pixels);
+    });
+    auto image = compose ? composeArea(pixels, layers, skipped, wallpaper) : grabRoot(pixels);
+    if (!image)
+        return ScreenGrab::failure(ScreenGrabError::Kind::failed,
+                                   QStringLiteral("The X server did not return the screen's pixels."));
+    if (options.showCursor)
+        drawCursor(*image, pixels.topLeft());
+    return ScreenGrab::success(std::move(*image), pixels);
+}
+
+ScreenGrab XcbScreenGrabber::grabWindow(quint32 windowId)
+{
+    const auto gone = [] {
+        return ScreenGrab::failure(ScreenGrabError::Kind::noWindow,
+                                   QStringLiteral("The window is no longer available."));
+    };
+    if (!m_composite)
+        return ScreenGrab::failure(ScreenGrabError::Kind::failed,
+                                   QStringLiteral("The X server lacks the Composite extension."));
+    const auto window = m_connection.toplevel(windowId);
+    if (!window || !m_connection.isViewable(*window))
+        return gone();
+    Toplevel toplevel{*window, {}, 0};
+    const auto rect = m_connection.geometry(*window, &toplevel.depth);
+    if (!rect)
+        return gone();
+    toplevel.rect = *rect;
+    auto image = windowImage(toplevel, QRect(QPoint(0, 0), rect->size()));
+    if (!image)
+        return gone();
+    // An opaque 24-bit window image is valid premultiplied ARGB as it stands.
+    if (image->format() == QImage::Format_RGB32)
+        image->reinterpretAsFormat(QImage::Format_ARGB32_Premultiplied);
+    return ScreenGrab::success(std::move(*image), *rect);
+}
+
+std::optional<QImage> XcbScreenGrabber::grabRoot(const QRect &pixels)
+{
+    const QRect inside = pixels & m_connection.rootRect();
+    if (inside == pixels)
+        return m_reader.read(m_connection.root(), pixels, m_connection.screen()->root_depth);
+    QImage canvas(pixels.size(), QImage::Format_RGB32);
+    if (canvas.isNull())
+        return std::nullopt;
+    canvas.fill(Qt::black);
+    if (!inside.isEmpty()) {
+        const auto part = m_reader.read(m_connection.root(), inside, m_connection.screen()->root_depth);
+        if (!part)
+            return std::nullopt;
+        QPainter painter(&canvas);
+        painter.drawImage(inside.topLeft() - pixels.topLeft(), *part);
+    }
+    return canvas;
+}
+
+QList<XcbScreenGrabber::Toplevel> XcbScreenGrabber::viewableToplevels()
+{
+    xcb_connection_t *c = m_connection.get();
+    const QList<xcb_window_t> children = m_connection.rootChildren();
+    // All requests first, then all replies: one round trip for the whole stack.
+    QList<xcb_get_window_attributes_cookie_t> attributes;
+    QList<xcb_get_geometry_cookie_t> geometries;
+    for (xcb_window_t child : children) {
+        attributes.append(xcb_get_window_attributes(c, child));
+        geometries.append(xcb_get_geometry(c, child));
+    }
+    QList<Toplevel> layers;
+    for (qsizetype i = 0; i < children.size(); ++i) {
+        XcbReply<xcb_get_window_attributes_reply_t> attribute(
+            xcb_get_window_attributes_reply(c, attributes[i], nullptr));
+        XcbReply<xcb_get_geometry_reply_t> geometry(xcb_get_geometry_reply(c, geometries[i], nullptr));
+        if (!attribute || !geometry || attribute->map_state != XCB_MAP_STATE_VIEWABLE ||
+            attribute->_class != XCB_WINDOW_CLASS_INPUT_OUTPUT)
+            continue;
+        const int border = geometry->border_width;
+        layers.append(
+            {children[i],
+             QRect(geometry->x, geometry->y, geometry->width + 2 * border, geometry->height + 2 * border),
+             geometry->depth});
+    }
+    return layers;
+}
+
+QList<xcb_window_t> XcbScreenGrabber::candidateWindows()
+{
+    // Managed windows carry their properties on the client inside the window manager's frame;
+    // unmanaged ones (override-redirect panels) are top-level themselves.
+    QList<xcb_window_t> candidates = m_connection.rootChildren();
+    for (quint32 client :
+         m_connection.cardinals(m_connection.root(), m_connection.atom("_NET_CLIENT_LIST"), XCB_ATOM_WINDOW))
+        candidates.append(client);
+    return candidates;
+}
+
+QSet<xcb_window_t> XcbScreenGrabber::toplevelsOf(const QList<xcb_window_t> &windows)
+{
+    QSet<xcb_window_t> toplevels;
+    for (const auto &toplevel : m_connection.toplevels(windows)) {
+        if (toplevel)
+            toplevels.insert(*toplevel);
+    }
+    return toplevels;
+}
+
+QSet<xcb_window_t> XcbScreenGrabber::excludedToplevels()
+{
+    const QList<xcb_window_t> candidates = candidateWindows();
+    const auto marks =
+        m_connection.cardinals(candidates, m_connection.atom(excludedProperty), XCB_ATOM_CARDINAL);
+    const auto pids = m_connection.cardinals(candidates, m_connection.atom("_NET_WM_PID"), XCB_ATOM_CARDINAL);
+    const auto opacities =
+        m_connection.cardinals(candidates, m_connection.atom("_NET_WM_WINDOW_OPACITY"), XCB_ATOM_CARDINAL);
+    // Our own windows made (almost) fully transparent count as gone: without a compositor the server
+    // would still draw them.
+    constexpr quint32 invisible = quint32(0.01 * 0xffffffffu);
+    const quint32 ownPid = quint32(getpid());
+    QList<xcb_window_t> excluded;
+    for (qsizetype i = 0; i < candidates.size(); ++i) {
+        const bool marked = marks[i].value(0) == 1u;
+        const bool ownInvisible =
+            pids[i].value(0) == ownPid && !opacities[i].isEmpty() && opacities[i][0] <= invisible;
+        if (marked || ownInvisible)
+            excluded.append(candidates[i]);
+    }
+    return toplevelsOf(excluded);
+}
+
+QSet<xcb_window_t> XcbScreenGrabber::desktopToplevels()
+{
+    const QList<xcb_window_t> candidates = candidateWindows();
+    const auto types =
+        m_connection.cardinals(candidates, m_connection.atom("_NET_WM_WINDOW_TYPE"), XCB_ATOM_ATOM);
+    const xcb_atom_t desktop = m_connection.atom("_NET_WM_WINDOW_TYPE_DESKTOP");
+    QList<xcb_window_t> desktops;
+    for (qsizetype i = 0; i < candidates.size(); ++i) {
+        if (types[i].contains(desktop))
+            desktops.append(candidates[i]);
+    }
+    return toplevelsOf(desktops);
+}
+
+std::optional<QImage> XcbScreenGrabber::composeArea(const QRect &pixels, const QList<Toplevel> &layers,
+                                                    const QSet<xcb_window_t> &skipped,
+                                                    const std::optional<QImage> &wallpaper)
+{
+    QImage canvas(pixels.size(), QImage::Format_RGB32);
+    if (canvas.isNull())
+        return std::nullopt;
+    canvas.fill(Qt::black);
+    QPainter painter(&canvas);
+    if (wallpaper)
+        painter.drawImage(0, 0, *wallpaper);
+    for (const Toplevel &layer : layers) {
+        const QRect part = layer.rect & pixels;
+        if (part.isEmpty() || skipped.contains(layer.window))
+            continue;
+        // A window that vanished meanwhile simply leaves what lies below it.
+        if (const auto image = windowImage(layer, part.translated(-layer.rect.topLeft())))
+            painter.drawImage(part.topLeft() - pixels.topLeft(), *image);
+    }
+    return canvas;
+}
+
+std::optional<QImage> XcbScreenGrabber::windowImage(const Toplevel &toplevel, const QRect &part)
+{
+    xcb_connection_t *c = m_connection.get();
+    const xcb_pixmap_t pixmap = xcb_generate_id(c);
+    XcbReply<xcb_generic_error_t> error(
+        xcb_request_check(c, xcb_composite_name_window_pixmap_checked(c, toplevel.window, pixmap)));
+    if (error)
+        return std::nullopt;
+    auto image = m_reader.read(pixmap, part, toplevel.depth);
+    xcb_free_pixmap(c, pixmap);
+    xcb_flush(c);
+    return image;
+}
+
+void XcbScreenGrabber::drawCursor(QImage &image, const QPoint &origin)
+{
+    if (!m_xfixes)
+        return;
+    xcb_connection_t *c = m_connection.get();
+    XcbReply<xcb_xfixes_get_cursor_image_reply_t> cursor(
+        xcb_xfixes_get_cursor_image_reply(c, xcb_xfixes_get_cursor_image(c), nullptr));
+    if (!cursor || cursor->width == 0 || cursor->height == 0)
+        return;
+    // XFixes hands out premultiplied ARGB, one 32-bit value per pixel.
+    const QImage sprite(
+        reinterpret_cast<const uchar *>(xcb_xfixes_get_cursor_image_cursor_image(cursor.get())),
+        cursor->width, cursor->height, cursor->width * 4, QImage::Format_ARGB32_Premultiplied);
+    QPainter painter(&image);
+    painter.drawImage(QPoint(cursor->x - cursor->xhot, cursor->y - cursor->yhot) - origin, sprite);
+}
+
+} // namespace quillo

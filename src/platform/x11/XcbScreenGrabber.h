@@ -1,0 +1,66 @@
+// SPDX-FileCopyrightText: Quillo contributors
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "ScreenGrabBackend.h"
+#include "XcbConnection.h"
+#include "XcbImageReader.h"
+
+#include <QSet>
+
+namespace quillo {
+
+// Screen grabs on X11. Areas come from the root window through shared memory; when one of our
+// excluded panels or (with desktop icons hidden) a desktop window lies in the area, the area is
+// composed instead from the off-screen images the Composite extension keeps of every top-level window,
+// bottom to top, leaving those windows out. Window images come from the same off-screen images, so a
+// covered window is still captured whole. Every grab completes before the call returns.
+class XcbScreenGrabber final : public ScreenGrabBackend
+{
+public:
+    // Asks the server to keep every top-level window's contents off screen (automatic redirection:
+    // the server still draws the screen itself, no compositing manager is needed).
+    explicit XcbScreenGrabber(XcbConnection &connection);
+
+    bool captureAllowed() const override { return true; }
+    void grabArea(const QRect &pixels, const Options &options, Completion done) override;
+    void grabWindow(quint32 windowId, Completion done) override;
+    void setExcludedFromCapture(quint32 windowId, bool excluded) override;
+
+    bool usesSharedMemory() const { return m_reader.usesSharedMemory(); }
+
+    ScreenGrab grabArea(const QRect &pixels, const Options &options);
+    ScreenGrab grabWindow(quint32 windowId);
+    // The plain root grab with no exclusions, no cursor (also the fast path of grabArea).
+    std::optional<QImage> grabRoot(const QRect &pixels);
+
+    static constexpr const char *excludedProperty = "_QUILLO_CAPTURE_EXCLUDED";
+
+private:
+    struct Toplevel
+    {
+        xcb_window_t window = XCB_WINDOW_NONE;
+        QRect rect;
+        int depth = 0;
+    };
+
+    QList<Toplevel> viewableToplevels();
+    // Root children and managed clients: where our marks and window types are found.
+    QList<xcb_window_t> candidateWindows();
+    // The frames that hold the windows.
+    QSet<xcb_window_t> toplevelsOf(const QList<xcb_window_t> &windows);
+    QSet<xcb_window_t> excludedToplevels();
+    QSet<xcb_window_t> desktopToplevels();
+    std::optional<QImage> composeArea(const QRect &pixels, const QList<Toplevel> &layers,
+                                      const QSet<xcb_window_t> &skipped,
+                                      const std::optional<QImage> &wallpaper);
+    std::optional<QImage> windowImage(const Toplevel &toplevel, const QRect &part);
+    void drawCursor(QImage &image, const QPoint &origin);
+
+    XcbConnection &m_connection;
+    XcbImageReader m_reader;
+    bool m_composite = false;
+    bool m_xfixes = false;
+};
+
+} // namespace quillo

@@ -1,0 +1,25 @@
+// SPDX-FileCopyrightText: Quillo contributors
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "XcbWallpaperSource.h"
+
+#include "DesktopWallpaperSetting.h"
+#include "XcbRootBackground.h"
+
+namespace quillo {
+
+XcbWallpaperSource::XcbWallpaperSource(XcbConnection &connection)
+    : m_connection(connection), m_reader(connection)
+{
+}
+
+std::optional<QImage> XcbWallpaperSource::drawnWallpaper(const QRect &pixels)
+{
+    return XcbRootBackground::read(m_connection, m_reader, pixels);
+}
+
+std::optional<QString> XcbWallpaperSource::wallpaperFile()
+{
+    return DesktopWallpaperSetting::currentFile();
+}
+
+} // namespace quillo

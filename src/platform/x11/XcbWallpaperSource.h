@@ -1,0 +1,25 @@
+// SPDX-FileCopyrightText: Quillo contributors
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "WallpaperSource.h"
+#include "XcbConnection.h"
+#include "XcbImageReader.h"
+
+namespace quillo {
+
+// The wallpaper as X desktops publish it on the root window, else as the desktop's settings name it.
+class XcbWallpaperSource final : public WallpaperSource
+{
+public:
+    explicit XcbWallpaperSource(XcbConnection &connection);
+
+    std::optional<QImage> drawnWallpaper(const QRect &pixels) override;
+    std::optional<QString> wallpaperFile() override;
+
+private:
+    XcbConnection &m_connection;
+    XcbImageReader m_reader;
+};
+
+} // namespace quillo

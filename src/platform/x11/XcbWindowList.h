@@ -1,0 +1,34 @@
+// SPDX-FileCopyrightText: Quillo contributors
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "WindowListBackend.h"
+#include "XcbConnection.h"
+
+namespace quillo {
+
+// The window manager's client list in stacking order (EWMH _NET_CLIENT_LIST_STACKING), with what
+// each client publishes about itself. Needs an EWMH window manager; without one the list is empty.
+// Every property is read for all clients at once, so the list costs a few round trips, not a few per
+// window.
+class XcbWindowList final : public WindowListBackend
+{
+public:
+    explicit XcbWindowList(XcbConnection &connection);
+
+    bool available() const override { return true; }
+    QList<WindowRecord> windows() override;
+    QImage icon(quint32 windowId, int size) override;
+
+    // WM_CLASS holds two NUL-terminated strings, instance then class; the class reads as the name.
+    static QString applicationName(const QByteArray &wmClass);
+
+private:
+    QList<WindowRecord::Level> levels(const QList<xcb_window_t> &clients);
+    QList<bool> hidden(const QList<xcb_window_t> &clients);
+    QList<bool> onCurrentDesktop(const QList<xcb_window_t> &clients);
+
+    XcbConnection &m_connection;
+};
+
+} // namespace quillo

@@ -1,0 +1,120 @@
+// SPDX-FileCopyrightText: Quillo contributors
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "WallpaperProvider.h"
+
+#include <QSignalSpy>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace quillo {
+namespace {
+
+// A desktop whose root background and settings file the test sets.
+class FakeWallpaperSource final : public WallpaperSource
+{
+public:
+    std::optional<QImage> drawn;
+    std::optional<QString> file;
+    QList<QRect> requests;
+
+    std::optional<QImage> drawnWallpaper(const QRect &pixels) override
+    {
+        requests.append(pixels);
+        if (!drawn)
+            return std::nullopt;
+        return drawn->copy(pixels);
+    }
+    std::optional<QString> wallpaperFile() override { return file; }
+};
+
+QImage solid(QSize size, QColor color)
+{
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(color);
+    return image;
+}
+
+class WallpaperProviderTest : public ::testing::Test
+{
+protected:
+    WallpaperProviderTest()
+        : m_provider(
+              m_source, [this] { return m_allowed; }, [this] { return m_displays; })
+    {
+    }
+
+    FakeWallpaperSource m_source;
+    bool m_allowed = true;
+    QList<WallpaperProvider::Display> m_displays{{7, QRect(0, 0, 200, 100)}, {9, QRect(200, 0, 100, 100)}};
+    WallpaperProvider m_provider;
+};
+
+TEST_F(WallpaperProviderTest, SnapshotsFollowTheRootBackgroundPerDisplay)
+{
+    QImage root = solid({300, 100}, Qt::red);
+    root.fill(Qt::red);
+    for (int y = 0; y < 100; ++y)
+        for (int x = 200; x < 300; ++x)
+            root.setPixel(x, y, qRgb(0, 0, 255));
+    m_source.drawn = root;
+    QSignalSpy changed(&m_provider, &WallpaperProvider::snapshotsChanged);
+    EXPECT_FALSE(m_provider.image()) << "nothing cached before a capture";
+
+    m_provider.refresh();
+    EXPECT_EQ(m_source.requests, QList<QRect>({QRect(0, 0, 200, 100), QRect(200, 0, 100, 100)}));
+    EXPECT_EQ(changed.count(), 2);
+    ASSERT_TRUE(m_provider.image(9));
+    EXPECT_EQ(m_provider.image(9)->pixel(0, 0), qRgb(0, 0, 255));
+    EXPECT_EQ(m_provider.image()->size(), QSize(200, 100)) << "no display given: the primary one";
+
+    // Nothing fresh to take: the last snapshot stands, and an unknown display borrows one.
+    m_source.drawn.reset();
+    const auto again = m_provider.capture(m_displays[1]);
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->pixel(0, 0), qRgb(0, 0, 255));
+    EXPECT_EQ(changed.count(), 2);
+    EXPECT_TRUE(m_provider.image(1234));
+}
+
+TEST_F(WallpaperProviderTest, SettingsFileIsFittedWhenNothingIsPublished)
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("wall.png"));
+    // A 400 x 100 picture: red left half, green right half; a 100 x 100 display shows its middle.
+    QImage picture = solid({400, 100}, Qt::red);
+    for (int y = 0; y < 100; ++y)
+        for (int x = 200; x < 400; ++x)
+            picture.setPixel(x, y, qRgb(0, 255, 0));
+    ASSERT_TRUE(picture.save(path));
+    m_source.file = path;
+    const auto snapshot = m_provider.capture(m_displays[1]);
+    ASSERT_TRUE(snapshot);
+    EXPECT_EQ(snapshot->size(), QSize(100, 100));
+    EXPECT_EQ(snapshot->pixel(10, 50), qRgb(255, 0, 0));
+    EXPECT_EQ(snapshot->pixel(90, 50), qRgb(0, 255, 0));
+
+    m_source.file = folder.filePath(QStringLiteral("missing.png"));
+    EXPECT_EQ(m_provider.capture(m_displays[0]), std::nullopt) << "unreadable file, nothing cached";
+}
+
+TEST_F(WallpaperProviderTest, WithoutScreenAccessNothingIsTaken)
+{
+    m_allowed = false;
+    m_source.drawn = solid({300, 100}, Qt::red);
+    m_provider.refresh();
+    EXPECT_FALSE(m_provider.capture(m_displays[0]));
+    EXPECT_TRUE(m_source.requests.isEmpty());
+}
+
+TEST_F(WallpaperProviderTest, StartingTwiceRefreshesOnce)
+{
+    m_source.drawn = solid({300, 100}, Qt::red);
+    m_provider.start();
+    m_provider.start();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(m_source.requests.size(), 2) << "one refresh of two displays";
+}
+
+} // namespace
+} // namespace quillo

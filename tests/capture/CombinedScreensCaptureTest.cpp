@@ -1,0 +1,105 @@
+// SPDX-FileCopyrightText: Quillo contributors
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "CombinedScreensCapture.h"
+#include "FakeScreenBackends.h"
+
+#include <gtest/gtest.h>
+
+namespace quillo {
+namespace {
+
+using test::FakeScreenGrabber;
+using test::FakeWindowList;
+
+DisplayInfo display(quint32 id, QRectF frame)
+{
+    DisplayInfo info;
+    info.id = id;
+    info.frame = frame;
+    info.cgBounds = frame;
+    info.scale = 1;
+    return info;
+}
+
+class CombinedScreensCaptureTest : public ::testing::Test
+{
+protected:
+    CombinedScreensCaptureTest() : m_capturer(m_grabber, m_windows, nullptr, [this] { return m_displays; })
+    {
+        // Left display red, right display blue; the catalogue lists the right one first.
+        m_grabber.desktop = QImage(600, 300, QImage::Format_RGB32);
+        m_grabber.desktop.fill(Qt::red);
+        for (int y = 0; y < 200; ++y)
+            for (int x = 400; x < 600; ++x)
+                m_grabber.desktop.setPixel(x, y, qRgb(0, 0, 255));
+        m_collaborators.playShutterSound = [this] { m_events.append(QStringLiteral("sound")); };
+        m_collaborators.captureFailed = [this](const CaptureFailure &failure) {
+            m_events.append(QStringLiteral("failed: ") + failure.description);
+        };
+        m_collaborators.flash = [this](const QRectF &frame) {
+            m_events.append(QStringLiteral("flash %1").arg(frame.x()));
+        };
+        m_collaborators.desktopPicture = [this](const DisplayInfo &info) -> std::optional<QImage> {
+            m_events.append(QStringLiteral("picture %1").arg(info.id));
+            return std::nullopt;
+        };
+        m_collaborators.frontmostAppName = [] { return std::optional<QString>(QStringLiteral("Editor")); };
+        m_collaborators.deliver = [this](std::shared_ptr<CaptureResult> result) {
+            m_events.append(QStringLiteral("deliver"));
+            m_result = std::move(result);
+        };
+    }
+
+    FakeScreenGrabber m_grabber;
+    FakeWindowList m_windows;
+    QList<DisplayInfo> m_displays{display(2, {400, 0, 200, 200}), display(1, {0, 0, 400, 300})};
+    Capturer m_capturer;
+    CombinedScreensCapture::Collaborators m_collaborators;
+    QStringList m_events;
+    std::shared_ptr<CaptureResult> m_result;
+};
+
+TEST_F(CombinedScreensCaptureTest, DisplaysAreLaidOutLeftToRightAndDelivered)
+{
+    CombinedScreensCapture::run(m_capturer, m_displays, m_collaborators);
+    ASSERT_TRUE(m_result);
+    EXPECT_EQ(m_events, QStringList({"sound", "flash 400", "flash 0", "picture 2", "deliver"}));
+    EXPECT_EQ(m_grabber.areaRequests, QList<QRect>({QRect(400, 0, 200, 200), QRect(0, 0, 400, 300)}))
+        << "captured in the given order";
+    EXPECT_EQ(m_result->kind(), CaptureResult::Kind::fullscreen);
+    EXPECT_TRUE(m_result->presented());
+    EXPECT_EQ(m_result->scale(), 1);
+    EXPECT_EQ(m_result->appName(), QStringLiteral("Editor"));
+    EXPECT_EQ(m_result->screenRect(), QRectF(0, 0, 600, 300));
+    // H = 300: cards 400 and 300 wide, gap 21, margin 54.
+    const QImage image = m_result->image();
+    ASSERT_EQ(image.size(), QSize(2 * 54 + 21 + 400 + 300, 2 * 54 + 300));
+    EXPECT_EQ(image.pixel(54 + 200, 54 + 150), qRgb(255, 0, 0)) << "the left display comes first";
+    EXPECT_EQ(image.pixel(54 + 400 + 21 + 150, 54 + 150), qRgb(0, 0, 255));
+}
+
+TEST_F(CombinedScreensCaptureTest, FailuresEndTheTaskWithoutDelivery)
+{
+    m_grabber.allowed = false;
+    CombinedScreensCapture::run(m_capturer, m_displays, m_collaborators);
+    EXPECT_EQ(m_events, QStringList({"sound", "failed: Screen Recording permission is missing."}));
+
+    m_events.clear();
+    m_grabber.allowed = true;
+    m_displays.removeLast(); // the second display was unplugged after the dispatch listed it
+    CombinedScreensCapture::run(m_capturer, {display(2, {400, 0, 200, 200}), display(1, {0, 0, 400, 300})},
+                                m_collaborators);
+    EXPECT_EQ(m_events, QStringList({"sound", "failed: The display is no longer connected."}));
+    EXPECT_EQ(m_grabber.areaRequests.size(), 1) << "no display after the failed one is captured";
+    EXPECT_FALSE(m_result);
+}
+
+TEST(CombinedScreensOrderTest, StableLeftToRight)
+{
+    const QList<DisplayInfo> stacked{display(1, {0, 0, 100, 100}), display(2, {0, 100, 100, 100}),
+                                     display(3, {-100, 0, 100, 100})};
+    EXPECT_EQ(CombinedScreensCapture::leftToRight(stacked), QList<int>({2, 0, 1}));
+}
+
+} // namespace
+} // namespace quillo

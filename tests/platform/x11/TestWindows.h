@@ -1,0 +1,183 @@
+// SPDX-FileCopyrightText: Quillo contributors
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QList>
+#include <QRect>
+#include <QThread>
+
+#include <xcb/xcb.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <string>
+
+namespace quillo::test {
+
+// Windows of "another application": a second X connection whose windows are filled by the server with
+// one solid colour, so their pixels are exact without any painting on our side.
+class TestWindows
+{
+public:
+    struct Spec
+    {
+        QRect rect;
+        quint32 rgb = 0xff0000;
+        bool managed = true; // false: override-redirect, placed exactly, no decorations
+        std::string title = "Test window";
+        std::string windowClass = std::string("quillo-test\0QuilloTest", 22); // instance, NUL, class
+        const char *type = nullptr; // an _NET_WM_WINDOW_TYPE_* atom name
+    };
+
+    TestWindows()
+        : m_connection(xcb_connect(nullptr, nullptr)),
+          m_screen(xcb_setup_roots_iterator(xcb_get_setup(m_connection)).data)
+    {
+    }
+    ~TestWindows()
+    {
+        for (xcb_window_t window : m_windows)
+            xcb_destroy_window(m_connection, window);
+        xcb_flush(m_connection);
+        xcb_disconnect(m_connection);
+    }
+    TestWindows(const TestWindows &) = delete;
+    TestWindows &operator=(const TestWindows &) = delete;
+
+    xcb_connection_t *connection() const { return m_connection; }
+    xcb_window_t root() const { return m_screen->root; }
+
+    xcb_window_t create(const Spec &spec)
+    {
+        const xcb_window_t window = xcb_generate_id(m_connection);
+        const uint32_t values[] = {spec.rgb, spec.managed ? 0u : 1u};
+        xcb_create_window(m_connection, XCB_COPY_FROM_PARENT, window, root(), int16_t(spec.rect.x()),
+                          int16_t(spec.rect.y()), uint16_t(spec.rect.width()), uint16_t(spec.rect.height()),
+                          0, XCB_WINDOW_CLASS_INPUT_OUTPUT, m_screen->root_visual,
+                          XCB_CW_BACK_PIXEL | XCB_CW_OVERRIDE_REDIRECT, values);
+        setText(window, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, spec.title);
+        setText(window, atom("_NET_WM_NAME"), atom("UTF8_STRING"), spec.title);
+        xcb_change_property(m_connection, XCB_PROP_MODE_REPLACE, window, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING,
+                            8, uint32_t(spec.windowClass.size() + 1), spec.windowClass.c_str());
+        // Program- and user-specified position, so that the window manager keeps our place.
+        uint32_t hints[18] = {};
+        hints[0] = 1 | 4;
+        hints[1] = uint32_t(spec.rect.x());
+        hints[2] = uint32_t(spec.rect.y());
+        xcb_change_property(m_connection, XCB_PROP_MODE_REPLACE, window, XCB_ATOM_WM_NORMAL_HINTS,
+                            XCB_ATOM_WM_SIZE_HINTS, 32, 18, hints);
+        if (spec.type)
+            setAtoms(window, "_NET_WM_WINDOW_TYPE", {spec.type});
+        xcb_map_window(m_connection, window);
+        xcb_flush(m_connection);
+        m_windows.append(window);
+        return window;
+    }
+
+    void setCardinal(xcb_window_t window, const char *property, quint32 value)
+    {
+        xcb_change_property(m_connection, XCB_PROP_MODE_REPLACE, window, atom(property), XCB_ATOM_CARDINAL,
+                            32, 1, &value);
+        xcb_flush(m_connection);
+    }
+    void setAtoms(xcb_window_t window, const char *property, const QList<const char *> &names)
+    {
+        QList<xcb_atom_t> atoms;
+        for (const char *name : names)
+            atoms.append(atom(name));
+        xcb_change_property(m_connection, XCB_PROP_MODE_REPLACE, window, atom(property), XCB_ATOM_ATOM, 32,
+                            uint32_t(atoms.size()), atoms.constData());
+        xcb_flush(m_connection);
+    }
+    void unmap(xcb_window_t window)
+    {
+        xcb_unmap_window(m_connection, window);
+        xcb_flush(m_connection);
+    }
+    void raise(xcb_window_t window)
+    {
+        const uint32_t above = XCB_STACK_MODE_ABOVE;
+        xcb_configure_window(m_connection, window, XCB_CONFIG_WINDOW_STACK_MODE, &above);
+        xcb_flush(m_connection);
+    }
+    // Where the window's top-left pixel lies on the root window.
+    QPoint position(xcb_window_t window)
+    {
+        auto cookie = xcb_translate_coordinates(m_connection, window, root(), 0, 0);
+        auto *reply = xcb_translate_coordinates_reply(m_connection, cookie, nullptr);
+        const QPoint point = reply ? QPoint(reply->dst_x, reply->dst_y) : QPoint(-1, -1);
+        std::free(reply);
+        return point;
+    }
+    bool isViewable(xcb_window_t window)
+    {
+        auto *reply = xcb_get_window_attributes_reply(
+            m_connection, xcb_get_window_attributes(m_connection, window), nullptr);
+        const bool viewable = reply && reply->map_state == XCB_MAP_STATE_VIEWABLE;
+        std::free(reply);
+        return viewable;
+    }
+    // A pixmap of one colour published as the root background, as wallpaper setters do.
+    void publishRootBackground(quint32 rgb)
+    {
+        const xcb_pixmap_t pixmap = xcb_generate_id(m_connection);
+        xcb_create_pixmap(m_connection, m_screen->root_depth, pixmap, root(), m_screen->width_in_pixels,
+                          m_screen->height_in_pixels);
+        const xcb_gcontext_t gc = xcb_generate_id(m_connection);
+        xcb_create_gc(m_connection, gc, pixmap, XCB_GC_FOREGROUND, &rgb);
+        const xcb_rectangle_t all{0, 0, m_screen->width_in_pixels, m_screen->height_in_pixels};
+        xcb_poly_fill_rectangle(m_connection, pixmap, gc, 1, &all);
+        xcb_free_gc(m_connection, gc);
+        xcb_change_property(m_connection, XCB_PROP_MODE_REPLACE, root(), atom("_XROOTPMAP_ID"),
+                            XCB_ATOM_PIXMAP, 32, 1, &pixmap);
+        xcb_flush(m_connection);
+    }
+    void withdrawRootBackground()
+    {
+        xcb_delete_property(m_connection, root(), atom("_XROOTPMAP_ID"));
+        xcb_flush(m_connection);
+    }
+    void sync()
+    {
+        std::free(xcb_get_input_focus_reply(m_connection, xcb_get_input_focus(m_connection), nullptr));
+    }
+
+    xcb_atom_t atom(const char *name)
+    {
+        auto *reply = xcb_intern_atom_reply(
+            m_connection, xcb_intern_atom(m_connection, 0, uint16_t(std::strlen(name)), name), nullptr);
+        const xcb_atom_t value = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+        std::free(reply);
+        return value;
+    }
+
+private:
+    void setText(xcb_window_t window, xcb_atom_t property, xcb_atom_t type, const std::string &text)
+    {
+        xcb_change_property(m_connection, XCB_PROP_MODE_REPLACE, window, property, type, 8,
+                            uint32_t(text.size()), text.data());
+    }
+
+    xcb_connection_t *m_connection;
+    xcb_screen_t *m_screen;
+    QList<xcb_window_t> m_windows;
+};
+
+// Runs the event loop until the condition holds; false after the timeout (window managers answer in
+// milliseconds, the bound only keeps a broken session from hanging the suite).
+inline bool waitUntil(const std::function<bool()> &condition, int timeoutMs = 5000)
+{
+    QDeadlineTimer deadline(timeoutMs);
+    while (!condition()) {
+        if (deadline.hasExpired())
+            return false;
+        QCoreApplication::processEvents();
+        QThread::msleep(10);
+    }
+    return true;
+}
+
+} // namespace quillo::test

@@ -1,0 +1,316 @@
+// SPDX-FileCopyrightText: Quillo contributors
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "TestWindows.h"
+#include "X11Platform.h"
+
+#include <QScopeGuard>
+
+#include <gtest/gtest.h>
+
+#include <xcb/xcb.h>
+
+#include <unistd.h>
+
+namespace quillo {
+namespace {
+
+using test::TestWindows;
+using test::waitUntil;
+
+constexpr quint32 red = 0xff0000, green = 0x00ff00, blue = 0x0000ff, yellow = 0xffff00, magenta = 0xff00ff;
+
+quint32 rgbAt(const QImage &image, int x, int y)
+{
+    return image.pixel(x, y) & 0xffffff;
+}
+
+class XcbScreenGrabberTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_platform = X11Platform::create();
+        ASSERT_NE(m_platform, nullptr) << "needs the xcb platform";
+    }
+    void TearDown() override { m_windows.withdrawRootBackground(); }
+
+    XcbScreenGrabber &grabber() { return m_platform->screenGrabber(); }
+
+    // Creates the window and waits until the server shows it where asked (managed ones get a frame).
+    xcb_window_t show(const TestWindows::Spec &spec)
+    {
+        const xcb_window_t window = m_windows.create(spec);
+        EXPECT_TRUE(waitUntil([&] { return m_windows.isViewable(window); }));
+        m_windows.sync();
+        return window;
+    }
+    // Waits until a grab shows rgb at a root pixel (the window manager maps frames asynchronously).
+    void waitForPixel(QPoint at, quint32 rgb)
+    {
+        EXPECT_TRUE(waitUntil([&] {
+            const ScreenGrab grab = grabber().grabArea(QRect(at, QSize(1, 1)), {});
+            return grab.ok() && rgbAt(grab.image, 0, 0) == rgb;
+        })) << "pixel "
+            << at.x() << "," << at.y();
+    }
+
+    std::unique_ptr<X11Platform> m_platform;
+    TestWindows m_windows;
+};
+
+TEST_F(XcbScreenGrabberTest, DisplayAndAreaGrabsHaveExactPixels)
+{
+    show({QRect(100, 100, 200, 150), red, false});
+    show({QRect(250, 150, 100, 100), blue, false});
+    waitForPixel({300, 200}, blue);
+
+    const ScreenGrab display = grabber().grabArea(QRect(0, 0, 1920, 1080), {});
+    ASSERT_TRUE(display.ok());
+    EXPECT_EQ(display.image.size(), QSize(1920, 1080));
+    struct Probe
+    {
+        const char *name;
+        QPoint at;
+        quint32 rgb;
+    };
+    const Probe probes[] = {
+        {"red top-left corner", {100, 100}, red}, {"just left of red", {99, 100}, 0},
+        {"just above red", {100, 99}, 0},         {"red below blue", {249, 249}, red},
+        {"blue over red", {250, 150}, blue},      {"blue bottom-right corner", {349, 249}, blue},
+        {"just right of blue", {350, 200}, 0},
+    };
+    for (const Probe &probe : probes) {
+        SCOPED_TRACE(probe.name);
+        EXPECT_EQ(rgbAt(display.image, probe.at.x(), probe.at.y()), probe.rgb);
+    }
+
+    // An area that straddles the red/blue edge: exactly its own pixels, nothing resampled.
+    const ScreenGrab area = grabber().grabArea(QRect(245, 145, 10, 10), {});
+    ASSERT_TRUE(area.ok());
+    ASSERT_EQ(area.image.size(), QSize(10, 10));
+    EXPECT_EQ(rgbAt(area.image, 4, 4), red);
+    EXPECT_EQ(rgbAt(area.image, 5, 5), blue);
+    EXPECT_EQ(rgbAt(area.image, 4, 9), red);
+    EXPECT_EQ(area.image.pixel(0, 0) >> 24, 0xffu) << "screen pixels are opaque";
+}
+
+TEST_F(XcbScreenGrabberTest, AreaOutsideTheScreenIsBlack)
+{
+    show({QRect(0, 0, 50, 50), green, false});
+    waitForPixel({0, 0}, green);
+    const ScreenGrab grab = grabber().grabArea(QRect(-10, -10, 20, 20), {});
+    ASSERT_TRUE(grab.ok());
+    ASSERT_EQ(grab.image.size(), QSize(20, 20));
+    EXPECT_EQ(rgbAt(grab.image, 0, 0), 0u);
+    EXPECT_EQ(rgbAt(grab.image, 10, 10), green);
+}
+
+TEST_F(XcbScreenGrabberTest, ExcludedPanelsNeverAppearOtherOwnWindowsDo)
+{
+    show({QRect(400, 400, 300, 300), red, false});
+    const xcb_window_t panel = show({QRect(450, 450, 100, 100), green, false});
+    const xcb_window_t pin = show({QRect(600, 450, 50, 50), blue, false});
+    waitForPixel({460, 460}, green);
+    grabber().setExcludedFromCapture(panel, true);
+
+    const ScreenGrab grab = grabber().grabArea(QRect(400, 400, 300, 300), {});
+    ASSERT_TRUE(grab.ok());
+    EXPECT_EQ(rgbAt(grab.image, 60, 60), red) << "the panel is left out, the window below shows";
+    EXPECT_EQ(rgbAt(grab.image, 149, 149), red);
+    EXPECT_EQ(rgbAt(grab.image, 210, 60), blue) << "an unmarked window of ours stays";
+    EXPECT_EQ(rgbAt(grab.image, 0, 0), red);
+
+    // Our own window at opacity 0 counts as gone (without a compositor the server still draws it);
+    // another program's keeps showing what the screen shows.
+    const xcb_window_t faded = show({QRect(420, 600, 40, 40), green, false});
+    const xcb_window_t foreign = show({QRect(480, 600, 40, 40), green, false});
+    m_windows.setCardinal(faded, "_NET_WM_PID", quint32(getpid()));
+    m_windows.setCardinal(foreign, "_NET_WM_PID", quint32(getpid()) + 1);
+    for (const xcb_window_t window : {faded, foreign})
+        m_windows.setCardinal(window, "_NET_WM_WINDOW_OPACITY", 0);
+    waitForPixel({490, 610}, green);
+    const ScreenGrab transparent = grabber().grabArea(QRect(400, 400, 300, 300), {});
+    ASSERT_TRUE(transparent.ok());
+    EXPECT_EQ(rgbAt(transparent.image, 30, 210), red);
+    EXPECT_EQ(rgbAt(transparent.image, 90, 210), green);
+
+    grabber().setExcludedFromCapture(panel, false);
+    const ScreenGrab again = grabber().grabArea(QRect(400, 400, 300, 300), {});
+    ASSERT_TRUE(again.ok());
+    EXPECT_EQ(rgbAt(again.image, 60, 60), green);
+    (void)pin;
+}
+
+TEST_F(XcbScreenGrabberTest, CoveredWindowIsGrabbedWhole)
+{
+    const xcb_window_t window = show({QRect(800, 300, 200, 120), red, true});
+    show({QRect(900, 250, 300, 300), blue, false});
+    ASSERT_TRUE(waitUntil([&] { return m_windows.position(window) != QPoint(-1, -1); }));
+    waitForPixel({950, 350}, blue);
+
+    const ScreenGrab grab = grabber().grabWindow(window);
+    ASSERT_TRUE(grab.ok()) << grab.error->message.toStdString();
+    EXPECT_EQ(grab.image.format(), QImage::Format_ARGB32_Premultiplied);
+    // The image is the frame with its decorations; the client sits inside it.
+    const auto frame = m_platform->connection().geometry(*m_platform->connection().toplevel(window));
+    ASSERT_TRUE(frame);
+    EXPECT_EQ(grab.image.size(), frame->size());
+    const QPoint client = m_windows.position(window) - frame->topLeft();
+    ASSERT_GE(client.x(), 0);
+    ASSERT_GE(client.y(), 0);
+    for (const QPoint corner :
+         {QPoint(0, 0), QPoint(199, 0), QPoint(0, 119), QPoint(199, 119), QPoint(150, 60)}) {
+        SCOPED_TRACE(corner.x() * 1000 + corner.y());
+        EXPECT_EQ(grab.image.pixel(client + corner), 0xff000000u | red) << "covered part included";
+    }
+}
+
+TEST_F(XcbScreenGrabberTest, GoneOrHiddenWindowsAreNoWindow)
+{
+    const xcb_window_t hidden = show({QRect(10, 500, 100, 100), red, false});
+    m_windows.unmap(hidden);
+    m_windows.sync();
+    ASSERT_TRUE(waitUntil([&] { return !m_windows.isViewable(hidden); }));
+    for (const quint32 window : {quint32(hidden), quint32(0x3fffff01), quint32(0)}) {
+        SCOPED_TRACE(window);
+        const ScreenGrab grab = grabber().grabWindow(window);
+        ASSERT_FALSE(grab.ok());
+        EXPECT_EQ(grab.error->kind, ScreenGrabError::Kind::noWindow);
+        EXPECT_TRUE(grab.image.isNull());
+    }
+}
+
+TEST_F(XcbScreenGrabberTest, HiddenDesktopIconsShowThePublishedWallpaper)
+{
+    // A desktop window paints wallpaper and icons in one; here the whole of it stands for the icons.
+    show({QRect(0, 0, 1920, 1080), yellow, true, "Desktop", std::string("desk\0Desk", 10),
+          "_NET_WM_WINDOW_TYPE_DESKTOP"});
+    show({QRect(1000, 700, 100, 100), blue, false});
+    waitForPixel({10, 800}, yellow);
+    const QRect area(990, 690, 120, 120);
+
+    const ScreenGrab withoutWallpaper = grabber().grabArea(area, {false, true});
+    ASSERT_TRUE(withoutWallpaper.ok());
+    EXPECT_EQ(rgbAt(withoutWallpaper.image, 0, 0), yellow) << "no published wallpaper: unchanged";
+
+    m_windows.publishRootBackground(magenta);
+    m_windows.sync();
+    for (const bool hide : {false, true}) {
+        SCOPED_TRACE(hide);
+        const ScreenGrab grab = grabber().grabArea(area, {false, hide});
+        ASSERT_TRUE(grab.ok());
+        EXPECT_EQ(rgbAt(grab.image, 0, 0), hide ? magenta : yellow);
+        EXPECT_EQ(rgbAt(grab.image, 60, 60), blue) << "ordinary windows stay";
+    }
+    const auto wallpaper = m_platform->wallpaperSource().drawnWallpaper(QRect(1900, 1070, 40, 20));
+    ASSERT_TRUE(wallpaper);
+    EXPECT_EQ(wallpaper->size(), QSize(40, 20));
+    EXPECT_EQ(rgbAt(*wallpaper, 0, 0), magenta);
+    EXPECT_EQ(rgbAt(*wallpaper, 39, 0), 0u) << "beyond the root: black";
+}
+
+TEST_F(XcbScreenGrabberTest, CursorIsDrawnOnlyWhenAsked)
+{
+    show({QRect(1300, 100, 200, 200), green, false});
+    waitForPixel({1310, 110}, green);
+    // The pointer goes back where it was: other suites share this X session.
+    xcb_connection_t *c = m_windows.connection();
+    std::unique_ptr<xcb_query_pointer_reply_t, decltype(&std::free)> before(
+        xcb_query_pointer_reply(c, xcb_query_pointer(c, m_windows.root()), nullptr), &std::free);
+    ASSERT_TRUE(before);
+    const auto restore = qScopeGuard([&] {
+        xcb_warp_pointer(c, XCB_WINDOW_NONE, m_windows.root(), 0, 0, 0, 0, before->root_x, before->root_y);
+        m_windows.sync();
+    });
+    xcb_warp_pointer(c, XCB_WINDOW_NONE, m_windows.root(), 0, 0, 0, 0, 1400, 200);
+    m_windows.sync();
+    const QRect area(1350, 150, 100, 100);
+    const auto changedPixels = [&](const QImage &image) {
+        int changed = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                changed += rgbAt(image, x, y) != green;
+        return changed;
+    };
+    const ScreenGrab plain = grabber().grabArea(area, {false, false});
+    const ScreenGrab withCursor = grabber().grabArea(area, {true, false});
+    ASSERT_TRUE(plain.ok());
+    ASSERT_TRUE(withCursor.ok());
+    EXPECT_EQ(changedPixels(plain.image), 0);
+    EXPECT_GT(changedPixels(withCursor.image), 10);
+}
+
+TEST_F(XcbScreenGrabberTest, WindowListReportsStackingAndProperties)
+{
+    const xcb_window_t back = show({QRect(100, 600, 300, 200), red, true, "Back"});
+    const xcb_window_t front = show({QRect(150, 650, 300, 200), blue, true, "Front \u00e9"});
+    const xcb_window_t dock = show(
+        {QRect(0, 1040, 400, 40), green, true, "Dock", std::string("d\0D", 4), "_NET_WM_WINDOW_TYPE_DOCK"});
+    m_windows.setCardinal(back, "_NET_WM_WINDOW_OPACITY", 0);
+    grabber().setExcludedFromCapture(front, true);
+    m_windows.raise(front);
+
+    QList<WindowRecord> records;
+    const auto find = [&](xcb_window_t id) -> const WindowRecord * {
+        for (const WindowRecord &record : records)
+            if (record.id == id)
+                return &record;
+        return nullptr;
+    };
+    const auto indexOf = [&](xcb_window_t id) {
+        return std::find_if(records.cbegin(), records.cend(),
+                            [&](const WindowRecord &r) { return r.id == id; }) -
+               records.cbegin();
+    };
+    ASSERT_TRUE(waitUntil([&] {
+        records = m_platform->windowList().windows();
+        return find(back) && find(front) && find(dock) && find(front)->excludedFromCapture &&
+               find(back)->alpha.has_value() && indexOf(front) < indexOf(back);
+    }));
+    const WindowRecord &b = *find(back);
+    const WindowRecord &f = *find(front);
+    EXPECT_EQ(b.title, QStringLiteral("Back"));
+    EXPECT_EQ(f.title, QStringLiteral("Front \u00e9"));
+    EXPECT_EQ(b.appName, QStringLiteral("QuilloTest"));
+    EXPECT_TRUE(b.hasOwner);
+    EXPECT_EQ(b.level, WindowRecord::Level::normal);
+    EXPECT_EQ(find(dock)->level, WindowRecord::Level::panel);
+    EXPECT_DOUBLE_EQ(*b.alpha, 0.0);
+    EXPECT_FALSE(f.alpha.has_value());
+    EXPECT_TRUE(b.viewable);
+    EXPECT_FALSE(b.excludedFromCapture);
+    // The frame holds the client window with the decorations around it.
+    EXPECT_TRUE(f.frame.contains(QRect(m_windows.position(front), QSize(300, 200))));
+
+    // _NET_WM_ICON: 2 x 2 red, then 4 x 4 blue, then an entry claiming more pixels than follow.
+    QList<quint32> icons{2, 2};
+    icons.append(QList<quint32>(4, 0xffff0000u));
+    icons.append({4, 4});
+    icons.append(QList<quint32>(16, 0x800000ffu));
+    icons.append({1000, 1000, 1});
+    xcb_change_property(m_windows.connection(), XCB_PROP_MODE_REPLACE, back, m_windows.atom("_NET_WM_ICON"),
+                        XCB_ATOM_CARDINAL, 32, uint32_t(icons.size()), icons.constData());
+    m_windows.sync();
+    struct IconRow
+    {
+        int asked;
+        QSize size;
+        QRgb pixel;
+    };
+    for (const IconRow &row : {IconRow{1, {2, 2}, 0xffff0000u}, IconRow{3, {4, 4}, 0x800000ffu},
+                               IconRow{64, {4, 4}, 0x800000ffu}}) {
+        SCOPED_TRACE(row.asked);
+        const QImage icon = m_platform->windowList().icon(back, row.asked);
+        ASSERT_EQ(icon.size(), row.size);
+        EXPECT_EQ(icon.pixel(1, 1), row.pixel);
+    }
+
+    m_windows.unmap(back);
+    ASSERT_TRUE(waitUntil([&] {
+        records = m_platform->windowList().windows();
+        return !find(back) || !find(back)->viewable;
+    }));
+}
+
+} // namespace
+} // namespace quillo
