@@ -1,0 +1,296 @@
+// SPDX-FileCopyrightText: Quillo contributors
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "X11GlobalShortcuts.h"
+
+#include "X11KeysymTable.h"
+
+#include <QDebug>
+#include <QSocketNotifier>
+
+#include <xcb/xcb.h>
+#include <xcb/xcb_keysyms.h>
+
+#include <cstdlib>
+
+namespace quillo {
+
+namespace {
+
+constexpr uint32_t keysymNumLock = 0xff7f;
+constexpr uint32_t keysymAltL = 0xffe9;
+constexpr uint32_t keysymAltR = 0xffea;
+constexpr uint32_t keysymSuperL = 0xffeb;
+constexpr uint32_t keysymSuperR = 0xffec;
+
+template <typename T> struct FreeDeleter
+{
+    void operator()(T *pointer) const { std::free(pointer); }
+};
+template <typename T> using XcbReply = std::unique_ptr<T, FreeDeleter<T>>;
+
+} // namespace
+
+void X11GlobalShortcuts::ConnectionDeleter::operator()(xcb_connection_t *connection) const
+{
+    xcb_disconnect(connection);
+}
+
+void X11GlobalShortcuts::KeySymbolsDeleter::operator()(_XCBKeySymbols *symbols) const
+{
+    xcb_key_symbols_free(symbols);
+}
+
+X11GlobalShortcuts::X11GlobalShortcuts(const QByteArray &displayName, QObject *parent) : QObject(parent)
+{
+    int screenNumber = 0;
+    xcb_connection_t *connection =
+        xcb_connect(displayName.isEmpty() ? nullptr : displayName.constData(), &screenNumber);
+    // xcb_connect never answers null; a failed connection still has to be disconnected.
+    m_connection.reset(connection);
+    if (xcb_connection_has_error(connection)) {
+        qWarning("Quillo: no X display for global shortcuts");
+        return;
+    }
+    xcb_screen_iterator_t screens = xcb_setup_roots_iterator(xcb_get_setup(connection));
+    for (int i = 0; i < screenNumber && screens.rem; ++i)
+        xcb_screen_next(&screens);
+    if (!screens.rem)
+        return;
+    m_root = screens.data->root;
+    m_symbols.reset(xcb_key_symbols_alloc(connection));
+    readModifierMasks();
+
+    m_notifier = new QSocketNotifier(xcb_get_file_descriptor(connection), QSocketNotifier::Read, this);
+    connect(m_notifier, &QSocketNotifier::activated, this, &X11GlobalShortcuts::processEvents);
+}
+
+X11GlobalShortcuts::~X11GlobalShortcuts()
+{
+    if (!available())
+        return;
+    for (auto it = m_grabs.cbegin(); it != m_grabs.cend(); ++it)
+        releaseKeys(*it, it.key());
+    xcb_flush(m_connection.get());
+}
+
+bool X11GlobalShortcuts::available() const
+{
+    return m_connection && !xcb_connection_has_error(m_connection.get()) && m_root && m_symbols;
+}
+
+void X11GlobalShortcuts::setPressHandler(PressHandler handler)
+{
+    m_handler = std::move(handler);
+}
+
+void X11GlobalShortcuts::readModifierMasks()
+{
+    // Which of Mod1..Mod5 carries Alt, Super and Num Lock depends on the keyboard map; these are the usual
+    // ones.
+    m_altMask = XCB_MOD_MASK_1;
+    m_superMask = XCB_MOD_MASK_4;
+    m_numLockMask = XCB_MOD_MASK_2;
+    xcb_connection_t *connection = m_connection.get();
+    XcbReply<xcb_get_modifier_mapping_reply_t> reply(
+        xcb_get_modifier_mapping_reply(connection, xcb_get_modifier_mapping(connection), nullptr));
+    if (!reply)
+        return;
+    const xcb_keycode_t *keycodes = xcb_get_modifier_mapping_keycodes(reply.get());
+    const int perModifier = reply->keycodes_per_modifier;
+    bool altFound = false;
+    bool superFound = false;
+    bool numLockFound = false;
+    // Rows 3..7 are Mod1..Mod5.
+    for (int modifier = 3; modifier < 8; ++modifier) {
+        const auto mask = uint16_t(1u << modifier);
+        for (int i = 0; i < perModifier; ++i) {
+            const xcb_keycode_t keycode = keycodes[modifier * perModifier + i];
+            if (!keycode)
+                continue;
+            const xcb_keysym_t keysym = xcb_key_symbols_get_keysym(m_symbols.get(), keycode, 0);
+            if (!numLockFound && keysym == keysymNumLock) {
+                m_numLockMask = mask;
+                numLockFound = true;
+            } else if (!altFound && (keysym == keysymAltL || keysym == keysymAltR)) {
+                m_altMask = mask;
+                altFound = true;
+            } else if (!superFound && (keysym == keysymSuperL || keysym == keysymSuperR)) {
+                m_superMask = mask;
+                superFound = true;
+            }
+        }
+    }
+}
+
+QList<uint16_t> X11GlobalShortcuts::lockVariants() const
+{
+    return {0, XCB_MOD_MASK_LOCK, m_numLockMask, uint16_t(XCB_MOD_MASK_LOCK | m_numLockMask)};
+}
+
+std::optional<X11GlobalShortcuts::Grab> X11GlobalShortcuts::resolve(KeyChord chord) const
+{
+    const auto keysym = X11KeysymTable::keysym(chord.key);
+    if (!keysym)
+        return std::nullopt;
+    Grab grab;
+    grab.chord = chord;
+    XcbReply<xcb_keycode_t> keycodes(xcb_key_symbols_get_keycode(m_symbols.get(), *keysym));
+    for (const xcb_keycode_t *code = keycodes.get(); code && *code != XCB_NO_SYMBOL; ++code) {
+        if (!grab.keycodes.contains(*code))
+            grab.keycodes.append(*code);
+    }
+    if (grab.keycodes.isEmpty())
+        return std::nullopt;
+    if (chord.modifiers & Qt::ShiftModifier)
+        grab.modifiers |= XCB_MOD_MASK_SHIFT;
+    if (chord.modifiers & Qt::ControlModifier)
+        grab.modifiers |= XCB_MOD_MASK_CONTROL;
+    if (chord.modifiers & Qt::AltModifier)
+        grab.modifiers |= m_altMask;
+    if (chord.modifiers & Qt::MetaModifier)
+        grab.modifiers |= m_superMask;
+    return grab;
+}
+
+bool X11GlobalShortcuts::grab(const QString &id, KeyChord chord)
+{
+    if (!available())
+        return false;
+    release(id);
+    const auto resolved = resolve(chord);
+    if (!resolved)
+        return false;
+    if (!takeKeys(*resolved))
+        return false;
+    m_grabs.insert(id, *resolved);
+    return true;
+}
+
+bool X11GlobalShortcuts::takeKeys(const Grab &grab)
+{
+    xcb_connection_t *connection = m_connection.get();
+    QList<xcb_void_cookie_t> cookies;
+    for (uint8_t keycode : grab.keycodes) {
+        for (uint16_t lock : lockVariants()) {
+            cookies.append(xcb_grab_key_checked(connection, 1, m_root, uint16_t(grab.modifiers | lock),
+                                                keycode, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC));
+        }
+    }
+    bool refused = false;
+    for (const xcb_void_cookie_t &cookie : cookies) {
+        XcbReply<xcb_generic_error_t> error(xcb_request_check(connection, cookie));
+        if (error)
+            refused = true;
+    }
+    if (refused)
+        releaseKeys(grab, QString());
+    // Checking the grabs waited for replies, and events that came meanwhile sit in xcb's queue, where the
+    // socket notifier cannot see them.
+    QMetaObject::invokeMethod(this, &X11GlobalShortcuts::processEvents, Qt::QueuedConnection);
+    return !refused;
+}
+
+void X11GlobalShortcuts::release(const QString &id)
+{
+    const auto it = m_grabs.constFind(id);
+    if (it == m_grabs.constEnd())
+        return;
+    const Grab grab = *it;
+    m_grabs.erase(it);
+    releaseKeys(grab, id);
+    xcb_flush(m_connection.get());
+}
+
+void X11GlobalShortcuts::releaseKeys(const Grab &grab, const QString &exceptId)
+{
+    // The server keeps one grab per key combination and client: keep it while another id still uses it.
+    for (auto it = m_grabs.cbegin(); it != m_grabs.cend(); ++it) {
+        if (it.key() != exceptId && it->chord == grab.chord)
+            return;
+    }
+    for (uint8_t keycode : grab.keycodes) {
+        for (uint16_t lock : lockVariants())
+            xcb_ungrab_key(m_connection.get(), keycode, m_root, uint16_t(grab.modifiers | lock));
+    }
+}
+
+std::optional<KeyChord> X11GlobalShortcuts::chordFromKeyEvent(int key, Qt::KeyboardModifiers modifiers,
+                                                              quint32 nativeScanCode) const
+{
+    // The key's first level is what the keyboard shows unshifted: Shift+4 binds "4", not "$".
+    if (available() && nativeScanCode > 7 && nativeScanCode < 256) {
+        const xcb_keysym_t keysym =
+            xcb_key_symbols_get_keysym(m_symbols.get(), xcb_keycode_t(nativeScanCode), 0);
+        if (const auto base = X11KeysymTable::qtKey(keysym))
+            return KeyChord::fromKey(*base, modifiers);
+    }
+    const auto chord = KeyChord::fromKey(key, modifiers);
+    if (!chord || !X11KeysymTable::keysym(chord->key))
+        return std::nullopt;
+    return chord;
+}
+
+void X11GlobalShortcuts::processEvents()
+{
+    if (!available())
+        return;
+    xcb_connection_t *connection = m_connection.get();
+    while (XcbReply<xcb_generic_event_t> event{xcb_poll_for_event(connection)}) {
+        switch (event->response_type & ~0x80) {
+        case XCB_KEY_PRESS: {
+            const auto *press = reinterpret_cast<const xcb_key_press_event_t *>(event.get());
+            handleKeyPress(press->detail, press->state, press->time);
+            break;
+        }
+        case XCB_KEY_RELEASE: {
+            const auto *release = reinterpret_cast<const xcb_key_release_event_t *>(event.get());
+            m_lastReleasedKeycode = release->detail;
+            m_lastReleaseTime = release->time;
+            break;
+        }
+        case XCB_MAPPING_NOTIFY: {
+            auto *mapping = reinterpret_cast<xcb_mapping_notify_event_t *>(event.get());
+            xcb_refresh_keyboard_mapping(m_symbols.get(), mapping);
+            if (mapping->request != XCB_MAPPING_POINTER)
+                handleMappingChange();
+            break;
+        }
+        default:
+            break;
+        }
+    }
+    if (xcb_connection_has_error(connection)) {
+        qWarning("Quillo: the X connection for global shortcuts was lost");
+        m_notifier->setEnabled(false);
+    }
+}
+
+void X11GlobalShortcuts::handleKeyPress(uint8_t keycode, uint16_t state, uint32_t time)
+{
+    if (keycode == m_lastReleasedKeycode && time == m_lastReleaseTime)
+        return;
+    const uint16_t relevant = XCB_MOD_MASK_SHIFT | XCB_MOD_MASK_CONTROL | m_altMask | m_superMask;
+    const uint16_t pressed = state & relevant;
+    for (auto it = m_grabs.cbegin(); it != m_grabs.cend(); ++it) {
+        if (it->modifiers == pressed && it->keycodes.contains(keycode)) {
+            if (m_handler)
+                m_handler(it.key());
+            return;
+        }
+    }
+}
+
+void X11GlobalShortcuts::handleMappingChange()
+{
+    // Keys may have moved to other keycodes: take every chord again under the new map.
+    const auto grabs = m_grabs;
+    for (auto it = grabs.cbegin(); it != grabs.cend(); ++it)
+        release(it.key());
+    readModifierMasks();
+    for (auto it = grabs.cbegin(); it != grabs.cend(); ++it) {
+        if (!grab(it.key(), it->chord))
+            qWarning().noquote() << "Quillo: global shortcut" << it.key() << "lost after a keyboard change";
+    }
+}
+
+} // namespace quillo

@@ -1,0 +1,79 @@
+// SPDX-FileCopyrightText: Quillo contributors
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "GlobalShortcutBackend.h"
+
+#include <QByteArray>
+#include <QHash>
+#include <QList>
+#include <QObject>
+
+#include <memory>
+
+struct xcb_connection_t;
+struct _XCBKeySymbols; // xcb_key_symbols_t
+class QSocketNotifier;
+
+namespace quillo {
+
+// Global shortcuts on X11: passive key grabs (XGrabKey) on the root window through a connection of its own,
+// so presses arrive whatever Qt platform plugin runs. Each chord is grabbed with every combination of Caps
+// Lock and Num Lock, which would otherwise make the grab miss. A grab the server refuses (BadAccess) means
+// another client holds the keys.
+class X11GlobalShortcuts : public QObject, public GlobalShortcutBackend
+{
+    Q_OBJECT
+
+public:
+    // displayName empty: $DISPLAY.
+    explicit X11GlobalShortcuts(const QByteArray &displayName = {}, QObject *parent = nullptr);
+    ~X11GlobalShortcuts() override;
+
+    bool available() const override;
+    void setPressHandler(PressHandler handler) override;
+    bool grab(const QString &id, KeyChord chord) override;
+    void release(const QString &id) override;
+    std::optional<KeyChord> chordFromKeyEvent(int key, Qt::KeyboardModifiers modifiers,
+                                              quint32 nativeScanCode) const override;
+
+private:
+    struct Grab
+    {
+        KeyChord chord;
+        QList<uint8_t> keycodes;
+        uint16_t modifiers = 0;
+    };
+    struct ConnectionDeleter
+    {
+        void operator()(xcb_connection_t *connection) const;
+    };
+    struct KeySymbolsDeleter
+    {
+        void operator()(_XCBKeySymbols *symbols) const;
+    };
+
+    void readModifierMasks();
+    std::optional<Grab> resolve(KeyChord chord) const;
+    bool takeKeys(const Grab &grab);
+    void releaseKeys(const Grab &grab, const QString &exceptId);
+    QList<uint16_t> lockVariants() const;
+    void processEvents();
+    void handleKeyPress(uint8_t keycode, uint16_t state, uint32_t time);
+    void handleMappingChange();
+
+    std::unique_ptr<xcb_connection_t, ConnectionDeleter> m_connection;
+    std::unique_ptr<_XCBKeySymbols, KeySymbolsDeleter> m_symbols;
+    uint32_t m_root = 0;
+    QSocketNotifier *m_notifier = nullptr;
+    PressHandler m_handler;
+    QHash<QString, Grab> m_grabs;
+    uint16_t m_altMask = 0;
+    uint16_t m_superMask = 0;
+    uint16_t m_numLockMask = 0;
+    // Key repeat sends release + press with one timestamp; only the first press counts.
+    uint8_t m_lastReleasedKeycode = 0;
+    uint32_t m_lastReleaseTime = 0;
+};
+
+} // namespace quillo
