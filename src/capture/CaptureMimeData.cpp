@@ -1,0 +1,49 @@
+// SPDX-FileCopyrightText: Quillo contributors
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "CaptureMimeData.h"
+
+#include "ImageOps.h"
+
+namespace quillo {
+
+CaptureMimeData::CaptureMimeData(const std::optional<QByteArray> &png, const QImage &image, double scale,
+                                 const std::optional<QUrl> &file)
+    : m_hasImage(png.has_value()), m_image(png ? image : QImage()), m_scale(scale)
+{
+    if (png)
+        setData(pngType, *png);
+    if (file) {
+        setUrls({*file});
+        setData(gnomeFilesType, QByteArrayLiteral("copy\n") + file->toEncoded());
+    }
+}
+
+QStringList CaptureMimeData::formats() const
+{
+    QStringList types = QMimeData::formats();
+    if (m_hasImage)
+        types.insert(types.indexOf(pngType) + 1, tiffType);
+    return types;
+}
+
+bool CaptureMimeData::hasFormat(const QString &mimeType) const
+{
+    return formats().contains(mimeType);
+}
+
+QVariant CaptureMimeData::retrieveData(const QString &mimeType, QMetaType type) const
+{
+    if (mimeType == tiffType)
+        return m_hasImage ? QVariant(tiff()) : QVariant();
+    return QMimeData::retrieveData(mimeType, type);
+}
+
+QByteArray CaptureMimeData::tiff() const
+{
+    // Asked for by another program through the clipboard, on the interface thread: encoded once, then kept.
+    if (!m_tiff)
+        m_tiff = ImageOps::encode(m_image, FileFormat::tiff, m_scale).value_or(QByteArray());
+    return *m_tiff;
+}
+
+} // namespace quillo

@@ -1,0 +1,51 @@
+// SPDX-FileCopyrightText: Quillo contributors
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QByteArray>
+#include <QImage>
+#include <QMimeData>
+#include <QUrl>
+
+#include <optional>
+
+namespace quillo {
+
+// Clipboard content of a copied capture. It owns what it serves, so the clipboard keeps working after the
+// capture itself is gone. PNG bytes are encoded up front (off the interface thread); TIFF is encoded only
+// when a program asks for it, since most never do and it is large.
+class CaptureMimeData : public QMimeData
+{
+    Q_OBJECT
+
+public:
+    static inline const QString pngType = QStringLiteral("image/png");
+    static inline const QString tiffType = QStringLiteral("image/tiff");
+    static inline const QString uriListType = QStringLiteral("text/uri-list");
+    // What GNOME Files (and file managers following it) paste files from: "copy" and one URL per line.
+    static inline const QString gnomeFilesType = QStringLiteral("x-special/gnome-copied-files");
+
+    // png: the encoded image, or none to offer no image types at all; image and scale are what TIFF is
+    // made from (72 x scale dots per inch); file: offered as a file to paste when given.
+    CaptureMimeData(const std::optional<QByteArray> &png, const QImage &image, double scale,
+                    const std::optional<QUrl> &file);
+
+    QStringList formats() const override;
+    bool hasFormat(const QString &mimeType) const override;
+
+    // True when nothing at all is offered.
+    bool isEmpty() const { return formats().isEmpty(); }
+
+protected:
+    QVariant retrieveData(const QString &mimeType, QMetaType type) const override;
+
+private:
+    QByteArray tiff() const;
+
+    bool m_hasImage = false;
+    QImage m_image;
+    double m_scale = 1;
+    mutable std::optional<QByteArray> m_tiff;
+};
+
+} // namespace quillo

@@ -1,0 +1,299 @@
+// SPDX-FileCopyrightText: Quillo contributors
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "Pipeline.h"
+
+#include "AsyncTask.h"
+#include "ClipboardWriter.h"
+#include "ExportFileNaming.h"
+#include "FilingDestination.h"
+#include "FrameProcessor.h"
+#include "NamePrompt.h"
+#include "Preferences.h"
+#include "PrivateTempDir.h"
+#include "ScaleProcessor.h"
+#include "StepSequence.h"
+
+#include <QApplication>
+
+#include <cstdio>
+
+namespace quillo {
+
+namespace {
+
+QFuture<void> done()
+{
+    return QtFuture::makeReadyFuture();
+}
+
+void logLine(const QString &message)
+{
+    std::fprintf(stderr, "Quillo: %s\n", qPrintable(message));
+}
+
+// Keeps a future in a table of work in flight until it finishes, so that a second request for the same
+// capture joins the first instead of writing a second file.
+template <typename T>
+QFuture<T> tracked(QHash<QUuid, QFuture<T>> &table, const QUuid &id, QFuture<T> future, QObject *context)
+{
+    table.insert(id, future);
+    whenFinished(future, context, [&table, id](const QFuture<T> &) { table.remove(id); });
+    return future;
+}
+
+} // namespace
+
+Pipeline::Pipeline(Preferences &preferences, PipelineServices services, const QString &temporaryFolder,
+                   QObject *parent)
+    : QObject(parent), m_preferences(preferences), m_services(std::move(services)),
+      m_frame(std::make_shared<FrameProcessor>(preferences)),
+      m_scale(std::make_shared<ScaleProcessor>(preferences)), m_clipboard(new ClipboardWriter(this)),
+      m_temporaryFolderPath(temporaryFolder)
+{
+}
+
+Pipeline::~Pipeline() = default;
+
+QFuture<void> Pipeline::run(const ResultRef &result)
+{
+    QList<StepSequence::Step> steps;
+    steps << [this, result] { return postProcess(result); };
+    steps << [this, result] {
+        if (m_services.setLastResult)
+            m_services.setLastResult(result);
+        return done();
+    };
+    steps << [this, result] { return m_preferences.afterSave() ? save(result) : done(); };
+    steps << [this, result] {
+        addToHistory(result);
+        return done();
+    };
+    steps << [this, result] { return m_preferences.afterCopy() ? copy(result) : done(); };
+    steps << [this, result] { return m_preferences.afterUpload() ? upload(result) : done(); };
+    steps << [this, result] {
+        if (m_preferences.afterShowQuickAccess())
+            showQuickAccess(result);
+        return done();
+    };
+    steps << [this, result] {
+        if (m_preferences.afterAnnotate())
+            openInEditor(result);
+        return done();
+    };
+    steps << [this, result] {
+        if (m_preferences.afterPin())
+            pin(result);
+        return done();
+    };
+    return StepSequence::run(steps, this);
+}
+
+QFuture<void> Pipeline::postProcess(const ResultRef &result)
+{
+    // The same image, not a copy: the scale processor tells by identity whether the two are still one.
+    result->setOriginal(result->image());
+    QList<StepSequence::Step> steps;
+    for (const std::shared_ptr<PostProcessor> &processor :
+         {m_services.autoRedact, m_services.autoBackground, m_frame, m_scale}) {
+        if (processor)
+            steps << [processor, result] { return processor->process(result); };
+    }
+    return StepSequence::run(steps, this);
+}
+
+QFuture<void> Pipeline::save(const ResultRef &result)
+{
+    if (result->savedToExportLocation())
+        return done();
+    if (const auto pending = m_saves.constFind(result->id()); pending != m_saves.cend())
+        return *pending;
+    if (result->isRecording())
+        return m_services.saveRecording ? m_services.saveRecording(result) : done();
+    return tracked(m_saves, result->id(), saveImage(result), this);
+}
+
+QFuture<void> Pipeline::saveImage(const ResultRef &result)
+{
+    const QString folder = filingDestination(*result, FilingSettings::from(m_preferences));
+    auto job = std::make_shared<ImageFileWriter::Job>(exportJob(*result, folder));
+    job->createFolder = true;
+
+    QList<StepSequence::Step> steps;
+    if (m_preferences.askForName()) {
+        const QString extension = fileExtension(job->format);
+        const QString proposed = job->fileName.chopped(extension.size() + 1);
+        steps << [this, job, extension, proposed] {
+            return thenOn(askName(proposed), this, std::optional<QString>(),
+                          [job, extension](const std::optional<QString> &name) {
+                              if (name)
+                                  job->fileName = NamePrompt::fileNameFor(*name, extension);
+                          });
+        };
+    }
+    steps << [this, result, job] { return writeExportFile(result, job); };
+    return StepSequence::run(steps, this);
+}
+
+ImageFileWriter::Job Pipeline::exportJob(const CaptureResult &result, const QString &folder) const
+{
+    ImageFileWriter::Job job;
+    job.format = m_preferences.fileFormat();
+    job.scale = result.scale();
+    job.folder = folder;
+    job.fileName = makeFileName(m_preferences, result.createdAt(), result.appName(), result.scale() > 1,
+                                fileExtension(job.format));
+    return job;
+}
+
+QFuture<void> Pipeline::writeExportFile(const ResultRef &result,
+                                        const std::shared_ptr<ImageFileWriter::Job> &job)
+{
+    // The image as it is now: a name prompt may have kept the save waiting.
+    job->image = result->image();
+    job->scale = result->scale();
+    const ImageFileWriter::Job work = *job;
+    QFuture<ImageFileWriter::Outcome> written = runOnWorker([work] { return ImageFileWriter::write(work); });
+    const ImageFileWriter::Outcome interrupted{std::nullopt, QStringLiteral("the write was interrupted")};
+    return thenOn(written, this, interrupted,
+                  [this, result](const ImageFileWriter::Outcome &outcome) { finishSave(result, outcome); });
+}
+
+void Pipeline::finishSave(const ResultRef &result, const ImageFileWriter::Outcome &outcome)
+{
+    if (!outcome.path) {
+        logLine(QStringLiteral("could not save the capture: ") + outcome.error);
+        QApplication::beep();
+        Q_EMIT saveFailed(outcome.error);
+        return;
+    }
+    const QUrl url = QUrl::fromLocalFile(*outcome.path);
+    result->setFileURL(url);
+    result->setSavedToExportLocation(true);
+    if (m_services.setLastCaptureURL)
+        m_services.setLastCaptureURL(url);
+    if (const std::optional<QUuid> historyID = result->historyID(); historyID && m_services.setHistoryFileURL)
+        m_services.setHistoryFileURL(*historyID, url);
+}
+
+QFuture<std::optional<QString>> Pipeline::askName(const QString &proposedName)
+{
+    return NamePrompt::ask(proposedName);
+}
+
+QFuture<void> Pipeline::copy(const ResultRef &result)
+{
+    if (const std::optional<QUrl> movie = result->videoURL()) {
+        m_clipboard->writeFile(*movie);
+        return done();
+    }
+    const ClipboardMode mode = m_preferences.clipboardMode();
+    if (mode == ClipboardMode::imageOnly)
+        return writeToPasteboard(result->image(), std::nullopt, mode, result->scale());
+
+    auto file = std::make_shared<std::optional<QUrl>>();
+    QList<StepSequence::Step> steps;
+    steps << [this, result, file] {
+        return thenOn(fileURL(result), this, std::optional<QUrl>(),
+                      [file](const std::optional<QUrl> &url) { *file = url; });
+    };
+    steps << [this, result, file, mode] {
+        return writeToPasteboard(result->image(), *file, mode, result->scale());
+    };
+    return StepSequence::run(steps, this);
+}
+
+QFuture<void> Pipeline::writeToPasteboard(const QImage &image, const std::optional<QUrl> &fileURL,
+                                          ClipboardMode mode, double scale)
+{
+    return m_clipboard->write(image, fileURL, mode, scale);
+}
+
+QFuture<std::optional<QUrl>> Pipeline::fileURL(const ResultRef &result)
+{
+    if (const std::optional<QUrl> movie = result->videoURL())
+        return QtFuture::makeReadyFuture(movie);
+    if (const std::optional<QUrl> file = result->fileURL())
+        return QtFuture::makeReadyFuture(file);
+    if (const auto pending = m_temporaryFiles.constFind(result->id()); pending != m_temporaryFiles.cend())
+        return *pending;
+    return tracked(m_temporaryFiles, result->id(), writeTemporaryFile(result), this);
+}
+
+QFuture<std::optional<QUrl>> Pipeline::writeTemporaryFile(const ResultRef &result)
+{
+    const std::optional<QString> folder = temporaryFolder();
+    if (!folder)
+        return QtFuture::makeReadyFuture(std::optional<QUrl>());
+    ImageFileWriter::Job job = exportJob(*result, *folder);
+    job.image = result->image();
+    QFuture<ImageFileWriter::Outcome> written = runOnWorker([job] { return ImageFileWriter::write(job); });
+
+    auto promise = std::make_shared<QPromise<std::optional<QUrl>>>();
+    QFuture<std::optional<QUrl>> future = promise->future();
+    promise->start();
+    whenFinished(written, this, [result, promise](const QFuture<ImageFileWriter::Outcome> &finished) {
+        const ImageFileWriter::Outcome outcome = answerOr(finished, ImageFileWriter::Outcome());
+        if (!outcome.path)
+            logLine(QStringLiteral("could not write a temporary file: ") + outcome.error);
+        // A save that finished meanwhile has given the capture its export file; that one stands for it.
+        else if (!result->fileURL())
+            result->setFileURL(QUrl::fromLocalFile(*outcome.path));
+        promise->addResult(result->fileURL());
+        promise->finish();
+    });
+    return future;
+}
+
+std::optional<QString> Pipeline::temporaryFolder()
+{
+    QString error;
+    const std::optional<QString> folder = PrivateTempDir::prepare(m_temporaryFolderPath, &error);
+    if (!folder) {
+        logLine(QStringLiteral("the temporary folder cannot be used: ") + error);
+        return std::nullopt;
+    }
+    return folder;
+}
+
+void Pipeline::pin(const ResultRef &result)
+{
+    if (!m_services.openPin)
+        return;
+    m_services.openPin(result->image(), result->screenRect(), result->scale(), result->historyID());
+    if (const std::optional<QUuid> historyID = result->historyID(); historyID && m_services.setHistoryPinned)
+        m_services.setHistoryPinned(*historyID, true);
+}
+
+void Pipeline::addToHistory(const ResultRef &result)
+{
+    if (!m_services.historyRetentionInterval || !m_services.addToHistory)
+        return;
+    if (m_services.historyRetentionInterval() <= 0)
+        return;
+    m_services.addToHistory(result);
+    result->setHistoryID(result->id());
+}
+
+QFuture<void> Pipeline::upload(const ResultRef &result)
+{
+    // Whether a link came back is the upload's own business (it reports it itself).
+    return m_services.uploadCapture ? QFuture<void>(m_services.uploadCapture(result)) : done();
+}
+
+void Pipeline::showQuickAccess(const ResultRef &result)
+{
+    if (m_services.showQuickAccess)
+        m_services.showQuickAccess(result);
+}
+
+void Pipeline::openInEditor(const ResultRef &result)
+{
+    if (const std::optional<QUrl> movie = result->videoURL()) {
+        if (m_services.openVideoEditor)
+            m_services.openVideoEditor(*movie);
+    } else if (m_services.openEditor) {
+        m_services.openEditor(result);
+    }
+}
+
+} // namespace quillo

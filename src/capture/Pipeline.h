@@ -1,0 +1,103 @@
+// SPDX-FileCopyrightText: Quillo contributors
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "CaptureResult.h"
+#include "ImageFileWriter.h"
+#include "PipelineServices.h"
+#include "PreferenceTypes.h"
+
+#include <QFuture>
+#include <QHash>
+#include <QImage>
+#include <QObject>
+#include <QUrl>
+#include <QUuid>
+
+#include <memory>
+#include <optional>
+
+namespace quillo {
+
+class ClipboardWriter;
+class Preferences;
+
+// What happens to a screenshot after it is taken: the post-processors (automatic redaction, automatic
+// background, frame, scale), then the after-capture actions the user switched on, always in the order
+// save, history, copy, upload, Quick Access, editor, pin. Each step reads its setting when its turn comes
+// and starts only when the one before has finished. Encoding and file writing run on worker threads;
+// everything else, the result included, stays on the main thread.
+//
+// The delivery steps are also entry points of their own for Quick Access, the editor, history and pins.
+class Pipeline : public QObject
+{
+    Q_OBJECT
+
+public:
+    using ResultRef = std::shared_ptr<CaptureResult>;
+
+    // temporaryFolder: the private per-user folder for temporary files (PrivateTempDir::defaultPath() in
+    // the application).
+    Pipeline(Preferences &preferences, PipelineServices services, const QString &temporaryFolder,
+             QObject *parent = nullptr);
+    ~Pipeline() override;
+
+    // The full post-processing and delivery of a new screenshot; finishes after its last step.
+    QFuture<void> run(const ResultRef &result);
+
+    // Keeps the unprocessed image as the original, then runs the four post-processors in order (also the
+    // copy intent's path, which skips the delivery steps).
+    QFuture<void> postProcess(const ResultRef &result);
+
+    // Writes the capture into its filing folder under the export name (asking for a name when that setting
+    // is on); a saved capture is never saved again, and a second call while the first still runs waits for
+    // it. Recordings go to the recording save. A failure sounds the alert and leaves the result unsaved.
+    QFuture<void> save(const ResultRef &result);
+
+    // The save's modal name prompt; the entered name or none.
+    QFuture<std::optional<QString>> askName(const QString &proposedName);
+
+    // Puts the capture on the clipboard by the clipboard mode (a recording's movie as a file, in every mode).
+    QFuture<void> copy(const ResultRef &result);
+
+    // The clipboard writer shared with the editor, history and pins.
+    QFuture<void> writeToPasteboard(const QImage &image, const std::optional<QUrl> &fileURL,
+                                    ClipboardMode mode, double scale);
+
+    // The file that stands for the capture: its movie, its file, or a temporary file written now in the
+    // private temporary folder (which becomes its fileURL). None when that cannot be written.
+    QFuture<std::optional<QUrl>> fileURL(const ResultRef &result);
+
+    // Pins the capture on screen and marks its history item pinned.
+    void pin(const ResultRef &result);
+
+    // The private temporary folder, created (mode 0700, owner checked) when missing and checked again at
+    // every use; none while it cannot be made safe, so nothing is written to a folder another user controls.
+    std::optional<QString> temporaryFolder();
+
+Q_SIGNALS:
+    // A save could not write its file; the alert has sounded. reason is for the log.
+    void saveFailed(const QString &reason);
+
+private:
+    QFuture<void> saveImage(const ResultRef &result);
+    QFuture<void> writeExportFile(const ResultRef &result, const std::shared_ptr<ImageFileWriter::Job> &job);
+    void finishSave(const ResultRef &result, const ImageFileWriter::Outcome &outcome);
+    QFuture<std::optional<QUrl>> writeTemporaryFile(const ResultRef &result);
+    ImageFileWriter::Job exportJob(const CaptureResult &result, const QString &folder) const;
+    void addToHistory(const ResultRef &result);
+    QFuture<void> upload(const ResultRef &result);
+    void showQuickAccess(const ResultRef &result);
+    void openInEditor(const ResultRef &result);
+
+    Preferences &m_preferences;
+    PipelineServices m_services;
+    std::shared_ptr<PostProcessor> m_frame;
+    std::shared_ptr<PostProcessor> m_scale;
+    ClipboardWriter *m_clipboard;
+    QString m_temporaryFolderPath;
+    QHash<QUuid, QFuture<void>> m_saves;
+    QHash<QUuid, QFuture<std::optional<QUrl>>> m_temporaryFiles;
+};
+
+} // namespace quillo

@@ -1,0 +1,49 @@
+// SPDX-FileCopyrightText: Quillo contributors
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "StepSequence.h"
+
+#include "AsyncTask.h"
+
+#include <QPointer>
+#include <QPromise>
+
+#include <memory>
+
+namespace quillo {
+
+namespace {
+
+struct Progress
+{
+    QList<StepSequence::Step> steps;
+    qsizetype next = 0;
+    QPointer<QObject> context;
+    QPromise<void> promise;
+};
+
+void advance(const std::shared_ptr<Progress> &progress)
+{
+    if (!progress->context)
+        return; // dropping the progress cancels the promise
+    if (progress->next == progress->steps.size()) {
+        progress->promise.finish();
+        return;
+    }
+    const StepSequence::Step step = progress->steps.at(progress->next++);
+    whenFinished(step(), progress->context.data(), [progress](const QFuture<void> &) { advance(progress); });
+}
+
+} // namespace
+
+QFuture<void> StepSequence::run(QList<Step> steps, QObject *context)
+{
+    auto progress = std::make_shared<Progress>();
+    progress->steps = std::move(steps);
+    progress->context = context;
+    QFuture<void> future = progress->promise.future();
+    progress->promise.start();
+    advance(progress);
+    return future;
+}
+
+} // namespace quillo

@@ -1,0 +1,176 @@
+// SPDX-FileCopyrightText: Quillo contributors
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "PipelineTestSupport.h"
+
+#include "CaptureMimeData.h"
+#include "ImageOps.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QImageReader>
+#include <QMimeData>
+
+using namespace quillo;
+using namespace quillo::test;
+
+namespace {
+
+const QString png = CaptureMimeData::pngType;
+const QString tiff = CaptureMimeData::tiffType;
+const QString uris = CaptureMimeData::uriListType;
+const QString gnome = CaptureMimeData::gnomeFilesType;
+
+const QMimeData *clipboardContent()
+{
+    return QGuiApplication::clipboard()->mimeData();
+}
+
+// What the clipboard offers; nothing for a cleared clipboard.
+QStringList offeredTypes()
+{
+    const QMimeData *content = clipboardContent();
+    return content ? content->formats() : QStringList();
+}
+
+QImage decoded(const QByteArray &bytes, const char *format)
+{
+    QByteArray copy = bytes;
+    QBuffer buffer(&copy);
+    return QImageReader(&buffer, format).read();
+}
+
+class ClipboardTest : public PipelineFixture
+{
+};
+
+// What each clipboard mode offers, read back from the clipboard as a pasting program would.
+TEST_F(ClipboardTest, clipboardModesOfferTheirTypes)
+{
+    const QUrl file = QUrl::fromLocalFile(m_dir.filePath(QStringLiteral("Shot 1.png")));
+    struct Case
+    {
+        const char *name;
+        ClipboardMode mode;
+        std::optional<QUrl> file;
+        QImage image;
+        QStringList types;
+    };
+    const QImage image = patterned();
+    const QList<Case> cases = {
+        {"file and image", ClipboardMode::fileAndImage, file, image, {png, tiff, uris, gnome}},
+        {"file and image without a file", ClipboardMode::fileAndImage, std::nullopt, image, {png, tiff}},
+        {"image only ignores the file", ClipboardMode::imageOnly, file, image, {png, tiff}},
+        {"file only", ClipboardMode::fileOnly, file, image, {uris, gnome}},
+        {"file only without a file clears", ClipboardMode::fileOnly, std::nullopt, image, {}},
+        {"encoding fails: no image types", ClipboardMode::fileAndImage, file, QImage(), {uris, gnome}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QGuiApplication::clipboard()->setText(QStringLiteral("before"));
+        ASSERT_TRUE(waitFor(pipeline().writeToPasteboard(c.image, c.file, c.mode, 2)));
+
+        EXPECT_EQ(offeredTypes(), c.types);
+        const QMimeData *content = clipboardContent();
+        if (c.types.contains(png)) {
+            const QImage fromPng = decoded(content->data(png), "png");
+            EXPECT_TRUE(samePixels(fromPng, image));
+            EXPECT_NEAR(fromPng.dotsPerMeterX() * 0.0254, 144, 1);
+            const QImage fromTiff = decoded(content->data(tiff), "tiff");
+            EXPECT_TRUE(samePixels(fromTiff, image));
+            EXPECT_NEAR(fromTiff.dotsPerMeterX() * 0.0254, 144, 1);
+        }
+        if (c.types.contains(uris)) {
+            EXPECT_EQ(content->urls(), QList<QUrl>{file});
+            EXPECT_EQ(content->data(gnome), QByteArrayLiteral("copy\n") + file.toEncoded());
+        }
+    }
+}
+
+TEST_F(ClipboardTest, tiffIsEncodedOnlyWhenAskedFor)
+{
+    CaptureMimeData content(ImageOps::encode(patterned(), FileFormat::png, 1), patterned(), 1, std::nullopt);
+    EXPECT_TRUE(content.hasFormat(tiff));
+    // Asking for the PNG must not make the TIFF; the first request for TIFF does, once.
+    (void)content.data(png);
+    const QByteArray first = content.data(tiff);
+    EXPECT_TRUE(first.startsWith("II*") || first.startsWith("MM"));
+    EXPECT_EQ(content.data(tiff), first);
+}
+
+TEST_F(ClipboardTest, laterWriteWinsOverAnEarlierOneStillEncoding)
+{
+    const QImage big = patterned(3000, 2000);
+    QFuture<void> slow = pipeline().writeToPasteboard(big, std::nullopt, ClipboardMode::imageOnly, 1);
+    QFuture<void> fast = pipeline().writeToPasteboard(patterned(), std::nullopt, ClipboardMode::imageOnly, 1);
+    ASSERT_TRUE(waitFor(slow));
+    ASSERT_TRUE(waitFor(fast));
+    EXPECT_TRUE(samePixels(decoded(clipboardContent()->data(png), "png"), patterned()));
+}
+
+TEST_F(ClipboardTest, copyingAnUnsavedScreenshotWritesAPrivateTemporaryFileThatALaterSaveDoesNotReuse)
+{
+    m_preferences.setClipboardMode(ClipboardMode::fileAndImage);
+    const QDateTime at(QDate(2025, 1, 31), QTime(14, 5, 9));
+    const auto result = screenshot(patterned(), 1, CaptureResult::Kind::area, madeAt(at));
+
+    ASSERT_TRUE(waitFor(pipeline().copy(result)));
+
+    const QString temporary = temporaryFolder() + QStringLiteral("/Quillo 2025-01-31 at 14.05.09.png");
+    ASSERT_EQ(result->fileURL(), QUrl::fromLocalFile(temporary));
+    EXPECT_FALSE(result->savedToExportLocation());
+    EXPECT_EQ(QFile::permissions(temporaryFolder()).toInt() & 0x0077, 0) << "temporary folder open to others";
+    EXPECT_TRUE(samePixels(QImage(temporary), patterned()));
+    EXPECT_EQ(clipboardContent()->urls(), QList<QUrl>{QUrl::fromLocalFile(temporary)});
+
+    ASSERT_TRUE(waitFor(pipeline().save(result)));
+    EXPECT_TRUE(result->savedToExportLocation());
+    EXPECT_EQ(result->fileURL(),
+              QUrl::fromLocalFile(exportFolder() + QStringLiteral("/Quillo 2025-01-31 at 14.05.09.png")));
+    EXPECT_TRUE(QFile::exists(temporary)) << "temporary files are not deleted by the pipeline";
+}
+
+TEST_F(ClipboardTest, imageOnlyCopyWritesNoFile)
+{
+    m_preferences.setClipboardMode(ClipboardMode::imageOnly);
+    const auto result = screenshot();
+    ASSERT_TRUE(waitFor(pipeline().copy(result)));
+    EXPECT_FALSE(result->fileURL());
+    EXPECT_EQ(entries(temporaryFolder()), QStringList());
+    EXPECT_EQ(offeredTypes(), (QStringList{png, tiff}));
+}
+
+TEST_F(ClipboardTest, recordingIsCopiedAsItsMovieInEveryMode)
+{
+    const QUrl movie = QUrl::fromLocalFile(m_dir.filePath(QStringLiteral("Recording.mp4")));
+    for (ClipboardMode mode :
+         {ClipboardMode::fileAndImage, ClipboardMode::imageOnly, ClipboardMode::fileOnly}) {
+        SCOPED_TRACE(enumLabel(mode).toStdString());
+        m_preferences.setClipboardMode(mode);
+        ASSERT_TRUE(waitFor(pipeline().copy(recording(movie))));
+        EXPECT_EQ(offeredTypes(), (QStringList{uris, gnome}));
+        EXPECT_EQ(clipboardContent()->urls(), QList<QUrl>{movie});
+    }
+    EXPECT_EQ(entries(temporaryFolder()), QStringList());
+}
+
+// The temporary folder must be ours: a link planted in its place (by another user, in a shared folder)
+// is refused, and the copy goes on without a file.
+TEST_F(ClipboardTest, unusableTemporaryFolderMeansNoFilePart)
+{
+    const QString elsewhere = m_dir.filePath(QStringLiteral("elsewhere"));
+    QDir().mkpath(elsewhere);
+    ASSERT_TRUE(QFile::link(elsewhere, temporaryFolder()));
+
+    m_preferences.setClipboardMode(ClipboardMode::fileAndImage);
+    const auto result = screenshot();
+    ASSERT_TRUE(waitFor(pipeline().copy(result)));
+    EXPECT_FALSE(result->fileURL());
+    EXPECT_EQ(offeredTypes(), (QStringList{png, tiff}));
+
+    m_preferences.setClipboardMode(ClipboardMode::fileOnly);
+    ASSERT_TRUE(waitFor(pipeline().copy(result)));
+    EXPECT_EQ(offeredTypes(), QStringList());
+    EXPECT_EQ(entries(elsewhere), QStringList());
+}
+
+} // namespace

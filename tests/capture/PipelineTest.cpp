@@ -1,0 +1,377 @@
+// SPDX-FileCopyrightText: Quillo contributors
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "PipelineTestSupport.h"
+
+#include "ImageOps.h"
+
+#include <QFileInfo>
+#include <QLabel>
+#include <QMimeData>
+#include <QPainter>
+
+#include <csignal>
+#include <sys/resource.h>
+
+using namespace quillo;
+using namespace quillo::test;
+
+namespace {
+
+// Finishes a little later, so that a step that does not wait for it shows up in the order of calls.
+class DelayedRedaction : public PostProcessor
+{
+public:
+    explicit DelayedRedaction(QStringList &calls) : m_calls(calls) {}
+    QFuture<void> process(const std::shared_ptr<CaptureResult> &) override
+    {
+        auto promise = std::make_shared<QPromise<void>>();
+        promise->start();
+        QTimer::singleShot(30, [this, promise] {
+            m_calls << QStringLiteral("redact");
+            promise->finish();
+        });
+        return promise->future();
+    }
+
+private:
+    QStringList &m_calls;
+};
+
+// Composes the capture onto a plain card 10 pixels larger on every side, as a background would.
+class CardBackground : public PostProcessor
+{
+public:
+    explicit CardBackground(QStringList &calls, std::function<void()> onProcess = {})
+        : m_calls(calls), m_onProcess(std::move(onProcess))
+    {
+    }
+    QFuture<void> process(const std::shared_ptr<CaptureResult> &result) override
+    {
+        m_calls << QStringLiteral("background");
+        QImage card(result->image().width() + 20, result->image().height() + 20,
+                    QImage::Format_ARGB32_Premultiplied);
+        card.fill(QColor(200, 220, 240));
+        QPainter(&card).drawImage(10, 10, result->image());
+        result->setImage(card);
+        result->setBackground(BackgroundPresetData());
+        if (m_onProcess)
+            m_onProcess();
+        return QtFuture::makeReadyFuture();
+    }
+
+private:
+    QStringList &m_calls;
+    std::function<void()> m_onProcess;
+};
+
+// Makes writes beyond limit bytes fail for this process (EFBIG, SIGXFSZ ignored), as a full disk does;
+// permission tricks do not stop root. Restored on destruction.
+class FileSizeLimit
+{
+public:
+    explicit FileSizeLimit(rlim_t limit)
+    {
+        m_handler = std::signal(SIGXFSZ, SIG_IGN);
+        ::getrlimit(RLIMIT_FSIZE, &m_previous);
+        rlimit small = m_previous;
+        small.rlim_cur = limit;
+        ::setrlimit(RLIMIT_FSIZE, &small);
+    }
+    ~FileSizeLimit()
+    {
+        ::setrlimit(RLIMIT_FSIZE, &m_previous);
+        std::signal(SIGXFSZ, m_handler);
+    }
+
+private:
+    rlimit m_previous{};
+    void (*m_handler)(int) = nullptr;
+};
+
+class PipelineTest : public PipelineFixture
+{
+protected:
+    void switchOnEveryStep()
+    {
+        for (auto setter : {&Preferences::setAfterSave, &Preferences::setAfterCopy,
+                            &Preferences::setAfterUpload, &Preferences::setAfterShowQuickAccess,
+                            &Preferences::setAfterAnnotate, &Preferences::setAfterPin})
+            (m_preferences.*setter)(true);
+    }
+};
+
+TEST_F(PipelineTest, runsProcessorsThenEveryDeliveryStepInItsFixedOrder)
+{
+    switchOnEveryStep();
+    m_preferences.setClipboardMode(ClipboardMode::fileAndImage);
+    bool clipboardHeldImageAtUpload = false;
+    PipelineServices services = m_log.services();
+    services.autoRedact = std::make_shared<DelayedRedaction>(m_log.calls);
+    services.autoBackground = std::make_shared<CardBackground>(m_log.calls);
+    services.uploadCapture = [&](const auto &) {
+        m_log.calls << QStringLiteral("upload");
+        clipboardHeldImageAtUpload =
+            QGuiApplication::clipboard()->mimeData()->hasFormat(QStringLiteral("image/png"));
+        return QtFuture::makeReadyFuture(true);
+    };
+    Pipeline pipeline(m_preferences, services, temporaryFolder());
+    const auto result = screenshot();
+
+    ASSERT_TRUE(waitFor(pipeline.run(result)));
+
+    EXPECT_EQ(m_log.calls, (QStringList{"redact", "background", "lastResult", "lastCaptureURL", "history",
+                                        "upload", "quickAccess", "editor", "pin"}));
+    EXPECT_EQ(m_log.lastResult, result);
+    // Save comes before history, so history gets the export file; copy comes before upload.
+    ASSERT_TRUE(result->savedToExportLocation());
+    EXPECT_EQ(m_log.fileAtHistory, result->fileURL());
+    EXPECT_EQ(QFileInfo(result->fileURL()->toLocalFile()).absolutePath(), exportFolder());
+    EXPECT_TRUE(clipboardHeldImageAtUpload);
+    EXPECT_EQ(result->historyID(), result->id());
+    EXPECT_EQ(m_log.pinHistoryIDs, QList<std::optional<QUuid>>{result->id()});
+    EXPECT_EQ(m_log.pinnedItems, QList<QUuid>{result->id()});
+    // The saved file is the processed image (the card), the original the unprocessed capture.
+    EXPECT_EQ(result->image().size(), QSize(60, 40));
+    EXPECT_TRUE(samePixels(*ImageOps::load(result->fileURL()->toLocalFile()), result->image()));
+    EXPECT_TRUE(samePixels(*result->original(), patterned()));
+}
+
+TEST_F(PipelineTest, eachStepReadsItsSettingWhenItsTurnComes)
+{
+    m_preferences.setAfterCopy(true);
+    PipelineServices services = m_log.services();
+    // Switched while earlier steps run: the later steps must see the new values.
+    services.autoBackground =
+        std::make_shared<CardBackground>(m_log.calls, [this] { m_preferences.setAddFrame(true); });
+    services.addToHistory = [this](const auto &) {
+        m_log.calls << QStringLiteral("history");
+        m_preferences.setAfterCopy(false);
+        m_preferences.setAfterShowQuickAccess(true);
+    };
+    Pipeline pipeline(m_preferences, services, temporaryFolder());
+    const auto result = screenshot();
+
+    ASSERT_TRUE(waitFor(pipeline.run(result)));
+
+    EXPECT_EQ(m_log.calls, (QStringList{"background", "lastResult", "history", "quickAccess"}));
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("before"))
+        << "copy ran after it was switched off";
+    // The frame was switched on by the background step: the card's corner is darkened, its inside not.
+    EXPECT_LT(qRed(result->image().pixel(0, 0)), 200);
+    EXPECT_EQ(result->image().pixel(1, 1), QColor(200, 220, 240).rgb());
+}
+
+// History comes before copy: a temporary file the copy writes is not what history records.
+TEST_F(PipelineTest, unsavedCaptureReachesHistoryBeforeCopyWritesItsTemporaryFile)
+{
+    m_preferences.setAfterCopy(true);
+    m_preferences.setClipboardMode(ClipboardMode::fileAndImage);
+    const auto result = screenshot();
+
+    ASSERT_TRUE(waitFor(pipeline().run(result)));
+
+    EXPECT_EQ(m_log.fileAtHistory, std::nullopt);
+    ASSERT_TRUE(result->fileURL());
+    EXPECT_EQ(QFileInfo(result->fileURL()->toLocalFile()).absolutePath(), temporaryFolder());
+    EXPECT_FALSE(result->savedToExportLocation());
+}
+
+TEST_F(PipelineTest, historyOffLeavesNoHistoryIdAndPinMarksNothing)
+{
+    m_log.retention = 0;
+    m_preferences.setAfterPin(true);
+    const auto result = screenshot();
+
+    ASSERT_TRUE(waitFor(pipeline().run(result)));
+
+    EXPECT_FALSE(m_log.calls.contains(QStringLiteral("history")));
+    EXPECT_FALSE(result->historyID());
+    EXPECT_EQ(m_log.pinHistoryIDs, QList<std::optional<QUuid>>{std::nullopt});
+    EXPECT_TRUE(m_log.pinnedItems.isEmpty());
+}
+
+TEST_F(PipelineTest, editorStepOpensTheEditorThatFitsTheResult)
+{
+    m_preferences.setAfterAnnotate(true);
+    const QUrl movie = QUrl::fromLocalFile(m_dir.filePath(QStringLiteral("movie.mp4")));
+    ASSERT_TRUE(waitFor(pipeline().run(screenshot())));
+    ASSERT_TRUE(waitFor(pipeline().run(recording(movie))));
+
+    EXPECT_EQ(m_log.calls.filter(QStringLiteral("ditor")), (QStringList{"editor", "videoEditor"}));
+    EXPECT_EQ(m_log.videoEditors, QList<QUrl>{movie});
+}
+
+TEST_F(PipelineTest, savesOnceEvenWhenAskedTwiceOrWhileTheFirstSaveRuns)
+{
+    const auto first = screenshot();
+    ASSERT_TRUE(waitFor(pipeline().save(first)));
+    ASSERT_TRUE(waitFor(pipeline().save(first)));
+
+    const auto second = screenshot();
+    QFuture<void> a = pipeline().save(second);
+    QFuture<void> b = pipeline().save(second);
+    ASSERT_TRUE(waitFor(a));
+    ASSERT_TRUE(waitFor(b));
+
+    EXPECT_EQ(entries(exportFolder()).size(), 2) << entries(exportFolder()).join(", ").toStdString();
+    EXPECT_TRUE(first->savedToExportLocation());
+    EXPECT_EQ(m_log.calls.count(QStringLiteral("lastCaptureURL")), 2);
+}
+
+TEST_F(PipelineTest, savedFileIsTheExportNameInTheFilingFolderAtTheCaptureScale)
+{
+    m_preferences.setFileByApp(true);
+    m_preferences.setFileNamePattern(QStringLiteral("{app} {date}"));
+    m_preferences.setRetinaSuffix(true);
+    m_preferences.setFileFormat(FileFormat::jpg);
+    const QDateTime at(QDate(2025, 1, 31), QTime(14, 5, 9));
+    CaptureResult::Fields fields;
+    fields.appName = QStringLiteral("Web/Browser");
+    fields.createdAt = at;
+    const auto result = screenshot(patterned(), 2, CaptureResult::Kind::area, fields);
+    result->setHistoryID(result->id());
+
+    ASSERT_TRUE(waitFor(pipeline().save(result)));
+
+    const QString expected = exportFolder() + QStringLiteral("/Web-Browser/Web-Browser 2025-01-31@2x.jpg");
+    ASSERT_EQ(result->fileURL(), QUrl::fromLocalFile(expected));
+    EXPECT_EQ(m_log.lastCaptureURL, QUrl::fromLocalFile(expected));
+    EXPECT_EQ(m_log.historyFiles, (QList<QPair<QUuid, QUrl>>{{result->id(), QUrl::fromLocalFile(expected)}}));
+    const QImage written(expected);
+    EXPECT_EQ(written.size(), QSize(40, 20));
+    EXPECT_NEAR(written.dotsPerMeterX() * 0.0254, 144, 1);
+}
+
+TEST_F(PipelineTest, failedSaveSoundsTheAlertLeavesNothingBehindAndTheRunGoesOn)
+{
+    struct Case
+    {
+        const char *name;
+        std::function<void()> arrange; // sets the export location up to fail
+        QImage image = patterned();
+        bool limitFileSize = false;
+    };
+    const QString blocker = m_dir.filePath(QStringLiteral("not-a-folder"));
+    const QList<Case> cases = {
+        {"export location is a file",
+         [this, blocker] {
+             QFile(blocker).open(QIODevice::WriteOnly);
+             m_preferences.setExportLocation(blocker);
+         }},
+        {"folder cannot be created",
+         [this, blocker] {
+             QFile(blocker).open(QIODevice::WriteOnly);
+             m_preferences.setExportLocation(blocker + QStringLiteral("/Screens"));
+         }},
+        {"folder is not writable",
+         [this] {
+             QDir().mkpath(exportFolder());
+             QFile::setPermissions(exportFolder(), QFile::ReadOwner | QFile::ExeOwner);
+         }},
+        {"disk is full", [this] { QDir().mkpath(exportFolder()); }, patterned(), true},
+        {"image cannot be encoded", [] {}, QImage()},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        m_preferences.setExportLocation(exportFolder());
+        QFile::remove(blocker);
+        c.arrange();
+        if (std::string(c.name) == "folder is not writable" && QFileInfo(exportFolder()).isWritable()) {
+            QFile::setPermissions(exportFolder(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+            continue; // root writes anyway; the other cases cover the path
+        }
+        m_preferences.setAfterSave(true);
+        m_preferences.setAfterShowQuickAccess(true);
+        m_log.calls.clear();
+        int failures = 0;
+        const QMetaObject::Connection counting =
+            QObject::connect(&pipeline(), &Pipeline::saveFailed, &pipeline(), [&failures] { ++failures; });
+        const auto result = screenshot(c.image);
+        const QUuid earlierItem = QUuid::createUuid();
+        result->setHistoryID(earlierItem);
+
+        {
+            std::optional<FileSizeLimit> limit;
+            if (c.limitFileSize)
+                limit.emplace(64);
+            ASSERT_TRUE(waitFor(pipeline().run(result)));
+        }
+
+        QObject::disconnect(counting);
+        EXPECT_EQ(failures, 1);
+        EXPECT_FALSE(result->savedToExportLocation());
+        EXPECT_FALSE(result->fileURL());
+        EXPECT_TRUE(m_log.historyFiles.isEmpty());
+        EXPECT_EQ(m_log.calls, (QStringList{"lastResult", "history", "quickAccess"}));
+        if (QFileInfo(exportFolder()).isDir()) {
+            EXPECT_EQ(entries(exportFolder()), QStringList()) << "something was left at the export address";
+        }
+        QFile::setPermissions(exportFolder(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QDir(exportFolder()).removeRecursively();
+    }
+}
+
+TEST_F(PipelineTest, namePromptNameIsCleanedAndNumberedWhenTaken)
+{
+    m_preferences.setAskForName(true);
+    struct Case
+    {
+        const char *name;
+        QString typed;
+        bool pressSave;
+        QString expected;
+    };
+    const QDateTime at(QDate(2025, 1, 31), QTime(14, 5, 9));
+    const QString defaultName = QStringLiteral("Quillo 2025-01-31 at 14.05.09");
+    const QList<Case> cases = {
+        {"slash and colon", QStringLiteral("a/b:c"), true, QStringLiteral("a-b.c.png")},
+        {"same name again", QStringLiteral("a/b:c"), true, QStringLiteral("a-b.c 2.png")},
+        {"spaces and tabs trimmed, tokens kept", QStringLiteral(" \t{date} x\t "), true,
+         QStringLiteral("{date} x.png")},
+        {"blank entry", QStringLiteral(" \t "), true, defaultName + QStringLiteral(".png")},
+        {"use default", QStringLiteral("typed"), false, defaultName + QStringLiteral(" 2.png")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto result = screenshot(patterned(), 2, CaptureResult::Kind::area, madeAt(at));
+        QFuture<void> saving = pipeline().save(result);
+        NamePrompt *prompt = waitForNamePrompt();
+        ASSERT_NE(prompt, nullptr);
+        EXPECT_EQ(prompt->nameField()->text(), defaultName)
+            << "the proposal is the default name without extension";
+        prompt->nameField()->setText(c.typed);
+        (c.pressSave ? prompt->saveButton() : prompt->useDefaultButton())->click();
+        ASSERT_TRUE(waitFor(saving));
+        EXPECT_EQ(result->fileURL(), QUrl::fromLocalFile(exportFolder() + QLatin1Char('/') + c.expected));
+    }
+}
+
+TEST_F(PipelineTest, namePromptShowsItsMessageFieldAndButtons)
+{
+    NamePrompt prompt(QStringLiteral("Proposed"));
+    const auto labels = prompt.findChildren<QLabel *>();
+    ASSERT_EQ(labels.size(), 1);
+    EXPECT_EQ(labels.first()->text(), QStringLiteral("Name this capture"));
+    EXPECT_EQ(prompt.nameField()->size(), QSize(280, 24));
+    EXPECT_EQ(prompt.saveButton()->text(), QStringLiteral("Save"));
+    EXPECT_TRUE(prompt.saveButton()->isDefault());
+    EXPECT_EQ(prompt.useDefaultButton()->text(), QStringLiteral("Use Default"));
+    EXPECT_FALSE(prompt.answer()) << "no answer before Save ended the prompt";
+}
+
+TEST_F(PipelineTest, settingChangedDuringTheNamePromptCountsForLaterSteps)
+{
+    m_preferences.setAskForName(true);
+    m_preferences.setAfterSave(true);
+    m_preferences.setAfterShowQuickAccess(true);
+    QFuture<void> running = pipeline().run(screenshot());
+    NamePrompt *prompt = waitForNamePrompt();
+    ASSERT_NE(prompt, nullptr);
+    m_preferences.setAfterShowQuickAccess(false);
+    m_preferences.setAfterPin(true);
+    prompt->saveButton()->click();
+    ASSERT_TRUE(waitFor(running));
+    EXPECT_EQ(m_log.calls, (QStringList{"lastResult", "lastCaptureURL", "history", "pin"}));
+}
+
+} // namespace

@@ -1,0 +1,217 @@
+// SPDX-FileCopyrightText: Quillo contributors
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "CaptureResult.h"
+#include "DefaultsStore.h"
+#include "NamePrompt.h"
+#include "Pipeline.h"
+#include "PipelineServices.h"
+#include "Preferences.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QEventLoop>
+#include <QFutureWatcher>
+#include <QLineEdit>
+#include <QPromise>
+#include <QPushButton>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace quillo::test {
+
+// Spins the event loop until the future has finished (false after timeoutMs).
+template <typename T> bool waitFor(const QFuture<T> &future, int timeoutMs = 10000)
+{
+    if (!future.isFinished()) {
+        QEventLoop loop;
+        QFutureWatcher<T> watcher;
+        QObject::connect(&watcher, &QFutureWatcherBase::finished, &loop, &QEventLoop::quit);
+        QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
+        watcher.setFuture(future);
+        loop.exec();
+    }
+    QCoreApplication::processEvents(); // continuations queued by the finish
+    return future.isFinished();
+}
+
+// Spins the event loop until condition() holds (false after timeoutMs).
+template <typename Condition> bool waitUntil(Condition condition, int timeoutMs = 10000)
+{
+    const QDeadlineTimer deadline(timeoutMs);
+    while (!condition()) {
+        if (deadline.hasExpired())
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QThread::msleep(2);
+    }
+    return true;
+}
+
+// Every entry of a folder, hidden ones included, sorted by name; empty for a missing folder.
+inline QStringList entries(const QString &folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                                  QDir::Name);
+}
+
+// A 40 x 20 picture whose pixels all differ, so that a lost or shifted row shows.
+inline QImage patterned(int width = 40, int height = 20)
+{
+    QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            image.setPixel(x, y, qRgb(40 + x * 4 % 200, 60 + y * 9 % 190, (x * y) % 256));
+    return image;
+}
+
+// Same size and the same colour in every pixel (formats and colour-space tags aside).
+inline bool samePixels(const QImage &a, const QImage &b)
+{
+    if (a.isNull() || a.size() != b.size())
+        return false;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            if (a.pixel(x, y) != b.pixel(x, y))
+                return false;
+    return true;
+}
+
+inline std::shared_ptr<CaptureResult> screenshot(const QImage &image = patterned(), double scale = 1,
+                                                 CaptureResult::Kind kind = CaptureResult::Kind::area,
+                                                 CaptureResult::Fields fields = {})
+{
+    return CaptureResult::create(image, scale, kind, fields);
+}
+
+inline CaptureResult::Fields madeAt(const QDateTime &at)
+{
+    CaptureResult::Fields fields;
+    fields.createdAt = at;
+    return fields;
+}
+
+// A recording result: a still of the movie plus the movie's file.
+inline std::shared_ptr<CaptureResult> recording(const QUrl &movie)
+{
+    CaptureResult::Fields fields;
+    fields.videoURL = movie;
+    return CaptureResult::create(patterned(), 1, CaptureResult::Kind::area, fields);
+}
+
+// The neighbouring services as a log of calls, in the order they came.
+struct ServiceLog
+{
+    QStringList calls;
+    std::shared_ptr<CaptureResult> lastResult;
+    QUrl lastCaptureURL;
+    qint64 retention = 86400;
+    std::optional<QUrl> fileAtHistory;
+    QList<QPair<QUuid, QUrl>> historyFiles;
+    QList<QUuid> pinnedItems;
+    QList<std::optional<QUuid>> pinHistoryIDs;
+    QList<QUrl> videoEditors;
+
+    PipelineServices services()
+    {
+        PipelineServices s;
+        s.setLastResult = [this](const auto &result) {
+            calls << QStringLiteral("lastResult");
+            lastResult = result;
+        };
+        s.setLastCaptureURL = [this](const QUrl &url) {
+            calls << QStringLiteral("lastCaptureURL");
+            lastCaptureURL = url;
+        };
+        s.historyRetentionInterval = [this] { return retention; };
+        s.addToHistory = [this](const auto &result) {
+            calls << QStringLiteral("history");
+            fileAtHistory = result->fileURL();
+        };
+        s.setHistoryFileURL = [this](const QUuid &id, const QUrl &url) { historyFiles.append({id, url}); };
+        s.setHistoryPinned = [this](const QUuid &id, bool pinned) {
+            if (pinned)
+                pinnedItems << id;
+        };
+        s.uploadCapture = [this](const auto &) {
+            calls << QStringLiteral("upload");
+            return QtFuture::makeReadyFuture(false);
+        };
+        s.showQuickAccess = [this](const auto &) { calls << QStringLiteral("quickAccess"); };
+        s.openEditor = [this](const auto &) { calls << QStringLiteral("editor"); };
+        s.openVideoEditor = [this](const QUrl &movie) {
+            calls << QStringLiteral("videoEditor");
+            videoEditors << movie;
+        };
+        s.openPin = [this](const QImage &, const std::optional<QRectF> &, double,
+                           const std::optional<QUuid> &id) {
+            calls << QStringLiteral("pin");
+            pinHistoryIDs << id;
+        };
+        s.saveRecording = [this](const auto &) {
+            calls << QStringLiteral("saveRecording");
+            return QtFuture::makeReadyFuture();
+        };
+        return s;
+    }
+};
+
+// Settings in a private file, an export folder and a private temporary folder, all inside one QTemporaryDir.
+class PipelineFixture : public ::testing::Test
+{
+protected:
+    PipelineFixture() : m_store(m_dir.filePath(QStringLiteral("settings.json"))), m_preferences(m_store)
+    {
+        m_preferences.setExportLocation(exportFolder());
+        for (auto setter :
+             {&Preferences::setAfterSave, &Preferences::setAfterCopy, &Preferences::setAfterUpload,
+              &Preferences::setAfterShowQuickAccess, &Preferences::setAfterAnnotate,
+              &Preferences::setAfterPin, &Preferences::setAskForName})
+            (m_preferences.*setter)(false);
+        QGuiApplication::clipboard()->setText(QStringLiteral("before"));
+    }
+
+    QString exportFolder() const { return m_dir.filePath(QStringLiteral("Export")); }
+    QString temporaryFolder() const { return m_dir.filePath(QStringLiteral("private-tmp")); }
+
+    Pipeline &pipeline()
+    {
+        if (!m_pipeline)
+            m_pipeline = std::make_unique<Pipeline>(m_preferences, m_log.services(), temporaryFolder());
+        return *m_pipeline;
+    }
+
+    QTemporaryDir m_dir;
+    DefaultsStore m_store;
+    Preferences m_preferences;
+    ServiceLog m_log;
+    std::unique_ptr<Pipeline> m_pipeline;
+};
+
+// The open name prompt, once the save has asked (null after timeoutMs).
+inline NamePrompt *waitForNamePrompt(int timeoutMs = 10000)
+{
+    NamePrompt *found = nullptr;
+    waitUntil(
+        [&found] {
+            for (QWidget *widget : QApplication::topLevelWidgets()) {
+                auto *prompt = qobject_cast<NamePrompt *>(widget);
+                if (prompt && prompt->isVisible())
+                    found = prompt;
+            }
+            return found != nullptr;
+        },
+        timeoutMs);
+    return found;
+}
+
+} // namespace quillo::test
