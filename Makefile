@@ -5,7 +5,7 @@ BUILD_TYPE ?= RelWithDebInfo
 JOBS ?= $(shell nproc)
 CTEST = ctest --test-dir $(BUILD_DIR) --output-on-failure --timeout 600
 
-.PHONY: all deps configure build test test-offscreen test-x11 bench gallery clean
+.PHONY: all deps configure build run install test test-offscreen test-x11 bench gallery clean
 
 all: build
 
@@ -17,6 +17,15 @@ configure: deps
 
 build: configure
 	cmake --build $(BUILD_DIR) -j $(JOBS)
+
+# Starts Quillo in the tray (set up, built and run from the build folder).
+run: build
+	$(BUILD_DIR)/bin/quillo
+
+# Installs the program, its desktop file, icon and sounds (PREFIX defaults to /usr/local).
+PREFIX ?= /usr/local
+install: build
+	cmake --install $(BUILD_DIR) --prefix $(PREFIX)
 
 # Core and widget tests run on Qt's offscreen platform; tests labelled x11 run under Xvfb with
 # openbox, and those labelled x11-dual under Xorg's dummy driver split into two monitors.
@@ -30,9 +39,9 @@ test-x11:
 	scripts/x-session.sh xvfb $(CTEST) -L '^x11$$'
 	scripts/x-session.sh dual $(CTEST) -L '^x11-dual$$'
 
+# Under Xvfb so that the screen-grab case has a display.
 bench: build
-	cmake --build $(BUILD_DIR) --target quillo_bench
-	$(BUILD_DIR)/bench/quillo_bench
+	scripts/x-session.sh xvfb $(BUILD_DIR)/bench/quillo_bench
 
 clean:
 	rm -rf $(BUILD_DIR)

@@ -1,0 +1,174 @@
+// SPDX-FileCopyrightText: Quillo contributors
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "AppServices.h"
+#include "AutostartEntry.h"
+#include "DefaultsStore.h"
+#include "HUDWindowSystem.h"
+#include "LegacySettingsMigration.h"
+#include "PermissionManager.h"
+#include "PrivateTempDir.h"
+#include "ReleaseFeedChecker.h"
+#include "ScreenCatalog.h"
+#include "SingleInstance.h"
+#include "StatusItemController.h"
+#include "TerminationSignals.h"
+#include "TimerScheduler.h"
+#include "UnrestrictedPermissionBackend.h"
+#include "WallpaperProvider.h"
+#include "X11GlobalShortcuts.h"
+#include "X11HUDWindowSystem.h"
+#include "X11Platform.h"
+
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QDir>
+#include <QFileInfo>
+#include <QGuiApplication>
+
+#include <cstdio>
+
+#ifndef QUILLO_VERSION
+#define QUILLO_VERSION "0.0.0"
+#endif
+
+using namespace quillo;
+
+namespace {
+
+QStringList absoluteFiles(const QStringList &arguments)
+{
+    QStringList files;
+    for (const QString &argument : arguments)
+        files << QFileInfo(argument).absoluteFilePath();
+    return files;
+}
+
+// The socket and lock of the running instance sit next to the temporary folder, not in it: the temporary
+// folder is emptied at start and at quit.
+std::optional<QString> prepareFolders(QString *tempFolder)
+{
+    QString error;
+    const QString temp = PrivateTempDir::defaultPath();
+    const std::optional<QString> instance =
+        PrivateTempDir::prepare(QFileInfo(temp).absolutePath() + QStringLiteral("/quillo-instance"), &error);
+    if (!instance) {
+        std::fprintf(stderr, "Quillo: %s\n", qPrintable(error));
+        return std::nullopt;
+    }
+    *tempFolder = temp;
+    return instance;
+}
+
+QList<WallpaperProvider::Display> wallpaperDisplays()
+{
+    QList<WallpaperProvider::Display> displays;
+    for (const DisplayInfo &display : ScreenCatalog::displays()) {
+        const QRectF &frame = display.frame;
+        displays << WallpaperProvider::Display{
+            display.id, QRect(qRound(frame.x() * display.scale), qRound(frame.y() * display.scale),
+                              qRound(frame.width() * display.scale), qRound(frame.height() * display.scale))};
+    }
+    return displays;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Quillo"));
+    QApplication::setApplicationVersion(QStringLiteral(QUILLO_VERSION));
+    QGuiApplication::setDesktopFileName(QStringLiteral("quillo"));
+    // A tray agent: closing the last window never quits.
+    QApplication::setQuitOnLastWindowClosed(false);
+    QApplication::setWindowIcon(StatusItemController::glyph(false));
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Screenshots and screen recordings."));
+    parser.addHelpOption();
+    parser.addVersionOption();
+    parser.addPositionalArgument(QStringLiteral("files"),
+                                 QStringLiteral("Image files to open in the editor."),
+                                 QStringLiteral("[FILE...]"));
+    parser.process(app);
+    const QStringList files = absoluteFiles(parser.positionalArguments());
+
+    QString tempFolder;
+    const std::optional<QString> instanceFolder = prepareFolders(&tempFolder);
+    if (!instanceFolder)
+        return 1;
+    SingleInstance instance(*instanceFolder);
+    switch (instance.start(files)) {
+    case SingleInstance::Role::handedOver:
+        return 0;
+    case SingleInstance::Role::failed:
+        return 1;
+    case SingleInstance::Role::primary:
+        break;
+    }
+    if (PrivateTempDir::prepare(tempFolder))
+        PrivateTempDir::clean(tempFolder);
+
+    DefaultsStore store(DefaultsStore::defaultPath());
+    // Before anything reads a setting.
+    LegacySettingsMigration::run(store, LegacySettingsMigration::defaultLocations());
+
+    X11HUDWindowSystem hud;
+    std::unique_ptr<X11GlobalShortcuts> keys;
+    std::unique_ptr<X11Platform> x11 = X11Platform::create();
+    if (X11HUDWindowSystem::isAvailable()) {
+        HUDWindowSystem::install(&hud);
+        keys = std::make_unique<X11GlobalShortcuts>();
+    }
+    UnrestrictedPermissionBackend permissionBackend;
+    AutostartEntry autostart(AutostartEntry::defaultFolder(), QCoreApplication::applicationFilePath());
+    ReleaseFeedChecker releases(ReleaseFeedChecker::configuredFeed(),
+                                QVersionNumber::fromString(QStringLiteral(QUILLO_VERSION)));
+
+    AppServices::Platform platform;
+    platform.store = &store;
+    platform.permissions = &permissionBackend;
+    platform.shortcuts = keys && keys->available() ? keys.get() : nullptr;
+    platform.loginItem = &autostart;
+    platform.updates = releases.isUsable() ? &releases : nullptr;
+    platform.scheduler = &TimerScheduler::instance();
+
+    NeighbourServices neighbours;
+    std::unique_ptr<WallpaperProvider> wallpaper;
+    AppServices *servicesPointer = nullptr;
+    if (x11) {
+        wallpaper = std::make_unique<WallpaperProvider>(
+            x11->wallpaperSource(),
+            [&servicesPointer] {
+                return servicesPointer && servicesPointer->permissions().screenRecording();
+            },
+            &wallpaperDisplays);
+        neighbours.startWallpaper = [&wallpaper] { wallpaper->start(); };
+    }
+
+    AppServices services(platform, neighbours);
+    servicesPointer = &services;
+    QObject::connect(&instance, &SingleInstance::activated, &services,
+                     [&services](const QStringList &handed) {
+                         if (handed.isEmpty())
+                             services.handleReopen();
+                         else
+                             services.openFiles(handed);
+                     });
+    QObject::connect(&app, &QCoreApplication::aboutToQuit, &app, [&instance, &tempFolder] {
+        instance.stop();
+        PrivateTempDir::clean(tempFolder);
+    });
+
+    // The system's termination request takes the same path as Quit (editors with unsaved changes ask first).
+    TerminationSignals termination;
+    QObject::connect(&termination, &TerminationSignals::terminationRequested, &services,
+                     [&services](int) { services.requestQuit(); });
+
+    services.didFinishLaunching();
+    if (!files.isEmpty())
+        services.openFiles(files);
+    const int status = QApplication::exec();
+    HUDWindowSystem::install(nullptr);
+    return status;
+}
