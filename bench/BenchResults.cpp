@@ -6,9 +6,7 @@
 
 namespace quillo {
 
-namespace {
-
-double median(std::vector<double> values)
+double BenchResults::median(std::vector<double> values)
 {
     if (values.empty())
         return 0;
@@ -16,8 +14,6 @@ double median(std::vector<double> values)
     const size_t middle = values.size() / 2;
     return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
 }
-
-} // namespace
 
 BenchResults &BenchResults::instance()
 {

@@ -21,6 +21,9 @@ public:
     void addTime(Writer writer, QSize size, const QString &kind, double seconds);
     void setBytes(Writer writer, QSize size, const QString &kind, qint64 bytes);
 
+    // The middle value (the mean of the two middle ones for an even count); 0 for none.
+    static double median(std::vector<double> values);
+
     // One line per size, largest last: "png WxH: speedup Rx, size Sx", where R is Qt's median time over
     // ours and S our bytes over Qt's, each the median over the corpus images of that size.
     QStringList pngSummary() const;

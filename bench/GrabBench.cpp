@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Our full-display grab against a plain GetImage of the same display, in the same run. Needs an X
 // server: scripts/x-session.sh xvfb build/bench/quillo_bench --benchmark_filter=grab
+#include "BenchResults.h"
 #include "Capturer.h"
 #include "ScreenCatalog.h"
 #include "X11Platform.h"
@@ -17,12 +18,6 @@ namespace quillo {
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values.empty() ? 0 : values[values.size() / 2];
-}
 
 // What a program without shared memory does: one GetImage of the display, reply only.
 bool plainGetImage(XcbConnection &connection, const QRect &pixels)
@@ -66,8 +61,8 @@ void grabDisplay(benchmark::State &state)
         plain.push_back(std::chrono::duration<double>(baseline - grabbed).count());
         state.SetIterationTime(ours.back());
     }
-    state.counters["xgetimage_ms"] = median(plain) * 1000;
-    state.counters["speedup"] = median(plain) / std::max(median(ours), 1e-9);
+    state.counters["xgetimage_ms"] = BenchResults::median(plain) * 1000;
+    state.counters["speedup"] = BenchResults::median(plain) / std::max(BenchResults::median(ours), 1e-9);
     state.counters["shm"] = platform->screenGrabber().usesSharedMemory() ? 1 : 0;
     state.SetLabel(QStringLiteral("%1x%2").arg(pixels.width()).arg(pixels.height()).toStdString());
 }

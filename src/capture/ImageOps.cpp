@@ -16,7 +16,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 namespace quillo {
 
@@ -156,8 +155,7 @@ std::optional<ImageOps::Bitmap> ImageOps::bitmap(const QImage &image, std::optio
     QImage source = inSRgb(image);
     if (source.size() != QSize(width, height))
         source = source.scaled(width, height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    const QImage pixels = source.convertToFormat(QImage::Format_RGBA8888_Premultiplied);
-    if (pixels.isNull())
+    if (source.isNull())
         return std::nullopt;
 
     Bitmap result;
@@ -167,8 +165,14 @@ std::optional<ImageOps::Bitmap> ImageOps::bitmap(const QImage &image, std::optio
     result.data.resize(rowBytes * height);
     if (result.data.size() != rowBytes * height)
         return std::nullopt;
-    for (int y = 0; y < height; ++y)
-        std::memcpy(result.data.data() + y * rowBytes, pixels.constScanLine(y), size_t(rowBytes));
+    // Converted straight into the answer's bytes: a full-size intermediate image would cost another
+    // 59 MB and its page faults at 5K.
+    QImage target(reinterpret_cast<uchar *>(result.data.data()), width, height, rowBytes,
+                  QImage::Format_RGBA8888_Premultiplied);
+    QPainter painter(&target);
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    painter.drawImage(0, 0, source);
+    painter.end();
     return result;
 }
 
