@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "PngEncoder.h"
 #include "PngFilter.h"
+#include "ScreenCorpus.h"
 
 #include <QBuffer>
 #include <QColorSpace>
@@ -223,6 +224,18 @@ TEST(PngEncoderTest, corpusRoundTripsExactlyAtEveryLevel)
                 ASSERT_LE(uchar(raw.at(y * (image.width() * bytesPerPixel + 1))), 4) << "filter type of row " << y;
             expectSamePixels(image, decode(*png));
         }
+    }
+}
+
+// The benchmarks' own screenshot-like images, at the smallest size they measure.
+TEST(PngEncoderTest, benchmarkCorpusRoundTripsExactly)
+{
+    for (const ScreenCorpus::Kind kind : ScreenCorpus::kinds()) {
+        SCOPED_TRACE(ScreenCorpus::name(kind).toStdString());
+        const QImage image = ScreenCorpus::make(kind, {1920, 1080});
+        const auto png = PngEncoder::encode(image, 144);
+        ASSERT_TRUE(png);
+        expectSamePixels(image, decode(*png));
     }
 }
 
