@@ -15,7 +15,8 @@ public:
     virtual ~HUDWindowSystem() = default;
     // Whether a compositor draws translucent windows right now.
     virtual bool compositorActive() const = 0;
-    // Keeps the window on every workspace, out of the taskbar and pager and out of window cycling.
+    // Keeps the window on every workspace, out of the taskbar and pager, out of window cycling and out of
+    // our own screen captures.
     virtual void makeOmnipresent(QWindow &window) = 0;
 
     static HUDWindowSystem *installed();

@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "HUDWindow.h"
 #include "X11HUDWindowSystem.h"
+#include "X11Platform.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -119,6 +120,29 @@ TEST_F(HUDWindowX11, PanelThatAcceptsKeysCanBeMadeKeyWithoutAClick)
     const auto panel = panelOverBelow(false, true);
     panel->makeKeyAndOrderFront();
     EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == panel.get(); }, 3000));
+}
+
+TEST_F(HUDWindowX11, PanelsNeverAppearInOurCaptures)
+{
+    const auto x11 = X11Platform::create();
+    ASSERT_TRUE(x11);
+    XcbScreenGrabber &grabber = x11->screenGrabber();
+    const QRect area(260, 260, 180, 80);
+    const ScreenGrab before = grabber.grabArea(area, {});
+    ASSERT_FALSE(before.image.isNull());
+    const auto panel = panelOverBelow(false, false);
+    auto *content = new QWidget;
+    content->setAutoFillBackground(true);
+    content->setPalette(QPalette(Qt::red));
+    panel->setContentWidget(content);
+    content->show();
+    QTest::qWait(300);
+    const std::optional<QImage> onScreen = grabber.grabRoot(area);
+    ASSERT_TRUE(onScreen);
+    ASSERT_NE(*onScreen, before.image) << "the panel is really on screen";
+    const ScreenGrab during = grabber.grabArea(area, {});
+    ASSERT_FALSE(during.image.isNull());
+    EXPECT_EQ(during.image, before.image);
 }
 
 TEST_F(HUDWindowX11, WithoutACompositorPanelsAreOpaqueAndShaped)

@@ -2,6 +2,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "X11HUDWindowSystem.h"
 
+#include "CaptureExclusionMark.h"
+
 #include <QByteArray>
 #include <QGuiApplication>
 #include <QWindow>
@@ -101,7 +103,7 @@ void X11HUDWindowSystem::makeOmnipresent(QWindow &window)
     sendRootMessage(c, id, state, {add, atom(c, "_NET_WM_STATE_STICKY"), 0, sourceApplication});
     constexpr uint32_t allDesktops = 0xFFFFFFFF;
     sendRootMessage(c, id, atom(c, "_NET_WM_DESKTOP"), {allDesktops, sourceApplication});
-    xcb_flush(c);
+    CaptureExclusionMark::set(c, id, true);
 }
 
 } // namespace quillo

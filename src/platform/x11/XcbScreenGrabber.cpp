@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "XcbScreenGrabber.h"
 
+#include "CaptureExclusionMark.h"
 #include "XcbRootBackground.h"
 
 #include <QPainter>
@@ -41,15 +42,7 @@ void XcbScreenGrabber::grabWindow(quint32 windowId, Completion done)
 
 void XcbScreenGrabber::setExcludedFromCapture(quint32 windowId, bool excluded)
 {
-    xcb_connection_t *c = m_connection.get();
-    const xcb_atom_t atom = m_connection.atom(excludedProperty);
-    if (excluded) {
-        const quint32 one = 1;
-        xcb_change_property(c, XCB_PROP_MODE_REPLACE, windowId, atom, XCB_ATOM_CARDINAL, 32, 1, &one);
-    } else {
-        xcb_delete_property(c, windowId, atom);
-    }
-    xcb_flush(c);
+    CaptureExclusionMark::set(m_connection.get(), windowId, excluded);
 }
 
 ScreenGrab XcbScreenGrabber::grabArea(const QRect &pixels, const Options &options)
@@ -179,7 +172,7 @@ QSet<xcb_window_t> XcbScreenGrabber::excludedToplevels()
 {
     const QList<xcb_window_t> candidates = candidateWindows();
     const auto marks =
-        m_connection.cardinals(candidates, m_connection.atom(excludedProperty), XCB_ATOM_CARDINAL);
+        m_connection.cardinals(candidates, m_connection.atom(CaptureExclusionMark::propertyName), XCB_ATOM_CARDINAL);
     const auto pids = m_connection.cardinals(candidates, m_connection.atom("_NET_WM_PID"), XCB_ATOM_CARDINAL);
     const auto opacities =
         m_connection.cardinals(candidates, m_connection.atom("_NET_WM_WINDOW_OPACITY"), XCB_ATOM_CARDINAL);

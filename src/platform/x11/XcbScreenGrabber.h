@@ -34,8 +34,6 @@ public:
     // The plain root grab with no exclusions, no cursor (also the fast path of grabArea).
     std::optional<QImage> grabRoot(const QRect &pixels);
 
-    static constexpr const char *excludedProperty = "_QUILLO_CAPTURE_EXCLUDED";
-
 private:
     struct Toplevel
     {

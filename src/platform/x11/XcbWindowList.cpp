@@ -2,7 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "XcbWindowList.h"
 
-#include "XcbScreenGrabber.h"
+#include "CaptureExclusionMark.h"
 
 #include <QHash>
 
@@ -32,7 +32,7 @@ QList<WindowRecord> XcbWindowList::windows()
     const auto names = x.texts(clients, XCB_ATOM_WM_NAME);
     const auto pids = x.cardinals(clients, x.atom("_NET_WM_PID"), XCB_ATOM_CARDINAL);
     const auto opacities = x.cardinals(clients, x.atom("_NET_WM_WINDOW_OPACITY"), XCB_ATOM_CARDINAL);
-    const auto marks = x.cardinals(clients, x.atom(XcbScreenGrabber::excludedProperty), XCB_ATOM_CARDINAL);
+    const auto marks = x.cardinals(clients, x.atom(CaptureExclusionMark::propertyName), XCB_ATOM_CARDINAL);
 
     QList<WindowRecord> records;
     for (qsizetype i = 0; i < clients.size(); ++i) {
