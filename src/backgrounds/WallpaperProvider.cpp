@@ -42,6 +42,8 @@ void WallpaperProvider::start()
     });
     connect(qGuiApp, &QGuiApplication::screenRemoved, this, refreshSoon);
     connect(qGuiApp, &QGuiApplication::primaryScreenChanged, this, refreshSoon);
+    // A new desktop picture, or another workspace with a picture of its own.
+    m_source.watchChanges(refreshSoon);
     refreshSoon();
 }
 

@@ -33,7 +33,8 @@ public:
     WallpaperProvider(WallpaperSource &source, std::function<bool()> captureAllowed, DisplaySource displays,
                       QObject *parent = nullptr);
 
-    // Refreshes now and again whenever the screen configuration changes; a second call does nothing.
+    // Refreshes now and again whenever the screen configuration, the desktop picture or the workspace
+    // changes; a second call does nothing.
     void start();
     void refresh();
     // A fresh snapshot of the display, or its last one when no fresh one can be taken.

@@ -6,6 +6,7 @@
 #include <QRect>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 namespace quillo {
@@ -21,6 +22,9 @@ public:
     virtual std::optional<QImage> drawnWallpaper(const QRect &pixels) = 0;
     // The picture file chosen in the desktop's own settings; none when no known desktop names one.
     virtual std::optional<QString> wallpaperFile() = 0;
+    // From now on, calls changed whenever the picture or the visible workspace may have changed; a source
+    // that cannot tell never calls it.
+    virtual void watchChanges(std::function<void()> changed) { (void)changed; }
 };
 
 } // namespace quillo

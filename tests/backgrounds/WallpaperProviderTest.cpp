@@ -26,6 +26,8 @@ public:
         return drawn->copy(pixels);
     }
     std::optional<QString> wallpaperFile() override { return file; }
+    void watchChanges(std::function<void()> changed) override { this->changed = std::move(changed); }
+    std::function<void()> changed;
 };
 
 QImage solid(QSize size, QColor color)
@@ -114,6 +116,21 @@ TEST_F(WallpaperProviderTest, StartingTwiceRefreshesOnce)
     m_provider.start();
     QCoreApplication::processEvents();
     EXPECT_EQ(m_source.requests.size(), 2) << "one refresh of two displays";
+}
+
+TEST_F(WallpaperProviderTest, ANewDesktopPictureReplacesTheSnapshots)
+{
+    m_source.drawn = solid({300, 100}, Qt::red);
+    m_provider.start();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(m_source.changed) << "the provider watches the source";
+    QSignalSpy replaced(&m_provider, &WallpaperProvider::snapshotsChanged);
+    m_source.drawn = solid({300, 100}, Qt::green);
+    m_source.changed();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(m_provider.image(7));
+    EXPECT_EQ(m_provider.image(7)->pixel(0, 0), QColor(Qt::green).rgb());
+    EXPECT_GE(replaced.count(), 1);
 }
 
 } // namespace

@@ -22,4 +22,11 @@ std::optional<QString> XcbWallpaperSource::wallpaperFile()
     return DesktopWallpaperSetting::currentFile();
 }
 
+void XcbWallpaperSource::watchChanges(std::function<void()> changed)
+{
+    m_watch = std::make_unique<XcbRootPropertyWatch>(
+        m_connection, QList<const char *>{"_XROOTPMAP_ID", "ESETROOT_PMAP_ID", "_NET_CURRENT_DESKTOP"},
+        std::move(changed));
+}
+
 } // namespace quillo

@@ -5,6 +5,9 @@
 #include "WallpaperSource.h"
 #include "XcbConnection.h"
 #include "XcbImageReader.h"
+#include "XcbRootPropertyWatch.h"
+
+#include <memory>
 
 namespace quillo {
 
@@ -16,10 +19,13 @@ public:
 
     std::optional<QImage> drawnWallpaper(const QRect &pixels) override;
     std::optional<QString> wallpaperFile() override;
+    // The root background pixmap (as desktops and setters publish it) and the current workspace.
+    void watchChanges(std::function<void()> changed) override;
 
 private:
     XcbConnection &m_connection;
     XcbImageReader m_reader;
+    std::unique_ptr<XcbRootPropertyWatch> m_watch;
 };
 
 } // namespace quillo

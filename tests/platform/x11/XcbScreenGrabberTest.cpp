@@ -209,6 +209,15 @@ TEST_F(XcbScreenGrabberTest, HiddenDesktopIconsShowThePublishedWallpaper)
     EXPECT_EQ(rgbAt(*wallpaper, 39, 0), 0u) << "beyond the root: black";
 }
 
+TEST_F(XcbScreenGrabberTest, WallpaperWatchSeesANewRootBackground)
+{
+    int changes = 0;
+    m_platform->wallpaperSource().watchChanges([&changes] { ++changes; });
+    m_windows.publishRootBackground(magenta);
+    m_windows.sync();
+    EXPECT_TRUE(waitUntil([&] { return changes > 0; }));
+}
+
 TEST_F(XcbScreenGrabberTest, CursorIsDrawnOnlyWhenAsked)
 {
     show({QRect(1300, 100, 200, 200), green, false});
