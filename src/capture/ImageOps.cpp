@@ -41,15 +41,6 @@ QColorSpace workingSpace(const QImage &image)
     return space.isValid() ? space : QColorSpace(QColorSpace::SRgb);
 }
 
-// The same pixels in sRGB, for the operations that always read sRGB values.
-QImage inSRgb(const QImage &image)
-{
-    const QColorSpace space = image.colorSpace();
-    if (!space.isValid() || space == QColorSpace(QColorSpace::SRgb))
-        return image;
-    return image.convertedToColorSpace(QColorSpace::SRgb);
-}
-
 // A transparent canvas in the image's working colour space; null when memory runs out.
 QImage canvasFor(const QImage &image, int width, int height)
 {
@@ -128,6 +119,14 @@ std::optional<QImage> readLimited(QImageReader &reader)
 }
 
 } // namespace
+
+QImage ImageOps::inSRgb(const QImage &image)
+{
+    const QColorSpace space = image.colorSpace();
+    if (!space.isValid() || space == QColorSpace(QColorSpace::SRgb))
+        return image;
+    return image.convertedToColorSpace(QColorSpace::SRgb);
+}
 
 quint32 ImageOps::Bitmap::pixel(int x, int y) const
 {

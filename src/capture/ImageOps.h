@@ -32,6 +32,8 @@ public:
     // Largest decoded image accepted from outside, in megabytes of decoded pixels.
     static constexpr int decodeLimitMegabytes = 512;
 
+    // The same pixels in sRGB (an image without a colour space is taken as sRGB already).
+    static QImage inSRgb(const QImage &image);
     // Scaled down (never up) so that the longer side is at most longestSide.
     static std::optional<Bitmap> bitmap(const QImage &image, std::optional<int> longestSide = std::nullopt);
     // sRGB colour of one pixel (premultiplied components, alpha always 1); none outside the image.

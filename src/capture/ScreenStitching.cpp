@@ -3,6 +3,7 @@
 #include "ScreenStitching.h"
 
 #include "FastBlur.h"
+#include "ImageOps.h"
 
 #include <QColorSpace>
 #include <QPainter>
@@ -87,8 +88,9 @@ std::optional<ScreenStitching::Stitched> ScreenStitching::stitchWindowShots(cons
         return std::nullopt;
     QPainter painter(&canvas);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    // QPainter copies values without colour management: a P3 capture is converted before it is drawn.
     for (qsizetype i = 0; i < shots.size(); ++i)
-        painter.drawImage(placed[i].translated(-canvasPixels.topLeft()), shots[i].image);
+        painter.drawImage(placed[i].translated(-canvasPixels.topLeft()), ImageOps::inSRgb(shots[i].image));
     painter.end();
     return Stitched{canvas, scale};
 }
@@ -138,7 +140,7 @@ std::optional<QImage> ScreenStitching::composeScreens(const QList<QImage> &scree
         outline.addRoundedRect(card, radius, radius);
         painter.save();
         painter.setClipPath(outline);
-        painter.drawImage(card, screens[i]);
+        painter.drawImage(card, ImageOps::inSRgb(screens[i]));
         painter.restore();
         x += widths[i] + gap;
     }
@@ -155,7 +157,8 @@ std::optional<QImage> ScreenStitching::blurredBackdrop(const std::optional<QImag
     const double k = std::min(1.0, std::max(canvasWidth, canvasHeight) * 0.25 / longest);
     const QSize size(int(std::ceil(desktopPicture->width() * k)),
                      int(std::ceil(desktopPicture->height() * k)));
-    const QImage small = desktopPicture->convertToFormat(QImage::Format_ARGB32_Premultiplied)
+    const QImage small = ImageOps::inSRgb(*desktopPicture)
+                             .convertToFormat(QImage::Format_ARGB32_Premultiplied)
                              .scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     if (small.isNull())
         return std::nullopt;

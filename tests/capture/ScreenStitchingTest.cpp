@@ -3,6 +3,8 @@
 #include "ScreenStitching.h"
 #include "FastBlur.h"
 
+#include <QColorSpace>
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -132,6 +134,30 @@ TEST(ScreenStitchingTest, WindowShotsKeepTheirPlaces)
     EXPECT_EQ(overlapping->image.pixelColor(350 + 5, 5).alpha(), 60);
 
     EXPECT_FALSE(ScreenStitching::stitchWindowShots({}));
+}
+
+TEST(ScreenStitchingTest, ImagesInAnotherColourSpaceAreConvertedToTheSRgbCanvas)
+{
+    // What a capture with the Display P3 profile hands over: sRGB (200, 100, 50) as P3 values.
+    const QColor colour(200, 100, 50);
+    QImage p3 = solid(100, 100, colour);
+    p3.setColorSpace(QColorSpace::SRgb);
+    p3.convertToColorSpace(QColorSpace::DisplayP3);
+    ASSERT_GT(std::abs(p3.pixelColor(0, 0).red() - colour.red()), 3) << "the fixture must differ in P3";
+
+    const auto stitched = ScreenStitching::stitchWindowShots({{QRectF(0, 0, 100, 100), p3, 1, {}}});
+    ASSERT_TRUE(stitched);
+    EXPECT_EQ(stitched->image.colorSpace(), QColorSpace(QColorSpace::SRgb));
+    expectColor(stitched->image, {50, 50}, colour, 2);
+
+    const auto composed = ScreenStitching::composeScreens({p3}, std::nullopt);
+    ASSERT_TRUE(composed);
+    // H = 100: margin 18, so the card's middle is at 68.
+    expectColor(*composed, {68, 68}, colour, 2);
+
+    const auto backdrop = ScreenStitching::blurredBackdrop(p3, 400, 400);
+    ASSERT_TRUE(backdrop);
+    expectColor(*backdrop, {backdrop->width() / 2, backdrop->height() / 2}, colour, 2);
 }
 
 TEST(FastBlurTest, BoxesAddUpToTheGaussianVariance)
