@@ -188,7 +188,10 @@ std::optional<QImage> HeifCodec::decode(const QByteArray &bytes, qint64 maxBytes
     Image decoded(rawImage);
     int stride = 0;
     const uint8_t *plane = heif_image_get_plane_readonly(decoded.get(), heif_channel_interleaved, &stride);
-    if (!plane)
+    // The rows are copied at the size the file announced: a decoded plane of any other shape (a crafted
+    // file) must not be read past its end.
+    if (!plane || heif_image_get_width(decoded.get(), heif_channel_interleaved) != width
+        || heif_image_get_height(decoded.get(), heif_channel_interleaved) != height || stride < width * 4)
         return std::nullopt;
     QImage result(width, height, QImage::Format_RGBA8888);
     if (result.isNull())
