@@ -15,15 +15,19 @@ struct SettingKey
 {
     const char *schema;
     const char *key;
+    bool darkStyleOnly = false;
 };
 
-// Dark-style key first: GNOME shows it while the dark style is on, and falls back to the light one.
+// GNOME keeps a second picture for the dark style and shows it only while that style is on; the light
+// picture otherwise, and as the fallback.
 constexpr SettingKey settingKeys[] = {
-    {"org.gnome.desktop.background", "picture-uri-dark"},
+    {"org.gnome.desktop.background", "picture-uri-dark", true},
     {"org.gnome.desktop.background", "picture-uri"},
     {"org.cinnamon.desktop.background", "picture-uri"},
     {"org.mate.background", "picture-filename"},
 };
+
+constexpr SettingKey colorScheme = {"org.gnome.desktop.interface", "color-scheme"};
 
 std::optional<QByteArray> gsettingsValue(const QString &program, const SettingKey &setting)
 {
@@ -48,7 +52,11 @@ std::optional<QString> DesktopWallpaperSetting::currentFile()
     const QString program = QStandardPaths::findExecutable(QStringLiteral("gsettings"));
     if (program.isEmpty())
         return std::nullopt;
+    const auto scheme = gsettingsValue(program, colorScheme);
+    const bool darkStyle = scheme && scheme->trimmed() == "'prefer-dark'";
     for (const SettingKey &setting : settingKeys) {
+        if (setting.darkStyleOnly && !darkStyle)
+            continue;
         const auto output = gsettingsValue(program, setting);
         const auto path = output ? pathFromGsettingsValue(*output) : std::nullopt;
         if (path && QFileInfo(*path).isFile())

@@ -4,6 +4,7 @@
 #include "DesktopWallpaperSetting.h"
 
 #include <QFile>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -33,6 +34,55 @@ TEST(DesktopWallpaperSettingTest, GsettingsValuesBecomeLocalPaths)
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
         EXPECT_EQ(DesktopWallpaperSetting::pathFromGsettingsValue(row.output), row.path);
+    }
+}
+
+// The light picture unless the desktop's style is dark: GNOME keeps both keys set whatever the style.
+TEST(DesktopWallpaperSettingTest, DarkPictureOnlyWithTheDarkStyle)
+{
+    QTemporaryDir folder;
+    const QString light = folder.filePath(QStringLiteral("light.png"));
+    const QString dark = folder.filePath(QStringLiteral("dark.png"));
+    const QString scheme = folder.filePath(QStringLiteral("scheme"));
+    const QString gsettings = folder.filePath(QStringLiteral("gsettings"));
+    for (const QString &path : {light, dark}) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    QFile script(gsettings);
+    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+    script.write(QStringLiteral("#!/bin/sh\n"
+                                "case \"$2 $3\" in\n"
+                                "'org.gnome.desktop.interface color-scheme') cat '%1' ;;\n"
+                                "'org.gnome.desktop.background picture-uri') echo \"'file://%2'\" ;;\n"
+                                "'org.gnome.desktop.background picture-uri-dark') echo \"'file://%3'\" ;;\n"
+                                "*) exit 1 ;;\n"
+                                "esac\n")
+                     .arg(scheme, light, dark)
+                     .toUtf8());
+    script.close();
+    ASSERT_TRUE(script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    const QByteArray path = qgetenv("PATH");
+    const auto restorePath = qScopeGuard([&] { qputenv("PATH", path); });
+    qputenv("PATH", QFile::encodeName(folder.path()) + ':' + path);
+
+    struct Row
+    {
+        QByteArray scheme;
+        QString picture;
+    };
+    const Row rows[] = {
+        {"'default'\n", light},
+        {"'prefer-light'\n", light},
+        {"'prefer-dark'\n", dark},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.scheme.constData());
+        QFile file(scheme);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(row.scheme);
+        file.close();
+        EXPECT_EQ(DesktopWallpaperSetting::currentFile(), row.picture);
     }
 }
 
