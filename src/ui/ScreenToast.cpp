@@ -57,7 +57,10 @@ void ScreenToast::show(const QString &title, const std::optional<QString> &detai
     auto *panel = new HUDWindow(frame.translated(0, reduceMotion ? 0 : rise), HUDWindow::status);
     panel->setIgnoresMouseEvents(!actionTitle.has_value());
     panel->setContentWidget(view);
-    connect(view, &ScreenToastView::actionTriggered, this, [this, action, generation] {
+    connect(view, &ScreenToastView::actionTriggered, this, [this, action, generation, panel] {
+        // A toast already fading out still takes clicks; its action must not run a second time.
+        if (m_current != panel)
+            return;
         if (action)
             action();
         // An action that shows its own toast has already replaced this one; leave the new one be.

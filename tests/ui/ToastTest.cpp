@@ -83,6 +83,9 @@ TEST_F(ScreenToastTest, PressingTheActionRunsItOnceAndDismisses)
     view->actionButton()->click();
     EXPECT_EQ(runs, 1);
     EXPECT_EQ(toast.current(), nullptr);
+    // A second click while the toast fades out does not run the action again.
+    view->actionButton()->click();
+    EXPECT_EQ(runs, 1);
     // Its timer still ends later and finds nothing to do.
     clock.advance(10000);
     EXPECT_EQ(runs, 1);
