@@ -129,6 +129,13 @@ void addCatmullRom(QPainterPath &path, const QList<QPointF> &k)
     }
 }
 
+// QPainterPath drops a line to its current point, and a path without a segment strokes to nothing; a
+// thousandth of a point keeps the round-capped dot.
+void addDot(QPainterPath &path, QPointF p)
+{
+    path.lineTo(p + QPointF(0.001, 0));
+}
+
 // Fonts are sized in points; on this device one point is one unit of image space.
 const QImage &measuringDevice()
 {
@@ -278,9 +285,7 @@ QPainterPath AnnotationRenderer::pencilPath(const Annotation &a, const Settings 
         return path;
     path.moveTo(a.points.first());
     if (a.points.size() == 1) {
-        // QPainterPath drops a line to its current point, and a path without a segment strokes to
-        // nothing; a thousandth of a point keeps the round-capped dot.
-        path.lineTo(a.points.first() + QPointF(0.001, 0));
+        addDot(path, a.points.first());
         return path;
     }
     if (a.points.size() >= 3 && settings.smoothPencil) {
@@ -289,6 +294,8 @@ QPainterPath AnnotationRenderer::pencilPath(const Annotation &a, const Settings 
             addCatmullRom(path, kept);
         else if (kept.size() == 2)
             path.lineTo(kept[1]);
+        else
+            addDot(path, kept[0]); // a scribble that never left 2 pt of its start and ended there
         return path;
     }
     for (qsizetype i = 1; i < a.points.size(); ++i)

@@ -243,6 +243,12 @@ TEST(AnnotationGeometryTest, pencilPathThinsAndAlwaysReachesTheLastPoint)
     AnnotationRenderer::Settings straight;
     straight.smoothPencil = false;
     EXPECT_EQ(AnnotationRenderer::pencilPath(stroke, straight).elementCount(), 7);
+
+    // A wiggle that stays within 2 pt and ends where it began thins to one point: still a dot.
+    Annotation wiggle = one;
+    wiggle.points = {{5, 5}, {6, 5}, {5, 6}, {5, 5}};
+    EXPECT_TRUE(AnnotationRenderer::hitTest(wiggle, 1, {8, 8}, 0, defaults));
+    EXPECT_FALSE(AnnotationRenderer::hitTest(wiggle, 1, {9, 9}, 0, defaults));
 }
 
 TEST(MeasureLabelTest, textShowsPixelsAndPoints)
