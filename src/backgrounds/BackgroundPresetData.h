@@ -2,8 +2,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "AspectPreset.h"
 #include "DeviceFrame.h"
+#include "EnumLabels.h"
 #include "WindowWallpaperSettings.h"
 
 #include <QJsonArray>
@@ -16,6 +16,18 @@
 #include <span>
 
 namespace quillo {
+
+// Canvas aspect ratio (width / height) of a background composition.
+enum class AspectPreset { automatic, square, fourThree, sixteenNine, threeTwo, nineSixteen, xPost, appStore };
+
+// The stored raw values, in declared order: "Auto", "1:1", "4:3", "16:9", "3:2", "9:16", "X post", "Mac App Store".
+std::span<const LabelEntry<AspectPreset>> labelTable(AspectPreset);
+// None for automatic (the canvas keeps the size padding gives it).
+std::optional<double> aspectRatio(AspectPreset preset);
+// Image files of these presets are rendered with a fixed canvas width in pixels (1200 and 2880); none otherwise.
+std::optional<int> exportCanvasWidth(AspectPreset preset);
+
+size_t qHash(AspectPreset preset, size_t seed = 0) noexcept;
 
 // How a screenshot is set on a backdrop. A plain value: stored as JSON in the settings ("bgPresets",
 // "lastBg"), attached to editor documents and capture results. The field order is the JSON key order.
