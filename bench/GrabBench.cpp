@@ -3,9 +3,9 @@
 // Our full-display grab against a plain GetImage of the same display, in the same run. Needs an X
 // server: scripts/x-session.sh xvfb build/bench/quillo_bench --benchmark_filter=grab
 #include "BenchResults.h"
-#include "Capturer.h"
-#include "ScreenCatalog.h"
-#include "X11Platform.h"
+#include "capture/Capturer.h"
+#include "capture/ScreenCatalog.h"
+#include "platform/x11/X11Platform.h"
 
 #include <benchmark/benchmark.h>
 

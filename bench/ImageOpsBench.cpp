@@ -2,7 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The other export encoders and the pixel operations that run on every full-size capture.
 #include "BenchSizes.h"
-#include "ImageOps.h"
+#include "imaging/ImageOps.h"
 #include "PeakMemory.h"
 #include "ScreenCorpus.h"
 

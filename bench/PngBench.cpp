@@ -4,7 +4,7 @@
 #include "BenchResults.h"
 #include "BenchSizes.h"
 #include "PeakMemory.h"
-#include "PngEncoder.h"
+#include "imaging/PngEncoder.h"
 #include "ScreenCorpus.h"
 
 #include <QBuffer>

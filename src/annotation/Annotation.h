@@ -2,11 +2,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "BlurMode.h"
-#include "LensShape.h"
-#include "PreferenceTypes.h"
-#include "TextPreset.h"
-#include "Tool.h"
+#include "annotation/BlurMode.h"
+#include "annotation/LensShape.h"
+#include "core/PreferenceTypes.h"
+#include "annotation/TextPreset.h"
+#include "annotation/Tool.h"
 
 #include <QList>
 #include <QPointF>

@@ -1,10 +1,10 @@
 // SPDX-FileCopyrightText: Quillo contributors
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "AnnotationRenderer.h"
+#include "annotation/AnnotationRenderer.h"
 
-#include "ImageOps.h"
-#include "PixelRect.h"
-#include "StrokeMetrics.h"
+#include "imaging/ImageOps.h"
+#include "annotation/PixelRect.h"
+#include "annotation/StrokeMetrics.h"
 
 #include <QFontDatabase>
 #include <QFontMetricsF>

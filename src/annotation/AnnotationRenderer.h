@@ -2,7 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "Annotation.h"
+#include "annotation/Annotation.h"
 
 #include <QFont>
 #include <QImage>

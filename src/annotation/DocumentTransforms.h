@@ -2,8 +2,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "Annotation.h"
-#include "EdgeInsets.h"
+#include "annotation/Annotation.h"
+#include "annotation/EdgeInsets.h"
 
 #include <QList>
 #include <QPointF>

@@ -1,12 +1,12 @@
 // SPDX-FileCopyrightText: Quillo contributors
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "EditorDocument.h"
+#include "annotation/EditorDocument.h"
 
-#include "AnnotationRenderer.h"
-#include "DocumentTransforms.h"
-#include "EditorStateCommand.h"
-#include "ImageOps.h"
-#include "PixelRect.h"
+#include "annotation/AnnotationRenderer.h"
+#include "annotation/DocumentTransforms.h"
+#include "annotation/EditorStateCommand.h"
+#include "imaging/ImageOps.h"
+#include "annotation/PixelRect.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,8 +1,8 @@
 // SPDX-FileCopyrightText: Quillo contributors
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "EditorSettings.h"
+#include "annotation/EditorSettings.h"
 
-#include "Preferences.h"
+#include "core/Preferences.h"
 
 namespace quillo {
 

@@ -2,9 +2,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "AnnotationRenderer.h"
-#include "BackgroundPresetData.h"
-#include "PreferenceTypes.h"
+#include "annotation/AnnotationRenderer.h"
+#include "core/BackgroundPresetData.h"
+#include "core/PreferenceTypes.h"
 
 #include <QString>
 

@@ -2,9 +2,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "Annotation.h"
-#include "BackgroundPresetData.h"
-#include "EdgeInsets.h"
+#include "annotation/Annotation.h"
+#include "core/BackgroundPresetData.h"
+#include "annotation/EdgeInsets.h"
 
 #include <QImage>
 #include <QList>

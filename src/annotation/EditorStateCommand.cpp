@@ -1,8 +1,8 @@
 // SPDX-FileCopyrightText: Quillo contributors
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "EditorStateCommand.h"
+#include "annotation/EditorStateCommand.h"
 
-#include "EditorDocument.h"
+#include "annotation/EditorDocument.h"
 
 namespace quillo {
 

@@ -1,6 +1,6 @@
 // SPDX-FileCopyrightText: Quillo contributors
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "Tool.h"
+#include "annotation/Tool.h"
 
 #include <array>
 

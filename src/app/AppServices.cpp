@@ -1,21 +1,21 @@
 // SPDX-FileCopyrightText: Quillo contributors
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "AppServices.h"
+#include "app/AppServices.h"
 
-#include "DefaultsStore.h"
-#include "FirstWindow.h"
-#include "GlobalShortcuts.h"
-#include "HotKeyDispatcher.h"
-#include "ImageOps.h"
-#include "LoginItem.h"
-#include "PermissionManager.h"
-#include "PreferenceKeys.h"
-#include "Preferences.h"
-#include "Scheduler.h"
-#include "StatusItemController.h"
-#include "UnsavedEditor.h"
-#include "Updater.h"
-#include "WindowRegistry.h"
+#include "core/DefaultsStore.h"
+#include "shell/FirstWindow.h"
+#include "shell/GlobalShortcuts.h"
+#include "shell/HotKeyDispatcher.h"
+#include "imaging/ImageOps.h"
+#include "shell/LoginItem.h"
+#include "shell/PermissionManager.h"
+#include "core/PreferenceKeys.h"
+#include "core/Preferences.h"
+#include "ui/Scheduler.h"
+#include "shell/StatusItemController.h"
+#include "core/UnsavedEditor.h"
+#include "shell/Updater.h"
+#include "shell/WindowRegistry.h"
 
 #include <QApplication>
 #include <QDesktopServices>

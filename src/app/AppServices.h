@@ -2,9 +2,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "NeighbourServices.h"
-#include "StatusMenuModel.h"
-#include "SystemShortcutChecker.h"
+#include "app/NeighbourServices.h"
+#include "shell/StatusMenuModel.h"
+#include "shell/SystemShortcutChecker.h"
 
 #include <QList>
 #include <QObject>

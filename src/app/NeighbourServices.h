@@ -2,10 +2,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "CaptureRequest.h"
-#include "CaptureResult.h"
-#include "OnboardingStep.h"
-#include "SettingsTab.h"
+#include "core/CaptureRequest.h"
+#include "core/CaptureResult.h"
+#include "core/OnboardingStep.h"
+#include "core/SettingsTab.h"
 
 #include <QImage>
 #include <QList>

@@ -2,7 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "WallpaperSource.h"
+#include "platform/WallpaperSource.h"
 
 #include <QDateTime>
 #include <QImage>

@@ -1,8 +1,8 @@
 // SPDX-FileCopyrightText: Quillo contributors
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "CaptureMimeData.h"
+#include "capture/CaptureMimeData.h"
 
-#include "ImageOps.h"
+#include "imaging/ImageOps.h"
 
 namespace quillo {
 

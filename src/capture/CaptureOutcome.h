@@ -2,7 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "CaptureFailure.h"
+#include "capture/CaptureFailure.h"
 
 #include <functional>
 #include <optional>

@@ -1,11 +1,11 @@
 // SPDX-FileCopyrightText: Quillo contributors
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "Capturer.h"
+#include "capture/Capturer.h"
 
-#include "ImageOps.h"
-#include "Preferences.h"
-#include "ScreenCatalog.h"
-#include "WindowShadow.h"
+#include "imaging/ImageOps.h"
+#include "core/Preferences.h"
+#include "capture/ScreenCatalog.h"
+#include "imaging/WindowShadow.h"
 
 #include <QColorSpace>
 #include <QSet>

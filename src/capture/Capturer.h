@@ -2,12 +2,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "CapturableWindow.h"
-#include "CaptureOutcome.h"
-#include "DisplayInfo.h"
-#include "PreferenceTypes.h"
-#include "ScreenGrabBackend.h"
-#include "WindowListBackend.h"
+#include "capture/CapturableWindow.h"
+#include "capture/CaptureOutcome.h"
+#include "capture/DisplayInfo.h"
+#include "core/PreferenceTypes.h"
+#include "platform/ScreenGrabBackend.h"
+#include "platform/WindowListBackend.h"
 
 #include <QImage>
 #include <QList>

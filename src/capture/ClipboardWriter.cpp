@@ -1,10 +1,10 @@
 // SPDX-FileCopyrightText: Quillo contributors
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "ClipboardWriter.h"
+#include "capture/ClipboardWriter.h"
 
-#include "AsyncTask.h"
-#include "CaptureMimeData.h"
-#include "ImageOps.h"
+#include "core/AsyncTask.h"
+#include "capture/CaptureMimeData.h"
+#include "imaging/ImageOps.h"
 
 #include <QClipboard>
 #include <QGuiApplication>

@@ -1,8 +1,8 @@
 // SPDX-FileCopyrightText: Quillo contributors
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "CombinedScreensCapture.h"
+#include "capture/CombinedScreensCapture.h"
 
-#include "ScreenStitching.h"
+#include "capture/ScreenStitching.h"
 
 #include <QGuiApplication>
 

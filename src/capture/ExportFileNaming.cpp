@@ -1,9 +1,9 @@
 // SPDX-FileCopyrightText: Quillo contributors
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "ExportFileNaming.h"
+#include "capture/ExportFileNaming.h"
 
-#include "FreeNameReservation.h"
-#include "Preferences.h"
+#include "platform/FreeNameReservation.h"
+#include "core/Preferences.h"
 
 #include <QLocale>
 

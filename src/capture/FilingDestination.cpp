@@ -1,10 +1,10 @@
 // SPDX-FileCopyrightText: Quillo contributors
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "FilingDestination.h"
+#include "capture/FilingDestination.h"
 
-#include "CaptureResult.h"
-#include "ExportFileNaming.h"
-#include "Preferences.h"
+#include "core/CaptureResult.h"
+#include "capture/ExportFileNaming.h"
+#include "core/Preferences.h"
 
 #include <QDir>
 #include <QLocale>

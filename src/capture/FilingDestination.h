@@ -2,7 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "FilingRule.h"
+#include "core/FilingRule.h"
 
 #include <QList>
 #include <QString>

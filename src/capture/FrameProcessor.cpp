@@ -1,9 +1,9 @@
 // SPDX-FileCopyrightText: Quillo contributors
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "FrameProcessor.h"
+#include "capture/FrameProcessor.h"
 
-#include "ImageOps.h"
-#include "Preferences.h"
+#include "imaging/ImageOps.h"
+#include "core/Preferences.h"
 
 namespace quillo {
 

@@ -1,10 +1,10 @@
 // SPDX-FileCopyrightText: Quillo contributors
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "ImageFileWriter.h"
+#include "capture/ImageFileWriter.h"
 
-#include "AtomicFile.h"
-#include "ExportFileNaming.h"
-#include "ImageOps.h"
+#include "platform/AtomicFile.h"
+#include "capture/ExportFileNaming.h"
+#include "imaging/ImageOps.h"
 
 #include <QDir>
 #include <QFile>

@@ -2,7 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "PreferenceTypes.h"
+#include "core/PreferenceTypes.h"
 
 #include <QImage>
 #include <QString>

@@ -1,6 +1,6 @@
 // SPDX-FileCopyrightText: Quillo contributors
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "NamePrompt.h"
+#include "capture/NamePrompt.h"
 
 #include <QDialogButtonBox>
 #include <QLabel>

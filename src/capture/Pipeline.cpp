@@ -1,17 +1,17 @@
 // SPDX-FileCopyrightText: Quillo contributors
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "Pipeline.h"
+#include "capture/Pipeline.h"
 
-#include "AsyncTask.h"
-#include "ClipboardWriter.h"
-#include "ExportFileNaming.h"
-#include "FilingDestination.h"
-#include "FrameProcessor.h"
-#include "NamePrompt.h"
-#include "Preferences.h"
-#include "PrivateTempDir.h"
-#include "ScaleProcessor.h"
-#include "StepSequence.h"
+#include "core/AsyncTask.h"
+#include "capture/ClipboardWriter.h"
+#include "capture/ExportFileNaming.h"
+#include "capture/FilingDestination.h"
+#include "capture/FrameProcessor.h"
+#include "capture/NamePrompt.h"
+#include "core/Preferences.h"
+#include "platform/PrivateTempDir.h"
+#include "capture/ScaleProcessor.h"
+#include "capture/StepSequence.h"
 
 #include <QApplication>
 

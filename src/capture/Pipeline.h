@@ -2,10 +2,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "CaptureResult.h"
-#include "ImageFileWriter.h"
-#include "PipelineServices.h"
-#include "PreferenceTypes.h"
+#include "core/CaptureResult.h"
+#include "capture/ImageFileWriter.h"
+#include "capture/PipelineServices.h"
+#include "core/PreferenceTypes.h"
 
 #include <QFuture>
 #include <QHash>

@@ -1,9 +1,9 @@
 // SPDX-FileCopyrightText: Quillo contributors
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "ScaleProcessor.h"
+#include "capture/ScaleProcessor.h"
 
-#include "ImageOps.h"
-#include "Preferences.h"
+#include "imaging/ImageOps.h"
+#include "core/Preferences.h"
 
 #include <cmath>
 

@@ -2,7 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "DisplayInfo.h"
+#include "capture/DisplayInfo.h"
 
 #include <QList>
 #include <QString>

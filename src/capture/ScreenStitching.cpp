@@ -1,9 +1,9 @@
 // SPDX-FileCopyrightText: Quillo contributors
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "ScreenStitching.h"
+#include "capture/ScreenStitching.h"
 
-#include "FastBlur.h"
-#include "ImageOps.h"
+#include "imaging/FastBlur.h"
+#include "imaging/ImageOps.h"
 
 #include <QColorSpace>
 #include <QPainter>

@@ -2,7 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "WindowShot.h"
+#include "capture/WindowShot.h"
 
 #include <QImage>
 #include <QList>

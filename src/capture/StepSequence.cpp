@@ -1,8 +1,8 @@
 // SPDX-FileCopyrightText: Quillo contributors
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "StepSequence.h"
+#include "capture/StepSequence.h"
 
-#include "AsyncTask.h"
+#include "core/AsyncTask.h"
 
 #include <QPointer>
 #include <QPromise>

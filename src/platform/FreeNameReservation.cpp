@@ -1,8 +1,8 @@
 // SPDX-FileCopyrightText: Quillo contributors
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "FreeNameReservation.h"
+#include "platform/FreeNameReservation.h"
 
-#include "UniqueFd.h"
+#include "platform/UniqueFd.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,8 +1,8 @@
 // SPDX-FileCopyrightText: Quillo contributors
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "PrivateTempDir.h"
+#include "platform/PrivateTempDir.h"
 
-#include "UniqueFd.h"
+#include "platform/UniqueFd.h"
 
 #include <QDir>
 #include <QFile>

@@ -2,7 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "ScreenGrab.h"
+#include "platform/ScreenGrab.h"
 
 #include <QRect>
 #include <QtGlobal>

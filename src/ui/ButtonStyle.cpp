@@ -1,8 +1,8 @@
 // SPDX-FileCopyrightText: Quillo contributors
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "ButtonStyle.h"
+#include "ui/ButtonStyle.h"
 
-#include "ColorMix.h"
+#include "ui/ColorMix.h"
 
 namespace quillo {
 

@@ -1,8 +1,8 @@
 // SPDX-FileCopyrightText: Quillo contributors
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "ColorMix.h"
+#include "ui/ColorMix.h"
 
-#include "Theme.h"
+#include "ui/Theme.h"
 
 namespace quillo {
 

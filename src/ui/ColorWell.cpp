@@ -1,9 +1,9 @@
 // SPDX-FileCopyrightText: Quillo contributors
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "ColorWell.h"
+#include "ui/ColorWell.h"
 
-#include "Motion.h"
-#include "Theme.h"
+#include "ui/Motion.h"
+#include "ui/Theme.h"
 
 #include <QPainter>
 #include <cmath>

@@ -1,6 +1,6 @@
 // SPDX-FileCopyrightText: Quillo contributors
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "DesktopSettings.h"
+#include "ui/DesktopSettings.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

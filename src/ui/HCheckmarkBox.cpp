@@ -1,11 +1,11 @@
 // SPDX-FileCopyrightText: Quillo contributors
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "HCheckmarkBox.h"
+#include "ui/HCheckmarkBox.h"
 
-#include "CheckmarkShape.h"
-#include "KitButton.h"
-#include "Motion.h"
-#include "Theme.h"
+#include "ui/CheckmarkShape.h"
+#include "ui/KitButton.h"
+#include "ui/Motion.h"
+#include "ui/Theme.h"
 
 #include <QPainter>
 

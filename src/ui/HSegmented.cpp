@@ -1,9 +1,9 @@
 // SPDX-FileCopyrightText: Quillo contributors
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "HSegmented.h"
+#include "ui/HSegmented.h"
 
-#include "SegmentButton.h"
-#include "Theme.h"
+#include "ui/SegmentButton.h"
+#include "ui/Theme.h"
 
 #include <QHBoxLayout>
 #include <QPainter>

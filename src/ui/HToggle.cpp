@@ -1,10 +1,10 @@
 // SPDX-FileCopyrightText: Quillo contributors
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "HToggle.h"
+#include "ui/HToggle.h"
 
-#include "ColorMix.h"
-#include "Motion.h"
-#include "Theme.h"
+#include "ui/ColorMix.h"
+#include "ui/Motion.h"
+#include "ui/Theme.h"
 
 #include <QFontMetrics>
 #include <QPainter>

@@ -1,9 +1,9 @@
 // SPDX-FileCopyrightText: Quillo contributors
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "HUDBackground.h"
+#include "ui/HUDBackground.h"
 
-#include "HUDWindow.h"
-#include "Theme.h"
+#include "ui/HUDWindow.h"
+#include "ui/Theme.h"
 
 #include <QPainter>
 #include <QPainterPath>

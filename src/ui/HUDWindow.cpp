@@ -1,8 +1,8 @@
 // SPDX-FileCopyrightText: Quillo contributors
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "HUDWindow.h"
+#include "ui/HUDWindow.h"
 
-#include "HUDWindowSystem.h"
+#include "platform/HUDWindowSystem.h"
 
 #include <QPainterPath>
 #include <QRegion>

@@ -1,10 +1,10 @@
 // SPDX-FileCopyrightText: Quillo contributors
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "HoverFill.h"
+#include "ui/HoverFill.h"
 
-#include "KitButton.h"
-#include "Motion.h"
-#include "Theme.h"
+#include "ui/KitButton.h"
+#include "ui/Motion.h"
+#include "ui/Theme.h"
 
 #include <QEvent>
 #include <QPainter>

@@ -1,6 +1,6 @@
 // SPDX-FileCopyrightText: Quillo contributors
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "IconLibrary.h"
+#include "ui/IconLibrary.h"
 
 #include <QHash>
 #include <QPainter>

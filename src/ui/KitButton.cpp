@@ -1,8 +1,8 @@
 // SPDX-FileCopyrightText: Quillo contributors
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "KitButton.h"
+#include "ui/KitButton.h"
 
-#include "Motion.h"
+#include "ui/Motion.h"
 
 #include <QEnterEvent>
 

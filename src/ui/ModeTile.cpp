@@ -1,11 +1,11 @@
 // SPDX-FileCopyrightText: Quillo contributors
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "ModeTile.h"
+#include "ui/ModeTile.h"
 
-#include "ColorMix.h"
-#include "IconLibrary.h"
-#include "Motion.h"
-#include "Theme.h"
+#include "ui/ColorMix.h"
+#include "ui/IconLibrary.h"
+#include "ui/Motion.h"
+#include "ui/Theme.h"
 
 #include <QEvent>
 #include <QFontMetrics>

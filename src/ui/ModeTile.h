@@ -2,7 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "KitButton.h"
+#include "ui/KitButton.h"
 
 namespace quillo {
 

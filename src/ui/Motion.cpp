@@ -1,9 +1,9 @@
 // SPDX-FileCopyrightText: Quillo contributors
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "Motion.h"
+#include "ui/Motion.h"
 
-#include "ReduceMotion.h"
-#include "SpringAnimation.h"
+#include "ui/ReduceMotion.h"
+#include "ui/SpringAnimation.h"
 
 #include <QPropertyAnimation>
 #include <QWidget>

@@ -2,7 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "Spring.h"
+#include "ui/Spring.h"
 
 #include <QByteArray>
 #include <QEasingCurve>

@@ -1,12 +1,12 @@
 // SPDX-FileCopyrightText: Quillo contributors
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "ScreenToast.h"
+#include "ui/ScreenToast.h"
 
-#include "HUDWindow.h"
-#include "Motion.h"
-#include "ReduceMotion.h"
-#include "Scheduler.h"
-#include "ScreenToastView.h"
+#include "ui/HUDWindow.h"
+#include "ui/Motion.h"
+#include "ui/ReduceMotion.h"
+#include "ui/Scheduler.h"
+#include "ui/ScreenToastView.h"
 
 #include <QCursor>
 #include <QGuiApplication>

@@ -1,12 +1,12 @@
 // SPDX-FileCopyrightText: Quillo contributors
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "ScreenToastView.h"
+#include "ui/ScreenToastView.h"
 
-#include "GradientButtonStyle.h"
-#include "HUDBackground.h"
-#include "IconLibrary.h"
-#include "StyledButton.h"
-#include "Theme.h"
+#include "ui/GradientButtonStyle.h"
+#include "ui/HUDBackground.h"
+#include "ui/IconLibrary.h"
+#include "ui/StyledButton.h"
+#include "ui/Theme.h"
 
 #include <QFontMetricsF>
 #include <QHBoxLayout>

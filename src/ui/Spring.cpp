@@ -1,6 +1,6 @@
 // SPDX-FileCopyrightText: Quillo contributors
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "Spring.h"
+#include "ui/Spring.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,8 +1,8 @@
 // SPDX-FileCopyrightText: Quillo contributors
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "StyledButton.h"
+#include "ui/StyledButton.h"
 
-#include "IconLibrary.h"
+#include "ui/IconLibrary.h"
 
 #include <QFontMetricsF>
 #include <QPainter>

@@ -2,8 +2,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "ButtonStyle.h"
-#include "KitButton.h"
+#include "ui/ButtonStyle.h"
+#include "ui/KitButton.h"
 
 #include <memory>
 

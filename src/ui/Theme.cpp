@@ -1,8 +1,8 @@
 // SPDX-FileCopyrightText: Quillo contributors
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "Theme.h"
+#include "ui/Theme.h"
 
-#include "DesktopSettings.h"
+#include "ui/DesktopSettings.h"
 
 #include <QFontDatabase>
 #include <QGuiApplication>

@@ -2,8 +2,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "Ink.h"
-#include "ShadowLayer.h"
+#include "ui/Ink.h"
+#include "ui/ShadowLayer.h"
 
 #include <QColor>
 #include <QFont>

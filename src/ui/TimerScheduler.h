@@ -2,7 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "Scheduler.h"
+#include "ui/Scheduler.h"
 
 namespace quillo {
 

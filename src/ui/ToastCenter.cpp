@@ -1,8 +1,8 @@
 // SPDX-FileCopyrightText: Quillo contributors
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "ToastCenter.h"
+#include "ui/ToastCenter.h"
 
-#include "Scheduler.h"
+#include "ui/Scheduler.h"
 
 namespace quillo {
 

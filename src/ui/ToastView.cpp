@@ -1,11 +1,11 @@
 // SPDX-FileCopyrightText: Quillo contributors
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "ToastView.h"
+#include "ui/ToastView.h"
 
-#include "Motion.h"
-#include "ReduceMotion.h"
-#include "Theme.h"
-#include "ToastCenter.h"
+#include "ui/Motion.h"
+#include "ui/ReduceMotion.h"
+#include "ui/Theme.h"
+#include "ui/ToastCenter.h"
 
 #include <QEvent>
 #include <QFontMetrics>

@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: Quillo contributors
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "Annotation.h"
-#include "EditorState.h"
+#include "annotation/Annotation.h"
+#include "annotation/EditorState.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // SPDX-FileCopyrightText: Quillo contributors
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "DocumentTransforms.h"
-#include "AnnotationRenderer.h"
-#include "EditorDocument.h"
+#include "annotation/DocumentTransforms.h"
+#include "annotation/AnnotationRenderer.h"
+#include "annotation/EditorDocument.h"
 
 #include <gtest/gtest.h>
 

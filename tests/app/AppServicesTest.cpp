@@ -1,18 +1,18 @@
 // SPDX-FileCopyrightText: Quillo contributors
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "AppServices.h"
-#include "DefaultsStore.h"
-#include "FakeShortcutBackend.h"
-#include "FirstWindow.h"
-#include "HUDWindow.h"
-#include "ManualScheduler.h"
-#include "PermissionManager.h"
-#include "PreferenceKeys.h"
-#include "Preferences.h"
-#include "ShellDoubles.h"
-#include "StatusItemController.h"
-#include "Updater.h"
-#include "WindowRegistry.h"
+#include "app/AppServices.h"
+#include "core/DefaultsStore.h"
+#include "support/FakeShortcutBackend.h"
+#include "shell/FirstWindow.h"
+#include "ui/HUDWindow.h"
+#include "support/ManualScheduler.h"
+#include "shell/PermissionManager.h"
+#include "core/PreferenceKeys.h"
+#include "core/Preferences.h"
+#include "support/ShellDoubles.h"
+#include "shell/StatusItemController.h"
+#include "shell/Updater.h"
+#include "shell/WindowRegistry.h"
 
 #include <QCoreApplication>
 #include <QImage>

@@ -1,6 +1,6 @@
 // SPDX-FileCopyrightText: Quillo contributors
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "Capturer.h"
+#include "capture/Capturer.h"
 #include "FakeScreenBackends.h"
 
 #include <QColorSpace>

@@ -1,9 +1,9 @@
 // SPDX-FileCopyrightText: Quillo contributors
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "Capturer.h"
-#include "ScreenCatalog.h"
-#include "TestWindows.h"
-#include "X11Platform.h"
+#include "capture/Capturer.h"
+#include "capture/ScreenCatalog.h"
+#include "support/TestWindows.h"
+#include "platform/x11/X11Platform.h"
 
 #include <gtest/gtest.h>
 

@@ -2,8 +2,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "PipelineTestSupport.h"
 
-#include "CaptureMimeData.h"
-#include "ImageOps.h"
+#include "capture/CaptureMimeData.h"
+#include "imaging/ImageOps.h"
 
 #include <QBuffer>
 #include <QFile>

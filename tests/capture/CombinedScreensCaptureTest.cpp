@@ -1,6 +1,6 @@
 // SPDX-FileCopyrightText: Quillo contributors
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "CombinedScreensCapture.h"
+#include "capture/CombinedScreensCapture.h"
 #include "FakeScreenBackends.h"
 
 #include <gtest/gtest.h>

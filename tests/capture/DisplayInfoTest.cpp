@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: Quillo contributors
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "DisplayInfo.h"
-#include "ScreenCatalog.h"
+#include "capture/DisplayInfo.h"
+#include "capture/ScreenCatalog.h"
 
 #include <QGuiApplication>
 

@@ -1,8 +1,8 @@
 // SPDX-FileCopyrightText: Quillo contributors
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "DefaultsStore.h"
-#include "ExportFileNaming.h"
-#include "Preferences.h"
+#include "core/DefaultsStore.h"
+#include "capture/ExportFileNaming.h"
+#include "core/Preferences.h"
 
 #include <QDir>
 #include <QFile>

@@ -2,8 +2,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "ScreenGrabBackend.h"
-#include "WindowListBackend.h"
+#include "platform/ScreenGrabBackend.h"
+#include "platform/WindowListBackend.h"
 
 #include <QHash>
 #include <QPainter>

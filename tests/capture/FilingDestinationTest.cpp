@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: Quillo contributors
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "FilingDestination.h"
-#include "CaptureResult.h"
+#include "capture/FilingDestination.h"
+#include "core/CaptureResult.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "PipelineTestSupport.h"
 
-#include "ImageOps.h"
+#include "imaging/ImageOps.h"
 
 #include <QFileInfo>
 #include <QLabel>

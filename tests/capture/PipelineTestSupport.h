@@ -2,12 +2,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "CaptureResult.h"
-#include "DefaultsStore.h"
-#include "NamePrompt.h"
-#include "Pipeline.h"
-#include "PipelineServices.h"
-#include "Preferences.h"
+#include "core/CaptureResult.h"
+#include "core/DefaultsStore.h"
+#include "capture/NamePrompt.h"
+#include "capture/Pipeline.h"
+#include "capture/PipelineServices.h"
+#include "core/Preferences.h"
 
 #include <QApplication>
 #include <QClipboard>

@@ -2,8 +2,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "PipelineTestSupport.h"
 
-#include "FrameProcessor.h"
-#include "ScaleProcessor.h"
+#include "capture/FrameProcessor.h"
+#include "capture/ScaleProcessor.h"
 
 using namespace quillo;
 using namespace quillo::test;

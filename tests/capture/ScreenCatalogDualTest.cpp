@@ -1,6 +1,6 @@
 // SPDX-FileCopyrightText: Quillo contributors
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "ScreenCatalog.h"
+#include "capture/ScreenCatalog.h"
 
 #include <QCursor>
 #include <QGuiApplication>

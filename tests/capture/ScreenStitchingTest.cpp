@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: Quillo contributors
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "ScreenStitching.h"
-#include "FastBlur.h"
+#include "capture/ScreenStitching.h"
+#include "imaging/FastBlur.h"
 
 #include <QColorSpace>
 

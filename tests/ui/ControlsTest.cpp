@@ -1,17 +1,17 @@
 // SPDX-FileCopyrightText: Quillo contributors
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "CheckmarkShape.h"
-#include "ColorWell.h"
-#include "GhostButtonStyle.h"
-#include "GradientButtonStyle.h"
-#include "HSegmented.h"
-#include "HSlider.h"
-#include "IconButtonStyle.h"
-#include "IconLibrary.h"
-#include "ModeTile.h"
-#include "SegmentButton.h"
-#include "StyledButton.h"
-#include "Theme.h"
+#include "ui/CheckmarkShape.h"
+#include "ui/ColorWell.h"
+#include "ui/GhostButtonStyle.h"
+#include "ui/GradientButtonStyle.h"
+#include "ui/HSegmented.h"
+#include "ui/HSlider.h"
+#include "ui/IconButtonStyle.h"
+#include "ui/IconLibrary.h"
+#include "ui/ModeTile.h"
+#include "ui/SegmentButton.h"
+#include "ui/StyledButton.h"
+#include "ui/Theme.h"
 
 #include <QSignalSpy>
 #include <QSlider>

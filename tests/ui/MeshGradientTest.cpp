@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: Quillo contributors
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "MeshGradientView.h"
-#include "Theme.h"
+#include "ui/MeshGradientView.h"
+#include "ui/Theme.h"
 
 #include <gtest/gtest.h>
 

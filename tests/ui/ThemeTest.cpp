@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: Quillo contributors
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "Theme.h"
-#include "HUDBackground.h"
+#include "ui/Theme.h"
+#include "ui/HUDBackground.h"
 
 #include <QGuiApplication>
 #include <QSet>

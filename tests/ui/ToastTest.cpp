@@ -1,12 +1,12 @@
 // SPDX-FileCopyrightText: Quillo contributors
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "HUDWindow.h"
-#include "ManualScheduler.h"
-#include "ScreenToast.h"
-#include "ScreenToastView.h"
-#include "StyledButton.h"
-#include "ToastCenter.h"
-#include "ToastView.h"
+#include "ui/HUDWindow.h"
+#include "support/ManualScheduler.h"
+#include "ui/ScreenToast.h"
+#include "ui/ScreenToastView.h"
+#include "ui/StyledButton.h"
+#include "ui/ToastCenter.h"
+#include "ui/ToastView.h"
 
 #include <QGuiApplication>
 #include <QLabel>

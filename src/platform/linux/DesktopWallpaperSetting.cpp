@@ -1,6 +1,6 @@
 // SPDX-FileCopyrightText: Quillo contributors
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "DesktopWallpaperSetting.h"
+#include "platform/linux/DesktopWallpaperSetting.h"
 
 #include <QFileInfo>
 #include <QProcess>

@@ -1,8 +1,8 @@
 // SPDX-FileCopyrightText: Quillo contributors
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "X11GlobalShortcuts.h"
+#include "platform/x11/X11GlobalShortcuts.h"
 
-#include "X11KeysymTable.h"
+#include "platform/x11/X11KeysymTable.h"
 
 #include <QDebug>
 #include <QSocketNotifier>

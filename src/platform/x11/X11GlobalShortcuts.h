@@ -2,7 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "GlobalShortcutBackend.h"
+#include "platform/GlobalShortcutBackend.h"
 
 #include <QByteArray>
 #include <QHash>

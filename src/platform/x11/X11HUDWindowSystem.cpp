@@ -1,8 +1,8 @@
 // SPDX-FileCopyrightText: Quillo contributors
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "X11HUDWindowSystem.h"
+#include "platform/x11/X11HUDWindowSystem.h"
 
-#include "CaptureExclusionMark.h"
+#include "platform/x11/CaptureExclusionMark.h"
 
 #include <QByteArray>
 #include <QGuiApplication>

@@ -2,7 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "HUDWindowSystem.h"
+#include "platform/HUDWindowSystem.h"
 
 namespace quillo {
 

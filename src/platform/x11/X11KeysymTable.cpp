@@ -1,6 +1,6 @@
 // SPDX-FileCopyrightText: Quillo contributors
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "X11KeysymTable.h"
+#include "platform/x11/X11KeysymTable.h"
 
 #include <algorithm>
 #include <iterator>

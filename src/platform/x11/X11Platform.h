@@ -2,10 +2,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "XcbConnection.h"
-#include "XcbScreenGrabber.h"
-#include "XcbWallpaperSource.h"
-#include "XcbWindowList.h"
+#include "platform/x11/XcbConnection.h"
+#include "platform/x11/XcbScreenGrabber.h"
+#include "platform/x11/XcbWallpaperSource.h"
+#include "platform/x11/XcbWindowList.h"
 
 #include <memory>
 

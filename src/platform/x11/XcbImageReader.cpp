@@ -1,6 +1,6 @@
 // SPDX-FileCopyrightText: Quillo contributors
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "XcbImageReader.h"
+#include "platform/x11/XcbImageReader.h"
 
 #include <sys/ipc.h>
 #include <sys/shm.h>

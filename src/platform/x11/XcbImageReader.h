@@ -2,7 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "XcbConnection.h"
+#include "platform/x11/XcbConnection.h"
 
 #include <QImage>
 #include <QRect>

@@ -2,8 +2,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "XcbConnection.h"
-#include "XcbImageReader.h"
+#include "platform/x11/XcbConnection.h"
+#include "platform/x11/XcbImageReader.h"
 
 #include <QImage>
 #include <QRect>

@@ -1,9 +1,9 @@
 // SPDX-FileCopyrightText: Quillo contributors
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "XcbScreenGrabber.h"
+#include "platform/x11/XcbScreenGrabber.h"
 
-#include "CaptureExclusionMark.h"
-#include "XcbRootBackground.h"
+#include "platform/x11/CaptureExclusionMark.h"
+#include "platform/x11/XcbRootBackground.h"
 
 #include <QPainter>
 

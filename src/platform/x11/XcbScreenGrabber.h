@@ -2,9 +2,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "ScreenGrabBackend.h"
-#include "XcbConnection.h"
-#include "XcbImageReader.h"
+#include "platform/ScreenGrabBackend.h"
+#include "platform/x11/XcbConnection.h"
+#include "platform/x11/XcbImageReader.h"
 
 #include <QSet>
 

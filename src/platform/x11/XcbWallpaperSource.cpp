@@ -1,9 +1,9 @@
 // SPDX-FileCopyrightText: Quillo contributors
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "XcbWallpaperSource.h"
+#include "platform/x11/XcbWallpaperSource.h"
 
-#include "DesktopWallpaperSetting.h"
-#include "XcbRootBackground.h"
+#include "platform/linux/DesktopWallpaperSetting.h"
+#include "platform/x11/XcbRootBackground.h"
 
 namespace quillo {
 

@@ -2,10 +2,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "WallpaperSource.h"
-#include "XcbConnection.h"
-#include "XcbImageReader.h"
-#include "XcbRootPropertyWatch.h"
+#include "platform/WallpaperSource.h"
+#include "platform/x11/XcbConnection.h"
+#include "platform/x11/XcbImageReader.h"
+#include "platform/x11/XcbRootPropertyWatch.h"
 
 #include <memory>
 

@@ -1,8 +1,8 @@
 // SPDX-FileCopyrightText: Quillo contributors
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "XcbWindowList.h"
+#include "platform/x11/XcbWindowList.h"
 
-#include "CaptureExclusionMark.h"
+#include "platform/x11/CaptureExclusionMark.h"
 
 #include <QHash>
 

@@ -2,8 +2,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "WindowListBackend.h"
-#include "XcbConnection.h"
+#include "platform/WindowListBackend.h"
+#include "platform/x11/XcbConnection.h"
 
 namespace quillo {
 

@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: Quillo contributors
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "CanberraSoundPlayer.h"
-#include "DesktopWallpaperSetting.h"
+#include "platform/linux/CanberraSoundPlayer.h"
+#include "platform/linux/DesktopWallpaperSetting.h"
 
 #include <QFile>
 #include <QScopeGuard>

@@ -1,12 +1,12 @@
 // SPDX-FileCopyrightText: Quillo contributors
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "DefaultsStore.h"
-#include "GlobalShortcuts.h"
-#include "HotKeyDispatcher.h"
-#include "Hotkeys.h"
-#include "ShortcutRecorder.h"
-#include "SystemShortcutChecker.h"
-#include "X11GlobalShortcuts.h"
+#include "core/DefaultsStore.h"
+#include "shell/GlobalShortcuts.h"
+#include "shell/HotKeyDispatcher.h"
+#include "shell/Hotkeys.h"
+#include "shell/ShortcutRecorder.h"
+#include "shell/SystemShortcutChecker.h"
+#include "platform/x11/X11GlobalShortcuts.h"
 
 #include <QKeyEvent>
 #include <QProcess>

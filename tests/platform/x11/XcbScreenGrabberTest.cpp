@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: Quillo contributors
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "TestWindows.h"
-#include "X11Platform.h"
+#include "support/TestWindows.h"
+#include "platform/x11/X11Platform.h"
 
 #include <QScopeGuard>
 

@@ -1,0 +1,103 @@
+// SPDX-FileCopyrightText: Quillo contributors
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "core/BackgroundPresetData.h"
+#include "core/EnumLabels.h"
+
+#include <QDateTime>
+#include <QImage>
+#include <QRectF>
+#include <QString>
+#include <QStringView>
+#include <QUrl>
+#include <QUuid>
+
+#include <memory>
+#include <optional>
+#include <span>
+
+namespace quillo {
+
+// One capture, shared by every holder (a change by one is seen by all). Lives on the main thread:
+// when the last reference is dropped on another thread, the deletion is forwarded to the main thread.
+class CaptureResult {
+public:
+    enum class Kind { area, window, fullscreen };
+    // Stored by label: "area" "window" "fullscreen" (also through enumLabel / enumFromLabel).
+    static QString label(Kind kind);
+    static std::optional<Kind> kindFromLabel(QStringView label); // exact, case-sensitive
+
+    // Whatever the producer knows besides image, scale and kind.
+    struct Fields {
+        std::optional<QString> appName;
+        std::optional<QRectF> screenRect;
+        std::optional<QString> windowTitle;
+        std::optional<QUrl> fileURL;
+        std::optional<QImage> original;
+        std::optional<QUuid> historyID;
+        std::optional<QUrl> videoURL;
+        std::optional<double> duration;
+        bool presented = false;
+        std::optional<QDateTime> createdAt; // history reopen keeps the item's time; otherwise now
+    };
+
+    static std::shared_ptr<CaptureResult> create(const QImage &image, double scale, Kind kind);
+    static std::shared_ptr<CaptureResult> create(const QImage &image, double scale, Kind kind, const Fields &fields);
+
+    CaptureResult(const CaptureResult &) = delete;
+    CaptureResult &operator=(const CaptureResult &) = delete;
+
+    QUuid id() const { return m_id; }
+    Kind kind() const { return m_kind; }
+    QDateTime createdAt() const { return m_createdAt; }
+
+    // A recording is a result with a video file, whatever its kind.
+    bool isRecording() const { return m_videoURL.has_value(); }
+
+    QImage image() const { return m_image; }
+    void setImage(const QImage &image) { m_image = image; }
+    double scale() const { return m_scale; }
+    void setScale(double scale) { m_scale = scale; }
+    std::optional<QString> appName() const { return m_appName; }
+    std::optional<QRectF> screenRect() const { return m_screenRect; }
+    std::optional<QUrl> fileURL() const { return m_fileURL; }
+    void setFileURL(const std::optional<QUrl> &url) { m_fileURL = url; }
+    bool savedToExportLocation() const { return m_savedToExportLocation; }
+    void setSavedToExportLocation(bool saved) { m_savedToExportLocation = saved; }
+    std::optional<BackgroundPresetData> background() const { return m_background; }
+    void setBackground(const std::optional<BackgroundPresetData> &background) { m_background = background; }
+    std::optional<QImage> original() const { return m_original; }
+    void setOriginal(const std::optional<QImage> &original) { m_original = original; }
+    std::optional<QString> windowTitle() const { return m_windowTitle; }
+    std::optional<QUuid> historyID() const { return m_historyID; }
+    void setHistoryID(const std::optional<QUuid> &historyID) { m_historyID = historyID; }
+    std::optional<QUrl> videoURL() const { return m_videoURL; }
+    std::optional<double> duration() const { return m_duration; }
+    bool presented() const { return m_presented; }
+
+private:
+    CaptureResult(const QImage &image, double scale, Kind kind, const Fields &fields);
+    static void release(CaptureResult *result);
+
+    const QUuid m_id;
+    QImage m_image;
+    double m_scale;
+    const Kind m_kind;
+    const QDateTime m_createdAt;
+    std::optional<QString> m_appName;
+    std::optional<QRectF> m_screenRect;
+    std::optional<QUrl> m_fileURL;
+    bool m_savedToExportLocation = false;
+    std::optional<BackgroundPresetData> m_background;
+    std::optional<QImage> m_original;
+    std::optional<QString> m_windowTitle;
+    std::optional<QUuid> m_historyID;
+    std::optional<QUrl> m_videoURL;
+    std::optional<double> m_duration;
+    bool m_presented = false;
+};
+
+std::span<const LabelEntry<CaptureResult::Kind>> labelTable(CaptureResult::Kind);
+
+} // namespace quillo

@@ -1,0 +1,331 @@
+// SPDX-FileCopyrightText: Quillo contributors
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "imaging/ImageOps.h"
+
+#include "imaging/HeifCodec.h"
+#include "imaging/PngEncoder.h"
+
+#include <QBuffer>
+#include <QColorSpace>
+#include <QFile>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QImageWriter>
+#include <QPainter>
+#include <QTransform>
+
+#include <algorithm>
+#include <cmath>
+
+namespace quillo {
+
+namespace {
+
+constexpr int lossyQuality = 92;
+constexpr double hairlineAlpha = 0.18;
+// Lossless LZW: an uncompressed TIFF of a 5K screenshot would take 59 MB.
+constexpr int tiffLzw = 1;
+// Every drawing operation works on 8-bit premultiplied pixels, QPainter's fastest target.
+constexpr QImage::Format workingFormat = QImage::Format_ARGB32_Premultiplied;
+
+bool usable(const QImage &image)
+{
+    return !image.isNull() && image.width() > 0 && image.height() > 0;
+}
+
+// The image's own colour space when it has an RGB one, else sRGB (an image without a usable space,
+// such as a grey one, is read as sRGB).
+QColorSpace workingSpace(const QImage &image)
+{
+    const QColorSpace space = image.colorSpace();
+    return space.isValid() ? space : QColorSpace(QColorSpace::SRgb);
+}
+
+// A transparent canvas in the image's working colour space; null when memory runs out.
+QImage canvasFor(const QImage &image, int width, int height)
+{
+    QImage canvas(width, height, workingFormat);
+    if (canvas.isNull())
+        return canvas;
+    canvas.fill(Qt::transparent);
+    canvas.setColorSpace(workingSpace(image));
+    return canvas;
+}
+
+// The image in the working format and colour space, pixel for pixel.
+QImage working(const QImage &image)
+{
+    QImage converted = image.convertToFormat(workingFormat);
+    if (!converted.isNull())
+        converted.setColorSpace(workingSpace(image));
+    return converted;
+}
+
+std::optional<QImage> answer(QImage image)
+{
+    if (image.isNull())
+        return std::nullopt;
+    return image;
+}
+
+void setDotsPerInch(QImage &image, double dotsPerInch)
+{
+    const int dotsPerMeter = qRound(dotsPerInch / 0.0254);
+    image.setDotsPerMeterX(dotsPerMeter);
+    image.setDotsPerMeterY(dotsPerMeter);
+}
+
+// JPEG has no alpha: transparent areas become white rather than black.
+QImage flattenedOnWhite(const QImage &image)
+{
+    QImage canvas(image.size(), QImage::Format_RGB32);
+    if (canvas.isNull())
+        return image;
+    canvas.fill(Qt::white);
+    canvas.setColorSpace(workingSpace(image));
+    QPainter painter(&canvas);
+    painter.drawImage(0, 0, image);
+    painter.end();
+    return canvas;
+}
+
+std::optional<QByteArray> writeWithQt(QImage image, const char *format, double dotsPerInch, int quality,
+                                      int compression = 0)
+{
+    setDotsPerInch(image, dotsPerInch);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, format);
+    writer.setQuality(quality);
+    writer.setCompression(compression);
+    if (!writer.write(image))
+        return std::nullopt;
+    return bytes;
+}
+
+std::optional<QImage> readLimited(QImageReader &reader)
+{
+    reader.setAllocationLimit(ImageOps::decodeLimitMegabytes);
+    reader.setAutoTransform(true);
+    // Some format plugins ignore the allocation limit; the announced size is checked here as well.
+    const QSize size = reader.size();
+    if (size.isValid() && qint64(size.width()) * size.height() * 4 > qint64(ImageOps::decodeLimitMegabytes) << 20)
+        return std::nullopt;
+    const QImage image = reader.read();
+    if (!usable(image))
+        return std::nullopt;
+    return image;
+}
+
+} // namespace
+
+QImage ImageOps::inSRgb(const QImage &image)
+{
+    const QColorSpace space = image.colorSpace();
+    if (!space.isValid() || space == QColorSpace(QColorSpace::SRgb))
+        return image;
+    return image.convertedToColorSpace(QColorSpace::SRgb);
+}
+
+quint32 ImageOps::Bitmap::pixel(int x, int y) const
+{
+    if (x < 0 || y < 0 || x >= width || y >= height)
+        return 0;
+    const qsizetype offset = (qsizetype(y) * width + x) * 4;
+    if (offset + 4 > data.size())
+        return 0;
+    const auto *bytes = reinterpret_cast<const uchar *>(data.constData()) + offset;
+    return quint32(bytes[0]) | quint32(bytes[1]) << 8 | quint32(bytes[2]) << 16 | quint32(bytes[3]) << 24;
+}
+
+std::optional<ImageOps::Bitmap> ImageOps::bitmap(const QImage &image, std::optional<int> longestSide)
+{
+    if (!usable(image))
+        return std::nullopt;
+    int width = image.width();
+    int height = image.height();
+    const int longest = std::max(width, height);
+    if (longestSide && *longestSide > 0 && *longestSide < longest) {
+        const double factor = double(*longestSide) / longest;
+        width = std::max(1, int(factor * width));
+        height = std::max(1, int(factor * height));
+    }
+    QImage source = inSRgb(image);
+    if (source.size() != QSize(width, height))
+        source = source.scaled(width, height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    if (source.isNull())
+        return std::nullopt;
+
+    Bitmap result;
+    result.width = width;
+    result.height = height;
+    const qsizetype rowBytes = qsizetype(width) * 4;
+    result.data.resize(rowBytes * height);
+    if (result.data.size() != rowBytes * height)
+        return std::nullopt;
+    // Converted straight into the answer's bytes: a full-size intermediate image would cost another
+    // 59 MB and its page faults at 5K.
+    QImage target(reinterpret_cast<uchar *>(result.data.data()), width, height, rowBytes,
+                  QImage::Format_RGBA8888_Premultiplied);
+    QPainter painter(&target);
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    painter.drawImage(0, 0, source);
+    painter.end();
+    return result;
+}
+
+std::optional<QColor> ImageOps::color(const QImage &image, int x, int y)
+{
+    if (!usable(image) || x < 0 || y < 0 || x >= image.width() || y >= image.height())
+        return std::nullopt;
+    const QImage one = inSRgb(image.copy(x, y, 1, 1)).convertToFormat(QImage::Format_RGBA8888_Premultiplied);
+    if (one.isNull())
+        return std::nullopt;
+    const uchar *rgba = one.constScanLine(0);
+    return QColor::fromRgbF(rgba[0] / 255.0f, rgba[1] / 255.0f, rgba[2] / 255.0f, 1.0f);
+}
+
+std::optional<QImage> ImageOps::resize(const QImage &image, int width, int height)
+{
+    if (!usable(image) || width <= 0 || height <= 0)
+        return std::nullopt;
+    const QImage source = working(image);
+    if (source.isNull())
+        return std::nullopt;
+    QImage result = source.scaled(width, height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    if (!result.isNull())
+        result.setColorSpace(workingSpace(image));
+    return answer(result);
+}
+
+std::optional<QByteArray> ImageOps::encode(const QImage &image, FileFormat format, double scale)
+{
+    if (!usable(image) || !std::isfinite(scale) || scale <= 0)
+        return std::nullopt;
+    const double dpi = dotsPerInch(scale);
+    switch (format) {
+    case FileFormat::png:
+        return PngEncoder::encode(image, dpi);
+    case FileFormat::jpg:
+        return writeWithQt(flattenedOnWhite(image), "jpeg", dpi, lossyQuality);
+    case FileFormat::heic:
+        return HeifCodec::encode(image, dpi, lossyQuality);
+    case FileFormat::tiff:
+        return writeWithQt(image, "tiff", dpi, -1, tiffLzw);
+    }
+    return std::nullopt;
+}
+
+std::optional<QImage> ImageOps::hairlineBorder(const QImage &image)
+{
+    if (!usable(image))
+        return std::nullopt;
+    QImage canvas = canvasFor(image, image.width(), image.height());
+    if (canvas.isNull())
+        return std::nullopt;
+    QPainter painter(&canvas);
+    painter.drawImage(0, 0, image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QColor ink(Qt::black);
+    ink.setAlphaF(float(hairlineAlpha));
+    painter.setPen(QPen(ink, 1));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(QRectF(canvas.rect()).adjusted(0.5, 0.5, -0.5, -0.5));
+    painter.end();
+    return canvas;
+}
+
+std::optional<QImage> ImageOps::trimTransparent(const QImage &image)
+{
+    const std::optional<Bitmap> pixels = bitmap(image);
+    if (!pixels)
+        return std::nullopt;
+    const auto *bytes = reinterpret_cast<const uchar *>(pixels->data.constData());
+    int left = pixels->width, right = -1, top = pixels->height, bottom = -1;
+    for (int y = 0; y < pixels->height; ++y) {
+        const uchar *row = bytes + qsizetype(y) * pixels->width * 4;
+        for (int x = 0; x < pixels->width; ++x) {
+            if (row[x * 4 + 3] == 0)
+                continue;
+            left = std::min(left, x);
+            right = std::max(right, x);
+            top = std::min(top, y);
+            bottom = std::max(bottom, y);
+        }
+    }
+    if (right < 0)
+        return std::nullopt;
+    return crop(image, QRect(QPoint(left, top), QPoint(right, bottom)));
+}
+
+std::optional<QImage> ImageOps::rotate(const QImage &image, bool clockwise)
+{
+    if (!usable(image))
+        return std::nullopt;
+    const QImage source = working(image);
+    if (source.isNull())
+        return std::nullopt;
+    // Quarter turns are exact pixel moves in Qt (no resampling).
+    QImage result = source.transformed(QTransform().rotate(clockwise ? 90 : -90));
+    if (result.size() != QSize(image.height(), image.width()))
+        return std::nullopt;
+    result.setColorSpace(workingSpace(image));
+    return result;
+}
+
+std::optional<QImage> ImageOps::flip(const QImage &image, bool horizontal)
+{
+    if (!usable(image))
+        return std::nullopt;
+    const QImage source = working(image);
+    if (source.isNull())
+        return std::nullopt;
+    QImage result = source.mirrored(horizontal, !horizontal);
+    if (!result.isNull())
+        result.setColorSpace(workingSpace(image));
+    return answer(result);
+}
+
+std::optional<QImage> ImageOps::crop(const QImage &image, const QRect &pixels)
+{
+    if (!usable(image))
+        return std::nullopt;
+    const QRect inside = pixels.intersected(image.rect());
+    if (inside.isEmpty())
+        return std::nullopt;
+    return answer(image.copy(inside));
+}
+
+std::optional<QImage> ImageOps::decode(const QByteArray &bytes)
+{
+    if (bytes.isEmpty())
+        return std::nullopt;
+    QByteArray copy = bytes;
+    QBuffer buffer(&copy);
+    if (!buffer.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    QImageReader reader(&buffer);
+    if (auto image = readLimited(reader))
+        return image;
+    return HeifCodec::decode(bytes, qint64(decodeLimitMegabytes) << 20);
+}
+
+std::optional<QImage> ImageOps::load(const QString &path)
+{
+    // Only regular files: opening a FIFO or a device would block or read without end.
+    if (!QFileInfo(path).isFile())
+        return std::nullopt;
+    QImageReader reader(path);
+    if (auto image = readLimited(reader))
+        return image;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly) || !HeifCodec::recognizes(file.peek(64)))
+        return std::nullopt;
+    // A file bigger than any image we accept is not read into memory.
+    if (file.size() > (qint64(decodeLimitMegabytes) << 20))
+        return std::nullopt;
+    return HeifCodec::decode(file.readAll(), qint64(decodeLimitMegabytes) << 20);
+}
+
+} // namespace quillo

@@ -1,0 +1,60 @@
+// SPDX-FileCopyrightText: Quillo contributors
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "core/PreferenceTypes.h"
+
+#include <QByteArray>
+#include <QColor>
+#include <QImage>
+#include <QRect>
+#include <QString>
+
+#include <optional>
+
+namespace quillo {
+
+// Small toolbox of raster operations. No operation changes its input; each answers a new image, or
+// none when the image cannot be made (null input, no memory), and callers keep what they had.
+class ImageOps {
+public:
+    ImageOps() = delete;
+
+    // Pixels as RGBA8888, alpha premultiplied, sRGB, rows top to bottom, exactly 4 x width bytes per row.
+    struct Bitmap {
+        int width = 0;
+        int height = 0;
+        QByteArray data;
+        // Little-endian RGBA: red in bits 0-7, green 8-15, blue 16-23, alpha 24-31. 0 outside the bitmap.
+        quint32 pixel(int x, int y) const;
+    };
+
+    // Largest decoded image accepted from outside, in megabytes of decoded pixels.
+    static constexpr int decodeLimitMegabytes = 512;
+
+    // The same pixels in sRGB (an image without a colour space is taken as sRGB already).
+    static QImage inSRgb(const QImage &image);
+    // Scaled down (never up) so that the longer side is at most longestSide.
+    static std::optional<Bitmap> bitmap(const QImage &image, std::optional<int> longestSide = std::nullopt);
+    // sRGB colour of one pixel (premultiplied components, alpha always 1); none outside the image.
+    static std::optional<QColor> color(const QImage &image, int x, int y);
+    static std::optional<QImage> resize(const QImage &image, int width, int height);
+    // Dots per inch written into every saved or copied image file.
+    static double dotsPerInch(double scale) { return 72.0 * scale; }
+    static std::optional<QByteArray> encode(const QImage &image, FileFormat format, double scale);
+    // The outermost ring of pixels darkened by a black hairline at 18 %.
+    static std::optional<QImage> hairlineBorder(const QImage &image);
+    // Cropped to the smallest rectangle holding every pixel that is not fully transparent; none when
+    // every pixel is.
+    static std::optional<QImage> trimTransparent(const QImage &image);
+    static std::optional<QImage> rotate(const QImage &image, bool clockwise);
+    static std::optional<QImage> flip(const QImage &image, bool horizontal);
+    // Pixel rectangle, top-left origin; clipped to the image, none when nothing of it lies inside.
+    static std::optional<QImage> crop(const QImage &image, const QRect &pixels);
+    // Images from outside (files, drops, pastes, history): decoded under an allocation limit; none for
+    // unreadable or over-limit data.
+    static std::optional<QImage> decode(const QByteArray &bytes);
+    static std::optional<QImage> load(const QString &path);
+};
+
+} // namespace quillo

@@ -1,0 +1,748 @@
+// SPDX-FileCopyrightText: Quillo contributors
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "imaging/PngEncoder.h"
+
+#include "imaging/PngFilter.h"
+
+#include <QColorSpace>
+#include <QThread>
+#include <QtEndian>
+
+#include <libdeflate.h>
+
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <cmath>
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <new>
+#include <thread>
+#include <vector>
+
+namespace quillo {
+
+namespace {
+
+// Raw rows handed to one deflate call. Slices are compressed independently (each on its own core) and
+// joined into one zlib stream; a few MiB keeps the loss from the reset dictionary well under 1%.
+constexpr qsizetype sliceBytes = qsizetype(1) << 20;
+// The tuned default picks libdeflate's level per slice: level 2 is both faster and smaller on interface
+// content, where most residuals are zero, while on photographs and gradients level 1 takes about half
+// the time for 3-5% more bytes.
+constexpr int interfaceLevel = 2;
+constexpr int photoLevel = 1;
+constexpr double interfaceZeroShare = 0.8;
+constexpr int maxLevel = 12;
+constexpr quint32 adlerBase = 65521;
+// Mean residual magnitude per byte from which a slice is treated as noise: random bytes average 64, and
+// from about 40 on Huffman coding saves next to nothing, so such slices are stored without a deflate pass.
+constexpr quint64 noiseCostPerByte = 44;
+
+// ---- pixel rows ---------------------------------------------------------------------------------
+
+bool isOpaque32(const QImage &image, int y)
+{
+    const auto *pixels = reinterpret_cast<const quint32 *>(image.constScanLine(y));
+    const int width = image.width();
+    quint32 all = 0xffffffffu;
+    for (int x = 0; x < width; ++x)
+        all &= pixels[x];
+    // ARGB32 keeps alpha in the top bits of a native word; RGBA8888 in the fourth byte in memory.
+    const bool byteOrder = image.format() == QImage::Format_RGBA8888
+        || image.format() == QImage::Format_RGBA8888_Premultiplied;
+    return ((byteOrder ? qFromLittleEndian(all) : all) >> 24) == 0xff;
+}
+
+bool scansAlpha32(QImage::Format format)
+{
+    return format == QImage::Format_ARGB32 || format == QImage::Format_ARGB32_Premultiplied
+        || format == QImage::Format_RGBA8888 || format == QImage::Format_RGBA8888_Premultiplied;
+}
+
+// Turns source rows into straight 8-bit RGB or RGBA with Qt's own converters, a few rows at a time, so
+// the result always equals what QImage::convertToFormat gives (unpremultiplying rounds exactly as
+// everywhere else in the application) and no full-size copy is made.
+class RowConverter {
+public:
+    RowConverter(const QImage &image, bool alpha)
+        : m_image(image)
+        , m_target(alpha ? QImage::Format_RGBA8888 : QImage::Format_RGB888)
+        , m_colours(image.colorTable())
+    {
+    }
+
+    // Row y in the target format. Stays valid until a row two blocks further on is asked for, so the row
+    // above the current one is always still there.
+    const uchar *row(int y)
+    {
+        if (m_image.format() == m_target)
+            return m_image.constScanLine(y);
+        for (const Block &block : m_blocks) {
+            if (!block.rows.isNull() && y >= block.first && y < block.first + block.rows.height())
+                return block.rows.constScanLine(y - block.first);
+        }
+        Block &oldest = m_blocks[0].first < m_blocks[1].first ? m_blocks[0] : m_blocks[1];
+        oldest = convertBlock(y);
+        return oldest.rows.constScanLine(0);
+    }
+
+private:
+    static constexpr int blockRows = 16;
+
+    struct Block {
+        QImage rows;
+        int first = -1;
+    };
+
+    Block convertBlock(int y) const
+    {
+        const int rows = std::min(blockRows, m_image.height() - y);
+        QImage view(m_image.constScanLine(y), m_image.width(), rows, m_image.bytesPerLine(), m_image.format());
+        if (!m_colours.isEmpty())
+            view.setColorTable(m_colours);
+        Block block{view.convertToFormat(m_target), y};
+        if (block.rows.isNull())
+            throw std::bad_alloc();
+        return block;
+    }
+
+    const QImage &m_image;
+    QImage::Format m_target;
+    QList<QRgb> m_colours;
+    Block m_blocks[2];
+};
+
+struct CompressorFree {
+    void operator()(libdeflate_compressor *compressor) const { libdeflate_free_compressor(compressor); }
+};
+using Compressor = std::unique_ptr<libdeflate_compressor, CompressorFree>;
+
+// A reusable work buffer that is never zero-filled: every byte handed out is written before it is read.
+class ScratchBuffer {
+public:
+    uchar *reserve(size_t size)
+    {
+        if (size > m_capacity) {
+            m_data = std::make_unique_for_overwrite<uchar[]>(size);
+            m_capacity = size;
+        }
+        return m_data.get();
+    }
+
+private:
+    std::unique_ptr<uchar[]> m_data;
+    size_t m_capacity = 0;
+};
+
+// ---- deflate stream joining -----------------------------------------------------------------------
+
+// Reads a raw deflate stream far enough to find its final block. libdeflate always ends its output with
+// a block marked final, so every slice but the last needs that bit cleared before the next slice may
+// follow; this walks the blocks (decoding codes without producing output) to find the bit.
+class DeflateBlockWalker {
+public:
+    struct End {
+        quint64 finalHeaderBit = 0; // position of the BFINAL bit of the last block
+        quint64 endBit = 0;         // first bit after its end-of-block code
+    };
+
+    DeflateBlockWalker(const uchar *data, qsizetype size)
+        : m_data(data)
+        , m_size(size)
+    {
+    }
+
+    std::optional<End> walk()
+    {
+        for (;;) {
+            const quint64 header = position();
+            const bool final = bits(1);
+            const quint32 type = bits(2);
+            bool ok = false;
+            if (type == 0)
+                ok = storedBlock();
+            else if (type == 1)
+                ok = codes(fixedTables().first, fixedTables().second);
+            else if (type == 2)
+                ok = dynamicBlock();
+            if (!ok || position() > quint64(m_size) * 8)
+                return std::nullopt;
+            if (final)
+                return End{header, position()};
+        }
+    }
+
+private:
+    static constexpr int maxBits = 15;
+    static constexpr int tableBits = 10;
+
+    // The extra bits that follow a length or distance symbol; the walker only skips them, so they are
+    // folded into the table entries and skipped with the code.
+    static constexpr std::array<quint8, 288> lengthExtra = [] {
+        constexpr quint8 bySymbol[29] = {0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2,
+                                         2, 3, 3, 3, 3, 4, 4, 4, 4, 5, 5, 5, 5, 0};
+        std::array<quint8, 288> table{}; // literals and end of block have none
+        for (int i = 0; i < 29; ++i)
+            table[size_t(257 + i)] = bySymbol[i];
+        return table;
+    }();
+    static constexpr quint8 distanceExtra[30] = {0, 0, 0, 0, 1, 1, 2, 2, 3, 3, 4, 4, 5, 5, 6,
+                                                 6, 7, 7, 8, 8, 9, 9, 10, 10, 11, 11, 12, 12, 13, 13};
+
+    struct Huffman {
+        quint16 count[maxBits + 1] = {};
+        quint16 symbol[288] = {};
+        const quint8 *extra = nullptr; // extra bits per symbol, or none
+        // Entries for codes up to tableBits long: symbol << 5 | (length + extra bits); 0 for longer codes.
+        quint16 table[1 << tableBits] = {};
+        bool build(const quint8 *lengths, int n, const quint8 *extraBits);
+    };
+
+    quint64 position() const { return quint64(m_next) * 8 - quint64(m_count); }
+
+    void seek(quint64 bit)
+    {
+        m_next = qsizetype(bit / 8);
+        m_buffer = 0;
+        m_count = 0;
+        skip(int(bit % 8));
+    }
+
+    // Keeps at least 56 bits buffered; bytes past the end read as zero (position() then tells).
+    void refill()
+    {
+        if (m_next + 8 <= m_size) {
+            quint64 word;
+            std::memcpy(&word, m_data + m_next, 8);
+            m_buffer |= qFromLittleEndian(word) << m_count;
+            m_next += (63 - m_count) / 8;
+            m_count |= 56;
+            return;
+        }
+        while (m_count <= 56) {
+            m_buffer |= quint64(m_next < m_size ? m_data[m_next] : 0) << m_count;
+            ++m_next;
+            m_count += 8;
+        }
+    }
+
+    quint32 peek(int n)
+    {
+        if (m_count < n)
+            refill();
+        return quint32(m_buffer & ((quint64(1) << n) - 1));
+    }
+
+    void skip(int n)
+    {
+        if (m_count < n)
+            refill();
+        m_buffer >>= n;
+        m_count -= n;
+    }
+
+    quint32 bits(int n)
+    {
+        const quint32 value = peek(n);
+        skip(n);
+        return value;
+    }
+
+    int decode(const Huffman &h)
+    {
+        const quint16 entry = h.table[peek(tableBits)];
+        if (entry) {
+            skip(entry & 31);
+            return entry >> 5;
+        }
+        // Canonical decoding one bit at a time for the rare long codes.
+        int code = 0, first = 0, index = 0;
+        for (int length = 1; length <= maxBits; ++length) {
+            code |= int(bits(1));
+            const int count = h.count[length];
+            if (code - count < first) {
+                const int symbol = h.symbol[index + (code - first)];
+                skip(h.extra ? h.extra[symbol] : 0);
+                return symbol;
+            }
+            index += count;
+            first = (first + count) << 1;
+            code <<= 1;
+        }
+        return -1;
+    }
+
+    bool storedBlock()
+    {
+        skip(int(m_count % 8)); // to the byte boundary
+        const quint32 length = bits(16);
+        const quint32 complement = bits(16);
+        if ((length ^ 0xffffu) != complement)
+            return false;
+        seek(position() + quint64(length) * 8);
+        return true;
+    }
+
+    bool dynamicBlock()
+    {
+        static constexpr quint8 order[19] = {16, 17, 18, 0, 8, 7, 9, 6, 10, 5, 11, 4, 12, 3, 13, 2, 14, 1, 15};
+        const int literals = int(bits(5)) + 257;
+        const int distances = int(bits(5)) + 1;
+        const int codeLengthCount = int(bits(4)) + 4;
+        quint8 lengths[320] = {};
+        for (int i = 0; i < codeLengthCount; ++i)
+            lengths[order[i]] = quint8(bits(3));
+        Huffman lengthCode;
+        if (literals > 286 || distances > 30 || !lengthCode.build(lengths, 19, nullptr))
+            return false;
+        std::fill(std::begin(lengths), std::end(lengths), 0);
+        for (int i = 0; i < literals + distances;) {
+            const int symbol = decode(lengthCode);
+            if (symbol < 0)
+                return false;
+            if (symbol < 16) {
+                lengths[i++] = quint8(symbol);
+                continue;
+            }
+            int repeat = 0;
+            quint8 value = 0;
+            if (symbol == 16) {
+                if (i == 0)
+                    return false;
+                value = lengths[i - 1];
+                repeat = 3 + int(bits(2));
+            } else if (symbol == 17) {
+                repeat = 3 + int(bits(3));
+            } else {
+                repeat = 11 + int(bits(7));
+            }
+            if (i + repeat > literals + distances)
+                return false;
+            while (repeat--)
+                lengths[i++] = value;
+        }
+        if (lengths[256] == 0)
+            return false;
+        auto literal = std::make_unique<Huffman>();
+        auto distance = std::make_unique<Huffman>();
+        if (!literal->build(lengths, literals, lengthExtra.data())
+            || !distance->build(lengths + literals, distances, distanceExtra))
+            return false;
+        return codes(*literal, *distance);
+    }
+
+    bool codes(const Huffman &literal, const Huffman &distance)
+    {
+        const quint64 limit = quint64(m_size) * 8;
+        for (;;) {
+            const int symbol = decode(literal);
+            if (symbol < 0 || position() > limit)
+                return false;
+            if (symbol < 256)
+                continue;
+            if (symbol == 256)
+                return true;
+            if (symbol > 285)
+                return false;
+            const int d = decode(distance); // both with their extra bits
+            if (d < 0 || d >= 30)
+                return false;
+        }
+    }
+
+    static const std::pair<Huffman, Huffman> &fixedTables()
+    {
+        static const auto tables = [] {
+            auto result = std::make_unique<std::pair<Huffman, Huffman>>();
+            quint8 lengths[288];
+            std::fill(lengths, lengths + 144, 8);
+            std::fill(lengths + 144, lengths + 256, 9);
+            std::fill(lengths + 256, lengths + 280, 7);
+            std::fill(lengths + 280, lengths + 288, 8);
+            result->first.build(lengths, 288, lengthExtra.data());
+            std::fill(lengths, lengths + 30, 5);
+            result->second.build(lengths, 30, distanceExtra);
+            return result;
+        }();
+        return *tables;
+    }
+
+    const uchar *m_data;
+    qsizetype m_size;
+    qsizetype m_next = 0;  // next byte to load into the bit buffer
+    quint64 m_buffer = 0;  // bits not yet consumed, the next one lowest
+    int m_count = 0;       // how many bits m_buffer holds
+};
+
+bool DeflateBlockWalker::Huffman::build(const quint8 *lengths, int n, const quint8 *extraBits)
+{
+    extra = extraBits;
+    for (int i = 0; i < n; ++i)
+        ++count[lengths[i]];
+    count[0] = 0;
+    int left = 1;
+    for (int length = 1; length <= maxBits; ++length) {
+        left = (left << 1) - count[length];
+        if (left < 0)
+            return false; // over-subscribed
+    }
+    quint16 offsets[maxBits + 2] = {};
+    for (int length = 1; length <= maxBits; ++length)
+        offsets[length + 1] = quint16(offsets[length] + count[length]);
+    int nextCode[maxBits + 1] = {};
+    for (int length = 1, code = 0; length <= maxBits; ++length) {
+        code = (code + count[length - 1]) << 1;
+        nextCode[length] = code;
+    }
+    for (int s = 0; s < n; ++s) {
+        const int length = lengths[s];
+        if (!length)
+            continue;
+        symbol[offsets[length]++] = quint16(s);
+        const int code = nextCode[length]++;
+        if (length > tableBits)
+            continue;
+        int reversed = 0;
+        for (int b = 0; b < length; ++b)
+            reversed |= ((code >> b) & 1) << (length - 1 - b);
+        for (int fill = reversed; fill < (1 << tableBits); fill += 1 << length)
+            table[fill] = quint16(s << 5 | (length + (extra ? extra[s] : 0)));
+    }
+    return true;
+}
+
+quint32 adlerCombine(quint32 first, quint32 second, quint64 secondLength)
+{
+    const quint64 remainder = secondLength % adlerBase;
+    quint64 sum1 = first & 0xffff;
+    quint64 sum2 = (remainder * sum1) % adlerBase;
+    sum1 += (second & 0xffff) + adlerBase - 1;
+    sum2 += ((first >> 16) & 0xffff) + ((second >> 16) & 0xffff) + adlerBase - remainder;
+    sum1 %= adlerBase;
+    sum2 %= adlerBase;
+    return quint32(sum2 << 16 | sum1);
+}
+
+// Stored blocks, never final: used for level 0 and as the fallback when a compressed slice cannot be
+// joined. The slice starts on a byte boundary, so each block header is one zero byte.
+void appendStored(const uchar *data, qsizetype size, std::vector<uchar> &out)
+{
+    out.reserve(out.size() + size_t(size) + size_t(size / 65535 + 1) * 5 + 16);
+    do {
+        const qsizetype part = std::min<qsizetype>(size, 65535);
+        const uchar header[5] = {0, uchar(part), uchar(part >> 8), uchar(~part), uchar(~part >> 8)};
+        out.insert(out.end(), header, header + 5);
+        out.insert(out.end(), data, data + part);
+        data += part;
+        size -= part;
+    } while (size > 0);
+}
+
+// Appends one slice as a deflate fragment that ends byte-aligned and unfinished, so fragments can be
+// concatenated; the stream is closed by an empty final block after the last one. work is the caller's
+// reusable buffer.
+void appendDeflated(libdeflate_compressor *compressor, bool noise, const uchar *raw, size_t rawSize,
+                    ScratchBuffer &work, std::vector<uchar> &out)
+{
+    if (!compressor || noise)
+        return appendStored(raw, qsizetype(rawSize), out);
+    const size_t bound = libdeflate_deflate_compress_bound(compressor, rawSize);
+    uchar *compressed = work.reserve(bound);
+    const size_t written = libdeflate_deflate_compress(compressor, raw, rawSize, compressed, bound);
+    const auto end = written ? DeflateBlockWalker(compressed, qsizetype(written)).walk() : std::nullopt;
+    if (!end || (end->endBit + 7) / 8 != written)
+        return appendStored(raw, qsizetype(rawSize), out);
+    // Clear BFINAL, then add an empty stored block (three zero header bits, padding, 00 00 ff ff) so the
+    // next fragment starts on a byte boundary.
+    compressed[end->finalHeaderBit / 8] &= uchar(~(1u << (end->finalHeaderBit % 8)));
+    if (const int used = int(end->endBit % 8))
+        compressed[end->endBit / 8] &= uchar((1u << used) - 1);
+    out.reserve(out.size() + written + 16);
+    out.insert(out.end(), compressed, compressed + written);
+    if ((end->endBit + 3 + 7) / 8 > written)
+        out.push_back(0); // the three header bits did not fit in the last byte
+    for (const uchar b : {0x00, 0x00, 0xff, 0xff})
+        out.push_back(b);
+}
+
+// ---- slices and threads -----------------------------------------------------------------------------
+
+struct Slice {
+    std::vector<uchar> chunk; // a whole IDAT chunk: length, type, deflate fragment, CRC
+    quint32 adler = 1;
+    quint64 rawSize = 0;
+};
+
+struct Plan {
+    int width = 0;
+    int height = 0;
+    bool alpha = false;
+    int bytesPerPixel = 3;
+    qsizetype rowBytes = 0;
+    int rowsPerSlice = 1;
+    int sliceCount = 0;
+    int level = -1; // -1: chosen per slice
+};
+
+// Runs work(worker, index) for every index on up to `threads` threads, the caller's included; worker is
+// 0..threads-1 and stays the same within one thread. Throws bad_alloc when any call threw.
+void forEachIndex(int count, int threads, const std::function<void(int, int)> &work)
+{
+    std::atomic<int> next{0};
+    std::atomic<bool> failed{false};
+    auto loop = [&](int worker) {
+        try {
+            for (int i = next++; i < count && !failed; i = next++)
+                work(worker, i);
+        } catch (...) {
+            failed = true;
+        }
+    };
+    std::vector<std::thread> helpers;
+    for (int t = 1; t < std::min(threads, count); ++t) {
+        try {
+            helpers.emplace_back(loop, t);
+        } catch (...) {
+            break; // fewer threads is still correct: the caller's loop takes the rest
+        }
+    }
+    loop(0);
+    for (auto &helper : helpers)
+        helper.join();
+    if (failed)
+        throw std::bad_alloc();
+}
+
+class SliceEncoder {
+public:
+    SliceEncoder(const QImage &image, const Plan &plan)
+        : m_plan(plan)
+        , m_rows(image, plan.alpha)
+        , m_filter(plan.bytesPerPixel, plan.rowBytes)
+    {
+    }
+
+    void encode(int index, Slice &slice)
+    {
+        const int first = index * m_plan.rowsPerSlice;
+        const int last = std::min(m_plan.height, first + m_plan.rowsPerSlice);
+        const size_t rawSize = size_t(last - first) * size_t(m_plan.rowBytes + 1);
+        uchar *raw = m_raw.reserve(rawSize);
+        const uchar *previous = first > 0 ? m_rows.row(first - 1) : nullptr;
+        uchar *out = raw;
+        quint64 cost = 0;
+        qsizetype zeros = 0;
+        for (int y = first; y < last; ++y, out += m_plan.rowBytes + 1) {
+            const uchar *current = m_rows.row(y);
+            const PngFilter::Choice choice = m_filter.filterRow(current, previous, out);
+            cost += choice.cost;
+            zeros += choice.zeros;
+            previous = current;
+        }
+        slice.rawSize = rawSize;
+        slice.adler = libdeflate_adler32(1, raw, rawSize);
+        const bool noise = cost >= noiseCostPerByte * quint64(rawSize);
+        std::vector<uchar> &chunk = slice.chunk;
+        chunk.assign({0, 0, 0, 0, 'I', 'D', 'A', 'T'});
+        if (index == 0)
+            chunk.insert(chunk.end(), {0x78, 0x01}); // zlib header: deflate, 32 KiB window, fastest
+        const int level = m_plan.level >= 0 ? m_plan.level
+            : double(zeros) >= interfaceZeroShare * double(rawSize) ? interfaceLevel
+                                                                    : photoLevel;
+        appendDeflated(compressor(level), noise, raw, rawSize, m_deflateBuffer, chunk);
+        qToBigEndian(quint32(chunk.size() - 8), chunk.data());
+        const quint32 crc = libdeflate_crc32(0, chunk.data() + 4, chunk.size() - 4);
+        chunk.resize(chunk.size() + 4);
+        qToBigEndian(crc, chunk.data() + chunk.size() - 4);
+    }
+
+private:
+    // The compressor for a level, made on first use; none for level 0 (stored).
+    libdeflate_compressor *compressor(int level)
+    {
+        if (level <= 0)
+            return nullptr;
+        Compressor &slot = m_compressors[size_t(level)];
+        if (!slot) {
+            slot.reset(libdeflate_alloc_compressor(level));
+            if (!slot)
+                throw std::bad_alloc();
+        }
+        return slot.get();
+    }
+
+    const Plan &m_plan;
+    RowConverter m_rows;
+    PngFilter m_filter;
+    ScratchBuffer m_raw;
+    ScratchBuffer m_deflateBuffer;
+    std::array<Compressor, maxLevel + 1> m_compressors;
+};
+
+// ---- chunks -----------------------------------------------------------------------------------------
+
+void putBigEndian(QByteArray &out, quint32 value)
+{
+    const char bytes[4] = {char(value >> 24), char(value >> 16), char(value >> 8), char(value)};
+    out.append(bytes, 4);
+}
+
+void appendChunk(QByteArray &out, const char (&type)[5], const std::vector<QByteArrayView> &parts)
+{
+    qsizetype length = 0;
+    for (const auto &part : parts)
+        length += part.size();
+    putBigEndian(out, quint32(length));
+    const qsizetype start = out.size();
+    out.append(type, 4);
+    for (const auto &part : parts)
+        out.append(part.data(), part.size());
+    putBigEndian(out, libdeflate_crc32(0, out.constData() + start, size_t(out.size() - start)));
+}
+
+QByteArray bigEndian(std::initializer_list<quint32> values)
+{
+    QByteArray out;
+    for (const quint32 value : values)
+        putBigEndian(out, value);
+    return out;
+}
+
+QByteArray header(const Plan &plan)
+{
+    QByteArray bytes = bigEndian({quint32(plan.width), quint32(plan.height)});
+    // 8 bits per channel, colour type 6 (RGBA) or 2 (RGB), deflate, adaptive filters, no interlace.
+    const char rest[5] = {8, char(plan.alpha ? 6 : 2), 0, 0, 0};
+    bytes.append(rest, 5);
+    return bytes;
+}
+
+void appendColourSpace(QByteArray &out, const QImage &image)
+{
+    const QColorSpace space = image.colorSpace();
+    const bool srgb = !space.isValid() || space == QColorSpace(QColorSpace::SRgb);
+    const QByteArray profile = srgb ? QByteArray() : space.iccProfile();
+    if (profile.isEmpty()) {
+        appendChunk(out, "sRGB", {QByteArrayView("\0", 1)}); // rendering intent: perceptual
+        return;
+    }
+    const Compressor compressor(libdeflate_alloc_compressor(9));
+    if (!compressor)
+        throw std::bad_alloc();
+    QByteArray packed(qsizetype(libdeflate_zlib_compress_bound(compressor.get(), size_t(profile.size()))),
+                      Qt::Uninitialized);
+    packed.resize(qsizetype(libdeflate_zlib_compress(compressor.get(), profile.constData(), size_t(profile.size()),
+                                                     packed.data(), size_t(packed.size()))));
+    if (packed.isEmpty())
+        throw std::bad_alloc();
+    // Profile name, separator, compression method 0 (deflate).
+    appendChunk(out, "iCCP", {QByteArrayView("ICC Profile\0\0", 13), QByteArrayView(packed)});
+}
+
+void appendResolution(QByteArray &out, double dotsPerInch)
+{
+    if (!std::isfinite(dotsPerInch) || dotsPerInch <= 0)
+        return; // no resolution known: readers then use their own default
+    const double perMetre = std::round(dotsPerInch / 0.0254);
+    const quint32 value = quint32(std::min(perMetre, double(0x7fffffff)));
+    QByteArray bytes = bigEndian({value, value});
+    bytes.append(char(1)); // unit: metre
+    appendChunk(out, "pHYs", {QByteArrayView(bytes)});
+}
+
+// Moves the slices' chunks into out, freeing each once copied so the compressed data is held about once.
+void appendImageData(QByteArray &out, std::vector<Slice> &slices)
+{
+    quint32 adler = 1;
+    for (Slice &slice : slices) {
+        out.append(reinterpret_cast<const char *>(slice.chunk.data()), qsizetype(slice.chunk.size()));
+        adler = adlerCombine(adler, slice.adler, slice.rawSize);
+        std::vector<uchar>().swap(slice.chunk);
+    }
+    // The end of the stream in a small chunk of its own, as the checksum is known only now: an empty
+    // final stored block, then the Adler-32 of all rows.
+    QByteArray end("\x01\x00\x00\xff\xff", 5);
+    putBigEndian(end, adler);
+    appendChunk(out, "IDAT", {QByteArrayView(end)});
+}
+
+bool hasVisibleAlpha(const QImage &image, int threads)
+{
+    if (!image.hasAlphaChannel())
+        return false;
+    if (!scansAlpha32(image.format()))
+        return true;
+    std::atomic<bool> found{false};
+    constexpr int rowsPerJob = 64;
+    const int jobs = (image.height() + rowsPerJob - 1) / rowsPerJob;
+    forEachIndex(jobs, threads, [&](int, int job) {
+        const int end = std::min(image.height(), (job + 1) * rowsPerJob);
+        for (int y = job * rowsPerJob; y < end && !found; ++y) {
+            if (!isOpaque32(image, y))
+                found = true;
+        }
+    });
+    return found;
+}
+
+std::optional<QByteArray> encodeChecked(const QImage &image, double dotsPerInch, const PngEncoder::Options &options)
+{
+    const int threads = options.threads > 0 ? options.threads : std::max(1, QThread::idealThreadCount());
+    Plan plan;
+    plan.width = image.width();
+    plan.height = image.height();
+    plan.alpha = hasVisibleAlpha(image, threads);
+    plan.bytesPerPixel = plan.alpha ? 4 : 3;
+    plan.rowBytes = qsizetype(plan.width) * plan.bytesPerPixel;
+    plan.rowsPerSlice = int(std::clamp<qsizetype>(sliceBytes / (plan.rowBytes + 1), 1, plan.height));
+    plan.sliceCount = (plan.height + plan.rowsPerSlice - 1) / plan.rowsPerSlice;
+    plan.level = options.level < 0 ? -1 : std::min(options.level, maxLevel);
+
+    std::vector<Slice> slices(size_t(plan.sliceCount));
+    // One encoder (row buffers and compressor) per worker, made on its first slice.
+    std::vector<std::unique_ptr<SliceEncoder>> encoders(size_t(std::min(threads, plan.sliceCount)));
+    forEachIndex(plan.sliceCount, threads, [&](int worker, int index) {
+        auto &encoder = encoders[size_t(worker)];
+        if (!encoder)
+            encoder = std::make_unique<SliceEncoder>(image, plan);
+        encoder->encode(index, slices[size_t(index)]);
+    });
+    encoders.clear();
+
+    // Signature, IHDR, sRGB, pHYs, the closing IDAT and IEND; a profile makes it grow once.
+    qsizetype total = 8 + 25 + 13 + 21 + 21 + 12;
+    for (const Slice &slice : slices)
+        total += qsizetype(slice.chunk.size());
+    QByteArray out;
+    out.reserve(total);
+    out.append("\x89PNG\r\n\x1a\n", 8);
+    appendChunk(out, "IHDR", {QByteArrayView(header(plan))});
+    appendColourSpace(out, image);
+    appendResolution(out, dotsPerInch);
+    appendImageData(out, slices);
+    appendChunk(out, "IEND", {});
+    return out;
+}
+
+} // namespace
+
+std::optional<QByteArray> PngEncoder::encode(const QImage &image, double dotsPerInch, const Options &options)
+{
+    if (image.isNull() || image.width() <= 0 || image.height() <= 0 || image.width() > maxSide
+        || image.height() > maxSide || qint64(image.width()) * image.height() > maxPixels)
+        return std::nullopt;
+    try {
+        return encodeChecked(image, dotsPerInch, options);
+    } catch (const std::exception &) {
+        return std::nullopt; // out of memory (or threads): no partial image is ever handed out
+    }
+}
+
+std::optional<QByteArray> PngEncoder::encode(const QImage &image, double dotsPerInch)
+{
+    return encode(image, dotsPerInch, Options());
+}
+
+} // namespace quillo

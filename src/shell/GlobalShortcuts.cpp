@@ -1,0 +1,181 @@
+// SPDX-FileCopyrightText: Quillo contributors
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "shell/GlobalShortcuts.h"
+
+#include "core/DefaultsStore.h"
+#include "platform/GlobalShortcutBackend.h"
+
+#include <QDebug>
+#include <QKeySequence>
+
+namespace quillo {
+
+namespace {
+
+// Bindings are stored as Qt's portable text ("Ctrl+Shift+4"); an empty text records that the user removed
+// the binding, which must survive a restart even for names with a default.
+QString encode(std::optional<KeyChord> chord)
+{
+    if (!chord)
+        return QString();
+    return QKeySequence(QKeyCombination(chord->modifiers & KeyChord::relevantModifiers, chord->key))
+        .toString(QKeySequence::PortableText);
+}
+
+// Outer none: the stored text is not a binding at all. Inner none: stored as removed.
+std::optional<std::optional<KeyChord>> decode(const QString &text)
+{
+    if (text.isEmpty())
+        return std::optional<KeyChord>();
+    const QKeySequence sequence = QKeySequence::fromString(text, QKeySequence::PortableText);
+    if (sequence.count() != 1)
+        return std::nullopt;
+    const QKeyCombination combination = sequence[0];
+    const auto chord = KeyChord::fromKey(combination.key(), combination.keyboardModifiers());
+    if (!chord)
+        return std::nullopt;
+    return std::optional<KeyChord>(chord);
+}
+
+} // namespace
+
+GlobalShortcuts::GlobalShortcuts(DefaultsStore &store, GlobalShortcutBackend *backend, QObject *parent)
+    : QObject(parent), m_store(store), m_backend(backend && backend->available() ? backend : nullptr)
+{
+    if (m_backend)
+        m_backend->setPressHandler([this](const QString &identifier) { onPressed(identifier); });
+}
+
+GlobalShortcuts::~GlobalShortcuts()
+{
+    if (!m_backend)
+        return;
+    releaseAll();
+    m_backend->setPressHandler({});
+}
+
+QString GlobalShortcuts::storageKey(const QString &identifier)
+{
+    return QStringLiteral("shortcut_") + identifier;
+}
+
+QString GlobalShortcuts::displayText(KeyChord chord)
+{
+    return QKeySequence(QKeyCombination(chord.modifiers & KeyChord::relevantModifiers, chord.key))
+        .toString(QKeySequence::NativeText);
+}
+
+std::optional<KeyChord> GlobalShortcuts::binding(const ShortcutName &name) const
+{
+    const QString key = storageKey(name.identifier);
+    const QJsonValue stored = m_store.jsonValue(key);
+    if (stored.isUndefined())
+        return name.defaultBinding;
+    if (stored.isString()) {
+        if (const auto decoded = decode(stored.toString()))
+            return *decoded;
+    }
+    // Not ours to repair: the value stays in the file until the user records a new binding.
+    if (!m_warnedKeys.contains(key)) {
+        m_warnedKeys.insert(key);
+        qWarning().noquote() << "Quillo: unreadable shortcut under" << key << "- using the default";
+    }
+    return name.defaultBinding;
+}
+
+void GlobalShortcuts::setBinding(const ShortcutName &name, std::optional<KeyChord> chord)
+{
+    m_store.setValue(storageKey(name.identifier), encode(chord));
+    regrab(name);
+    emit shortcutsChanged();
+}
+
+void GlobalShortcuts::reset(const QList<ShortcutName> &names)
+{
+    for (const ShortcutName &name : names) {
+        m_store.remove(storageKey(name.identifier));
+        regrab(name);
+    }
+    emit shortcutsChanged();
+}
+
+void GlobalShortcuts::registerAction(const ShortcutName &name, QObject *context, std::function<void()> action)
+{
+    m_registrations.insert(name.identifier, Registration{name, context, std::move(action)});
+    regrab(name);
+}
+
+void GlobalShortcuts::setEnabled(bool enabled)
+{
+    if (enabled == m_enabled)
+        return;
+    m_enabled = enabled;
+    if (enabled)
+        regrabAll();
+    else
+        releaseAll();
+}
+
+bool GlobalShortcuts::isRefused(const ShortcutName &name) const
+{
+    return m_refused.contains(name.identifier);
+}
+
+std::optional<KeyChord> GlobalShortcuts::chordFromKeyEvent(int key, Qt::KeyboardModifiers modifiers,
+                                                           quint32 nativeScanCode) const
+{
+    if (m_backend)
+        return m_backend->chordFromKeyEvent(key, modifiers, nativeScanCode);
+    return KeyChord::fromKey(key, modifiers);
+}
+
+void GlobalShortcuts::regrab(const ShortcutName &name)
+{
+    if (!m_backend || !m_registrations.contains(name.identifier)) {
+        m_refused.remove(name.identifier);
+        return;
+    }
+    m_backend->release(name.identifier);
+    // While suspended, what the last grab found stays known (a menu open meanwhile still warns).
+    if (!m_enabled)
+        return;
+    const bool wasRefused = m_refused.remove(name.identifier);
+    const auto chord = binding(name);
+    if (!chord || m_backend->grab(name.identifier, *chord))
+        return;
+    m_refused.insert(name.identifier);
+    if (!wasRefused)
+        qWarning().noquote() << "Quillo: another program holds" << displayText(*chord) << "- shortcut"
+                             << name.identifier << "is inactive";
+    emit grabRefused(name.identifier);
+}
+
+void GlobalShortcuts::regrabAll()
+{
+    // Copy: a refused grab emits, and a receiver may register more names.
+    const auto registrations = m_registrations;
+    for (const Registration &registration : registrations)
+        regrab(registration.name);
+}
+
+void GlobalShortcuts::releaseAll()
+{
+    if (!m_backend)
+        return;
+    for (const Registration &registration : std::as_const(m_registrations))
+        m_backend->release(registration.name.identifier);
+}
+
+void GlobalShortcuts::onPressed(const QString &identifier)
+{
+    if (!m_enabled)
+        return;
+    const auto it = m_registrations.constFind(identifier);
+    if (it == m_registrations.constEnd() || !it->context || !it->action)
+        return;
+    // Local copy: the action may register again and rehash the table.
+    const std::function<void()> action = it->action;
+    action();
+}
+
+} // namespace quillo

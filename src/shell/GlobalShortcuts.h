@@ -1,0 +1,91 @@
+// SPDX-FileCopyrightText: Quillo contributors
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "platform/KeyChord.h"
+#include "shell/ShortcutName.h"
+
+#include <QHash>
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QSet>
+
+#include <functional>
+#include <optional>
+
+namespace quillo {
+
+class DefaultsStore;
+class GlobalShortcutBackend;
+
+// The application's global keyboard-shortcut facility: it stores each name's binding in the settings store,
+// keeps the bound keys grabbed through the platform backend, and runs the action registered for a name when
+// its keys are pressed anywhere. Registration binds an action to a name, not to keys, so a binding changed
+// later takes effect at once. One switch (setEnabled) suspends every grab, so that keys reach the focused
+// window while a menu is open or a recorder waits for keys.
+class GlobalShortcuts : public QObject
+{
+    Q_OBJECT
+
+public:
+    // backend may be null: the session offers no global keys; bindings are still stored and shown.
+    // A backend must outlive this object.
+    GlobalShortcuts(DefaultsStore &store, GlobalShortcutBackend *backend, QObject *parent = nullptr);
+    ~GlobalShortcuts() override;
+
+    // The settings key that holds the binding of identifier.
+    static QString storageKey(const QString &identifier);
+    // "Ctrl+Shift+4" as this desktop writes key combinations.
+    static QString displayText(KeyChord chord);
+
+    // The current binding: the stored one, none when the user removed it, else the name's default.
+    std::optional<KeyChord> binding(const ShortcutName &name) const;
+    // Stores chord (or removes the binding when none) and announces the change.
+    void setBinding(const ShortcutName &name, std::optional<KeyChord> chord);
+    // Gives each name its default binding again, with one announcement.
+    void reset(const QList<ShortcutName> &names);
+
+    // action runs on the main thread for every press of the name's keys while context exists.
+    void registerAction(const ShortcutName &name, QObject *context, std::function<void()> action);
+
+    bool isEnabled() const { return m_enabled; }
+    void setEnabled(bool enabled);
+
+    // Names whose keys could not be taken because another program holds them.
+    bool isRefused(const ShortcutName &name) const;
+    bool hasRefusedGrab() const { return !m_refused.isEmpty(); }
+
+    // The chord a key event stands for (shift level removed where the backend can tell), none when it cannot
+    // be bound.
+    std::optional<KeyChord> chordFromKeyEvent(int key, Qt::KeyboardModifiers modifiers,
+                                              quint32 nativeScanCode) const;
+
+signals:
+    // Every change of a binding, whoever made it; menus and recorders re-read the bindings.
+    void shortcutsChanged();
+    // The keys of identifier are held by another program (after a binding change or on resuming).
+    void grabRefused(const QString &identifier);
+
+private:
+    struct Registration
+    {
+        ShortcutName name;
+        QPointer<QObject> context;
+        std::function<void()> action;
+    };
+
+    void regrab(const ShortcutName &name);
+    void regrabAll();
+    void releaseAll();
+    void onPressed(const QString &identifier);
+
+    DefaultsStore &m_store;
+    GlobalShortcutBackend *m_backend;
+    QHash<QString, Registration> m_registrations;
+    QSet<QString> m_refused;
+    mutable QSet<QString> m_warnedKeys;
+    bool m_enabled = true;
+};
+
+} // namespace quillo

@@ -1,0 +1,175 @@
+// SPDX-FileCopyrightText: Quillo contributors
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "shell/Hotkeys.h"
+
+#include "shell/GlobalShortcuts.h"
+#include "shell/KeyCodeTable.h"
+
+namespace quillo {
+
+namespace {
+
+// The defaults are the keys "3", "4" and "5" with shift and command.
+constexpr quint64 shiftCommand = KeyCodeTable::shiftFlag | KeyCodeTable::commandFlag;
+
+ShortcutName unbound(const char *identifier)
+{
+    return ShortcutName{QString::fromLatin1(identifier), std::nullopt};
+}
+
+} // namespace
+
+const ShortcutName &Hotkeys::allInOne()
+{
+    static const ShortcutName name{QStringLiteral("allInOne"), KeyCodeTable::chord(23, shiftCommand)};
+    return name;
+}
+
+const ShortcutName &Hotkeys::captureArea()
+{
+    static const ShortcutName name{QStringLiteral("captureArea"), KeyCodeTable::chord(21, shiftCommand)};
+    return name;
+}
+
+const ShortcutName &Hotkeys::captureFullscreen()
+{
+    static const ShortcutName name{QStringLiteral("captureFullscreen"),
+                                   KeyCodeTable::chord(20, shiftCommand)};
+    return name;
+}
+
+const ShortcutName &Hotkeys::captureWindow()
+{
+    static const ShortcutName name = unbound("captureWindow");
+    return name;
+}
+
+const ShortcutName &Hotkeys::capturePrevious()
+{
+    static const ShortcutName name = unbound("capturePrevious");
+    return name;
+}
+
+const ShortcutName &Hotkeys::selfTimer()
+{
+    static const ShortcutName name = unbound("selfTimer");
+    return name;
+}
+
+const ShortcutName &Hotkeys::scrollingCapture()
+{
+    static const ShortcutName name = unbound("scrollingCapture");
+    return name;
+}
+
+const ShortcutName &Hotkeys::captureText()
+{
+    static const ShortcutName name = unbound("captureText");
+    return name;
+}
+
+const ShortcutName &Hotkeys::translateText()
+{
+    static const ShortcutName name = unbound("translateText");
+    return name;
+}
+
+const ShortcutName &Hotkeys::askClaude()
+{
+    static const ShortcutName name = unbound("askClaude");
+    return name;
+}
+
+const ShortcutName &Hotkeys::recordScreen()
+{
+    static const ShortcutName name = unbound("recordScreen");
+    return name;
+}
+
+const ShortcutName &Hotkeys::recordGIF()
+{
+    static const ShortcutName name = unbound("recordGIF");
+    return name;
+}
+
+const ShortcutName &Hotkeys::pauseRecording()
+{
+    static const ShortcutName name = unbound("pauseRecording");
+    return name;
+}
+
+const ShortcutName &Hotkeys::captureHistory()
+{
+    static const ShortcutName name = unbound("captureHistory");
+    return name;
+}
+
+const ShortcutName &Hotkeys::pinLast()
+{
+    static const ShortcutName name = unbound("pinLast");
+    return name;
+}
+
+const QList<Hotkeys::Entry> &Hotkeys::captureEntries()
+{
+    static const QList<Entry> entries = {
+        {allInOne(), QStringLiteral("All-In-One")},
+        {captureArea(), QStringLiteral("Capture Area")},
+        {captureFullscreen(), QStringLiteral("Capture Fullscreen")},
+        {captureWindow(), QStringLiteral("Capture Window")},
+        {capturePrevious(), QStringLiteral("Capture Previous Area")},
+        {selfTimer(), QStringLiteral("Self-Timer")},
+        {scrollingCapture(), QStringLiteral("Scrolling Capture")},
+        {captureText(), QStringLiteral("Capture Text (OCR)")},
+        {translateText(), QStringLiteral("Translate Text")},
+        {askClaude(), QStringLiteral("Ask Claude About Area")},
+    };
+    return entries;
+}
+
+const QList<Hotkeys::Entry> &Hotkeys::recordingEntries()
+{
+    static const QList<Entry> entries = {
+        {recordScreen(), QStringLiteral("Record Screen / Stop")},
+        {recordGIF(), QStringLiteral("Record GIF / Stop")},
+        {pauseRecording(), QStringLiteral("Pause / Resume Recording")},
+    };
+    return entries;
+}
+
+const QList<Hotkeys::Entry> &Hotkeys::otherEntries()
+{
+    static const QList<Entry> entries = {
+        {captureHistory(), QStringLiteral("Capture History")},
+        {pinLast(), QStringLiteral("Pin last capture")},
+    };
+    return entries;
+}
+
+const QList<Hotkeys::Entry> &Hotkeys::allEntries()
+{
+    static const QList<Entry> entries = captureEntries() + recordingEntries() + otherEntries();
+    return entries;
+}
+
+QList<ShortcutName> Hotkeys::allNames()
+{
+    QList<ShortcutName> names;
+    for (const Entry &entry : allEntries())
+        names.append(entry.name);
+    return names;
+}
+
+std::optional<QString> Hotkeys::titleUsingShortcut(const GlobalShortcuts &shortcuts, KeyChord chord,
+                                                   const QString &editedIdentifier)
+{
+    for (const Entry &entry : allEntries()) {
+        if (entry.name.identifier == editedIdentifier)
+            continue;
+        if (shortcuts.binding(entry.name) == chord)
+            return entry.title;
+    }
+    return std::nullopt;
+}
+
+} // namespace quillo

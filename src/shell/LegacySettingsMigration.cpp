@@ -1,0 +1,93 @@
+// SPDX-FileCopyrightText: Quillo contributors
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "shell/LegacySettingsMigration.h"
+
+#include "core/DefaultsStore.h"
+#include "core/PreferenceKeys.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QStandardPaths>
+
+#include <optional>
+
+#ifndef QUILLO_LEGACY_NAME
+#define QUILLO_LEGACY_NAME "Ostrel"
+#endif
+
+namespace quillo {
+
+namespace {
+
+constexpr QStringView guardKey = u"migratedFromOstrel";
+constexpr qint64 maxSettingsSize = 16 * 1024 * 1024;
+
+std::optional<QJsonObject> readLegacySettings(const QString &path)
+{
+    QFile file(path);
+    if (!file.exists() || QFileInfo(file).size() > maxSettingsSize || !file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    const QJsonDocument document = QJsonDocument::fromJson(file.readAll());
+    if (!document.isObject())
+        return std::nullopt;
+    return document.object();
+}
+
+void copyAbsentKeys(DefaultsStore &store, const QJsonObject &legacy)
+{
+    for (auto it = legacy.constBegin(); it != legacy.constEnd(); ++it) {
+        if (!store.contains(it.key()))
+            store.setValue(it.key(), it.value());
+    }
+}
+
+void renamePatternPrefix(DefaultsStore &store)
+{
+    const std::optional<QString> pattern = store.stringValue(PreferenceKeys::fileNamePattern);
+    const QString oldPrefix = LegacySettingsMigration::legacyName() + u' ';
+    if (pattern && pattern->startsWith(oldPrefix))
+        store.setValue(PreferenceKeys::fileNamePattern,
+                       QStringLiteral("Quillo ") + pattern->mid(oldPrefix.size()));
+}
+
+void moveDataFolder(const LegacySettingsMigration::Locations &locations)
+{
+    const QFileInfo legacy(locations.legacyDataFolder);
+    if (!legacy.isDir() || QFileInfo::exists(locations.dataFolder))
+        return;
+    QDir().mkpath(QFileInfo(locations.dataFolder).absolutePath());
+    if (!QDir().rename(locations.legacyDataFolder, locations.dataFolder))
+        qWarning("Quillo: could not move the former data folder; it stays where it is");
+}
+
+} // namespace
+
+QString LegacySettingsMigration::legacyName()
+{
+    return QStringLiteral(QUILLO_LEGACY_NAME);
+}
+
+LegacySettingsMigration::Locations LegacySettingsMigration::defaultLocations()
+{
+    const QString config = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+    const QString data = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+    return {config + u'/' + legacyName() + QStringLiteral("/settings.json"), data + u'/' + legacyName(),
+            data + QStringLiteral("/Quillo")};
+}
+
+void LegacySettingsMigration::run(DefaultsStore &store, const Locations &locations)
+{
+    if (store.boolValue(guardKey))
+        return;
+    if (const std::optional<QJsonObject> legacy = readLegacySettings(locations.legacySettingsFile)) {
+        copyAbsentKeys(store, *legacy);
+        renamePatternPrefix(store);
+    }
+    moveDataFolder(locations);
+    store.setValue(guardKey, true);
+}
+
+} // namespace quillo

@@ -1,0 +1,26 @@
+// SPDX-FileCopyrightText: Quillo contributors
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "shell/LoginItem.h"
+
+#include "platform/LoginItemBackend.h"
+
+#include <QDebug>
+
+namespace quillo {
+
+bool LoginItem::isEnabled(const LoginItemBackend &backend)
+{
+    return backend.status() == LoginItemBackend::Status::enabled;
+}
+
+void LoginItem::update(LoginItemBackend &backend, bool wanted)
+{
+    if (wanted == isEnabled(backend))
+        return;
+    QString error;
+    const bool done = wanted ? backend.registerItem(&error) : backend.unregisterItem(&error);
+    if (!done)
+        qWarning().noquote() << QStringLiteral("Quillo: login item update failed: ") + error;
+}
+
+} // namespace quillo

@@ -1,0 +1,139 @@
+// SPDX-FileCopyrightText: Quillo contributors
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "shell/PermissionManager.h"
+
+#include "core/DefaultsStore.h"
+#include "ui/Scheduler.h"
+
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QPointer>
+#include <QProcess>
+#include <QUrl>
+
+namespace quillo {
+
+namespace {
+
+constexpr QStringView screenRecordingRequestedKey = u"screenRecordingRequested";
+constexpr QStringView accessibilityRequestedKey = u"accessibilityRequested";
+
+void assignIfChanged(bool &member, bool value, PermissionManager *manager,
+                     void (PermissionManager::*changed)())
+{
+    if (member == value)
+        return;
+    member = value;
+    emit(manager->*changed)();
+}
+
+bool startDetachedRelaunch()
+{
+    // $0 is the program: the path stays data and is never parsed by the shell.
+    return QProcess::startDetached(QStringLiteral("/bin/sh"),
+                                   {QStringLiteral("-c"), QStringLiteral("sleep 1; exec \"$0\""),
+                                    QCoreApplication::applicationFilePath()});
+}
+
+} // namespace
+
+PermissionManager::PermissionManager(PermissionBackend &backend, DefaultsStore &store, Scheduler &scheduler,
+                                     Hooks hooks, QObject *parent)
+    : QObject(parent), m_backend(backend), m_store(store), m_scheduler(scheduler), m_hooks(std::move(hooks))
+{
+    m_screenRecording = m_backend.isGranted(PermissionBackend::Permission::screenRecording);
+    m_accessibility = m_backend.isGranted(PermissionBackend::Permission::accessibility);
+    startPolling();
+}
+
+void PermissionManager::setScreenRecording(bool value)
+{
+    assignIfChanged(m_screenRecording, value, this, &PermissionManager::screenRecordingChanged);
+}
+
+void PermissionManager::setAccessibility(bool value)
+{
+    assignIfChanged(m_accessibility, value, this, &PermissionManager::accessibilityChanged);
+}
+
+void PermissionManager::setScreenRecordingRequested(bool value)
+{
+    assignIfChanged(m_screenRecordingRequested, value, this,
+                    &PermissionManager::screenRecordingRequestedChanged);
+}
+
+void PermissionManager::setAccessibilityRequested(bool value)
+{
+    assignIfChanged(m_accessibilityRequested, value, this, &PermissionManager::accessibilityRequestedChanged);
+}
+
+void PermissionManager::refresh()
+{
+    setScreenRecording(m_backend.isGranted(PermissionBackend::Permission::screenRecording));
+    setAccessibility(m_backend.isGranted(PermissionBackend::Permission::accessibility));
+}
+
+void PermissionManager::startPolling()
+{
+    // A tick of an earlier poll sees a newer generation and stops, which is how a timer is invalidated here.
+    scheduleTick(++m_pollGeneration);
+}
+
+void PermissionManager::scheduleTick(quint64 generation)
+{
+    m_scheduler.schedule(pollIntervalMs, this, [this, generation] {
+        if (generation != m_pollGeneration)
+            return;
+        refresh();
+        scheduleTick(generation);
+    });
+}
+
+void PermissionManager::request(PermissionBackend::Permission permission, QStringView key,
+                                void (PermissionManager::*setRequested)(bool))
+{
+    const bool askedBefore = m_store.boolValue(key);
+    (this->*setRequested)(true);
+    m_store.setValue(key, true);
+    m_backend.request(permission);
+    if (!m_backend.isGranted(permission) && askedBefore) {
+        if (const std::optional<QString> page = m_backend.settingsPage(permission))
+            openURL(*page);
+    }
+    refresh();
+}
+
+void PermissionManager::requestScreenRecording()
+{
+    request(PermissionBackend::Permission::screenRecording, screenRecordingRequestedKey,
+            &PermissionManager::setScreenRecordingRequested);
+}
+
+void PermissionManager::requestAccessibility()
+{
+    request(PermissionBackend::Permission::accessibility, accessibilityRequestedKey,
+            &PermissionManager::setAccessibilityRequested);
+}
+
+void PermissionManager::openURL(const QString &address)
+{
+    const QUrl url(address, QUrl::StrictMode);
+    if (!url.isValid() || url.scheme().isEmpty())
+        return;
+    if (m_hooks.openUrl)
+        m_hooks.openUrl(url);
+    else
+        QDesktopServices::openUrl(url);
+}
+
+void PermissionManager::relaunchApp()
+{
+    if (m_hooks.startNewInstance)
+        m_hooks.startNewInstance();
+    else
+        startDetachedRelaunch();
+    if (m_hooks.requestQuit)
+        m_hooks.requestQuit();
+}
+
+} // namespace quillo

@@ -1,0 +1,94 @@
+// SPDX-FileCopyrightText: Quillo contributors
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "platform/PermissionBackend.h"
+
+#include <QObject>
+#include <QString>
+
+#include <functional>
+
+namespace quillo {
+
+class DefaultsStore;
+class Scheduler;
+
+// The one place that knows whether screen recording and accessibility are granted. It polls the backend every
+// 1.5 s for as long as it lives, so a change made in the system's settings is seen without any action here;
+// each property notifies only when its value really changes. Main thread only.
+class PermissionManager : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(
+        bool screenRecording READ screenRecording WRITE setScreenRecording NOTIFY screenRecordingChanged)
+    Q_PROPERTY(bool accessibility READ accessibility WRITE setAccessibility NOTIFY accessibilityChanged)
+    Q_PROPERTY(bool screenRecordingRequested READ screenRecordingRequested WRITE setScreenRecordingRequested
+                   NOTIFY screenRecordingRequestedChanged)
+    Q_PROPERTY(bool accessibilityRequested READ accessibilityRequested WRITE setAccessibilityRequested NOTIFY
+                   accessibilityRequestedChanged)
+
+public:
+    static constexpr qint64 pollIntervalMs = 1500;
+
+    struct Hooks
+    {
+        // Opens an address with the desktop; empty: QDesktopServices.
+        std::function<bool(const QUrl &)> openUrl;
+        // Starts a new instance of the program a second from now; empty: a detached /bin/sh that waits and
+        // then runs the program (passed as an argument, never spliced into the script).
+        std::function<bool()> startNewInstance;
+        // The ordinary quit path (it may still be cancelled by an editor with unsaved changes).
+        std::function<void()> requestQuit;
+    };
+
+    // Reads both permissions and starts polling.
+    PermissionManager(PermissionBackend &backend, DefaultsStore &store, Scheduler &scheduler,
+                      Hooks hooks = {}, QObject *parent = nullptr);
+
+    bool screenRecording() const { return m_screenRecording; }
+    bool accessibility() const { return m_accessibility; }
+    bool screenRecordingRequested() const { return m_screenRecordingRequested; }
+    bool accessibilityRequested() const { return m_accessibilityRequested; }
+    void setScreenRecording(bool value);
+    void setAccessibility(bool value);
+    void setScreenRecordingRequested(bool value);
+    void setAccessibilityRequested(bool value);
+
+    // Reads both permissions again; assigns only what differs.
+    void refresh();
+    // Restarts the 1.5 s poll; the previous one stops.
+    void startPolling();
+
+    // The first request of a permission shows only the system's prompt; a later one (in this run or an
+    // earlier one) also opens its settings page when it is still missing.
+    void requestScreenRecording();
+    void requestAccessibility();
+
+    // Opens a parsable address; anything else does nothing.
+    void openURL(const QString &address);
+    void relaunchApp();
+
+signals:
+    void screenRecordingChanged();
+    void accessibilityChanged();
+    void screenRecordingRequestedChanged();
+    void accessibilityRequestedChanged();
+
+private:
+    void request(PermissionBackend::Permission permission, QStringView key,
+                 void (PermissionManager::*setRequested)(bool));
+    void scheduleTick(quint64 generation);
+
+    PermissionBackend &m_backend;
+    DefaultsStore &m_store;
+    Scheduler &m_scheduler;
+    Hooks m_hooks;
+    quint64 m_pollGeneration = 0;
+    bool m_screenRecording = false;
+    bool m_accessibility = false;
+    bool m_screenRecordingRequested = false;
+    bool m_accessibilityRequested = false;
+};
+
+} // namespace quillo

@@ -1,0 +1,218 @@
+// SPDX-FileCopyrightText: Quillo contributors
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "core/DefaultsStore.h"
+#include "SettingsFile.h"
+
+#include <QFileInfo>
+#include <QJsonArray>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <limits>
+#include <sys/resource.h>
+
+using namespace quillo;
+using namespace quillo::test;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+TEST(DefaultsStore, typedReadsConvertValuesOfTheWrongKind)
+{
+    struct Case
+    {
+        const char *name;
+        const char *json;
+        bool boolean;
+        qint64 integer;
+        std::optional<QString> string;
+        bool array;
+    };
+    const qint64 max = std::numeric_limits<qint64>::max();
+    const Case cases[] = {
+        {"true", "true", true, 1, std::nullopt, false},
+        {"false", "false", false, 0, std::nullopt, false},
+        {"zero", "0", false, 0, u"0"_s, false},
+        {"negative", "-3", true, -3, u"-3"_s, false},
+        {"fraction", "2.7", true, 2, u"2.7"_s, false},
+        {"negative fraction", "-2.7", true, -2, u"-2.7"_s, false},
+        {"huge", "1e30", true, max, u"1e+30"_s, false},
+        {"beyond double precision", "9007199254740993", true, 9007199254740993LL, u"9007199254740993"_s,
+         false},
+        {"yes", R"("yes")", true, 0, u"yes"_s, false},
+        {"YES", R"("YES")", true, 0, u"YES"_s, false},
+        {"no", R"("NO")", false, 0, u"NO"_s, false},
+        {"true text", R"("true")", true, 0, u"true"_s, false},
+        {"false text", R"("False")", false, 0, u"False"_s, false},
+        {"number text", R"("12")", true, 12, u"12"_s, false},
+        {"padded number text", R"(" 5 ")", true, 5, u" 5 "_s, false},
+        {"zero text", R"("0")", false, 0, u"0"_s, false},
+        {"fraction text", R"("3.9")", true, 3, u"3.9"_s, false},
+        {"word", R"("abc")", false, 0, u"abc"_s, false},
+        {"empty text", R"("")", false, 0, QString(), false},
+        {"array", "[1]", false, 0, std::nullopt, true},
+        {"object", "{}", false, 0, std::nullopt, false},
+        {"null", "null", false, 0, std::nullopt, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        SettingsFile file;
+        file.write(QByteArray(R"({"k":)") + c.json + "}");
+        const DefaultsStore store(file.path());
+        EXPECT_TRUE(store.contains(u"k"));
+        EXPECT_EQ(store.boolValue(u"k"), c.boolean);
+        EXPECT_EQ(store.integerValue(u"k"), c.integer);
+        EXPECT_EQ(store.stringValue(u"k"), c.string);
+        EXPECT_EQ(store.arrayValue(u"k").has_value(), c.array);
+    }
+}
+
+TEST(DefaultsStore, absentKeyReadsAsNothing)
+{
+    SettingsFile file;
+    const DefaultsStore store(file.path());
+    EXPECT_FALSE(store.contains(u"k"));
+    EXPECT_FALSE(store.boolValue(u"k"));
+    EXPECT_EQ(store.integerValue(u"k"), 0);
+    EXPECT_EQ(store.stringValue(u"k"), std::nullopt);
+    EXPECT_EQ(store.arrayValue(u"k"), std::nullopt);
+    EXPECT_TRUE(store.jsonValue(u"k").isUndefined());
+}
+
+TEST(DefaultsStore, missingFileStartsEmptyAndTheFirstWriteCreatesIt)
+{
+    SettingsFile file;
+    {
+        DefaultsStore store(file.path());
+        EXPECT_FALSE(QFileInfo::exists(file.badPath()));
+        EXPECT_TRUE(store.setValue(u"a", 1));
+        EXPECT_TRUE(store.setValue(u"b", QJsonArray{1, 2}));
+        EXPECT_TRUE(store.remove(u"a"));
+    }
+    EXPECT_EQ(file.object(), (QJsonObject{{u"b"_s, QJsonArray{1, 2}}}));
+    const DefaultsStore reread(file.path());
+    EXPECT_FALSE(reread.contains(u"a"));
+    EXPECT_EQ(reread.arrayValue(u"b"), (QJsonArray{1, 2}));
+}
+
+TEST(DefaultsStore, unreadableFileIsMovedAsideBeforeAnyWrite)
+{
+    struct Case
+    {
+        const char *name;
+        QByteArray bytes;
+    };
+    const Case cases[] = {
+        {"empty", ""},
+        {"truncated", R"({"format":"PNG","sounds":tr)"},
+        {"array", "[1,2,3]"},
+        {"text", R"("settings")"},
+        {"binary", QByteArrayLiteral("\x00\xff\xfe garbage")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        SettingsFile file;
+        file.write(c.bytes);
+        DefaultsStore store(file.path());
+        EXPECT_FALSE(store.contains(u"format"));
+        EXPECT_EQ(SettingsFile::bytes(file.badPath()), c.bytes);
+        EXPECT_TRUE(QFileInfo::exists(file.badPath()));
+        EXPECT_TRUE(store.setValue(u"format", u"JPG"_s));
+        EXPECT_EQ(file.object(), (QJsonObject{{u"format"_s, u"JPG"_s}}));
+        EXPECT_EQ(SettingsFile::bytes(file.badPath()), c.bytes);
+    }
+}
+
+TEST(DefaultsStore, earlierBadFileIsKept)
+{
+    SettingsFile file;
+    file.write(QByteArray("first"));
+    {
+        DefaultsStore store(file.path());
+    }
+    file.write(QByteArray("second"));
+    {
+        DefaultsStore store(file.path());
+    }
+    EXPECT_EQ(SettingsFile::bytes(file.badPath()), "first");
+    EXPECT_EQ(SettingsFile::bytes(file.badPath() + u".2"_s), "second");
+}
+
+TEST(DefaultsStore, badFileThatCannotBeMovedIsNeverWrittenOver)
+{
+    SettingsFile file;
+    file.write(QByteArray("x"));
+    // Every name it could be moved to is taken.
+    QFile(file.path()).copy(file.badPath());
+    for (int n = 2; n <= 100; ++n)
+        QFile(file.path()).copy(file.badPath() + u'.' + QString::number(n));
+    file.write(QByteArray("{broken"));
+    DefaultsStore store(file.path());
+    EXPECT_FALSE(store.setValue(u"k", true));
+    EXPECT_TRUE(store.boolValue(u"k"));
+    EXPECT_EQ(SettingsFile::bytes(file.path()), "{broken");
+}
+
+TEST(DefaultsStore, pathThatCannotBeReadIsLeftAlone)
+{
+    SettingsFile file;
+    QDir().mkpath(file.path());
+    DefaultsStore store(file.path());
+    EXPECT_FALSE(store.setValue(u"k", 1));
+    EXPECT_EQ(store.integerValue(u"k"), 1);
+    EXPECT_TRUE(QFileInfo(file.path()).isDir());
+    EXPECT_FALSE(QFileInfo::exists(file.badPath()));
+}
+
+// A full disk, simulated with a file-size limit (permission tricks do not stop root).
+class FileSizeLimit
+{
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        getrlimit(RLIMIT_FSIZE, &m_saved);
+        m_savedHandler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = m_saved;
+        limit.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &m_saved);
+        std::signal(SIGXFSZ, m_savedHandler);
+    }
+
+private:
+    rlimit m_saved{};
+    void (*m_savedHandler)(int) = nullptr;
+};
+
+TEST(DefaultsStore, failedWriteLeavesTheFileAsItWasAndSaysSo)
+{
+    SettingsFile file;
+    QJsonObject original;
+    for (int i = 0; i < 50; ++i)
+        original.insert(u"key%1"_s.arg(i), u"a value long enough to pass the limit"_s);
+    file.write(original);
+    const QByteArray before = SettingsFile::bytes(file.path());
+
+    DefaultsStore store(file.path());
+    testing::internal::CaptureStderr();
+    bool written = true;
+    {
+        FileSizeLimit limit(256);
+        written = store.setValue(u"format", u"JPG"_s);
+    }
+    const std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_FALSE(written);
+    EXPECT_EQ(SettingsFile::bytes(file.path()), before);
+    EXPECT_NE(log.find("Quillo"), std::string::npos) << log;
+    // The value stays in memory, and the next write that fits saves it.
+    EXPECT_EQ(store.stringValue(u"format"), u"JPG"_s);
+    EXPECT_TRUE(store.setValue(u"sounds", false));
+    EXPECT_EQ(file.object().value(u"format"), QJsonValue(u"JPG"_s));
+    EXPECT_EQ(QDir(QFileInfo(file.path()).path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
+}
+
+} // namespace

@@ -1,0 +1,333 @@
+// SPDX-FileCopyrightText: Quillo contributors
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "imaging/ImageOps.h"
+
+#include <QBuffer>
+#include <QColorSpace>
+#include <QImageReader>
+#include <QTemporaryDir>
+#include <QtEndian>
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+using namespace quillo;
+
+namespace {
+
+// Distinct colours at every pixel, so crossed axes or off-by-one moves show.
+// 3 x 2:  R G B
+//         C M Y
+QImage fixture3x2()
+{
+    QImage image(3, 2, QImage::Format_ARGB32);
+    const QRgb colours[2][3] = {{qRgb(255, 0, 0), qRgb(0, 255, 0), qRgb(0, 0, 255)},
+                                {qRgb(0, 255, 255), qRgb(255, 0, 255), qRgb(255, 255, 0)}};
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 3; ++x)
+            image.setPixel(x, y, colours[y][x]);
+    return image;
+}
+
+QImage filled(int width, int height, QColor colour, QImage::Format format = QImage::Format_ARGB32)
+{
+    QImage image(width, height, format);
+    image.fill(colour);
+    return image;
+}
+
+quint32 crc32(const QByteArray &bytes)
+{
+    quint32 crc = 0xffffffffu;
+    for (const char byte : bytes) {
+        crc ^= quint8(byte);
+        for (int bit = 0; bit < 8; ++bit)
+            crc = (crc >> 1) ^ (0xedb88320u & (0u - (crc & 1u)));
+    }
+    return ~crc;
+}
+
+QByteArray pngChunk(const char *type, const QByteArray &data)
+{
+    QByteArray chunk(4, '\0');
+    qToBigEndian<quint32>(quint32(data.size()), chunk.data());
+    const QByteArray body = QByteArray(type) + data;
+    chunk += body;
+    chunk.append(4, '\0');
+    qToBigEndian<quint32>(crc32(body), chunk.data() + chunk.size() - 4);
+    return chunk;
+}
+
+QRgb at(const QImage &image, int x, int y)
+{
+    return image.convertToFormat(QImage::Format_ARGB32).pixel(x, y);
+}
+
+bool sameColour(QRgb a, QRgb b, int tolerance = 0)
+{
+    return std::abs(qRed(a) - qRed(b)) <= tolerance && std::abs(qGreen(a) - qGreen(b)) <= tolerance
+        && std::abs(qBlue(a) - qBlue(b)) <= tolerance && std::abs(qAlpha(a) - qAlpha(b)) <= tolerance;
+}
+
+bool samePixels(const QImage &a, const QImage &b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            if (at(a, x, y) != at(b, x, y))
+                return false;
+    return true;
+}
+
+} // namespace
+
+TEST(ImageOpsBitmap, SizeNeverGrowsAndKeepsAtLeastOnePixel)
+{
+    struct Case {
+        const char *name;
+        QSize source;
+        std::optional<int> longest;
+        QSize expected;
+    } cases[] = {
+        {"wide reduced", {4000, 1000}, 800, {800, 200}},
+        {"thin row raised to one", {4000, 3}, 800, {800, 1}},
+        {"smaller than the limit unchanged", {500, 300}, 800, {500, 300}},
+        {"tall reduced", {100, 1000}, 64, {6, 64}},
+        {"no limit", {7, 5}, std::nullopt, {7, 5}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto bitmap = ImageOps::bitmap(filled(c.source.width(), c.source.height(), Qt::red), c.longest);
+        ASSERT_TRUE(bitmap);
+        EXPECT_EQ(QSize(bitmap->width, bitmap->height), c.expected);
+        EXPECT_EQ(bitmap->data.size(), qsizetype(c.expected.width()) * c.expected.height() * 4);
+    }
+}
+
+TEST(ImageOpsBitmap, BytesAreRgbaPremultipliedTopRowFirst)
+{
+    // 2 x 2: opaque red, half-transparent white / opaque blue, fully transparent green
+    QImage image(2, 2, QImage::Format_ARGB32);
+    image.setPixel(0, 0, qRgba(255, 0, 0, 255));
+    image.setPixel(1, 0, qRgba(255, 255, 255, 128));
+    image.setPixel(0, 1, qRgba(0, 0, 255, 255));
+    image.setPixel(1, 1, qRgba(0, 255, 0, 0));
+    const auto bitmap = ImageOps::bitmap(image);
+    ASSERT_TRUE(bitmap);
+    const QByteArray expected = QByteArray::fromHex("ff0000ff" "80808080" "0000ffff" "00000000");
+    EXPECT_EQ(bitmap->data.toHex(), expected.toHex());
+    EXPECT_EQ(bitmap->pixel(0, 0), 0xff0000ffu);
+    EXPECT_EQ(bitmap->pixel(0, 1), 0xffff0000u);
+    EXPECT_EQ(bitmap->pixel(1, 0), 0x80808080u);
+    EXPECT_EQ(bitmap->pixel(2, 0), 0u) << "outside the bitmap reads nothing";
+}
+
+TEST(ImageOpsBitmap, NullImageGivesNone)
+{
+    EXPECT_FALSE(ImageOps::bitmap(QImage()));
+    EXPECT_FALSE(ImageOps::color(QImage(), 0, 0));
+    EXPECT_FALSE(ImageOps::resize(QImage(), 1, 1));
+    EXPECT_FALSE(ImageOps::rotate(QImage(), true));
+    EXPECT_FALSE(ImageOps::encode(QImage(), FileFormat::jpg, 1));
+}
+
+TEST(ImageOpsColor, EdgesAndPremultipliedReading)
+{
+    QImage image = filled(4, 3, Qt::red);
+    image.setPixel(3, 2, qRgba(0, 0, 255, 128));
+    struct Case {
+        const char *name;
+        int x, y;
+        std::optional<QColor> expected;
+    } cases[] = {
+        {"origin", 0, 0, QColor(255, 0, 0)},
+        {"last pixel, half transparent reads darker and opaque", 3, 2, QColor(0, 0, 128)},
+        {"x at width", 4, 0, std::nullopt},
+        {"y at height", 0, 3, std::nullopt},
+        {"negative x", -1, 0, std::nullopt},
+        {"negative y", 0, -1, std::nullopt},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto colour = ImageOps::color(image, c.x, c.y);
+        ASSERT_EQ(colour.has_value(), c.expected.has_value());
+        if (!colour)
+            continue;
+        EXPECT_EQ(colour->rgb(), c.expected->rgb());
+        EXPECT_EQ(colour->alphaF(), 1.0f);
+    }
+}
+
+TEST(ImageOpsResize, StretchesAndKeepsAnRgbColourSpace)
+{
+    QImage p3 = filled(40, 20, Qt::red);
+    p3.setColorSpace(QColorSpace::DisplayP3);
+    const auto resized = ImageOps::resize(p3, 10, 30);
+    ASSERT_TRUE(resized);
+    EXPECT_EQ(resized->size(), QSize(10, 30));
+    EXPECT_EQ(resized->colorSpace(), QColorSpace(QColorSpace::DisplayP3));
+    EXPECT_TRUE(sameColour(at(*resized, 5, 15), qRgb(255, 0, 0), 1));
+
+    const auto grey = ImageOps::resize(filled(8, 8, Qt::gray, QImage::Format_Grayscale8), 4, 4);
+    ASSERT_TRUE(grey);
+    EXPECT_EQ(grey->colorSpace(), QColorSpace(QColorSpace::SRgb));
+
+    EXPECT_FALSE(ImageOps::resize(p3, 0, 10));
+    EXPECT_FALSE(ImageOps::resize(p3, 10, -1));
+}
+
+TEST(ImageOpsHairline, DarkensOnlyTheOuterRing)
+{
+    for (const QColor background : {QColor(Qt::white), QColor(Qt::transparent)}) {
+        SCOPED_TRACE(background.name(QColor::HexArgb).toStdString());
+        const auto framed = ImageOps::hairlineBorder(filled(6, 5, background));
+        ASSERT_TRUE(framed);
+        ASSERT_EQ(framed->size(), QSize(6, 5));
+        // black at 18 % over the background
+        const QRgb ring = background.alpha() == 255 ? qRgb(209, 209, 209) : qRgba(0, 0, 0, 46);
+        for (const QPoint p : {QPoint(0, 0), QPoint(5, 0), QPoint(0, 4), QPoint(5, 4), QPoint(3, 0), QPoint(0, 2),
+                               QPoint(5, 2), QPoint(2, 4)}) {
+            SCOPED_TRACE(QStringLiteral("ring %1,%2").arg(p.x()).arg(p.y()).toStdString());
+            EXPECT_TRUE(sameColour(at(*framed, p.x(), p.y()), ring, 2)) << std::hex << at(*framed, p.x(), p.y());
+        }
+        for (const QPoint p : {QPoint(1, 1), QPoint(4, 3), QPoint(2, 2)})
+            EXPECT_EQ(at(*framed, p.x(), p.y()), background.rgba());
+    }
+}
+
+TEST(ImageOpsTrim, SmallestRectangleOfVisiblePixels)
+{
+    QImage single = filled(20, 20, Qt::transparent);
+    single.setPixel(5, 7, qRgba(10, 20, 30, 1));
+    QImage block = filled(20, 10, Qt::transparent);
+    for (int y = 2; y <= 6; ++y)
+        for (int x = 3; x <= 15; ++x)
+            block.setPixel(x, y, qRgb(0, 0, 255));
+
+    struct Case {
+        const char *name;
+        QImage image;
+        std::optional<QSize> expected;
+    } cases[] = {
+        {"one faint pixel", single, QSize(1, 1)},
+        {"block in the middle", block, QSize(13, 5)},
+        {"opaque keeps full size", filled(9, 4, Qt::green), QSize(9, 4)},
+        {"fully transparent", filled(9, 4, Qt::transparent), std::nullopt},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto trimmed = ImageOps::trimTransparent(c.image);
+        ASSERT_EQ(trimmed.has_value(), c.expected.has_value());
+        if (trimmed) {
+            EXPECT_EQ(trimmed->size(), *c.expected);
+        }
+    }
+    // the crop comes from the input, not a redrawn copy
+    EXPECT_EQ(ImageOps::trimTransparent(single)->pixel(0, 0), qRgba(10, 20, 30, 1));
+    EXPECT_EQ(at(*ImageOps::trimTransparent(block), 0, 0), qRgb(0, 0, 255));
+}
+
+TEST(ImageOpsTransform, QuarterTurnsAndMirrorsMoveEveryPixel)
+{
+    const QImage source = fixture3x2();
+    const int w = source.width(), h = source.height();
+    struct Case {
+        const char *name;
+        std::optional<QImage> result;
+        QSize size;
+        std::function<QPoint(int, int)> sourceOf; // result pixel -> source pixel
+    } cases[] = {
+        {"clockwise", ImageOps::rotate(source, true), {h, w}, [&](int x, int y) { return QPoint(y, h - 1 - x); }},
+        {"counter-clockwise", ImageOps::rotate(source, false), {h, w},
+         [&](int x, int y) { return QPoint(w - 1 - y, x); }},
+        {"horizontal", ImageOps::flip(source, true), {w, h}, [&](int x, int y) { return QPoint(w - 1 - x, y); }},
+        {"vertical", ImageOps::flip(source, false), {w, h}, [&](int x, int y) { return QPoint(x, h - 1 - y); }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(c.result);
+        ASSERT_EQ(c.result->size(), c.size);
+        for (int y = 0; y < c.size.height(); ++y) {
+            for (int x = 0; x < c.size.width(); ++x) {
+                const QPoint from = c.sourceOf(x, y);
+                EXPECT_EQ(at(*c.result, x, y), at(source, from.x(), from.y())) << "at " << x << "," << y;
+            }
+        }
+    }
+    // clockwise: the top row is the left column read from bottom to top (C then R)
+    const QImage clockwise = *ImageOps::rotate(source, true);
+    EXPECT_EQ(at(clockwise, 0, 0), qRgb(0, 255, 255));
+    EXPECT_EQ(at(clockwise, 1, 0), qRgb(255, 0, 0));
+}
+
+TEST(ImageOpsTransform, RoundTripsRestoreTheOriginal)
+{
+    const QImage source = fixture3x2();
+    EXPECT_TRUE(samePixels(*ImageOps::rotate(*ImageOps::rotate(source, true), false), source));
+    EXPECT_TRUE(samePixels(*ImageOps::rotate(*ImageOps::rotate(source, false), true), source));
+    EXPECT_TRUE(samePixels(*ImageOps::flip(*ImageOps::flip(source, true), true), source));
+    EXPECT_TRUE(samePixels(*ImageOps::flip(*ImageOps::flip(source, false), false), source));
+    QImage p3 = source;
+    p3.setColorSpace(QColorSpace::DisplayP3);
+    EXPECT_EQ(ImageOps::rotate(p3, true)->colorSpace(), QColorSpace(QColorSpace::DisplayP3));
+    EXPECT_EQ(ImageOps::flip(p3, true)->colorSpace(), QColorSpace(QColorSpace::DisplayP3));
+}
+
+TEST(ImageOpsCrop, ClipsToTheImage)
+{
+    const QImage source = fixture3x2();
+    const auto inside = ImageOps::crop(source, QRect(1, 0, 2, 2));
+    ASSERT_TRUE(inside);
+    EXPECT_EQ(inside->size(), QSize(2, 2));
+    EXPECT_EQ(at(*inside, 0, 1), qRgb(255, 0, 255));
+    EXPECT_EQ(ImageOps::crop(source, QRect(-5, -5, 7, 6))->size(), QSize(2, 1));
+    EXPECT_FALSE(ImageOps::crop(source, QRect(3, 0, 2, 2)));
+    EXPECT_FALSE(ImageOps::crop(source, QRect(0, 0, 0, 2)));
+}
+
+TEST(ImageOpsDecode, UnreadableOrOversizedBytesGiveNone)
+{
+    // A PNG whose header announces 20000 x 20000 RGBA pixels (1.6 GB decoded), with a few rows of data.
+    const QByteArray huge = QByteArray::fromHex("89504e470d0a1a0a")
+        + pngChunk("IHDR", QByteArray::fromHex("00004e2000004e200806000000"))
+        + pngChunk("IDAT", qCompress(QByteArray(100000, '\0')).mid(4)) + pngChunk("IEND", {});
+    QByteArray probeBytes = huge;
+    QBuffer probe(&probeBytes);
+    ASSERT_EQ(QImageReader(&probe).size(), QSize(20000, 20000)) << "the fixture must be readable";
+
+    struct Case {
+        const char *name;
+        QByteArray bytes;
+    } cases[] = {
+        {"empty", {}},
+        {"garbage", QByteArray("this is not an image at all, just text").repeated(20)},
+        {"truncated PNG signature", QByteArray::fromHex("89504e470d0a1a0a0000")},
+        {"over the allocation limit", huge},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_FALSE(ImageOps::decode(c.bytes));
+    }
+}
+
+TEST(ImageOpsDecode, ReadsWhatEncodeWrote)
+{
+    QImage image = fixture3x2();
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("shot.tiff"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(*ImageOps::encode(image, FileFormat::tiff, 1));
+    file.close();
+    const auto loaded = ImageOps::load(path);
+    ASSERT_TRUE(loaded);
+    EXPECT_TRUE(samePixels(*loaded, image));
+    EXPECT_FALSE(ImageOps::load(dir.filePath(QStringLiteral("missing.png"))));
+    EXPECT_FALSE(ImageOps::load(dir.path())) << "a folder is no image";
+    const QString fifo = dir.filePath(QStringLiteral("pipe.png"));
+    ASSERT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    EXPECT_FALSE(ImageOps::load(fifo)) << "a pipe is refused rather than waited on";
+}

@@ -1,0 +1,59 @@
+// SPDX-FileCopyrightText: Quillo contributors
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "platform/GlobalShortcutBackend.h"
+
+#include <QHash>
+#include <QList>
+
+// Test double of a windowing system's key grabs: remembers what is held, refuses chords that "another
+// program" holds, and lets a test press a held chord.
+class FakeShortcutBackend : public quillo::GlobalShortcutBackend
+{
+public:
+    bool available() const override { return true; }
+    void setPressHandler(PressHandler handler) override { m_handler = std::move(handler); }
+
+    bool grab(const QString &id, quillo::KeyChord chord) override
+    {
+        m_grabs.remove(id);
+        if (heldElsewhere.contains(chord))
+            return false;
+        m_grabs.insert(id, chord);
+        return true;
+    }
+
+    void release(const QString &id) override { m_grabs.remove(id); }
+
+    std::optional<quillo::KeyChord> chordFromKeyEvent(int key, Qt::KeyboardModifiers modifiers,
+                                                      quint32) const override
+    {
+        return quillo::KeyChord::fromKey(key, modifiers);
+    }
+
+    // What the user's keyboard would do: the id holding chord fires, if any.
+    bool press(quillo::KeyChord chord) const
+    {
+        for (auto it = m_grabs.cbegin(); it != m_grabs.cend(); ++it) {
+            if (*it == chord && m_handler) {
+                m_handler(it.key());
+                return true;
+            }
+        }
+        return false;
+    }
+
+    std::optional<quillo::KeyChord> held(const QString &id) const
+    {
+        const auto it = m_grabs.constFind(id);
+        return it == m_grabs.constEnd() ? std::nullopt : std::optional(*it);
+    }
+    qsizetype heldCount() const { return m_grabs.size(); }
+
+    QList<quillo::KeyChord> heldElsewhere;
+
+private:
+    PressHandler m_handler;
+    QHash<QString, quillo::KeyChord> m_grabs;
+};
