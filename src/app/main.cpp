@@ -6,7 +6,7 @@
 #include "platform/HUDWindowSystem.h"
 #include "shell/LegacySettingsMigration.h"
 #include "shell/PermissionManager.h"
-#include "platform/PrivateTempDir.h"
+#include "core/PrivateTempDir.h"
 #include "shell/ReleaseFeedChecker.h"
 #include "capture/ScreenCatalog.h"
 #include "shell/SingleInstance.h"

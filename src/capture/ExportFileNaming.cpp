@@ -2,7 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "capture/ExportFileNaming.h"
 
-#include "platform/FreeNameReservation.h"
+#include "core/FreeNameReservation.h"
 #include "core/Preferences.h"
 
 #include <QLocale>

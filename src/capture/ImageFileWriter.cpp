@@ -2,7 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "capture/ImageFileWriter.h"
 
-#include "platform/AtomicFile.h"
+#include "core/AtomicFile.h"
 #include "capture/ExportFileNaming.h"
 #include "imaging/ImageOps.h"
 

@@ -9,7 +9,7 @@
 #include "capture/FrameProcessor.h"
 #include "capture/NamePrompt.h"
 #include "core/Preferences.h"
-#include "platform/PrivateTempDir.h"
+#include "core/PrivateTempDir.h"
 #include "capture/ScaleProcessor.h"
 #include "capture/StepSequence.h"
 

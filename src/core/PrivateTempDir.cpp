@@ -1,8 +1,8 @@
 // SPDX-FileCopyrightText: Quillo contributors
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "platform/PrivateTempDir.h"
+#include "core/PrivateTempDir.h"
 
-#include "platform/UniqueFd.h"
+#include "core/UniqueFd.h"
 
 #include <QDir>
 #include <QFile>

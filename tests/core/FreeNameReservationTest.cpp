@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: Quillo contributors
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "FileTestHelpers.h"
-#include "platform/FreeNameReservation.h"
+#include "core/FreeNameReservation.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

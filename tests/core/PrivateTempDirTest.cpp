@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: Quillo contributors
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "FileTestHelpers.h"
-#include "platform/PrivateTempDir.h"
+#include "core/PrivateTempDir.h"
 
 #include <QTemporaryDir>
 

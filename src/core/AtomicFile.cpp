@@ -1,8 +1,8 @@
 // SPDX-FileCopyrightText: Quillo contributors
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "platform/AtomicFile.h"
+#include "core/AtomicFile.h"
 
-#include "platform/UniqueFd.h"
+#include "core/UniqueFd.h"
 
 #include <QFile>
 #include <QFileInfo>

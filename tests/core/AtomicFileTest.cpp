@@ -1,6 +1,6 @@
 // SPDX-FileCopyrightText: Quillo contributors
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "platform/AtomicFile.h"
+#include "core/AtomicFile.h"
 #include "FileTestHelpers.h"
 
 #include <QTemporaryDir>
