@@ -7,7 +7,7 @@ set -euo pipefail
 
 packages=(
     # build
-    cmake ninja-build ccache g++ pkg-config make git
+    cmake ninja-build ccache g++ pkg-config make git python3 clang-format
     qt6-base-dev qt6-base-dev-tools qt6-image-formats-plugins qt6-svg-dev
     libgl-dev libegl-dev libvulkan-dev libxkbcommon-dev
     libheif-dev libheif1 libdeflate-dev libpng-dev zlib1g-dev libtiff-dev libjpeg62-turbo-dev
