@@ -2,7 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "annotation/DocumentTransforms.h"
 
-#include "annotation/AnnotationRenderer.h"
+#include "annotation/AnnotationGeometry.h"
 
 #include <cmath>
 #include <functional>
@@ -17,7 +17,7 @@ using PointMap = std::function<QPointF(QPointF)>;
 QRectF uprightBox(const Annotation &a)
 {
     if (a.tool == Tool::text) {
-        const QSizeF size = AnnotationRenderer::textSize(a);
+        const QSizeF size = AnnotationGeometry::textSize(a);
         return QRectF(a.start, QSizeF(size.width() + 12, size.height() + 6));
     }
     return QRectF(a.start, a.end).normalized();

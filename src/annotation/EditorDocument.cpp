@@ -2,7 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "annotation/EditorDocument.h"
 
-#include "annotation/AnnotationRenderer.h"
+#include "annotation/AnnotationGeometry.h"
 #include "annotation/DocumentTransforms.h"
 #include "annotation/EditorStateCommand.h"
 #include "imaging/ImageOps.h"
@@ -215,7 +215,7 @@ EdgeInsets EditorDocument::grownExpansion(const Annotation &annotation, const Ed
         std::find(std::begin(unbounded), std::end(unbounded), annotation.tool) != std::end(unbounded))
         return expansion;
     const QRectF r =
-        AnnotationRenderer::bounds(annotation, m_scale, m_settings.render).adjusted(-12, -12, 12, 12);
+        AnnotationGeometry::bounds(annotation, m_scale, m_settings.render).adjusted(-12, -12, 12, 12);
     const QSizeF size = pointSize();
     return {.top = std::max(expansion.top, -r.top()),
             .left = std::max(expansion.left, -r.left()),

@@ -2,7 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "annotation/AnnotationRenderer.h"
+#include "annotation/AnnotationGeometry.h"
 #include "core/BackgroundPresetData.h"
 #include "core/PreferenceTypes.h"
 
@@ -27,7 +27,7 @@ struct EditorSettings
     bool backgroundPanelOpen = false;
     std::optional<BackgroundPresetData> lastBackground;
     bool autoExpandCanvas = true;
-    AnnotationRenderer::Settings render;
+    AnnotationGeometry::Settings render;
 
     static EditorSettings from(const Preferences &preferences);
 };

@@ -8,6 +8,19 @@
 
 namespace quillo {
 
+namespace {
+
+template<typename T>
+void assign(CaptureResult *result, T &member, const T &value, void (CaptureResult::*changed)())
+{
+    if (member == value)
+        return;
+    member = value;
+    emit(result->*changed)();
+}
+
+} // namespace
+
 std::span<const LabelEntry<CaptureResult::Kind>> labelTable(CaptureResult::Kind)
 {
     static constexpr LabelEntry<CaptureResult::Kind> table[] = {
@@ -46,6 +59,41 @@ CaptureResult::CaptureResult(const QImage &image, double scale, Kind kind, const
 {
 }
 
+void CaptureResult::setImage(const QImage &image)
+{
+    assign(this, m_image, image, &CaptureResult::imageChanged);
+}
+
+void CaptureResult::setScale(double scale)
+{
+    assign(this, m_scale, scale, &CaptureResult::scaleChanged);
+}
+
+void CaptureResult::setFileURL(const std::optional<QUrl> &url)
+{
+    assign(this, m_fileURL, url, &CaptureResult::fileURLChanged);
+}
+
+void CaptureResult::setSavedToExportLocation(bool saved)
+{
+    assign(this, m_savedToExportLocation, saved, &CaptureResult::savedToExportLocationChanged);
+}
+
+void CaptureResult::setBackground(const std::optional<BackgroundPresetData> &background)
+{
+    assign(this, m_background, background, &CaptureResult::backgroundChanged);
+}
+
+void CaptureResult::setOriginal(const std::optional<QImage> &original)
+{
+    assign(this, m_original, original, &CaptureResult::originalChanged);
+}
+
+void CaptureResult::setHistoryID(const std::optional<QUuid> &historyID)
+{
+    assign(this, m_historyID, historyID, &CaptureResult::historyIDChanged);
+}
+
 std::shared_ptr<CaptureResult> CaptureResult::create(const QImage &image, double scale, Kind kind)
 {
     return create(image, scale, kind, Fields());
@@ -54,7 +102,11 @@ std::shared_ptr<CaptureResult> CaptureResult::create(const QImage &image, double
 std::shared_ptr<CaptureResult> CaptureResult::create(const QImage &image, double scale, Kind kind,
                                                      const Fields &fields)
 {
-    return std::shared_ptr<CaptureResult>(new CaptureResult(image, scale, kind, fields), &CaptureResult::release);
+    auto *result = new CaptureResult(image, scale, kind, fields);
+    // A producer on a worker thread (a grab, a decode) hands its result to views on the main thread.
+    if (QCoreApplication *app = QCoreApplication::instance(); app && result->thread() != app->thread())
+        result->moveToThread(app->thread());
+    return std::shared_ptr<CaptureResult>(result, &CaptureResult::release);
 }
 
 void CaptureResult::release(CaptureResult *result)
@@ -64,7 +116,7 @@ void CaptureResult::release(CaptureResult *result)
         delete result;
         return;
     }
-    // Images and strings are freed where the result lived, on the main thread.
+    // A QObject is deleted on its own thread; images and strings are freed there too.
     QMetaObject::invokeMethod(app, [result] { delete result; }, Qt::QueuedConnection);
 }
 

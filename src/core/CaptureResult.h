@@ -7,6 +7,7 @@
 
 #include <QDateTime>
 #include <QImage>
+#include <QObject>
 #include <QRectF>
 #include <QString>
 #include <QStringView>
@@ -19,9 +20,24 @@
 
 namespace quillo {
 
-// One capture, shared by every holder (a change by one is seen by all). Lives on the main thread:
-// when the last reference is dropped on another thread, the deletion is forwarded to the main thread.
-class CaptureResult {
+// One capture, shared by every holder (Quick Access, the editor, pins, history): a change by one is
+// announced to all, each changing field by its own signal, and only on a real change.
+// Lives on the main thread: one made on another thread is moved there by create(); read, change and
+// connect to it there (a receiver on another thread gets queued signals). When the last reference is
+// dropped on another thread, the deletion is forwarded to the main thread.
+class CaptureResult : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(QImage image READ image WRITE setImage NOTIFY imageChanged)
+    Q_PROPERTY(double scale READ scale WRITE setScale NOTIFY scaleChanged)
+    Q_PROPERTY(std::optional<QUrl> fileURL READ fileURL WRITE setFileURL NOTIFY fileURLChanged)
+    Q_PROPERTY(bool savedToExportLocation READ savedToExportLocation WRITE setSavedToExportLocation NOTIFY
+                   savedToExportLocationChanged)
+    Q_PROPERTY(std::optional<quillo::BackgroundPresetData> background READ background WRITE setBackground
+                   NOTIFY backgroundChanged)
+    Q_PROPERTY(std::optional<QImage> original READ original WRITE setOriginal NOTIFY originalChanged)
+    Q_PROPERTY(std::optional<QUuid> historyID READ historyID WRITE setHistoryID NOTIFY historyIDChanged)
+
 public:
     enum class Kind { area, window, fullscreen };
     // Stored by label: "area" "window" "fullscreen" (also through enumLabel / enumFromLabel).
@@ -45,9 +61,6 @@ public:
     static std::shared_ptr<CaptureResult> create(const QImage &image, double scale, Kind kind);
     static std::shared_ptr<CaptureResult> create(const QImage &image, double scale, Kind kind, const Fields &fields);
 
-    CaptureResult(const CaptureResult &) = delete;
-    CaptureResult &operator=(const CaptureResult &) = delete;
-
     QUuid id() const { return m_id; }
     Kind kind() const { return m_kind; }
     QDateTime createdAt() const { return m_createdAt; }
@@ -55,26 +68,36 @@ public:
     // A recording is a result with a video file, whatever its kind.
     bool isRecording() const { return m_videoURL.has_value(); }
 
+    // Images count as changed when their pixels differ; the same image again is no change.
     QImage image() const { return m_image; }
-    void setImage(const QImage &image) { m_image = image; }
+    void setImage(const QImage &image);
     double scale() const { return m_scale; }
-    void setScale(double scale) { m_scale = scale; }
+    void setScale(double scale);
     std::optional<QString> appName() const { return m_appName; }
     std::optional<QRectF> screenRect() const { return m_screenRect; }
     std::optional<QUrl> fileURL() const { return m_fileURL; }
-    void setFileURL(const std::optional<QUrl> &url) { m_fileURL = url; }
+    void setFileURL(const std::optional<QUrl> &url);
     bool savedToExportLocation() const { return m_savedToExportLocation; }
-    void setSavedToExportLocation(bool saved) { m_savedToExportLocation = saved; }
+    void setSavedToExportLocation(bool saved);
     std::optional<BackgroundPresetData> background() const { return m_background; }
-    void setBackground(const std::optional<BackgroundPresetData> &background) { m_background = background; }
+    void setBackground(const std::optional<BackgroundPresetData> &background);
     std::optional<QImage> original() const { return m_original; }
-    void setOriginal(const std::optional<QImage> &original) { m_original = original; }
+    void setOriginal(const std::optional<QImage> &original);
     std::optional<QString> windowTitle() const { return m_windowTitle; }
     std::optional<QUuid> historyID() const { return m_historyID; }
-    void setHistoryID(const std::optional<QUuid> &historyID) { m_historyID = historyID; }
+    void setHistoryID(const std::optional<QUuid> &historyID);
     std::optional<QUrl> videoURL() const { return m_videoURL; }
     std::optional<double> duration() const { return m_duration; }
     bool presented() const { return m_presented; }
+
+signals:
+    void imageChanged();
+    void scaleChanged();
+    void fileURLChanged();
+    void savedToExportLocationChanged();
+    void backgroundChanged();
+    void originalChanged();
+    void historyIDChanged();
 
 private:
     CaptureResult(const QImage &image, double scale, Kind kind, const Fields &fields);

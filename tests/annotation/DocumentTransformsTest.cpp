@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: Quillo contributors
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "annotation/DocumentTransforms.h"
-#include "annotation/AnnotationRenderer.h"
+#include "annotation/AnnotationGeometry.h"
 #include "annotation/EditorDocument.h"
 
 #include <gtest/gtest.h>
@@ -68,7 +68,7 @@ bool keepsUprightBox(Tool tool)
 QRectF uprightBox(const Annotation &a)
 {
     if (a.tool == Tool::text) {
-        const QSizeF size = AnnotationRenderer::textSize(a);
+        const QSizeF size = AnnotationGeometry::textSize(a);
         return QRectF(a.start, QSizeF(size.width() + 12, size.height() + 6));
     }
     return QRectF(a.start, a.end).normalized();

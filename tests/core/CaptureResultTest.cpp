@@ -3,6 +3,9 @@
 #include "core/CaptureResult.h"
 
 #include <QCoreApplication>
+#include <QMetaProperty>
+#include <QSignalSpy>
+#include <QTest>
 #include <QThread>
 
 #include <gtest/gtest.h>
@@ -25,6 +28,32 @@ QImage trackedImage(FreedOn &freed)
     return QImage(pixels, 4, 4, QImage::Format_ARGB32,
                   [](void *info) { static_cast<FreedOn *>(info)->thread = QThread::currentThread(); }, &freed);
 }
+
+QImage filled(QColor colour)
+{
+    QImage image(6, 4, QImage::Format_ARGB32);
+    image.fill(colour);
+    return image;
+}
+
+// One view of a shared capture: shows the file it was saved to, refreshed from the result's signal.
+class FileView : public QObject
+{
+public:
+    explicit FileView(std::shared_ptr<CaptureResult> result)
+        : m_result(std::move(result))
+        , m_shown(m_result->fileURL())
+    {
+        connect(m_result.get(), &CaptureResult::fileURLChanged, this, [this] {
+            m_shown = m_result->fileURL();
+            ++m_refreshes;
+        });
+    }
+
+    std::shared_ptr<CaptureResult> m_result;
+    std::optional<QUrl> m_shown;
+    int m_refreshes = 0;
+};
 
 } // namespace
 
@@ -92,4 +121,99 @@ TEST(CaptureResult, LastReleaseOffTheMainThreadFreesOnTheMainThread)
     FreedOn onMain;
     CaptureResult::create(trackedImage(onMain), 1, CaptureResult::Kind::area).reset();
     EXPECT_EQ(onMain.thread.load(), QThread::currentThread()) << "released at once on the main thread";
+}
+
+TEST(CaptureResult, EachChangingFieldAnnouncesOnlyARealChange)
+{
+    BackgroundPresetData background;
+    background.padding = 20;
+    struct Case
+    {
+        const char *property;
+        QVariant value;
+    };
+    const Case cases[] = {
+        {"image", QVariant::fromValue(filled(Qt::red))},
+        {"scale", QVariant::fromValue(1.0)},
+        {"fileURL", QVariant::fromValue(std::optional<QUrl>(QUrl::fromLocalFile("/home/u/shot.png")))},
+        {"savedToExportLocation", QVariant::fromValue(true)},
+        {"background", QVariant::fromValue(std::optional<BackgroundPresetData>(background))},
+        {"original", QVariant::fromValue(std::optional<QImage>(filled(Qt::blue)))},
+        {"historyID", QVariant::fromValue(std::optional<QUuid>(QUuid::createUuid()))},
+    };
+    const QMetaObject &meta = CaptureResult::staticMetaObject;
+    ASSERT_EQ(std::size(cases), size_t(meta.propertyCount() - meta.propertyOffset()))
+        << "a changing field without a row";
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.property);
+        const auto result = CaptureResult::create(filled(Qt::white), 2, CaptureResult::Kind::area);
+        std::vector<std::unique_ptr<QSignalSpy>> spies;
+        for (int i = meta.propertyOffset(); i < meta.propertyCount(); ++i)
+            spies.push_back(std::make_unique<QSignalSpy>(result.get(), meta.property(i).notifySignal()));
+        const int own = meta.indexOfProperty(c.property) - meta.propertyOffset();
+        ASSERT_GE(own, 0);
+        const QMetaProperty property = meta.property(meta.propertyOffset() + own);
+
+        ASSERT_TRUE(property.write(result.get(), c.value));
+        EXPECT_EQ(property.read(result.get()), c.value);
+        ASSERT_TRUE(property.write(result.get(), c.value));
+        for (size_t i = 0; i < spies.size(); ++i)
+            EXPECT_EQ(spies[i]->count(), int(i) == own ? 1 : 0)
+                << meta.property(meta.propertyOffset() + int(i)).name();
+    }
+}
+
+TEST(CaptureResult, AnImageWithTheSamePixelsIsNoChange)
+{
+    const QImage red = filled(Qt::red);
+    const auto result = CaptureResult::create(red, 1, CaptureResult::Kind::area);
+    QSignalSpy changed(result.get(), &CaptureResult::imageChanged);
+    result->setImage(red.copy()); // other memory, same pixels
+    EXPECT_EQ(changed.count(), 0);
+    QImage marked = red.copy();
+    marked.setPixel(5, 3, qRgb(0, 0, 0));
+    result->setImage(marked);
+    EXPECT_EQ(changed.count(), 1);
+}
+
+TEST(CaptureResult, AChangeThroughOneHolderIsSeenByEveryView)
+{
+    const auto result = CaptureResult::create(filled(Qt::white), 1, CaptureResult::Kind::area);
+    FileView quickAccess(result);
+    FileView editor(result);
+    const QUrl saved = QUrl::fromLocalFile("/home/u/Pictures/Screenshots/shot.png");
+
+    editor.m_result->setFileURL(saved);
+    EXPECT_EQ(quickAccess.m_shown, saved);
+    EXPECT_EQ(editor.m_shown, saved);
+
+    quickAccess.m_result->setFileURL(saved);
+    EXPECT_EQ(quickAccess.m_refreshes, 1) << "the same file again is no change";
+    EXPECT_EQ(editor.m_refreshes, 1);
+}
+
+TEST(CaptureResult, MadeOnAWorkerItLivesOnTheMainThreadAndReachesAnObserverOnAnotherThread)
+{
+    std::shared_ptr<CaptureResult> result;
+    std::thread producer(
+        [&result] { result = CaptureResult::create(filled(Qt::white), 1, CaptureResult::Kind::area); });
+    producer.join();
+    ASSERT_EQ(result->thread(), QCoreApplication::instance()->thread());
+
+    QThread observerThread;
+    observerThread.start();
+    QObject observer;
+    observer.moveToThread(&observerThread);
+    std::atomic<QThread *> seenOn{nullptr};
+    std::atomic<int> seen{0};
+    QObject::connect(result.get(), &CaptureResult::historyIDChanged, &observer, [&] {
+        seenOn = QThread::currentThread();
+        ++seen;
+    });
+    result->setHistoryID(result->id());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return seen.load() == 1; }, 5000));
+    EXPECT_EQ(seenOn.load(), &observerThread);
+    observerThread.quit();
+    observerThread.wait();
+    EXPECT_EQ(seen.load(), 1);
 }

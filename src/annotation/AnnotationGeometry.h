@@ -6,21 +6,25 @@
 
 #include <QFont>
 #include <QImage>
+#include <QList>
 #include <QPainterPath>
 #include <QRectF>
 #include <QSizeF>
 
+#include <array>
 #include <optional>
+#include <span>
 #include <utility>
 
 namespace quillo {
 
-// The shapes and measurements shared by drawing, bounds and hit testing, so that selection always
-// agrees with what is drawn. All values are image points, y down. No instances, no state.
-class AnnotationRenderer
+// The shapes and measurements shared by drawing, bounds, hit testing and selection handles, so that
+// selection always agrees with what is drawn. Paints nothing. All values are image points, y down.
+// No instances, no state.
+class AnnotationGeometry
 {
 public:
-    AnnotationRenderer() = delete;
+    AnnotationGeometry() = delete;
 
     // The settings the drawing reads at every call, passed in as a snapshot.
     struct Settings
@@ -43,6 +47,38 @@ public:
         QFont font;
     };
 
+    // A grip of the selected annotation.
+    struct Handle
+    {
+        enum class Kind {
+            resize,     // index 0...7: the handlePoints order of the annotation's box
+            endpoint,   // index 0: start, 1: end
+            bend,       // a curved arrow's middle; the canvas offers it only with the select or arrow tool
+            lensSource, // the magnified spot of a lens
+        };
+        Kind kind;
+        int index = 0;
+        QPointF point;
+
+        bool operator==(const Handle &) const = default;
+    };
+
+    // What one tool's shape answers; bounds, hit tests and handles are looked up here and nowhere else,
+    // so that a tool's drawing can join its row as one more column.
+    struct ToolRow
+    {
+        Tool tool;
+        QRectF (*bounds)(const Annotation &annotation, double scale, const Settings &settings);
+        // tolerance: already raised to the size class's minimum.
+        bool (*hits)(const Annotation &annotation, double scale, QPointF point, double tolerance,
+                     const Settings &settings);
+        // In hit-test order: the first handle near the pointer wins.
+        QList<Handle> (*handles)(const Annotation &annotation);
+    };
+    // One row per tool, at the tool's index.
+    static std::span<const ToolRow> toolRows();
+    static const ToolRow &toolRow(Tool tool);
+
     static ArrowPaths arrowPaths(const Annotation &annotation, const Settings &settings);
     static QPainterPath pencilPath(const Annotation &annotation, const Settings &settings);
 
@@ -64,6 +100,12 @@ public:
     static bool hitTest(const Annotation &annotation, double scale, QPointF point, double tolerance,
                         const Settings &settings);
     static double distanceToSegment(QPointF point, QPointF a, QPointF b);
+
+    // Empty for the tools that are only moved (text, counter, pencil).
+    static QList<Handle> handles(const Annotation &annotation);
+    // Top-left, top, top-right, right, bottom-right, bottom, bottom-left, left (y down): the index of a
+    // resize handle.
+    static std::array<QPointF, 8> handlePoints(const QRectF &rect);
 
     // The band (top, bottom) of the single text line under a highlighter stroke from x1 to x2 at y, with
     // 2 pt of margin, or none when no clear line is near. image at full resolution, scale its pixels per

@@ -1,10 +1,10 @@
 // SPDX-FileCopyrightText: Quillo contributors
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "annotation/AnnotationRenderer.h"
+#include "annotation/AnnotationGeometry.h"
 
-#include "imaging/ImageOps.h"
 #include "annotation/PixelRect.h"
 #include "annotation/StrokeMetrics.h"
+#include "imaging/ImageOps.h"
 
 #include <QFontDatabase>
 #include <QFontMetricsF>
@@ -239,7 +239,7 @@ std::pair<int, int> inkRun(const std::vector<bool> &rows, int v)
 
 } // namespace
 
-AnnotationRenderer::ArrowPaths AnnotationRenderer::arrowPaths(const Annotation &a, const Settings &settings)
+AnnotationGeometry::ArrowPaths AnnotationGeometry::arrowPaths(const Annotation &a, const Settings &settings)
 {
     const QPointF tip = settings.arrowInverse ? a.start : a.end;
     const QPointF tail = settings.arrowInverse ? a.end : a.start;
@@ -278,7 +278,7 @@ AnnotationRenderer::ArrowPaths AnnotationRenderer::arrowPaths(const Annotation &
     return {segment(tail, tip - 0.6 * h * u), triangle(tip, base - halfWidth * p, base + halfWidth * p)};
 }
 
-QPainterPath AnnotationRenderer::pencilPath(const Annotation &a, const Settings &settings)
+QPainterPath AnnotationGeometry::pencilPath(const Annotation &a, const Settings &settings)
 {
     QPainterPath path;
     if (a.points.isEmpty())
@@ -303,7 +303,7 @@ QPainterPath AnnotationRenderer::pencilPath(const Annotation &a, const Settings 
     return path;
 }
 
-QFont AnnotationRenderer::textFont(const Annotation &a)
+QFont AnnotationGeometry::textFont(const Annotation &a)
 {
     const double size = StrokeMetrics::of(a.stroke).textFontSize;
     switch (a.textPreset) {
@@ -327,12 +327,12 @@ QFont AnnotationRenderer::textFont(const Annotation &a)
     return systemFont(size, QFont::Bold);
 }
 
-QSizeF AnnotationRenderer::textSize(const Annotation &a)
+QSizeF AnnotationGeometry::textSize(const Annotation &a)
 {
     return measuredSize(textFont(a), a.text.isEmpty() ? QStringLiteral(" ") : a.text);
 }
 
-QRectF AnnotationRenderer::lensSourceRect(const Annotation &a)
+QRectF AnnotationGeometry::lensSourceRect(const Annotation &a)
 {
     const QRectF lens = boxOf(a);
     const double z = std::max(a.zoom, 1.0);
@@ -341,7 +341,7 @@ QRectF AnnotationRenderer::lensSourceRect(const Annotation &a)
     return QRectF(centre.x() - size.width() / 2, centre.y() - size.height() / 2, size.width(), size.height());
 }
 
-QRectF AnnotationRenderer::lensBounds(const Annotation &a)
+QRectF AnnotationGeometry::lensBounds(const Annotation &a)
 {
     QRectF r = boxOf(a);
     if (a.control)
@@ -349,7 +349,7 @@ QRectF AnnotationRenderer::lensBounds(const Annotation &a)
     return outset(r, StrokeMetrics::of(a.stroke).lensOutlineWidth);
 }
 
-QPainterPath AnnotationRenderer::lensShapePath(LensShape shape, const QRectF &rect)
+QPainterPath AnnotationGeometry::lensShapePath(LensShape shape, const QRectF &rect)
 {
     QPainterPath path;
     if (shape == LensShape::circle) {
@@ -361,7 +361,7 @@ QPainterPath AnnotationRenderer::lensShapePath(LensShape shape, const QRectF &re
     return path;
 }
 
-AnnotationRenderer::MeasureLabel AnnotationRenderer::measureLabel(const Annotation &a, double scale)
+AnnotationGeometry::MeasureLabel AnnotationGeometry::measureLabel(const Annotation &a, double scale)
 {
     const StrokeMetrics metrics = StrokeMetrics::of(a.stroke);
     const double len = length(a.end - a.start);
@@ -391,111 +391,263 @@ AnnotationRenderer::MeasureLabel AnnotationRenderer::measureLabel(const Annotati
     return {text, QRectF(centre.x() - w / 2, centre.y() - h / 2, w, h), font};
 }
 
-QRectF AnnotationRenderer::measureBounds(const Annotation &a, double scale)
+QRectF AnnotationGeometry::measureBounds(const Annotation &a, double scale)
 {
     return unite(outset(boxOf(a), StrokeMetrics::of(a.stroke).measureTickHalfLength),
                  measureLabel(a, scale).rect);
 }
 
-QRectF AnnotationRenderer::bounds(const Annotation &a, double scale, const Settings &settings)
+namespace {
+
+using Handle = AnnotationGeometry::Handle;
+using Settings = AnnotationGeometry::Settings;
+
+// Bounds, one per shape.
+
+QRectF strokedBox(const Annotation &a, double, const Settings &)
 {
-    const StrokeMetrics metrics = StrokeMetrics::of(a.stroke);
-    const double w = metrics.width;
-    switch (a.tool) {
-    case Tool::line:
-        return outset(boxOf(a), w);
-    case Tool::arrow: {
-        const ArrowPaths paths = arrowPaths(a, settings);
-        // An arrow too short to draw has no path; it keeps a zero-size box at its start so that the
-        // canvas growth stays finite.
-        QRectF r = paths.head.isEmpty() ? pointRect(a.start) : paths.head.boundingRect();
-        if (paths.shaft)
-            r = unite(r, paths.shaft->boundingRect());
-        if (a.arrowStyle == ArrowStyle::curved)
-            r = unite(r, pointRect(a.control.value_or(a.defaultControl())));
-        return outset(r, w);
-    }
-    case Tool::text: {
-        const QSizeF size = textSize(a);
-        return QRectF(a.start.x(), a.start.y(), size.width() + 12, size.height() + 6);
-    }
-    case Tool::counter: {
-        const double r = metrics.counterRadius;
-        return QRectF(a.start.x() - r, a.start.y() - r, 2 * r, 2 * r);
-    }
-    case Tool::highlighter: {
-        QRectF r = boxOf(a);
-        if (r.height() < 14) {
-            const double mid = (a.start.y() + a.end.y()) / 2;
-            r = QRectF(r.x(), mid - 7, r.width(), 14);
-        }
-        return r;
-    }
-    case Tool::pencil: {
-        const QPainterPath path = pencilPath(a, settings);
-        const QRectF r = path.isEmpty() ? pointRect(a.start) : path.boundingRect();
-        return outset(r, w);
-    }
-    case Tool::magnify:
-        return lensBounds(a);
-    case Tool::measure:
-        return measureBounds(a, scale);
-    case Tool::sticker:
-    case Tool::image:
-        return boxOf(a);
-    case Tool::select:
-    case Tool::rect:
-    case Tool::filledRect:
-    case Tool::ellipse:
-    case Tool::pixelate:
-    case Tool::blur:
-    case Tool::spotlight:
-        break;
-    }
-    return outset(boxOf(a), w / 2);
+    return outset(boxOf(a), StrokeMetrics::of(a.stroke).width / 2);
 }
 
-bool AnnotationRenderer::hitTest(const Annotation &a, double scale, QPointF point, double tolerance,
+QRectF plainBox(const Annotation &a, double, const Settings &)
+{
+    return boxOf(a);
+}
+
+QRectF lineBounds(const Annotation &a, double, const Settings &)
+{
+    return outset(boxOf(a), StrokeMetrics::of(a.stroke).width);
+}
+
+QRectF arrowBounds(const Annotation &a, double, const Settings &settings)
+{
+    const AnnotationGeometry::ArrowPaths paths = AnnotationGeometry::arrowPaths(a, settings);
+    // An arrow too short to draw has no path; it keeps a zero-size box at its start so that the canvas
+    // growth stays finite.
+    QRectF r = paths.head.isEmpty() ? pointRect(a.start) : paths.head.boundingRect();
+    if (paths.shaft)
+        r = unite(r, paths.shaft->boundingRect());
+    if (a.arrowStyle == ArrowStyle::curved)
+        r = unite(r, pointRect(a.control.value_or(a.defaultControl())));
+    return outset(r, StrokeMetrics::of(a.stroke).width);
+}
+
+QRectF textBounds(const Annotation &a, double, const Settings &)
+{
+    const QSizeF size = AnnotationGeometry::textSize(a);
+    return QRectF(a.start.x(), a.start.y(), size.width() + 12, size.height() + 6);
+}
+
+QRectF counterBounds(const Annotation &a, double, const Settings &)
+{
+    const double r = StrokeMetrics::of(a.stroke).counterRadius;
+    return QRectF(a.start.x() - r, a.start.y() - r, 2 * r, 2 * r);
+}
+
+// A flat stroke still covers a line of text: at least 14 pt tall, centred on its mean y.
+QRectF highlighterBox(const Annotation &a)
+{
+    QRectF r = boxOf(a);
+    if (r.height() < 14) {
+        const double mid = (a.start.y() + a.end.y()) / 2;
+        r = QRectF(r.x(), mid - 7, r.width(), 14);
+    }
+    return r;
+}
+
+QRectF highlighterBounds(const Annotation &a, double, const Settings &)
+{
+    return highlighterBox(a);
+}
+
+QRectF pencilBounds(const Annotation &a, double, const Settings &settings)
+{
+    const QPainterPath path = AnnotationGeometry::pencilPath(a, settings);
+    const QRectF r = path.isEmpty() ? pointRect(a.start) : path.boundingRect();
+    return outset(r, StrokeMetrics::of(a.stroke).width);
+}
+
+QRectF lensAndSourceBounds(const Annotation &a, double, const Settings &)
+{
+    return AnnotationGeometry::lensBounds(a);
+}
+
+QRectF lineAndLabelBounds(const Annotation &a, double scale, const Settings &)
+{
+    return AnnotationGeometry::measureBounds(a, scale);
+}
+
+// Hit tests, one per shape; t is the effective tolerance.
+
+// Filled and solid shapes: anywhere within 2 pt of their bounds.
+bool nearBounds(const Annotation &a, double scale, QPointF point, double, const Settings &settings)
+{
+    return inside(outset(AnnotationGeometry::bounds(a, scale, settings), 2), point);
+}
+
+bool onOutline(const Annotation &a, double, QPointF point, double t, const Settings &)
+{
+    return hitsBorderBand(boxOf(a), point, t);
+}
+
+bool onLine(const Annotation &a, double, QPointF point, double t, const Settings &)
+{
+    return AnnotationGeometry::distanceToSegment(point, a.start, a.end) <= t;
+}
+
+bool onArrow(const Annotation &a, double, QPointF point, double t, const Settings &settings)
+{
+    AnnotationGeometry::ArrowPaths paths = AnnotationGeometry::arrowPaths(a, settings);
+    paths.head.setFillRule(Qt::WindingFill);
+    if (paths.head.contains(point))
+        return true;
+    return paths.shaft && strokedOutline(*paths.shaft, 2 * t).contains(point);
+}
+
+bool onPencil(const Annotation &a, double, QPointF point, double t, const Settings &settings)
+{
+    return strokedOutline(AnnotationGeometry::pencilPath(a, settings), 2 * t).contains(point);
+}
+
+bool onLens(const Annotation &a, double, QPointF point, double t, const Settings &)
+{
+    const QPainterPath shape = AnnotationGeometry::lensShapePath(a.lensShape, boxOf(a));
+    return shape.contains(point) || strokedOutline(shape, 2 * t).contains(point);
+}
+
+bool onMeasure(const Annotation &a, double scale, QPointF point, double t, const Settings &settings)
+{
+    return onLine(a, scale, point, t, settings) ||
+           inside(AnnotationGeometry::measureLabel(a, scale).rect, point);
+}
+
+// Handles, one set per shape.
+
+QList<Handle> resizeHandles(const QRectF &box, std::initializer_list<int> indices)
+{
+    const std::array<QPointF, 8> points = AnnotationGeometry::handlePoints(box);
+    QList<Handle> handles;
+    for (int i : indices)
+        handles.append({Handle::Kind::resize, i, points[size_t(i)]});
+    return handles;
+}
+
+QList<Handle> noHandles(const Annotation &)
+{
+    return {};
+}
+
+QList<Handle> boxHandles(const Annotation &a)
+{
+    return resizeHandles(boxOf(a), {0, 1, 2, 3, 4, 5, 6, 7});
+}
+
+QList<Handle> highlighterHandles(const Annotation &a)
+{
+    return resizeHandles(highlighterBox(a), {0, 1, 2, 3, 4, 5, 6, 7});
+}
+
+// Pictures keep their corners only: a side handle would distort them.
+QList<Handle> cornerHandles(const Annotation &a)
+{
+    return resizeHandles(boxOf(a), {0, 2, 4, 6});
+}
+
+QList<Handle> endpointHandles(const Annotation &a)
+{
+    return {{Handle::Kind::endpoint, 0, a.start}, {Handle::Kind::endpoint, 1, a.end}};
+}
+
+QList<Handle> arrowHandles(const Annotation &a)
+{
+    QList<Handle> handles;
+    if (a.arrowStyle == ArrowStyle::curved) {
+        // The middle of the quadratic curve, which is where the user sees the bend.
+        const QPointF c = a.control.value_or(a.defaultControl());
+        handles.append({Handle::Kind::bend, 0, 0.25 * a.start + 0.5 * c + 0.25 * a.end});
+    }
+    return handles + endpointHandles(a);
+}
+
+QList<Handle> lensHandles(const Annotation &a)
+{
+    const QPointF source = a.control.value_or(boxOf(a).center());
+    return QList<Handle>{{Handle::Kind::lensSource, 0, source}} + boxHandles(a);
+}
+
+// clang-format off
+constexpr AnnotationGeometry::ToolRow toolTable[] = {
+    // tool                 bounds               hits         handles
+    {Tool::select,          strokedBox,          nearBounds,  noHandles},
+    {Tool::rect,            strokedBox,          onOutline,   boxHandles},
+    {Tool::filledRect,      strokedBox,          nearBounds,  boxHandles},
+    {Tool::ellipse,         strokedBox,          onOutline,   boxHandles},
+    {Tool::line,            lineBounds,          onLine,      endpointHandles},
+    {Tool::arrow,           arrowBounds,         onArrow,     arrowHandles},
+    {Tool::text,            textBounds,          nearBounds,  noHandles},
+    {Tool::counter,         counterBounds,       nearBounds,  noHandles},
+    {Tool::highlighter,     highlighterBounds,   nearBounds,  highlighterHandles},
+    {Tool::pencil,          pencilBounds,        onPencil,    noHandles},
+    {Tool::pixelate,        strokedBox,          nearBounds,  boxHandles},
+    {Tool::blur,            strokedBox,          nearBounds,  boxHandles},
+    {Tool::spotlight,       strokedBox,          nearBounds,  boxHandles},
+    {Tool::magnify,         lensAndSourceBounds, onLens,      lensHandles},
+    {Tool::measure,         lineAndLabelBounds,  onMeasure,   endpointHandles},
+    {Tool::sticker,         plainBox,            nearBounds,  cornerHandles},
+    {Tool::image,           plainBox,            nearBounds,  cornerHandles},
+};
+// clang-format on
+
+constexpr bool rowsAtTheirToolsIndex()
+{
+    for (size_t i = 0; i < std::size(toolTable); ++i) {
+        if (size_t(toolTable[i].tool) != i)
+            return false;
+    }
+    return true;
+}
+static_assert(rowsAtTheirToolsIndex(), "a row out of the tool order");
+
+} // namespace
+
+std::span<const AnnotationGeometry::ToolRow> AnnotationGeometry::toolRows()
+{
+    return toolTable;
+}
+
+const AnnotationGeometry::ToolRow &AnnotationGeometry::toolRow(Tool tool)
+{
+    return toolTable[size_t(tool)];
+}
+
+QRectF AnnotationGeometry::bounds(const Annotation &a, double scale, const Settings &settings)
+{
+    return toolRow(a.tool).bounds(a, scale, settings);
+}
+
+bool AnnotationGeometry::hitTest(const Annotation &a, double scale, QPointF point, double tolerance,
                                  const Settings &settings)
 {
     const double t = std::max(tolerance, StrokeMetrics::of(a.stroke).minimumHitTolerance);
-    switch (a.tool) {
-    case Tool::rect:
-    case Tool::ellipse:
-        return hitsBorderBand(boxOf(a), point, t);
-    case Tool::line:
-        return distanceToSegment(point, a.start, a.end) <= t;
-    case Tool::arrow: {
-        ArrowPaths paths = arrowPaths(a, settings);
-        paths.head.setFillRule(Qt::WindingFill);
-        if (paths.head.contains(point))
-            return true;
-        return paths.shaft && strokedOutline(*paths.shaft, 2 * t).contains(point);
-    }
-    case Tool::pencil:
-        return strokedOutline(pencilPath(a, settings), 2 * t).contains(point);
-    case Tool::magnify: {
-        const QPainterPath shape = lensShapePath(a.lensShape, boxOf(a));
-        return shape.contains(point) || strokedOutline(shape, 2 * t).contains(point);
-    }
-    case Tool::measure:
-        return distanceToSegment(point, a.start, a.end) <= t || inside(measureLabel(a, scale).rect, point);
-    case Tool::select:
-    case Tool::filledRect:
-    case Tool::text:
-    case Tool::counter:
-    case Tool::highlighter:
-    case Tool::pixelate:
-    case Tool::blur:
-    case Tool::spotlight:
-    case Tool::sticker:
-    case Tool::image:
-        break;
-    }
-    return inside(outset(bounds(a, scale, settings), 2), point);
+    return toolRow(a.tool).hits(a, scale, point, t, settings);
 }
 
-double AnnotationRenderer::distanceToSegment(QPointF point, QPointF a, QPointF b)
+QList<AnnotationGeometry::Handle> AnnotationGeometry::handles(const Annotation &a)
+{
+    return toolRow(a.tool).handles(a);
+}
+
+std::array<QPointF, 8> AnnotationGeometry::handlePoints(const QRectF &r)
+{
+    const QPointF c = r.center();
+    return {
+        QPointF(r.left(), r.top()),    QPointF(c.x(), r.top()),        QPointF(r.right(), r.top()),
+        QPointF(r.right(), c.y()),     QPointF(r.right(), r.bottom()), QPointF(c.x(), r.bottom()),
+        QPointF(r.left(), r.bottom()), QPointF(r.left(), c.y()),
+    };
+}
+
+double AnnotationGeometry::distanceToSegment(QPointF point, QPointF a, QPointF b)
 {
     const QPointF ab = b - a;
     const double lengthSquared = QPointF::dotProduct(ab, ab);
@@ -505,7 +657,7 @@ double AnnotationRenderer::distanceToSegment(QPointF point, QPointF a, QPointF b
     return length(point - (a + t * ab));
 }
 
-std::optional<std::pair<double, double>> AnnotationRenderer::textLineBand(const QImage &image, double scale,
+std::optional<std::pair<double, double>> AnnotationGeometry::textLineBand(const QImage &image, double scale,
                                                                           double x1, double x2, double y)
 {
     const QRectF search(std::min(x1, x2), y - 28, std::max(std::abs(x2 - x1), 4.0), 56);
