@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/AppServices.h"
 #include "platform/linux/AutostartEntry.h"
+#include "platform/linux/LinuxDesktopSettings.h"
 #include "core/DefaultsStore.h"
 #include "platform/HUDWindowSystem.h"
 #include "shell/LegacySettingsMigration.h"
@@ -113,6 +114,11 @@ int main(int argc, char **argv)
     // Before anything reads a setting.
     LegacySettingsMigration::run(store, LegacySettingsMigration::defaultLocations());
 
+    // Read in the background from here on; the interface kit and the shortcut check answer from the cache.
+    LinuxDesktopSettings desktopSettings(LinuxDesktopSettings::systemSources());
+    DesktopSettingsSource::install(&desktopSettings);
+    desktopSettings.start();
+
     X11HUDWindowSystem hud;
     std::unique_ptr<X11GlobalShortcuts> keys;
     std::unique_ptr<X11Platform> x11 = X11Platform::create();
@@ -132,6 +138,7 @@ int main(int argc, char **argv)
     platform.loginItem = &autostart;
     platform.updates = releases.isUsable() ? &releases : nullptr;
     platform.scheduler = &TimerScheduler::instance();
+    platform.desktopSettings = &desktopSettings;
 
     NeighbourServices neighbours;
     std::unique_ptr<WallpaperProvider> wallpaper;
@@ -170,5 +177,6 @@ int main(int argc, char **argv)
         services.openFiles(files);
     const int status = QApplication::exec();
     HUDWindowSystem::install(nullptr);
+    DesktopSettingsSource::install(nullptr);
     return status;
 }
