@@ -2,10 +2,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "shell/SystemShortcutChecker.h"
 
+#include "platform/RunningProcesses.h"
 #include "shell/GlobalShortcuts.h"
 #include "shell/Hotkeys.h"
 #include "shell/KeyCodeTable.h"
-#include "platform/RunningProcesses.h"
 
 #include <QProcess>
 
@@ -17,16 +17,19 @@
 
 namespace quillo {
 
-SystemShortcutChecker::SystemShortcutChecker(const GlobalShortcuts &shortcuts, const DesktopSettingsSource *desktop,
+SystemShortcutChecker::SystemShortcutChecker(const GlobalShortcuts &shortcuts,
+                                             const DesktopSettingsSource *desktop,
                                              ProcessLister listProcesses, QStringList competitorProcesses,
                                              QObject *parent)
     : QObject(parent), m_shortcuts(shortcuts), m_desktop(desktop), m_listProcesses(std::move(listProcesses)),
       m_competitorProcesses(std::move(competitorProcesses))
 {
     if (desktop)
-        connect(desktop, &DesktopSettingsSource::changed, this, &SystemShortcutChecker::changed);
-    connect(&shortcuts, &GlobalShortcuts::shortcutsChanged, this, &SystemShortcutChecker::changed);
-    connect(&shortcuts, &GlobalShortcuts::grabRefused, this, &SystemShortcutChecker::changed);
+        connect(desktop, &DesktopSettingsSource::changed, this, &SystemShortcutChecker::inputsChanged);
+    connect(&shortcuts, &GlobalShortcuts::shortcutsChanged, this, &SystemShortcutChecker::inputsChanged);
+    connect(&shortcuts, &GlobalShortcuts::grabRefused, this, &SystemShortcutChecker::inputsChanged);
+    m_announcedTable = table();
+    m_announcedConflict = hasConflict();
     refreshRunningProcesses();
     if (!m_competitorProcesses.isEmpty()) {
         connect(&m_processTimer, &QTimer::timeout, this, &SystemShortcutChecker::refreshRunningProcesses);
@@ -120,6 +123,17 @@ bool SystemShortcutChecker::hasConflict() const
 bool SystemShortcutChecker::conflicts(KeyChord chord) const
 {
     return enabledBindings(table()).contains(chord);
+}
+
+void SystemShortcutChecker::inputsChanged()
+{
+    std::optional<DesktopShortcutTable> current = table();
+    const bool conflict = hasConflict();
+    if (current == m_announcedTable && conflict == m_announcedConflict)
+        return;
+    m_announcedTable = std::move(current);
+    m_announcedConflict = conflict;
+    emit changed();
 }
 
 void SystemShortcutChecker::refreshRunningProcesses()

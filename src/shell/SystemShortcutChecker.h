@@ -22,7 +22,8 @@ class GlobalShortcuts;
 // Tells whether our global shortcuts collide with the desktop's own screenshot shortcuts, or with keys that
 // another program holds. Every question answers at once from what is known already (the desktop settings
 // source's table, the refused grabs of GlobalShortcuts, a process list refreshed on a timer): it never
-// starts a process or waits. changed() follows every change of those inputs.
+// starts a process or waits. changed() follows every change of the desktop's table, of hasConflict() and
+// of competitorRunning().
 //
 // A desktop that keeps no screenshot-key table (no source, or anything but GNOME and KDE) has no system
 // shortcuts; there a refused grab is the only conflict. When the desktop keeps a table that cannot be read,
@@ -42,7 +43,8 @@ public:
     // desktop may be null (no desktop settings known); an empty lister reads /proc.
     SystemShortcutChecker(const GlobalShortcuts &shortcuts, const DesktopSettingsSource *desktop,
                           ProcessLister listProcesses = {},
-                          QStringList competitorProcesses = defaultCompetitorProcesses(), QObject *parent = nullptr);
+                          QStringList competitorProcesses = defaultCompetitorProcesses(),
+                          QObject *parent = nullptr);
 
     // 28, 29, 30, 31, 184.
     static const QList<int> &ids();
@@ -82,12 +84,16 @@ signals:
 
 private:
     std::optional<DesktopShortcutTable> table() const;
+    void inputsChanged();
 
     const GlobalShortcuts &m_shortcuts;
     QPointer<const DesktopSettingsSource> m_desktop;
     ProcessLister m_listProcesses;
     QStringList m_competitorProcesses;
     bool m_competitorRunning = false;
+    // What changed() last announced.
+    std::optional<DesktopShortcutTable> m_announcedTable;
+    bool m_announcedConflict = false;
     QTimer m_processTimer;
 };
 

@@ -1,16 +1,16 @@
 // SPDX-FileCopyrightText: Quillo contributors
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "shell/SystemShortcutChecker.h"
 #include "core/DefaultsStore.h"
 #include "platform/DesktopShortcutTable.h"
+#include "platform/RunningProcesses.h"
 #include "platform/linux/DesktopShortcutParser.h"
 #include "platform/linux/LinuxDesktopSettings.h"
-#include "support/FakeDesktopSettings.h"
-#include "support/FakeShortcutBackend.h"
 #include "shell/GlobalShortcuts.h"
 #include "shell/Hotkeys.h"
+#include "support/FakeDesktopSettings.h"
+#include "support/FakeShortcutBackend.h"
 #include "support/KeyChordPrinting.h"
-#include "platform/RunningProcesses.h"
-#include "shell/SystemShortcutChecker.h"
 
 #include <QDir>
 #include <QFile>
@@ -142,20 +142,30 @@ TEST(DesktopShortcutTableTest, FixturesMapOntoTheSystemShortcutIds)
         QList<KeyChord> bindings;
     };
     const Row rows[] = {
-        {"GNOME shell defaults", DesktopShortcutParser::fromGsettings(fixture("gnome-shell-keybindings.txt")),
+        {"GNOME shell defaults",
+         DesktopShortcutParser::fromGsettings(fixture("gnome-shell-keybindings.txt")),
          {28, 30, 184},
-         {{Qt::Key_Print, Qt::ShiftModifier}, {Qt::Key_Print, Qt::AltModifier},
-          {Qt::Key_R, ctrlShift | Qt::AltModifier}, print}},
+         {{Qt::Key_Print, Qt::ShiftModifier},
+          {Qt::Key_Print, Qt::AltModifier},
+          {Qt::Key_R, ctrlShift | Qt::AltModifier},
+          print}},
         {"GNOME media keys, area to clipboard rebound",
          DesktopShortcutParser::fromGsettings(fixture("gnome-media-keys-rebound.txt")),
          {28, 29, 30, 31, 184},
-         {print, {Qt::Key_Print, Qt::ControlModifier}, {Qt::Key_Print, Qt::ShiftModifier}, {Qt::Key_4, ctrlShift},
+         {print,
+          {Qt::Key_Print, Qt::ControlModifier},
+          {Qt::Key_Print, Qt::ShiftModifier},
+          {Qt::Key_4, ctrlShift},
           {Qt::Key_R, ctrlShift | Qt::AltModifier}}},
-        {"KDE", DesktopShortcutParser::fromKglobalshortcutsrc(fixture("kglobalshortcutsrc")),
+        {"KDE",
+         DesktopShortcutParser::fromKglobalshortcutsrc(fixture("kglobalshortcutsrc")),
          {28, 30, 184},
-         {{Qt::Key_Print, Qt::ShiftModifier}, {Qt::Key_Print, Qt::MetaModifier},
-          {Qt::Key_Print, Qt::MetaModifier | Qt::ShiftModifier}, {Qt::Key_4, ctrlShift},
-          {Qt::Key_Print, Qt::MetaModifier | Qt::ControlModifier}, {Qt::Key_R, Qt::MetaModifier | Qt::ShiftModifier},
+         {{Qt::Key_Print, Qt::ShiftModifier},
+          {Qt::Key_Print, Qt::MetaModifier},
+          {Qt::Key_Print, Qt::MetaModifier | Qt::ShiftModifier},
+          {Qt::Key_4, ctrlShift},
+          {Qt::Key_Print, Qt::MetaModifier | Qt::ControlModifier},
+          {Qt::Key_R, Qt::MetaModifier | Qt::ShiftModifier},
           print}},
     };
     for (const Row &row : rows) {
@@ -180,16 +190,20 @@ TEST_F(SystemShortcutCheckerTest, ConflictsWithTheDesktopsKeys)
         bool conflict;
     };
     const Row rows[] = {
-        {"a table that cannot be read: all five count, defaults collide", std::nullopt, KeyChord{Qt::Key_4, ctrlShift}, true},
+        {"a table that cannot be read: all five count, defaults collide", std::nullopt,
+         KeyChord{Qt::Key_4, ctrlShift}, true},
         {"GNOME defaults", DesktopShortcutParser::fromGsettings(fixture("gnome-shell-keybindings.txt")),
          KeyChord{Qt::Key_4, ctrlShift}, false},
-        {"GNOME area rebound to our key", DesktopShortcutParser::fromGsettings(fixture("gnome-media-keys-rebound.txt")),
+        {"GNOME area rebound to our key",
+         DesktopShortcutParser::fromGsettings(fixture("gnome-media-keys-rebound.txt")),
          KeyChord{Qt::Key_4, ctrlShift}, true},
-        {"KDE region has our key too", DesktopShortcutParser::fromKglobalshortcutsrc(fixture("kglobalshortcutsrc")),
+        {"KDE region has our key too",
+         DesktopShortcutParser::fromKglobalshortcutsrc(fixture("kglobalshortcutsrc")),
          KeyChord{Qt::Key_4, ctrlShift}, true},
         {"KDE, area moved away", DesktopShortcutParser::fromKglobalshortcutsrc(fixture("kglobalshortcutsrc")),
          KeyChord{Qt::Key_4, Qt::ControlModifier | Qt::AltModifier}, false},
-        {"only 31 on, area on its keys", onlyAreaToClipboard, KeyChord{Qt::Key_4, ctrlShift | Qt::MetaModifier}, true},
+        {"only 31 on, area on its keys", onlyAreaToClipboard,
+         KeyChord{Qt::Key_4, ctrlShift | Qt::MetaModifier}, true},
         {"only 31 on, area on the default", onlyAreaToClipboard, KeyChord{Qt::Key_4, ctrlShift}, false},
         {"an unreadable entry counts with its classic keys", unreadableFullscreen, std::nullopt, true},
         {"an empty desktop table", DesktopShortcutTable(), KeyChord{Qt::Key_4, ctrlShift}, false},
@@ -261,9 +275,13 @@ TEST_F(SystemShortcutCheckerTest, FollowsTheDesktopsTableAsItChanges)
     m_desktop.announce();
     EXPECT_EQ(changed.count(), 1);
     EXPECT_TRUE(watched->hasConflict());
+    m_desktop.announce();
+    EXPECT_EQ(changed.count(), 1) << "the same table again is no change";
     m_shortcuts.setBinding(Hotkeys::captureArea(), KeyChord{Qt::Key_4, ctrlShift | Qt::AltModifier});
     EXPECT_EQ(changed.count(), 2);
     EXPECT_FALSE(watched->hasConflict());
+    m_shortcuts.setBinding(Hotkeys::captureWindow(), KeyChord{Qt::Key_W, ctrlShift | Qt::AltModifier});
+    EXPECT_EQ(changed.count(), 2) << "a binding away from the desktop's keys changes no answer";
 }
 
 TEST_F(SystemShortcutCheckerTest, KeysHeldByAnotherProgramCountAsAConflict)
@@ -319,9 +337,12 @@ QString fakeGsettings(const QTemporaryDir &dir)
 {
     const QString program = dir.filePath(QStringLiteral("gsettings"));
     const QByteArray script = "#!/bin/sh\n"
-                              "echo \"$*\" >> '" + dir.filePath(QStringLiteral("calls")).toUtf8() + "'\n"
+                              "echo \"$*\" >> '" +
+                              dir.filePath(QStringLiteral("calls")).toUtf8() +
+                              "'\n"
                               "[ \"$*\" = 'list-recursively org.gnome.shell.keybindings' ] || exit 1\n"
-                              "cat '" + fixturePath("gnome-shell-keybindings.txt").toUtf8() + "'\n";
+                              "cat '" +
+                              fixturePath("gnome-shell-keybindings.txt").toUtf8() + "'\n";
     if (!writeFile(program, script) ||
         !QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner))
         return {};
@@ -347,7 +368,8 @@ TEST(DesktopShortcutSourceTest, EachDesktopReadsItsOwnTableOrNone)
     const QString kdeConfig = dir.filePath(QStringLiteral("kde"));
     const QString emptyConfig = dir.filePath(QStringLiteral("empty"));
     ASSERT_TRUE(QDir().mkpath(kdeConfig) && QDir().mkpath(emptyConfig));
-    ASSERT_TRUE(QFile::copy(fixturePath("kglobalshortcutsrc"), kdeConfig + QStringLiteral("/kglobalshortcutsrc")));
+    ASSERT_TRUE(
+        QFile::copy(fixturePath("kglobalshortcutsrc"), kdeConfig + QStringLiteral("/kglobalshortcutsrc")));
 
     using Desktop = DesktopSettingsSource::Desktop;
     struct Row
@@ -386,7 +408,8 @@ TEST(DesktopShortcutSourceTest, EachDesktopReadsItsOwnTableOrNone)
     ASSERT_TRUE(changed.wait());
     const auto kdeTable = kde.screenshotShortcuts();
     ASSERT_TRUE(kdeTable);
-    EXPECT_TRUE(kdeTable->entry(30).bindings.contains(KeyChord{Qt::Key_Print, Qt::MetaModifier | Qt::ShiftModifier}));
+    EXPECT_TRUE(
+        kdeTable->entry(30).bindings.contains(KeyChord{Qt::Key_Print, Qt::MetaModifier | Qt::ShiftModifier}));
 }
 
 // The menu asks on every opening: the answers come from the reader's cache, with no process started.
@@ -398,7 +421,8 @@ TEST(DesktopShortcutSourceTest, AskingTheCheckerStartsNoProcess)
     QTemporaryDir storeDir;
     DefaultsStore store(storeDir.filePath(QStringLiteral("settings.json")));
     GlobalShortcuts shortcuts(store, nullptr);
-    LinuxDesktopSettings desktop({DesktopSettingsSource::Desktop::gnome, gsettings, dir.filePath(QStringLiteral("config"))});
+    LinuxDesktopSettings desktop(
+        {DesktopSettingsSource::Desktop::gnome, gsettings, dir.filePath(QStringLiteral("config"))});
     SystemShortcutChecker checker(shortcuts, &desktop, [] { return QStringList(); });
     QSignalSpy changed(&checker, &SystemShortcutChecker::changed);
     desktop.start();
@@ -416,8 +440,11 @@ TEST(DesktopShortcutSourceTest, AskingTheCheckerStartsNoProcess)
 
 TEST(SystemShortcutCheckerSettingsTest, TheRunningDesktopsSettingsProgramComesFirst)
 {
-    EXPECT_EQ(SystemShortcutChecker::shortcutSettingsCommands(DesktopSettingsSource::Desktop::kde).first().program,
-              QStringLiteral("systemsettings"));
-    EXPECT_EQ(SystemShortcutChecker::shortcutSettingsCommands(DesktopSettingsSource::Desktop::gnome).first().program,
+    EXPECT_EQ(
+        SystemShortcutChecker::shortcutSettingsCommands(DesktopSettingsSource::Desktop::kde).first().program,
+        QStringLiteral("systemsettings"));
+    EXPECT_EQ(SystemShortcutChecker::shortcutSettingsCommands(DesktopSettingsSource::Desktop::gnome)
+                  .first()
+                  .program,
               QStringLiteral("gnome-control-center"));
 }

@@ -15,7 +15,10 @@ class DesktopEnvironment
 {
 public:
     static DesktopSettingsSource::Desktop detect(const QProcessEnvironment &environment);
-    static DesktopSettingsSource::Desktop current() { return detect(QProcessEnvironment::systemEnvironment()); }
+    static DesktopSettingsSource::Desktop current()
+    {
+        return detect(QProcessEnvironment::systemEnvironment());
+    }
 };
 
 } // namespace quillo

@@ -50,7 +50,8 @@ const DesktopWallpaperSetting::Key &DesktopWallpaperSetting::colorSchemeKey()
     return colorScheme;
 }
 
-std::optional<QString> DesktopWallpaperSetting::choose(const std::function<std::optional<QByteArray>(const Key &)> &value)
+std::optional<QString>
+DesktopWallpaperSetting::choose(const std::function<std::optional<QByteArray>(const Key &)> &value)
 {
     const auto scheme = value(colorScheme);
     const bool darkStyle = scheme && scheme->trimmed() == "'prefer-dark'";

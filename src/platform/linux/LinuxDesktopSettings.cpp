@@ -123,13 +123,14 @@ void LinuxDesktopSettings::refresh()
         auto *deadline = new QTimer(process);
         deadline->setSingleShot(true);
         connect(deadline, &QTimer::timeout, process, [process] { process->kill(); });
-        connect(process, &QProcess::finished, this, [this, process, name](int code, QProcess::ExitStatus status) {
-            std::optional<QByteArray> output;
-            if (status == QProcess::NormalExit && code == 0)
-                output = process->readAllStandardOutput();
-            process->deleteLater();
-            answered(name, output);
-        });
+        connect(process, &QProcess::finished, this,
+                [this, process, name](int code, QProcess::ExitStatus status) {
+                    std::optional<QByteArray> output;
+                    if (status == QProcess::NormalExit && code == 0)
+                        output = process->readAllStandardOutput();
+                    process->deleteLater();
+                    answered(name, output);
+                });
         connect(process, &QProcess::errorOccurred, this, [this, process, name](QProcess::ProcessError error) {
             // Every other error ends in finished() as well.
             if (error != QProcess::FailedToStart)
@@ -182,8 +183,8 @@ LinuxDesktopSettings::Snapshot LinuxDesktopSettings::compose() const
         const QString kdeglobals = m_sources.configFolder + QStringLiteral("/kdeglobals");
         if (QFileInfo::exists(kdeglobals)) {
             const QSettings settings(kdeglobals, QSettings::IniFormat);
-            next.noAnimations =
-                parseKdeAnimationFactor(settings.value(QStringLiteral("KDE/AnimationDurationFactor")).toString());
+            next.noAnimations = parseKdeAnimationFactor(
+                settings.value(QStringLiteral("KDE/AnimationDurationFactor")).toString());
         }
         next.shortcuts = kdeShortcuts();
         break;
@@ -201,9 +202,10 @@ LinuxDesktopSettings::Snapshot LinuxDesktopSettings::compose() const
         [[fallthrough]];
     }
     case Desktop::other:
-        next.dark = parseGnomeColorScheme(text(getArguments(interfaceSchema, QStringLiteral("color-scheme"))));
-        next.noAnimations =
-            parseGnomeEnableAnimations(text(getArguments(interfaceSchema, QStringLiteral("enable-animations"))));
+        next.dark =
+            parseGnomeColorScheme(text(getArguments(interfaceSchema, QStringLiteral("color-scheme"))));
+        next.noAnimations = parseGnomeEnableAnimations(
+            text(getArguments(interfaceSchema, QStringLiteral("enable-animations"))));
         break;
     }
     next.wallpaper = DesktopWallpaperSetting::choose([&output](const DesktopWallpaperSetting::Key &key) {
@@ -227,7 +229,8 @@ QStringList LinuxDesktopSettings::storeFiles() const
     if (!m_sources.gsettingsProgram.isEmpty())
         files << config.filePath(QStringLiteral("dconf/user"));
     if (m_sources.desktop == Desktop::kde)
-        files << config.filePath(QStringLiteral("kdeglobals")) << config.filePath(QStringLiteral("kglobalshortcutsrc"));
+        files << config.filePath(QStringLiteral("kdeglobals"))
+              << config.filePath(QStringLiteral("kglobalshortcutsrc"));
     return files;
 }
 

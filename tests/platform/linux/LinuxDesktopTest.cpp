@@ -124,7 +124,8 @@ TEST(DesktopEnvironmentTest, OneDetectionForEverySession)
         QProcessEnvironment environment(QProcessEnvironment::InheritFromParent);
         environment.clear();
         for (const QString &variable : row.variables)
-            environment.insert(variable.section(QLatin1Char('='), 0, 0), variable.section(QLatin1Char('='), 1));
+            environment.insert(variable.section(QLatin1Char('='), 0, 0),
+                               variable.section(QLatin1Char('='), 1));
         EXPECT_EQ(DesktopEnvironment::detect(environment), row.desktop);
     }
 }
@@ -170,12 +171,22 @@ public:
         m_program = m_dir.filePath(QStringLiteral("gsettings"));
         const QByteArray folder = m_dir.path().toUtf8();
         const QByteArray script = "#!/bin/sh\n"
-                                  "echo \"$*\" >> '" + folder + "/calls'\n"
+                                  "echo \"$*\" >> '" +
+                                  folder +
+                                  "/calls'\n"
                                   "case \"$*\" in\n"
-                                  "'get org.gnome.desktop.interface color-scheme') cat '" + folder + "/scheme' ;;\n"
-                                  "'get org.gnome.desktop.interface enable-animations') cat '" + folder + "/animations' ;;\n"
-                                  "'get org.gnome.desktop.background picture-uri') echo \"'file://" + folder + "/light.png'\" ;;\n"
-                                  "'get org.gnome.desktop.background picture-uri-dark') echo \"'file://" + folder + "/dark.png'\" ;;\n"
+                                  "'get org.gnome.desktop.interface color-scheme') cat '" +
+                                  folder +
+                                  "/scheme' ;;\n"
+                                  "'get org.gnome.desktop.interface enable-animations') cat '" +
+                                  folder +
+                                  "/animations' ;;\n"
+                                  "'get org.gnome.desktop.background picture-uri') echo \"'file://" +
+                                  folder +
+                                  "/light.png'\" ;;\n"
+                                  "'get org.gnome.desktop.background picture-uri-dark') echo \"'file://" +
+                                  folder +
+                                  "/dark.png'\" ;;\n"
                                   "*) exit 1 ;;\n"
                                   "esac\n";
         writeAtomically(m_program, script);
@@ -192,7 +203,8 @@ public:
     bool set(const char *name, const QByteArray &value)
     {
         return writeAtomically(file(name), value) &&
-               writeAtomically(configFolder() + QStringLiteral("/dconf/user"), QByteArray::number(++m_generation));
+               writeAtomically(configFolder() + QStringLiteral("/dconf/user"),
+                               QByteArray::number(++m_generation));
     }
     qsizetype starts() const
     {
@@ -254,8 +266,9 @@ TEST(LinuxDesktopSettingsTest, KdeFilesAreWatchedThroughTheirReplacement)
     const QString shortcuts = config.filePath(QStringLiteral("kglobalshortcutsrc"));
     const QString globals = config.filePath(QStringLiteral("kdeglobals"));
     ASSERT_TRUE(writeAtomically(globals, "[KDE]\nAnimationDurationFactor=0\n"));
-    ASSERT_TRUE(writeAtomically(shortcuts, "[org.kde.spectacle.desktop]\n"
-                                           "RectangularRegionScreenShot=Meta+Shift+Print,Meta+Shift+Print,Region\n"));
+    ASSERT_TRUE(writeAtomically(shortcuts,
+                                "[org.kde.spectacle.desktop]\n"
+                                "RectangularRegionScreenShot=Meta+Shift+Print,Meta+Shift+Print,Region\n"));
     LinuxDesktopSettings desktop({Desktop::kde, QString(), config.path()});
     QSignalSpy changed(&desktop, &LinuxDesktopSettings::changed);
     desktop.start();
@@ -273,7 +286,9 @@ TEST(LinuxDesktopSettingsTest, KdeFilesAreWatchedThroughTheirReplacement)
     };
     const Step steps[] = {
         {"region shortcut removed",
-         [&] { return writeAtomically(shortcuts, "[org.kde.spectacle.desktop]\n_launch=Print,Print,Launch\n"); },
+         [&] {
+             return writeAtomically(shortcuts, "[org.kde.spectacle.desktop]\n_launch=Print,Print,Launch\n");
+         },
          [&] {
              ASSERT_TRUE(desktop.screenshotShortcuts());
              EXPECT_FALSE(desktop.screenshotShortcuts()->contains(30));
