@@ -172,9 +172,18 @@ int main(int argc, char **argv)
     QObject::connect(&termination, &TerminationSignals::terminationRequested, &services,
                      [&services](int) { services.requestQuit(); });
 
-    services.didFinishLaunching();
-    if (!files.isEmpty())
-        services.openFiles(files);
+    // The launch's one-time check for a shortcut conflict needs the desktop's table: launch once the first
+    // read has landed (gsettings answers in milliseconds, and gives up after a few seconds).
+    const auto launch = [&services, &files] {
+        services.didFinishLaunching();
+        if (!files.isEmpty())
+            services.openFiles(files);
+    };
+    if (desktopSettings.isReady())
+        launch();
+    else
+        QObject::connect(&desktopSettings, &DesktopSettingsSource::ready, &services, launch,
+                         Qt::SingleShotConnection);
     const int status = QApplication::exec();
     HUDWindowSystem::install(nullptr);
     DesktopSettingsSource::install(nullptr);

@@ -27,6 +27,8 @@ public:
     using QObject::QObject;
 
     virtual Desktop desktop() const = 0;
+    // Whether the first read has landed; ready() follows it, once.
+    virtual bool isReady() const = 0;
     // True for a dark preference, false for a light one, none when the desktop states none.
     virtual std::optional<bool> prefersDarkScheme() const = 0;
     // True when the desktop has turned animations off, none when unknown.
@@ -42,6 +44,7 @@ public:
 
 signals:
     void changed();
+    void ready();
 };
 
 } // namespace quillo

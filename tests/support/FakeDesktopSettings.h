@@ -18,6 +18,7 @@ public:
     std::optional<QString> wallpaper;
 
     Desktop desktop() const override { return kind; }
+    bool isReady() const override { return true; }
     std::optional<bool> prefersDarkScheme() const override { return dark; }
     std::optional<bool> animationsDisabled() const override { return noAnimations; }
     std::optional<DesktopShortcutTable> screenshotShortcuts() const override { return shortcuts; }

@@ -160,6 +160,10 @@ void LinuxDesktopSettings::finishRead()
     m_current = next;
     if (differs)
         emit changed();
+    if (!m_ready) {
+        m_ready = true;
+        emit ready();
+    }
     emit readFinished();
     if (m_readAgain) {
         m_readAgain = false;

@@ -41,6 +41,7 @@ public:
     void start();
 
     Desktop desktop() const override { return m_sources.desktop; }
+    bool isReady() const override { return m_ready; }
     std::optional<bool> prefersDarkScheme() const override { return m_current.dark; }
     std::optional<bool> animationsDisabled() const override { return m_current.noAnimations; }
     std::optional<DesktopShortcutTable> screenshotShortcuts() const override { return m_current.shortcuts; }
@@ -81,6 +82,7 @@ private:
     int m_pending = 0;
     bool m_reading = false;
     bool m_readAgain = false;
+    bool m_ready = false;
     QFileSystemWatcher *m_watcher = nullptr;
     QTimer m_settle;
     QByteArray m_fingerprint;

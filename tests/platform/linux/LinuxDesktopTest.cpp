@@ -226,9 +226,12 @@ TEST(LinuxDesktopSettingsTest, ReadsOnceThenAgainOnlyWhenTheDesktopsStoreChanges
     LinuxDesktopSettings desktop(gnome.sources());
     QSignalSpy changed(&desktop, &LinuxDesktopSettings::changed);
     QSignalSpy read(&desktop, &LinuxDesktopSettings::readFinished);
+    QSignalSpy ready(&desktop, &LinuxDesktopSettings::ready);
     EXPECT_EQ(desktop.prefersDarkScheme(), std::nullopt) << "nothing is known before the first read";
+    EXPECT_FALSE(desktop.isReady());
     desktop.start();
     ASSERT_TRUE(read.wait());
+    EXPECT_TRUE(desktop.isReady());
     EXPECT_EQ(changed.count(), 1);
     EXPECT_EQ(desktop.prefersDarkScheme(), true);
     EXPECT_EQ(desktop.animationsDisabled(), true);
@@ -258,6 +261,7 @@ TEST(LinuxDesktopSettingsTest, ReadsOnceThenAgainOnlyWhenTheDesktopsStoreChanges
     ASSERT_TRUE(gnome.set("unrelated", "2"));
     ASSERT_TRUE(changed.wait());
     EXPECT_EQ(desktop.animationsDisabled(), std::nullopt);
+    EXPECT_EQ(ready.count(), 1) << "ready follows the first read only";
 }
 
 TEST(LinuxDesktopSettingsTest, KdeFilesAreWatchedThroughTheirReplacement)
