@@ -27,10 +27,9 @@ class GlobalShortcuts;
 //
 // A desktop that keeps no screenshot-key table (no source, or anything but GNOME and KDE) has no system
 // shortcuts; there a refused grab is the only conflict. When the desktop keeps a table that cannot be read,
-// all five system shortcuts count as enabled with their classic
-// keys (Ctrl+Shift+3, Meta+Ctrl+Shift+3, Ctrl+Shift+4, Meta+Ctrl+Shift+4, Ctrl+Shift+5), so that our default
-// bindings count as conflicting; an entry the desktop stores in a shape we cannot read counts as enabled
-// with its classic keys.
+// all five system shortcuts count as enabled with their classic keys (Ctrl+Shift+3, Meta+Ctrl+Shift+3,
+// Ctrl+Shift+4, Meta+Ctrl+Shift+4, Ctrl+Shift+5), so that our default bindings count as conflicting; an
+// entry the desktop stores in a shape we cannot read counts as enabled with its classic keys.
 class SystemShortcutChecker : public QObject
 {
     Q_OBJECT
