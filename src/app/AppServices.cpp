@@ -77,7 +77,7 @@ AppServices::AppServices(Platform platform, NeighbourServices neighbours, QObjec
     m_permissions = std::make_unique<PermissionManager>(*m_platform.permissions, *m_platform.store,
                                                         *m_platform.scheduler, permissionHooks);
     m_shortcuts = std::make_unique<GlobalShortcuts>(*m_platform.store, m_platform.shortcuts);
-    m_shortcutChecker = std::make_unique<SystemShortcutChecker>(*m_shortcuts, m_platform.readShortcutTable,
+    m_shortcutChecker = std::make_unique<SystemShortcutChecker>(*m_shortcuts, m_platform.desktopSettings,
                                                                 m_platform.listProcesses);
     m_windows = std::make_unique<WindowRegistry>();
 

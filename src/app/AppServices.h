@@ -51,7 +51,7 @@ public:
         UpdateChecker *updates = nullptr; // null: no release feed in this build
         Scheduler *scheduler = nullptr;
         std::function<void()> quitApplication;                // empty: QCoreApplication::quit
-        SystemShortcutChecker::TableReader readShortcutTable; // empty: the running desktop's
+        const DesktopSettingsSource *desktopSettings = nullptr; // null: no desktop shortcut table
         SystemShortcutChecker::ProcessLister listProcesses;   // empty: /proc
     };
 

@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/AppServices.h"
 #include "platform/linux/AutostartEntry.h"
+#include "platform/linux/LinuxDesktopSettings.h"
 #include "core/DefaultsStore.h"
 #include "platform/HUDWindowSystem.h"
 #include "shell/LegacySettingsMigration.h"
@@ -113,6 +114,11 @@ int main(int argc, char **argv)
     // Before anything reads a setting.
     LegacySettingsMigration::run(store, LegacySettingsMigration::defaultLocations());
 
+    // Read in the background from here on; the interface kit and the shortcut check answer from the cache.
+    LinuxDesktopSettings desktopSettings(LinuxDesktopSettings::systemSources());
+    DesktopSettingsSource::install(&desktopSettings);
+    desktopSettings.start();
+
     X11HUDWindowSystem hud;
     std::unique_ptr<X11GlobalShortcuts> keys;
     std::unique_ptr<X11Platform> x11 = X11Platform::create();
@@ -132,6 +138,7 @@ int main(int argc, char **argv)
     platform.loginItem = &autostart;
     platform.updates = releases.isUsable() ? &releases : nullptr;
     platform.scheduler = &TimerScheduler::instance();
+    platform.desktopSettings = &desktopSettings;
 
     NeighbourServices neighbours;
     std::unique_ptr<WallpaperProvider> wallpaper;
@@ -165,10 +172,20 @@ int main(int argc, char **argv)
     QObject::connect(&termination, &TerminationSignals::terminationRequested, &services,
                      [&services](int) { services.requestQuit(); });
 
-    services.didFinishLaunching();
-    if (!files.isEmpty())
-        services.openFiles(files);
+    // The launch's one-time check for a shortcut conflict needs the desktop's table: launch once the first
+    // read has landed (gsettings answers in milliseconds, and gives up after a few seconds).
+    const auto launch = [&services, &files] {
+        services.didFinishLaunching();
+        if (!files.isEmpty())
+            services.openFiles(files);
+    };
+    if (desktopSettings.isReady())
+        launch();
+    else
+        QObject::connect(&desktopSettings, &DesktopSettingsSource::ready, &services, launch,
+                         Qt::SingleShotConnection);
     const int status = QApplication::exec();
     HUDWindowSystem::install(nullptr);
+    DesktopSettingsSource::install(nullptr);
     return status;
 }

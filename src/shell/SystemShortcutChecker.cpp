@@ -2,13 +2,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "shell/SystemShortcutChecker.h"
 
-#include "shell/DesktopShortcutReader.h"
+#include "platform/RunningProcesses.h"
 #include "shell/GlobalShortcuts.h"
 #include "shell/Hotkeys.h"
 #include "shell/KeyCodeTable.h"
-#include "platform/RunningProcesses.h"
 
 #include <QProcess>
+
+#include <algorithm>
 
 #ifndef QUILLO_COMPETITOR_PROCESSES
 #define QUILLO_COMPETITOR_PROCESSES ""
@@ -16,11 +17,24 @@
 
 namespace quillo {
 
-SystemShortcutChecker::SystemShortcutChecker(const GlobalShortcuts &shortcuts, TableReader readTable,
-                                             ProcessLister listProcesses, QStringList competitorProcesses)
-    : m_shortcuts(shortcuts), m_readTable(std::move(readTable)), m_listProcesses(std::move(listProcesses)),
+SystemShortcutChecker::SystemShortcutChecker(const GlobalShortcuts &shortcuts,
+                                             const DesktopSettingsSource *desktop,
+                                             ProcessLister listProcesses, QStringList competitorProcesses,
+                                             QObject *parent)
+    : QObject(parent), m_shortcuts(shortcuts), m_desktop(desktop), m_listProcesses(std::move(listProcesses)),
       m_competitorProcesses(std::move(competitorProcesses))
 {
+    if (desktop)
+        connect(desktop, &DesktopSettingsSource::changed, this, &SystemShortcutChecker::inputsChanged);
+    connect(&shortcuts, &GlobalShortcuts::shortcutsChanged, this, &SystemShortcutChecker::inputsChanged);
+    connect(&shortcuts, &GlobalShortcuts::grabRefused, this, &SystemShortcutChecker::inputsChanged);
+    m_announcedTable = table();
+    m_announcedConflict = hasConflict();
+    refreshRunningProcesses();
+    if (!m_competitorProcesses.isEmpty()) {
+        connect(&m_processTimer, &QTimer::timeout, this, &SystemShortcutChecker::refreshRunningProcesses);
+        m_processTimer.start(processRefreshMs);
+    }
 }
 
 const QList<int> &SystemShortcutChecker::ids()
@@ -81,21 +95,21 @@ QList<KeyChord> SystemShortcutChecker::enabledBindings(const std::optional<Deskt
     return result;
 }
 
-std::optional<DesktopShortcutTable> SystemShortcutChecker::readTable() const
+std::optional<DesktopShortcutTable> SystemShortcutChecker::table() const
 {
-    return m_readTable ? m_readTable() : DesktopShortcutReader::read();
+    return m_desktop ? m_desktop->screenshotShortcuts() : std::optional(DesktopShortcutTable());
 }
 
 QList<int> SystemShortcutChecker::enabledIDs() const
 {
-    return enabledIDs(readTable());
+    return enabledIDs(table());
 }
 
 bool SystemShortcutChecker::hasConflict() const
 {
     if (m_shortcuts.hasRefusedGrab())
         return true;
-    const QList<KeyChord> system = enabledBindings(readTable());
+    const QList<KeyChord> system = enabledBindings(table());
     if (system.isEmpty())
         return false;
     for (const ShortcutName &name : Hotkeys::allNames()) {
@@ -108,19 +122,32 @@ bool SystemShortcutChecker::hasConflict() const
 
 bool SystemShortcutChecker::conflicts(KeyChord chord) const
 {
-    return enabledBindings(readTable()).contains(chord);
+    return enabledBindings(table()).contains(chord);
 }
 
-bool SystemShortcutChecker::competitorRunning() const
+void SystemShortcutChecker::inputsChanged()
 {
-    if (m_competitorProcesses.isEmpty())
-        return false;
-    const QStringList running = m_listProcesses ? m_listProcesses() : RunningProcesses::names();
-    for (const QString &name : running) {
-        if (m_competitorProcesses.contains(name))
-            return true;
+    std::optional<DesktopShortcutTable> current = table();
+    const bool conflict = hasConflict();
+    if (current == m_announcedTable && conflict == m_announcedConflict)
+        return;
+    m_announcedTable = std::move(current);
+    m_announcedConflict = conflict;
+    emit changed();
+}
+
+void SystemShortcutChecker::refreshRunningProcesses()
+{
+    bool running = false;
+    if (!m_competitorProcesses.isEmpty()) {
+        const QStringList names = m_listProcesses ? m_listProcesses() : RunningProcesses::names();
+        running = std::any_of(names.cbegin(), names.cend(),
+                              [this](const QString &name) { return m_competitorProcesses.contains(name); });
     }
-    return false;
+    if (running == m_competitorRunning)
+        return;
+    m_competitorRunning = running;
+    emit changed();
 }
 
 QStringList SystemShortcutChecker::defaultCompetitorProcesses()
@@ -129,17 +156,18 @@ QStringList SystemShortcutChecker::defaultCompetitorProcesses()
 }
 
 QList<SystemShortcutChecker::Command>
-SystemShortcutChecker::shortcutSettingsCommands(const QString &currentDesktop)
+SystemShortcutChecker::shortcutSettingsCommands(DesktopSettingsSource::Desktop desktop)
 {
     const QList<Command> gnome = {{QStringLiteral("gnome-control-center"), {QStringLiteral("keyboard")}}};
     const QList<Command> kde = {{QStringLiteral("systemsettings"), {QStringLiteral("kcm_keys")}},
                                 {QStringLiteral("systemsettings5"), {QStringLiteral("kcm_keys")}}};
-    return DesktopShortcutReader::isKde(currentDesktop) ? kde + gnome : gnome + kde;
+    return desktop == DesktopSettingsSource::Desktop::kde ? kde + gnome : gnome + kde;
 }
 
-bool SystemShortcutChecker::openShortcutSettings()
+bool SystemShortcutChecker::openShortcutSettings() const
 {
-    const auto commands = shortcutSettingsCommands(DesktopShortcutReader::systemSources().currentDesktop);
+    const auto commands =
+        shortcutSettingsCommands(m_desktop ? m_desktop->desktop() : DesktopSettingsSource::Desktop::other);
     for (const Command &command : commands) {
         if (QProcess::startDetached(command.program, command.arguments))
             return true;

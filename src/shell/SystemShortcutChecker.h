@@ -2,11 +2,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "shell/DesktopShortcutTable.h"
+#include "platform/DesktopSettingsSource.h"
+#include "platform/DesktopShortcutTable.h"
 #include "platform/KeyChord.h"
 
 #include <QList>
+#include <QObject>
+#include <QPointer>
 #include <QStringList>
+#include <QTimer>
 
 #include <functional>
 #include <optional>
@@ -16,22 +20,30 @@ namespace quillo {
 class GlobalShortcuts;
 
 // Tells whether our global shortcuts collide with the desktop's own screenshot shortcuts, or with keys that
-// another program holds. Every question reads the desktop's table afresh.
+// another program holds. Every question answers at once from what is known already (the desktop settings
+// source's table, the refused grabs of GlobalShortcuts, a process list refreshed on a timer): it never
+// starts a process or waits. changed() follows every change of the desktop's table, of hasConflict() and
+// of competitorRunning().
 //
-// When the desktop's table cannot be found, all five system shortcuts count as enabled with their classic
-// keys (Ctrl+Shift+3, Meta+Ctrl+Shift+3, Ctrl+Shift+4, Meta+Ctrl+Shift+4, Ctrl+Shift+5), so that our default
-// bindings count as conflicting; an entry the desktop stores in a shape we cannot read counts as enabled
-// with its classic keys.
-class SystemShortcutChecker
+// A desktop that keeps no screenshot-key table (no source, or anything but GNOME and KDE) has no system
+// shortcuts; there a refused grab is the only conflict. When the desktop keeps a table that cannot be read,
+// all five system shortcuts count as enabled with their classic keys (Ctrl+Shift+3, Meta+Ctrl+Shift+3,
+// Ctrl+Shift+4, Meta+Ctrl+Shift+4, Ctrl+Shift+5), so that our default bindings count as conflicting; an
+// entry the desktop stores in a shape we cannot read counts as enabled with its classic keys.
+class SystemShortcutChecker : public QObject
 {
+    Q_OBJECT
+
 public:
-    using TableReader = std::function<std::optional<DesktopShortcutTable>()>;
     using ProcessLister = std::function<QStringList()>;
 
-    // Empty hooks read the real desktop and /proc.
-    explicit SystemShortcutChecker(const GlobalShortcuts &shortcuts, TableReader readTable = {},
-                                   ProcessLister listProcesses = {},
-                                   QStringList competitorProcesses = defaultCompetitorProcesses());
+    static constexpr int processRefreshMs = 5000;
+
+    // desktop may be null (no desktop settings known); an empty lister reads /proc.
+    SystemShortcutChecker(const GlobalShortcuts &shortcuts, const DesktopSettingsSource *desktop,
+                          ProcessLister listProcesses = {},
+                          QStringList competitorProcesses = defaultCompetitorProcesses(),
+                          QObject *parent = nullptr);
 
     // 28, 29, 30, 31, 184.
     static const QList<int> &ids();
@@ -48,13 +60,15 @@ public:
     // chord equals an enabled system shortcut.
     bool conflicts(KeyChord chord) const;
     // One of the competing screenshot programs runs (a setting of the build: QUILLO_COMPETITOR_PROCESSES,
-    // process names separated by commas).
-    bool competitorRunning() const;
+    // process names separated by commas), as of the last look at the process list.
+    bool competitorRunning() const { return m_competitorRunning; }
+    // Looks at the process list now (the timer does it every processRefreshMs).
+    void refreshRunningProcesses();
 
     static QStringList defaultCompetitorProcesses();
 
     // Opens the desktop's keyboard-shortcut settings; false when no settings program could be started.
-    static bool openShortcutSettings();
+    bool openShortcutSettings() const;
 
     struct Command
     {
@@ -62,15 +76,24 @@ public:
         QStringList arguments;
     };
     // The settings programs to try, the running desktop's own first.
-    static QList<Command> shortcutSettingsCommands(const QString &currentDesktop);
+    static QList<Command> shortcutSettingsCommands(DesktopSettingsSource::Desktop desktop);
+
+signals:
+    void changed();
 
 private:
-    std::optional<DesktopShortcutTable> readTable() const;
+    std::optional<DesktopShortcutTable> table() const;
+    void inputsChanged();
 
     const GlobalShortcuts &m_shortcuts;
-    TableReader m_readTable;
+    QPointer<const DesktopSettingsSource> m_desktop;
     ProcessLister m_listProcesses;
     QStringList m_competitorProcesses;
+    bool m_competitorRunning = false;
+    // What changed() last announced.
+    std::optional<DesktopShortcutTable> m_announcedTable;
+    bool m_announcedConflict = false;
+    QTimer m_processTimer;
 };
 
 } // namespace quillo

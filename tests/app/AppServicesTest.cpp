@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/AppServices.h"
 #include "core/DefaultsStore.h"
+#include "support/FakeDesktopSettings.h"
 #include "support/FakeShortcutBackend.h"
 #include "shell/FirstWindow.h"
 #include "ui/HUDWindow.h"
@@ -53,7 +54,7 @@ protected:
             platform.updates = &updates;
             platform.scheduler = &scheduler;
             platform.quitApplication = [this] { log << QStringLiteral("quit"); };
-            platform.readShortcutTable = [this] { return desktopTable; };
+            platform.desktopSettings = &desktop;
             platform.listProcesses = [] { return QStringList(); };
             m_services = std::make_unique<AppServices>(platform, neighbours());
         }
@@ -108,7 +109,7 @@ protected:
     FakeLoginItemBackend loginItem{&log};
     FakeUpdateChecker updates{&log};
     ManualScheduler scheduler;
-    std::optional<DesktopShortcutTable> desktopTable = DesktopShortcutTable();
+    FakeDesktopSettings desktop;
     std::vector<std::unique_ptr<FakeEditor>> editors;
     bool overlayOpen = false;
     bool recording = false;
@@ -204,7 +205,7 @@ TEST_F(ShellFixture, ShortcutConflictOpensSettingsOnceThenTheLibraryQuestion)
 {
     m_store->setValue(PreferenceKeys::onboardingDone, true);
     m_store->setValue(PreferenceKeys::launchAtLogin, false);
-    desktopTable->add(30, {KeyChord{Qt::Key_4, Qt::ControlModifier | Qt::ShiftModifier}});
+    desktop.shortcuts->add(30, {KeyChord{Qt::Key_4, Qt::ControlModifier | Qt::ShiftModifier}});
     services().didFinishLaunching();
     EXPECT_EQ(launchLines(), QStringList{QStringLiteral("settings:shortcuts")});
     EXPECT_TRUE(m_store->boolValue(AppServices::shownShortcutConflictKey));

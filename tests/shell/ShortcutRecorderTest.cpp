@@ -1,6 +1,7 @@
 // SPDX-FileCopyrightText: Quillo contributors
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/DefaultsStore.h"
+#include "support/FakeDesktopSettings.h"
 #include "support/FakeShortcutBackend.h"
 #include "shell/GlobalShortcuts.h"
 #include "shell/Hotkeys.h"
@@ -62,8 +63,8 @@ protected:
     FakeShortcutBackend m_backend;
     GlobalShortcuts m_shortcuts{m_store, &m_backend};
     // The desktop's table: empty (no screenshot keys) unless a test says otherwise.
-    std::optional<DesktopShortcutTable> m_table = DesktopShortcutTable();
-    SystemShortcutChecker m_checker{m_shortcuts, [this] { return m_table; }, [] { return QStringList(); }};
+    FakeDesktopSettings m_desktop;
+    SystemShortcutChecker m_checker{m_shortcuts, &m_desktop, [] { return QStringList(); }};
     QStringList m_messages;
     int m_beeps = 0;
 };
@@ -119,7 +120,7 @@ TEST_F(ShortcutRecorderTest, KeyRules)
         m_shortcuts.reset(Hotkeys::allNames());
         m_messages.clear();
         m_beeps = 0;
-        m_table = row.desktopTableMissing ? std::nullopt : std::optional(DesktopShortcutTable());
+        m_desktop.shortcuts = row.desktopTableMissing ? std::nullopt : std::optional(DesktopShortcutTable());
         auto recorder = makeRecorder(row.edited);
         recorder->startRecording();
         ASSERT_TRUE(recorder->isRecording());

@@ -1,17 +1,20 @@
 // SPDX-FileCopyrightText: Quillo contributors
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "shell/SystemShortcutChecker.h"
 #include "core/DefaultsStore.h"
-#include "shell/DesktopShortcutReader.h"
-#include "shell/DesktopShortcutTable.h"
-#include "support/FakeShortcutBackend.h"
+#include "platform/DesktopShortcutTable.h"
+#include "platform/RunningProcesses.h"
+#include "platform/linux/DesktopShortcutParser.h"
+#include "platform/linux/LinuxDesktopSettings.h"
 #include "shell/GlobalShortcuts.h"
 #include "shell/Hotkeys.h"
+#include "support/FakeDesktopSettings.h"
+#include "support/FakeShortcutBackend.h"
 #include "support/KeyChordPrinting.h"
-#include "platform/RunningProcesses.h"
-#include "shell/SystemShortcutChecker.h"
 
 #include <QDir>
 #include <QFile>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -43,9 +46,10 @@ bool writeFile(const QString &path, const QByteArray &bytes)
 class SystemShortcutCheckerTest : public ::testing::Test
 {
 protected:
-    SystemShortcutChecker checker(std::optional<DesktopShortcutTable> table)
+    std::unique_ptr<SystemShortcutChecker> checker(std::optional<DesktopShortcutTable> table)
     {
-        return SystemShortcutChecker(m_shortcuts, [table] { return table; }, [] { return QStringList(); });
+        m_desktop.shortcuts = std::move(table);
+        return std::make_unique<SystemShortcutChecker>(m_shortcuts, &m_desktop, [] { return QStringList(); });
     }
 
     void unbindAll()
@@ -57,6 +61,7 @@ protected:
     QTemporaryDir m_dir;
     DefaultsStore m_store{m_dir.filePath(QStringLiteral("settings.json"))};
     GlobalShortcuts m_shortcuts{m_store, nullptr};
+    FakeDesktopSettings m_desktop;
 };
 
 } // namespace
@@ -84,7 +89,7 @@ TEST(DesktopShortcutTableTest, GVariantStrings)
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.text);
-        EXPECT_EQ(DesktopShortcutTable::parseGVariantStrings(QString::fromUtf8(row.text)), row.strings);
+        EXPECT_EQ(DesktopShortcutParser::parseGVariantStrings(QString::fromUtf8(row.text)), row.strings);
     }
 }
 
@@ -111,7 +116,7 @@ TEST(DesktopShortcutTableTest, Accelerators)
     };
     for (const Row &row : gtk) {
         SCOPED_TRACE(row.text);
-        EXPECT_EQ(DesktopShortcutTable::parseGtkAccelerator(QString::fromUtf8(row.text)), row.chord);
+        EXPECT_EQ(DesktopShortcutParser::parseGtkAccelerator(QString::fromUtf8(row.text)), row.chord);
     }
     const Row kde[] = {
         {"Meta+Shift+Print", KeyChord{Qt::Key_Print, Qt::MetaModifier | Qt::ShiftModifier}},
@@ -122,7 +127,7 @@ TEST(DesktopShortcutTableTest, Accelerators)
     };
     for (const Row &row : kde) {
         SCOPED_TRACE(row.text);
-        EXPECT_EQ(DesktopShortcutTable::parseKdeShortcut(QString::fromUtf8(row.text)), row.chord);
+        EXPECT_EQ(DesktopShortcutParser::parseKdeShortcut(QString::fromUtf8(row.text)), row.chord);
     }
 }
 
@@ -137,20 +142,30 @@ TEST(DesktopShortcutTableTest, FixturesMapOntoTheSystemShortcutIds)
         QList<KeyChord> bindings;
     };
     const Row rows[] = {
-        {"GNOME shell defaults", DesktopShortcutTable::fromGsettings(fixture("gnome-shell-keybindings.txt")),
+        {"GNOME shell defaults",
+         DesktopShortcutParser::fromGsettings(fixture("gnome-shell-keybindings.txt")),
          {28, 30, 184},
-         {{Qt::Key_Print, Qt::ShiftModifier}, {Qt::Key_Print, Qt::AltModifier},
-          {Qt::Key_R, ctrlShift | Qt::AltModifier}, print}},
+         {{Qt::Key_Print, Qt::ShiftModifier},
+          {Qt::Key_Print, Qt::AltModifier},
+          {Qt::Key_R, ctrlShift | Qt::AltModifier},
+          print}},
         {"GNOME media keys, area to clipboard rebound",
-         DesktopShortcutTable::fromGsettings(fixture("gnome-media-keys-rebound.txt")),
+         DesktopShortcutParser::fromGsettings(fixture("gnome-media-keys-rebound.txt")),
          {28, 29, 30, 31, 184},
-         {print, {Qt::Key_Print, Qt::ControlModifier}, {Qt::Key_Print, Qt::ShiftModifier}, {Qt::Key_4, ctrlShift},
+         {print,
+          {Qt::Key_Print, Qt::ControlModifier},
+          {Qt::Key_Print, Qt::ShiftModifier},
+          {Qt::Key_4, ctrlShift},
           {Qt::Key_R, ctrlShift | Qt::AltModifier}}},
-        {"KDE", DesktopShortcutTable::fromKglobalshortcutsrc(fixture("kglobalshortcutsrc")),
+        {"KDE",
+         DesktopShortcutParser::fromKglobalshortcutsrc(fixture("kglobalshortcutsrc")),
          {28, 30, 184},
-         {{Qt::Key_Print, Qt::ShiftModifier}, {Qt::Key_Print, Qt::MetaModifier},
-          {Qt::Key_Print, Qt::MetaModifier | Qt::ShiftModifier}, {Qt::Key_4, ctrlShift},
-          {Qt::Key_Print, Qt::MetaModifier | Qt::ControlModifier}, {Qt::Key_R, Qt::MetaModifier | Qt::ShiftModifier},
+         {{Qt::Key_Print, Qt::ShiftModifier},
+          {Qt::Key_Print, Qt::MetaModifier},
+          {Qt::Key_Print, Qt::MetaModifier | Qt::ShiftModifier},
+          {Qt::Key_4, ctrlShift},
+          {Qt::Key_Print, Qt::MetaModifier | Qt::ControlModifier},
+          {Qt::Key_R, Qt::MetaModifier | Qt::ShiftModifier},
           print}},
     };
     for (const Row &row : rows) {
@@ -165,7 +180,7 @@ TEST_F(SystemShortcutCheckerTest, ConflictsWithTheDesktopsKeys)
     DesktopShortcutTable onlyAreaToClipboard;
     onlyAreaToClipboard.add(31, {SystemShortcutChecker::systemShortcut(31)});
     DesktopShortcutTable unreadableFullscreen =
-        DesktopShortcutTable::fromGsettings(QStringLiteral("org.gnome.shell.keybindings screenshot 42\n"));
+        DesktopShortcutParser::fromGsettings(QStringLiteral("org.gnome.shell.keybindings screenshot 42\n"));
 
     struct Row
     {
@@ -175,16 +190,20 @@ TEST_F(SystemShortcutCheckerTest, ConflictsWithTheDesktopsKeys)
         bool conflict;
     };
     const Row rows[] = {
-        {"no table: all five count, defaults collide", std::nullopt, KeyChord{Qt::Key_4, ctrlShift}, true},
-        {"GNOME defaults", DesktopShortcutTable::fromGsettings(fixture("gnome-shell-keybindings.txt")),
+        {"a table that cannot be read: all five count, defaults collide", std::nullopt,
+         KeyChord{Qt::Key_4, ctrlShift}, true},
+        {"GNOME defaults", DesktopShortcutParser::fromGsettings(fixture("gnome-shell-keybindings.txt")),
          KeyChord{Qt::Key_4, ctrlShift}, false},
-        {"GNOME area rebound to our key", DesktopShortcutTable::fromGsettings(fixture("gnome-media-keys-rebound.txt")),
+        {"GNOME area rebound to our key",
+         DesktopShortcutParser::fromGsettings(fixture("gnome-media-keys-rebound.txt")),
          KeyChord{Qt::Key_4, ctrlShift}, true},
-        {"KDE region has our key too", DesktopShortcutTable::fromKglobalshortcutsrc(fixture("kglobalshortcutsrc")),
+        {"KDE region has our key too",
+         DesktopShortcutParser::fromKglobalshortcutsrc(fixture("kglobalshortcutsrc")),
          KeyChord{Qt::Key_4, ctrlShift}, true},
-        {"KDE, area moved away", DesktopShortcutTable::fromKglobalshortcutsrc(fixture("kglobalshortcutsrc")),
+        {"KDE, area moved away", DesktopShortcutParser::fromKglobalshortcutsrc(fixture("kglobalshortcutsrc")),
          KeyChord{Qt::Key_4, Qt::ControlModifier | Qt::AltModifier}, false},
-        {"only 31 on, area on its keys", onlyAreaToClipboard, KeyChord{Qt::Key_4, ctrlShift | Qt::MetaModifier}, true},
+        {"only 31 on, area on its keys", onlyAreaToClipboard,
+         KeyChord{Qt::Key_4, ctrlShift | Qt::MetaModifier}, true},
         {"only 31 on, area on the default", onlyAreaToClipboard, KeyChord{Qt::Key_4, ctrlShift}, false},
         {"an unreadable entry counts with its classic keys", unreadableFullscreen, std::nullopt, true},
         {"an empty desktop table", DesktopShortcutTable(), KeyChord{Qt::Key_4, ctrlShift}, false},
@@ -195,20 +214,74 @@ TEST_F(SystemShortcutCheckerTest, ConflictsWithTheDesktopsKeys)
         m_shortcuts.setBinding(Hotkeys::captureArea(), row.captureArea);
         // Only captureArea and captureFullscreen matter for these rows.
         m_shortcuts.setBinding(Hotkeys::allInOne(), std::nullopt);
-        EXPECT_EQ(checker(row.table).hasConflict(), row.conflict);
+        EXPECT_EQ(checker(row.table)->hasConflict(), row.conflict);
     }
 }
 
-TEST_F(SystemShortcutCheckerTest, WithoutADesktopTableEveryIdCountsButUnboundShortcutsNeverCollide)
+TEST_F(SystemShortcutCheckerTest, AnUnreadableDesktopTableCountsEveryIdButUnboundShortcutsNeverCollide)
 {
     const auto noTable = checker(std::nullopt);
-    EXPECT_EQ(noTable.enabledIDs(), (QList<int>{28, 29, 30, 31, 184}));
+    EXPECT_EQ(noTable->enabledIDs(), (QList<int>{28, 29, 30, 31, 184}));
     // The keypad flag plays no part, as caps lock does not.
-    EXPECT_TRUE(noTable.conflicts(KeyChord{Qt::Key_3, ctrlShift | Qt::KeypadModifier}));
-    EXPECT_TRUE(noTable.conflicts(KeyChord{Qt::Key_3, ctrlShift | Qt::MetaModifier}));
-    EXPECT_FALSE(noTable.conflicts(KeyChord{Qt::Key_3, ctrlShift | Qt::AltModifier}));
+    EXPECT_TRUE(noTable->conflicts(KeyChord{Qt::Key_3, ctrlShift | Qt::KeypadModifier}));
+    EXPECT_TRUE(noTable->conflicts(KeyChord{Qt::Key_3, ctrlShift | Qt::MetaModifier}));
+    EXPECT_FALSE(noTable->conflicts(KeyChord{Qt::Key_3, ctrlShift | Qt::AltModifier}));
     unbindAll();
-    EXPECT_FALSE(noTable.hasConflict());
+    EXPECT_FALSE(noTable->hasConflict());
+}
+
+// Xfce, MATE and tiling window managers keep no screenshot-key table: nothing of theirs collides with our
+// default keys, and only a grab the X server refuses is a conflict.
+TEST_F(SystemShortcutCheckerTest, ADesktopWithoutATableConflictsOnlyThroughARefusedGrab)
+{
+    FakeShortcutBackend backend;
+    GlobalShortcuts grabbing(m_store, &backend);
+    QObject context;
+    grabbing.registerAction(Hotkeys::allInOne(), &context, [] {});
+    grabbing.registerAction(Hotkeys::captureArea(), &context, [] {});
+    m_desktop.kind = DesktopSettingsSource::Desktop::other;
+    m_desktop.shortcuts = DesktopShortcutTable();
+    struct Row
+    {
+        const char *name;
+        const DesktopSettingsSource *desktop;
+    };
+    const Row rows[] = {{"a desktop without a table", &m_desktop}, {"no desktop settings at all", nullptr}};
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        const SystemShortcutChecker checker(grabbing, row.desktop, [] { return QStringList(); }, {});
+        EXPECT_TRUE(checker.enabledIDs().isEmpty());
+        EXPECT_FALSE(checker.conflicts(KeyChord{Qt::Key_4, ctrlShift}));
+        EXPECT_FALSE(checker.conflicts(SystemShortcutChecker::systemShortcut(29)));
+        EXPECT_FALSE(checker.hasConflict()) << "our default keys are held and nothing of the desktop's is";
+    }
+
+    backend.heldElsewhere = {KeyChord{Qt::Key_5, ctrlShift}};
+    const SystemShortcutChecker checker(grabbing, &m_desktop, [] { return QStringList(); }, {});
+    QSignalSpy changed(&checker, &SystemShortcutChecker::changed);
+    grabbing.setBinding(Hotkeys::allInOne(), std::nullopt);
+    grabbing.setBinding(Hotkeys::allInOne(), KeyChord{Qt::Key_5, ctrlShift});
+    ASSERT_TRUE(grabbing.hasRefusedGrab());
+    EXPECT_TRUE(checker.hasConflict());
+    EXPECT_GE(changed.count(), 1);
+}
+
+TEST_F(SystemShortcutCheckerTest, FollowsTheDesktopsTableAsItChanges)
+{
+    const auto watched = checker(DesktopShortcutTable());
+    QSignalSpy changed(watched.get(), &SystemShortcutChecker::changed);
+    EXPECT_FALSE(watched->hasConflict());
+    m_desktop.shortcuts->add(30, {KeyChord{Qt::Key_4, ctrlShift}});
+    m_desktop.announce();
+    EXPECT_EQ(changed.count(), 1);
+    EXPECT_TRUE(watched->hasConflict());
+    m_desktop.announce();
+    EXPECT_EQ(changed.count(), 1) << "the same table again is no change";
+    m_shortcuts.setBinding(Hotkeys::captureArea(), KeyChord{Qt::Key_4, ctrlShift | Qt::AltModifier});
+    EXPECT_EQ(changed.count(), 2);
+    EXPECT_FALSE(watched->hasConflict());
+    m_shortcuts.setBinding(Hotkeys::captureWindow(), KeyChord{Qt::Key_W, ctrlShift | Qt::AltModifier});
+    EXPECT_EQ(changed.count(), 2) << "a binding away from the desktop's keys changes no answer";
 }
 
 TEST_F(SystemShortcutCheckerTest, KeysHeldByAnotherProgramCountAsAConflict)
@@ -218,8 +291,7 @@ TEST_F(SystemShortcutCheckerTest, KeysHeldByAnotherProgramCountAsAConflict)
     backend.heldElsewhere = {KeyChord{Qt::Key_5, ctrlShift}};
     QObject context;
     grabbing.registerAction(Hotkeys::allInOne(), &context, [] {});
-    const SystemShortcutChecker checker(grabbing, [] { return std::optional(DesktopShortcutTable()); },
-                                        [] { return QStringList(); });
+    const SystemShortcutChecker checker(grabbing, nullptr, [] { return QStringList(); });
     EXPECT_TRUE(checker.hasConflict());
 }
 
@@ -227,12 +299,18 @@ TEST_F(SystemShortcutCheckerTest, CompetingProgramsAreFoundByProcessName)
 {
     QStringList running = {QStringLiteral("bash"), QStringLiteral("shotgrabber")};
     const auto lister = [&running] { return running; };
-    const SystemShortcutChecker withCompetitor(m_shortcuts, {}, lister, {QStringLiteral("shotgrabber")});
+    SystemShortcutChecker withCompetitor(m_shortcuts, nullptr, lister, {QStringLiteral("shotgrabber")});
     EXPECT_TRUE(withCompetitor.competitorRunning());
+    QSignalSpy changed(&withCompetitor, &SystemShortcutChecker::changed);
     running.removeLast();
+    // The menu asks on every opening; the answer comes from the last look at the process list.
+    EXPECT_TRUE(withCompetitor.competitorRunning());
+    withCompetitor.refreshRunningProcesses();
     EXPECT_FALSE(withCompetitor.competitorRunning());
+    withCompetitor.refreshRunningProcesses();
+    EXPECT_EQ(changed.count(), 1) << "the same answer again is no change";
     running << QStringLiteral("shotgrabber");
-    const SystemShortcutChecker noneConfigured(m_shortcuts, {}, lister, {});
+    const SystemShortcutChecker noneConfigured(m_shortcuts, nullptr, lister, {});
     EXPECT_FALSE(noneConfigured.competitorRunning());
 }
 
@@ -251,54 +329,122 @@ TEST(RunningProcessesTest, ReadsTheNamesOfNumericEntries)
     EXPECT_EQ(names, (QStringList{QStringLiteral("shotgrabber"), QStringLiteral("systemd")}));
 }
 
-TEST(DesktopShortcutReaderTest, ReadsGsettingsOrKdeAndSaysWhenNoTableExists)
+namespace {
+
+// Stands in for gsettings: knows the shell's schema only, like a desktop without the media-keys plugin, and
+// notes every start in a file.
+QString fakeGsettings(const QTemporaryDir &dir)
+{
+    const QString program = dir.filePath(QStringLiteral("gsettings"));
+    const QByteArray script = "#!/bin/sh\n"
+                              "echo \"$*\" >> '" +
+                              dir.filePath(QStringLiteral("calls")).toUtf8() +
+                              "'\n"
+                              "[ \"$*\" = 'list-recursively org.gnome.shell.keybindings' ] || exit 1\n"
+                              "cat '" +
+                              fixturePath("gnome-shell-keybindings.txt").toUtf8() + "'\n";
+    if (!writeFile(program, script) ||
+        !QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner))
+        return {};
+    return program;
+}
+
+QStringList calls(const QTemporaryDir &dir)
+{
+    QFile file(dir.filePath(QStringLiteral("calls")));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+} // namespace
+
+TEST(DesktopShortcutSourceTest, EachDesktopReadsItsOwnTableOrNone)
 {
     QTemporaryDir dir;
-    // Stands in for gsettings: knows the shell's schema only, like a desktop without the media-keys plugin.
-    const QString gsettings = dir.filePath(QStringLiteral("gsettings"));
-    const QByteArray script = "#!/bin/sh\n"
-                              "[ \"$1\" = list-recursively ] || exit 2\n"
-                              "[ \"$2\" = org.gnome.shell.keybindings ] || { echo 'No such schema' >&2; exit 1; }\n"
-                              "cat '"
-                              + fixturePath("gnome-shell-keybindings.txt").toUtf8() + "'\n";
-    ASSERT_TRUE(writeFile(gsettings, script));
-    ASSERT_TRUE(QFile::setPermissions(gsettings, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    const QString gsettings = fakeGsettings(dir);
+    ASSERT_FALSE(gsettings.isEmpty());
     const QString missingProgram = dir.filePath(QStringLiteral("no-gsettings"));
-    const QString missingFile = dir.filePath(QStringLiteral("no-kglobalshortcutsrc"));
-    const QString kdeFile = fixturePath("kglobalshortcutsrc");
+    const QString kdeConfig = dir.filePath(QStringLiteral("kde"));
+    const QString emptyConfig = dir.filePath(QStringLiteral("empty"));
+    ASSERT_TRUE(QDir().mkpath(kdeConfig) && QDir().mkpath(emptyConfig));
+    ASSERT_TRUE(
+        QFile::copy(fixturePath("kglobalshortcutsrc"), kdeConfig + QStringLiteral("/kglobalshortcutsrc")));
 
+    using Desktop = DesktopSettingsSource::Desktop;
     struct Row
     {
         const char *name;
-        DesktopShortcutReader::Sources sources;
-        std::optional<QList<int>> enabled; // none: no table
+        LinuxDesktopSettings::Sources sources;
+        std::optional<QList<int>> enabled; // none: a table that cannot be read
     };
     const Row rows[] = {
-        {"GNOME", {gsettings, missingFile, QStringLiteral("ubuntu:GNOME")}, QList<int>{28, 30, 184}},
-        {"GNOME without gsettings", {missingProgram, kdeFile, QStringLiteral("GNOME")}, std::nullopt},
-        {"KDE", {gsettings, kdeFile, QStringLiteral("KDE")}, QList<int>{28, 30, 184}},
-        {"KDE without its file", {gsettings, missingFile, QStringLiteral("KDE")}, std::nullopt},
-        {"another desktop with GNOME's schema", {gsettings, missingFile, QStringLiteral("XFCE")}, QList<int>{28, 30, 184}},
-        {"another desktop with neither", {missingProgram, missingFile, QString()}, std::nullopt},
+        {"GNOME", {Desktop::gnome, gsettings, emptyConfig}, QList<int>{28, 30, 184}},
+        {"GNOME without gsettings", {Desktop::gnome, missingProgram, kdeConfig}, std::nullopt},
+        {"GNOME, gsettings not installed", {Desktop::gnome, QString(), kdeConfig}, std::nullopt},
+        {"KDE", {Desktop::kde, gsettings, kdeConfig}, QList<int>{28, 30, 184}},
+        {"KDE without its file", {Desktop::kde, gsettings, emptyConfig}, std::nullopt},
+        {"another desktop, GNOME's schema installed", {Desktop::other, gsettings, kdeConfig}, QList<int>{}},
+        {"another desktop with neither", {Desktop::other, missingProgram, emptyConfig}, QList<int>{}},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
-        const auto table = DesktopShortcutReader::read(row.sources);
+        LinuxDesktopSettings desktop(row.sources);
+        QSignalSpy read(&desktop, &LinuxDesktopSettings::readFinished);
+        desktop.start();
+        ASSERT_TRUE(read.wait());
+        const auto table = desktop.screenshotShortcuts();
         ASSERT_EQ(table.has_value(), row.enabled.has_value());
         if (table) {
             EXPECT_EQ(SystemShortcutChecker::enabledIDs(table), *row.enabled);
         }
     }
+    // Only GNOME's rows looked for GNOME's table.
+    EXPECT_EQ(calls(dir).filter(QStringLiteral("list-recursively")).size(), 2);
     // KDE's table is told apart from GNOME's by its bindings: its area key includes Meta+Shift+Print.
-    const auto kde = DesktopShortcutReader::read({gsettings, kdeFile, QStringLiteral("KDE")});
-    ASSERT_TRUE(kde);
-    EXPECT_TRUE(kde->entry(30).bindings.contains(KeyChord{Qt::Key_Print, Qt::MetaModifier | Qt::ShiftModifier}));
+    LinuxDesktopSettings kde({Desktop::kde, QString(), kdeConfig});
+    QSignalSpy changed(&kde, &LinuxDesktopSettings::changed);
+    kde.start();
+    ASSERT_TRUE(changed.wait());
+    const auto kdeTable = kde.screenshotShortcuts();
+    ASSERT_TRUE(kdeTable);
+    EXPECT_TRUE(
+        kdeTable->entry(30).bindings.contains(KeyChord{Qt::Key_Print, Qt::MetaModifier | Qt::ShiftModifier}));
+}
+
+// The menu asks on every opening: the answers come from the reader's cache, with no process started.
+TEST(DesktopShortcutSourceTest, AskingTheCheckerStartsNoProcess)
+{
+    QTemporaryDir dir;
+    const QString gsettings = fakeGsettings(dir);
+    ASSERT_FALSE(gsettings.isEmpty());
+    QTemporaryDir storeDir;
+    DefaultsStore store(storeDir.filePath(QStringLiteral("settings.json")));
+    GlobalShortcuts shortcuts(store, nullptr);
+    LinuxDesktopSettings desktop(
+        {DesktopSettingsSource::Desktop::gnome, gsettings, dir.filePath(QStringLiteral("config"))});
+    SystemShortcutChecker checker(shortcuts, &desktop, [] { return QStringList(); });
+    QSignalSpy changed(&checker, &SystemShortcutChecker::changed);
+    desktop.start();
+    ASSERT_TRUE(changed.wait());
+    const qsizetype started = calls(dir).size();
+    ASSERT_GT(started, 0);
+    for (int i = 0; i < 20; ++i) {
+        EXPECT_EQ(checker.enabledIDs(), (QList<int>{28, 30, 184}));
+        EXPECT_FALSE(checker.hasConflict());
+        EXPECT_FALSE(checker.competitorRunning());
+        QCoreApplication::processEvents();
+    }
+    EXPECT_EQ(calls(dir).size(), started);
 }
 
 TEST(SystemShortcutCheckerSettingsTest, TheRunningDesktopsSettingsProgramComesFirst)
 {
-    EXPECT_EQ(SystemShortcutChecker::shortcutSettingsCommands(QStringLiteral("KDE")).first().program,
-              QStringLiteral("systemsettings"));
-    EXPECT_EQ(SystemShortcutChecker::shortcutSettingsCommands(QStringLiteral("GNOME")).first().program,
+    EXPECT_EQ(
+        SystemShortcutChecker::shortcutSettingsCommands(DesktopSettingsSource::Desktop::kde).first().program,
+        QStringLiteral("systemsettings"));
+    EXPECT_EQ(SystemShortcutChecker::shortcutSettingsCommands(DesktopSettingsSource::Desktop::gnome)
+                  .first()
+                  .program,
               QStringLiteral("gnome-control-center"));
 }

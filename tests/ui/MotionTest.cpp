@@ -1,7 +1,6 @@
 // SPDX-FileCopyrightText: Quillo contributors
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/Motion.h"
-#include "ui/DesktopSettings.h"
 #include "ui/ReduceMotion.h"
 #include "ui/SpringAnimation.h"
 
@@ -193,19 +192,6 @@ TEST(SpringAnimationRun, OvershootsThenSettlesOnTheEndValue)
     EXPECT_GT(animation.currentValue().toDouble(), 1.0) << "this spring overshoots early on";
     animation.setCurrentTime(animation.duration());
     EXPECT_DOUBLE_EQ(animation.currentValue().toDouble(), 1.0);
-}
-
-TEST(DesktopSettingsParsing, ReadsTheDesktopsValues)
-{
-    EXPECT_EQ(DesktopSettings::parseGnomeEnableAnimations(QStringLiteral("false\n")), true);
-    EXPECT_EQ(DesktopSettings::parseGnomeEnableAnimations(QStringLiteral("true")), false);
-    EXPECT_EQ(DesktopSettings::parseGnomeEnableAnimations(QString()), std::nullopt);
-    EXPECT_EQ(DesktopSettings::parseGnomeColorScheme(QStringLiteral("'prefer-dark'\n")), true);
-    EXPECT_EQ(DesktopSettings::parseGnomeColorScheme(QStringLiteral("'prefer-light'")), false);
-    EXPECT_EQ(DesktopSettings::parseGnomeColorScheme(QStringLiteral("'default'")), std::nullopt);
-    EXPECT_EQ(DesktopSettings::parseKdeAnimationFactor(QStringLiteral("0")), true);
-    EXPECT_EQ(DesktopSettings::parseKdeAnimationFactor(QStringLiteral("0.5")), false);
-    EXPECT_EQ(DesktopSettings::parseKdeAnimationFactor(QStringLiteral("fast")), std::nullopt);
 }
 
 } // namespace

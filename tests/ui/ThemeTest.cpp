@@ -1,9 +1,12 @@
 // SPDX-FileCopyrightText: Quillo contributors
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/Theme.h"
+#include "support/FakeDesktopSettings.h"
 #include "ui/HUDBackground.h"
+#include "ui/ReduceMotion.h"
 
 #include <QGuiApplication>
+#include <QScopeGuard>
 #include <QSet>
 #include <gtest/gtest.h>
 
@@ -178,6 +181,45 @@ TEST_F(ThemeScheme, HudShadowFollowsTheSchemeAndTheFlagWithoutRebuilding)
     glass.setShadow(false);
     EXPECT_EQ(alphaAt(glass, belowShape), 0);
     EXPECT_GT(alphaAt(glass, insideShape), 200) << "the glass itself is nearly opaque";
+}
+
+// The kit reads the installed desktop source; without one it keeps to Qt's palette and full motion.
+TEST_F(ThemeScheme, TheDesktopsStatedPreferencesWinOverThePalette)
+{
+    const QPalette saved = QGuiApplication::palette();
+    const auto restore = qScopeGuard([&saved] {
+        quillo::DesktopSettingsSource::install(nullptr);
+        QGuiApplication::setPalette(saved);
+    });
+    QPalette lightPalette = saved;
+    lightPalette.setColor(QPalette::Window, Qt::white);
+    lightPalette.setColor(QPalette::WindowText, Qt::black);
+    QGuiApplication::setPalette(lightPalette);
+    quillo::FakeDesktopSettings desktop;
+
+    struct Row
+    {
+        const char *name;
+        bool installed;
+        std::optional<bool> dark;
+        std::optional<bool> noAnimations;
+        Theme::Scheme scheme;
+        bool reduceMotion;
+    };
+    const Row rows[] = {
+        {"no source: the palette decides", false, true, true, Theme::Scheme::light, false},
+        {"stated dark", true, true, std::nullopt, Theme::Scheme::dark, false},
+        {"stated light", true, false, false, Theme::Scheme::light, false},
+        {"nothing stated", true, std::nullopt, true, Theme::Scheme::light, true},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        desktop.dark = row.dark;
+        desktop.noAnimations = row.noAnimations;
+        quillo::DesktopSettingsSource::install(row.installed ? &desktop : nullptr);
+        EXPECT_EQ(Theme::scheme(), row.scheme);
+        EXPECT_EQ(quillo::ReduceMotion::isOn(), row.reduceMotion);
+    }
 }
 
 } // namespace

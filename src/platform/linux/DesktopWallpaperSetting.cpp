@@ -11,29 +11,22 @@ namespace quillo {
 
 namespace {
 
-struct SettingKey
-{
-    const char *schema;
-    const char *key;
-    bool darkStyleOnly = false;
-};
-
 // GNOME keeps a second picture for the dark style and shows it only while that style is on; the light
 // picture otherwise, and as the fallback.
-constexpr SettingKey settingKeys[] = {
-    {"org.gnome.desktop.background", "picture-uri-dark", true},
-    {"org.gnome.desktop.background", "picture-uri"},
-    {"org.cinnamon.desktop.background", "picture-uri"},
-    {"org.mate.background", "picture-filename"},
+const QList<DesktopWallpaperSetting::Key> settingKeys = {
+    {QStringLiteral("org.gnome.desktop.background"), QStringLiteral("picture-uri-dark"), true},
+    {QStringLiteral("org.gnome.desktop.background"), QStringLiteral("picture-uri")},
+    {QStringLiteral("org.cinnamon.desktop.background"), QStringLiteral("picture-uri")},
+    {QStringLiteral("org.mate.background"), QStringLiteral("picture-filename")},
 };
 
-constexpr SettingKey colorScheme = {"org.gnome.desktop.interface", "color-scheme"};
+const DesktopWallpaperSetting::Key colorScheme = {QStringLiteral("org.gnome.desktop.interface"),
+                                                  QStringLiteral("color-scheme")};
 
-std::optional<QByteArray> gsettingsValue(const QString &program, const SettingKey &setting)
+std::optional<QByteArray> gsettingsValue(const QString &program, const DesktopWallpaperSetting::Key &setting)
 {
     QProcess process;
-    process.start(program, {QStringLiteral("get"), QString::fromLatin1(setting.schema),
-                            QString::fromLatin1(setting.key)});
+    process.start(program, {QStringLiteral("get"), setting.schema, setting.key});
     // gsettings answers from dconf in milliseconds; a hung bus must not hold a capture up.
     if (!process.waitForFinished(2000)) {
         process.kill();
@@ -47,22 +40,38 @@ std::optional<QByteArray> gsettingsValue(const QString &program, const SettingKe
 
 } // namespace
 
-std::optional<QString> DesktopWallpaperSetting::currentFile()
+const QList<DesktopWallpaperSetting::Key> &DesktopWallpaperSetting::keys()
 {
-    const QString program = QStandardPaths::findExecutable(QStringLiteral("gsettings"));
-    if (program.isEmpty())
-        return std::nullopt;
-    const auto scheme = gsettingsValue(program, colorScheme);
+    return settingKeys;
+}
+
+const DesktopWallpaperSetting::Key &DesktopWallpaperSetting::colorSchemeKey()
+{
+    return colorScheme;
+}
+
+std::optional<QString>
+DesktopWallpaperSetting::choose(const std::function<std::optional<QByteArray>(const Key &)> &value)
+{
+    const auto scheme = value(colorScheme);
     const bool darkStyle = scheme && scheme->trimmed() == "'prefer-dark'";
-    for (const SettingKey &setting : settingKeys) {
+    for (const Key &setting : settingKeys) {
         if (setting.darkStyleOnly && !darkStyle)
             continue;
-        const auto output = gsettingsValue(program, setting);
+        const auto output = value(setting);
         const auto path = output ? pathFromGsettingsValue(*output) : std::nullopt;
         if (path && QFileInfo(*path).isFile())
             return path;
     }
     return std::nullopt;
+}
+
+std::optional<QString> DesktopWallpaperSetting::currentFile()
+{
+    const QString program = QStandardPaths::findExecutable(QStringLiteral("gsettings"));
+    if (program.isEmpty())
+        return std::nullopt;
+    return choose([&program](const Key &key) { return gsettingsValue(program, key); });
 }
 
 std::optional<QString> DesktopWallpaperSetting::pathFromGsettingsValue(const QByteArray &output)

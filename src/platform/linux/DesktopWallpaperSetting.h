@@ -3,7 +3,10 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
+
+#include <functional>
 
 #include <optional>
 
@@ -14,7 +17,22 @@ namespace quillo {
 class DesktopWallpaperSetting
 {
 public:
-    // An existing picture file, or none when no known desktop names one (or gsettings is missing).
+    struct Key
+    {
+        QString schema;
+        QString key;
+        bool darkStyleOnly = false;
+    };
+
+    // The keys that may name the picture, in order of preference, and the style key that decides
+    // whether the dark picture counts.
+    static const QList<Key> &keys();
+    static const Key &colorSchemeKey();
+    // An existing picture file named by one of keys(), given what gsettings prints for a key (none when
+    // it failed).
+    static std::optional<QString> choose(const std::function<std::optional<QByteArray>(const Key &)> &value);
+    // The same read synchronously with gsettings, for callers off the interface thread; none when no
+    // known desktop names one (or gsettings is missing).
     static std::optional<QString> currentFile();
     // Turns one value as gsettings prints it ('file:///a%20b.jpg', '/a b.jpg', '') into a local path.
     static std::optional<QString> pathFromGsettingsValue(const QByteArray &output);

@@ -1,13 +1,21 @@
 // SPDX-FileCopyrightText: Quillo contributors
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/linux/CanberraSoundPlayer.h"
+#include "platform/linux/DesktopEnvironment.h"
 #include "platform/linux/DesktopWallpaperSetting.h"
+#include "platform/linux/LinuxDesktopSettings.h"
 
+#include <QDir>
 #include <QFile>
+#include <QSaveFile>
 #include <QScopeGuard>
+#include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace quillo {
 namespace {
@@ -83,6 +91,224 @@ TEST(DesktopWallpaperSettingTest, DarkPictureOnlyWithTheDarkStyle)
         file.write(row.scheme);
         file.close();
         EXPECT_EQ(DesktopWallpaperSetting::currentFile(), row.picture);
+    }
+}
+
+using Desktop = DesktopSettingsSource::Desktop;
+
+TEST(DesktopEnvironmentTest, OneDetectionForEverySession)
+{
+    struct Row
+    {
+        const char *name;
+        QStringList variables;
+        Desktop desktop;
+    };
+    const Row rows[] = {
+        {"GNOME", {"XDG_CURRENT_DESKTOP=GNOME"}, Desktop::gnome},
+        {"Ubuntu's GNOME", {"XDG_CURRENT_DESKTOP=ubuntu:GNOME"}, Desktop::gnome},
+        {"Unity", {"XDG_CURRENT_DESKTOP=Unity"}, Desktop::gnome},
+        {"Plasma", {"XDG_CURRENT_DESKTOP=KDE"}, Desktop::kde},
+        {"Xfce", {"XDG_CURRENT_DESKTOP=XFCE", "DESKTOP_SESSION=gnome"}, Desktop::other},
+        {"MATE", {"XDG_CURRENT_DESKTOP=MATE"}, Desktop::other},
+        {"Cinnamon", {"XDG_CURRENT_DESKTOP=X-Cinnamon"}, Desktop::other},
+        {"i3", {"XDG_CURRENT_DESKTOP=i3"}, Desktop::other},
+        {"only a session name", {"DESKTOP_SESSION=plasma"}, Desktop::kde},
+        {"only GNOME's session name", {"DESKTOP_SESSION=gnome-xorg"}, Desktop::gnome},
+        {"an older KDE", {"KDE_FULL_SESSION=true"}, Desktop::kde},
+        {"an older GNOME", {"GNOME_DESKTOP_SESSION_ID=this-is-deprecated"}, Desktop::gnome},
+        {"a bare window manager", {}, Desktop::other},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        QProcessEnvironment environment(QProcessEnvironment::InheritFromParent);
+        environment.clear();
+        for (const QString &variable : row.variables)
+            environment.insert(variable.section(QLatin1Char('='), 0, 0),
+                               variable.section(QLatin1Char('='), 1));
+        EXPECT_EQ(DesktopEnvironment::detect(environment), row.desktop);
+    }
+}
+
+TEST(LinuxDesktopSettingsTest, ReadsTheToolsValues)
+{
+    struct Row
+    {
+        const char *text;
+        std::optional<bool> (*parse)(const QString &);
+        std::optional<bool> value;
+    };
+    const Row rows[] = {
+        {"false\n", &LinuxDesktopSettings::parseGnomeEnableAnimations, true},
+        {"true", &LinuxDesktopSettings::parseGnomeEnableAnimations, false},
+        {"", &LinuxDesktopSettings::parseGnomeEnableAnimations, std::nullopt},
+        {"'prefer-dark'\n", &LinuxDesktopSettings::parseGnomeColorScheme, true},
+        {"'prefer-light'", &LinuxDesktopSettings::parseGnomeColorScheme, false},
+        {"'default'", &LinuxDesktopSettings::parseGnomeColorScheme, std::nullopt},
+        {"0", &LinuxDesktopSettings::parseKdeAnimationFactor, true},
+        {"0.5", &LinuxDesktopSettings::parseKdeAnimationFactor, false},
+        {"fast", &LinuxDesktopSettings::parseKdeAnimationFactor, std::nullopt},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.text);
+        EXPECT_EQ(row.parse(QString::fromUtf8(row.text)), row.value);
+    }
+}
+
+bool writeAtomically(const QString &path, const QByteArray &bytes)
+{
+    // Desktops replace their stores by rename, which drops a plain file watch.
+    QSaveFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
+}
+
+// A stand-in for gsettings that answers from files in its folder and notes every start.
+class FakeGnomeDesktop
+{
+public:
+    FakeGnomeDesktop()
+    {
+        m_program = m_dir.filePath(QStringLiteral("gsettings"));
+        const QByteArray folder = m_dir.path().toUtf8();
+        const QByteArray script = "#!/bin/sh\n"
+                                  "echo \"$*\" >> '" +
+                                  folder +
+                                  "/calls'\n"
+                                  "case \"$*\" in\n"
+                                  "'get org.gnome.desktop.interface color-scheme') cat '" +
+                                  folder +
+                                  "/scheme' ;;\n"
+                                  "'get org.gnome.desktop.interface enable-animations') cat '" +
+                                  folder +
+                                  "/animations' ;;\n"
+                                  "'get org.gnome.desktop.background picture-uri') echo \"'file://" +
+                                  folder +
+                                  "/light.png'\" ;;\n"
+                                  "'get org.gnome.desktop.background picture-uri-dark') echo \"'file://" +
+                                  folder +
+                                  "/dark.png'\" ;;\n"
+                                  "*) exit 1 ;;\n"
+                                  "esac\n";
+        writeAtomically(m_program, script);
+        QFile::setPermissions(m_program, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        writeAtomically(m_dir.filePath(QStringLiteral("light.png")), "light");
+        writeAtomically(m_dir.filePath(QStringLiteral("dark.png")), "dark");
+        QDir().mkpath(configFolder() + QStringLiteral("/dconf"));
+    }
+
+    LinuxDesktopSettings::Sources sources() const { return {Desktop::gnome, m_program, configFolder()}; }
+    QString configFolder() const { return m_dir.filePath(QStringLiteral("config")); }
+    QString file(const char *name) const { return m_dir.filePath(QLatin1String(name)); }
+    // gsettings writes through dconf, which replaces its database file.
+    bool set(const char *name, const QByteArray &value)
+    {
+        return writeAtomically(file(name), value) &&
+               writeAtomically(configFolder() + QStringLiteral("/dconf/user"),
+                               QByteArray::number(++m_generation));
+    }
+    qsizetype starts() const
+    {
+        QFile calls(file("calls"));
+        return calls.open(QIODevice::ReadOnly) ? calls.readAll().count('\n') : 0;
+    }
+
+private:
+    QTemporaryDir m_dir;
+    QString m_program;
+    int m_generation = 0;
+};
+
+TEST(LinuxDesktopSettingsTest, ReadsOnceThenAgainOnlyWhenTheDesktopsStoreChanges)
+{
+    FakeGnomeDesktop gnome;
+    ASSERT_TRUE(gnome.set("scheme", "'prefer-dark'\n"));
+    ASSERT_TRUE(gnome.set("animations", "false\n"));
+    LinuxDesktopSettings desktop(gnome.sources());
+    QSignalSpy changed(&desktop, &LinuxDesktopSettings::changed);
+    QSignalSpy read(&desktop, &LinuxDesktopSettings::readFinished);
+    QSignalSpy ready(&desktop, &LinuxDesktopSettings::ready);
+    EXPECT_EQ(desktop.prefersDarkScheme(), std::nullopt) << "nothing is known before the first read";
+    EXPECT_FALSE(desktop.isReady());
+    desktop.start();
+    ASSERT_TRUE(read.wait());
+    EXPECT_TRUE(desktop.isReady());
+    EXPECT_EQ(changed.count(), 1);
+    EXPECT_EQ(desktop.prefersDarkScheme(), true);
+    EXPECT_EQ(desktop.animationsDisabled(), true);
+    EXPECT_EQ(desktop.wallpaperFile(), gnome.file("dark.png"));
+    const qsizetype oneRead = gnome.starts();
+    ASSERT_GT(oneRead, 0);
+    for (int i = 0; i < 10; ++i) {
+        EXPECT_EQ(desktop.prefersDarkScheme(), true);
+        QCoreApplication::processEvents();
+    }
+    EXPECT_EQ(gnome.starts(), oneRead) << "answers come from the cache";
+
+    ASSERT_TRUE(gnome.set("scheme", "'prefer-light'\n"));
+    ASSERT_TRUE(changed.wait());
+    EXPECT_EQ(desktop.prefersDarkScheme(), false);
+    EXPECT_EQ(desktop.wallpaperFile(), gnome.file("light.png"));
+    EXPECT_EQ(desktop.animationsDisabled(), true);
+
+    // A store write that changes none of our answers is a read but no change.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return read.count() == 2; }));
+    ASSERT_TRUE(gnome.set("unrelated", "1"));
+    ASSERT_TRUE(read.wait());
+    EXPECT_EQ(changed.count(), 2);
+
+    // A key that disappears (schema removed) becomes "not stated" again.
+    ASSERT_TRUE(QFile::remove(gnome.file("animations")));
+    ASSERT_TRUE(gnome.set("unrelated", "2"));
+    ASSERT_TRUE(changed.wait());
+    EXPECT_EQ(desktop.animationsDisabled(), std::nullopt);
+    EXPECT_EQ(ready.count(), 1) << "ready follows the first read only";
+}
+
+TEST(LinuxDesktopSettingsTest, KdeFilesAreWatchedThroughTheirReplacement)
+{
+    QTemporaryDir config;
+    const QString shortcuts = config.filePath(QStringLiteral("kglobalshortcutsrc"));
+    const QString globals = config.filePath(QStringLiteral("kdeglobals"));
+    ASSERT_TRUE(writeAtomically(globals, "[KDE]\nAnimationDurationFactor=0\n"));
+    ASSERT_TRUE(writeAtomically(shortcuts,
+                                "[org.kde.spectacle.desktop]\n"
+                                "RectangularRegionScreenShot=Meta+Shift+Print,Meta+Shift+Print,Region\n"));
+    LinuxDesktopSettings desktop({Desktop::kde, QString(), config.path()});
+    QSignalSpy changed(&desktop, &LinuxDesktopSettings::changed);
+    desktop.start();
+    ASSERT_TRUE(changed.wait());
+    EXPECT_EQ(desktop.animationsDisabled(), true);
+    EXPECT_EQ(desktop.prefersDarkScheme(), std::nullopt) << "KDE's colours reach Qt's palette directly";
+    ASSERT_TRUE(desktop.screenshotShortcuts());
+    EXPECT_TRUE(desktop.screenshotShortcuts()->contains(30));
+
+    struct Step
+    {
+        const char *name;
+        std::function<bool()> change;
+        std::function<void()> check;
+    };
+    const Step steps[] = {
+        {"region shortcut removed",
+         [&] {
+             return writeAtomically(shortcuts, "[org.kde.spectacle.desktop]\n_launch=Print,Print,Launch\n");
+         },
+         [&] {
+             ASSERT_TRUE(desktop.screenshotShortcuts());
+             EXPECT_FALSE(desktop.screenshotShortcuts()->contains(30));
+             EXPECT_TRUE(desktop.screenshotShortcuts()->contains(184));
+         }},
+        {"animations back on", [&] { return writeAtomically(globals, "[KDE]\nAnimationDurationFactor=1\n"); },
+         [&] { EXPECT_EQ(desktop.animationsDisabled(), false); }},
+        {"shortcut file gone: a table that cannot be read", [&] { return QFile::remove(shortcuts); },
+         [&] { EXPECT_EQ(desktop.screenshotShortcuts(), std::nullopt); }},
+    };
+    for (const Step &step : steps) {
+        SCOPED_TRACE(step.name);
+        const qsizetype before = changed.count();
+        ASSERT_TRUE(step.change());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return changed.count() > before; }));
+        step.check();
     }
 }
 

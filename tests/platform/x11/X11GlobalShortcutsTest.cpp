@@ -129,8 +129,7 @@ TEST_F(X11GlobalShortcutsTest, KeysAnotherClientHoldsAreRefusedAndReported)
     m_shortcuts.setBinding(Hotkeys::captureWindow(), keys);
     ASSERT_EQ(refused.count(), 1);
     EXPECT_TRUE(m_shortcuts.isRefused(Hotkeys::captureWindow()));
-    const SystemShortcutChecker checker(m_shortcuts, [] { return std::optional(DesktopShortcutTable()); },
-                                        [] { return QStringList(); });
+    const SystemShortcutChecker checker(m_shortcuts, nullptr, [] { return QStringList(); });
     EXPECT_TRUE(checker.hasConflict());
 
     // Once the other program lets go, resuming takes the keys.
@@ -145,8 +144,7 @@ TEST_F(X11GlobalShortcutsTest, KeysAnotherClientHoldsAreRefusedAndReported)
 
 TEST_F(X11GlobalShortcutsTest, ARecorderBindsTheUnshiftedKeyWhichThenWorksEverywhere)
 {
-    const SystemShortcutChecker checker(m_shortcuts, [] { return std::optional(DesktopShortcutTable()); },
-                                        [] { return QStringList(); });
+    const SystemShortcutChecker checker(m_shortcuts, nullptr, [] { return QStringList(); });
     ShortcutRecorder recorder(m_shortcuts, checker, Hotkeys::captureWindow());
     recorder.show();
     recorder.activateWindow();

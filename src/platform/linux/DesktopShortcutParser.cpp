@@ -1,6 +1,6 @@
 // SPDX-FileCopyrightText: Quillo contributors
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "shell/DesktopShortcutTable.h"
+#include "platform/linux/DesktopShortcutParser.h"
 
 #include <QHash>
 #include <QKeySequence>
@@ -159,21 +159,7 @@ QStringList kdeFields(const QString &value)
 
 } // namespace
 
-void DesktopShortcutTable::add(int id, const QList<KeyChord> &bindings)
-{
-    Entry &entry = m_entries[id];
-    for (const KeyChord &chord : bindings) {
-        if (!entry.bindings.contains(chord))
-            entry.bindings.append(chord);
-    }
-}
-
-void DesktopShortcutTable::addUnreadable(int id)
-{
-    m_entries[id].unreadable = true;
-}
-
-std::optional<QStringList> DesktopShortcutTable::parseGVariantStrings(const QString &text)
+std::optional<QStringList> DesktopShortcutParser::parseGVariantStrings(const QString &text)
 {
     QString rest = text.trimmed();
     if (rest.startsWith(QLatin1String("@as ")))
@@ -223,7 +209,7 @@ std::optional<QStringList> DesktopShortcutTable::parseGVariantStrings(const QStr
     return strings;
 }
 
-std::optional<KeyChord> DesktopShortcutTable::parseGtkAccelerator(const QString &accelerator)
+std::optional<KeyChord> DesktopShortcutParser::parseGtkAccelerator(const QString &accelerator)
 {
     Qt::KeyboardModifiers modifiers;
     QString rest = accelerator.trimmed();
@@ -243,7 +229,7 @@ std::optional<KeyChord> DesktopShortcutTable::parseGtkAccelerator(const QString 
     return KeyChord::fromKey(*key, modifiers);
 }
 
-std::optional<KeyChord> DesktopShortcutTable::parseKdeShortcut(const QString &shortcut)
+std::optional<KeyChord> DesktopShortcutParser::parseKdeShortcut(const QString &shortcut)
 {
     const QString text = shortcut.trimmed();
     if (text.isEmpty() || text.compare(QLatin1String("none"), Qt::CaseInsensitive) == 0)
@@ -255,7 +241,7 @@ std::optional<KeyChord> DesktopShortcutTable::parseKdeShortcut(const QString &sh
     return KeyChord::fromKey(combination.key(), combination.keyboardModifiers());
 }
 
-DesktopShortcutTable DesktopShortcutTable::fromGsettings(const QString &output)
+DesktopShortcutTable DesktopShortcutParser::fromGsettings(const QString &output)
 {
     DesktopShortcutTable table;
     const QStringList lines = output.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
@@ -272,12 +258,12 @@ DesktopShortcutTable DesktopShortcutTable::fromGsettings(const QString &output)
         if (!strings)
             table.addUnreadable(*id);
         else
-            table.add(*id, chords(*strings, &parseGtkAccelerator));
+            table.add(*id, chords(*strings, &DesktopShortcutParser::parseGtkAccelerator));
     }
     return table;
 }
 
-DesktopShortcutTable DesktopShortcutTable::fromKglobalshortcutsrc(const QString &text)
+DesktopShortcutTable DesktopShortcutParser::fromKglobalshortcutsrc(const QString &text)
 {
     DesktopShortcutTable table;
     QString group;
@@ -298,7 +284,8 @@ DesktopShortcutTable DesktopShortcutTable::fromKglobalshortcutsrc(const QString 
         // KConfig writes as the two characters "\t".
         QString active = kdeFields(line.mid(equals + 1)).constFirst();
         active.replace(QLatin1String("\\t"), QLatin1String("\t"));
-        table.add(*id, chords(active.split(QLatin1Char('\t'), Qt::SkipEmptyParts), &parseKdeShortcut));
+        table.add(*id, chords(active.split(QLatin1Char('\t'), Qt::SkipEmptyParts),
+                              &DesktopShortcutParser::parseKdeShortcut));
     }
     return table;
 }
