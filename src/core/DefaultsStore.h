@@ -15,11 +15,11 @@
 
 namespace quillo {
 
-// A typed key-value store over one JSON settings file. The file is read once, at construction. Reads never touch
-// the disk and see every change at once. Changes are written behind: the first unsaved change starts a short
-// timer, and one atomic replacement of the file then saves it with every change made meanwhile. Pending changes
-// are also written by flush(), when the application is about to quit, and by the destructor. A write that fails
-// keeps them pending for the next change or flush. Main thread only.
+// A typed key-value store over one JSON settings file. The file is read once, at construction. Reads never
+// touch the disk and see every change at once. Changes are written behind: the first unsaved change starts a
+// short timer, and one atomic replacement of the file then saves it with every change made meanwhile. Pending
+// changes are also written by flush(), when the application is about to quit, and by the destructor. A write
+// that fails keeps them pending for the next change or flush. Main thread only.
 //
 // A missing file starts empty. A file that cannot be parsed as a JSON object starts empty too, and is first
 // moved aside to "<file>.bad" so that the next write cannot destroy it; when it cannot be moved, the store
@@ -59,8 +59,8 @@ public:
     void setValue(QStringView key, const QJsonValue &value);
     void remove(QStringView key);
 
-    // Writes the pending changes now. True when nothing is left pending; false (and a line on stderr) when the
-    // file could not be written, and the changes stay pending.
+    // Writes the pending changes now. True when nothing is left pending; false (and a line on stderr) when
+    // the file could not be written, and the changes stay pending.
     bool flush();
     bool hasPendingChanges() const { return m_pending; }
 

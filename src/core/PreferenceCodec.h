@@ -14,11 +14,11 @@
 #include <optional>
 #include <type_traits>
 
-// How a setting's value is read from and written to the settings store, chosen by its type. A missing key gives
-// the default. Wrong-kind values follow the store's typed reads; in addition a colour outside the unsigned
-// 32-bit range, an enumeration label that is not one of its type's labels, and a colour list with one element
-// that is not a colour give the default. A list of records skips (and logs) each record that does not decode;
-// a record that does not decode is none.
+// How a setting's value is read from and written to the settings store, chosen by its type. A missing key
+// gives the default. Wrong-kind values follow the store's typed reads; in addition a colour outside the
+// unsigned 32-bit range, an enumeration label that is not one of its type's labels, and a colour list with
+// one element that is not a colour give the default. A list of records skips (and logs) each record that does
+// not decode; a record that does not decode is none.
 namespace quillo::PreferenceCodec {
 
 bool readBool(const DefaultsStore &store, QStringView key, bool fallback);

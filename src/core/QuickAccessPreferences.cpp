@@ -4,7 +4,8 @@
 
 namespace quillo {
 
-QuickAccessPreferences::QuickAccessPreferences(DefaultsStore &store, QObject *parent) : PreferenceGroup(store, parent)
+QuickAccessPreferences::QuickAccessPreferences(DefaultsStore &store, QObject *parent)
+    : PreferenceGroup(store, parent)
 {
     loadTable();
 }

@@ -4,7 +4,8 @@
 
 namespace quillo {
 
-RecordingPreferences::RecordingPreferences(DefaultsStore &store, QObject *parent) : PreferenceGroup(store, parent)
+RecordingPreferences::RecordingPreferences(DefaultsStore &store, QObject *parent)
+    : PreferenceGroup(store, parent)
 {
     loadTable();
 }

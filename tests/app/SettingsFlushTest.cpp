@@ -1,8 +1,8 @@
 // SPDX-FileCopyrightText: Quillo contributors
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Settings written behind a timer still reach the disk when the process is asked to end: on a termination signal
-// (wired as main.cpp wires it) and at quit, both before the write delay has passed. Its own program, because
-// the quit case ends the application's event loop.
+// Settings written behind a timer still reach the disk when the process is asked to end: on a termination
+// signal (wired as main.cpp wires it) and at quit, both before the write delay has passed. Its own program,
+// because the quit case ends the application's event loop.
 #include "core/DefaultsStore.h"
 #include "core/Preferences.h"
 #include "platform/linux/TerminationSignals.h"
@@ -47,7 +47,8 @@ void expectOnDisk(Preferences &prefs, const QString &path)
     ASSERT_EQ(found.size(), expected.size());
     for (qsizetype i = 0; i < expected.size(); ++i) {
         SCOPED_TRACE(expected[i].property);
-        EXPECT_EQ(found[i].group->property(found[i].property), expected[i].group->property(expected[i].property));
+        EXPECT_EQ(found[i].group->property(found[i].property),
+                  expected[i].group->property(expected[i].property));
     }
     EXPECT_EQ(again.capture().fileFormat(), FileFormat::heic);
 }

@@ -1,8 +1,8 @@
 // SPDX-FileCopyrightText: Quillo contributors
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/Preferences.h"
-#include "core/DefaultsStore.h"
 #include "SettingsFile.h"
+#include "core/DefaultsStore.h"
 
 #include <QJsonArray>
 #include <QMetaProperty>
@@ -507,7 +507,8 @@ TEST_F(PreferencesTest, recordListsSkipOnlyTheBadRecords)
     ASSERT_EQ(prefs.capture().filingRules().size(), 2);
     EXPECT_EQ(prefs.capture().filingRules().at(0).toJson(), j(ruleJson).toObject());
     EXPECT_EQ(prefs.capture().filingRules().at(1).toJson(), secondRule);
-    EXPECT_EQ(prefs.backgrounds().savedBackgroundPresets(), (QList<BackgroundPresetData>{customPreset(), second}));
+    EXPECT_EQ(prefs.backgrounds().savedBackgroundPresets(),
+              (QList<BackgroundPresetData>{customPreset(), second}));
     EXPECT_NE(log.find("Quillo"), std::string::npos);
     EXPECT_NE(log.find("Terminal"), std::string::npos) << "the skipped rule is logged whole: " << log;
 
