@@ -2,11 +2,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "annotation/EditorSettings.h"
 
-#include "core/Preferences.h"
+#include "core/EditorPreferences.h"
 
 namespace quillo {
 
-EditorSettings EditorSettings::from(const Preferences &preferences)
+EditorSettings EditorSettings::from(const EditorPreferences &preferences)
 {
     EditorSettings settings;
     settings.rememberLastTool = preferences.rememberLastTool();

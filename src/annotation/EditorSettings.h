@@ -12,7 +12,7 @@
 
 namespace quillo {
 
-class Preferences;
+class EditorPreferences;
 
 // The settings an editor document reads, as a plain snapshot. The creation values are read once; the
 // editor hands the document a fresh snapshot when autoExpandCanvas or a drawing setting changes.
@@ -29,7 +29,7 @@ struct EditorSettings
     bool autoExpandCanvas = true;
     AnnotationGeometry::Settings render;
 
-    static EditorSettings from(const Preferences &preferences);
+    static EditorSettings from(const EditorPreferences &preferences);
 };
 
 } // namespace quillo

@@ -70,7 +70,7 @@ AppServices::AppServices(Platform platform, NeighbourServices neighbours, QObjec
 {
     Q_ASSERT(m_platform.store && m_platform.permissions && m_platform.loginItem && m_platform.scheduler);
     m_prefs = std::make_unique<Preferences>(*m_platform.store);
-    m_prefs->setLoginItemUpdater([this](bool wanted) { LoginItem::update(*m_platform.loginItem, wanted); });
+    m_prefs->general().setLoginItemUpdater([this](bool wanted) { LoginItem::update(*m_platform.loginItem, wanted); });
 
     PermissionManager::Hooks permissionHooks;
     permissionHooks.requestQuit = [this] { requestQuit(); };
@@ -97,7 +97,7 @@ AppServices::AppServices(Platform platform, NeighbourServices neighbours, QObjec
     m_statusItem = std::make_unique<StatusItemController>(*m_shortcuts, *m_permissions, *m_platform.scheduler,
                                                           statusHooks);
 
-    m_updater = std::make_unique<Updater>(m_platform.updates, *m_prefs, *m_platform.scheduler,
+    m_updater = std::make_unique<Updater>(m_platform.updates, m_prefs->general(), *m_platform.scheduler,
                                           [this] { return isIdle(); });
     m_permissionWasGranted = m_permissions->screenRecording();
 }
@@ -111,7 +111,7 @@ AppServices::~AppServices()
 
 void AppServices::didFinishLaunching()
 {
-    if (m_prefs->showMenuIcon())
+    if (m_prefs->general().showMenuIcon())
         m_statusItem->install();
     registerHotKeys();
     if (m_neighbours.startWallpaper)
@@ -173,15 +173,15 @@ void AppServices::permissionChanged()
 void AppServices::syncLoginItem()
 {
     if (!m_platform.store->contains(PreferenceKeys::launchAtLogin))
-        m_prefs->setLaunchAtLogin(true);
-    m_prefs->syncLaunchAtLogin(LoginItem::isEnabled(*m_platform.loginItem));
+        m_prefs->general().setLaunchAtLogin(true);
+    m_prefs->general().syncLaunchAtLogin(LoginItem::isEnabled(*m_platform.loginItem));
 }
 
 void AppServices::chooseFirstWindow()
 {
     FirstWindow::Inputs inputs;
     inputs.resumeStep = m_platform.store->jsonValue(resumeStepKey);
-    inputs.onboardingDone = m_prefs->onboardingDone();
+    inputs.onboardingDone = m_prefs->general().onboardingDone();
     inputs.screenRecording = m_permissions->screenRecording();
     inputs.accessibility = m_permissions->accessibility();
     // Reading the desktop's table costs a process start; only the case that uses it asks.
@@ -211,7 +211,7 @@ void AppServices::chooseFirstWindow()
 
 void AppServices::onboardingFinished()
 {
-    m_prefs->setOnboardingDone(true);
+    m_prefs->general().setOnboardingDone(true);
     m_platform.store->remove(resumeStepKey);
 }
 
@@ -481,7 +481,7 @@ StatusMenuModel::State AppServices::menuState() const
     state.recordingGIF = callOr(m_neighbours.isRecordingGIF, false);
     state.recordingPaused = callOr(m_neighbours.isRecordingPaused, false);
     state.elapsedText = m_neighbours.elapsedText ? m_neighbours.elapsedText() : std::nullopt;
-    state.hideDesktopIcons = m_prefs->hideDesktopIcons();
+    state.hideDesktopIcons = m_prefs->capture().hideDesktopIcons();
     state.hasLastCaptureFile = m_lastCaptureFile.has_value();
     state.hasRecentlyClosed = callOr(m_neighbours.hasRecentlyClosed, false);
     state.hasLastResult = m_neighbours.lastResult && m_neighbours.lastResult() != nullptr;
@@ -520,7 +520,7 @@ void AppServices::runMenuCommand(StatusMenuModel::Command command)
             m_neighbours.togglePauseRecording();
         break;
     case Command::hideDesktopIcons:
-        m_prefs->setHideDesktopIcons(!m_prefs->hideDesktopIcons());
+        m_prefs->capture().setHideDesktopIcons(!m_prefs->capture().hideDesktopIcons());
         break;
     case Command::openLastCapture:
         if (m_lastCaptureFile)

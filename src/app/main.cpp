@@ -169,6 +169,8 @@ int main(int argc, char **argv)
 
     // The system's termination request takes the same path as Quit (editors with unsaved changes ask first).
     TerminationSignals termination;
+    // Saved at once: the session may end before Quit completes (an editor with unsaved changes asks first).
+    QObject::connect(&termination, &TerminationSignals::terminationRequested, &store, &DefaultsStore::flush);
     QObject::connect(&termination, &TerminationSignals::terminationRequested, &services,
                      [&services](int) { services.requestQuit(); });
 

@@ -2,7 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "capture/CaptureSounds.h"
 
-#include "core/Preferences.h"
+#include "core/CapturePreferences.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -36,7 +36,7 @@ QStringList candidatesFor(ShutterSound sound)
 
 } // namespace
 
-CaptureSounds::CaptureSounds(SoundPlayer &player, const Preferences &preferences, QStringList dataDirs)
+CaptureSounds::CaptureSounds(SoundPlayer &player, const CapturePreferences &preferences, QStringList dataDirs)
     : m_player(player), m_preferences(preferences), m_dataDirs(std::move(dataDirs))
 {
 }

@@ -11,7 +11,7 @@
 
 namespace quillo {
 
-class Preferences;
+class CapturePreferences;
 
 // The one place that plays sound files: the capture (shutter) sound chosen in the settings, its
 // preview, and the recorder's sounds. Each file is loaded once and replayed; a replay restarts it
@@ -21,7 +21,7 @@ class CaptureSounds
 public:
     // dataDirs: where sound themes and our own sounds are looked up, in order (the XDG data folders
     // and the one next to the executable unless a test passes its own).
-    CaptureSounds(SoundPlayer &player, const Preferences &preferences,
+    CaptureSounds(SoundPlayer &player, const CapturePreferences &preferences,
                   QStringList dataDirs = defaultDataDirs());
 
     static QStringList defaultDataDirs();
@@ -39,7 +39,7 @@ private:
     QString locate(const QStringList &candidates) const;
 
     SoundPlayer &m_player;
-    const Preferences &m_preferences;
+    const CapturePreferences &m_preferences;
     QStringList m_dataDirs;
     QHash<QString, SoundPlayer::SoundId> m_cache;
 };

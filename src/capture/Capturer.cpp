@@ -3,7 +3,7 @@
 #include "capture/Capturer.h"
 
 #include "imaging/ImageOps.h"
-#include "core/Preferences.h"
+#include "core/CapturePreferences.h"
 #include "capture/ScreenCatalog.h"
 #include "imaging/WindowShadow.h"
 
@@ -36,14 +36,14 @@ CaptureFailure fromGrab(const ScreenGrabError &error)
 
 } // namespace
 
-Capturer::Capturer(ScreenGrabBackend &grabber, WindowListBackend &windowList, const Preferences *preferences,
+Capturer::Capturer(ScreenGrabBackend &grabber, WindowListBackend &windowList, const CapturePreferences *preferences,
                    DisplaySource displays)
     : m_grabber(grabber), m_windowList(windowList), m_preferences(preferences),
       m_displays(displays ? std::move(displays) : DisplaySource(&ScreenCatalog::displays))
 {
 }
 
-Capturer::Options Capturer::options(const Preferences &preferences)
+Capturer::Options Capturer::options(const CapturePreferences &preferences)
 {
     return {preferences.showCursor(), preferences.hideDesktopIcons(), preferences.colorProfile()};
 }

@@ -18,7 +18,7 @@
 
 namespace quillo {
 
-class Preferences;
+class CapturePreferences;
 
 // Still images of displays, areas and windows for every capture, through the platform's screen-grab
 // and window-list backends. Holds no state besides them: settings are read once per capture.
@@ -55,9 +55,9 @@ public:
     // preferences may be null: the defaults apply (no pointer, icons shown, sRGB). displays lists the
     // attached displays (the display catalogue unless a test passes its own).
     Capturer(ScreenGrabBackend &grabber, WindowListBackend &windowList,
-             const Preferences *preferences = nullptr, DisplaySource displays = {});
+             const CapturePreferences *preferences = nullptr, DisplaySource displays = {});
 
-    static Options options(const Preferences &preferences);
+    static Options options(const CapturePreferences &preferences);
     Options currentOptions() const;
 
     void shareableContent(const CaptureCompletion<Content> &done);
@@ -100,7 +100,7 @@ private:
 
     ScreenGrabBackend &m_grabber;
     WindowListBackend &m_windowList;
-    const Preferences *m_preferences;
+    const CapturePreferences *m_preferences;
     DisplaySource m_displays;
 };
 

@@ -3,7 +3,7 @@
 #include "capture/ExportFileNaming.h"
 
 #include "core/FreeNameReservation.h"
-#include "core/Preferences.h"
+#include "core/CapturePreferences.h"
 
 #include <QLocale>
 
@@ -100,7 +100,7 @@ QString makeFileName(const NamingSettings &settings, const QDateTime &date, cons
     return fitted(base, tail, maxFileNameBytes - numberingRoomBytes);
 }
 
-QString makeFileName(const Preferences &preferences, const QDateTime &date, const std::optional<QString> &appName,
+QString makeFileName(const CapturePreferences &preferences, const QDateTime &date, const std::optional<QString> &appName,
                      bool retina, const QString &extension)
 {
     return makeFileName(NamingSettings{preferences.fileNamePattern(), preferences.retinaSuffix()}, date, appName,

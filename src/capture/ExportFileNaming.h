@@ -11,7 +11,7 @@
 
 namespace quillo {
 
-class Preferences;
+class CapturePreferences;
 
 // The two naming settings, read afresh by each caller.
 struct NamingSettings {
@@ -37,7 +37,7 @@ QString cleanApplicationName(const QString &name);
 // "." + extension; never longer than maxFileNameBytes - numberingRoomBytes bytes.
 QString makeFileName(const NamingSettings &settings, const QDateTime &date, const std::optional<QString> &appName,
                      bool retina, const QString &extension);
-QString makeFileName(const Preferences &preferences, const QDateTime &date, const std::optional<QString> &appName,
+QString makeFileName(const CapturePreferences &preferences, const QDateTime &date, const std::optional<QString> &appName,
                      bool retina, const QString &extension);
 
 // Reserves a free name in folder (fileName, then "base 2.ext", "base 3.ext", ...) by creating it

@@ -4,7 +4,7 @@
 
 #include "core/CaptureResult.h"
 #include "capture/ExportFileNaming.h"
-#include "core/Preferences.h"
+#include "core/CapturePreferences.h"
 
 #include <QDir>
 #include <QLocale>
@@ -48,7 +48,7 @@ bool ruleMatches(const FilingRule &rule, const CaptureResult &result)
 
 } // namespace
 
-FilingSettings FilingSettings::from(const Preferences &preferences)
+FilingSettings FilingSettings::from(const CapturePreferences &preferences)
 {
     return FilingSettings{preferences.filingRules(), preferences.exportLocation(), preferences.fileByApp(),
                           preferences.fileByMonth(), QDir::homePath()};

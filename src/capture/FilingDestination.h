@@ -10,7 +10,7 @@
 namespace quillo {
 
 class CaptureResult;
-class Preferences;
+class CapturePreferences;
 
 // The settings the folder of a saved capture is chosen from, read afresh for each save.
 struct FilingSettings
@@ -21,7 +21,7 @@ struct FilingSettings
     bool fileByMonth = false;
     QString homeFolder; // what a leading "~" of a rule's folder stands for
 
-    static FilingSettings from(const Preferences &preferences);
+    static FilingSettings from(const CapturePreferences &preferences);
 };
 
 // The folder a capture belongs in: the folder of the first enabled rule (with text and a folder) whose

@@ -3,7 +3,7 @@
 #include "capture/FrameProcessor.h"
 
 #include "imaging/ImageOps.h"
-#include "core/Preferences.h"
+#include "core/CapturePreferences.h"
 
 namespace quillo {
 

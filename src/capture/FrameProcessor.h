@@ -6,14 +6,14 @@
 
 namespace quillo {
 
-class Preferences;
+class CapturePreferences;
 
 // Draws the frame hairline around the capture when "frame" is on. A window capture without a background
 // keeps its own edge, and the combined all-displays image is never framed.
 class FrameProcessor : public PostProcessor
 {
 public:
-    explicit FrameProcessor(const Preferences &preferences) : m_preferences(preferences) {}
+    explicit FrameProcessor(const CapturePreferences &preferences) : m_preferences(preferences) {}
 
     QFuture<void> process(const std::shared_ptr<CaptureResult> &result) override;
 
@@ -21,7 +21,7 @@ public:
     static bool appliesTo(const CaptureResult &result);
 
 private:
-    const Preferences &m_preferences;
+    const CapturePreferences &m_preferences;
 };
 
 } // namespace quillo

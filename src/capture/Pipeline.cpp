@@ -8,7 +8,7 @@
 #include "capture/FilingDestination.h"
 #include "capture/FrameProcessor.h"
 #include "capture/NamePrompt.h"
-#include "core/Preferences.h"
+#include "core/CapturePreferences.h"
 #include "core/PrivateTempDir.h"
 #include "capture/ScaleProcessor.h"
 #include "capture/StepSequence.h"
@@ -43,7 +43,7 @@ QFuture<T> tracked(QHash<QUuid, QFuture<T>> &table, const QUuid &id, QFuture<T> 
 
 } // namespace
 
-Pipeline::Pipeline(Preferences &preferences, PipelineServices services, const QString &temporaryFolder,
+Pipeline::Pipeline(CapturePreferences &preferences, PipelineServices services, const QString &temporaryFolder,
                    QObject *parent)
     : QObject(parent), m_preferences(preferences), m_services(std::move(services)),
       m_frame(std::make_shared<FrameProcessor>(preferences)),

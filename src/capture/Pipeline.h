@@ -20,7 +20,7 @@
 namespace quillo {
 
 class ClipboardWriter;
-class Preferences;
+class CapturePreferences;
 
 // What happens to a screenshot after it is taken: the post-processors (automatic redaction, automatic
 // background, frame, scale), then the after-capture actions the user switched on, always in the order
@@ -38,7 +38,7 @@ public:
 
     // temporaryFolder: the private per-user folder for temporary files (PrivateTempDir::defaultPath() in
     // the application).
-    Pipeline(Preferences &preferences, PipelineServices services, const QString &temporaryFolder,
+    Pipeline(CapturePreferences &preferences, PipelineServices services, const QString &temporaryFolder,
              QObject *parent = nullptr);
     ~Pipeline() override;
 
@@ -90,7 +90,7 @@ private:
     void showQuickAccess(const ResultRef &result);
     void openInEditor(const ResultRef &result);
 
-    Preferences &m_preferences;
+    CapturePreferences &m_preferences;
     PipelineServices m_services;
     std::shared_ptr<PostProcessor> m_frame;
     std::shared_ptr<PostProcessor> m_scale;

@@ -3,7 +3,7 @@
 #include "capture/ScaleProcessor.h"
 
 #include "imaging/ImageOps.h"
-#include "core/Preferences.h"
+#include "core/CapturePreferences.h"
 
 #include <cmath>
 

@@ -8,14 +8,14 @@
 
 namespace quillo {
 
-class Preferences;
+class CapturePreferences;
 
 // Reduces a capture of more than one pixel per point to one pixel per point when "retina" is on, keeping
 // the unprocessed original at the same scale as the image.
 class ScaleProcessor : public PostProcessor
 {
 public:
-    explicit ScaleProcessor(const Preferences &preferences) : m_preferences(preferences) {}
+    explicit ScaleProcessor(const CapturePreferences &preferences) : m_preferences(preferences) {}
 
     QFuture<void> process(const std::shared_ptr<CaptureResult> &result) override;
 
@@ -26,7 +26,7 @@ public:
     static void reduceToPoints(CaptureResult &result);
 
 private:
-    const Preferences &m_preferences;
+    const CapturePreferences &m_preferences;
 };
 
 } // namespace quillo

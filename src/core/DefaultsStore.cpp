@@ -4,6 +4,7 @@
 
 #include "core/AtomicFile.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -71,9 +72,19 @@ QString numberText(const QJsonValue &value)
 
 } // namespace
 
-DefaultsStore::DefaultsStore(const QString &path) : m_path(path)
+DefaultsStore::DefaultsStore(const QString &path, QObject *parent) : QObject(parent), m_path(path)
 {
     load();
+    m_writeTimer.setSingleShot(true);
+    m_writeTimer.setInterval(writeDelay);
+    connect(&m_writeTimer, &QTimer::timeout, this, &DefaultsStore::flush);
+    if (QCoreApplication *application = QCoreApplication::instance())
+        connect(application, &QCoreApplication::aboutToQuit, this, &DefaultsStore::flush);
+}
+
+DefaultsStore::~DefaultsStore()
+{
+    flush();
 }
 
 QString DefaultsStore::defaultPath()
@@ -188,18 +199,32 @@ QJsonValue DefaultsStore::jsonValue(QStringView key) const
     return m_values.value(key);
 }
 
-bool DefaultsStore::setValue(QStringView key, const QJsonValue &value)
+void DefaultsStore::setValue(QStringView key, const QJsonValue &value)
 {
     if (value.isUndefined())
         m_values.remove(key);
     else
         m_values.insert(key, value);
-    return save();
+    m_pending = true;
+    if (!m_writeTimer.isActive())
+        m_writeTimer.start();
 }
 
-bool DefaultsStore::remove(QStringView key)
+void DefaultsStore::remove(QStringView key)
 {
-    return setValue(key, QJsonValue(QJsonValue::Undefined));
+    setValue(key, QJsonValue(QJsonValue::Undefined));
+}
+
+bool DefaultsStore::flush()
+{
+    m_writeTimer.stop();
+    if (!m_pending)
+        return true;
+    if (!save())
+        return false;
+    m_pending = false;
+    Q_EMIT written();
+    return true;
 }
 
 bool DefaultsStore::save()

@@ -5,23 +5,35 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QJsonValue>
+#include <QObject>
 #include <QString>
 #include <QStringView>
+#include <QTimer>
 
+#include <chrono>
 #include <optional>
 
 namespace quillo {
 
-// A typed key-value store over one JSON settings file. The file is read once, at construction; every write
-// replaces the file atomically at once. Reads never touch the disk.
+// A typed key-value store over one JSON settings file. The file is read once, at construction. Reads never
+// touch the disk and see every change at once. Changes are written behind: the first unsaved change starts a
+// short timer, and one atomic replacement of the file then saves it with every change made meanwhile. Pending
+// changes are also written by flush(), when the application is about to quit, and by the destructor. A write
+// that fails keeps them pending for the next change or flush. Main thread only.
 //
 // A missing file starts empty. A file that cannot be parsed as a JSON object starts empty too, and is first
 // moved aside to "<file>.bad" so that the next write cannot destroy it; when it cannot be moved, the store
 // keeps working in memory but never writes over it.
-class DefaultsStore
+class DefaultsStore : public QObject
 {
+    Q_OBJECT
+
 public:
-    explicit DefaultsStore(const QString &path);
+    // From the first unsaved change to the write.
+    static constexpr std::chrono::milliseconds writeDelay{300};
+
+    explicit DefaultsStore(const QString &path, QObject *parent = nullptr);
+    ~DefaultsStore() override;
 
     // <generic config folder>/Quillo/settings.json
     static QString defaultPath();
@@ -43,10 +55,18 @@ public:
     // The stored value as it is (Undefined when absent), for keys that hold JSON records natively.
     QJsonValue jsonValue(QStringView key) const;
 
-    // Stores value under key and saves the file; an Undefined value removes the key. The in-memory value
-    // changes even when saving fails; false (and a line on stderr) when the file could not be written.
-    bool setValue(QStringView key, const QJsonValue &value);
-    bool remove(QStringView key);
+    // Stores value under key, to be written shortly; an Undefined value removes the key.
+    void setValue(QStringView key, const QJsonValue &value);
+    void remove(QStringView key);
+
+    // Writes the pending changes now. True when nothing is left pending; false (and a line on stderr) when
+    // the file could not be written, and the changes stay pending.
+    bool flush();
+    bool hasPendingChanges() const { return m_pending; }
+
+Q_SIGNALS:
+    // After each write of the file.
+    void written();
 
 private:
     void load();
@@ -57,6 +77,8 @@ private:
     QJsonObject m_values;
     // False while an unreadable file that could not be moved aside still sits at m_path.
     bool m_writable = true;
+    bool m_pending = false;
+    QTimer m_writeTimer;
 };
 
 } // namespace quillo

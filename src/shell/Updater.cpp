@@ -2,12 +2,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "shell/Updater.h"
 
-#include "core/Preferences.h"
+#include "core/GeneralPreferences.h"
 #include "ui/Scheduler.h"
 
 namespace quillo {
 
-Updater::Updater(UpdateChecker *layer, Preferences &prefs, Scheduler &scheduler, std::function<bool()> isIdle,
+Updater::Updater(UpdateChecker *layer, GeneralPreferences &prefs, Scheduler &scheduler, std::function<bool()> isIdle,
                  QObject *parent)
     : QObject(parent), m_layer(layer), m_prefs(prefs), m_scheduler(scheduler), m_isIdle(std::move(isIdle))
 {
@@ -20,7 +20,7 @@ void Updater::start()
     m_controller = m_layer;
     m_controller->setDelegate(this);
     m_controller->setAutomaticallyDownloadsUpdates(m_prefs.autoUpdate());
-    connect(&m_prefs, &Preferences::autoUpdateChanged, this,
+    connect(&m_prefs, &GeneralPreferences::autoUpdateChanged, this,
             [this] { m_controller->setAutomaticallyDownloadsUpdates(m_prefs.autoUpdate()); });
     m_controller->start();
 }

@@ -10,7 +10,7 @@
 
 namespace quillo {
 
-class Preferences;
+class GeneralPreferences;
 class Scheduler;
 
 // The application's side of updates: starts the update layer with the user's choice of automatic downloads,
@@ -26,7 +26,7 @@ public:
 
     // layer may be null (no release feed in this build): then the updater never starts anything and offers no
     // check. isIdle is the application's idle test.
-    Updater(UpdateChecker *layer, Preferences &prefs, Scheduler &scheduler, std::function<bool()> isIdle,
+    Updater(UpdateChecker *layer, GeneralPreferences &prefs, Scheduler &scheduler, std::function<bool()> isIdle,
             QObject *parent = nullptr);
 
     bool updateAvailable() const { return m_updateAvailable; }
@@ -52,7 +52,7 @@ private:
     void scheduleRetry(quint64 generation);
 
     UpdateChecker *m_layer;
-    Preferences &m_prefs;
+    GeneralPreferences &m_prefs;
     Scheduler &m_scheduler;
     std::function<bool()> m_isIdle;
     bool m_updateAvailable = false;

@@ -170,7 +170,7 @@ TEST_F(ShellFixture, LaunchRunsItsStepsInOrderOnAnEmptyStore)
                                   QStringLiteral("touch"), QStringLiteral("login:register"),
                                   QStringLiteral("onboarding:none")};
     EXPECT_EQ(log, expected);
-    EXPECT_TRUE(services().prefs().launchAtLogin());
+    EXPECT_TRUE(services().prefs().general().launchAtLogin());
     EXPECT_TRUE(m_store->boolValue(PreferenceKeys::launchAtLogin));
     scheduler.advance(5000);
     EXPECT_FALSE(log.contains(QStringLiteral("library-question")));
@@ -189,7 +189,7 @@ TEST_F(ShellFixture, LoginStoredFalseIsOnlySynchronised)
     loginItem.current = LoginItemBackend::Status::enabled; // the user added it elsewhere
     services().didFinishLaunching();
     EXPECT_EQ(loginItem.changes, 0);
-    EXPECT_TRUE(services().prefs().launchAtLogin());
+    EXPECT_TRUE(services().prefs().general().launchAtLogin());
 }
 
 TEST_F(ShellFixture, LoginItemRemovedElsewhereTurnsTheSettingOff)
@@ -197,7 +197,7 @@ TEST_F(ShellFixture, LoginItemRemovedElsewhereTurnsTheSettingOff)
     m_store->setValue(PreferenceKeys::launchAtLogin, true);
     services().didFinishLaunching();
     EXPECT_EQ(loginItem.changes, 0);
-    EXPECT_FALSE(services().prefs().launchAtLogin());
+    EXPECT_FALSE(services().prefs().general().launchAtLogin());
     EXPECT_FALSE(m_store->boolValue(PreferenceKeys::launchAtLogin));
 }
 
@@ -258,7 +258,7 @@ TEST_F(ShellFixture, OnboardingFinishedRecordsItAndForgetsTheResumeStep)
 {
     m_store->setValue(AppServices::resumeStepKey, 2);
     services().onboardingFinished();
-    EXPECT_TRUE(services().prefs().onboardingDone());
+    EXPECT_TRUE(services().prefs().general().onboardingDone());
     EXPECT_FALSE(m_store->contains(AppServices::resumeStepKey));
 }
 

@@ -2,7 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "capture/CaptureSounds.h"
 #include "core/DefaultsStore.h"
-#include "core/Preferences.h"
+#include "core/CapturePreferences.h"
 
 #include <QDir>
 #include <QFile>
@@ -42,7 +42,7 @@ protected:
     {
         ASSERT_TRUE(m_folder.isValid());
         m_store = std::make_unique<DefaultsStore>(m_folder.filePath(QStringLiteral("settings.json")));
-        m_preferences = std::make_unique<Preferences>(*m_store);
+        m_preferences = std::make_unique<CapturePreferences>(*m_store);
         m_theme = m_folder.filePath(QStringLiteral("theme"));
         m_ours = m_folder.filePath(QStringLiteral("ours"));
         install(m_theme, QStringLiteral("sounds/freedesktop/stereo/screen-capture.oga"));
@@ -60,7 +60,7 @@ protected:
 
     QTemporaryDir m_folder;
     std::unique_ptr<DefaultsStore> m_store;
-    std::unique_ptr<Preferences> m_preferences;
+    std::unique_ptr<CapturePreferences> m_preferences;
     QString m_theme, m_ours;
     FakeSoundPlayer m_player;
     std::unique_ptr<CaptureSounds> m_sounds;

@@ -2,7 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/DefaultsStore.h"
 #include "capture/ExportFileNaming.h"
-#include "core/Preferences.h"
+#include "core/CapturePreferences.h"
 
 #include <QDir>
 #include <QFile>
@@ -152,7 +152,7 @@ TEST(ExportFileNaming, ReadsTheSettingsAtEveryCall)
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     DefaultsStore store(dir.filePath("settings.json"));
-    Preferences preferences(store);
+    CapturePreferences preferences(store);
     EXPECT_EQ(makeFileName(preferences, shotTime, {}, true, "jpg"), "Quillo 2025-01-31 at 14.05.09.jpg");
     preferences.setFileNamePattern("{app}-{time}");
     preferences.setRetinaSuffix(true);

@@ -93,9 +93,9 @@ class PipelineTest : public PipelineFixture
 protected:
     void switchOnEveryStep()
     {
-        for (auto setter : {&Preferences::setAfterSave, &Preferences::setAfterCopy,
-                            &Preferences::setAfterUpload, &Preferences::setAfterShowQuickAccess,
-                            &Preferences::setAfterAnnotate, &Preferences::setAfterPin})
+        for (auto setter : {&CapturePreferences::setAfterSave, &CapturePreferences::setAfterCopy,
+                            &CapturePreferences::setAfterUpload, &CapturePreferences::setAfterShowQuickAccess,
+                            &CapturePreferences::setAfterAnnotate, &CapturePreferences::setAfterPin})
             (m_preferences.*setter)(true);
     }
 };

@@ -7,7 +7,7 @@
 #include "capture/NamePrompt.h"
 #include "capture/Pipeline.h"
 #include "capture/PipelineServices.h"
-#include "core/Preferences.h"
+#include "core/CapturePreferences.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -173,9 +173,9 @@ protected:
     {
         m_preferences.setExportLocation(exportFolder());
         for (auto setter :
-             {&Preferences::setAfterSave, &Preferences::setAfterCopy, &Preferences::setAfterUpload,
-              &Preferences::setAfterShowQuickAccess, &Preferences::setAfterAnnotate,
-              &Preferences::setAfterPin, &Preferences::setAskForName})
+             {&CapturePreferences::setAfterSave, &CapturePreferences::setAfterCopy, &CapturePreferences::setAfterUpload,
+              &CapturePreferences::setAfterShowQuickAccess, &CapturePreferences::setAfterAnnotate,
+              &CapturePreferences::setAfterPin, &CapturePreferences::setAskForName})
             (m_preferences.*setter)(false);
         QGuiApplication::clipboard()->setText(QStringLiteral("before"));
     }
@@ -192,7 +192,7 @@ protected:
 
     QTemporaryDir m_dir;
     DefaultsStore m_store;
-    Preferences m_preferences;
+    CapturePreferences m_preferences;
     ServiceLog m_log;
     std::unique_ptr<Pipeline> m_pipeline;
 };

@@ -5,6 +5,7 @@
 
 #include <QFileInfo>
 #include <QJsonArray>
+#include <QSignalSpy>
 
 #include <gtest/gtest.h>
 
@@ -86,9 +87,9 @@ TEST(DefaultsStore, missingFileStartsEmptyAndTheFirstWriteCreatesIt)
     {
         DefaultsStore store(file.path());
         EXPECT_FALSE(QFileInfo::exists(file.badPath()));
-        EXPECT_TRUE(store.setValue(u"a", 1));
-        EXPECT_TRUE(store.setValue(u"b", QJsonArray{1, 2}));
-        EXPECT_TRUE(store.remove(u"a"));
+        store.setValue(u"a", 1);
+        store.setValue(u"b", QJsonArray{1, 2});
+        store.remove(u"a");
     }
     EXPECT_EQ(file.object(), (QJsonObject{{u"b"_s, QJsonArray{1, 2}}}));
     const DefaultsStore reread(file.path());
@@ -118,7 +119,8 @@ TEST(DefaultsStore, unreadableFileIsMovedAsideBeforeAnyWrite)
         EXPECT_FALSE(store.contains(u"format"));
         EXPECT_EQ(SettingsFile::bytes(file.badPath()), c.bytes);
         EXPECT_TRUE(QFileInfo::exists(file.badPath()));
-        EXPECT_TRUE(store.setValue(u"format", u"JPG"_s));
+        store.setValue(u"format", u"JPG"_s);
+        EXPECT_TRUE(store.flush());
         EXPECT_EQ(file.object(), (QJsonObject{{u"format"_s, u"JPG"_s}}));
         EXPECT_EQ(SettingsFile::bytes(file.badPath()), c.bytes);
     }
@@ -149,7 +151,9 @@ TEST(DefaultsStore, badFileThatCannotBeMovedIsNeverWrittenOver)
         QFile(file.path()).copy(file.badPath() + u'.' + QString::number(n));
     file.write(QByteArray("{broken"));
     DefaultsStore store(file.path());
-    EXPECT_FALSE(store.setValue(u"k", true));
+    store.setValue(u"k", true);
+    EXPECT_FALSE(store.flush());
+    EXPECT_TRUE(store.hasPendingChanges());
     EXPECT_TRUE(store.boolValue(u"k"));
     EXPECT_EQ(SettingsFile::bytes(file.path()), "{broken");
 }
@@ -159,7 +163,8 @@ TEST(DefaultsStore, pathThatCannotBeReadIsLeftAlone)
     SettingsFile file;
     QDir().mkpath(file.path());
     DefaultsStore store(file.path());
-    EXPECT_FALSE(store.setValue(u"k", 1));
+    store.setValue(u"k", 1);
+    EXPECT_FALSE(store.flush());
     EXPECT_EQ(store.integerValue(u"k"), 1);
     EXPECT_TRUE(QFileInfo(file.path()).isDir());
     EXPECT_FALSE(QFileInfo::exists(file.badPath()));
@@ -199,20 +204,71 @@ TEST(DefaultsStore, failedWriteLeavesTheFileAsItWasAndSaysSo)
 
     DefaultsStore store(file.path());
     testing::internal::CaptureStderr();
-    bool written = true;
+    bool savedUnderTheLimit = true;
     {
         FileSizeLimit limit(256);
-        written = store.setValue(u"format", u"JPG"_s);
+        store.setValue(u"format", u"JPG"_s);
+        savedUnderTheLimit = store.flush();
     }
     const std::string log = testing::internal::GetCapturedStderr();
-    EXPECT_FALSE(written);
+    EXPECT_FALSE(savedUnderTheLimit);
     EXPECT_EQ(SettingsFile::bytes(file.path()), before);
     EXPECT_NE(log.find("Quillo"), std::string::npos) << log;
-    // The value stays in memory, and the next write that fits saves it.
+    // The value stays in memory and pending, and the write after the next change saves it.
     EXPECT_EQ(store.stringValue(u"format"), u"JPG"_s);
-    EXPECT_TRUE(store.setValue(u"sounds", false));
+    EXPECT_TRUE(store.hasPendingChanges());
+    QSignalSpy written(&store, &DefaultsStore::written);
+    store.setValue(u"sounds", false);
+    ASSERT_TRUE(written.wait());
+    EXPECT_FALSE(store.hasPendingChanges());
     EXPECT_EQ(file.object().value(u"format"), QJsonValue(u"JPG"_s));
+    EXPECT_EQ(file.object().value(u"sounds"), QJsonValue(false));
     EXPECT_EQ(QDir(QFileInfo(file.path()).path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
+}
+
+// Many changes in a row make one write, after the delay; reads see them before it.
+TEST(DefaultsStore, changesInARowMakeOneWrite)
+{
+    SettingsFile file;
+    file.write(QJsonObject{{u"kept"_s, 1}, {u"gone"_s, 2}});
+    DefaultsStore store(file.path());
+    QSignalSpy written(&store, &DefaultsStore::written);
+    QJsonObject expected{{u"kept"_s, 1}};
+    for (int i = 0; i < 200; ++i) {
+        store.setValue(u"key%1"_s.arg(i % 20), i);
+        expected.insert(u"key%1"_s.arg(i % 20), i);
+    }
+    store.remove(u"gone");
+    EXPECT_EQ(store.integerValue(u"key19"), 199);
+    EXPECT_FALSE(store.contains(u"gone"));
+    EXPECT_TRUE(file.object().contains(u"gone")) << "written at once instead of behind";
+
+    ASSERT_TRUE(written.wait());
+    EXPECT_EQ(written.count(), 1);
+    EXPECT_FALSE(store.hasPendingChanges());
+    EXPECT_EQ(file.object(), expected);
+
+    // The next change starts the next write.
+    store.setValue(u"kept", 3);
+    ASSERT_TRUE(written.wait());
+    EXPECT_EQ(written.count(), 2);
+    EXPECT_EQ(file.object().value(u"kept"), QJsonValue(3));
+}
+
+// What is pending when the store goes away is written, and nothing is written when nothing changed.
+TEST(DefaultsStore, destructionWritesWhatIsPending)
+{
+    SettingsFile file;
+    {
+        DefaultsStore store(file.path());
+    }
+    EXPECT_FALSE(QFileInfo::exists(file.path()));
+    {
+        DefaultsStore store(file.path());
+        store.setValue(u"format", u"JPG"_s);
+        store.setValue(u"sounds", false);
+    }
+    EXPECT_EQ(file.object(), (QJsonObject{{u"format"_s, u"JPG"_s}, {u"sounds"_s, false}}));
 }
 
 } // namespace

@@ -1,8 +1,8 @@
 // SPDX-FileCopyrightText: Quillo contributors
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/Preferences.h"
-#include "core/DefaultsStore.h"
 #include "SettingsFile.h"
+#include "core/DefaultsStore.h"
 
 #include <QJsonArray>
 #include <QMetaProperty>
@@ -30,6 +30,17 @@ std::string text(const QJsonValue &value)
     if (value.isUndefined())
         return "absent";
     return QJsonDocument(QJsonArray{value}).toJson(QJsonDocument::Compact).toStdString();
+}
+
+// The group holding a setting, from the table.
+QObject *groupOf(Preferences &prefs, const char *name)
+{
+    for (const Preferences::Setting &setting : prefs.settings()) {
+        if (qstrcmp(setting.property, name) == 0)
+            return setting.group;
+    }
+    ADD_FAILURE() << "no setting " << name;
+    return &prefs;
 }
 
 QMetaProperty property(const QObject &object, const char *name)
@@ -178,38 +189,54 @@ protected:
     SettingsFile m_file;
 };
 
+// The settings table and the rows above name the same settings under the same keys, and every group property
+// comes from the table.
 TEST_F(PreferencesTest, tableCoversEveryPropertyAndKeyOnce)
 {
     DefaultsStore store(m_file.path());
     Preferences prefs(store);
-    const QMetaObject *meta = prefs.metaObject();
     const std::vector<KeyRow> rows = keyTable();
     EXPECT_EQ(rows.size(), 99u);
-    EXPECT_EQ(meta->propertyCount() - meta->propertyOffset(), 99);
+    QMap<QString, QString> expected;
+    for (const KeyRow &row : rows)
+        expected.insert(QString::fromLatin1(row.property), QString::fromLatin1(row.key));
+    QMap<QString, QString> table;
     QSet<QString> keys;
-    for (const KeyRow &row : rows) {
-        keys.insert(QString::fromLatin1(row.key));
-        EXPECT_TRUE(property(prefs, row.property).hasNotifySignal()) << row.property;
+    QMap<QObject *, int> rowsPerGroup;
+    for (const Preferences::Setting &setting : prefs.settings()) {
+        table.insert(QString::fromLatin1(setting.property), setting.key.toString());
+        keys.insert(setting.key.toString());
+        ++rowsPerGroup[setting.group];
+        const QMetaProperty meta = property(*setting.group, setting.property);
+        EXPECT_TRUE(meta.hasNotifySignal()) << setting.property;
+        EXPECT_TRUE(meta.isWritable()) << setting.property;
     }
+    EXPECT_EQ(table, expected);
     EXPECT_EQ(keys.size(), 99);
+    EXPECT_EQ(prefs.settings().size(), 99);
+    for (auto it = rowsPerGroup.cbegin(); it != rowsPerGroup.cend(); ++it) {
+        const QMetaObject *meta = it.key()->metaObject();
+        EXPECT_EQ(meta->propertyCount() - meta->propertyOffset(), it.value()) << meta->className();
+    }
 }
 
 // An empty store gives every default; assigning it again writes its stored form under its key and is no
 // change.
 TEST_F(PreferencesTest, emptyStoreGivesEveryDefaultUnderItsKey)
 {
-    const bool exportFolderExisted = QFileInfo::exists(Preferences::defaultExportLocation());
+    const bool exportFolderExisted = QFileInfo::exists(CapturePreferences::defaultExportLocation());
     DefaultsStore store(m_file.path());
     Preferences prefs(store);
     for (const KeyRow &row : keyTable()) {
         SCOPED_TRACE(row.property);
-        const QMetaProperty meta = property(prefs, row.property);
-        QSignalSpy spy(&prefs, meta.notifySignal());
-        ASSERT_TRUE(meta.write(&prefs, meta.read(&prefs)));
+        QObject *group = groupOf(prefs, row.property);
+        const QMetaProperty meta = property(*group, row.property);
+        QSignalSpy spy(group, meta.notifySignal());
+        ASSERT_TRUE(meta.write(group, meta.read(group)));
         EXPECT_EQ(spy.count(), 0);
         EXPECT_EQ(text(store.jsonValue(QString::fromLatin1(row.key))), text(row.stored));
     }
-    EXPECT_EQ(QFileInfo::exists(prefs.exportLocation()), exportFolderExisted);
+    EXPECT_EQ(QFileInfo::exists(prefs.capture().exportLocation()), exportFolderExisted);
 }
 
 // Every key is read into its own property, kept as it is, and a change notifies.
@@ -222,32 +249,35 @@ TEST_F(PreferencesTest, storedValuesAreReadFromTheirKeys)
     m_file.write(stored);
     SettingsFile emptyFile;
     DefaultsStore emptyStore(emptyFile.path());
-    const Preferences defaults(emptyStore);
+    Preferences defaults(emptyStore);
 
     DefaultsStore store(m_file.path());
     Preferences prefs(store);
     for (const KeyRow &row : rows) {
         SCOPED_TRACE(row.property);
         const QString key = QString::fromLatin1(row.key);
-        const QMetaProperty meta = property(prefs, row.property);
-        const QVariant defaultValue = meta.read(&defaults);
-        EXPECT_NE(meta.read(&prefs), defaultValue);
+        QObject *group = groupOf(prefs, row.property);
+        const QMetaProperty meta = property(*group, row.property);
+        const QVariant defaultValue = meta.read(groupOf(defaults, row.property));
+        EXPECT_NE(meta.read(group), defaultValue);
         EXPECT_EQ(text(store.jsonValue(key)), text(row.other));
 
-        QSignalSpy spy(&prefs, meta.notifySignal());
-        ASSERT_TRUE(meta.write(&prefs, meta.read(&prefs)));
+        QSignalSpy spy(group, meta.notifySignal());
+        ASSERT_TRUE(meta.write(group, meta.read(group)));
         EXPECT_EQ(spy.count(), 0);
         EXPECT_EQ(text(store.jsonValue(key)), text(row.other));
-        ASSERT_TRUE(meta.write(&prefs, defaultValue));
+        ASSERT_TRUE(meta.write(group, defaultValue));
         EXPECT_EQ(spy.count(), 1);
         EXPECT_EQ(text(store.jsonValue(key)), text(row.stored));
     }
     // What was written is what the next start reads.
+    ASSERT_TRUE(store.flush());
     DefaultsStore reread(m_file.path());
-    const Preferences again(reread);
+    Preferences again(reread);
     for (const KeyRow &row : rows) {
-        const QMetaProperty meta = property(again, row.property);
-        EXPECT_EQ(meta.read(&again), meta.read(&defaults)) << row.property;
+        const QMetaProperty meta = property(*groupOf(again, row.property), row.property);
+        EXPECT_EQ(meta.read(groupOf(again, row.property)), meta.read(groupOf(defaults, row.property)))
+            << row.property;
     }
 }
 
@@ -307,8 +337,8 @@ TEST_F(PreferencesTest, valuesOfTheWrongKindFollowTheTypedReads)
         SettingsFile file;
         file.write(QByteArray(R"({")") + c.key + R"(":)" + c.json + "}");
         DefaultsStore store(file.path());
-        const Preferences prefs(store);
-        EXPECT_EQ(prefs.property(c.property), c.expected);
+        Preferences prefs(store);
+        EXPECT_EQ(groupOf(prefs, c.property)->property(c.property), c.expected);
         // Left as it is until the property is next assigned.
         EXPECT_EQ(text(store.jsonValue(QString::fromLatin1(c.key))), text(j(c.json)));
     }
@@ -341,7 +371,7 @@ TEST_F(PreferencesTest, favouriteInks)
         file.write(QByteArray(R"({"favInks":)") + c.json + "}");
         DefaultsStore store(file.path());
         const Preferences prefs(store);
-        EXPECT_EQ(prefs.favoriteInks(), c.expected);
+        EXPECT_EQ(prefs.editor().favoriteInks(), c.expected);
     }
 }
 
@@ -349,14 +379,16 @@ TEST_F(PreferencesTest, sameValueIsWrittenButIsNoChange)
 {
     DefaultsStore store(m_file.path());
     Preferences prefs(store);
-    QSignalSpy spy(&prefs, &Preferences::fileFormatChanged);
+    QSignalSpy spy(&prefs.capture(), &CapturePreferences::fileFormatChanged);
     EXPECT_FALSE(store.contains(u"format"));
-    prefs.setFileFormat(Preferences::FileFormat::png);
+    prefs.capture().setFileFormat(Preferences::FileFormat::png);
     EXPECT_EQ(spy.count(), 0);
+    ASSERT_TRUE(store.flush());
     EXPECT_EQ(m_file.object().value(u"format"), QJsonValue(u"PNG"_s));
-    prefs.setFileFormat(Preferences::FileFormat::jpg);
+    prefs.capture().setFileFormat(Preferences::FileFormat::jpg);
     EXPECT_EQ(spy.count(), 1);
-    EXPECT_EQ(prefs.fileFormat(), Preferences::FileFormat::jpg);
+    EXPECT_EQ(prefs.capture().fileFormat(), Preferences::FileFormat::jpg);
+    ASSERT_TRUE(store.flush());
     EXPECT_EQ(m_file.object().value(u"format"), QJsonValue(u"JPG"_s));
 }
 
@@ -365,8 +397,9 @@ TEST_F(PreferencesTest, signalSeesTheNewValue)
     DefaultsStore store(m_file.path());
     Preferences prefs(store);
     qint64 seen = -1;
-    QObject::connect(&prefs, &Preferences::qaSizeChanged, &prefs, [&] { seen = prefs.qaSize(); });
-    prefs.setQaSize(2);
+    QObject::connect(&prefs.quickAccess(), &QuickAccessPreferences::qaSizeChanged, &prefs,
+                     [&] { seen = prefs.quickAccess().qaSize(); });
+    prefs.quickAccess().setQaSize(2);
     EXPECT_EQ(seen, 2);
 }
 
@@ -374,11 +407,13 @@ TEST_F(PreferencesTest, customWallpaperNoneRemovesTheKey)
 {
     DefaultsStore store(m_file.path());
     Preferences prefs(store);
-    prefs.setCustomWallpaper(u"/srv/pictures/wall.jpg"_s);
+    prefs.backgrounds().setCustomWallpaper(u"/srv/pictures/wall.jpg"_s);
+    ASSERT_TRUE(store.flush());
     EXPECT_EQ(m_file.object().value(u"customWall"), QJsonValue(u"/srv/pictures/wall.jpg"_s));
-    prefs.setCustomWallpaper(std::nullopt);
+    prefs.backgrounds().setCustomWallpaper(std::nullopt);
+    ASSERT_TRUE(store.flush());
     EXPECT_FALSE(m_file.object().contains(u"customWall"));
-    EXPECT_EQ(prefs.customWallpaper(), std::nullopt);
+    EXPECT_EQ(prefs.backgrounds().customWallpaper(), std::nullopt);
 }
 
 TEST_F(PreferencesTest, exportLocationIsWrittenAsAPlainAbsolutePath)
@@ -386,12 +421,13 @@ TEST_F(PreferencesTest, exportLocationIsWrittenAsAPlainAbsolutePath)
     QTemporaryDir folder;
     DefaultsStore store(m_file.path());
     Preferences prefs(store);
-    QSignalSpy spy(&prefs, &Preferences::exportLocationChanged);
-    prefs.setExportLocation(folder.path() + u"/Shots/"_s);
-    EXPECT_EQ(prefs.exportLocation(), folder.path() + u"/Shots"_s);
+    QSignalSpy spy(&prefs.capture(), &CapturePreferences::exportLocationChanged);
+    prefs.capture().setExportLocation(folder.path() + u"/Shots/"_s);
+    EXPECT_EQ(prefs.capture().exportLocation(), folder.path() + u"/Shots"_s);
+    ASSERT_TRUE(store.flush());
     EXPECT_EQ(m_file.object().value(u"exportLoc"), QJsonValue(folder.path() + u"/Shots"_s));
     // The same folder spelt with a trailing separator is the same location.
-    prefs.setExportLocation(folder.path() + u"/Shots"_s);
+    prefs.capture().setExportLocation(folder.path() + u"/Shots"_s);
     EXPECT_EQ(spy.count(), 1);
     EXPECT_FALSE(QFileInfo::exists(folder.path() + u"/Shots"_s));
 }
@@ -421,12 +457,13 @@ TEST_F(PreferencesTest, syncLaunchAtLoginNeverAsksTheUpdater)
         DefaultsStore store(file.path());
         Preferences prefs(store);
         int updates = 0;
-        prefs.setLoginItemUpdater([&](bool) { ++updates; });
-        QSignalSpy spy(&prefs, &Preferences::launchAtLoginChanged);
-        prefs.syncLaunchAtLogin(c.system);
-        EXPECT_EQ(prefs.launchAtLogin(), c.expected);
+        prefs.general().setLoginItemUpdater([&](bool) { ++updates; });
+        QSignalSpy spy(&prefs.general(), &GeneralPreferences::launchAtLoginChanged);
+        prefs.general().syncLaunchAtLogin(c.system);
+        EXPECT_EQ(prefs.general().launchAtLogin(), c.expected);
         EXPECT_EQ(spy.count(), c.notifications);
         EXPECT_EQ(updates, 0);
+        ASSERT_TRUE(store.flush());
         EXPECT_EQ(text(file.object().value(u"login")), c.written ? text(j(c.written)) : "absent");
     }
 }
@@ -436,11 +473,11 @@ TEST_F(PreferencesTest, launchAtLoginAsksTheUpdaterAfterWriting)
     DefaultsStore store(m_file.path());
     Preferences prefs(store);
     std::vector<std::pair<bool, QJsonValue>> calls;
-    prefs.setLoginItemUpdater(
+    prefs.general().setLoginItemUpdater(
         [&](bool enabled) { calls.emplace_back(enabled, m_file.object().value(u"login")); });
-    prefs.setLaunchAtLogin(true);
-    prefs.setLaunchAtLogin(true);
-    prefs.setLaunchAtLogin(false);
+    prefs.general().setLaunchAtLogin(true);
+    prefs.general().setLaunchAtLogin(true);
+    prefs.general().setLaunchAtLogin(false);
     ASSERT_EQ(calls.size(), 3u);
     EXPECT_EQ(calls[0], std::make_pair(true, QJsonValue(true)));
     EXPECT_EQ(calls[1], std::make_pair(true, QJsonValue(true)));
@@ -467,16 +504,18 @@ TEST_F(PreferencesTest, recordListsSkipOnlyTheBadRecords)
     Preferences prefs(store);
     const std::string log = testing::internal::GetCapturedStderr();
 
-    ASSERT_EQ(prefs.filingRules().size(), 2);
-    EXPECT_EQ(prefs.filingRules().at(0).toJson(), j(ruleJson).toObject());
-    EXPECT_EQ(prefs.filingRules().at(1).toJson(), secondRule);
-    EXPECT_EQ(prefs.savedBackgroundPresets(), (QList<BackgroundPresetData>{customPreset(), second}));
+    ASSERT_EQ(prefs.capture().filingRules().size(), 2);
+    EXPECT_EQ(prefs.capture().filingRules().at(0).toJson(), j(ruleJson).toObject());
+    EXPECT_EQ(prefs.capture().filingRules().at(1).toJson(), secondRule);
+    EXPECT_EQ(prefs.backgrounds().savedBackgroundPresets(),
+              (QList<BackgroundPresetData>{customPreset(), second}));
     EXPECT_NE(log.find("Quillo"), std::string::npos);
     EXPECT_NE(log.find("Terminal"), std::string::npos) << "the skipped rule is logged whole: " << log;
 
-    QList<FilingRule> rules = prefs.filingRules();
+    QList<FilingRule> rules = prefs.capture().filingRules();
     rules.append(FilingRule{});
-    prefs.setFilingRules(rules);
+    prefs.capture().setFilingRules(rules);
+    ASSERT_TRUE(store.flush());
     EXPECT_EQ(m_file.object().value(u"filingRules").toArray().size(), 3);
 }
 
@@ -488,7 +527,8 @@ TEST_F(PreferencesTest, lastBackgroundIsRewrittenAtEveryStart)
     {
         DefaultsStore store(m_file.path());
         Preferences prefs(store);
-        EXPECT_EQ(prefs.lastBackground(), customPreset());
+        EXPECT_EQ(prefs.editor().lastBackground(), customPreset());
+        ASSERT_TRUE(store.flush());
         EXPECT_EQ(m_file.object().value(u"lastBg"), QJsonValue(customPreset().toJson()));
     }
     QJsonObject broken = customPreset().toJson();
@@ -498,7 +538,7 @@ TEST_F(PreferencesTest, lastBackgroundIsRewrittenAtEveryStart)
     {
         DefaultsStore store(m_file.path());
         Preferences prefs(store);
-        EXPECT_EQ(prefs.lastBackground(), std::nullopt);
+        EXPECT_EQ(prefs.editor().lastBackground(), std::nullopt);
     }
     const std::string log = testing::internal::GetCapturedStderr();
     EXPECT_FALSE(m_file.object().contains(u"lastBg"));
@@ -511,20 +551,20 @@ TEST_F(PreferencesTest, windowWallpaperSettingsFollowTheSettings)
 {
     DefaultsStore store(m_file.path());
     Preferences prefs(store);
-    EXPECT_EQ(prefs.windowWallpaperSettings(), WindowWallpaperSettings{});
-    prefs.setWallpaperMode(Preferences::WallpaperMode::custom);
-    prefs.setWallpaperColor(0x123456);
-    prefs.setCustomWallpaper(u"/srv/wall.png"_s);
-    prefs.setWallpaperPadding(2);
-    prefs.setCaptureWindowShadow(false);
-    const WindowWallpaperSettings settings = prefs.windowWallpaperSettings();
+    EXPECT_EQ(prefs.backgrounds().windowWallpaperSettings(), WindowWallpaperSettings{});
+    prefs.backgrounds().setWallpaperMode(Preferences::WallpaperMode::custom);
+    prefs.backgrounds().setWallpaperColor(0x123456);
+    prefs.backgrounds().setCustomWallpaper(u"/srv/wall.png"_s);
+    prefs.backgrounds().setWallpaperPadding(2);
+    prefs.backgrounds().setCaptureWindowShadow(false);
+    const WindowWallpaperSettings settings = prefs.backgrounds().windowWallpaperSettings();
     EXPECT_EQ(settings.mode, WindowWallpaperSettings::Mode::custom);
     EXPECT_EQ(settings.wallpaperColor, 0x123456u);
     EXPECT_EQ(settings.customWallpaper, u"/srv/wall.png"_s);
     EXPECT_EQ(settings.wallpaperPadding, 2);
     EXPECT_FALSE(settings.captureWindowShadow);
-    prefs.setWallpaperMode(Preferences::WallpaperMode::plain);
-    EXPECT_EQ(prefs.windowWallpaperSettings().mode, WindowWallpaperSettings::Mode::plain);
+    prefs.backgrounds().setWallpaperMode(Preferences::WallpaperMode::plain);
+    EXPECT_EQ(prefs.backgrounds().windowWallpaperSettings().mode, WindowWallpaperSettings::Mode::plain);
 }
 
 } // namespace

@@ -144,6 +144,7 @@ TEST_F(HotkeysTest, BindingsPersistIncludingARemovedDefault)
     m_shortcuts.setBinding(Hotkeys::captureArea(), std::nullopt);
     m_shortcuts.setBinding(Hotkeys::pinLast(), chord(Qt::Key_P, Qt::MetaModifier | Qt::AltModifier));
     EXPECT_EQ(changed.count(), 2);
+    ASSERT_TRUE(m_store->flush());
 
     DefaultsStore reopened(settingsPath());
     GlobalShortcuts again(reopened, nullptr);

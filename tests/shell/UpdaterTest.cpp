@@ -4,7 +4,7 @@
 #include "core/DefaultsStore.h"
 #include "support/ManualScheduler.h"
 #include "core/PreferenceKeys.h"
-#include "core/Preferences.h"
+#include "core/GeneralPreferences.h"
 #include "shell/ReleaseFeedChecker.h"
 #include "support/ShellDoubles.h"
 
@@ -29,7 +29,7 @@ protected:
 
     QTemporaryDir m_dir;
     DefaultsStore m_store;
-    Preferences m_prefs;
+    GeneralPreferences m_prefs;
     FakeUpdateChecker m_layer;
     ManualScheduler m_scheduler;
     bool m_idle = true;
