@@ -318,6 +318,27 @@ TEST_F(ShellFixture, ShortcutConflictRedirectCountsOnlyOnceTheSettingsWindowOpen
     EXPECT_TRUE(m_store->boolValue(AppServices::shownShortcutConflictKey));
 }
 
+QStringList g_warnings;
+
+TEST_F(ShellFixture, AnUnavailableServiceDoesNothingAndSaysSoOnce)
+{
+    withSettingsWindow = false;
+    g_warnings.clear();
+    const QtMessageHandler previous =
+        qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &, const QString &message) {
+            if (type == QtWarningMsg)
+                g_warnings << message;
+        });
+    EXPECT_FALSE(services().settingsWindow().isAvailable());
+    EXPECT_FALSE(services().showSettings());
+    EXPECT_FALSE(services().showSettings(SettingsTab::about));
+    EXPECT_FALSE(services().showOnboarding(OnboardingStep::permissions));
+    qInstallMessageHandler(previous);
+    EXPECT_EQ(g_warnings,
+              QStringList{QStringLiteral("Quillo: the settings window is not part of this build yet")});
+    EXPECT_TRUE(log.isEmpty());
+}
+
 TEST_F(ShellFixture, OnboardingFinishedRecordsItAndForgetsTheResumeStep)
 {
     m_store->setValue(AppServices::resumeStepKey, 2);
