@@ -19,13 +19,12 @@
 #include "shell/SystemShortcutChecker.h"
 
 #include <QImage>
-#include <QRectF>
-#include <QStringList>
-
 #include <QList>
 #include <QObject>
 #include <QPointer>
+#include <QRectF>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <memory>
@@ -37,8 +36,6 @@ class QWidget;
 namespace quillo {
 
 class DefaultsStore;
-class UnsavedEditor;
-class WallpaperSource;
 class GlobalShortcutBackend;
 class GlobalShortcuts;
 class HotKeyDispatcher;
@@ -48,8 +45,10 @@ class PermissionManager;
 class Preferences;
 class Scheduler;
 class StatusItemController;
+class UnsavedEditor;
 class UpdateChecker;
 class Updater;
+class WallpaperSource;
 class WindowRegistry;
 
 // The composition root: it creates every long-lived service in a fixed order from the platform backends it is
