@@ -2,29 +2,40 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/AppServices.h"
 
+#include "core/CaptureResult.h"
 #include "core/DefaultsStore.h"
+#include "core/PreferenceKeys.h"
+#include "core/Preferences.h"
+#include "core/UnavailableCaptureService.h"
+#include "core/UnavailableEditorService.h"
+#include "core/UnavailableHistoryService.h"
+#include "core/UnavailablePinService.h"
+#include "core/UnavailableQuickAccessService.h"
+#include "core/UnavailableRecordingService.h"
+#include "core/UnavailableSettingsWindowService.h"
+#include "core/UnavailableTextService.h"
+#include "core/UnavailableUploadService.h"
+#include "core/UnsavedEditor.h"
+#include "imaging/ImageOps.h"
 #include "shell/FirstWindow.h"
 #include "shell/GlobalShortcuts.h"
 #include "shell/HotKeyDispatcher.h"
-#include "imaging/ImageOps.h"
 #include "shell/LoginItem.h"
 #include "shell/PermissionManager.h"
-#include "core/PreferenceKeys.h"
-#include "core/Preferences.h"
-#include "ui/Scheduler.h"
 #include "shell/StatusItemController.h"
-#include "core/UnsavedEditor.h"
 #include "shell/Updater.h"
 #include "shell/WindowRegistry.h"
+#include "ui/Scheduler.h"
 
 #include <QApplication>
 #include <QDesktopServices>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QRunnable>
-#include <QThreadPool>
+#include <QFutureWatcher>
+#include <QPromise>
 #include <QUrl>
 #include <QWidget>
+#include <QtConcurrent>
 
 #include <cmath>
 
@@ -32,30 +43,11 @@ namespace quillo {
 
 namespace {
 
-template <typename R> R callOr(const std::function<R()> &hook, R fallback)
+struct DecodedFile
 {
-    return hook ? hook() : fallback;
-}
-
-void notAvailable(const char *what)
-{
-    qWarning("Quillo: %s is not part of this build yet", what);
-}
-
-// A visible window of these kinds means the user is in the middle of something. Matched by class name so
-// that the shell does not depend on the subsystems that define them.
-bool isBusyWindow(const QWidget *widget)
-{
-    static const char *const busyClasses[] = {"quillo::OverlayWindow", "quillo::EditorWindow",
-                                              "quillo::HUDWindow", "quillo::PinnedWindow"};
-    if (!widget->isVisible())
-        return false;
-    for (const char *name : busyClasses) {
-        if (widget->inherits(name))
-            return true;
-    }
-    return false;
-}
+    QString path;
+    std::optional<QImage> image;
+};
 
 bool hasTitleBar(const QWidget *widget)
 {
@@ -65,7 +57,7 @@ bool hasTitleBar(const QWidget *widget)
 
 } // namespace
 
-AppServices::AppServices(Platform platform, NeighbourServices neighbours, QObject *parent)
+AppServices::AppServices(Platform platform, Neighbours neighbours, QObject *parent)
     : QObject(parent), m_platform(std::move(platform)), m_neighbours(std::move(neighbours))
 {
     Q_ASSERT(m_platform.store && m_platform.permissions && m_platform.loginItem && m_platform.scheduler);
@@ -80,33 +72,67 @@ AppServices::AppServices(Platform platform, NeighbourServices neighbours, QObjec
     m_shortcutChecker = std::make_unique<SystemShortcutChecker>(*m_shortcuts, m_platform.desktopSettings,
                                                                 m_platform.listProcesses);
     m_windows = std::make_unique<WindowRegistry>();
-
-    StatusItemController::Hooks statusHooks;
-    statusHooks.state = [this] { return menuState(); };
-    statusHooks.run = [this](StatusMenuModel::Command command) { runMenuCommand(command); };
-    // Through the neighbours at call time: a subsystem wired after construction is seen at once.
-    statusHooks.startCapture = [this](const CaptureRequest &request) {
-        if (m_neighbours.startCapture)
-            m_neighbours.startCapture(request);
-    };
-    statusHooks.showPermissionsOnboarding = [this] { showOnboarding(OnboardingStep::permissions); };
-    statusHooks.elapsedText = [this] {
-        return m_neighbours.elapsedText ? m_neighbours.elapsedText() : std::optional<QString>();
-    };
-    statusHooks.isRecordingPaused = [this] { return callOr(m_neighbours.isRecordingPaused, false); };
-    m_statusItem = std::make_unique<StatusItemController>(*m_shortcuts, *m_permissions, *m_platform.scheduler,
-                                                          statusHooks);
+    makeMissingNeighbours();
 
     m_updater = std::make_unique<Updater>(m_platform.updates, m_prefs->general(), *m_platform.scheduler,
                                           [this] { return isIdle(); });
+    StatusItemController::Sources sources{*m_shortcuts,
+                                          *m_permissions,
+                                          *m_shortcutChecker,
+                                          *m_updater,
+                                          *m_prefs,
+                                          capture(),
+                                          recording(),
+                                          quickAccess(),
+                                          pins(),
+                                          history(),
+                                          uploads(),
+                                          settingsWindow(),
+                                          m_platform.updates != nullptr};
+    m_statusItem = std::make_unique<StatusItemController>(
+        sources, *m_platform.scheduler,
+        [this](StatusMenuModel::Command command) { runMenuCommand(command); });
+
+    if (m_platform.wallpaper) {
+        m_wallpaper = std::make_unique<WallpaperProvider>(
+            *m_platform.wallpaper, [this] { return m_permissions->screenRecording(); },
+            m_platform.wallpaperDisplays);
+    }
     m_permissionWasGranted = m_permissions->screenRecording();
+}
+
+void AppServices::makeMissingNeighbours()
+{
+    // The one place where a subsystem's own service takes over from its unavailable one.
+    auto &n = m_neighbours;
+    if (!n.capture)
+        n.capture = std::make_unique<UnavailableCaptureService>();
+    if (!n.editor)
+        n.editor = std::make_unique<UnavailableEditorService>();
+    if (!n.recording)
+        n.recording = std::make_unique<UnavailableRecordingService>();
+    if (!n.quickAccess)
+        n.quickAccess = std::make_unique<UnavailableQuickAccessService>();
+    if (!n.pins)
+        n.pins = std::make_unique<UnavailablePinService>();
+    if (!n.history)
+        n.history = std::make_unique<UnavailableHistoryService>();
+    if (!n.uploads)
+        n.uploads = std::make_unique<UnavailableUploadService>();
+    if (!n.text)
+        n.text = std::make_unique<UnavailableTextService>();
+    if (!n.settingsWindow)
+        n.settingsWindow = std::make_unique<UnavailableSettingsWindowService>();
 }
 
 AppServices::~AppServices()
 {
-    // The status item holds the shortcut facility and the permissions by reference.
+    if (m_decoder)
+        m_decoder->cancel();
+    // These hold the other services by reference.
     m_hotKeys.reset();
     m_statusItem.reset();
+    m_wallpaper.reset();
 }
 
 void AppServices::didFinishLaunching()
@@ -114,17 +140,13 @@ void AppServices::didFinishLaunching()
     if (m_prefs->general().showMenuIcon())
         m_statusItem->install();
     registerHotKeys();
-    if (m_neighbours.startWallpaper)
-        m_neighbours.startWallpaper();
+    if (m_wallpaper)
+        m_wallpaper->start();
     // Other programs hand us images through the desktop file's MimeType list (Open With); there is no
     // run-time registration to make for that.
     m_updater->start();
-    if (m_neighbours.warmUpTextRecognizer) {
-        // Nothing waits for the warm-up; lowest priority so that it never competes with a capture.
-        QThreadPool::globalInstance()->start(QRunnable::create(m_neighbours.warmUpTextRecognizer), -1);
-    }
-    if (m_neighbours.installTouchInput)
-        m_neighbours.installTouchInput();
+    text().warmUpRecognizer();
+    capture().installTouchInput();
     startPermissionWatch();
     syncLoginItem();
     chooseFirstWindow();
@@ -135,19 +157,15 @@ void AppServices::registerHotKeys()
     HotKeyDispatcher::Services services;
     services.refreshPermissions = [this] { m_permissions->refresh(); };
     services.screenRecordingGranted = [this] { return m_permissions->screenRecording(); };
-    services.startCapture = [this](const CaptureRequest &request) {
-        if (m_neighbours.startCapture)
-            m_neighbours.startCapture(request);
-        else
-            notAvailable("capturing");
-    };
+    services.startCapture = [this](const CaptureRequest &request) { capture().startCapture(request); };
     services.showPermissionsOnboarding = [this] { showOnboarding(OnboardingStep::permissions); };
-    services.togglePauseRecording = [this] {
-        if (m_neighbours.togglePauseRecording)
-            m_neighbours.togglePauseRecording();
-    };
+    services.togglePauseRecording = [this] { recording().togglePause(); };
     services.showHistoryFromHotKey = [this] { showHistory(); };
     services.pinLastCapture = [this] { pinLastCapture(); };
+    services.capture = &capture();
+    services.recording = &recording();
+    services.pins = &pins();
+    services.history = &history();
     m_hotKeys = std::make_unique<HotKeyDispatcher>(*m_shortcuts, services);
     m_hotKeys->registerHotKeys();
 }
@@ -163,8 +181,8 @@ void AppServices::permissionChanged()
 {
     const bool granted = m_permissions->screenRecording();
     if (m_permissionWasGranted && !granted) {
-        if (callOr(m_neighbours.hasOpenOverlay, false) && m_neighbours.cancelOverlay)
-            m_neighbours.cancelOverlay();
+        if (capture().hasOpenOverlay())
+            capture().cancelOverlay();
         showOnboarding(OnboardingStep::permissions);
     }
     m_permissionWasGranted = granted;
@@ -184,12 +202,9 @@ void AppServices::chooseFirstWindow()
     inputs.onboardingDone = m_prefs->general().onboardingDone();
     inputs.screenRecording = m_permissions->screenRecording();
     inputs.accessibility = m_permissions->accessibility();
-    // Reading the desktop's table costs a process start; only the case that uses it asks.
-    const bool couldRedirect = inputs.onboardingDone && inputs.screenRecording && inputs.accessibility &&
-                               !FirstWindow::storedInteger(inputs.resumeStep);
     inputs.shownShortcutConflict = m_platform.store->boolValue(shownShortcutConflictKey);
-    inputs.shortcutConflict =
-        couldRedirect && !inputs.shownShortcutConflict && m_shortcutChecker->hasConflict();
+    // As the status menu knows it, so that the desktop's table is not read a second time.
+    inputs.shortcutConflict = m_statusItem->state().shortcutConflict;
 
     const FirstWindow choice = FirstWindow::choose(inputs);
     switch (choice.kind) {
@@ -197,14 +212,13 @@ void AppServices::chooseFirstWindow()
         showOnboarding(choice.step);
         break;
     case FirstWindow::Kind::shortcutSettings:
-        m_platform.store->setValue(shownShortcutConflictKey, true);
-        showSettings(SettingsTab::shortcuts);
+        // Only a redirect the user saw counts; without a settings window the next launch tries again.
+        if (showSettings(SettingsTab::shortcuts))
+            m_platform.store->setValue(shownShortcutConflictKey, true);
         break;
     case FirstWindow::Kind::libraryQuestion:
-        m_platform.scheduler->schedule(libraryQuestionDelayMs, this, [this] {
-            if (m_neighbours.askLibraryUploadOnce)
-                m_neighbours.askLibraryUploadOnce();
-        });
+        m_platform.scheduler->schedule(libraryQuestionDelayMs, this,
+                                       [this] { uploads().askLibraryUploadOnce(); });
         break;
     }
 }
@@ -236,7 +250,7 @@ bool AppServices::handleReopen()
     }
     QWidget *chosen = candidates.first();
     for (QWidget *widget : std::as_const(candidates)) {
-        if (widget->inherits("quillo::EditorWindow")) {
+        if (m_windows->role(widget) == WindowRole::editor) {
             chosen = widget;
             break;
         }
@@ -250,7 +264,7 @@ bool AppServices::handleReopen()
 
 QList<UnsavedEditor *> AppServices::openEditors() const
 {
-    return m_neighbours.openEditors ? m_neighbours.openEditors() : QList<UnsavedEditor *>{};
+    return editor().openEditors();
 }
 
 bool AppServices::hasUnsavedChanges() const
@@ -306,28 +320,19 @@ void AppServices::quitNow()
         QCoreApplication::quit();
 }
 
-void AppServices::showOnboarding(std::optional<OnboardingStep> step)
+bool AppServices::showOnboarding(std::optional<OnboardingStep> step)
 {
-    if (m_neighbours.showOnboarding)
-        m_neighbours.showOnboarding(step);
-    else
-        notAvailable("onboarding");
+    return settingsWindow().showOnboarding(step);
 }
 
-void AppServices::showSettings(std::optional<SettingsTab> tab)
+bool AppServices::showSettings(std::optional<SettingsTab> tab)
 {
-    if (m_neighbours.showSettings)
-        m_neighbours.showSettings(tab);
-    else
-        notAvailable("the settings window");
+    return settingsWindow().showSettings(tab);
 }
 
 void AppServices::showHistory()
 {
-    if (m_neighbours.showHistory)
-        m_neighbours.showHistory();
-    else
-        notAvailable("the capture history");
+    history().showHistory();
 }
 
 void AppServices::openAuxWindow(QWidget *window)
@@ -348,26 +353,17 @@ void AppServices::openAuxWindow(QWidget *window)
 
 void AppServices::openVideoEditor(const QString &movieFile)
 {
-    if (m_neighbours.makeVideoEditor)
-        openAuxWindow(m_neighbours.makeVideoEditor(movieFile));
-    else
-        notAvailable("the video editor");
+    openAuxWindow(editor().makeVideoEditor(movieFile));
 }
 
 void AppServices::openTranslate(const QString &text)
 {
-    if (m_neighbours.makeTranslate)
-        openAuxWindow(m_neighbours.makeTranslate(text));
-    else
-        notAvailable("translation");
+    openAuxWindow(this->text().makeTranslate(text));
 }
 
 void AppServices::openAskClaude(const QImage &image, double scale)
 {
-    if (m_neighbours.makeAskClaude)
-        openAuxWindow(m_neighbours.makeAskClaude(image, scale));
-    else
-        notAvailable("Ask Claude");
+    openAuxWindow(text().makeAskClaude(image, scale));
 }
 
 void AppServices::removeAuxWindow(QWidget *window)
@@ -387,6 +383,11 @@ void AppServices::noteWindowClosed(const void *window)
     m_windows->noteWindowClosed(window);
 }
 
+void AppServices::setWindowRole(QWidget *window, WindowRole role)
+{
+    m_windows->setRole(window, role);
+}
+
 void AppServices::setStatusItemVisible(bool visible)
 {
     if (visible)
@@ -404,39 +405,62 @@ double AppServices::openedImageScale(int pixelWidth, double pointWidth)
 
 void AppServices::openFiles(const QStringList &paths)
 {
-    for (const QString &path : paths) {
-        const std::optional<QImage> image = ImageOps::load(path);
-        if (!image || image->isNull())
-            continue;
-        // The file's resolution says how many pixels make a point (72 dpi is one).
-        const double dotsPerInch = image->dotsPerMeterX() > 0 ? image->dotsPerMeterX() * 0.0254 : 72.0;
-        const double pointWidth = image->width() * 72.0 / dotsPerInch;
-        if (pointWidth <= 0)
-            continue;
-        CaptureResult::Fields fields;
-        fields.fileURL = QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath());
-        fields.original = *image;
-        auto result = CaptureResult::create(*image, openedImageScale(image->width(), pointWidth),
-                                            CaptureResult::Kind::area, fields);
-        if (m_neighbours.openEditor)
-            m_neighbours.openEditor(result);
-        else
-            notAvailable("the annotation editor");
+    m_filesToDecode += paths;
+    if (!m_decoder)
+        decodeQueuedFiles();
+}
+
+void AppServices::decodeQueuedFiles()
+{
+    if (m_filesToDecode.isEmpty())
+        return;
+    // One batch at a time, each decoded in its order: files handed over later open after earlier ones.
+    const QStringList batch = std::exchange(m_filesToDecode, {});
+    auto *watcher = new QFutureWatcher<DecodedFile>(this);
+    m_decoder = watcher;
+    connect(watcher, &QFutureWatcherBase::resultReadyAt, this, [this, watcher](int index) {
+        const DecodedFile file = watcher->resultAt(index);
+        openDecoded(file.path, file.image);
+    });
+    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher] {
+        m_decoder = nullptr;
+        watcher->deleteLater();
+        decodeQueuedFiles();
+    });
+    watcher->setFuture(QtConcurrent::run([batch](QPromise<DecodedFile> &promise) {
+        for (const QString &path : batch) {
+            if (promise.isCanceled())
+                return;
+            promise.addResult(DecodedFile{path, ImageOps::load(path)});
+        }
+    }));
+}
+
+void AppServices::openDecoded(const QString &path, const std::optional<QImage> &image)
+{
+    if (!image || image->isNull()) {
+        qWarning("Quillo: %s is not an image that can be opened", qPrintable(path));
+        return;
     }
+    // The file's resolution says how many pixels make a point (72 dpi is one).
+    const double dotsPerInch = image->dotsPerMeterX() > 0 ? image->dotsPerMeterX() * 0.0254 : 72.0;
+    const double pointWidth = image->width() * 72.0 / dotsPerInch;
+    CaptureResult::Fields fields;
+    fields.fileURL = QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath());
+    fields.original = *image;
+    editor().openEditor(CaptureResult::create(*image, openedImageScale(image->width(), pointWidth),
+                                              CaptureResult::Kind::area, fields));
 }
 
 void AppServices::pinImage(const QImage &image, std::optional<QRectF> screenRect, double scale)
 {
-    if (m_neighbours.pinImage)
-        m_neighbours.pinImage(image, screenRect, scale);
-    else
-        notAvailable("pinning");
+    pins().pinImage(image, screenRect, scale);
 }
 
 void AppServices::pinLastCapture()
 {
-    const std::shared_ptr<CaptureResult> last = m_neighbours.lastResult ? m_neighbours.lastResult() : nullptr;
-    if (!last || !m_neighbours.pinImage) {
+    const std::shared_ptr<CaptureResult> last = capture().lastResult();
+    if (!last || !pins().isAvailable()) {
         QApplication::beep();
         return;
     }
@@ -445,12 +469,12 @@ void AppServices::pinLastCapture()
 
 void AppServices::pinImageFromFile()
 {
-    if (!m_neighbours.pinImage)
-        return notAvailable("pinning");
-    const QString path =
-        QFileDialog::getOpenFileName(nullptr, QStringLiteral("Pin to the Screen"), QString(),
-                                     QStringLiteral("Images (*.png *.jpg *.jpeg *.heic *.heif "
-                                                    "*.tif *.tiff *.webp *.gif *.bmp)"));
+    // Reached from a menu row that is disabled without pins.
+    if (!pins().isAvailable())
+        return;
+    const QString path = QFileDialog::getOpenFileName(
+        nullptr, tr("Pin to the Screen"), QString(),
+        tr("Images (*.png *.jpg *.jpeg *.heic *.heif *.tif *.tiff *.webp *.gif *.bmp)"));
     if (path.isEmpty())
         return;
     const std::optional<QImage> image = ImageOps::load(path);
@@ -463,39 +487,11 @@ void AppServices::pinImageFromFile()
 
 bool AppServices::isIdle() const
 {
-    if (callOr(m_neighbours.isRecording, false) || callOr(m_neighbours.scrollingActive, false))
+    if (recording().isRecording() || capture().isScrolling())
         return false;
     if (!m_auxWindows.isEmpty())
         return false;
-    const QList<QWidget *> topLevels = QApplication::topLevelWidgets();
-    return std::none_of(topLevels.begin(), topLevels.end(), isBusyWindow);
-}
-
-StatusMenuModel::State AppServices::menuState() const
-{
-    StatusMenuModel::State state;
-    state.screenRecording = m_permissions->screenRecording();
-    state.shortcutConflict = m_shortcutChecker->hasConflict();
-    state.competitorRunning = m_shortcutChecker->competitorRunning();
-    state.recording = callOr(m_neighbours.isRecording, false);
-    state.recordingGIF = callOr(m_neighbours.isRecordingGIF, false);
-    state.recordingPaused = callOr(m_neighbours.isRecordingPaused, false);
-    state.elapsedText = m_neighbours.elapsedText ? m_neighbours.elapsedText() : std::nullopt;
-    state.hideDesktopIcons = m_prefs->capture().hideDesktopIcons();
-    state.hasLastCaptureFile = m_lastCaptureFile.has_value();
-    state.hasRecentlyClosed = callOr(m_neighbours.hasRecentlyClosed, false);
-    state.hasLastResult = m_neighbours.lastResult && m_neighbours.lastResult() != nullptr;
-    state.libraryIsCurrentProvider =
-        callOr(m_neighbours.libraryIsCurrentProvider, false) && bool(m_neighbours.openLibrary);
-    state.updateAvailable = m_updater->updateAvailable();
-    state.canCapture = bool(m_neighbours.startCapture);
-    state.canShowOnboarding = bool(m_neighbours.showOnboarding);
-    state.canShowSettings = bool(m_neighbours.showSettings);
-    state.canRestoreThumbnail = bool(m_neighbours.restoreLastClosed);
-    state.canPin = bool(m_neighbours.pinImage);
-    state.canShowHistory = bool(m_neighbours.showHistory);
-    state.canCheckForUpdates = m_updater->controller() != nullptr;
-    return state;
+    return !m_windows->hasVisibleBusyWindow();
 }
 
 void AppServices::runMenuCommand(StatusMenuModel::Command command)
@@ -512,23 +508,20 @@ void AppServices::runMenuCommand(StatusMenuModel::Command command)
         showSettings(SettingsTab::shortcuts);
         break;
     case Command::stopRecording:
-        if (m_neighbours.stopRecording)
-            m_neighbours.stopRecording();
+        recording().stopRecording();
         break;
     case Command::togglePause:
-        if (m_neighbours.togglePauseRecording)
-            m_neighbours.togglePauseRecording();
+        recording().togglePause();
         break;
     case Command::hideDesktopIcons:
         m_prefs->capture().setHideDesktopIcons(!m_prefs->capture().hideDesktopIcons());
         break;
     case Command::openLastCapture:
-        if (m_lastCaptureFile)
-            QDesktopServices::openUrl(QUrl::fromLocalFile(*m_lastCaptureFile));
+        if (const std::optional<QString> file = capture().lastCaptureFile())
+            QDesktopServices::openUrl(QUrl::fromLocalFile(*file));
         break;
     case Command::restoreClosedThumbnail:
-        if (m_neighbours.restoreLastClosed)
-            m_neighbours.restoreLastClosed();
+        quickAccess().restoreLastClosed();
         break;
     case Command::pinLastCapture:
         pinLastCapture();
@@ -540,8 +533,7 @@ void AppServices::runMenuCommand(StatusMenuModel::Command command)
         showHistory();
         break;
     case Command::openCloudLibrary:
-        if (m_neighbours.openLibrary)
-            m_neighbours.openLibrary();
+        uploads().openLibrary();
         break;
     case Command::about:
         showSettings(SettingsTab::about);

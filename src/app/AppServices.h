@@ -2,19 +2,35 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "app/NeighbourServices.h"
+#include "backgrounds/WallpaperProvider.h"
+#include "core/CaptureService.h"
+#include "core/EditorService.h"
+#include "core/HistoryService.h"
+#include "core/OnboardingStep.h"
+#include "core/PinService.h"
+#include "core/QuickAccessService.h"
+#include "core/RecordingService.h"
+#include "core/SettingsTab.h"
+#include "core/SettingsWindowService.h"
+#include "core/TextService.h"
+#include "core/UploadService.h"
+#include "core/WindowRole.h"
 #include "shell/StatusMenuModel.h"
 #include "shell/SystemShortcutChecker.h"
 
+#include <QImage>
 #include <QList>
 #include <QObject>
 #include <QPointer>
+#include <QRectF>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <memory>
 #include <optional>
 
+class QFutureWatcherBase;
 class QWidget;
 
 namespace quillo {
@@ -29,14 +45,17 @@ class PermissionManager;
 class Preferences;
 class Scheduler;
 class StatusItemController;
+class UnsavedEditor;
 class UpdateChecker;
 class Updater;
+class WallpaperSource;
 class WindowRegistry;
 
-// The composition root: it creates the long-lived services in a fixed order, runs the launch sequence, is the
-// one place that opens the secondary windows and keeps the registry of open windows, handles files handed to
-// the application and the quit request, and answers whether the application is idle. Windows and services of
-// other subsystems are reached through NeighbourServices. Main thread only; one instance per process.
+// The composition root: it creates every long-lived service in a fixed order from the platform backends it is
+// given, runs the launch sequence, is the one place that opens the secondary windows and keeps the registry
+// of open windows, handles files handed to the application and the quit request, and answers whether the
+// application is idle. The other subsystems are reached through their typed services; one that is not part of
+// the build is its unavailable implementation. Main thread only; one instance per process.
 class AppServices : public QObject
 {
     Q_OBJECT
@@ -53,6 +72,23 @@ public:
         std::function<void()> quitApplication;                // empty: QCoreApplication::quit
         const DesktopSettingsSource *desktopSettings = nullptr; // null: no desktop shortcut table
         SystemShortcutChecker::ProcessLister listProcesses;   // empty: /proc
+        WallpaperSource *wallpaper = nullptr;                 // null: no desktop picture to read
+        WallpaperProvider::DisplaySource wallpaperDisplays;   // with wallpaper
+    };
+
+    // The subsystems' services. One left empty is made by the container: the subsystem's own implementation
+    // once it is part of the build, else its unavailable one. Tests pass doubles.
+    struct Neighbours
+    {
+        std::unique_ptr<CaptureService> capture;
+        std::unique_ptr<EditorService> editor;
+        std::unique_ptr<RecordingService> recording;
+        std::unique_ptr<QuickAccessService> quickAccess;
+        std::unique_ptr<PinService> pins;
+        std::unique_ptr<HistoryService> history;
+        std::unique_ptr<UploadService> uploads;
+        std::unique_ptr<TextService> text;
+        std::unique_ptr<SettingsWindowService> settingsWindow;
     };
 
     enum class TerminateReply { now, cancel, later };
@@ -61,8 +97,9 @@ public:
     static constexpr QStringView shownShortcutConflictKey = u"shownShortcutConflict";
     static constexpr qint64 libraryQuestionDelayMs = 1000;
 
-    // Every pointer of platform except shortcuts and updates must be set and outlive the container.
-    AppServices(Platform platform, NeighbourServices neighbours, QObject *parent = nullptr);
+    // Every pointer of platform except shortcuts, updates and wallpaper must be set; each must outlive the
+    // container.
+    explicit AppServices(Platform platform, Neighbours neighbours = {}, QObject *parent = nullptr);
     ~AppServices() override;
 
     Preferences &prefs() const { return *m_prefs; }
@@ -72,7 +109,16 @@ public:
     StatusItemController &statusItem() const { return *m_statusItem; }
     Updater &updater() const { return *m_updater; }
     WindowRegistry &windows() const { return *m_windows; }
-    NeighbourServices &neighbours() { return m_neighbours; }
+    WallpaperProvider *wallpaper() const { return m_wallpaper.get(); }
+    CaptureService &capture() const { return *m_neighbours.capture; }
+    EditorService &editor() const { return *m_neighbours.editor; }
+    RecordingService &recording() const { return *m_neighbours.recording; }
+    QuickAccessService &quickAccess() const { return *m_neighbours.quickAccess; }
+    PinService &pins() const { return *m_neighbours.pins; }
+    HistoryService &history() const { return *m_neighbours.history; }
+    UploadService &uploads() const { return *m_neighbours.uploads; }
+    TextService &text() const { return *m_neighbours.text; }
+    SettingsWindowService &settingsWindow() const { return *m_neighbours.settingsWindow; }
 
     // Launch, permission watch, onboarding end.
     void didFinishLaunching();
@@ -89,9 +135,9 @@ public:
     void replyToTerminate(bool terminate);
     bool isTerminating() const { return m_isTerminating; }
 
-    // Window openers.
-    void showOnboarding(std::optional<OnboardingStep> step = std::nullopt);
-    void showSettings(std::optional<SettingsTab> tab = std::nullopt);
+    // Window openers; the first two return whether their window opened.
+    bool showOnboarding(std::optional<OnboardingStep> step = std::nullopt);
+    bool showSettings(std::optional<SettingsTab> tab = std::nullopt);
     void showHistory();
     void openVideoEditor(const QString &movieFile);
     void openTranslate(const QString &text);
@@ -102,10 +148,14 @@ public:
     // The registry (the annotation editor registers only while showDockIconWhileEditing is on).
     void noteWindowOpened(const void *window);
     void noteWindowClosed(const void *window);
+    // What a window is for, until it is destroyed (overlays, editors, HUD panels and pins keep the
+    // application from being idle; reopening prefers an editor).
+    void setWindowRole(QWidget *window, WindowRole role);
 
     void setStatusItemVisible(bool visible);
 
-    // Opens every file that holds an image in a new annotation editor; others are skipped silently.
+    // Opens every file that holds an image in a new annotation editor, in the order given; the files are
+    // decoded on a worker. Others are skipped with one log line each.
     void openFiles(const QStringList &paths);
     // The scale of an opened image: pixels per point rounded half away from zero, at least 1.
     static double openedImageScale(int pixelWidth, double pointWidth);
@@ -116,23 +166,22 @@ public:
 
     bool isIdle() const;
 
-    std::optional<QString> lastCaptureFile() const { return m_lastCaptureFile; }
-    void setLastCaptureFile(const std::optional<QString> &path) { m_lastCaptureFile = path; }
-
 private:
     void registerHotKeys();
     void startPermissionWatch();
     void syncLoginItem();
     void chooseFirstWindow();
+    void makeMissingNeighbours();
     void openAuxWindow(QWidget *window);
     void runMenuCommand(StatusMenuModel::Command command);
-    StatusMenuModel::State menuState() const;
+    void decodeQueuedFiles();
+    void openDecoded(const QString &path, const std::optional<QImage> &image);
     void quitNow();
     bool hasUnsavedChanges() const;
     QList<UnsavedEditor *> openEditors() const;
 
     Platform m_platform;
-    NeighbourServices m_neighbours;
+    Neighbours m_neighbours;
     std::unique_ptr<Preferences> m_prefs;
     std::unique_ptr<PermissionManager> m_permissions;
     std::unique_ptr<GlobalShortcuts> m_shortcuts;
@@ -141,11 +190,13 @@ private:
     std::unique_ptr<StatusItemController> m_statusItem;
     std::unique_ptr<Updater> m_updater;
     std::unique_ptr<HotKeyDispatcher> m_hotKeys;
+    std::unique_ptr<WallpaperProvider> m_wallpaper;
     QList<QPointer<QWidget>> m_auxWindows;
     bool m_permissionWasGranted = false;
     bool m_isTerminating = false;
     bool m_quitPending = false;
-    std::optional<QString> m_lastCaptureFile;
+    QStringList m_filesToDecode;
+    QFutureWatcherBase *m_decoder = nullptr; // the batch being decoded, null when none
 };
 
 } // namespace quillo

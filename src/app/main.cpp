@@ -1,24 +1,22 @@
 // SPDX-FileCopyrightText: Quillo contributors
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/AppServices.h"
+#include "capture/ScreenCatalog.h"
+#include "core/DefaultsStore.h"
+#include "core/PrivateTempDir.h"
+#include "platform/HUDWindowSystem.h"
 #include "platform/linux/AutostartEntry.h"
 #include "platform/linux/LinuxDesktopSettings.h"
-#include "core/DefaultsStore.h"
-#include "platform/HUDWindowSystem.h"
-#include "shell/LegacySettingsMigration.h"
-#include "shell/PermissionManager.h"
-#include "core/PrivateTempDir.h"
-#include "shell/ReleaseFeedChecker.h"
-#include "capture/ScreenCatalog.h"
-#include "shell/SingleInstance.h"
-#include "shell/StatusItemController.h"
 #include "platform/linux/TerminationSignals.h"
-#include "ui/TimerScheduler.h"
 #include "platform/linux/UnrestrictedPermissionBackend.h"
-#include "backgrounds/WallpaperProvider.h"
 #include "platform/x11/X11GlobalShortcuts.h"
 #include "platform/x11/X11HUDWindowSystem.h"
 #include "platform/x11/X11Platform.h"
+#include "shell/LegacySettingsMigration.h"
+#include "shell/ReleaseFeedChecker.h"
+#include "shell/SingleInstance.h"
+#include "shell/StatusItemController.h"
+#include "ui/TimerScheduler.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -72,6 +70,53 @@ QList<WallpaperProvider::Display> wallpaperDisplays()
     return displays;
 }
 
+// The backends of this session, owned here for the life of the program.
+struct Backends
+{
+    std::unique_ptr<LinuxDesktopSettings> desktopSettings;
+    std::unique_ptr<X11HUDWindowSystem> hud;
+    std::unique_ptr<X11GlobalShortcuts> keys;
+    std::unique_ptr<X11Platform> x11;
+    UnrestrictedPermissionBackend permissions;
+    std::unique_ptr<AutostartEntry> autostart;
+    std::unique_ptr<ReleaseFeedChecker> releases;
+};
+
+void createBackends(Backends &backends)
+{
+    // Read in the background from here on; the interface kit and the shortcut check answer from the cache.
+    backends.desktopSettings = std::make_unique<LinuxDesktopSettings>(LinuxDesktopSettings::systemSources());
+    DesktopSettingsSource::install(backends.desktopSettings.get());
+    backends.desktopSettings->start();
+    backends.x11 = X11Platform::create();
+    if (X11HUDWindowSystem::isAvailable()) {
+        backends.hud = std::make_unique<X11HUDWindowSystem>();
+        HUDWindowSystem::install(backends.hud.get());
+        backends.keys = std::make_unique<X11GlobalShortcuts>();
+    }
+    backends.autostart = std::make_unique<AutostartEntry>(AutostartEntry::defaultFolder(),
+                                                          QCoreApplication::applicationFilePath());
+    backends.releases = std::make_unique<ReleaseFeedChecker>(
+        ReleaseFeedChecker::configuredFeed(), QVersionNumber::fromString(QStringLiteral(QUILLO_VERSION)));
+}
+
+AppServices::Platform platformOf(Backends &backends, DefaultsStore &store)
+{
+    AppServices::Platform platform;
+    platform.store = &store;
+    platform.permissions = &backends.permissions;
+    platform.shortcuts = backends.keys && backends.keys->available() ? backends.keys.get() : nullptr;
+    platform.loginItem = backends.autostart.get();
+    platform.updates = backends.releases->isUsable() ? backends.releases.get() : nullptr;
+    platform.scheduler = &TimerScheduler::instance();
+    platform.desktopSettings = backends.desktopSettings.get();
+    if (backends.x11) {
+        platform.wallpaper = &backends.x11->wallpaperSource();
+        platform.wallpaperDisplays = &wallpaperDisplays;
+    }
+    return platform;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -114,47 +159,9 @@ int main(int argc, char **argv)
     // Before anything reads a setting.
     LegacySettingsMigration::run(store, LegacySettingsMigration::defaultLocations());
 
-    // Read in the background from here on; the interface kit and the shortcut check answer from the cache.
-    LinuxDesktopSettings desktopSettings(LinuxDesktopSettings::systemSources());
-    DesktopSettingsSource::install(&desktopSettings);
-    desktopSettings.start();
-
-    X11HUDWindowSystem hud;
-    std::unique_ptr<X11GlobalShortcuts> keys;
-    std::unique_ptr<X11Platform> x11 = X11Platform::create();
-    if (X11HUDWindowSystem::isAvailable()) {
-        HUDWindowSystem::install(&hud);
-        keys = std::make_unique<X11GlobalShortcuts>();
-    }
-    UnrestrictedPermissionBackend permissionBackend;
-    AutostartEntry autostart(AutostartEntry::defaultFolder(), QCoreApplication::applicationFilePath());
-    ReleaseFeedChecker releases(ReleaseFeedChecker::configuredFeed(),
-                                QVersionNumber::fromString(QStringLiteral(QUILLO_VERSION)));
-
-    AppServices::Platform platform;
-    platform.store = &store;
-    platform.permissions = &permissionBackend;
-    platform.shortcuts = keys && keys->available() ? keys.get() : nullptr;
-    platform.loginItem = &autostart;
-    platform.updates = releases.isUsable() ? &releases : nullptr;
-    platform.scheduler = &TimerScheduler::instance();
-    platform.desktopSettings = &desktopSettings;
-
-    NeighbourServices neighbours;
-    std::unique_ptr<WallpaperProvider> wallpaper;
-    AppServices *servicesPointer = nullptr;
-    if (x11) {
-        wallpaper = std::make_unique<WallpaperProvider>(
-            x11->wallpaperSource(),
-            [&servicesPointer] {
-                return servicesPointer && servicesPointer->permissions().screenRecording();
-            },
-            &wallpaperDisplays);
-        neighbours.startWallpaper = [&wallpaper] { wallpaper->start(); };
-    }
-
-    AppServices services(platform, neighbours);
-    servicesPointer = &services;
+    Backends backends;
+    createBackends(backends);
+    AppServices services(platformOf(backends, store));
     QObject::connect(&instance, &SingleInstance::activated, &services,
                      [&services](const QStringList &handed) {
                          if (handed.isEmpty())
@@ -181,10 +188,10 @@ int main(int argc, char **argv)
         if (!files.isEmpty())
             services.openFiles(files);
     };
-    if (desktopSettings.isReady())
+    if (backends.desktopSettings->isReady())
         launch();
     else
-        QObject::connect(&desktopSettings, &DesktopSettingsSource::ready, &services, launch,
+        QObject::connect(backends.desktopSettings.get(), &DesktopSettingsSource::ready, &services, launch,
                          Qt::SingleShotConnection);
     const int status = QApplication::exec();
     HUDWindowSystem::install(nullptr);

@@ -2,9 +2,19 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "shell/StatusItemController.h"
 
+#include "core/CaptureService.h"
+#include "core/HistoryService.h"
+#include "core/PinService.h"
+#include "core/Preferences.h"
+#include "core/QuickAccessService.h"
+#include "core/RecordingService.h"
+#include "core/SettingsWindowService.h"
+#include "core/UploadService.h"
 #include "shell/GlobalShortcuts.h"
-#include "ui/IconLibrary.h"
 #include "shell/PermissionManager.h"
+#include "shell/SystemShortcutChecker.h"
+#include "shell/Updater.h"
+#include "ui/IconLibrary.h"
 #include "ui/Scheduler.h"
 #include "ui/Theme.h"
 
@@ -121,22 +131,122 @@ QKeySequence shownShortcut(const GlobalShortcuts &shortcuts, const StatusMenuMod
 
 } // namespace
 
-StatusItemController::StatusItemController(GlobalShortcuts &shortcuts, PermissionManager &permissions,
-                                           Scheduler &scheduler, Hooks hooks, QObject *parent)
-    : QObject(parent), m_shortcuts(shortcuts), m_permissions(permissions), m_scheduler(scheduler),
-      m_hooks(std::move(hooks))
+StatusItemController::StatusItemController(Sources sources, Scheduler &scheduler,
+                                           std::function<void(StatusMenuModel::Command)> run, QObject *parent)
+    : QObject(parent), m_sources(sources), m_scheduler(scheduler), m_run(std::move(run))
 {
     m_menu.setMinimumWidth(264);
     m_menu.setToolTipsVisible(false);
-    connect(&m_menu, &QMenu::aboutToShow, this, [this] {
-        menuNeedsUpdate();
-        menuWillOpen();
-    });
+    connect(&m_menu, &QMenu::aboutToShow, this, &StatusItemController::menuWillOpen);
     connect(&m_menu, &QMenu::aboutToHide, this, &StatusItemController::menuDidClose);
-    connect(&m_shortcuts, &GlobalShortcuts::shortcutsChanged, this, &StatusItemController::shortcutsChanged);
+    refreshShortcutConflict();
+    refreshState();
+    watchSources();
 }
 
 StatusItemController::~StatusItemController() = default;
+
+void StatusItemController::watchSources()
+{
+    const auto refresh = &StatusItemController::refreshState;
+    connect(&m_sources.permissions, &PermissionManager::screenRecordingChanged, this, refresh);
+    connect(&m_sources.prefs.capture(), &CapturePreferences::hideDesktopIconsChanged, this, refresh);
+    connect(&m_sources.updater, &Updater::updateAvailableChanged, this, refresh);
+    for (Service *service : std::initializer_list<Service *>{
+             &m_sources.capture, &m_sources.recording, &m_sources.quickAccess, &m_sources.pins,
+             &m_sources.history, &m_sources.uploads, &m_sources.settingsWindow})
+        connect(service, &Service::availabilityChanged, this, refresh);
+    connect(&m_sources.capture, &CaptureService::lastResultChanged, this, refresh);
+    connect(&m_sources.capture, &CaptureService::lastCaptureFileChanged, this, refresh);
+    connect(&m_sources.recording, &RecordingService::recordingChanged, this, refresh);
+    connect(&m_sources.recording, &RecordingService::elapsedTextChanged, this, refresh);
+    connect(&m_sources.quickAccess, &QuickAccessService::recentlyClosedChanged, this, refresh);
+    connect(&m_sources.uploads, &UploadService::libraryIsCurrentProviderChanged, this, refresh);
+
+    // The bindings are read when the rows are drawn; the conflict needs the desktop's table, read here, on a
+    // change, and never when the menu opens.
+    connect(&m_sources.shortcuts, &GlobalShortcuts::shortcutsChanged, this, [this] {
+        refreshShortcutConflict();
+        if (!m_menu.actions().isEmpty())
+            rebuildMenu();
+    });
+    // The desktop's table and the competing programs, as the checker's caches learn of a change.
+    connect(&m_sources.shortcutChecker, &SystemShortcutChecker::changed, this,
+            &StatusItemController::refreshShortcutConflict);
+    // A refused grab only adds a conflict; every resume after the menu repeats the refusals.
+    connect(&m_sources.shortcuts, &GlobalShortcuts::grabRefused, this, [this] {
+        if (!m_state.shortcutConflict)
+            refreshShortcutConflict();
+    });
+}
+
+void StatusItemController::refreshShortcutConflict()
+{
+    StatusMenuModel::State state = m_state;
+    state.shortcutConflict = m_sources.shortcutChecker.hasConflict();
+    state.competitorRunning = m_sources.shortcutChecker.competitorRunning();
+    setState(state);
+}
+
+void StatusItemController::refreshState()
+{
+    const CaptureService &capture = m_sources.capture;
+    const RecordingService &recording = m_sources.recording;
+    StatusMenuModel::State state = m_state;
+    state.screenRecording = m_sources.permissions.screenRecording();
+    state.recording = recording.isRecording();
+    state.recordingGIF = recording.isRecordingGIF();
+    state.recordingPaused = recording.isPaused();
+    state.elapsedText = recording.elapsedText();
+    state.hideDesktopIcons = m_sources.prefs.capture().hideDesktopIcons();
+    state.hasLastCaptureFile = capture.lastCaptureFile().has_value();
+    state.hasRecentlyClosed = m_sources.quickAccess.hasRecentlyClosed();
+    state.hasLastResult = capture.lastResult() != nullptr;
+    state.libraryIsCurrentProvider =
+        m_sources.uploads.isAvailable() && m_sources.uploads.libraryIsCurrentProvider();
+    state.updateAvailable = m_sources.updater.updateAvailable();
+    state.canCapture = capture.isAvailable();
+    state.canShowOnboarding = state.canShowSettings = m_sources.settingsWindow.isAvailable();
+    state.canRestoreThumbnail = m_sources.quickAccess.isAvailable();
+    state.canPin = m_sources.pins.isAvailable();
+    state.canShowHistory = m_sources.history.isAvailable();
+    state.canCheckForUpdates = m_sources.canCheckForUpdates;
+    setState(state);
+}
+
+void StatusItemController::setState(const StatusMenuModel::State &state)
+{
+    if (state == m_state)
+        return;
+    StatusMenuModel::State elapsedOnly = state;
+    elapsedOnly.elapsedText = m_state.elapsedText;
+    const bool onlyElapsed = elapsedOnly == m_state;
+    m_state = state;
+    updateIcon();
+    if (m_menu.actions().isEmpty())
+        return;
+    // The clock ticks every second: the open menu keeps its rows and its selection.
+    if (onlyElapsed)
+        updateElapsedRow();
+    else
+        rebuildMenu();
+}
+
+void StatusItemController::updateElapsedRow()
+{
+    const QList<StatusMenuModel::Entry> entries = StatusMenuModel::entries(m_state);
+    const QList<QAction *> actions = m_menu.actions();
+    if (entries.size() != m_entries.size() || actions.size() != entries.size())
+        return rebuildMenu();
+    for (qsizetype i = 0; i < entries.size(); ++i) {
+        if (entries[i].badge == m_entries[i].badge)
+            continue;
+        const StatusMenuModel::Entry &entry = entries[i];
+        actions[i]->setText(entry.badge.isEmpty() ? entry.title
+                                                  : entry.title + QStringLiteral("  ") + entry.badge);
+    }
+    m_entries = entries;
+}
 
 QIcon StatusItemController::glyph(bool highlighted)
 {
@@ -174,15 +284,14 @@ void StatusItemController::updateIcon()
 {
     if (!m_trayIcon)
         return;
-    const std::optional<QString> elapsed = m_hooks.elapsedText ? m_hooks.elapsedText() : std::nullopt;
-    if (!elapsed) {
+    if (!m_state.elapsedText) {
         m_iconName = glyphName;
         m_toolTip = QStringLiteral("Quillo");
         m_trayIcon->setIcon(glyph(m_highlighted));
     } else {
-        const bool paused = m_hooks.isRecordingPaused && m_hooks.isRecordingPaused();
+        const bool paused = m_state.recordingPaused;
         m_iconName = paused ? QStringLiteral("pause.circle.fill") : QStringLiteral("stop.circle.fill");
-        m_toolTip = QStringLiteral("Quillo: Stop recording ") + *elapsed;
+        m_toolTip = tr("Quillo: Stop recording %1").arg(*m_state.elapsedText);
         m_trayIcon->setIcon(recordingIcon(paused, m_highlighted));
     }
     m_trayIcon->setToolTip(m_toolTip);
@@ -199,7 +308,7 @@ void StatusItemController::setHighlighted(bool on)
 void StatusItemController::rebuildMenu()
 {
     m_menu.clear();
-    m_entries = m_hooks.state ? StatusMenuModel::entries(m_hooks.state()) : QList<StatusMenuModel::Entry>{};
+    m_entries = StatusMenuModel::entries(m_state);
     for (const StatusMenuModel::Entry &entry : std::as_const(m_entries))
         addEntry(entry);
 }
@@ -220,7 +329,7 @@ void StatusItemController::addEntry(const StatusMenuModel::Entry &entry)
     action->setEnabled(entry.enabled);
     action->setCheckable(entry.checked || entry.command == StatusMenuModel::Command::hideDesktopIcons);
     action->setChecked(entry.checked);
-    action->setShortcut(shownShortcut(m_shortcuts, entry));
+    action->setShortcut(shownShortcut(m_sources.shortcuts, entry));
     // Shown for reading; while the menu is open the global keys are suspended, so pressing them picks the
     // row.
     action->setShortcutContext(Qt::WidgetShortcut);
@@ -235,32 +344,21 @@ void StatusItemController::choose(const StatusMenuModel::Entry &entry)
 {
     if (entry.command == StatusMenuModel::Command::capture)
         performAfterMenuCloses(entry.request);
-    else if (m_hooks.run)
-        m_hooks.run(entry.command);
-}
-
-void StatusItemController::menuNeedsUpdate()
-{
-    m_permissions.refresh();
-    rebuildMenu();
+    else if (m_run)
+        m_run(entry.command);
 }
 
 void StatusItemController::menuWillOpen()
 {
+    rebuildMenu();
     setHighlighted(true);
-    m_shortcuts.setEnabled(false);
+    m_sources.shortcuts.setEnabled(false);
 }
 
 void StatusItemController::menuDidClose()
 {
     setHighlighted(false);
-    m_shortcuts.setEnabled(true);
-}
-
-void StatusItemController::shortcutsChanged()
-{
-    if (!m_menu.actions().isEmpty())
-        rebuildMenu();
+    m_sources.shortcuts.setEnabled(true);
 }
 
 void StatusItemController::performAfterMenuCloses(const CaptureRequest &request)
@@ -270,13 +368,12 @@ void StatusItemController::performAfterMenuCloses(const CaptureRequest &request)
 
 void StatusItemController::perform(const CaptureRequest &request)
 {
-    m_permissions.refresh();
-    if (m_permissions.screenRecording()) {
-        if (m_hooks.startCapture)
-            m_hooks.startCapture(request);
-    } else if (m_hooks.showPermissionsOnboarding) {
-        m_hooks.showPermissionsOnboarding();
-    }
+    // A fresh check: a permission revoked a moment ago must not start a capture.
+    m_sources.permissions.refresh();
+    if (m_sources.permissions.screenRecording())
+        m_sources.capture.startCapture(request);
+    else
+        m_sources.settingsWindow.showOnboarding(OnboardingStep::permissions);
 }
 
 } // namespace quillo

@@ -18,16 +18,27 @@ class QSystemTrayIcon;
 
 namespace quillo {
 
+class CaptureService;
 class GlobalShortcuts;
+class HistoryService;
 class PermissionManager;
+class PinService;
+class Preferences;
+class QuickAccessService;
+class RecordingService;
 class Scheduler;
+class SettingsWindowService;
+class SystemShortcutChecker;
+class Updater;
+class UploadService;
 
-// The application's permanent presence: a tray icon whose menu is rebuilt from the current state every time
-// it opens. The icon's picture and tooltip stand in for a title: the glyph while idle, a red stop symbol
-// (orange pause symbol when paused) with the elapsed time in the tooltip while recording, and a tinted
-// variant while highlighted (menu open, selection overlay up). No menu action runs while the menu is still
-// up: each is deferred to the event loop, and captures wait a further 0.3 s so that the menu has left the
-// screen.
+// The application's permanent presence: a tray icon with the status menu. The menu shows a state that is kept
+// current from the change signals of the services, the permissions, the shortcuts and the updater; opening
+// the menu only draws that state (it asks nothing and starts nothing). The icon's picture and tooltip stand
+// in for a title: the glyph while idle, a red stop symbol (orange pause symbol when paused) with the elapsed
+// time in the tooltip while recording, and a tinted variant while highlighted (menu open, selection overlay
+// up). No menu action runs while the menu is still up: each is deferred to the event loop, and captures wait
+// a further 0.3 s so that the menu has left the screen.
 class StatusItemController : public QObject
 {
     Q_OBJECT
@@ -35,19 +46,27 @@ class StatusItemController : public QObject
 public:
     static constexpr qint64 captureDelayMs = 300;
 
-    struct Hooks
+    // Everything the menu shows or calls; each must outlive the controller.
+    struct Sources
     {
-        std::function<StatusMenuModel::State()> state;
-        // Runs a chosen row (captures go through performAfterMenuCloses instead).
-        std::function<void(StatusMenuModel::Command)> run;
-        std::function<void(const CaptureRequest &)> startCapture;
-        std::function<void()> showPermissionsOnboarding;
-        std::function<std::optional<QString>()> elapsedText; // present exactly while a recording runs
-        std::function<bool()> isRecordingPaused;
+        GlobalShortcuts &shortcuts;
+        PermissionManager &permissions;
+        const SystemShortcutChecker &shortcutChecker;
+        Updater &updater;
+        Preferences &prefs;
+        CaptureService &capture;
+        RecordingService &recording;
+        QuickAccessService &quickAccess;
+        PinService &pins;
+        HistoryService &history;
+        UploadService &uploads;
+        SettingsWindowService &settingsWindow;
+        bool canCheckForUpdates = false; // the build has a release feed
     };
 
-    StatusItemController(GlobalShortcuts &shortcuts, PermissionManager &permissions, Scheduler &scheduler,
-                         Hooks hooks, QObject *parent = nullptr);
+    // run carries out a chosen row (captures go through performAfterMenuCloses instead).
+    StatusItemController(Sources sources, Scheduler &scheduler,
+                         std::function<void(StatusMenuModel::Command)> run, QObject *parent = nullptr);
     ~StatusItemController() override;
 
     QMenu &menu() { return m_menu; }
@@ -57,6 +76,8 @@ public:
     // What the icon shows now: the tooltip text and the symbol name ("MenuBarGlyph" while idle).
     QString toolTip() const { return m_toolTip; }
     QString iconName() const { return m_iconName; }
+    // What the menu shows, as of the last change signal.
+    const StatusMenuModel::State &state() const { return m_state; }
 
     void install();
     void remove();
@@ -72,17 +93,20 @@ public:
     static QIcon glyph(bool highlighted);
 
 private:
-    void menuNeedsUpdate();
+    void watchSources();
+    void refreshState();
+    void refreshShortcutConflict();
+    void setState(const StatusMenuModel::State &state);
+    void updateElapsedRow();
     void menuWillOpen();
     void menuDidClose();
-    void shortcutsChanged();
     void addEntry(const StatusMenuModel::Entry &entry);
     void choose(const StatusMenuModel::Entry &entry);
 
-    GlobalShortcuts &m_shortcuts;
-    PermissionManager &m_permissions;
+    Sources m_sources;
     Scheduler &m_scheduler;
-    Hooks m_hooks;
+    std::function<void(StatusMenuModel::Command)> m_run;
+    StatusMenuModel::State m_state;
     QMenu m_menu;
     std::unique_ptr<QSystemTrayIcon> m_trayIcon;
     QList<StatusMenuModel::Entry> m_entries;

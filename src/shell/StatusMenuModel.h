@@ -14,7 +14,8 @@
 namespace quillo {
 
 // The status menu as a list of rows, worked out from a snapshot of the state it shows, so that the rows,
-// their order, visibility and enabled states do not depend on the tray host that draws them.
+// their order, visibility and enabled states do not depend on the tray host that draws them. The snapshot
+// is kept current by StatusItemController from the change signals of its sources.
 class StatusMenuModel
 {
 public:
@@ -62,6 +63,8 @@ public:
         bool canPin = false;
         bool canShowHistory = false;
         bool canCheckForUpdates = false;
+
+        friend bool operator==(const State &, const State &) = default;
     };
 
     struct Entry

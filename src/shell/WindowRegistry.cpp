@@ -2,6 +2,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "shell/WindowRegistry.h"
 
+#include <QWidget>
+
+#include <algorithm>
+
 namespace quillo {
 
 WindowRegistry::WindowRegistry(QObject *parent) : QObject(parent) {}
@@ -25,6 +29,47 @@ void WindowRegistry::setPolicy(ActivationPolicy policy)
         return;
     m_policy = policy;
     emit activationPolicyChanged();
+}
+
+void WindowRegistry::setRole(QWidget *window, WindowRole role)
+{
+    const auto known = std::find_if(m_roles.begin(), m_roles.end(),
+                                    [window](const auto &entry) { return entry.first == window; });
+    if (known != m_roles.end()) {
+        known->second = role;
+        return;
+    }
+    m_roles.append({window, role});
+    // By identity: by the time destroyed arrives the widget part is gone.
+    connect(window, &QObject::destroyed, this, [this, window] {
+        m_roles.removeIf([window](const auto &entry) { return entry.first == window; });
+    });
+}
+
+std::optional<WindowRole> WindowRegistry::role(const QWidget *window) const
+{
+    for (const auto &[widget, role] : m_roles) {
+        if (widget == window)
+            return role;
+    }
+    return std::nullopt;
+}
+
+QList<QWidget *> WindowRegistry::windows(WindowRole role) const
+{
+    QList<QWidget *> list;
+    for (const auto &[widget, entryRole] : m_roles) {
+        if (entryRole == role)
+            list << widget;
+    }
+    return list;
+}
+
+bool WindowRegistry::hasVisibleBusyWindow() const
+{
+    return std::any_of(m_roles.begin(), m_roles.end(), [](const auto &entry) {
+        return entry.second != WindowRole::other && entry.first->isVisible();
+    });
 }
 
 } // namespace quillo

@@ -2,14 +2,26 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "core/WindowRole.h"
+
+#include <QHash>
+#include <QList>
 #include <QObject>
 #include <QSet>
 
+#include <optional>
+#include <utility>
+
+class QWidget;
+
 namespace quillo {
 
-// The application's open registered windows, by identity. The first one switches the application to a
-// regular one (with a taskbar presence where the platform has such a policy), closing the last switches it
-// back to an accessory agent. On X11 the policy is kept as state only.
+// The application's windows, by identity, in two records:
+// - the open registered windows: the first one switches the application to a regular one (with a taskbar
+//   presence where the platform has such a policy), closing the last switches it back to an accessory agent.
+//   On X11 the policy is kept as state only.
+// - the role of each window that has one, kept until the window is destroyed; the idle test and the reopen
+//   handling read the roles.
 class WindowRegistry : public QObject
 {
     Q_OBJECT
@@ -30,6 +42,14 @@ public:
     qsizetype count() const { return m_open.size(); }
     ActivationPolicy activationPolicy() const { return m_policy; }
 
+    // Records what window is for until it is destroyed; a second call replaces its role.
+    void setRole(QWidget *window, WindowRole role);
+    std::optional<WindowRole> role(const QWidget *window) const;
+    // The live windows of role, in the order they were given it.
+    QList<QWidget *> windows(WindowRole role) const;
+    // A visible overlay, editor, HUD panel or pin: the user is in the middle of something.
+    bool hasVisibleBusyWindow() const;
+
 signals:
     void activationPolicyChanged();
 
@@ -38,6 +58,7 @@ private:
 
     QSet<const void *> m_open;
     ActivationPolicy m_policy = ActivationPolicy::accessory;
+    QList<std::pair<QWidget *, WindowRole>> m_roles;
 };
 
 } // namespace quillo

@@ -3,22 +3,26 @@
 #include "app/AppServices.h"
 #include "core/DefaultsStore.h"
 #include "support/FakeDesktopSettings.h"
-#include "support/FakeShortcutBackend.h"
-#include "shell/FirstWindow.h"
-#include "ui/HUDWindow.h"
-#include "support/ManualScheduler.h"
-#include "shell/PermissionManager.h"
 #include "core/PreferenceKeys.h"
 #include "core/Preferences.h"
-#include "support/ShellDoubles.h"
+#include "shell/FirstWindow.h"
+#include "shell/GlobalShortcuts.h"
+#include "shell/Hotkeys.h"
+#include "shell/PermissionManager.h"
 #include "shell/StatusItemController.h"
 #include "shell/Updater.h"
 #include "shell/WindowRegistry.h"
+#include "support/FakeShortcutBackend.h"
+#include "support/ManualScheduler.h"
+#include "support/ShellDoubles.h"
+#include "ui/HUDWindow.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QImage>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -28,12 +32,9 @@ using namespace quillo::test;
 
 namespace {
 
-QString describe(std::optional<OnboardingStep> step)
-{
-    return step ? QString::number(int(*step)) : QStringLiteral("none");
-}
-
-// A container over test doubles; every neighbour operation writes one line into log.
+// A container over test doubles; every neighbour operation writes one line into log. The services are made
+// with the container; one whose with... flag is off is left to the container (its unavailable
+// implementation).
 class ShellFixture : public ::testing::Test
 {
 protected:
@@ -41,6 +42,11 @@ protected:
     {
         ASSERT_TRUE(m_dir.isValid());
         m_store = std::make_unique<DefaultsStore>(m_dir.filePath(QStringLiteral("settings.json")));
+        wallpaperSource.onWatch = [this] {
+            log << QStringLiteral("wallpaper tray=%1 keys=%2")
+                       .arg(m_services->statusItem().isInstalled())
+                       .arg(keys.heldCount() > 0);
+        };
     }
 
     AppServices &services()
@@ -56,37 +62,38 @@ protected:
             platform.quitApplication = [this] { log << QStringLiteral("quit"); };
             platform.desktopSettings = &desktop;
             platform.listProcesses = [] { return QStringList(); };
+            platform.wallpaper = &wallpaperSource;
+            platform.wallpaperDisplays = [] { return QList<WallpaperProvider::Display>(); };
             m_services = std::make_unique<AppServices>(platform, neighbours());
         }
         return *m_services;
     }
 
-    NeighbourServices neighbours()
+    AppServices::Neighbours neighbours()
     {
-        NeighbourServices n;
-        n.startWallpaper = [this] {
-            log << QStringLiteral("wallpaper tray=%1 keys=%2")
-                       .arg(m_services->statusItem().isInstalled())
-                       .arg(keys.heldCount() > 0);
+        AppServices::Neighbours n;
+        const auto make = [this](auto &slot, auto *&raw, bool wanted) {
+            using Fake = std::remove_reference_t<decltype(*raw)>;
+            raw = nullptr;
+            if (!wanted)
+                return;
+            auto fake = std::make_unique<Fake>(&log);
+            raw = fake.get();
+            slot = std::move(fake);
         };
-        n.installTouchInput = [this] { log << QStringLiteral("touch"); };
-        n.showOnboarding = [this](std::optional<OnboardingStep> step) {
-            log << QStringLiteral("onboarding:") + describe(step);
-        };
-        n.showSettings = [this](std::optional<SettingsTab> tab) {
-            log << QStringLiteral("settings:") + (tab == SettingsTab::shortcuts ? QStringLiteral("shortcuts")
-                                                                                : QStringLiteral("other"));
-        };
-        n.askLibraryUploadOnce = [this] { log << QStringLiteral("library-question"); };
-        n.openEditors = [this] {
-            QList<UnsavedEditor *> list;
-            for (auto &editor : editors)
-                list << editor.get();
-            return list;
-        };
-        n.hasOpenOverlay = [this] { return overlayOpen; };
-        n.cancelOverlay = [this] { log << QStringLiteral("overlay:cancelled"); };
-        n.isRecording = [this] { return recording; };
+        make(n.capture, capture, withCapture);
+        make(n.editor, editor, true);
+        make(n.recording, recording, true);
+        make(n.quickAccess, quickAccess, true);
+        make(n.pins, pins, true);
+        make(n.history, history, true);
+        make(n.uploads, uploads, true);
+        make(n.text, text, true);
+        make(n.settingsWindow, settingsWindow, withSettingsWindow);
+        if (capture)
+            capture->setAvailable(captureAvailable);
+        for (auto &editor : editors)
+            this->editor->editors << editor.get();
         return n;
     }
 
@@ -108,11 +115,22 @@ protected:
     FakeShortcutBackend keys;
     FakeLoginItemBackend loginItem{&log};
     FakeUpdateChecker updates{&log};
+    FakeWallpaperSource wallpaperSource;
     ManualScheduler scheduler;
     FakeDesktopSettings desktop;
-    std::vector<std::unique_ptr<FakeEditor>> editors;
-    bool overlayOpen = false;
-    bool recording = false;
+    std::vector<std::unique_ptr<FakeEditor>> editors; // handed to the editor service when it is made
+    bool withCapture = true;
+    bool captureAvailable = true;
+    bool withSettingsWindow = true;
+    FakeCaptureService *capture = nullptr;
+    FakeEditorService *editor = nullptr;
+    FakeRecordingService *recording = nullptr;
+    FakeQuickAccessService *quickAccess = nullptr;
+    FakePinService *pins = nullptr;
+    FakeHistoryService *history = nullptr;
+    FakeUploadService *uploads = nullptr;
+    FakeTextService *text = nullptr;
+    FakeSettingsWindowService *settingsWindow = nullptr;
     std::unique_ptr<AppServices> m_services;
 };
 
@@ -225,7 +243,7 @@ TEST_F(ShellFixture, PermissionRevokedClosesTheOverlayAndOpensOnboarding)
 {
     services().didFinishLaunching();
     log.clear();
-    overlayOpen = true;
+    capture->overlayOpen = true;
     permissionBackend.screenRecording = false;
     scheduler.advance(PermissionManager::pollIntervalMs);
     QCoreApplication::processEvents(); // the watch runs queued after the refresh
@@ -241,17 +259,85 @@ TEST_F(ShellFixture, PermissionRevokedClosesTheOverlayAndOpensOnboarding)
     EXPECT_TRUE(services().permissionWasGranted());
 }
 
-TEST_F(ShellFixture, MenuCaptureReachesTheCoordinatorWiredLaterOrOnboardingWithoutPermission)
+TEST_F(ShellFixture, MenuCaptureReachesTheCoordinatorOrOnboardingWithoutPermission)
 {
-    QList<CaptureRequest> started;
-    services().neighbours().startCapture = [&started](const CaptureRequest &request) { started << request; };
     services().statusItem().perform(CaptureRequest::of(CaptureRequest::Kind::fullscreen));
-    EXPECT_EQ(started, QList<CaptureRequest>{CaptureRequest::of(CaptureRequest::Kind::fullscreen)});
+    EXPECT_EQ(capture->started, QList<CaptureRequest>{CaptureRequest::of(CaptureRequest::Kind::fullscreen)});
 
     permissionBackend.screenRecording = false;
     services().statusItem().perform(CaptureRequest::of(CaptureRequest::Kind::area));
-    EXPECT_EQ(started.size(), 1);
+    EXPECT_EQ(capture->started.size(), 1);
     EXPECT_EQ(log, QStringList{QStringLiteral("onboarding:1")});
+}
+
+TEST_F(ShellFixture, ShortcutsAreGrabbedOnlyWhileTheirServiceIsAvailable)
+{
+    // Only the three capture names have default keys.
+    const KeyChord captureArea{Qt::Key_4, Qt::ControlModifier | Qt::ShiftModifier};
+    captureAvailable = false;
+    services().didFinishLaunching();
+    EXPECT_EQ(keys.heldCount(), 0);
+    EXPECT_FALSE(keys.press(captureArea));
+
+    // Bound keys of an available service are grabbed at once, whatever the others do.
+    services().shortcuts().setBinding(Hotkeys::captureHistory(), KeyChord{Qt::Key_H, Qt::ControlModifier});
+    EXPECT_EQ(keys.held(Hotkeys::captureHistory().identifier), (KeyChord{Qt::Key_H, Qt::ControlModifier}));
+    EXPECT_FALSE(keys.held(Hotkeys::captureArea().identifier));
+
+    capture->setAvailable(true);
+    EXPECT_EQ(keys.held(Hotkeys::captureArea().identifier), captureArea);
+    EXPECT_EQ(keys.held(Hotkeys::allInOne().identifier),
+              (KeyChord{Qt::Key_5, Qt::ControlModifier | Qt::ShiftModifier}));
+    ASSERT_TRUE(keys.press(captureArea));
+    EXPECT_EQ(capture->started, QList<CaptureRequest>{CaptureRequest::of(CaptureRequest::Kind::area)});
+}
+
+TEST_F(ShellFixture, WithoutACaptureSubsystemNoKeysAreTakenFromOtherPrograms)
+{
+    withCapture = false; // the container's unavailable capture service
+    services().didFinishLaunching();
+    EXPECT_FALSE(services().capture().isAvailable());
+    EXPECT_EQ(keys.heldCount(), 0);
+    EXPECT_FALSE(services().statusItem().state().canCapture);
+}
+
+TEST_F(ShellFixture, ShortcutConflictRedirectCountsOnlyOnceTheSettingsWindowOpened)
+{
+    m_store->setValue(PreferenceKeys::onboardingDone, true);
+    m_store->setValue(PreferenceKeys::launchAtLogin, false);
+    desktop.shortcuts->add(30, {KeyChord{Qt::Key_4, Qt::ControlModifier | Qt::ShiftModifier}});
+    withSettingsWindow = false;
+    services().didFinishLaunching();
+    EXPECT_FALSE(m_store->contains(AppServices::shownShortcutConflictKey));
+
+    // The next launch has a settings window: the redirect happens now, and only now is it recorded.
+    m_services.reset();
+    log.clear();
+    withSettingsWindow = true;
+    services().didFinishLaunching();
+    EXPECT_EQ(launchLines(), QStringList{QStringLiteral("settings:shortcuts")});
+    EXPECT_TRUE(m_store->boolValue(AppServices::shownShortcutConflictKey));
+}
+
+QStringList g_warnings;
+
+TEST_F(ShellFixture, AnUnavailableServiceDoesNothingAndSaysSoOnce)
+{
+    withSettingsWindow = false;
+    g_warnings.clear();
+    const QtMessageHandler previous =
+        qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &, const QString &message) {
+            if (type == QtWarningMsg)
+                g_warnings << message;
+        });
+    EXPECT_FALSE(services().settingsWindow().isAvailable());
+    EXPECT_FALSE(services().showSettings());
+    EXPECT_FALSE(services().showSettings(SettingsTab::about));
+    EXPECT_FALSE(services().showOnboarding(OnboardingStep::permissions));
+    qInstallMessageHandler(previous);
+    EXPECT_EQ(g_warnings,
+              QStringList{QStringLiteral("Quillo: the settings window is not part of this build yet")});
+    EXPECT_TRUE(log.isEmpty());
 }
 
 TEST_F(ShellFixture, OnboardingFinishedRecordsItAndForgetsTheResumeStep)
@@ -322,11 +408,11 @@ TEST(WindowRegistryTest, PolicyFollowsTheOpenWindows)
 
 TEST_F(ShellFixture, AuxWindowsAreRegisteredUntilTheyCloseAndBlockIdle)
 {
-    QPointer<QWidget> made;
-    services().neighbours().makeTranslate = [&made](const QString &) { return made = new QWidget; };
     EXPECT_TRUE(services().isIdle());
     services().openTranslate(QStringLiteral("hello"));
     services().openTranslate(QStringLiteral("again"));
+    ASSERT_EQ(services().auxWindows().size(), 2);
+    const QPointer<QWidget> made = services().auxWindows().last();
     ASSERT_EQ(services().auxWindows().size(), 2);
     EXPECT_EQ(services().windows().count(), 2);
     EXPECT_FALSE(services().isIdle());
@@ -344,20 +430,64 @@ TEST_F(ShellFixture, AuxWindowsAreRegisteredUntilTheyCloseAndBlockIdle)
     EXPECT_TRUE(services().isIdle());
 }
 
-TEST_F(ShellFixture, RecordingBlocksIdle)
+TEST_F(ShellFixture, RecordingOrScrollingBlocksIdle)
 {
-    recording = true;
+    services();
+    recording->recording = true;
+    EXPECT_FALSE(services().isIdle());
+    recording->recording = false;
+    capture->scrolling = true;
     EXPECT_FALSE(services().isIdle());
 }
 
 TEST_F(ShellFixture, VisibleHudPanelBlocksIdleAndAHiddenOneDoesNot)
 {
     HUDWindow panel(QRect(0, 0, 120, 40), 0);
+    services().setWindowRole(&panel, WindowRole::hud);
     EXPECT_TRUE(services().isIdle());
     panel.show();
     EXPECT_FALSE(services().isIdle());
     panel.hide();
     EXPECT_TRUE(services().isIdle());
+}
+
+TEST_F(ShellFixture, IdleFollowsTheRolesOfVisibleWindows)
+{
+    struct Case
+    {
+        const char *name;
+        std::optional<WindowRole> role;
+        bool idleWhileVisible;
+    };
+    const Case cases[] = {
+        {"overlay", WindowRole::overlay, false}, {"editor", WindowRole::editor, false},
+        {"HUD panel", WindowRole::hud, false},   {"pin", WindowRole::pin, false},
+        {"other role", WindowRole::other, true}, {"no role", std::nullopt, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto window = std::make_unique<QWidget>();
+        if (c.role)
+            services().setWindowRole(window.get(), *c.role);
+        window->show();
+        EXPECT_EQ(services().isIdle(), c.idleWhileVisible);
+        window.reset(); // destroyed: its role is forgotten
+        EXPECT_TRUE(services().isIdle());
+        EXPECT_TRUE(services().windows().windows(c.role.value_or(WindowRole::other)).isEmpty());
+    }
+}
+
+TEST_F(ShellFixture, ReopenBringsAnEditorForwardBeforeOtherWindows)
+{
+    QWidget settings;
+    QWidget editorWindow;
+    settings.show();
+    editorWindow.show();
+    services().setWindowRole(&editorWindow, WindowRole::editor);
+    QApplication::setActiveWindow(&settings);
+    EXPECT_FALSE(services().handleReopen());
+    EXPECT_TRUE(QTest::qWaitForWindowActive(&editorWindow));
+    EXPECT_TRUE(log.isEmpty()); // no settings window was opened
 }
 
 TEST(OpenedImageScaleTest, RoundsHalfAwayFromZeroAndNeverBelowOne)
@@ -375,29 +505,35 @@ TEST(OpenedImageScaleTest, RoundsHalfAwayFromZeroAndNeverBelowOne)
     }
 }
 
-TEST_F(ShellFixture, OpenFilesSkipsWhatIsNoImage)
+TEST_F(ShellFixture, OpenFilesDecodesOffTheMainThreadAndOpensInOrderSkippingWhatIsNoImage)
 {
-    QList<std::shared_ptr<CaptureResult>> opened;
-    services().neighbours().openEditor = [&opened](std::shared_ptr<CaptureResult> result) {
-        opened << result;
+    const auto save = [this](const QString &name, QSize size, int dpi) {
+        QImage image(size, QImage::Format_RGB32);
+        image.fill(Qt::red);
+        image.setDotsPerMeterX(qRound(dpi / 0.0254));
+        image.setDotsPerMeterY(qRound(dpi / 0.0254));
+        const QString path = m_dir.filePath(name);
+        EXPECT_TRUE(image.save(path));
+        return path;
     };
-    QImage image(40, 20, QImage::Format_RGB32);
-    image.fill(Qt::red);
-    image.setDotsPerMeterX(qRound(144 / 0.0254));
-    image.setDotsPerMeterY(qRound(144 / 0.0254));
-    const QString png = m_dir.filePath(QStringLiteral("shot.png"));
-    ASSERT_TRUE(image.save(png));
-    const QString text = m_dir.filePath(QStringLiteral("notes.txt"));
-    QFile file(text);
+    const QString first = save(QStringLiteral("shot.png"), QSize(40, 20), 144);
+    const QString second = save(QStringLiteral("later.png"), QSize(30, 10), 72);
+    const QString notes = m_dir.filePath(QStringLiteral("notes.txt"));
+    QFile file(notes);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write("not an image");
     file.close();
 
-    services().openFiles({text, png, m_dir.filePath(QStringLiteral("missing.png"))});
-    ASSERT_EQ(opened.size(), 1);
-    EXPECT_EQ(opened.first()->image().size(), QSize(40, 20));
-    EXPECT_EQ(opened.first()->scale(), 2);
-    EXPECT_EQ(opened.first()->fileURL(), QUrl::fromLocalFile(png));
+    services().openFiles({notes, first, m_dir.filePath(QStringLiteral("missing.png"))});
+    services().openFiles({second});        // handed over while the first batch is still decoding
+    EXPECT_TRUE(editor->opened.isEmpty()); // nothing is decoded on the caller's turn
+    // The last file opens last, so every earlier one has been handled by then.
+    ASSERT_TRUE(QTest::qWaitFor([this] { return editor->opened.size() == 2; }));
+    EXPECT_EQ(editor->opened.at(0)->image().size(), QSize(40, 20));
+    EXPECT_EQ(editor->opened.at(0)->scale(), 2);
+    EXPECT_EQ(editor->opened.at(0)->fileURL(), QUrl::fromLocalFile(first));
+    EXPECT_EQ(editor->opened.at(1)->fileURL(), QUrl::fromLocalFile(second));
+    EXPECT_EQ(editor->opened.at(1)->scale(), 1);
 }
 
 } // namespace

@@ -1,14 +1,19 @@
 // SPDX-FileCopyrightText: Quillo contributors
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/DefaultsStore.h"
-#include "support/FakeShortcutBackend.h"
+#include "core/Preferences.h"
+#include "core/UnavailableCaptureService.h"
 #include "shell/GlobalShortcuts.h"
 #include "shell/Hotkeys.h"
-#include "support/ManualScheduler.h"
 #include "shell/PermissionManager.h"
-#include "support/ShellDoubles.h"
 #include "shell/StatusItemController.h"
 #include "shell/StatusMenuModel.h"
+#include "shell/SystemShortcutChecker.h"
+#include "shell/Updater.h"
+#include "support/FakeDesktopSettings.h"
+#include "support/FakeShortcutBackend.h"
+#include "support/ManualScheduler.h"
+#include "support/ShellDoubles.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -166,24 +171,39 @@ TEST(StatusMenuModelTest, RowsOfSubsystemsNotInTheBuildAreDisabled)
     EXPECT_TRUE(find(entries, QStringLiteral("Quit Quillo")).enabled);
 }
 
+// Counts how often the desktop's screenshot keys are asked for.
+class CountingDesktopSettings : public FakeDesktopSettings
+{
+public:
+    std::optional<DesktopShortcutTable> screenshotShortcuts() const override
+    {
+        ++tableReads;
+        return FakeDesktopSettings::screenshotShortcuts();
+    }
+    mutable int tableReads = 0;
+};
+
 class StatusItemControllerTest : public ::testing::Test
 {
 protected:
     StatusItemControllerTest()
-        : m_store(m_dir.filePath(QStringLiteral("settings.json"))), m_shortcuts(m_store, &m_keys),
-          m_permissions(m_backend, m_store, m_scheduler)
+        : m_store(m_dir.filePath(QStringLiteral("settings.json"))), m_prefs(m_store),
+          m_shortcuts(m_store, &m_keys),
+          m_checker(m_shortcuts, &m_desktop, [] { return QStringList(); }),
+          m_permissions(m_backend, m_store, m_scheduler),
+          m_updater(nullptr, m_prefs.general(), m_scheduler, [] { return true; })
     {
-        StatusItemController::Hooks hooks;
-        hooks.state = [this] {
-            ++m_stateReads;
-            return everythingAvailable();
-        };
-        hooks.run = [this](Command command) { m_ran << command; };
-        hooks.startCapture = [this](const CaptureRequest &request) { m_captures << request; };
-        hooks.showPermissionsOnboarding = [this] { ++m_onboarding; };
-        hooks.elapsedText = [this] { return m_elapsed; };
-        hooks.isRecordingPaused = [this] { return m_paused; };
-        m_controller = std::make_unique<StatusItemController>(m_shortcuts, m_permissions, m_scheduler, hooks);
+        makeController();
+    }
+
+    void makeController()
+    {
+        m_controller.reset();
+        StatusItemController::Sources sources{
+            m_shortcuts,   m_permissions, m_checker, m_updater, m_prefs,          m_capture, m_recording,
+            m_quickAccess, m_pins,        m_history, m_uploads, m_settingsWindow, true};
+        m_controller = std::make_unique<StatusItemController>(sources, m_scheduler,
+                                                              [this](Command command) { m_ran << command; });
     }
 
     QAction *action(const QString &title)
@@ -197,18 +217,26 @@ protected:
 
     QTemporaryDir m_dir;
     DefaultsStore m_store;
+    Preferences m_prefs;
     FakeShortcutBackend m_keys;
     GlobalShortcuts m_shortcuts;
+    CountingDesktopSettings m_desktop{};
+    int &m_tableReads = m_desktop.tableReads;
+    SystemShortcutChecker m_checker;
     FakePermissionBackend m_backend;
     ManualScheduler m_scheduler;
     PermissionManager m_permissions;
+    Updater m_updater;
+    QStringList m_log;
+    FakeCaptureService m_capture{&m_log};
+    FakeRecordingService m_recording{&m_log};
+    FakeQuickAccessService m_quickAccess{&m_log};
+    FakePinService m_pins{&m_log};
+    FakeHistoryService m_history{&m_log};
+    FakeUploadService m_uploads{&m_log};
+    FakeSettingsWindowService m_settingsWindow{&m_log};
     std::unique_ptr<StatusItemController> m_controller;
-    int m_stateReads = 0;
     QList<Command> m_ran;
-    QList<CaptureRequest> m_captures;
-    int m_onboarding = 0;
-    std::optional<QString> m_elapsed;
-    bool m_paused = false;
 };
 
 TEST_F(StatusItemControllerTest, IconAndTooltipFollowTheRecording)
@@ -219,13 +247,16 @@ TEST_F(StatusItemControllerTest, IconAndTooltipFollowTheRecording)
     EXPECT_EQ(m_controller->iconName(), QStringLiteral("MenuBarGlyph"));
     EXPECT_EQ(m_controller->toolTip(), QStringLiteral("Quillo"));
 
-    m_elapsed = QStringLiteral("1:05");
-    m_controller->updateIcon();
+    m_recording.setRecording(true, QStringLiteral("1:05"));
     EXPECT_EQ(m_controller->iconName(), QStringLiteral("stop.circle.fill"));
     EXPECT_TRUE(m_controller->toolTip().endsWith(QStringLiteral(" 1:05")));
-    m_paused = true;
-    m_controller->updateIcon();
+    m_recording.tick(QStringLiteral("1:06"));
+    EXPECT_TRUE(m_controller->toolTip().endsWith(QStringLiteral(" 1:06")));
+    m_recording.paused = true;
+    emit m_recording.recordingChanged();
     EXPECT_EQ(m_controller->iconName(), QStringLiteral("pause.circle.fill"));
+    m_recording.setRecording(false, std::nullopt);
+    EXPECT_EQ(m_controller->iconName(), QStringLiteral("MenuBarGlyph"));
 
     emit m_controller->menu().aboutToShow();
     EXPECT_TRUE(m_controller->isHighlighted());
@@ -241,7 +272,7 @@ TEST_F(StatusItemControllerTest, IconAndTooltipFollowTheRecording)
 TEST_F(StatusItemControllerTest, MenuShowsCurrentBindingsAndIsRebuiltOnlyOnceBuilt)
 {
     m_shortcuts.setBinding(Hotkeys::captureWindow(), KeyChord{Qt::Key_W, Qt::ControlModifier});
-    EXPECT_EQ(m_stateReads, 0); // never opened: nothing built
+    EXPECT_TRUE(m_controller->menu().actions().isEmpty()); // never opened: nothing built
     m_controller->rebuildMenu();
     ASSERT_NE(action(QStringLiteral("Capture Area")), nullptr);
     EXPECT_EQ(action(QStringLiteral("Capture Area"))->shortcut(),
@@ -249,19 +280,148 @@ TEST_F(StatusItemControllerTest, MenuShowsCurrentBindingsAndIsRebuiltOnlyOnceBui
     EXPECT_EQ(action(QStringLiteral("Capture Window"))->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_W));
 
     m_shortcuts.setBinding(Hotkeys::captureWindow(), std::nullopt);
-    EXPECT_EQ(m_stateReads, 2);
+    ASSERT_NE(action(QStringLiteral("Capture Window")), nullptr);
     EXPECT_TRUE(action(QStringLiteral("Capture Window"))->shortcut().isEmpty());
 }
 
-TEST_F(StatusItemControllerTest, OpenMenuSuspendsGlobalShortcutsAndRefreshesPermissions)
+TEST_F(StatusItemControllerTest, OpeningTheMenuSuspendsGlobalShortcutsAndAsksNothing)
 {
-    const int reads = m_backend.reads;
+    const int permissionReads = m_backend.reads;
+    const int tableReads = m_tableReads;
     emit m_controller->menu().aboutToShow();
     EXPECT_FALSE(m_shortcuts.isEnabled());
-    EXPECT_GT(m_backend.reads, reads);
     EXPECT_EQ(m_keys.heldCount(), 0);
+    // The rows come from the kept state: no permission read, no desktop table, no process.
+    EXPECT_EQ(m_backend.reads, permissionReads);
+    EXPECT_EQ(m_tableReads, tableReads);
+    EXPECT_FALSE(m_controller->entries().isEmpty());
     emit m_controller->menu().aboutToHide();
     EXPECT_TRUE(m_shortcuts.isEnabled());
+}
+
+TEST_F(StatusItemControllerTest, MenuFollowsTheSignalsOfItsSourcesWithoutReopening)
+{
+    struct Case
+    {
+        const char *name;
+        std::function<void()> change;
+        QString title;
+        std::function<bool(const StatusMenuModel::Entry &)> expected;
+    };
+    const auto enabled = [](const StatusMenuModel::Entry &entry) { return entry.enabled; };
+    const Case cases[] = {
+        {"a thumbnail was closed", [this] { m_quickAccess.setRecentlyClosed(true); },
+         QStringLiteral("Restore Closed Thumbnail"), enabled},
+        {"a capture was taken",
+         [this] {
+             m_capture.setLastResult(
+                 CaptureResult::create(QImage(4, 4, QImage::Format_RGB32), 1, CaptureResult::Kind::area));
+         },
+         QStringLiteral("Pin Last Capture"), enabled},
+        {"a recording started", [this] { m_recording.setRecording(true, QStringLiteral("0:01")); },
+         QStringLiteral("Stop Recording"),
+         [](const StatusMenuModel::Entry &entry) { return entry.badge == QStringLiteral("0:01"); }},
+        {"the permission was revoked",
+         [this] {
+             m_backend.screenRecording = false;
+             m_permissions.refresh();
+         },
+         QStringLiteral("Grant Screen Recording…"), enabled},
+        {"desktop icons hidden in the settings", [this] { m_prefs.capture().setHideDesktopIcons(true); },
+         QStringLiteral("Hide Desktop Icons"),
+         [](const StatusMenuModel::Entry &entry) { return entry.checked; }},
+        {"a desktop key now collides",
+         [this] {
+             m_shortcuts.setBinding(Hotkeys::captureText(), KeyChord{Qt::Key_T, Qt::ControlModifier});
+         },
+         QString(), nullptr},
+    };
+    m_keys.heldElsewhere << KeyChord{Qt::Key_T, Qt::ControlModifier};
+    m_controller->rebuildMenu();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        if (!c.expected) {
+            // The grab is refused: the warning row appears.
+            m_shortcuts.registerAction(Hotkeys::captureText(), m_controller.get(), [] {});
+            c.change();
+            EXPECT_TRUE(m_controller->state().shortcutConflict);
+            EXPECT_NE(action(QStringLiteral("Shortcut conflict with the desktop…")), nullptr);
+            continue;
+        }
+        const auto before = std::find_if(m_controller->entries().begin(), m_controller->entries().end(),
+                                         [&c](const auto &entry) { return entry.title == c.title; });
+        EXPECT_TRUE(before == m_controller->entries().end() || !c.expected(*before));
+        c.change();
+        EXPECT_TRUE(c.expected(find(m_controller->entries(), c.title)));
+        ASSERT_NE(action(c.title), nullptr);
+    }
+}
+
+TEST_F(StatusItemControllerTest, RowsOfAnUnavailableServiceAreDisabledUntilItBecomesAvailable)
+{
+    struct Case
+    {
+        const char *name;
+        std::function<void(bool)> setAvailable;
+        QStringList titles;
+    };
+    const Case cases[] = {
+        {"capture", [this](bool on) { m_capture.setAvailable(on); }, captureTitles},
+        {"pins", [this](bool on) { m_pins.setAvailable(on); }, {QStringLiteral("Pin to the Screen…")}},
+        {"history", [this](bool on) { m_history.setAvailable(on); }, {QStringLiteral("Capture History…")}},
+        {"settings window",
+         [this](bool on) { m_settingsWindow.setAvailable(on); },
+         {QStringLiteral("About Quillo"), QStringLiteral("Settings…")}},
+    };
+    m_controller->rebuildMenu();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        c.setAvailable(false);
+        for (const QString &title : c.titles) {
+            ASSERT_NE(action(title), nullptr) << title.toStdString();
+            EXPECT_FALSE(action(title)->isEnabled()) << title.toStdString();
+        }
+        EXPECT_TRUE(action(QStringLiteral("Quit Quillo"))->isEnabled());
+        c.setAvailable(true);
+        for (const QString &title : c.titles)
+            EXPECT_TRUE(action(title)->isEnabled()) << title.toStdString();
+    }
+}
+
+TEST_F(StatusItemControllerTest, TheUnavailableCaptureServiceDisablesTheCaptureRows)
+{
+    UnavailableCaptureService none;
+    StatusItemController::Sources sources{m_shortcuts, m_permissions,    m_checker,     m_updater, m_prefs,
+                                          none,        m_recording,      m_quickAccess, m_pins,    m_history,
+                                          m_uploads,   m_settingsWindow, true};
+    StatusItemController controller(sources, m_scheduler, [](Command) {});
+    emit controller.menu().aboutToShow();
+    for (const QString &title : captureTitles)
+        EXPECT_FALSE(find(controller.entries(), title).enabled) << title.toStdString();
+    emit controller.menu().aboutToHide();
+}
+
+TEST_F(StatusItemControllerTest, ADesktopKeyLearntLaterShowsTheConflictRowWithoutReopening)
+{
+    m_controller->rebuildMenu();
+    EXPECT_FALSE(m_controller->state().shortcutConflict);
+    // The desktop takes our area key while the agent runs; its settings reader announces the change.
+    m_desktop.shortcuts->add(30, {KeyChord{Qt::Key_4, Qt::ControlModifier | Qt::ShiftModifier}});
+    m_desktop.announce();
+    EXPECT_TRUE(m_controller->state().shortcutConflict);
+    EXPECT_NE(action(QStringLiteral("Shortcut conflict with the desktop…")), nullptr);
+}
+
+TEST_F(StatusItemControllerTest, TheClockUpdatesTheOpenMenuInPlace)
+{
+    m_recording.setRecording(true, QStringLiteral("0:01"));
+    m_controller->rebuildMenu();
+    QAction *stop = action(QStringLiteral("Stop Recording"));
+    ASSERT_NE(stop, nullptr);
+    m_recording.tick(QStringLiteral("0:02"));
+    EXPECT_EQ(action(QStringLiteral("Stop Recording")), stop); // the same row, so the selection stays
+    EXPECT_TRUE(stop->text().endsWith(QStringLiteral("0:02")));
+    EXPECT_EQ(find(m_controller->entries(), QStringLiteral("Stop Recording")).badge, QStringLiteral("0:02"));
 }
 
 TEST_F(StatusItemControllerTest, ChosenRowsRunAfterTheMenuAndCapturesAfterAFurtherDelay)
@@ -273,17 +433,17 @@ TEST_F(StatusItemControllerTest, ChosenRowsRunAfterTheMenuAndCapturesAfterAFurth
     QCoreApplication::processEvents();
     EXPECT_EQ(m_ran, QList<Command>{Command::quit});
     m_scheduler.advance(StatusItemController::captureDelayMs - 1);
-    EXPECT_TRUE(m_captures.isEmpty());
+    EXPECT_TRUE(m_capture.started.isEmpty());
     m_scheduler.advance(1);
-    EXPECT_EQ(m_captures, QList<CaptureRequest>{CaptureRequest::of(CaptureRequest::Kind::area)});
+    EXPECT_EQ(m_capture.started, QList<CaptureRequest>{CaptureRequest::of(CaptureRequest::Kind::area)});
 }
 
 TEST_F(StatusItemControllerTest, CaptureWithoutPermissionOpensOnboardingInstead)
 {
     m_backend.screenRecording = false; // revoked a moment ago: the fresh check sees it
     m_controller->perform(CaptureRequest::of(CaptureRequest::Kind::window));
-    EXPECT_TRUE(m_captures.isEmpty());
-    EXPECT_EQ(m_onboarding, 1);
+    EXPECT_TRUE(m_capture.started.isEmpty());
+    EXPECT_EQ(m_log, QStringList{QStringLiteral("onboarding:1")});
 }
 
 } // namespace

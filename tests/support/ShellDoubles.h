@@ -2,13 +2,25 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "core/CaptureResult.h"
+#include "core/CaptureService.h"
+#include "core/EditorService.h"
+#include "core/HistoryService.h"
+#include "core/PinService.h"
+#include "core/QuickAccessService.h"
+#include "core/RecordingService.h"
+#include "core/SettingsWindowService.h"
+#include "core/TextService.h"
+#include "core/UnsavedEditor.h"
+#include "core/UploadService.h"
 #include "platform/LoginItemBackend.h"
 #include "platform/PermissionBackend.h"
-#include "core/UnsavedEditor.h"
+#include "platform/WallpaperSource.h"
 #include "shell/UpdateChecker.h"
 
 #include <QString>
 #include <QStringList>
+#include <QWidget>
 
 #include <functional>
 #include <optional>
@@ -127,6 +139,192 @@ public:
 
 private:
     QStringList *m_log;
+};
+
+// A service double that is available until told otherwise; setAvailable announces a real change only.
+template <typename Interface> class FakeService : public Interface
+{
+public:
+    explicit FakeService(QStringList *log = nullptr) : m_log(log) {}
+
+    bool isAvailable() const override { return m_available; }
+    void setAvailable(bool available)
+    {
+        if (m_available == available)
+            return;
+        m_available = available;
+        emit this->availabilityChanged();
+    }
+
+protected:
+    void note(const QString &line) const
+    {
+        if (m_log)
+            *m_log << line;
+    }
+
+private:
+    QStringList *m_log;
+    bool m_available = true;
+};
+
+class FakeCaptureService final : public FakeService<CaptureService>
+{
+public:
+    using FakeService::FakeService;
+
+    void startCapture(const CaptureRequest &request) override { started << request; }
+    bool hasOpenOverlay() const override { return overlayOpen; }
+    void cancelOverlay() override { note(QStringLiteral("overlay:cancelled")); }
+    std::shared_ptr<CaptureResult> lastResult() const override { return last; }
+    std::optional<QString> lastCaptureFile() const override { return lastFile; }
+    bool isScrolling() const override { return scrolling; }
+    void installTouchInput() override { note(QStringLiteral("touch")); }
+
+    void setLastResult(std::shared_ptr<CaptureResult> result)
+    {
+        last = std::move(result);
+        emit lastResultChanged();
+    }
+
+    QList<CaptureRequest> started;
+    bool overlayOpen = false;
+    bool scrolling = false;
+    std::shared_ptr<CaptureResult> last;
+    std::optional<QString> lastFile;
+};
+
+class FakeEditorService final : public FakeService<EditorService>
+{
+public:
+    using FakeService::FakeService;
+
+    void openEditor(std::shared_ptr<CaptureResult> result) override { opened << result; }
+    QList<UnsavedEditor *> openEditors() const override { return editors; }
+    QWidget *makeVideoEditor(const QString &) override { return new QWidget; }
+
+    QList<std::shared_ptr<CaptureResult>> opened;
+    QList<UnsavedEditor *> editors;
+};
+
+class FakeRecordingService final : public FakeService<RecordingService>
+{
+public:
+    using FakeService::FakeService;
+
+    bool isRecording() const override { return recording; }
+    bool isRecordingGIF() const override { return gif; }
+    bool isPaused() const override { return paused; }
+    std::optional<QString> elapsedText() const override { return elapsed; }
+    void stopRecording() override { note(QStringLiteral("recording:stop")); }
+    void togglePause() override { note(QStringLiteral("recording:pause")); }
+
+    void setRecording(bool on, std::optional<QString> text)
+    {
+        recording = on;
+        elapsed = std::move(text);
+        emit recordingChanged();
+    }
+    void tick(const QString &text)
+    {
+        elapsed = text;
+        emit elapsedTextChanged();
+    }
+
+    bool recording = false;
+    bool gif = false;
+    bool paused = false;
+    std::optional<QString> elapsed;
+};
+
+class FakeQuickAccessService final : public FakeService<QuickAccessService>
+{
+public:
+    using FakeService::FakeService;
+
+    bool hasRecentlyClosed() const override { return recentlyClosed; }
+    void restoreLastClosed() override { note(QStringLiteral("quick-access:restore")); }
+
+    void setRecentlyClosed(bool value)
+    {
+        recentlyClosed = value;
+        emit recentlyClosedChanged();
+    }
+
+    bool recentlyClosed = false;
+};
+
+class FakePinService final : public FakeService<PinService>
+{
+public:
+    using FakeService::FakeService;
+
+    void pinImage(const QImage &image, std::optional<QRectF>, double) override
+    {
+        note(QStringLiteral("pin:%1x%2").arg(image.width()).arg(image.height()));
+    }
+};
+
+class FakeHistoryService final : public FakeService<HistoryService>
+{
+public:
+    using FakeService::FakeService;
+
+    void showHistory() override { note(QStringLiteral("history")); }
+};
+
+class FakeUploadService final : public FakeService<UploadService>
+{
+public:
+    using FakeService::FakeService;
+
+    void askLibraryUploadOnce() override { note(QStringLiteral("library-question")); }
+    bool libraryIsCurrentProvider() const override { return false; }
+    void openLibrary() override { note(QStringLiteral("library")); }
+};
+
+class FakeTextService final : public FakeService<TextService>
+{
+public:
+    using FakeService::FakeService;
+
+    void warmUpRecognizer() override {}
+    QWidget *makeTranslate(const QString &) override { return new QWidget; }
+    QWidget *makeAskClaude(const QImage &, double) override { return new QWidget; }
+};
+
+// Writes "onboarding:<step or none>" and "settings:shortcuts|other"; the window opens while available.
+class FakeSettingsWindowService final : public FakeService<SettingsWindowService>
+{
+public:
+    using FakeService::FakeService;
+
+    bool showSettings(std::optional<SettingsTab> tab) override
+    {
+        note(QStringLiteral("settings:") +
+             (tab == SettingsTab::shortcuts ? QStringLiteral("shortcuts") : QStringLiteral("other")));
+        return isAvailable();
+    }
+    bool showOnboarding(std::optional<OnboardingStep> step) override
+    {
+        note(QStringLiteral("onboarding:") + (step ? QString::number(int(*step)) : QStringLiteral("none")));
+        return isAvailable();
+    }
+};
+
+// A desktop without a picture; onWatch runs when the wallpaper provider starts watching.
+class FakeWallpaperSource final : public WallpaperSource
+{
+public:
+    std::optional<QImage> drawnWallpaper(const QRect &) override { return std::nullopt; }
+    std::optional<QString> wallpaperFile() override { return std::nullopt; }
+    void watchChanges(std::function<void()>) override
+    {
+        if (onWatch)
+            onWatch();
+    }
+
+    std::function<void()> onWatch;
 };
 
 } // namespace quillo::test

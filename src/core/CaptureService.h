@@ -1,0 +1,42 @@
+// SPDX-FileCopyrightText: Quillo contributors
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "core/CaptureRequest.h"
+#include "core/Service.h"
+
+#include <QString>
+
+#include <memory>
+#include <optional>
+
+namespace quillo {
+
+class CaptureResult;
+
+// The capture coordinator and its selection overlay.
+class CaptureService : public Service
+{
+    Q_OBJECT
+
+public:
+    using Service::Service;
+
+    virtual void startCapture(const CaptureRequest &request) = 0;
+    virtual bool hasOpenOverlay() const = 0;
+    // Finishes the open overlay with "cancelled".
+    virtual void cancelOverlay() = 0;
+    virtual std::shared_ptr<CaptureResult> lastResult() const = 0;
+    // The file the last capture was saved to, none before the first saved one.
+    virtual std::optional<QString> lastCaptureFile() const = 0;
+    // A scrolling capture is running.
+    virtual bool isScrolling() const = 0;
+    virtual void installTouchInput() = 0;
+
+signals:
+    void lastResultChanged();
+    void lastCaptureFileChanged();
+    void scrollingChanged();
+};
+
+} // namespace quillo

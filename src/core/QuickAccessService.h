@@ -1,0 +1,25 @@
+// SPDX-FileCopyrightText: Quillo contributors
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "core/Service.h"
+
+namespace quillo {
+
+// The Quick Access thumbnails.
+class QuickAccessService : public Service
+{
+    Q_OBJECT
+
+public:
+    using Service::Service;
+
+    // A thumbnail was closed and can still be brought back.
+    virtual bool hasRecentlyClosed() const = 0;
+    virtual void restoreLastClosed() = 0;
+
+signals:
+    void recentlyClosedChanged();
+};
+
+} // namespace quillo

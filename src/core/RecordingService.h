@@ -1,0 +1,35 @@
+// SPDX-FileCopyrightText: Quillo contributors
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "core/Service.h"
+
+#include <QString>
+
+#include <optional>
+
+namespace quillo {
+
+// Screen and GIF recording.
+class RecordingService : public Service
+{
+    Q_OBJECT
+
+public:
+    using Service::Service;
+
+    virtual bool isRecording() const = 0;
+    virtual bool isRecordingGIF() const = 0;
+    virtual bool isPaused() const = 0;
+    // Present exactly while a recording runs ("1:05").
+    virtual std::optional<QString> elapsedText() const = 0;
+    virtual void stopRecording() = 0;
+    virtual void togglePause() = 0;
+
+signals:
+    // Started, stopped, paused or resumed.
+    void recordingChanged();
+    void elapsedTextChanged();
+};
+
+} // namespace quillo

@@ -1,0 +1,27 @@
+// SPDX-FileCopyrightText: Quillo contributors
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "core/UnavailableEditorService.h"
+
+#include "core/CaptureResult.h"
+
+namespace quillo {
+
+void UnavailableEditorService::openEditor(std::shared_ptr<CaptureResult> result)
+{
+    (void)result;
+    m_notice.note();
+}
+
+QList<UnsavedEditor *> UnavailableEditorService::openEditors() const
+{
+    return {};
+}
+
+QWidget *UnavailableEditorService::makeVideoEditor(const QString &movieFile)
+{
+    (void)movieFile;
+    m_notice.note();
+    return nullptr;
+}
+
+} // namespace quillo

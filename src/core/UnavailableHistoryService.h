@@ -1,0 +1,25 @@
+// SPDX-FileCopyrightText: Quillo contributors
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "core/HistoryService.h"
+#include "core/UnavailableNotice.h"
+
+namespace quillo {
+
+// The capture history is not part of this build: never available, and each request is noted once in the log.
+class UnavailableHistoryService final : public HistoryService
+{
+    Q_OBJECT
+
+public:
+    using HistoryService::HistoryService;
+
+    bool isAvailable() const override { return false; }
+    void showHistory() override;
+
+private:
+    UnavailableNotice m_notice{"the capture history"};
+};
+
+} // namespace quillo

@@ -1,0 +1,17 @@
+// SPDX-FileCopyrightText: Quillo contributors
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "core/UnavailableQuickAccessService.h"
+
+namespace quillo {
+
+bool UnavailableQuickAccessService::hasRecentlyClosed() const
+{
+    return false;
+}
+
+void UnavailableQuickAccessService::restoreLastClosed()
+{
+    m_notice.note();
+}
+
+} // namespace quillo

@@ -1,0 +1,37 @@
+// SPDX-FileCopyrightText: Quillo contributors
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "core/UnavailableRecordingService.h"
+
+namespace quillo {
+
+bool UnavailableRecordingService::isRecording() const
+{
+    return false;
+}
+
+bool UnavailableRecordingService::isRecordingGIF() const
+{
+    return false;
+}
+
+bool UnavailableRecordingService::isPaused() const
+{
+    return false;
+}
+
+std::optional<QString> UnavailableRecordingService::elapsedText() const
+{
+    return std::nullopt;
+}
+
+void UnavailableRecordingService::stopRecording()
+{
+    m_notice.note();
+}
+
+void UnavailableRecordingService::togglePause()
+{
+    m_notice.note();
+}
+
+} // namespace quillo

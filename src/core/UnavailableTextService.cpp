@@ -1,0 +1,27 @@
+// SPDX-FileCopyrightText: Quillo contributors
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "core/UnavailableTextService.h"
+
+namespace quillo {
+
+void UnavailableTextService::warmUpRecognizer()
+{
+    // Part of every launch: nothing to say.
+}
+
+QWidget *UnavailableTextService::makeTranslate(const QString &text)
+{
+    (void)text;
+    m_notice.note();
+    return nullptr;
+}
+
+QWidget *UnavailableTextService::makeAskClaude(const QImage &image, double scale)
+{
+    (void)image;
+    (void)scale;
+    m_notice.note();
+    return nullptr;
+}
+
+} // namespace quillo

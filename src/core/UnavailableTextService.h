@@ -1,0 +1,27 @@
+// SPDX-FileCopyrightText: Quillo contributors
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "core/TextService.h"
+#include "core/UnavailableNotice.h"
+
+namespace quillo {
+
+// Text recognition is not part of this build: never available, and each request is noted once in the log.
+class UnavailableTextService final : public TextService
+{
+    Q_OBJECT
+
+public:
+    using TextService::TextService;
+
+    bool isAvailable() const override { return false; }
+    void warmUpRecognizer() override;
+    QWidget *makeTranslate(const QString &text) override;
+    QWidget *makeAskClaude(const QImage &image, double scale) override;
+
+private:
+    UnavailableNotice m_notice{"text recognition"};
+};
+
+} // namespace quillo

@@ -1,0 +1,27 @@
+// SPDX-FileCopyrightText: Quillo contributors
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "core/UnavailableNotice.h"
+#include "core/UploadService.h"
+
+namespace quillo {
+
+// Uploading is not part of this build: never available, and each request is noted once in the log.
+class UnavailableUploadService final : public UploadService
+{
+    Q_OBJECT
+
+public:
+    using UploadService::UploadService;
+
+    bool isAvailable() const override { return false; }
+    void askLibraryUploadOnce() override;
+    bool libraryIsCurrentProvider() const override;
+    void openLibrary() override;
+
+private:
+    UnavailableNotice m_notice{"uploading"};
+};
+
+} // namespace quillo
