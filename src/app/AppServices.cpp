@@ -405,7 +405,7 @@ double AppServices::openedImageScale(int pixelWidth, double pointWidth)
 void AppServices::openFiles(const QStringList &paths)
 {
     for (const QString &path : paths) {
-        const std::optional<QImage> image = ImageOps::load(path);
+        const Result<QImage> image = ImageOps::load(path);
         if (!image || image->isNull())
             continue;
         // The file's resolution says how many pixels make a point (72 dpi is one).
@@ -453,7 +453,7 @@ void AppServices::pinImageFromFile()
                                                     "*.tif *.tiff *.webp *.gif *.bmp)"));
     if (path.isEmpty())
         return;
-    const std::optional<QImage> image = ImageOps::load(path);
+    const Result<QImage> image = ImageOps::load(path);
     if (!image)
         return;
     const double dotsPerInch = image->dotsPerMeterX() > 0 ? image->dotsPerMeterX() * 0.0254 : 72.0;
