@@ -2,17 +2,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "capture/Pipeline.h"
 
-#include "core/AsyncTask.h"
-#include "core/Logging.h"
 #include "capture/ClipboardWriter.h"
 #include "capture/ExportFileNaming.h"
 #include "capture/FilingDestination.h"
 #include "capture/FrameProcessor.h"
 #include "capture/NamePrompt.h"
-#include "core/Preferences.h"
-#include "core/PrivateTempDir.h"
 #include "capture/ScaleProcessor.h"
 #include "capture/StepSequence.h"
+#include "core/AsyncTask.h"
+#include "core/Logging.h"
+#include "core/Preferences.h"
+#include "core/PrivateTempDir.h"
 
 #include <QApplication>
 
@@ -156,7 +156,8 @@ QFuture<void> Pipeline::writeExportFile(const ResultRef &result,
 void Pipeline::finishSave(const ResultRef &result, const Result<QString> &path)
 {
     if (!path) {
-        qCWarning(lcCapture).noquote() << QStringLiteral("Quillo: could not save the capture: ") + path.error().detail;
+        qCWarning(lcCapture).noquote()
+            << QStringLiteral("Quillo: could not save the capture: ") + path.error().detail;
         QApplication::beep();
         Q_EMIT saveFailed(path.error());
         return;

@@ -2,10 +2,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "core/CaptureResult.h"
-#include "core/Error.h"
 #include "capture/ImageFileWriter.h"
 #include "capture/PipelineServices.h"
+#include "core/CaptureResult.h"
+#include "core/Error.h"
 #include "core/PreferenceTypes.h"
 
 #include <QFuture>

@@ -99,7 +99,8 @@ QFuture<void> thenOn(const QFuture<T> &future, QObject *context, T fallback, Use
 }
 
 // The same for a future of Results: a future that carries none gives use an Error of kind cancelled.
-template <typename T, typename Use> QFuture<void> thenOn(const QFuture<Result<T>> &future, QObject *context, Use use)
+template <typename T, typename Use>
+QFuture<void> thenOn(const QFuture<Result<T>> &future, QObject *context, Use use)
 {
     return thenOn(future, context, Result<T>(Error::cancelled()), std::move(use));
 }

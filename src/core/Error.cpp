@@ -10,8 +10,9 @@ namespace quillo {
 
 Error Error::unexpected(const char *what)
 {
-    const QString detail = QStringLiteral("unexpected failure: %1")
-                               .arg(what ? QString::fromLocal8Bit(what) : QStringLiteral("unknown exception"));
+    const QString detail =
+        QStringLiteral("unexpected failure: %1")
+            .arg(what ? QString::fromLocal8Bit(what) : QStringLiteral("unknown exception"));
     qCWarning(lcCore).noquote() << QStringLiteral("Quillo: ") + detail;
     return {Kind::failed, QCoreApplication::translate("quillo::Error", "Something went wrong unexpectedly."),
             detail};

@@ -40,9 +40,9 @@ QString FreeNameReservation::numberedName(const QString &fileName, qint64 n)
 Result<QString> FreeNameReservation::reserve(const QString &folder, const QString &fileName)
 {
     if (!isSingleComponent(fileName))
-        return Error::translated(Error::Kind::invalid, context,
-                                 QT_TRANSLATE_NOOP("quillo::FreeNameReservation", "“%1” is not a valid file name."),
-                                 fileName);
+        return Error::translated(
+            Error::Kind::invalid, context,
+            QT_TRANSLATE_NOOP("quillo::FreeNameReservation", "“%1” is not a valid file name."), fileName);
     const UniqueFd dirFd(::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (!dirFd) {
         const int code = errno;
@@ -66,9 +66,10 @@ Result<QString> FreeNameReservation::reserve(const QString &folder, const QStrin
         }
         if (errno != EEXIST) {
             const int code = errno;
-            return Error::translated(Error::kindOfErrno(code), context,
-                                     QT_TRANSLATE_NOOP("quillo::FreeNameReservation", "Could not create “%1”: %2"),
-                                     candidate, qt_error_string(code));
+            return Error::translated(
+                Error::kindOfErrno(code), context,
+                QT_TRANSLATE_NOOP("quillo::FreeNameReservation", "Could not create “%1”: %2"), candidate,
+                qt_error_string(code));
         }
     }
 }

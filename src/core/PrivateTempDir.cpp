@@ -43,9 +43,9 @@ Error refusal(const QString &path, int openErrno)
                                   "The temporary folder “%1” is a symbolic link; refusing to use it."),
                 path);
         if (!S_ISDIR(st.st_mode))
-            return Error::translated(Error::Kind::invalid, context,
-                                     QT_TRANSLATE_NOOP("quillo::PrivateTempDir", "“%1” exists and is not a folder."),
-                                     path);
+            return Error::translated(
+                Error::Kind::invalid, context,
+                QT_TRANSLATE_NOOP("quillo::PrivateTempDir", "“%1” exists and is not a folder."), path);
     }
     return Error::translated(
         Error::kindOfErrno(openErrno), context,
@@ -117,14 +117,15 @@ QString PrivateTempDir::defaultPath()
 Result<QString> PrivateTempDir::prepare(const QString &path)
 {
     if (path.isEmpty())
-        return Error::translated(Error::Kind::invalid, context,
-                                 QT_TRANSLATE_NOOP("quillo::PrivateTempDir", "No temporary folder was given."));
+        return Error::translated(
+            Error::Kind::invalid, context,
+            QT_TRANSLATE_NOOP("quillo::PrivateTempDir", "No temporary folder was given."));
     const QString absolute = QDir::cleanPath(QDir(path).absolutePath());
     const QString parent = QFileInfo(absolute).path();
     if (!QDir().mkpath(parent))
-        return Error::translated(Error::Kind::failed, context,
-                                 QT_TRANSLATE_NOOP("quillo::PrivateTempDir", "The folder “%1” cannot be created."),
-                                 parent);
+        return Error::translated(
+            Error::Kind::failed, context,
+            QT_TRANSLATE_NOOP("quillo::PrivateTempDir", "The folder “%1” cannot be created."), parent);
     const QByteArray encoded = QFile::encodeName(absolute);
     if (::mkdir(encoded.constData(), privateMode) != 0 && errno != EEXIST) {
         const int code = errno;
@@ -145,10 +146,10 @@ Result<QString> PrivateTempDir::prepare(const QString &path)
             absolute);
     if ((st.st_mode & 07777) != privateMode && ::fchmod(fd.get(), privateMode) != 0) {
         const int code = errno;
-        return Error::translated(
-            Error::kindOfErrno(code), context,
-            QT_TRANSLATE_NOOP("quillo::PrivateTempDir", "The temporary folder “%1” cannot be made private: %2"),
-            absolute, qt_error_string(code));
+        return Error::translated(Error::kindOfErrno(code), context,
+                                 QT_TRANSLATE_NOOP("quillo::PrivateTempDir",
+                                                   "The temporary folder “%1” cannot be made private: %2"),
+                                 absolute, qt_error_string(code));
     }
     return absolute;
 }

@@ -17,9 +17,9 @@ public:
     // symlink), else <GenericCacheLocation>/quillo/tmp.
     static QString defaultPath();
 
-    // Creates the folder with mode 0700 (parents as needed) or checks an existing one: a real directory (never
-    // a symlink), owned by the current user, mode forced to 0700. Answers the absolute path, or the Error
-    // (permissionDenied for a link or a folder of another user).
+    // Creates the folder with mode 0700 (parents as needed) or checks an existing one: a real directory
+    // (never a symlink), owned by the current user, mode forced to 0700. Answers the absolute path, or the
+    // Error (permissionDenied for a link or a folder of another user).
     static Result<QString> prepare(const QString &path);
 
     // Removes everything inside the folder (called once at start) and keeps the folder. Symlinks inside are

@@ -108,18 +108,20 @@ constexpr const char *context = "quillo::ImageOps";
 
 bool overLimit(const QSize &size)
 {
-    return size.isValid() && qint64(size.width()) * size.height() * 4 > qint64(ImageOps::decodeLimitMegabytes) << 20;
+    return size.isValid() && qint64(size.width()) * size.height() * 4 > qint64(ImageOps::decodeLimitMegabytes)
+                                                                            << 20;
 }
 
 // name: the file's, empty for data that has none.
 Error unreadable(const QString &name)
 {
     if (name.isEmpty())
-        return Error::translated(Error::Kind::unreadable, context,
-                                 QT_TRANSLATE_NOOP("quillo::ImageOps", "The data is not an image that can be opened."));
-    return Error::translated(Error::Kind::unreadable, context,
-                             QT_TRANSLATE_NOOP("quillo::ImageOps", "“%1” is not an image that can be opened."),
-                             name);
+        return Error::translated(
+            Error::Kind::unreadable, context,
+            QT_TRANSLATE_NOOP("quillo::ImageOps", "The data is not an image that can be opened."));
+    return Error::translated(
+        Error::Kind::unreadable, context,
+        QT_TRANSLATE_NOOP("quillo::ImageOps", "“%1” is not an image that can be opened."), name);
 }
 
 Error tooLarge(const QString &name)
@@ -146,7 +148,8 @@ Result<QImage> readLimited(QImageReader &reader, const QString &name)
 
 Result<QImage> decodeHeif(const QByteArray &bytes, const QString &name)
 {
-    if (const std::optional<QImage> image = HeifCodec::decode(bytes, qint64(ImageOps::decodeLimitMegabytes) << 20))
+    if (const std::optional<QImage> image =
+            HeifCodec::decode(bytes, qint64(ImageOps::decodeLimitMegabytes) << 20))
         return *image;
     return unreadable(name);
 }
@@ -235,9 +238,9 @@ std::optional<QImage> ImageOps::resize(const QImage &image, int width, int heigh
 Result<QByteArray> ImageOps::encode(const QImage &image, FileFormat format, double scale)
 {
     if (!usable(image) || !std::isfinite(scale) || scale <= 0)
-        return Error::translated(Error::Kind::invalid, context,
-                                 QT_TRANSLATE_NOOP("quillo::ImageOps", "the image could not be encoded as %1"),
-                                 enumLabel(format));
+        return Error::translated(
+            Error::Kind::invalid, context,
+            QT_TRANSLATE_NOOP("quillo::ImageOps", "the image could not be encoded as %1"), enumLabel(format));
     const double dpi = dotsPerInch(scale);
     std::optional<QByteArray> bytes;
     switch (format) {
@@ -255,9 +258,9 @@ Result<QByteArray> ImageOps::encode(const QImage &image, FileFormat format, doub
         break;
     }
     if (!bytes)
-        return Error::translated(Error::Kind::failed, context,
-                                 QT_TRANSLATE_NOOP("quillo::ImageOps", "the image could not be encoded as %1"),
-                                 enumLabel(format));
+        return Error::translated(
+            Error::Kind::failed, context,
+            QT_TRANSLATE_NOOP("quillo::ImageOps", "the image could not be encoded as %1"), enumLabel(format));
     return *std::move(bytes);
 }
 
@@ -375,9 +378,8 @@ Result<QImage> ImageOps::load(const QString &path)
     if (!file.open(QIODevice::ReadOnly))
         return Error::translated(file.error() == QFileDevice::PermissionsError ? Error::Kind::permissionDenied
                                                                                : Error::Kind::failed,
-                                 context,
-                                 QT_TRANSLATE_NOOP("quillo::ImageOps", "“%1” cannot be opened: %2"), name,
-                                 file.errorString());
+                                 context, QT_TRANSLATE_NOOP("quillo::ImageOps", "“%1” cannot be opened: %2"),
+                                 name, file.errorString());
     if (!HeifCodec::recognizes(file.peek(64)))
         return image;
     // A file bigger than any image we accept is not read into memory.

@@ -69,13 +69,14 @@ ReleaseFeedChecker::newerRelease(const QByteArray &feed, const QVersionNumber &c
     const QJsonObject object = document.object();
     const QVersionNumber version = QVersionNumber::fromString(object.value(u"version").toString());
     if (version.isNull())
-        return Error::translated(Error::Kind::unreadable, context,
-                                 QT_TRANSLATE_NOOP("quillo::ReleaseFeedChecker", "the release feed names no version"));
+        return Error::translated(
+            Error::Kind::unreadable, context,
+            QT_TRANSLATE_NOOP("quillo::ReleaseFeedChecker", "the release feed names no version"));
     const QUrl page(object.value(u"url").toString(), QUrl::StrictMode);
     if (!isWebPage(page))
-        return Error::translated(
-            Error::Kind::invalid, context,
-            QT_TRANSLATE_NOOP("quillo::ReleaseFeedChecker", "the release page is not an http or https address"));
+        return Error::translated(Error::Kind::invalid, context,
+                                 QT_TRANSLATE_NOOP("quillo::ReleaseFeedChecker",
+                                                   "the release page is not an http or https address"));
     if (version <= current)
         return std::optional<Release>();
     return std::optional<Release>(Release{version, page});
@@ -126,14 +127,16 @@ void ReleaseFeedChecker::finished(QNetworkReply *reply, bool userInitiated)
 void ReleaseFeedChecker::report(const Result<std::optional<Release>> &answer, bool userInitiated)
 {
     if (!answer)
-        qCWarning(lcShell).noquote() << QStringLiteral("Quillo: update check failed: ") + answer.error().detail;
+        qCWarning(lcShell).noquote() << QStringLiteral("Quillo: update check failed: ") +
+                                            answer.error().detail;
     if (!answer || !*answer) {
         if (answer && m_delegate)
             m_delegate->didNotFindUpdate();
         if (userInitiated) {
-            QMessageBox::information(nullptr, tr("Quillo"),
-                                     answer ? tr("Quillo is up to date.")
-                                            : tr("Could not check for updates: %1").arg(answer.error().userText));
+            QMessageBox::information(
+                nullptr, tr("Quillo"),
+                answer ? tr("Quillo is up to date.")
+                       : tr("Could not check for updates: %1").arg(answer.error().userText));
         }
         return;
     }
@@ -151,8 +154,9 @@ void ReleaseFeedChecker::report(const Result<std::optional<Release>> &answer, bo
 
 void ReleaseFeedChecker::presentRelease(const Release &release)
 {
-    QMessageBox box(QMessageBox::Information, tr("Quillo"),
-                    tr("Quillo %1 is available (you have %2).").arg(release.version.toString(), m_current.toString()));
+    QMessageBox box(
+        QMessageBox::Information, tr("Quillo"),
+        tr("Quillo %1 is available (you have %2).").arg(release.version.toString(), m_current.toString()));
     QPushButton *open = box.addButton(tr("Open Release Page"), QMessageBox::AcceptRole);
     box.addButton(tr("Later"), QMessageBox::RejectRole);
     box.exec();

@@ -288,8 +288,9 @@ TEST_F(PipelineTest, failedSaveSoundsTheAlertLeavesNothingBehindAndTheRunGoesOn)
         m_preferences.setAfterShowQuickAccess(true);
         m_log.calls.clear();
         QList<Error> failures;
-        const QMetaObject::Connection counting = QObject::connect(
-            &pipeline(), &Pipeline::saveFailed, &pipeline(), [&failures](const Error &error) { failures << error; });
+        const QMetaObject::Connection counting =
+            QObject::connect(&pipeline(), &Pipeline::saveFailed, &pipeline(),
+                             [&failures](const Error &error) { failures << error; });
         const auto result = screenshot(c.image);
         const QUuid earlierItem = QUuid::createUuid();
         result->setHistoryID(earlierItem);

@@ -18,7 +18,8 @@ namespace {
 
 // Runs job on the pool and answers what its continuation received on the main thread (none when the
 // continuation never ran).
-template <typename Job> auto continuationAnswer(Job job) -> std::optional<WorkerAnswer<std::invoke_result_t<Job &>>>
+template <typename Job>
+auto continuationAnswer(Job job) -> std::optional<WorkerAnswer<std::invoke_result_t<Job &>>>
 {
     using Answer = WorkerAnswer<std::invoke_result_t<Job &>>;
     std::optional<Answer> answer;
@@ -39,8 +40,8 @@ TEST(AsyncTask, AnExceptionInAJobReachesTheContinuationAsAnError)
     {
         const char *name;
         std::function<int()> job;
-        std::optional<int> value;  // none: an Error is expected
-        const char *detail = "";   // part of the Error's detail
+        std::optional<int> value; // none: an Error is expected
+        const char *detail = "";  // part of the Error's detail
     };
     const Case cases[] = {
         {"a value", [] { return 42; }, 42},
@@ -60,7 +61,8 @@ TEST(AsyncTask, AnExceptionInAJobReachesTheContinuationAsAnError)
         }
         EXPECT_EQ(answer->error().kind, Error::Kind::failed);
         EXPECT_FALSE(answer->error().userText.isEmpty());
-        EXPECT_TRUE(answer->error().detail.contains(QLatin1String(c.detail))) << answer->error().detail.toStdString();
+        EXPECT_TRUE(answer->error().detail.contains(QLatin1String(c.detail)))
+            << answer->error().detail.toStdString();
     }
 }
 

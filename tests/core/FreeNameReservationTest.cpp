@@ -96,7 +96,8 @@ TEST_F(FreeNameReservationTest, RefusesMissingFolderAndNamesThatAreNotOneCompone
         Error::Kind kind;
     };
     const Case cases[] = {
-        {"missing folder", path(QStringLiteral("missing")), QStringLiteral("Shot.png"), Error::Kind::notFound},
+        {"missing folder", path(QStringLiteral("missing")), QStringLiteral("Shot.png"),
+         Error::Kind::notFound},
         {"folder is a file", path(QStringLiteral("file")), QStringLiteral("Shot.png"), Error::Kind::notFound},
         {"empty name", m_dir.path(), QString(), Error::Kind::invalid},
         {"slash in name", m_dir.path(), QStringLiteral("../Shot.png"), Error::Kind::invalid},

@@ -75,12 +75,23 @@ TEST_F(LoggingTest, EveryCategoryPrintsItsLineExactlyAsWritten)
         const QLoggingCategory &(*category)();
     };
     const Case cases[] = {
-        {"quillo.platform", lcPlatform},   {"quillo.core", lcCore},         {"quillo.imaging", lcImaging},
-        {"quillo.ui", lcUi},               {"quillo.capture", lcCapture},   {"quillo.annotation", lcAnnotation},
-        {"quillo.backgrounds", lcBackgrounds}, {"quillo.shell", lcShell},   {"quillo.app", lcApp},
-        {"quillo.overlay", lcOverlay},     {"quillo.delivery", lcDelivery}, {"quillo.editor", lcEditor},
-        {"quillo.text", lcText},           {"quillo.recording", lcRecording}, {"quillo.history", lcHistory},
-        {"quillo.services", lcServices},   {"quillo.settings", lcSettings},
+        {"quillo.platform", lcPlatform},
+        {"quillo.core", lcCore},
+        {"quillo.imaging", lcImaging},
+        {"quillo.ui", lcUi},
+        {"quillo.capture", lcCapture},
+        {"quillo.annotation", lcAnnotation},
+        {"quillo.backgrounds", lcBackgrounds},
+        {"quillo.shell", lcShell},
+        {"quillo.app", lcApp},
+        {"quillo.overlay", lcOverlay},
+        {"quillo.delivery", lcDelivery},
+        {"quillo.editor", lcEditor},
+        {"quillo.text", lcText},
+        {"quillo.recording", lcRecording},
+        {"quillo.history", lcHistory},
+        {"quillo.services", lcServices},
+        {"quillo.settings", lcSettings},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -88,8 +99,8 @@ TEST_F(LoggingTest, EveryCategoryPrintsItsLineExactlyAsWritten)
         StderrCapture captured;
         qCWarning(c.category).noquote() << QStringLiteral("Quillo: could not save the capture:") << c.name;
         qCInfo(c.category, "Quillo: %s", "informed");
-        EXPECT_EQ(captured.text(), QByteArray("Quillo: could not save the capture: ") + c.name
-                                       + "\nQuillo: informed\n");
+        EXPECT_EQ(captured.text(),
+                  QByteArray("Quillo: could not save the capture: ") + c.name + "\nQuillo: informed\n");
     }
 }
 

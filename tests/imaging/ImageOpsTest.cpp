@@ -329,7 +329,8 @@ TEST(ImageOpsDecode, ReadsWhatEncodeWrote)
     EXPECT_TRUE(samePixels(*loaded, image));
     const QString fifo = dir.filePath(QStringLiteral("pipe.png"));
     ASSERT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
-    struct Case {
+    struct Case
+    {
         const char *name;
         QString path;
         Error::Kind kind;
