@@ -106,10 +106,11 @@ std::optional<QByteArray> writeWithQt(QImage image, const char *format, double d
 
 constexpr const char *context = "quillo::ImageOps";
 
+constexpr qint64 decodeLimitBytes = qint64(ImageOps::decodeLimitMegabytes) << 20;
+
 bool overLimit(const QSize &size)
 {
-    return size.isValid() && qint64(size.width()) * size.height() * 4 > qint64(ImageOps::decodeLimitMegabytes)
-                                                                            << 20;
+    return size.isValid() && qint64(size.width()) * size.height() * 4 > decodeLimitBytes;
 }
 
 // name: the file's, empty for data that has none.
@@ -148,8 +149,7 @@ Result<QImage> readLimited(QImageReader &reader, const QString &name)
 
 Result<QImage> decodeHeif(const QByteArray &bytes, const QString &name)
 {
-    if (const std::optional<QImage> image =
-            HeifCodec::decode(bytes, qint64(ImageOps::decodeLimitMegabytes) << 20))
+    if (const std::optional<QImage> image = HeifCodec::decode(bytes, decodeLimitBytes))
         return *image;
     return unreadable(name);
 }
@@ -383,7 +383,7 @@ Result<QImage> ImageOps::load(const QString &path)
     if (!HeifCodec::recognizes(file.peek(64)))
         return image;
     // A file bigger than any image we accept is not read into memory.
-    if (file.size() > (qint64(decodeLimitMegabytes) << 20))
+    if (file.size() > decodeLimitBytes)
         return tooLarge(name);
     return decodeHeif(file.readAll(), name);
 }
