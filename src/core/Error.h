@@ -72,6 +72,7 @@ private:
 
 // A value or the Error that prevented it: a small stand-in for std::expected (C++23). Test it like an
 // optional (if (result), *result, result->member); error() is only valid when it holds no value.
+// Work on the thread pool answers one through runOnWorker (core/AsyncTask.h), exceptions included.
 template <typename T> class [[nodiscard]] Result
 {
 public:
