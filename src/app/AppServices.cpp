@@ -5,6 +5,7 @@
 #include "core/CaptureResult.h"
 #include "core/DefaultsStore.h"
 #include "core/PreferenceKeys.h"
+#include "core/Logging.h"
 #include "core/Preferences.h"
 #include "core/UnavailableCaptureService.h"
 #include "core/UnavailableEditorService.h"
@@ -47,7 +48,16 @@ struct DecodedFile
 {
     QString path;
     std::optional<QImage> image;
+    QString failure; // the log's detail when there is no image
 };
+
+DecodedFile decode(const QString &path)
+{
+    Result<QImage> image = ImageOps::load(path);
+    if (!image)
+        return {path, std::nullopt, image.error().detail};
+    return {path, std::move(*image), QString()};
+}
 
 bool hasTitleBar(const QWidget *widget)
 {
@@ -420,7 +430,7 @@ void AppServices::decodeQueuedFiles()
     m_decoder = watcher;
     connect(watcher, &QFutureWatcherBase::resultReadyAt, this, [this, watcher](int index) {
         const DecodedFile file = watcher->resultAt(index);
-        openDecoded(file.path, file.image);
+        openDecoded(file.path, file.image, file.failure);
     });
     connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher] {
         m_decoder = nullptr;
@@ -431,15 +441,16 @@ void AppServices::decodeQueuedFiles()
         for (const QString &path : batch) {
             if (promise.isCanceled())
                 return;
-            promise.addResult(DecodedFile{path, ImageOps::load(path)});
+            promise.addResult(decode(path));
         }
     }));
 }
 
-void AppServices::openDecoded(const QString &path, const std::optional<QImage> &image)
+void AppServices::openDecoded(const QString &path, const std::optional<QImage> &image, const QString &failure)
 {
     if (!image || image->isNull()) {
-        qWarning("Quillo: %s is not an image that can be opened", qPrintable(path));
+        qCWarning(lcApp).noquote() << QStringLiteral("Quillo: %1 is not an image that can be opened (%2)")
+                                           .arg(path, failure.isEmpty() ? QStringLiteral("empty image") : failure);
         return;
     }
     // The file's resolution says how many pixels make a point (72 dpi is one).
@@ -477,7 +488,7 @@ void AppServices::pinImageFromFile()
         tr("Images (*.png *.jpg *.jpeg *.heic *.heif *.tif *.tiff *.webp *.gif *.bmp)"));
     if (path.isEmpty())
         return;
-    const std::optional<QImage> image = ImageOps::load(path);
+    const Result<QImage> image = ImageOps::load(path);
     if (!image)
         return;
     const double dotsPerInch = image->dotsPerMeterX() > 0 ? image->dotsPerMeterX() * 0.0254 : 72.0;

@@ -175,7 +175,7 @@ private:
     void openAuxWindow(QWidget *window);
     void runMenuCommand(StatusMenuModel::Command command);
     void decodeQueuedFiles();
-    void openDecoded(const QString &path, const std::optional<QImage> &image);
+    void openDecoded(const QString &path, const std::optional<QImage> &image, const QString &failure);
     void quitNow();
     bool hasUnsavedChanges() const;
     QList<UnsavedEditor *> openEditors() const;

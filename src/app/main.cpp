@@ -46,16 +46,15 @@ QStringList absoluteFiles(const QStringList &arguments)
 // folder is emptied at start and at quit.
 std::optional<QString> prepareFolders(QString *tempFolder)
 {
-    QString error;
     const QString temp = PrivateTempDir::defaultPath();
-    const std::optional<QString> instance =
-        PrivateTempDir::prepare(QFileInfo(temp).absolutePath() + QStringLiteral("/quillo-instance"), &error);
+    const Result<QString> instance =
+        PrivateTempDir::prepare(QFileInfo(temp).absolutePath() + QStringLiteral("/quillo-instance"));
     if (!instance) {
-        std::fprintf(stderr, "Quillo: %s\n", qPrintable(error));
+        std::fprintf(stderr, "Quillo: %s\n", qPrintable(instance.error().detail));
         return std::nullopt;
     }
     *tempFolder = temp;
-    return instance;
+    return *instance;
 }
 
 QList<WallpaperProvider::Display> wallpaperDisplays()

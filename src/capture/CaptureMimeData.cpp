@@ -42,7 +42,7 @@ QByteArray CaptureMimeData::tiff() const
 {
     // Asked for by another program through the clipboard, on the interface thread: encoded once, then kept.
     if (!m_tiff)
-        m_tiff = ImageOps::encode(m_image, FileFormat::tiff, m_scale).value_or(QByteArray());
+        m_tiff = ImageOps::encode(m_image, FileFormat::tiff, m_scale).valueOr(QByteArray());
     return *m_tiff;
 }
 

@@ -22,13 +22,11 @@ QFuture<void> ClipboardWriter::write(const QImage &image, const std::optional<QU
         publish(std::make_unique<CaptureMimeData>(std::nullopt, QImage(), scale, offeredFile), generation);
         return QtFuture::makeReadyFuture();
     }
-    QFuture<std::optional<QByteArray>> png =
+    QFuture<Result<QByteArray>> png =
         runOnWorker([image, scale] { return ImageOps::encode(image, FileFormat::png, scale); });
-    return thenOn(png, this, std::optional<QByteArray>(),
-                  [this, image, scale, offeredFile, generation](const std::optional<QByteArray> &bytes) {
-                      publish(std::make_unique<CaptureMimeData>(bytes, image, scale, offeredFile),
-                              generation);
-                  });
+    return thenOn(png, this, [this, image, scale, offeredFile, generation](const Result<QByteArray> &bytes) {
+        publish(std::make_unique<CaptureMimeData>(bytes.toOptional(), image, scale, offeredFile), generation);
+    });
 }
 
 void ClipboardWriter::writeFile(const QUrl &file)

@@ -107,7 +107,7 @@ QString makeFileName(const CapturePreferences &preferences, const QDateTime &dat
                         retina, extension);
 }
 
-std::optional<QString> uniqueFileURL(const QString &folder, const QString &fileName, QString *error)
+Result<QString> uniqueFileURL(const QString &folder, const QString &fileName)
 {
     QString name = fileName;
     if (name.toUtf8().size() > maxFileNameBytes - numberingRoomBytes) {
@@ -116,7 +116,7 @@ std::optional<QString> uniqueFileURL(const QString &folder, const QString &fileN
         const QString tail = dot > 0 ? name.mid(dot) : QString();
         name = fitted(base, tail, maxFileNameBytes - numberingRoomBytes);
     }
-    return FreeNameReservation::reserve(folder, name, error);
+    return FreeNameReservation::reserve(folder, name);
 }
 
 QString fileExtension(FileFormat format)

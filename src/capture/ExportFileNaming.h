@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "core/Error.h"
 #include "core/PreferenceTypes.h"
 
 #include <QDateTime>
@@ -41,9 +42,9 @@ QString makeFileName(const CapturePreferences &preferences, const QDateTime &dat
                      bool retina, const QString &extension);
 
 // Reserves a free name in folder (fileName, then "base 2.ext", "base 3.ext", ...) by creating it
-// exclusively, so no other writer can take it; answers the reserved path, or none when the folder is
-// missing or unwritable (error receives why). The caller writes over the reserved empty file.
-std::optional<QString> uniqueFileURL(const QString &folder, const QString &fileName, QString *error = nullptr);
+// exclusively, so no other writer can take it; answers the reserved path, or the Error when the folder is
+// missing or unwritable (as FreeNameReservation::reserve). The caller writes over the reserved empty file.
+Result<QString> uniqueFileURL(const QString &folder, const QString &fileName);
 
 // "png" "jpg" "heic" "tiff"
 QString fileExtension(FileFormat format);

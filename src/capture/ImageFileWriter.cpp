@@ -11,24 +11,22 @@
 
 namespace quillo {
 
-ImageFileWriter::Outcome ImageFileWriter::write(const Job &job)
+Result<QString> ImageFileWriter::write(const Job &job)
 {
-    const std::optional<QByteArray> bytes = ImageOps::encode(job.image, job.format, job.scale);
+    const Result<QByteArray> bytes = ImageOps::encode(job.image, job.format, job.scale);
     if (!bytes)
-        return {std::nullopt,
-                QStringLiteral("the image could not be encoded as %1").arg(enumLabel(job.format))};
+        return bytes.error();
     if (job.createFolder)
         QDir().mkpath(job.folder);
-    QString error;
-    const std::optional<QString> reserved = uniqueFileURL(job.folder, job.fileName, &error);
+    const Result<QString> reserved = uniqueFileURL(job.folder, job.fileName);
     if (!reserved)
-        return {std::nullopt, error};
-    if (!AtomicFile::write(*reserved, *bytes, &error)) {
+        return reserved;
+    if (const Result<void> written = AtomicFile::write(*reserved, *bytes); !written) {
         // The reservation is our own empty file; leaving it would look like a saved capture.
         QFile::remove(*reserved);
-        return {std::nullopt, error};
+        return written.error();
     }
-    return {reserved, QString()};
+    return reserved;
 }
 
 } // namespace quillo

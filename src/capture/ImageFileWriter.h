@@ -2,12 +2,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "core/Error.h"
 #include "core/PreferenceTypes.h"
 
 #include <QImage>
 #include <QString>
-
-#include <optional>
 
 namespace quillo {
 
@@ -27,14 +26,9 @@ public:
         bool createFolder = false; // with any missing parents; a failure shows in the write
     };
 
-    struct Outcome
-    {
-        std::optional<QString> path; // the file written; none on failure
-        QString error;               // why, for the log
-    };
-
-    // On failure nothing is left at the reserved name: neither the reservation nor a partial file.
-    static Outcome write(const Job &job);
+    // The path of the file written, or the Error of the step that failed (encoding, reserving the name,
+    // writing). On failure nothing is left at the reserved name: neither the reservation nor a partial file.
+    static Result<QString> write(const Job &job);
 };
 
 } // namespace quillo

@@ -35,10 +35,10 @@ QString trimmedOfSpacesAndTabs(const QString &text)
 NamePrompt::NamePrompt(const QString &proposedName, QWidget *parent)
     : QDialog(parent), m_field(new QLineEdit(proposedName, this))
 {
-    setWindowTitle(QStringLiteral("Quillo"));
+    setWindowTitle(tr("Quillo"));
     setWindowModality(Qt::ApplicationModal);
 
-    auto *message = new QLabel(QStringLiteral("Name this capture"), this);
+    auto *message = new QLabel(tr("Name this capture"), this);
     QFont bold = message->font();
     bold.setBold(true);
     message->setFont(bold);
@@ -46,8 +46,8 @@ NamePrompt::NamePrompt(const QString &proposedName, QWidget *parent)
     m_field->selectAll();
 
     auto *buttons = new QDialogButtonBox(this);
-    m_save = buttons->addButton(QStringLiteral("Save"), QDialogButtonBox::AcceptRole);
-    m_useDefault = buttons->addButton(QStringLiteral("Use Default"), QDialogButtonBox::RejectRole);
+    m_save = buttons->addButton(tr("Save"), QDialogButtonBox::AcceptRole);
+    m_useDefault = buttons->addButton(tr("Use Default"), QDialogButtonBox::RejectRole);
     m_save->setDefault(true);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);

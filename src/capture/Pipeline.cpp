@@ -2,20 +2,20 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "capture/Pipeline.h"
 
-#include "core/AsyncTask.h"
 #include "capture/ClipboardWriter.h"
 #include "capture/ExportFileNaming.h"
 #include "capture/FilingDestination.h"
 #include "capture/FrameProcessor.h"
 #include "capture/NamePrompt.h"
 #include "core/CapturePreferences.h"
-#include "core/PrivateTempDir.h"
 #include "capture/ScaleProcessor.h"
 #include "capture/StepSequence.h"
+#include "core/AsyncTask.h"
+#include "core/Logging.h"
+#include "core/Preferences.h"
+#include "core/PrivateTempDir.h"
 
 #include <QApplication>
-
-#include <cstdio>
 
 namespace quillo {
 
@@ -24,11 +24,6 @@ namespace {
 QFuture<void> done()
 {
     return QtFuture::makeReadyFuture();
-}
-
-void logLine(const QString &message)
-{
-    std::fprintf(stderr, "Quillo: %s\n", qPrintable(message));
 }
 
 // Keeps a future in a table of work in flight until it finishes, so that a second request for the same
@@ -152,21 +147,23 @@ QFuture<void> Pipeline::writeExportFile(const ResultRef &result,
     job->image = result->image();
     job->scale = result->scale();
     const ImageFileWriter::Job work = *job;
-    QFuture<ImageFileWriter::Outcome> written = runOnWorker([work] { return ImageFileWriter::write(work); });
-    const ImageFileWriter::Outcome interrupted{std::nullopt, QStringLiteral("the write was interrupted")};
+    QFuture<Result<QString>> written = runOnWorker([work] { return ImageFileWriter::write(work); });
+    const Result<QString> interrupted =
+        Error{Error::Kind::cancelled, QString(), QStringLiteral("the write was interrupted")};
     return thenOn(written, this, interrupted,
-                  [this, result](const ImageFileWriter::Outcome &outcome) { finishSave(result, outcome); });
+                  [this, result](const Result<QString> &path) { finishSave(result, path); });
 }
 
-void Pipeline::finishSave(const ResultRef &result, const ImageFileWriter::Outcome &outcome)
+void Pipeline::finishSave(const ResultRef &result, const Result<QString> &path)
 {
-    if (!outcome.path) {
-        logLine(QStringLiteral("could not save the capture: ") + outcome.error);
+    if (!path) {
+        qCWarning(lcCapture).noquote()
+            << QStringLiteral("Quillo: could not save the capture: ") + path.error().detail;
         QApplication::beep();
-        Q_EMIT saveFailed(outcome.error);
+        Q_EMIT saveFailed(path.error());
         return;
     }
-    const QUrl url = QUrl::fromLocalFile(*outcome.path);
+    const QUrl url = QUrl::fromLocalFile(*path);
     result->setFileURL(url);
     result->setSavedToExportLocation(true);
     if (m_services.setLastCaptureURL)
@@ -193,8 +190,7 @@ QFuture<void> Pipeline::copy(const ResultRef &result)
     auto file = std::make_shared<std::optional<QUrl>>();
     QList<StepSequence::Step> steps;
     steps << [this, result, file] {
-        return thenOn(fileURL(result), this, std::optional<QUrl>(),
-                      [file](const std::optional<QUrl> &url) { *file = url; });
+        return thenOn(fileURL(result), this, [file](const Result<QUrl> &url) { *file = url.toOptional(); });
     };
     steps << [this, result, file, mode] {
         return writeToPasteboard(result->image(), *file, mode, result->scale());
@@ -208,50 +204,52 @@ QFuture<void> Pipeline::writeToPasteboard(const QImage &image, const std::option
     return m_clipboard->write(image, fileURL, mode, scale);
 }
 
-QFuture<std::optional<QUrl>> Pipeline::fileURL(const ResultRef &result)
+QFuture<Result<QUrl>> Pipeline::fileURL(const ResultRef &result)
 {
     if (const std::optional<QUrl> movie = result->videoURL())
-        return QtFuture::makeReadyFuture(movie);
+        return QtFuture::makeReadyFuture(Result<QUrl>(*movie));
     if (const std::optional<QUrl> file = result->fileURL())
-        return QtFuture::makeReadyFuture(file);
+        return QtFuture::makeReadyFuture(Result<QUrl>(*file));
     if (const auto pending = m_temporaryFiles.constFind(result->id()); pending != m_temporaryFiles.cend())
         return *pending;
     return tracked(m_temporaryFiles, result->id(), writeTemporaryFile(result), this);
 }
 
-QFuture<std::optional<QUrl>> Pipeline::writeTemporaryFile(const ResultRef &result)
+QFuture<Result<QUrl>> Pipeline::writeTemporaryFile(const ResultRef &result)
 {
-    const std::optional<QString> folder = temporaryFolder();
+    const Result<QString> folder = temporaryFolder();
     if (!folder)
-        return QtFuture::makeReadyFuture(std::optional<QUrl>());
+        return QtFuture::makeReadyFuture(Result<QUrl>(folder.error()));
     ImageFileWriter::Job job = exportJob(*result, *folder);
     job.image = result->image();
-    QFuture<ImageFileWriter::Outcome> written = runOnWorker([job] { return ImageFileWriter::write(job); });
+    QFuture<Result<QString>> written = runOnWorker([job] { return ImageFileWriter::write(job); });
 
-    auto promise = std::make_shared<QPromise<std::optional<QUrl>>>();
-    QFuture<std::optional<QUrl>> future = promise->future();
+    auto promise = std::make_shared<QPromise<Result<QUrl>>>();
+    QFuture<Result<QUrl>> future = promise->future();
     promise->start();
-    whenFinished(written, this, [result, promise](const QFuture<ImageFileWriter::Outcome> &finished) {
-        const ImageFileWriter::Outcome outcome = answerOr(finished, ImageFileWriter::Outcome());
-        if (!outcome.path)
-            logLine(QStringLiteral("could not write a temporary file: ") + outcome.error);
+    whenFinished(written, this, [result, promise](const QFuture<Result<QString>> &finished) {
+        const Result<QString> path = answerOr(finished, Result<QString>(Error::cancelled()));
+        if (!path)
+            qCWarning(lcCapture).noquote()
+                << QStringLiteral("Quillo: could not write a temporary file: ") + path.error().detail;
         // A save that finished meanwhile has given the capture its export file; that one stands for it.
         else if (!result->fileURL())
-            result->setFileURL(QUrl::fromLocalFile(*outcome.path));
-        promise->addResult(result->fileURL());
+            result->setFileURL(QUrl::fromLocalFile(*path));
+        if (const std::optional<QUrl> file = result->fileURL())
+            promise->addResult(Result<QUrl>(*file));
+        else
+            promise->addResult(Result<QUrl>(path.error()));
         promise->finish();
     });
     return future;
 }
 
-std::optional<QString> Pipeline::temporaryFolder()
+Result<QString> Pipeline::temporaryFolder()
 {
-    QString error;
-    const std::optional<QString> folder = PrivateTempDir::prepare(m_temporaryFolderPath, &error);
-    if (!folder) {
-        logLine(QStringLiteral("the temporary folder cannot be used: ") + error);
-        return std::nullopt;
-    }
+    const Result<QString> folder = PrivateTempDir::prepare(m_temporaryFolderPath);
+    if (!folder)
+        qCWarning(lcCapture).noquote()
+            << QStringLiteral("Quillo: the temporary folder cannot be used: ") + folder.error().detail;
     return folder;
 }
 

@@ -2,9 +2,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "core/CaptureResult.h"
 #include "capture/ImageFileWriter.h"
 #include "capture/PipelineServices.h"
+#include "core/CaptureResult.h"
+#include "core/Error.h"
 #include "core/PreferenceTypes.h"
 
 #include <QFuture>
@@ -65,25 +66,27 @@ public:
                                     ClipboardMode mode, double scale);
 
     // The file that stands for the capture: its movie, its file, or a temporary file written now in the
-    // private temporary folder (which becomes its fileURL). None when that cannot be written.
-    QFuture<std::optional<QUrl>> fileURL(const ResultRef &result);
+    // private temporary folder (which becomes its fileURL). The Error when that cannot be written.
+    QFuture<Result<QUrl>> fileURL(const ResultRef &result);
 
     // Pins the capture on screen and marks its history item pinned.
     void pin(const ResultRef &result);
 
     // The private temporary folder, created (mode 0700, owner checked) when missing and checked again at
-    // every use; none while it cannot be made safe, so nothing is written to a folder another user controls.
-    std::optional<QString> temporaryFolder();
+    // every use; an Error while it cannot be made safe, so nothing is written to a folder another user
+    // controls.
+    Result<QString> temporaryFolder();
 
 Q_SIGNALS:
-    // A save could not write its file; the alert has sounded. reason is for the log.
-    void saveFailed(const QString &reason);
+    // A save could not write its file (diskFull, permissionDenied, ...); the alert has sounded and the
+    // failure is logged.
+    void saveFailed(const quillo::Error &error);
 
 private:
     QFuture<void> saveImage(const ResultRef &result);
     QFuture<void> writeExportFile(const ResultRef &result, const std::shared_ptr<ImageFileWriter::Job> &job);
-    void finishSave(const ResultRef &result, const ImageFileWriter::Outcome &outcome);
-    QFuture<std::optional<QUrl>> writeTemporaryFile(const ResultRef &result);
+    void finishSave(const ResultRef &result, const Result<QString> &path);
+    QFuture<Result<QUrl>> writeTemporaryFile(const ResultRef &result);
     ImageFileWriter::Job exportJob(const CaptureResult &result, const QString &folder) const;
     void addToHistory(const ResultRef &result);
     QFuture<void> upload(const ResultRef &result);
@@ -97,7 +100,7 @@ private:
     ClipboardWriter *m_clipboard;
     QString m_temporaryFolderPath;
     QHash<QUuid, QFuture<void>> m_saves;
-    QHash<QUuid, QFuture<std::optional<QUrl>>> m_temporaryFiles;
+    QHash<QUuid, QFuture<Result<QUrl>>> m_temporaryFiles;
 };
 
 } // namespace quillo

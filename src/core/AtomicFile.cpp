@@ -25,9 +25,11 @@ struct TempFile
     QByteArray name;
 };
 
-QString failure(const QString &fileName, int code)
+Error failure(const QString &fileName, int code)
 {
-    return QStringLiteral("Could not save “%1”: %2").arg(fileName, qt_error_string(code));
+    return Error::translated(Error::kindOfErrno(code), "quillo::AtomicFile",
+                             QT_TRANSLATE_NOOP("quillo::AtomicFile", "Could not save “%1”: %2"), fileName,
+                             qt_error_string(code));
 }
 
 // A hidden, unpredictable name in the target's own folder, so the final rename never crosses file systems.
@@ -84,15 +86,11 @@ bool fillAndReplace(int dirFd, TempFile &temp, const QByteArray &name, const QBy
 
 } // namespace
 
-bool AtomicFile::write(const QString &path, const QByteArray &bytes, QString *error)
+Result<void> AtomicFile::write(const QString &path, const QByteArray &bytes)
 {
     const QFileInfo info(path);
     const QString fileName = info.fileName();
-    const auto fail = [&](int code) {
-        if (error)
-            *error = failure(fileName.isEmpty() ? path : fileName, code);
-        return false;
-    };
+    const auto fail = [&](int code) { return failure(fileName.isEmpty() ? path : fileName, code); };
     if (fileName.isEmpty())
         return fail(EISDIR);
     const UniqueFd dirFd(::open(QFile::encodeName(info.absolutePath()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
@@ -108,7 +106,7 @@ bool AtomicFile::write(const QString &path, const QByteArray &bytes, QString *er
     }
     // Makes the rename itself durable; the new content is complete either way.
     ::fsync(dirFd.get());
-    return true;
+    return {};
 }
 
 } // namespace quillo

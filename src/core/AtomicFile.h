@@ -2,6 +2,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "core/Error.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -12,10 +14,11 @@ class AtomicFile
 {
 public:
     // Writes bytes to path via a temporary file in the same folder + fsync + rename. On any failure the file
-    // at path is untouched and the temporary is removed; error receives a user-readable reason. An existing
+    // at path is untouched and the temporary is removed; the Error says why ("Could not save “name”: reason",
+    // kind from errno: diskFull for ENOSPC, EDQUOT and EFBIG). An existing
     // file keeps its permission bits; a new one gets 0666 minus the umask. A symlink at path is replaced by
     // the new file, never written through.
-    static bool write(const QString &path, const QByteArray &bytes, QString *error = nullptr);
+    static Result<void> write(const QString &path, const QByteArray &bytes);
 };
 
 } // namespace quillo

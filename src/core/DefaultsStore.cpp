@@ -238,9 +238,10 @@ bool DefaultsStore::save()
         logLine(u"could not save the settings: cannot create the folder %1"_s.arg(folder));
         return false;
     }
-    QString error;
-    if (!AtomicFile::write(m_path, QJsonDocument(m_values).toJson(QJsonDocument::Indented), &error)) {
-        logLine(u"could not save the settings to %1: %2"_s.arg(m_path, error));
+    const Result<void> written =
+        AtomicFile::write(m_path, QJsonDocument(m_values).toJson(QJsonDocument::Indented));
+    if (!written) {
+        logLine(u"could not save the settings to %1: %2"_s.arg(m_path, written.error().detail));
         return false;
     }
     return true;

@@ -22,11 +22,7 @@ bool isSingleComponent(const QString &fileName)
         && !fileName.contains(QLatin1Char('/')) && !fileName.contains(QChar(0));
 }
 
-void setError(QString *error, const QString &text)
-{
-    if (error)
-        *error = text;
-}
+constexpr const char *context = "quillo::FreeNameReservation";
 
 } // namespace
 
@@ -41,16 +37,19 @@ QString FreeNameReservation::numberedName(const QString &fileName, qint64 n)
     return fileName.left(dot) + number + fileName.mid(dot);
 }
 
-std::optional<QString> FreeNameReservation::reserve(const QString &folder, const QString &fileName, QString *error)
+Result<QString> FreeNameReservation::reserve(const QString &folder, const QString &fileName)
 {
-    if (!isSingleComponent(fileName)) {
-        setError(error, QStringLiteral("“%1” is not a valid file name.").arg(fileName));
-        return std::nullopt;
-    }
+    if (!isSingleComponent(fileName))
+        return Error::translated(
+            Error::Kind::invalid, context,
+            QT_TRANSLATE_NOOP("quillo::FreeNameReservation", "“%1” is not a valid file name."), fileName);
     const UniqueFd dirFd(::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (!dirFd) {
-        setError(error, QStringLiteral("The folder “%1” cannot be used: %2").arg(folder, qt_error_string(errno)));
-        return std::nullopt;
+        const int code = errno;
+        return Error::translated(
+            Error::kindOfErrno(code), context,
+            QT_TRANSLATE_NOOP("quillo::FreeNameReservation", "The folder “%1” cannot be used: %2"), folder,
+            qt_error_string(code));
     }
     // O_EXCL makes the check and the claim one step: of two writers asking at once, only one gets a name.
     // EEXIST covers files, folders and links alike, so anything already there counts as taken.
@@ -66,8 +65,11 @@ std::optional<QString> FreeNameReservation::reserve(const QString &folder, const
             return QDir(folder).filePath(candidate);
         }
         if (errno != EEXIST) {
-            setError(error, QStringLiteral("Could not create “%1”: %2").arg(candidate, qt_error_string(errno)));
-            return std::nullopt;
+            const int code = errno;
+            return Error::translated(
+                Error::kindOfErrno(code), context,
+                QT_TRANSLATE_NOOP("quillo::FreeNameReservation", "Could not create “%1”: %2"), candidate,
+                qt_error_string(code));
         }
     }
 }

@@ -22,11 +22,7 @@ namespace {
 
 constexpr mode_t privateMode = 0700;
 
-void setError(QString *error, const QString &text)
-{
-    if (error)
-        *error = text;
-}
+constexpr const char *context = "quillo::PrivateTempDir";
 
 bool isOwnDirectory(const QString &path)
 {
@@ -35,17 +31,26 @@ bool isOwnDirectory(const QString &path)
         && st.st_uid == ::geteuid() && ::access(QFile::encodeName(path).constData(), W_OK | X_OK) == 0;
 }
 
-// Why an existing entry cannot be opened as a private folder, in words for the user.
-QString refusalReason(const QString &path, int openErrno)
+// Why an existing entry cannot be opened as a private folder.
+Error refusal(const QString &path, int openErrno)
 {
     struct stat st {};
     if (::lstat(QFile::encodeName(path).constData(), &st) == 0) {
         if (S_ISLNK(st.st_mode))
-            return QStringLiteral("The temporary folder “%1” is a symbolic link; refusing to use it.").arg(path);
+            return Error::translated(
+                Error::Kind::permissionDenied, context,
+                QT_TRANSLATE_NOOP("quillo::PrivateTempDir",
+                                  "The temporary folder “%1” is a symbolic link; refusing to use it."),
+                path);
         if (!S_ISDIR(st.st_mode))
-            return QStringLiteral("“%1” exists and is not a folder.").arg(path);
+            return Error::translated(
+                Error::Kind::invalid, context,
+                QT_TRANSLATE_NOOP("quillo::PrivateTempDir", "“%1” exists and is not a folder."), path);
     }
-    return QStringLiteral("The temporary folder “%1” cannot be opened: %2").arg(path, qt_error_string(openErrno));
+    return Error::translated(
+        Error::kindOfErrno(openErrno), context,
+        QT_TRANSLATE_NOOP("quillo::PrivateTempDir", "The temporary folder “%1” cannot be opened: %2"), path,
+        qt_error_string(openErrno));
 }
 
 UniqueFd openDirectoryNoFollow(int dirFd, const char *name)
@@ -109,39 +114,42 @@ QString PrivateTempDir::defaultPath()
         + QStringLiteral("/quillo/tmp");
 }
 
-std::optional<QString> PrivateTempDir::prepare(const QString &path, QString *error)
+Result<QString> PrivateTempDir::prepare(const QString &path)
 {
-    if (path.isEmpty()) {
-        setError(error, QStringLiteral("No temporary folder was given."));
-        return std::nullopt;
-    }
+    if (path.isEmpty())
+        return Error::translated(
+            Error::Kind::invalid, context,
+            QT_TRANSLATE_NOOP("quillo::PrivateTempDir", "No temporary folder was given."));
     const QString absolute = QDir::cleanPath(QDir(path).absolutePath());
     const QString parent = QFileInfo(absolute).path();
-    if (!QDir().mkpath(parent)) {
-        setError(error, QStringLiteral("The folder “%1” cannot be created.").arg(parent));
-        return std::nullopt;
-    }
+    if (!QDir().mkpath(parent))
+        return Error::translated(
+            Error::Kind::failed, context,
+            QT_TRANSLATE_NOOP("quillo::PrivateTempDir", "The folder “%1” cannot be created."), parent);
     const QByteArray encoded = QFile::encodeName(absolute);
     if (::mkdir(encoded.constData(), privateMode) != 0 && errno != EEXIST) {
-        setError(error, QStringLiteral("The temporary folder “%1” cannot be created: %2")
-                            .arg(absolute, qt_error_string(errno)));
-        return std::nullopt;
+        const int code = errno;
+        return Error::translated(
+            Error::kindOfErrno(code), context,
+            QT_TRANSLATE_NOOP("quillo::PrivateTempDir", "The temporary folder “%1” cannot be created: %2"),
+            absolute, qt_error_string(code));
     }
     // Everything below goes through the descriptor, so a swap of the entry after the check changes nothing.
     const UniqueFd fd(::open(encoded.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-    if (!fd) {
-        setError(error, refusalReason(absolute, errno));
-        return std::nullopt;
-    }
+    if (!fd)
+        return refusal(absolute, errno);
     struct stat st {};
-    if (::fstat(fd.get(), &st) != 0 || st.st_uid != ::geteuid()) {
-        setError(error, QStringLiteral("The temporary folder “%1” belongs to another user.").arg(absolute));
-        return std::nullopt;
-    }
+    if (::fstat(fd.get(), &st) != 0 || st.st_uid != ::geteuid())
+        return Error::translated(
+            Error::Kind::permissionDenied, context,
+            QT_TRANSLATE_NOOP("quillo::PrivateTempDir", "The temporary folder “%1” belongs to another user."),
+            absolute);
     if ((st.st_mode & 07777) != privateMode && ::fchmod(fd.get(), privateMode) != 0) {
-        setError(error, QStringLiteral("The temporary folder “%1” cannot be made private: %2")
-                            .arg(absolute, qt_error_string(errno)));
-        return std::nullopt;
+        const int code = errno;
+        return Error::translated(Error::kindOfErrno(code), context,
+                                 QT_TRANSLATE_NOOP("quillo::PrivateTempDir",
+                                                   "The temporary folder “%1” cannot be made private: %2"),
+                                 absolute, qt_error_string(code));
     }
     return absolute;
 }

@@ -2,9 +2,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include <QString>
+#include "core/Error.h"
 
-#include <optional>
+#include <QString>
 
 namespace quillo {
 
@@ -17,10 +17,10 @@ public:
     // symlink), else <GenericCacheLocation>/quillo/tmp.
     static QString defaultPath();
 
-    // Creates the folder with mode 0700 (parents as needed) or checks an existing one: a real directory (never
-    // a symlink), owned by the current user, mode forced to 0700. Answers the absolute path, or none with the
-    // reason in error.
-    static std::optional<QString> prepare(const QString &path, QString *error = nullptr);
+    // Creates the folder with mode 0700 (parents as needed) or checks an existing one: a real directory
+    // (never a symlink), owned by the current user, mode forced to 0700. Answers the absolute path, or the
+    // Error (permissionDenied for a link or a folder of another user).
+    static Result<QString> prepare(const QString &path);
 
     // Removes everything inside the folder (called once at start) and keeps the folder. Symlinks inside are
     // removed as links, never followed; a folder that is itself a symlink is refused. False when something

@@ -104,18 +104,54 @@ std::optional<QByteArray> writeWithQt(QImage image, const char *format, double d
     return bytes;
 }
 
-std::optional<QImage> readLimited(QImageReader &reader)
+constexpr const char *context = "quillo::ImageOps";
+
+constexpr qint64 decodeLimitBytes = qint64(ImageOps::decodeLimitMegabytes) << 20;
+
+bool overLimit(const QSize &size)
+{
+    return size.isValid() && qint64(size.width()) * size.height() * 4 > decodeLimitBytes;
+}
+
+// name: the file's, empty for data that has none.
+Error unreadable(const QString &name)
+{
+    if (name.isEmpty())
+        return Error::translated(
+            Error::Kind::unreadable, context,
+            QT_TRANSLATE_NOOP("quillo::ImageOps", "The data is not an image that can be opened."));
+    return Error::translated(
+        Error::Kind::unreadable, context,
+        QT_TRANSLATE_NOOP("quillo::ImageOps", "“%1” is not an image that can be opened."), name);
+}
+
+Error tooLarge(const QString &name)
+{
+    if (name.isEmpty())
+        return Error::translated(Error::Kind::unreadable, context,
+                                 QT_TRANSLATE_NOOP("quillo::ImageOps", "The image is too large to open."));
+    return Error::translated(Error::Kind::unreadable, context,
+                             QT_TRANSLATE_NOOP("quillo::ImageOps", "“%1” is too large to open."), name);
+}
+
+Result<QImage> readLimited(QImageReader &reader, const QString &name)
 {
     reader.setAllocationLimit(ImageOps::decodeLimitMegabytes);
     reader.setAutoTransform(true);
     // Some format plugins ignore the allocation limit; the announced size is checked here as well.
-    const QSize size = reader.size();
-    if (size.isValid() && qint64(size.width()) * size.height() * 4 > qint64(ImageOps::decodeLimitMegabytes) << 20)
-        return std::nullopt;
+    if (overLimit(reader.size()))
+        return tooLarge(name);
     const QImage image = reader.read();
     if (!usable(image))
-        return std::nullopt;
+        return unreadable(name);
     return image;
+}
+
+Result<QImage> decodeHeif(const QByteArray &bytes, const QString &name)
+{
+    if (const std::optional<QImage> image = HeifCodec::decode(bytes, decodeLimitBytes))
+        return *image;
+    return unreadable(name);
 }
 
 } // namespace
@@ -199,22 +235,33 @@ std::optional<QImage> ImageOps::resize(const QImage &image, int width, int heigh
     return answer(result);
 }
 
-std::optional<QByteArray> ImageOps::encode(const QImage &image, FileFormat format, double scale)
+Result<QByteArray> ImageOps::encode(const QImage &image, FileFormat format, double scale)
 {
     if (!usable(image) || !std::isfinite(scale) || scale <= 0)
-        return std::nullopt;
+        return Error::translated(
+            Error::Kind::invalid, context,
+            QT_TRANSLATE_NOOP("quillo::ImageOps", "the image could not be encoded as %1"), enumLabel(format));
     const double dpi = dotsPerInch(scale);
+    std::optional<QByteArray> bytes;
     switch (format) {
     case FileFormat::png:
-        return PngEncoder::encode(image, dpi);
+        bytes = PngEncoder::encode(image, dpi);
+        break;
     case FileFormat::jpg:
-        return writeWithQt(flattenedOnWhite(image), "jpeg", dpi, lossyQuality);
+        bytes = writeWithQt(flattenedOnWhite(image), "jpeg", dpi, lossyQuality);
+        break;
     case FileFormat::heic:
-        return HeifCodec::encode(image, dpi, lossyQuality);
+        bytes = HeifCodec::encode(image, dpi, lossyQuality);
+        break;
     case FileFormat::tiff:
-        return writeWithQt(image, "tiff", dpi, -1, tiffLzw);
+        bytes = writeWithQt(image, "tiff", dpi, -1, tiffLzw);
+        break;
     }
-    return std::nullopt;
+    if (!bytes)
+        return Error::translated(
+            Error::Kind::failed, context,
+            QT_TRANSLATE_NOOP("quillo::ImageOps", "the image could not be encoded as %1"), enumLabel(format));
+    return *std::move(bytes);
 }
 
 std::optional<QImage> ImageOps::hairlineBorder(const QImage &image)
@@ -297,35 +344,48 @@ std::optional<QImage> ImageOps::crop(const QImage &image, const QRect &pixels)
     return answer(image.copy(inside));
 }
 
-std::optional<QImage> ImageOps::decode(const QByteArray &bytes)
+Result<QImage> ImageOps::decode(const QByteArray &bytes)
 {
+    const QString name;
     if (bytes.isEmpty())
-        return std::nullopt;
+        return unreadable(name);
     QByteArray copy = bytes;
     QBuffer buffer(&copy);
     if (!buffer.open(QIODevice::ReadOnly))
-        return std::nullopt;
+        return unreadable(name);
     QImageReader reader(&buffer);
-    if (auto image = readLimited(reader))
+    Result<QImage> image = readLimited(reader, name);
+    if (image || !HeifCodec::recognizes(bytes.left(64)))
         return image;
-    return HeifCodec::decode(bytes, qint64(decodeLimitMegabytes) << 20);
+    return decodeHeif(bytes, name);
 }
 
-std::optional<QImage> ImageOps::load(const QString &path)
+Result<QImage> ImageOps::load(const QString &path)
 {
+    const QFileInfo info(path);
+    const QString name = info.fileName().isEmpty() ? path : info.fileName();
+    if (!info.exists())
+        return Error::translated(Error::Kind::notFound, context,
+                                 QT_TRANSLATE_NOOP("quillo::ImageOps", "“%1” does not exist."), name);
     // Only regular files: opening a FIFO or a device would block or read without end.
-    if (!QFileInfo(path).isFile())
-        return std::nullopt;
+    if (!info.isFile())
+        return unreadable(name);
     QImageReader reader(path);
-    if (auto image = readLimited(reader))
+    Result<QImage> image = readLimited(reader, name);
+    if (image)
         return image;
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly) || !HeifCodec::recognizes(file.peek(64)))
-        return std::nullopt;
+    if (!file.open(QIODevice::ReadOnly))
+        return Error::translated(file.error() == QFileDevice::PermissionsError ? Error::Kind::permissionDenied
+                                                                               : Error::Kind::failed,
+                                 context, QT_TRANSLATE_NOOP("quillo::ImageOps", "“%1” cannot be opened: %2"),
+                                 name, file.errorString());
+    if (!HeifCodec::recognizes(file.peek(64)))
+        return image;
     // A file bigger than any image we accept is not read into memory.
-    if (file.size() > (qint64(decodeLimitMegabytes) << 20))
-        return std::nullopt;
-    return HeifCodec::decode(file.readAll(), qint64(decodeLimitMegabytes) << 20);
+    if (file.size() > decodeLimitBytes)
+        return tooLarge(name);
+    return decodeHeif(file.readAll(), name);
 }
 
 } // namespace quillo

@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "core/Error.h"
 #include "core/PreferenceTypes.h"
 
 #include <QByteArray>
@@ -41,7 +42,9 @@ public:
     static std::optional<QImage> resize(const QImage &image, int width, int height);
     // Dots per inch written into every saved or copied image file.
     static double dotsPerInch(double scale) { return 72.0 * scale; }
-    static std::optional<QByteArray> encode(const QImage &image, FileFormat format, double scale);
+    // The file's bytes; an Error ("the image could not be encoded as PNG") for a null image, a scale that is
+    // not a positive number (invalid), or when the encoder fails or is missing (failed).
+    static Result<QByteArray> encode(const QImage &image, FileFormat format, double scale);
     // The outermost ring of pixels darkened by a black hairline at 18 %.
     static std::optional<QImage> hairlineBorder(const QImage &image);
     // Cropped to the smallest rectangle holding every pixel that is not fully transparent; none when
@@ -51,10 +54,11 @@ public:
     static std::optional<QImage> flip(const QImage &image, bool horizontal);
     // Pixel rectangle, top-left origin; clipped to the image, none when nothing of it lies inside.
     static std::optional<QImage> crop(const QImage &image, const QRect &pixels);
-    // Images from outside (files, drops, pastes, history): decoded under an allocation limit; none for
-    // unreadable or over-limit data.
-    static std::optional<QImage> decode(const QByteArray &bytes);
-    static std::optional<QImage> load(const QString &path);
+    // Images from outside (files, drops, pastes, history): decoded under an allocation limit. Unreadable or
+    // over-limit data is an Error of kind unreadable; load adds notFound for a missing file and
+    // permissionDenied for one we may not read, and refuses anything but a regular file (unreadable).
+    static Result<QImage> decode(const QByteArray &bytes);
+    static Result<QImage> load(const QString &path);
 };
 
 } // namespace quillo

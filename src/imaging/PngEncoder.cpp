@@ -735,7 +735,7 @@ std::optional<QByteArray> PngEncoder::encode(const QImage &image, double dotsPer
         return std::nullopt;
     try {
         return encodeChecked(image, dotsPerInch, options);
-    } catch (const std::exception &) {
+    } catch (...) {
         return std::nullopt; // out of memory (or threads): no partial image is ever handed out
     }
 }

@@ -3,6 +3,7 @@
 #include "shell/LegacySettingsMigration.h"
 
 #include "core/DefaultsStore.h"
+#include "core/Logging.h"
 #include "core/PreferenceKeys.h"
 
 #include <QDir>
@@ -60,7 +61,7 @@ void moveDataFolder(const LegacySettingsMigration::Locations &locations)
         return;
     QDir().mkpath(QFileInfo(locations.dataFolder).absolutePath());
     if (!QDir().rename(locations.legacyDataFolder, locations.dataFolder))
-        qWarning("Quillo: could not move the former data folder; it stays where it is");
+        qCWarning(lcShell, "Quillo: could not move the former data folder; it stays where it is");
 }
 
 } // namespace

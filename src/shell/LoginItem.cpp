@@ -2,9 +2,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "shell/LoginItem.h"
 
+#include "core/Logging.h"
 #include "platform/LoginItemBackend.h"
-
-#include <QDebug>
 
 namespace quillo {
 
@@ -20,7 +19,7 @@ void LoginItem::update(LoginItemBackend &backend, bool wanted)
     QString error;
     const bool done = wanted ? backend.registerItem(&error) : backend.unregisterItem(&error);
     if (!done)
-        qWarning().noquote() << QStringLiteral("Quillo: login item update failed: ") + error;
+        qCWarning(lcShell).noquote() << QStringLiteral("Quillo: login item update failed: ") + error;
 }
 
 } // namespace quillo

@@ -2,6 +2,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "shell/ReleaseFeedChecker.h"
 
+#include "core/Logging.h"
+
 #include <QDesktopServices>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -19,6 +21,7 @@ namespace quillo {
 
 namespace {
 
+constexpr const char *context = "quillo::ReleaseFeedChecker";
 constexpr qint64 maxFeedSize = 64 * 1024;
 constexpr int transferTimeoutMs = 30 * 1000;
 
@@ -34,7 +37,7 @@ ReleaseFeedChecker::ReleaseFeedChecker(const QUrl &feed, QVersionNumber currentV
     : QObject(parent), m_feed(feed), m_current(std::move(currentVersion))
 {
     if (!m_feed.isEmpty() && !isUsable())
-        qWarning("Quillo: the update feed must be an https address; update checks are off");
+        qCWarning(lcShell, "Quillo: the update feed must be an https address; update checks are off");
     m_schedule.setSingleShot(true);
     connect(&m_schedule, &QTimer::timeout, this, [this] {
         check(false);
@@ -54,28 +57,29 @@ bool ReleaseFeedChecker::isUsable() const
     return m_feed.isValid() && m_feed.scheme() == QLatin1String("https") && !m_feed.host().isEmpty();
 }
 
-std::optional<ReleaseFeedChecker::Release>
-ReleaseFeedChecker::newerRelease(const QByteArray &feed, const QVersionNumber &current, QString *error)
+Result<std::optional<ReleaseFeedChecker::Release>>
+ReleaseFeedChecker::newerRelease(const QByteArray &feed, const QVersionNumber &current)
 {
-    const auto fail = [error](const QString &reason) {
-        if (error)
-            *error = reason;
-        return std::nullopt;
-    };
     QJsonParseError parseError{};
     const QJsonDocument document = QJsonDocument::fromJson(feed, &parseError);
     if (!document.isObject())
-        return fail(QStringLiteral("the release feed is not a JSON object"));
+        return Error::translated(
+            Error::Kind::unreadable, context,
+            QT_TRANSLATE_NOOP("quillo::ReleaseFeedChecker", "the release feed is not a JSON object"));
     const QJsonObject object = document.object();
     const QVersionNumber version = QVersionNumber::fromString(object.value(u"version").toString());
     if (version.isNull())
-        return fail(QStringLiteral("the release feed names no version"));
+        return Error::translated(
+            Error::Kind::unreadable, context,
+            QT_TRANSLATE_NOOP("quillo::ReleaseFeedChecker", "the release feed names no version"));
     const QUrl page(object.value(u"url").toString(), QUrl::StrictMode);
     if (!isWebPage(page))
-        return fail(QStringLiteral("the release page is not an http or https address"));
+        return Error::translated(Error::Kind::invalid, context,
+                                 QT_TRANSLATE_NOOP("quillo::ReleaseFeedChecker",
+                                                   "the release page is not an http or https address"));
     if (version <= current)
-        return std::nullopt;
-    return Release{version, page};
+        return std::optional<Release>();
+    return std::optional<Release>(Release{version, page});
 }
 
 void ReleaseFeedChecker::start()
@@ -113,33 +117,32 @@ void ReleaseFeedChecker::finished(QNetworkReply *reply, bool userInitiated)
 {
     reply->deleteLater();
     if (reply->error() != QNetworkReply::NoError || reply->url().scheme() != QLatin1String("https")) {
-        report(std::nullopt, userInitiated, reply->errorString());
+        // Qt's own text, translated already.
+        report(Error::untranslated(Error::Kind::unavailable, reply->errorString()), userInitiated);
         return;
     }
-    QString error;
-    const std::optional<Release> release = newerRelease(reply->read(maxFeedSize), m_current, &error);
-    report(release, userInitiated, error);
+    report(newerRelease(reply->read(maxFeedSize), m_current), userInitiated);
 }
 
-void ReleaseFeedChecker::report(const std::optional<Release> &release, bool userInitiated,
-                                const QString &error)
+void ReleaseFeedChecker::report(const Result<std::optional<Release>> &answer, bool userInitiated)
 {
-    if (!error.isEmpty())
-        qWarning().noquote() << QStringLiteral("Quillo: update check failed: ") + error;
-    if (!release) {
-        if (error.isEmpty() && m_delegate)
+    if (!answer)
+        qCWarning(lcShell).noquote() << QStringLiteral("Quillo: update check failed: ") +
+                                            answer.error().detail;
+    if (!answer || !*answer) {
+        if (answer && m_delegate)
             m_delegate->didNotFindUpdate();
         if (userInitiated) {
-            QMessageBox::information(nullptr, QStringLiteral("Quillo"),
-                                     error.isEmpty()
-                                         ? QStringLiteral("Quillo is up to date.")
-                                         : QStringLiteral("Could not check for updates: ") + error);
+            QMessageBox::information(
+                nullptr, tr("Quillo"),
+                answer ? tr("Quillo is up to date.")
+                       : tr("Could not check for updates: %1").arg(answer.error().userText));
         }
         return;
     }
     if (m_delegate)
         m_delegate->didFindValidUpdate();
-    const Release found = *release;
+    const Release found = **answer;
     if (userInitiated)
         presentRelease(found);
     else if (m_automatic && m_delegate && found.version != m_announced) {
@@ -151,11 +154,11 @@ void ReleaseFeedChecker::report(const std::optional<Release> &release, bool user
 
 void ReleaseFeedChecker::presentRelease(const Release &release)
 {
-    QMessageBox box(QMessageBox::Information, QStringLiteral("Quillo"),
-                    QStringLiteral("Quillo %1 is available (you have %2).")
-                        .arg(release.version.toString(), m_current.toString()));
-    QPushButton *open = box.addButton(QStringLiteral("Open Release Page"), QMessageBox::AcceptRole);
-    box.addButton(QStringLiteral("Later"), QMessageBox::RejectRole);
+    QMessageBox box(
+        QMessageBox::Information, tr("Quillo"),
+        tr("Quillo %1 is available (you have %2).").arg(release.version.toString(), m_current.toString()));
+    QPushButton *open = box.addButton(tr("Open Release Page"), QMessageBox::AcceptRole);
+    box.addButton(tr("Later"), QMessageBox::RejectRole);
     box.exec();
     if (box.clickedButton() == open)
         QDesktopServices::openUrl(release.page);

@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "core/Error.h"
 #include "shell/UpdateChecker.h"
 
 #include <QObject>
@@ -41,9 +42,8 @@ public:
     ~ReleaseFeedChecker() override;
 
     // The release the feed names when it is newer than current; none for an older or equal one. A feed that
-    // is not the expected JSON, or a page that is not http or https, is an error (none, with error set).
-    static std::optional<Release> newerRelease(const QByteArray &feed, const QVersionNumber &current,
-                                               QString *error = nullptr);
+    // is not the expected JSON (unreadable), or a page that is not http or https (invalid), is an Error.
+    static Result<std::optional<Release>> newerRelease(const QByteArray &feed, const QVersionNumber &current);
     // The build's feed (QUILLO_UPDATE_FEED_URL), empty when none.
     static QUrl configuredFeed();
     bool isUsable() const;
@@ -56,7 +56,7 @@ public:
 private:
     void check(bool userInitiated);
     void finished(QNetworkReply *reply, bool userInitiated);
-    void report(const std::optional<Release> &release, bool userInitiated, const QString &error);
+    void report(const Result<std::optional<Release>> &answer, bool userInitiated);
     void presentRelease(const Release &release);
 
     QUrl m_feed;

@@ -2,6 +2,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/IconLibrary.h"
 
+#include "core/Logging.h"
+
 #include <QHash>
 #include <QPainter>
 #include <QSet>
@@ -141,7 +143,7 @@ QPixmap IconLibrary::pixmap(const QString &symbolName, qreal points, const QColo
         static QSet<QString> reported;
         if (!reported.contains(symbolName)) {
             reported.insert(symbolName);
-            qWarning("Quillo: no icon for symbol \"%s\"", qPrintable(symbolName));
+            qCWarning(lcUi, "Quillo: no icon for symbol \"%s\"", qPrintable(symbolName));
         }
         return {};
     }

@@ -52,7 +52,7 @@ void ModeTile::changeEvent(QEvent *event)
 
 void ModeTile::updateToolTip()
 {
-    setToolTip(isEnabled() ? text() : QStringLiteral("Coming later"));
+    setToolTip(isEnabled() ? text() : tr("Coming later"));
 }
 
 qreal ModeTile::currentOpacity() const

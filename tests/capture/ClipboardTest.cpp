@@ -88,7 +88,8 @@ TEST_F(ClipboardTest, clipboardModesOfferTheirTypes)
 
 TEST_F(ClipboardTest, tiffIsEncodedOnlyWhenAskedFor)
 {
-    CaptureMimeData content(ImageOps::encode(patterned(), FileFormat::png, 1), patterned(), 1, std::nullopt);
+    CaptureMimeData content(ImageOps::encode(patterned(), FileFormat::png, 1).toOptional(), patterned(), 1,
+                            std::nullopt);
     EXPECT_TRUE(content.hasFormat(tiff));
     // Asking for the PNG must not make the TIFF; the first request for TIFF does, once.
     (void)content.data(png);

@@ -132,17 +132,19 @@ TEST(ExportFileNaming, UniqueFileRefusesMissingFoldersAndPathNames)
         const char *name;
         QString folder;
         QString fileName;
+        Error::Kind kind;
     } cases[] = {
-        {"missing folder", dir.filePath("nowhere"), "a.png"},
-        {"name with a slash", dir.path(), "../a.png"},
-        {"dot dot", dir.path(), ".."},
-        {"empty name", dir.path(), ""},
+        {"missing folder", dir.filePath("nowhere"), "a.png", Error::Kind::notFound},
+        {"name with a slash", dir.path(), "../a.png", Error::Kind::invalid},
+        {"dot dot", dir.path(), "..", Error::Kind::invalid},
+        {"empty name", dir.path(), "", Error::Kind::invalid},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        QString error;
-        EXPECT_FALSE(uniqueFileURL(c.folder, c.fileName, &error));
-        EXPECT_FALSE(error.isEmpty());
+        const Result<QString> reserved = uniqueFileURL(c.folder, c.fileName);
+        ASSERT_FALSE(reserved);
+        EXPECT_EQ(reserved.error().kind, c.kind);
+        EXPECT_FALSE(reserved.error().userText.isEmpty());
     }
     EXPECT_TRUE(QDir(dir.path()).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden));
 }

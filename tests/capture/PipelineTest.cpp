@@ -248,6 +248,7 @@ TEST_F(PipelineTest, failedSaveSoundsTheAlertLeavesNothingBehindAndTheRunGoesOn)
     {
         const char *name;
         std::function<void()> arrange; // sets the export location up to fail
+        Error::Kind kind;              // what saveFailed reports
         QImage image = patterned();
         bool limitFileSize = false;
     };
@@ -257,19 +258,22 @@ TEST_F(PipelineTest, failedSaveSoundsTheAlertLeavesNothingBehindAndTheRunGoesOn)
          [this, blocker] {
              QFile(blocker).open(QIODevice::WriteOnly);
              m_preferences.setExportLocation(blocker);
-         }},
+         },
+         Error::Kind::notFound},
         {"folder cannot be created",
          [this, blocker] {
              QFile(blocker).open(QIODevice::WriteOnly);
              m_preferences.setExportLocation(blocker + QStringLiteral("/Screens"));
-         }},
+         },
+         Error::Kind::notFound},
         {"folder is not writable",
          [this] {
              QDir().mkpath(exportFolder());
              QFile::setPermissions(exportFolder(), QFile::ReadOwner | QFile::ExeOwner);
-         }},
-        {"disk is full", [this] { QDir().mkpath(exportFolder()); }, patterned(), true},
-        {"image cannot be encoded", [] {}, QImage()},
+         },
+         Error::Kind::permissionDenied},
+        {"disk is full", [this] { QDir().mkpath(exportFolder()); }, Error::Kind::diskFull, patterned(), true},
+        {"image cannot be encoded", [] {}, Error::Kind::invalid, QImage()},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -283,9 +287,10 @@ TEST_F(PipelineTest, failedSaveSoundsTheAlertLeavesNothingBehindAndTheRunGoesOn)
         m_preferences.setAfterSave(true);
         m_preferences.setAfterShowQuickAccess(true);
         m_log.calls.clear();
-        int failures = 0;
+        QList<Error> failures;
         const QMetaObject::Connection counting =
-            QObject::connect(&pipeline(), &Pipeline::saveFailed, &pipeline(), [&failures] { ++failures; });
+            QObject::connect(&pipeline(), &Pipeline::saveFailed, &pipeline(),
+                             [&failures](const Error &error) { failures << error; });
         const auto result = screenshot(c.image);
         const QUuid earlierItem = QUuid::createUuid();
         result->setHistoryID(earlierItem);
@@ -298,7 +303,9 @@ TEST_F(PipelineTest, failedSaveSoundsTheAlertLeavesNothingBehindAndTheRunGoesOn)
         }
 
         QObject::disconnect(counting);
-        EXPECT_EQ(failures, 1);
+        ASSERT_EQ(failures.size(), 1);
+        EXPECT_EQ(failures.front().kind, c.kind);
+        EXPECT_FALSE(failures.front().detail.isEmpty());
         EXPECT_FALSE(result->savedToExportLocation());
         EXPECT_FALSE(result->fileURL());
         EXPECT_TRUE(m_log.historyFiles.isEmpty());

@@ -87,7 +87,7 @@ TEST_F(AtomicFileTest, PermissionsOfReplacedFileKeptAndNewFileFollowsUmask)
     EXPECT_EQ(permissionBits(existing), mode_t(0640));
 
     const mode_t previousMask = ::umask(022);
-    const bool written = AtomicFile::write(path(QStringLiteral("new.png")), "x");
+    const bool written = AtomicFile::write(path(QStringLiteral("new.png")), "x").hasValue();
     ::umask(previousMask);
     ASSERT_TRUE(written);
     EXPECT_EQ(permissionBits(path(QStringLiteral("new.png"))), mode_t(0644));
@@ -99,15 +99,15 @@ TEST_F(AtomicFileTest, FullDiskLeavesOldFileAndNoTemporary)
     const QByteArray old(1000, 'o');
     ASSERT_TRUE(putFile(target, old));
 
-    QString error;
-    bool written = true;
+    std::optional<Result<void>> written;
     {
         const FileSizeLimit limit(4096);
         ASSERT_TRUE(limit.isActive());
-        written = AtomicFile::write(target, QByteArray(64 * 1024, 'n'), &error);
+        written = AtomicFile::write(target, QByteArray(64 * 1024, 'n'));
     }
-    EXPECT_FALSE(written);
-    EXPECT_FALSE(error.isEmpty());
+    ASSERT_FALSE(*written);
+    EXPECT_EQ(written->error().kind, Error::Kind::diskFull);
+    EXPECT_TRUE(written->error().userText.startsWith(QStringLiteral("Could not save “Shot.png”: ")));
     EXPECT_EQ(contents(target), old);
     EXPECT_EQ(entries(m_dir.path()), QStringList{QStringLiteral("Shot.png")});
 
@@ -121,19 +121,21 @@ TEST_F(AtomicFileTest, UnwritableTargetsFailCleanly)
     {
         const char *name;
         QString target;
+        Error::Kind kind;
     };
     ASSERT_TRUE(QDir(m_dir.path()).mkdir(QStringLiteral("folder")));
     ASSERT_TRUE(putFile(path(QStringLiteral("folder/inside.txt")), "keep"));
     const Case cases[] = {
-        {"missing folder", path(QStringLiteral("missing/Shot.png"))},
-        {"target is a folder", path(QStringLiteral("folder"))},
+        {"missing folder", path(QStringLiteral("missing/Shot.png")), Error::Kind::notFound},
+        {"target is a folder", path(QStringLiteral("folder")), Error::Kind::failed},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         const QStringList before = entries(m_dir.path());
-        QString error;
-        EXPECT_FALSE(AtomicFile::write(c.target, "data", &error));
-        EXPECT_FALSE(error.isEmpty());
+        const Result<void> written = AtomicFile::write(c.target, "data");
+        ASSERT_FALSE(written);
+        EXPECT_EQ(written.error().kind, c.kind);
+        EXPECT_FALSE(written.error().userText.isEmpty());
         EXPECT_EQ(entries(m_dir.path()), before);
         EXPECT_EQ(entries(path(QStringLiteral("folder"))), QStringList{QStringLiteral("inside.txt")});
     }

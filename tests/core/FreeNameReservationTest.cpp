@@ -76,9 +76,8 @@ TEST_F(FreeNameReservationTest, TakesFirstFreeNumberedName)
         for (const QString &link : c.danglingLinks)
             ASSERT_TRUE(QFile::link(dir.filePath(QStringLiteral("nowhere")), dir.filePath(link)));
 
-        QString error;
-        const std::optional<QString> reserved = FreeNameReservation::reserve(dir.path(), c.fileName, &error);
-        ASSERT_TRUE(reserved) << error.toStdString();
+        const Result<QString> reserved = FreeNameReservation::reserve(dir.path(), c.fileName);
+        ASSERT_TRUE(reserved) << reserved.error().detail.toStdString();
         EXPECT_EQ(*reserved, dir.filePath(c.expected));
         EXPECT_TRUE(QFileInfo(*reserved).isFile());
         EXPECT_EQ(QFileInfo(*reserved).size(), 0);
@@ -94,20 +93,23 @@ TEST_F(FreeNameReservationTest, RefusesMissingFolderAndNamesThatAreNotOneCompone
         const char *name;
         QString folder;
         QString fileName;
+        Error::Kind kind;
     };
     const Case cases[] = {
-        {"missing folder", path(QStringLiteral("missing")), QStringLiteral("Shot.png")},
-        {"folder is a file", path(QStringLiteral("file")), QStringLiteral("Shot.png")},
-        {"empty name", m_dir.path(), QString()},
-        {"slash in name", m_dir.path(), QStringLiteral("../Shot.png")},
-        {"dot dot", m_dir.path(), QStringLiteral("..")},
+        {"missing folder", path(QStringLiteral("missing")), QStringLiteral("Shot.png"),
+         Error::Kind::notFound},
+        {"folder is a file", path(QStringLiteral("file")), QStringLiteral("Shot.png"), Error::Kind::notFound},
+        {"empty name", m_dir.path(), QString(), Error::Kind::invalid},
+        {"slash in name", m_dir.path(), QStringLiteral("../Shot.png"), Error::Kind::invalid},
+        {"dot dot", m_dir.path(), QStringLiteral(".."), Error::Kind::invalid},
     };
     ASSERT_TRUE(putFile(path(QStringLiteral("file")), "x"));
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        QString error;
-        EXPECT_FALSE(FreeNameReservation::reserve(c.folder, c.fileName, &error));
-        EXPECT_FALSE(error.isEmpty());
+        const Result<QString> reserved = FreeNameReservation::reserve(c.folder, c.fileName);
+        ASSERT_FALSE(reserved);
+        EXPECT_EQ(reserved.error().kind, c.kind);
+        EXPECT_FALSE(reserved.error().userText.isEmpty());
     }
     EXPECT_EQ(entries(m_dir.path()), QStringList{QStringLiteral("file")});
     EXPECT_FALSE(QFileInfo::exists(QFileInfo(m_dir.path()).dir().filePath(QStringLiteral("Shot.png"))));
@@ -122,9 +124,9 @@ QStringList reserveConcurrently(const QString &folder)
     for (int t = 0; t < threadsPerProcess; ++t) {
         threads.emplace_back([&] {
             for (int i = 0; i < reservationsPerThread; ++i) {
-                const std::optional<QString> path = FreeNameReservation::reserve(folder, raceFileName);
+                const Result<QString> path = FreeNameReservation::reserve(folder, raceFileName);
                 const std::lock_guard lock(mutex);
-                reserved.append(path.value_or(QStringLiteral("<failed>")));
+                reserved.append(path.valueOr(QStringLiteral("<failed>")));
             }
         });
     }

@@ -41,9 +41,8 @@ protected:
 TEST_F(PrivateTempDirTest, CreatesNestedFolderPrivate)
 {
     const QString folder = path(QStringLiteral("cache/quillo/tmp"));
-    QString error;
-    const std::optional<QString> prepared = PrivateTempDir::prepare(folder, &error);
-    ASSERT_TRUE(prepared) << error.toStdString();
+    const Result<QString> prepared = PrivateTempDir::prepare(folder);
+    ASSERT_TRUE(prepared) << prepared.error().detail.toStdString();
     EXPECT_EQ(*prepared, folder);
     EXPECT_TRUE(QFileInfo(folder).isDir());
     EXPECT_EQ(permissionBits(folder), mode_t(0700));
@@ -76,22 +75,25 @@ TEST_F(PrivateTempDirTest, RefusesWhatIsNotOurOwnRealFolder)
     {
         const char *name;
         QString folder;
+        Error::Kind kind;
     };
-    std::vector<Case> cases = {{"symlink to a folder", link}, {"regular file", file}};
+    std::vector<Case> cases = {{"symlink to a folder", link, Error::Kind::permissionDenied},
+                               {"regular file", file, Error::Kind::invalid}};
 
     // Only root can hand a folder to another user; elsewhere the check is still in place but not shown here.
     const QString foreign = path(QStringLiteral("foreign"));
     if (::geteuid() == 0) {
         ASSERT_TRUE(QDir(m_dir.path()).mkdir(QStringLiteral("foreign")));
         ASSERT_EQ(::chown(QFile::encodeName(foreign).constData(), 65534, 65534), 0);
-        cases.push_back({"folder of another user", foreign});
+        cases.push_back({"folder of another user", foreign, Error::Kind::permissionDenied});
     }
 
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        QString error;
-        EXPECT_FALSE(PrivateTempDir::prepare(c.folder, &error));
-        EXPECT_FALSE(error.isEmpty());
+        const Result<QString> prepared = PrivateTempDir::prepare(c.folder);
+        ASSERT_FALSE(prepared);
+        EXPECT_EQ(prepared.error().kind, c.kind);
+        EXPECT_FALSE(prepared.error().userText.isEmpty());
     }
     // The symlink's target was not touched through it.
     EXPECT_EQ(permissionBits(elsewhere), mode_t(0755));

@@ -308,7 +308,9 @@ TEST(ImageOpsDecode, UnreadableOrOversizedBytesGiveNone)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_FALSE(ImageOps::decode(c.bytes));
+        const Result<QImage> decoded = ImageOps::decode(c.bytes);
+        ASSERT_FALSE(decoded);
+        EXPECT_EQ(decoded.error().kind, Error::Kind::unreadable);
     }
 }
 
@@ -325,9 +327,23 @@ TEST(ImageOpsDecode, ReadsWhatEncodeWrote)
     const auto loaded = ImageOps::load(path);
     ASSERT_TRUE(loaded);
     EXPECT_TRUE(samePixels(*loaded, image));
-    EXPECT_FALSE(ImageOps::load(dir.filePath(QStringLiteral("missing.png"))));
-    EXPECT_FALSE(ImageOps::load(dir.path())) << "a folder is no image";
     const QString fifo = dir.filePath(QStringLiteral("pipe.png"));
     ASSERT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
-    EXPECT_FALSE(ImageOps::load(fifo)) << "a pipe is refused rather than waited on";
+    struct Case
+    {
+        const char *name;
+        QString path;
+        Error::Kind kind;
+    } cases[] = {
+        {"missing file", dir.filePath(QStringLiteral("missing.png")), Error::Kind::notFound},
+        {"a folder is no image", dir.path(), Error::Kind::unreadable},
+        {"a pipe is refused rather than waited on", fifo, Error::Kind::unreadable},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const Result<QImage> refused = ImageOps::load(c.path);
+        ASSERT_FALSE(refused);
+        EXPECT_EQ(refused.error().kind, c.kind);
+        EXPECT_FALSE(refused.error().userText.isEmpty());
+    }
 }

@@ -129,13 +129,16 @@ TEST(ReleaseFeedTest, NewerReleaseFromTheFeed)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        QString error;
-        const auto release = ReleaseFeedChecker::newerRelease(c.feed, current, &error);
-        EXPECT_EQ(release.has_value(), c.page.has_value());
-        if (release) {
-            EXPECT_EQ(release->page.toString(), *c.page);
+        const auto answer = ReleaseFeedChecker::newerRelease(c.feed, current);
+        ASSERT_EQ(!answer, c.error);
+        if (!answer) {
+            EXPECT_FALSE(answer.error().userText.isEmpty());
+            continue;
         }
-        EXPECT_EQ(!error.isEmpty(), c.error);
+        EXPECT_EQ(answer->has_value(), c.page.has_value());
+        if (*answer) {
+            EXPECT_EQ((*answer)->page.toString(), *c.page);
+        }
     }
 }
 

@@ -111,7 +111,10 @@ bool AutostartEntry::registerItem(QString *error)
             *error = QStringLiteral("cannot create the folder %1").arg(m_folder);
         return false;
     }
-    return AtomicFile::write(filePath(), entryText(m_program), error);
+    const Result<void> written = AtomicFile::write(filePath(), entryText(m_program));
+    if (!written && error)
+        *error = written.error().userText;
+    return written.hasValue();
 }
 
 bool AutostartEntry::unregisterItem(QString *error)
