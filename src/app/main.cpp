@@ -1,6 +1,7 @@
 // SPDX-FileCopyrightText: Quillo contributors
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/AppServices.h"
+#include "app/PlatformFactory.h"
 #include "platform/linux/AutostartEntry.h"
 #include "core/DefaultsStore.h"
 #include "platform/HUDWindowSystem.h"
@@ -15,9 +16,6 @@
 #include "ui/TimerScheduler.h"
 #include "platform/linux/UnrestrictedPermissionBackend.h"
 #include "backgrounds/WallpaperProvider.h"
-#include "platform/x11/X11GlobalShortcuts.h"
-#include "platform/x11/X11HUDWindowSystem.h"
-#include "platform/x11/X11Platform.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -62,12 +60,8 @@ std::optional<QString> prepareFolders(QString *tempFolder)
 QList<WallpaperProvider::Display> wallpaperDisplays()
 {
     QList<WallpaperProvider::Display> displays;
-    for (const DisplayInfo &display : ScreenCatalog::displays()) {
-        const QRectF &frame = display.frame;
-        displays << WallpaperProvider::Display{
-            display.id, QRect(qRound(frame.x() * display.scale), qRound(frame.y() * display.scale),
-                              qRound(frame.width() * display.scale), qRound(frame.height() * display.scale))};
-    }
+    for (const DisplayInfo &display : ScreenCatalog::displays())
+        displays << WallpaperProvider::Display{display.id, display.name};
     return displays;
 }
 
@@ -113,13 +107,8 @@ int main(int argc, char **argv)
     // Before anything reads a setting.
     LegacySettingsMigration::run(store, LegacySettingsMigration::defaultLocations());
 
-    X11HUDWindowSystem hud;
-    std::unique_ptr<X11GlobalShortcuts> keys;
-    std::unique_ptr<X11Platform> x11 = X11Platform::create();
-    if (X11HUDWindowSystem::isAvailable()) {
-        HUDWindowSystem::install(&hud);
-        keys = std::make_unique<X11GlobalShortcuts>();
-    }
+    const PlatformFactory::Platform backends = PlatformFactory::create();
+    HUDWindowSystem::install(backends.hudWindowSystem);
     UnrestrictedPermissionBackend permissionBackend;
     AutostartEntry autostart(AutostartEntry::defaultFolder(), QCoreApplication::applicationFilePath());
     ReleaseFeedChecker releases(ReleaseFeedChecker::configuredFeed(),
@@ -128,7 +117,7 @@ int main(int argc, char **argv)
     AppServices::Platform platform;
     platform.store = &store;
     platform.permissions = &permissionBackend;
-    platform.shortcuts = keys && keys->available() ? keys.get() : nullptr;
+    platform.shortcuts = backends.globalShortcuts;
     platform.loginItem = &autostart;
     platform.updates = releases.isUsable() ? &releases : nullptr;
     platform.scheduler = &TimerScheduler::instance();
@@ -136,9 +125,9 @@ int main(int argc, char **argv)
     NeighbourServices neighbours;
     std::unique_ptr<WallpaperProvider> wallpaper;
     AppServices *servicesPointer = nullptr;
-    if (x11) {
+    if (backends.wallpaper) {
         wallpaper = std::make_unique<WallpaperProvider>(
-            x11->wallpaperSource(),
+            *backends.wallpaper,
             [&servicesPointer] {
                 return servicesPointer && servicesPointer->permissions().screenRecording();
             },

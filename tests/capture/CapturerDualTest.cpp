@@ -71,7 +71,7 @@ TEST_F(CapturerDualTest, SecondMonitorAndItsWindows)
     EXPECT_EQ(left->size(), QSize(1920, 1080));
 
     std::optional<Capturer::WindowImage> shot;
-    m_capturer->captureWindow(window, false, ColorProfile::srgb,
+    m_capturer->captureWindow(windowHandle(window), false, ColorProfile::srgb,
                               [&](CaptureOutcome<Capturer::WindowImage> outcome) { shot = outcome.value; });
     ASSERT_TRUE(shot);
     const QPoint client =
@@ -84,7 +84,7 @@ TEST_F(CapturerDualTest, SecondMonitorAndItsWindows)
     ASSERT_TRUE(content);
     const QList<CapturableWindow> windows = m_capturer->capturableWindows(*content);
     const auto found = std::find_if(windows.cbegin(), windows.cend(),
-                                    [&](const CapturableWindow &w) { return w.windowID == window; });
+                                    [&](const CapturableWindow &w) { return w.windowID == windowHandle(window); });
     ASSERT_NE(found, windows.cend());
     EXPECT_TRUE(m_displays[1].frame.contains(found->frame));
 }

@@ -68,7 +68,7 @@ TEST_F(CapturerX11Test, DisplayAndSnappedAreaWithoutOurPanel)
     show({QRect(500, 500, 100, 100), red, false});
     const xcb_window_t panel = show({QRect(550, 550, 100, 100), green, false});
     waitForPixel({560, 560}, green);
-    m_platform->screenGrabber().setExcludedFromCapture(panel, true);
+    m_platform->screenGrabber().setExcludedFromCapture(windowHandle(panel), true);
 
     const auto display = area(std::nullopt);
     ASSERT_TRUE(display);
@@ -92,7 +92,7 @@ TEST_F(CapturerX11Test, CoveredWindowWithShadowAndItsBody)
     waitForPixel({900, 250}, blue);
 
     std::optional<Capturer::WindowImage> shot;
-    m_capturer->captureWindowWithShadow(window, true, [&](CaptureOutcome<Capturer::WindowImage> outcome) {
+    m_capturer->captureWindowWithShadow(windowHandle(window), true, [&](CaptureOutcome<Capturer::WindowImage> outcome) {
         ASSERT_TRUE(outcome.ok());
         shot = outcome.value;
     });
@@ -121,11 +121,11 @@ TEST_F(CapturerX11Test, WindowListOffersOnlyCapturableWindows)
     const xcb_window_t panel = show({QRect(900, 100, 200, 200), red, true, "Panel"});
     const xcb_window_t hidden = show({QRect(1100, 100, 200, 200), red, true, "Hidden"});
     m_windows.setCardinal(invisible, "_NET_WM_WINDOW_OPACITY", 0x00ffffff); // below 1 %
-    m_platform->screenGrabber().setExcludedFromCapture(panel, true);
+    m_platform->screenGrabber().setExcludedFromCapture(windowHandle(panel), true);
     m_windows.unmap(hidden);
     m_windows.raise(front);
 
-    QList<quint32> offered;
+    QList<WindowHandle> offered;
     const auto ids = [&] {
         std::optional<Capturer::Content> content;
         m_capturer->shareableContent(
@@ -137,7 +137,7 @@ TEST_F(CapturerX11Test, WindowListOffersOnlyCapturableWindows)
     };
     // The window manager settles stacking and unmapping asynchronously.
     EXPECT_TRUE(waitUntil([&] {
-        return ids() == QList<quint32>({front, back});
+        return ids() == QList<WindowHandle>({windowHandle(front), windowHandle(back)});
     })) << "offered "
         << offered.size() << " windows";
     (void)tiny;
@@ -148,7 +148,7 @@ TEST_F(CapturerX11Test, GoneWindowAndUnpluggedDisplayFail)
 {
     std::optional<CaptureFailure> failure;
     m_capturer->captureWindowWithShadow(
-        0x3fffff01, true, [&](CaptureOutcome<Capturer::WindowImage> outcome) { failure = outcome.failure; });
+        windowHandle(0x3fffff01), true, [&](CaptureOutcome<Capturer::WindowImage> outcome) { failure = outcome.failure; });
     ASSERT_TRUE(failure);
     EXPECT_EQ(failure->error, CaptureFailure::Error::noWindow);
 
