@@ -11,6 +11,8 @@
 #include <functional>
 #include <optional>
 
+class QWindow;
+
 namespace quillo {
 
 // Reads still images of the screen: displays, rectangles of one display and single windows.
@@ -46,7 +48,7 @@ public:
 
     // Marks one of our own windows (selection overlay, HUD panels) so that grabs and window lists
     // leave it out whatever its state. Our other windows (pins, editors) stay capturable.
-    virtual void setExcludedFromCapture(WindowHandle window, bool excluded) = 0;
+    virtual void setExcludedFromCapture(QWindow &window, bool excluded) = 0;
 };
 
 } // namespace quillo

@@ -68,7 +68,7 @@ TEST_F(CapturerX11Test, DisplayAndSnappedAreaWithoutOurPanel)
     show({QRect(500, 500, 100, 100), red, false});
     const xcb_window_t panel = show({QRect(550, 550, 100, 100), green, false});
     waitForPixel({560, 560}, green);
-    m_platform->screenGrabber().setExcludedFromCapture(windowHandle(panel), true);
+    m_platform->screenGrabber().setExcludedFromCapture(panel, true);
 
     const auto display = area(std::nullopt);
     ASSERT_TRUE(display);
@@ -121,7 +121,7 @@ TEST_F(CapturerX11Test, WindowListOffersOnlyCapturableWindows)
     const xcb_window_t panel = show({QRect(900, 100, 200, 200), red, true, "Panel"});
     const xcb_window_t hidden = show({QRect(1100, 100, 200, 200), red, true, "Hidden"});
     m_windows.setCardinal(invisible, "_NET_WM_WINDOW_OPACITY", 0x00ffffff); // below 1 %
-    m_platform->screenGrabber().setExcludedFromCapture(windowHandle(panel), true);
+    m_platform->screenGrabber().setExcludedFromCapture(panel, true);
     m_windows.unmap(hidden);
     m_windows.raise(front);
 

@@ -56,7 +56,7 @@ public:
             return done(ScreenGrab::failure(ScreenGrabError::Kind::noWindow, QStringLiteral("gone")));
         done(ScreenGrab::success(found->image, found->display, found->pixels));
     }
-    void setExcludedFromCapture(WindowHandle, bool) override {}
+    void setExcludedFromCapture(QWindow &, bool) override {}
 };
 
 class FakeWindowList final : public WindowListBackend

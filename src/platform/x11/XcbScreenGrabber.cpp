@@ -7,6 +7,7 @@
 #include "platform/x11/XcbRootBackground.h"
 
 #include <QPainter>
+#include <QWindow>
 
 #include <xcb/composite.h>
 #include <xcb/xfixes.h>
@@ -61,9 +62,14 @@ void XcbScreenGrabber::grabWindow(WindowHandle window, Completion done)
     done(std::move(grab));
 }
 
-void XcbScreenGrabber::setExcludedFromCapture(WindowHandle window, bool excluded)
+void XcbScreenGrabber::setExcludedFromCapture(QWindow &window, bool excluded)
 {
-    CaptureExclusionMark::set(m_connection.get(), xcbWindow(window), excluded);
+    setExcludedFromCapture(xcb_window_t(window.winId()), excluded);
+}
+
+void XcbScreenGrabber::setExcludedFromCapture(xcb_window_t window, bool excluded)
+{
+    CaptureExclusionMark::set(m_connection.get(), window, excluded);
 }
 
 ScreenGrab XcbScreenGrabber::grabArea(const QRect &pixels, const Options &options)

@@ -114,7 +114,7 @@ TEST_F(XcbScreenGrabberTest, ExcludedPanelsNeverAppearOtherOwnWindowsDo)
     const xcb_window_t panel = show({QRect(450, 450, 100, 100), green, false});
     const xcb_window_t pin = show({QRect(600, 450, 50, 50), blue, false});
     waitForPixel({460, 460}, green);
-    grabber().setExcludedFromCapture(windowHandle(panel), true);
+    grabber().setExcludedFromCapture(panel, true);
 
     const ScreenGrab grab = grabber().grabArea(QRect(400, 400, 300, 300), {});
     ASSERT_TRUE(grab.ok());
@@ -137,7 +137,7 @@ TEST_F(XcbScreenGrabberTest, ExcludedPanelsNeverAppearOtherOwnWindowsDo)
     EXPECT_EQ(rgbAt(transparent.image, 30, 210), red);
     EXPECT_EQ(rgbAt(transparent.image, 90, 210), green);
 
-    grabber().setExcludedFromCapture(windowHandle(panel), false);
+    grabber().setExcludedFromCapture(panel, false);
     const ScreenGrab again = grabber().grabArea(QRect(400, 400, 300, 300), {});
     ASSERT_TRUE(again.ok());
     EXPECT_EQ(rgbAt(again.image, 60, 60), green);
@@ -267,7 +267,7 @@ TEST_F(XcbScreenGrabberTest, WindowListReportsStackingAndProperties)
     const xcb_window_t dock = show(
         {QRect(0, 1040, 400, 40), green, true, "Dock", std::string("d\0D", 4), "_NET_WM_WINDOW_TYPE_DOCK"});
     m_windows.setCardinal(back, "_NET_WM_WINDOW_OPACITY", 0);
-    grabber().setExcludedFromCapture(windowHandle(front), true);
+    grabber().setExcludedFromCapture(front, true);
     m_windows.raise(front);
 
     QList<WindowRecord> records;
