@@ -27,10 +27,10 @@ public:
     // What the choice depends on, read from the environment and from Qt.
     struct Session
     {
-        QString requested;   // QUILLO_PLATFORM, empty when unset
-        QString sessionType; // XDG_SESSION_TYPE
+        QString requested;           // QUILLO_PLATFORM, empty when unset
+        QString sessionType;         // XDG_SESSION_TYPE
         bool waylandDisplay = false; // WAYLAND_DISPLAY is set
-        QString qtPlatform;  // QGuiApplication::platformName()
+        QString qtPlatform;          // QGuiApplication::platformName()
     };
 
     struct Choice

@@ -90,14 +90,15 @@ void Capturer::captureArea(const DisplayInfo &display, const std::optional<QRect
             return;
         }
         const ScreenGrabBackend::Options grabOptions{options.showCursor, options.hideDesktopIcons};
-        m_grabber.grabDisplay(display.name, areaPixels(display, rect), grabOptions, [options, done](ScreenGrab grab) {
-            if (!grab.ok()) {
-                done(CaptureOutcome<QImage>::failed(fromGrab(*grab.error)));
-                return;
-            }
-            done(CaptureOutcome<QImage>::success(
-                applyColorProfile(std::move(grab.image), options.colorProfile)));
-        });
+        m_grabber.grabDisplay(display.name, areaPixels(display, rect), grabOptions,
+                              [options, done](ScreenGrab grab) {
+                                  if (!grab.ok()) {
+                                      done(CaptureOutcome<QImage>::failed(fromGrab(*grab.error)));
+                                      return;
+                                  }
+                                  done(CaptureOutcome<QImage>::success(
+                                      applyColorProfile(std::move(grab.image), options.colorProfile)));
+                              });
     });
 }
 
@@ -135,7 +136,8 @@ void Capturer::captureWindowWithShadow(WindowHandle windowID, bool withShadow,
                   });
 }
 
-void Capturer::captureWindowCorner(WindowHandle windowID, const std::function<void(std::optional<double>)> &done)
+void Capturer::captureWindowCorner(WindowHandle windowID,
+                                   const std::function<void(std::optional<double>)> &done)
 {
     m_grabber.grabWindow(windowID, [this, done](ScreenGrab grab) {
         if (!grab.ok()) {

@@ -11,8 +11,8 @@
 
 namespace quillo {
 
-// System-wide key grabs of one windowing system. The shell's shortcut facility decides what is bound and when;
-// a backend only takes and releases keys and reports presses. A session may offer no global keys at all
+// System-wide key grabs of one windowing system. The shell's shortcut facility decides what is bound and
+// when; a backend only takes and releases keys and reports presses. A session may offer no global keys at all
 // (available() false), and any grab may be refused because another program already holds the keys. Whether
 // keys were taken may be known only later (a desktop that binds keys for us may ask the user first).
 class GlobalShortcutBackend

@@ -16,8 +16,8 @@ struct ScreenGrabError
     enum class Kind {
         noWindow,  // the window is gone (closed, unmapped) or was never a window
         noDisplay, // no attached display has the name (unplugged)
-        refused,  // the platform does not let us read the screen (a portal said no)
-        failed    // anything else the platform reported
+        refused,   // the platform does not let us read the screen (a portal said no)
+        failed     // anything else the platform reported
     };
     Kind kind = Kind::failed;
     QString message;

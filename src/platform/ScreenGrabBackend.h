@@ -36,8 +36,9 @@ public:
     virtual bool captureAllowed() const = 0;
 
     // The desktop as the user sees it on the display, inside pixels (the whole display when none), minus
-    // every window marked excluded. The image is exactly pixels.size(); parts beyond every display are
-    // black. Fails with noDisplay for a display that is not attached.
+    // every window marked excluded. The image is exactly pixels.size(); pixels should lie on the display
+    // (beyond it the platform shows what it has there, X11 its neighbour or black). Fails with noDisplay
+    // for a display that is not attached.
     virtual void grabDisplay(const QString &display, const std::optional<QRect> &pixels,
                              const Options &options, Completion done) = 0;
 

@@ -19,7 +19,10 @@ public:
     constexpr bool isNull() const { return m_value == 0; }
 
     friend constexpr bool operator==(WindowHandle a, WindowHandle b) { return a.m_value == b.m_value; }
-    friend size_t qHash(WindowHandle handle, size_t seed = 0) noexcept { return ::qHash(handle.m_value, seed); }
+    friend size_t qHash(WindowHandle handle, size_t seed = 0) noexcept
+    {
+        return ::qHash(handle.m_value, seed);
+    }
 
 private:
     quint64 m_value = 0;

@@ -77,7 +77,8 @@ private:
     };
 
     void regrab(const ShortcutName &name);
-    void onGrabFinished(const QString &identifier, quint64 attempt, KeyChord chord, bool taken, bool wasRefused);
+    void onGrabFinished(const QString &identifier, quint64 attempt, KeyChord chord, bool taken,
+                        bool wasRefused);
     void regrabAll();
     void releaseAll();
     void onPressed(const QString &identifier);

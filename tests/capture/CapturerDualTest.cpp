@@ -92,8 +92,9 @@ TEST_F(CapturerDualTest, SecondMonitorAndItsWindows)
     m_capturer->shareableContent([&](CaptureOutcome<Capturer::Content> outcome) { content = outcome.value; });
     ASSERT_TRUE(content);
     const QList<CapturableWindow> windows = m_capturer->capturableWindows(*content);
-    const auto found = std::find_if(windows.cbegin(), windows.cend(),
-                                    [&](const CapturableWindow &w) { return w.windowID == windowHandle(window); });
+    const auto found = std::find_if(windows.cbegin(), windows.cend(), [&](const CapturableWindow &w) {
+        return w.windowID == windowHandle(window);
+    });
     ASSERT_NE(found, windows.cend());
     EXPECT_TRUE(m_displays[1].frame.contains(found->frame));
 }

@@ -69,7 +69,11 @@ TEST_F(CapturerTest, AreasBecomeExactlyTheirSnappedPixels)
         QSize size;
     };
     const Row rows[] = {
-        {"whole display at scale 2", display(1, {0, 0, 1512, 982}, 2), std::nullopt, std::nullopt, {3024, 1964}},
+        {"whole display at scale 2",
+         display(1, {0, 0, 1512, 982}, 2),
+         std::nullopt,
+         std::nullopt,
+         {3024, 1964}},
         {"100.3 x 50.2 points at scale 2",
          display(1, {0, 0, 1512, 982}, 2),
          QRectF(10, 10, 100.3, 50.2),

@@ -65,10 +65,8 @@ TEST_F(GlobalShortcutsBindingTest, AnAnswerOvertakenByLaterChangesIsIgnored)
         {"bound to free keys before the answer",
          [](GlobalShortcuts &s) { s.setBinding(Hotkeys::captureWindow(), freeKeys); }, true},
         {"binding removed before the answer",
-         [](GlobalShortcuts &s) { s.setBinding(Hotkeys::captureWindow(), std::nullopt); },
-         false},
-        {"suspended before the answer", [](GlobalShortcuts &s) { s.setEnabled(false); },
-         false},
+         [](GlobalShortcuts &s) { s.setBinding(Hotkeys::captureWindow(), std::nullopt); }, false},
+        {"suspended before the answer", [](GlobalShortcuts &s) { s.setEnabled(false); }, false},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);

@@ -18,7 +18,7 @@ QList<X11DisplayGeometry::Display> X11DisplayGeometry::current()
 }
 
 std::optional<X11DisplayGeometry::Display> X11DisplayGeometry::find(const QList<Display> &displays,
-                                                                     const QString &name)
+                                                                    const QString &name)
 {
     for (const Display &display : displays) {
         if (display.name == name)
@@ -35,7 +35,7 @@ QRect X11DisplayGeometry::rootPixels(const Display &display)
 }
 
 std::optional<X11DisplayGeometry::Display> X11DisplayGeometry::displayAt(const QRect &pixels,
-                                                                          const QList<Display> &displays)
+                                                                         const QList<Display> &displays)
 {
     const QPoint centre = pixels.center();
     for (const Display &display : displays) {

@@ -39,8 +39,9 @@ protected:
     // bottom-right corners.
     void showCornerMarkers()
     {
-        for (const auto &[rect, rgb] : {std::pair{QRect(1916, 0, 4, 4), red}, std::pair{QRect(1920, 0, 4, 4), green},
-                                        std::pair{QRect(3196, 716, 4, 4), blue}}) {
+        for (const auto &[rect, rgb] :
+             {std::pair{QRect(1916, 0, 4, 4), red}, std::pair{QRect(1920, 0, 4, 4), green},
+              std::pair{QRect(3196, 716, 4, 4), blue}}) {
             const xcb_window_t window = m_windows.create({rect, rgb, false});
             ASSERT_TRUE(waitUntil([&] { return m_windows.isViewable(window); }));
         }
@@ -130,15 +131,16 @@ TEST_F(X11DualDisplayTest, WindowsReportTheirDisplayAndPoints)
     XcbConnection &x = m_platform->connection();
     const auto root = x.geometry(*x.toplevel(managed));
     ASSERT_TRUE(root);
-    EXPECT_EQ(frame, QRectF(1920 + (root->x() - 1920) / s, root->y() / s, root->width() / s, root->height() / s));
+    EXPECT_EQ(frame,
+              QRectF(1920 + (root->x() - 1920) / s, root->y() / s, root->width() / s, root->height() / s));
     EXPECT_TRUE(QRectF(right->geometry()).contains(frame));
 }
 
 TEST_F(X11DualDisplayTest, WallpaperOfADisplayIsTheBackgroundUnderItsMonitor)
 {
-    m_windows.publishRootBackground(magenta, {{QRect(1920, 0, 1280, 720), yellow},
-                                              {QRect(1920, 0, 2, 2), green},
-                                              {QRect(3198, 718, 2, 2), blue}});
+    m_windows.publishRootBackground(
+        magenta,
+        {{QRect(1920, 0, 1280, 720), yellow}, {QRect(1920, 0, 2, 2), green}, {QRect(3198, 718, 2, 2), blue}});
     m_windows.sync();
     XcbWallpaperSource &source = m_platform->wallpaperSource();
     EXPECT_EQ(source.displayPixelSize(QStringLiteral("R")), QSize(1280, 720));

@@ -1,12 +1,12 @@
 // SPDX-FileCopyrightText: Quillo contributors
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "support/TestWindows.h"
 #include "platform/x11/X11Platform.h"
 #include "platform/x11/XcbRootBackground.h"
+#include "support/TestWindows.h"
 
 #include <QGuiApplication>
-#include <QScreen>
 #include <QScopeGuard>
+#include <QScreen>
 
 #include <gtest/gtest.h>
 
@@ -206,7 +206,8 @@ TEST_F(XcbScreenGrabberTest, HiddenDesktopIconsShowThePublishedWallpaper)
         EXPECT_EQ(rgbAt(grab.image, 60, 60), blue) << "ordinary windows stay";
     }
     XcbImageReader reader(m_platform->connection());
-    const auto wallpaper = XcbRootBackground::read(m_platform->connection(), reader, QRect(1900, 1070, 40, 20));
+    const auto wallpaper =
+        XcbRootBackground::read(m_platform->connection(), reader, QRect(1900, 1070, 40, 20));
     ASSERT_TRUE(wallpaper);
     EXPECT_EQ(wallpaper->size(), QSize(40, 20));
     EXPECT_EQ(rgbAt(*wallpaper, 0, 0), magenta);
