@@ -33,7 +33,8 @@ PlatformFactory::Choice PlatformFactory::choose(const Session &session)
         return onXcb ? Choice{Backend::x11, QStringLiteral("Wayland session, Qt runs on XWayland")}
                      : Choice{Backend::none, QStringLiteral("Wayland session without a Wayland backend")};
     if (onXcb)
-        return {Backend::x11, QStringLiteral("X11 session")};
+        return {Backend::x11, session.sessionType == QLatin1String("x11") ? QStringLiteral("X11 session")
+                                                                         : QStringLiteral("Qt runs on xcb")};
     return {Backend::none, QStringLiteral("Qt runs on \"%1\", not on X11").arg(session.qtPlatform)};
 }
 
