@@ -34,7 +34,7 @@ PlatformFactory::Choice PlatformFactory::choose(const Session &session)
                      : Choice{Backend::none, QStringLiteral("Wayland session without a Wayland backend")};
     if (onXcb)
         return {Backend::x11, session.sessionType == QLatin1String("x11") ? QStringLiteral("X11 session")
-                                                                         : QStringLiteral("Qt runs on xcb")};
+                                                                          : QStringLiteral("Qt runs on xcb")};
     return {Backend::none, QStringLiteral("Qt runs on \"%1\", not on X11").arg(session.qtPlatform)};
 }
 
