@@ -105,6 +105,9 @@ TEST_F(WallpaperProviderTest, SettingsFileIsFittedWhenNothingIsPublished)
     EXPECT_EQ(snapshot->pixel(10, 50), qRgb(255, 0, 0));
     EXPECT_EQ(snapshot->pixel(90, 50), qRgb(0, 255, 0));
 
+    EXPECT_FALSE(m_provider.capture({11, QStringLiteral("unplugged")}))
+        << "no size to fit the picture to on a display the desktop no longer has";
+
     m_source.file = folder.filePath(QStringLiteral("missing.png"));
     EXPECT_EQ(m_provider.capture(m_displays[0]), std::nullopt) << "unreadable file, nothing cached";
 }
