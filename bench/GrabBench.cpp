@@ -5,6 +5,7 @@
 #include "BenchResults.h"
 #include "capture/Capturer.h"
 #include "capture/ScreenCatalog.h"
+#include "platform/x11/X11DisplayGeometry.h"
 #include "platform/x11/X11Platform.h"
 
 #include <benchmark/benchmark.h>
@@ -41,7 +42,12 @@ void grabDisplay(benchmark::State &state)
     }
     Capturer capturer(platform->screenGrabber(), platform->windowList());
     const DisplayInfo display = displays.first();
-    const QRect pixels = Capturer::displayPixels(display);
+    const auto where = X11DisplayGeometry::find(X11DisplayGeometry::current(), display.name);
+    if (!where) {
+        state.SkipWithError("the display is not on the X server");
+        return;
+    }
+    const QRect pixels = X11DisplayGeometry::rootPixels(*where);
     // Content is fetched once per capture request; the grab itself is what is timed here.
     std::optional<Capturer::Content> content;
     capturer.shareableContent([&](CaptureOutcome<Capturer::Content> outcome) { content = outcome.value; });

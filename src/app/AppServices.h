@@ -15,6 +15,7 @@
 #include "core/TextService.h"
 #include "core/UploadService.h"
 #include "core/WindowRole.h"
+#include "platform/PlatformCapabilities.h"
 #include "shell/StatusMenuModel.h"
 #include "shell/SystemShortcutChecker.h"
 
@@ -64,6 +65,7 @@ public:
     struct Platform
     {
         DefaultsStore *store = nullptr;
+        PlatformCapabilities capabilities; // what the backends can do (none: nothing)
         PermissionBackend *permissions = nullptr;
         GlobalShortcutBackend *shortcuts = nullptr; // null: the session offers no global keys
         LoginItemBackend *loginItem = nullptr;
@@ -102,6 +104,8 @@ public:
     explicit AppServices(Platform platform, Neighbours neighbours = {}, QObject *parent = nullptr);
     ~AppServices() override;
 
+    // What the platform backends can do; the overlay and the shortcuts read it to degrade gracefully.
+    const PlatformCapabilities &capabilities() const { return m_platform.capabilities; }
     Preferences &prefs() const { return *m_prefs; }
     PermissionManager &permissions() const { return *m_permissions; }
     GlobalShortcuts &shortcuts() const { return *m_shortcuts; }

@@ -1,17 +1,17 @@
 // SPDX-FileCopyrightText: Quillo contributors
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/AppServices.h"
+#include "app/PlatformFactory.h"
+#include "backgrounds/WallpaperProvider.h"
 #include "capture/ScreenCatalog.h"
 #include "core/DefaultsStore.h"
+#include "core/Logging.h"
 #include "core/PrivateTempDir.h"
+#include "platform/DesktopSettingsSource.h"
 #include "platform/HUDWindowSystem.h"
 #include "platform/linux/AutostartEntry.h"
-#include "platform/linux/LinuxDesktopSettings.h"
 #include "platform/linux/TerminationSignals.h"
 #include "platform/linux/UnrestrictedPermissionBackend.h"
-#include "platform/x11/X11GlobalShortcuts.h"
-#include "platform/x11/X11HUDWindowSystem.h"
-#include "platform/x11/X11Platform.h"
 #include "shell/LegacySettingsMigration.h"
 #include "shell/ReleaseFeedChecker.h"
 #include "shell/SingleInstance.h"
@@ -20,11 +20,8 @@
 
 #include <QApplication>
 #include <QCommandLineParser>
-#include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
-
-#include <cstdio>
 
 #ifndef QUILLO_VERSION
 #define QUILLO_VERSION "0.0.0"
@@ -50,7 +47,7 @@ std::optional<QString> prepareFolders(QString *tempFolder)
     const Result<QString> instance =
         PrivateTempDir::prepare(QFileInfo(temp).absolutePath() + QStringLiteral("/quillo-instance"));
     if (!instance) {
-        std::fprintf(stderr, "Quillo: %s\n", qPrintable(instance.error().detail));
+        qCCritical(lcApp).noquote() << QStringLiteral("Quillo: %1").arg(instance.error().detail);
         return std::nullopt;
     }
     *tempFolder = temp;
@@ -60,57 +57,34 @@ std::optional<QString> prepareFolders(QString *tempFolder)
 QList<WallpaperProvider::Display> wallpaperDisplays()
 {
     QList<WallpaperProvider::Display> displays;
-    for (const DisplayInfo &display : ScreenCatalog::displays()) {
-        const QRectF &frame = display.frame;
-        displays << WallpaperProvider::Display{
-            display.id, QRect(qRound(frame.x() * display.scale), qRound(frame.y() * display.scale),
-                              qRound(frame.width() * display.scale), qRound(frame.height() * display.scale))};
-    }
+    for (const DisplayInfo &display : ScreenCatalog::displays())
+        displays << WallpaperProvider::Display{display.id, display.name};
     return displays;
 }
 
-// The backends of this session, owned here for the life of the program.
-struct Backends
+// What the session offers beyond the display server's backends, owned here for the life of the program.
+struct SessionServices
 {
-    std::unique_ptr<LinuxDesktopSettings> desktopSettings;
-    std::unique_ptr<X11HUDWindowSystem> hud;
-    std::unique_ptr<X11GlobalShortcuts> keys;
-    std::unique_ptr<X11Platform> x11;
     UnrestrictedPermissionBackend permissions;
-    std::unique_ptr<AutostartEntry> autostart;
-    std::unique_ptr<ReleaseFeedChecker> releases;
+    AutostartEntry autostart{AutostartEntry::defaultFolder(), QCoreApplication::applicationFilePath()};
+    ReleaseFeedChecker releases{ReleaseFeedChecker::configuredFeed(),
+                                QVersionNumber::fromString(QStringLiteral(QUILLO_VERSION))};
 };
 
-void createBackends(Backends &backends)
-{
-    // Read in the background from here on; the interface kit and the shortcut check answer from the cache.
-    backends.desktopSettings = std::make_unique<LinuxDesktopSettings>(LinuxDesktopSettings::systemSources());
-    DesktopSettingsSource::install(backends.desktopSettings.get());
-    backends.desktopSettings->start();
-    backends.x11 = X11Platform::create();
-    if (X11HUDWindowSystem::isAvailable()) {
-        backends.hud = std::make_unique<X11HUDWindowSystem>();
-        HUDWindowSystem::install(backends.hud.get());
-        backends.keys = std::make_unique<X11GlobalShortcuts>();
-    }
-    backends.autostart = std::make_unique<AutostartEntry>(AutostartEntry::defaultFolder(),
-                                                          QCoreApplication::applicationFilePath());
-    backends.releases = std::make_unique<ReleaseFeedChecker>(
-        ReleaseFeedChecker::configuredFeed(), QVersionNumber::fromString(QStringLiteral(QUILLO_VERSION)));
-}
-
-AppServices::Platform platformOf(Backends &backends, DefaultsStore &store)
+AppServices::Platform platformOf(const PlatformFactory::Platform &backends, SessionServices &session,
+                                 DefaultsStore &store)
 {
     AppServices::Platform platform;
     platform.store = &store;
-    platform.permissions = &backends.permissions;
-    platform.shortcuts = backends.keys && backends.keys->available() ? backends.keys.get() : nullptr;
-    platform.loginItem = backends.autostart.get();
-    platform.updates = backends.releases->isUsable() ? backends.releases.get() : nullptr;
+    platform.capabilities = backends.capabilities;
+    platform.permissions = &session.permissions;
+    platform.shortcuts = backends.globalShortcuts;
+    platform.loginItem = &session.autostart;
+    platform.updates = session.releases.isUsable() ? &session.releases : nullptr;
     platform.scheduler = &TimerScheduler::instance();
-    platform.desktopSettings = backends.desktopSettings.get();
-    if (backends.x11) {
-        platform.wallpaper = &backends.x11->wallpaperSource();
+    platform.desktopSettings = backends.desktopSettings;
+    if (backends.wallpaper) {
+        platform.wallpaper = backends.wallpaper;
         platform.wallpaperDisplays = &wallpaperDisplays;
     }
     return platform;
@@ -129,11 +103,11 @@ int main(int argc, char **argv)
     QApplication::setWindowIcon(StatusItemController::glyph(false));
 
     QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral("Screenshots and screen recordings."));
+    parser.setApplicationDescription(QCoreApplication::translate("main", "Screenshots and screen recordings."));
     parser.addHelpOption();
     parser.addVersionOption();
     parser.addPositionalArgument(QStringLiteral("files"),
-                                 QStringLiteral("Image files to open in the editor."),
+                                 QCoreApplication::translate("main", "Image files to open in the editor."),
                                  QStringLiteral("[FILE...]"));
     parser.process(app);
     const QStringList files = absoluteFiles(parser.positionalArguments());
@@ -158,9 +132,13 @@ int main(int argc, char **argv)
     // Before anything reads a setting.
     LegacySettingsMigration::run(store, LegacySettingsMigration::defaultLocations());
 
-    Backends backends;
-    createBackends(backends);
-    AppServices services(platformOf(backends, store));
+    // The backends, chosen once; the interface kit reads the HUD hints and the desktop's settings from them.
+    const PlatformFactory::Platform backends = PlatformFactory::create();
+    HUDWindowSystem::install(backends.hudWindowSystem);
+    DesktopSettingsSource::install(backends.desktopSettings);
+    SessionServices session;
+
+    AppServices services(platformOf(backends, session, store));
     QObject::connect(&instance, &SingleInstance::activated, &services,
                      [&services](const QStringList &handed) {
                          if (handed.isEmpty())
@@ -173,10 +151,10 @@ int main(int argc, char **argv)
         PrivateTempDir::clean(tempFolder);
     });
 
-    // The system's termination request takes the same path as Quit (editors with unsaved changes ask first).
     TerminationSignals termination;
     // Saved at once: the session may end before Quit completes (an editor with unsaved changes asks first).
     QObject::connect(&termination, &TerminationSignals::terminationRequested, &store, &DefaultsStore::flush);
+    // The system's termination request takes the same path as Quit (editors with unsaved changes ask first).
     QObject::connect(&termination, &TerminationSignals::terminationRequested, &services,
                      [&services](int) { services.requestQuit(); });
 
@@ -190,7 +168,7 @@ int main(int argc, char **argv)
     if (backends.desktopSettings->isReady())
         launch();
     else
-        QObject::connect(backends.desktopSettings.get(), &DesktopSettingsSource::ready, &services, launch,
+        QObject::connect(backends.desktopSettings, &DesktopSettingsSource::ready, &services, launch,
                          Qt::SingleShotConnection);
     const int status = QApplication::exec();
     HUDWindowSystem::install(nullptr);

@@ -59,9 +59,11 @@ std::optional<QImage> WallpaperProvider::capture(const Display &display)
 {
     if (!m_captureAllowed())
         return std::nullopt;
-    auto picture = m_source.drawnWallpaper(display.pixels);
-    if (!picture)
-        picture = fromSettingsFile(display.pixels.size());
+    auto picture = m_source.drawnWallpaper(display.name);
+    if (!picture) {
+        if (const auto size = m_source.displayPixelSize(display.name))
+            picture = fromSettingsFile(*size);
+    }
     if (!picture || picture->isNull())
         return cached(display.id);
     m_snapshots.insert(display.id, *picture);

@@ -8,7 +8,7 @@
 #include <QImage>
 #include <QMap>
 #include <QObject>
-#include <QRect>
+#include <QString>
 
 #include <functional>
 #include <optional>
@@ -26,7 +26,7 @@ public:
     struct Display
     {
         quint32 id = 0;
-        QRect pixels; // the display on the virtual desktop, device pixels
+        QString name; // the platform's name of the display; the source knows where it lies
     };
     using DisplaySource = std::function<QList<Display>()>; // primary display first
 

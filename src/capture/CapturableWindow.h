@@ -2,6 +2,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "platform/WindowHandle.h"
+
 #include <QImage>
 #include <QRectF>
 #include <QString>
@@ -11,7 +13,7 @@ namespace quillo {
 // One window that window capture may take; identified by windowID.
 struct CapturableWindow
 {
-    quint32 windowID = 0;
+    WindowHandle windowID;
     QRectF frame; // outer frame with decorations, global points
     QString appName;
     QString title; // empty when the window has none

@@ -26,6 +26,8 @@ CaptureFailure fromGrab(const ScreenGrabError &error)
     switch (error.kind) {
     case ScreenGrabError::Kind::noWindow:
         return CaptureFailure::of(CaptureFailure::Error::noWindow);
+    case ScreenGrabError::Kind::noDisplay:
+        return CaptureFailure::of(CaptureFailure::Error::noDisplay);
     case ScreenGrabError::Kind::refused:
         return CaptureFailure::of(CaptureFailure::Error::permission);
     case ScreenGrabError::Kind::failed:
@@ -88,18 +90,19 @@ void Capturer::captureArea(const DisplayInfo &display, const std::optional<QRect
             return;
         }
         const ScreenGrabBackend::Options grabOptions{options.showCursor, options.hideDesktopIcons};
-        m_grabber.grabArea(areaPixels(display, rect), grabOptions, [options, done](ScreenGrab grab) {
-            if (!grab.ok()) {
-                done(CaptureOutcome<QImage>::failed(fromGrab(*grab.error)));
-                return;
-            }
-            done(CaptureOutcome<QImage>::success(
-                applyColorProfile(std::move(grab.image), options.colorProfile)));
-        });
+        m_grabber.grabDisplay(display.name, areaPixels(display, rect), grabOptions,
+                              [options, done](ScreenGrab grab) {
+                                  if (!grab.ok()) {
+                                      done(CaptureOutcome<QImage>::failed(fromGrab(*grab.error)));
+                                      return;
+                                  }
+                                  done(CaptureOutcome<QImage>::success(
+                                      applyColorProfile(std::move(grab.image), options.colorProfile)));
+                              });
     });
 }
 
-void Capturer::captureWindow(quint32 windowID, bool withShadow, ColorProfile profile,
+void Capturer::captureWindow(WindowHandle windowID, bool withShadow, ColorProfile profile,
                              const CaptureCompletion<WindowImage> &done)
 {
     m_grabber.grabWindow(windowID, [this, withShadow, profile, done](ScreenGrab grab) {
@@ -107,7 +110,7 @@ void Capturer::captureWindow(quint32 windowID, bool withShadow, ColorProfile pro
             done(CaptureOutcome<WindowImage>::failed(fromGrab(*grab.error)));
             return;
         }
-        const double scale = scaleFor(grab.pixels);
+        const double scale = scaleFor(grab);
         WindowImage result{grab.image, scale, {}};
         if (withShadow) {
             const QSize body = grab.image.size();
@@ -122,7 +125,7 @@ void Capturer::captureWindow(quint32 windowID, bool withShadow, ColorProfile pro
     });
 }
 
-void Capturer::captureWindowWithShadow(quint32 windowID, bool withShadow,
+void Capturer::captureWindowWithShadow(WindowHandle windowID, bool withShadow,
                                        const CaptureCompletion<WindowImage> &done)
 {
     captureWindow(windowID, withShadow, currentOptions().colorProfile,
@@ -133,72 +136,47 @@ void Capturer::captureWindowWithShadow(quint32 windowID, bool withShadow,
                   });
 }
 
-void Capturer::captureWindowCorner(quint32 windowID, const std::function<void(std::optional<double>)> &done)
+void Capturer::captureWindowCorner(WindowHandle windowID,
+                                   const std::function<void(std::optional<double>)> &done)
 {
     m_grabber.grabWindow(windowID, [this, done](ScreenGrab grab) {
         if (!grab.ok()) {
             done(std::nullopt);
             return;
         }
-        done(cornerRadius(grab.image, scaleFor(grab.pixels)));
+        done(cornerRadius(grab.image, scaleFor(grab)));
     });
 }
 
 QList<CapturableWindow> Capturer::capturableWindows(const Content &content)
 {
     QList<CapturableWindow> windows;
-    for (const WindowRecord &record : filterWindows(content.windows, content.displays)) {
-        windows.append({record.id, pixelsToPoints(record.frame, content.displays), record.appName,
-                        record.title, m_windowList.icon(record.id, iconSize)});
+    for (const WindowRecord &record : filterWindows(content.windows)) {
+        windows.append(
+            {record.id, record.frame, record.appName, record.title, m_windowList.icon(record.id, iconSize)});
     }
     return windows;
 }
 
-QRect Capturer::displayPixels(const DisplayInfo &display)
+std::optional<QRect> Capturer::areaPixels(const DisplayInfo &display, const std::optional<QRectF> &rect)
 {
-    // Qt keeps a display's top-left corner at its device-pixel position and divides only its size.
-    const QPoint origin(int(std::lround(display.frame.x())), int(std::lround(display.frame.y())));
-    return QRect(origin, QSize(int(std::lround(display.frame.width() * display.scale)),
-                               int(std::lround(display.frame.height() * display.scale))));
-}
-
-QRect Capturer::areaPixels(const DisplayInfo &display, const std::optional<QRectF> &rect)
-{
-    const QRect whole = displayPixels(display);
     if (!rect)
-        return whole;
+        return std::nullopt;
     const QRectF snapped = display.pixelAligned(*rect);
     const double s = display.scale;
-    return QRect(whole.x() + int(std::lround(snapped.x() * s)), whole.y() + int(std::lround(snapped.y() * s)),
+    return QRect(int(std::lround(snapped.x() * s)), int(std::lround(snapped.y() * s)),
                  int(std::lround(snapped.width() * s)), int(std::lround(snapped.height() * s)));
 }
 
-QRectF Capturer::pixelsToPoints(const QRect &pixels, const QList<DisplayInfo> &displays)
-{
-    // The display that holds the rectangle's centre decides the scale; pixels outside every display
-    // count as points (scale 1), as X11 does without scaling.
-    const QPoint centre = pixels.center();
-    for (const DisplayInfo &display : displays) {
-        const QRect area = displayPixels(display);
-        if (!area.contains(centre) || !(display.scale > 0))
-            continue;
-        const QPointF origin = display.frame.topLeft();
-        return QRectF(origin + QPointF(pixels.topLeft() - area.topLeft()) / display.scale,
-                      QSizeF(pixels.size()) / display.scale);
-    }
-    return QRectF(pixels);
-}
-
-QList<WindowRecord> Capturer::filterWindows(const QList<WindowRecord> &records,
-                                            const QList<DisplayInfo> &displays)
+QList<WindowRecord> Capturer::filterWindows(const QList<WindowRecord> &records)
 {
     QList<WindowRecord> kept;
-    QSet<quint32> seen;
+    QSet<WindowHandle> seen;
     for (const WindowRecord &record : records) {
-        if (record.id == 0 || seen.contains(record.id))
+        if (record.id.isNull() || seen.contains(record.id))
             continue; // the first record of an id wins
         seen.insert(record.id);
-        const QRectF frame = pixelsToPoints(record.frame, displays);
+        const QRectF &frame = record.frame;
         const bool keep = record.level == WindowRecord::Level::normal && record.viewable && record.hasOwner &&
                           !record.excludedFromCapture && frame.width() >= minimumWindowSide &&
                           frame.height() >= minimumWindowSide &&
@@ -271,11 +249,12 @@ QImage Capturer::applyColorProfile(QImage image, ColorProfile profile)
     return image;
 }
 
-double Capturer::scaleFor(const QRect &pixels) const
+double Capturer::scaleFor(const ScreenGrab &grab) const
 {
-    const QPoint centre = pixels.center();
+    if (grab.display.isEmpty())
+        return 1;
     for (const DisplayInfo &display : m_displays()) {
-        if (displayPixels(display).contains(centre))
+        if (display.name == grab.display)
             return display.scale;
     }
     return 1;

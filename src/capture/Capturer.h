@@ -72,22 +72,21 @@ public:
                      const CaptureCompletion<QImage> &done);
     // The window alone, whatever covers it, with our drawn shadow when asked (trimmed to its visible
     // pixels); scale is that of the display the window is on.
-    void captureWindow(quint32 windowID, bool withShadow, ColorProfile profile,
+    void captureWindow(WindowHandle windowID, bool withShadow, ColorProfile profile,
                        const CaptureCompletion<WindowImage> &done);
     // As captureWindow with the colour profile of the settings, plus the body offset.
-    void captureWindowWithShadow(quint32 windowID, bool withShadow,
+    void captureWindowWithShadow(WindowHandle windowID, bool withShadow,
                                  const CaptureCompletion<WindowImage> &done);
     // The radius of the window's top-left corner in points; none when it cannot be measured.
-    void captureWindowCorner(quint32 windowID, const std::function<void(std::optional<double>)> &done);
+    void captureWindowCorner(WindowHandle windowID, const std::function<void(std::optional<double>)> &done);
     // The windows the selection overlay offers, front to back.
     QList<CapturableWindow> capturableWindows(const Content &content);
 
     // The pure rules the operations above follow, public for their tests.
-    static QRect displayPixels(const DisplayInfo &display);
-    static QRect areaPixels(const DisplayInfo &display, const std::optional<QRectF> &rect);
-    static QRectF pixelsToPoints(const QRect &pixels, const QList<DisplayInfo> &displays);
-    static QList<WindowRecord> filterWindows(const QList<WindowRecord> &records,
-                                             const QList<DisplayInfo> &displays);
+    // The snapped rectangle in the display's own pixels (origin at its top-left corner); none for the
+    // whole display, whose pixels only the platform knows.
+    static std::optional<QRect> areaPixels(const DisplayInfo &display, const std::optional<QRectF> &rect);
+    static QList<WindowRecord> filterWindows(const QList<WindowRecord> &records);
     // Body offset inside a shadowed image of a window whose unshadowed image is bodySize pixels.
     static QPoint bodyOffset(const QImage &shadowed, const QSize &bodySize);
     // Corner radius in points from the window's unshadowed image.
@@ -95,8 +94,8 @@ public:
     static QImage applyColorProfile(QImage image, ColorProfile profile);
 
 private:
-    // Pixels per point of the display that holds the centre of pixels; 1 off every display.
-    double scaleFor(const QRect &pixels) const;
+    // Pixels per point of the display a grab lies on; 1 off every display.
+    double scaleFor(const ScreenGrab &grab) const;
 
     ScreenGrabBackend &m_grabber;
     WindowListBackend &m_windowList;

@@ -16,13 +16,14 @@ struct DisplayInfo {
     QRectF frame;               // the screen's geometry in points
     QRectF cgBounds;            // same as frame: X11 has a single global coordinate system
     double scale = 1;           // pixels per point
+    QString name;               // the platform's name of the display (Qt's screen name); grabs address it
 
     // Snaps the edges (not the size) of a rectangle in points to this display's pixel grid, so two
     // selections sharing an edge in points still share it in pixels; at least one pixel each way.
     QRectF pixelAligned(const QRectF &rect) const { return pixelAligned(rect, scale); }
     static QRectF pixelAligned(const QRectF &rect, double scale);
 
-    // Identity is id, frame and scale; screen and cgBounds take no part.
+    // Identity is id, frame and scale; screen, cgBounds and name take no part (the id derives from the name).
     bool operator==(const DisplayInfo &other) const;
 };
 

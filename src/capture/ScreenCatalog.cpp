@@ -27,6 +27,7 @@ DisplayInfo describe(QScreen *screen)
     info.frame = screen->geometry();
     info.cgBounds = info.frame;
     info.scale = screen->devicePixelRatio();
+    info.name = screen->name();
     return info;
 }
 

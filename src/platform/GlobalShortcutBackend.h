@@ -11,13 +11,16 @@
 
 namespace quillo {
 
-// System-wide key grabs of one windowing system. The shell's shortcut facility decides what is bound and when;
-// a backend only takes and releases keys and reports presses. A session may offer no global keys at all
-// (available() false), and any grab may be refused because another program already holds the keys.
+// System-wide key grabs of one windowing system. The shell's shortcut facility decides what is bound and
+// when; a backend only takes and releases keys and reports presses. A session may offer no global keys at all
+// (available() false), and any grab may be refused because another program already holds the keys. Whether
+// keys were taken may be known only later (a desktop that binds keys for us may ask the user first).
 class GlobalShortcutBackend
 {
 public:
     using PressHandler = std::function<void(const QString &id)>;
+    // taken false: another program holds the keys, or the key does not exist on this keyboard.
+    using GrabCompletion = std::function<void(bool taken)>;
 
     virtual ~GlobalShortcutBackend() = default;
 
@@ -26,9 +29,10 @@ public:
     // Called on the main thread, once per press (key repeat does not press again).
     virtual void setPressHandler(PressHandler handler) = 0;
 
-    // Takes chord system-wide under id, replacing what id held before. False when the keys were not taken:
-    // another program holds them, or the key does not exist on this keyboard.
-    virtual bool grab(const QString &id, KeyChord chord) = 0;
+    // Takes chord system-wide under id, replacing what id held before. done runs exactly once, on the main
+    // thread, possibly before grab returns; a release or a new grab of id meanwhile does not cancel it, so
+    // a caller that changed its mind must ignore the outdated answer.
+    virtual void grab(const QString &id, KeyChord chord, GrabCompletion done) = 0;
     virtual void release(const QString &id) = 0;
 
     // The chord a key event stands for, with the shift level taken off the key (nativeScanCode is the

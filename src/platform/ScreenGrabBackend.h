@@ -3,18 +3,23 @@
 #pragma once
 
 #include "platform/ScreenGrab.h"
+#include "platform/WindowHandle.h"
 
 #include <QRect>
 #include <QtGlobal>
 
 #include <functional>
+#include <optional>
+
+class QWindow;
 
 namespace quillo {
 
-// Reads still images of the screen: rectangles of the desktop and single windows.
-// All rectangles are device pixels of the virtual desktop (the X root window's space). A grab may
-// complete before the call returns (X11) or later on the main thread (a portal); the completion runs
-// exactly once either way.
+// Reads still images of the screen: displays, rectangles of one display and single windows.
+// A display is addressed by Qt's name of its screen, and rectangles in the display's own pixels (origin
+// at its top-left corner), so no caller needs to know how displays lie in the windowing system's space.
+// A grab may complete before the call returns (X11) or later (a portal); the completion runs exactly
+// once either way, on the main thread.
 class ScreenGrabBackend
 {
 public:
@@ -30,18 +35,21 @@ public:
     // Whether the screen may be read now without asking the user. Never prompts.
     virtual bool captureAllowed() const = 0;
 
-    // The desktop as the user sees it inside pixels, minus every window marked excluded. The image is
-    // exactly pixels.size(); parts beyond the virtual desktop are black.
-    virtual void grabArea(const QRect &pixels, const Options &options, Completion done) = 0;
+    // The desktop as the user sees it on the display, inside pixels (the whole display when none), minus
+    // every window marked excluded. The image is exactly pixels.size(); pixels should lie on the display
+    // (beyond it the platform shows what it has there, X11 its neighbour or black). Fails with noDisplay
+    // for a display that is not attached.
+    virtual void grabDisplay(const QString &display, const std::optional<QRect> &pixels,
+                             const Options &options, Completion done) = 0;
 
     // One top-level window alone, as it would look uncovered, with its decorations; format
     // ARGB32_Premultiplied, transparent where the window is. Fails with noWindow for a window that
     // is gone or not shown.
-    virtual void grabWindow(quint32 windowId, Completion done) = 0;
+    virtual void grabWindow(WindowHandle window, Completion done) = 0;
 
     // Marks one of our own windows (selection overlay, HUD panels) so that grabs and window lists
     // leave it out whatever its state. Our other windows (pins, editors) stay capturable.
-    virtual void setExcludedFromCapture(quint32 windowId, bool excluded) = 0;
+    virtual void setExcludedFromCapture(QWindow &window, bool excluded) = 0;
 };
 
 } // namespace quillo

@@ -3,7 +3,7 @@
 #pragma once
 
 #include <QImage>
-#include <QRect>
+#include <QSize>
 #include <QString>
 
 #include <functional>
@@ -17,9 +17,12 @@ class WallpaperSource
 public:
     virtual ~WallpaperSource() = default;
 
-    // The picture as the desktop draws it under the windows, cut to a rectangle of device pixels of the
-    // virtual desktop (on X11 the root window's background pixmap); none when the desktop publishes none.
-    virtual std::optional<QImage> drawnWallpaper(const QRect &pixels) = 0;
+    // The picture as the desktop draws it under the windows of one display (Qt's screen name), in that
+    // display's pixels (on X11 the root window's background pixmap); none when the desktop publishes none
+    // or no such display is attached.
+    virtual std::optional<QImage> drawnWallpaper(const QString &display) = 0;
+    // The display's size in its own pixels; none when no such display is attached.
+    virtual std::optional<QSize> displayPixelSize(const QString &display) = 0;
     // The picture file chosen in the desktop's own settings; none when no known desktop names one.
     virtual std::optional<QString> wallpaperFile() = 0;
     // From now on, calls changed whenever the picture or the visible workspace may have changed; a source

@@ -20,7 +20,7 @@ public:
     // Every top-level window front to back (topmost first); never fails, leaves out what it cannot read.
     virtual QList<WindowRecord> windows() = 0;
     // The icon the window publishes, at about size pixels; null when it has none.
-    virtual QImage icon(quint32 windowId, int size) = 0;
+    virtual QImage icon(WindowHandle window, int size) = 0;
 };
 
 } // namespace quillo

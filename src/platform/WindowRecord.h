@@ -2,7 +2,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include <QRect>
+#include "platform/WindowHandle.h"
+
+#include <QRectF>
 #include <QString>
 #include <QtGlobal>
 
@@ -20,8 +22,8 @@ struct WindowRecord
         panel,   // docks, bars, notifications, menus, tooltips, splash screens
     };
 
-    quint32 id = 0;
-    QRect frame; // outer frame with decorations, device pixels, virtual desktop space
+    WindowHandle id;
+    QRectF frame; // outer frame with decorations, points in Qt's global coordinates
     Level level = Level::normal;
     QString appName; // empty when the owner is unknown
     QString title;

@@ -136,18 +136,35 @@ void GlobalShortcuts::regrab(const ShortcutName &name)
         return;
     }
     m_backend->release(name.identifier);
+    ++m_grabAttempts[name.identifier];
     // While suspended, what the last grab found stays known (a menu open meanwhile still warns).
     if (!m_enabled)
         return;
     const bool wasRefused = m_refused.remove(name.identifier);
     const auto chord = binding(name);
-    if (!chord || m_backend->grab(name.identifier, *chord))
+    if (!chord)
         return;
-    m_refused.insert(name.identifier);
+    // The answer may come later; by then a newer grab, a release or our end may have made it moot.
+    const quint64 attempt = ++m_grabAttempts[name.identifier];
+    QPointer<GlobalShortcuts> self(this);
+    const QString identifier = name.identifier;
+    m_backend->grab(identifier, *chord, [self, identifier, attempt, chord = *chord, wasRefused](bool taken) {
+        if (self)
+            self->onGrabFinished(identifier, attempt, chord, taken, wasRefused);
+    });
+}
+
+void GlobalShortcuts::onGrabFinished(const QString &identifier, quint64 attempt, KeyChord chord, bool taken,
+                                     bool wasRefused)
+{
+    if (taken || !m_enabled || m_grabAttempts.value(identifier) != attempt ||
+        !m_registrations.contains(identifier))
+        return;
+    m_refused.insert(identifier);
     if (!wasRefused)
-        qWarning().noquote() << "Quillo: another program holds" << displayText(*chord) << "- shortcut"
-                             << name.identifier << "is inactive";
-    emit grabRefused(name.identifier);
+        qWarning().noquote() << "Quillo: another program holds" << displayText(chord) << "- shortcut"
+                             << identifier << "is inactive";
+    emit grabRefused(identifier);
 }
 
 void GlobalShortcuts::regrabAll()
@@ -162,8 +179,10 @@ void GlobalShortcuts::releaseAll()
 {
     if (!m_backend)
         return;
-    for (const Registration &registration : std::as_const(m_registrations))
+    for (const Registration &registration : std::as_const(m_registrations)) {
         m_backend->release(registration.name.identifier);
+        ++m_grabAttempts[registration.name.identifier];
+    }
 }
 
 void GlobalShortcuts::onPressed(const QString &identifier)

@@ -52,7 +52,8 @@ public:
     bool isEnabled() const { return m_enabled; }
     void setEnabled(bool enabled);
 
-    // Names whose keys could not be taken because another program holds them.
+    // Names whose keys could not be taken because another program holds them. The backend may answer a
+    // grab later: until then a name counts as not refused, and grabRefused follows the answer.
     bool isRefused(const ShortcutName &name) const;
     bool hasRefusedGrab() const { return !m_refused.isEmpty(); }
 
@@ -76,6 +77,8 @@ private:
     };
 
     void regrab(const ShortcutName &name);
+    void onGrabFinished(const QString &identifier, quint64 attempt, KeyChord chord, bool taken,
+                        bool wasRefused);
     void regrabAll();
     void releaseAll();
     void onPressed(const QString &identifier);
@@ -84,6 +87,8 @@ private:
     GlobalShortcutBackend *m_backend;
     QHash<QString, Registration> m_registrations;
     QSet<QString> m_refused;
+    // Counts grabs and releases per name, so that only the answer to the latest grab counts.
+    QHash<QString, quint64> m_grabAttempts;
     mutable QSet<QString> m_warnedKeys;
     bool m_enabled = true;
 };

@@ -10,20 +10,29 @@
 namespace quillo {
 namespace {
 
-// A desktop whose root background and settings file the test sets.
+// A desktop whose background (one picture under all displays), display layout and settings file the
+// test sets.
 class FakeWallpaperSource final : public WallpaperSource
 {
 public:
     std::optional<QImage> drawn;
     std::optional<QString> file;
-    QList<QRect> requests;
+    QHash<QString, QRect> layout{{QStringLiteral("L"), QRect(0, 0, 200, 100)},
+                                 {QStringLiteral("R"), QRect(200, 0, 100, 100)}};
+    QStringList requests;
 
-    std::optional<QImage> drawnWallpaper(const QRect &pixels) override
+    std::optional<QImage> drawnWallpaper(const QString &display) override
     {
-        requests.append(pixels);
-        if (!drawn)
+        requests.append(display);
+        if (!drawn || !layout.contains(display))
             return std::nullopt;
-        return drawn->copy(pixels);
+        return drawn->copy(layout.value(display));
+    }
+    std::optional<QSize> displayPixelSize(const QString &display) override
+    {
+        if (!layout.contains(display))
+            return std::nullopt;
+        return layout.value(display).size();
     }
     std::optional<QString> wallpaperFile() override { return file; }
     void watchChanges(std::function<void()> changed) override { this->changed = std::move(changed); }
@@ -48,7 +57,7 @@ protected:
 
     FakeWallpaperSource m_source;
     bool m_allowed = true;
-    QList<WallpaperProvider::Display> m_displays{{7, QRect(0, 0, 200, 100)}, {9, QRect(200, 0, 100, 100)}};
+    QList<WallpaperProvider::Display> m_displays{{7, QStringLiteral("L")}, {9, QStringLiteral("R")}};
     WallpaperProvider m_provider;
 };
 
@@ -64,7 +73,7 @@ TEST_F(WallpaperProviderTest, SnapshotsFollowTheRootBackgroundPerDisplay)
     EXPECT_FALSE(m_provider.image()) << "nothing cached before a capture";
 
     m_provider.refresh();
-    EXPECT_EQ(m_source.requests, QList<QRect>({QRect(0, 0, 200, 100), QRect(200, 0, 100, 100)}));
+    EXPECT_EQ(m_source.requests, QStringList({"L", "R"}));
     EXPECT_EQ(changed.count(), 2);
     ASSERT_TRUE(m_provider.image(9));
     EXPECT_EQ(m_provider.image(9)->pixel(0, 0), qRgb(0, 0, 255));
@@ -95,6 +104,9 @@ TEST_F(WallpaperProviderTest, SettingsFileIsFittedWhenNothingIsPublished)
     EXPECT_EQ(snapshot->size(), QSize(100, 100));
     EXPECT_EQ(snapshot->pixel(10, 50), qRgb(255, 0, 0));
     EXPECT_EQ(snapshot->pixel(90, 50), qRgb(0, 255, 0));
+
+    EXPECT_FALSE(m_provider.capture({11, QStringLiteral("unplugged")}))
+        << "no size to fit the picture to on a display the desktop no longer has";
 
     m_source.file = folder.filePath(QStringLiteral("missing.png"));
     EXPECT_EQ(m_provider.capture(m_displays[0]), std::nullopt) << "unreadable file, nothing cached";

@@ -16,7 +16,8 @@ using test::waitUntil;
 
 constexpr quint32 red = 0xff0000, blue = 0x0000ff;
 
-// Two monitors: L 1920 x 1080 at the origin (primary), R 1280 x 720 to its right.
+// Two monitors: L 1920 x 1080 at the origin (primary), R 1280 x 720 to its right; either may be scaled
+// (QT_SCREEN_SCALE_FACTORS), so areas are given in points and checked in pixels.
 class CapturerDualTest : public ::testing::Test
 {
 protected:
@@ -27,7 +28,8 @@ protected:
         m_capturer = std::make_unique<Capturer>(m_platform->screenGrabber(), m_platform->windowList());
         m_displays = ScreenCatalog::displays();
         ASSERT_EQ(m_displays.size(), 2);
-        ASSERT_EQ(m_displays[1].frame, QRectF(1920, 0, 1280, 720));
+        const double s = m_displays[1].scale;
+        ASSERT_EQ(m_displays[1].frame, QRectF(1920, 0, 1280 / s, 720 / s));
     }
 
     xcb_window_t show(const TestWindows::Spec &spec)
@@ -55,10 +57,17 @@ TEST_F(CapturerDualTest, SecondMonitorAndItsWindows)
 {
     show({QRect(2000, 100, 50, 50), red, false});
     const xcb_window_t window = show({QRect(2300, 300, 240, 160), blue, true, "Right"});
+    const double s = m_displays[1].scale;
     ASSERT_TRUE(waitUntil([&] {
-        const auto image = capture(m_displays[1], QRectF(80, 100, 1, 1));
-        return image && (image->pixel(0, 0) & 0xffffff) == red;
+        const auto image = capture(m_displays[1], QRectF(80 / s, 100 / s, 1 / s, 1 / s));
+        return image && image->size() == QSize(1, 1) && (image->pixel(0, 0) & 0xffffff) == red;
     }));
+    // The red square's last pixel and the one past it, in points of R.
+    const auto edge = capture(m_displays[1], QRectF(129 / s, 149 / s, 2 / s, 2 / s));
+    ASSERT_TRUE(edge);
+    ASSERT_EQ(edge->size(), QSize(2, 2));
+    EXPECT_EQ(edge->pixel(0, 0) & 0xffffff, red);
+    EXPECT_NE(edge->pixel(1, 1) & 0xffffff, red);
 
     const auto right = capture(m_displays[1]);
     ASSERT_TRUE(right);
@@ -71,7 +80,7 @@ TEST_F(CapturerDualTest, SecondMonitorAndItsWindows)
     EXPECT_EQ(left->size(), QSize(1920, 1080));
 
     std::optional<Capturer::WindowImage> shot;
-    m_capturer->captureWindow(window, false, ColorProfile::srgb,
+    m_capturer->captureWindow(windowHandle(window), false, ColorProfile::srgb,
                               [&](CaptureOutcome<Capturer::WindowImage> outcome) { shot = outcome.value; });
     ASSERT_TRUE(shot);
     const QPoint client =
@@ -83,8 +92,9 @@ TEST_F(CapturerDualTest, SecondMonitorAndItsWindows)
     m_capturer->shareableContent([&](CaptureOutcome<Capturer::Content> outcome) { content = outcome.value; });
     ASSERT_TRUE(content);
     const QList<CapturableWindow> windows = m_capturer->capturableWindows(*content);
-    const auto found = std::find_if(windows.cbegin(), windows.cend(),
-                                    [&](const CapturableWindow &w) { return w.windowID == window; });
+    const auto found = std::find_if(windows.cbegin(), windows.cend(), [&](const CapturableWindow &w) {
+        return w.windowID == windowHandle(window);
+    });
     ASSERT_NE(found, windows.cend());
     EXPECT_TRUE(m_displays[1].frame.contains(found->frame));
 }
@@ -110,9 +120,9 @@ TEST_F(CapturerDualTest, CombinedScreensOnTheRealDisplays)
     EXPECT_EQ(image.size(), QSize(2 * 194 + 76 + 1920 + 1920, 2 * 194 + 1080));
     EXPECT_EQ(image.pixel(194 + 960, 194 + 540) & 0xffffff, red);
     EXPECT_EQ(image.pixel(194 + 1920 + 76 + 960, 194 + 540) & 0xffffff, blue);
-    // Points: at twice the pixels per point L covers 960 x 540 of them, R stays where its pixels are.
+    // Points: a display at twice the pixels per point covers half as many of them.
     EXPECT_EQ(result->screenRect(), m_displays[0].frame.united(m_displays[1].frame));
-    EXPECT_EQ(result->scale(), m_displays[0].scale);
+    EXPECT_EQ(result->scale(), std::max(m_displays[0].scale, m_displays[1].scale));
 }
 
 } // namespace

@@ -20,6 +20,7 @@ DisplayInfo display(quint32 id, QRectF frame, double scale)
     info.frame = frame;
     info.cgBounds = frame;
     info.scale = scale;
+    info.name = QStringLiteral("D%1").arg(id);
     return info;
 }
 
@@ -37,8 +38,11 @@ class CapturerTest : public ::testing::Test
 protected:
     CapturerTest() : m_capturer(m_grabber, m_windows, nullptr, [this] { return m_displays; })
     {
-        m_grabber.desktop = QImage(3840, 2000, QImage::Format_RGB32);
-        m_grabber.desktop.fill(Qt::darkGray);
+        for (const DisplayInfo &info : m_displays) {
+            QImage image(info.frame.size().toSize() * info.scale, QImage::Format_RGB32);
+            image.fill(Qt::darkGray);
+            m_grabber.displays.insert(info.name, image);
+        }
     }
 
     CaptureOutcome<QImage> captureArea(const DisplayInfo &info, std::optional<QRectF> rect,
@@ -61,34 +65,44 @@ TEST_F(CapturerTest, AreasBecomeExactlyTheirSnappedPixels)
         const char *name;
         DisplayInfo display;
         std::optional<QRectF> rect;
-        QRect pixels;
+        std::optional<QRect> pixels; // asked of the backend, in the display's own pixels
+        QSize size;
     };
     const Row rows[] = {
-        {"whole display at scale 2", display(1, {0, 0, 1512, 982}, 2), std::nullopt, {0, 0, 3024, 1964}},
+        {"whole display at scale 2",
+         display(1, {0, 0, 1512, 982}, 2),
+         std::nullopt,
+         std::nullopt,
+         {3024, 1964}},
         {"100.3 x 50.2 points at scale 2",
          display(1, {0, 0, 1512, 982}, 2),
          QRectF(10, 10, 100.3, 50.2),
-         {20, 20, 201, 100}},
+         QRect(20, 20, 201, 100),
+         {201, 100}},
         {"edge at 10.25 points snaps to 10.5",
          display(1, {0, 0, 1512, 982}, 2),
          QRectF(10.25, 0, 10, 10),
-         {21, 0, 20, 20}},
-        {"second display keeps its offset",
+         QRect(21, 0, 20, 20),
+         {20, 20}},
+        {"second display counts from its own corner",
          display(2, {3024, 0, 1280, 720}, 1),
          QRectF(99.6, 0.4, 10, 10),
-         {3124, 0, 10, 10}},
+         QRect(100, 0, 10, 10),
+         {10, 10}},
         {"empty rectangle is one pixel",
          display(2, {3024, 0, 1280, 720}, 1),
          QRectF(5, 5, 0, 0),
-         {3029, 5, 1, 1}},
+         QRect(5, 5, 1, 1),
+         {1, 1}},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
         EXPECT_EQ(Capturer::areaPixels(row.display, row.rect), row.pixels);
         const auto outcome = captureArea(row.display, row.rect);
         ASSERT_TRUE(outcome.ok());
-        EXPECT_EQ(m_grabber.areaRequests.last(), row.pixels);
-        EXPECT_EQ(outcome.value->size(), row.pixels.size());
+        EXPECT_EQ(m_grabber.areaRequests.last().display, row.display.name);
+        EXPECT_EQ(m_grabber.areaRequests.last().pixels, row.pixels);
+        EXPECT_EQ(outcome.value->size(), row.size);
     }
 }
 
@@ -110,6 +124,13 @@ TEST_F(CapturerTest, AreaCaptureFailuresCarryTheirMessages)
     const auto withContent = outcomeOf<QImage>(
         [&](auto done) { m_capturer.captureArea(m_displays[1], std::nullopt, content, {}, done); });
     EXPECT_TRUE(withContent.ok());
+    // Listed when the request was made, gone when the platform looked for it.
+    const DisplayInfo unpluggedSince = display(3, {4304, 0, 800, 600}, 1);
+    const Capturer::Content stale{{m_displays[0], unpluggedSince}, {}};
+    const auto late = outcomeOf<QImage>(
+        [&](auto done) { m_capturer.captureArea(unpluggedSince, std::nullopt, stale, {}, done); });
+    ASSERT_FALSE(late.ok());
+    EXPECT_EQ(late.failure->error, CaptureFailure::Error::noDisplay);
 
     m_grabber.allowed = true;
     m_grabber.failure =
@@ -141,9 +162,10 @@ TEST_F(CapturerTest, OptionsReachTheBackendAndTheColourSpace)
 
 TEST_F(CapturerTest, WindowListKeepsOnlyCapturableWindowsInOrder)
 {
-    const auto record = [](quint32 id, QRect frame) {
+    // Frames come from the platform in points.
+    const auto record = [](quint64 id, QRectF frame) {
         WindowRecord r;
-        r.id = id;
+        r.id = WindowHandle(id);
         r.frame = frame;
         r.appName = QStringLiteral("App");
         r.title = QStringLiteral("Title %1").arg(id);
@@ -151,31 +173,31 @@ TEST_F(CapturerTest, WindowListKeepsOnlyCapturableWindowsInOrder)
         return r;
     };
     QList<WindowRecord> records;
-    records.append(record(1, {10, 10, 200, 200})); // kept
-    auto tiny = record(2, {10, 10, 79, 200});      // 39.5 points at scale 2
+    records.append(record(1, {5, 5, 100, 100})); // kept
+    auto tiny = record(2, {5, 5, 39.5, 100});
     records.append(tiny);
-    auto dock = record(3, {10, 10, 200, 200});
+    auto dock = record(3, {5, 5, 100, 100});
     dock.level = WindowRecord::Level::panel;
     records.append(dock);
-    auto desktop = record(4, {0, 0, 3024, 1964});
+    auto desktop = record(4, {0, 0, 1512, 982});
     desktop.level = WindowRecord::Level::desktop;
     records.append(desktop);
-    auto ownerless = record(5, {10, 10, 200, 200});
+    auto ownerless = record(5, {5, 5, 100, 100});
     ownerless.hasOwner = false;
     records.append(ownerless);
-    auto panel = record(6, {10, 10, 200, 200});
+    auto panel = record(6, {5, 5, 100, 100});
     panel.excludedFromCapture = true;
     records.append(panel);
-    auto invisible = record(7, {10, 10, 200, 200});
+    auto invisible = record(7, {5, 5, 100, 100});
     invisible.alpha = 0.01;
     records.append(invisible);
-    auto faint = record(8, {3100, 10, 40, 40}); // 40 points at scale 1
+    auto faint = record(8, {3100, 10, 40, 40});
     faint.alpha = 0.02;
     records.append(faint);
-    auto minimised = record(9, {10, 10, 200, 200});
+    auto minimised = record(9, {5, 5, 100, 100});
     minimised.viewable = false;
     records.append(minimised);
-    auto duplicate = record(1, {500, 500, 300, 300});
+    auto duplicate = record(1, {250, 250, 150, 150});
     records.append(duplicate);
 
     m_windows.records = records;
@@ -183,10 +205,10 @@ TEST_F(CapturerTest, WindowListKeepsOnlyCapturableWindowsInOrder)
     ASSERT_TRUE(content.ok());
     const QList<CapturableWindow> windows = m_capturer.capturableWindows(*content.value);
     ASSERT_EQ(windows.size(), 2);
-    EXPECT_EQ(windows[0].windowID, 1u);
-    EXPECT_EQ(windows[0].frame, QRectF(5, 5, 100, 100)) << "pixels of a scale-2 display become points";
+    EXPECT_EQ(windows[0].windowID, WindowHandle(1));
+    EXPECT_EQ(windows[0].frame, QRectF(5, 5, 100, 100));
     EXPECT_EQ(windows[0].title, QStringLiteral("Title 1"));
-    EXPECT_EQ(windows[1].windowID, 8u);
+    EXPECT_EQ(windows[1].windowID, WindowHandle(8));
     EXPECT_EQ(windows[1].frame, QRectF(3100, 10, 40, 40));
 }
 
@@ -194,17 +216,17 @@ TEST_F(CapturerTest, ShadowedWindowKeepsItsBodyOffset)
 {
     // A 400 x 300 point window at scale 2 on the first display.
     const QImage body = test::windowImage({800, 600}, Qt::red);
-    m_grabber.windows.insert(7, {body, QRect(100, 100, 800, 600)});
+    m_grabber.windows.insert(WindowHandle(7), {body, QStringLiteral("D1"), QRect(100, 100, 800, 600)});
 
     const auto plain = outcomeOf<Capturer::WindowImage>(
-        [&](auto done) { m_capturer.captureWindowWithShadow(7, false, done); });
+        [&](auto done) { m_capturer.captureWindowWithShadow(WindowHandle(7), false, done); });
     ASSERT_TRUE(plain.ok());
     EXPECT_EQ(plain.value->image.size(), QSize(800, 600));
     EXPECT_EQ(plain.value->scale, 2);
     EXPECT_EQ(plain.value->body, QPoint(0, 0));
 
     const auto shadowed = outcomeOf<Capturer::WindowImage>(
-        [&](auto done) { m_capturer.captureWindowWithShadow(7, true, done); });
+        [&](auto done) { m_capturer.captureWindowWithShadow(WindowHandle(7), true, done); });
     ASSERT_TRUE(shadowed.ok());
     const QImage &image = shadowed.value->image;
     const QPoint bodyAt = shadowed.value->body;
@@ -219,7 +241,7 @@ TEST_F(CapturerTest, ShadowedWindowKeepsItsBodyOffset)
     EXPECT_GT(qAlpha(image.pixel(bodyAt.x() + 400, bodyAt.y() + 600 + 20)), 0) << "a shadow below the body";
 
     const auto gone = outcomeOf<Capturer::WindowImage>(
-        [&](auto done) { m_capturer.captureWindowWithShadow(8, true, done); });
+        [&](auto done) { m_capturer.captureWindowWithShadow(WindowHandle(8), true, done); });
     ASSERT_FALSE(gone.ok());
     EXPECT_EQ(gone.failure->error, CaptureFailure::Error::noWindow);
     EXPECT_EQ(gone.failure->description, QStringLiteral("The window is no longer available."));

@@ -92,10 +92,11 @@ TEST_F(CapturerX11Test, CoveredWindowWithShadowAndItsBody)
     waitForPixel({900, 250}, blue);
 
     std::optional<Capturer::WindowImage> shot;
-    m_capturer->captureWindowWithShadow(window, true, [&](CaptureOutcome<Capturer::WindowImage> outcome) {
-        ASSERT_TRUE(outcome.ok());
-        shot = outcome.value;
-    });
+    m_capturer->captureWindowWithShadow(windowHandle(window), true,
+                                        [&](CaptureOutcome<Capturer::WindowImage> outcome) {
+                                            ASSERT_TRUE(outcome.ok());
+                                            shot = outcome.value;
+                                        });
     ASSERT_TRUE(shot);
     EXPECT_EQ(shot->scale, 1);
     const auto frame = m_platform->connection().geometry(*m_platform->connection().toplevel(window));
@@ -125,7 +126,7 @@ TEST_F(CapturerX11Test, WindowListOffersOnlyCapturableWindows)
     m_windows.unmap(hidden);
     m_windows.raise(front);
 
-    QList<quint32> offered;
+    QList<WindowHandle> offered;
     const auto ids = [&] {
         std::optional<Capturer::Content> content;
         m_capturer->shareableContent(
@@ -137,7 +138,7 @@ TEST_F(CapturerX11Test, WindowListOffersOnlyCapturableWindows)
     };
     // The window manager settles stacking and unmapping asynchronously.
     EXPECT_TRUE(waitUntil([&] {
-        return ids() == QList<quint32>({front, back});
+        return ids() == QList<WindowHandle>({windowHandle(front), windowHandle(back)});
     })) << "offered "
         << offered.size() << " windows";
     (void)tiny;
@@ -148,7 +149,8 @@ TEST_F(CapturerX11Test, GoneWindowAndUnpluggedDisplayFail)
 {
     std::optional<CaptureFailure> failure;
     m_capturer->captureWindowWithShadow(
-        0x3fffff01, true, [&](CaptureOutcome<Capturer::WindowImage> outcome) { failure = outcome.failure; });
+        windowHandle(0x3fffff01), true,
+        [&](CaptureOutcome<Capturer::WindowImage> outcome) { failure = outcome.failure; });
     ASSERT_TRUE(failure);
     EXPECT_EQ(failure->error, CaptureFailure::Error::noWindow);
 

@@ -18,6 +18,7 @@ DisplayInfo display(quint32 id, QRectF frame)
     info.frame = frame;
     info.cgBounds = frame;
     info.scale = 1;
+    info.name = QStringLiteral("D%1").arg(id);
     return info;
 }
 
@@ -27,11 +28,12 @@ protected:
     CombinedScreensCaptureTest() : m_capturer(m_grabber, m_windows, nullptr, [this] { return m_displays; })
     {
         // Left display red, right display blue; the catalogue lists the right one first.
-        m_grabber.desktop = QImage(600, 300, QImage::Format_RGB32);
-        m_grabber.desktop.fill(Qt::red);
-        for (int y = 0; y < 200; ++y)
-            for (int x = 400; x < 600; ++x)
-                m_grabber.desktop.setPixel(x, y, qRgb(0, 0, 255));
+        QImage left(400, 300, QImage::Format_RGB32);
+        left.fill(Qt::red);
+        QImage right(200, 200, QImage::Format_RGB32);
+        right.fill(Qt::blue);
+        m_grabber.displays.insert(QStringLiteral("D1"), left);
+        m_grabber.displays.insert(QStringLiteral("D2"), right);
         m_collaborators.playShutterSound = [this] { m_events.append(QStringLiteral("sound")); };
         m_collaborators.captureFailed = [this](const CaptureFailure &failure) {
             m_events.append(QStringLiteral("failed: ") + failure.description);
@@ -64,8 +66,10 @@ TEST_F(CombinedScreensCaptureTest, DisplaysAreLaidOutLeftToRightAndDelivered)
     CombinedScreensCapture::run(m_capturer, m_displays, m_collaborators);
     ASSERT_TRUE(m_result);
     EXPECT_EQ(m_events, QStringList({"sound", "flash 400", "flash 0", "picture 2", "deliver"}));
-    EXPECT_EQ(m_grabber.areaRequests, QList<QRect>({QRect(400, 0, 200, 200), QRect(0, 0, 400, 300)}))
-        << "captured in the given order";
+    ASSERT_EQ(m_grabber.areaRequests.size(), 2);
+    EXPECT_EQ(m_grabber.areaRequests[0].display, QStringLiteral("D2")) << "captured in the given order";
+    EXPECT_EQ(m_grabber.areaRequests[1].display, QStringLiteral("D1"));
+    EXPECT_FALSE(m_grabber.areaRequests[0].pixels) << "whole displays";
     EXPECT_EQ(m_result->kind(), CaptureResult::Kind::fullscreen);
     EXPECT_TRUE(m_result->presented());
     EXPECT_EQ(m_result->scale(), 1);

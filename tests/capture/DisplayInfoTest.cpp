@@ -47,7 +47,7 @@ TEST(DisplayInfoPixelAligned, NeighboursStillShareTheirEdge)
 
 TEST(DisplayInfo, EqualityIgnoresScreenAndBounds)
 {
-    DisplayInfo a{7, nullptr, QRectF(0, 0, 100, 50), QRectF(0, 0, 100, 50), 2};
+    DisplayInfo a{7, nullptr, QRectF(0, 0, 100, 50), QRectF(0, 0, 100, 50), 2, QStringLiteral("DP-1")};
     DisplayInfo b = a;
     b.cgBounds = QRectF(5, 5, 1, 1);
     EXPECT_EQ(a, b);

@@ -10,42 +10,53 @@
 
 namespace quillo::test {
 
-// A virtual desktop held in one image; areas are cut from it, windows come from a table.
+// Displays held as one image each, by name; areas are cut from them, windows come from a table.
 class FakeScreenGrabber final : public ScreenGrabBackend
 {
 public:
     struct Window
     {
         QImage image;
-        QRect pixels;
+        QString display;
+        QRect pixels; // on display, its pixels
+    };
+    struct Request
+    {
+        QString display;
+        std::optional<QRect> pixels;
     };
 
-    QImage desktop;
-    QHash<quint32, Window> windows;
+    QHash<QString, QImage> displays;
+    QHash<WindowHandle, Window> windows;
     bool allowed = true;
     std::optional<ScreenGrabError> failure; // every grab fails with it when set
-    QList<QRect> areaRequests;
+    QList<Request> areaRequests;
     QList<Options> optionRequests;
 
     bool captureAllowed() const override { return allowed; }
-    void grabArea(const QRect &pixels, const Options &options, Completion done) override
+    void grabDisplay(const QString &display, const std::optional<QRect> &pixels, const Options &options,
+                     Completion done) override
     {
-        areaRequests.append(pixels);
+        areaRequests.append({display, pixels});
         optionRequests.append(options);
         if (failure)
             return done(ScreenGrab::failure(failure->kind, failure->message));
-        done(ScreenGrab::success(desktop.copy(pixels), pixels));
+        const auto found = displays.constFind(display);
+        if (found == displays.constEnd())
+            return done(ScreenGrab::failure(ScreenGrabError::Kind::noDisplay, QStringLiteral("unplugged")));
+        const QRect area = pixels.value_or(found->rect());
+        done(ScreenGrab::success(found->copy(area), display, area));
     }
-    void grabWindow(quint32 windowId, Completion done) override
+    void grabWindow(WindowHandle window, Completion done) override
     {
         if (failure)
             return done(ScreenGrab::failure(failure->kind, failure->message));
-        const auto found = windows.constFind(windowId);
+        const auto found = windows.constFind(window);
         if (found == windows.constEnd())
             return done(ScreenGrab::failure(ScreenGrabError::Kind::noWindow, QStringLiteral("gone")));
-        done(ScreenGrab::success(found->image, found->pixels));
+        done(ScreenGrab::success(found->image, found->display, found->pixels));
     }
-    void setExcludedFromCapture(quint32, bool) override {}
+    void setExcludedFromCapture(QWindow &, bool) override {}
 };
 
 class FakeWindowList final : public WindowListBackend
@@ -55,7 +66,7 @@ public:
 
     bool available() const override { return true; }
     QList<WindowRecord> windows() override { return records; }
-    QImage icon(quint32, int) override { return {}; }
+    QImage icon(WindowHandle, int) override { return {}; }
 };
 
 // A solid window image of size, optionally with transparent rounded corners of radius pixels.

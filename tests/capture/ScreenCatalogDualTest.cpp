@@ -26,6 +26,8 @@ TEST(ScreenCatalogDual, ListsBothMonitorsPrimaryFirst)
     ASSERT_EQ(displays.size(), 2);
     const double s = scaleOfL();
     EXPECT_EQ(displays[0].screen->name(), "L");
+    EXPECT_EQ(displays[0].name, "L");
+    EXPECT_EQ(displays[1].name, "R");
     EXPECT_EQ(displays[0].frame, QRectF(0, 0, 1920 / s, 1080 / s));
     EXPECT_EQ(displays[0].scale, s);
     EXPECT_EQ(displays[1].screen->name(), "R");

@@ -7,6 +7,9 @@
 #include <QHash>
 #include <QList>
 
+#include <functional>
+#include <utility>
+
 // Test double of a windowing system's key grabs: remembers what is held, refuses chords that "another
 // program" holds, and lets a test press a held chord.
 class FakeShortcutBackend : public quillo::GlobalShortcutBackend
@@ -15,14 +18,26 @@ public:
     bool available() const override { return true; }
     void setPressHandler(PressHandler handler) override { m_handler = std::move(handler); }
 
-    bool grab(const QString &id, quillo::KeyChord chord) override
+    // Answers at once unless answersLater is set; then the answers wait for answerPending(), as from a
+    // desktop that binds keys after asking the user.
+    void grab(const QString &id, quillo::KeyChord chord, GrabCompletion done) override
     {
         m_grabs.remove(id);
-        if (heldElsewhere.contains(chord))
-            return false;
-        m_grabs.insert(id, chord);
-        return true;
+        const bool taken = !heldElsewhere.contains(chord);
+        if (taken)
+            m_grabs.insert(id, chord);
+        if (answersLater)
+            m_pending.append([taken, done = std::move(done)] { done(taken); });
+        else
+            done(taken);
     }
+    void answerPending()
+    {
+        const auto pending = std::exchange(m_pending, {});
+        for (const auto &answer : pending)
+            answer();
+    }
+    qsizetype pendingCount() const { return m_pending.size(); }
 
     void release(const QString &id) override { m_grabs.remove(id); }
 
@@ -52,8 +67,10 @@ public:
     qsizetype heldCount() const { return m_grabs.size(); }
 
     QList<quillo::KeyChord> heldElsewhere;
+    bool answersLater = false;
 
 private:
     PressHandler m_handler;
     QHash<QString, quillo::KeyChord> m_grabs;
+    QList<std::function<void()>> m_pending;
 };

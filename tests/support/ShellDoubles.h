@@ -316,7 +316,8 @@ public:
 class FakeWallpaperSource final : public WallpaperSource
 {
 public:
-    std::optional<QImage> drawnWallpaper(const QRect &) override { return std::nullopt; }
+    std::optional<QImage> drawnWallpaper(const QString &) override { return std::nullopt; }
+    std::optional<QSize> displayPixelSize(const QString &) override { return std::nullopt; }
     std::optional<QString> wallpaperFile() override { return std::nullopt; }
     void watchChanges(std::function<void()>) override
     {

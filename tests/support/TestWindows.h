@@ -14,6 +14,7 @@
 #include <cstring>
 #include <functional>
 #include <string>
+#include <utility>
 
 namespace quillo::test {
 
@@ -121,7 +122,8 @@ public:
         return viewable;
     }
     // A pixmap of one colour published as the root background, as wallpaper setters do.
-    void publishRootBackground(quint32 rgb)
+    // The root background pixmap as desktops publish it: rgb everywhere, then each patch in its colour.
+    void publishRootBackground(quint32 rgb, const QList<std::pair<QRect, quint32>> &patches = {})
     {
         const xcb_pixmap_t pixmap = xcb_generate_id(m_connection);
         xcb_create_pixmap(m_connection, m_screen->root_depth, pixmap, root(), m_screen->width_in_pixels,
@@ -130,6 +132,12 @@ public:
         xcb_create_gc(m_connection, gc, pixmap, XCB_GC_FOREGROUND, &rgb);
         const xcb_rectangle_t all{0, 0, m_screen->width_in_pixels, m_screen->height_in_pixels};
         xcb_poly_fill_rectangle(m_connection, pixmap, gc, 1, &all);
+        for (const auto &[rect, colour] : patches) {
+            xcb_change_gc(m_connection, gc, XCB_GC_FOREGROUND, &colour);
+            const xcb_rectangle_t patch{int16_t(rect.x()), int16_t(rect.y()), uint16_t(rect.width()),
+                                        uint16_t(rect.height())};
+            xcb_poly_fill_rectangle(m_connection, pixmap, gc, 1, &patch);
+        }
         xcb_free_gc(m_connection, gc);
         xcb_change_property(m_connection, XCB_PROP_MODE_REPLACE, root(), atom("_XROOTPMAP_ID"),
                             XCB_ATOM_PIXMAP, 32, 1, &pixmap);

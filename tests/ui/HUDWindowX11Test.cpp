@@ -136,10 +136,13 @@ TEST_F(HUDWindowX11, PanelsNeverAppearInOurCaptures)
     content->setPalette(QPalette(Qt::red));
     panel->setContentWidget(content);
     content->show();
-    QTest::qWait(300);
-    const std::optional<QImage> onScreen = grabber.grabRoot(area);
-    ASSERT_TRUE(onScreen);
-    ASSERT_NE(*onScreen, before.image) << "the panel is really on screen";
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            const std::optional<QImage> onScreen = grabber.grabRoot(area);
+            return onScreen && *onScreen != before.image;
+        },
+        5000))
+        << "the panel is really on screen";
     const ScreenGrab during = grabber.grabArea(area, {});
     ASSERT_FALSE(during.image.isNull());
     EXPECT_EQ(during.image, before.image);

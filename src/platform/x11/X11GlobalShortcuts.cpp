@@ -152,7 +152,16 @@ std::optional<X11GlobalShortcuts::Grab> X11GlobalShortcuts::resolve(KeyChord cho
     return grab;
 }
 
-bool X11GlobalShortcuts::grab(const QString &id, KeyChord chord)
+void X11GlobalShortcuts::grab(const QString &id, KeyChord chord, GrabCompletion done)
+{
+    const bool taken = take(id, chord);
+    if (!done)
+        return;
+    QMetaObject::invokeMethod(
+        this, [taken, done = std::move(done)] { done(taken); }, Qt::QueuedConnection);
+}
+
+bool X11GlobalShortcuts::take(const QString &id, KeyChord chord)
 {
     if (!available())
         return false;
@@ -288,7 +297,7 @@ void X11GlobalShortcuts::handleMappingChange()
         release(it.key());
     readModifierMasks();
     for (auto it = grabs.cbegin(); it != grabs.cend(); ++it) {
-        if (!grab(it.key(), it->chord))
+        if (!take(it.key(), it->chord))
             qWarning().noquote() << "Quillo: global shortcut" << it.key() << "lost after a keyboard change";
     }
 }

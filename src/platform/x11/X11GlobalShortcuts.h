@@ -20,7 +20,8 @@ namespace quillo {
 // Global shortcuts on X11: passive key grabs (XGrabKey) on the root window through a connection of its own,
 // so presses arrive whatever Qt platform plugin runs. Each chord is grabbed with every combination of Caps
 // Lock and Num Lock, which would otherwise make the grab miss. A grab the server refuses (BadAccess) means
-// another client holds the keys.
+// another client holds the keys. The server answers at once; the answer is still handed on queued, so a
+// caller sees the same order of events as from a desktop that binds keys later.
 class X11GlobalShortcuts : public QObject, public GlobalShortcutBackend
 {
     Q_OBJECT
@@ -32,7 +33,7 @@ public:
 
     bool available() const override;
     void setPressHandler(PressHandler handler) override;
-    bool grab(const QString &id, KeyChord chord) override;
+    void grab(const QString &id, KeyChord chord, GrabCompletion done) override;
     void release(const QString &id) override;
     std::optional<KeyChord> chordFromKeyEvent(int key, Qt::KeyboardModifiers modifiers,
                                               quint32 nativeScanCode) const override;
@@ -53,6 +54,7 @@ private:
         void operator()(_XCBKeySymbols *symbols) const;
     };
 
+    bool take(const QString &id, KeyChord chord);
     void readModifierMasks();
     std::optional<Grab> resolve(KeyChord chord) const;
     bool takeKeys(const Grab &grab);

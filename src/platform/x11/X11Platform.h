@@ -2,6 +2,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "platform/PlatformCapabilities.h"
+#include "platform/x11/X11GlobalShortcuts.h"
+#include "platform/x11/X11HUDWindowSystem.h"
 #include "platform/x11/XcbConnection.h"
 #include "platform/x11/XcbScreenGrabber.h"
 #include "platform/x11/XcbWallpaperSource.h"
@@ -15,21 +18,30 @@ namespace quillo {
 class X11Platform
 {
 public:
-    // None when the application does not run on the xcb platform.
-    static std::unique_ptr<X11Platform> create();
+    // None when the application does not run on the xcb platform. settingsFile names the desktop's
+    // picture file for the wallpaper source (none: the published root background only).
+    static std::unique_ptr<X11Platform> create(XcbWallpaperSource::SettingsFile settingsFile = {});
+
+    // X11 lets a client do all of it, and takes keys by passive grabs.
+    static PlatformCapabilities capabilities();
 
     XcbConnection &connection() { return *m_connection; }
     XcbScreenGrabber &screenGrabber() { return m_grabber; }
     XcbWindowList &windowList() { return m_windowList; }
     XcbWallpaperSource &wallpaperSource() { return m_wallpaper; }
+    // Null when the server refused the shortcuts' own connection.
+    X11GlobalShortcuts *globalShortcuts() { return m_shortcuts->available() ? m_shortcuts.get() : nullptr; }
+    X11HUDWindowSystem &hudWindowSystem() { return m_hud; }
 
 private:
-    explicit X11Platform(std::unique_ptr<XcbConnection> connection);
+    X11Platform(std::unique_ptr<XcbConnection> connection, XcbWallpaperSource::SettingsFile settingsFile);
 
     std::unique_ptr<XcbConnection> m_connection;
     XcbScreenGrabber m_grabber;
     XcbWindowList m_windowList;
     XcbWallpaperSource m_wallpaper;
+    std::unique_ptr<X11GlobalShortcuts> m_shortcuts;
+    X11HUDWindowSystem m_hud;
 };
 
 } // namespace quillo

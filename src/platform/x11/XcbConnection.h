@@ -2,6 +2,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "platform/WindowHandle.h"
+
 #include <QByteArray>
 #include <QHash>
 #include <QList>
@@ -22,6 +24,16 @@ struct XcbFree
     void operator()(void *pointer) const { std::free(pointer); }
 };
 template <typename T> using XcbReply = std::unique_ptr<T, XcbFree>;
+
+// The handles this backend hands out carry the X window id.
+inline WindowHandle windowHandle(xcb_window_t window)
+{
+    return WindowHandle(window);
+}
+inline xcb_window_t xcbWindow(WindowHandle handle)
+{
+    return xcb_window_t(handle.value());
+}
 
 // The X connection our backends talk through (Qt's own, when the application runs on xcb), with the
 // small property and geometry helpers they share. Every reply is checked; a failed request answers none.

@@ -3,9 +3,11 @@
 #include "platform/x11/XcbScreenGrabber.h"
 
 #include "platform/x11/CaptureExclusionMark.h"
+#include "platform/x11/X11DisplayGeometry.h"
 #include "platform/x11/XcbRootBackground.h"
 
 #include <QPainter>
+#include <QWindow>
 
 #include <xcb/composite.h>
 #include <xcb/xfixes.h>
@@ -30,19 +32,44 @@ XcbScreenGrabber::XcbScreenGrabber(XcbConnection &connection) : m_connection(con
     m_xfixes = xfixes != nullptr;
 }
 
-void XcbScreenGrabber::grabArea(const QRect &pixels, const Options &options, Completion done)
+void XcbScreenGrabber::grabDisplay(const QString &display, const std::optional<QRect> &pixels,
+                                   const Options &options, Completion done)
 {
-    done(grabArea(pixels, options));
+    const auto found = X11DisplayGeometry::find(X11DisplayGeometry::current(), display);
+    if (!found)
+        return done(ScreenGrab::failure(ScreenGrabError::Kind::noDisplay,
+                                        QStringLiteral("The display is no longer connected.")));
+    const QRect whole = X11DisplayGeometry::rootPixels(*found);
+    const QRect local = pixels.value_or(QRect(QPoint(0, 0), whole.size()));
+    ScreenGrab grab = grabArea(local.translated(whole.topLeft()), options);
+    if (grab.ok()) {
+        grab.display = display;
+        grab.pixels = local;
+    }
+    done(std::move(grab));
 }
 
-void XcbScreenGrabber::grabWindow(quint32 windowId, Completion done)
+void XcbScreenGrabber::grabWindow(WindowHandle window, Completion done)
 {
-    done(grabWindow(windowId));
+    ScreenGrab grab = grabWindow(xcbWindow(window));
+    if (grab.ok()) {
+        // Report the window where it lies on its display, in that display's pixels.
+        if (const auto display = X11DisplayGeometry::displayAt(grab.pixels, X11DisplayGeometry::current())) {
+            grab.display = display->name;
+            grab.pixels.translate(-X11DisplayGeometry::rootPixels(*display).topLeft());
+        }
+    }
+    done(std::move(grab));
 }
 
-void XcbScreenGrabber::setExcludedFromCapture(quint32 windowId, bool excluded)
+void XcbScreenGrabber::setExcludedFromCapture(QWindow &window, bool excluded)
 {
-    CaptureExclusionMark::set(m_connection.get(), windowId, excluded);
+    setExcludedFromCapture(xcb_window_t(window.winId()), excluded);
+}
+
+void XcbScreenGrabber::setExcludedFromCapture(xcb_window_t window, bool excluded)
+{
+    CaptureExclusionMark::set(m_connection.get(), window, excluded);
 }
 
 ScreenGrab XcbScreenGrabber::grabArea(const QRect &pixels, const Options &options)
@@ -71,10 +98,10 @@ ScreenGrab XcbScreenGrabber::grabArea(const QRect &pixels, const Options &option
                                    QStringLiteral("The X server did not return the screen's pixels."));
     if (options.showCursor)
         drawCursor(*image, pixels.topLeft());
-    return ScreenGrab::success(std::move(*image), pixels);
+    return ScreenGrab::success(std::move(*image), QString(), pixels);
 }
 
-ScreenGrab XcbScreenGrabber::grabWindow(quint32 windowId)
+ScreenGrab XcbScreenGrabber::grabWindow(xcb_window_t windowId)
 {
     const auto gone = [] {
         return ScreenGrab::failure(ScreenGrabError::Kind::noWindow,
@@ -97,7 +124,7 @@ ScreenGrab XcbScreenGrabber::grabWindow(quint32 windowId)
     // An opaque 24-bit window image is valid premultiplied ARGB as it stands.
     if (image->format() == QImage::Format_RGB32)
         image->reinterpretAsFormat(QImage::Format_ARGB32_Premultiplied);
-    return ScreenGrab::success(std::move(*image), *rect);
+    return ScreenGrab::success(std::move(*image), QString(), *rect);
 }
 
 std::optional<QImage> XcbScreenGrabber::grabRoot(const QRect &pixels)

@@ -23,14 +23,18 @@ public:
     explicit XcbScreenGrabber(XcbConnection &connection);
 
     bool captureAllowed() const override { return true; }
-    void grabArea(const QRect &pixels, const Options &options, Completion done) override;
-    void grabWindow(quint32 windowId, Completion done) override;
-    void setExcludedFromCapture(quint32 windowId, bool excluded) override;
+    void grabDisplay(const QString &display, const std::optional<QRect> &pixels, const Options &options,
+                     Completion done) override;
+    void grabWindow(WindowHandle window, Completion done) override;
+    void setExcludedFromCapture(QWindow &window, bool excluded) override;
 
     bool usesSharedMemory() const { return m_reader.usesSharedMemory(); }
 
+    // The same grabs in the root window's space: pixels are root pixels, and the answer names no display.
     ScreenGrab grabArea(const QRect &pixels, const Options &options);
-    ScreenGrab grabWindow(quint32 windowId);
+    ScreenGrab grabWindow(xcb_window_t window);
+    // Marks any client's window, ours or not.
+    void setExcludedFromCapture(xcb_window_t window, bool excluded);
     // The plain root grab with no exclusions, no cursor (also the fast path of grabArea).
     std::optional<QImage> grabRoot(const QRect &pixels);
 

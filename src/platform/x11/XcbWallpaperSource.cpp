@@ -2,24 +2,35 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/x11/XcbWallpaperSource.h"
 
-#include "platform/linux/DesktopWallpaperSetting.h"
+#include "platform/x11/X11DisplayGeometry.h"
 #include "platform/x11/XcbRootBackground.h"
 
 namespace quillo {
 
-XcbWallpaperSource::XcbWallpaperSource(XcbConnection &connection)
-    : m_connection(connection), m_reader(connection)
+XcbWallpaperSource::XcbWallpaperSource(XcbConnection &connection, SettingsFile settingsFile)
+    : m_connection(connection), m_reader(connection), m_settingsFile(std::move(settingsFile))
 {
 }
 
-std::optional<QImage> XcbWallpaperSource::drawnWallpaper(const QRect &pixels)
+std::optional<QImage> XcbWallpaperSource::drawnWallpaper(const QString &display)
 {
-    return XcbRootBackground::read(m_connection, m_reader, pixels);
+    const auto found = X11DisplayGeometry::find(X11DisplayGeometry::current(), display);
+    if (!found)
+        return std::nullopt;
+    return XcbRootBackground::read(m_connection, m_reader, X11DisplayGeometry::rootPixels(*found));
+}
+
+std::optional<QSize> XcbWallpaperSource::displayPixelSize(const QString &display)
+{
+    const auto found = X11DisplayGeometry::find(X11DisplayGeometry::current(), display);
+    if (!found)
+        return std::nullopt;
+    return X11DisplayGeometry::rootPixels(*found).size();
 }
 
 std::optional<QString> XcbWallpaperSource::wallpaperFile()
 {
-    return DesktopWallpaperSetting::currentFile();
+    return m_settingsFile ? m_settingsFile() : std::nullopt;
 }
 
 void XcbWallpaperSource::watchChanges(std::function<void()> changed)

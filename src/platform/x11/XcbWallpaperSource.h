@@ -7,6 +7,7 @@
 #include "platform/x11/XcbImageReader.h"
 #include "platform/x11/XcbRootPropertyWatch.h"
 
+#include <functional>
 #include <memory>
 
 namespace quillo {
@@ -15,9 +16,14 @@ namespace quillo {
 class XcbWallpaperSource final : public WallpaperSource
 {
 public:
-    explicit XcbWallpaperSource(XcbConnection &connection);
+    // The picture file the desktop's settings name; none when none is named. Reading desktop settings
+    // is not this backend's business, so the composition root hands the reader in.
+    using SettingsFile = std::function<std::optional<QString>()>;
 
-    std::optional<QImage> drawnWallpaper(const QRect &pixels) override;
+    XcbWallpaperSource(XcbConnection &connection, SettingsFile settingsFile);
+
+    std::optional<QImage> drawnWallpaper(const QString &display) override;
+    std::optional<QSize> displayPixelSize(const QString &display) override;
     std::optional<QString> wallpaperFile() override;
     // The root background pixmap (as desktops and setters publish it) and the current workspace.
     void watchChanges(std::function<void()> changed) override;
@@ -25,6 +31,7 @@ public:
 private:
     XcbConnection &m_connection;
     XcbImageReader m_reader;
+    SettingsFile m_settingsFile;
     std::unique_ptr<XcbRootPropertyWatch> m_watch;
 };
 

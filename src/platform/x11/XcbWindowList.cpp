@@ -3,6 +3,7 @@
 #include "platform/x11/XcbWindowList.h"
 
 #include "platform/x11/CaptureExclusionMark.h"
+#include "platform/x11/X11DisplayGeometry.h"
 
 #include <QHash>
 
@@ -34,13 +35,14 @@ QList<WindowRecord> XcbWindowList::windows()
     const auto opacities = x.cardinals(clients, x.atom("_NET_WM_WINDOW_OPACITY"), XCB_ATOM_CARDINAL);
     const auto marks = x.cardinals(clients, x.atom(CaptureExclusionMark::propertyName), XCB_ATOM_CARDINAL);
 
+    const QList<X11DisplayGeometry::Display> displays = X11DisplayGeometry::current();
     QList<WindowRecord> records;
     for (qsizetype i = 0; i < clients.size(); ++i) {
         if (!frameRects[i])
             continue; // destroyed since the list was read
         WindowRecord record;
-        record.id = clients[i];
-        record.frame = *frameRects[i];
+        record.id = windowHandle(clients[i]);
+        record.frame = X11DisplayGeometry::toPoints(*frameRects[i], displays);
         record.level = levels[i];
         record.appName = classes[i] ? applicationName(classes[i]->bytes) : QString();
         record.title = netNames[i].isEmpty() ? names[i] : netNames[i];
@@ -109,11 +111,11 @@ QString XcbWindowList::applicationName(const QByteArray &wmClass)
     return QString::fromLocal8Bit(parts.value(0));
 }
 
-QImage XcbWindowList::icon(quint32 windowId, int size)
+QImage XcbWindowList::icon(WindowHandle window, int size)
 {
     // _NET_WM_ICON: any number of (width, height, width x height non-premultiplied ARGB) entries.
     const QList<quint32> data =
-        m_connection.cardinals(windowId, m_connection.atom("_NET_WM_ICON"), XCB_ATOM_CARDINAL);
+        m_connection.cardinals(xcbWindow(window), m_connection.atom("_NET_WM_ICON"), XCB_ATOM_CARDINAL);
     qsizetype best = -1;
     quint32 bestWidth = 0;
     for (qsizetype at = 0; at + 2 <= data.size();) {

@@ -8,7 +8,8 @@
 namespace quillo {
 
 // The window manager's client list in stacking order (EWMH _NET_CLIENT_LIST_STACKING), with what
-// each client publishes about itself. Needs an EWMH window manager; without one the list is empty.
+// each client publishes about itself; frames in points of Qt's screens. Needs an EWMH window manager;
+// without one the list is empty.
 // Every property is read for all clients at once, so the list costs a few round trips, not a few per
 // window.
 class XcbWindowList final : public WindowListBackend
@@ -18,7 +19,7 @@ public:
 
     bool available() const override { return true; }
     QList<WindowRecord> windows() override;
-    QImage icon(quint32 windowId, int size) override;
+    QImage icon(WindowHandle window, int size) override;
 
     // WM_CLASS holds two NUL-terminated strings, instance then class; the class reads as the name.
     static QString applicationName(const QByteArray &wmClass);

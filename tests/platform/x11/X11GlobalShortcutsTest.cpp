@@ -123,11 +123,16 @@ TEST_F(X11GlobalShortcutsTest, KeysAnotherClientHoldsAreRefusedAndReported)
 {
     const KeyChord keys{Qt::Key_K, Qt::ControlModifier | Qt::AltModifier};
     auto otherProgram = std::make_unique<X11GlobalShortcuts>();
-    ASSERT_TRUE(otherProgram->grab(QStringLiteral("theirs"), keys));
+    std::optional<bool> theirs;
+    otherProgram->grab(QStringLiteral("theirs"), keys, [&theirs](bool taken) { theirs = taken; });
+    EXPECT_FALSE(theirs) << "the answer comes queued, after grab returned";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return theirs.has_value(); }, waitMs));
+    ASSERT_TRUE(*theirs);
 
     QSignalSpy refused(&m_shortcuts, &GlobalShortcuts::grabRefused);
     m_shortcuts.setBinding(Hotkeys::captureWindow(), keys);
-    ASSERT_EQ(refused.count(), 1);
+    EXPECT_FALSE(m_shortcuts.isRefused(Hotkeys::captureWindow())) << "not known before the answer";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return refused.count() == 1; }, waitMs));
     EXPECT_TRUE(m_shortcuts.isRefused(Hotkeys::captureWindow()));
     const SystemShortcutChecker checker(m_shortcuts, nullptr, [] { return QStringList(); });
     EXPECT_TRUE(checker.hasConflict());
@@ -136,7 +141,9 @@ TEST_F(X11GlobalShortcutsTest, KeysAnotherClientHoldsAreRefusedAndReported)
     otherProgram.reset();
     m_shortcuts.setEnabled(false);
     m_shortcuts.setEnabled(true);
+    QCoreApplication::processEvents();
     EXPECT_FALSE(m_shortcuts.isRefused(Hotkeys::captureWindow()));
+    EXPECT_EQ(refused.count(), 1);
     type("ctrl+alt+k");
     ASSERT_TRUE(waitForRequests(1));
     EXPECT_EQ(m_requests.first(), CaptureRequest::of(CaptureRequest::Kind::window));

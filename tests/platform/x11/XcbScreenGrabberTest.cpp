@@ -1,9 +1,12 @@
 // SPDX-FileCopyrightText: Quillo contributors
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "support/TestWindows.h"
 #include "platform/x11/X11Platform.h"
+#include "platform/x11/XcbRootBackground.h"
+#include "support/TestWindows.h"
 
+#include <QGuiApplication>
 #include <QScopeGuard>
+#include <QScreen>
 
 #include <gtest/gtest.h>
 
@@ -202,11 +205,20 @@ TEST_F(XcbScreenGrabberTest, HiddenDesktopIconsShowThePublishedWallpaper)
         EXPECT_EQ(rgbAt(grab.image, 0, 0), hide ? magenta : yellow);
         EXPECT_EQ(rgbAt(grab.image, 60, 60), blue) << "ordinary windows stay";
     }
-    const auto wallpaper = m_platform->wallpaperSource().drawnWallpaper(QRect(1900, 1070, 40, 20));
+    XcbImageReader reader(m_platform->connection());
+    const auto wallpaper =
+        XcbRootBackground::read(m_platform->connection(), reader, QRect(1900, 1070, 40, 20));
     ASSERT_TRUE(wallpaper);
     EXPECT_EQ(wallpaper->size(), QSize(40, 20));
     EXPECT_EQ(rgbAt(*wallpaper, 0, 0), magenta);
     EXPECT_EQ(rgbAt(*wallpaper, 39, 0), 0u) << "beyond the root: black";
+    const QString screen = QGuiApplication::primaryScreen()->name();
+    const auto whole = m_platform->wallpaperSource().drawnWallpaper(screen);
+    ASSERT_TRUE(whole);
+    EXPECT_EQ(whole->size(), QSize(1920, 1080));
+    EXPECT_EQ(m_platform->wallpaperSource().displayPixelSize(screen), QSize(1920, 1080));
+    EXPECT_EQ(rgbAt(*whole, 1919, 1079), magenta);
+    EXPECT_FALSE(m_platform->wallpaperSource().drawnWallpaper(QStringLiteral("unplugged")));
 }
 
 TEST_F(XcbScreenGrabberTest, WallpaperWatchSeesANewRootBackground)
@@ -262,13 +274,13 @@ TEST_F(XcbScreenGrabberTest, WindowListReportsStackingAndProperties)
     QList<WindowRecord> records;
     const auto find = [&](xcb_window_t id) -> const WindowRecord * {
         for (const WindowRecord &record : records)
-            if (record.id == id)
+            if (record.id == windowHandle(id))
                 return &record;
         return nullptr;
     };
     const auto indexOf = [&](xcb_window_t id) {
         return std::find_if(records.cbegin(), records.cend(),
-                            [&](const WindowRecord &r) { return r.id == id; }) -
+                            [&](const WindowRecord &r) { return r.id == windowHandle(id); }) -
                records.cbegin();
     };
     ASSERT_TRUE(waitUntil([&] {
@@ -309,7 +321,7 @@ TEST_F(XcbScreenGrabberTest, WindowListReportsStackingAndProperties)
     for (const IconRow &row : {IconRow{1, {2, 2}, 0xffff0000u}, IconRow{3, {4, 4}, 0x800000ffu},
                                IconRow{64, {4, 4}, 0x800000ffu}}) {
         SCOPED_TRACE(row.asked);
-        const QImage icon = m_platform->windowList().icon(back, row.asked);
+        const QImage icon = m_platform->windowList().icon(windowHandle(back), row.asked);
         ASSERT_EQ(icon.size(), row.size);
         EXPECT_EQ(icon.pixel(1, 1), row.pixel);
     }
