@@ -1,6 +1,7 @@
 // SPDX-FileCopyrightText: Quillo contributors
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/PlatformFactory.h"
+#include "core/Logging.h"
 
 #include "platform/linux/LinuxDesktopSettings.h"
 #include "platform/x11/X11Platform.h"
@@ -44,7 +45,7 @@ PlatformFactory::Platform PlatformFactory::create()
     Choice choice = choose(session);
     if (!session.requested.isEmpty() && session.requested != QLatin1String("x11") &&
         session.requested != QLatin1String("none"))
-        qWarning().noquote() << "Quillo: QUILLO_PLATFORM" << session.requested
+        qCWarning(lcApp).noquote() << "Quillo: QUILLO_PLATFORM" << session.requested
                              << "is not a backend (x11, none); choosing from the session";
     Platform platform;
     // Read in the background from here on: nothing asks the desktop synchronously after this.
@@ -66,12 +67,12 @@ PlatformFactory::Platform PlatformFactory::create()
                 platform.capabilities.shortcuts = PlatformCapabilities::ShortcutBinding::unavailable;
             platform.hudWindowSystem = &x11->hudWindowSystem();
             platform.owner = std::move(x11);
-            qInfo().noquote() << "Quillo: platform backend x11 (" + choice.reason + ")";
+            qCInfo(lcApp).noquote() << "Quillo: platform backend x11 (" + choice.reason + ")";
             return platform;
         }
         choice.reason += QStringLiteral(", but Qt does not run on xcb");
     }
-    qWarning().noquote() << "Quillo: no platform backend (" + choice.reason +
+    qCWarning(lcApp).noquote() << "Quillo: no platform backend (" + choice.reason +
                                 "): screen capture, window lists, global shortcuts and panel placement "
                                 "are unavailable";
     return platform;

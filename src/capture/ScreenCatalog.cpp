@@ -1,6 +1,7 @@
 // SPDX-FileCopyrightText: Quillo contributors
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "capture/ScreenCatalog.h"
+#include "core/Logging.h"
 
 #include <QCursor>
 #include <QGuiApplication>
@@ -15,7 +16,7 @@ bool onMainThread()
     const auto *app = QCoreApplication::instance();
     if (app && QThread::currentThread() == app->thread())
         return true;
-    qWarning("Quillo: ScreenCatalog used off the main thread or without an application");
+    qCWarning(lcCapture, "Quillo: ScreenCatalog used off the main thread or without an application");
     return false;
 }
 

@@ -1,6 +1,7 @@
 // SPDX-FileCopyrightText: Quillo contributors
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/DefaultsStore.h"
+#include "core/Logging.h"
 
 #include "core/AtomicFile.h"
 
@@ -14,7 +15,6 @@
 #include <QStandardPaths>
 
 #include <cmath>
-#include <cstdio>
 #include <limits>
 
 using namespace Qt::StringLiterals;
@@ -25,7 +25,7 @@ namespace {
 
 void logLine(const QString &message)
 {
-    std::fprintf(stderr, "Quillo: %s\n", qPrintable(message));
+    qCWarning(lcCore).noquote() << u"Quillo: "_s + message;
 }
 
 // Saturates instead of overflowing; JSON numbers are finite.

@@ -1,10 +1,10 @@
 // SPDX-FileCopyrightText: Quillo contributors
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/EditorPreferences.h"
+#include "core/Logging.h"
 
 #include "core/PreferenceKeys.h"
 
-#include <cstdio>
 
 using namespace Qt::StringLiterals;
 
@@ -15,9 +15,8 @@ EditorPreferences::EditorPreferences(DefaultsStore &store, QObject *parent) : Pr
     loadTable();
     const QJsonValue storedBackground = m_store.jsonValue(PreferenceKeys::lastBackground);
     if (!m_lastBackground && !storedBackground.isUndefined())
-        std::fprintf(stderr, "Quillo: %s\n",
-                     qPrintable(u"discarding an unreadable \"lastBg\": %1"_s.arg(
-                         PreferenceCodec::compactJson(storedBackground))));
+        qCWarning(lcCore).noquote() << u"Quillo: discarding an unreadable \"lastBg\": %1"_s.arg(
+            PreferenceCodec::compactJson(storedBackground));
     m_store.setValue(PreferenceKeys::lastBackground, PreferenceCodec::toStored(m_lastBackground));
 }
 

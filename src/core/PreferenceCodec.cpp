@@ -1,10 +1,10 @@
 // SPDX-FileCopyrightText: Quillo contributors
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/PreferenceCodec.h"
+#include "core/Logging.h"
 
 #include <QJsonDocument>
 
-#include <cstdio>
 #include <limits>
 
 using namespace Qt::StringLiterals;
@@ -70,8 +70,7 @@ QList<quint32> readColours(const DefaultsStore &store, QStringView key, const QL
 // Skipping one record instead of emptying the list keeps every other record through the next write.
 void logSkippedRecord(QStringView key, const QJsonValue &element)
 {
-    std::fprintf(stderr, "Quillo: %s\n",
-                 qPrintable(u"skipping an unreadable entry of \"%1\": %2"_s.arg(key, compactJson(element))));
+    qCWarning(lcCore).noquote() << u"Quillo: skipping an unreadable entry of \"%1\": %2"_s.arg(key, compactJson(element));
 }
 
 QString compactJson(const QJsonValue &value)

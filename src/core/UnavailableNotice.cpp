@@ -1,6 +1,7 @@
 // SPDX-FileCopyrightText: Quillo contributors
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/UnavailableNotice.h"
+#include "core/Logging.h"
 
 #include <QtGlobal>
 
@@ -11,7 +12,7 @@ void UnavailableNotice::note() const
     if (m_said)
         return;
     m_said = true;
-    qWarning("Quillo: %s is not part of this build yet", m_what);
+    qCWarning(lcCore, "Quillo: %s is not part of this build yet", m_what);
 }
 
 } // namespace quillo

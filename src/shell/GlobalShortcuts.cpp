@@ -1,6 +1,7 @@
 // SPDX-FileCopyrightText: Quillo contributors
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "shell/GlobalShortcuts.h"
+#include "core/Logging.h"
 
 #include "core/DefaultsStore.h"
 #include "platform/GlobalShortcutBackend.h"
@@ -78,7 +79,7 @@ std::optional<KeyChord> GlobalShortcuts::binding(const ShortcutName &name) const
     // Not ours to repair: the value stays in the file until the user records a new binding.
     if (!m_warnedKeys.contains(key)) {
         m_warnedKeys.insert(key);
-        qWarning().noquote() << "Quillo: unreadable shortcut under" << key << "- using the default";
+        qCWarning(lcShell).noquote() << "Quillo: unreadable shortcut under" << key << "- using the default";
     }
     return name.defaultBinding;
 }
@@ -162,7 +163,7 @@ void GlobalShortcuts::onGrabFinished(const QString &identifier, quint64 attempt,
         return;
     m_refused.insert(identifier);
     if (!wasRefused)
-        qWarning().noquote() << "Quillo: another program holds" << displayText(chord) << "- shortcut"
+        qCWarning(lcShell).noquote() << "Quillo: another program holds" << displayText(chord) << "- shortcut"
                              << identifier << "is inactive";
     emit grabRefused(identifier);
 }

@@ -1,6 +1,7 @@
 // SPDX-FileCopyrightText: Quillo contributors
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "shell/SingleInstance.h"
+#include "core/Logging.h"
 
 #include "platform/PeerCredentials.h"
 
@@ -82,7 +83,7 @@ SingleInstance::Role SingleInstance::start(const QStringList &files)
         // Another instance holds the lock but does not answer yet: it is still starting.
         QThread::msleep(100);
     }
-    qWarning("Quillo: another instance holds the lock but does not answer");
+    qCWarning(lcShell, "Quillo: another instance holds the lock but does not answer");
     return Role::failed;
 }
 
@@ -112,7 +113,7 @@ bool SingleInstance::listen()
     m_server = new QLocalServer(this);
     m_server->setSocketOptions(QLocalServer::UserAccessOption);
     if (!m_server->listen(socketPath())) {
-        qWarning().noquote() << QStringLiteral("Quillo: cannot listen for other instances: ") +
+        qCWarning(lcShell).noquote() << QStringLiteral("Quillo: cannot listen for other instances: ") +
                                     m_server->errorString();
         return false;
     }
@@ -137,7 +138,7 @@ void SingleInstance::accept()
     while (QLocalSocket *socket = m_server->nextPendingConnection()) {
         connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
         if (!PeerCredentials::peerIsCurrentUser(int(socket->socketDescriptor()))) {
-            qWarning("Quillo: refused a hand-over from another user");
+            qCWarning(lcShell, "Quillo: refused a hand-over from another user");
             socket->abort();
             socket->deleteLater();
             continue;

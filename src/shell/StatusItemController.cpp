@@ -1,6 +1,7 @@
 // SPDX-FileCopyrightText: Quillo contributors
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "shell/StatusItemController.h"
+#include "core/Logging.h"
 
 #include "core/CaptureService.h"
 #include "core/HistoryService.h"
@@ -269,7 +270,7 @@ void StatusItemController::install()
     m_trayIcon->show();
     // Qt shows the icon as soon as a tray host appears; until then the only way in is another start.
     if (!QSystemTrayIcon::isSystemTrayAvailable())
-        qWarning("Quillo: no system tray is running; the menu appears once one starts");
+        qCWarning(lcShell, "Quillo: no system tray is running; the menu appears once one starts");
 }
 
 void StatusItemController::remove()

@@ -1,6 +1,7 @@
 // SPDX-FileCopyrightText: Quillo contributors
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/x11/X11GlobalShortcuts.h"
+#include "core/Logging.h"
 
 #include "platform/x11/X11KeysymTable.h"
 
@@ -48,7 +49,7 @@ X11GlobalShortcuts::X11GlobalShortcuts(const QByteArray &displayName, QObject *p
     // xcb_connect never answers null; a failed connection still has to be disconnected.
     m_connection.reset(connection);
     if (xcb_connection_has_error(connection)) {
-        qWarning("Quillo: no X display for global shortcuts");
+        qCWarning(lcPlatform, "Quillo: no X display for global shortcuts");
         return;
     }
     xcb_screen_iterator_t screens = xcb_setup_roots_iterator(xcb_get_setup(connection));
@@ -269,7 +270,7 @@ void X11GlobalShortcuts::processEvents()
         }
     }
     if (xcb_connection_has_error(connection)) {
-        qWarning("Quillo: the X connection for global shortcuts was lost");
+        qCWarning(lcPlatform, "Quillo: the X connection for global shortcuts was lost");
         m_notifier->setEnabled(false);
     }
 }
@@ -298,7 +299,7 @@ void X11GlobalShortcuts::handleMappingChange()
     readModifierMasks();
     for (auto it = grabs.cbegin(); it != grabs.cend(); ++it) {
         if (!take(it.key(), it->chord))
-            qWarning().noquote() << "Quillo: global shortcut" << it.key() << "lost after a keyboard change";
+            qCWarning(lcPlatform).noquote() << "Quillo: global shortcut" << it.key() << "lost after a keyboard change";
     }
 }
 
