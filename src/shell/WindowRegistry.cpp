@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "shell/WindowRegistry.h"
 
+#include <QApplication>
 #include <QWidget>
 
 #include <algorithm>
@@ -67,8 +68,15 @@ QList<QWidget *> WindowRegistry::windows(WindowRole role) const
 
 bool WindowRegistry::hasVisibleBusyWindow() const
 {
-    return std::any_of(m_roles.begin(), m_roles.end(), [](const auto &entry) {
+    const bool registered = std::any_of(m_roles.begin(), m_roles.end(), [](const auto &entry) {
         return entry.second != WindowRole::other && entry.first->isVisible();
+    });
+    if (registered)
+        return true;
+    const QList<QWidget *> topLevels = QApplication::topLevelWidgets();
+    return std::any_of(topLevels.begin(), topLevels.end(), [](const QWidget *widget) {
+        const QVariant role = widget->property(windowRoleProperty);
+        return widget->isVisible() && role.isValid() && WindowRole(role.toInt()) != WindowRole::other;
     });
 }
 

@@ -47,7 +47,8 @@ public:
     std::optional<WindowRole> role(const QWidget *window) const;
     // The live windows of role, in the order they were given it.
     QList<QWidget *> windows(WindowRole role) const;
-    // A visible overlay, editor, HUD panel or pin: the user is in the middle of something.
+    // A visible overlay, editor, HUD panel or pin, registered here or stating its role on itself
+    // (windowRoleProperty): the user is in the middle of something.
     bool hasVisibleBusyWindow() const;
 
 signals:

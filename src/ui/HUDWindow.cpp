@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/HUDWindow.h"
 
+#include "core/WindowRole.h"
 #include "platform/HUDWindowSystem.h"
 
 #include <QPainterPath>
@@ -31,6 +32,8 @@ HUDWindow::HUDWindow(const QRect &contentRect, int level, bool activates)
     setAttribute(Qt::WA_DeleteOnClose, false);
     setAutoFillBackground(!m_translucent);
     applyFlags();
+    // While one shows, the user is in the middle of something (no update notice, for one).
+    setProperty(windowRoleProperty, int(WindowRole::hud));
     setGeometry(contentRect);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

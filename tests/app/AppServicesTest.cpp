@@ -442,8 +442,8 @@ TEST_F(ShellFixture, RecordingOrScrollingBlocksIdle)
 
 TEST_F(ShellFixture, VisibleHudPanelBlocksIdleAndAHiddenOneDoesNot)
 {
+    // The kit's panels (toasts among them) state their role themselves; nothing registers them.
     HUDWindow panel(QRect(0, 0, 120, 40), 0);
-    services().setWindowRole(&panel, WindowRole::hud);
     EXPECT_TRUE(services().isIdle());
     panel.show();
     EXPECT_FALSE(services().isIdle());
