@@ -35,23 +35,22 @@ bool isKey(int key, int designKeyCode)
 
 QString ShortcutRecorder::addModifierMessage()
 {
-    return QStringLiteral("Add a modifier key");
+    return tr("Add a modifier key");
 }
 
 QString ShortcutRecorder::alreadyUsedMessage(const QString &title)
 {
-    return QStringLiteral("Already used by ") + title;
+    return tr("Already used by %1").arg(title);
 }
 
 QString ShortcutRecorder::systemConflictMessage()
 {
-    return QStringLiteral(
-        "Conflicts with the desktop's screenshot shortcut — turn it off in the keyboard settings");
+    return tr("Conflicts with the desktop's screenshot shortcut — turn it off in the keyboard settings");
 }
 
 QString ShortcutRecorder::heldByOtherProgramMessage()
 {
-    return QStringLiteral("Already used by another application");
+    return tr("Already used by another application");
 }
 
 ShortcutRecorder::ShortcutRecorder(GlobalShortcuts &shortcuts, const SystemShortcutChecker &checker,
@@ -62,7 +61,7 @@ ShortcutRecorder::ShortcutRecorder(GlobalShortcuts &shortcuts, const SystemShort
     setAttribute(Qt::WA_Hover);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     setCursor(Qt::PointingHandCursor);
-    setAccessibleName(QStringLiteral("Shortcut"));
+    setAccessibleName(tr("Shortcut"));
     connect(&m_shortcuts, &GlobalShortcuts::shortcutsChanged, this, &ShortcutRecorder::reload);
     connect(&m_shortcuts, &GlobalShortcuts::grabRefused, this, [this](const QString &identifier) {
         if (identifier == m_name.identifier)
@@ -80,10 +79,10 @@ ShortcutRecorder::~ShortcutRecorder()
 QString ShortcutRecorder::labelText() const
 {
     if (m_recording)
-        return QStringLiteral("Type shortcut…");
+        return tr("Type shortcut…");
     if (m_shortcut)
         return GlobalShortcuts::displayText(*m_shortcut);
-    return QStringLiteral("Record shortcut");
+    return tr("Record shortcut");
 }
 
 bool ShortcutRecorder::showsClearButton() const
@@ -209,7 +208,7 @@ void ShortcutRecorder::setRecordingProgress(qreal progress)
 
 void ShortcutRecorder::updateAccessibility()
 {
-    setAccessibleDescription(m_shortcut ? GlobalShortcuts::displayText(*m_shortcut) : QStringLiteral("None"));
+    setAccessibleDescription(m_shortcut ? GlobalShortcuts::displayText(*m_shortcut) : tr("None"));
 }
 
 QFont ShortcutRecorder::labelFont() const

@@ -287,7 +287,7 @@ void StatusItemController::updateIcon()
         return;
     if (!m_state.elapsedText) {
         m_iconName = glyphName;
-        m_toolTip = QStringLiteral("Quillo");
+        m_toolTip = tr("Quillo");
         m_trayIcon->setIcon(glyph(m_highlighted));
     } else {
         const bool paused = m_state.recordingPaused;
