@@ -51,12 +51,19 @@ struct DecodedFile
     QString failure; // the log's detail when there is no image
 };
 
+// Runs on the thread pool: nothing may escape it, so a failure of any kind becomes the file's failure.
 DecodedFile decode(const QString &path)
 {
-    Result<QImage> image = ImageOps::load(path);
-    if (!image)
-        return {path, std::nullopt, image.error().detail};
-    return {path, std::move(*image), QString()};
+    try {
+        Result<QImage> image = ImageOps::load(path);
+        if (!image)
+            return {path, std::nullopt, image.error().detail};
+        return {path, std::move(*image), QString()};
+    } catch (const std::exception &exception) {
+        return {path, std::nullopt, QString::fromLocal8Bit(exception.what())};
+    } catch (...) {
+        return {path, std::nullopt, QStringLiteral("unexpected failure")};
+    }
 }
 
 bool hasTitleBar(const QWidget *widget)
