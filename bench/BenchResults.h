@@ -12,7 +12,8 @@
 namespace quillo {
 
 // Times and sizes recorded by the PNG benchmarks, for the summary lines printed after the run.
-class BenchResults {
+class BenchResults
+{
 public:
     enum class Writer { ours, qt };
 
@@ -29,7 +30,8 @@ public:
     QStringList pngSummary() const;
 
 private:
-    struct Samples {
+    struct Samples
+    {
         std::vector<double> seconds;
         qint64 bytes = 0;
     };

@@ -2,9 +2,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The other export encoders and the pixel operations that run on every full-size capture.
 #include "BenchSizes.h"
-#include "imaging/ImageOps.h"
 #include "PeakMemory.h"
 #include "ScreenCorpus.h"
+#include "imaging/ImageOps.h"
 
 #include <benchmark/benchmark.h>
 
@@ -51,15 +51,19 @@ const bool registered = [] {
         {FileFormat::jpg, "jpeg"}, {FileFormat::heic, "heic"}, {FileFormat::tiff, "tiff"}};
     for (const QSize size : benchSizes()) {
         for (const auto &[format, name] : formats) {
-            benchmark::RegisterBenchmark(
-                qPrintable(QStringLiteral("encode/%1/%2x%3/desktop").arg(QLatin1String(name)).arg(size.width()).arg(size.height())),
-                encode, format, size)
+            benchmark::RegisterBenchmark(qPrintable(QStringLiteral("encode/%1/%2x%3/desktop")
+                                                        .arg(QLatin1String(name))
+                                                        .arg(size.width())
+                                                        .arg(size.height())),
+                                         encode, format, size)
                 ->MinTime(0.5)
                 ->Unit(benchmark::kMillisecond);
         }
     }
-    const QString big = QStringLiteral("%1x%2").arg(largestBenchSize().width()).arg(largestBenchSize().height());
-    benchmark::RegisterBenchmark(qPrintable(QStringLiteral("imageops/bitmap/full/") + big), bitmap, std::nullopt)
+    const QString big =
+        QStringLiteral("%1x%2").arg(largestBenchSize().width()).arg(largestBenchSize().height());
+    benchmark::RegisterBenchmark(qPrintable(QStringLiteral("imageops/bitmap/full/") + big), bitmap,
+                                 std::nullopt)
         ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark(qPrintable(QStringLiteral("imageops/bitmap/800/") + big), bitmap, 800)
         ->Unit(benchmark::kMillisecond);

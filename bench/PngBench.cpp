@@ -4,8 +4,8 @@
 #include "BenchResults.h"
 #include "BenchSizes.h"
 #include "PeakMemory.h"
-#include "imaging/PngEncoder.h"
 #include "ScreenCorpus.h"
+#include "imaging/PngEncoder.h"
 
 #include <QBuffer>
 #include <QImageWriter>
@@ -47,7 +47,8 @@ void measure(benchmark::State &state, BenchResults::Writer writer, ScreenCorpus:
         const std::clock_t cpuStart = std::clock();
         const auto start = std::chrono::steady_clock::now();
         const auto png = encode(image);
-        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        const double seconds =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         cpuSeconds += double(std::clock() - cpuStart) / CLOCKS_PER_SEC;
         if (!png) {
             state.SkipWithError("encoding failed");

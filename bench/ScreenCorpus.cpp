@@ -18,11 +18,13 @@ constexpr quint32 seed = 20261214;
 
 const QStringList &words()
 {
-    static const QStringList list = QString::fromLatin1(
-        "open save export history capture window area display shortcut settings preview copy paste upload "
-        "library folder recent pinned share annotate text arrow blur crop resize record timer clipboard "
-        "format quality profile screen layout button label toolbar status index file name size date kind")
-        .split(QLatin1Char(' '));
+    static const QStringList list =
+        QString::fromLatin1(
+            "open save export history capture window area display shortcut settings preview copy paste "
+            "upload "
+            "library folder recent pinned share annotate text arrow blur crop resize record timer clipboard "
+            "format quality profile screen layout button label toolbar status index file name size date kind")
+            .split(QLatin1Char(' '));
     return list;
 }
 
@@ -44,7 +46,8 @@ void paintPhoto(QImage &image, const QRect &area, quint32 photoSeed)
         auto *row = reinterpret_cast<QRgb *>(image.scanLine(y));
         for (int x = clipped.left(); x <= clipped.right(); ++x) {
             const double u = x * fx, v = y * fy;
-            const double sky = 0.5 + 0.25 * std::sin(u * 1.7 + std::cos(v * 2.3)) + 0.2 * std::sin(v * 3.1 - u);
+            const double sky =
+                0.5 + 0.25 * std::sin(u * 1.7 + std::cos(v * 2.3)) + 0.2 * std::sin(v * 3.1 - u);
             const double detail = 0.08 * std::sin(u * 23.0 + v * 17.0) * std::cos(v * 29.0 - u * 7.0);
             const int grain = int(random.bounded(9)) - 4;
             auto channel = [&](double base) {
@@ -127,7 +130,8 @@ QImage makeInterface(QSize size, double unit)
     painter.fillRect(QRect(0, 0, size.width(), menuHeight), QColor(30, 30, 34));
     const int half = size.width() / 2;
     paintWindow(painter, QRect(0, menuHeight, half, size.height() - menuHeight), random, unit);
-    paintWindow(painter, QRect(half, menuHeight, size.width() - half, size.height() - menuHeight), random, unit);
+    paintWindow(painter, QRect(half, menuHeight, size.width() - half, size.height() - menuHeight), random,
+                unit);
     return image;
 }
 
@@ -144,8 +148,8 @@ QImage makeWindow(QSize size, double unit)
         painter.setPen(Qt::NoPen);
         painter.setBrush(QColor(0, 0, 0, 6));
         const double grow = i * 3.5 * unit;
-        painter.drawRoundedRect(card.adjusted(-grow, -grow + 8 * unit, grow, grow + 8 * unit), 12 * unit + grow,
-                                12 * unit + grow);
+        painter.drawRoundedRect(card.adjusted(-grow, -grow + 8 * unit, grow, grow + 8 * unit),
+                                12 * unit + grow, 12 * unit + grow);
     }
     QPainterPath path;
     path.addRoundedRect(card, 12 * unit, 12 * unit);
@@ -166,7 +170,8 @@ QImage makeDesktop(QSize size, double unit)
     const QRect viewer(w / 2, h / 5, w * 9 / 20, h * 7 / 10);
     painter.fillRect(viewer, QColor(24, 24, 27));
     painter.end();
-    paintPhoto(image, viewer.adjusted(int(12 * unit), int(40 * unit), -int(12 * unit), -int(12 * unit)), seed + 4);
+    paintPhoto(image, viewer.adjusted(int(12 * unit), int(40 * unit), -int(12 * unit), -int(12 * unit)),
+               seed + 4);
     return image;
 }
 
@@ -198,11 +203,16 @@ QList<ScreenCorpus::Kind> ScreenCorpus::kinds()
 QString ScreenCorpus::name(Kind kind)
 {
     switch (kind) {
-    case Kind::interface: return QStringLiteral("interface");
-    case Kind::window: return QStringLiteral("window");
-    case Kind::desktop: return QStringLiteral("desktop");
-    case Kind::photo: return QStringLiteral("photo");
-    case Kind::noise: return QStringLiteral("noise");
+    case Kind::interface:
+        return QStringLiteral("interface");
+    case Kind::window:
+        return QStringLiteral("window");
+    case Kind::desktop:
+        return QStringLiteral("desktop");
+    case Kind::photo:
+        return QStringLiteral("photo");
+    case Kind::noise:
+        return QStringLiteral("noise");
     }
     return {};
 }
@@ -212,10 +222,14 @@ QImage ScreenCorpus::make(Kind kind, QSize size)
     // Interface elements scale with the screen like a HiDPI desktop does.
     const double unit = qMax(1.0, size.height() / 1080.0);
     switch (kind) {
-    case Kind::interface: return makeInterface(size, unit);
-    case Kind::window: return makeWindow(size, unit);
-    case Kind::desktop: return makeDesktop(size, unit);
-    case Kind::photo: return makePhoto(size, unit);
+    case Kind::interface:
+        return makeInterface(size, unit);
+    case Kind::window:
+        return makeWindow(size, unit);
+    case Kind::desktop:
+        return makeDesktop(size, unit);
+    case Kind::photo:
+        return makePhoto(size, unit);
     case Kind::noise: {
         QImage image(size, QImage::Format_ARGB32_Premultiplied);
         paintNoise(image);

@@ -12,7 +12,8 @@ namespace quillo {
 
 // Deterministic screenshot-like images for the benchmarks: the same seed and size always give the
 // same pixels on one machine (text depends on the installed fonts).
-class ScreenCorpus {
+class ScreenCorpus
+{
 public:
     enum class Kind {
         interface, // panels, lists and dense text on flat backgrounds

@@ -4,9 +4,9 @@
 
 #include "annotation/BlurMode.h"
 #include "annotation/LensShape.h"
-#include "core/PreferenceTypes.h"
 #include "annotation/TextPreset.h"
 #include "annotation/Tool.h"
+#include "core/PreferenceTypes.h"
 
 #include <QList>
 #include <QPointF>

@@ -5,8 +5,8 @@
 #include "annotation/AnnotationGeometry.h"
 #include "annotation/DocumentTransforms.h"
 #include "annotation/EditorStateCommand.h"
-#include "imaging/ImageOps.h"
 #include "annotation/PixelRect.h"
+#include "imaging/ImageOps.h"
 
 #include <algorithm>
 #include <cmath>

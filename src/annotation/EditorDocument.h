@@ -2,9 +2,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "core/CaptureResult.h"
 #include "annotation/EditorSettings.h"
 #include "annotation/EditorState.h"
+#include "core/CaptureResult.h"
 
 #include <QHash>
 #include <QObject>

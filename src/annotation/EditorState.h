@@ -3,8 +3,8 @@
 #pragma once
 
 #include "annotation/Annotation.h"
-#include "core/BackgroundPresetData.h"
 #include "annotation/EdgeInsets.h"
+#include "core/BackgroundPresetData.h"
 
 #include <QImage>
 #include <QList>

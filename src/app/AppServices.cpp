@@ -4,8 +4,8 @@
 
 #include "core/CaptureResult.h"
 #include "core/DefaultsStore.h"
-#include "core/PreferenceKeys.h"
 #include "core/Logging.h"
+#include "core/PreferenceKeys.h"
 #include "core/Preferences.h"
 #include "core/UnavailableCaptureService.h"
 #include "core/UnavailableEditorService.h"
@@ -79,7 +79,8 @@ AppServices::AppServices(Platform platform, Neighbours neighbours, QObject *pare
 {
     Q_ASSERT(m_platform.store && m_platform.permissions && m_platform.loginItem && m_platform.scheduler);
     m_prefs = std::make_unique<Preferences>(*m_platform.store);
-    m_prefs->general().setLoginItemUpdater([this](bool wanted) { LoginItem::update(*m_platform.loginItem, wanted); });
+    m_prefs->general().setLoginItemUpdater(
+        [this](bool wanted) { LoginItem::update(*m_platform.loginItem, wanted); });
 
     PermissionManager::Hooks permissionHooks;
     permissionHooks.requestQuit = [this] { requestQuit(); };
@@ -457,7 +458,8 @@ void AppServices::openDecoded(const QString &path, const std::optional<QImage> &
 {
     if (!image || image->isNull()) {
         qCWarning(lcApp).noquote() << QStringLiteral("Quillo: %1 is not an image that can be opened (%2)")
-                                           .arg(path, failure.isEmpty() ? QStringLiteral("empty image") : failure);
+                                          .arg(path,
+                                               failure.isEmpty() ? QStringLiteral("empty image") : failure);
         return;
     }
     // The file's resolution says how many pixels make a point (72 dpi is one).

@@ -71,11 +71,11 @@ public:
         LoginItemBackend *loginItem = nullptr;
         UpdateChecker *updates = nullptr; // null: no release feed in this build
         Scheduler *scheduler = nullptr;
-        std::function<void()> quitApplication;                // empty: QCoreApplication::quit
+        std::function<void()> quitApplication;                  // empty: QCoreApplication::quit
         const DesktopSettingsSource *desktopSettings = nullptr; // null: no desktop shortcut table
-        SystemShortcutChecker::ProcessLister listProcesses;   // empty: /proc
-        WallpaperSource *wallpaper = nullptr;                 // null: no desktop picture to read
-        WallpaperProvider::DisplaySource wallpaperDisplays;   // with wallpaper
+        SystemShortcutChecker::ProcessLister listProcesses;     // empty: /proc
+        WallpaperSource *wallpaper = nullptr;                   // null: no desktop picture to read
+        WallpaperProvider::DisplaySource wallpaperDisplays;     // with wallpaper
     };
 
     // The subsystems' services. One left empty is made by the container: the subsystem's own implementation

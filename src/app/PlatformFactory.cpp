@@ -46,7 +46,7 @@ PlatformFactory::Platform PlatformFactory::create()
     if (!session.requested.isEmpty() && session.requested != QLatin1String("x11") &&
         session.requested != QLatin1String("none"))
         qCWarning(lcApp).noquote() << "Quillo: QUILLO_PLATFORM" << session.requested
-                             << "is not a backend (x11, none); choosing from the session";
+                                   << "is not a backend (x11, none); choosing from the session";
     Platform platform;
     // Read in the background from here on: nothing asks the desktop synchronously after this.
     auto desktop = std::make_shared<LinuxDesktopSettings>(LinuxDesktopSettings::systemSources());
@@ -73,8 +73,8 @@ PlatformFactory::Platform PlatformFactory::create()
         choice.reason += QStringLiteral(", but Qt does not run on xcb");
     }
     qCWarning(lcApp).noquote() << "Quillo: no platform backend (" + choice.reason +
-                                "): screen capture, window lists, global shortcuts and panel placement "
-                                "are unavailable";
+                                      "): screen capture, window lists, global shortcuts and panel placement "
+                                      "are unavailable";
     return platform;
 }
 

@@ -55,8 +55,8 @@ public:
         // the background and cached; there with every backend, none included.
         DesktopSettingsSource *desktopSettings = nullptr;
 
-        std::shared_ptr<void> owner;           // keeps the display server's backends alive
-        std::shared_ptr<void> desktopOwner;    // keeps desktopSettings alive
+        std::shared_ptr<void> owner;        // keeps the display server's backends alive
+        std::shared_ptr<void> desktopOwner; // keeps desktopSettings alive
     };
 
     PlatformFactory() = delete;

@@ -103,7 +103,8 @@ int main(int argc, char **argv)
     QApplication::setWindowIcon(StatusItemController::glyph(false));
 
     QCommandLineParser parser;
-    parser.setApplicationDescription(QCoreApplication::translate("main", "Screenshots and screen recordings."));
+    parser.setApplicationDescription(
+        QCoreApplication::translate("main", "Screenshots and screen recordings."));
     parser.addHelpOption();
     parser.addVersionOption();
     parser.addPositionalArgument(QStringLiteral("files"),

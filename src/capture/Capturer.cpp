@@ -2,9 +2,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "capture/Capturer.h"
 
-#include "imaging/ImageOps.h"
-#include "core/CapturePreferences.h"
 #include "capture/ScreenCatalog.h"
+#include "core/CapturePreferences.h"
+#include "imaging/ImageOps.h"
 #include "imaging/WindowShadow.h"
 
 #include <QColorSpace>
@@ -38,8 +38,8 @@ CaptureFailure fromGrab(const ScreenGrabError &error)
 
 } // namespace
 
-Capturer::Capturer(ScreenGrabBackend &grabber, WindowListBackend &windowList, const CapturePreferences *preferences,
-                   DisplaySource displays)
+Capturer::Capturer(ScreenGrabBackend &grabber, WindowListBackend &windowList,
+                   const CapturePreferences *preferences, DisplaySource displays)
     : m_grabber(grabber), m_windowList(windowList), m_preferences(preferences),
       m_displays(displays ? std::move(displays) : DisplaySource(&ScreenCatalog::displays))
 {

@@ -2,8 +2,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "capture/ClipboardWriter.h"
 
-#include "core/AsyncTask.h"
 #include "capture/CaptureMimeData.h"
+#include "core/AsyncTask.h"
 #include "imaging/ImageOps.h"
 
 #include <QClipboard>

@@ -2,8 +2,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "core/CaptureResult.h"
 #include "capture/Capturer.h"
+#include "core/CaptureResult.h"
 
 #include <functional>
 #include <memory>

@@ -10,13 +10,14 @@ namespace quillo {
 
 // One attached display, in Qt's global coordinate system (points, origin at the top-left of the
 // virtual desktop, y down).
-struct DisplayInfo {
-    quint32 id = 0;             // stable identifier of the display (never 0)
+struct DisplayInfo
+{
+    quint32 id = 0; // stable identifier of the display (never 0)
     QPointer<QScreen> screen;
-    QRectF frame;               // the screen's geometry in points
-    QRectF cgBounds;            // same as frame: X11 has a single global coordinate system
-    double scale = 1;           // pixels per point
-    QString name;               // the platform's name of the display (Qt's screen name); grabs address it
+    QRectF frame;     // the screen's geometry in points
+    QRectF cgBounds;  // same as frame: X11 has a single global coordinate system
+    double scale = 1; // pixels per point
+    QString name;     // the platform's name of the display (Qt's screen name); grabs address it
 
     // Snaps the edges (not the size) of a rectangle in points to this display's pixel grid, so two
     // selections sharing an edge in points still share it in pixels; at least one pixel each way.

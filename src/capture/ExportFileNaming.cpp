@@ -2,8 +2,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "capture/ExportFileNaming.h"
 
-#include "core/FreeNameReservation.h"
 #include "core/CapturePreferences.h"
+#include "core/FreeNameReservation.h"
 
 #include <QLocale>
 
@@ -75,21 +75,24 @@ QString cleanApplicationName(const QString &name)
     return cleaned;
 }
 
-QString expandNamePattern(const QString &pattern, const QDateTime &date, const std::optional<QString> &appName)
+QString expandNamePattern(const QString &pattern, const QDateTime &date,
+                          const std::optional<QString> &appName)
 {
     const QLocale posix = QLocale::c();
     const QDateTime local = date.toLocalTime();
     QString text = pattern;
     text.replace(QStringLiteral("{date}"), posix.toString(local, QStringLiteral("yyyy-MM-dd")));
     text.replace(QStringLiteral("{time}"), posix.toString(local, QStringLiteral("HH.mm.ss")));
-    text.replace(QStringLiteral("{app}"), appName ? cleanApplicationName(*appName) : QStringLiteral("Screen"));
+    text.replace(QStringLiteral("{app}"),
+                 appName ? cleanApplicationName(*appName) : QStringLiteral("Screen"));
     return trimmedOfSpaces(text);
 }
 
-QString makeFileName(const NamingSettings &settings, const QDateTime &date, const std::optional<QString> &appName,
-                     bool retina, const QString &extension)
+QString makeFileName(const NamingSettings &settings, const QDateTime &date,
+                     const std::optional<QString> &appName, bool retina, const QString &extension)
 {
-    const QString pattern = settings.fileNamePattern.isEmpty() ? defaultFileNamePattern : settings.fileNamePattern;
+    const QString pattern =
+        settings.fileNamePattern.isEmpty() ? defaultFileNamePattern : settings.fileNamePattern;
     QString base = expandNamePattern(pattern, date, appName);
     base.replace(QLatin1Char('/'), QLatin1Char('-'));
     base.replace(QLatin1Char(':'), QLatin1Char('.'));
@@ -100,11 +103,11 @@ QString makeFileName(const NamingSettings &settings, const QDateTime &date, cons
     return fitted(base, tail, maxFileNameBytes - numberingRoomBytes);
 }
 
-QString makeFileName(const CapturePreferences &preferences, const QDateTime &date, const std::optional<QString> &appName,
-                     bool retina, const QString &extension)
+QString makeFileName(const CapturePreferences &preferences, const QDateTime &date,
+                     const std::optional<QString> &appName, bool retina, const QString &extension)
 {
-    return makeFileName(NamingSettings{preferences.fileNamePattern(), preferences.retinaSuffix()}, date, appName,
-                        retina, extension);
+    return makeFileName(NamingSettings{preferences.fileNamePattern(), preferences.retinaSuffix()}, date,
+                        appName, retina, extension);
 }
 
 Result<QString> uniqueFileURL(const QString &folder, const QString &fileName)

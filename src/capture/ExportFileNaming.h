@@ -15,7 +15,8 @@ namespace quillo {
 class CapturePreferences;
 
 // The two naming settings, read afresh by each caller.
-struct NamingSettings {
+struct NamingSettings
+{
     QString fileNamePattern;
     bool retinaSuffix = false;
 };
@@ -29,17 +30,18 @@ constexpr int numberingRoomBytes = 11;
 
 // "{date}" -> yyyy-MM-dd, "{time}" -> HH.mm.ss (local time), "{app}" -> the cleaned application name or
 // "Screen" when none is given; then trimmed of spaces and tabs (not line breaks).
-QString expandNamePattern(const QString &pattern, const QDateTime &date, const std::optional<QString> &appName);
+QString expandNamePattern(const QString &pattern, const QDateTime &date,
+                          const std::optional<QString> &appName);
 
 // Application names come from other programs: no "/", no control characters, not only dots, bounded length.
 QString cleanApplicationName(const QString &name);
 
 // The expanded pattern with "/" -> "-", ":" -> ".", "@2x" for Retina captures when the setting is on, and
 // "." + extension; never longer than maxFileNameBytes - numberingRoomBytes bytes.
-QString makeFileName(const NamingSettings &settings, const QDateTime &date, const std::optional<QString> &appName,
-                     bool retina, const QString &extension);
-QString makeFileName(const CapturePreferences &preferences, const QDateTime &date, const std::optional<QString> &appName,
-                     bool retina, const QString &extension);
+QString makeFileName(const NamingSettings &settings, const QDateTime &date,
+                     const std::optional<QString> &appName, bool retina, const QString &extension);
+QString makeFileName(const CapturePreferences &preferences, const QDateTime &date,
+                     const std::optional<QString> &appName, bool retina, const QString &extension);
 
 // Reserves a free name in folder (fileName, then "base 2.ext", "base 3.ext", ...) by creating it
 // exclusively, so no other writer can take it; answers the reserved path, or the Error when the folder is

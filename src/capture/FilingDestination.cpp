@@ -2,9 +2,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "capture/FilingDestination.h"
 
-#include "core/CaptureResult.h"
 #include "capture/ExportFileNaming.h"
 #include "core/CapturePreferences.h"
+#include "core/CaptureResult.h"
 
 #include <QDir>
 #include <QLocale>

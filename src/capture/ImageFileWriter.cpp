@@ -2,8 +2,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "capture/ImageFileWriter.h"
 
-#include "core/AtomicFile.h"
 #include "capture/ExportFileNaming.h"
+#include "core/AtomicFile.h"
 #include "imaging/ImageOps.h"
 
 #include <QDir>

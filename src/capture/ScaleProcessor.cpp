@@ -2,8 +2,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "capture/ScaleProcessor.h"
 
-#include "imaging/ImageOps.h"
 #include "core/CapturePreferences.h"
+#include "imaging/ImageOps.h"
 
 #include <cmath>
 

@@ -35,8 +35,8 @@ DisplayInfo describe(QScreen *screen)
 // Half-open on the far edges, so a point on the seam between two displays belongs to one of them.
 bool holds(const QRectF &frame, const QPointF &point)
 {
-    return point.x() >= frame.left() && point.x() < frame.right() && point.y() >= frame.top()
-        && point.y() < frame.bottom();
+    return point.x() >= frame.left() && point.x() < frame.right() && point.y() >= frame.top() &&
+           point.y() < frame.bottom();
 }
 
 } // namespace

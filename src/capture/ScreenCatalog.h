@@ -12,7 +12,8 @@
 namespace quillo {
 
 // The attached displays, read afresh from the platform's screen list on every call (main thread only).
-class ScreenCatalog {
+class ScreenCatalog
+{
 public:
     ScreenCatalog() = delete;
 

@@ -36,8 +36,10 @@ Error failure(const QString &fileName, int code)
 std::optional<TempFile> createTemp(int dirFd)
 {
     for (int attempt = 0; attempt < 100; ++attempt) {
-        const QByteArray name = ".quillo-" + QByteArray::number(QRandomGenerator::system()->generate64(), 16) + ".tmp";
-        UniqueFd fd(::openat(dirFd, name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
+        const QByteArray name =
+            ".quillo-" + QByteArray::number(QRandomGenerator::system()->generate64(), 16) + ".tmp";
+        UniqueFd fd(
+            ::openat(dirFd, name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
         if (fd)
             return TempFile{std::move(fd), name};
         if (errno != EEXIST)
@@ -68,7 +70,9 @@ bool writeAll(int fd, const QByteArray &bytes)
 // open() gave it (0666 minus the umask).
 std::optional<mode_t> existingMode(int dirFd, const QByteArray &name)
 {
-    struct stat st {};
+    struct stat st
+    {
+    };
     if (::fstatat(dirFd, name.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode))
         return st.st_mode & 07777;
     return std::nullopt;
@@ -77,7 +81,8 @@ std::optional<mode_t> existingMode(int dirFd, const QByteArray &name)
 // Fills, flushes and renames the temporary over the target; on failure errno says why.
 bool fillAndReplace(int dirFd, TempFile &temp, const QByteArray &name, const QByteArray &bytes)
 {
-    if (const std::optional<mode_t> mode = existingMode(dirFd, name); mode && ::fchmod(temp.fd.get(), *mode) != 0)
+    if (const std::optional<mode_t> mode = existingMode(dirFd, name);
+        mode && ::fchmod(temp.fd.get(), *mode) != 0)
         return false;
     if (!writeAll(temp.fd.get(), bytes) || ::fsync(temp.fd.get()) != 0 || temp.fd.close() != 0)
         return false;
@@ -93,7 +98,8 @@ Result<void> AtomicFile::write(const QString &path, const QByteArray &bytes)
     const auto fail = [&](int code) { return failure(fileName.isEmpty() ? path : fileName, code); };
     if (fileName.isEmpty())
         return fail(EISDIR);
-    const UniqueFd dirFd(::open(QFile::encodeName(info.absolutePath()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    const UniqueFd dirFd(
+        ::open(QFile::encodeName(info.absolutePath()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (!dirFd)
         return fail(errno);
     std::optional<TempFile> temp = createTemp(dirFd.get());

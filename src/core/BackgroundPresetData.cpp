@@ -26,14 +26,10 @@ constexpr LabelEntry<ImageKind> imageKinds[] = {
 };
 
 constexpr LabelEntry<AspectPreset> aspectPresets[] = {
-    {AspectPreset::automatic, "Auto"},
-    {AspectPreset::square, "1:1"},
-    {AspectPreset::fourThree, "4:3"},
-    {AspectPreset::sixteenNine, "16:9"},
-    {AspectPreset::threeTwo, "3:2"},
-    {AspectPreset::nineSixteen, "9:16"},
-    {AspectPreset::xPost, "X post"},
-    {AspectPreset::appStore, "Mac App Store"},
+    {AspectPreset::automatic, "Auto"}, {AspectPreset::square, "1:1"},
+    {AspectPreset::fourThree, "4:3"},  {AspectPreset::sixteenNine, "16:9"},
+    {AspectPreset::threeTwo, "3:2"},   {AspectPreset::nineSixteen, "9:16"},
+    {AspectPreset::xPost, "X post"},   {AspectPreset::appStore, "Mac App Store"},
 };
 
 // Each reader answers none when the key is missing or holds a value of the wrong type.
@@ -56,8 +52,8 @@ std::optional<double> readNumber(const QJsonObject &object, QLatin1String key)
     return value.isDouble() ? std::optional(value.toDouble()) : std::nullopt;
 }
 
-// A whole number within [min, max]; 2.5 or 1e30 are not integers, and an integer that does not fit is no value
-// rather than a silently wrapped one.
+// A whole number within [min, max]; 2.5 or 1e30 are not integers, and an integer that does not fit is no
+// value rather than a silently wrapped one.
 std::optional<qint64> readInteger(const QJsonObject &object, QLatin1String key, qint64 min, qint64 max)
 {
     const QJsonValue value = object.value(key);
@@ -74,14 +70,13 @@ std::optional<qint64> readInt(const QJsonObject &object, QLatin1String key)
     return readInteger(object, key, std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
 }
 
-template<typename Enum>
-std::optional<Enum> readRawValue(const QJsonObject &object, QLatin1String key)
+template <typename Enum> std::optional<Enum> readRawValue(const QJsonObject &object, QLatin1String key)
 {
     return enumFromJson<Enum>(object.value(key));
 }
 
 // Optional keys: a missing key or null leaves the field absent; any other value must have the right type.
-template<typename T, typename Read>
+template <typename T, typename Read>
 bool readOptional(const QJsonObject &object, QLatin1String key, Read read, std::optional<T> &field)
 {
     const QJsonValue value = object.value(key);
@@ -96,8 +91,7 @@ bool readOptional(const QJsonObject &object, QLatin1String key, Read read, std::
     return true;
 }
 
-template<typename T, typename Field>
-bool take(const std::optional<T> &value, Field &field)
+template <typename T, typename Field> bool take(const std::optional<T> &value, Field &field)
 {
     if (!value)
         return false;
@@ -113,25 +107,26 @@ std::optional<DeviceFrame> readDevice(const QJsonObject &object, QLatin1String k
 std::optional<BackgroundPresetData> decodeObject(const QJsonObject &o)
 {
     BackgroundPresetData r;
-    const bool ok = take(readString(o, QLatin1String("name")), r.name)
-        && take(readBool(o, QLatin1String("enabled")), r.enabled)
-        && take(readRawValue<Source>(o, QLatin1String("source")), r.source)
-        && take(readInt(o, QLatin1String("gradientIndex")), r.gradientIndex)
-        && take(readInteger(o, QLatin1String("colorHex"), 0, std::numeric_limits<quint32>::max()), r.colorHex)
-        && take(readRawValue<ImageKind>(o, QLatin1String("imageKind")), r.imageKind)
-        && readOptional(o, QLatin1String("customImagePath"), readString, r.customImagePath)
-        && take(readBool(o, QLatin1String("wallpaperBlur")), r.wallpaperBlur)
-        && take(readNumber(o, QLatin1String("padding")), r.padding)
-        && take(readNumber(o, QLatin1String("corners")), r.corners)
-        && take(readNumber(o, QLatin1String("shadow")), r.shadow)
-        && take(readNumber(o, QLatin1String("inset")), r.inset)
-        && take(readInt(o, QLatin1String("alignment")), r.alignment)
-        && take(readRawValue<AspectPreset>(o, QLatin1String("aspect")), r.aspect)
-        && take(readBool(o, QLatin1String("matchBackground")), r.matchBackground)
-        && take(readBool(o, QLatin1String("autoBalance")), r.autoBalance)
-        && take(readBool(o, QLatin1String("shotShadow")), r.shotShadow)
-        && take(readBool(o, QLatin1String("shotRound")), r.shotRound)
-        && readOptional(o, QLatin1String("device"), readDevice, r.device);
+    const bool ok =
+        take(readString(o, QLatin1String("name")), r.name) &&
+        take(readBool(o, QLatin1String("enabled")), r.enabled) &&
+        take(readRawValue<Source>(o, QLatin1String("source")), r.source) &&
+        take(readInt(o, QLatin1String("gradientIndex")), r.gradientIndex) &&
+        take(readInteger(o, QLatin1String("colorHex"), 0, std::numeric_limits<quint32>::max()), r.colorHex) &&
+        take(readRawValue<ImageKind>(o, QLatin1String("imageKind")), r.imageKind) &&
+        readOptional(o, QLatin1String("customImagePath"), readString, r.customImagePath) &&
+        take(readBool(o, QLatin1String("wallpaperBlur")), r.wallpaperBlur) &&
+        take(readNumber(o, QLatin1String("padding")), r.padding) &&
+        take(readNumber(o, QLatin1String("corners")), r.corners) &&
+        take(readNumber(o, QLatin1String("shadow")), r.shadow) &&
+        take(readNumber(o, QLatin1String("inset")), r.inset) &&
+        take(readInt(o, QLatin1String("alignment")), r.alignment) &&
+        take(readRawValue<AspectPreset>(o, QLatin1String("aspect")), r.aspect) &&
+        take(readBool(o, QLatin1String("matchBackground")), r.matchBackground) &&
+        take(readBool(o, QLatin1String("autoBalance")), r.autoBalance) &&
+        take(readBool(o, QLatin1String("shotShadow")), r.shotShadow) &&
+        take(readBool(o, QLatin1String("shotRound")), r.shotRound) &&
+        readOptional(o, QLatin1String("device"), readDevice, r.device);
     return ok ? std::optional(r) : std::nullopt;
 }
 

@@ -20,11 +20,13 @@ namespace quillo {
 // Canvas aspect ratio (width / height) of a background composition.
 enum class AspectPreset { automatic, square, fourThree, sixteenNine, threeTwo, nineSixteen, xPost, appStore };
 
-// The stored raw values, in declared order: "Auto", "1:1", "4:3", "16:9", "3:2", "9:16", "X post", "Mac App Store".
+// The stored raw values, in declared order: "Auto", "1:1", "4:3", "16:9", "3:2", "9:16", "X post", "Mac App
+// Store".
 std::span<const LabelEntry<AspectPreset>> labelTable(AspectPreset);
 // None for automatic (the canvas keeps the size padding gives it).
 std::optional<double> aspectRatio(AspectPreset preset);
-// Image files of these presets are rendered with a fixed canvas width in pixels (1200 and 2880); none otherwise.
+// Image files of these presets are rendered with a fixed canvas width in pixels (1200 and 2880); none
+// otherwise.
 std::optional<int> exportCanvasWidth(AspectPreset preset);
 
 size_t qHash(AspectPreset preset, size_t seed = 0) noexcept;
@@ -58,14 +60,14 @@ struct BackgroundPresetData
 
     // All 17 required keys, plus "customImagePath" and "device" only when present.
     QJsonObject toJson() const;
-    // Strict: a missing required key, a wrong type, a non-integer where an integer belongs, a colorHex outside
-    // 0..4294967295 or an unknown raw value fails the whole record. Unknown keys are ignored.
+    // Strict: a missing required key, a wrong type, a non-integer where an integer belongs, a colorHex
+    // outside 0..4294967295 or an unknown raw value fails the whole record. Unknown keys are ignored.
     static std::optional<BackgroundPresetData> fromJson(const QJsonValue &value);
 
     static QJsonArray toJsonList(const QList<BackgroundPresetData> &recipes);
-    // Decodes every record that can be decoded and skips only the others, so that one bad record does not cost
-    // the rest of the list. skipped receives how many were dropped (a value that is not an array counts as
-    // one; a missing value as none).
+    // Decodes every record that can be decoded and skips only the others, so that one bad record does not
+    // cost the rest of the list. skipped receives how many were dropped (a value that is not an array counts
+    // as one; a missing value as none).
     static QList<BackgroundPresetData> fromJsonList(const QJsonValue &value, int *skipped = nullptr);
 
     bool operator==(const BackgroundPresetData &) const = default;

@@ -10,7 +10,7 @@ namespace quillo {
 
 namespace {
 
-template<typename T>
+template <typename T>
 void assign(CaptureResult *result, T &member, const T &value, void (CaptureResult::*changed)())
 {
     if (member == value)
@@ -42,20 +42,11 @@ std::optional<CaptureResult::Kind> CaptureResult::kindFromLabel(QStringView labe
 }
 
 CaptureResult::CaptureResult(const QImage &image, double scale, Kind kind, const Fields &fields)
-    : m_id(QUuid::createUuid())
-    , m_image(image)
-    , m_scale(scale)
-    , m_kind(kind)
-    , m_createdAt(fields.createdAt.value_or(QDateTime::currentDateTime()))
-    , m_appName(fields.appName)
-    , m_screenRect(fields.screenRect)
-    , m_fileURL(fields.fileURL)
-    , m_original(fields.original)
-    , m_windowTitle(fields.windowTitle)
-    , m_historyID(fields.historyID)
-    , m_videoURL(fields.videoURL)
-    , m_duration(fields.duration)
-    , m_presented(fields.presented)
+    : m_id(QUuid::createUuid()), m_image(image), m_scale(scale), m_kind(kind),
+      m_createdAt(fields.createdAt.value_or(QDateTime::currentDateTime())), m_appName(fields.appName),
+      m_screenRect(fields.screenRect), m_fileURL(fields.fileURL), m_original(fields.original),
+      m_windowTitle(fields.windowTitle), m_historyID(fields.historyID), m_videoURL(fields.videoURL),
+      m_duration(fields.duration), m_presented(fields.presented)
 {
 }
 
@@ -117,7 +108,8 @@ void CaptureResult::release(CaptureResult *result)
         return;
     }
     // A QObject is deleted on its own thread; images and strings are freed there too.
-    QMetaObject::invokeMethod(app, [result] { delete result; }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        app, [result] { delete result; }, Qt::QueuedConnection);
 }
 
 } // namespace quillo

@@ -45,7 +45,8 @@ public:
     static std::optional<Kind> kindFromLabel(QStringView label); // exact, case-sensitive
 
     // Whatever the producer knows besides image, scale and kind.
-    struct Fields {
+    struct Fields
+    {
         std::optional<QString> appName;
         std::optional<QRectF> screenRect;
         std::optional<QString> windowTitle;
@@ -59,7 +60,8 @@ public:
     };
 
     static std::shared_ptr<CaptureResult> create(const QImage &image, double scale, Kind kind);
-    static std::shared_ptr<CaptureResult> create(const QImage &image, double scale, Kind kind, const Fields &fields);
+    static std::shared_ptr<CaptureResult> create(const QImage &image, double scale, Kind kind,
+                                                 const Fields &fields);
 
     QUuid id() const { return m_id; }
     Kind kind() const { return m_kind; }

@@ -7,12 +7,8 @@ namespace quillo {
 namespace {
 
 constexpr LabelEntry<DeviceFrame> deviceFrames[] = {
-    {DeviceFrame::none, "None"},
-    {DeviceFrame::automatic, "Auto"},
-    {DeviceFrame::macBook, "MacBook"},
-    {DeviceFrame::iPhone, "iPhone"},
-    {DeviceFrame::iPad, "iPad"},
-    {DeviceFrame::browser, "Browser"},
+    {DeviceFrame::none, "None"},     {DeviceFrame::automatic, "Auto"}, {DeviceFrame::macBook, "MacBook"},
+    {DeviceFrame::iPhone, "iPhone"}, {DeviceFrame::iPad, "iPad"},      {DeviceFrame::browser, "Browser"},
 };
 
 } // namespace

@@ -5,7 +5,6 @@
 
 #include "core/PreferenceKeys.h"
 
-
 using namespace Qt::StringLiterals;
 
 namespace quillo {

@@ -18,8 +18,8 @@ namespace {
 
 bool isSingleComponent(const QString &fileName)
 {
-    return !fileName.isEmpty() && fileName != QLatin1String(".") && fileName != QLatin1String("..")
-        && !fileName.contains(QLatin1Char('/')) && !fileName.contains(QChar(0));
+    return !fileName.isEmpty() && fileName != QLatin1String(".") && fileName != QLatin1String("..") &&
+           !fileName.contains(QLatin1Char('/')) && !fileName.contains(QChar(0));
 }
 
 constexpr const char *context = "quillo::FreeNameReservation";

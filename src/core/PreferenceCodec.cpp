@@ -70,7 +70,8 @@ QList<quint32> readColours(const DefaultsStore &store, QStringView key, const QL
 // Skipping one record instead of emptying the list keeps every other record through the next write.
 void logSkippedRecord(QStringView key, const QJsonValue &element)
 {
-    qCWarning(lcCore).noquote() << u"Quillo: skipping an unreadable entry of \"%1\": %2"_s.arg(key, compactJson(element));
+    qCWarning(lcCore).noquote() << u"Quillo: skipping an unreadable entry of \"%1\": %2"_s.arg(
+        key, compactJson(element));
 }
 
 QString compactJson(const QJsonValue &value)

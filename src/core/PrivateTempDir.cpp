@@ -26,15 +26,19 @@ constexpr const char *context = "quillo::PrivateTempDir";
 
 bool isOwnDirectory(const QString &path)
 {
-    struct stat st {};
-    return ::lstat(QFile::encodeName(path).constData(), &st) == 0 && S_ISDIR(st.st_mode)
-        && st.st_uid == ::geteuid() && ::access(QFile::encodeName(path).constData(), W_OK | X_OK) == 0;
+    struct stat st
+    {
+    };
+    return ::lstat(QFile::encodeName(path).constData(), &st) == 0 && S_ISDIR(st.st_mode) &&
+           st.st_uid == ::geteuid() && ::access(QFile::encodeName(path).constData(), W_OK | X_OK) == 0;
 }
 
 // Why an existing entry cannot be opened as a private folder.
 Error refusal(const QString &path, int openErrno)
 {
-    struct stat st {};
+    struct stat st
+    {
+    };
     if (::lstat(QFile::encodeName(path).constData(), &st) == 0) {
         if (S_ISLNK(st.st_mode))
             return Error::translated(
@@ -86,7 +90,9 @@ bool removeContents(int dirFd)
         return false;
     bool ok = true;
     for (const QByteArray &name : *names) {
-        struct stat st {};
+        struct stat st
+        {
+        };
         if (::fstatat(dirFd, name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
             ok = ok && errno == ENOENT;
             continue;
@@ -110,8 +116,8 @@ QString PrivateTempDir::defaultPath()
     const QString runtime = QFile::decodeName(qgetenv("XDG_RUNTIME_DIR"));
     if (QDir::isAbsolutePath(runtime) && isOwnDirectory(runtime))
         return QDir(runtime).filePath(QStringLiteral("quillo"));
-    return QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation)
-        + QStringLiteral("/quillo/tmp");
+    return QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) +
+           QStringLiteral("/quillo/tmp");
 }
 
 Result<QString> PrivateTempDir::prepare(const QString &path)
@@ -138,7 +144,9 @@ Result<QString> PrivateTempDir::prepare(const QString &path)
     const UniqueFd fd(::open(encoded.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
     if (!fd)
         return refusal(absolute, errno);
-    struct stat st {};
+    struct stat st
+    {
+    };
     if (::fstat(fd.get(), &st) != 0 || st.st_uid != ::geteuid())
         return Error::translated(
             Error::Kind::permissionDenied, context,

@@ -10,7 +10,8 @@
 namespace quillo {
 
 // The wallpaper settings behind window captures, as the settings store holds them; the store fills this
-// snapshot so that the recipe code does not depend on the settings object. Defaults are the settings' defaults.
+// snapshot so that the recipe code does not depend on the settings object. Defaults are the settings'
+// defaults.
 struct WindowWallpaperSettings
 {
     enum class Mode { desktop, custom, plain }; // "Desktop wallpaper", "Custom image", "Plain color"

@@ -15,16 +15,20 @@ namespace quillo {
 
 namespace {
 
-struct ContextDeleter {
+struct ContextDeleter
+{
     void operator()(heif_context *context) const { heif_context_free(context); }
 };
-struct EncoderDeleter {
+struct EncoderDeleter
+{
     void operator()(heif_encoder *encoder) const { heif_encoder_release(encoder); }
 };
-struct ImageDeleter {
+struct ImageDeleter
+{
     void operator()(heif_image *image) const { heif_image_release(image); }
 };
-struct HandleDeleter {
+struct HandleDeleter
+{
     void operator()(heif_image_handle *handle) const { heif_image_handle_release(handle); }
 };
 using Context = std::unique_ptr<heif_context, ContextDeleter>;
@@ -162,7 +166,8 @@ bool HeifCodec::recognizes(const QByteArray &head)
     if (head.size() < 12)
         return false;
     const auto *data = reinterpret_cast<const uint8_t *>(head.constData());
-    return heif_check_filetype(data, int(std::min<qsizetype>(head.size(), 64))) == heif_filetype_yes_supported;
+    return heif_check_filetype(data, int(std::min<qsizetype>(head.size(), 64))) ==
+           heif_filetype_yes_supported;
 }
 
 std::optional<QImage> HeifCodec::decode(const QByteArray &bytes, qint64 maxBytes)
@@ -183,15 +188,16 @@ std::optional<QImage> HeifCodec::decode(const QByteArray &bytes, qint64 maxBytes
         return std::nullopt;
 
     heif_image *rawImage = nullptr;
-    if (!ok(heif_decode_image(handle.get(), &rawImage, heif_colorspace_RGB, heif_chroma_interleaved_RGBA, nullptr)))
+    if (!ok(heif_decode_image(handle.get(), &rawImage, heif_colorspace_RGB, heif_chroma_interleaved_RGBA,
+                              nullptr)))
         return std::nullopt;
     Image decoded(rawImage);
     int stride = 0;
     const uint8_t *plane = heif_image_get_plane_readonly(decoded.get(), heif_channel_interleaved, &stride);
     // The rows are copied at the size the file announced: a decoded plane of any other shape (a crafted
     // file) must not be read past its end.
-    if (!plane || heif_image_get_width(decoded.get(), heif_channel_interleaved) != width
-        || heif_image_get_height(decoded.get(), heif_channel_interleaved) != height || stride < width * 4)
+    if (!plane || heif_image_get_width(decoded.get(), heif_channel_interleaved) != width ||
+        heif_image_get_height(decoded.get(), heif_channel_interleaved) != height || stride < width * 4)
         return std::nullopt;
     QImage result(width, height, QImage::Format_RGBA8888);
     if (result.isNull())

@@ -10,7 +10,8 @@
 namespace quillo {
 
 // HEIC through libheif (Qt has no HEIC plugin here).
-class HeifCodec {
+class HeifCodec
+{
 public:
     HeifCodec() = delete;
 

@@ -17,12 +17,14 @@ namespace quillo {
 
 // Small toolbox of raster operations. No operation changes its input; each answers a new image, or
 // none when the image cannot be made (null input, no memory), and callers keep what they had.
-class ImageOps {
+class ImageOps
+{
 public:
     ImageOps() = delete;
 
     // Pixels as RGBA8888, alpha premultiplied, sRGB, rows top to bottom, exactly 4 x width bytes per row.
-    struct Bitmap {
+    struct Bitmap
+    {
         int width = 0;
         int height = 0;
         QByteArray data;

@@ -50,26 +50,26 @@ bool isOpaque32(const QImage &image, int y)
     for (int x = 0; x < width; ++x)
         all &= pixels[x];
     // ARGB32 keeps alpha in the top bits of a native word; RGBA8888 in the fourth byte in memory.
-    const bool byteOrder = image.format() == QImage::Format_RGBA8888
-        || image.format() == QImage::Format_RGBA8888_Premultiplied;
+    const bool byteOrder =
+        image.format() == QImage::Format_RGBA8888 || image.format() == QImage::Format_RGBA8888_Premultiplied;
     return ((byteOrder ? qFromLittleEndian(all) : all) >> 24) == 0xff;
 }
 
 bool scansAlpha32(QImage::Format format)
 {
-    return format == QImage::Format_ARGB32 || format == QImage::Format_ARGB32_Premultiplied
-        || format == QImage::Format_RGBA8888 || format == QImage::Format_RGBA8888_Premultiplied;
+    return format == QImage::Format_ARGB32 || format == QImage::Format_ARGB32_Premultiplied ||
+           format == QImage::Format_RGBA8888 || format == QImage::Format_RGBA8888_Premultiplied;
 }
 
 // Turns source rows into straight 8-bit RGB or RGBA with Qt's own converters, a few rows at a time, so
 // the result always equals what QImage::convertToFormat gives (unpremultiplying rounds exactly as
 // everywhere else in the application) and no full-size copy is made.
-class RowConverter {
+class RowConverter
+{
 public:
     RowConverter(const QImage &image, bool alpha)
-        : m_image(image)
-        , m_target(alpha ? QImage::Format_RGBA8888 : QImage::Format_RGB888)
-        , m_colours(image.colorTable())
+        : m_image(image), m_target(alpha ? QImage::Format_RGBA8888 : QImage::Format_RGB888),
+          m_colours(image.colorTable())
     {
     }
 
@@ -91,7 +91,8 @@ public:
 private:
     static constexpr int blockRows = 16;
 
-    struct Block {
+    struct Block
+    {
         QImage rows;
         int first = -1;
     };
@@ -99,7 +100,8 @@ private:
     Block convertBlock(int y) const
     {
         const int rows = std::min(blockRows, m_image.height() - y);
-        QImage view(m_image.constScanLine(y), m_image.width(), rows, m_image.bytesPerLine(), m_image.format());
+        QImage view(m_image.constScanLine(y), m_image.width(), rows, m_image.bytesPerLine(),
+                    m_image.format());
         if (!m_colours.isEmpty())
             view.setColorTable(m_colours);
         Block block{view.convertToFormat(m_target), y};
@@ -114,13 +116,15 @@ private:
     Block m_blocks[2];
 };
 
-struct CompressorFree {
+struct CompressorFree
+{
     void operator()(libdeflate_compressor *compressor) const { libdeflate_free_compressor(compressor); }
 };
 using Compressor = std::unique_ptr<libdeflate_compressor, CompressorFree>;
 
 // A reusable work buffer that is never zero-filled: every byte handed out is written before it is read.
-class ScratchBuffer {
+class ScratchBuffer
+{
 public:
     uchar *reserve(size_t size)
     {
@@ -141,18 +145,16 @@ private:
 // Reads a raw deflate stream far enough to find its final block. libdeflate always ends its output with
 // a block marked final, so every slice but the last needs that bit cleared before the next slice may
 // follow; this walks the blocks (decoding codes without producing output) to find the bit.
-class DeflateBlockWalker {
+class DeflateBlockWalker
+{
 public:
-    struct End {
+    struct End
+    {
         quint64 finalHeaderBit = 0; // position of the BFINAL bit of the last block
         quint64 endBit = 0;         // first bit after its end-of-block code
     };
 
-    DeflateBlockWalker(const uchar *data, qsizetype size)
-        : m_data(data)
-        , m_size(size)
-    {
-    }
+    DeflateBlockWalker(const uchar *data, qsizetype size) : m_data(data), m_size(size) {}
 
     std::optional<End> walk()
     {
@@ -188,10 +190,11 @@ private:
             table[size_t(257 + i)] = bySymbol[i];
         return table;
     }();
-    static constexpr quint8 distanceExtra[30] = {0, 0, 0, 0, 1, 1, 2, 2, 3, 3, 4, 4, 5, 5, 6,
+    static constexpr quint8 distanceExtra[30] = {0, 0, 0, 0, 1, 1, 2, 2,  3,  3,  4,  4,  5,  5,  6,
                                                  6, 7, 7, 8, 8, 9, 9, 10, 10, 11, 11, 12, 12, 13, 13};
 
-    struct Huffman {
+    struct Huffman
+    {
         quint16 count[maxBits + 1] = {};
         quint16 symbol[288] = {};
         const quint8 *extra = nullptr; // extra bits per symbol, or none
@@ -287,7 +290,8 @@ private:
 
     bool dynamicBlock()
     {
-        static constexpr quint8 order[19] = {16, 17, 18, 0, 8, 7, 9, 6, 10, 5, 11, 4, 12, 3, 13, 2, 14, 1, 15};
+        static constexpr quint8 order[19] = {16, 17, 18, 0, 8,  7, 9,  6, 10, 5,
+                                             11, 4,  12, 3, 13, 2, 14, 1, 15};
         const int literals = int(bits(5)) + 257;
         const int distances = int(bits(5)) + 1;
         const int codeLengthCount = int(bits(4)) + 4;
@@ -327,8 +331,8 @@ private:
             return false;
         auto literal = std::make_unique<Huffman>();
         auto distance = std::make_unique<Huffman>();
-        if (!literal->build(lengths, literals, lengthExtra.data())
-            || !distance->build(lengths + literals, distances, distanceExtra))
+        if (!literal->build(lengths, literals, lengthExtra.data()) ||
+            !distance->build(lengths + literals, distances, distanceExtra))
             return false;
         return codes(*literal, *distance);
     }
@@ -371,9 +375,9 @@ private:
 
     const uchar *m_data;
     qsizetype m_size;
-    qsizetype m_next = 0;  // next byte to load into the bit buffer
-    quint64 m_buffer = 0;  // bits not yet consumed, the next one lowest
-    int m_count = 0;       // how many bits m_buffer holds
+    qsizetype m_next = 0; // next byte to load into the bit buffer
+    quint64 m_buffer = 0; // bits not yet consumed, the next one lowest
+    int m_count = 0;      // how many bits m_buffer holds
 };
 
 bool DeflateBlockWalker::Huffman::build(const quint8 *lengths, int n, const quint8 *extraBits)
@@ -469,13 +473,15 @@ void appendDeflated(libdeflate_compressor *compressor, bool noise, const uchar *
 
 // ---- slices and threads -----------------------------------------------------------------------------
 
-struct Slice {
+struct Slice
+{
     std::vector<uchar> chunk; // a whole IDAT chunk: length, type, deflate fragment, CRC
     quint32 adler = 1;
     quint64 rawSize = 0;
 };
 
-struct Plan {
+struct Plan
+{
     int width = 0;
     int height = 0;
     bool alpha = false;
@@ -515,12 +521,11 @@ void forEachIndex(int count, int threads, const std::function<void(int, int)> &w
         throw std::bad_alloc();
 }
 
-class SliceEncoder {
+class SliceEncoder
+{
 public:
     SliceEncoder(const QImage &image, const Plan &plan)
-        : m_plan(plan)
-        , m_rows(image, plan.alpha)
-        , m_filter(plan.bytesPerPixel, plan.rowBytes)
+        : m_plan(plan), m_rows(image, plan.alpha), m_filter(plan.bytesPerPixel, plan.rowBytes)
     {
     }
 
@@ -548,9 +553,9 @@ public:
         chunk.assign({0, 0, 0, 0, 'I', 'D', 'A', 'T'});
         if (index == 0)
             chunk.insert(chunk.end(), {0x78, 0x01}); // zlib header: deflate, 32 KiB window, fastest
-        const int level = m_plan.level >= 0 ? m_plan.level
-            : double(zeros) >= interfaceZeroShare * double(rawSize) ? interfaceLevel
-                                                                    : photoLevel;
+        const int level = m_plan.level >= 0                                       ? m_plan.level
+                          : double(zeros) >= interfaceZeroShare * double(rawSize) ? interfaceLevel
+                                                                                  : photoLevel;
         appendDeflated(compressor(level), noise, raw, rawSize, m_deflateBuffer, chunk);
         qToBigEndian(quint32(chunk.size() - 8), chunk.data());
         const quint32 crc = libdeflate_crc32(0, chunk.data() + 4, chunk.size() - 4);
@@ -633,8 +638,9 @@ void appendColourSpace(QByteArray &out, const QImage &image)
         throw std::bad_alloc();
     QByteArray packed(qsizetype(libdeflate_zlib_compress_bound(compressor.get(), size_t(profile.size()))),
                       Qt::Uninitialized);
-    packed.resize(qsizetype(libdeflate_zlib_compress(compressor.get(), profile.constData(), size_t(profile.size()),
-                                                     packed.data(), size_t(packed.size()))));
+    packed.resize(
+        qsizetype(libdeflate_zlib_compress(compressor.get(), profile.constData(), size_t(profile.size()),
+                                           packed.data(), size_t(packed.size()))));
     if (packed.isEmpty())
         throw std::bad_alloc();
     // Profile name, separator, compression method 0 (deflate).
@@ -687,7 +693,8 @@ bool hasVisibleAlpha(const QImage &image, int threads)
     return found;
 }
 
-std::optional<QByteArray> encodeChecked(const QImage &image, double dotsPerInch, const PngEncoder::Options &options)
+std::optional<QByteArray> encodeChecked(const QImage &image, double dotsPerInch,
+                                        const PngEncoder::Options &options)
 {
     const int threads = options.threads > 0 ? options.threads : std::max(1, QThread::idealThreadCount());
     Plan plan;
@@ -730,8 +737,8 @@ std::optional<QByteArray> encodeChecked(const QImage &image, double dotsPerInch,
 
 std::optional<QByteArray> PngEncoder::encode(const QImage &image, double dotsPerInch, const Options &options)
 {
-    if (image.isNull() || image.width() <= 0 || image.height() <= 0 || image.width() > maxSide
-        || image.height() > maxSide || qint64(image.width()) * image.height() > maxPixels)
+    if (image.isNull() || image.width() <= 0 || image.height() <= 0 || image.width() > maxSide ||
+        image.height() > maxSide || qint64(image.width()) * image.height() > maxPixels)
         return std::nullopt;
     try {
         return encodeChecked(image, dotsPerInch, options);

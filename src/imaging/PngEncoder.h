@@ -14,9 +14,11 @@ namespace quillo {
 // into one zlib stream, so the output is a standard single-stream PNG. Pixels are written as 8-bit
 // straight RGBA, or RGB when every pixel is opaque, exactly as QImage::convertToFormat gives them; the
 // output does not depend on the number of threads.
-class PngEncoder {
+class PngEncoder
+{
 public:
-    struct Options {
+    struct Options
+    {
         int threads = 0; // 0 = all cores
         int level = -1;  // -1 = tuned default (chosen per slice); 0 = stored; 1..12 = libdeflate level
     };
@@ -26,8 +28,8 @@ public:
     static constexpr qint64 maxPixels = qint64(1) << 28;
 
     // dotsPerInch goes into pHYs (none when it is not a positive number); the image's colour space goes into
-    // sRGB (none or sRGB) or iCCP (any other); no text chunks. None for a null, zero-size or over-limit image,
-    // or when memory runs out.
+    // sRGB (none or sRGB) or iCCP (any other); no text chunks. None for a null, zero-size or over-limit
+    // image, or when memory runs out.
     static std::optional<QByteArray> encode(const QImage &image, double dotsPerInch, const Options &options);
     // Same with the default options (GCC cannot take "= {}" for a nested struct with member initializers).
     static std::optional<QByteArray> encode(const QImage &image, double dotsPerInch);

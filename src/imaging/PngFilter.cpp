@@ -30,7 +30,7 @@ inline uchar paethPredictor(qint16 a, qint16 b, qint16 c)
 }
 
 // Filters bytes [begin, end) of a row; begin is either 0 or at least Bpp.
-template<int Bpp, Type T>
+template <int Bpp, Type T>
 void filterRange(const uchar *__restrict row, const uchar *__restrict previous, uchar *__restrict out,
                  qsizetype begin, qsizetype end)
 {
@@ -39,21 +39,37 @@ void filterRange(const uchar *__restrict row, const uchar *__restrict previous, 
         for (qsizetype i = 0; i < Bpp && i < end; ++i) {
             switch (T) {
             case Type::none:
-            case Type::sub: out[i] = row[i]; break;
+            case Type::sub:
+                out[i] = row[i];
+                break;
             case Type::up:
-            case Type::paeth: out[i] = uchar(row[i] - previous[i]); break;
-            case Type::average: out[i] = uchar(row[i] - (previous[i] >> 1)); break;
+            case Type::paeth:
+                out[i] = uchar(row[i] - previous[i]);
+                break;
+            case Type::average:
+                out[i] = uchar(row[i] - (previous[i] >> 1));
+                break;
             }
         }
         begin = Bpp;
     }
     for (qsizetype i = begin; i < end; ++i) {
         switch (T) {
-        case Type::none: out[i] = row[i]; break;
-        case Type::sub: out[i] = uchar(row[i] - row[i - Bpp]); break;
-        case Type::up: out[i] = uchar(row[i] - previous[i]); break;
-        case Type::average: out[i] = uchar(row[i] - ((unsigned(row[i - Bpp]) + previous[i]) >> 1)); break;
-        case Type::paeth: out[i] = uchar(row[i] - paethPredictor(row[i - Bpp], previous[i], previous[i - Bpp])); break;
+        case Type::none:
+            out[i] = row[i];
+            break;
+        case Type::sub:
+            out[i] = uchar(row[i] - row[i - Bpp]);
+            break;
+        case Type::up:
+            out[i] = uchar(row[i] - previous[i]);
+            break;
+        case Type::average:
+            out[i] = uchar(row[i] - ((unsigned(row[i - Bpp]) + previous[i]) >> 1));
+            break;
+        case Type::paeth:
+            out[i] = uchar(row[i] - paethPredictor(row[i - Bpp], previous[i], previous[i - Bpp]));
+            break;
         }
     }
 }
@@ -78,7 +94,7 @@ qsizetype zeros(const uchar *__restrict filtered, qsizetype n)
 }
 
 // Filters a whole row and answers its cost, or stops with a cost of at least limit once it is reached.
-template<int Bpp, Type T>
+template <int Bpp, Type T>
 quint64 filterCosted(const uchar *row, const uchar *previous, qsizetype n, uchar *out, quint64 limit)
 {
     quint64 total = 0;
@@ -92,21 +108,27 @@ quint64 filterCosted(const uchar *row, const uchar *previous, qsizetype n, uchar
     return total;
 }
 
-template<int Bpp>
-quint64 filterCosted(Type type, const uchar *row, const uchar *previous, qsizetype n, uchar *out, quint64 limit)
+template <int Bpp>
+quint64 filterCosted(Type type, const uchar *row, const uchar *previous, qsizetype n, uchar *out,
+                     quint64 limit)
 {
     switch (type) {
-    case Type::none: return filterCosted<Bpp, Type::none>(row, previous, n, out, limit);
-    case Type::sub: return filterCosted<Bpp, Type::sub>(row, previous, n, out, limit);
-    case Type::up: return filterCosted<Bpp, Type::up>(row, previous, n, out, limit);
-    case Type::average: return filterCosted<Bpp, Type::average>(row, previous, n, out, limit);
-    case Type::paeth: return filterCosted<Bpp, Type::paeth>(row, previous, n, out, limit);
+    case Type::none:
+        return filterCosted<Bpp, Type::none>(row, previous, n, out, limit);
+    case Type::sub:
+        return filterCosted<Bpp, Type::sub>(row, previous, n, out, limit);
+    case Type::up:
+        return filterCosted<Bpp, Type::up>(row, previous, n, out, limit);
+    case Type::average:
+        return filterCosted<Bpp, Type::average>(row, previous, n, out, limit);
+    case Type::paeth:
+        return filterCosted<Bpp, Type::paeth>(row, previous, n, out, limit);
     }
     return limit;
 }
 
-quint64 filterCosted(int bytesPerPixel, Type type, const uchar *row, const uchar *previous, qsizetype n, uchar *out,
-                     quint64 limit)
+quint64 filterCosted(int bytesPerPixel, Type type, const uchar *row, const uchar *previous, qsizetype n,
+                     uchar *out, quint64 limit)
 {
     return bytesPerPixel == 3 ? filterCosted<3>(type, row, previous, n, out, limit)
                               : filterCosted<4>(type, row, previous, n, out, limit);
@@ -115,15 +137,13 @@ quint64 filterCosted(int bytesPerPixel, Type type, const uchar *row, const uchar
 } // namespace
 
 PngFilter::PngFilter(int bytesPerPixel, qsizetype rowBytes)
-    : m_bytesPerPixel(bytesPerPixel)
-    , m_rowBytes(rowBytes)
-    , m_zeros(size_t(rowBytes), 0)
-    , m_candidate(size_t(rowBytes))
+    : m_bytesPerPixel(bytesPerPixel), m_rowBytes(rowBytes), m_zeros(size_t(rowBytes), 0),
+      m_candidate(size_t(rowBytes))
 {
 }
 
-void PngFilter::apply(Type type, int bytesPerPixel, const uchar *row, const uchar *previous, qsizetype rowBytes,
-                      uchar *out)
+void PngFilter::apply(Type type, int bytesPerPixel, const uchar *row, const uchar *previous,
+                      qsizetype rowBytes, uchar *out)
 {
     filterCosted(bytesPerPixel, type, row, previous, rowBytes, out, ~quint64(0));
 }
@@ -141,7 +161,8 @@ PngFilter::Choice PngFilter::filterRow(const uchar *row, const uchar *previous, 
     for (const Type type : order) {
         if (!previous && (type == Type::up || type == Type::paeth))
             continue; // without a row above they equal none and sub
-        const quint64 candidateCost = filterCosted(m_bytesPerPixel, type, row, above, m_rowBytes, candidate, bestCost);
+        const quint64 candidateCost =
+            filterCosted(m_bytesPerPixel, type, row, above, m_rowBytes, candidate, bestCost);
         if (candidateCost < bestCost) {
             std::swap(best, candidate);
             bestCost = candidateCost;

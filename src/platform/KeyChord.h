@@ -48,7 +48,8 @@ struct KeyChord
         }
     }
 
-    // The chord of a pressed key, or none for a key that cannot be bound on its own (a modifier, an unknown key).
+    // The chord of a pressed key, or none for a key that cannot be bound on its own (a modifier, an unknown
+    // key).
     static std::optional<KeyChord> fromKey(int key, Qt::KeyboardModifiers modifiers)
     {
         if (key == 0 || key == Qt::Key_unknown || isModifierKey(key))

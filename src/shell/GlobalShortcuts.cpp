@@ -164,7 +164,7 @@ void GlobalShortcuts::onGrabFinished(const QString &identifier, quint64 attempt,
     m_refused.insert(identifier);
     if (!wasRefused)
         qCWarning(lcShell).noquote() << "Quillo: another program holds" << displayText(chord) << "- shortcut"
-                             << identifier << "is inactive";
+                                     << identifier << "is inactive";
     emit grabRefused(identifier);
 }
 

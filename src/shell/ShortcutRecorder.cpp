@@ -4,11 +4,11 @@
 
 #include "shell/GlobalShortcuts.h"
 #include "shell/Hotkeys.h"
-#include "ui/IconLibrary.h"
 #include "shell/KeyCodeTable.h"
-#include "ui/Motion.h"
 #include "shell/RecordingSession.h"
 #include "shell/SystemShortcutChecker.h"
+#include "ui/IconLibrary.h"
+#include "ui/Motion.h"
 #include "ui/Theme.h"
 
 #include <QApplication>

@@ -114,7 +114,7 @@ bool SingleInstance::listen()
     m_server->setSocketOptions(QLocalServer::UserAccessOption);
     if (!m_server->listen(socketPath())) {
         qCWarning(lcShell).noquote() << QStringLiteral("Quillo: cannot listen for other instances: ") +
-                                    m_server->errorString();
+                                            m_server->errorString();
         return false;
     }
     QFile::setPermissions(socketPath(), QFile::ReadOwner | QFile::WriteOwner);

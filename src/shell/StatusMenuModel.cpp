@@ -52,15 +52,15 @@ void appendTopGroup(QList<Entry> &rows, const StatusMenuModel::State &state)
                     state.canShowSettings);
     if (!state.recording)
         return;
-    Entry stop =
-        row(QCoreApplication::translate("StatusMenu", "Stop Recording"), QStringLiteral("stop.circle.fill"), Command::stopRecording);
+    Entry stop = row(QCoreApplication::translate("StatusMenu", "Stop Recording"),
+                     QStringLiteral("stop.circle.fill"), Command::stopRecording);
     stop.danger = true;
     stop.shortcut = state.recordingGIF ? Hotkeys::recordGIF() : Hotkeys::recordScreen();
     stop.badge = state.elapsedText.value_or(QString());
-    Entry pause =
-        state.recordingPaused
-            ? row(QCoreApplication::translate("StatusMenu", "Resume Recording"), QStringLiteral("play.circle"), Command::togglePause)
-            : row(QCoreApplication::translate("StatusMenu", "Pause Recording"), QStringLiteral("pause.circle"), Command::togglePause);
+    Entry pause = state.recordingPaused ? row(QCoreApplication::translate("StatusMenu", "Resume Recording"),
+                                              QStringLiteral("play.circle"), Command::togglePause)
+                                        : row(QCoreApplication::translate("StatusMenu", "Pause Recording"),
+                                              QStringLiteral("pause.circle"), Command::togglePause);
     pause.shortcut = Hotkeys::pauseRecording();
     rows << stop << pause;
 }
@@ -69,54 +69,65 @@ void appendCaptureGroup(QList<Entry> &rows, const StatusMenuModel::State &state)
 {
     const bool can = state.canCapture;
     const bool canRecord = can && !state.recording;
-    rows << captureRow(QCoreApplication::translate("StatusMenu", "All-In-One"), QStringLiteral("rectangle.dashed"), Hotkeys::allInOne(),
+    rows << captureRow(QCoreApplication::translate("StatusMenu", "All-In-One"),
+                       QStringLiteral("rectangle.dashed"), Hotkeys::allInOne(),
                        CaptureRequest::of(Kind::allInOne), can)
-         << captureRow(QCoreApplication::translate("StatusMenu", "Capture Area"), QStringLiteral("rectangle.dashed.and.paperclip"),
-                       Hotkeys::captureArea(), CaptureRequest::of(Kind::area), can)
-         << captureRow(QCoreApplication::translate("StatusMenu", "Capture Fullscreen"), QStringLiteral("macwindow.on.rectangle"),
-                       Hotkeys::captureFullscreen(), CaptureRequest::of(Kind::fullscreen), can)
-         << captureRow(QCoreApplication::translate("StatusMenu", "Capture Window"), QStringLiteral("macwindow"),
-                       Hotkeys::captureWindow(), CaptureRequest::of(Kind::window), can)
+         << captureRow(QCoreApplication::translate("StatusMenu", "Capture Area"),
+                       QStringLiteral("rectangle.dashed.and.paperclip"), Hotkeys::captureArea(),
+                       CaptureRequest::of(Kind::area), can)
+         << captureRow(QCoreApplication::translate("StatusMenu", "Capture Fullscreen"),
+                       QStringLiteral("macwindow.on.rectangle"), Hotkeys::captureFullscreen(),
+                       CaptureRequest::of(Kind::fullscreen), can)
+         << captureRow(QCoreApplication::translate("StatusMenu", "Capture Window"),
+                       QStringLiteral("macwindow"), Hotkeys::captureWindow(),
+                       CaptureRequest::of(Kind::window), can)
          << captureRow(QCoreApplication::translate("StatusMenu", "Capture Previous Area"),
                        QStringLiteral("arrow.counterclockwise.square"), Hotkeys::capturePrevious(),
                        CaptureRequest::of(Kind::previousArea), can)
-         << captureRow(QCoreApplication::translate("StatusMenu", "Scrolling Capture"), QStringLiteral("arrow.up.and.down.square"),
-                       Hotkeys::scrollingCapture(), CaptureRequest::of(Kind::scrolling), can)
-         << captureRow(QCoreApplication::translate("StatusMenu", "Self-Timer"), QStringLiteral("timer"), Hotkeys::selfTimer(),
-                       CaptureRequest::of(Kind::timer), can)
-         << captureRow(QCoreApplication::translate("StatusMenu", "Capture Text (OCR)"), QStringLiteral("text.viewfinder"),
-                       Hotkeys::captureText(), CaptureRequest::of(Kind::ocr), can)
-         << captureRow(QCoreApplication::translate("StatusMenu", "Translate Text…"), QStringLiteral("translate"),
-                       Hotkeys::translateText(), CaptureRequest::of(Kind::translate), can)
-         << captureRow(QCoreApplication::translate("StatusMenu", "Ask Claude About Area…"), QStringLiteral("sparkles"),
-                       Hotkeys::askClaude(), CaptureRequest::of(Kind::askClaude), can)
-         << captureRow(QCoreApplication::translate("StatusMenu", "Record Screen"), QStringLiteral("record.circle"),
-                       Hotkeys::recordScreen(), CaptureRequest::record(false), canRecord)
-         << captureRow(QCoreApplication::translate("StatusMenu", "Record GIF"), QStringLiteral("photo.stack"), Hotkeys::recordGIF(),
-                       CaptureRequest::record(true), canRecord);
+         << captureRow(QCoreApplication::translate("StatusMenu", "Scrolling Capture"),
+                       QStringLiteral("arrow.up.and.down.square"), Hotkeys::scrollingCapture(),
+                       CaptureRequest::of(Kind::scrolling), can)
+         << captureRow(QCoreApplication::translate("StatusMenu", "Self-Timer"), QStringLiteral("timer"),
+                       Hotkeys::selfTimer(), CaptureRequest::of(Kind::timer), can)
+         << captureRow(QCoreApplication::translate("StatusMenu", "Capture Text (OCR)"),
+                       QStringLiteral("text.viewfinder"), Hotkeys::captureText(),
+                       CaptureRequest::of(Kind::ocr), can)
+         << captureRow(QCoreApplication::translate("StatusMenu", "Translate Text…"),
+                       QStringLiteral("translate"), Hotkeys::translateText(),
+                       CaptureRequest::of(Kind::translate), can)
+         << captureRow(QCoreApplication::translate("StatusMenu", "Ask Claude About Area…"),
+                       QStringLiteral("sparkles"), Hotkeys::askClaude(), CaptureRequest::of(Kind::askClaude),
+                       can)
+         << captureRow(QCoreApplication::translate("StatusMenu", "Record Screen"),
+                       QStringLiteral("record.circle"), Hotkeys::recordScreen(),
+                       CaptureRequest::record(false), canRecord)
+         << captureRow(QCoreApplication::translate("StatusMenu", "Record GIF"), QStringLiteral("photo.stack"),
+                       Hotkeys::recordGIF(), CaptureRequest::record(true), canRecord);
 }
 
 void appendToolGroups(QList<Entry> &rows, const StatusMenuModel::State &state)
 {
-    Entry hideIcons =
-        row(QCoreApplication::translate("StatusMenu", "Hide Desktop Icons"), QStringLiteral("eye.slash"), Command::hideDesktopIcons);
+    Entry hideIcons = row(QCoreApplication::translate("StatusMenu", "Hide Desktop Icons"),
+                          QStringLiteral("eye.slash"), Command::hideDesktopIcons);
     hideIcons.checked = state.hideDesktopIcons;
     rows << separator() << hideIcons << separator();
 
-    Entry pinLast = row(QCoreApplication::translate("StatusMenu", "Pin Last Capture"), QStringLiteral("pin"), Command::pinLastCapture,
-                        state.hasLastResult && state.canPin);
+    Entry pinLast = row(QCoreApplication::translate("StatusMenu", "Pin Last Capture"), QStringLiteral("pin"),
+                        Command::pinLastCapture, state.hasLastResult && state.canPin);
     pinLast.shortcut = Hotkeys::pinLast();
-    rows << row(QCoreApplication::translate("StatusMenu", "Open Last Capture"), QStringLiteral("photo"), Command::openLastCapture,
-                state.hasLastCaptureFile)
-         << row(QCoreApplication::translate("StatusMenu", "Restore Closed Thumbnail"), QStringLiteral("arrow.uturn.backward.square"),
-                Command::restoreClosedThumbnail, state.hasRecentlyClosed && state.canRestoreThumbnail)
+    rows << row(QCoreApplication::translate("StatusMenu", "Open Last Capture"), QStringLiteral("photo"),
+                Command::openLastCapture, state.hasLastCaptureFile)
+         << row(QCoreApplication::translate("StatusMenu", "Restore Closed Thumbnail"),
+                QStringLiteral("arrow.uturn.backward.square"), Command::restoreClosedThumbnail,
+                state.hasRecentlyClosed && state.canRestoreThumbnail)
          << pinLast
-         << row(QCoreApplication::translate("StatusMenu", "Pin to the Screen…"), QStringLiteral("pin.square"), Command::pinFromFile,
-                state.canPin)
+         << row(QCoreApplication::translate("StatusMenu", "Pin to the Screen…"), QStringLiteral("pin.square"),
+                Command::pinFromFile, state.canPin)
          << separator();
 
-    Entry history = row(QCoreApplication::translate("StatusMenu", "Capture History…"), QStringLiteral("clock.arrow.circlepath"),
-                        Command::captureHistory, state.canShowHistory);
+    Entry history =
+        row(QCoreApplication::translate("StatusMenu", "Capture History…"),
+            QStringLiteral("clock.arrow.circlepath"), Command::captureHistory, state.canShowHistory);
     history.shortcut = Hotkeys::captureHistory();
     rows << history;
     if (state.libraryIsCurrentProvider)
@@ -126,17 +137,19 @@ void appendToolGroups(QList<Entry> &rows, const StatusMenuModel::State &state)
 
 void appendApplicationGroup(QList<Entry> &rows, const StatusMenuModel::State &state)
 {
-    Entry updates = row(QCoreApplication::translate("StatusMenu", "Check for Updates…"), QString(), Command::checkForUpdates,
-                        state.canCheckForUpdates);
+    Entry updates = row(QCoreApplication::translate("StatusMenu", "Check for Updates…"), QString(),
+                        Command::checkForUpdates, state.canCheckForUpdates);
     if (state.updateAvailable)
         updates.badge = QCoreApplication::translate("StatusMenu", "NEW");
-    Entry settings = row(QCoreApplication::translate("StatusMenu", "Settings…"), QString(), Command::settings, state.canShowSettings);
+    Entry settings = row(QCoreApplication::translate("StatusMenu", "Settings…"), QString(), Command::settings,
+                         state.canShowSettings);
     settings.keyEquivalent = QKeySequence(Qt::CTRL | Qt::Key_Comma);
     Entry quit = row(QCoreApplication::translate("StatusMenu", "Quit Quillo"), QString(), Command::quit);
     quit.keyEquivalent = QKeySequence(Qt::CTRL | Qt::Key_Q);
     rows << separator()
-         << row(QCoreApplication::translate("StatusMenu", "About Quillo"), QString(), Command::about, state.canShowSettings) << updates
-         << separator() << settings << separator() << quit;
+         << row(QCoreApplication::translate("StatusMenu", "About Quillo"), QString(), Command::about,
+                state.canShowSettings)
+         << updates << separator() << settings << separator() << quit;
 }
 
 } // namespace

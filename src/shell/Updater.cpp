@@ -7,8 +7,8 @@
 
 namespace quillo {
 
-Updater::Updater(UpdateChecker *layer, GeneralPreferences &prefs, Scheduler &scheduler, std::function<bool()> isIdle,
-                 QObject *parent)
+Updater::Updater(UpdateChecker *layer, GeneralPreferences &prefs, Scheduler &scheduler,
+                 std::function<bool()> isIdle, QObject *parent)
     : QObject(parent), m_layer(layer), m_prefs(prefs), m_scheduler(scheduler), m_isIdle(std::move(isIdle))
 {
 }

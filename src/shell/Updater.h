@@ -26,8 +26,8 @@ public:
 
     // layer may be null (no release feed in this build): then the updater never starts anything and offers no
     // check. isIdle is the application's idle test.
-    Updater(UpdateChecker *layer, GeneralPreferences &prefs, Scheduler &scheduler, std::function<bool()> isIdle,
-            QObject *parent = nullptr);
+    Updater(UpdateChecker *layer, GeneralPreferences &prefs, Scheduler &scheduler,
+            std::function<bool()> isIdle, QObject *parent = nullptr);
 
     bool updateAvailable() const { return m_updateAvailable; }
     // The started layer, null before start() or without a layer.

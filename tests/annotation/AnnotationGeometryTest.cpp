@@ -366,7 +366,8 @@ using Handle = AnnotationGeometry::Handle;
 namespace quillo {
 void PrintTo(const AnnotationGeometry::Handle &h, std::ostream *os)
 {
-    *os << "{kind " << int(h.kind) << ", index " << h.index << ", at " << h.point.x() << ", " << h.point.y() << "}";
+    *os << "{kind " << int(h.kind) << ", index " << h.index << ", at " << h.point.x() << ", " << h.point.y()
+        << "}";
 }
 } // namespace quillo
 
@@ -484,24 +485,30 @@ TEST(AnnotationHandles, handlesByTool)
         {"sticker: corners only",
          make(Tool::sticker, {50, 40}, {10, 20}),
          {eight[0], eight[2], eight[4], eight[6]}},
-        {"image: corners only", make(Tool::image, {50, 40}, {10, 20}), {eight[0], eight[2], eight[4], eight[6]}},
+        {"image: corners only",
+         make(Tool::image, {50, 40}, {10, 20}),
+         {eight[0], eight[2], eight[4], eight[6]}},
         {"line: start, then end",
          make(Tool::line, {50, 40}, {10, 20}),
          {{Kind::endpoint, 0, {50, 40}}, {Kind::endpoint, 1, {10, 20}}}},
         {"measure: start, then end",
          make(Tool::measure, {5, 6}, {7, 8}),
          {{Kind::endpoint, 0, {5, 6}}, {Kind::endpoint, 1, {7, 8}}}},
-        {"straight arrow: its ends only", straight,
+        {"straight arrow: its ends only",
+         straight,
          {{Kind::endpoint, 0, {0, 0}}, {Kind::endpoint, 1, {100, 0}}}},
-        {"curved arrow: the bend first, halfway along the curve", curved,
+        {"curved arrow: the bend first, halfway along the curve",
+         curved,
          {{Kind::bend, 0, {50, 12.5}}, {Kind::endpoint, 0, {0, 0}}, {Kind::endpoint, 1, {100, 0}}}},
-        {"bent arrow: the bend follows its handle", bent,
+        {"bent arrow: the bend follows its handle",
+         bent,
          {{Kind::bend, 0, {45, 30}}, {Kind::endpoint, 0, {0, 0}}, {Kind::endpoint, 1, {100, 0}}}},
         {"text is only moved", make(Tool::text, {10, 20}, {10, 20}), {}},
         {"counter is only moved", make(Tool::counter, {10, 20}, {10, 20}), {}},
         {"pencil is only moved", pencil, {}},
     };
-    for (Tool tool : {Tool::rect, Tool::filledRect, Tool::ellipse, Tool::pixelate, Tool::blur, Tool::spotlight})
+    for (Tool tool :
+         {Tool::rect, Tool::filledRect, Tool::ellipse, Tool::pixelate, Tool::blur, Tool::spotlight})
         cases.append({"box tool: eight around its box", make(tool, {50, 40}, {10, 20}), eight});
     for (const Case &c : cases) {
         SCOPED_TRACE(std::string(c.name) + " (" + enumLabel(c.annotation.tool).toStdString() + ")");

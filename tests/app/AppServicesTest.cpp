@@ -2,7 +2,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/AppServices.h"
 #include "core/DefaultsStore.h"
-#include "support/FakeDesktopSettings.h"
 #include "core/PreferenceKeys.h"
 #include "core/Preferences.h"
 #include "shell/FirstWindow.h"
@@ -12,6 +11,7 @@
 #include "shell/StatusItemController.h"
 #include "shell/Updater.h"
 #include "shell/WindowRegistry.h"
+#include "support/FakeDesktopSettings.h"
 #include "support/FakeShortcutBackend.h"
 #include "support/ManualScheduler.h"
 #include "support/ShellDoubles.h"

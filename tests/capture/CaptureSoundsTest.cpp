@@ -1,8 +1,8 @@
 // SPDX-FileCopyrightText: Quillo contributors
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "capture/CaptureSounds.h"
-#include "core/DefaultsStore.h"
 #include "core/CapturePreferences.h"
+#include "core/DefaultsStore.h"
 
 #include <QDir>
 #include <QFile>

@@ -3,8 +3,8 @@
 #include "capture/Capturer.h"
 #include "capture/CombinedScreensCapture.h"
 #include "capture/ScreenCatalog.h"
-#include "support/TestWindows.h"
 #include "platform/x11/X11Platform.h"
+#include "support/TestWindows.h"
 
 #include <gtest/gtest.h>
 

@@ -2,8 +2,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "capture/Capturer.h"
 #include "capture/ScreenCatalog.h"
-#include "support/TestWindows.h"
 #include "platform/x11/X11Platform.h"
+#include "support/TestWindows.h"
 
 #include <gtest/gtest.h>
 

@@ -11,7 +11,8 @@ using namespace quillo;
 
 TEST(DisplayInfoPixelAligned, SnapsEdgesToThePixelGrid)
 {
-    struct Case {
+    struct Case
+    {
         const char *name;
         QRectF rect;
         double scale;

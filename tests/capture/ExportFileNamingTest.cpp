@@ -1,8 +1,8 @@
 // SPDX-FileCopyrightText: Quillo contributors
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "core/DefaultsStore.h"
 #include "capture/ExportFileNaming.h"
 #include "core/CapturePreferences.h"
+#include "core/DefaultsStore.h"
 
 #include <QDir>
 #include <QFile>
@@ -27,7 +27,8 @@ bool touch(const QString &path)
 
 TEST(ExportFileNaming, PatternsAndTokens)
 {
-    struct Case {
+    struct Case
+    {
         const char *name;
         QString pattern;
         std::optional<QString> app;
@@ -64,7 +65,8 @@ TEST(ExportFileNaming, PatternsAndTokens)
 
 TEST(ExportFileNaming, HostileApplicationNamesStayInsideTheFolder)
 {
-    struct Case {
+    struct Case
+    {
         const char *name;
         QString app;
         QString expected;
@@ -73,12 +75,16 @@ TEST(ExportFileNaming, HostileApplicationNamesStayInsideTheFolder)
         {"slash", "a/b", "a-b 2025-01-31.png"},
         {"dot dot", "..", "Screen 2025-01-31.png"},
         {"single dot", ".", "Screen 2025-01-31.png"},
-        {"control characters", QString("a\nb\x01" "c\x7f"), "abc 2025-01-31.png"},
+        {"control characters",
+         QString("a\nb\x01"
+                 "c\x7f"),
+         "abc 2025-01-31.png"},
         {"nul character", QString("a") + QChar(0) + "b", "ab 2025-01-31.png"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(makeFileName(NamingSettings{"{app} {date}", false}, shotTime, c.app, false, "png"), c.expected);
+        EXPECT_EQ(makeFileName(NamingSettings{"{app} {date}", false}, shotTime, c.app, false, "png"),
+                  c.expected);
     }
 }
 
@@ -86,10 +92,11 @@ TEST(ExportFileNaming, LongNamesFitTheFileSystemWithRoomForNumbering)
 {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    for (const QString &app : {QString(1000, QChar('a')), QString(1000, QChar(0x00e9)), QString(600, QChar(0x4e2d))}) {
+    for (const QString &app :
+         {QString(1000, QChar('a')), QString(1000, QChar(0x00e9)), QString(600, QChar(0x4e2d))}) {
         SCOPED_TRACE(app.left(1).toStdString());
-        const QString name = makeFileName(NamingSettings{QString(300, QChar('p')) + "{app}", true}, shotTime, app,
-                                          true, QStringLiteral("png"));
+        const QString name = makeFileName(NamingSettings{QString(300, QChar('p')) + "{app}", true}, shotTime,
+                                          app, true, QStringLiteral("png"));
         EXPECT_LE(name.toUtf8().size(), maxFileNameBytes - numberingRoomBytes);
         EXPECT_TRUE(name.endsWith("@2x.png"));
         EXPECT_EQ(QString::fromUtf8(name.toUtf8()), name) << "no character was cut in half";
@@ -128,7 +135,8 @@ TEST(ExportFileNaming, UniqueFileRefusesMissingFoldersAndPathNames)
 {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    struct Case {
+    struct Case
+    {
         const char *name;
         QString folder;
         QString fileName;

@@ -2,12 +2,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "core/CaptureResult.h"
-#include "core/DefaultsStore.h"
 #include "capture/NamePrompt.h"
 #include "capture/Pipeline.h"
 #include "capture/PipelineServices.h"
 #include "core/CapturePreferences.h"
+#include "core/CaptureResult.h"
+#include "core/DefaultsStore.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -172,10 +172,10 @@ protected:
     PipelineFixture() : m_store(m_dir.filePath(QStringLiteral("settings.json"))), m_preferences(m_store)
     {
         m_preferences.setExportLocation(exportFolder());
-        for (auto setter :
-             {&CapturePreferences::setAfterSave, &CapturePreferences::setAfterCopy, &CapturePreferences::setAfterUpload,
-              &CapturePreferences::setAfterShowQuickAccess, &CapturePreferences::setAfterAnnotate,
-              &CapturePreferences::setAfterPin, &CapturePreferences::setAskForName})
+        for (auto setter : {&CapturePreferences::setAfterSave, &CapturePreferences::setAfterCopy,
+                            &CapturePreferences::setAfterUpload, &CapturePreferences::setAfterShowQuickAccess,
+                            &CapturePreferences::setAfterAnnotate, &CapturePreferences::setAfterPin,
+                            &CapturePreferences::setAskForName})
             (m_preferences.*setter)(false);
         QGuiApplication::clipboard()->setText(QStringLiteral("before"));
     }

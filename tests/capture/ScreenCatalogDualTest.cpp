@@ -49,7 +49,8 @@ TEST(ScreenCatalogDual, DisplayUnderTheMouse)
     const QList<DisplayInfo> displays = ScreenCatalog::displays();
     ASSERT_EQ(displays.size(), 2);
     const double s = scaleOfL();
-    struct Case {
+    struct Case
+    {
         const char *name;
         QPoint pointer;
         int expected;

@@ -126,7 +126,8 @@ TEST(BackgroundPresetDataTest, DecodesAcceptedValues)
     const Case cases[] = {
         {"optional keys missing", defaultObject(),
          [](const auto &r) { return !r.device && !r.customImagePath; }},
-        {"optional keys null", [] {
+        {"optional keys null",
+         [] {
              QJsonObject o = withValue(QStringLiteral("device"), QJsonValue::Null);
              o.insert(QStringLiteral("customImagePath"), QJsonValue::Null);
              return o;
@@ -222,7 +223,8 @@ TEST(BackgroundPresetDataTest, OutOfRangeIntegersFromTextFail)
     QByteArray text(defaultJson);
     EXPECT_FALSE(decodeText(QByteArray(text).replace("\"colorHex\":9133302", "\"colorHex\":4294967296")));
     EXPECT_FALSE(decodeText(QByteArray(text).replace("\"colorHex\":9133302", "\"colorHex\":-1")));
-    EXPECT_FALSE(decodeText(QByteArray(text).replace("\"alignment\":4", "\"alignment\":9223372036854775807")));
+    EXPECT_FALSE(
+        decodeText(QByteArray(text).replace("\"alignment\":4", "\"alignment\":9223372036854775807")));
     const std::optional<BackgroundPresetData> white =
         decodeText(QByteArray(text).replace("\"colorHex\":9133302", "\"colorHex\":16777215"));
     ASSERT_TRUE(white);
@@ -272,17 +274,48 @@ TEST(BackgroundPresetDataTest, WindowWallpaperFollowsSettings)
     };
     const QString sea = QStringLiteral("/home/ana/sea.png");
     const Case cases[] = {
-        {"desktop", {Mode::desktop, 0x112233, sea, 1, true}, Source::image, ImageKind::wallpaper, {}, 0x8B5CF6, 64},
-        {"custom with picture", {Mode::custom, 0x112233, sea, 0, true}, Source::image, ImageKind::custom, sea,
-         0x8B5CF6, 40},
-        {"custom without picture", {Mode::custom, 0x112233, {}, 2, true}, Source::image, ImageKind::custom, {},
-         0x8B5CF6, 120},
-        {"plain colour", {Mode::plain, 0x112233, sea, 1, true}, Source::color, ImageKind::wallpaper, {}, 0x112233,
+        {"desktop",
+         {Mode::desktop, 0x112233, sea, 1, true},
+         Source::image,
+         ImageKind::wallpaper,
+         {},
+         0x8B5CF6,
          64},
-        {"padding step above range", {Mode::desktop, 0, {}, 7, true}, Source::image, ImageKind::wallpaper, {},
-         0x8B5CF6, 120},
-        {"padding step below range", {Mode::desktop, 0, {}, -1, true}, Source::image, ImageKind::wallpaper, {},
-         0x8B5CF6, 40},
+        {"custom with picture",
+         {Mode::custom, 0x112233, sea, 0, true},
+         Source::image,
+         ImageKind::custom,
+         sea,
+         0x8B5CF6,
+         40},
+        {"custom without picture",
+         {Mode::custom, 0x112233, {}, 2, true},
+         Source::image,
+         ImageKind::custom,
+         {},
+         0x8B5CF6,
+         120},
+        {"plain colour",
+         {Mode::plain, 0x112233, sea, 1, true},
+         Source::color,
+         ImageKind::wallpaper,
+         {},
+         0x112233,
+         64},
+        {"padding step above range",
+         {Mode::desktop, 0, {}, 7, true},
+         Source::image,
+         ImageKind::wallpaper,
+         {},
+         0x8B5CF6,
+         120},
+        {"padding step below range",
+         {Mode::desktop, 0, {}, -1, true},
+         Source::image,
+         ImageKind::wallpaper,
+         {},
+         0x8B5CF6,
+         40},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -315,7 +348,8 @@ TEST(BackgroundPresetDataTest, ListDecodingSkipsOnlyBadRecords)
 {
     const QList<BackgroundPresetData> recipes = {BackgroundPresetData(), unusualRecipe()};
     int skipped = -1;
-    EXPECT_EQ(BackgroundPresetData::fromJsonList(BackgroundPresetData::toJsonList(recipes), &skipped), recipes);
+    EXPECT_EQ(BackgroundPresetData::fromJsonList(BackgroundPresetData::toJsonList(recipes), &skipped),
+              recipes);
     EXPECT_EQ(skipped, 0);
 
     QJsonArray mixed = BackgroundPresetData::toJsonList(recipes);

@@ -17,7 +17,8 @@ using namespace quillo;
 
 namespace {
 
-struct FreedOn {
+struct FreedOn
+{
     std::atomic<QThread *> thread{nullptr};
 };
 
@@ -25,8 +26,9 @@ struct FreedOn {
 QImage trackedImage(FreedOn &freed)
 {
     static uchar pixels[4 * 4 * 4];
-    return QImage(pixels, 4, 4, QImage::Format_ARGB32,
-                  [](void *info) { static_cast<FreedOn *>(info)->thread = QThread::currentThread(); }, &freed);
+    return QImage(
+        pixels, 4, 4, QImage::Format_ARGB32,
+        [](void *info) { static_cast<FreedOn *>(info)->thread = QThread::currentThread(); }, &freed);
 }
 
 QImage filled(QColor colour)
@@ -41,8 +43,7 @@ class FileView : public QObject
 {
 public:
     explicit FileView(std::shared_ptr<CaptureResult> result)
-        : m_result(std::move(result))
-        , m_shown(m_result->fileURL())
+        : m_result(std::move(result)), m_shown(m_result->fileURL())
     {
         connect(m_result.get(), &CaptureResult::fileURLChanged, this, [this] {
             m_shown = m_result->fileURL();
@@ -83,8 +84,8 @@ TEST(CaptureResult, StartsWithDefaultsAndANewIdentity)
     EXPECT_LE(a->createdAt(), QDateTime::currentDateTime());
     EXPECT_EQ(a->scale(), 2);
     EXPECT_EQ(a->kind(), CaptureResult::Kind::window);
-    EXPECT_FALSE(a->appName() || a->screenRect() || a->fileURL() || a->background() || a->original()
-                 || a->windowTitle() || a->historyID() || a->videoURL() || a->duration());
+    EXPECT_FALSE(a->appName() || a->screenRect() || a->fileURL() || a->background() || a->original() ||
+                 a->windowTitle() || a->historyID() || a->videoURL() || a->duration());
     EXPECT_FALSE(a->savedToExportLocation());
     EXPECT_FALSE(a->presented());
     EXPECT_FALSE(a->isRecording());
@@ -99,7 +100,8 @@ TEST(CaptureResult, KeepsWhatTheProducerKnows)
     fields.duration = 4.5;
     fields.presented = true;
     fields.createdAt = QDateTime(QDate(2024, 5, 6), QTime(7, 8, 9));
-    const auto result = CaptureResult::create(QImage(2, 2, QImage::Format_RGB32), 1, CaptureResult::Kind::area, fields);
+    const auto result =
+        CaptureResult::create(QImage(2, 2, QImage::Format_RGB32), 1, CaptureResult::Kind::area, fields);
     EXPECT_EQ(result->appName(), QStringLiteral("Files"));
     EXPECT_EQ(result->createdAt(), *fields.createdAt);
     EXPECT_TRUE(result->isRecording());

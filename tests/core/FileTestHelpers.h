@@ -32,7 +32,9 @@ inline bool putFile(const QString &path, const QByteArray &bytes)
 
 inline mode_t permissionBits(const QString &path)
 {
-    struct stat st {};
+    struct stat st
+    {
+    };
     return ::lstat(QFile::encodeName(path).constData(), &st) == 0 ? (st.st_mode & 07777) : mode_t(-1);
 }
 

@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: Quillo contributors
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "FileTestHelpers.h"
 #include "core/FreeNameReservation.h"
+#include "FileTestHelpers.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -49,21 +49,59 @@ TEST_F(FreeNameReservationTest, TakesFirstFreeNumberedName)
     };
     const Case cases[] = {
         {"free name", QStringLiteral("Shot.png"), {}, {}, {}, QStringLiteral("Shot.png")},
-        {"file taken", QStringLiteral("Shot.png"), {QStringLiteral("Shot.png")}, {}, {}, QStringLiteral("Shot 2.png")},
-        {"two taken", QStringLiteral("Shot.png"), {QStringLiteral("Shot.png"), QStringLiteral("Shot 2.png")}, {}, {},
+        {"file taken",
+         QStringLiteral("Shot.png"),
+         {QStringLiteral("Shot.png")},
+         {},
+         {},
+         QStringLiteral("Shot 2.png")},
+        {"two taken",
+         QStringLiteral("Shot.png"),
+         {QStringLiteral("Shot.png"), QStringLiteral("Shot 2.png")},
+         {},
+         {},
          QStringLiteral("Shot 3.png")},
-        {"first free number, below a taken one", QStringLiteral("Shot.png"),
-         {QStringLiteral("Shot.png"), QStringLiteral("Shot 3.png")}, {}, {}, QStringLiteral("Shot 2.png")},
-        {"folder of that name", QStringLiteral("Shot.png"), {}, {QStringLiteral("Shot.png")}, {},
+        {"first free number, below a taken one",
+         QStringLiteral("Shot.png"),
+         {QStringLiteral("Shot.png"), QStringLiteral("Shot 3.png")},
+         {},
+         {},
          QStringLiteral("Shot 2.png")},
-        {"dangling link of that name", QStringLiteral("Shot.png"), {}, {}, {QStringLiteral("Shot.png")},
+        {"folder of that name",
+         QStringLiteral("Shot.png"),
+         {},
+         {QStringLiteral("Shot.png")},
+         {},
          QStringLiteral("Shot 2.png")},
-        {"no extension", QStringLiteral("README"), {QStringLiteral("README")}, {}, {}, QStringLiteral("README 2")},
-        {"only the last extension", QStringLiteral("clip.tar.gz"), {QStringLiteral("clip.tar.gz")}, {}, {},
+        {"dangling link of that name",
+         QStringLiteral("Shot.png"),
+         {},
+         {},
+         {QStringLiteral("Shot.png")},
+         QStringLiteral("Shot 2.png")},
+        {"no extension",
+         QStringLiteral("README"),
+         {QStringLiteral("README")},
+         {},
+         {},
+         QStringLiteral("README 2")},
+        {"only the last extension",
+         QStringLiteral("clip.tar.gz"),
+         {QStringLiteral("clip.tar.gz")},
+         {},
+         {},
          QStringLiteral("clip.tar 2.gz")},
-        {"name that is only an extension", QStringLiteral(".png"), {QStringLiteral(".png")}, {}, {},
+        {"name that is only an extension",
+         QStringLiteral(".png"),
+         {QStringLiteral(".png")},
+         {},
+         {},
          QStringLiteral(" 2.png")},
-        {"other extension is another name", QStringLiteral("Shot.png"), {QStringLiteral("Shot.jpg")}, {}, {},
+        {"other extension is another name",
+         QStringLiteral("Shot.png"),
+         {QStringLiteral("Shot.jpg")},
+         {},
+         {},
          QStringLiteral("Shot.png")},
     };
     for (const Case &c : cases) {
@@ -159,7 +197,8 @@ TEST(FreeNameReservationRaceChild, ReserveWhenStarted)
     const QString base = qEnvironmentVariable(raceFolderVariable);
     if (base.isEmpty())
         GTEST_SKIP() << "only runs as the child of RacingProcessesGetDistinctNames";
-    ASSERT_TRUE(putFile(base + QStringLiteral("/ready-") + QString::number(QCoreApplication::applicationPid()), ""));
+    ASSERT_TRUE(
+        putFile(base + QStringLiteral("/ready-") + QString::number(QCoreApplication::applicationPid()), ""));
     while (!QFileInfo::exists(base + QStringLiteral("/go")))
         QThread::usleep(500);
     QTextStream out(stdout);
@@ -186,8 +225,8 @@ TEST_F(FreeNameReservationTest, RacingProcessesGetDistinctNames)
     // Everyone starts reserving at the same moment, so the processes really overlap.
     QElapsedTimer waited;
     waited.start();
-    while (QDir(m_dir.path()).entryList({QStringLiteral("ready-*")}, QDir::Files).size() < childProcesses
-           && waited.elapsed() < 30000)
+    while (QDir(m_dir.path()).entryList({QStringLiteral("ready-*")}, QDir::Files).size() < childProcesses &&
+           waited.elapsed() < 30000)
         QThread::msleep(5);
     ASSERT_TRUE(putFile(path(QStringLiteral("go")), ""));
 
@@ -195,7 +234,8 @@ TEST_F(FreeNameReservationTest, RacingProcessesGetDistinctNames)
     for (const auto &child : children) {
         ASSERT_TRUE(child->waitForFinished(60000));
         EXPECT_EQ(child->exitCode(), 0);
-        const QStringList lines = QString::fromLocal8Bit(child->readAllStandardOutput()).split(QLatin1Char('\n'));
+        const QStringList lines =
+            QString::fromLocal8Bit(child->readAllStandardOutput()).split(QLatin1Char('\n'));
         for (const QString &line : lines) {
             if (line.startsWith(QLatin1String("RESERVED:")))
                 reserved.append(line.mid(9));

@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: Quillo contributors
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "FileTestHelpers.h"
 #include "core/PrivateTempDir.h"
+#include "FileTestHelpers.h"
 
 #include <QTemporaryDir>
 
@@ -113,7 +113,8 @@ TEST_F(PrivateTempDirTest, CleanEmptiesFolderWithoutFollowingLinksOut)
     ASSERT_TRUE(putFile(folder + QStringLiteral("/.hidden"), "h"));
     ASSERT_TRUE(putFile(folder + QStringLiteral("/nested/deeper/movie.mp4"), "mp4"));
     ASSERT_TRUE(QFile::link(outside, folder + QStringLiteral("/dirLink")));
-    ASSERT_TRUE(QFile::link(outside + QStringLiteral("/keep.txt"), folder + QStringLiteral("/nested/fileLink")));
+    ASSERT_TRUE(
+        QFile::link(outside + QStringLiteral("/keep.txt"), folder + QStringLiteral("/nested/fileLink")));
     ASSERT_TRUE(QFile::link(path(QStringLiteral("nowhere")), folder + QStringLiteral("/dangling")));
 
     EXPECT_TRUE(PrivateTempDir::clean(folder));

@@ -66,10 +66,12 @@ double exifDotsPerInch(const QByteArray &tiff)
 {
     const bool little = tiff.startsWith("II");
     auto u16 = [&](qsizetype at) {
-        return little ? qFromLittleEndian<quint16>(tiff.constData() + at) : qFromBigEndian<quint16>(tiff.constData() + at);
+        return little ? qFromLittleEndian<quint16>(tiff.constData() + at)
+                      : qFromBigEndian<quint16>(tiff.constData() + at);
     };
     auto u32 = [&](qsizetype at) {
-        return little ? qFromLittleEndian<quint32>(tiff.constData() + at) : qFromBigEndian<quint32>(tiff.constData() + at);
+        return little ? qFromLittleEndian<quint32>(tiff.constData() + at)
+                      : qFromBigEndian<quint32>(tiff.constData() + at);
     };
     if (tiff.size() < 8)
         return 0;
@@ -93,9 +95,9 @@ double heicDotsPerInch(const QByteArray &heic)
     heif_context *context = heif_context_alloc();
     double dpi = 0;
     heif_image_handle *handle = nullptr;
-    if (heif_context_read_from_memory_without_copy(context, heic.constData(), size_t(heic.size()), nullptr).code
-            == heif_error_Ok
-        && heif_context_get_primary_image_handle(context, &handle).code == heif_error_Ok) {
+    if (heif_context_read_from_memory_without_copy(context, heic.constData(), size_t(heic.size()), nullptr)
+                .code == heif_error_Ok &&
+        heif_context_get_primary_image_handle(context, &handle).code == heif_error_Ok) {
         heif_item_id id = 0;
         if (heif_image_handle_get_list_of_metadata_block_IDs(handle, "Exif", &id, 1) == 1) {
             QByteArray exif(qsizetype(heif_image_handle_get_metadata_size(handle, id)), '\0');
@@ -119,7 +121,8 @@ bool hevcEncoderAvailable()
 
 TEST(ImageOpsEncode, EveryFormatCarriesSeventyTwoDotsPerInchTimesScale)
 {
-    struct Reader {
+    struct Reader
+    {
         FileFormat format;
         const char *name;
         double (*dotsPerInch)(const QByteArray &);

@@ -66,8 +66,8 @@ QRgb at(const QImage &image, int x, int y)
 
 bool sameColour(QRgb a, QRgb b, int tolerance = 0)
 {
-    return std::abs(qRed(a) - qRed(b)) <= tolerance && std::abs(qGreen(a) - qGreen(b)) <= tolerance
-        && std::abs(qBlue(a) - qBlue(b)) <= tolerance && std::abs(qAlpha(a) - qAlpha(b)) <= tolerance;
+    return std::abs(qRed(a) - qRed(b)) <= tolerance && std::abs(qGreen(a) - qGreen(b)) <= tolerance &&
+           std::abs(qBlue(a) - qBlue(b)) <= tolerance && std::abs(qAlpha(a) - qAlpha(b)) <= tolerance;
 }
 
 bool samePixels(const QImage &a, const QImage &b)
@@ -85,7 +85,8 @@ bool samePixels(const QImage &a, const QImage &b)
 
 TEST(ImageOpsBitmap, SizeNeverGrowsAndKeepsAtLeastOnePixel)
 {
-    struct Case {
+    struct Case
+    {
         const char *name;
         QSize source;
         std::optional<int> longest;
@@ -116,7 +117,10 @@ TEST(ImageOpsBitmap, BytesAreRgbaPremultipliedTopRowFirst)
     image.setPixel(1, 1, qRgba(0, 255, 0, 0));
     const auto bitmap = ImageOps::bitmap(image);
     ASSERT_TRUE(bitmap);
-    const QByteArray expected = QByteArray::fromHex("ff0000ff" "80808080" "0000ffff" "00000000");
+    const QByteArray expected = QByteArray::fromHex("ff0000ff"
+                                                    "80808080"
+                                                    "0000ffff"
+                                                    "00000000");
     EXPECT_EQ(bitmap->data.toHex(), expected.toHex());
     EXPECT_EQ(bitmap->pixel(0, 0), 0xff0000ffu);
     EXPECT_EQ(bitmap->pixel(0, 1), 0xffff0000u);
@@ -137,7 +141,8 @@ TEST(ImageOpsColor, EdgesAndPremultipliedReading)
 {
     QImage image = filled(4, 3, Qt::red);
     image.setPixel(3, 2, qRgba(0, 0, 255, 128));
-    struct Case {
+    struct Case
+    {
         const char *name;
         int x, y;
         std::optional<QColor> expected;
@@ -187,10 +192,11 @@ TEST(ImageOpsHairline, DarkensOnlyTheOuterRing)
         ASSERT_EQ(framed->size(), QSize(6, 5));
         // black at 18 % over the background
         const QRgb ring = background.alpha() == 255 ? qRgb(209, 209, 209) : qRgba(0, 0, 0, 46);
-        for (const QPoint p : {QPoint(0, 0), QPoint(5, 0), QPoint(0, 4), QPoint(5, 4), QPoint(3, 0), QPoint(0, 2),
-                               QPoint(5, 2), QPoint(2, 4)}) {
+        for (const QPoint p : {QPoint(0, 0), QPoint(5, 0), QPoint(0, 4), QPoint(5, 4), QPoint(3, 0),
+                               QPoint(0, 2), QPoint(5, 2), QPoint(2, 4)}) {
             SCOPED_TRACE(QStringLiteral("ring %1,%2").arg(p.x()).arg(p.y()).toStdString());
-            EXPECT_TRUE(sameColour(at(*framed, p.x(), p.y()), ring, 2)) << std::hex << at(*framed, p.x(), p.y());
+            EXPECT_TRUE(sameColour(at(*framed, p.x(), p.y()), ring, 2))
+                << std::hex << at(*framed, p.x(), p.y());
         }
         for (const QPoint p : {QPoint(1, 1), QPoint(4, 3), QPoint(2, 2)})
             EXPECT_EQ(at(*framed, p.x(), p.y()), background.rgba());
@@ -206,7 +212,8 @@ TEST(ImageOpsTrim, SmallestRectangleOfVisiblePixels)
         for (int x = 3; x <= 15; ++x)
             block.setPixel(x, y, qRgb(0, 0, 255));
 
-    struct Case {
+    struct Case
+    {
         const char *name;
         QImage image;
         std::optional<QSize> expected;
@@ -233,17 +240,29 @@ TEST(ImageOpsTransform, QuarterTurnsAndMirrorsMoveEveryPixel)
 {
     const QImage source = fixture3x2();
     const int w = source.width(), h = source.height();
-    struct Case {
+    struct Case
+    {
         const char *name;
         std::optional<QImage> result;
         QSize size;
         std::function<QPoint(int, int)> sourceOf; // result pixel -> source pixel
     } cases[] = {
-        {"clockwise", ImageOps::rotate(source, true), {h, w}, [&](int x, int y) { return QPoint(y, h - 1 - x); }},
-        {"counter-clockwise", ImageOps::rotate(source, false), {h, w},
+        {"clockwise",
+         ImageOps::rotate(source, true),
+         {h, w},
+         [&](int x, int y) { return QPoint(y, h - 1 - x); }},
+        {"counter-clockwise",
+         ImageOps::rotate(source, false),
+         {h, w},
          [&](int x, int y) { return QPoint(w - 1 - y, x); }},
-        {"horizontal", ImageOps::flip(source, true), {w, h}, [&](int x, int y) { return QPoint(w - 1 - x, y); }},
-        {"vertical", ImageOps::flip(source, false), {w, h}, [&](int x, int y) { return QPoint(x, h - 1 - y); }},
+        {"horizontal",
+         ImageOps::flip(source, true),
+         {w, h},
+         [&](int x, int y) { return QPoint(w - 1 - x, y); }},
+        {"vertical",
+         ImageOps::flip(source, false),
+         {w, h},
+         [&](int x, int y) { return QPoint(x, h - 1 - y); }},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -290,14 +309,16 @@ TEST(ImageOpsCrop, ClipsToTheImage)
 TEST(ImageOpsDecode, UnreadableOrOversizedBytesGiveNone)
 {
     // A PNG whose header announces 20000 x 20000 RGBA pixels (1.6 GB decoded), with a few rows of data.
-    const QByteArray huge = QByteArray::fromHex("89504e470d0a1a0a")
-        + pngChunk("IHDR", QByteArray::fromHex("00004e2000004e200806000000"))
-        + pngChunk("IDAT", qCompress(QByteArray(100000, '\0')).mid(4)) + pngChunk("IEND", {});
+    const QByteArray huge = QByteArray::fromHex("89504e470d0a1a0a") +
+                            pngChunk("IHDR", QByteArray::fromHex("00004e2000004e200806000000")) +
+                            pngChunk("IDAT", qCompress(QByteArray(100000, '\0')).mid(4)) +
+                            pngChunk("IEND", {});
     QByteArray probeBytes = huge;
     QBuffer probe(&probeBytes);
     ASSERT_EQ(QImageReader(&probe).size(), QSize(20000, 20000)) << "the fixture must be readable";
 
-    struct Case {
+    struct Case
+    {
         const char *name;
         QByteArray bytes;
     } cases[] = {

@@ -1,8 +1,8 @@
 // SPDX-FileCopyrightText: Quillo contributors
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "imaging/PngEncoder.h"
-#include "imaging/PngFilter.h"
 #include "ScreenCorpus.h"
+#include "imaging/PngFilter.h"
 
 #include <QBuffer>
 #include <QColorSpace>
@@ -24,7 +24,8 @@ using namespace quillo;
 
 namespace {
 
-struct Chunk {
+struct Chunk
+{
     QByteArray type;
     QByteArray data;
 };
@@ -71,8 +72,9 @@ QByteArray inflateImageData(const std::vector<Chunk> &list, qsizetype rawSize)
     std::unique_ptr<libdeflate_decompressor, void (*)(libdeflate_decompressor *)> decompressor(
         libdeflate_alloc_decompressor(), &libdeflate_free_decompressor);
     size_t consumed = 0, produced = 0;
-    const auto result = libdeflate_zlib_decompress_ex(decompressor.get(), stream.constData(), size_t(stream.size()),
-                                                      raw.data(), size_t(raw.size()), &consumed, &produced);
+    const auto result =
+        libdeflate_zlib_decompress_ex(decompressor.get(), stream.constData(), size_t(stream.size()),
+                                      raw.data(), size_t(raw.size()), &consumed, &produced);
     EXPECT_EQ(result, LIBDEFLATE_SUCCESS);
     EXPECT_EQ(consumed, size_t(stream.size()));
     EXPECT_EQ(produced, size_t(rawSize));
@@ -161,15 +163,16 @@ QImage transparentCard(QSize size)
     painter.setPen(Qt::NoPen);
     for (int i = 8; i > 0; --i) {
         painter.setBrush(QColor(0, 0, 0, 10));
-        painter.drawRoundedRect(QRectF(image.rect()).adjusted(30 - 3 * i, 30 - 3 * i, 3 * i - 30, 3 * i - 30), 20,
-                                20);
+        painter.drawRoundedRect(QRectF(image.rect()).adjusted(30 - 3 * i, 30 - 3 * i, 3 * i - 30, 3 * i - 30),
+                                20, 20);
     }
     painter.setBrush(QColor(250, 250, 251));
     painter.drawRoundedRect(QRectF(image.rect()).adjusted(30, 30, -30, -30), 12, 12);
     return image;
 }
 
-struct CorpusCase {
+struct CorpusCase
+{
     const char *name;
     std::function<QImage()> make;
     int colourType;
@@ -180,25 +183,50 @@ struct CorpusCase {
 const std::vector<CorpusCase> &corpus()
 {
     static const std::vector<CorpusCase> cases = {
-        {"screen", [] { return screenLike({1400, 900}); }, 2, 0.2},
-        {"photo", [] { return photoLike({1100, 800}); }, 2},
-        {"noise", [] { return noise({1000, 800}, false); }, 2},
-        {"noiseAlpha", [] { return noise({700, 900}, true); }, 6},
-        {"transparentCard", [] { return transparentCard({1200, 700}); }, 6},
-        {"noiseBands", [] {
+        {"screen",
+         [] {
+             return screenLike({1400, 900});
+         },
+         2, 0.2},
+        {"photo",
+         [] {
+             return photoLike({1100, 800});
+         },
+         2},
+        {"noise",
+         [] {
+             return noise({1000, 800}, false);
+         },
+         2},
+        {"noiseAlpha",
+         [] {
+             return noise({700, 900}, true);
+         },
+         6},
+        {"transparentCard",
+         [] {
+             return transparentCard({1200, 700});
+         },
+         6},
+        {"noiseBands",
+         [] {
              // Bands of noise between flat bands: the deflate output then mixes stored and coded blocks.
              QImage image = noise({1000, 1500}, false);
              for (int y = 0; y < image.height(); ++y) {
                  if ((y / 200) % 2)
-                     std::fill_n(reinterpret_cast<QRgb *>(image.scanLine(y)), image.width(), qRgb(9, 99, 199));
+                     std::fill_n(reinterpret_cast<QRgb *>(image.scanLine(y)), image.width(),
+                                 qRgb(9, 99, 199));
              }
              return image;
-         }, 2, 0.6},
-        {"flat", [] {
+         },
+         2, 0.6},
+        {"flat",
+         [] {
              QImage image(1300, 1000, QImage::Format_RGB32);
              image.fill(QColor(12, 34, 56));
              return image;
-         }, 2, 0.01},
+         },
+         2, 0.01},
     };
     return cases;
 }
@@ -221,7 +249,8 @@ TEST(PngEncoderTest, corpusRoundTripsExactlyAtEveryLevel)
             }
             const QByteArray raw = inflateImageData(chunks(*png), rawSize);
             for (qsizetype y = 0; y < image.height(); ++y)
-                ASSERT_LE(uchar(raw.at(y * (image.width() * bytesPerPixel + 1))), 4) << "filter type of row " << y;
+                ASSERT_LE(uchar(raw.at(y * (image.width() * bytesPerPixel + 1))), 4)
+                    << "filter type of row " << y;
             expectSamePixels(image, decode(*png));
         }
     }
@@ -268,7 +297,8 @@ TEST(PngEncoderTest, edgeShapesRoundTrip)
     const std::vector<QSize> sizes = {{1, 1}, {1, 37}, {37, 1}, {3, 5}, {7, 3}, {1, 3000}, {4001, 2}};
     for (const QSize size : sizes) {
         for (const bool alpha : {false, true}) {
-            SCOPED_TRACE(std::to_string(size.width()) + "x" + std::to_string(size.height()) + (alpha ? " alpha" : ""));
+            SCOPED_TRACE(std::to_string(size.width()) + "x" + std::to_string(size.height()) +
+                         (alpha ? " alpha" : ""));
             QImage image = noise(size, alpha).convertToFormat(QImage::Format_ARGB32_Premultiplied);
             const auto png = PngEncoder::encode(image, 72);
             ASSERT_TRUE(png);
@@ -288,9 +318,10 @@ TEST(PngEncoderTest, fullyTransparentAndPremultipliedEdgeValues)
     expectSamePixels(clear, decode(*clearPng));
 
     // Premultiplied values at the ends of the alpha range, where rounding on unpremultiplying bites.
-    const std::vector<QRgb> pixels = {qRgba(0, 0, 0, 0),       qRgba(1, 0, 1, 1),       qRgba(1, 1, 1, 2),
-                                      qRgba(2, 0, 1, 3),       qRgba(63, 64, 0, 127),   qRgba(128, 1, 127, 128),
-                                      qRgba(254, 253, 0, 254), qRgba(255, 0, 128, 255), qRgba(17, 200, 254, 255)};
+    const std::vector<QRgb> pixels = {
+        qRgba(0, 0, 0, 0),       qRgba(1, 0, 1, 1),       qRgba(1, 1, 1, 2),
+        qRgba(2, 0, 1, 3),       qRgba(63, 64, 0, 127),   qRgba(128, 1, 127, 128),
+        qRgba(254, 253, 0, 254), qRgba(255, 0, 128, 255), qRgba(17, 200, 254, 255)};
     QImage edges(int(pixels.size()), 3, QImage::Format_ARGB32_Premultiplied);
     for (int y = 0; y < edges.height(); ++y)
         std::copy(pixels.begin(), pixels.end(), reinterpret_cast<QRgb *>(edges.scanLine(y)));
@@ -305,7 +336,8 @@ TEST(PngEncoderTest, everySourceFormatIsWrittenAsEightBitRgb)
 {
     const QImage base = transparentCard({61, 45});
     const QImage opaque = screenLike({61, 45}).convertToFormat(QImage::Format_RGB32);
-    struct Case {
+    struct Case
+    {
         const char *name;
         QImage image;
         int colourType;
@@ -341,7 +373,8 @@ TEST(PngEncoderTest, everySourceFormatIsWrittenAsEightBitRgb)
 TEST(PngEncoderTest, resolutionAndColourChunks)
 {
     QImage image = screenLike({40, 20});
-    struct Case {
+    struct Case
+    {
         const char *name;
         QColorSpace space;
         double dotsPerInch;
@@ -379,7 +412,9 @@ TEST(PngEncoderTest, resolutionAndColourChunks)
             EXPECT_FALSE(resolution);
         }
         EXPECT_TRUE(find(list, item.colourChunk));
-        EXPECT_EQ(std::count(types.begin(), types.end(), "sRGB") + std::count(types.begin(), types.end(), "iCCP"), 1);
+        EXPECT_EQ(std::count(types.begin(), types.end(), "sRGB") +
+                      std::count(types.begin(), types.end(), "iCCP"),
+                  1);
 
         const QImage decoded = decode(*png);
         expectSamePixels(image, decoded);

@@ -1,12 +1,12 @@
 // SPDX-FileCopyrightText: Quillo contributors
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "shell/Hotkeys.h"
 #include "core/DefaultsStore.h"
-#include "support/FakeShortcutBackend.h"
 #include "shell/GlobalShortcuts.h"
 #include "shell/HotKeyDispatcher.h"
-#include "shell/Hotkeys.h"
-#include "support/KeyChordPrinting.h"
 #include "shell/KeyCodeTable.h"
+#include "support/FakeShortcutBackend.h"
+#include "support/KeyChordPrinting.h"
 
 #include <QJsonValue>
 #include <QSignalSpy>
@@ -47,8 +47,9 @@ TEST(KeyCodeTableTest, DesignKeyCodesAndFlagsMapToQtKeys)
         int keyCode;
         Qt::Key key;
     };
-    for (const Row &row : {Row{20, Qt::Key_3}, Row{21, Qt::Key_4}, Row{23, Qt::Key_5}, Row{53, Qt::Key_Escape},
-                           Row{51, Qt::Key_Backspace}, Row{117, Qt::Key_Delete}, Row{40, Qt::Key_K}}) {
+    for (const Row &row :
+         {Row{20, Qt::Key_3}, Row{21, Qt::Key_4}, Row{23, Qt::Key_5}, Row{53, Qt::Key_Escape},
+          Row{51, Qt::Key_Backspace}, Row{117, Qt::Key_Delete}, Row{40, Qt::Key_K}}) {
         SCOPED_TRACE(row.keyCode);
         EXPECT_EQ(KeyCodeTable::qtKey(row.keyCode), row.key);
     }
@@ -125,8 +126,10 @@ TEST_F(HotkeysTest, TitleUsingShortcutSkipsTheEditedNameAndNeedsExactModifiers)
     };
     const Row rows[] = {
         {"own binding is skipped", chord(Qt::Key_4, ctrlShift), Hotkeys::captureArea(), std::nullopt},
-        {"another entry's default", chord(Qt::Key_4, ctrlShift), Hotkeys::captureWindow(), QStringLiteral("Capture Area")},
-        {"extra modifier", chord(Qt::Key_4, ctrlShift | Qt::AltModifier), Hotkeys::captureWindow(), std::nullopt},
+        {"another entry's default", chord(Qt::Key_4, ctrlShift), Hotkeys::captureWindow(),
+         QStringLiteral("Capture Area")},
+        {"extra modifier", chord(Qt::Key_4, ctrlShift | Qt::AltModifier), Hotkeys::captureWindow(),
+         std::nullopt},
         {"missing modifier", chord(Qt::Key_4, Qt::ControlModifier), Hotkeys::captureWindow(), std::nullopt},
         {"a recorded binding", chord(Qt::Key_K, Qt::ControlModifier | Qt::AltModifier), Hotkeys::pinLast(),
          QStringLiteral("Capture Window")},
@@ -160,8 +163,9 @@ TEST_F(HotkeysTest, BindingsPersistIncludingARemovedDefault)
 TEST_F(HotkeysTest, AnUnreadableStoredBindingGivesTheDefaultAndStaysInTheFile)
 {
     const QString key = GlobalShortcuts::storageKey(Hotkeys::captureFullscreen().identifier);
-    for (const QJsonValue &bad : {QJsonValue(42), QJsonValue(QStringLiteral("Ctrl+Shift+")),
-                                  QJsonValue(QStringLiteral("Ctrl+A, Ctrl+B")), QJsonValue(QStringLiteral("Shift"))}) {
+    for (const QJsonValue &bad :
+         {QJsonValue(42), QJsonValue(QStringLiteral("Ctrl+Shift+")),
+          QJsonValue(QStringLiteral("Ctrl+A, Ctrl+B")), QJsonValue(QStringLiteral("Shift"))}) {
         SCOPED_TRACE(bad.toVariant().toString().toStdString());
         m_store->setValue(key, bad);
         EXPECT_EQ(m_shortcuts.binding(Hotkeys::captureFullscreen()), chord(Qt::Key_3, ctrlShift));
@@ -190,7 +194,8 @@ TEST_F(HotkeysTest, GrabsFollowBindingsAndTheSuspendSwitch)
     m_shortcuts.setEnabled(false);
     EXPECT_EQ(m_backend.heldCount(), 0);
     m_shortcuts.setEnabled(true);
-    EXPECT_EQ(m_backend.held(QStringLiteral("captureArea")), chord(Qt::Key_A, Qt::ControlModifier | Qt::AltModifier));
+    EXPECT_EQ(m_backend.held(QStringLiteral("captureArea")),
+              chord(Qt::Key_A, Qt::ControlModifier | Qt::AltModifier));
 
     m_shortcuts.setBinding(Hotkeys::captureArea(), std::nullopt);
     EXPECT_EQ(m_backend.heldCount(), 0);
@@ -256,7 +261,8 @@ protected:
     KeyChord bindForTest(const ShortcutName &name)
     {
         const auto index = Hotkeys::allNames().indexOf(name);
-        const KeyChord keys = chord(static_cast<Qt::Key>(Qt::Key_A + index), Qt::ControlModifier | Qt::AltModifier);
+        const KeyChord keys =
+            chord(static_cast<Qt::Key>(Qt::Key_A + index), Qt::ControlModifier | Qt::AltModifier);
         m_shortcuts.setBinding(name, keys);
         return keys;
     }

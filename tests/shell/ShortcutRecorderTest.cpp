@@ -1,14 +1,14 @@
 // SPDX-FileCopyrightText: Quillo contributors
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "shell/ShortcutRecorder.h"
 #include "core/DefaultsStore.h"
-#include "support/FakeDesktopSettings.h"
-#include "support/FakeShortcutBackend.h"
 #include "shell/GlobalShortcuts.h"
 #include "shell/Hotkeys.h"
-#include "support/KeyChordPrinting.h"
 #include "shell/RecordingSession.h"
-#include "shell/ShortcutRecorder.h"
 #include "shell/SystemShortcutChecker.h"
+#include "support/FakeDesktopSettings.h"
+#include "support/FakeShortcutBackend.h"
+#include "support/KeyChordPrinting.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -35,7 +35,8 @@ protected:
     {
         auto recorder = std::make_unique<ShortcutRecorder>(m_shortcuts, m_checker, name);
         recorder->setBeep([this] { ++m_beeps; });
-        QObject::connect(recorder.get(), &ShortcutRecorder::message, [this](const QString &text) { m_messages << text; });
+        QObject::connect(recorder.get(), &ShortcutRecorder::message,
+                         [this](const QString &text) { m_messages << text; });
         recorder->show();
         recorder->activateWindow();
         return recorder;
@@ -87,22 +88,23 @@ TEST_F(ShortcutRecorderTest, KeyRules)
     };
     const QString addModifier = QStringLiteral("Add a modifier key");
     const Row rows[] = {
-        {"control-option-K is accepted", Hotkeys::captureWindow(), Qt::Key_K, Qt::MetaModifier | Qt::AltModifier,
-         std::nullopt, 0, false, KeyChord{Qt::Key_K, Qt::MetaModifier | Qt::AltModifier}},
-        {"plain K needs a modifier", Hotkeys::captureWindow(), Qt::Key_K, Qt::NoModifier, addModifier, 1, true,
-         std::nullopt},
-        {"shift alone is no modifier", Hotkeys::captureWindow(), Qt::Key_K, Qt::ShiftModifier, addModifier, 1, true,
-         std::nullopt},
-        {"Escape keeps the old binding", Hotkeys::captureArea(), Qt::Key_Escape, Qt::NoModifier, std::nullopt, 0,
-         false, KeyChord{Qt::Key_4, ctrlShift}},
-        {"Delete alone clears", Hotkeys::captureArea(), Qt::Key_Backspace, Qt::NoModifier, std::nullopt, 0, false,
-         std::nullopt},
-        {"Forward Delete alone clears", Hotkeys::captureArea(), Qt::Key_Delete, Qt::NoModifier, std::nullopt, 0, false,
-         std::nullopt},
-        {"shift-Delete is refused", Hotkeys::captureArea(), Qt::Key_Backspace, Qt::ShiftModifier, addModifier, 1, true,
-         KeyChord{Qt::Key_4, ctrlShift}},
-        {"command-Delete is a binding", Hotkeys::captureWindow(), Qt::Key_Backspace, Qt::ControlModifier, std::nullopt,
-         0, false, KeyChord{Qt::Key_Backspace, Qt::ControlModifier}},
+        {"control-option-K is accepted", Hotkeys::captureWindow(), Qt::Key_K,
+         Qt::MetaModifier | Qt::AltModifier, std::nullopt, 0, false,
+         KeyChord{Qt::Key_K, Qt::MetaModifier | Qt::AltModifier}},
+        {"plain K needs a modifier", Hotkeys::captureWindow(), Qt::Key_K, Qt::NoModifier, addModifier, 1,
+         true, std::nullopt},
+        {"shift alone is no modifier", Hotkeys::captureWindow(), Qt::Key_K, Qt::ShiftModifier, addModifier, 1,
+         true, std::nullopt},
+        {"Escape keeps the old binding", Hotkeys::captureArea(), Qt::Key_Escape, Qt::NoModifier, std::nullopt,
+         0, false, KeyChord{Qt::Key_4, ctrlShift}},
+        {"Delete alone clears", Hotkeys::captureArea(), Qt::Key_Backspace, Qt::NoModifier, std::nullopt, 0,
+         false, std::nullopt},
+        {"Forward Delete alone clears", Hotkeys::captureArea(), Qt::Key_Delete, Qt::NoModifier, std::nullopt,
+         0, false, std::nullopt},
+        {"shift-Delete is refused", Hotkeys::captureArea(), Qt::Key_Backspace, Qt::ShiftModifier, addModifier,
+         1, true, KeyChord{Qt::Key_4, ctrlShift}},
+        {"command-Delete is a binding", Hotkeys::captureWindow(), Qt::Key_Backspace, Qt::ControlModifier,
+         std::nullopt, 0, false, KeyChord{Qt::Key_Backspace, Qt::ControlModifier}},
         {"another entry's binding", Hotkeys::captureWindow(), Qt::Key_3, ctrlShift,
          QStringLiteral("Already used by Capture Fullscreen"), 1, true, std::nullopt},
         {"its own binding again", Hotkeys::captureArea(), Qt::Key_4, ctrlShift, std::nullopt, 0, false,
@@ -149,7 +151,8 @@ TEST_F(ShortcutRecorderTest, EveryRecorderShowsTheNewBinding)
     EXPECT_EQ(editing->labelText(), QStringLiteral("Type shortcut…"));
     press(editing.get(), Qt::Key_P, Qt::ControlModifier | Qt::AltModifier);
     EXPECT_EQ(changed.count(), 1);
-    EXPECT_EQ(other->labelText(), GlobalShortcuts::displayText({Qt::Key_P, Qt::ControlModifier | Qt::AltModifier}));
+    EXPECT_EQ(other->labelText(),
+              GlobalShortcuts::displayText({Qt::Key_P, Qt::ControlModifier | Qt::AltModifier}));
     EXPECT_TRUE(other->showsClearButton());
 
     editing->clear();

@@ -188,8 +188,7 @@ class StatusItemControllerTest : public ::testing::Test
 protected:
     StatusItemControllerTest()
         : m_store(m_dir.filePath(QStringLiteral("settings.json"))), m_prefs(m_store),
-          m_shortcuts(m_store, &m_keys),
-          m_checker(m_shortcuts, &m_desktop, [] { return QStringList(); }),
+          m_shortcuts(m_store, &m_keys), m_checker(m_shortcuts, &m_desktop, [] { return QStringList(); }),
           m_permissions(m_backend, m_store, m_scheduler),
           m_updater(nullptr, m_prefs.general(), m_scheduler, [] { return true; })
     {

@@ -2,10 +2,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "shell/Updater.h"
 #include "core/DefaultsStore.h"
-#include "support/ManualScheduler.h"
-#include "core/PreferenceKeys.h"
 #include "core/GeneralPreferences.h"
+#include "core/PreferenceKeys.h"
 #include "shell/ReleaseFeedChecker.h"
+#include "support/ManualScheduler.h"
 #include "support/ShellDoubles.h"
 
 #include <QSignalSpy>

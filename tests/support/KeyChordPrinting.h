@@ -13,7 +13,9 @@ namespace quillo {
 // Failed expectations show "Ctrl+Shift+4" rather than the chord's bytes.
 inline void PrintTo(const KeyChord &chord, std::ostream *out)
 {
-    *out << QKeySequence(QKeyCombination(chord.modifiers, chord.key)).toString(QKeySequence::PortableText).toStdString();
+    *out << QKeySequence(QKeyCombination(chord.modifiers, chord.key))
+                .toString(QKeySequence::PortableText)
+                .toStdString();
 }
 
 } // namespace quillo

@@ -1,8 +1,8 @@
 // SPDX-FileCopyrightText: Quillo contributors
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "ui/HUDWindow.h"
 #include "platform/x11/X11HUDWindowSystem.h"
 #include "platform/x11/X11Platform.h"
+#include "ui/HUDWindow.h"
 
 #include <QApplication>
 #include <QLineEdit>

@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: Quillo contributors
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "ui/HUDWindow.h"
 #include "support/ManualScheduler.h"
+#include "ui/HUDWindow.h"
 #include "ui/ScreenToast.h"
 #include "ui/ScreenToastView.h"
 #include "ui/StyledButton.h"

@@ -299,7 +299,8 @@ void X11GlobalShortcuts::handleMappingChange()
     readModifierMasks();
     for (auto it = grabs.cbegin(); it != grabs.cend(); ++it) {
         if (!take(it.key(), it->chord))
-            qCWarning(lcPlatform).noquote() << "Quillo: global shortcut" << it.key() << "lost after a keyboard change";
+            qCWarning(lcPlatform).noquote()
+                << "Quillo: global shortcut" << it.key() << "lost after a keyboard change";
     }
 }
 

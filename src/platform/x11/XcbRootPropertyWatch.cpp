@@ -6,7 +6,8 @@
 
 namespace quillo {
 
-XcbRootPropertyWatch::XcbRootPropertyWatch(XcbConnection &connection, const QList<const char *> &propertyNames,
+XcbRootPropertyWatch::XcbRootPropertyWatch(XcbConnection &connection,
+                                           const QList<const char *> &propertyNames,
                                            std::function<void()> changed)
     : m_connection(connection), m_changed(std::move(changed))
 {

@@ -198,8 +198,8 @@ QSet<xcb_window_t> XcbScreenGrabber::toplevelsOf(const QList<xcb_window_t> &wind
 QSet<xcb_window_t> XcbScreenGrabber::excludedToplevels()
 {
     const QList<xcb_window_t> candidates = candidateWindows();
-    const auto marks =
-        m_connection.cardinals(candidates, m_connection.atom(CaptureExclusionMark::propertyName), XCB_ATOM_CARDINAL);
+    const auto marks = m_connection.cardinals(
+        candidates, m_connection.atom(CaptureExclusionMark::propertyName), XCB_ATOM_CARDINAL);
     const auto pids = m_connection.cardinals(candidates, m_connection.atom("_NET_WM_PID"), XCB_ATOM_CARDINAL);
     const auto opacities =
         m_connection.cardinals(candidates, m_connection.atom("_NET_WM_WINDOW_OPACITY"), XCB_ATOM_CARDINAL);

@@ -1,12 +1,12 @@
 // SPDX-FileCopyrightText: Quillo contributors
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "platform/x11/X11GlobalShortcuts.h"
 #include "core/DefaultsStore.h"
 #include "shell/GlobalShortcuts.h"
 #include "shell/HotKeyDispatcher.h"
 #include "shell/Hotkeys.h"
 #include "shell/ShortcutRecorder.h"
 #include "shell/SystemShortcutChecker.h"
-#include "platform/x11/X11GlobalShortcuts.h"
 
 #include <QKeyEvent>
 #include <QProcess>
@@ -27,7 +27,8 @@ constexpr int waitMs = 5000;
 // Typed through XTest, as a user's keyboard would.
 void type(const char *keys)
 {
-    ASSERT_EQ(QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("key"), QString::fromLatin1(keys)}), 0);
+    ASSERT_EQ(
+        QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("key"), QString::fromLatin1(keys)}), 0);
 }
 
 class KeyLog : public QWidget
@@ -111,7 +112,8 @@ TEST_F(X11GlobalShortcutsTest, WhileSuspendedTheKeysReachTheFocusedWindow)
 
     // What a recorder gets from that press binds the key "4", not the "$" that shift makes of it.
     const KeyLog::Press press = window.presses.first();
-    EXPECT_EQ(m_backend.chordFromKeyEvent(press.key, press.modifiers, press.scanCode), (KeyChord{Qt::Key_4, ctrlShift}));
+    EXPECT_EQ(m_backend.chordFromKeyEvent(press.key, press.modifiers, press.scanCode),
+              (KeyChord{Qt::Key_4, ctrlShift}));
 
     m_shortcuts.setEnabled(true);
     type("ctrl+shift+4");
@@ -160,7 +162,8 @@ TEST_F(X11GlobalShortcutsTest, ARecorderBindsTheUnshiftedKeyWhichThenWorksEveryw
 
     // Suspended while recording: the area shortcut's keys go to the recorder, which refuses them as taken.
     QStringList messages;
-    QObject::connect(&recorder, &ShortcutRecorder::message, [&messages](const QString &text) { messages << text; });
+    QObject::connect(&recorder, &ShortcutRecorder::message,
+                     [&messages](const QString &text) { messages << text; });
     type("ctrl+shift+4");
     ASSERT_TRUE(QTest::qWaitFor([&] { return !messages.isEmpty(); }, waitMs));
     EXPECT_EQ(messages.first(), QStringLiteral("Already used by Capture Area"));
