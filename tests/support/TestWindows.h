@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QImage>
 #include <QList>
 #include <QRect>
 #include <QThread>
@@ -186,6 +187,14 @@ inline bool waitUntil(const std::function<bool()> &condition, int timeoutMs = 50
         QThread::msleep(10);
     }
     return true;
+}
+
+// The colours the test windows are painted in, and a pixel's colour without its alpha.
+constexpr quint32 red = 0xff0000, green = 0x00ff00, blue = 0x0000ff, yellow = 0xffff00, magenta = 0xff00ff;
+
+inline quint32 rgbAt(const QImage &image, int x, int y)
+{
+    return image.pixel(x, y) & 0xffffff;
 }
 
 } // namespace quillo::test

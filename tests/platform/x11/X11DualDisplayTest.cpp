@@ -14,12 +14,12 @@ namespace {
 using test::TestWindows;
 using test::waitUntil;
 
-constexpr quint32 red = 0xff0000, green = 0x00ff00, blue = 0x0000ff, yellow = 0xffff00, magenta = 0xff00ff;
-
-quint32 rgbAt(const QImage &image, int x, int y)
-{
-    return image.pixel(x, y) & 0xffffff;
-}
+using test::blue;
+using test::green;
+using test::magenta;
+using test::red;
+using test::rgbAt;
+using test::yellow;
 
 // Runs on the two-monitor server, L 1920 x 1080 at the origin and R 1280 x 720 right of it, under any
 // QT_SCREEN_SCALE_FACTORS: whatever Qt makes of them in points, the backend addresses each monitor's
