@@ -18,6 +18,7 @@
 #include "core/UnavailableUploadService.h"
 #include "core/UnsavedEditor.h"
 #include "imaging/ImageOps.h"
+#include "platform/DesktopSettingsSource.h"
 #include "shell/FirstWindow.h"
 #include "shell/GlobalShortcuts.h"
 #include "shell/HotKeyDispatcher.h"
@@ -167,7 +168,14 @@ void AppServices::didFinishLaunching()
     capture().installTouchInput();
     startPermissionWatch();
     syncLoginItem();
-    chooseFirstWindow();
+    // The one-time shortcut-conflict check needs the desktop's table: everything else starts at once, the
+    // first window once that read has landed (milliseconds; a few seconds at most when gsettings hangs).
+    const DesktopSettingsSource *desktop = m_platform.desktopSettings;
+    if (!desktop || desktop->isReady())
+        chooseFirstWindow();
+    else
+        connect(desktop, &DesktopSettingsSource::ready, this, &AppServices::chooseFirstWindow,
+                Qt::SingleShotConnection);
 }
 
 void AppServices::registerHotKeys()

@@ -159,18 +159,9 @@ int main(int argc, char **argv)
     QObject::connect(&termination, &TerminationSignals::terminationRequested, &services,
                      [&services](int) { services.requestQuit(); });
 
-    // The launch's one-time check for a shortcut conflict needs the desktop's table: launch once the first
-    // read has landed (gsettings answers in milliseconds, and gives up after a few seconds).
-    const auto launch = [&services, &files] {
-        services.didFinishLaunching();
-        if (!files.isEmpty())
-            services.openFiles(files);
-    };
-    if (backends.desktopSettings->isReady())
-        launch();
-    else
-        QObject::connect(backends.desktopSettings, &DesktopSettingsSource::ready, &services, launch,
-                         Qt::SingleShotConnection);
+    services.didFinishLaunching();
+    if (!files.isEmpty())
+        services.openFiles(files);
     const int status = QApplication::exec();
     HUDWindowSystem::install(nullptr);
     DesktopSettingsSource::install(nullptr);

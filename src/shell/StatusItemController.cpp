@@ -351,6 +351,8 @@ void StatusItemController::choose(const StatusMenuModel::Entry &entry)
 
 void StatusItemController::menuWillOpen()
 {
+    // A competing program may have started since the last look; its row shows in this opening.
+    m_sources.shortcutChecker.refreshRunningProcesses();
     rebuildMenu();
     setHighlighted(true);
     m_sources.shortcuts.setEnabled(false);

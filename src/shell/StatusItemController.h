@@ -51,7 +51,7 @@ public:
     {
         GlobalShortcuts &shortcuts;
         PermissionManager &permissions;
-        const SystemShortcutChecker &shortcutChecker;
+        SystemShortcutChecker &shortcutChecker;
         Updater &updater;
         Preferences &prefs;
         CaptureService &capture;

@@ -31,10 +31,6 @@ SystemShortcutChecker::SystemShortcutChecker(const GlobalShortcuts &shortcuts,
     m_announcedTable = table();
     m_announcedConflict = hasConflict();
     refreshRunningProcesses();
-    if (!m_competitorProcesses.isEmpty()) {
-        connect(&m_processTimer, &QTimer::timeout, this, &SystemShortcutChecker::refreshRunningProcesses);
-        m_processTimer.start(processRefreshMs);
-    }
 }
 
 const QList<int> &SystemShortcutChecker::ids()

@@ -10,7 +10,6 @@
 #include <QObject>
 #include <QPointer>
 #include <QStringList>
-#include <QTimer>
 
 #include <functional>
 #include <optional>
@@ -37,8 +36,6 @@ class SystemShortcutChecker : public QObject
 public:
     using ProcessLister = std::function<QStringList()>;
 
-    static constexpr int processRefreshMs = 5000;
-
     // desktop may be null (no desktop settings known); an empty lister reads /proc.
     SystemShortcutChecker(const GlobalShortcuts &shortcuts, const DesktopSettingsSource *desktop,
                           ProcessLister listProcesses = {},
@@ -62,7 +59,8 @@ public:
     // One of the competing screenshot programs runs (a setting of the build: QUILLO_COMPETITOR_PROCESSES,
     // process names separated by commas), as of the last look at the process list.
     bool competitorRunning() const { return m_competitorRunning; }
-    // Looks at the process list now (the timer does it every processRefreshMs).
+    // Looks at the process list now (/proc, no process is started): at construction and whenever the
+    // status menu opens, so that an idle agent never polls.
     void refreshRunningProcesses();
 
     static QStringList defaultCompetitorProcesses();
@@ -93,7 +91,6 @@ private:
     // What changed() last announced.
     std::optional<DesktopShortcutTable> m_announcedTable;
     bool m_announcedConflict = false;
-    QTimer m_processTimer;
 };
 
 } // namespace quillo

@@ -301,6 +301,24 @@ TEST_F(ShellFixture, WithoutACaptureSubsystemNoKeysAreTakenFromOtherPrograms)
     EXPECT_FALSE(services().statusItem().state().canCapture);
 }
 
+TEST_F(ShellFixture, TheFirstWindowWaitsForTheDesktopsTableButNothingElseDoes)
+{
+    m_store->setValue(PreferenceKeys::onboardingDone, true);
+    m_store->setValue(PreferenceKeys::launchAtLogin, false);
+    desktop.firstReadDone = false;
+    services().didFinishLaunching();
+    EXPECT_TRUE(launchLines().isEmpty());
+    EXPECT_GT(keys.heldCount(), 0) << "the keys are taken without waiting";
+
+    // The first read finds our area key in the desktop's table: the redirect happens now.
+    desktop.shortcuts->add(30, {KeyChord{Qt::Key_4, Qt::ControlModifier | Qt::ShiftModifier}});
+    desktop.announce();
+    desktop.finishFirstRead();
+    EXPECT_EQ(launchLines(), QStringList{QStringLiteral("settings:shortcuts")});
+    desktop.finishFirstRead();
+    EXPECT_EQ(launchLines().size(), 1) << "chosen once";
+}
+
 TEST_F(ShellFixture, ShortcutConflictRedirectCountsOnlyOnceTheSettingsWindowOpened)
 {
     m_store->setValue(PreferenceKeys::onboardingDone, true);

@@ -5,9 +5,7 @@
 #include "capture/CaptureMimeData.h"
 #include "imaging/ImageOps.h"
 
-#include <QBuffer>
 #include <QFile>
-#include <QImageReader>
 #include <QMimeData>
 
 using namespace quillo;
@@ -30,13 +28,6 @@ QStringList offeredTypes()
 {
     const QMimeData *content = clipboardContent();
     return content ? content->formats() : QStringList();
-}
-
-QImage decoded(const QByteArray &bytes, const char *format)
-{
-    QByteArray copy = bytes;
-    QBuffer buffer(&copy);
-    return QImageReader(&buffer, format).read();
 }
 
 class ClipboardTest : public PipelineFixture

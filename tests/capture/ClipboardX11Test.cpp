@@ -2,8 +2,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "PipelineTestSupport.h"
 
-#include <QBuffer>
-#include <QImageReader>
 #include <QProcess>
 
 using namespace quillo;
@@ -22,13 +20,6 @@ QByteArray readWithXclip(const QString &target)
         return {};
     waitUntil([&xclip] { return xclip.state() == QProcess::NotRunning; }, 15000);
     return xclip.exitCode() == 0 ? xclip.readAllStandardOutput() : QByteArray();
-}
-
-QImage decoded(const QByteArray &bytes, const char *format)
-{
-    QByteArray copy = bytes;
-    QBuffer buffer(&copy);
-    return QImageReader(&buffer, format).read();
 }
 
 class ClipboardX11Test : public PipelineFixture

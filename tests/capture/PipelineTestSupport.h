@@ -10,11 +10,13 @@
 #include "core/DefaultsStore.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QClipboard>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QEventLoop>
 #include <QFutureWatcher>
+#include <QImageReader>
 #include <QLineEdit>
 #include <QPromise>
 #include <QPushButton>
@@ -65,6 +67,14 @@ inline QStringList entries(const QString &folder)
 }
 
 // A 40 x 20 picture whose pixels all differ, so that a lost or shifted row shows.
+// Bytes as a pasting program reads them, in the given image format.
+inline QImage decoded(const QByteArray &bytes, const char *format)
+{
+    QByteArray copy = bytes;
+    QBuffer buffer(&copy);
+    return QImageReader(&buffer, format).read();
+}
+
 inline QImage patterned(int width = 40, int height = 20)
 {
     QImage image(width, height, QImage::Format_ARGB32_Premultiplied);

@@ -188,7 +188,8 @@ class StatusItemControllerTest : public ::testing::Test
 protected:
     StatusItemControllerTest()
         : m_store(m_dir.filePath(QStringLiteral("settings.json"))), m_prefs(m_store),
-          m_shortcuts(m_store, &m_keys), m_checker(m_shortcuts, &m_desktop, [] { return QStringList(); }),
+          m_shortcuts(m_store, &m_keys),
+          m_checker(m_shortcuts, &m_desktop, [this] { return m_processes; }, {QStringLiteral("shotgrabber")}),
           m_permissions(m_backend, m_store, m_scheduler),
           m_updater(nullptr, m_prefs.general(), m_scheduler, [] { return true; })
     {
@@ -220,6 +221,7 @@ protected:
     FakeShortcutBackend m_keys;
     GlobalShortcuts m_shortcuts;
     CountingDesktopSettings m_desktop{};
+    QStringList m_processes; // what the process list shows
     int &m_tableReads = m_desktop.tableReads;
     SystemShortcutChecker m_checker;
     FakePermissionBackend m_backend;
@@ -409,6 +411,18 @@ TEST_F(StatusItemControllerTest, ADesktopKeyLearntLaterShowsTheConflictRowWithou
     m_desktop.announce();
     EXPECT_TRUE(m_controller->state().shortcutConflict);
     EXPECT_NE(action(QStringLiteral("Shortcut conflict with the desktop…")), nullptr);
+}
+
+TEST_F(StatusItemControllerTest, ACompetingProgramStartedLaterShowsAtTheNextOpening)
+{
+    emit m_controller->menu().aboutToShow();
+    emit m_controller->menu().aboutToHide();
+    EXPECT_FALSE(m_controller->state().competitorRunning);
+    m_processes << QStringLiteral("shotgrabber");
+    EXPECT_FALSE(m_controller->state().competitorRunning) << "nothing polls while the menu is closed";
+    emit m_controller->menu().aboutToShow();
+    EXPECT_TRUE(m_controller->state().competitorRunning);
+    emit m_controller->menu().aboutToHide();
 }
 
 TEST_F(StatusItemControllerTest, TheClockUpdatesTheOpenMenuInPlace)

@@ -16,15 +16,21 @@ public:
     std::optional<bool> noAnimations;
     std::optional<DesktopShortcutTable> shortcuts = DesktopShortcutTable();
     std::optional<QString> wallpaper;
+    bool firstReadDone = true;
 
     Desktop desktop() const override { return kind; }
-    bool isReady() const override { return true; }
+    bool isReady() const override { return firstReadDone; }
     std::optional<bool> prefersDarkScheme() const override { return dark; }
     std::optional<bool> animationsDisabled() const override { return noAnimations; }
     std::optional<DesktopShortcutTable> screenshotShortcuts() const override { return shortcuts; }
     std::optional<QString> wallpaperFile() const override { return wallpaper; }
 
     void announce() { emit changed(); }
+    void finishFirstRead()
+    {
+        firstReadDone = true;
+        emit ready();
+    }
 };
 
 } // namespace quillo

@@ -11,15 +11,8 @@
 namespace quillo {
 namespace {
 
-using test::TestWindows;
-using test::waitUntil;
-
-using test::blue;
-using test::green;
-using test::magenta;
-using test::red;
-using test::rgbAt;
-using test::yellow;
+// The test windows, their marker colours and the wait for a condition.
+using namespace test;
 
 // Runs on the two-monitor server, L 1920 x 1080 at the origin and R 1280 x 720 right of it, under any
 // QT_SCREEN_SCALE_FACTORS: whatever Qt makes of them in points, the backend addresses each monitor's

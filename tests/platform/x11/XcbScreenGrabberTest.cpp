@@ -17,15 +17,8 @@
 namespace quillo {
 namespace {
 
-using test::TestWindows;
-using test::waitUntil;
-
-using test::blue;
-using test::green;
-using test::magenta;
-using test::red;
-using test::rgbAt;
-using test::yellow;
+// The test windows, their marker colours and the wait for a condition.
+using namespace test;
 
 class XcbScreenGrabberTest : public ::testing::Test
 {
