@@ -38,6 +38,8 @@ public:
     virtual std::optional<DesktopShortcutTable> screenshotShortcuts() const = 0;
     // An existing picture file that the desktop's settings name as wallpaper.
     virtual std::optional<QString> wallpaperFile() const = 0;
+    // Opens the desktop's keyboard-shortcut settings; false when no settings program could be started.
+    virtual bool openShortcutSettings() = 0;
 
     static DesktopSettingsSource *installed();
     static void install(DesktopSettingsSource *source);

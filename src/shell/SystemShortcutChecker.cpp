@@ -7,8 +7,6 @@
 #include "shell/Hotkeys.h"
 #include "shell/KeyCodeTable.h"
 
-#include <QProcess>
-
 #include <algorithm>
 
 #ifndef QUILLO_COMPETITOR_PROCESSES
@@ -149,26 +147,6 @@ void SystemShortcutChecker::refreshRunningProcesses()
 QStringList SystemShortcutChecker::defaultCompetitorProcesses()
 {
     return QString::fromUtf8(QUILLO_COMPETITOR_PROCESSES).split(QLatin1Char(','), Qt::SkipEmptyParts);
-}
-
-QList<SystemShortcutChecker::Command>
-SystemShortcutChecker::shortcutSettingsCommands(DesktopSettingsSource::Desktop desktop)
-{
-    const QList<Command> gnome = {{QStringLiteral("gnome-control-center"), {QStringLiteral("keyboard")}}};
-    const QList<Command> kde = {{QStringLiteral("systemsettings"), {QStringLiteral("kcm_keys")}},
-                                {QStringLiteral("systemsettings5"), {QStringLiteral("kcm_keys")}}};
-    return desktop == DesktopSettingsSource::Desktop::kde ? kde + gnome : gnome + kde;
-}
-
-bool SystemShortcutChecker::openShortcutSettings() const
-{
-    const auto commands =
-        shortcutSettingsCommands(m_desktop ? m_desktop->desktop() : DesktopSettingsSource::Desktop::other);
-    for (const Command &command : commands) {
-        if (QProcess::startDetached(command.program, command.arguments))
-            return true;
-    }
-    return false;
 }
 
 } // namespace quillo

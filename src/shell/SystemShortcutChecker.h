@@ -65,17 +65,6 @@ public:
 
     static QStringList defaultCompetitorProcesses();
 
-    // Opens the desktop's keyboard-shortcut settings; false when no settings program could be started.
-    bool openShortcutSettings() const;
-
-    struct Command
-    {
-        QString program;
-        QStringList arguments;
-    };
-    // The settings programs to try, the running desktop's own first.
-    static QList<Command> shortcutSettingsCommands(DesktopSettingsSource::Desktop desktop);
-
 signals:
     void changed();
 

@@ -437,14 +437,3 @@ TEST(DesktopShortcutSourceTest, AskingTheCheckerStartsNoProcess)
     }
     EXPECT_EQ(calls(dir).size(), started);
 }
-
-TEST(SystemShortcutCheckerSettingsTest, TheRunningDesktopsSettingsProgramComesFirst)
-{
-    EXPECT_EQ(
-        SystemShortcutChecker::shortcutSettingsCommands(DesktopSettingsSource::Desktop::kde).first().program,
-        QStringLiteral("systemsettings"));
-    EXPECT_EQ(SystemShortcutChecker::shortcutSettingsCommands(DesktopSettingsSource::Desktop::gnome)
-                  .first()
-                  .program,
-              QStringLiteral("gnome-control-center"));
-}

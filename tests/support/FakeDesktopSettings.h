@@ -17,6 +17,7 @@ public:
     std::optional<DesktopShortcutTable> shortcuts = DesktopShortcutTable();
     std::optional<QString> wallpaper;
     bool firstReadDone = true;
+    int shortcutSettingsOpened = 0;
 
     Desktop desktop() const override { return kind; }
     bool isReady() const override { return firstReadDone; }
@@ -24,6 +25,7 @@ public:
     std::optional<bool> animationsDisabled() const override { return noAnimations; }
     std::optional<DesktopShortcutTable> screenshotShortcuts() const override { return shortcuts; }
     std::optional<QString> wallpaperFile() const override { return wallpaper; }
+    bool openShortcutSettings() override { return ++shortcutSettingsOpened, true; }
 
     void announce() { emit changed(); }
     void finishFirstRead()

@@ -12,8 +12,10 @@
 #include <QFileInfo>
 #include <QFileSystemWatcher>
 #include <QProcess>
+
 #include <QSettings>
 #include <QStandardPaths>
+#include <algorithm>
 
 namespace quillo {
 
@@ -301,6 +303,22 @@ std::optional<bool> LinuxDesktopSettings::parseKdeAnimationFactor(const QString 
     if (!ok || factor < 0)
         return std::nullopt;
     return factor == 0;
+}
+
+QList<LinuxDesktopSettings::Command> LinuxDesktopSettings::shortcutSettingsCommands(Desktop desktop)
+{
+    const QList<Command> gnome = {{QStringLiteral("gnome-control-center"), {QStringLiteral("keyboard")}}};
+    const QList<Command> kde = {{QStringLiteral("systemsettings"), {QStringLiteral("kcm_keys")}},
+                                {QStringLiteral("systemsettings5"), {QStringLiteral("kcm_keys")}}};
+    return desktop == Desktop::kde ? kde + gnome : gnome + kde;
+}
+
+bool LinuxDesktopSettings::openShortcutSettings()
+{
+    const QList<Command> commands = shortcutSettingsCommands(m_sources.desktop);
+    return std::any_of(commands.begin(), commands.end(), [](const Command &command) {
+        return QProcess::startDetached(command.program, command.arguments);
+    });
 }
 
 } // namespace quillo

@@ -46,6 +46,15 @@ public:
     std::optional<bool> animationsDisabled() const override { return m_current.noAnimations; }
     std::optional<DesktopShortcutTable> screenshotShortcuts() const override { return m_current.shortcuts; }
     std::optional<QString> wallpaperFile() const override { return m_current.wallpaper; }
+    bool openShortcutSettings() override;
+
+    struct Command
+    {
+        QString program;
+        QStringList arguments;
+    };
+    // The settings programs that show the keyboard shortcuts, the running desktop's own first.
+    static QList<Command> shortcutSettingsCommands(Desktop desktop);
 
     // Pure readers of the tools' output, so that the rules are testable without a desktop.
     static std::optional<bool> parseGnomeColorScheme(const QString &gsettingsOutput);

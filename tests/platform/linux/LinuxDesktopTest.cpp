@@ -336,5 +336,16 @@ TEST(CanberraSoundPlayerTest, OnlyReadableSoundFilesLoad)
     player.playAlert();
 }
 
+TEST(LinuxDesktopSettingsTest, TheRunningDesktopsSettingsProgramComesFirst)
+{
+    EXPECT_EQ(
+        LinuxDesktopSettings::shortcutSettingsCommands(LinuxDesktopSettings::Desktop::kde).first().program,
+        QStringLiteral("systemsettings"));
+    EXPECT_EQ(
+        LinuxDesktopSettings::shortcutSettingsCommands(LinuxDesktopSettings::Desktop::gnome).first().program,
+        QStringLiteral("gnome-control-center"));
+}
+
 } // namespace
+
 } // namespace quillo
