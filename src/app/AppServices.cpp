@@ -465,7 +465,7 @@ void AppServices::decodeQueuedFiles()
 void AppServices::openDecoded(const QString &path, const std::optional<QImage> &image, const QString &failure)
 {
     if (!image || image->isNull()) {
-        qCWarning(lcApp).noquote() << QStringLiteral("Quillo: %1 is not an image that can be opened (%2)")
+        qCWarning(lcApp).noquote() << QStringLiteral("Quillo: cannot open %1: %2")
                                           .arg(path,
                                                failure.isEmpty() ? QStringLiteral("empty image") : failure);
         return;
