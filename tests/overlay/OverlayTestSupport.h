@@ -1,0 +1,112 @@
+// SPDX-FileCopyrightText: Quillo contributors
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "capture/Capturer.h"
+#include "capture/FakeScreenBackends.h"
+#include "core/DefaultsStore.h"
+#include "core/Preferences.h"
+#include "overlay/OverlaySession.h"
+#include "overlay/OverlaySurface.h"
+
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <memory>
+
+namespace quillo::test {
+
+// A display of width x height points at scale, its top-left corner at x (displays side by side).
+inline DisplayInfo testDisplay(quint32 id, double x, double width, double height, double scale = 1)
+{
+    DisplayInfo info;
+    info.id = id;
+    info.frame = info.cgBounds = QRectF(x, 0, width, height);
+    info.scale = scale;
+    info.name = QStringLiteral("D%1").arg(id);
+    return info;
+}
+
+// Writes what the session asks of one display's surface into a shared log ("close 1").
+class LoggingSurface final : public OverlaySurface
+{
+public:
+    LoggingSurface(quint32 id, QStringList &log) : m_id(id), m_log(log) {}
+
+    void orderFront() override { note("orderFront"); }
+    void makeKey() override { note("makeKey"); }
+    void prepare() override { note("prepare"); }
+    void fadeIn() override { note("fadeIn"); }
+    void refresh() override { note("refresh"); }
+    void stillChanged() override { note("still"); }
+    void resetForModeChange() override { note("reset"); }
+    void rebuildHint() override { note("hint"); }
+    void cornerRadiusMeasured(WindowHandle window) override { note(QStringLiteral("radius%1").arg(window.value())); }
+    void close() override { note("close"); }
+
+private:
+    void note(const QString &what) { m_log << QStringLiteral("%1 %2").arg(what).arg(m_id); }
+
+    quint32 m_id;
+    QStringList &m_log;
+};
+
+// A session over fake displays and windows, with its surfaces logging, and the settings in a private file.
+struct SessionFixture
+{
+    explicit SessionFixture(QList<DisplayInfo> shownDisplays = {testDisplay(1, 0, 1440, 900)})
+        : displays(std::move(shownDisplays)), store(dir.filePath(QStringLiteral("settings.json"))), prefs(store),
+          capturer(grabber, windowList, &prefs.capture(), [this] { return displays; })
+    {
+        for (const DisplayInfo &display : std::as_const(displays)) {
+            QImage image(int(display.frame.width() * display.scale), int(display.frame.height() * display.scale),
+                         QImage::Format_ARGB32_Premultiplied);
+            image.fill(QColor(10 * display.id, 100, 200));
+            grabber.displays.insert(display.name, image);
+        }
+    }
+
+    OverlaySession::Environment environment(bool withSurfaces = true)
+    {
+        OverlaySession::Environment env;
+        env.capturer = &capturer;
+        env.prefs = &prefs;
+        env.displays = [this] { return displays; };
+        env.displayUnderMouse = [this] { return underMouse ? underMouse : displays.value(0); };
+        env.setStatusHighlighted = [this](bool on) { log << QStringLiteral("highlight %1").arg(on); };
+        if (withSurfaces) {
+            env.makeSurface = [this](const DisplayInfo &display, OverlaySession &) {
+                return std::make_unique<LoggingSurface>(display.id, log);
+            };
+        }
+        return env;
+    }
+
+    std::unique_ptr<OverlaySession> makeSession(bool freeze = false)
+    {
+        return std::make_unique<OverlaySession>(environment(), freeze);
+    }
+
+    WindowRecord window(quint64 id, QRectF frame, const QString &app) const
+    {
+        WindowRecord record;
+        record.id = WindowHandle(id);
+        record.frame = frame;
+        record.appName = app;
+        record.title = app + QStringLiteral(" window");
+        record.hasOwner = true;
+        return record;
+    }
+
+    QList<DisplayInfo> displays;
+    std::optional<DisplayInfo> underMouse;
+    QTemporaryDir dir;
+    DefaultsStore store;
+    Preferences prefs;
+    FakeScreenGrabber grabber;
+    FakeWindowList windowList;
+    Capturer capturer;
+    QStringList log;
+};
+
+} // namespace quillo::test
