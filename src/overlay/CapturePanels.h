@@ -24,7 +24,8 @@ public:
 
     // Counts down over the display; done(true) at zero, done(false) when cancelled (Escape or
     // cancelCountdown). One countdown at a time.
-    virtual void startCountdown(int seconds, const DisplayInfo &display, std::function<void(bool completed)> done) = 0;
+    virtual void startCountdown(int seconds, const DisplayInfo &display,
+                                std::function<void(bool completed)> done) = 0;
     virtual void cancelCountdown() = 0;
     // A brief white flash over what was just captured, in global points; rectangles of 2 points or less
     // either way show none.

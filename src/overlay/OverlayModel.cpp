@@ -19,8 +19,8 @@ void assign(OverlayModel *model, T &field, const T &value, Signal changed)
 
 bool operator==(const OverlayModel::Selection &a, const OverlayModel::Selection &b)
 {
-    return a.displayID == b.displayID && a.rect.x() == b.rect.x() && a.rect.y() == b.rect.y()
-        && a.rect.width() == b.rect.width() && a.rect.height() == b.rect.height();
+    return a.displayID == b.displayID && a.rect.x() == b.rect.x() && a.rect.y() == b.rect.y() &&
+           a.rect.width() == b.rect.width() && a.rect.height() == b.rect.height();
 }
 
 OverlayModel::OverlayModel(QObject *parent) : QObject(parent) {}

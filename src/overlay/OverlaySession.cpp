@@ -32,8 +32,8 @@ template <typename Fn> void later(OverlaySession *session, Fn fn)
 bool contains(const QRectF &frame, const QPointF &point)
 {
     // Minimum edges inside, maximum edges outside.
-    return point.x() >= frame.left() && point.x() < frame.right() && point.y() >= frame.top()
-        && point.y() < frame.bottom();
+    return point.x() >= frame.left() && point.x() < frame.right() && point.y() >= frame.top() &&
+           point.y() < frame.bottom();
 }
 
 } // namespace
@@ -71,8 +71,9 @@ void OverlaySession::start(OverlayModel::Mode mode, bool allInOne)
     }
     if (!m_surfaces.empty()) {
         const std::optional<DisplayInfo> underMouse = displayUnderMouse();
-        auto key = std::find_if(m_surfaces.begin(), m_surfaces.end(),
-                                [&](const auto &entry) { return underMouse && entry.first == underMouse->id; });
+        auto key = std::find_if(m_surfaces.begin(), m_surfaces.end(), [&](const auto &entry) {
+            return underMouse && entry.first == underMouse->id;
+        });
         if (key == m_surfaces.end())
             key = m_surfaces.begin();
         key->second->makeKey();
@@ -234,7 +235,8 @@ void OverlaySession::setAspectPreset(OverlayModel::AspectPreset preset)
                 h = H;
                 w = H * *ratio;
             }
-            const QRectF rect = fitRect(*display, ratio, QRectF(centre.x() - w / 2, centre.y() - h / 2, w, h));
+            const QRectF rect =
+                fitRect(*display, ratio, QRectF(centre.x() - w / 2, centre.y() - h / 2, w, h));
             m_model.setSelection(OverlayModel::Selection{selection->displayID, rect});
         }
     }
@@ -255,8 +257,8 @@ void OverlaySession::confirmSelection(std::optional<Intent> intent)
     const std::optional<QImage> image = still(display->id);
     if (m_freeze && image) {
         const double s = display->scale;
-        const QRect pixels = QRectF(rect.x() * s, rect.y() * s, rect.width() * s, rect.height() * s)
-                                 .toAlignedRect();
+        const QRect pixels =
+            QRectF(rect.x() * s, rect.y() * s, rect.width() * s, rect.height() * s).toAlignedRect();
         frozen = image->copy(pixels);
     }
     m_env.prefs->overlay().setPreviousArea(StoredArea{display->id, rect});
@@ -336,15 +338,15 @@ void OverlaySession::measureNext(QList<CapturableWindow> pending)
     if (pending.isEmpty())
         return;
     const CapturableWindow window = pending.takeFirst();
-    m_env.capturer->captureWindowCorner(
-        window.windowID, [self = QPointer(this), id = window.windowID, pending](std::optional<double> radius) {
-            if (!self || self->m_finished)
-                return;
-            self->m_cornerRadii.insert(id, radius ? std::max(0.0, std::round(*radius)) : defaultCornerRadius);
-            for (auto &[displayID, surface] : self->m_surfaces)
-                surface->cornerRadiusMeasured(id);
-            later(self.data(), [session = self.data(), pending] { session->measureNext(pending); });
-        });
+    m_env.capturer->captureWindowCorner(window.windowID, [self = QPointer(this), id = window.windowID,
+                                                          pending](std::optional<double> radius) {
+        if (!self || self->m_finished)
+            return;
+        self->m_cornerRadii.insert(id, radius ? std::max(0.0, std::round(*radius)) : defaultCornerRadius);
+        for (auto &[displayID, surface] : self->m_surfaces)
+            surface->cornerRadiusMeasured(id);
+        later(self.data(), [session = self.data(), pending] { session->measureNext(pending); });
+    });
 }
 
 std::optional<QImage> OverlaySession::still(quint32 displayID) const

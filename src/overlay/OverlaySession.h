@@ -40,7 +40,8 @@ class OverlaySession : public QObject
 public:
     using Intent = OverlayIntent;
     using Outcome = OverlayOutcome;
-    using SurfaceFactory = std::function<std::unique_ptr<OverlaySurface>(const DisplayInfo &, OverlaySession &)>;
+    using SurfaceFactory =
+        std::function<std::unique_ptr<OverlaySurface>(const DisplayInfo &, OverlaySession &)>;
 
     // What a session needs from the application; the defaults of the empty hooks are the display
     // catalogue's. Without makeSurface the session shows nothing (tests drive its operations directly).

@@ -38,7 +38,8 @@ bool TouchInput::eventFilter(QObject *watched, QEvent *event)
         break;
     case QEvent::MouseMove: {
         const auto *mouse = static_cast<QMouseEvent *>(event);
-        const EventKind kind = mouse->buttons() & Qt::LeftButton ? EventKind::mouseDragged : EventKind::mouseMoved;
+        const EventKind kind =
+            mouse->buttons() & Qt::LeftButton ? EventKind::mouseDragged : EventKind::mouseMoved;
         noteMouseMoved(kind, mouse->timestamp() / 1000.0, mouse->globalPosition());
         break;
     }

@@ -28,14 +28,10 @@ TEST(OverlayModelTest, PresetTextsRoundTripExactly)
         QString text;
         std::optional<Preset> preset;
     } cases[] = {
-        {QStringLiteral("Free"), Preset::free},
-        {QStringLiteral("1:1"), Preset::square},
-        {QStringLiteral("4:3"), Preset::fourThree},
-        {QStringLiteral("16:9"), Preset::sixteenNine},
-        {QStringLiteral("Custom\u2026"), Preset::custom},
-        {QStringLiteral("Custom..."), std::nullopt},
-        {QStringLiteral("free"), std::nullopt},
-        {QString(), std::nullopt},
+        {QStringLiteral("Free"), Preset::free},           {QStringLiteral("1:1"), Preset::square},
+        {QStringLiteral("4:3"), Preset::fourThree},       {QStringLiteral("16:9"), Preset::sixteenNine},
+        {QStringLiteral("Custom\u2026"), Preset::custom}, {QStringLiteral("Custom..."), std::nullopt},
+        {QStringLiteral("free"), std::nullopt},           {QString(), std::nullopt},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.text.toStdString());

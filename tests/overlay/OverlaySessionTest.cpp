@@ -135,7 +135,11 @@ TEST(OverlaySessionTest, TypedSizesStartFromTheDefaultAreaAndKeepTheRatio)
         {"zero width", OverlayModel::AspectPreset::free, 0, std::nullopt, {520, 300, 1, 300}},
         {"wider than the display", OverlayModel::AspectPreset::free, 5000, std::nullopt, {0, 300, 1440, 300}},
         {"16:9, height ignored", OverlayModel::AspectPreset::sixteenNine, 320, 999, {520, 300, 320, 180}},
-        {"16:9 from a height", OverlayModel::AspectPreset::sixteenNine, std::nullopt, 90, {520, 300, 160, 90}},
+        {"16:9 from a height",
+         OverlayModel::AspectPreset::sixteenNine,
+         std::nullopt,
+         90,
+         {520, 300, 160, 90}},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -162,7 +166,8 @@ TEST(OverlaySessionTest, AspectPresetReshapesTheSelectionAroundItsCentre)
     EXPECT_EQ(session->model().selection()->rect, QRectF(100, 0, 400, 400));
     session->model().setSelection(OverlayModel::Selection{1, QRectF(0, 0, 1440, 300)});
     session->setAspectPreset(OverlayModel::AspectPreset::fourThree);
-    EXPECT_EQ(session->model().selection()->rect, QRectF(120, 0, 1200, 900)) << "capped at the display's height";
+    EXPECT_EQ(session->model().selection()->rect, QRectF(120, 0, 1200, 900))
+        << "capped at the display's height";
 }
 
 TEST(OverlaySessionTest, PickedWindowsLeaveFrontToBackWithTheShadowFlipped)
@@ -209,8 +214,8 @@ TEST(OverlaySessionTest, CornerRadiiAreMeasuredOnceAndDefaultTo12)
 {
     SessionFixture fixture;
     fixture.windowList.records = {fixture.window(11, {100, 100, 400, 300}, "Front")};
-    fixture.grabber.windows.insert(WindowHandle(11), {test::windowImage({400, 300}, Qt::red, 10), "D1",
-                                                      QRect(100, 100, 400, 300)});
+    fixture.grabber.windows.insert(
+        WindowHandle(11), {test::windowImage({400, 300}, Qt::red, 10), "D1", QRect(100, 100, 400, 300)});
     auto session = fixture.makeSession();
     session->start(Mode::window, false);
     const CapturableWindow unknown{WindowHandle(99), QRectF(0, 0, 100, 100), "Gone", "", {}};

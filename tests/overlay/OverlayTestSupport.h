@@ -41,7 +41,10 @@ public:
     void stillChanged() override { note("still"); }
     void resetForModeChange() override { note("reset"); }
     void rebuildHint() override { note("hint"); }
-    void cornerRadiusMeasured(WindowHandle window) override { note(QStringLiteral("radius%1").arg(window.value())); }
+    void cornerRadiusMeasured(WindowHandle window) override
+    {
+        note(QStringLiteral("radius%1").arg(window.value()));
+    }
     void close() override { note("close"); }
 
 private:
@@ -55,12 +58,12 @@ private:
 struct SessionFixture
 {
     explicit SessionFixture(QList<DisplayInfo> shownDisplays = {testDisplay(1, 0, 1440, 900)})
-        : displays(std::move(shownDisplays)), store(dir.filePath(QStringLiteral("settings.json"))), prefs(store),
-          capturer(grabber, windowList, &prefs.capture(), [this] { return displays; })
+        : displays(std::move(shownDisplays)), store(dir.filePath(QStringLiteral("settings.json"))),
+          prefs(store), capturer(grabber, windowList, &prefs.capture(), [this] { return displays; })
     {
         for (const DisplayInfo &display : std::as_const(displays)) {
-            QImage image(int(display.frame.width() * display.scale), int(display.frame.height() * display.scale),
-                         QImage::Format_ARGB32_Premultiplied);
+            QImage image(int(display.frame.width() * display.scale),
+                         int(display.frame.height() * display.scale), QImage::Format_ARGB32_Premultiplied);
             image.fill(QColor(10 * display.id, 100, 200));
             grabber.displays.insert(display.name, image);
         }
