@@ -23,6 +23,13 @@ public:
     using Service::Service;
 
     virtual void startCapture(const CaptureRequest &request) = 0;
+    // Whether the request would do something in this build (a recording needs the recorder, and so on);
+    // announced through availabilityChanged.
+    virtual bool canServe(const CaptureRequest &request) const
+    {
+        (void)request;
+        return isAvailable();
+    }
     virtual bool hasOpenOverlay() const = 0;
     // Finishes the open overlay with "cancelled".
     virtual void cancelOverlay() = 0;

@@ -4,6 +4,7 @@
 
 #include "core/Service.h"
 
+#include <QRectF>
 #include <QString>
 
 #include <optional>
@@ -23,7 +24,13 @@ public:
     virtual bool isPaused() const = 0;
     // Present exactly while a recording runs ("1:05").
     virtual std::optional<QString> elapsedText() const = 0;
+    // Counting down to a recording that has not begun yet.
+    virtual bool isStarting() const = 0;
+    // Records the area of the display (points from its top-left corner), after the recorder's own countdown.
+    virtual void startRecording(quint32 displayID, const QRectF &area, bool gif) = 0;
     virtual void stopRecording() = 0;
+    // Ends the countdown before a recording; nothing is recorded.
+    virtual void cancelStartCountdown() = 0;
     virtual void togglePause() = 0;
 
 signals:

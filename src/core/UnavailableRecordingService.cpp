@@ -24,6 +24,18 @@ std::optional<QString> UnavailableRecordingService::elapsedText() const
     return std::nullopt;
 }
 
+bool UnavailableRecordingService::isStarting() const
+{
+    return false;
+}
+
+void UnavailableRecordingService::startRecording(quint32, const QRectF &, bool)
+{
+    m_notice.note();
+}
+
+void UnavailableRecordingService::cancelStartCountdown() {}
+
 void UnavailableRecordingService::stopRecording()
 {
     m_notice.note();

@@ -20,7 +20,10 @@ public:
     bool isRecordingGIF() const override;
     bool isPaused() const override;
     std::optional<QString> elapsedText() const override;
+    bool isStarting() const override;
+    void startRecording(quint32 displayID, const QRectF &area, bool gif) override;
     void stopRecording() override;
+    void cancelStartCountdown() override;
     void togglePause() override;
 
 private:

@@ -9,6 +9,16 @@ void UnavailableTextService::warmUpRecognizer()
     // Part of every launch: nothing to say.
 }
 
+void UnavailableTextService::captureText(std::shared_ptr<CaptureResult>)
+{
+    m_notice.note();
+}
+
+void UnavailableTextService::translateCapture(std::shared_ptr<CaptureResult>)
+{
+    m_notice.note();
+}
+
 QWidget *UnavailableTextService::makeTranslate(const QString &text)
 {
     (void)text;

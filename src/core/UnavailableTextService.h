@@ -17,6 +17,8 @@ public:
 
     bool isAvailable() const override { return false; }
     void warmUpRecognizer() override;
+    void captureText(std::shared_ptr<CaptureResult> capture) override;
+    void translateCapture(std::shared_ptr<CaptureResult> capture) override;
     QWidget *makeTranslate(const QString &text) override;
     QWidget *makeAskClaude(const QImage &image, double scale) override;
 

@@ -9,6 +9,7 @@
 #include "core/PinService.h"
 #include "core/QuickAccessService.h"
 #include "core/RecordingService.h"
+#include "core/ScrollingService.h"
 #include "core/SettingsWindowService.h"
 #include "core/TextService.h"
 #include "core/UnsavedEditor.h"
@@ -216,7 +217,19 @@ public:
     bool isRecordingGIF() const override { return gif; }
     bool isPaused() const override { return paused; }
     std::optional<QString> elapsedText() const override { return elapsed; }
+    bool isStarting() const override { return starting; }
+    void startRecording(quint32 displayID, const QRectF &area, bool gifFlag) override
+    {
+        note(QStringLiteral("recording:start %1 %2,%3 %4x%5 gif=%6")
+                 .arg(displayID)
+                 .arg(area.x())
+                 .arg(area.y())
+                 .arg(area.width())
+                 .arg(area.height())
+                 .arg(gifFlag));
+    }
     void stopRecording() override { note(QStringLiteral("recording:stop")); }
+    void cancelStartCountdown() override { note(QStringLiteral("recording:cancel-countdown")); }
     void togglePause() override { note(QStringLiteral("recording:pause")); }
 
     void setRecording(bool on, std::optional<QString> text)
@@ -234,7 +247,27 @@ public:
     bool recording = false;
     bool gif = false;
     bool paused = false;
+    bool starting = false;
     std::optional<QString> elapsed;
+};
+
+class FakeScrollingService final : public FakeService<ScrollingService>
+{
+public:
+    using FakeService::FakeService;
+
+    bool isRunning() const override { return running; }
+    void startScrolling(quint32 displayID, const QRectF &area) override
+    {
+        note(QStringLiteral("scrolling:start %1 %2,%3 %4x%5")
+                 .arg(displayID)
+                 .arg(area.x())
+                 .arg(area.y())
+                 .arg(area.width())
+                 .arg(area.height()));
+    }
+
+    bool running = false;
 };
 
 class FakeQuickAccessService final : public FakeService<QuickAccessService>
@@ -289,6 +322,8 @@ public:
     using FakeService::FakeService;
 
     void warmUpRecognizer() override {}
+    void captureText(std::shared_ptr<CaptureResult>) override { note(QStringLiteral("text:capture")); }
+    void translateCapture(std::shared_ptr<CaptureResult>) override { note(QStringLiteral("text:translate")); }
     QWidget *makeTranslate(const QString &) override { return new QWidget; }
     QWidget *makeAskClaude(const QImage &, double) override { return new QWidget; }
 };

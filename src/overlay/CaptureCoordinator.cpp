@@ -1,0 +1,410 @@
+// SPDX-FileCopyrightText: Quillo contributors
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "overlay/CaptureCoordinator.h"
+
+#include "capture/ScreenCatalog.h"
+#include "core/EditorService.h"
+#include "core/Logging.h"
+#include "core/Preferences.h"
+#include "core/RecordingService.h"
+#include "core/ScrollingService.h"
+#include "core/TextService.h"
+#include "overlay/CapturePanels.h"
+#include "overlay/OverlaySession.h"
+#include "overlay/TouchInput.h"
+
+#include <QTimer>
+
+namespace quillo {
+
+namespace {
+
+using Kind = CaptureRequest::Kind;
+using IntentKind = OverlayIntent::Kind;
+
+// The intent an overlay request opens with.
+OverlayIntent intentFor(const CaptureRequest &request)
+{
+    switch (request.kind) {
+    case Kind::record:
+        return OverlayIntent::record(request.gif);
+    case Kind::scrolling:
+        return OverlayIntent::of(IntentKind::scrolling);
+    case Kind::ocr:
+        return OverlayIntent::of(IntentKind::ocr);
+    case Kind::translate:
+        return OverlayIntent::of(IntentKind::translate);
+    case Kind::askClaude:
+        return OverlayIntent::of(IntentKind::askClaude);
+    default:
+        return OverlayIntent::of(IntentKind::standard);
+    }
+}
+
+bool takesTheLiveScreen(const CaptureRequest &request)
+{
+    // Recordings and scrolling captures follow the screen as it moves; a still would be stale at once.
+    return request.kind == Kind::record || request.kind == Kind::scrolling;
+}
+
+} // namespace
+
+CaptureCoordinator::CaptureCoordinator(CaptureCollaborators collaborators, QObject *parent)
+    : CaptureService(parent), m_c(std::move(collaborators)),
+      m_tasks(
+          m_c, [this](const CaptureFailure &failure) { captureFailed(failure); },
+          [this](std::shared_ptr<CaptureResult> result) { setLastResult(std::move(result)); }, this)
+{
+    Q_ASSERT(m_c.capturer && m_c.pipeline && m_c.prefs && m_c.panels && m_c.recording && m_c.scrolling && m_c.text
+             && m_c.editor);
+    if (!m_c.displays)
+        m_c.displays = [] { return ScreenCatalog::displays(); };
+    if (!m_c.displayUnderMouse)
+        m_c.displayUnderMouse = [] { return ScreenCatalog::displayUnderMouse(); };
+    watchNeighbours();
+}
+
+CaptureCoordinator::~CaptureCoordinator()
+{
+    if (m_session) {
+        m_session->onFinish = nullptr;
+        delete m_session.data();
+    }
+}
+
+void CaptureCoordinator::watchNeighbours()
+{
+    // What may be asked of us follows what the recorder, scrolling capture and text recognition can do.
+    for (Service *service : std::initializer_list<Service *>{m_c.recording, m_c.scrolling, m_c.text, m_c.editor})
+        connect(service, &Service::availabilityChanged, this, &Service::availabilityChanged);
+    connect(m_c.scrolling, &ScrollingService::runningChanged, this, &CaptureService::scrollingChanged);
+}
+
+bool CaptureCoordinator::canServe(const CaptureRequest &request) const
+{
+    const bool overlay = static_cast<bool>(m_c.makeSurface);
+    switch (request.kind) {
+    case Kind::fullscreen:
+    case Kind::timer:
+        return true;
+    case Kind::record:
+        return overlay && m_c.recording->isAvailable();
+    case Kind::scrolling:
+        return overlay && m_c.scrolling->isAvailable();
+    case Kind::ocr:
+    case Kind::translate:
+        return overlay && m_c.text->isAvailable();
+    case Kind::askClaude:
+        return overlay && m_c.askClaudeAvailable && m_c.askClaudeAvailable();
+    case Kind::allInOne:
+    case Kind::area:
+    case Kind::window:
+    case Kind::previousArea:
+        return overlay;
+    }
+    return false;
+}
+
+bool CaptureCoordinator::isScrolling() const
+{
+    return m_c.scrolling->isRunning();
+}
+
+void CaptureCoordinator::installTouchInput()
+{
+    TouchInput::shared().install();
+}
+
+void CaptureCoordinator::setLastResult(std::shared_ptr<CaptureResult> result)
+{
+    if (m_lastResult == result)
+        return;
+    m_lastResult = std::move(result);
+    emit lastResultChanged();
+}
+
+void CaptureCoordinator::setLastCaptureFile(const QString &path)
+{
+    if (m_lastCaptureFile == path)
+        return;
+    m_lastCaptureFile = path;
+    emit lastCaptureFileChanged();
+}
+
+void CaptureCoordinator::cancelOverlay()
+{
+    if (m_session)
+        m_session->finish(OverlayOutcome::cancelled());
+}
+
+void CaptureCoordinator::startCapture(const CaptureRequest &request)
+{
+    if (request.kind == Kind::record && (m_c.recording->isRecording() || m_c.recording->isStarting())) {
+        // Asking again for a recording ends it, whichever format it records.
+        if (m_c.recording->isRecording())
+            m_c.recording->stopRecording();
+        else
+            m_c.recording->cancelStartCountdown();
+        return;
+    }
+    if (m_session) {
+        if (m_activeRequest && *m_activeRequest == request)
+            m_session->finish(OverlayOutcome::cancelled());
+        else if (request.kind == Kind::allInOne)
+            m_session->finish(OverlayOutcome::cancelled());
+        else if (request.kind == Kind::area)
+            m_session->setMode(OverlayModel::Mode::area);
+        else if (request.kind == Kind::window)
+            m_session->setMode(OverlayModel::Mode::window);
+        return;
+    }
+    if (m_tasks.isCountingDown()) {
+        m_tasks.cancelTimer();
+        return;
+    }
+    if (!canServe(request))
+        return;
+    const bool freeze = m_c.prefs->overlay().freezeScreen();
+    switch (request.kind) {
+    case Kind::allInOne:
+        startAllInOne();
+        break;
+    case Kind::area:
+    case Kind::scrolling:
+    case Kind::ocr:
+    case Kind::translate:
+    case Kind::askClaude:
+    case Kind::record:
+        openOverlay(request, intentFor(request), OverlayModel::Mode::area, freeze && !takesTheLiveScreen(request),
+                    false);
+        break;
+    case Kind::window:
+        openOverlay(request, intentFor(request), OverlayModel::Mode::window, freeze, false);
+        break;
+    case Kind::fullscreen:
+        if (const std::optional<DisplayInfo> display = displayUnderMouse())
+            m_tasks.captureFullscreen(*display);
+        break;
+    case Kind::timer:
+        if (const std::optional<DisplayInfo> display = displayUnderMouse())
+            m_tasks.startTimer(*display, std::nullopt);
+        break;
+    case Kind::previousArea:
+        startPreviousArea();
+        break;
+    }
+}
+
+void CaptureCoordinator::openOverlay(const CaptureRequest &request, OverlayIntent intent, OverlayModel::Mode mode,
+                                     bool freeze, bool allInOne)
+{
+    OverlaySession::Environment environment;
+    environment.capturer = m_c.capturer;
+    environment.prefs = m_c.prefs;
+    environment.makeSurface = m_c.makeSurface;
+    environment.displays = m_c.displays;
+    environment.displayUnderMouse = m_c.displayUnderMouse;
+    environment.setStatusHighlighted = m_c.setStatusHighlighted;
+    auto *session = new OverlaySession(std::move(environment), freeze, this);
+    session->setDefaultIntent(intent);
+    // Our overlay takes no focus from the application the user works in: its name is the one to record.
+    m_frontApp = m_c.frontmostAppName ? m_c.frontmostAppName() : std::nullopt;
+    m_session = session;
+    m_activeRequest = request;
+    session->onFinish = [self = QPointer(this)](const OverlayOutcome &outcome) {
+        if (self)
+            self->handleOutcome(outcome);
+    };
+    session->start(mode, allInOne);
+}
+
+void CaptureCoordinator::startAllInOne()
+{
+    const OverlayPreferences &overlay = m_c.prefs->overlay();
+    const OverlayModel::Mode mode = overlay.rememberAllInOneMode() && overlay.lastAllInOneMode() == CaptureMode::window
+                                        ? OverlayModel::Mode::window
+                                        : OverlayModel::Mode::area;
+    openOverlay(CaptureRequest::of(Kind::allInOne), OverlayIntent::of(IntentKind::standard), mode,
+                overlay.freezeScreen(), true);
+    const std::optional<DisplayInfo> display = displayUnderMouse();
+    if (!m_session || !display)
+        return;
+    const std::optional<OverlayModel::AspectPreset> remembered =
+        OverlayModel::aspectPresetFromText(overlay.lastAspectPreset());
+    if (remembered && *remembered != OverlayModel::AspectPreset::custom
+        && *remembered != m_session->model().aspectPreset())
+        m_session->model().setAspectPreset(*remembered);
+    const QPointer<CaptureCoordinator> self(this);
+    const QPointer<OverlaySession> session(m_session.data());
+    const DisplayInfo barDisplay = *display;
+    m_c.panels->showAllInOneBar(
+        barDisplay, *m_session,
+        [self, session, barDisplay](CaptureMode chosen) {
+            if (self && session)
+                self->allInOneModeChosen(chosen, barDisplay);
+        },
+        [self, session](OverlayIntent intent) {
+            if (self && session)
+                self->intentChosen(intent);
+        });
+}
+
+void CaptureCoordinator::startPreviousArea()
+{
+    const std::optional<StoredArea> stored = m_c.prefs->overlay().previousArea();
+    if (stored) {
+        for (const DisplayInfo &display : displays()) {
+            const QRectF bounds(QPointF(0, 0), display.frame.size());
+            if (display.id == stored->displayID && bounds.contains(stored->rect)) {
+                m_tasks.capturePreviousArea(display, *stored);
+                return;
+            }
+        }
+    }
+    // Gone or no longer inside its display: the user draws the area again.
+    openOverlay(CaptureRequest::of(Kind::area), OverlayIntent::of(IntentKind::standard), OverlayModel::Mode::area,
+                m_c.prefs->overlay().freezeScreen(), false);
+}
+
+void CaptureCoordinator::allInOneModeChosen(CaptureMode mode, const DisplayInfo &barDisplay)
+{
+    m_c.prefs->overlay().setLastAllInOneMode(mode);
+    const DisplayInfo display = displayUnderMouse().value_or(barDisplay);
+    switch (mode) {
+    case CaptureMode::area:
+        m_session->setMode(OverlayModel::Mode::area);
+        break;
+    case CaptureMode::window:
+        m_session->setMode(OverlayModel::Mode::window);
+        break;
+    case CaptureMode::fullscreen:
+        m_session->finish(OverlayOutcome{OverlayOutcome::Fullscreen{display}});
+        break;
+    case CaptureMode::timer: {
+        const std::optional<OverlayModel::Selection> selection = m_session->model().selection();
+        std::optional<DisplayInfo> selected;
+        if (selection) {
+            for (const DisplayInfo &each : displays()) {
+                if (each.id == selection->displayID)
+                    selected = each;
+            }
+        }
+        const std::optional<QRectF> rect = selection ? std::optional(selection->rect) : std::nullopt;
+        m_session->finish(OverlayOutcome{OverlayOutcome::Timer{selected.value_or(display), rect}});
+        break;
+    }
+    }
+}
+
+void CaptureCoordinator::intentChosen(OverlayIntent intent)
+{
+    m_session->setDefaultIntent(intent);
+    m_session->setMode(OverlayModel::Mode::area);
+    if (m_session->model().selection()) {
+        m_session->confirmSelection(intent);
+        return;
+    }
+    const bool wholeDisplay = intent.kind == IntentKind::record || intent.kind == IntentKind::scrolling;
+    const bool alt = m_c.altHeld && m_c.altHeld();
+    const std::optional<DisplayInfo> display = displayUnderMouse();
+    if (wholeDisplay && alt && display) {
+        const QRectF rect(QPointF(0, 0), display->frame.size());
+        m_session->finish(OverlayOutcome{OverlayOutcome::Area{*display, rect, std::nullopt, intent}});
+    }
+    // Otherwise the tool stays armed for the next confirmed selection.
+}
+
+void CaptureCoordinator::handleOutcome(const OverlayOutcome &outcome)
+{
+    // Idle before anything starts: a request arriving while this capture is taken is served at once.
+    const QPointer<OverlaySession> session = m_session;
+    m_session = nullptr;
+    m_activeRequest.reset();
+    m_c.panels->dismissAllInOneBar();
+    if (session)
+        session->deleteLater();
+
+    std::visit(
+        [&](const auto &value) {
+            using T = std::decay_t<decltype(value)>;
+            if constexpr (std::is_same_v<T, OverlayOutcome::Area>) {
+                routeArea(value, session);
+            } else if constexpr (std::is_same_v<T, OverlayOutcome::Window>) {
+                routeWindow(value.window, value.shadow, value.intent);
+            } else if constexpr (std::is_same_v<T, OverlayOutcome::Windows>) {
+                const bool single = value.intent.kind == IntentKind::record || value.intent.kind == IntentKind::scrolling;
+                if (single)
+                    routeWindow(value.windows.first(), value.shadow, value.intent);
+                else
+                    m_tasks.captureWindows(value.windows, value.shadow, value.intent);
+            } else if constexpr (std::is_same_v<T, OverlayOutcome::Fullscreen>) {
+                m_tasks.captureFullscreen(value.display);
+            } else if constexpr (std::is_same_v<T, OverlayOutcome::Timer>) {
+                m_tasks.startTimer(value.display, value.rect);
+            }
+        },
+        outcome.value);
+}
+
+void CaptureCoordinator::routeArea(const OverlayOutcome::Area &area, OverlaySession *session)
+{
+    if (area.intent.kind == IntentKind::record) {
+        m_c.recording->startRecording(area.display.id, area.rect, area.intent.gif);
+        return;
+    }
+    if (area.intent.kind == IntentKind::scrolling) {
+        m_c.scrolling->startScrolling(area.display.id, area.rect);
+        return;
+    }
+    const QPointF centre = area.display.cgBounds.topLeft() + area.rect.center();
+    const std::optional<CapturableWindow> window = session ? session->windowAt(centre) : std::nullopt;
+    const std::optional<QString> appName = window ? std::optional(window->appName) : m_frontApp;
+    const std::optional<QString> title = window ? std::optional(window->title) : std::nullopt;
+    m_tasks.captureArea(area.display, area.rect, area.frozen, area.intent, appName, title);
+}
+
+void CaptureCoordinator::routeWindow(const CapturableWindow &window, bool shadow, OverlayIntent intent)
+{
+    if (intent.kind != IntentKind::record && intent.kind != IntentKind::scrolling) {
+        m_tasks.captureWindow(window, shadow, intent);
+        return;
+    }
+    for (const DisplayInfo &display : displays()) {
+        if (!display.cgBounds.contains(window.frame.center()))
+            continue;
+        const QRectF region = window.frame.translated(-display.cgBounds.topLeft())
+                                  .intersected(QRectF(QPointF(0, 0), display.frame.size()));
+        if (intent.kind == IntentKind::record)
+            m_c.recording->startRecording(display.id, region, intent.gif);
+        else
+            m_c.scrolling->startScrolling(display.id, region);
+        return;
+    }
+    // A window whose centre lies on no display is dropped.
+}
+
+void CaptureCoordinator::captureFailed(const CaptureFailure &failure)
+{
+    qCWarning(lcCapture).noquote() << QStringLiteral("Quillo capture failed: ") + failure.description;
+    if (m_c.refreshPermissions)
+        m_c.refreshPermissions();
+    const bool granted = !m_c.screenRecordingGranted || m_c.screenRecordingGranted();
+    if (granted) {
+        if (m_c.playAlert)
+            m_c.playAlert();
+    } else if (m_c.showPermissionsOnboarding) {
+        m_c.showPermissionsOnboarding();
+    }
+}
+
+std::optional<DisplayInfo> CaptureCoordinator::displayUnderMouse() const
+{
+    return m_c.displayUnderMouse();
+}
+
+QList<DisplayInfo> CaptureCoordinator::displays() const
+{
+    return m_c.displays();
+}
+
+} // namespace quillo

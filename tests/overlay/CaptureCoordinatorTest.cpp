@@ -1,0 +1,407 @@
+// SPDX-FileCopyrightText: Quillo contributors
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "overlay/CaptureCoordinator.h"
+
+#include "capture/Pipeline.h"
+#include "overlay/FakeCapturePanels.h"
+#include "overlay/OverlayTestSupport.h"
+#include "support/ShellDoubles.h"
+
+#include <QDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace quillo {
+namespace {
+
+using test::testDisplay;
+using Kind = CaptureRequest::Kind;
+using IntentKind = OverlayIntent::Kind;
+using Mode = OverlayModel::Mode;
+
+// A coordinator over fake displays with the real pipeline saving into a private folder; the neighbours and
+// panels write what they are asked into the session fixture's log.
+struct CoordinatorFixture : test::SessionFixture
+{
+    explicit CoordinatorFixture(QList<DisplayInfo> shown = {testDisplay(1, 0, 1440, 900)})
+        : SessionFixture(std::move(shown)), panels(log), recording(&log), scrolling(&log), text(&log),
+          editor(&log)
+    {
+        prefs.capture().setExportLocation(dir.filePath(QStringLiteral("Export")));
+        prefs.capture().setAfterCopy(false);
+        PipelineServices services;
+        services.setLastResult = [this](const std::shared_ptr<CaptureResult> &result) {
+            coordinator->setLastResult(result);
+            results << result;
+        };
+        services.showQuickAccess = [this](const std::shared_ptr<CaptureResult> &) { log << "quick access"; };
+        pipeline = std::make_unique<Pipeline>(prefs.capture(), services, dir.filePath(QStringLiteral("tmp")));
+
+        CaptureCollaborators c;
+        c.capturer = &capturer;
+        c.pipeline = pipeline.get();
+        c.prefs = &prefs;
+        c.panels = &panels;
+        c.recording = &recording;
+        c.scrolling = &scrolling;
+        c.text = &text;
+        c.editor = &editor;
+        c.makeSurface = environment().makeSurface;
+        c.displays = [this] { return displays; };
+        c.displayUnderMouse = [this] { return underMouse ? underMouse : displays.value(0); };
+        c.playShutterSound = [this] { log << "shutter"; };
+        c.playAlert = [this] { log << "alert"; };
+        c.screenRecordingGranted = [this] { return granted; };
+        c.showPermissionsOnboarding = [this] { log << "onboarding"; };
+        c.frontmostAppName = [this] { return std::optional(frontApp); };
+        c.openAskClaude = [this](const QImage &, double) { log << "ask claude"; };
+        c.showQuickAccess = [this](const std::shared_ptr<CaptureResult> &) { log << "quick access"; };
+        c.askClaudeAvailable = [] { return true; };
+        c.altHeld = [this] { return alt; };
+        coordinator = std::make_unique<CaptureCoordinator>(c);
+    }
+
+    // Runs the main thread until the pipeline has handed on count results (or a few seconds passed).
+    bool waitForResults(int count)
+    {
+        return QTest::qWaitFor([&] { return results.size() >= count; }, 5000);
+    }
+    QStringList exported() const
+    {
+        return QDir(dir.filePath(QStringLiteral("Export"))).entryList(QDir::Files);
+    }
+    void settle() { QTest::qWait(20); }
+    QStringList take() { return std::exchange(log, {}); }
+
+    test::FakeCapturePanels panels;
+    test::FakeRecordingService recording;
+    test::FakeScrollingService scrolling;
+    test::FakeTextService text;
+    test::FakeEditorService editor;
+    std::unique_ptr<Pipeline> pipeline;
+    std::unique_ptr<CaptureCoordinator> coordinator;
+    QList<std::shared_ptr<CaptureResult>> results;
+    bool granted = true;
+    bool alt = false;
+    QString frontApp = QStringLiteral("Editor");
+};
+
+TEST(CaptureCoordinatorTest, RequestsDuringAnOverlayCancelSwitchOrAreIgnored)
+{
+    const struct
+    {
+        const char *name;
+        CaptureRequest first;
+        CaptureRequest second;
+        bool stillOpen;
+        std::optional<Mode> mode;
+    } cases[] = {
+        {"area twice cancels", CaptureRequest::of(Kind::area), CaptureRequest::of(Kind::area), false, {}},
+        {"window switches an area overlay", CaptureRequest::of(Kind::area), CaptureRequest::of(Kind::window), true,
+         Mode::window},
+        {"area switches a window overlay", CaptureRequest::of(Kind::window), CaptureRequest::of(Kind::area), true,
+         Mode::area},
+        {"fullscreen is ignored", CaptureRequest::of(Kind::area), CaptureRequest::of(Kind::fullscreen), true,
+         Mode::area},
+        {"all-in-one closes any overlay", CaptureRequest::of(Kind::window), CaptureRequest::of(Kind::allInOne), false,
+         {}},
+        {"record cancels its own overlay", CaptureRequest::record(false), CaptureRequest::record(false), false, {}},
+        {"a GIF request is another request", CaptureRequest::record(false), CaptureRequest::record(true), true,
+         Mode::area},
+        {"record during a capture overlay is ignored", CaptureRequest::of(Kind::area), CaptureRequest::record(true),
+         true, Mode::area},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        CoordinatorFixture f;
+        f.coordinator->startCapture(c.first);
+        ASSERT_TRUE(f.coordinator->hasOpenOverlay());
+        f.coordinator->startCapture(c.second);
+        EXPECT_EQ(f.coordinator->hasOpenOverlay(), c.stillOpen);
+        if (c.mode)
+            EXPECT_EQ(f.coordinator->session()->model().mode(), *c.mode);
+        f.settle();
+        EXPECT_TRUE(f.results.isEmpty());
+        EXPECT_FALSE(f.log.contains("shutter"));
+    }
+}
+
+TEST(CaptureCoordinatorTest, RecordRequestStopsOrCancelsARecordingWhateverItsFormat)
+{
+    CoordinatorFixture f;
+    f.recording.recording = true;
+    f.coordinator->startCapture(CaptureRequest::record(false));
+    f.recording.recording = false;
+    f.recording.starting = true;
+    f.coordinator->startCapture(CaptureRequest::record(true));
+    EXPECT_EQ(f.take(), QStringList({"recording:stop", "recording:cancel-countdown"}));
+    EXPECT_FALSE(f.coordinator->hasOpenOverlay());
+}
+
+TEST(CaptureCoordinatorTest, FullscreenSavesTheDisplayUnderThePointer)
+{
+    CoordinatorFixture f({testDisplay(1, 0, 1440, 900), testDisplay(2, 1440, 1280, 720, 2)});
+    f.underMouse = f.displays[1];
+    f.coordinator->startCapture(CaptureRequest::of(Kind::fullscreen));
+    ASSERT_TRUE(f.waitForResults(1));
+    const auto &result = f.results.first();
+    EXPECT_EQ(result->kind(), CaptureResult::Kind::fullscreen);
+    EXPECT_EQ(result->image().size(), QSize(2560, 1440));
+    EXPECT_EQ(result->scale(), 2);
+    EXPECT_EQ(result->appName(), QStringLiteral("Editor"));
+    EXPECT_EQ(f.log.mid(0, 2), QStringList({"shutter", "flash 1440,0 1280x720"}));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return f.exported().size() == 1; }, 5000));
+    EXPECT_EQ(f.coordinator->lastResult(), result);
+}
+
+TEST(CaptureCoordinatorTest, FullscreenModesWithSeveralDisplays)
+{
+    const QList<DisplayInfo> three = {testDisplay(1, 0, 800, 600), testDisplay(2, 800, 800, 600),
+                                      testDisplay(3, 1600, 800, 600)};
+    {
+        SCOPED_TRACE("each screen: one sound, the failed display reported, the others delivered in order");
+        CoordinatorFixture f(three);
+        f.prefs.overlay().setFullscreenMode(FullscreenMode::eachScreen);
+        f.grabber.displays.remove(QStringLiteral("D2"));
+        f.coordinator->startCapture(CaptureRequest::of(Kind::fullscreen));
+        ASSERT_TRUE(f.waitForResults(2));
+        f.settle();
+        EXPECT_EQ(f.results.size(), 2);
+        EXPECT_EQ(f.results[0]->screenRect(), QRectF(0, 0, 800, 600));
+        EXPECT_EQ(f.results[1]->screenRect(), QRectF(1600, 0, 800, 600));
+        EXPECT_EQ(f.log.count("shutter"), 1);
+        EXPECT_EQ(f.log.count("alert"), 1);
+    }
+    {
+        SCOPED_TRACE("pick: Escape captures nothing, a pick captures that display");
+        CoordinatorFixture f(three);
+        f.prefs.overlay().setFullscreenMode(FullscreenMode::pick);
+        f.coordinator->startCapture(CaptureRequest::of(Kind::fullscreen));
+        ASSERT_TRUE(f.panels.picked);
+        std::exchange(f.panels.picked, nullptr)(std::nullopt);
+        f.settle();
+        EXPECT_TRUE(f.results.isEmpty());
+        f.coordinator->startCapture(CaptureRequest::of(Kind::fullscreen));
+        std::exchange(f.panels.picked, nullptr)(three[2]);
+        ASSERT_TRUE(f.waitForResults(1));
+        EXPECT_EQ(f.results[0]->screenRect(), QRectF(1600, 0, 800, 600));
+    }
+    {
+        SCOPED_TRACE("pick with one display shows no picker");
+        CoordinatorFixture f({three[0]});
+        f.prefs.overlay().setFullscreenMode(FullscreenMode::pick);
+        f.coordinator->startCapture(CaptureRequest::of(Kind::fullscreen));
+        ASSERT_TRUE(f.waitForResults(1));
+        EXPECT_FALSE(f.log.contains("picker"));
+    }
+}
+
+TEST(CaptureCoordinatorTest, PreviousAreaIsCapturedOnlyWhileItFitsItsDisplay)
+{
+    const struct
+    {
+        const char *name;
+        std::optional<StoredArea> stored;
+        bool capturedAtOnce;
+    } cases[] = {
+        {"inside", StoredArea{1, QRectF(10, 20, 300, 200)}, true},
+        {"nothing stored", std::nullopt, false},
+        {"display gone", StoredArea{9, QRectF(10, 20, 300, 200)}, false},
+        {"beyond its display", StoredArea{1, QRectF(1300, 20, 300, 200)}, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        CoordinatorFixture f;
+        f.prefs.overlay().setPreviousArea(c.stored);
+        f.coordinator->startCapture(CaptureRequest::of(Kind::previousArea));
+        if (c.capturedAtOnce) {
+            EXPECT_FALSE(f.coordinator->hasOpenOverlay());
+            ASSERT_TRUE(f.waitForResults(1));
+            EXPECT_EQ(f.results[0]->kind(), CaptureResult::Kind::area);
+            EXPECT_EQ(f.results[0]->image().size(), QSize(300, 200));
+            continue;
+        }
+        ASSERT_TRUE(f.coordinator->hasOpenOverlay());
+        f.coordinator->startCapture(CaptureRequest::of(Kind::previousArea));
+        EXPECT_TRUE(f.coordinator->hasOpenOverlay()) << "the fallback overlay counts as an area request";
+        f.coordinator->startCapture(CaptureRequest::of(Kind::area));
+        EXPECT_FALSE(f.coordinator->hasOpenOverlay());
+    }
+}
+
+TEST(CaptureCoordinatorTest, AnyRequestDuringTheCountdownCancelsIt)
+{
+    CoordinatorFixture f;
+    f.prefs.overlay().setTimerInterval(TimerInterval::s3);
+    f.coordinator->startCapture(CaptureRequest::of(Kind::timer));
+    EXPECT_TRUE(f.coordinator->isCountingDown());
+    f.coordinator->startCapture(CaptureRequest::of(Kind::area));
+    EXPECT_FALSE(f.coordinator->isCountingDown());
+    EXPECT_FALSE(f.coordinator->hasOpenOverlay());
+    EXPECT_EQ(f.take(), QStringList({"countdown 3 on 1", "countdown cancelled"}));
+    f.coordinator->startCapture(CaptureRequest::of(Kind::timer));
+    f.panels.finishCountdown(true);
+    ASSERT_TRUE(f.waitForResults(1));
+    EXPECT_EQ(f.results[0]->kind(), CaptureResult::Kind::fullscreen);
+}
+
+TEST(CaptureCoordinatorTest, AreaOutcomesGoWhereTheirIntentSays)
+{
+    const struct
+    {
+        const char *name;
+        OverlayIntent intent;
+        QString expected; // a log line the delivery writes
+        bool sound;
+        bool flash;
+        bool pipeline;
+    } cases[] = {
+        {"standard", OverlayIntent::of(IntentKind::standard), "quick access", true, true, true},
+        {"copy", OverlayIntent::of(IntentKind::copy), "quick access", true, true, false},
+        {"ocr is quiet", OverlayIntent::of(IntentKind::ocr), "text:capture", false, true, false},
+        {"translate is quiet", OverlayIntent::of(IntentKind::translate), "text:translate", false, true, false},
+        {"ask claude", OverlayIntent::of(IntentKind::askClaude), "ask claude", true, true, false},
+        {"record", OverlayIntent::record(true), "recording:start 1 10,20 300x200 gif=1", false, false, false},
+        {"scrolling", OverlayIntent::of(IntentKind::scrolling), "scrolling:start 1 10,20 300x200", false, false,
+         false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        CoordinatorFixture f;
+        f.coordinator->startCapture(CaptureRequest::of(Kind::area));
+        f.coordinator->session()->model().setSelection(OverlayModel::Selection{1, QRectF(10, 20, 300, 200)});
+        f.coordinator->session()->confirmSelection(c.intent);
+        EXPECT_FALSE(f.coordinator->hasOpenOverlay());
+        EXPECT_TRUE(QTest::qWaitFor([&] { return f.log.contains(c.expected); }, 5000));
+        EXPECT_EQ(f.log.contains("shutter"), c.sound);
+        EXPECT_EQ(f.log.contains("flash 10,20 300x200"), c.flash);
+        f.settle();
+        EXPECT_EQ(!f.exported().isEmpty(), c.pipeline) << "only the standard intent saves";
+    }
+}
+
+TEST(CaptureCoordinatorTest, AnnotateOpensTheUnprocessedImage)
+{
+    CoordinatorFixture f;
+    f.coordinator->startCapture(CaptureRequest::of(Kind::area));
+    f.coordinator->session()->model().setSelection(OverlayModel::Selection{1, QRectF(0, 0, 100, 50)});
+    f.coordinator->session()->confirmSelection(OverlayIntent::of(IntentKind::annotate));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !f.editor.opened.isEmpty(); }, 5000));
+    const auto result = f.editor.opened.first();
+    EXPECT_EQ(result->original().value_or(QImage()), result->image());
+    EXPECT_EQ(f.coordinator->lastResult(), result);
+}
+
+TEST(CaptureCoordinatorTest, AnAreaIsNamedAfterItsWindowElseTheApplicationFrontmostAtOpening)
+{
+    CoordinatorFixture f;
+    f.windowList.records = {f.window(11, {100, 100, 400, 300}, "Viewer")};
+    f.coordinator->startCapture(CaptureRequest::of(Kind::area));
+    f.settle();
+    f.frontApp = QStringLiteral("Later");
+    f.coordinator->session()->model().setSelection(OverlayModel::Selection{1, QRectF(150, 150, 100, 100)});
+    f.coordinator->session()->confirmSelection();
+    ASSERT_TRUE(f.waitForResults(1));
+    EXPECT_EQ(f.results[0]->appName(), QStringLiteral("Viewer"));
+    EXPECT_EQ(f.results[0]->windowTitle(), QStringLiteral("Viewer window"));
+
+    f.frontApp = QStringLiteral("Editor");
+    f.coordinator->startCapture(CaptureRequest::of(Kind::area));
+    f.settle();
+    f.frontApp = QStringLiteral("Later");
+    f.coordinator->session()->model().setSelection(OverlayModel::Selection{1, QRectF(1000, 600, 100, 100)});
+    f.coordinator->session()->confirmSelection();
+    ASSERT_TRUE(f.waitForResults(2));
+    EXPECT_EQ(f.results[1]->appName(), QStringLiteral("Editor"));
+}
+
+TEST(CaptureCoordinatorTest, AllInOneBarModesAndTools)
+{
+    {
+        SCOPED_TRACE("remembered window mode and aspect; custom is not restored");
+        CoordinatorFixture f;
+        f.prefs.overlay().setLastAllInOneMode(CaptureMode::window);
+        f.prefs.overlay().setLastAspectPreset(QStringLiteral("4:3"));
+        f.coordinator->startCapture(CaptureRequest::of(Kind::allInOne));
+        EXPECT_EQ(f.coordinator->session()->model().mode(), Mode::window);
+        EXPECT_EQ(f.coordinator->session()->model().aspectPreset(), OverlayModel::AspectPreset::fourThree);
+        EXPECT_TRUE(f.log.contains("bar on 1"));
+        f.coordinator->startCapture(CaptureRequest::of(Kind::allInOne));
+        EXPECT_FALSE(f.coordinator->hasOpenOverlay());
+        EXPECT_TRUE(f.log.contains("bar dismissed"));
+        f.prefs.overlay().setLastAllInOneMode(CaptureMode::timer);
+        f.prefs.overlay().setLastAspectPreset(QStringLiteral("Custom\u2026"));
+        f.coordinator->startCapture(CaptureRequest::of(Kind::allInOne));
+        EXPECT_EQ(f.coordinator->session()->model().mode(), Mode::area);
+        EXPECT_EQ(f.coordinator->session()->model().aspectPreset(), OverlayModel::AspectPreset::free);
+    }
+    {
+        SCOPED_TRACE("timer with a selection takes that area after the countdown");
+        CoordinatorFixture f;
+        f.coordinator->startCapture(CaptureRequest::of(Kind::allInOne));
+        f.coordinator->session()->model().setSelection(OverlayModel::Selection{1, QRectF(5, 5, 50, 40)});
+        f.panels.modeChosen(CaptureMode::timer);
+        EXPECT_EQ(f.prefs.overlay().lastAllInOneMode(), CaptureMode::timer);
+        EXPECT_TRUE(f.coordinator->isCountingDown());
+        f.panels.finishCountdown(true);
+        ASSERT_TRUE(f.waitForResults(1));
+        EXPECT_EQ(f.results[0]->kind(), CaptureResult::Kind::area);
+        EXPECT_EQ(f.results[0]->image().size(), QSize(50, 40));
+    }
+    {
+        SCOPED_TRACE("record without a selection takes the whole display only with Alt");
+        CoordinatorFixture f;
+        f.coordinator->startCapture(CaptureRequest::of(Kind::allInOne));
+        f.panels.intentChosen(OverlayIntent::record(false));
+        EXPECT_TRUE(f.coordinator->hasOpenOverlay());
+        EXPECT_EQ(f.coordinator->session()->defaultIntent(), OverlayIntent::record(false));
+        f.alt = true;
+        f.panels.intentChosen(OverlayIntent::record(false));
+        EXPECT_FALSE(f.coordinator->hasOpenOverlay());
+        EXPECT_TRUE(f.log.contains("recording:start 1 0,0 1440x900 gif=0"));
+    }
+}
+
+TEST(CaptureCoordinatorTest, PickedWindowsToRecordRecordTheFirstClippedToItsDisplay)
+{
+    CoordinatorFixture f({testDisplay(1, 0, 1440, 900), testDisplay(2, 1440, 1280, 720)});
+    f.windowList.records = {f.window(11, {1400, 100, 400, 300}, "Right"), f.window(12, {10, 10, 100, 100}, "Left")};
+    f.coordinator->startCapture(CaptureRequest::record(false));
+    f.settle();
+    OverlaySession *session = f.coordinator->session();
+    session->togglePick(session->capturable()[1]);
+    session->togglePick(session->capturable()[0]);
+    session->capturePickedWindows(false);
+    EXPECT_TRUE(f.log.contains("recording:start 2 0,100 360x300 gif=0")) << f.log.join('\n').toStdString();
+}
+
+TEST(CaptureCoordinatorTest, AFailureSoundsTheAlertOrLeadsToThePermission)
+{
+    CoordinatorFixture f;
+    f.grabber.failure = ScreenGrabError{ScreenGrabError::Kind::failed, QStringLiteral("broken")};
+    f.coordinator->startCapture(CaptureRequest::of(Kind::fullscreen));
+    EXPECT_TRUE(f.log.contains("alert"));
+    f.granted = false;
+    f.coordinator->startCapture(CaptureRequest::of(Kind::fullscreen));
+    EXPECT_TRUE(f.log.contains("onboarding"));
+    f.settle();
+    EXPECT_TRUE(f.results.isEmpty());
+}
+
+TEST(CaptureCoordinatorTest, ServesOnlyWhatItsNeighboursCanDo)
+{
+    CoordinatorFixture f;
+    f.recording.setAvailable(false);
+    f.text.setAvailable(false);
+    f.scrolling.setAvailable(false);
+    EXPECT_TRUE(f.coordinator->canServe(CaptureRequest::of(Kind::area)));
+    EXPECT_FALSE(f.coordinator->canServe(CaptureRequest::record(true)));
+    EXPECT_FALSE(f.coordinator->canServe(CaptureRequest::of(Kind::ocr)));
+    EXPECT_FALSE(f.coordinator->canServe(CaptureRequest::of(Kind::scrolling)));
+    f.coordinator->startCapture(CaptureRequest::of(Kind::ocr));
+    EXPECT_FALSE(f.coordinator->hasOpenOverlay());
+}
+
+} // namespace
+} // namespace quillo
