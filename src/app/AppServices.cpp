@@ -13,11 +13,18 @@
 #include "core/UnavailablePinService.h"
 #include "core/UnavailableQuickAccessService.h"
 #include "core/UnavailableRecordingService.h"
+#include "core/UnavailableScrollingService.h"
 #include "core/UnavailableSettingsWindowService.h"
 #include "core/UnavailableTextService.h"
 #include "core/UnavailableUploadService.h"
 #include "core/UnsavedEditor.h"
+#include "capture/CaptureSounds.h"
+#include "capture/Capturer.h"
+#include "capture/Pipeline.h"
+#include "capture/SaveFailureNotice.h"
 #include "imaging/ImageOps.h"
+#include "overlay/CaptureCoordinator.h"
+#include "overlay/CapturePanels.h"
 #include "platform/DesktopSettingsSource.h"
 #include "shell/FirstWindow.h"
 #include "shell/GlobalShortcuts.h"
@@ -28,6 +35,7 @@
 #include "shell/Updater.h"
 #include "shell/WindowRegistry.h"
 #include "ui/Scheduler.h"
+#include "ui/ScreenToast.h"
 
 #include <QApplication>
 #include <QDesktopServices>
@@ -124,8 +132,6 @@ void AppServices::makeMissingNeighbours()
 {
     // The one place where a subsystem's own service takes over from its unavailable one.
     auto &n = m_neighbours;
-    if (!n.capture)
-        n.capture = std::make_unique<UnavailableCaptureService>();
     if (!n.editor)
         n.editor = std::make_unique<UnavailableEditorService>();
     if (!n.recording)
@@ -142,12 +148,89 @@ void AppServices::makeMissingNeighbours()
         n.text = std::make_unique<UnavailableTextService>();
     if (!n.settingsWindow)
         n.settingsWindow = std::make_unique<UnavailableSettingsWindowService>();
+    if (!n.scrolling)
+        n.scrolling = std::make_unique<UnavailableScrollingService>();
+    // Last: the coordinator reaches the others.
+    if (!n.capture)
+        n.capture = makeCapture();
+}
+
+std::unique_ptr<CaptureService> AppServices::makeCapture()
+{
+    const Platform &p = m_platform;
+    if (!p.screenGrab || !p.windowList)
+        return std::make_unique<UnavailableCaptureService>();
+    m_capturer = std::make_unique<Capturer>(*p.screenGrab, *p.windowList, &m_prefs->capture());
+    if (p.sounds)
+        m_sounds = std::make_unique<CaptureSounds>(*p.sounds, m_prefs->capture());
+    m_toast = std::make_unique<ScreenToast>(*p.scheduler);
+
+    PipelineServices pipe;
+    pipe.setLastResult = [this](const std::shared_ptr<CaptureResult> &result) {
+        if (auto *coordinator = qobject_cast<CaptureCoordinator *>(&capture()))
+            coordinator->setLastResult(result);
+    };
+    pipe.setLastCaptureURL = [this](const QUrl &url) {
+        if (auto *coordinator = qobject_cast<CaptureCoordinator *>(&capture()))
+            coordinator->setLastCaptureFile(url.toLocalFile());
+    };
+    pipe.openEditor = [this](const std::shared_ptr<CaptureResult> &result) { editor().openEditor(result); };
+    pipe.openVideoEditor = [this](const QUrl &movie) { openVideoEditor(movie.toLocalFile()); };
+    pipe.openPin = [this](const QImage &image, const std::optional<QRectF> &rect, double scale,
+                          const std::optional<QUuid> &) { pinImage(image, rect, scale); };
+    pipe.playAlert = [this] { playAlert(); };
+    m_pipeline = std::make_unique<Pipeline>(m_prefs->capture(), pipe, p.temporaryFolder);
+    connect(m_pipeline.get(), &Pipeline::saveFailed, this, [this](const Error &error, const QString &folder) {
+        const SaveFailureNotice notice = SaveFailureNotice::of(error, folder, QDir::homePath());
+        m_toast->show(notice.title, notice.detail, QStringLiteral("exclamationmark.triangle"), std::nullopt, {},
+                      ScreenToast::noticeDuration);
+    });
+
+    m_panels = makeOverlayPanels();
+    CaptureCollaborators c;
+    c.capturer = m_capturer.get();
+    c.pipeline = m_pipeline.get();
+    c.prefs = m_prefs.get();
+    c.panels = m_panels.get();
+    c.recording = &recording();
+    c.scrolling = &scrolling();
+    c.text = &text();
+    c.editor = &editor();
+    c.makeSurface = makeOverlaySurfaces();
+    c.playShutterSound = [this] {
+        if (m_sounds)
+            m_sounds->playShutterSound();
+    };
+    c.playAlert = [this] { playAlert(); };
+    c.refreshPermissions = [this] { m_permissions->refresh(); };
+    c.screenRecordingGranted = [this] { return m_permissions->screenRecording(); };
+    c.showPermissionsOnboarding = [this] { showOnboarding(OnboardingStep::permissions); };
+    c.setStatusHighlighted = [this](bool on) { m_statusItem->setHighlighted(on); };
+    c.frontmostAppName = [this] { return m_capturer->frontmostAppName(); };
+    c.showQuickAccess = nullptr; // Quick Access shows its cards through the pipeline once it is built
+    c.openAskClaude = [this](const QImage &image, double scale) { openAskClaude(image, scale); };
+    c.askClaudeAvailable = [this] { return text().isAvailable(); };
+    c.desktopPicture = [this](const DisplayInfo &display) -> std::optional<QImage> {
+        return m_wallpaper ? m_wallpaper->image(display.id) : std::nullopt;
+    };
+    c.altHeld = [] { return QGuiApplication::queryKeyboardModifiers().testFlag(Qt::AltModifier); };
+    return std::make_unique<CaptureCoordinator>(std::move(c));
+}
+
+void AppServices::playAlert()
+{
+    if (m_sounds)
+        m_sounds->playAlert();
+    else
+        QApplication::beep();
 }
 
 AppServices::~AppServices()
 {
     if (m_decoder)
         m_decoder->cancel();
+    // The coordinator's tasks reach the pipeline, the capturer and the panels.
+    m_neighbours.capture.reset();
     // These hold the other services by reference.
     m_hotKeys.reset();
     m_statusItem.reset();

@@ -10,6 +10,7 @@
 #include "core/PinService.h"
 #include "core/QuickAccessService.h"
 #include "core/RecordingService.h"
+#include "core/ScrollingService.h"
 #include "core/SettingsTab.h"
 #include "core/SettingsWindowService.h"
 #include "core/TextService.h"
@@ -36,7 +37,19 @@ class QWidget;
 
 namespace quillo {
 
+class CapturePanels;
+struct DisplayInfo;
+class OverlaySession;
+class OverlaySurface;
+class CaptureSounds;
+class Capturer;
 class DefaultsStore;
+class HUDWindowSystem;
+class Pipeline;
+class ScreenGrabBackend;
+class ScreenToast;
+class SoundPlayer;
+class WindowListBackend;
 class GlobalShortcutBackend;
 class GlobalShortcuts;
 class HotKeyDispatcher;
@@ -76,6 +89,12 @@ public:
         SystemShortcutChecker::ProcessLister listProcesses;     // empty: /proc
         WallpaperSource *wallpaper = nullptr;                   // null: no desktop picture to read
         WallpaperProvider::DisplaySource wallpaperDisplays;     // with wallpaper
+        // Capturing: without a screen grab and a window list there is none in this session.
+        ScreenGrabBackend *screenGrab = nullptr;
+        WindowListBackend *windowList = nullptr;
+        HUDWindowSystem *hudWindows = nullptr; // null: panels are placed by Qt alone
+        SoundPlayer *sounds = nullptr;         // null: silent
+        QString temporaryFolder;               // the private folder for copies and drags
     };
 
     // The subsystems' services. One left empty is made by the container: the subsystem's own implementation
@@ -85,6 +104,7 @@ public:
         std::unique_ptr<CaptureService> capture;
         std::unique_ptr<EditorService> editor;
         std::unique_ptr<RecordingService> recording;
+        std::unique_ptr<ScrollingService> scrolling;
         std::unique_ptr<QuickAccessService> quickAccess;
         std::unique_ptr<PinService> pins;
         std::unique_ptr<HistoryService> history;
@@ -117,6 +137,9 @@ public:
     CaptureService &capture() const { return *m_neighbours.capture; }
     EditorService &editor() const { return *m_neighbours.editor; }
     RecordingService &recording() const { return *m_neighbours.recording; }
+    ScrollingService &scrolling() const { return *m_neighbours.scrolling; }
+    // The pipeline every screenshot goes through; null without capturing.
+    Pipeline *pipeline() const { return m_pipeline.get(); }
     QuickAccessService &quickAccess() const { return *m_neighbours.quickAccess; }
     PinService &pins() const { return *m_neighbours.pins; }
     HistoryService &history() const { return *m_neighbours.history; }
@@ -176,6 +199,10 @@ private:
     void syncLoginItem();
     void chooseFirstWindow();
     void makeMissingNeighbours();
+    std::unique_ptr<CaptureService> makeCapture();
+    std::unique_ptr<CapturePanels> makeOverlayPanels();
+    std::function<std::unique_ptr<OverlaySurface>(const DisplayInfo &, OverlaySession &)> makeOverlaySurfaces();
+    void playAlert();
     void openAuxWindow(QWidget *window);
     void runMenuCommand(StatusMenuModel::Command command);
     void decodeQueuedFiles();
@@ -195,6 +222,12 @@ private:
     std::unique_ptr<Updater> m_updater;
     std::unique_ptr<HotKeyDispatcher> m_hotKeys;
     std::unique_ptr<WallpaperProvider> m_wallpaper;
+    // The capture subsystem's parts; the coordinator itself is the capture neighbour.
+    std::unique_ptr<Capturer> m_capturer;
+    std::unique_ptr<CaptureSounds> m_sounds;
+    std::unique_ptr<Pipeline> m_pipeline;
+    std::unique_ptr<CapturePanels> m_panels;
+    std::unique_ptr<ScreenToast> m_toast;
     QList<QPointer<QWidget>> m_auxWindows;
     bool m_permissionWasGranted = false;
     bool m_isTerminating = false;

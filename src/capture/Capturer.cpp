@@ -8,6 +8,7 @@
 #include "imaging/WindowShadow.h"
 
 #include <QColorSpace>
+#include <QCoreApplication>
 #include <QSet>
 
 #include <algorithm>
@@ -146,6 +147,19 @@ void Capturer::captureWindowCorner(WindowHandle windowID,
         }
         done(cornerRadius(grab.image, scaleFor(grab)));
     });
+}
+
+std::optional<QString> Capturer::frontmostAppName()
+{
+    const qint64 ownProcess = QCoreApplication::applicationPid();
+    for (const WindowRecord &record : m_windowList.windows()) {
+        if (record.level != WindowRecord::Level::normal || !record.viewable || record.excludedFromCapture)
+            continue;
+        if (record.processId == ownProcess)
+            continue;
+        return record.appName.isEmpty() ? std::nullopt : std::optional(record.appName);
+    }
+    return std::nullopt;
 }
 
 QList<CapturableWindow> Capturer::capturableWindows(const Content &content)

@@ -79,6 +79,9 @@ public:
                                  const CaptureCompletion<WindowImage> &done);
     // The radius of the window's top-left corner in points; none when it cannot be measured.
     void captureWindowCorner(WindowHandle windowID, const std::function<void(std::optional<double>)> &done);
+    // The application of the topmost ordinary window of another program: the one the user works in, since
+    // our panels never take the focus. None when no such window names its application.
+    std::optional<QString> frontmostAppName();
     // The windows the selection overlay offers, front to back.
     QList<CapturableWindow> capturableWindows(const Content &content);
 

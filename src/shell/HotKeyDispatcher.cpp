@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "shell/HotKeyDispatcher.h"
 
+#include "core/CaptureService.h"
 #include "core/Service.h"
 #include "shell/GlobalShortcuts.h"
 #include "shell/Hotkeys.h"
@@ -19,40 +20,48 @@ void HotKeyDispatcher::registerHotKeys()
     const auto capture = [this](CaptureRequest request) {
         return [this, request] { runHotKeyAction(request); };
     };
-    const Service *captures = m_services.capture;
-    const std::tuple<const Service *, const ShortcutName &, std::function<void()>> actions[] = {
-        {captures, Hotkeys::allInOne(), capture(CaptureRequest::of(Kind::allInOne))},
-        {captures, Hotkeys::captureArea(), capture(CaptureRequest::of(Kind::area))},
-        {captures, Hotkeys::captureFullscreen(), capture(CaptureRequest::of(Kind::fullscreen))},
-        {captures, Hotkeys::captureWindow(), capture(CaptureRequest::of(Kind::window))},
-        {captures, Hotkeys::capturePrevious(), capture(CaptureRequest::of(Kind::previousArea))},
-        {captures, Hotkeys::selfTimer(), capture(CaptureRequest::of(Kind::timer))},
-        {m_services.pins, Hotkeys::pinLast(), [this] { run(m_services.pinLastCapture); }},
-        {captures, Hotkeys::scrollingCapture(), capture(CaptureRequest::of(Kind::scrolling))},
-        {captures, Hotkeys::captureText(), capture(CaptureRequest::of(Kind::ocr))},
-        {captures, Hotkeys::askClaude(), capture(CaptureRequest::of(Kind::askClaude))},
-        {captures, Hotkeys::translateText(), capture(CaptureRequest::of(Kind::translate))},
-        {captures, Hotkeys::recordScreen(), capture(CaptureRequest::record(false))},
-        {captures, Hotkeys::recordGIF(), capture(CaptureRequest::record(true))},
-        {m_services.recording, Hotkeys::pauseRecording(), [this] { run(m_services.togglePauseRecording); }},
-        {m_services.history, Hotkeys::captureHistory(), [this] { run(m_services.showHistoryFromHotKey); }},
+    const CaptureService *captures = m_services.capture;
+    // A capture key is grabbed once the coordinator can carry its request out (a recording needs the
+    // recorder, Capture Text the recognizer); the other keys once their service is there.
+    auto when = [captures](const CaptureRequest &request) -> Readiness {
+        return {captures, [captures, request] { return !captures || captures->canServe(request); }};
     };
-    for (const auto &[service, name, action] : actions)
-        registerWhenAvailable(service, name, action);
+    auto whenAvailable = [](const Service *service) -> Readiness {
+        return {service, [service] { return !service || service->isAvailable(); }};
+    };
+    const CaptureRequest requests[] = {CaptureRequest::of(Kind::allInOne),     CaptureRequest::of(Kind::area),
+                                       CaptureRequest::of(Kind::fullscreen),   CaptureRequest::of(Kind::window),
+                                       CaptureRequest::of(Kind::previousArea), CaptureRequest::of(Kind::timer),
+                                       CaptureRequest::of(Kind::scrolling),    CaptureRequest::of(Kind::ocr),
+                                       CaptureRequest::of(Kind::askClaude),    CaptureRequest::of(Kind::translate),
+                                       CaptureRequest::record(false),          CaptureRequest::record(true)};
+    const ShortcutName *names[] = {&Hotkeys::allInOne(),         &Hotkeys::captureArea(),
+                                   &Hotkeys::captureFullscreen(), &Hotkeys::captureWindow(),
+                                   &Hotkeys::capturePrevious(),   &Hotkeys::selfTimer(),
+                                   &Hotkeys::scrollingCapture(),  &Hotkeys::captureText(),
+                                   &Hotkeys::askClaude(),         &Hotkeys::translateText(),
+                                   &Hotkeys::recordScreen(),      &Hotkeys::recordGIF()};
+    for (size_t i = 0; i < std::size(requests); ++i)
+        registerWhen(when(requests[i]), *names[i], capture(requests[i]));
+    registerWhen(whenAvailable(m_services.pins), Hotkeys::pinLast(), [this] { run(m_services.pinLastCapture); });
+    registerWhen(whenAvailable(m_services.recording), Hotkeys::pauseRecording(),
+                 [this] { run(m_services.togglePauseRecording); });
+    registerWhen(whenAvailable(m_services.history), Hotkeys::captureHistory(),
+                 [this] { run(m_services.showHistoryFromHotKey); });
 }
 
-void HotKeyDispatcher::registerWhenAvailable(const Service *service, const ShortcutName &name,
-                                             std::function<void()> action)
+void HotKeyDispatcher::registerWhen(const Readiness &readiness, const ShortcutName &name,
+                                    std::function<void()> action)
 {
     // this as the context: a press after the dispatcher is gone does nothing.
-    if (!service || service->isAvailable()) {
+    if (readiness.ready()) {
         m_shortcuts.registerAction(name, this, std::move(action));
         return;
     }
     auto connection = std::make_shared<QMetaObject::Connection>();
-    *connection = connect(service, &Service::availabilityChanged, this,
-                          [this, service, name, action = std::move(action), connection] {
-                              if (!service->isAvailable())
+    *connection = connect(readiness.service, &Service::availabilityChanged, this,
+                          [this, ready = readiness.ready, name, action = std::move(action), connection] {
+                              if (!ready())
                                   return;
                               disconnect(*connection);
                               m_shortcuts.registerAction(name, this, action);

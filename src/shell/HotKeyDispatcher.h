@@ -10,6 +10,7 @@
 
 namespace quillo {
 
+class CaptureService;
 class GlobalShortcuts;
 class Service;
 struct ShortcutName;
@@ -34,7 +35,7 @@ public:
         std::function<void()> pinLastCapture;
 
         // The services behind the actions (each must outlive the dispatcher); null counts as available.
-        const Service *capture = nullptr; // captures and recordings
+        const CaptureService *capture = nullptr; // captures and recordings
         const Service *recording = nullptr;
         const Service *pins = nullptr;
         const Service *history = nullptr;
@@ -52,8 +53,13 @@ public:
 
 private:
     void run(const std::function<void()> &hook);
-    void registerWhenAvailable(const Service *service, const ShortcutName &name,
-                               std::function<void()> action);
+    // When a key may be grabbed, and the service that announces a change of that (null: always).
+    struct Readiness
+    {
+        const Service *service = nullptr;
+        std::function<bool()> ready;
+    };
+    void registerWhen(const Readiness &readiness, const ShortcutName &name, std::function<void()> action);
 
     GlobalShortcuts &m_shortcuts;
     Services m_services;

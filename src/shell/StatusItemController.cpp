@@ -206,7 +206,11 @@ void StatusItemController::refreshState()
     state.libraryIsCurrentProvider =
         m_sources.uploads.isAvailable() && m_sources.uploads.libraryIsCurrentProvider();
     state.updateAvailable = m_sources.updater.updateAvailable();
-    state.canCapture = capture.isAvailable();
+    state.servable.clear();
+    for (const CaptureRequest &request : StatusMenuModel::captureRequests()) {
+        if (capture.canServe(request))
+            state.servable << request;
+    }
     state.canShowOnboarding = state.canShowSettings = m_sources.settingsWindow.isAvailable();
     state.canRestoreThumbnail = m_sources.quickAccess.isAvailable();
     state.canPin = m_sources.pins.isAvailable();

@@ -31,10 +31,12 @@ Entry row(const QString &title, const QString &symbol, Command command, bool ena
     return entry;
 }
 
+// Enabled while the coordinator can carry the request out; a recording also not while one runs.
 Entry captureRow(const QString &title, const QString &symbol, const ShortcutName &shortcut,
-                 CaptureRequest request, bool enabled)
+                 CaptureRequest request, const StatusMenuModel::State &state)
 {
-    Entry entry = row(title, symbol, Command::capture, enabled);
+    const bool busy = request.kind == CaptureRequest::Kind::record && state.recording;
+    Entry entry = row(title, symbol, Command::capture, state.servable.contains(request) && !busy);
     entry.shortcut = shortcut;
     entry.request = request;
     return entry;
@@ -67,43 +69,54 @@ void appendTopGroup(QList<Entry> &rows, const StatusMenuModel::State &state)
 
 void appendCaptureGroup(QList<Entry> &rows, const StatusMenuModel::State &state)
 {
-    const bool can = state.canCapture;
-    const bool canRecord = can && !state.recording;
     rows << captureRow(QCoreApplication::translate("StatusMenu", "All-In-One"),
                        QStringLiteral("rectangle.dashed"), Hotkeys::allInOne(),
-                       CaptureRequest::of(Kind::allInOne), can)
+                       CaptureRequest::of(Kind::allInOne), state)
          << captureRow(QCoreApplication::translate("StatusMenu", "Capture Area"),
                        QStringLiteral("rectangle.dashed.and.paperclip"), Hotkeys::captureArea(),
-                       CaptureRequest::of(Kind::area), can)
+                       CaptureRequest::of(Kind::area), state)
          << captureRow(QCoreApplication::translate("StatusMenu", "Capture Fullscreen"),
                        QStringLiteral("macwindow.on.rectangle"), Hotkeys::captureFullscreen(),
-                       CaptureRequest::of(Kind::fullscreen), can)
+                       CaptureRequest::of(Kind::fullscreen), state)
          << captureRow(QCoreApplication::translate("StatusMenu", "Capture Window"),
                        QStringLiteral("macwindow"), Hotkeys::captureWindow(),
-                       CaptureRequest::of(Kind::window), can)
+                       CaptureRequest::of(Kind::window), state)
          << captureRow(QCoreApplication::translate("StatusMenu", "Capture Previous Area"),
                        QStringLiteral("arrow.counterclockwise.square"), Hotkeys::capturePrevious(),
-                       CaptureRequest::of(Kind::previousArea), can)
+                       CaptureRequest::of(Kind::previousArea), state)
          << captureRow(QCoreApplication::translate("StatusMenu", "Scrolling Capture"),
                        QStringLiteral("arrow.up.and.down.square"), Hotkeys::scrollingCapture(),
-                       CaptureRequest::of(Kind::scrolling), can)
+                       CaptureRequest::of(Kind::scrolling), state)
          << captureRow(QCoreApplication::translate("StatusMenu", "Self-Timer"), QStringLiteral("timer"),
-                       Hotkeys::selfTimer(), CaptureRequest::of(Kind::timer), can)
+                       Hotkeys::selfTimer(), CaptureRequest::of(Kind::timer), state)
          << captureRow(QCoreApplication::translate("StatusMenu", "Capture Text (OCR)"),
                        QStringLiteral("text.viewfinder"), Hotkeys::captureText(),
-                       CaptureRequest::of(Kind::ocr), can)
+                       CaptureRequest::of(Kind::ocr), state)
          << captureRow(QCoreApplication::translate("StatusMenu", "Translate Text…"),
                        QStringLiteral("translate"), Hotkeys::translateText(),
-                       CaptureRequest::of(Kind::translate), can)
+                       CaptureRequest::of(Kind::translate), state)
          << captureRow(QCoreApplication::translate("StatusMenu", "Ask Claude About Area…"),
-                       QStringLiteral("sparkles"), Hotkeys::askClaude(), CaptureRequest::of(Kind::askClaude),
-                       can)
+                       QStringLiteral("sparkles"), Hotkeys::askClaude(), CaptureRequest::of(Kind::askClaude), state)
          << captureRow(QCoreApplication::translate("StatusMenu", "Record Screen"),
                        QStringLiteral("record.circle"), Hotkeys::recordScreen(),
-                       CaptureRequest::record(false), canRecord)
+                       CaptureRequest::record(false), state)
          << captureRow(QCoreApplication::translate("StatusMenu", "Record GIF"), QStringLiteral("photo.stack"),
-                       Hotkeys::recordGIF(), CaptureRequest::record(true), canRecord);
+                       Hotkeys::recordGIF(), CaptureRequest::record(true), state);
 }
+
+} // namespace
+
+QList<CaptureRequest> StatusMenuModel::captureRequests()
+{
+    using Kind = CaptureRequest::Kind;
+    return {CaptureRequest::of(Kind::allInOne),  CaptureRequest::of(Kind::area),     CaptureRequest::of(Kind::fullscreen),
+            CaptureRequest::of(Kind::window),    CaptureRequest::of(Kind::previousArea),
+            CaptureRequest::of(Kind::scrolling), CaptureRequest::of(Kind::timer),    CaptureRequest::of(Kind::ocr),
+            CaptureRequest::of(Kind::translate), CaptureRequest::of(Kind::askClaude), CaptureRequest::record(false),
+            CaptureRequest::record(true)};
+}
+
+namespace {
 
 void appendToolGroups(QList<Entry> &rows, const StatusMenuModel::State &state)
 {

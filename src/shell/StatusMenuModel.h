@@ -56,7 +56,7 @@ public:
         bool updateAvailable = false;
 
         // Which of the other subsystems are part of this build; rows that need a missing one are disabled.
-        bool canCapture = false;
+        QList<CaptureRequest> servable; // the capture requests the coordinator can carry out now
         bool canShowOnboarding = false;
         bool canShowSettings = false;
         bool canRestoreThumbnail = false;
@@ -85,6 +85,8 @@ public:
     StatusMenuModel() = delete;
 
     static QList<Entry> entries(const State &state);
+    // Every request of the capture rows, in menu order.
+    static QList<CaptureRequest> captureRequests();
 };
 
 } // namespace quillo

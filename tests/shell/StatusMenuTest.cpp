@@ -44,7 +44,8 @@ const QStringList captureTitles = {QStringLiteral("All-In-One"),
 StatusMenuModel::State everythingAvailable()
 {
     StatusMenuModel::State state;
-    state.canCapture = state.canShowOnboarding = state.canShowSettings = state.canRestoreThumbnail = true;
+    state.servable = StatusMenuModel::captureRequests();
+    state.canShowOnboarding = state.canShowSettings = state.canRestoreThumbnail = true;
     state.canPin = state.canShowHistory = state.canCheckForUpdates = true;
     return state;
 }
