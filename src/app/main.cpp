@@ -10,6 +10,7 @@
 #include "platform/DesktopSettingsSource.h"
 #include "platform/HUDWindowSystem.h"
 #include "platform/linux/AutostartEntry.h"
+#include "platform/linux/CanberraSoundPlayer.h"
 #include "platform/linux/TerminationSignals.h"
 #include "platform/linux/UnrestrictedPermissionBackend.h"
 #include "shell/LegacySettingsMigration.h"
@@ -66,13 +67,14 @@ QList<WallpaperProvider::Display> wallpaperDisplays()
 struct SessionServices
 {
     UnrestrictedPermissionBackend permissions;
+    CanberraSoundPlayer sounds;
     AutostartEntry autostart{AutostartEntry::defaultFolder(), QCoreApplication::applicationFilePath()};
     ReleaseFeedChecker releases{ReleaseFeedChecker::configuredFeed(),
                                 QVersionNumber::fromString(QStringLiteral(QUILLO_VERSION))};
 };
 
 AppServices::Platform platformOf(const PlatformFactory::Platform &backends, SessionServices &session,
-                                 DefaultsStore &store)
+                                 DefaultsStore &store, const QString &tempFolder)
 {
     AppServices::Platform platform;
     platform.store = &store;
@@ -87,6 +89,11 @@ AppServices::Platform platformOf(const PlatformFactory::Platform &backends, Sess
         platform.wallpaper = backends.wallpaper;
         platform.wallpaperDisplays = &wallpaperDisplays;
     }
+    platform.screenGrab = backends.screenGrab;
+    platform.windowList = backends.windowList;
+    platform.hudWindows = backends.hudWindowSystem;
+    platform.sounds = &session.sounds;
+    platform.temporaryFolder = tempFolder;
     return platform;
 }
 
@@ -139,7 +146,7 @@ int main(int argc, char **argv)
     DesktopSettingsSource::install(backends.desktopSettings);
     SessionServices session;
 
-    AppServices services(platformOf(backends, session, store));
+    AppServices services(platformOf(backends, session, store, tempFolder));
     QObject::connect(&instance, &SingleInstance::activated, &services,
                      [&services](const QStringList &handed) {
                          if (handed.isEmpty())
