@@ -8,7 +8,8 @@
 
 namespace quillo {
 
-PipelineTemporaryFiles::PipelineTemporaryFiles() : PipelineTemporaryFiles(&QDateTime::currentDateTimeUtc, Limits())
+PipelineTemporaryFiles::PipelineTemporaryFiles()
+    : PipelineTemporaryFiles(&QDateTime::currentDateTimeUtc, Limits())
 {
 }
 

@@ -11,8 +11,10 @@ namespace {
 TEST(SaveFailureNoticeTest, namesTheFolderAndWhy)
 {
     const QString home = QStringLiteral("/home/ann");
-    const Error full = Error::untranslated(Error::Kind::diskFull, QStringLiteral("Could not save “x”: ENOSPC"));
-    const Error odd = Error::untranslated(Error::Kind::failed, QStringLiteral("the image could not be encoded"));
+    const Error full =
+        Error::untranslated(Error::Kind::diskFull, QStringLiteral("Could not save “x”: ENOSPC"));
+    const Error odd =
+        Error::untranslated(Error::Kind::failed, QStringLiteral("the image could not be encoded"));
     struct Case
     {
         const char *name;
