@@ -34,6 +34,12 @@ QStringList candidatesFor(ShutterSound sound)
     return {};
 }
 
+QStringList alertCandidates()
+{
+    return {QStringLiteral("sounds/freedesktop/stereo/dialog-error.oga"),
+            QStringLiteral("sounds/freedesktop/stereo/bell.oga"), QStringLiteral("quillo/sounds/alert.wav")};
+}
+
 } // namespace
 
 CaptureSounds::CaptureSounds(SoundPlayer &player, const CapturePreferences &preferences, QStringList dataDirs)
@@ -68,12 +74,25 @@ void CaptureSounds::playShutterSound()
 {
     if (!m_preferences.playSounds() || m_preferences.shutterSound() == ShutterSound::none)
         return;
-    const QString file = shutterFile(m_preferences.shutterSound());
-    if (file.isEmpty()) {
+    playOrAlert(shutterFile(m_preferences.shutterSound()));
+}
+
+void CaptureSounds::playAlert()
+{
+    playOrAlert(alertFile());
+}
+
+void CaptureSounds::playOrAlert(const QString &file)
+{
+    if (file.isEmpty())
         m_player.playAlert();
-        return;
-    }
-    playSound(file);
+    else
+        playSound(file);
+}
+
+QString CaptureSounds::alertFile() const
+{
+    return locate(alertCandidates());
 }
 
 QString CaptureSounds::shutterFile(ShutterSound sound) const

@@ -14,8 +14,8 @@ namespace quillo {
 class CapturePreferences;
 
 // The one place that plays sound files: the capture (shutter) sound chosen in the settings, its
-// preview, and the recorder's sounds. Each file is loaded once and replayed; a replay restarts it
-// instead of overlapping. Main thread only.
+// preview, the recorder's sounds, and the alert for something that failed. Each file is loaded once and
+// replayed; a replay restarts it instead of overlapping. Main thread only.
 class CaptureSounds
 {
 public:
@@ -31,11 +31,18 @@ public:
     void playSound(const QString &path);
     // The chosen shutter sound, when sounds are on.
     void playShutterSound();
+    // A capture, a save or a key that failed. Not muted by the sounds switch, which is about the shutter:
+    // without it a failure would go unnoticed. The X bell is no stand-in, most desktops mute it.
+    void playAlert();
+    // The file the alert plays: the desktop theme's error sound, else our own; empty when none is installed.
+    QString alertFile() const;
     // The file a shutter sound plays (the desktop theme's, else our own); empty for none or when no
     // file is installed.
     QString shutterFile(ShutterSound sound) const;
 
 private:
+    // An empty file (none installed) sounds the desktop's own alert.
+    void playOrAlert(const QString &file);
     QString locate(const QStringList &candidates) const;
 
     SoundPlayer &m_player;

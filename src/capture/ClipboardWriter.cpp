@@ -13,31 +13,47 @@ namespace quillo {
 
 ClipboardWriter::ClipboardWriter(QObject *parent) : QObject(parent) {}
 
+ClipboardWriter::Turn ClipboardWriter::takeTurn()
+{
+    return ++m_lastTurn;
+}
+
 QFuture<void> ClipboardWriter::write(const QImage &image, const std::optional<QUrl> &file, ClipboardMode mode,
                                      double scale)
 {
-    const quint64 generation = ++m_generation;
+    return write(takeTurn(), image, file, mode, scale);
+}
+
+QFuture<void> ClipboardWriter::write(Turn turn, const QImage &image, const std::optional<QUrl> &file,
+                                     ClipboardMode mode, double scale)
+{
+    if (isStale(turn))
+        return QtFuture::makeReadyFuture(); // no need to encode what will be dropped
     const std::optional<QUrl> offeredFile = mode == ClipboardMode::imageOnly ? std::nullopt : file;
     if (mode == ClipboardMode::fileOnly) {
-        publish(std::make_unique<CaptureMimeData>(std::nullopt, QImage(), scale, offeredFile), generation);
+        publish(std::make_unique<CaptureMimeData>(std::nullopt, QImage(), scale, offeredFile), offeredFile,
+                turn);
         return QtFuture::makeReadyFuture();
     }
     QFuture<Result<QByteArray>> png =
         runOnWorker([image, scale] { return ImageOps::encode(image, FileFormat::png, scale); });
-    return thenOn(png, this, [this, image, scale, offeredFile, generation](const Result<QByteArray> &bytes) {
-        publish(std::make_unique<CaptureMimeData>(bytes.toOptional(), image, scale, offeredFile), generation);
+    return thenOn(png, this, [this, image, scale, offeredFile, turn](const Result<QByteArray> &bytes) {
+        publish(std::make_unique<CaptureMimeData>(bytes.toOptional(), image, scale, offeredFile), offeredFile,
+                turn);
     });
 }
 
 void ClipboardWriter::writeFile(const QUrl &file)
 {
-    publish(std::make_unique<CaptureMimeData>(std::nullopt, QImage(), 1, file), ++m_generation);
+    publish(std::make_unique<CaptureMimeData>(std::nullopt, QImage(), 1, file), file, takeTurn());
 }
 
-void ClipboardWriter::publish(std::unique_ptr<CaptureMimeData> data, quint64 generation)
+void ClipboardWriter::publish(std::unique_ptr<CaptureMimeData> data, const std::optional<QUrl> &file,
+                              Turn turn)
 {
-    if (generation != m_generation)
-        return; // a later write has replaced this one
+    if (isStale(turn))
+        return; // a later copy was asked for meanwhile
+    m_currentFile = file;
     QClipboard *clipboard = QGuiApplication::clipboard();
     if (data->isEmpty())
         clipboard->clear();

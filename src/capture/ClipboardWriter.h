@@ -17,30 +17,47 @@ namespace quillo {
 class CaptureMimeData;
 
 // Puts captures on the system clipboard. The application keeps serving it after the capture is gone.
+//
+// The copy asked for last is the one that ends on the clipboard: each copy takes a turn when it is asked
+// for, and content that arrives under an older turn than the newest one taken is dropped. A copy that
+// must first write a file takes its turn before writing, so a quicker copy asked for later still wins.
 class ClipboardWriter : public QObject
 {
     Q_OBJECT
 
 public:
+    using Turn = quint64;
+
     explicit ClipboardWriter(QObject *parent = nullptr);
+
+    // A place in the clipboard's order, for a copy whose content comes later.
+    Turn takeTurn();
 
     // Replaces the clipboard content by one item, by mode:
     //   "File + image": PNG and TIFF, plus the file when one is given;
     //   "Image only":   PNG and TIFF;
     //   "File only":    the file when one is given, else the clipboard ends up empty.
     // PNG is encoded off the interface thread at 72 x scale dots per inch; when it cannot be encoded no
-    // image type is offered (the file still is). The future finishes once the clipboard holds the item.
-    // A later write wins over an earlier one that is still encoding.
+    // image type is offered (the file still is). The future finishes once the clipboard holds the item, or
+    // once the item was dropped for a later one.
     QFuture<void> write(const QImage &image, const std::optional<QUrl> &file, ClipboardMode mode,
+                        double scale);
+    // The same in a turn taken earlier.
+    QFuture<void> write(Turn turn, const QImage &image, const std::optional<QUrl> &file, ClipboardMode mode,
                         double scale);
 
     // Only a file, whatever the clipboard mode (recordings).
     void writeFile(const QUrl &file);
 
-private:
-    void publish(std::unique_ptr<CaptureMimeData> data, quint64 generation);
+    // The file the clipboard offers from our last write, if any (it must not be deleted while offered).
+    std::optional<QUrl> currentFile() const { return m_currentFile; }
 
-    quint64 m_generation = 0;
+private:
+    bool isStale(Turn turn) const { return turn != m_lastTurn; }
+    void publish(std::unique_ptr<CaptureMimeData> data, const std::optional<QUrl> &file, Turn turn);
+
+    Turn m_lastTurn = 0;
+    std::optional<QUrl> m_currentFile;
 };
 
 } // namespace quillo

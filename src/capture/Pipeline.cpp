@@ -15,11 +15,13 @@
 #include "core/Preferences.h"
 #include "core/PrivateTempDir.h"
 
-#include <QApplication>
-
 namespace quillo {
 
 namespace {
+
+// Between two prunes of the temporary files when no new one comes; an old file waits this much longer
+// than its hour at most.
+constexpr int pruneIntervalMs = 10 * 60 * 1000;
 
 QFuture<void> done()
 {
@@ -45,6 +47,8 @@ Pipeline::Pipeline(CapturePreferences &preferences, PipelineServices services, c
       m_scale(std::make_shared<ScaleProcessor>(preferences)), m_clipboard(new ClipboardWriter(this)),
       m_temporaryFolderPath(temporaryFolder)
 {
+    m_pruneTimer.setInterval(pruneIntervalMs);
+    connect(&m_pruneTimer, &QTimer::timeout, this, &Pipeline::pruneTemporaryFiles);
 }
 
 Pipeline::~Pipeline() = default;
@@ -151,16 +155,19 @@ QFuture<void> Pipeline::writeExportFile(const ResultRef &result,
     const Result<QString> interrupted =
         Error{Error::Kind::cancelled, QString(), QStringLiteral("the write was interrupted")};
     return thenOn(written, this, interrupted,
-                  [this, result](const Result<QString> &path) { finishSave(result, path); });
+                  [this, result, folder = work.folder](const Result<QString> &path) {
+                      finishSave(result, folder, path);
+                  });
 }
 
-void Pipeline::finishSave(const ResultRef &result, const Result<QString> &path)
+void Pipeline::finishSave(const ResultRef &result, const QString &folder, const Result<QString> &path)
 {
     if (!path) {
         qCWarning(lcCapture).noquote()
             << QStringLiteral("Quillo: could not save the capture: ") + path.error().detail;
-        QApplication::beep();
-        Q_EMIT saveFailed(path.error());
+        if (m_services.playAlert)
+            m_services.playAlert();
+        Q_EMIT saveFailed(path.error(), folder);
         return;
     }
     const QUrl url = QUrl::fromLocalFile(*path);
@@ -187,13 +194,16 @@ QFuture<void> Pipeline::copy(const ResultRef &result)
     if (mode == ClipboardMode::imageOnly)
         return writeToPasteboard(result->image(), std::nullopt, mode, result->scale());
 
+    // The clipboard's turn is taken now, not when the file is ready: a copy asked for while the file is
+    // written comes later and must stay.
+    const ClipboardWriter::Turn turn = m_clipboard->takeTurn();
     auto file = std::make_shared<std::optional<QUrl>>();
     QList<StepSequence::Step> steps;
     steps << [this, result, file] {
         return thenOn(fileURL(result), this, [file](const Result<QUrl> &url) { *file = url.toOptional(); });
     };
-    steps << [this, result, file, mode] {
-        return writeToPasteboard(result->image(), *file, mode, result->scale());
+    steps << [this, result, file, mode, turn] {
+        return m_clipboard->write(turn, result->image(), *file, mode, result->scale());
     };
     return StepSequence::run(steps, this);
 }
@@ -210,9 +220,9 @@ QFuture<Result<QUrl>> Pipeline::fileURL(const ResultRef &result)
         return QtFuture::makeReadyFuture(Result<QUrl>(*movie));
     if (const std::optional<QUrl> file = result->fileURL())
         return QtFuture::makeReadyFuture(Result<QUrl>(*file));
-    if (const auto pending = m_temporaryFiles.constFind(result->id()); pending != m_temporaryFiles.cend())
+    if (const auto pending = m_temporaryWrites.constFind(result->id()); pending != m_temporaryWrites.cend())
         return *pending;
-    return tracked(m_temporaryFiles, result->id(), writeTemporaryFile(result), this);
+    return tracked(m_temporaryWrites, result->id(), writeTemporaryFile(result), this);
 }
 
 QFuture<Result<QUrl>> Pipeline::writeTemporaryFile(const ResultRef &result)
@@ -227,14 +237,13 @@ QFuture<Result<QUrl>> Pipeline::writeTemporaryFile(const ResultRef &result)
     auto promise = std::make_shared<QPromise<Result<QUrl>>>();
     QFuture<Result<QUrl>> future = promise->future();
     promise->start();
-    whenFinished(written, this, [result, promise](const QFuture<Result<QString>> &finished) {
+    whenFinished(written, this, [this, result, promise](const QFuture<Result<QString>> &finished) {
         const Result<QString> path = answerOr(finished, Result<QString>(Error::cancelled()));
         if (!path)
             qCWarning(lcCapture).noquote()
                 << QStringLiteral("Quillo: could not write a temporary file: ") + path.error().detail;
-        // A save that finished meanwhile has given the capture its export file; that one stands for it.
-        else if (!result->fileURL())
-            result->setFileURL(QUrl::fromLocalFile(*path));
+        else
+            keepTemporaryFile(*path, result);
         if (const std::optional<QUrl> file = result->fileURL())
             promise->addResult(Result<QUrl>(*file));
         else
@@ -242,6 +251,25 @@ QFuture<Result<QUrl>> Pipeline::writeTemporaryFile(const ResultRef &result)
         promise->finish();
     });
     return future;
+}
+
+void Pipeline::keepTemporaryFile(const QString &path, const ResultRef &result)
+{
+    // A save that finished meanwhile has given the capture its export file; that one stands for it.
+    if (!result->fileURL())
+        result->setFileURL(QUrl::fromLocalFile(path));
+    m_temporaryFiles.add(path, result);
+    pruneTemporaryFiles();
+}
+
+void Pipeline::pruneTemporaryFiles()
+{
+    const std::optional<QUrl> offered = m_clipboard->currentFile();
+    m_temporaryFiles.prune(offered ? std::optional<QString>(offered->toLocalFile()) : std::nullopt);
+    if (m_temporaryFiles.isEmpty())
+        m_pruneTimer.stop();
+    else if (!m_pruneTimer.isActive())
+        m_pruneTimer.start();
 }
 
 Result<QString> Pipeline::temporaryFolder()

@@ -4,6 +4,7 @@
 
 #include "capture/ImageFileWriter.h"
 #include "capture/PipelineServices.h"
+#include "capture/PipelineTemporaryFiles.h"
 #include "core/CaptureResult.h"
 #include "core/Error.h"
 #include "core/PreferenceTypes.h"
@@ -12,6 +13,7 @@
 #include <QHash>
 #include <QImage>
 #include <QObject>
+#include <QTimer>
 #include <QUrl>
 #include <QUuid>
 
@@ -59,6 +61,8 @@ public:
     QFuture<std::optional<QString>> askName(const QString &proposedName);
 
     // Puts the capture on the clipboard by the clipboard mode (a recording's movie as a file, in every mode).
+    // Of two copies the one asked for last ends on the clipboard, even when the earlier one finishes later
+    // (it had to write a temporary file).
     QFuture<void> copy(const ResultRef &result);
 
     // The clipboard writer shared with the editor, history and pins.
@@ -66,7 +70,12 @@ public:
                                     ClipboardMode mode, double scale);
 
     // The file that stands for the capture: its movie, its file, or a temporary file written now in the
-    // private temporary folder (which becomes its fileURL). The Error when that cannot be written.
+    // private temporary folder (which becomes its fileURL). The Error when that cannot be written. Two
+    // calls while the file is written share it.
+    //
+    // Temporary files go again during the session (after each new one and every few minutes): after an
+    // hour, or when 20 newer ones exist; never while the clipboard offers one or a live capture stands
+    // on it.
     QFuture<Result<QUrl>> fileURL(const ResultRef &result);
 
     // Pins the capture on screen and marks its history item pinned.
@@ -78,15 +87,17 @@ public:
     Result<QString> temporaryFolder();
 
 Q_SIGNALS:
-    // A save could not write its file (diskFull, permissionDenied, ...); the alert has sounded and the
-    // failure is logged.
-    void saveFailed(const quillo::Error &error);
+    // A save could not write its file into folder (diskFull, permissionDenied, ...); the alert has sounded
+    // and the failure is logged. SaveFailureNotice makes the toast's words from both.
+    void saveFailed(const quillo::Error &error, const QString &folder);
 
 private:
     QFuture<void> saveImage(const ResultRef &result);
     QFuture<void> writeExportFile(const ResultRef &result, const std::shared_ptr<ImageFileWriter::Job> &job);
-    void finishSave(const ResultRef &result, const Result<QString> &path);
+    void finishSave(const ResultRef &result, const QString &folder, const Result<QString> &path);
     QFuture<Result<QUrl>> writeTemporaryFile(const ResultRef &result);
+    void keepTemporaryFile(const QString &path, const ResultRef &result);
+    void pruneTemporaryFiles();
     ImageFileWriter::Job exportJob(const CaptureResult &result, const QString &folder) const;
     void addToHistory(const ResultRef &result);
     QFuture<void> upload(const ResultRef &result);
@@ -100,7 +111,9 @@ private:
     ClipboardWriter *m_clipboard;
     QString m_temporaryFolderPath;
     QHash<QUuid, QFuture<void>> m_saves;
-    QHash<QUuid, QFuture<Result<QUrl>>> m_temporaryFiles;
+    QHash<QUuid, QFuture<Result<QUrl>>> m_temporaryWrites;
+    PipelineTemporaryFiles m_temporaryFiles;
+    QTimer m_pruneTimer;
 };
 
 } // namespace quillo

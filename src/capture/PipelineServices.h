@@ -57,6 +57,9 @@ struct PipelineServices
 
     // Moves a recording's movie into its filing folder and marks the result saved.
     std::function<QFuture<void>(const ResultRef &)> saveRecording;
+
+    // The alert of the capture sounds, for a save that failed.
+    std::function<void()> playAlert;
 };
 
 } // namespace quillo

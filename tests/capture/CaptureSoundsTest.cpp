@@ -129,5 +129,49 @@ TEST_F(CaptureSoundsTest, ShutterFilesComeFromTheThemeThenOurOwn)
     EXPECT_TRUE(m_sounds->shutterFile(ShutterSound::none).isEmpty());
 }
 
+// The alert stands in for the X bell, which most desktops mute: it must sound with the switch off too.
+TEST_F(CaptureSoundsTest, AlertPrefersTheThemesErrorSoundThenOurOwn)
+{
+    struct Row
+    {
+        const char *name;
+        QStringList themeFiles;
+        QStringList ourFiles;
+        QStringList calls;
+    };
+    const QString stereo = QStringLiteral("sounds/freedesktop/stereo/");
+    const QString ours = QStringLiteral("quillo/sounds/alert.wav");
+    const Row rows[] = {
+        {"theme error sound first",
+         {stereo + "dialog-error.oga", stereo + "bell.oga"},
+         {ours},
+         {"load dialog-error.oga", "stop dialog-error.oga", "play dialog-error.oga"}},
+        {"theme bell without an error sound",
+         {stereo + "bell.oga"},
+         {ours},
+         {"load bell.oga", "stop bell.oga", "play bell.oga"}},
+        {"our own when the theme has neither",
+         {},
+         {ours},
+         {"load alert.wav", "stop alert.wav", "play alert.wav"}},
+        {"the desktop's alert when nothing is installed", {}, {}, {"alert"}},
+    };
+    m_preferences->setPlaySounds(false);
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        QTemporaryDir dirs;
+        const QString theme = dirs.filePath(QStringLiteral("theme"));
+        const QString ourDir = dirs.filePath(QStringLiteral("ours"));
+        for (const QString &file : row.themeFiles)
+            install(theme, file);
+        for (const QString &file : row.ourFiles)
+            install(ourDir, file);
+        CaptureSounds sounds(m_player, *m_preferences, {theme, ourDir});
+        m_player.calls.clear();
+        sounds.playAlert();
+        EXPECT_EQ(m_player.calls, row.calls);
+    }
+}
+
 } // namespace
 } // namespace quillo

@@ -8,6 +8,8 @@
 #include <QFile>
 #include <QMimeData>
 
+#include <functional>
+
 using namespace quillo;
 using namespace quillo::test;
 
@@ -97,6 +99,85 @@ TEST_F(ClipboardTest, laterWriteWinsOverAnEarlierOneStillEncoding)
     ASSERT_TRUE(waitFor(slow));
     ASSERT_TRUE(waitFor(fast));
     EXPECT_TRUE(samePixels(decoded(clipboardContent()->data(png), "png"), patterned()));
+}
+
+// The first copy must write a temporary file of a large capture before it can take the clipboard; each
+// later copy is asked for meanwhile and must be what stays on the clipboard.
+TEST_F(ClipboardTest, copyAskedForLastEndsOnTheClipboardWhenAnEarlierOneFinishesLater)
+{
+    const QUrl movie = QUrl::fromLocalFile(m_dir.filePath(QStringLiteral("Recording.mp4")));
+    const QUrl edited = QUrl::fromLocalFile(m_dir.filePath(QStringLiteral("Edited.png")));
+    struct Case
+    {
+        const char *name;
+        std::function<QFuture<void>()> laterCopy;
+        QStringList types;
+        QList<QUrl> urls;
+    };
+    const QList<Case> cases = {
+        {"a recording", [&] { return pipeline().copy(recording(movie)); }, {uris, gnome}, {movie}},
+        {"a file from the editor",
+         [&] { return pipeline().writeToPasteboard(patterned(), edited, ClipboardMode::fileOnly, 1); },
+         {uris, gnome},
+         {edited}},
+        {"a small image only",
+         [&] {
+             m_preferences.setClipboardMode(ClipboardMode::imageOnly);
+             return pipeline().copy(screenshot());
+         },
+         {png, tiff},
+         {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        m_preferences.setClipboardMode(ClipboardMode::fileAndImage);
+        const auto large = screenshot(patterned(2400, 1600));
+        QFuture<void> earlier = pipeline().copy(large);
+        QFuture<void> later = c.laterCopy();
+        ASSERT_TRUE(waitFor(earlier));
+        ASSERT_TRUE(waitFor(later));
+
+        EXPECT_TRUE(large->fileURL()) << "the earlier copy still wrote its file";
+        EXPECT_EQ(offeredTypes(), c.types);
+        EXPECT_EQ(clipboardContent()->urls(), c.urls);
+        if (c.types.contains(png)) {
+            EXPECT_TRUE(samePixels(decoded(clipboardContent()->data(png), "png"), patterned()));
+        }
+    }
+}
+
+// Temporary files live in a RAM-backed folder: beyond the newest 20 they go, but not the one the
+// clipboard offers nor one a capture still stands on.
+TEST_F(ClipboardTest, temporaryFilesBeyondTheNewestGoUnlessStillInUse)
+{
+    m_preferences.setClipboardMode(ClipboardMode::fileAndImage);
+    const QDateTime at(QDate(2025, 1, 31), QTime(14, 5, 9));
+    const QString base = QStringLiteral("Quillo 2025-01-31 at 14.05.09");
+    const auto fileFor = [&](const std::shared_ptr<CaptureResult> &result) {
+        const QFuture<Result<QUrl>> file = pipeline().fileURL(result);
+        EXPECT_TRUE(waitFor(file));
+    };
+    // Continuations let go of their captures only once their watchers are deleted.
+    const auto letGo = [] { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); };
+
+    const auto live = screenshot(patterned(), 1, CaptureResult::Kind::area, madeAt(at));
+    fileFor(live);
+    ASSERT_TRUE(waitFor(pipeline().copy(screenshot(patterned(), 1, CaptureResult::Kind::area, madeAt(at)))));
+    letGo();
+    for (int i = 0; i < 21; ++i) {
+        fileFor(screenshot(patterned(), 1, CaptureResult::Kind::area, madeAt(at)));
+        letGo();
+    }
+
+    // 23 written: the live capture's, the copied one's, then 21 more; only the first of those 21 goes.
+    const QStringList present = entries(temporaryFolder());
+    EXPECT_EQ(present.size(), 22) << present.join(", ").toStdString();
+    EXPECT_TRUE(present.contains(base + QStringLiteral(".png")));
+    EXPECT_TRUE(present.contains(base + QStringLiteral(" 2.png")));
+    EXPECT_FALSE(present.contains(base + QStringLiteral(" 3.png")));
+    EXPECT_TRUE(present.contains(base + QStringLiteral(" 4.png")));
+    EXPECT_EQ(clipboardContent()->urls(),
+              QList<QUrl>{QUrl::fromLocalFile(temporaryFolder() + QLatin1Char('/') + base + " 2.png")});
 }
 
 TEST_F(ClipboardTest, copyingAnUnsavedScreenshotWritesAPrivateTemporaryFileThatALaterSaveDoesNotReuse)

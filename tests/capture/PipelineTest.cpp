@@ -218,6 +218,62 @@ TEST_F(PipelineTest, savesOnceEvenWhenAskedTwiceOrWhileTheFirstSaveRuns)
     EXPECT_EQ(m_log.calls.count(QStringLiteral("lastCaptureURL")), 2);
 }
 
+// A recording's movie is moved by the recording save; the image path must not write its still as well.
+TEST_F(PipelineTest, recordingGoesToTheRecordingSaveAndNothingIsWrittenForIt)
+{
+    m_preferences.setAfterSave(true);
+    const auto movie = recording(QUrl::fromLocalFile(m_dir.filePath(QStringLiteral("movie.mp4"))));
+
+    ASSERT_TRUE(waitFor(pipeline().run(movie)));
+    ASSERT_TRUE(waitFor(pipeline().save(movie)));
+
+    EXPECT_EQ(m_log.calls.count(QStringLiteral("saveRecording")), 2);
+    EXPECT_FALSE(m_log.calls.contains(QStringLiteral("lastCaptureURL")));
+    EXPECT_EQ(entries(exportFolder()), QStringList());
+    EXPECT_EQ(entries(temporaryFolder()), QStringList());
+    EXPECT_FALSE(movie->fileURL());
+}
+
+TEST_F(PipelineTest, fileForARecordingIsItsMovie)
+{
+    const QUrl movieFile = QUrl::fromLocalFile(m_dir.filePath(QStringLiteral("movie.mp4")));
+    struct Case
+    {
+        const char *name;
+        std::optional<QUrl> fileURL;
+    };
+    const Case cases[] = {
+        {"movie only", std::nullopt},
+        {"movie and a file", QUrl::fromLocalFile(m_dir.filePath(QStringLiteral("still.png")))},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto movie = recording(movieFile);
+        movie->setFileURL(c.fileURL);
+        const QFuture<Result<QUrl>> answer = pipeline().fileURL(movie);
+        ASSERT_TRUE(waitFor(answer));
+        ASSERT_TRUE(answer.result());
+        EXPECT_EQ(*answer.result(), movieFile);
+        EXPECT_EQ(movie->fileURL(), c.fileURL);
+    }
+    EXPECT_EQ(entries(temporaryFolder()), QStringList());
+}
+
+TEST_F(PipelineTest, twoFileRequestsWhileTheFileIsWrittenShareIt)
+{
+    const auto result = screenshot();
+    const QFuture<Result<QUrl>> first = pipeline().fileURL(result);
+    const QFuture<Result<QUrl>> second = pipeline().fileURL(result);
+    ASSERT_TRUE(waitFor(first));
+    ASSERT_TRUE(waitFor(second));
+
+    ASSERT_TRUE(first.result());
+    ASSERT_TRUE(second.result());
+    EXPECT_EQ(*first.result(), *second.result());
+    EXPECT_EQ(result->fileURL(), *first.result());
+    EXPECT_EQ(entries(temporaryFolder()).size(), 1) << entries(temporaryFolder()).join(", ").toStdString();
+}
+
 TEST_F(PipelineTest, savedFileIsTheExportNameInTheFilingFolderAtTheCaptureScale)
 {
     m_preferences.setFileByApp(true);
@@ -249,6 +305,7 @@ TEST_F(PipelineTest, failedSaveSoundsTheAlertLeavesNothingBehindAndTheRunGoesOn)
         const char *name;
         std::function<void()> arrange; // sets the export location up to fail
         Error::Kind kind;              // what saveFailed reports
+        QString folder;                // the folder saveFailed names
         QImage image = patterned();
         bool limitFileSize = false;
     };
@@ -259,21 +316,22 @@ TEST_F(PipelineTest, failedSaveSoundsTheAlertLeavesNothingBehindAndTheRunGoesOn)
              QFile(blocker).open(QIODevice::WriteOnly);
              m_preferences.setExportLocation(blocker);
          },
-         Error::Kind::notFound},
+         Error::Kind::notFound, blocker},
         {"folder cannot be created",
          [this, blocker] {
              QFile(blocker).open(QIODevice::WriteOnly);
              m_preferences.setExportLocation(blocker + QStringLiteral("/Screens"));
          },
-         Error::Kind::notFound},
+         Error::Kind::notFound, blocker + QStringLiteral("/Screens")},
         {"folder is not writable",
          [this] {
              QDir().mkpath(exportFolder());
              QFile::setPermissions(exportFolder(), QFile::ReadOwner | QFile::ExeOwner);
          },
-         Error::Kind::permissionDenied},
-        {"disk is full", [this] { QDir().mkpath(exportFolder()); }, Error::Kind::diskFull, patterned(), true},
-        {"image cannot be encoded", [] {}, Error::Kind::invalid, QImage()},
+         Error::Kind::permissionDenied, exportFolder()},
+        {"disk is full", [this] { QDir().mkpath(exportFolder()); }, Error::Kind::diskFull, exportFolder(),
+         patterned(), true},
+        {"image cannot be encoded", [] {}, Error::Kind::invalid, exportFolder(), QImage()},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -287,10 +345,12 @@ TEST_F(PipelineTest, failedSaveSoundsTheAlertLeavesNothingBehindAndTheRunGoesOn)
         m_preferences.setAfterSave(true);
         m_preferences.setAfterShowQuickAccess(true);
         m_log.calls.clear();
-        QList<Error> failures;
+        QList<QPair<Error, QString>> failures;
         const QMetaObject::Connection counting =
             QObject::connect(&pipeline(), &Pipeline::saveFailed, &pipeline(),
-                             [&failures](const Error &error) { failures << error; });
+                             [&failures](const Error &error, const QString &folder) {
+                                 failures.append({error, folder});
+                             });
         const auto result = screenshot(c.image);
         const QUuid earlierItem = QUuid::createUuid();
         result->setHistoryID(earlierItem);
@@ -304,12 +364,13 @@ TEST_F(PipelineTest, failedSaveSoundsTheAlertLeavesNothingBehindAndTheRunGoesOn)
 
         QObject::disconnect(counting);
         ASSERT_EQ(failures.size(), 1);
-        EXPECT_EQ(failures.front().kind, c.kind);
-        EXPECT_FALSE(failures.front().detail.isEmpty());
+        EXPECT_EQ(failures.front().first.kind, c.kind);
+        EXPECT_FALSE(failures.front().first.detail.isEmpty());
+        EXPECT_EQ(failures.front().second, c.folder);
         EXPECT_FALSE(result->savedToExportLocation());
         EXPECT_FALSE(result->fileURL());
         EXPECT_TRUE(m_log.historyFiles.isEmpty());
-        EXPECT_EQ(m_log.calls, (QStringList{"lastResult", "history", "quickAccess"}));
+        EXPECT_EQ(m_log.calls, (QStringList{"lastResult", "alert", "history", "quickAccess"}));
         if (QFileInfo(exportFolder()).isDir()) {
             EXPECT_EQ(entries(exportFolder()), QStringList()) << "something was left at the export address";
         }

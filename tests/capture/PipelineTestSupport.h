@@ -171,6 +171,7 @@ struct ServiceLog
             calls << QStringLiteral("saveRecording");
             return QtFuture::makeReadyFuture();
         };
+        s.playAlert = [this] { calls << QStringLiteral("alert"); };
         return s;
     }
 };
