@@ -34,6 +34,7 @@
 #include "shell/StatusItemController.h"
 #include "shell/Updater.h"
 #include "shell/WindowRegistry.h"
+#include "ui/HUDWindow.h"
 #include "ui/Scheduler.h"
 #include "ui/ScreenToast.h"
 
@@ -572,7 +573,7 @@ void AppServices::pinLastCapture()
 {
     const std::shared_ptr<CaptureResult> last = capture().lastResult();
     if (!last || !pins().isAvailable()) {
-        QApplication::beep();
+        playAlert();
         return;
     }
     pinImage(last->image(), last->screenRect(), last->scale());

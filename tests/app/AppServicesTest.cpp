@@ -298,7 +298,7 @@ TEST_F(ShellFixture, WithoutACaptureSubsystemNoKeysAreTakenFromOtherPrograms)
     services().didFinishLaunching();
     EXPECT_FALSE(services().capture().isAvailable());
     EXPECT_EQ(keys.heldCount(), 0);
-    EXPECT_FALSE(services().statusItem().state().canCapture);
+    EXPECT_TRUE(services().statusItem().state().servable.isEmpty());
 }
 
 TEST_F(ShellFixture, TheFirstWindowWaitsForTheDesktopsTableButNothingElseDoes)
