@@ -1,0 +1,97 @@
+// SPDX-FileCopyrightText: Quillo contributors
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Captures as a user takes them: the program in the tray, its default keys pressed with xdotool, the files
+// read back from the export folder.
+#include "app/EndToEndSession.h"
+#include "capture/ScreenCatalog.h"
+
+#include <QRegularExpression>
+
+namespace {
+
+using namespace quillo::test;
+using CaptureEndToEndTest = EndToEndTest;
+
+constexpr QRgb rootColour = 0xff3366cc;
+
+void paintRoot()
+{
+    run(QStringLiteral("xsetroot"), {QStringLiteral("-solid"), QStringLiteral("#3366cc")});
+}
+
+QStringList clipboardTargets()
+{
+    return run(QStringLiteral("xclip"), {QStringLiteral("-selection"), QStringLiteral("clipboard"),
+                                         QStringLiteral("-t"), QStringLiteral("TARGETS"), QStringLiteral("-o")})
+        .split(u'\n', Qt::SkipEmptyParts);
+}
+
+TEST_F(CaptureEndToEndTest, FullscreenKeySavesTheScreenUnderTheDefaultNameAndCopiesIt)
+{
+    paintRoot();
+    writeSettings(capturingSettings());
+    ASSERT_TRUE(startInTray());
+    xdotool({QStringLiteral("key"), QStringLiteral("ctrl+shift+3")});
+    const QStringList files = waitForExports(1);
+    ASSERT_EQ(files.size(), 1);
+    EXPECT_TRUE(QRegularExpression(QStringLiteral(R"(^Quillo \d{4}-\d{2}-\d{2} at .+\.png$)"))
+                    .match(files.first())
+                    .hasMatch())
+        << files.first().toStdString();
+    const QImage image = exportedImage(files.first());
+    EXPECT_EQ(image.size(), QSize(1920, 1080));
+    EXPECT_EQ(image.pixel(20, 600), rootColour) << "no overlay, flash or panel in the picture";
+    EXPECT_TRUE(waitUntil([] { return clipboardTargets().contains(QStringLiteral("image/png")); }));
+}
+
+TEST_F(CaptureEndToEndTest, CaptureFullscreenFromTheMenu)
+{
+    writeSettings(capturingSettings());
+    const std::optional<QRect> icon = startInTray();
+    ASSERT_TRUE(icon);
+    xdotool({QStringLiteral("mousemove"), QString::number(icon->center().x()), QString::number(icon->center().y()),
+             QStringLiteral("click"), QStringLiteral("1")});
+    ASSERT_TRUE(waitForWindow(QStringLiteral("Quillo"), [](const QRect &r) { return r.height() >= 400; }));
+    // All-In-One, Capture Area, Capture Fullscreen.
+    for (int i = 0; i < 3; ++i)
+        xdotool({QStringLiteral("key"), QStringLiteral("Down")});
+    xdotool({QStringLiteral("key"), QStringLiteral("Return")});
+    const QStringList files = waitForExports(1);
+    ASSERT_EQ(files.size(), 1);
+    EXPECT_EQ(exportedImage(files.first()).size(), QSize(1920, 1080));
+}
+
+TEST_F(CaptureEndToEndTest, PreviousAreaAndSelfTimer)
+{
+    paintRoot();
+    const quint32 display = quillo::ScreenCatalog::displayID(QGuiApplication::primaryScreen()->name());
+    QJsonObject settings = capturingSettings();
+    settings.insert(QStringLiteral("shortcut_capturePrevious"), QStringLiteral("Ctrl+Shift+6"));
+    settings.insert(QStringLiteral("shortcut_selfTimer"), QStringLiteral("Ctrl+Shift+7"));
+    settings.insert(QStringLiteral("timerInt"), QStringLiteral("3 seconds"));
+    settings.insert(QStringLiteral("prevArea"),
+                    QJsonObject{{QStringLiteral("displayID"), qint64(display)},
+                                {QStringLiteral("rect"), QJsonArray{QJsonArray{100, 150}, QJsonArray{300, 200}}}});
+    writeSettings(settings);
+    ASSERT_TRUE(startInTray());
+
+    xdotool({QStringLiteral("key"), QStringLiteral("ctrl+shift+6")});
+    QStringList files = waitForExports(1);
+    ASSERT_EQ(files.size(), 1);
+    const QImage area = exportedImage(files.first());
+    EXPECT_EQ(area.size(), QSize(300, 200));
+    EXPECT_EQ(area.pixel(150, 100), rootColour);
+
+    xdotool({QStringLiteral("mousemove"), QStringLiteral("900"), QStringLiteral("500")});
+    xdotool({QStringLiteral("key"), QStringLiteral("ctrl+shift+7")});
+    QThread::msleep(1200);
+    saveScreenshot(QStringLiteral("self-timer-countdown.png"));
+    files = waitForExports(2, 15000);
+    ASSERT_EQ(files.size(), 2);
+    QList<QSize> sizes;
+    for (const QString &name : files)
+        sizes << exportedImage(name).size();
+    EXPECT_TRUE(sizes.contains(QSize(1920, 1080))) << "the whole display under the pointer after the countdown";
+}
+
+} // namespace
