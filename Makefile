@@ -39,9 +39,10 @@ test-x11:
 	scripts/x-session.sh xvfb $(CTEST) -L '^x11$$'
 	scripts/x-session.sh dual $(CTEST) -L '^x11-dual$$'
 
-# Under Xvfb so that the screen-grab case has a display.
+# Under Xvfb so that the screen-grab and capture-request cases have a display; those two again at 4K.
 bench: build
 	scripts/x-session.sh xvfb $(BUILD_DIR)/bench/quillo_bench
+	XVFB_SIZE=3840x2160 scripts/x-session.sh xvfb $(BUILD_DIR)/bench/quillo_bench --benchmark_filter='capture/request|grab'
 
 clean:
 	rm -rf $(BUILD_DIR)

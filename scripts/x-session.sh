@@ -2,7 +2,7 @@
 # SPDX-FileCopyrightText: Quillo contributors
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Runs a command inside a private X session and tears the session down afterwards.
-#   x-session.sh xvfb  CMD...   Xvfb (one 1920x1080 screen) with openbox
+#   x-session.sh xvfb  CMD...   Xvfb (one 1920x1080 screen, XVFB_SIZE=WxH for another) with openbox
 #   x-session.sh dual  CMD...   Xorg with the dummy driver split into two monitors (L primary, R right of it)
 #                               with openbox; Xvfb cannot do this because it ignores xrandr --setmonitor.
 set -euo pipefail
@@ -39,7 +39,7 @@ wait_for_server() {
 n=$(free_display)
 case "$kind" in
     xvfb)
-        Xvfb ":$n" -screen 0 1920x1080x24 -nolisten tcp -noreset >"$work/xvfb.log" 2>&1 &
+        Xvfb ":$n" -screen 0 "${XVFB_SIZE:-1920x1080}x24" -nolisten tcp -noreset >"$work/xvfb.log" 2>&1 &
         pids+=($!)
         wait_for_server "$n"
         ;;

@@ -1,0 +1,138 @@
+// SPDX-FileCopyrightText: Quillo contributors
+// SPDX-License-Identifier: GPL-3.0-or-later
+// A fullscreen capture request, from the coordinator to the PNG on disk, against the plain grab plus the
+// plain encode of the same display in the same run: what the request path adds. Needs an X server:
+// scripts/x-session.sh xvfb build/bench/quillo_bench --benchmark_filter=capture/request
+#include "BenchResults.h"
+#include "capture/Capturer.h"
+#include "capture/Pipeline.h"
+#include "capture/ScreenCatalog.h"
+#include "core/DefaultsStore.h"
+#include "core/Preferences.h"
+#include "core/UnavailableEditorService.h"
+#include "core/UnavailableRecordingService.h"
+#include "core/UnavailableScrollingService.h"
+#include "core/UnavailableTextService.h"
+#include "imaging/ImageOps.h"
+#include "overlay/CaptureCoordinator.h"
+#include "overlay/OverlayPanels.h"
+#include "platform/x11/X11Platform.h"
+#include "ui/TimerScheduler.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <vector>
+
+namespace quillo {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double seconds(Clock::time_point from, Clock::time_point to)
+{
+    return std::chrono::duration<double>(to - from).count();
+}
+
+// The resident agent's capture subsystem, as the composition root builds it, saving PNG files into folder.
+struct CaptureStack
+{
+    explicit CaptureStack(X11Platform &platform, const QString &folder)
+        : store(folder + QStringLiteral("/settings.json")), prefs(store),
+          capturer(platform.screenGrabber(), platform.windowList(), &prefs.capture())
+    {
+        prefs.capture().setExportLocation(folder + QStringLiteral("/Export"));
+        prefs.capture().setAfterCopy(false);
+        prefs.capture().setAfterShowQuickAccess(false);
+        PipelineServices services;
+        services.setLastCaptureURL = [this](const QUrl &) { ++saved; };
+        pipeline = std::make_unique<Pipeline>(prefs.capture(), services, folder + QStringLiteral("/tmp"));
+        OverlayPanels::Environment environment;
+        environment.prefs = &prefs.overlay();
+        environment.scheduler = &TimerScheduler::instance();
+        panels = std::make_unique<OverlayPanels>(environment);
+        CaptureCollaborators c;
+        c.capturer = &capturer;
+        c.pipeline = pipeline.get();
+        c.prefs = &prefs;
+        c.panels = panels.get();
+        c.recording = &recording;
+        c.scrolling = &scrolling;
+        c.text = &text;
+        c.editor = &editor;
+        coordinator = std::make_unique<CaptureCoordinator>(c);
+    }
+
+    DefaultsStore store;
+    Preferences prefs;
+    Capturer capturer;
+    std::unique_ptr<Pipeline> pipeline;
+    std::unique_ptr<OverlayPanels> panels;
+    UnavailableRecordingService recording;
+    UnavailableScrollingService scrolling;
+    UnavailableTextService text;
+    UnavailableEditorService editor;
+    std::unique_ptr<CaptureCoordinator> coordinator;
+    int saved = 0;
+};
+
+void captureRequest(benchmark::State &state)
+{
+    const auto platform = X11Platform::create();
+    const QList<DisplayInfo> displays = ScreenCatalog::displays();
+    QTemporaryDir folder;
+    if (!platform || displays.isEmpty() || !folder.isValid()) {
+        state.SkipWithError("needs an X server (QT_QPA_PLATFORM=xcb)");
+        return;
+    }
+    CaptureStack stack(*platform, folder.path());
+    const DisplayInfo display = displays.first();
+    std::vector<double> request, baseline;
+    for (auto _ : state) {
+        // The baseline: the same grab and the same encoder, nothing around them.
+        const auto start = Clock::now();
+        std::optional<QImage> image;
+        stack.capturer.captureArea(display, std::nullopt, std::nullopt, stack.capturer.currentOptions(),
+                                   [&](CaptureOutcome<QImage> outcome) { image = std::move(outcome.value); });
+        const bool encoded = image && static_cast<bool>(ImageOps::encode(*image, FileFormat::png, display.scale));
+        const auto plain = Clock::now();
+
+        const int before = stack.saved;
+        stack.coordinator->startCapture(CaptureRequest::of(CaptureRequest::Kind::fullscreen));
+        QDeadlineTimer deadline(10000);
+        while (stack.saved == before && !deadline.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
+        const auto done = Clock::now();
+        if (!encoded || stack.saved == before) {
+            state.SkipWithError("capture failed");
+            return;
+        }
+        baseline.push_back(seconds(start, plain));
+        request.push_back(seconds(plain, done));
+        state.SetIterationTime(request.back());
+    }
+    const double overhead = BenchResults::median(request) / std::max(BenchResults::median(baseline), 1e-9);
+    state.counters["grab_encode_ms"] = BenchResults::median(baseline) * 1000;
+    state.counters["request_over_grab_encode"] = overhead;
+    state.SetLabel(QStringLiteral("%1x%2").arg(display.frame.width() * display.scale)
+                       .arg(display.frame.height() * display.scale)
+                       .toStdString());
+}
+
+const bool registered = [] {
+    benchmark::RegisterBenchmark("capture/request/fullscreen", captureRequest)
+        ->UseManualTime()
+        ->MinTime(2.0)
+        ->Unit(benchmark::kMillisecond);
+    return true;
+}();
+
+} // namespace
+
+} // namespace quillo
