@@ -2,25 +2,39 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/x11/XcbImageReader.h"
 
-#include <sys/ipc.h>
-#include <sys/shm.h>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 namespace quillo {
 
 namespace {
 
-// Copies rows of 32-bit pixels; a 24-bit visual leaves the padding byte undefined and Qt's fast paths
-// read it as alpha, so it is set on the way.
-void copyPixels(QImage &image, const uchar *source, qsizetype sourceStride, bool opaque)
+// A small read is one reply either way; a segment lent to it would sit idle.
+constexpr size_t sharedMinimumBytes = 64 * 1024;
+
+// A 24-bit visual leaves the padding byte undefined and Qt's fast paths read it as alpha, so it is set
+// where the server put the pixels. Rows are packed (32 bits a pixel, 32-bit scanline padding).
+// Four pixels a step: the plain loop is not vectorised at -O2 and costs more than the transfer.
+void makeOpaque(QImage &image)
 {
-    const int width = image.width();
-    const quint32 fill = opaque ? 0xff000000u : 0u;
-    for (int y = 0; y < image.height(); ++y) {
-        const auto *from = reinterpret_cast<const quint32 *>(source + y * sourceStride);
-        auto *to = reinterpret_cast<quint32 *>(image.scanLine(y));
-        for (int x = 0; x < width; ++x)
-            to[x] = from[x] | fill;
+    auto *pixel = reinterpret_cast<quint32 *>(image.bits());
+    const qsizetype count = qsizetype(image.width()) * image.height();
+    qsizetype i = 0;
+#ifdef __SSE2__
+    const __m128i alpha = _mm_set1_epi32(int(0xff000000u));
+    for (; i + 4 <= count; i += 4) {
+        auto *at = reinterpret_cast<__m128i *>(pixel + i);
+        _mm_storeu_si128(at, _mm_or_si128(_mm_loadu_si128(at), alpha));
     }
+#endif
+    for (; i < count; ++i)
+        pixel[i] |= 0xff000000u;
+}
+
+void freeReply(void *reply)
+{
+    std::free(reply);
 }
 
 } // namespace
@@ -29,12 +43,15 @@ XcbImageReader::XcbImageReader(XcbConnection &connection) : m_connection(connect
 {
     XcbReply<xcb_shm_query_version_reply_t> reply(
         xcb_shm_query_version_reply(connection.get(), xcb_shm_query_version(connection.get()), nullptr));
-    m_shm = reply != nullptr;
+    if (reply)
+        m_pool = XcbSharedSegmentPool::create(connection.get());
 }
 
 XcbImageReader::~XcbImageReader()
 {
-    releaseSegment();
+    // Images still out keep their pixels; the server's side goes with us.
+    if (m_pool)
+        m_pool->close();
 }
 
 std::optional<QImage::Format> XcbImageReader::formatFor(int depth) const
@@ -60,71 +77,33 @@ std::optional<QImage> XcbImageReader::read(xcb_drawable_t drawable, const QRect 
     if (!format || rect.isEmpty())
         return std::nullopt;
     std::optional<QImage> image;
-    if (m_shm)
+    if (m_pool && size_t(rect.width()) * size_t(rect.height()) * 4 >= sharedMinimumBytes)
         image = readShared(drawable, rect, *format);
     if (!image)
         image = readPlain(drawable, rect, *format);
+    if (image && image->format() == QImage::Format_RGB32)
+        makeOpaque(*image);
     return image;
-}
-
-bool XcbImageReader::reserveSegment(size_t bytes)
-{
-    if (m_address && m_segmentBytes >= bytes)
-        return true;
-    releaseSegment();
-    xcb_connection_t *c = m_connection.get();
-    const int id = shmget(IPC_PRIVATE, bytes, IPC_CREAT | 0600);
-    if (id < 0)
-        return false;
-    void *address = shmat(id, nullptr, 0);
-    if (address == reinterpret_cast<void *>(-1)) {
-        shmctl(id, IPC_RMID, nullptr);
-        return false;
-    }
-    const xcb_shm_seg_t segment = xcb_generate_id(c);
-    XcbReply<xcb_generic_error_t> attachError(
-        xcb_request_check(c, xcb_shm_attach_checked(c, segment, id, 0)));
-    // Marked for removal once both sides are attached, so the segment never outlives us.
-    shmctl(id, IPC_RMID, nullptr);
-    if (attachError) {
-        // A remote server cannot attach our memory; the plain path still works.
-        m_shm = false;
-        shmdt(address);
-        return false;
-    }
-    m_segment = segment;
-    m_address = address;
-    m_segmentBytes = bytes;
-    return true;
-}
-
-void XcbImageReader::releaseSegment()
-{
-    if (!m_address)
-        return;
-    xcb_shm_detach(m_connection.get(), m_segment);
-    xcb_flush(m_connection.get());
-    shmdt(m_address);
-    m_address = nullptr;
-    m_segmentBytes = 0;
 }
 
 std::optional<QImage> XcbImageReader::readShared(xcb_drawable_t drawable, const QRect &rect,
                                                  QImage::Format format)
 {
     xcb_connection_t *c = m_connection.get();
-    if (!reserveSegment(size_t(rect.width()) * size_t(rect.height()) * 4))
+    const qsizetype stride = qsizetype(rect.width()) * 4;
+    const auto segment = m_pool->acquire(size_t(stride) * size_t(rect.height()));
+    if (!segment)
         return std::nullopt;
     auto cookie = xcb_shm_get_image(c, drawable, int16_t(rect.x()), int16_t(rect.y()), uint16_t(rect.width()),
-                                    uint16_t(rect.height()), ~0u, XCB_IMAGE_FORMAT_Z_PIXMAP, m_segment, 0);
+                                    uint16_t(rect.height()), ~0u, XCB_IMAGE_FORMAT_Z_PIXMAP, segment->id, 0);
     XcbReply<xcb_shm_get_image_reply_t> reply(xcb_shm_get_image_reply(c, cookie, nullptr));
-    if (!reply)
+    if (!reply) {
+        m_pool->giveBack(*segment);
         return std::nullopt;
-    QImage image(rect.size(), format);
+    }
+    QImage image = m_pool->lend(*segment, rect.size(), stride, format);
     if (image.isNull())
         return std::nullopt;
-    copyPixels(image, static_cast<const uchar *>(m_address), qsizetype(rect.width()) * 4,
-               format == QImage::Format_RGB32);
     return image;
 }
 
@@ -137,13 +116,15 @@ std::optional<QImage> XcbImageReader::readPlain(xcb_drawable_t drawable, const Q
     XcbReply<xcb_get_image_reply_t> reply(xcb_get_image_reply(c, cookie, nullptr));
     if (!reply)
         return std::nullopt;
-    const qsizetype rowBytes = qsizetype(rect.width()) * 4;
-    if (xcb_get_image_data_length(reply.get()) < rowBytes * rect.height())
+    const qsizetype stride = qsizetype(rect.width()) * 4;
+    if (xcb_get_image_data_length(reply.get()) < stride * rect.height())
         return std::nullopt;
-    QImage image(rect.size(), format);
+    // The image keeps the reply; the pixels follow its 32-byte header, aligned for 32-bit access.
+    QImage image(xcb_get_image_data(reply.get()), rect.width(), rect.height(), stride, format, &freeReply,
+                 reply.get());
     if (image.isNull())
         return std::nullopt;
-    copyPixels(image, xcb_get_image_data(reply.get()), rowBytes, format == QImage::Format_RGB32);
+    reply.release();
     return image;
 }
 
