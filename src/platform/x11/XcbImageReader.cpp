@@ -43,8 +43,41 @@ XcbImageReader::XcbImageReader(XcbConnection &connection) : m_connection(connect
 {
     XcbReply<xcb_shm_query_version_reply_t> reply(
         xcb_shm_query_version_reply(connection.get(), xcb_shm_query_version(connection.get()), nullptr));
-    if (reply)
-        m_pool = XcbSharedSegmentPool::create(connection.get());
+    if (!reply)
+        return;
+    m_pool = XcbSharedSegmentPool::create(connection.get());
+    if (reply->shared_pixmaps && reply->pixmap_format == XCB_IMAGE_FORMAT_Z_PIXMAP)
+        findRenderFormats();
+}
+
+void XcbImageReader::findRenderFormats()
+{
+    xcb_connection_t *c = m_connection.get();
+    XcbReply<xcb_render_query_version_reply_t> version(
+        xcb_render_query_version_reply(c, xcb_render_query_version(c, 0, 11), nullptr));
+    XcbReply<xcb_render_query_pict_formats_reply_t> formats(
+        xcb_render_query_pict_formats_reply(c, xcb_render_query_pict_formats(c), nullptr));
+    if (!version || !formats)
+        return;
+    const auto isRgb = [](const xcb_render_directformat_t &f) {
+        return f.red_shift == 16 && f.red_mask == 0xff && f.green_shift == 8 && f.green_mask == 0xff &&
+               f.blue_shift == 0 && f.blue_mask == 0xff;
+    };
+    xcb_render_pictformat_t opaque = 0, argb = 0;
+    for (auto it = xcb_render_query_pict_formats_formats_iterator(formats.get()); it.rem;
+         xcb_render_pictforminfo_next(&it)) {
+        const xcb_render_pictforminfo_t &info = *it.data;
+        if (info.type != XCB_RENDER_PICT_TYPE_DIRECT || !isRgb(info.direct))
+            continue;
+        if (info.depth == 24 && info.direct.alpha_mask == 0)
+            opaque = info.id;
+        else if (info.depth == 32 && info.direct.alpha_shift == 24 && info.direct.alpha_mask == 0xff)
+            argb = info.id;
+    }
+    if (opaque && argb) {
+        m_opaqueFormat = opaque;
+        m_argbFormat = argb;
+    }
 }
 
 XcbImageReader::~XcbImageReader()
@@ -76,13 +109,55 @@ std::optional<QImage> XcbImageReader::read(xcb_drawable_t drawable, const QRect 
     const auto format = formatFor(depth);
     if (!format || rect.isEmpty())
         return std::nullopt;
+    const bool shared = m_pool && size_t(rect.width()) * size_t(rect.height()) * 4 >= sharedMinimumBytes;
+    if (shared && *format == QImage::Format_RGB32 && m_opaqueFormat) {
+        if (auto image = readRendered(drawable, rect))
+            return image;
+    }
     std::optional<QImage> image;
-    if (m_pool && size_t(rect.width()) * size_t(rect.height()) * 4 >= sharedMinimumBytes)
+    if (shared)
         image = readShared(drawable, rect, *format);
     if (!image)
         image = readPlain(drawable, rect, *format);
     if (image && image->format() == QImage::Format_RGB32)
         makeOpaque(*image);
+    return image;
+}
+
+std::optional<QImage> XcbImageReader::readRendered(xcb_drawable_t drawable, const QRect &rect)
+{
+    xcb_connection_t *c = m_connection.get();
+    const qsizetype stride = qsizetype(rect.width()) * 4;
+    const auto segment = m_pool->acquire(size_t(stride) * size_t(rect.height()));
+    if (!segment)
+        return std::nullopt;
+    const auto width = uint16_t(rect.width()), height = uint16_t(rect.height());
+    const xcb_pixmap_t target = xcb_generate_id(c);
+    xcb_shm_create_pixmap(c, target, m_connection.root(), width, height, 32, segment->id, 0);
+    const xcb_render_picture_t to = xcb_generate_id(c);
+    xcb_render_create_picture(c, to, target, m_argbFormat, 0, nullptr);
+    // A window's own picture would leave out its children (a frame's client).
+    const xcb_render_picture_t from = xcb_generate_id(c);
+    const uint32_t includeInferiors = XCB_SUBWINDOW_MODE_INCLUDE_INFERIORS;
+    const auto created = xcb_render_create_picture_checked(c, from, drawable, m_opaqueFormat,
+                                                           XCB_RENDER_CP_SUBWINDOW_MODE, &includeInferiors);
+    // Source over nothing: the server fills in the missing alpha as opaque while it writes.
+    const auto composited =
+        xcb_render_composite_checked(c, XCB_RENDER_PICT_OP_SRC, from, XCB_NONE, to, int16_t(rect.x()),
+                                     int16_t(rect.y()), 0, 0, 0, 0, width, height);
+    xcb_render_free_picture(c, from);
+    xcb_render_free_picture(c, to);
+    xcb_free_pixmap(c, target);
+    // Each check is answered after the composite has run, in one round trip.
+    XcbReply<xcb_generic_error_t> notCreated(xcb_request_check(c, created));
+    XcbReply<xcb_generic_error_t> notComposited(xcb_request_check(c, composited));
+    if (notCreated || notComposited) {
+        m_pool->giveBack(*segment);
+        return std::nullopt;
+    }
+    QImage image = m_pool->lend(*segment, rect.size(), stride, QImage::Format_RGB32);
+    if (image.isNull())
+        return std::nullopt;
     return image;
 }
 

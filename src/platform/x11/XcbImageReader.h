@@ -8,6 +8,8 @@
 #include <QImage>
 #include <QRect>
 
+#include <xcb/render.h>
+
 #include <memory>
 #include <optional>
 
@@ -15,8 +17,10 @@ namespace quillo {
 
 // Reads pixels of a window or pixmap without copying them: through MIT-SHM the server writes into a
 // shared segment that the answered image keeps (see XcbSharedSegmentPool); otherwise (a remote server,
-// a small read, every segment lent) the image keeps the GetImage reply itself. Either way the only pass
-// over the pixels makes a 24-bit image opaque.
+// a small read, every segment lent) the image keeps the GetImage reply itself.
+// A 24-bit pixel comes with an undefined padding byte that Qt reads as alpha. Where the server offers
+// pixmaps in shared memory and RENDER, it converts the pixels to opaque ARGB as it writes them into the
+// segment, in the one pass that GetImage would spend copying; otherwise we set the byte afterwards.
 class XcbImageReader
 {
 public:
@@ -35,12 +39,17 @@ public:
     const XcbSharedSegmentPool *segments() const { return m_pool.get(); }
 
 private:
+    void findRenderFormats();
     std::optional<QImage::Format> formatFor(int depth) const;
+    std::optional<QImage> readRendered(xcb_drawable_t drawable, const QRect &rect);
     std::optional<QImage> readShared(xcb_drawable_t drawable, const QRect &rect, QImage::Format format);
     std::optional<QImage> readPlain(xcb_drawable_t drawable, const QRect &rect, QImage::Format format);
 
     XcbConnection &m_connection;
     std::shared_ptr<XcbSharedSegmentPool> m_pool;
+    // RENDER's formats for 24-bit x8r8g8b8 and 32-bit a8r8g8b8; 0 without shared pixmaps or RENDER.
+    xcb_render_pictformat_t m_opaqueFormat = 0;
+    xcb_render_pictformat_t m_argbFormat = 0;
 };
 
 } // namespace quillo

@@ -45,9 +45,10 @@ std::optional<XcbSharedSegmentPool::Segment> XcbSharedSegmentPool::acquire(size_
         std::lock_guard lock(m_mutex);
         if (!m_connection || m_refused)
             return std::nullopt;
-        const auto best = std::min_element(m_idle.begin(), m_idle.end(), [&](const Segment &a, const Segment &b) {
-            return fits(a, bytes) && (!fits(b, bytes) || a.bytes < b.bytes);
-        });
+        const auto best =
+            std::min_element(m_idle.begin(), m_idle.end(), [&](const Segment &a, const Segment &b) {
+                return fits(a, bytes) && (!fits(b, bytes) || a.bytes < b.bytes);
+            });
         if (best != m_idle.end() && fits(*best, bytes)) {
             const Segment segment = *best;
             m_idle.erase(best);
@@ -73,7 +74,8 @@ std::optional<XcbSharedSegmentPool::Segment> XcbSharedSegmentPool::acquire(size_
     return segment;
 }
 
-std::optional<XcbSharedSegmentPool::Segment> XcbSharedSegmentPool::attach(xcb_connection_t *c, size_t bytes, bool &refused)
+std::optional<XcbSharedSegmentPool::Segment> XcbSharedSegmentPool::attach(xcb_connection_t *c, size_t bytes,
+                                                                          bool &refused)
 {
     const int id = shmget(IPC_PRIVATE, bytes, IPC_CREAT | 0600);
     if (id < 0)

@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: Quillo contributors
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "platform/x11/X11Platform.h"
 #include "platform/x11/XcbImageReader.h"
+#include "platform/x11/X11Platform.h"
 #include "support/TestWindows.h"
 
 #include <gtest/gtest.h>
@@ -34,7 +34,8 @@ protected:
 
     std::optional<QImage> read(const QRect &rect)
     {
-        return m_reader->read(m_platform->connection().root(), rect, m_platform->connection().screen()->root_depth);
+        return m_reader->read(m_platform->connection().root(), rect,
+                              m_platform->connection().screen()->root_depth);
     }
     std::optional<QImage> readLarge() { return read(m_area); }
     const XcbSharedSegmentPool &pool() const { return *m_reader->segments(); }
@@ -45,7 +46,8 @@ protected:
     {
         for (int y = 0; y < image.height(); ++y) {
             const auto *row = reinterpret_cast<const quint32 *>(image.constScanLine(y));
-            if (!std::all_of(row, row + image.width(), [](quint32 pixel) { return pixel == (0xff000000u | red); }))
+            if (!std::all_of(row, row + image.width(),
+                             [](quint32 pixel) { return pixel == (0xff000000u | red); }))
                 return false;
         }
         return true;
@@ -65,7 +67,8 @@ TEST_F(XcbImageReaderTest, PixelsAreExactAndOpaqueOnBothPaths)
         QRect rect;
         int lent;
     };
-    for (const Row &row : {Row{"shared segment", m_area, 1}, Row{"plain reply", QRect(210, 210, 20, 20), 0}}) {
+    for (const Row &row :
+         {Row{"shared segment", m_area, 1}, Row{"plain reply", QRect(210, 210, 20, 20), 0}}) {
         SCOPED_TRACE(row.name);
         const auto image = read(row.rect);
         ASSERT_TRUE(image);
