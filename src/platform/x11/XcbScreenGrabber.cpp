@@ -76,10 +76,14 @@ ScreenGrab XcbScreenGrabber::grabArea(const QRect &pixels, const Options &option
     if (pixels.isEmpty())
         return ScreenGrab::failure(ScreenGrabError::Kind::failed,
                                    QStringLiteral("The area to capture is empty."));
-    QSet<xcb_window_t> skipped = m_composite ? excludedToplevels() : QSet<xcb_window_t>();
+    // The windows are asked for first and read after the grab: one round trip for both.
+    const auto asked = m_composite ? std::optional(askCandidates()) : std::nullopt;
+    auto image = grabRoot(pixels);
+    const QList<xcb_window_t> candidates = asked ? this->candidates(*asked) : QList<xcb_window_t>();
+    QSet<xcb_window_t> skipped = excludedToplevels(candidates);
     std::optional<QImage> wallpaper;
     if (options.hideDesktopIcons && m_composite) {
-        const QSet<xcb_window_t> desktops = desktopToplevels();
+        const QSet<xcb_window_t> desktops = desktopToplevels(candidates);
         // A desktop window paints its wallpaper and its icons together; only the published wallpaper
         // lets us show one without the other.
         if (!desktops.isEmpty())
@@ -87,7 +91,6 @@ ScreenGrab XcbScreenGrabber::grabArea(const QRect &pixels, const Options &option
         if (wallpaper)
             skipped.unite(desktops);
     }
-    auto image = grabRoot(pixels);
     if (image && !skipped.isEmpty())
         image = rebuildCovered(std::move(*image), pixels, skipped, wallpaper);
     if (!image)
@@ -171,14 +174,20 @@ QList<XcbScreenGrabber::Toplevel> XcbScreenGrabber::viewableToplevels()
     return layers;
 }
 
-QList<xcb_window_t> XcbScreenGrabber::candidateWindows()
+XcbScreenGrabber::CandidateCookies XcbScreenGrabber::askCandidates()
+{
+    return {m_connection.askChildren(m_connection.root()),
+            m_connection.askProperty(m_connection.root(), m_connection.atom("_NET_CLIENT_LIST"),
+                                     XCB_ATOM_WINDOW)};
+}
+
+QList<xcb_window_t> XcbScreenGrabber::candidates(const CandidateCookies &asked)
 {
     // Managed windows carry their properties on the client inside the window manager's frame;
     // unmanaged ones (override-redirect panels) are top-level themselves.
-    QList<xcb_window_t> candidates = m_connection.rootChildren();
-    for (quint32 client :
-         m_connection.cardinals(m_connection.root(), m_connection.atom("_NET_CLIENT_LIST"), XCB_ATOM_WINDOW))
-        candidates.append(client);
+    QList<xcb_window_t> candidates = m_connection.children(asked.children);
+    if (const auto clients = m_connection.property(asked.clients))
+        candidates.append(clients->cardinals());
     return candidates;
 }
 
@@ -192,34 +201,38 @@ QSet<xcb_window_t> XcbScreenGrabber::toplevelsOf(const QList<xcb_window_t> &wind
     return toplevels;
 }
 
-QSet<xcb_window_t> XcbScreenGrabber::excludedToplevels()
+QSet<xcb_window_t> XcbScreenGrabber::excludedToplevels(const QList<xcb_window_t> &candidates)
 {
     // Only our own windows can be left out, so the properties of no other window are read.
     xcb_connection_t *c = m_connection.get();
-    QList<xcb_window_t> own = candidateWindows();
+    QList<xcb_window_t> own = candidates;
     own.removeIf([c](xcb_window_t window) { return !CaptureExclusionMark::createdBy(c, window); });
     if (own.isEmpty())
         return {};
-    const auto marks =
-        m_connection.cardinals(own, m_connection.atom(CaptureExclusionMark::propertyName), XCB_ATOM_CARDINAL);
-    const auto opacities =
-        m_connection.cardinals(own, m_connection.atom("_NET_WM_WINDOW_OPACITY"), XCB_ATOM_CARDINAL);
+    const xcb_atom_t markAtom = m_connection.atom(CaptureExclusionMark::propertyName);
+    const xcb_atom_t opacityAtom = m_connection.atom("_NET_WM_WINDOW_OPACITY");
+    // Both properties of every window in one round trip.
+    QList<std::pair<xcb_get_property_cookie_t, xcb_get_property_cookie_t>> cookies;
+    for (xcb_window_t window : own)
+        cookies.append({m_connection.askProperty(window, markAtom, XCB_ATOM_CARDINAL),
+                        m_connection.askProperty(window, opacityAtom, XCB_ATOM_CARDINAL)});
     // Our own windows made (almost) fully transparent count as gone: without a compositor the server
     // would still draw them.
     constexpr quint32 invisible = quint32(0.01 * 0xffffffffu);
     QList<xcb_window_t> excluded;
     for (qsizetype i = 0; i < own.size(); ++i) {
-        const bool marked = CaptureExclusionMark::honoured(c, own[i], marks[i].value(0));
-        const bool invisibleNow = !opacities[i].isEmpty() && opacities[i][0] <= invisible;
-        if (marked || invisibleNow)
+        const auto mark = m_connection.property(cookies[i].first);
+        const auto opacity = m_connection.property(cookies[i].second);
+        const QList<quint32> opacities = opacity ? opacity->cardinals() : QList<quint32>();
+        const bool marked = CaptureExclusionMark::honoured(c, own[i], mark ? mark->cardinals().value(0) : 0);
+        if (marked || (!opacities.isEmpty() && opacities[0] <= invisible))
             excluded.append(own[i]);
     }
     return toplevelsOf(excluded);
 }
 
-QSet<xcb_window_t> XcbScreenGrabber::desktopToplevels()
+QSet<xcb_window_t> XcbScreenGrabber::desktopToplevels(const QList<xcb_window_t> &candidates)
 {
-    const QList<xcb_window_t> candidates = candidateWindows();
     const auto types =
         m_connection.cardinals(candidates, m_connection.atom("_NET_WM_WINDOW_TYPE"), XCB_ATOM_ATOM);
     const xcb_atom_t desktop = m_connection.atom("_NET_WM_WINDOW_TYPE_DESKTOP");

@@ -52,11 +52,17 @@ private:
 
     QList<Toplevel> viewableToplevels();
     // Root children and managed clients: where our marks and window types are found.
-    QList<xcb_window_t> candidateWindows();
+    struct CandidateCookies
+    {
+        xcb_query_tree_cookie_t children;
+        xcb_get_property_cookie_t clients;
+    };
+    CandidateCookies askCandidates();
+    QList<xcb_window_t> candidates(const CandidateCookies &asked);
     // The frames that hold the windows.
     QSet<xcb_window_t> toplevelsOf(const QList<xcb_window_t> &windows);
-    QSet<xcb_window_t> excludedToplevels();
-    QSet<xcb_window_t> desktopToplevels();
+    QSet<xcb_window_t> excludedToplevels(const QList<xcb_window_t> &candidates);
+    QSet<xcb_window_t> desktopToplevels(const QList<xcb_window_t> &candidates);
     // The grab of pixels with what lies under the skipped windows in place of them.
     std::optional<QImage> rebuildCovered(QImage image, const QRect &pixels, const QSet<xcb_window_t> &skipped,
                                          const std::optional<QImage> &wallpaper);
