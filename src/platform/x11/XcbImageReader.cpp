@@ -32,6 +32,12 @@ void makeOpaque(QImage &image)
         pixel[i] |= 0xff000000u;
 }
 
+bool present(xcb_connection_t *c, xcb_extension_t &extension)
+{
+    const xcb_query_extension_reply_t *reply = xcb_get_extension_data(c, &extension);
+    return reply && reply->present;
+}
+
 void freeReply(void *reply)
 {
     std::free(reply);
@@ -41,6 +47,9 @@ void freeReply(void *reply)
 
 XcbImageReader::XcbImageReader(XcbConnection &connection) : m_connection(connection)
 {
+    // libxcb shuts the connection down on a request of an extension the server lacks.
+    if (!present(connection.get(), xcb_shm_id))
+        return;
     XcbReply<xcb_shm_query_version_reply_t> reply(
         xcb_shm_query_version_reply(connection.get(), xcb_shm_query_version(connection.get()), nullptr));
     if (!reply)
@@ -53,6 +62,8 @@ XcbImageReader::XcbImageReader(XcbConnection &connection) : m_connection(connect
 void XcbImageReader::findRenderFormats()
 {
     xcb_connection_t *c = m_connection.get();
+    if (!present(c, xcb_render_id))
+        return;
     XcbReply<xcb_render_query_version_reply_t> version(
         xcb_render_query_version_reply(c, xcb_render_query_version(c, 0, 11), nullptr));
     XcbReply<xcb_render_query_pict_formats_reply_t> formats(
