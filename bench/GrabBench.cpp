@@ -1,12 +1,14 @@
 // SPDX-FileCopyrightText: Quillo contributors
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Our full-display grab against a plain GetImage of the same display, in the same run. Needs an X
-// server: scripts/x-session.sh xvfb build/bench/quillo_bench --benchmark_filter=grab
+// Our full-display grab against a plain GetImage of the same display and against the bare MIT-SHM
+// transfer of it, in the same run. Needs an X server:
+// scripts/x-session.sh xvfb build/bench/quillo_bench --benchmark_filter=grab
 #include "BenchResults.h"
 #include "capture/Capturer.h"
 #include "capture/ScreenCatalog.h"
 #include "platform/x11/X11DisplayGeometry.h"
 #include "platform/x11/X11Platform.h"
+#include "platform/x11/XcbSharedSegmentPool.h"
 
 #include <benchmark/benchmark.h>
 
@@ -32,6 +34,19 @@ bool plainGetImage(XcbConnection &connection, const QRect &pixels)
     return reply != nullptr;
 }
 
+// The floor for any shared-memory grab: the server writing the display into an attached segment.
+bool sharedTransfer(XcbConnection &connection, const XcbSharedSegmentPool::Segment &segment,
+                    const QRect &pixels)
+{
+    xcb_connection_t *c = connection.get();
+    auto cookie = xcb_shm_get_image(c, connection.root(), int16_t(pixels.x()), int16_t(pixels.y()),
+                                    uint16_t(pixels.width()), uint16_t(pixels.height()), ~0u,
+                                    XCB_IMAGE_FORMAT_Z_PIXMAP, segment.id, 0);
+    XcbReply<xcb_shm_get_image_reply_t> reply(xcb_shm_get_image_reply(c, cookie, nullptr));
+    benchmark::DoNotOptimize(segment.address);
+    return reply != nullptr;
+}
+
 void grabDisplay(benchmark::State &state)
 {
     const auto platform = X11Platform::create();
@@ -51,7 +66,13 @@ void grabDisplay(benchmark::State &state)
     // Content is fetched once per capture request; the grab itself is what is timed here.
     std::optional<Capturer::Content> content;
     capturer.shareableContent([&](CaptureOutcome<Capturer::Content> outcome) { content = outcome.value; });
-    std::vector<double> ours, plain;
+    const auto pool = XcbSharedSegmentPool::create(platform->connection().get());
+    const auto segment = pool->acquire(size_t(pixels.width()) * size_t(pixels.height()) * 4);
+    if (!segment) {
+        state.SkipWithError("the X server offers no shared memory");
+        return;
+    }
+    std::vector<double> ours, plain, shared;
     for (auto _ : state) {
         const auto start = Clock::now();
         std::optional<QImage> image;
@@ -63,12 +84,23 @@ void grabDisplay(benchmark::State &state)
             return;
         }
         const auto baseline = Clock::now();
+        if (!sharedTransfer(platform->connection(), *segment, pixels)) {
+            state.SkipWithError("shared-memory transfer failed");
+            return;
+        }
+        const auto transferred = Clock::now();
         ours.push_back(std::chrono::duration<double>(grabbed - start).count());
         plain.push_back(std::chrono::duration<double>(baseline - grabbed).count());
+        shared.push_back(std::chrono::duration<double>(transferred - baseline).count());
         state.SetIterationTime(ours.back());
     }
+    pool->giveBack(*segment);
+    const double oursMedian = std::max(BenchResults::median(ours), 1e-9);
+    state.counters["ours_ms"] = oursMedian * 1000;
     state.counters["xgetimage_ms"] = BenchResults::median(plain) * 1000;
-    state.counters["speedup"] = BenchResults::median(plain) / std::max(BenchResults::median(ours), 1e-9);
+    state.counters["shm_transfer_ms"] = BenchResults::median(shared) * 1000;
+    state.counters["speedup"] = BenchResults::median(plain) / oursMedian;
+    state.counters["over_transfer"] = oursMedian / std::max(BenchResults::median(shared), 1e-9);
     state.counters["shm"] = platform->screenGrabber().usesSharedMemory() ? 1 : 0;
     state.SetLabel(QStringLiteral("%1x%2").arg(pixels.width()).arg(pixels.height()).toStdString());
 }

@@ -5,6 +5,9 @@
 #include "platform/x11/X11Platform.h"
 #include "support/TestWindows.h"
 
+#include <QProcess>
+#include <QScopeGuard>
+
 #include <gtest/gtest.h>
 
 namespace quillo {
@@ -29,15 +32,17 @@ protected:
         m_platform = X11Platform::create();
         ASSERT_NE(m_platform, nullptr) << "needs the xcb platform";
         m_capturer = std::make_unique<Capturer>(m_platform->screenGrabber(), m_platform->windowList());
+        m_own = std::make_unique<TestWindows>(m_platform->connection().get());
         ASSERT_FALSE(ScreenCatalog::displays().isEmpty());
         m_display = ScreenCatalog::displays().first();
     }
 
-    xcb_window_t show(const TestWindows::Spec &spec)
+    xcb_window_t show(const TestWindows::Spec &spec, TestWindows *owner = nullptr)
     {
-        const xcb_window_t window = m_windows.create(spec);
-        EXPECT_TRUE(waitUntil([&] { return m_windows.isViewable(window); }));
-        m_windows.sync();
+        TestWindows &windows = owner ? *owner : m_windows;
+        const xcb_window_t window = windows.create(spec);
+        EXPECT_TRUE(waitUntil([&] { return windows.isViewable(window); }));
+        windows.sync();
         return window;
     }
     std::optional<QImage> area(std::optional<QRectF> rect)
@@ -61,12 +66,20 @@ protected:
     std::unique_ptr<Capturer> m_capturer;
     DisplayInfo m_display;
     TestWindows m_windows;
+    std::unique_ptr<TestWindows> m_own; // our panels: only ours can be left out
 };
 
 TEST_F(CapturerX11Test, DisplayAndSnappedAreaWithoutOurPanel)
 {
+    constexpr quint32 rootColour = 0x00ffff;
+    ASSERT_EQ(
+        QProcess::execute(QStringLiteral("xsetroot"), {QStringLiteral("-solid"), QStringLiteral("#00ffff")}),
+        0);
+    const auto restore = qScopeGuard([] {
+        QProcess::execute(QStringLiteral("xsetroot"), {QStringLiteral("-solid"), QStringLiteral("black")});
+    });
     show({QRect(500, 500, 100, 100), red, false});
-    const xcb_window_t panel = show({QRect(550, 550, 100, 100), green, false});
+    const xcb_window_t panel = show({QRect(550, 550, 100, 100), green, false}, m_own.get());
     waitForPixel({560, 560}, green);
     m_platform->screenGrabber().setExcludedFromCapture(panel, true);
 
@@ -74,13 +87,14 @@ TEST_F(CapturerX11Test, DisplayAndSnappedAreaWithoutOurPanel)
     ASSERT_TRUE(display);
     EXPECT_EQ(display->size(), QSize(1920, 1080));
     EXPECT_EQ(rgbAt(*display, {599, 599}), red) << "the panel over the window is left out";
-    EXPECT_EQ(rgbAt(*display, {620, 620}), 0u);
+    EXPECT_EQ(rgbAt(*display, {620, 620}), rootColour) << "the root's colour under the panel";
+    EXPECT_EQ(rgbAt(*display, {10, 10}), rootColour);
 
     // Edges at 499.6 / 499.4 points snap to 500 / 499 pixels: exactly one row above the window.
     const auto snapped = area(QRectF(499.6, 499.4, 10.2, 10.2));
     ASSERT_TRUE(snapped);
     ASSERT_EQ(snapped->size(), QSize(10, 11));
-    EXPECT_EQ(rgbAt(*snapped, {0, 0}), 0u);
+    EXPECT_EQ(rgbAt(*snapped, {0, 0}), rootColour);
     EXPECT_EQ(rgbAt(*snapped, {0, 1}), red);
     EXPECT_EQ(rgbAt(*snapped, {9, 10}), red);
 }
@@ -119,7 +133,7 @@ TEST_F(CapturerX11Test, WindowListOffersOnlyCapturableWindows)
     const xcb_window_t dock = show(
         {QRect(0, 1040, 300, 40), red, true, "Dock", std::string("d\0D", 4), "_NET_WM_WINDOW_TYPE_DOCK"});
     const xcb_window_t invisible = show({QRect(700, 100, 200, 200), red, true, "Invisible"});
-    const xcb_window_t panel = show({QRect(900, 100, 200, 200), red, true, "Panel"});
+    const xcb_window_t panel = show({QRect(900, 100, 200, 200), red, true, "Panel"}, m_own.get());
     const xcb_window_t hidden = show({QRect(1100, 100, 200, 200), red, true, "Hidden"});
     m_windows.setCardinal(invisible, "_NET_WM_WINDOW_OPACITY", 0x00ffffff); // below 1 %
     m_platform->screenGrabber().setExcludedFromCapture(panel, true);

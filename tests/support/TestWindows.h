@@ -39,12 +39,18 @@ public:
           m_screen(xcb_setup_roots_iterator(xcb_get_setup(m_connection)).data)
     {
     }
+    // Windows of our own application instead: made on its connection, which stays open.
+    explicit TestWindows(xcb_connection_t *own)
+        : m_connection(own), m_screen(xcb_setup_roots_iterator(xcb_get_setup(own)).data), m_borrowed(true)
+    {
+    }
     ~TestWindows()
     {
         for (xcb_window_t window : m_windows)
             xcb_destroy_window(m_connection, window);
         xcb_flush(m_connection);
-        xcb_disconnect(m_connection);
+        if (!m_borrowed)
+            xcb_disconnect(m_connection);
     }
     TestWindows(const TestWindows &) = delete;
     TestWindows &operator=(const TestWindows &) = delete;
@@ -172,6 +178,7 @@ private:
 
     xcb_connection_t *m_connection;
     xcb_screen_t *m_screen;
+    bool m_borrowed = false;
     QList<xcb_window_t> m_windows;
 };
 

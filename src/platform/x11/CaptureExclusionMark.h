@@ -11,11 +11,27 @@
 namespace quillo {
 
 // Our own windows that must never appear in a capture (HUD panels, the selection overlay) carry this
-// window property; the screen grabber and the window list leave such windows out. Header-only so that
-// the HUD backend can mark its panels without linking the capture backend.
+// window property; the screen grabber and the window list leave such windows out. Any client may set a
+// property on any window, so the mark counts only on windows our connection created: another program
+// cannot hide itself from our captures. Header-only so that the HUD backend can mark its panels without
+// linking the capture backend.
 struct CaptureExclusionMark
 {
     static constexpr const char *propertyName = "_QUILLO_CAPTURE_EXCLUDED";
+
+    // The server hands each client its own range of resource ids; no other client can create a window
+    // in it.
+    static bool createdBy(xcb_connection_t *c, xcb_window_t window)
+    {
+        const xcb_setup_t *setup = xcb_get_setup(c);
+        return (window & ~setup->resource_id_mask) == setup->resource_id_base;
+    }
+
+    // Whether a window whose mark property reads value (0 when it has none) is left out.
+    static bool honoured(xcb_connection_t *c, xcb_window_t window, uint32_t value)
+    {
+        return value == 1 && createdBy(c, window);
+    }
 
     static void set(xcb_connection_t *c, xcb_window_t window, bool excluded)
     {

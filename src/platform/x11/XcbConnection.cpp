@@ -59,18 +59,28 @@ QList<std::optional<XcbConnection::Property>> XcbConnection::properties(const QL
     if (property == XCB_ATOM_NONE)
         return values;
     QList<xcb_get_property_cookie_t> cookies;
-    // 4 MB of 32-bit items covers the largest icon sets windows publish.
     for (xcb_window_t window : windows)
-        cookies.append(xcb_get_property(m_connection, 0, window, property, type, 0, 1 << 20));
-    for (qsizetype i = 0; i < cookies.size(); ++i) {
-        XcbReply<xcb_get_property_reply_t> reply(xcb_get_property_reply(m_connection, cookies[i], nullptr));
-        if (!reply || reply->type == XCB_ATOM_NONE)
-            continue;
-        const auto *data = static_cast<const char *>(xcb_get_property_value(reply.get()));
-        const int length = xcb_get_property_value_length(reply.get());
-        values[i] = Property{QByteArray(data, length), reply->type, reply->format};
-    }
+        cookies.append(askProperty(window, property, type));
+    for (qsizetype i = 0; i < cookies.size(); ++i)
+        values[i] = this->property(cookies[i]);
     return values;
+}
+
+xcb_get_property_cookie_t XcbConnection::askProperty(xcb_window_t window, xcb_atom_t property,
+                                                     xcb_atom_t type)
+{
+    // 4 MB of 32-bit items covers the largest icon sets windows publish.
+    return xcb_get_property(m_connection, 0, window, property, type, 0, 1 << 20);
+}
+
+std::optional<XcbConnection::Property> XcbConnection::property(xcb_get_property_cookie_t cookie)
+{
+    XcbReply<xcb_get_property_reply_t> reply(xcb_get_property_reply(m_connection, cookie, nullptr));
+    if (!reply || reply->type == XCB_ATOM_NONE)
+        return std::nullopt;
+    const auto *data = static_cast<const char *>(xcb_get_property_value(reply.get()));
+    const int length = xcb_get_property_value_length(reply.get());
+    return Property{QByteArray(data, length), reply->type, reply->format};
 }
 
 std::optional<XcbConnection::Property> XcbConnection::property(xcb_window_t window, xcb_atom_t property,
@@ -202,8 +212,17 @@ std::optional<xcb_window_t> XcbConnection::toplevel(xcb_window_t window)
 
 QList<xcb_window_t> XcbConnection::rootChildren()
 {
-    XcbReply<xcb_query_tree_reply_t> reply(
-        xcb_query_tree_reply(m_connection, xcb_query_tree(m_connection, root()), nullptr));
+    return children(askChildren(root()));
+}
+
+xcb_query_tree_cookie_t XcbConnection::askChildren(xcb_window_t window)
+{
+    return xcb_query_tree(m_connection, window);
+}
+
+QList<xcb_window_t> XcbConnection::children(xcb_query_tree_cookie_t cookie)
+{
+    XcbReply<xcb_query_tree_reply_t> reply(xcb_query_tree_reply(m_connection, cookie, nullptr));
     if (!reply)
         return {};
     const xcb_window_t *list = xcb_query_tree_children(reply.get());

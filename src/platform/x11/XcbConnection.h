@@ -87,6 +87,14 @@ public:
     // Children of the root window, bottom of the stack first.
     QList<xcb_window_t> rootChildren();
 
+    // The same queries in two steps, so that other requests travel in the same round trip: ask, send
+    // whatever else, then read the answer (every cookie must be read once).
+    xcb_query_tree_cookie_t askChildren(xcb_window_t window);
+    QList<xcb_window_t> children(xcb_query_tree_cookie_t cookie);
+    xcb_get_property_cookie_t askProperty(xcb_window_t window, xcb_atom_t property,
+                                          xcb_atom_t type = XCB_ATOM_ANY);
+    std::optional<Property> property(xcb_get_property_cookie_t cookie);
+
 private:
     xcb_connection_t *m_connection;
     xcb_screen_t *m_screen;

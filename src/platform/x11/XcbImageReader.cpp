@@ -2,39 +2,100 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/x11/XcbImageReader.h"
 
-#include <sys/ipc.h>
-#include <sys/shm.h>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 namespace quillo {
 
 namespace {
 
-// Copies rows of 32-bit pixels; a 24-bit visual leaves the padding byte undefined and Qt's fast paths
-// read it as alpha, so it is set on the way.
-void copyPixels(QImage &image, const uchar *source, qsizetype sourceStride, bool opaque)
+// A small read is one reply either way; a segment lent to it would sit idle.
+constexpr size_t sharedMinimumBytes = 64 * 1024;
+
+// A 24-bit visual leaves the padding byte undefined and Qt's fast paths read it as alpha, so it is set
+// where the server put the pixels. Rows are packed (32 bits a pixel, 32-bit scanline padding).
+// Four pixels a step: the plain loop is not vectorised at -O2 and costs more than the transfer.
+void makeOpaque(QImage &image)
 {
-    const int width = image.width();
-    const quint32 fill = opaque ? 0xff000000u : 0u;
-    for (int y = 0; y < image.height(); ++y) {
-        const auto *from = reinterpret_cast<const quint32 *>(source + y * sourceStride);
-        auto *to = reinterpret_cast<quint32 *>(image.scanLine(y));
-        for (int x = 0; x < width; ++x)
-            to[x] = from[x] | fill;
+    auto *pixel = reinterpret_cast<quint32 *>(image.bits());
+    const qsizetype count = qsizetype(image.width()) * image.height();
+    qsizetype i = 0;
+#ifdef __SSE2__
+    const __m128i alpha = _mm_set1_epi32(int(0xff000000u));
+    for (; i + 4 <= count; i += 4) {
+        auto *at = reinterpret_cast<__m128i *>(pixel + i);
+        _mm_storeu_si128(at, _mm_or_si128(_mm_loadu_si128(at), alpha));
     }
+#endif
+    for (; i < count; ++i)
+        pixel[i] |= 0xff000000u;
+}
+
+bool present(xcb_connection_t *c, xcb_extension_t &extension)
+{
+    const xcb_query_extension_reply_t *reply = xcb_get_extension_data(c, &extension);
+    return reply && reply->present;
+}
+
+void freeReply(void *reply)
+{
+    std::free(reply);
 }
 
 } // namespace
 
 XcbImageReader::XcbImageReader(XcbConnection &connection) : m_connection(connection)
 {
+    // libxcb shuts the connection down on a request of an extension the server lacks.
+    if (!present(connection.get(), xcb_shm_id))
+        return;
     XcbReply<xcb_shm_query_version_reply_t> reply(
         xcb_shm_query_version_reply(connection.get(), xcb_shm_query_version(connection.get()), nullptr));
-    m_shm = reply != nullptr;
+    if (!reply)
+        return;
+    m_pool = XcbSharedSegmentPool::create(connection.get());
+    if (reply->shared_pixmaps && reply->pixmap_format == XCB_IMAGE_FORMAT_Z_PIXMAP)
+        findRenderFormats();
+}
+
+void XcbImageReader::findRenderFormats()
+{
+    xcb_connection_t *c = m_connection.get();
+    if (!present(c, xcb_render_id))
+        return;
+    XcbReply<xcb_render_query_version_reply_t> version(
+        xcb_render_query_version_reply(c, xcb_render_query_version(c, 0, 11), nullptr));
+    XcbReply<xcb_render_query_pict_formats_reply_t> formats(
+        xcb_render_query_pict_formats_reply(c, xcb_render_query_pict_formats(c), nullptr));
+    if (!version || !formats)
+        return;
+    const auto isRgb = [](const xcb_render_directformat_t &f) {
+        return f.red_shift == 16 && f.red_mask == 0xff && f.green_shift == 8 && f.green_mask == 0xff &&
+               f.blue_shift == 0 && f.blue_mask == 0xff;
+    };
+    xcb_render_pictformat_t opaque = 0, argb = 0;
+    for (auto it = xcb_render_query_pict_formats_formats_iterator(formats.get()); it.rem;
+         xcb_render_pictforminfo_next(&it)) {
+        const xcb_render_pictforminfo_t &info = *it.data;
+        if (info.type != XCB_RENDER_PICT_TYPE_DIRECT || !isRgb(info.direct))
+            continue;
+        if (info.depth == 24 && info.direct.alpha_mask == 0)
+            opaque = info.id;
+        else if (info.depth == 32 && info.direct.alpha_shift == 24 && info.direct.alpha_mask == 0xff)
+            argb = info.id;
+    }
+    if (opaque && argb) {
+        m_opaqueFormat = opaque;
+        m_argbFormat = argb;
+    }
 }
 
 XcbImageReader::~XcbImageReader()
 {
-    releaseSegment();
+    // Images still out keep their pixels; the server's side goes with us.
+    if (m_pool)
+        m_pool->close();
 }
 
 std::optional<QImage::Format> XcbImageReader::formatFor(int depth) const
@@ -59,72 +120,76 @@ std::optional<QImage> XcbImageReader::read(xcb_drawable_t drawable, const QRect 
     const auto format = formatFor(depth);
     if (!format || rect.isEmpty())
         return std::nullopt;
+    const bool shared = m_pool && size_t(rect.width()) * size_t(rect.height()) * 4 >= sharedMinimumBytes;
+    if (shared && *format == QImage::Format_RGB32 && m_opaqueFormat) {
+        if (auto image = readRendered(drawable, rect))
+            return image;
+    }
     std::optional<QImage> image;
-    if (m_shm)
+    if (shared)
         image = readShared(drawable, rect, *format);
     if (!image)
         image = readPlain(drawable, rect, *format);
+    if (image && image->format() == QImage::Format_RGB32)
+        makeOpaque(*image);
     return image;
 }
 
-bool XcbImageReader::reserveSegment(size_t bytes)
+std::optional<QImage> XcbImageReader::readRendered(xcb_drawable_t drawable, const QRect &rect)
 {
-    if (m_address && m_segmentBytes >= bytes)
-        return true;
-    releaseSegment();
     xcb_connection_t *c = m_connection.get();
-    const int id = shmget(IPC_PRIVATE, bytes, IPC_CREAT | 0600);
-    if (id < 0)
-        return false;
-    void *address = shmat(id, nullptr, 0);
-    if (address == reinterpret_cast<void *>(-1)) {
-        shmctl(id, IPC_RMID, nullptr);
-        return false;
+    const qsizetype stride = qsizetype(rect.width()) * 4;
+    const auto segment = m_pool->acquire(size_t(stride) * size_t(rect.height()));
+    if (!segment)
+        return std::nullopt;
+    const auto width = uint16_t(rect.width()), height = uint16_t(rect.height());
+    const xcb_pixmap_t target = xcb_generate_id(c);
+    xcb_shm_create_pixmap(c, target, m_connection.root(), width, height, 32, segment->id, 0);
+    const xcb_render_picture_t to = xcb_generate_id(c);
+    xcb_render_create_picture(c, to, target, m_argbFormat, 0, nullptr);
+    // A window's own picture would leave out its children (a frame's client).
+    const xcb_render_picture_t from = xcb_generate_id(c);
+    const uint32_t includeInferiors = XCB_SUBWINDOW_MODE_INCLUDE_INFERIORS;
+    const auto created = xcb_render_create_picture_checked(c, from, drawable, m_opaqueFormat,
+                                                           XCB_RENDER_CP_SUBWINDOW_MODE, &includeInferiors);
+    // Source over nothing: the server fills in the missing alpha as opaque while it writes.
+    const auto composited =
+        xcb_render_composite_checked(c, XCB_RENDER_PICT_OP_SRC, from, XCB_NONE, to, int16_t(rect.x()),
+                                     int16_t(rect.y()), 0, 0, 0, 0, width, height);
+    xcb_render_free_picture(c, from);
+    xcb_render_free_picture(c, to);
+    xcb_free_pixmap(c, target);
+    // Each check is answered after the composite has run, in one round trip.
+    XcbReply<xcb_generic_error_t> notCreated(xcb_request_check(c, created));
+    XcbReply<xcb_generic_error_t> notComposited(xcb_request_check(c, composited));
+    if (notCreated || notComposited) {
+        m_pool->giveBack(*segment);
+        return std::nullopt;
     }
-    const xcb_shm_seg_t segment = xcb_generate_id(c);
-    XcbReply<xcb_generic_error_t> attachError(
-        xcb_request_check(c, xcb_shm_attach_checked(c, segment, id, 0)));
-    // Marked for removal once both sides are attached, so the segment never outlives us.
-    shmctl(id, IPC_RMID, nullptr);
-    if (attachError) {
-        // A remote server cannot attach our memory; the plain path still works.
-        m_shm = false;
-        shmdt(address);
-        return false;
-    }
-    m_segment = segment;
-    m_address = address;
-    m_segmentBytes = bytes;
-    return true;
-}
-
-void XcbImageReader::releaseSegment()
-{
-    if (!m_address)
-        return;
-    xcb_shm_detach(m_connection.get(), m_segment);
-    xcb_flush(m_connection.get());
-    shmdt(m_address);
-    m_address = nullptr;
-    m_segmentBytes = 0;
+    QImage image = m_pool->lend(*segment, rect.size(), stride, QImage::Format_RGB32);
+    if (image.isNull())
+        return std::nullopt;
+    return image;
 }
 
 std::optional<QImage> XcbImageReader::readShared(xcb_drawable_t drawable, const QRect &rect,
                                                  QImage::Format format)
 {
     xcb_connection_t *c = m_connection.get();
-    if (!reserveSegment(size_t(rect.width()) * size_t(rect.height()) * 4))
+    const qsizetype stride = qsizetype(rect.width()) * 4;
+    const auto segment = m_pool->acquire(size_t(stride) * size_t(rect.height()));
+    if (!segment)
         return std::nullopt;
     auto cookie = xcb_shm_get_image(c, drawable, int16_t(rect.x()), int16_t(rect.y()), uint16_t(rect.width()),
-                                    uint16_t(rect.height()), ~0u, XCB_IMAGE_FORMAT_Z_PIXMAP, m_segment, 0);
+                                    uint16_t(rect.height()), ~0u, XCB_IMAGE_FORMAT_Z_PIXMAP, segment->id, 0);
     XcbReply<xcb_shm_get_image_reply_t> reply(xcb_shm_get_image_reply(c, cookie, nullptr));
-    if (!reply)
+    if (!reply) {
+        m_pool->giveBack(*segment);
         return std::nullopt;
-    QImage image(rect.size(), format);
+    }
+    QImage image = m_pool->lend(*segment, rect.size(), stride, format);
     if (image.isNull())
         return std::nullopt;
-    copyPixels(image, static_cast<const uchar *>(m_address), qsizetype(rect.width()) * 4,
-               format == QImage::Format_RGB32);
     return image;
 }
 
@@ -137,13 +202,15 @@ std::optional<QImage> XcbImageReader::readPlain(xcb_drawable_t drawable, const Q
     XcbReply<xcb_get_image_reply_t> reply(xcb_get_image_reply(c, cookie, nullptr));
     if (!reply)
         return std::nullopt;
-    const qsizetype rowBytes = qsizetype(rect.width()) * 4;
-    if (xcb_get_image_data_length(reply.get()) < rowBytes * rect.height())
+    const qsizetype stride = qsizetype(rect.width()) * 4;
+    if (xcb_get_image_data_length(reply.get()) < stride * rect.height())
         return std::nullopt;
-    QImage image(rect.size(), format);
+    // The image keeps the reply; the pixels follow its 32-byte header, aligned for 32-bit access.
+    QImage image(xcb_get_image_data(reply.get()), rect.width(), rect.height(), stride, format, &freeReply,
+                 reply.get());
     if (image.isNull())
         return std::nullopt;
-    copyPixels(image, xcb_get_image_data(reply.get()), rowBytes, format == QImage::Format_RGB32);
+    reply.release();
     return image;
 }
 

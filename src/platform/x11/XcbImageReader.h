@@ -3,20 +3,24 @@
 #pragma once
 
 #include "platform/x11/XcbConnection.h"
+#include "platform/x11/XcbSharedSegmentPool.h"
 
 #include <QImage>
 #include <QRect>
 
-#include <xcb/shm.h>
+#include <xcb/render.h>
 
+#include <memory>
 #include <optional>
 
 namespace quillo {
 
-// Reads pixels of a window or pixmap. Uses MIT-SHM when the server offers it: the server writes into
-// one shared segment that stays attached between reads (a fresh segment per read costs the server and
-// us a page fault per 4 KB), and the pixels are copied out of it in the pass that makes them opaque.
-// Without MIT-SHM (a remote server) a plain GetImage.
+// Reads pixels of a window or pixmap without copying them: through MIT-SHM the server writes into a
+// shared segment that the answered image keeps (see XcbSharedSegmentPool); otherwise (a remote server,
+// a small read, every segment lent) the image keeps the GetImage reply itself.
+// A 24-bit pixel comes with an undefined padding byte that Qt reads as alpha. Where the server offers
+// pixmaps in shared memory and RENDER, it converts the pixels to opaque ARGB as it writes them into the
+// segment, in the one pass that GetImage would spend copying; otherwise we set the byte afterwards.
 class XcbImageReader
 {
 public:
@@ -25,24 +29,27 @@ public:
     XcbImageReader(const XcbImageReader &) = delete;
     XcbImageReader &operator=(const XcbImageReader &) = delete;
 
-    bool usesSharedMemory() const { return m_shm; }
+    bool usesSharedMemory() const { return m_pool && m_pool->available(); }
     // The pixels of rect (in drawable's space, inside it) of a drawable of the given depth. Depth 24
     // answers opaque Format_RGB32, depth 32 Format_ARGB32_Premultiplied. None when the server refuses
     // (the drawable is gone, rect leaves it) or the depth is not one of those two.
     std::optional<QImage> read(xcb_drawable_t drawable, const QRect &rect, int depth);
 
+    // Null without MIT-SHM.
+    const XcbSharedSegmentPool *segments() const { return m_pool.get(); }
+
 private:
+    void findRenderFormats();
     std::optional<QImage::Format> formatFor(int depth) const;
+    std::optional<QImage> readRendered(xcb_drawable_t drawable, const QRect &rect);
     std::optional<QImage> readShared(xcb_drawable_t drawable, const QRect &rect, QImage::Format format);
     std::optional<QImage> readPlain(xcb_drawable_t drawable, const QRect &rect, QImage::Format format);
-    bool reserveSegment(size_t bytes);
-    void releaseSegment();
 
     XcbConnection &m_connection;
-    bool m_shm = false;
-    xcb_shm_seg_t m_segment = 0;
-    void *m_address = nullptr;
-    size_t m_segmentBytes = 0;
+    std::shared_ptr<XcbSharedSegmentPool> m_pool;
+    // RENDER's formats for 24-bit x8r8g8b8 and 32-bit a8r8g8b8; 0 without shared pixmaps or RENDER.
+    xcb_render_pictformat_t m_opaqueFormat = 0;
+    xcb_render_pictformat_t m_argbFormat = 0;
 };
 
 } // namespace quillo

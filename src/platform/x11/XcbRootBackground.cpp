@@ -4,7 +4,28 @@
 
 #include <QPainter>
 
+#include <xcb/composite.h>
+
 namespace quillo {
+
+namespace {
+
+// part shows inside (both in root space) on a black canvas of pixels.
+std::optional<QImage> onBlack(const QRect &pixels, const QRect &inside, const std::optional<QImage> &part)
+{
+    QImage canvas(pixels.size(), QImage::Format_RGB32);
+    if (canvas.isNull())
+        return std::nullopt;
+    canvas.fill(Qt::black);
+    if (part) {
+        QPainter painter(&canvas);
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        painter.drawImage(inside.topLeft() - pixels.topLeft(), *part);
+    }
+    return canvas;
+}
+
+} // namespace
 
 std::optional<QImage> XcbRootBackground::read(XcbConnection &connection, XcbImageReader &reader,
                                               const QRect &pixels)
@@ -21,21 +42,48 @@ std::optional<QImage> XcbRootBackground::read(XcbConnection &connection, XcbImag
             continue;
         // The pixmap lies at the root's origin; only the part over pixels is read.
         const QRect inside = QRect(QPoint(0, 0), geometry->size()) & pixels;
-        QImage canvas(pixels.size(), QImage::Format_RGB32);
-        if (canvas.isNull())
-            return std::nullopt;
-        canvas.fill(Qt::black);
-        if (!inside.isEmpty()) {
-            const auto part = reader.read(*pixmap, inside, depth);
-            if (!part)
-                continue;
-            QPainter painter(&canvas);
-            painter.setCompositionMode(QPainter::CompositionMode_Source);
-            painter.drawImage(inside.topLeft() - pixels.topLeft(), *part);
-        }
-        return canvas;
+        if (inside.isEmpty())
+            return onBlack(pixels, inside, std::nullopt);
+        if (const auto part = reader.read(*pixmap, inside, depth))
+            return onBlack(pixels, inside, part);
     }
     return std::nullopt;
+}
+
+std::optional<QImage> XcbRootBackground::painted(XcbConnection &connection, XcbImageReader &reader,
+                                                 const QRect &pixels)
+{
+    const QRect inside = pixels & connection.rootRect();
+    if (inside.isEmpty())
+        return pixels.isEmpty() ? std::nullopt : onBlack(pixels, inside, std::nullopt);
+    xcb_connection_t *c = connection.get();
+    const xcb_window_t probe = xcb_generate_id(c);
+    // ParentRelative: the probe paints the root's background, aligned with the root's origin.
+    const uint32_t values[] = {XCB_BACK_PIXMAP_PARENT_RELATIVE, 1};
+    xcb_create_window(c, XCB_COPY_FROM_PARENT, probe, connection.root(), int16_t(inside.x()),
+                      int16_t(inside.y()), uint16_t(inside.width()), uint16_t(inside.height()), 0,
+                      XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT,
+                      XCB_CW_BACK_PIXMAP | XCB_CW_OVERRIDE_REDIRECT, values);
+    // Manual redirection keeps the probe off the screen: the server paints it into its own pixmap only.
+    // A compositing manager already holds that right and would show the probe, so then there is none.
+    XcbReply<xcb_generic_error_t> refused(
+        xcb_request_check(c, xcb_composite_redirect_window_checked(c, probe, XCB_COMPOSITE_REDIRECT_MANUAL)));
+    std::optional<QImage> part;
+    if (!refused) {
+        xcb_map_window(c, probe);
+        const xcb_pixmap_t pixmap = xcb_generate_id(c);
+        XcbReply<xcb_generic_error_t> error(
+            xcb_request_check(c, xcb_composite_name_window_pixmap_checked(c, probe, pixmap)));
+        if (!error) {
+            part = reader.read(pixmap, QRect(QPoint(0, 0), inside.size()), connection.screen()->root_depth);
+            xcb_free_pixmap(c, pixmap);
+        }
+    }
+    xcb_destroy_window(c, probe);
+    xcb_flush(c);
+    if (!part)
+        return std::nullopt;
+    return onBlack(pixels, inside, part);
 }
 
 } // namespace quillo

@@ -12,14 +12,22 @@
 
 namespace quillo {
 
-// The picture a desktop or wallpaper setter publishes as the root window's background pixmap
-// (_XROOTPMAP_ID, the older ESETROOT_PMAP_ID), the convention X desktops share.
+// The root window's background: the picture a desktop or wallpaper setter publishes as its pixmap
+// (_XROOTPMAP_ID, the older ESETROOT_PMAP_ID, the convention X desktops share), or what the root itself
+// paints.
 class XcbRootBackground
 {
 public:
     // The background cut to pixels (root space), opaque, black where the pixmap does not reach;
     // none when no background pixmap is published or it cannot be read.
     static std::optional<QImage> read(XcbConnection &connection, XcbImageReader &reader, const QRect &pixels);
+
+    // What the root window paints as its own background (xsetroot's colour or tile) over pixels, opaque,
+    // black beyond the root. X cannot be asked for a window's background, so a window that inherits the
+    // root's is mapped off screen and read. None when a compositing manager holds the windows' contents
+    // (the probe would show) or the server refuses.
+    static std::optional<QImage> painted(XcbConnection &connection, XcbImageReader &reader,
+                                         const QRect &pixels);
 };
 
 } // namespace quillo

@@ -7,12 +7,11 @@
 #include "platform/x11/XcbRootBackground.h"
 
 #include <QPainter>
+#include <QRegion>
 #include <QWindow>
 
 #include <xcb/composite.h>
 #include <xcb/xfixes.h>
-
-#include <unistd.h>
 
 namespace quillo {
 
@@ -77,11 +76,14 @@ ScreenGrab XcbScreenGrabber::grabArea(const QRect &pixels, const Options &option
     if (pixels.isEmpty())
         return ScreenGrab::failure(ScreenGrabError::Kind::failed,
                                    QStringLiteral("The area to capture is empty."));
-    const QList<Toplevel> layers = m_composite ? viewableToplevels() : QList<Toplevel>();
-    QSet<xcb_window_t> skipped = m_composite ? excludedToplevels() : QSet<xcb_window_t>();
+    // The windows are asked for first and read after the grab: one round trip for both.
+    const auto asked = m_composite ? std::optional(askCandidates()) : std::nullopt;
+    auto image = grabRoot(pixels);
+    const QList<xcb_window_t> candidates = asked ? this->candidates(*asked) : QList<xcb_window_t>();
+    QSet<xcb_window_t> skipped = excludedToplevels(candidates);
     std::optional<QImage> wallpaper;
     if (options.hideDesktopIcons && m_composite) {
-        const QSet<xcb_window_t> desktops = desktopToplevels();
+        const QSet<xcb_window_t> desktops = desktopToplevels(candidates);
         // A desktop window paints its wallpaper and its icons together; only the published wallpaper
         // lets us show one without the other.
         if (!desktops.isEmpty())
@@ -89,10 +91,8 @@ ScreenGrab XcbScreenGrabber::grabArea(const QRect &pixels, const Options &option
         if (wallpaper)
             skipped.unite(desktops);
     }
-    const bool compose = std::any_of(layers.cbegin(), layers.cend(), [&](const Toplevel &layer) {
-        return skipped.contains(layer.window) && layer.rect.intersects(pixels);
-    });
-    auto image = compose ? composeArea(pixels, layers, skipped, wallpaper) : grabRoot(pixels);
+    if (image && !skipped.isEmpty())
+        image = rebuildCovered(std::move(*image), pixels, skipped, wallpaper);
     if (!image)
         return ScreenGrab::failure(ScreenGrabError::Kind::failed,
                                    QStringLiteral("The X server did not return the screen's pixels."));
@@ -174,14 +174,20 @@ QList<XcbScreenGrabber::Toplevel> XcbScreenGrabber::viewableToplevels()
     return layers;
 }
 
-QList<xcb_window_t> XcbScreenGrabber::candidateWindows()
+XcbScreenGrabber::CandidateCookies XcbScreenGrabber::askCandidates()
+{
+    return {m_connection.askChildren(m_connection.root()),
+            m_connection.askProperty(m_connection.root(), m_connection.atom("_NET_CLIENT_LIST"),
+                                     XCB_ATOM_WINDOW)};
+}
+
+QList<xcb_window_t> XcbScreenGrabber::candidates(const CandidateCookies &asked)
 {
     // Managed windows carry their properties on the client inside the window manager's frame;
     // unmanaged ones (override-redirect panels) are top-level themselves.
-    QList<xcb_window_t> candidates = m_connection.rootChildren();
-    for (quint32 client :
-         m_connection.cardinals(m_connection.root(), m_connection.atom("_NET_CLIENT_LIST"), XCB_ATOM_WINDOW))
-        candidates.append(client);
+    QList<xcb_window_t> candidates = m_connection.children(asked.children);
+    if (const auto clients = m_connection.property(asked.clients))
+        candidates.append(clients->cardinals());
     return candidates;
 }
 
@@ -195,32 +201,38 @@ QSet<xcb_window_t> XcbScreenGrabber::toplevelsOf(const QList<xcb_window_t> &wind
     return toplevels;
 }
 
-QSet<xcb_window_t> XcbScreenGrabber::excludedToplevels()
+QSet<xcb_window_t> XcbScreenGrabber::excludedToplevels(const QList<xcb_window_t> &candidates)
 {
-    const QList<xcb_window_t> candidates = candidateWindows();
-    const auto marks = m_connection.cardinals(
-        candidates, m_connection.atom(CaptureExclusionMark::propertyName), XCB_ATOM_CARDINAL);
-    const auto pids = m_connection.cardinals(candidates, m_connection.atom("_NET_WM_PID"), XCB_ATOM_CARDINAL);
-    const auto opacities =
-        m_connection.cardinals(candidates, m_connection.atom("_NET_WM_WINDOW_OPACITY"), XCB_ATOM_CARDINAL);
+    // Only our own windows can be left out, so the properties of no other window are read.
+    xcb_connection_t *c = m_connection.get();
+    QList<xcb_window_t> own = candidates;
+    own.removeIf([c](xcb_window_t window) { return !CaptureExclusionMark::createdBy(c, window); });
+    if (own.isEmpty())
+        return {};
+    const xcb_atom_t markAtom = m_connection.atom(CaptureExclusionMark::propertyName);
+    const xcb_atom_t opacityAtom = m_connection.atom("_NET_WM_WINDOW_OPACITY");
+    // Both properties of every window in one round trip.
+    QList<std::pair<xcb_get_property_cookie_t, xcb_get_property_cookie_t>> cookies;
+    for (xcb_window_t window : own)
+        cookies.append({m_connection.askProperty(window, markAtom, XCB_ATOM_CARDINAL),
+                        m_connection.askProperty(window, opacityAtom, XCB_ATOM_CARDINAL)});
     // Our own windows made (almost) fully transparent count as gone: without a compositor the server
     // would still draw them.
     constexpr quint32 invisible = quint32(0.01 * 0xffffffffu);
-    const quint32 ownPid = quint32(getpid());
     QList<xcb_window_t> excluded;
-    for (qsizetype i = 0; i < candidates.size(); ++i) {
-        const bool marked = marks[i].value(0) == 1u;
-        const bool ownInvisible =
-            pids[i].value(0) == ownPid && !opacities[i].isEmpty() && opacities[i][0] <= invisible;
-        if (marked || ownInvisible)
-            excluded.append(candidates[i]);
+    for (qsizetype i = 0; i < own.size(); ++i) {
+        const auto mark = m_connection.property(cookies[i].first);
+        const auto opacity = m_connection.property(cookies[i].second);
+        const QList<quint32> opacities = opacity ? opacity->cardinals() : QList<quint32>();
+        const bool marked = CaptureExclusionMark::honoured(c, own[i], mark ? mark->cardinals().value(0) : 0);
+        if (marked || (!opacities.isEmpty() && opacities[0] <= invisible))
+            excluded.append(own[i]);
     }
     return toplevelsOf(excluded);
 }
 
-QSet<xcb_window_t> XcbScreenGrabber::desktopToplevels()
+QSet<xcb_window_t> XcbScreenGrabber::desktopToplevels(const QList<xcb_window_t> &candidates)
 {
-    const QList<xcb_window_t> candidates = candidateWindows();
     const auto types =
         m_connection.cardinals(candidates, m_connection.atom("_NET_WM_WINDOW_TYPE"), XCB_ATOM_ATOM);
     const xcb_atom_t desktop = m_connection.atom("_NET_WM_WINDOW_TYPE_DESKTOP");
@@ -232,26 +244,46 @@ QSet<xcb_window_t> XcbScreenGrabber::desktopToplevels()
     return toplevelsOf(desktops);
 }
 
-std::optional<QImage> XcbScreenGrabber::composeArea(const QRect &pixels, const QList<Toplevel> &layers,
-                                                    const QSet<xcb_window_t> &skipped,
-                                                    const std::optional<QImage> &wallpaper)
+std::optional<QImage> XcbScreenGrabber::rebuildCovered(QImage image, const QRect &pixels,
+                                                       const QSet<xcb_window_t> &skipped,
+                                                       const std::optional<QImage> &wallpaper)
 {
-    QImage canvas(pixels.size(), QImage::Format_RGB32);
-    if (canvas.isNull())
-        return std::nullopt;
-    canvas.fill(Qt::black);
-    QPainter painter(&canvas);
-    if (wallpaper)
-        painter.drawImage(0, 0, *wallpaper);
+    const QList<Toplevel> layers = viewableToplevels();
+    QRegion covered;
     for (const Toplevel &layer : layers) {
-        const QRect part = layer.rect & pixels;
+        if (skipped.contains(layer.window))
+            covered += layer.rect & pixels;
+    }
+    if (covered.isEmpty())
+        return image;
+    // Only where a left-out window lies is the screen rebuilt: what the server keeps below it, from the
+    // root's background up through every other window, bottom to top.
+    const QRect bounds = covered.boundingRect();
+    QPainter painter(&image);
+    painter.translate(-pixels.topLeft());
+    painter.setClipRegion(covered);
+    if (wallpaper)
+        painter.drawImage(pixels.topLeft(), *wallpaper);
+    else if (const auto background = rootBackground(bounds))
+        painter.drawImage(bounds.topLeft(), *background);
+    else
+        painter.fillRect(bounds, Qt::black);
+    for (const Toplevel &layer : layers) {
+        const QRect part = layer.rect & bounds;
         if (part.isEmpty() || skipped.contains(layer.window))
             continue;
         // A window that vanished meanwhile simply leaves what lies below it.
-        if (const auto image = windowImage(layer, part.translated(-layer.rect.topLeft())))
-            painter.drawImage(part.topLeft() - pixels.topLeft(), *image);
+        if (const auto window = windowImage(layer, part.translated(-layer.rect.topLeft())))
+            painter.drawImage(part.topLeft(), *window);
     }
-    return canvas;
+    return image;
+}
+
+std::optional<QImage> XcbScreenGrabber::rootBackground(const QRect &pixels)
+{
+    if (auto published = XcbRootBackground::read(m_connection, m_reader, pixels))
+        return published;
+    return XcbRootBackground::painted(m_connection, m_reader, pixels);
 }
 
 std::optional<QImage> XcbScreenGrabber::windowImage(const Toplevel &toplevel, const QRect &part)

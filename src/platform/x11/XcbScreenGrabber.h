@@ -10,11 +10,15 @@
 
 namespace quillo {
 
-// Screen grabs on X11. Areas come from the root window through shared memory; when one of our
-// excluded panels or (with desktop icons hidden) a desktop window lies in the area, the area is
-// composed instead from the off-screen images the Composite extension keeps of every top-level window,
-// bottom to top, leaving those windows out. Window images come from the same off-screen images, so a
-// covered window is still captured whole. Every grab completes before the call returns.
+// Screen grabs on X11. Areas come from the root window through shared memory; where one of our
+// excluded panels or (with desktop icons hidden) a desktop window lies in the area, that part is
+// rebuilt from the root's background and the off-screen images the Composite extension keeps of every
+// top-level window, bottom to top, leaving those windows out. Window images come from the same
+// off-screen images, so a covered window is still captured whole. Every grab completes before the call
+// returns.
+//
+// The redirection costs the server one off-screen pixmap per top-level window (its width x height x 4
+// bytes) and a copy to the screen for each redraw; see the README for the figures.
 class XcbScreenGrabber final : public ScreenGrabBackend
 {
 public:
@@ -33,7 +37,7 @@ public:
     // The same grabs in the root window's space: pixels are root pixels, and the answer names no display.
     ScreenGrab grabArea(const QRect &pixels, const Options &options);
     ScreenGrab grabWindow(xcb_window_t window);
-    // Marks any client's window, ours or not.
+    // Sets the mark on any window; it counts only on windows of this connection.
     void setExcludedFromCapture(xcb_window_t window, bool excluded);
     // The plain root grab with no exclusions, no cursor (also the fast path of grabArea).
     std::optional<QImage> grabRoot(const QRect &pixels);
@@ -48,14 +52,22 @@ private:
 
     QList<Toplevel> viewableToplevels();
     // Root children and managed clients: where our marks and window types are found.
-    QList<xcb_window_t> candidateWindows();
+    struct CandidateCookies
+    {
+        xcb_query_tree_cookie_t children;
+        xcb_get_property_cookie_t clients;
+    };
+    CandidateCookies askCandidates();
+    QList<xcb_window_t> candidates(const CandidateCookies &asked);
     // The frames that hold the windows.
     QSet<xcb_window_t> toplevelsOf(const QList<xcb_window_t> &windows);
-    QSet<xcb_window_t> excludedToplevels();
-    QSet<xcb_window_t> desktopToplevels();
-    std::optional<QImage> composeArea(const QRect &pixels, const QList<Toplevel> &layers,
-                                      const QSet<xcb_window_t> &skipped,
-                                      const std::optional<QImage> &wallpaper);
+    QSet<xcb_window_t> excludedToplevels(const QList<xcb_window_t> &candidates);
+    QSet<xcb_window_t> desktopToplevels(const QList<xcb_window_t> &candidates);
+    // The grab of pixels with what lies under the skipped windows in place of them.
+    std::optional<QImage> rebuildCovered(QImage image, const QRect &pixels, const QSet<xcb_window_t> &skipped,
+                                         const std::optional<QImage> &wallpaper);
+    // The published root picture, else what the root window paints as its background.
+    std::optional<QImage> rootBackground(const QRect &pixels);
     std::optional<QImage> windowImage(const Toplevel &toplevel, const QRect &part);
     void drawCursor(QImage &image, const QPoint &origin);
 

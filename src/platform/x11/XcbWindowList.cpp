@@ -50,7 +50,7 @@ QList<WindowRecord> XcbWindowList::windows()
         record.hasOwner = !record.appName.isEmpty() || record.processId > 0;
         if (!opacities[i].isEmpty())
             record.alpha = double(opacities[i][0]) / double(std::numeric_limits<quint32>::max());
-        record.excludedFromCapture = marks[i].value(0) == 1u;
+        record.excludedFromCapture = CaptureExclusionMark::honoured(x.get(), clients[i], marks[i].value(0));
         record.viewable = onDesktop[i] && !isHidden[i] && mapped[i];
         records.append(record);
     }

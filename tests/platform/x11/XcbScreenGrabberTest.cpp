@@ -1,16 +1,20 @@
 // SPDX-FileCopyrightText: Quillo contributors
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "platform/x11/CaptureExclusionMark.h"
 #include "platform/x11/X11Platform.h"
 #include "platform/x11/XcbRootBackground.h"
 #include "support/TestWindows.h"
 
 #include <QGuiApplication>
+#include <QProcess>
 #include <QScopeGuard>
 #include <QScreen>
 
 #include <gtest/gtest.h>
 
 #include <xcb/xcb.h>
+
+#include <functional>
 
 #include <unistd.h>
 
@@ -27,19 +31,31 @@ protected:
     {
         m_platform = X11Platform::create();
         ASSERT_NE(m_platform, nullptr) << "needs the xcb platform";
+        m_own = std::make_unique<TestWindows>(m_platform->connection().get());
     }
-    void TearDown() override { m_windows.withdrawRootBackground(); }
+    void TearDown() override
+    {
+        m_windows.withdrawRootBackground();
+        setRootColour("black");
+    }
+
+    // As a user sets it: the root paints the colour, nothing is published.
+    static void setRootColour(const QString &colour)
+    {
+        ASSERT_EQ(QProcess::execute(QStringLiteral("xsetroot"), {QStringLiteral("-solid"), colour}), 0);
+    }
 
     XcbScreenGrabber &grabber() { return m_platform->screenGrabber(); }
 
     // Creates the window and waits until the server shows it where asked (managed ones get a frame).
-    xcb_window_t show(const TestWindows::Spec &spec)
+    xcb_window_t show(TestWindows &owner, const TestWindows::Spec &spec)
     {
-        const xcb_window_t window = m_windows.create(spec);
-        EXPECT_TRUE(waitUntil([&] { return m_windows.isViewable(window); }));
-        m_windows.sync();
+        const xcb_window_t window = owner.create(spec);
+        EXPECT_TRUE(waitUntil([&] { return owner.isViewable(window); }));
+        owner.sync();
         return window;
     }
+    xcb_window_t show(const TestWindows::Spec &spec) { return show(m_windows, spec); }
     // Waits until a grab shows rgb at a root pixel (the window manager maps frames asynchronously).
     void waitForPixel(QPoint at, quint32 rgb)
     {
@@ -51,7 +67,8 @@ protected:
     }
 
     std::unique_ptr<X11Platform> m_platform;
-    TestWindows m_windows;
+    TestWindows m_windows;              // another program's
+    std::unique_ptr<TestWindows> m_own; // ours: made on the grabber's own connection
 };
 
 TEST_F(XcbScreenGrabberTest, DisplayAndAreaGrabsHaveExactPixels)
@@ -101,40 +118,97 @@ TEST_F(XcbScreenGrabberTest, AreaOutsideTheScreenIsBlack)
     EXPECT_EQ(rgbAt(grab.image, 10, 10), green);
 }
 
-TEST_F(XcbScreenGrabberTest, ExcludedPanelsNeverAppearOtherOwnWindowsDo)
+TEST_F(XcbScreenGrabberTest, OnlyOurOwnMarkedOrInvisibleWindowsAreLeftOut)
 {
     show({QRect(400, 400, 300, 300), red, false});
-    const xcb_window_t panel = show({QRect(450, 450, 100, 100), green, false});
-    const xcb_window_t pin = show({QRect(600, 450, 50, 50), blue, false});
-    waitForPixel({460, 460}, green);
-    grabber().setExcludedFromCapture(panel, true);
+    struct Row
+    {
+        const char *name;
+        bool ours;
+        bool marked;
+        bool invisible;
+        bool leftOut;
+        xcb_window_t window = XCB_WINDOW_NONE;
+    };
+    Row rows[] = {
+        {"our marked panel", true, true, false, true},
+        {"our unmarked window", true, false, false, false},
+        // Without a compositor the server still draws a window at opacity 0.
+        {"our window at opacity 0", true, false, true, true},
+        {"another program's marked window", false, true, false, false},
+        {"another program's window at opacity 0 claiming our pid", false, false, true, false},
+    };
+    for (int i = 0; i < int(std::size(rows)); ++i) {
+        Row &row = rows[i];
+        TestWindows &owner = row.ours ? *m_own : m_windows;
+        row.window = show(owner, {QRect(410 + 50 * i, 410, 40, 40), green, false});
+        if (row.marked)
+            owner.setCardinal(row.window, CaptureExclusionMark::propertyName, 1);
+        if (row.invisible) {
+            owner.setCardinal(row.window, "_NET_WM_PID", quint32(getpid()));
+            owner.setCardinal(row.window, "_NET_WM_WINDOW_OPACITY", 0);
+        }
+    }
+    waitForPixel({420 + 50 * (int(std::size(rows)) - 1), 420}, green);
+    m_own->sync();
+    m_windows.sync();
 
     const ScreenGrab grab = grabber().grabArea(QRect(400, 400, 300, 300), {});
     ASSERT_TRUE(grab.ok());
-    EXPECT_EQ(rgbAt(grab.image, 60, 60), red) << "the panel is left out, the window below shows";
-    EXPECT_EQ(rgbAt(grab.image, 149, 149), red);
-    EXPECT_EQ(rgbAt(grab.image, 210, 60), blue) << "an unmarked window of ours stays";
-    EXPECT_EQ(rgbAt(grab.image, 0, 0), red);
+    for (int i = 0; i < int(std::size(rows)); ++i) {
+        SCOPED_TRACE(rows[i].name);
+        EXPECT_EQ(rgbAt(grab.image, 20 + 50 * i, 20), rows[i].leftOut ? red : green);
+        EXPECT_EQ(rgbAt(grab.image, 55 + 50 * i, 20), red) << "between the windows";
+    }
 
-    // Our own window at opacity 0 counts as gone (without a compositor the server still draws it);
-    // another program's keeps showing what the screen shows.
-    const xcb_window_t faded = show({QRect(420, 600, 40, 40), green, false});
-    const xcb_window_t foreign = show({QRect(480, 600, 40, 40), green, false});
-    m_windows.setCardinal(faded, "_NET_WM_PID", quint32(getpid()));
-    m_windows.setCardinal(foreign, "_NET_WM_PID", quint32(getpid()) + 1);
-    for (const xcb_window_t window : {faded, foreign})
-        m_windows.setCardinal(window, "_NET_WM_WINDOW_OPACITY", 0);
-    waitForPixel({490, 610}, green);
-    const ScreenGrab transparent = grabber().grabArea(QRect(400, 400, 300, 300), {});
-    ASSERT_TRUE(transparent.ok());
-    EXPECT_EQ(rgbAt(transparent.image, 30, 210), red);
-    EXPECT_EQ(rgbAt(transparent.image, 90, 210), green);
-
-    grabber().setExcludedFromCapture(panel, false);
+    grabber().setExcludedFromCapture(rows[0].window, false);
     const ScreenGrab again = grabber().grabArea(QRect(400, 400, 300, 300), {});
     ASSERT_TRUE(again.ok());
-    EXPECT_EQ(rgbAt(again.image, 60, 60), green);
-    (void)pin;
+    EXPECT_EQ(rgbAt(again.image, 20, 20), green) << "unmarked, our panel shows again";
+}
+
+// Where our panel lies, the desktop below it comes back: the other windows, and the root's background
+// where no window is, whether the root paints a colour or a desktop publishes its picture.
+TEST_F(XcbScreenGrabberTest, UnderOurPanelTheRootBackgroundShows)
+{
+    struct Row
+    {
+        const char *name;
+        std::function<void()> paintRoot;
+        bool published;
+        quint32 below;   // the root under the panel
+        quint32 outside; // the root as the screen shows it
+    };
+    const Row rows[] = {
+        {"solid root colour", [] { setRootColour("#00ffff"); }, false, 0x00ffff, 0x00ffff},
+        {"published root picture",
+         [this] {
+             setRootColour("#0000ff");
+             m_windows.publishRootBackground(magenta, {{QRect(640, 470, 10, 10), yellow}});
+         },
+         true, magenta, blue},
+    };
+    show({QRect(400, 400, 200, 200), red, false});
+    const xcb_window_t panel = show(*m_own, {QRect(550, 450, 120, 100), green, false});
+    grabber().setExcludedFromCapture(panel, true);
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        row.paintRoot();
+        m_windows.sync();
+        waitForPixel({700, 700}, row.outside);
+        const ScreenGrab grab = grabber().grabArea(QRect(350, 350, 400, 300), {});
+        ASSERT_TRUE(grab.ok());
+        const auto at = [&](int x, int y) { return rgbAt(grab.image, x - 350, y - 350); };
+        EXPECT_EQ(at(560, 460), red) << "the window under the panel";
+        EXPECT_EQ(at(599, 549), red);
+        EXPECT_EQ(at(600, 460), row.below) << "the root under the panel";
+        EXPECT_EQ(at(669, 549), row.below);
+        EXPECT_EQ(at(645, 475), row.published ? yellow : row.below) << "the picture in place";
+        EXPECT_EQ(at(700, 460), row.outside) << "beside the panel the screen as it is";
+        EXPECT_EQ(at(360, 360), row.outside);
+        EXPECT_EQ(at(450, 450), red);
+        EXPECT_EQ(grab.image.pixel(250, 100) >> 24, 0xffu) << "opaque";
+    }
 }
 
 TEST_F(XcbScreenGrabberTest, CoveredWindowIsGrabbedWhole)
@@ -260,8 +334,11 @@ TEST_F(XcbScreenGrabberTest, WindowListReportsStackingAndProperties)
     const xcb_window_t front = show({QRect(150, 650, 300, 200), blue, true, "Front \u00e9"});
     const xcb_window_t dock = show(
         {QRect(0, 1040, 400, 40), green, true, "Dock", std::string("d\0D", 4), "_NET_WM_WINDOW_TYPE_DOCK"});
+    // Ours and another program's window, each carrying the mark: only ours is left out.
+    const xcb_window_t ours = show(*m_own, {QRect(500, 600, 200, 100), green, true, "Ours"});
+    grabber().setExcludedFromCapture(ours, true);
+    m_windows.setCardinal(front, CaptureExclusionMark::propertyName, 1);
     m_windows.setCardinal(back, "_NET_WM_WINDOW_OPACITY", 0);
-    grabber().setExcludedFromCapture(front, true);
     m_windows.raise(front);
 
     QList<WindowRecord> records;
@@ -278,7 +355,7 @@ TEST_F(XcbScreenGrabberTest, WindowListReportsStackingAndProperties)
     };
     ASSERT_TRUE(waitUntil([&] {
         records = m_platform->windowList().windows();
-        return find(back) && find(front) && find(dock) && find(front)->excludedFromCapture &&
+        return find(back) && find(front) && find(dock) && find(ours) && find(ours)->excludedFromCapture &&
                find(back)->alpha.has_value() && indexOf(front) < indexOf(back);
     }));
     const WindowRecord &b = *find(back);
@@ -293,6 +370,7 @@ TEST_F(XcbScreenGrabberTest, WindowListReportsStackingAndProperties)
     EXPECT_FALSE(f.alpha.has_value());
     EXPECT_TRUE(b.viewable);
     EXPECT_FALSE(b.excludedFromCapture);
+    EXPECT_FALSE(f.excludedFromCapture) << "another program cannot hide itself";
     // The frame holds the client window with the decorations around it.
     EXPECT_TRUE(f.frame.contains(QRect(m_windows.position(front), QSize(300, 200))));
 

@@ -1,0 +1,174 @@
+// SPDX-FileCopyrightText: Quillo contributors
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "platform/x11/XcbSharedSegmentPool.h"
+
+#include "platform/x11/XcbConnection.h"
+
+#include <algorithm>
+
+#include <sys/ipc.h>
+#include <sys/shm.h>
+
+namespace quillo {
+
+namespace {
+
+// What an image's cleanup needs: the pool outlives its owner as long as an image is out.
+struct Lease
+{
+    std::shared_ptr<XcbSharedSegmentPool> pool;
+    XcbSharedSegmentPool::Segment segment;
+};
+
+// A segment twice the size asked for would pin memory a small image does not need.
+bool fits(const XcbSharedSegmentPool::Segment &segment, size_t bytes)
+{
+    return segment.bytes >= bytes && segment.bytes / 2 <= bytes;
+}
+
+} // namespace
+
+std::shared_ptr<XcbSharedSegmentPool> XcbSharedSegmentPool::create(xcb_connection_t *connection)
+{
+    return std::shared_ptr<XcbSharedSegmentPool>(new XcbSharedSegmentPool(connection));
+}
+
+XcbSharedSegmentPool::~XcbSharedSegmentPool()
+{
+    close();
+}
+
+std::optional<XcbSharedSegmentPool::Segment> XcbSharedSegmentPool::acquire(size_t bytes)
+{
+    xcb_connection_t *c = nullptr;
+    {
+        std::lock_guard lock(m_mutex);
+        if (!m_connection || m_refused)
+            return std::nullopt;
+        const auto best =
+            std::min_element(m_idle.begin(), m_idle.end(), [&](const Segment &a, const Segment &b) {
+                return fits(a, bytes) && (!fits(b, bytes) || a.bytes < b.bytes);
+            });
+        if (best != m_idle.end() && fits(*best, bytes)) {
+            const Segment segment = *best;
+            m_idle.erase(best);
+            m_out.push_back(segment);
+            return segment;
+        }
+        if (int(m_out.size() + m_idle.size()) + m_attaching >= maxSegments) {
+            if (m_idle.empty())
+                return std::nullopt;
+            detach(m_idle.front());
+            m_idle.erase(m_idle.begin());
+        }
+        ++m_attaching; // the attach round trip runs outside the lock
+        c = m_connection;
+    }
+    bool refused = false;
+    const auto segment = attach(c, bytes, refused);
+    std::lock_guard lock(m_mutex);
+    --m_attaching;
+    m_refused = m_refused || refused;
+    if (segment)
+        m_out.push_back(*segment);
+    return segment;
+}
+
+std::optional<XcbSharedSegmentPool::Segment> XcbSharedSegmentPool::attach(xcb_connection_t *c, size_t bytes,
+                                                                          bool &refused)
+{
+    const int id = shmget(IPC_PRIVATE, bytes, IPC_CREAT | 0600);
+    if (id < 0)
+        return std::nullopt;
+    void *address = shmat(id, nullptr, 0);
+    if (address == reinterpret_cast<void *>(-1)) {
+        shmctl(id, IPC_RMID, nullptr);
+        return std::nullopt;
+    }
+    const xcb_shm_seg_t segment = xcb_generate_id(c);
+    XcbReply<xcb_generic_error_t> error(xcb_request_check(c, xcb_shm_attach_checked(c, segment, id, 0)));
+    // Marked for removal once both sides are attached, so the segment never outlives us.
+    shmctl(id, IPC_RMID, nullptr);
+    if (error) {
+        refused = true;
+        shmdt(address);
+        return std::nullopt;
+    }
+    return Segment{segment, static_cast<uchar *>(address), bytes};
+}
+
+void XcbSharedSegmentPool::detach(const Segment &segment)
+{
+    xcb_shm_detach(m_connection, segment.id);
+    xcb_flush(m_connection);
+    shmdt(segment.address);
+}
+
+QImage XcbSharedSegmentPool::lend(const Segment &segment, QSize size, qsizetype stride, QImage::Format format)
+{
+    auto *lease = new Lease{shared_from_this(), segment};
+    QImage image(segment.address, size.width(), size.height(), stride, format, &returnLent, lease);
+    if (image.isNull()) {
+        delete lease;
+        giveBack(segment);
+    }
+    return image;
+}
+
+void XcbSharedSegmentPool::returnLent(void *info)
+{
+    const std::unique_ptr<Lease> lease(static_cast<Lease *>(info));
+    lease->pool->giveBack(lease->segment);
+}
+
+void XcbSharedSegmentPool::giveBack(const Segment &segment)
+{
+    std::lock_guard lock(m_mutex);
+    std::erase_if(m_out, [&](const Segment &out) { return out.id == segment.id; });
+    if (!m_connection) {
+        // Closed: the server let go of it already.
+        shmdt(segment.address);
+        return;
+    }
+    m_idle.push_back(segment);
+    if (int(m_idle.size()) > maxIdle) {
+        // The oldest waiting one goes; libxcb may be called from any thread.
+        detach(m_idle.front());
+        m_idle.erase(m_idle.begin());
+    }
+}
+
+void XcbSharedSegmentPool::close()
+{
+    std::lock_guard lock(m_mutex);
+    if (!m_connection)
+        return;
+    for (const Segment &segment : m_idle)
+        detach(segment);
+    m_idle.clear();
+    // The images keep their pixels; only the server's side goes now, while the connection is there.
+    for (const Segment &segment : m_out)
+        xcb_shm_detach(m_connection, segment.id);
+    xcb_flush(m_connection);
+    m_connection = nullptr;
+}
+
+bool XcbSharedSegmentPool::available() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_connection && !m_refused;
+}
+
+int XcbSharedSegmentPool::idleCount() const
+{
+    std::lock_guard lock(m_mutex);
+    return int(m_idle.size());
+}
+
+int XcbSharedSegmentPool::lentCount() const
+{
+    std::lock_guard lock(m_mutex);
+    return int(m_out.size());
+}
+
+} // namespace quillo

@@ -1,0 +1,73 @@
+// SPDX-FileCopyrightText: Quillo contributors
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QImage>
+
+#include <xcb/shm.h>
+
+#include <cstddef>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <vector>
+
+namespace quillo {
+
+// MIT-SHM segments attached to the X server, each lent whole to one image: the server writes the
+// pixels into the segment and the image keeps them there, so a grab copies nothing. A segment comes
+// back when the last copy of its image is gone, from whatever thread that happens on, and is reused by
+// a later read (a fresh segment costs a page fault per 4 KB on both sides). The pool keeps at most
+// maxIdle segments waiting and maxSegments in all; past that acquire answers none and the caller reads
+// without shared memory.
+class XcbSharedSegmentPool : public std::enable_shared_from_this<XcbSharedSegmentPool>
+{
+public:
+    static constexpr int maxIdle = 2;
+    static constexpr int maxSegments = 8;
+
+    struct Segment
+    {
+        xcb_shm_seg_t id = 0;
+        uchar *address = nullptr;
+        size_t bytes = 0;
+    };
+
+    // The connection must outlive close(); images lent out may outlive the pool's owner.
+    static std::shared_ptr<XcbSharedSegmentPool> create(xcb_connection_t *connection);
+    ~XcbSharedSegmentPool();
+    XcbSharedSegmentPool(const XcbSharedSegmentPool &) = delete;
+    XcbSharedSegmentPool &operator=(const XcbSharedSegmentPool &) = delete;
+
+    // A waiting segment of at least bytes (and not wastefully larger), else a new one. None when the
+    // server cannot attach our memory (a remote server), the pool is closed or every segment is lent.
+    std::optional<Segment> acquire(size_t bytes);
+    // An image over the segment's first bytes; the segment returns to the pool when the image and all
+    // its unmodified copies are gone. A segment not turned into an image goes back with giveBack.
+    QImage lend(const Segment &segment, QSize size, qsizetype stride, QImage::Format format);
+    void giveBack(const Segment &segment);
+    // Detaches every segment from the server; lent ones are unmapped only when their image goes.
+    void close();
+
+    // False once the server refused to attach our memory (a remote server): no segment will come.
+    bool available() const;
+    int idleCount() const;
+    int lentCount() const;
+
+private:
+    explicit XcbSharedSegmentPool(xcb_connection_t *connection) : m_connection(connection) {}
+    // refused: the server cannot reach our memory at all.
+    static std::optional<Segment> attach(xcb_connection_t *connection, size_t bytes, bool &refused);
+    // Needs the lock and an open pool.
+    void detach(const Segment &segment);
+    static void returnLent(void *info);
+
+    mutable std::mutex m_mutex;
+    xcb_connection_t *m_connection; // null once closed
+    std::vector<Segment> m_idle;
+    std::vector<Segment> m_out; // lent to images
+    int m_attaching = 0;
+    bool m_refused = false;
+};
+
+} // namespace quillo

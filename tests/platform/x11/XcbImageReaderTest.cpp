@@ -1,0 +1,144 @@
+// SPDX-FileCopyrightText: Quillo contributors
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "platform/x11/XcbImageReader.h"
+#include "platform/x11/X11Platform.h"
+#include "support/TestWindows.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <thread>
+
+namespace quillo {
+namespace {
+
+using namespace test;
+
+// Reads of a red window on the root: large ones through lent shared-memory segments, small ones plain.
+class XcbImageReaderTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_platform = X11Platform::create();
+        ASSERT_NE(m_platform, nullptr) << "needs the xcb platform";
+        const xcb_window_t window = m_windows.create({m_area, red, false});
+        ASSERT_TRUE(waitUntil([&] { return m_windows.isViewable(window); }));
+        m_reader = std::make_unique<XcbImageReader>(m_platform->connection());
+        ASSERT_TRUE(m_reader->usesSharedMemory());
+        ASSERT_TRUE(waitUntil([&] {
+            const auto probe = read(QRect(m_area.topLeft(), QSize(1, 1)));
+            return probe && rgbAt(*probe, 0, 0) == red;
+        }));
+    }
+
+    std::optional<QImage> read(const QRect &rect)
+    {
+        return m_reader->read(m_platform->connection().root(), rect,
+                              m_platform->connection().screen()->root_depth);
+    }
+    std::optional<QImage> readLarge() { return read(m_area); }
+    const XcbSharedSegmentPool &pool() const { return *m_reader->segments(); }
+
+    // Every stored pixel red and opaque: the server leaves the padding byte of a 24-bit pixel undefined
+    // (QImage::pixel would hide it).
+    static bool allOpaqueRed(const QImage &image)
+    {
+        for (int y = 0; y < image.height(); ++y) {
+            const auto *row = reinterpret_cast<const quint32 *>(image.constScanLine(y));
+            if (!std::all_of(row, row + image.width(),
+                             [](quint32 pixel) { return pixel == (0xff000000u | red); }))
+                return false;
+        }
+        return true;
+    }
+
+    const QRect m_area{200, 200, 300, 200}; // 240 KB: large enough to be worth a segment
+    std::unique_ptr<X11Platform> m_platform;
+    TestWindows m_windows;
+    std::unique_ptr<XcbImageReader> m_reader;
+};
+
+TEST_F(XcbImageReaderTest, PixelsAreExactAndOpaqueOnBothPaths)
+{
+    struct Row
+    {
+        const char *name;
+        QRect rect;
+        int lent;
+    };
+    for (const Row &row :
+         {Row{"shared segment", m_area, 1}, Row{"plain reply", QRect(210, 210, 20, 20), 0}}) {
+        SCOPED_TRACE(row.name);
+        const auto image = read(row.rect);
+        ASSERT_TRUE(image);
+        EXPECT_EQ(image->size(), row.rect.size());
+        EXPECT_EQ(image->format(), QImage::Format_RGB32);
+        EXPECT_TRUE(allOpaqueRed(*image));
+        EXPECT_EQ(pool().lentCount(), row.lent);
+    }
+}
+
+TEST_F(XcbImageReaderTest, SegmentsAreLentPerImageAndComeBackWhenReleased)
+{
+    auto first = readLarge();
+    ASSERT_TRUE(first);
+    const uchar *firstPixels = first->constBits();
+    auto second = readLarge();
+    ASSERT_TRUE(second);
+    EXPECT_NE(second->constBits(), firstPixels) << "an image in flight keeps its own segment";
+    EXPECT_EQ(pool().lentCount(), 2);
+
+    // A copy shares the segment; it comes back only with the last of them.
+    QImage copy = *first;
+    first.reset();
+    EXPECT_EQ(pool().lentCount(), 2);
+    EXPECT_TRUE(allOpaqueRed(copy));
+    copy = QImage();
+    EXPECT_EQ(pool().lentCount(), 1);
+    EXPECT_EQ(pool().idleCount(), 1);
+
+    const auto third = readLarge();
+    ASSERT_TRUE(third);
+    EXPECT_EQ(third->constBits(), firstPixels) << "the returned segment is reused";
+    EXPECT_TRUE(allOpaqueRed(*third));
+    EXPECT_EQ(pool().idleCount(), 0);
+}
+
+TEST_F(XcbImageReaderTest, ImagesReleasedOnOtherThreadsReturnTheirSegments)
+{
+    std::vector<QImage> images;
+    for (int i = 0; i < XcbSharedSegmentPool::maxSegments; ++i) {
+        auto image = readLarge();
+        ASSERT_TRUE(image);
+        images.push_back(std::move(*image));
+    }
+    std::vector<std::thread> threads;
+    for (QImage &image : images)
+        threads.emplace_back([held = std::move(image)]() mutable { held = QImage(); });
+    for (std::thread &thread : threads)
+        thread.join();
+    EXPECT_EQ(pool().lentCount(), 0);
+    EXPECT_EQ(pool().idleCount(), XcbSharedSegmentPool::maxIdle) << "the surplus is given up";
+    const auto again = readLarge();
+    ASSERT_TRUE(again);
+    EXPECT_TRUE(allOpaqueRed(*again));
+}
+
+TEST_F(XcbImageReaderTest, PoolIsBoundedAndImagesOutliveTheReader)
+{
+    std::vector<QImage> images;
+    for (int i = 0; i < XcbSharedSegmentPool::maxSegments + 2; ++i) {
+        auto image = readLarge();
+        ASSERT_TRUE(image);
+        images.push_back(std::move(*image));
+    }
+    EXPECT_EQ(pool().lentCount(), XcbSharedSegmentPool::maxSegments) << "the rest are read plainly";
+    m_reader.reset();
+    for (const QImage &image : images)
+        EXPECT_TRUE(allOpaqueRed(image));
+    images.clear();
+}
+
+} // namespace
+} // namespace quillo
