@@ -44,6 +44,43 @@ TEST_F(CaptureEndToEndTest, FullscreenKeySavesTheScreenUnderTheDefaultNameAndCop
     EXPECT_TRUE(waitUntil([] { return clipboardTargets().contains(QStringLiteral("image/png")); }));
 }
 
+// The clipboard's PNG (null when it holds none).
+QImage clipboardImage()
+{
+    QProcess xclip;
+    xclip.start(QStringLiteral("xclip"), {QStringLiteral("-selection"), QStringLiteral("clipboard"),
+                                          QStringLiteral("-t"), QStringLiteral("image/png"), QStringLiteral("-o")});
+    xclip.waitForFinished(5000);
+    return QImage::fromData(xclip.readAllStandardOutput(), "PNG");
+}
+
+TEST_F(CaptureEndToEndTest, AFailedSaveIsShownAndOurToastNeverAppearsInACapture)
+{
+    paintRoot();
+    // A file where the export folder should be: every save fails.
+    QFile blocker(m_root.filePath(QStringLiteral("home/blocked")));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    QJsonObject settings = capturingSettings();
+    settings.insert(QStringLiteral("exportLoc"), m_root.filePath(QStringLiteral("home/blocked/Export")));
+    writeSettings(settings);
+    ASSERT_TRUE(startInTray());
+    xdotool({QStringLiteral("key"), QStringLiteral("ctrl+shift+3")});
+    // The toast sits at the bottom of the display, centred.
+    const std::optional<QRect> toast = waitForWindow(
+        QStringLiteral("Quillo"), [](const QRect &r) { return r.bottom() > 900 && r.center().x() > 700 && r.center().x() < 1200; });
+    ASSERT_TRUE(toast) << "no toast for the failed save";
+    saveScreenshot(QStringLiteral("save-failed-toast.png"));
+
+    run(QStringLiteral("xclip"), {QStringLiteral("-selection"), QStringLiteral("clipboard"), QStringLiteral("/dev/null")});
+    xdotool({QStringLiteral("key"), QStringLiteral("ctrl+shift+3")});
+    QImage copied;
+    ASSERT_TRUE(waitUntil([&] { return !(copied = clipboardImage()).isNull(); })) << "the copy still happens";
+    EXPECT_TRUE(visibleWindows(QStringLiteral("Quillo")).contains(*toast)) << "the toast was on screen";
+    for (const QPoint probe : {toast->center(), toast->topLeft() + QPoint(2, 2), QPoint(20, 600)})
+        EXPECT_EQ(copied.pixel(probe), rootColour) << probe.x() << "," << probe.y();
+}
+
 TEST_F(CaptureEndToEndTest, CaptureFullscreenFromTheMenu)
 {
     writeSettings(capturingSettings());
