@@ -66,9 +66,10 @@ TEST_F(CaptureEndToEndTest, AFailedSaveIsShownAndOurToastNeverAppearsInACapture)
     writeSettings(settings);
     ASSERT_TRUE(startInTray());
     xdotool({QStringLiteral("key"), QStringLiteral("ctrl+shift+3")});
-    // The toast sits at the bottom of the display, centred.
-    const std::optional<QRect> toast = waitForWindow(
-        QStringLiteral("Quillo"), [](const QRect &r) { return r.bottom() > 900 && r.center().x() > 700 && r.center().x() < 1200; });
+    // The toast sits at the bottom of the display, centred (the flash covers the whole display).
+    const std::optional<QRect> toast = waitForWindow(QStringLiteral("Quillo"), [](const QRect &r) {
+        return r.bottom() > 900 && r.height() < 200 && std::abs(r.center().x() - 960) < 50;
+    });
     ASSERT_TRUE(toast) << "no toast for the failed save";
     saveScreenshot(QStringLiteral("save-failed-toast.png"));
 
