@@ -1,0 +1,161 @@
+// SPDX-FileCopyrightText: Quillo contributors
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "annotation/LayerCache.h"
+
+#include "imaging/FastBlur.h"
+
+#include <QPainter>
+
+#include <algorithm>
+#include <cmath>
+
+namespace quillo {
+
+namespace {
+
+// A Gaussian whose visible reach matches a shadow of this blur radius.
+double sigmaOf(const Shadow &shadow, double deviceScale)
+{
+    return shadow.blur / 2 * deviceScale;
+}
+
+double reachOf(std::span<const LayerPart> parts, double deviceScale)
+{
+    double reach = 2; // antialiasing
+    for (const LayerPart &part : parts) {
+        if (part.shadow) {
+            const double offset = std::max(std::abs(part.shadow->offset.x()), std::abs(part.shadow->offset.y()));
+            reach = std::max(reach, 3 * sigmaOf(*part.shadow, deviceScale) + offset * deviceScale + 2);
+        }
+    }
+    return reach;
+}
+
+QImage blank(QSize size)
+{
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    return image;
+}
+
+// The shape's coverage, blurred and tinted, at a fraction of the layer's resolution: a soft shadow
+// loses nothing to it, and the blur touches a ninth of the pixels or fewer.
+QImage shadowOf(const QImage &layer, const Shadow &shadow, double deviceScale)
+{
+    const double sigma = sigmaOf(shadow, deviceScale);
+    const int factor = std::max(1, int(sigma / 2));
+    const QSize reduced((layer.width() + factor - 1) / factor, (layer.height() + factor - 1) / factor);
+    const QImage coverage = FastBlur::gaussian(
+        layer.scaled(reduced, Qt::IgnoreAspectRatio, Qt::SmoothTransformation).convertToFormat(QImage::Format_Alpha8),
+        sigma / factor, FastBlur::Edges::transparent);
+    QImage tinted(coverage.size(), QImage::Format_ARGB32_Premultiplied);
+    const QRgb colour = shadow.color.rgba();
+    const int alpha = qAlpha(colour);
+    for (int y = 0; y < coverage.height(); ++y) {
+        const uchar *in = coverage.constScanLine(y);
+        auto *out = reinterpret_cast<QRgb *>(tinted.scanLine(y));
+        for (int x = 0; x < coverage.width(); ++x)
+            out[x] = qPremultiply(qRgba(qRed(colour), qGreen(colour), qBlue(colour), in[x] * alpha / 255));
+    }
+    return tinted;
+}
+
+// The tiles of the layer that hold any ink: a long diagonal callout leaves most of its box empty, and
+// blitting only the inked tiles keeps a warm redraw cheap.
+QList<QRect> inkedTiles(const QImage &image)
+{
+    constexpr int tile = 64;
+    QList<QRect> tiles;
+    for (int y0 = 0; y0 < image.height(); y0 += tile) {
+        for (int x0 = 0; x0 < image.width(); x0 += tile) {
+            const QRect r = QRect(x0, y0, tile, tile).intersected(image.rect());
+            bool inked = false;
+            for (int y = r.top(); y <= r.bottom() && !inked; ++y) {
+                const auto *row = reinterpret_cast<const QRgb *>(image.constScanLine(y));
+                for (int x = r.left(); x <= r.right() && !inked; ++x)
+                    inked = qAlpha(row[x]) != 0;
+            }
+            if (inked)
+                tiles.append(r);
+        }
+    }
+    return tiles;
+}
+
+QImage renderLayer(QSize size, const QTransform &local, std::span<const LayerPart> parts, double deviceScale)
+{
+    QImage result = blank(size);
+    QPainter painter(&result);
+    painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing | QPainter::SmoothPixmapTransform);
+    for (const LayerPart &part : parts) {
+        if (!part.shadow) {
+            painter.save();
+            painter.setTransform(local);
+            part.paint(painter);
+            painter.restore();
+            continue;
+        }
+        QImage layer = blank(size);
+        {
+            QPainter partPainter(&layer);
+            partPainter.setRenderHints(painter.renderHints());
+            partPainter.setTransform(local);
+            part.paint(partPainter);
+        }
+        const QPointF offset = part.shadow->offset * deviceScale;
+        painter.drawImage(QRectF(offset, QSizeF(size)), shadowOf(layer, *part.shadow, deviceScale));
+        painter.drawImage(0, 0, layer);
+    }
+    return result;
+}
+
+} // namespace
+
+LayerCache::LayerCache(qsizetype costLimit)
+{
+    m_cache.setMaxCost(costLimit);
+}
+
+void LayerCache::draw(QPainter &painter, const Key &key, const QRectF &area, std::span<const LayerPart> parts)
+{
+    const bool shadowed = std::any_of(parts.begin(), parts.end(), [](const LayerPart &p) { return p.shadow; });
+    const QTransform device = painter.deviceTransform();
+    const double reach = reachOf(parts, key.deviceScale);
+    const QRectF bounds = device.mapRect(area).adjusted(-reach, -reach, reach, reach);
+    const QPoint origin(int(std::floor(bounds.left())), int(std::floor(bounds.top())));
+    const QSize size(int(std::ceil(bounds.right())) - origin.x(), int(std::ceil(bounds.bottom())) - origin.y());
+    if (!shadowed || size.isEmpty() || qint64(size.width()) * size.height() > pixelLimit) {
+        for (const LayerPart &part : parts) {
+            painter.save();
+            part.paint(painter);
+            painter.restore();
+        }
+        return;
+    }
+
+    const QTransform local = device * QTransform::fromTranslate(-origin.x(), -origin.y());
+    QImage image;
+    QList<QRect> tiles;
+    if (const Entry *entry = m_cache.object(key.annotation.id);
+        entry && entry->key == key && entry->local == local && entry->size == size) {
+        image = entry->image;
+        tiles = entry->tiles;
+    } else {
+        ++m_rendered;
+        image = renderLayer(size, local, parts, key.deviceScale);
+        tiles = inkedTiles(image);
+        // A layer larger than the whole cache is refused (and dropped) by insert; the local copy draws.
+        m_cache.insert(key.annotation.id, new Entry{key, local, size, image, tiles}, image.sizeInBytes());
+    }
+    // Drawn without any transform, pixel for pixel onto the grid it was rendered on.
+    const qreal ratio = painter.device()->devicePixelRatio();
+    if (image.devicePixelRatio() != ratio)
+        image.setDevicePixelRatio(ratio);
+    painter.save();
+    painter.resetTransform();
+    for (const QRect &tile : std::as_const(tiles))
+        painter.drawImage(QPointF(origin + tile.topLeft()) / ratio, image, tile);
+    painter.restore();
+}
+
+} // namespace quillo

@@ -1,0 +1,75 @@
+// SPDX-FileCopyrightText: Quillo contributors
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "annotation/AnnotationRenderer.h"
+#include "annotation/EditorDocument.h"
+#include "annotation/RenderCaches.h"
+
+#include <QPainter>
+
+#include <memory>
+
+namespace quillo::test {
+
+// A document over a given image and the picture the renderer makes of it: the image, then every
+// annotation, at the document's own scale (as an export draws it).
+class RenderFixture
+{
+public:
+    explicit RenderFixture(const QImage &image, double scale = 1, AnnotationGeometry::Settings settings = {})
+        : m_capture(CaptureResult::create(image, scale, CaptureResult::Kind::area)),
+          m_document(*m_capture, settingsWith(settings))
+    {
+    }
+
+    EditorDocument &document() { return m_document; }
+    RenderCaches &caches() { return m_caches; }
+
+    void add(const Annotation &annotation)
+    {
+        EditorState state = m_document.state();
+        state.annotations.append(annotation);
+        m_document.setState(state);
+    }
+
+    QImage render(std::optional<Annotation> draft = std::nullopt, std::optional<QUuid> excluding = std::nullopt)
+    {
+        const QImage &image = m_document.state().image;
+        QImage target(image.size(), QImage::Format_ARGB32_Premultiplied);
+        target.fill(Qt::transparent);
+        QPainter painter(&target);
+        painter.drawImage(0, 0, image);
+        painter.scale(m_document.scale(), m_document.scale());
+        RenderContext context = RenderContext::of(painter, m_document, m_caches, m_document.scale(), draft);
+        AnnotationRenderer::renderAll(context, excluding);
+        return target;
+    }
+
+private:
+    static EditorSettings settingsWith(AnnotationGeometry::Settings render)
+    {
+        EditorSettings settings;
+        settings.render = render;
+        return settings;
+    }
+
+    std::shared_ptr<CaptureResult> m_capture;
+    EditorDocument m_document;
+    RenderCaches m_caches;
+};
+
+inline QImage filled(int width, int height, QColor color)
+{
+    QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
+    image.fill(color);
+    return image;
+}
+
+inline Annotation annotation(Tool tool, QPointF start, QPointF end, quint32 color = 0xFF0000,
+                             StrokeSize stroke = StrokeSize::m)
+{
+    return Annotation::make(tool, start, end, color, stroke);
+}
+
+} // namespace quillo::test
