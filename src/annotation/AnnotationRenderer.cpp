@@ -64,8 +64,8 @@ void AnnotationRenderer::renderAll(RenderContext &context, const std::optional<Q
         if (a.tool == Tool::highlighter)
             draw(a, context);
     }
-    const auto spotlight =
-        std::find_if(list.crbegin(), list.crend(), [](const Annotation &a) { return a.tool == Tool::spotlight; });
+    const auto spotlight = std::find_if(list.crbegin(), list.crend(),
+                                        [](const Annotation &a) { return a.tool == Tool::spotlight; });
     if (spotlight != list.crend())
         draw(*spotlight, context);
     for (const Annotation &a : list) {
@@ -118,7 +118,9 @@ std::optional<QImage> AnnotationRenderer::pixelate(const QImage &image, int bloc
             const quint64 count = quint64(std::min(b, width - c * b)) * quint64(y1 - y0);
             state = nextState(state);
             const int shift = int(state % m) - std::max(noise, 0);
-            const auto channel = [&](int i) { return std::clamp(int(sums[size_t(c) * 3 + i] / count) + shift, 0, 255); };
+            const auto channel = [&](int i) {
+                return std::clamp(int(sums[size_t(c) * 3 + i] / count) + shift, 0, 255);
+            };
             colours[size_t(c)] = qRgb(channel(0), channel(1), channel(2));
         }
         for (int y = y0; y < y1; ++y) {

@@ -26,8 +26,8 @@ std::optional<QImage> makePatch(const Annotation &a, const QImage &crop, double 
     if (const auto mosaic = EffectCache::mosaicOf(a, scale))
         return AnnotationRenderer::pixelate(crop, mosaic->block, a.seed, mosaic->noise);
     // Edge pixels extend outward, so the patch's border does not fade towards transparency.
-    QImage blurred = FastBlur::gaussian(ImageOps::inSRgb(crop), EffectCache::blurSigma(scale),
-                                        FastBlur::Edges::clamp);
+    QImage blurred =
+        FastBlur::gaussian(ImageOps::inSRgb(crop), EffectCache::blurSigma(scale), FastBlur::Edges::clamp);
     if (blurred.isNull() || blurred.format() != QImage::Format_ARGB32_Premultiplied)
         return std::nullopt;
     return blurred;
@@ -61,7 +61,8 @@ std::optional<EffectCache::Patch> EffectCache::patch(const Annotation &a, const 
     // one cut for other pixels would leave a strip of the original showing after a small move.
     const QRect pixels = pixelsOutward(g, scale).intersected(image.rect());
     const QString key = keyOf(a, pixels);
-    if (const Entry *entry = m_cache.object(a.id); entry && entry->source == image.cacheKey() && entry->key == key)
+    if (const Entry *entry = m_cache.object(a.id);
+        entry && entry->source == image.cacheKey() && entry->key == key)
         return entry->patch;
 
     const std::optional<QImage> crop = ImageOps::crop(image, pixels);

@@ -24,7 +24,8 @@ double reachOf(std::span<const LayerPart> parts, double deviceScale)
     double reach = 2; // antialiasing
     for (const LayerPart &part : parts) {
         if (part.shadow) {
-            const double offset = std::max(std::abs(part.shadow->offset.x()), std::abs(part.shadow->offset.y()));
+            const double offset =
+                std::max(std::abs(part.shadow->offset.x()), std::abs(part.shadow->offset.y()));
             reach = std::max(reach, 3 * sigmaOf(*part.shadow, deviceScale) + offset * deviceScale + 2);
         }
     }
@@ -45,9 +46,10 @@ QImage shadowOf(const QImage &layer, const Shadow &shadow, double deviceScale)
     const double sigma = sigmaOf(shadow, deviceScale);
     const int factor = std::max(1, int(sigma / 2));
     const QSize reduced((layer.width() + factor - 1) / factor, (layer.height() + factor - 1) / factor);
-    const QImage coverage = FastBlur::gaussian(
-        layer.scaled(reduced, Qt::IgnoreAspectRatio, Qt::SmoothTransformation).convertToFormat(QImage::Format_Alpha8),
-        sigma / factor, FastBlur::Edges::transparent);
+    const QImage coverage =
+        FastBlur::gaussian(layer.scaled(reduced, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                               .convertToFormat(QImage::Format_Alpha8),
+                           sigma / factor, FastBlur::Edges::transparent);
     QImage tinted(coverage.size(), QImage::Format_ARGB32_Premultiplied);
     const QRgb colour = shadow.color.rgba();
     const int alpha = qAlpha(colour);
@@ -86,7 +88,8 @@ QImage renderLayer(QSize size, const QTransform &local, std::span<const LayerPar
 {
     QImage result = blank(size);
     QPainter painter(&result);
-    painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing | QPainter::SmoothPixmapTransform);
+    painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing |
+                           QPainter::SmoothPixmapTransform);
     for (const LayerPart &part : parts) {
         if (!part.shadow) {
             painter.save();
@@ -118,12 +121,14 @@ LayerCache::LayerCache(qsizetype costLimit)
 
 void LayerCache::draw(QPainter &painter, const Key &key, const QRectF &area, std::span<const LayerPart> parts)
 {
-    const bool shadowed = std::any_of(parts.begin(), parts.end(), [](const LayerPart &p) { return p.shadow; });
+    const bool shadowed =
+        std::any_of(parts.begin(), parts.end(), [](const LayerPart &p) { return p.shadow; });
     const QTransform device = painter.deviceTransform();
     const double reach = reachOf(parts, key.deviceScale);
     const QRectF bounds = device.mapRect(area).adjusted(-reach, -reach, reach, reach);
     const QPoint origin(int(std::floor(bounds.left())), int(std::floor(bounds.top())));
-    const QSize size(int(std::ceil(bounds.right())) - origin.x(), int(std::ceil(bounds.bottom())) - origin.y());
+    const QSize size(int(std::ceil(bounds.right())) - origin.x(),
+                     int(std::ceil(bounds.bottom())) - origin.y());
     if (!shadowed || size.isEmpty() || qint64(size.width()) * size.height() > pixelLimit) {
         for (const LayerPart &part : parts) {
             painter.save();

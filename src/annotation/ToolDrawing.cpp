@@ -135,6 +135,14 @@ QFont systemFont(double pointSize, QFont::Weight weight)
     return font;
 }
 
+// Colour emoji first: the system font may carry plain outlines of some emoji.
+QFont emojiFont(double pointSize)
+{
+    QFont font = systemFont(pointSize, QFont::Normal);
+    font.setFamilies({QStringLiteral("Noto Color Emoji"), font.family()});
+    return font;
+}
+
 void drawLensContent(const Annotation &a, RenderContext &ctx, const QRectF &lens, const QRectF &source)
 {
     QPainter &p = *ctx.painter;
@@ -304,8 +312,9 @@ void ToolDrawing::redaction(const Annotation &a, RenderContext &ctx)
     // no pixel the rectangle touches keeps its original value.
     const QRect &px = patch->pixels;
     p.setRenderHint(QPainter::SmoothPixmapTransform);
-    p.drawImage(QRectF(px.x() / ctx.scale, px.y() / ctx.scale, px.width() / ctx.scale, px.height() / ctx.scale),
-                patch->image);
+    p.drawImage(
+        QRectF(px.x() / ctx.scale, px.y() / ctx.scale, px.width() / ctx.scale, px.height() / ctx.scale),
+        patch->image);
     if (a.tool == Tool::blur && a.blurMode == BlurMode::secure)
         AnnotationRenderer::drawSecureGrid(p, r);
 }
@@ -370,8 +379,8 @@ void ToolDrawing::measure(const Annotation &a, RenderContext &ctx)
     if (len <= 0.5)
         return;
     const StrokeMetrics metrics = StrokeMetrics::of(a.stroke);
-    const QPointF n = QPointF(-(a.end.y() - a.start.y()), a.end.x() - a.start.x()) / len *
-                      metrics.measureTickHalfLength;
+    const QPointF n =
+        QPointF(-(a.end.y() - a.start.y()), a.end.x() - a.start.x()) / len * metrics.measureTickHalfLength;
     QPainterPath path;
     path.moveTo(a.start);
     path.lineTo(a.end);
@@ -388,23 +397,21 @@ void ToolDrawing::measure(const Annotation &a, RenderContext &ctx)
     if (ctx.settings.objectShadow)
         shadow = Shadow{QColor(0, 0, 0, 64), {0, 1}, 4};
     const double lw = metrics.measureLineWidth;
-    drawParts(a, ctx,
-              {{[=](QPainter &p) {
-                    // A light halo keeps the line visible on any background.
-                    p.strokePath(path, strokePen(QColor(255, 255, 255, 204), lw + 2, Qt::FlatCap));
-                    p.strokePath(path, strokePen(color, lw, Qt::FlatCap));
-                },
-                std::nullopt},
-               {[=](QPainter &p) {
-                    p.fillPath(roundedRect(label.rect, label.rect.height() / 2), color);
-                },
-                shadow},
-               {[=](QPainter &p) {
-                    p.setFont(onDevice(label.font, p.device()));
-                    p.setPen(ink);
-                    p.drawText(label.rect, Qt::AlignCenter, label.text);
-                },
-                std::nullopt}});
+    drawParts(
+        a, ctx,
+        {{[=](QPainter &p) {
+              // A light halo keeps the line visible on any background.
+              p.strokePath(path, strokePen(QColor(255, 255, 255, 204), lw + 2, Qt::FlatCap));
+              p.strokePath(path, strokePen(color, lw, Qt::FlatCap));
+          },
+          std::nullopt},
+         {[=](QPainter &p) { p.fillPath(roundedRect(label.rect, label.rect.height() / 2), color); }, shadow},
+         {[=](QPainter &p) {
+              p.setFont(onDevice(label.font, p.device()));
+              p.setPen(ink);
+              p.drawText(label.rect, Qt::AlignCenter, label.text);
+          },
+          std::nullopt}});
 }
 
 void ToolDrawing::sticker(const Annotation &a, RenderContext &ctx)
@@ -412,12 +419,12 @@ void ToolDrawing::sticker(const Annotation &a, RenderContext &ctx)
     const QRectF rect = boxOf(a);
     if (a.text.isEmpty() || rect.width() < 2 || rect.height() < 2)
         return;
-    const QFont probe = systemFont(100, QFont::Normal);
+    const QFont probe = emojiFont(100);
     const QSizeF measured = AnnotationGeometry::fontMetrics(probe).size(0, a.text);
     if (measured.width() <= 0 || measured.height() <= 0)
         return;
     const double size = std::min(rect.width() / measured.width(), rect.height() / measured.height()) * 100;
-    const QFont font = systemFont(size, QFont::Normal);
+    const QFont font = emojiFont(size);
     const QString text = a.text;
     drawParts(a, ctx,
               {{[=](QPainter &p) {

@@ -249,7 +249,8 @@ TEST(AnnotationRendererTest, passesDrawRedactionsHighlightersSpotlightThenTheRes
     fixture.add(annotation(Tool::spotlight, {100, 10}, {140, 90}));
     fixture.add(annotation(Tool::spotlight, {150, 10}, {190, 90}));
     const QImage picture = fixture.render();
-    EXPECT_EQ(at(picture, {30, 30}), qRgb(0, 255, 0)) << "the rectangle sits above the pixelate and the dimming";
+    EXPECT_EQ(at(picture, {30, 30}), qRgb(0, 255, 0))
+        << "the rectangle sits above the pixelate and the dimming";
     EXPECT_TRUE(isWhite(at(picture, {170, 50}))) << "the last spotlight is clear";
     EXPECT_EQ(at(picture, {120, 50}), qRgb(115, 115, 115)) << "the earlier spotlight is not drawn";
 }

@@ -32,7 +32,8 @@ QImage checkerboard(int width, int height)
     QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x)
-            image.setPixel(x, y, (x + y) % 2 ? qRgb(255, 255, 255) : (x % 7 == 0 ? qRgb(255, 0, 0) : qRgb(0, 0, 0)));
+            image.setPixel(
+                x, y, (x + y) % 2 ? qRgb(255, 255, 255) : (x % 7 == 0 ? qRgb(255, 0, 0) : qRgb(0, 0, 0)));
     return image;
 }
 
@@ -70,13 +71,16 @@ TEST(MosaicTest, matchesTheFixtureByteForByte)
     });
     const std::optional<QImage> mosaic = AnnotationRenderer::pixelate(image, 2, 1, 12);
     ASSERT_TRUE(mosaic);
-    EXPECT_EQ(mosaic->convertToFormat(QImage::Format_ARGB32), expected.convertToFormat(QImage::Format_ARGB32));
+    EXPECT_EQ(mosaic->convertToFormat(QImage::Format_ARGB32),
+              expected.convertToFormat(QImage::Format_ARGB32));
 }
 
 TEST(MosaicTest, blocksSeedsAndEdges)
 {
     const QImage image = noiseImage(23, 17);
-    const auto mosaic = [&](int block, quint64 seed) { return *AnnotationRenderer::pixelate(image, block, seed, 12); };
+    const auto mosaic = [&](int block, quint64 seed) {
+        return *AnnotationRenderer::pixelate(image, block, seed, 12);
+    };
     EXPECT_EQ(mosaic(1, 5), mosaic(2, 5)) << "a block under 2 gives 2 px cells";
     EXPECT_EQ(mosaic(0, 5), mosaic(2, 5));
     EXPECT_EQ(mosaic(10, 5), mosaic(10, 5)) << "deterministic";
@@ -122,9 +126,10 @@ TEST(RedactionTest, noCoveredPixelKeepsItsValue)
         fixture.add(redaction(c.tool, c.mode, c.rect.topLeft(), c.rect.bottomRight()));
         const QImage picture = fixture.render();
         const QRectF inImage = c.rect.intersected(QRectF(0, 0, 80, 60));
-        const QRect covered(int(std::ceil(inImage.left() * c.scale)), int(std::ceil(inImage.top() * c.scale)),
-                            int(std::floor(inImage.right() * c.scale)) - int(std::ceil(inImage.left() * c.scale)),
-                            int(std::floor(inImage.bottom() * c.scale)) - int(std::ceil(inImage.top() * c.scale)));
+        const QRect covered(
+            int(std::ceil(inImage.left() * c.scale)), int(std::ceil(inImage.top() * c.scale)),
+            int(std::floor(inImage.right() * c.scale)) - int(std::ceil(inImage.left() * c.scale)),
+            int(std::floor(inImage.bottom() * c.scale)) - int(std::ceil(inImage.top() * c.scale)));
         int survivors = 0;
         for (int y = covered.top(); y <= covered.bottom(); ++y)
             for (int x = covered.left(); x <= covered.right(); ++x)
@@ -146,7 +151,8 @@ TEST(EffectCacheTest, cellSizesFollowTheScale)
         int cell;
     };
     const QImage source = noiseImage(200, 200);
-    for (const Case c : {Case{Tool::pixelate, BlurMode::smooth, 20}, Case{Tool::blur, BlurMode::secure, 32}}) {
+    for (const Case c :
+         {Case{Tool::pixelate, BlurMode::smooth, 20}, Case{Tool::blur, BlurMode::secure, 32}}) {
         SCOPED_TRACE(c.cell);
         EffectCache cache;
         const auto patch = cache.patch(redaction(c.tool, c.mode, {0, 0}, {100, 100}), source, 2);

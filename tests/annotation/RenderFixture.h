@@ -33,7 +33,8 @@ public:
         m_document.setState(state);
     }
 
-    QImage render(std::optional<Annotation> draft = std::nullopt, std::optional<QUuid> excluding = std::nullopt)
+    QImage render(std::optional<Annotation> draft = std::nullopt,
+                  std::optional<QUuid> excluding = std::nullopt)
     {
         const QImage &image = m_document.state().image;
         QImage target(image.size(), QImage::Format_ARGB32_Premultiplied);

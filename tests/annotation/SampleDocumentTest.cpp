@@ -35,7 +35,10 @@ QImage screenshot(double scale)
     p.setFont(font);
     for (int i = 0; i < 12; ++i)
         p.drawText(QPointF(70, 110 + 28 * i),
-                   QStringLiteral("Line %1: account 4111-1111-1111-%2, token sk-live-%3").arg(i).arg(1000 + i).arg(i * 7919));
+                   QStringLiteral("Line %1: account 4111-1111-1111-%2, token sk-live-%3")
+                       .arg(i)
+                       .arg(1000 + i)
+                       .arg(i * 7919));
     QLinearGradient photo(560, 300, 820, 480);
     photo.setColorAt(0, QColor(255, 180, 60));
     photo.setColorAt(1, QColor(200, 40, 90));
@@ -74,8 +77,9 @@ TEST(SampleDocumentTest, everyKindIsDrawn)
         arrow.arrowStyle = styles[i];
         list.append(arrow);
     }
-    const TextPreset presets[] = {TextPreset::plain,    TextPreset::bold, TextPreset::outlined, TextPreset::filled,
-                                  TextPreset::shadowed, TextPreset::mono, TextPreset::rounded};
+    const TextPreset presets[] = {TextPreset::plain,  TextPreset::bold,     TextPreset::outlined,
+                                  TextPreset::filled, TextPreset::shadowed, TextPreset::mono,
+                                  TextPreset::rounded};
     for (int i = 0; i < 7; ++i) {
         Annotation text = make(Tool::text, {60 + 135.0 * (i % 4), 430 + 40.0 * (i / 4)}, {0, 0});
         text.textPreset = presets[i];
@@ -113,11 +117,10 @@ TEST(SampleDocumentTest, everyKindIsDrawn)
     const QImage plain = RenderFixture(screenshot(scale), scale).render();
     for (const Annotation &a : fixture.document().state().annotations) {
         SCOPED_TRACE(enumLabel(a.tool).toStdString());
-        const QRect area =
-            QRectF(AnnotationGeometry::bounds(a, scale, {}).topLeft() * scale,
-                   AnnotationGeometry::bounds(a, scale, {}).size() * scale)
-                .toAlignedRect()
-                .intersected(picture.rect());
+        const QRect area = QRectF(AnnotationGeometry::bounds(a, scale, {}).topLeft() * scale,
+                                  AnnotationGeometry::bounds(a, scale, {}).size() * scale)
+                               .toAlignedRect()
+                               .intersected(picture.rect());
         EXPECT_NE(picture.copy(area), plain.copy(area));
     }
 }
