@@ -32,11 +32,17 @@ double reachOf(std::span<const LayerPart> parts, double deviceScale)
     return reach;
 }
 
-QImage blank(QSize size)
+// The top-left part of a scratch image, as an image of its own on the same pixels, cleared. The
+// scratch only grows: fresh pixels for every layer would cost a page fault per 4 KiB.
+QImage cleared(QImage &scratch, QSize size)
 {
-    QImage image(size, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    return image;
+    if (scratch.width() < size.width() || scratch.height() < size.height())
+        scratch = QImage(std::max(scratch.width(), size.width()), std::max(scratch.height(), size.height()),
+                         QImage::Format_ARGB32_Premultiplied);
+    QImage view(scratch.bits(), size.width(), size.height(), scratch.bytesPerLine(),
+                QImage::Format_ARGB32_Premultiplied);
+    view.fill(Qt::transparent);
+    return view;
 }
 
 // The shape's coverage, blurred and tinted, at a fraction of the layer's resolution: a soft shadow
@@ -62,15 +68,15 @@ QImage shadowOf(const QImage &layer, const Shadow &shadow, double deviceScale)
     return tinted;
 }
 
-// The tiles of the layer that hold any ink: a long diagonal callout leaves most of its box empty, and
-// blitting only the inked tiles keeps a warm redraw cheap.
-QList<QRect> inkedTiles(const QImage &image)
+// The tiles of the layer that hold any ink, copied out: a long diagonal callout leaves most of its box
+// empty, and keeping and blitting only the inked tiles keeps memory and a warm redraw small.
+QList<LayerCache::Tile> inkedTiles(const QImage &image)
 {
-    constexpr int tile = 64;
-    QList<QRect> tiles;
-    for (int y0 = 0; y0 < image.height(); y0 += tile) {
-        for (int x0 = 0; x0 < image.width(); x0 += tile) {
-            const QRect r = QRect(x0, y0, tile, tile).intersected(image.rect());
+    constexpr int side = 64;
+    QList<LayerCache::Tile> tiles;
+    for (int y0 = 0; y0 < image.height(); y0 += side) {
+        for (int x0 = 0; x0 < image.width(); x0 += side) {
+            const QRect r = QRect(x0, y0, side, side).intersected(image.rect());
             bool inked = false;
             for (int y = r.top(); y <= r.bottom() && !inked; ++y) {
                 const auto *row = reinterpret_cast<const QRgb *>(image.constScanLine(y));
@@ -78,16 +84,19 @@ QList<QRect> inkedTiles(const QImage &image)
                     inked = qAlpha(row[x]) != 0;
             }
             if (inked)
-                tiles.append(r);
+                tiles.append({r.topLeft(), image.copy(r)});
         }
     }
     return tiles;
 }
 
-QImage renderLayer(QSize size, const QTransform &local, std::span<const LayerPart> parts, double deviceScale)
+} // namespace
+
+QList<LayerCache::Tile> LayerCache::render(QSize size, const QTransform &local,
+                                           std::span<const LayerPart> parts, double deviceScale)
 {
-    QImage result = blank(size);
-    QPainter painter(&result);
+    QImage canvas = cleared(m_canvas, size);
+    QPainter painter(&canvas);
     painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing |
                            QPainter::SmoothPixmapTransform);
     for (const LayerPart &part : parts) {
@@ -98,7 +107,7 @@ QImage renderLayer(QSize size, const QTransform &local, std::span<const LayerPar
             painter.restore();
             continue;
         }
-        QImage layer = blank(size);
+        QImage layer = cleared(m_part, size);
         {
             QPainter partPainter(&layer);
             partPainter.setRenderHints(painter.renderHints());
@@ -109,20 +118,20 @@ QImage renderLayer(QSize size, const QTransform &local, std::span<const LayerPar
         painter.drawImage(QRectF(offset, QSizeF(size)), shadowOf(layer, *part.shadow, deviceScale));
         painter.drawImage(0, 0, layer);
     }
-    return result;
+    painter.end();
+    return inkedTiles(canvas);
 }
-
-} // namespace
 
 LayerCache::LayerCache(qsizetype costLimit)
 {
     m_cache.setMaxCost(costLimit);
 }
 
-void LayerCache::draw(QPainter &painter, const Key &key, const QRectF &area, std::span<const LayerPart> parts)
+void LayerCache::draw(QPainter &painter, const Key &key, const QRectF &area, std::span<const LayerPart> parts,
+                      Keep keep)
 {
-    const bool shadowed =
-        std::any_of(parts.begin(), parts.end(), [](const LayerPart &p) { return p.shadow; });
+    const bool shadowed = keep == Keep::always || std::any_of(parts.begin(), parts.end(),
+                                                              [](const LayerPart &p) { return p.shadow; });
     const QTransform device = painter.deviceTransform();
     const double reach = reachOf(parts, key.deviceScale);
     const QRectF bounds = device.mapRect(area).adjusted(-reach, -reach, reach, reach);
@@ -139,27 +148,28 @@ void LayerCache::draw(QPainter &painter, const Key &key, const QRectF &area, std
     }
 
     const QTransform local = device * QTransform::fromTranslate(-origin.x(), -origin.y());
-    QImage image;
-    QList<QRect> tiles;
+    QList<Tile> tiles;
     if (const Entry *entry = m_cache.object(key.annotation.id);
         entry && entry->key == key && entry->local == local && entry->size == size) {
-        image = entry->image;
         tiles = entry->tiles;
     } else {
         ++m_rendered;
-        image = renderLayer(size, local, parts, key.deviceScale);
-        tiles = inkedTiles(image);
+        tiles = render(size, local, parts, key.deviceScale);
+        qsizetype cost = 0;
+        for (const Tile &tile : std::as_const(tiles))
+            cost += tile.image.sizeInBytes();
         // A layer larger than the whole cache is refused (and dropped) by insert; the local copy draws.
-        m_cache.insert(key.annotation.id, new Entry{key, local, size, image, tiles}, image.sizeInBytes());
+        m_cache.insert(key.annotation.id, new Entry{key, local, size, tiles}, cost);
     }
     // Drawn without any transform, pixel for pixel onto the grid it was rendered on.
     const qreal ratio = painter.device()->devicePixelRatio();
-    if (image.devicePixelRatio() != ratio)
-        image.setDevicePixelRatio(ratio);
     painter.save();
     painter.resetTransform();
-    for (const QRect &tile : std::as_const(tiles))
-        painter.drawImage(QPointF(origin + tile.topLeft()) / ratio, image, tile);
+    for (Tile &tile : tiles) {
+        if (tile.image.devicePixelRatio() != ratio)
+            tile.image.setDevicePixelRatio(ratio);
+        painter.drawImage(QPointF(origin + tile.at) / ratio, tile.image);
+    }
     painter.restore();
 }
 

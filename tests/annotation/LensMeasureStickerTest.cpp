@@ -70,8 +70,9 @@ TEST(LensTest, zoomBelowOneMagnifiesOnceAndThreeIsCrisp)
         const QImage picture = fixture.render();
         const QRect middle(40, 40, 20, 20);
         EXPECT_EQ(greys(picture, middle) > 0, c.smoothed);
-        if (c.zoom < 1)
+        if (c.zoom < 1) {
             EXPECT_EQ(picture.copy(middle), checkerboard(100).copy(middle));
+        }
     }
 }
 
@@ -132,12 +133,27 @@ TEST(MeasureTest, labelColoursAndPlaces)
         bool aboveTheLine;
     };
     const Case cases[] = {
-        {"long red measure carries its label", 0xFF0000, {20, 100}, {280, 100}, qRgb(255, 0, 0),
-         qRgb(255, 255, 255), false},
-        {"short measure puts it above", 0xFF0000, {140, 100}, {170, 100}, qRgb(255, 0, 0), qRgb(255, 255, 255),
+        {"long red measure carries its label",
+         0xFF0000,
+         {20, 100},
+         {280, 100},
+         qRgb(255, 0, 0),
+         qRgb(255, 255, 255),
+         false},
+        {"short measure puts it above",
+         0xFF0000,
+         {140, 100},
+         {170, 100},
+         qRgb(255, 0, 0),
+         qRgb(255, 255, 255),
          true},
-        {"white measure writes near-black", 0xFFFFFF, {20, 100}, {280, 100}, qRgb(255, 255, 255),
-         qRgb(17, 18, 20), false},
+        {"white measure writes near-black",
+         0xFFFFFF,
+         {20, 100},
+         {280, 100},
+         qRgb(255, 255, 255),
+         qRgb(17, 18, 20),
+         false},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -178,8 +194,9 @@ TEST(StickerTest, anEmojiFitsItsRectangleInColour)
     EXPECT_GE(inked.height(), 35);
     EXPECT_LT(inked.width(), 80);
     EXPECT_NEAR(inked.center().x(), 150, 3);
-    EXPECT_TRUE(contains(picture, inked, [](QRgb p) { return qRed(p) > 200 && qGreen(p) > 150 && qBlue(p) < 100; }))
-        << "drawn with a colour emoji font";
+    EXPECT_TRUE(contains(picture, inked, [](QRgb p) {
+        return qRed(p) > 200 && qGreen(p) > 150 && qBlue(p) < 100;
+    })) << "drawn with a colour emoji font";
 }
 
 TEST(StickerTest, emptyOrTinyStickersDrawNothing)
@@ -209,7 +226,11 @@ TEST(EdgeFinderTest, guidesReachTheBorderOfTheUniformArea)
     const QRgb grey = qRgb(100, 100, 100);
     const Case cases[] = {
         {"plain button", grey, 1, {20.5, 20.5}, {10, 20.5, 40, 20.5}, {20.5, 10, 20.5, 30}},
-        {"a difference of 48 is the same area", qRgb(116, 116, 116), 1, {20.5, 20.5}, {10, 20.5, 40, 20.5},
+        {"a difference of 48 is the same area",
+         qRgb(116, 116, 116),
+         1,
+         {20.5, 20.5},
+         {10, 20.5, 40, 20.5},
          {20.5, 10, 20.5, 30}},
         {"49 is not", qRgb(116, 116, 117), 1, {20.5, 20.5}, {10, 20.5, 30, 20.5}, {20.5, 10, 20.5, 30}},
         {"points on a retina capture", grey, 2, {10.2, 10.2}, {5, 10.25, 20, 10.25}, {10.25, 5, 10.25, 15}},

@@ -36,13 +36,22 @@ public:
     QImage render(std::optional<Annotation> draft = std::nullopt,
                   std::optional<QUuid> excluding = std::nullopt)
     {
-        const QImage &image = m_document.state().image;
-        QImage target(image.size(), QImage::Format_ARGB32_Premultiplied);
+        return renderAt(m_document.scale(), draft, excluding);
+    }
+
+    // At another export scale (pixels per point), the image resampled beneath.
+    QImage renderAt(double exportScale, std::optional<Annotation> draft = std::nullopt,
+                    std::optional<QUuid> excluding = std::nullopt)
+    {
+        const QSizeF points = m_document.pointSize();
+        QImage target(qRound(points.width() * exportScale), qRound(points.height() * exportScale),
+                      QImage::Format_ARGB32_Premultiplied);
         target.fill(Qt::transparent);
         QPainter painter(&target);
-        painter.drawImage(0, 0, image);
-        painter.scale(m_document.scale(), m_document.scale());
-        RenderContext context = RenderContext::of(painter, m_document, m_caches, m_document.scale(), draft);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.scale(exportScale, exportScale);
+        painter.drawImage(QRectF(QPointF(0, 0), points), m_document.state().image);
+        RenderContext context = RenderContext::of(painter, m_document, m_caches, exportScale, draft);
         AnnotationRenderer::renderAll(context, excluding);
         return target;
     }
