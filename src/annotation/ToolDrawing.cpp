@@ -10,7 +10,6 @@
 #include "annotation/StrokeMetrics.h"
 
 #include <QFontMetricsF>
-#include <QGuiApplication>
 #include <QPaintDevice>
 #include <QPainter>
 #include <QPainterPath>
@@ -139,18 +138,10 @@ LayerPart glyphPart(const Annotation &a, const QString &text, const QRectF &box)
     return part;
 }
 
-QFont systemFont(double pointSize, QFont::Weight weight)
-{
-    QFont font = QGuiApplication::font();
-    font.setPointSizeF(pointSize);
-    font.setWeight(weight);
-    return font;
-}
-
 // Colour emoji first: the system font may carry plain outlines of some emoji.
 QFont emojiFont(double pointSize)
 {
-    QFont font = systemFont(pointSize, QFont::Normal);
+    QFont font = AnnotationGeometry::systemFont(pointSize, QFont::Normal);
     font.setFamilies({QStringLiteral("Noto Color Emoji"), font.family()});
     return font;
 }
@@ -285,7 +276,7 @@ void ToolDrawing::counter(const Annotation &a, RenderContext &ctx)
     const QColor color = colorOf(a.color);
     const QColor digits = (a.color & 0xFFFFFFu) == 0xFFFFFFu ? QColor(17, 17, 17) : QColor(Qt::white);
     const QString number = QString::number(ctx.state ? ctx.state->counterNumber(a.id) : 1);
-    const QFont font = systemFont(r, QFont::Bold);
+    const QFont font = AnnotationGeometry::systemFont(r, QFont::Bold);
     drawParts(a, ctx,
               {{[=](QPainter &p) {
                     p.setPen(Qt::NoPen);

@@ -13,14 +13,6 @@ using namespace quillo::test;
 
 namespace {
 
-// Probes are taken at scale 1 on white, without object shadows unless a case asks for them.
-const AnnotationGeometry::Settings flat{false, true, false};
-
-bool isRed(QRgb p)
-{
-    return qRed(p) > 200 && qGreen(p) < 80 && qBlue(p) < 80;
-}
-
 bool isWhite(QRgb p)
 {
     return qRed(p) == 255 && qGreen(p) == 255 && qBlue(p) == 255;
@@ -161,11 +153,7 @@ TEST(AnnotationRendererTest, aWhiteBadgeHasDarkDigits)
         RenderFixture fixture(filled(60, 60, Qt::black), 1, flat);
         fixture.add(annotation(Tool::counter, {30, 30}, {30, 30}, c.color));
         const QImage picture = fixture.render();
-        bool found = false;
-        for (int y = 20; y < 40 && !found; ++y)
-            for (int x = 20; x < 40 && !found; ++x)
-                found = picture.pixel(x, y) == c.expectedDigit;
-        EXPECT_TRUE(found);
+        EXPECT_TRUE(anyPixel(picture, QRect(20, 20, 20, 20), [&](QRgb p) { return p == c.expectedDigit; }));
     }
 }
 
@@ -225,11 +213,7 @@ TEST(AnnotationRendererTest, textColoursAndOutline)
         text.text = QStringLiteral("HHHH");
         fixture.add(text);
         const QImage picture = fixture.render();
-        bool found = false;
-        for (int y = 0; y < picture.height() && !found; ++y)
-            for (int x = 0; x < picture.width() && !found; ++x)
-                found = picture.pixel(x, y) == c.expected;
-        EXPECT_TRUE(found);
+        EXPECT_TRUE(anyPixel(picture, picture.rect(), [&](QRgb p) { return p == c.expected; }));
     }
 }
 

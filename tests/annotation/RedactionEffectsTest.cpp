@@ -25,18 +25,6 @@ QImage fromRows(const QList<QList<QRgb>> &rows)
     return image;
 }
 
-// One-pixel black and white squares with a red diagonal: no blur, mean or mosaic of it can equal one
-// of its own pixels.
-QImage checkerboard(int width, int height)
-{
-    QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x)
-            image.setPixel(
-                x, y, (x + y) % 2 ? qRgb(255, 255, 255) : (x % 7 == 0 ? qRgb(255, 0, 0) : qRgb(0, 0, 0)));
-    return image;
-}
-
 QImage noiseImage(int width, int height)
 {
     QRandomGenerator random(7);
