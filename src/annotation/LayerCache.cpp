@@ -148,28 +148,28 @@ void LayerCache::draw(QPainter &painter, const Key &key, const QRectF &area, std
     }
 
     const QTransform local = device * QTransform::fromTranslate(-origin.x(), -origin.y());
+    const qreal ratio = painter.device()->devicePixelRatio();
     QList<Tile> tiles;
     if (const Entry *entry = m_cache.object(key.annotation.id);
-        entry && entry->key == key && entry->local == local && entry->size == size) {
+        entry && entry->key == key && entry->local == local && entry->size == size && entry->ratio == ratio) {
         tiles = entry->tiles;
     } else {
         ++m_rendered;
         tiles = render(size, local, parts, key.deviceScale);
+        // Marked once here: changing the ratio of a shared tile later would copy its pixels.
+        for (Tile &tile : tiles)
+            tile.image.setDevicePixelRatio(ratio);
         qsizetype cost = 0;
         for (const Tile &tile : std::as_const(tiles))
             cost += tile.image.sizeInBytes();
         // A layer larger than the whole cache is refused (and dropped) by insert; the local copy draws.
-        m_cache.insert(key.annotation.id, new Entry{key, local, size, tiles}, cost);
+        m_cache.insert(key.annotation.id, new Entry{key, local, size, ratio, tiles}, cost);
     }
     // Drawn without any transform, pixel for pixel onto the grid it was rendered on.
-    const qreal ratio = painter.device()->devicePixelRatio();
     painter.save();
     painter.resetTransform();
-    for (Tile &tile : tiles) {
-        if (tile.image.devicePixelRatio() != ratio)
-            tile.image.setDevicePixelRatio(ratio);
+    for (const Tile &tile : std::as_const(tiles))
         painter.drawImage(QPointF(origin + tile.at) / ratio, tile.image);
-    }
     painter.restore();
 }
 

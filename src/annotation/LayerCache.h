@@ -89,6 +89,7 @@ private:
         // layer serves again after any whole-pixel move.
         QTransform local;
         QSize size;
+        qreal ratio;
         QList<Tile> tiles;
     };
 
