@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace quillo {
 
@@ -45,35 +46,10 @@ QImage cleared(QImage &scratch, QSize size)
     return view;
 }
 
-// The shape's coverage, blurred and tinted, at a fraction of the layer's resolution: a soft shadow
-// loses nothing to it, and the blur touches a ninth of the pixels or fewer.
-QImage shadowOf(const QImage &layer, const Shadow &shadow, double deviceScale)
+// Calls paint with every side x side tile of image (the last ones smaller) that holds any ink: a long
+// diagonal callout leaves most of its box empty, and work on empty tiles is wasted.
+template <typename Paint> void forEachInkedTile(const QImage &image, int side, Paint paint)
 {
-    const double sigma = sigmaOf(shadow, deviceScale);
-    const int factor = std::max(1, int(sigma / 2));
-    const QSize reduced((layer.width() + factor - 1) / factor, (layer.height() + factor - 1) / factor);
-    const QImage coverage =
-        FastBlur::gaussian(layer.scaled(reduced, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
-                               .convertToFormat(QImage::Format_Alpha8),
-                           sigma / factor, FastBlur::Edges::transparent);
-    QImage tinted(coverage.size(), QImage::Format_ARGB32_Premultiplied);
-    const QRgb colour = shadow.color.rgba();
-    const int alpha = qAlpha(colour);
-    for (int y = 0; y < coverage.height(); ++y) {
-        const uchar *in = coverage.constScanLine(y);
-        auto *out = reinterpret_cast<QRgb *>(tinted.scanLine(y));
-        for (int x = 0; x < coverage.width(); ++x)
-            out[x] = qPremultiply(qRgba(qRed(colour), qGreen(colour), qBlue(colour), in[x] * alpha / 255));
-    }
-    return tinted;
-}
-
-// The tiles of the layer that hold any ink, copied out: a long diagonal callout leaves most of its box
-// empty, and keeping and blitting only the inked tiles keeps memory and a warm redraw small.
-QList<LayerCache::Tile> inkedTiles(const QImage &image)
-{
-    constexpr int side = 64;
-    QList<LayerCache::Tile> tiles;
     for (int y0 = 0; y0 < image.height(); y0 += side) {
         for (int x0 = 0; x0 < image.width(); x0 += side) {
             const QRect r = QRect(x0, y0, side, side).intersected(image.rect());
@@ -84,9 +60,64 @@ QList<LayerCache::Tile> inkedTiles(const QImage &image)
                     inked = qAlpha(row[x]) != 0;
             }
             if (inked)
-                tiles.append({r.topLeft(), image.copy(r)});
+                paint(r);
         }
     }
+}
+
+// Mean alpha of each factor x factor block.
+QImage reducedCoverage(const QImage &layer, int factor)
+{
+    const int width = (layer.width() + factor - 1) / factor;
+    const int height = (layer.height() + factor - 1) / factor;
+    QImage reduced(width, height, QImage::Format_Alpha8);
+    std::vector<int> sums(static_cast<size_t>(width));
+    for (int y0 = 0; y0 < layer.height(); y0 += factor) {
+        std::fill(sums.begin(), sums.end(), 0);
+        const int rows = std::min(factor, layer.height() - y0);
+        for (int y = y0; y < y0 + rows; ++y) {
+            const auto *row = reinterpret_cast<const QRgb *>(layer.constScanLine(y));
+            for (int x = 0; x < layer.width(); ++x)
+                sums[size_t(x / factor)] += qAlpha(row[x]);
+        }
+        uchar *out = reduced.scanLine(y0 / factor);
+        for (int x = 0; x < width; ++x)
+            out[x] = uchar(sums[size_t(x)] / (rows * std::min(factor, layer.width() - x * factor)));
+    }
+    return reduced;
+}
+
+struct ReducedShadow
+{
+    QImage image;
+    int factor;
+};
+
+// The shape's coverage, blurred and tinted, at a fraction of the layer's resolution: a soft shadow
+// loses nothing to it, and the blur touches a ninth of the pixels or fewer.
+ReducedShadow shadowOf(const QImage &layer, const Shadow &shadow, double deviceScale)
+{
+    const double sigma = sigmaOf(shadow, deviceScale);
+    const int factor = std::max(1, int(sigma / 2));
+    const QImage coverage =
+        FastBlur::gaussian(reducedCoverage(layer, factor), sigma / factor, FastBlur::Edges::transparent);
+    QImage tinted(coverage.size(), QImage::Format_ARGB32_Premultiplied);
+    const QRgb colour = shadow.color.rgba();
+    const int alpha = qAlpha(colour);
+    for (int y = 0; y < coverage.height(); ++y) {
+        const uchar *in = coverage.constScanLine(y);
+        auto *out = reinterpret_cast<QRgb *>(tinted.scanLine(y));
+        for (int x = 0; x < coverage.width(); ++x)
+            out[x] = qPremultiply(qRgba(qRed(colour), qGreen(colour), qBlue(colour), in[x] * alpha / 255));
+    }
+    return {tinted, factor};
+}
+
+// Copied out, so that the cache keeps (and a redraw blits) the inked tiles only.
+QList<LayerCache::Tile> inkedTiles(const QImage &image)
+{
+    QList<LayerCache::Tile> tiles;
+    forEachInkedTile(image, 64, [&](const QRect &r) { tiles.append({r.topLeft(), image.copy(r)}); });
     return tiles;
 }
 
@@ -115,8 +146,13 @@ QList<LayerCache::Tile> LayerCache::render(QSize size, const QTransform &local,
             part.paint(partPainter);
         }
         const QPointF offset = part.shadow->offset * deviceScale;
-        painter.drawImage(QRectF(offset, QSizeF(size)), shadowOf(layer, *part.shadow, deviceScale));
-        painter.drawImage(0, 0, layer);
+        const ReducedShadow shadow = shadowOf(layer, *part.shadow, deviceScale);
+        forEachInkedTile(shadow.image, 32, [&](const QRect &r) {
+            const QRectF target(offset + QPointF(r.topLeft()) * shadow.factor,
+                                QSizeF(r.size()) * shadow.factor);
+            painter.drawImage(target, shadow.image, r);
+        });
+        forEachInkedTile(layer, 64, [&](const QRect &r) { painter.drawImage(r.topLeft(), layer, r); });
     }
     painter.end();
     return inkedTiles(canvas);
