@@ -112,6 +112,8 @@ TEST(SampleDocumentTest, everyKindIsDrawn)
     const QString folder = QStringLiteral(QUILLO_SCREENSHOT_DIR);
     ASSERT_TRUE(QDir().mkpath(folder));
     EXPECT_TRUE(picture.save(folder + QStringLiteral("/annotations.png")));
+    // Shapes, arrows, counters and the lens at full size, for a close look at edges and shadows.
+    EXPECT_TRUE(picture.copy(1150, 150, 650, 900).save(folder + QStringLiteral("/annotations-detail.png")));
 
     // Every kind changed some pixel of its own area.
     const QImage plain = RenderFixture(screenshot(scale), scale).render();
