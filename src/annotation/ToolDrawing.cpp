@@ -17,9 +17,6 @@
 #include <algorithm>
 #include <cmath>
 
-// Pixels per inch that QPainterPath::addText sizes point fonts with.
-Q_GUI_EXPORT int qt_defaultDpiY();
-
 namespace quillo {
 
 namespace {
@@ -104,15 +101,18 @@ void strokeWithShadow(const Annotation &a, RenderContext &ctx, const QPainterPat
 QPainterPath textPath(const QFont &font, QPointF origin, const QString &text)
 {
     const QFontMetricsF metrics = AnnotationGeometry::fontMetrics(font);
+    // Outlines are made at a pixel size (one unit per pixel whatever the screen) and scaled to points.
+    constexpr int unitSize = 100;
     QFont pathFont = font;
-    pathFont.setPointSizeF(font.pointSizeF() * 72.0 / qt_defaultDpiY());
+    pathFont.setPixelSize(unitSize);
+    const double k = font.pointSizeF() / unitSize;
     QPainterPath path;
-    double y = origin.y() + metrics.ascent();
+    double y = metrics.ascent();
     for (const QString &line : text.split(QLatin1Char('\n'))) {
-        path.addText(QPointF(origin.x(), y), pathFont, line);
+        path.addText(QPointF(0, y / k), pathFont, line);
         y += metrics.lineSpacing();
     }
-    return path;
+    return QTransform::fromTranslate(origin.x(), origin.y()).scale(k, k).map(path);
 }
 
 LayerPart glyphPart(const Annotation &a, const QString &text, const QRectF &box)
