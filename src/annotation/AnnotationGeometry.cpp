@@ -4,6 +4,7 @@
 
 #include "annotation/PixelRect.h"
 #include "annotation/StrokeMetrics.h"
+#include "annotation/ToolDrawing.h"
 #include "imaging/ImageOps.h"
 
 #include <QFontDatabase>
@@ -14,6 +15,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
 #include <numbers>
 #include <vector>
 
@@ -149,18 +151,9 @@ const QImage &measuringDevice()
     return device;
 }
 
-QFont systemFont(double pointSize, QFont::Weight weight)
-{
-    QFont font = QGuiApplication::font();
-    font.setPointSizeF(pointSize);
-    font.setWeight(weight);
-    return font;
-}
-
 QSizeF measuredSize(const QFont &font, const QString &text)
 {
-    const QFontMetricsF metrics(font, &measuringDevice());
-    const QSizeF size = metrics.size(0, text);
+    const QSizeF size = AnnotationGeometry::fontMetrics(font).size(0, text);
     return {std::ceil(size.width()), std::ceil(size.height())};
 }
 
@@ -332,6 +325,19 @@ QSizeF AnnotationGeometry::textSize(const Annotation &a)
     return measuredSize(textFont(a), a.text.isEmpty() ? QStringLiteral(" ") : a.text);
 }
 
+QFont AnnotationGeometry::systemFont(double pointSize, QFont::Weight weight)
+{
+    QFont font = QGuiApplication::font();
+    font.setPointSizeF(pointSize);
+    font.setWeight(weight);
+    return font;
+}
+
+QFontMetricsF AnnotationGeometry::fontMetrics(const QFont &font)
+{
+    return QFontMetricsF(font, &measuringDevice());
+}
+
 QRectF AnnotationGeometry::lensSourceRect(const Annotation &a)
 {
     const QRectF lens = boxOf(a);
@@ -359,6 +365,25 @@ QPainterPath AnnotationGeometry::lensShapePath(LensShape shape, const QRectF &re
         path.addRoundedRect(rect, radius, radius);
     }
     return path;
+}
+
+QPointF AnnotationGeometry::edgePoint(LensShape shape, const QRectF &rect, QPointF target)
+{
+    const QPointF centre = rect.center();
+    const QPointF d = target - centre;
+    if (d.x() == 0 && d.y() == 0)
+        return centre;
+    if (shape == LensShape::rounded) {
+        double k = std::numeric_limits<double>::infinity();
+        if (d.x() != 0)
+            k = std::min(k, rect.width() / 2 / std::abs(d.x()));
+        if (d.y() != 0)
+            k = std::min(k, rect.height() / 2 / std::abs(d.y()));
+        return centre + k * d;
+    }
+    const double angle =
+        std::atan2(d.y() / std::max(rect.height(), 1.0), d.x() / std::max(rect.width(), 1.0));
+    return centre + QPointF(std::cos(angle) * rect.width() / 2, std::sin(angle) * rect.height() / 2);
 }
 
 AnnotationGeometry::MeasureLabel AnnotationGeometry::measureLabel(const Annotation &a, double scale)
@@ -577,24 +602,24 @@ QList<Handle> lensHandles(const Annotation &a)
 
 // clang-format off
 constexpr AnnotationGeometry::ToolRow toolTable[] = {
-    // tool                 bounds               hits         handles
-    {Tool::select,          strokedBox,          nearBounds,  noHandles},
-    {Tool::rect,            strokedBox,          onOutline,   boxHandles},
-    {Tool::filledRect,      strokedBox,          nearBounds,  boxHandles},
-    {Tool::ellipse,         strokedBox,          onOutline,   boxHandles},
-    {Tool::line,            lineBounds,          onLine,      endpointHandles},
-    {Tool::arrow,           arrowBounds,         onArrow,     arrowHandles},
-    {Tool::text,            textBounds,          nearBounds,  noHandles},
-    {Tool::counter,         counterBounds,       nearBounds,  noHandles},
-    {Tool::highlighter,     highlighterBounds,   nearBounds,  highlighterHandles},
-    {Tool::pencil,          pencilBounds,        onPencil,    noHandles},
-    {Tool::pixelate,        strokedBox,          nearBounds,  boxHandles},
-    {Tool::blur,            strokedBox,          nearBounds,  boxHandles},
-    {Tool::spotlight,       strokedBox,          nearBounds,  boxHandles},
-    {Tool::magnify,         lensAndSourceBounds, onLens,      lensHandles},
-    {Tool::measure,         lineAndLabelBounds,  onMeasure,   endpointHandles},
-    {Tool::sticker,         plainBox,            nearBounds,  cornerHandles},
-    {Tool::image,           plainBox,            nearBounds,  cornerHandles},
+    // tool                 bounds               hits         handles             draw
+    {Tool::select,          strokedBox,          nearBounds,  noHandles,          ToolDrawing::nothing},
+    {Tool::rect,            strokedBox,          onOutline,   boxHandles,         ToolDrawing::rect},
+    {Tool::filledRect,      strokedBox,          nearBounds,  boxHandles,         ToolDrawing::filledRect},
+    {Tool::ellipse,         strokedBox,          onOutline,   boxHandles,         ToolDrawing::ellipse},
+    {Tool::line,            lineBounds,          onLine,      endpointHandles,    ToolDrawing::line},
+    {Tool::arrow,           arrowBounds,         onArrow,     arrowHandles,       ToolDrawing::arrow},
+    {Tool::text,            textBounds,          nearBounds,  noHandles,          ToolDrawing::text},
+    {Tool::counter,         counterBounds,       nearBounds,  noHandles,          ToolDrawing::counter},
+    {Tool::highlighter,     highlighterBounds,   nearBounds,  highlighterHandles, ToolDrawing::highlighter},
+    {Tool::pencil,          pencilBounds,        onPencil,    noHandles,          ToolDrawing::pencil},
+    {Tool::pixelate,        strokedBox,          nearBounds,  boxHandles,         ToolDrawing::redaction},
+    {Tool::blur,            strokedBox,          nearBounds,  boxHandles,         ToolDrawing::redaction},
+    {Tool::spotlight,       strokedBox,          nearBounds,  boxHandles,         ToolDrawing::spotlight},
+    {Tool::magnify,         lensAndSourceBounds, onLens,      lensHandles,        ToolDrawing::lens},
+    {Tool::measure,         lineAndLabelBounds,  onMeasure,   endpointHandles,    ToolDrawing::measure},
+    {Tool::sticker,         plainBox,            nearBounds,  cornerHandles,      ToolDrawing::sticker},
+    {Tool::image,           plainBox,            nearBounds,  cornerHandles,      ToolDrawing::picture},
 };
 // clang-format on
 

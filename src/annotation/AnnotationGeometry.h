@@ -4,6 +4,8 @@
 
 #include "annotation/Annotation.h"
 
+#include <QFontMetricsF>
+
 #include <QFont>
 #include <QImage>
 #include <QList>
@@ -18,9 +20,11 @@
 
 namespace quillo {
 
+struct RenderContext;
+
 // The shapes and measurements shared by drawing, bounds, hit testing and selection handles, so that
-// selection always agrees with what is drawn. Paints nothing. All values are image points, y down.
-// No instances, no state.
+// selection always agrees with what is drawn. All values are image points, y down. No instances, no
+// state.
 class AnnotationGeometry
 {
 public:
@@ -32,6 +36,8 @@ public:
         bool arrowInverse = false;
         bool smoothPencil = true;
         bool objectShadow = true;
+
+        bool operator==(const Settings &) const = default;
     };
 
     struct ArrowPaths
@@ -63,8 +69,8 @@ public:
         bool operator==(const Handle &) const = default;
     };
 
-    // What one tool's shape answers; bounds, hit tests and handles are looked up here and nowhere else,
-    // so that a tool's drawing can join its row as one more column.
+    // What one tool's shape answers; drawing, bounds, hit tests and handles are looked up here and
+    // nowhere else.
     struct ToolRow
     {
         Tool tool;
@@ -74,6 +80,8 @@ public:
                      const Settings &settings);
         // In hit-test order: the first handle near the pointer wins.
         QList<Handle> (*handles)(const Annotation &annotation);
+        // Paints the annotation into the context's painter (ToolDrawing).
+        void (*draw)(const Annotation &annotation, RenderContext &context);
     };
     // One row per tool, at the tool's index.
     static std::span<const ToolRow> toolRows();
@@ -82,14 +90,20 @@ public:
     static ArrowPaths arrowPaths(const Annotation &annotation, const Settings &settings);
     static QPainterPath pencilPath(const Annotation &annotation, const Settings &settings);
 
+    // The interface font at a size in points and a weight.
+    static QFont systemFont(double pointSize, QFont::Weight weight);
     // Fonts carry their size in points; measure them on a 72 dpi device so that one point is one unit.
     static QFont textFont(const Annotation &annotation);
     // The text's size, each side rounded up to a whole point; an empty text measures as one space.
     static QSizeF textSize(const Annotation &annotation);
+    static QFontMetricsF fontMetrics(const QFont &font);
 
     static QRectF lensSourceRect(const Annotation &annotation);
     static QRectF lensBounds(const Annotation &annotation);
     static QPainterPath lensShapePath(LensShape shape, const QRectF &rect);
+    // Where the ray from the shape's centre towards target leaves the shape (a rounded rectangle as its
+    // plain rectangle); the centre itself for a target at the centre.
+    static QPointF edgePoint(LensShape shape, const QRectF &rect, QPointF target);
 
     // scale: the document's pixels per point; the label shows both units when they differ.
     static MeasureLabel measureLabel(const Annotation &annotation, double scale);

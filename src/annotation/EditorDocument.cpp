@@ -313,15 +313,7 @@ QSizeF EditorDocument::canvasSize() const
 
 int EditorDocument::counterNumber(const QUuid &id) const
 {
-    int number = 0;
-    for (const Annotation &a : m_state.annotations) {
-        if (a.tool != Tool::counter)
-            continue;
-        ++number;
-        if (a.id == id)
-            return number;
-    }
-    return 1;
+    return m_state.counterNumber(id);
 }
 
 void EditorDocument::crop(const QRectF &rect)

@@ -17,4 +17,17 @@ bool EditorState::operator==(const EditorState &other) const
            expansion == other.expansion && background == other.background;
 }
 
+int EditorState::counterNumber(const QUuid &id) const
+{
+    int number = 0;
+    for (const Annotation &a : annotations) {
+        if (a.tool != Tool::counter)
+            continue;
+        ++number;
+        if (a.id == id)
+            return number;
+    }
+    return 1;
+}
+
 } // namespace quillo

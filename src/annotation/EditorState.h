@@ -24,6 +24,9 @@ struct EditorState
     // The same image object (not equal pixels), equal annotations in the same order, equal expansion
     // and background.
     bool operator==(const EditorState &other) const;
+    // The number a counter shows: its 1-based position among the counters, in list order; 1 for an
+    // id that is no counter here.
+    int counterNumber(const QUuid &id) const;
     static bool sameImage(const QImage &a, const QImage &b);
 };
 

@@ -23,4 +23,20 @@ std::span<const LabelEntry<TextPreset>> labelTable(TextPreset)
     return labels;
 }
 
+bool drawsPlate(TextPreset preset)
+{
+    switch (preset) {
+    case TextPreset::bold:
+    case TextPreset::filled:
+    case TextPreset::mono:
+    case TextPreset::rounded:
+        return true;
+    case TextPreset::plain:
+    case TextPreset::outlined:
+    case TextPreset::shadowed:
+        break;
+    }
+    return false;
+}
+
 } // namespace quillo

@@ -12,4 +12,7 @@ enum class TextPreset { plain, bold, outlined, filled, shadowed, mono, rounded }
 // The raw values (enumLabel, enumFromLabel, enumCases): exact and case-sensitive.
 std::span<const LabelEntry<TextPreset>> labelTable(TextPreset);
 
+// Bold, filled, monospace and rounded text sit on a plate; the editor's text field copies it.
+bool drawsPlate(TextPreset preset);
+
 } // namespace quillo

@@ -382,7 +382,7 @@ TEST(AnnotationToolTable, everyToolHasAFullRowAtItsIndex)
         ASSERT_LT(size_t(tool), AnnotationGeometry::toolRows().size());
         const AnnotationGeometry::ToolRow &row = AnnotationGeometry::toolRow(tool);
         EXPECT_EQ(row.tool, tool);
-        EXPECT_TRUE(row.bounds && row.hits && row.handles);
+        EXPECT_TRUE(row.bounds && row.hits && row.handles && row.draw);
     }
 }
 
