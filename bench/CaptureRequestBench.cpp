@@ -100,7 +100,8 @@ void captureRequest(benchmark::State &state)
         std::optional<QImage> image;
         stack.capturer.captureArea(display, std::nullopt, std::nullopt, stack.capturer.currentOptions(),
                                    [&](CaptureOutcome<QImage> outcome) { image = std::move(outcome.value); });
-        const bool encoded = image && static_cast<bool>(ImageOps::encode(*image, FileFormat::png, display.scale));
+        const bool encoded =
+            image && static_cast<bool>(ImageOps::encode(*image, FileFormat::png, display.scale));
         const auto plain = Clock::now();
 
         const int before = stack.saved;
@@ -120,7 +121,8 @@ void captureRequest(benchmark::State &state)
     const double overhead = BenchResults::median(request) / std::max(BenchResults::median(baseline), 1e-9);
     state.counters["grab_encode_ms"] = BenchResults::median(baseline) * 1000;
     state.counters["request_over_grab_encode"] = overhead;
-    state.SetLabel(QStringLiteral("%1x%2").arg(display.frame.width() * display.scale)
+    state.SetLabel(QStringLiteral("%1x%2")
+                       .arg(display.frame.width() * display.scale)
                        .arg(display.frame.height() * display.scale)
                        .toStdString());
 }

@@ -2,6 +2,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/AppServices.h"
 
+#include "capture/CaptureSounds.h"
+#include "capture/Capturer.h"
+#include "capture/Pipeline.h"
+#include "capture/SaveFailureNotice.h"
 #include "core/CaptureResult.h"
 #include "core/DefaultsStore.h"
 #include "core/Logging.h"
@@ -18,10 +22,6 @@
 #include "core/UnavailableTextService.h"
 #include "core/UnavailableUploadService.h"
 #include "core/UnsavedEditor.h"
-#include "capture/CaptureSounds.h"
-#include "capture/Capturer.h"
-#include "capture/Pipeline.h"
-#include "capture/SaveFailureNotice.h"
 #include "imaging/ImageOps.h"
 #include "overlay/CaptureCoordinator.h"
 #include "overlay/CapturePanels.h"
@@ -183,8 +183,8 @@ std::unique_ptr<CaptureService> AppServices::makeCapture()
     m_pipeline = std::make_unique<Pipeline>(m_prefs->capture(), pipe, p.temporaryFolder);
     connect(m_pipeline.get(), &Pipeline::saveFailed, this, [this](const Error &error, const QString &folder) {
         const SaveFailureNotice notice = SaveFailureNotice::of(error, folder, QDir::homePath());
-        m_toast->show(notice.title, notice.detail, QStringLiteral("exclamationmark.triangle"), std::nullopt, {},
-                      ScreenToast::noticeDuration);
+        m_toast->show(notice.title, notice.detail, QStringLiteral("exclamationmark.triangle"), std::nullopt,
+                      {}, ScreenToast::noticeDuration);
     });
 
     m_panels = makeOverlayPanels();

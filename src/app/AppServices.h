@@ -201,7 +201,8 @@ private:
     void makeMissingNeighbours();
     std::unique_ptr<CaptureService> makeCapture();
     std::unique_ptr<CapturePanels> makeOverlayPanels();
-    std::function<std::unique_ptr<OverlaySurface>(const DisplayInfo &, OverlaySession &)> makeOverlaySurfaces();
+    std::function<std::unique_ptr<OverlaySurface>(const DisplayInfo &, OverlaySession &)>
+    makeOverlaySurfaces();
     void playAlert();
     void openAuxWindow(QWidget *window);
     void runMenuCommand(StatusMenuModel::Command command);

@@ -55,8 +55,8 @@ CaptureCoordinator::CaptureCoordinator(CaptureCollaborators collaborators, QObje
           m_c, [this](const CaptureFailure &failure) { captureFailed(failure); },
           [this](std::shared_ptr<CaptureResult> result) { setLastResult(std::move(result)); }, this)
 {
-    Q_ASSERT(m_c.capturer && m_c.pipeline && m_c.prefs && m_c.panels && m_c.recording && m_c.scrolling && m_c.text
-             && m_c.editor);
+    Q_ASSERT(m_c.capturer && m_c.pipeline && m_c.prefs && m_c.panels && m_c.recording && m_c.scrolling &&
+             m_c.text && m_c.editor);
     if (!m_c.displays)
         m_c.displays = [] { return ScreenCatalog::displays(); };
     if (!m_c.displayUnderMouse)
@@ -75,7 +75,8 @@ CaptureCoordinator::~CaptureCoordinator()
 void CaptureCoordinator::watchNeighbours()
 {
     // What may be asked of us follows what the recorder, scrolling capture and text recognition can do.
-    for (Service *service : std::initializer_list<Service *>{m_c.recording, m_c.scrolling, m_c.text, m_c.editor})
+    for (Service *service :
+         std::initializer_list<Service *>{m_c.recording, m_c.scrolling, m_c.text, m_c.editor})
         connect(service, &Service::availabilityChanged, this, &Service::availabilityChanged);
     connect(m_c.scrolling, &ScrollingService::runningChanged, this, &CaptureService::scrollingChanged);
 }
@@ -175,8 +176,8 @@ void CaptureCoordinator::startCapture(const CaptureRequest &request)
     case Kind::translate:
     case Kind::askClaude:
     case Kind::record:
-        openOverlay(request, intentFor(request), OverlayModel::Mode::area, freeze && !takesTheLiveScreen(request),
-                    false);
+        openOverlay(request, intentFor(request), OverlayModel::Mode::area,
+                    freeze && !takesTheLiveScreen(request), false);
         break;
     case Kind::window:
         openOverlay(request, intentFor(request), OverlayModel::Mode::window, freeze, false);
@@ -195,8 +196,8 @@ void CaptureCoordinator::startCapture(const CaptureRequest &request)
     }
 }
 
-void CaptureCoordinator::openOverlay(const CaptureRequest &request, OverlayIntent intent, OverlayModel::Mode mode,
-                                     bool freeze, bool allInOne)
+void CaptureCoordinator::openOverlay(const CaptureRequest &request, OverlayIntent intent,
+                                     OverlayModel::Mode mode, bool freeze, bool allInOne)
 {
     OverlaySession::Environment environment;
     environment.capturer = m_c.capturer;
@@ -221,9 +222,10 @@ void CaptureCoordinator::openOverlay(const CaptureRequest &request, OverlayInten
 void CaptureCoordinator::startAllInOne()
 {
     const OverlayPreferences &overlay = m_c.prefs->overlay();
-    const OverlayModel::Mode mode = overlay.rememberAllInOneMode() && overlay.lastAllInOneMode() == CaptureMode::window
-                                        ? OverlayModel::Mode::window
-                                        : OverlayModel::Mode::area;
+    const OverlayModel::Mode mode =
+        overlay.rememberAllInOneMode() && overlay.lastAllInOneMode() == CaptureMode::window
+            ? OverlayModel::Mode::window
+            : OverlayModel::Mode::area;
     openOverlay(CaptureRequest::of(Kind::allInOne), OverlayIntent::of(IntentKind::standard), mode,
                 overlay.freezeScreen(), true);
     const std::optional<DisplayInfo> display = displayUnderMouse();
@@ -231,8 +233,8 @@ void CaptureCoordinator::startAllInOne()
         return;
     const std::optional<OverlayModel::AspectPreset> remembered =
         OverlayModel::aspectPresetFromText(overlay.lastAspectPreset());
-    if (remembered && *remembered != OverlayModel::AspectPreset::custom
-        && *remembered != m_session->model().aspectPreset())
+    if (remembered && *remembered != OverlayModel::AspectPreset::custom &&
+        *remembered != m_session->model().aspectPreset())
         m_session->model().setAspectPreset(*remembered);
     const QPointer<CaptureCoordinator> self(this);
     const QPointer<OverlaySession> session(m_session.data());
@@ -262,8 +264,8 @@ void CaptureCoordinator::startPreviousArea()
         }
     }
     // Gone or no longer inside its display: the user draws the area again.
-    openOverlay(CaptureRequest::of(Kind::area), OverlayIntent::of(IntentKind::standard), OverlayModel::Mode::area,
-                m_c.prefs->overlay().freezeScreen(), false);
+    openOverlay(CaptureRequest::of(Kind::area), OverlayIntent::of(IntentKind::standard),
+                OverlayModel::Mode::area, m_c.prefs->overlay().freezeScreen(), false);
 }
 
 void CaptureCoordinator::allInOneModeChosen(CaptureMode mode, const DisplayInfo &barDisplay)
@@ -332,7 +334,8 @@ void CaptureCoordinator::handleOutcome(const OverlayOutcome &outcome)
             } else if constexpr (std::is_same_v<T, OverlayOutcome::Window>) {
                 routeWindow(value.window, value.shadow, value.intent);
             } else if constexpr (std::is_same_v<T, OverlayOutcome::Windows>) {
-                const bool single = value.intent.kind == IntentKind::record || value.intent.kind == IntentKind::scrolling;
+                const bool single =
+                    value.intent.kind == IntentKind::record || value.intent.kind == IntentKind::scrolling;
                 if (single)
                     routeWindow(value.windows.first(), value.shadow, value.intent);
                 else

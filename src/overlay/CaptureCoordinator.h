@@ -51,8 +51,8 @@ public:
     bool isCountingDown() const { return m_tasks.isCountingDown(); }
 
 private:
-    void openOverlay(const CaptureRequest &request, OverlayIntent intent, OverlayModel::Mode mode, bool freeze,
-                     bool allInOne);
+    void openOverlay(const CaptureRequest &request, OverlayIntent intent, OverlayModel::Mode mode,
+                     bool freeze, bool allInOne);
     void startAllInOne();
     void startPreviousArea();
     void allInOneModeChosen(CaptureMode mode, const DisplayInfo &barDisplay);

@@ -47,7 +47,8 @@ struct CaptureTasks::WindowBatch
 CaptureTasks::CaptureTasks(const CaptureCollaborators &collaborators,
                            std::function<void(const CaptureFailure &)> failed,
                            std::function<void(ResultRef)> setLastResult, QObject *parent)
-    : QObject(parent), m_c(collaborators), m_failed(std::move(failed)), m_setLastResult(std::move(setLastResult))
+    : QObject(parent), m_c(collaborators), m_failed(std::move(failed)),
+      m_setLastResult(std::move(setLastResult))
 {
 }
 
@@ -75,8 +76,9 @@ void CaptureTasks::captureFullscreen(const DisplayInfo &display)
         combined.playShutterSound = [this] { playShutter(); };
         combined.captureFailed = m_failed;
         combined.flash = [this](const QRectF &frame) { flash(frame); };
-        combined.desktopPicture = m_c.desktopPicture ? m_c.desktopPicture
-                                                     : [](const DisplayInfo &) { return std::optional<QImage>(); };
+        combined.desktopPicture = m_c.desktopPicture ? m_c.desktopPicture : [](const DisplayInfo &) {
+            return std::optional<QImage>();
+        };
         combined.frontmostAppName = [this] { return frontmostAppName(); };
         combined.deliver = [this](ResultRef result) { runPipeline(result); };
         CombinedScreensCapture::run(*m_c.capturer, displays, combined);
@@ -110,12 +112,14 @@ void CaptureTasks::cancelTimer()
         m_c.panels->cancelCountdown();
 }
 
-void CaptureTasks::captureArea(const DisplayInfo &display, const QRectF &rect, const std::optional<QImage> &frozen,
-                               OverlayIntent intent, const std::optional<QString> &appName,
+void CaptureTasks::captureArea(const DisplayInfo &display, const QRectF &rect,
+                               const std::optional<QImage> &frozen, OverlayIntent intent,
+                               const std::optional<QString> &appName,
                                const std::optional<QString> &windowTitle)
 {
     // Reading text is quiet: the flash alone says the area was taken.
-    const bool quiet = intent.kind == OverlayIntent::Kind::ocr || intent.kind == OverlayIntent::Kind::translate;
+    const bool quiet =
+        intent.kind == OverlayIntent::Kind::ocr || intent.kind == OverlayIntent::Kind::translate;
     if (!quiet)
         playShutter();
     auto finish = [this, display, rect, intent, appName, windowTitle](const QImage &image) {
@@ -159,9 +163,9 @@ void CaptureTasks::captureWindow(const CapturableWindow &window, bool shadow, Ov
             fields.appName = window.appName;
             fields.windowTitle = window.title;
             fields.screenRect = window.frame;
-            self->deliver(
-                CaptureResult::create(taken.value->image, taken.value->scale, CaptureResult::Kind::window, fields),
-                intent);
+            self->deliver(CaptureResult::create(taken.value->image, taken.value->scale,
+                                                CaptureResult::Kind::window, fields),
+                          intent);
         });
 }
 
@@ -202,7 +206,8 @@ void CaptureTasks::captureNextWindow(const std::shared_ptr<WindowBatch> &batch)
 
 void CaptureTasks::finishWindows(const std::shared_ptr<WindowBatch> &batch)
 {
-    const std::optional<ScreenStitching::Stitched> stitched = ScreenStitching::stitchWindowShots(batch->shots);
+    const std::optional<ScreenStitching::Stitched> stitched =
+        ScreenStitching::stitchWindowShots(batch->shots);
     if (!stitched)
         return;
     QRectF united;
@@ -220,7 +225,8 @@ void CaptureTasks::finishWindows(const std::shared_ptr<WindowBatch> &batch)
 
 void CaptureTasks::capturePreviousArea(const DisplayInfo &display, const StoredArea &area)
 {
-    captureWhole(display, area.rect, CaptureResult::Kind::area, true, [this](const ResultRef &r) { runPipeline(r); });
+    captureWhole(display, area.rect, CaptureResult::Kind::area, true,
+                 [this](const ResultRef &r) { runPipeline(r); });
 }
 
 void CaptureTasks::captureDisplay(const DisplayInfo &display)
@@ -250,7 +256,8 @@ void CaptureTasks::captureNextDisplay(QList<DisplayInfo> pending)
     // The next display once this one's pipeline has finished; a failed display is reported and skipped.
     captureWhole(
         display, std::nullopt, CaptureResult::Kind::fullscreen, false,
-        [self, next](const ResultRef &result) { self->m_c.pipeline->run(result).then(self.data(), next); }, next);
+        [self, next](const ResultRef &result) { self->m_c.pipeline->run(result).then(self.data(), next); },
+        next);
 }
 
 void CaptureTasks::capturePickedDisplay(const DisplayInfo &display)

@@ -35,7 +35,8 @@ public:
     using ResultRef = std::shared_ptr<CaptureResult>;
 
     // collaborators must outlive the tasks.
-    CaptureTasks(const CaptureCollaborators &collaborators, std::function<void(const CaptureFailure &)> failed,
+    CaptureTasks(const CaptureCollaborators &collaborators,
+                 std::function<void(const CaptureFailure &)> failed,
                  std::function<void(ResultRef)> setLastResult, QObject *parent = nullptr);
 
     // By the fullscreen-mode setting when there are several displays; display is the one under the pointer

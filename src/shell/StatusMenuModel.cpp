@@ -96,7 +96,8 @@ void appendCaptureGroup(QList<Entry> &rows, const StatusMenuModel::State &state)
                        QStringLiteral("translate"), Hotkeys::translateText(),
                        CaptureRequest::of(Kind::translate), state)
          << captureRow(QCoreApplication::translate("StatusMenu", "Ask Claude About Area…"),
-                       QStringLiteral("sparkles"), Hotkeys::askClaude(), CaptureRequest::of(Kind::askClaude), state)
+                       QStringLiteral("sparkles"), Hotkeys::askClaude(), CaptureRequest::of(Kind::askClaude),
+                       state)
          << captureRow(QCoreApplication::translate("StatusMenu", "Record Screen"),
                        QStringLiteral("record.circle"), Hotkeys::recordScreen(),
                        CaptureRequest::record(false), state)
@@ -109,11 +110,12 @@ void appendCaptureGroup(QList<Entry> &rows, const StatusMenuModel::State &state)
 QList<CaptureRequest> StatusMenuModel::captureRequests()
 {
     using Kind = CaptureRequest::Kind;
-    return {CaptureRequest::of(Kind::allInOne),  CaptureRequest::of(Kind::area),     CaptureRequest::of(Kind::fullscreen),
-            CaptureRequest::of(Kind::window),    CaptureRequest::of(Kind::previousArea),
-            CaptureRequest::of(Kind::scrolling), CaptureRequest::of(Kind::timer),    CaptureRequest::of(Kind::ocr),
-            CaptureRequest::of(Kind::translate), CaptureRequest::of(Kind::askClaude), CaptureRequest::record(false),
-            CaptureRequest::record(true)};
+    return {CaptureRequest::of(Kind::allInOne),     CaptureRequest::of(Kind::area),
+            CaptureRequest::of(Kind::fullscreen),   CaptureRequest::of(Kind::window),
+            CaptureRequest::of(Kind::previousArea), CaptureRequest::of(Kind::scrolling),
+            CaptureRequest::of(Kind::timer),        CaptureRequest::of(Kind::ocr),
+            CaptureRequest::of(Kind::translate),    CaptureRequest::of(Kind::askClaude),
+            CaptureRequest::record(false),          CaptureRequest::record(true)};
 }
 
 namespace {

@@ -21,8 +21,9 @@ void paintRoot()
 
 QStringList clipboardTargets()
 {
-    return run(QStringLiteral("xclip"), {QStringLiteral("-selection"), QStringLiteral("clipboard"),
-                                         QStringLiteral("-t"), QStringLiteral("TARGETS"), QStringLiteral("-o")})
+    return run(QStringLiteral("xclip"),
+               {QStringLiteral("-selection"), QStringLiteral("clipboard"), QStringLiteral("-t"),
+                QStringLiteral("TARGETS"), QStringLiteral("-o")})
         .split(u'\n', Qt::SkipEmptyParts);
 }
 
@@ -48,8 +49,9 @@ TEST_F(CaptureEndToEndTest, FullscreenKeySavesTheScreenUnderTheDefaultNameAndCop
 QImage clipboardImage()
 {
     QProcess xclip;
-    xclip.start(QStringLiteral("xclip"), {QStringLiteral("-selection"), QStringLiteral("clipboard"),
-                                          QStringLiteral("-t"), QStringLiteral("image/png"), QStringLiteral("-o")});
+    xclip.start(QStringLiteral("xclip"),
+                {QStringLiteral("-selection"), QStringLiteral("clipboard"), QStringLiteral("-t"),
+                 QStringLiteral("image/png"), QStringLiteral("-o")});
     xclip.waitForFinished(5000);
     return QImage::fromData(xclip.readAllStandardOutput(), "PNG");
 }
@@ -73,7 +75,8 @@ TEST_F(CaptureEndToEndTest, AFailedSaveIsShownAndOurToastNeverAppearsInACapture)
     ASSERT_TRUE(toast) << "no toast for the failed save";
     saveScreenshot(QStringLiteral("save-failed-toast.png"));
 
-    run(QStringLiteral("xclip"), {QStringLiteral("-selection"), QStringLiteral("clipboard"), QStringLiteral("/dev/null")});
+    run(QStringLiteral("xclip"),
+        {QStringLiteral("-selection"), QStringLiteral("clipboard"), QStringLiteral("/dev/null")});
     xdotool({QStringLiteral("key"), QStringLiteral("ctrl+shift+3")});
     QImage copied;
     ASSERT_TRUE(waitUntil([&] { return !(copied = clipboardImage()).isNull(); })) << "the copy still happens";
@@ -87,8 +90,8 @@ TEST_F(CaptureEndToEndTest, CaptureFullscreenFromTheMenu)
     writeSettings(capturingSettings());
     const std::optional<QRect> icon = startInTray();
     ASSERT_TRUE(icon);
-    xdotool({QStringLiteral("mousemove"), QString::number(icon->center().x()), QString::number(icon->center().y()),
-             QStringLiteral("click"), QStringLiteral("1")});
+    xdotool({QStringLiteral("mousemove"), QString::number(icon->center().x()),
+             QString::number(icon->center().y()), QStringLiteral("click"), QStringLiteral("1")});
     ASSERT_TRUE(waitForWindow(QStringLiteral("Quillo"), [](const QRect &r) { return r.height() >= 400; }));
     // All-In-One, Capture Area, Capture Fullscreen.
     for (int i = 0; i < 3; ++i)
@@ -107,9 +110,10 @@ TEST_F(CaptureEndToEndTest, PreviousAreaAndSelfTimer)
     settings.insert(QStringLiteral("shortcut_capturePrevious"), QStringLiteral("Ctrl+Shift+6"));
     settings.insert(QStringLiteral("shortcut_selfTimer"), QStringLiteral("Ctrl+Shift+7"));
     settings.insert(QStringLiteral("timerInt"), QStringLiteral("3 seconds"));
-    settings.insert(QStringLiteral("prevArea"),
-                    QJsonObject{{QStringLiteral("displayID"), qint64(display)},
-                                {QStringLiteral("rect"), QJsonArray{QJsonArray{100, 150}, QJsonArray{300, 200}}}});
+    settings.insert(
+        QStringLiteral("prevArea"),
+        QJsonObject{{QStringLiteral("displayID"), qint64(display)},
+                    {QStringLiteral("rect"), QJsonArray{QJsonArray{100, 150}, QJsonArray{300, 200}}}});
     writeSettings(settings);
     ASSERT_TRUE(startInTray());
 
@@ -129,7 +133,8 @@ TEST_F(CaptureEndToEndTest, PreviousAreaAndSelfTimer)
     QList<QSize> sizes;
     for (const QString &name : files)
         sizes << exportedImage(name).size();
-    EXPECT_TRUE(sizes.contains(QSize(1920, 1080))) << "the whole display under the pointer after the countdown";
+    EXPECT_TRUE(sizes.contains(QSize(1920, 1080)))
+        << "the whole display under the pointer after the countdown";
 }
 
 } // namespace

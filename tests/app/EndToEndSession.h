@@ -172,7 +172,8 @@ protected:
     std::optional<QRect> startInTray()
     {
         startQuillo(m_quillo, {});
-        return waitForWindow(QStringLiteral("Quillo"), [](const QRect &r) { return r.top() < 40 && r.width() <= 48; });
+        return waitForWindow(QStringLiteral("Quillo"),
+                             [](const QRect &r) { return r.top() < 40 && r.width() <= 48; });
     }
 
     QStringList exported() const
@@ -186,7 +187,8 @@ protected:
         waitUntil(
             [&] {
                 const QStringList files = exported();
-                return files.size() >= count && std::all_of(files.cbegin(), files.cend(), [&](const QString &name) {
+                return files.size() >= count &&
+                       std::all_of(files.cbegin(), files.cend(), [&](const QString &name) {
                            return !QImage(QDir(exportFolder()).filePath(name)).isNull();
                        });
             },

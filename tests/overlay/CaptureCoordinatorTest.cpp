@@ -98,19 +98,26 @@ TEST(CaptureCoordinatorTest, RequestsDuringAnOverlayCancelSwitchOrAreIgnored)
         std::optional<Mode> mode;
     } cases[] = {
         {"area twice cancels", CaptureRequest::of(Kind::area), CaptureRequest::of(Kind::area), false, {}},
-        {"window switches an area overlay", CaptureRequest::of(Kind::area), CaptureRequest::of(Kind::window), true,
-         Mode::window},
-        {"area switches a window overlay", CaptureRequest::of(Kind::window), CaptureRequest::of(Kind::area), true,
-         Mode::area},
+        {"window switches an area overlay", CaptureRequest::of(Kind::area), CaptureRequest::of(Kind::window),
+         true, Mode::window},
+        {"area switches a window overlay", CaptureRequest::of(Kind::window), CaptureRequest::of(Kind::area),
+         true, Mode::area},
         {"fullscreen is ignored", CaptureRequest::of(Kind::area), CaptureRequest::of(Kind::fullscreen), true,
          Mode::area},
-        {"all-in-one closes any overlay", CaptureRequest::of(Kind::window), CaptureRequest::of(Kind::allInOne), false,
+        {"all-in-one closes any overlay",
+         CaptureRequest::of(Kind::window),
+         CaptureRequest::of(Kind::allInOne),
+         false,
          {}},
-        {"record cancels its own overlay", CaptureRequest::record(false), CaptureRequest::record(false), false, {}},
-        {"a GIF request is another request", CaptureRequest::record(false), CaptureRequest::record(true), true,
-         Mode::area},
-        {"record during a capture overlay is ignored", CaptureRequest::of(Kind::area), CaptureRequest::record(true),
+        {"record cancels its own overlay",
+         CaptureRequest::record(false),
+         CaptureRequest::record(false),
+         false,
+         {}},
+        {"a GIF request is another request", CaptureRequest::record(false), CaptureRequest::record(true),
          true, Mode::area},
+        {"record during a capture overlay is ignored", CaptureRequest::of(Kind::area),
+         CaptureRequest::record(true), true, Mode::area},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -260,11 +267,12 @@ TEST(CaptureCoordinatorTest, AreaOutcomesGoWhereTheirIntentSays)
         {"standard", OverlayIntent::of(IntentKind::standard), "quick access", true, true, true},
         {"copy", OverlayIntent::of(IntentKind::copy), "quick access", true, true, false},
         {"ocr is quiet", OverlayIntent::of(IntentKind::ocr), "text:capture", false, true, false},
-        {"translate is quiet", OverlayIntent::of(IntentKind::translate), "text:translate", false, true, false},
+        {"translate is quiet", OverlayIntent::of(IntentKind::translate), "text:translate", false, true,
+         false},
         {"ask claude", OverlayIntent::of(IntentKind::askClaude), "ask claude", true, true, false},
         {"record", OverlayIntent::record(true), "recording:start 1 10,20 300x200 gif=1", false, false, false},
-        {"scrolling", OverlayIntent::of(IntentKind::scrolling), "scrolling:start 1 10,20 300x200", false, false,
-         false},
+        {"scrolling", OverlayIntent::of(IntentKind::scrolling), "scrolling:start 1 10,20 300x200", false,
+         false, false},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -366,7 +374,8 @@ TEST(CaptureCoordinatorTest, AllInOneBarModesAndTools)
 TEST(CaptureCoordinatorTest, PickedWindowsToRecordRecordTheFirstClippedToItsDisplay)
 {
     CoordinatorFixture f({testDisplay(1, 0, 1440, 900), testDisplay(2, 1440, 1280, 720)});
-    f.windowList.records = {f.window(11, {1400, 100, 400, 300}, "Right"), f.window(12, {10, 10, 100, 100}, "Left")};
+    f.windowList.records = {f.window(11, {1400, 100, 400, 300}, "Right"),
+                            f.window(12, {10, 10, 100, 100}, "Left")};
     f.coordinator->startCapture(CaptureRequest::record(false));
     f.settle();
     OverlaySession *session = f.coordinator->session();

@@ -26,7 +26,11 @@ public:
     }
     void flash(const QRectF &rect) override
     {
-        m_log << QStringLiteral("flash %1,%2 %3x%4").arg(rect.x()).arg(rect.y()).arg(rect.width()).arg(rect.height());
+        m_log << QStringLiteral("flash %1,%2 %3x%4")
+                     .arg(rect.x())
+                     .arg(rect.y())
+                     .arg(rect.width())
+                     .arg(rect.height());
     }
     void pickScreen(std::function<void(std::optional<DisplayInfo>)> done) override
     {
