@@ -3,6 +3,7 @@
 #include "ui/KitAppearance.h"
 
 #include "platform/DesktopSettingsSource.h"
+#include "ui/DesktopSettings.h"
 #include "ui/KitStyle.h"
 
 #include <QApplication>
@@ -56,9 +57,12 @@ void KitAppearance::apply()
 {
     const Theme::Scheme scheme = Theme::schemeFor(m_platform);
     const bool wantDark = scheme == Theme::Scheme::dark;
-    const QPalette target = Theme::isDark(m_platform) == wantDark
-                                ? m_platform
-                                : Theme::paletteFor(scheme, m_platform.color(QPalette::Highlight));
+    const std::optional<quint32> desktopAccent = DesktopSettings::accentColor();
+    const QColor accent =
+        desktopAccent ? Theme::colorFromHex(*desktopAccent) : m_platform.color(QPalette::Highlight);
+    QPalette target = Theme::isDark(m_platform) == wantDark ? m_platform : Theme::paletteFor(scheme, accent);
+    for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive})
+        target.setColor(group, QPalette::Highlight, accent);
     const bool paletteChanged = !(QApplication::palette() == target);
     if (paletteChanged)
         QApplication::setPalette(target);

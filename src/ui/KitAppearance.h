@@ -13,9 +13,9 @@ namespace quillo {
 class DesktopSettingsSource;
 
 // Puts the kit's look on the whole application, Qt's own controls included: the kit's style and a
-// complete palette of the desktop's scheme. It follows the installed DesktopSettingsSource (each
-// change() re-applies at once) and the platform theme (a theme change is re-read), and repaints
-// every widget when the look changes. Main thread only; one per application.
+// complete palette of the desktop's scheme, with the desktop's accent where it states one. It follows the
+// installed DesktopSettingsSource (each change() re-applies at once) and the platform theme (a theme change
+// is re-read), and repaints every widget when the look changes. Main thread only; one per application.
 class KitAppearance : public QObject
 {
     Q_OBJECT

@@ -109,12 +109,12 @@ void KitStyle::drawPrimitive(PrimitiveElement element, const QStyleOption *optio
     switch (element) {
     case PE_IndicatorCheckBox: {
         const qreal side = std::min(option->rect.width(), option->rect.height());
-        const QRectF box(QPointF(option->rect.x(), option->rect.center().y() + 1 - side / 2), QSizeF(side, side));
+        const QRectF box(QPointF(option->rect.x(), option->rect.center().y() + 1 - side / 2),
+                         QSizeF(side, side));
         painter->save();
         if (!(option->state & State_Enabled))
             painter->setOpacity(0.45);
-        const qreal progress =
-            option->state & State_On ? 1.0 : (option->state & State_NoChange ? 0.5 : 0.0);
+        const qreal progress = option->state & State_On ? 1.0 : (option->state & State_NoChange ? 0.5 : 0.0);
         HCheckmarkBox::paint(*painter, box, progress);
         painter->restore();
         return;
@@ -128,8 +128,8 @@ void KitStyle::drawPrimitive(PrimitiveElement element, const QStyleOption *optio
     }
 }
 
-void KitStyle::drawComplexControl(ComplexControl control, const QStyleOptionComplex *option, QPainter *painter,
-                                  const QWidget *widget) const
+void KitStyle::drawComplexControl(ComplexControl control, const QStyleOptionComplex *option,
+                                  QPainter *painter, const QWidget *widget) const
 {
     QProxyStyle::drawComplexControl(control, option, painter, widget);
     if (control != CC_Slider || !(option->state & State_HasFocus) ||

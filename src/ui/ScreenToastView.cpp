@@ -100,7 +100,11 @@ QString ScreenToastView::clippedDetail(const QString &text, const QFont &font, i
 {
     if (lines <= 0 || text.isEmpty())
         return text;
-    QString flowing = text;
+    // A visible character is at least a pixel wide, so the lines shown never hold more than this; the
+    // rest of the text is never laid out.
+    const qsizetype reach = qsizetype(lines) * width * 2;
+    QString flowing = text.left(reach);
+    const bool more = text.size() > reach;
     flowing.replace(QLatin1Char('\n'), QChar::LineSeparator);
     QTextLayout layout(flowing, font);
     QTextOption option;
@@ -115,9 +119,8 @@ QString ScreenToastView::clippedDetail(const QString &text, const QFont &font, i
             break;
         line.setLineWidth(width);
         const int end = line.textStart() + line.textLength();
-        if (i == lines - 1 && end < flowing.size()) {
-            // A line of `width` pixels holds fewer than `width` characters; the rest is never looked at.
-            QString rest = flowing.mid(line.textStart(), 4 * width);
+        if (i == lines - 1 && (end < flowing.size() || more)) {
+            QString rest = flowing.mid(line.textStart());
             rest.replace(QChar::LineSeparator, QLatin1Char(' '));
             rest += QChar(0x2026);
             shown << QFontMetricsF(font).elidedText(rest, Qt::ElideRight, width);

@@ -113,6 +113,30 @@ bool ToastView::eventFilter(QObject *watched, QEvent *event)
     return QWidget::eventFilter(watched, event);
 }
 
+void ToastView::paintShadow(QPainter &painter, const QRectF &shape, qreal radius) const
+{
+    const QList<ShadowLayer> layers = Theme::hudShadowLayers(Theme::scheme());
+    // The host window ends where it ends: a shadow reaching past its edge would stop in a hard line
+    // there, so it fades out over the room the host has below the capsule.
+    const qreal room = parentWidget() ? parentWidget()->height() - y() - shape.bottom() : height();
+    if (room >= shadowMargins(layers).bottom()) {
+        paintStackedShadows(painter, shape, radius, layers);
+        return;
+    }
+    QImage layer(size() * devicePixelRatioF(), QImage::Format_ARGB32_Premultiplied);
+    layer.setDevicePixelRatio(devicePixelRatioF());
+    layer.fill(Qt::transparent);
+    QPainter shadow(&layer);
+    paintStackedShadows(shadow, shape, radius, layers);
+    QLinearGradient fade(0, shape.center().y(), 0, shape.bottom() + std::max(0.0, room));
+    fade.setColorAt(0, Qt::black);
+    fade.setColorAt(1, Qt::transparent);
+    shadow.setCompositionMode(QPainter::CompositionMode_DestinationIn);
+    shadow.fillRect(QRectF(QPointF(0, 0), QSizeF(size())), fade);
+    shadow.end();
+    painter.drawImage(QPointF(0, 0), layer);
+}
+
 void ToastView::paintCapsule(QPainter &painter, const QString &message, qreal presence) const
 {
     const qreal amount = std::clamp(presence, 0.0, 1.0);
@@ -125,7 +149,7 @@ void ToastView::paintCapsule(QPainter &painter, const QString &message, qreal pr
     const QRectF shape((width() - capsule.width()) / 2.0, room.top() + offset, capsule.width(),
                        capsule.height());
     const qreal radius = capsuleHeight / 2.0;
-    paintStackedShadows(painter, shape, radius, Theme::hudShadowLayers(Theme::scheme()));
+    paintShadow(painter, shape, radius);
     QColor material = Theme::panel();
     material.setAlphaF(0.92f);
     painter.setPen(Qt::NoPen);

@@ -49,6 +49,7 @@ private:
     void place();
     QSize capsuleSize(const std::optional<QString> &message) const;
     void paintCapsule(QPainter &painter, const QString &message, qreal presence) const;
+    void paintShadow(QPainter &painter, const QRectF &shape, qreal radius) const;
 
     int m_bottomMargin;
     std::optional<QString> m_shown;

@@ -76,6 +76,13 @@ TEST(KitAppearanceTest, TheWholeApplicationFollowsTheDesktopsSchemeLive)
 
         desktop.announce(); // nothing changed
         EXPECT_EQ(schemes.count(), 1);
+
+        // The desktop's accent reaches every control that draws with it.
+        desktop.accent = 0xEC4899;
+        desktop.announce();
+        EXPECT_EQ(Theme::hexFromColor(QApplication::palette().color(QPalette::Highlight)), 0xEC4899u);
+        EXPECT_EQ(Theme::hexFromColor(Theme::accent()), 0xEC4899u);
+        EXPECT_EQ(schemes.count(), 1) << "an accent change is no change of scheme";
     }
     EXPECT_EQ(QApplication::palette(), before) << "the application gets its own palette back";
     EXPECT_FALSE(qobject_cast<KitStyle *>(QApplication::style()));
@@ -83,19 +90,33 @@ TEST(KitAppearanceTest, TheWholeApplicationFollowsTheDesktopsSchemeLive)
 
 TEST(KitAppearanceTest, CompletePalettesOfBothSchemes)
 {
-    const QPalette::ColorRole roles[] = {
-        QPalette::Window, QPalette::WindowText, QPalette::Base,       QPalette::AlternateBase,
-        QPalette::Text,   QPalette::Button,     QPalette::ButtonText, QPalette::Light,
-        QPalette::Midlight, QPalette::Mid,      QPalette::Dark,       QPalette::Shadow,
-        QPalette::Highlight, QPalette::HighlightedText, QPalette::ToolTipBase, QPalette::ToolTipText,
-        QPalette::PlaceholderText, QPalette::Link, QPalette::BrightText};
+    const QPalette::ColorRole roles[] = {QPalette::Window,
+                                         QPalette::WindowText,
+                                         QPalette::Base,
+                                         QPalette::AlternateBase,
+                                         QPalette::Text,
+                                         QPalette::Button,
+                                         QPalette::ButtonText,
+                                         QPalette::Light,
+                                         QPalette::Midlight,
+                                         QPalette::Mid,
+                                         QPalette::Dark,
+                                         QPalette::Shadow,
+                                         QPalette::Highlight,
+                                         QPalette::HighlightedText,
+                                         QPalette::ToolTipBase,
+                                         QPalette::ToolTipText,
+                                         QPalette::PlaceholderText,
+                                         QPalette::Link,
+                                         QPalette::BrightText};
     for (const Theme::Scheme scheme : {Theme::Scheme::light, Theme::Scheme::dark}) {
         SCOPED_TRACE(int(scheme));
         const QPalette palette = Theme::paletteFor(scheme, QColor(0x2F, 0x9B, 0xFF));
         EXPECT_EQ(Theme::isDark(palette), scheme == Theme::Scheme::dark);
         for (const QPalette::ColorRole role : roles) {
             SCOPED_TRACE(int(role));
-            for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+            for (const QPalette::ColorGroup group :
+                 {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
                 EXPECT_TRUE(palette.isBrushSet(group, role));
         }
         const int window = palette.color(QPalette::Window).lightness();
@@ -133,8 +154,8 @@ TEST(ShadowRoom, NoShadowIsCutAtTheEdgeInEitherScheme)
         Theme::setSchemeOverride(scheme);
         {
             SCOPED_TRACE("screen toast");
-            ScreenToastView toast(QStringLiteral("Copied to clipboard"), std::nullopt, QStringLiteral("doc.on.doc"),
-                                  std::nullopt);
+            ScreenToastView toast(QStringLiteral("Copied to clipboard"), std::nullopt,
+                                  QStringLiteral("doc.on.doc"), std::nullopt);
             toast.adjustSize();
             EXPECT_LE(edgeAlpha(toast), 1);
         }

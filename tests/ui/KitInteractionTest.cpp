@@ -63,7 +63,8 @@ QImage renderClear(QWidget &widget)
     return image;
 }
 
-const QStringList sizes = {QStringLiteral("S"), QStringLiteral("M"), QStringLiteral("L"), QStringLiteral("XL")};
+const QStringList sizes = {QStringLiteral("S"), QStringLiteral("M"), QStringLiteral("L"),
+                           QStringLiteral("XL")};
 
 using SliderClicks = ReducedMotion;
 
@@ -201,14 +202,15 @@ TEST_F(KitControls, SegmentsAreCheckableAndTheArrowsChooseANeighbour)
         int expected;
     };
     const Case cases[] = {
-        {"right", true, 0, Qt::Key_Right, 1},   {"down", false, 1, Qt::Key_Down, 2},
-        {"left", false, 1, Qt::Key_Left, 0},    {"up", true, 2, Qt::Key_Up, 1},
+        {"right", true, 0, Qt::Key_Right, 1},        {"down", false, 1, Qt::Key_Down, 2},
+        {"left", false, 1, Qt::Key_Left, 0},         {"up", true, 2, Qt::Key_Up, 1},
         {"past the end", true, 2, Qt::Key_Right, 2}, {"before the start", false, 0, Qt::Key_Left, 0},
     };
     const QVariantList options = {QStringLiteral("PNG"), QStringLiteral("JPEG"), QStringLiteral("HEIC")};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        HSegmented segmented(options, options[c.from], [](const QVariant &v) { return v.toString(); }, c.fill);
+        HSegmented segmented(
+            options, options[c.from], [](const QVariant &v) { return v.toString(); }, c.fill);
         segmented.show();
         QApplication::setActiveWindow(&segmented);
         ASSERT_TRUE(QTest::qWaitForWindowActive(&segmented));
@@ -237,7 +239,8 @@ TEST_F(KitControls, ThePlainSegmentedControlIsOneJoinedControlWithAFilledSelecti
     for (const Theme::Scheme scheme : {Theme::Scheme::light, Theme::Scheme::dark}) {
         SCOPED_TRACE(int(scheme));
         Theme::setSchemeOverride(scheme);
-        HSegmented segmented(options, options[1], [](const QVariant &v) { return v.toString(); }, false);
+        HSegmented segmented(
+            options, options[1], [](const QVariant &v) { return v.toString(); }, false);
         segmented.adjustSize();
         const QImage image = segmented.grab().toImage();
         QAbstractButton *selected = segmented.segments()[1];
@@ -315,7 +318,8 @@ TEST_F(KitControls, HoverFillShowsOnlyWhileHoveredAndEnabled)
 TEST_F(KitControls, PopupReportsOnlyTheUsersNewChoice)
 {
     const QVariantList options = {QStringLiteral("Desktop"), QStringLiteral("Pictures")};
-    HPopup popup(options, QStringLiteral("Documents"), [](const QVariant &v) { return v.toString(); }, 140);
+    HPopup popup(
+        options, QStringLiteral("Documents"), [](const QVariant &v) { return v.toString(); }, 140);
     EXPECT_EQ(popup.currentIndex(), -1) << "a selection not among the options shows no item";
     EXPECT_GE(popup.minimumWidth(), 140);
     QSignalSpy chosen(&popup, &HPopup::selectionChanged);
@@ -340,7 +344,10 @@ TEST_F(KitControls, KeyboardFocusShowsARingOnEveryControl)
     };
     const Case cases[] = {
         {"ghost button",
-         [](QWidget *p) { return new StyledButton(std::make_unique<GhostButtonStyle>(8, 28, false), QStringLiteral("Cancel"), p); }},
+         [](QWidget *p) {
+             return new StyledButton(std::make_unique<GhostButtonStyle>(8, 28, false),
+                                     QStringLiteral("Cancel"), p);
+         }},
         {"icon button",
          [](QWidget *p) {
              auto *b = new StyledButton(std::make_unique<IconButtonStyle>(28, false), {}, p);
@@ -348,10 +355,11 @@ TEST_F(KitControls, KeyboardFocusShowsARingOnEveryControl)
              return b;
          }},
         {"toggle", [](QWidget *p) { return new HToggle(QStringLiteral("Sounds"), p); }},
-        {"segment",
-         [](QWidget *p) { return new SegmentButton(QStringLiteral("PNG"), false, p); }},
+        {"segment", [](QWidget *p) { return new SegmentButton(QStringLiteral("PNG"), false, p); }},
         {"mode tile",
-         [](QWidget *p) { return new ModeTile(QStringLiteral("rectangle.dashed"), QStringLiteral("Area"), false, false, p); }},
+         [](QWidget *p) {
+             return new ModeTile(QStringLiteral("rectangle.dashed"), QStringLiteral("Area"), false, false, p);
+         }},
         {"colour well", [](QWidget *p) { return new ColorWell(0x2F9BFF, true, 20, p); }},
         {"slider", [](QWidget *p) { return (new HSlider(0.5, 0, 1, std::nullopt, {}, 160, p))->slider(); }},
         {"check box",
@@ -411,7 +419,9 @@ TEST_F(KitControls, IconOnlyButtonsAndColourWellsHaveAccessibleNames)
              return b;
          },
          "Discard capture"},
-        {"text button", [] { return new StyledButton(std::make_unique<GhostButtonStyle>(), QStringLiteral("Save")); }, "Save"},
+        {"text button",
+         [] { return new StyledButton(std::make_unique<GhostButtonStyle>(), QStringLiteral("Save")); },
+         "Save"},
         {"palette ink", [] { return new ColorWell(0xFF4A1C, false, 20); }, "Vermilion"},
         {"other colour", [] { return new ColorWell(0x123456, false, 20); }, "#123456"},
     };
@@ -422,7 +432,8 @@ TEST_F(KitControls, IconOnlyButtonsAndColourWellsHaveAccessibleNames)
         ASSERT_NE(accessible, nullptr);
         EXPECT_EQ(accessible->text(QAccessible::Name), QLatin1String(c.expected));
     }
-    HSegmented segmented({1, 2}, 2, [](const QVariant &v) { return v.toString(); }, true);
+    HSegmented segmented(
+        {1, 2}, 2, [](const QVariant &v) { return v.toString(); }, true);
     QAccessibleInterface *segment = QAccessible::queryAccessibleInterface(segmented.segments()[1]);
     EXPECT_TRUE(segment->state().checkable);
     EXPECT_TRUE(segment->state().checked);
