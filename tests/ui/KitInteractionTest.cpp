@@ -362,6 +362,13 @@ TEST_F(KitControls, KeyboardFocusShowsARingOnEveryControl)
          }},
         {"colour well", [](QWidget *p) { return new ColorWell(0x2F9BFF, true, 20, p); }},
         {"slider", [](QWidget *p) { return (new HSlider(0.5, 0, 1, std::nullopt, {}, 160, p))->slider(); }},
+        {"pop-up",
+         [](QWidget *p) {
+             auto *popup = new HPopup(
+                 {1, 2}, 1, [](const QVariant &v) { return v.toString(); }, 120, p);
+             popup->setStyle(KitStyle::shared());
+             return popup;
+         }},
         {"check box",
          [](QWidget *p) {
              auto *box = new QCheckBox(QStringLiteral("Copy"), p);

@@ -4,10 +4,10 @@
 
 #include <QDBusArgument>
 #include <QDBusMessage>
+#include <QDBusMetaType>
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
 #include <QDBusVariant>
-#include <QDBusMetaType>
 #include <QFileInfo>
 
 #include <cmath>
