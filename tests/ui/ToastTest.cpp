@@ -120,7 +120,10 @@ TEST_F(ScreenToastTest, SitsCentredFortyPointsAboveTheWorkAreaBottom)
     const QRect area = screen->availableGeometry();
     const QRect frame = ScreenToast::frameOn(*screen, QSize(200, 60));
     EXPECT_EQ(frame.size(), QSize(200, 60));
-    EXPECT_EQ(frame.bottom() + 1, area.bottom() + 1 - 40);
+    // The glass keeps its place 40 points (plus its 16-point margin) above the bottom; the shadow's
+    // extra room hangs below that and still ends inside the work area.
+    EXPECT_EQ(frame.bottom() + 1 - ScreenToast::shadowDrop(), area.bottom() + 1 - 40);
+    EXPECT_LE(frame.bottom(), area.bottom());
     EXPECT_LE(std::abs(frame.center().x() - area.center().x()), 1);
 
     // Under Reduce Motion the toast is placed at its final frame at once, without the rise.
