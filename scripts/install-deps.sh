@@ -16,7 +16,7 @@ packages=(
     # tests and benchmarks
     libgtest-dev libgmock-dev libbenchmark-dev
     xvfb xauth openbox xserver-xorg-core xserver-xorg-video-dummy x11-xserver-utils x11-utils
-    xdotool xclip trayer fonts-dejavu-core fonts-noto-color-emoji
+    xdotool xclip trayer fonts-dejavu-core fonts-noto-color-emoji dbus-daemon
 )
 
 missing=()

@@ -17,6 +17,7 @@
 #include "shell/ReleaseFeedChecker.h"
 #include "shell/SingleInstance.h"
 #include "shell/StatusItemController.h"
+#include "ui/KitAppearance.h"
 #include "ui/TimerScheduler.h"
 
 #include <QApplication>
@@ -144,6 +145,9 @@ int main(int argc, char **argv)
     const PlatformFactory::Platform backends = PlatformFactory::create();
     HUDWindowSystem::install(backends.hudWindowSystem);
     DesktopSettingsSource::install(backends.desktopSettings);
+    // Every window, Qt's own controls included, takes the kit's look and follows the desktop's scheme.
+    KitAppearance appearance;
+    appearance.install();
     SessionServices session;
 
     AppServices services(platformOf(backends, session, store, tempFolder));

@@ -33,6 +33,8 @@ public:
     virtual std::optional<bool> prefersDarkScheme() const = 0;
     // True when the desktop has turned animations off, none when unknown.
     virtual std::optional<bool> animationsDisabled() const = 0;
+    // The desktop's accent colour as 0xRRGGBB, none when it states none.
+    virtual std::optional<quint32> accentColor() const { return std::nullopt; }
     // The desktop's screenshot keys: an empty table on a desktop that keeps no such table, none when it
     // keeps one that cannot be read (schema or file missing or unreadable).
     virtual std::optional<DesktopShortcutTable> screenshotShortcuts() const = 0;

@@ -15,7 +15,32 @@ ColorWell::ColorWell(quint32 hex, bool selected, qreal size, QWidget *parent)
       m_ringWidth(selected ? selectedRingWidth : 0)
 {
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    setToolTip(QStringLiteral("#%1").arg(m_hex, 6, 16, QLatin1Char('0')).toUpper());
+    const QString hexText = QStringLiteral("#%1").arg(m_hex, 6, 16, QLatin1Char('0')).toUpper();
+    setToolTip(hexText);
+    QString name = hexText;
+    for (const Ink &ink : Theme::inks()) {
+        if (ink.hex == m_hex)
+            name = ink.name;
+    }
+    setAccessibleName(name);
+}
+
+QRectF ColorWell::disc() const
+{
+    return QRectF(2, 2, m_size, m_size);
+}
+
+void ColorWell::paintFocusRing(QPainter &painter) const
+{
+    // The accent ring already marks the chosen colour; focus is a contrasting ring on the disc.
+    const QColor ink = Theme::colorFromHex(m_hex);
+    const QColor ring = ink.lightnessF() > 0.6 ? QColor(0, 0, 0, 170) : QColor(255, 255, 255, 220);
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(ring, 1.5));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawEllipse(disc().adjusted(2.25, 2.25, -2.25, -2.25));
+    painter.restore();
 }
 
 void ColorWell::setSelected(bool selected)
@@ -43,7 +68,7 @@ void ColorWell::paintEvent(QPaintEvent *)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF outer(0, 0, m_size + 4, m_size + 4);
-    const QRectF disc = outer.adjusted(2, 2, -2, -2);
+    const QRectF disc = this->disc();
     painter.setPen(Qt::NoPen);
     painter.setBrush(Theme::colorFromHex(m_hex));
     painter.drawEllipse(disc);

@@ -7,7 +7,8 @@
 namespace quillo {
 
 // A round colour swatch; the current colour gets an accent ring that grows in with the hover
-// spring. A faint dark edge keeps light colours visible on light backgrounds.
+// spring. A faint dark edge keeps light colours visible on light backgrounds. Its accessible name
+// is the ink's name for a palette colour, else the hex value.
 class ColorWell : public KitButton
 {
     Q_OBJECT
@@ -27,11 +28,13 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void paintFocusRing(QPainter &painter) const override;
 
 private:
     quint32 m_hex;
     bool m_selected;
     qreal m_size;
+    QRectF disc() const;
     qreal m_ringWidth;
 };
 

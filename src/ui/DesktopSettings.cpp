@@ -18,4 +18,10 @@ std::optional<bool> DesktopSettings::animationsDisabled()
     return source ? source->animationsDisabled() : std::nullopt;
 }
 
+std::optional<quint32> DesktopSettings::accentColor()
+{
+    const DesktopSettingsSource *source = DesktopSettingsSource::installed();
+    return source ? source->accentColor() : std::nullopt;
+}
+
 } // namespace quillo

@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <QtGlobal>
 #include <optional>
 
 namespace quillo {
@@ -16,6 +17,8 @@ public:
     static std::optional<bool> prefersDarkScheme();
     // True when the desktop has turned animations off, nullopt when unknown.
     static std::optional<bool> animationsDisabled();
+    // The desktop's accent colour as 0xRRGGBB, nullopt when it states none.
+    static std::optional<quint32> accentColor();
 };
 
 } // namespace quillo

@@ -33,27 +33,36 @@ void HCheckmarkBox::setProgress(qreal progress)
 void HCheckmarkBox::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
+    paint(painter, QRectF(0, 0, 18, 18), m_progress);
+}
+
+void HCheckmarkBox::paint(QPainter &painter, const QRectF &box, qreal progress)
+{
+    painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
-    const QRectF box(0, 0, 18, 18);
     constexpr qreal radius = 5;
     painter.setPen(Qt::NoPen);
     painter.setBrush(Theme::fill());
     painter.drawRoundedRect(box, radius, radius);
-    painter.setPen(QPen(Theme::separator(), 1));
+    painter.setPen(QPen(Theme::outline(), 1));
     painter.setBrush(Qt::NoBrush);
     painter.drawRoundedRect(box.adjusted(0.5, 0.5, -0.5, -0.5), radius - 0.5, radius - 0.5);
 
     // A spring may overshoot; the fill and trim stay within their ranges.
-    const qreal amount = std::clamp(m_progress, 0.0, 1.0);
-    painter.setOpacity(amount);
+    const qreal amount = std::clamp(progress, 0.0, 1.0);
+    painter.setOpacity(painter.opacity() * amount);
     painter.setPen(Qt::NoPen);
     painter.setBrush(Theme::accentGradient(box));
     painter.drawRoundedRect(box, radius, radius);
-    painter.setOpacity(1);
-    QPen tick(Qt::white, 1.8, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+    painter.restore();
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    const qreal inset = 4.5 * box.width() / 18;
+    QPen tick(Qt::white, 1.8 * box.width() / 18, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
     painter.setPen(tick);
     painter.setBrush(Qt::NoBrush);
-    painter.drawPath(CheckmarkShape::trimmed(box.adjusted(4.5, 4.5, -4.5, -4.5), amount));
+    painter.drawPath(CheckmarkShape::trimmed(box.adjusted(inset, inset, -inset, -inset), amount));
+    painter.restore();
 }
 
 } // namespace quillo

@@ -4,6 +4,8 @@
 
 #include <QWidget>
 
+class QPainter;
+
 namespace quillo {
 
 // An 18 x 18 check box that shows a Boolean: the accent fill fades in while the tick draws itself,
@@ -22,6 +24,9 @@ public:
     void setProgress(qreal progress);
 
     QSize sizeHint() const override { return {18, 18}; }
+
+    // The box as drawn at a progress, also used for every check box the kit's style draws.
+    static void paint(QPainter &painter, const QRectF &box, qreal progress);
 
 protected:
     void paintEvent(QPaintEvent *event) override;

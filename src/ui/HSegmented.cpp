@@ -6,27 +6,23 @@
 #include "ui/Theme.h"
 
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QPainter>
-#include <QPushButton>
 
 namespace quillo {
 
 HSegmented::HSegmented(const QVariantList &options, const QVariant &selection, Label label, bool fill,
                        QWidget *parent)
-    : QWidget(parent), m_options(options), m_selection(selection), m_fill(fill)
+    : QWidget(parent), m_options(options), m_selection(selection)
 {
     auto *row = new QHBoxLayout(this);
-    row->setSpacing(fill ? 2 : 0);
-    row->setContentsMargins(fill ? QMargins(2, 2, 2, 2) : QMargins());
+    row->setSpacing(2);
+    row->setContentsMargins(2, 2, 2, 2);
     const int selected = selectedIndex();
     for (int i = 0; i < m_options.size(); ++i) {
-        QAbstractButton *segment = nullptr;
-        if (fill) {
-            segment = new SegmentButton(label(m_options[i]), i == selected, this);
-        } else {
-            segment = new QPushButton(label(m_options[i]), this);
-            segment->setCheckable(true);
-        }
+        auto *segment = new SegmentButton(label(m_options[i]), i == selected, this);
+        if (!fill)
+            segment->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
         connect(segment, &QAbstractButton::clicked, this, [this, i] { choose(i); });
         row->addWidget(segment);
         m_segments.append(segment);
@@ -63,20 +59,41 @@ void HSegmented::choose(int index)
 void HSegmented::refresh()
 {
     const int selected = selectedIndex();
-    for (int i = 0; i < m_segments.size(); ++i) {
-        if (auto *segment = qobject_cast<SegmentButton *>(m_segments[i]))
-            segment->setSelected(i == selected);
-        else
-            m_segments[i]->setChecked(i == selected);
+    for (int i = 0; i < m_segments.size(); ++i)
+        static_cast<SegmentButton *>(m_segments[i])->setSelected(i == selected);
+}
+
+void HSegmented::keyPressEvent(QKeyEvent *event)
+{
+    // Segments pass arrow keys on; they move the choice from the focused segment.
+    const int focused = int(m_segments.indexOf(focusWidget()));
+    const int from = focused >= 0 ? focused : selectedIndex();
+    int to = -1;
+    switch (event->key()) {
+    case Qt::Key_Left:
+    case Qt::Key_Up:
+        to = from - 1;
+        break;
+    case Qt::Key_Right:
+    case Qt::Key_Down:
+        to = from + 1;
+        break;
+    default:
+        QWidget::keyPressEvent(event);
+        return;
     }
+    if (from < 0 || to < 0 || to >= m_segments.size())
+        return;
+    m_segments[to]->setFocus(Qt::TabFocusReason);
+    choose(to);
 }
 
 void HSegmented::paintEvent(QPaintEvent *)
 {
-    if (!m_fill)
-        return;
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
+    if (!isEnabled())
+        painter.setOpacity(0.45);
     painter.setPen(Qt::NoPen);
     painter.setBrush(Theme::fillStrong());
     painter.drawRoundedRect(QRectF(rect()), 8, 8);

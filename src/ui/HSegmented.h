@@ -10,9 +10,9 @@ class QAbstractButton;
 
 namespace quillo {
 
-// A choice among a few options. Filled: own segments sharing the full width; otherwise a row of
-// platform buttons at their natural size. Options are compared as QVariants; a selection that is
-// not among the options selects no segment.
+// A choice among a few options, drawn as one joined control: filled, the segments share the full
+// width; otherwise each takes its natural size. Options are compared as QVariants; a selection that
+// is not among the options selects no segment. The arrow keys choose the neighbouring segment.
 class HSegmented : public QWidget
 {
     Q_OBJECT
@@ -35,6 +35,7 @@ signals:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     void choose(int index);
@@ -42,7 +43,6 @@ private:
 
     QVariantList m_options;
     QVariant m_selection;
-    bool m_fill;
     QList<QAbstractButton *> m_segments;
 };
 

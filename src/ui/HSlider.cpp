@@ -2,8 +2,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/HSlider.h"
 
+#include "ui/KitStyle.h"
 #include "ui/Theme.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QSignalBlocker>
@@ -16,6 +18,9 @@ namespace quillo {
 namespace {
 // A continuous slider still moves in whole positions; this many make it smooth enough.
 constexpr int continuousPositions = 1000;
+// A key moves a continuous slider by 1 % of its range, Page Up and Down by 10 %.
+constexpr int continuousKeyStep = continuousPositions / 100;
+constexpr int pageSteps = 10;
 } // namespace
 
 HSlider::HSlider(double value, double minimum, double maximum, std::optional<double> step,
@@ -30,6 +35,12 @@ HSlider::HSlider(double value, double minimum, double maximum, std::optional<dou
     m_slider->setAttribute(Qt::WA_MacSmallSize);
     const int positions = m_step ? int(std::lround((m_maximum - m_minimum) / *m_step)) : continuousPositions;
     m_slider->setRange(0, std::max(0, positions));
+    const int keyStep = m_step ? 1 : continuousKeyStep;
+    m_slider->setSingleStep(keyStep);
+    m_slider->setPageStep(m_step ? std::max(1, positions / pageSteps) : keyStep * pageSteps);
+    m_slider->setStyle(KitStyle::shared());
+    m_slider->setFocusPolicy(Qt::StrongFocus);
+    m_slider->installEventFilter(this);
     column->addWidget(m_slider);
     if (!ticks.isEmpty()) {
         auto *row = new QHBoxLayout;
@@ -51,8 +62,36 @@ HSlider::HSlider(double value, double minimum, double maximum, std::optional<dou
         m_value = valueAt(position);
         updateTicks();
         emit valueChanged(m_value);
+        // A key or a wheel step is a whole interaction of its own.
+        if (!m_pointerEditing && !m_slider->isSliderDown())
+            emit editingEnded();
     });
-    connect(m_slider, &QSlider::sliderReleased, this, &HSlider::editingEnded);
+    connect(m_slider, &QSlider::sliderReleased, this, [this] {
+        m_pointerEditing = false;
+        emit editingEnded();
+    });
+}
+
+bool HSlider::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_slider && event->type() == QEvent::MouseButtonPress && m_slider->isEnabled()) {
+        // The knob jumps to the press before the slider counts as down; that jump is part of the
+        // interaction that the release ends.
+        m_pointerEditing = true;
+    }
+    if (watched == m_slider && event->type() == QEvent::MouseButtonRelease && m_pointerEditing &&
+        !m_slider->isSliderDown()) {
+        // A press the slider did not take as a drag (another button) ends here.
+        m_pointerEditing = false;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void HSlider::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::EnabledChange)
+        updateTicks();
 }
 
 void HSlider::setValue(double value)
@@ -93,7 +132,10 @@ void HSlider::updateTicks()
     const std::optional<int> highlighted = highlightedTick(m_value, m_tickLabels.size());
     for (int i = 0; i < m_tickLabels.size(); ++i) {
         QPalette palette = m_tickLabels[i]->palette();
-        palette.setColor(QPalette::WindowText, highlighted == i ? Theme::text() : Theme::textSecondary());
+        const QColor color = highlighted == i ? Theme::text() : Theme::textSecondary();
+        palette.setColor(QPalette::Active, QPalette::WindowText, color);
+        palette.setColor(QPalette::Inactive, QPalette::WindowText, color);
+        palette.setColor(QPalette::Disabled, QPalette::WindowText, Theme::textTertiary());
         m_tickLabels[i]->setPalette(palette);
     }
 }

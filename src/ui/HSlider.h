@@ -14,6 +14,10 @@ namespace quillo {
 // A small slider over a range of doubles, optionally stepped, with optional tick labels under it.
 // Tick labels are meant for ranges over the tick indexes: the label whose index is the value
 // (rounded, halves away from zero) is highlighted.
+// A click on the track puts the knob where the click was (a stepped slider: on the nearest step)
+// and goes on as a drag; arrow keys move one step (continuous: 1 % of the range), Page Up and Down
+// ten times as far. Every interaction (a drag or click, a key, a wheel turn) ends with exactly one
+// editingEnded, so that whatever commits or makes an undo step on it sees every change.
 class HSlider : public QWidget
 {
     Q_OBJECT
@@ -36,8 +40,12 @@ public:
 signals:
     // The user moved the knob or clicked the track.
     void valueChanged(double value);
-    // The user let go of the knob: once per drag.
+    // The user finished one interaction: let go of the knob, pressed a key, turned the wheel.
     void editingEnded();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
     int positionFor(double value) const;
@@ -50,6 +58,8 @@ private:
     std::optional<double> m_step;
     QSlider *m_slider;
     QList<QLabel *> m_tickLabels;
+    // Between a press on the slider and its release, changes belong to that one interaction.
+    bool m_pointerEditing = false;
 };
 
 } // namespace quillo

@@ -75,6 +75,14 @@ void HToggle::paintEvent(QPaintEvent *)
     painter.setBrush(mixFill(mixFill(Theme::fillStrong(), Theme::fillStrong().darker(120), pressProgress()),
                              Theme::accent(), knob));
     painter.drawRoundedRect(track, track.height() / 2, track.height() / 2);
+    // The off track is a faint fill; its edge keeps it visible on a light window.
+    QColor edge = Theme::outline();
+    edge.setAlphaF(edge.alphaF() * float(1 - knob));
+    painter.setPen(QPen(edge, 1));
+    painter.setBrush(Qt::NoBrush);
+    const QRectF inner = track.adjusted(0.5, 0.5, -0.5, -0.5);
+    painter.drawRoundedRect(inner, inner.height() / 2, inner.height() / 2);
+    painter.setPen(Qt::NoPen);
     const qreal diameter = track.height() - 2;
     const QRectF knobRect(track.left() + 1 + knob * (track.width() - diameter - 2), track.top() + 1, diameter,
                           diameter);

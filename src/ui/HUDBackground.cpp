@@ -17,12 +17,23 @@ constexpr qreal glassOpacity = 0.88;
 HUDBackground::HUDBackground(qreal radius, bool shadow, int margin, QWidget *parent)
     : QWidget(parent), m_radius(radius), m_shadow(shadow), m_margin(margin)
 {
-    setContentsMargins(margin, margin, margin, margin);
+    updateMargins();
+}
+
+void HUDBackground::updateMargins()
+{
+    QMargins room(m_margin, m_margin, m_margin, m_margin);
+    if (m_shadow) {
+        const QMargins shadow = Theme::hudShadowMargins();
+        room = QMargins(std::max(room.left(), shadow.left()), std::max(room.top(), shadow.top()),
+                        std::max(room.right(), shadow.right()), std::max(room.bottom(), shadow.bottom()));
+    }
+    setContentsMargins(room);
 }
 
 QRect HUDBackground::shape() const
 {
-    return rect().adjusted(m_margin, m_margin, -m_margin, -m_margin);
+    return contentsRect();
 }
 
 void HUDBackground::setShadow(bool shadow)
@@ -30,6 +41,7 @@ void HUDBackground::setShadow(bool shadow)
     if (m_shadow == shadow)
         return;
     m_shadow = shadow;
+    updateMargins();
     update();
 }
 

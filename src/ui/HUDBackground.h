@@ -13,7 +13,8 @@ class HUDBackground : public QWidget
 {
     Q_OBJECT
 public:
-    // margin: room kept around the shape, inside this widget, so that the shadow is not clipped.
+    // margin: room kept around the shape, inside this widget. With the shadow on, each side keeps
+    // at least the room the whole shadow needs (Theme::hudShadowMargins), so that it is never cut.
     HUDBackground(qreal radius, bool shadow, int margin = 0, QWidget *parent = nullptr);
 
     qreal radius() const { return m_radius; }
@@ -31,6 +32,7 @@ protected:
 
 private:
     void updateWindowShape();
+    void updateMargins();
 
     qreal m_radius;
     bool m_shadow;

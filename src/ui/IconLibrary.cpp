@@ -4,6 +4,7 @@
 
 #include "core/Logging.h"
 
+#include <QCoreApplication>
 #include <QHash>
 #include <QPainter>
 #include <QSet>
@@ -170,6 +171,56 @@ QPixmap IconLibrary::pixmap(const QString &symbolName, qreal points, const QColo
     QPixmap result = QPixmap::fromImage(image);
     result.setDevicePixelRatio(devicePixelRatio);
     return result;
+}
+
+QString IconLibrary::meaning(const QString &symbolName)
+{
+    struct Meaning
+    {
+        const char *symbol;
+        const char *words;
+    };
+    // The actions our icon-only buttons stand for; other symbols are read out by their own words.
+    static const Meaning meanings[] = {
+        {"arrow.uturn.backward", QT_TRANSLATE_NOOP("IconLibrary", "Undo")},
+        {"arrow.uturn.forward", QT_TRANSLATE_NOOP("IconLibrary", "Redo")},
+        {"trash", QT_TRANSLATE_NOOP("IconLibrary", "Delete")},
+        {"doc.on.doc", QT_TRANSLATE_NOOP("IconLibrary", "Copy")},
+        {"xmark", QT_TRANSLATE_NOOP("IconLibrary", "Close")},
+        {"xmark.circle.fill", QT_TRANSLATE_NOOP("IconLibrary", "Close")},
+        {"pin.fill", QT_TRANSLATE_NOOP("IconLibrary", "Pin")},
+        {"pencil.tip", QT_TRANSLATE_NOOP("IconLibrary", "Annotate")},
+        {"pencil.tip.crop.circle", QT_TRANSLATE_NOOP("IconLibrary", "Annotate")},
+        {"magnifyingglass", QT_TRANSLATE_NOOP("IconLibrary", "Search")},
+        {"plus.magnifyingglass", QT_TRANSLATE_NOOP("IconLibrary", "Zoom In")},
+        {"plus", QT_TRANSLATE_NOOP("IconLibrary", "Add")},
+        {"minus", QT_TRANSLATE_NOOP("IconLibrary", "Remove")},
+        {"folder", QT_TRANSLATE_NOOP("IconLibrary", "Show in Folder")},
+        {"icloud.and.arrow.up", QT_TRANSLATE_NOOP("IconLibrary", "Upload")},
+        {"link", QT_TRANSLATE_NOOP("IconLibrary", "Copy Link")},
+        {"eyedropper", QT_TRANSLATE_NOOP("IconLibrary", "Pick Colour")},
+        {"play.fill", QT_TRANSLATE_NOOP("IconLibrary", "Play")},
+        {"pause.fill", QT_TRANSLATE_NOOP("IconLibrary", "Pause")},
+        {"stop.fill", QT_TRANSLATE_NOOP("IconLibrary", "Stop")},
+        {"scissors", QT_TRANSLATE_NOOP("IconLibrary", "Trim")},
+        {"translate", QT_TRANSLATE_NOOP("IconLibrary", "Translate")},
+        {"questionmark.circle", QT_TRANSLATE_NOOP("IconLibrary", "Help")},
+        {"text.viewfinder", QT_TRANSLATE_NOOP("IconLibrary", "Capture Text")},
+    };
+    for (const Meaning &entry : meanings) {
+        if (symbolName == QLatin1String(entry.symbol))
+            return QCoreApplication::translate("IconLibrary", entry.words);
+    }
+    // "photo.stack.fill" reads as "Photo stack": the name's words without the drawing variants.
+    static const QStringList variants = {QStringLiteral("fill"), QStringLiteral("circle"),
+                                         QStringLiteral("filled")};
+    QStringList words = symbolName.split(QLatin1Char('.'), Qt::SkipEmptyParts);
+    if (words.size() > 1)
+        words.removeIf([](const QString &word) { return variants.contains(word); });
+    QString spoken = words.join(QLatin1Char(' '));
+    if (!spoken.isEmpty())
+        spoken[0] = spoken[0].toUpper();
+    return spoken;
 }
 
 QIcon IconLibrary::icon(const QString &symbolName, const QColor &color)

@@ -24,6 +24,9 @@ public:
     static QPixmap pixmap(const QString &symbolName, qreal points, const QColor &color,
                           qreal devicePixelRatio = 1);
     static QIcon icon(const QString &symbolName, const QColor &color);
+    // What a symbol stands for, in words, for an icon-only control ("Undo" for
+    // "arrow.uturn.backward"); the symbol's own words for one without a known meaning.
+    static QString meaning(const QString &symbolName);
 };
 
 } // namespace quillo

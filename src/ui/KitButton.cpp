@@ -2,9 +2,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/KitButton.h"
 
+#include "ui/KitStyle.h"
 #include "ui/Motion.h"
 
 #include <QEnterEvent>
+#include <QPainter>
 
 namespace quillo {
 
@@ -15,6 +17,22 @@ KitButton::KitButton(QWidget *parent) : QAbstractButton(parent)
 {
     setAttribute(Qt::WA_Hover);
     setMouseTracking(true);
+}
+
+bool KitButton::event(QEvent *event)
+{
+    const bool handled = QAbstractButton::event(event);
+    // Still inside the paint event, after the control's own painting: the ring lies on top.
+    if (event->type() == QEvent::Paint && KitStyle::showsFocusRing(this)) {
+        QPainter painter(this);
+        paintFocusRing(painter);
+    }
+    return handled;
+}
+
+void KitButton::paintFocusRing(QPainter &painter) const
+{
+    KitStyle::paintFocusRing(painter, QRectF(rect()), focusRingRadius());
 }
 
 void KitButton::setHoverProgress(qreal progress)

@@ -6,11 +6,14 @@
 
 #include <QAbstractButton>
 
+class QPainter;
+
 namespace quillo {
 
 // The pointer and press behaviour every kit control shares: hover tracking over the whole control,
 // and hover and press amounts (0...1) that follow the hover and press springs (the quick spring
-// under Reduce Motion), so that fills fade instead of switching.
+// under Reduce Motion), so that fills fade instead of switching. Keyboard focus draws a ring over
+// the control's own painting.
 class KitButton : public QAbstractButton
 {
     Q_OBJECT
@@ -32,6 +35,10 @@ public:
     void showState(bool hovered, bool pressed);
 
 protected:
+    bool event(QEvent *event) override;
+    // Draws the focus ring; by default a rounded rectangle of focusRingRadius() inside the control.
+    virtual void paintFocusRing(QPainter &painter) const;
+    virtual qreal focusRingRadius() const { return 6; }
     void enterEvent(QEnterEvent *event) override;
     void leaveEvent(QEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;

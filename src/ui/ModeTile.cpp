@@ -14,7 +14,8 @@
 namespace quillo {
 
 ModeTile::ModeTile(const QString &symbol, const QString &label, bool active, bool disabled, QWidget *parent)
-    : KitButton(parent), m_symbol(symbol), m_active(active), m_activeProgress(active ? 1 : 0)
+    : KitButton(parent), m_symbol(symbol), m_active(active), m_disabled(disabled),
+      m_activeProgress(active ? 1 : 0)
 {
     setText(label);
     setEnabled(!disabled);
@@ -32,7 +33,9 @@ void ModeTile::setActive(bool active)
 
 void ModeTile::setDisabled(bool disabled)
 {
+    m_disabled = disabled;
     setEnabled(!disabled);
+    updateToolTip();
 }
 
 void ModeTile::setActiveProgress(qreal progress)
@@ -52,7 +55,8 @@ void ModeTile::changeEvent(QEvent *event)
 
 void ModeTile::updateToolTip()
 {
-    setToolTip(isEnabled() ? text() : tr("Coming later"));
+    // A tile in a disabled bar is still an available mode; only its own state says "later".
+    setToolTip(m_disabled ? tr("Coming later") : text());
 }
 
 qreal ModeTile::currentOpacity() const

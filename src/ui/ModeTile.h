@@ -20,7 +20,8 @@ public:
 
     bool isActive() const { return m_active; }
     void setActive(bool active);
-    bool isDisabled() const { return !isEnabled(); }
+    // The tile's own state (a mode not available yet), apart from a disabled parent.
+    bool isDisabled() const { return m_disabled; }
     void setDisabled(bool disabled);
     qreal activeProgress() const { return m_activeProgress; }
     void setActiveProgress(qreal progress);
@@ -34,12 +35,14 @@ public:
 protected:
     void paintEvent(QPaintEvent *event) override;
     void changeEvent(QEvent *event) override;
+    qreal focusRingRadius() const override { return 11; }
 
 private:
     void updateToolTip();
 
     QString m_symbol;
     bool m_active;
+    bool m_disabled;
     qreal m_activeProgress;
 };
 

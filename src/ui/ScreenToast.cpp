@@ -7,6 +7,7 @@
 #include "ui/ReduceMotion.h"
 #include "ui/Scheduler.h"
 #include "ui/ScreenToastView.h"
+#include "ui/Theme.h"
 
 #include <QCursor>
 #include <QGuiApplication>
@@ -33,8 +34,14 @@ QRect ScreenToast::frameOn(const QScreen &screen, const QSize &size)
 {
     const QRect area = screen.availableGeometry();
     const int x = int(std::lround(area.center().x() + 0.5 - size.width() / 2.0));
-    const int y = area.bottom() + 1 - bottomMargin - size.height();
+    const int y = area.bottom() + 1 - bottomMargin - size.height() + shadowDrop();
     return {QPoint(x, y), size};
+}
+
+int ScreenToast::shadowDrop()
+{
+    constexpr int designMargin = 16;
+    return std::max(0, Theme::hudShadowMargins().bottom() - designMargin);
 }
 
 void ScreenToast::show(const QString &title, const std::optional<QString> &detail, const QString &symbol,

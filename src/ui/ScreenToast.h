@@ -39,9 +39,12 @@ public:
 
     qint64 generation() const { return m_generation; }
     HUDWindow *current() const { return m_current; }
-    // The final frame of a panel of a size on a screen (centred, 40 points above the bottom of the
-    // screen's work area).
+    // The final frame of a panel of a size on a screen: centred, 40 points above the bottom of the
+    // screen's work area for a panel with a 16-point margin around its glass. The shadow's further room
+    // below hangs lower, so that the glass itself sits where that rule puts it.
     static QRect frameOn(const QScreen &screen, const QSize &size);
+    // How much lower than the 40-point rule the panel's frame sits.
+    static int shadowDrop();
 
 private:
     static QScreen *screenUnderPointer();

@@ -11,6 +11,7 @@
 #include <QFontMetricsF>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QTextLayout>
 #include <QVBoxLayout>
 #include <cmath>
 
@@ -21,33 +22,19 @@ namespace {
 constexpr int shadowMargin = 16;
 constexpr int detailMaxWidth = 320;
 
-QLabel *textLabel(const QString &text, const QFont &font, const QColor &color, QWidget *parent)
+QLabel *textLabel(const QString &text, const QFont &font, QWidget *parent)
 {
     auto *label = new QLabel(text, parent);
     label->setTextFormat(Qt::PlainText);
     label->setFont(font);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, color);
-    label->setPalette(palette);
     return label;
 }
 
-// At most two lines within the width; the rest is cut short with an ellipsis.
-QString twoLines(const QString &text, const QFont &font, int width)
+void setTextColor(QLabel *label, const QColor &color)
 {
-    const QFontMetricsF metrics(font);
-    if (metrics.boundingRect(QRectF(0, 0, width, 1e6), Qt::TextWordWrap, text).height() <=
-        2 * metrics.lineSpacing() + 1)
-        return text;
-    QString shorter = text;
-    while (!shorter.isEmpty()) {
-        shorter.chop(1);
-        const QString candidate = shorter.trimmed() + QChar(0x2026);
-        if (metrics.boundingRect(QRectF(0, 0, width, 1e6), Qt::TextWordWrap, candidate).height() <=
-            2 * metrics.lineSpacing() + 1)
-            return candidate;
-    }
-    return QString(QChar(0x2026));
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, color);
+    label->setPalette(palette);
 }
 
 } // namespace
@@ -71,10 +58,11 @@ ScreenToastView::ScreenToastView(const QString &title, const std::optional<QStri
 
     auto *texts = new QVBoxLayout;
     texts->setSpacing(1);
-    texts->addWidget(textLabel(title, Theme::systemFont(12.5, QFont::DemiBold), Theme::text(), glass));
+    m_title = textLabel(title, Theme::systemFont(12.5, QFont::DemiBold), glass);
+    texts->addWidget(m_title);
     if (detail) {
         const QFont font = Theme::systemFont(11);
-        m_detail = textLabel(twoLines(*detail, font, detailMaxWidth), font, Theme::textSecondary(), glass);
+        m_detail = textLabel(clippedDetail(*detail, font, detailMaxWidth), font, glass);
         m_detail->setWordWrap(true);
         // A wrapping label would otherwise pick a narrow width; it takes its text's width up to 320.
         const int natural = int(std::ceil(QFontMetricsF(font).horizontalAdvance(m_detail->text())));
@@ -90,6 +78,58 @@ ScreenToastView::ScreenToastView(const QString &title, const std::optional<QStri
         row->addWidget(m_actionButton, 0, Qt::AlignVCenter);
     }
     outer->setSizeConstraint(QLayout::SetFixedSize);
+    applyColors();
+}
+
+void ScreenToastView::applyColors()
+{
+    setTextColor(m_title, Theme::text());
+    if (m_detail)
+        setTextColor(m_detail, Theme::textSecondary());
+}
+
+void ScreenToastView::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    // A switch of scheme while the toast is up recolours its texts.
+    if (event->type() == QEvent::PaletteChange)
+        applyColors();
+}
+
+QString ScreenToastView::clippedDetail(const QString &text, const QFont &font, int width, int lines)
+{
+    if (lines <= 0 || text.isEmpty())
+        return text;
+    // A visible character is at least a pixel wide, so the lines shown never hold more than this; the
+    // rest of the text is never laid out.
+    const qsizetype reach = qsizetype(lines) * width * 2;
+    QString flowing = text.left(reach);
+    const bool more = text.size() > reach;
+    flowing.replace(QLatin1Char('\n'), QChar::LineSeparator);
+    QTextLayout layout(flowing, font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    QStringList shown;
+    layout.beginLayout();
+    // Only the lines shown are laid out: the cost follows the width, not the length of the text.
+    for (int i = 0; i < lines; ++i) {
+        QTextLine line = layout.createLine();
+        if (!line.isValid())
+            break;
+        line.setLineWidth(width);
+        const int end = line.textStart() + line.textLength();
+        if (i == lines - 1 && (end < flowing.size() || more)) {
+            QString rest = flowing.mid(line.textStart());
+            rest.replace(QChar::LineSeparator, QLatin1Char(' '));
+            rest += QChar(0x2026);
+            shown << QFontMetricsF(font).elidedText(rest, Qt::ElideRight, width);
+            break;
+        }
+        shown << flowing.mid(line.textStart(), line.textLength()).trimmed();
+    }
+    layout.endLayout();
+    return shown.join(QLatin1Char('\n'));
 }
 
 } // namespace quillo

@@ -25,10 +25,20 @@ public:
     StyledButton *actionButton() const { return m_actionButton; }
     QLabel *detailLabel() const { return m_detail; }
 
+    // The detail as shown: at most `lines` lines within the width, the last one cut short with an
+    // ellipsis when the text goes on. One layout pass over the lines shown, however long the text.
+    static QString clippedDetail(const QString &text, const QFont &font, int width, int lines = 2);
+
 signals:
     void actionTriggered();
 
+protected:
+    void changeEvent(QEvent *event) override;
+
 private:
+    void applyColors();
+
+    QLabel *m_title = nullptr;
     StyledButton *m_actionButton = nullptr;
     QLabel *m_detail = nullptr;
 };

@@ -7,6 +7,7 @@
 #include "ui/Theme.h"
 
 #include <QFontMetricsF>
+#include <QKeyEvent>
 #include <QPainter>
 
 namespace quillo {
@@ -19,7 +20,29 @@ SegmentButton::SegmentButton(const QString &title, bool selected, QWidget *paren
     : KitButton(parent), m_selected(selected), m_selectedProgress(selected ? 1 : 0)
 {
     setText(title);
+    setCheckable(true);
+    setChecked(selected);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+}
+
+void SegmentButton::nextCheckState()
+{
+    // A click asks the control to choose this segment; the control then sets the selection.
+}
+
+void SegmentButton::keyPressEvent(QKeyEvent *event)
+{
+    // The arrows choose a neighbour; that is the control's decision, not a focus move of ours.
+    switch (event->key()) {
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+        event->ignore();
+        return;
+    default:
+        KitButton::keyPressEvent(event);
+    }
 }
 
 void SegmentButton::setSelected(bool selected)
@@ -27,6 +50,7 @@ void SegmentButton::setSelected(bool selected)
     if (m_selected == selected)
         return;
     m_selected = selected;
+    setChecked(selected);
     Motion::animateView(this, "selectedProgress", selected ? 1.0 : 0.0, hoverSpring);
 }
 

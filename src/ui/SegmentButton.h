@@ -6,8 +6,9 @@
 
 namespace quillo {
 
-// One segment of a filled HSegmented: the accent fill when selected, a light fill on hover. A
-// caption too long for its share shrinks to 80 % and is then cut short on one line.
+// One segment of an HSegmented: the accent fill when selected, a light fill on hover. A caption too
+// long for its share shrinks to 80 % and is then cut short on one line. It is checkable (checked
+// while selected) so that assistive technology reads it as a choice; only its control changes it.
 class SegmentButton : public KitButton
 {
     Q_OBJECT
@@ -31,6 +32,8 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void nextCheckState() override;
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     QFont captionFont() const;

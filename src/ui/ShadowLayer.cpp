@@ -69,6 +69,22 @@ QImage shadowMask(QSizeF size, qreal cornerRadius, qreal radius)
 
 } // namespace
 
+QMargins shadowMargins(const QList<ShadowLayer> &layers)
+{
+    QMargins room;
+    for (const ShadowLayer &layer : layers) {
+        // The mask of a layer reaches two radii (one blur) beyond the shape; see shadowMask().
+        const int spread = int(std::ceil(layer.blur));
+        const int below = int(std::ceil(layer.blur + std::max(0.0, layer.y)));
+        const int above = int(std::ceil(std::max(0.0, layer.blur - std::max(0.0, layer.y))));
+        room.setLeft(std::max(room.left(), spread));
+        room.setRight(std::max(room.right(), spread));
+        room.setTop(std::max(room.top(), above));
+        room.setBottom(std::max(room.bottom(), below));
+    }
+    return room;
+}
+
 void paintStackedShadows(QPainter &painter, const QRectF &shape, qreal cornerRadius,
                          const QList<ShadowLayer> &layers)
 {

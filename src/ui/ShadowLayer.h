@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QList>
+#include <QMargins>
 #include <QPainter>
 #include <QRectF>
 
@@ -20,6 +21,10 @@ struct ShadowLayer
 
 // Paints the layers under a rounded shape, first layer innermost. Each layer is a black copy of
 // the shape, moved down by y and blurred with radius blur / 2.
+// The room a stacked shadow needs around its shape so that no part of any layer's blur is cut:
+// two blur radii on each side, the offset added below and taken off above.
+QMargins shadowMargins(const QList<ShadowLayer> &layers);
+
 void paintStackedShadows(QPainter &painter, const QRectF &shape, qreal cornerRadius,
                          const QList<ShadowLayer> &layers);
 

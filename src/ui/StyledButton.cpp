@@ -39,6 +39,10 @@ void StyledButton::setButtonStyle(std::unique_ptr<ButtonStyle> style)
 void StyledButton::setSymbol(const QString &symbol)
 {
     m_symbol = symbol;
+    if (accessibleName().isEmpty() || accessibleName() == m_symbolName) {
+        m_symbolName = text().isEmpty() ? IconLibrary::meaning(symbol) : QString();
+        setAccessibleName(m_symbolName);
+    }
     updateGeometry();
     update();
 }
@@ -70,6 +74,11 @@ QSizeF StyledButton::labelSize() const
 QSize StyledButton::sizeHint() const
 {
     return m_style->sizeFor(labelSize()).toSize();
+}
+
+qreal StyledButton::focusRingRadius() const
+{
+    return m_style->cornerRadius();
 }
 
 bool StyledButton::hitButton(const QPoint &pos) const

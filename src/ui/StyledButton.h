@@ -18,7 +18,8 @@ public:
 
     const ButtonStyle &buttonStyle() const { return *m_style; }
     void setButtonStyle(std::unique_ptr<ButtonStyle> style);
-    // A symbol name from IconLibrary shown in place of the text; empty for a text label.
+    // A symbol name from IconLibrary shown in place of the text; empty for a text label. A button
+    // without text is named after the symbol's meaning for assistive technology.
     QString symbol() const { return m_symbol; }
     void setSymbol(const QString &symbol);
 
@@ -33,12 +34,15 @@ public:
 protected:
     void paintEvent(QPaintEvent *event) override;
     bool hitButton(const QPoint &pos) const override;
+    qreal focusRingRadius() const override;
 
 private:
     QSizeF labelSize() const;
 
     std::unique_ptr<ButtonStyle> m_style;
     QString m_symbol;
+    // The accessible name this button gave itself from its symbol; a name set by the caller wins.
+    QString m_symbolName;
 };
 
 } // namespace quillo

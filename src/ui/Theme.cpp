@@ -19,36 +19,9 @@ std::optional<Theme::Scheme> &schemeOverride()
     return value;
 }
 
-bool isDarkPalette(const QPalette &palette)
+QColor opaqueMix(const QColor &base, const QColor &over, qreal amount)
 {
-    return palette.color(QPalette::Window).lightness() < palette.color(QPalette::WindowText).lightness();
-}
-
-// Neutral palettes for a scheme the application's palette does not provide (a desktop that asks
-// for dark while Qt's style stays light, or the gallery rendering the other scheme).
-QPalette neutralPalette(Theme::Scheme scheme, const QColor &accent)
-{
-    const bool dark = scheme == Theme::Scheme::dark;
-    QPalette palette;
-    const QColor window = dark ? QColor(0x2a, 0x2a, 0x2e) : QColor(0xf2, 0xf2, 0xf4);
-    const QColor base = dark ? QColor(0x1f, 0x1f, 0x23) : QColor(0xff, 0xff, 0xff);
-    const QColor text = dark ? QColor(0xf2, 0xf2, 0xf5) : QColor(0x1c, 0x1c, 0x1f);
-    palette.setColor(QPalette::Window, window);
-    palette.setColor(QPalette::Base, base);
-    palette.setColor(QPalette::AlternateBase, window);
-    palette.setColor(QPalette::Button, window);
-    palette.setColor(QPalette::WindowText, text);
-    palette.setColor(QPalette::Text, text);
-    palette.setColor(QPalette::ButtonText, text);
-    palette.setColor(QPalette::Highlight, accent);
-    palette.setColor(QPalette::HighlightedText, Qt::white);
-    palette.setColor(QPalette::ToolTipBase, base);
-    palette.setColor(QPalette::ToolTipText, text);
-    palette.setColor(QPalette::PlaceholderText, dark ? QColor(0x8e, 0x8e, 0x93) : QColor(0x8a, 0x8a, 0x8e));
-    for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
-        palette.setColor(QPalette::Disabled, role,
-                         dark ? QColor(0x6e, 0x6e, 0x73) : QColor(0xa0, 0xa0, 0xa5));
-    return palette;
+    return Theme::blend(base, amount, over);
 }
 
 QColor withAlpha(QColor color, qreal alpha)
@@ -76,11 +49,63 @@ QFont fontWith(QFont font, qreal points, QFont::Weight weight)
 
 Theme::Scheme Theme::scheme()
 {
+    return schemeFor(QGuiApplication::palette());
+}
+
+Theme::Scheme Theme::schemeFor(const QPalette &fallback)
+{
     if (schemeOverride())
         return *schemeOverride();
     if (const std::optional<bool> desktopDark = DesktopSettings::prefersDarkScheme())
         return *desktopDark ? Scheme::dark : Scheme::light;
-    return isDarkPalette(QGuiApplication::palette()) ? Scheme::dark : Scheme::light;
+    return Theme::isDark(fallback) ? Scheme::dark : Scheme::light;
+}
+
+bool Theme::isDark(const QPalette &palette)
+{
+    return palette.color(QPalette::Window).lightness() < palette.color(QPalette::WindowText).lightness();
+}
+
+QPalette Theme::paletteFor(Scheme scheme, const QColor &accent)
+{
+    const bool dark = scheme == Scheme::dark;
+    const QColor window = dark ? QColor(0x2a, 0x2a, 0x2e) : QColor(0xf2, 0xf2, 0xf4);
+    const QColor base = dark ? QColor(0x1f, 0x1f, 0x23) : QColor(0xff, 0xff, 0xff);
+    const QColor text = dark ? QColor(0xf2, 0xf2, 0xf5) : QColor(0x1c, 0x1c, 0x1f);
+    const QColor button = dark ? QColor(0x3a, 0x3a, 0x3f) : QColor(0xfb, 0xfb, 0xfc);
+    const QColor highlight = accent.isValid() ? accent : QColor(0x2f, 0x7c, 0xf6);
+    QPalette palette;
+    const auto set = [&palette](QPalette::ColorGroup group, QPalette::ColorRole role, const QColor &c) {
+        palette.setColor(group, role, c);
+    };
+    for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+        const bool off = group == QPalette::Disabled;
+        // Disabled text is blended into its background so that it stays opaque and readable.
+        const QColor groupText = off ? opaqueMix(window, text, dark ? 0.42 : 0.38) : text;
+        set(group, QPalette::Window, window);
+        set(group, QPalette::WindowText, groupText);
+        set(group, QPalette::Base, off ? window : base);
+        set(group, QPalette::AlternateBase, opaqueMix(base, text, 0.04));
+        set(group, QPalette::Text, groupText);
+        set(group, QPalette::Button, button);
+        set(group, QPalette::ButtonText, groupText);
+        set(group, QPalette::BrightText, dark ? QColor(Qt::white) : QColor(Qt::black));
+        // Fusion draws frames and edges from these; each is a step away from the window towards
+        // the text so that edges show in dark as well as in light.
+        set(group, QPalette::Light, opaqueMix(button, text, dark ? 0.10 : 0.0));
+        set(group, QPalette::Midlight, opaqueMix(window, text, dark ? 0.14 : 0.08));
+        set(group, QPalette::Mid, opaqueMix(window, text, dark ? 0.28 : 0.22));
+        set(group, QPalette::Dark, opaqueMix(window, text, dark ? 0.36 : 0.34));
+        set(group, QPalette::Shadow, dark ? QColor(0x0a, 0x0a, 0x0c) : QColor(0x70, 0x70, 0x76));
+        set(group, QPalette::Highlight, off ? opaqueMix(window, text, 0.25) : highlight);
+        set(group, QPalette::HighlightedText, off ? groupText : QColor(Qt::white));
+        set(group, QPalette::Link, dark ? Theme::blend(highlight, 0.25, Qt::white) : highlight);
+        set(group, QPalette::LinkVisited, Theme::blend(highlight, 0.3, dark ? Qt::white : Qt::black));
+        set(group, QPalette::ToolTipBase, dark ? QColor(0x38, 0x38, 0x3d) : QColor(0xff, 0xff, 0xff));
+        set(group, QPalette::ToolTipText, text);
+        set(group, QPalette::PlaceholderText, opaqueMix(base, text, 0.5));
+    }
+    return palette;
 }
 
 void Theme::setSchemeOverride(std::optional<Scheme> scheme)
@@ -92,9 +117,9 @@ QPalette Theme::palette()
 {
     const QPalette application = QGuiApplication::palette();
     const bool wantDark = scheme() == Scheme::dark;
-    if (isDarkPalette(application) == wantDark)
+    if (Theme::isDark(application) == wantDark)
         return application;
-    return neutralPalette(scheme(), application.color(QPalette::Highlight));
+    return paletteFor(scheme(), application.color(QPalette::Highlight));
 }
 
 QColor Theme::background()
@@ -116,6 +141,14 @@ QColor Theme::field()
 QColor Theme::separator()
 {
     return withAlpha(text(), dark() ? 0.16 : 0.12);
+}
+QColor Theme::outline()
+{
+    return withAlpha(text(), dark() ? 0.34 : 0.26);
+}
+QColor Theme::focusRing()
+{
+    return withAlpha(accent(), 0.75);
 }
 QColor Theme::fill()
 {
@@ -322,6 +355,11 @@ QList<ShadowLayer> Theme::hudShadowLayers(Scheme scheme)
     if (scheme == Scheme::dark)
         return {{12, 40, 0.45}};
     return {{1, 2, 0.06}, {10, 30, 0.12}};
+}
+
+QMargins Theme::hudShadowMargins()
+{
+    return shadowMargins(hudShadowLayers(Scheme::dark) + hudShadowLayers(Scheme::light));
 }
 
 } // namespace quillo

@@ -27,17 +27,28 @@ public:
 
     // The scheme in use: the override when one is set, else the desktop's.
     static Scheme scheme();
+    // The scheme in use when the desktop states none and the platform's palette is fallback.
+    static Scheme schemeFor(const QPalette &fallback);
     // Forces a scheme (the gallery renders both); nullopt returns to the desktop's.
     static void setSchemeOverride(std::optional<Scheme> scheme);
     // The palette the kit draws with: the application's when it matches the scheme, else a
     // neutral palette of that scheme that keeps the application's accent.
     static QPalette palette();
+    // A complete palette of a scheme around an accent: every role, the disabled group, and
+    // outlines (Light, Mid, Dark, Shadow) that stand out on the window in both schemes.
+    static QPalette paletteFor(Scheme scheme, const QColor &accent);
+    // Whether a palette draws light text on a dark window.
+    static bool isDark(const QPalette &palette);
 
     static QColor background();
     static QColor surface();
     static QColor panel();
     static QColor field();
     static QColor separator();
+    // The edge of a control (check box, unselected segment), stronger than a separator.
+    static QColor outline();
+    // The ring that marks keyboard focus.
+    static QColor focusRing();
     static QColor fill();
     static QColor fillStrong();
     static QColor text();
@@ -83,6 +94,8 @@ public:
 
     // The HUD shadow stacks: one deep layer in dark, two soft ones in light.
     static QList<ShadowLayer> hudShadowLayers(Scheme scheme);
+    // Room for the HUD shadow of either scheme, so that a switch of scheme never changes sizes.
+    static QMargins hudShadowMargins();
 
 private:
     static QFont monospaceFont(qreal points);

@@ -17,7 +17,6 @@ namespace quillo {
 namespace {
 
 const Spring toastSpring{0.28, 0.86, 0};
-constexpr int shadowRoom = 24;
 
 QFont toastFont()
 {
@@ -38,10 +37,15 @@ ToastView::ToastView(ToastCenter &center, QWidget *host, int bottomMargin)
         onMessageChanged(center.message());
 }
 
+QSize ToastView::capsuleSize(const std::optional<QString> &message) const
+{
+    const int text = message ? QFontMetrics(toastFont()).horizontalAdvance(*message) : 0;
+    return {text + 2 * horizontalPadding, capsuleHeight};
+}
+
 QSize ToastView::capsuleSize() const
 {
-    const int text = m_shown ? QFontMetrics(toastFont()).horizontalAdvance(*m_shown) : 0;
-    return {text + 2 * horizontalPadding, capsuleHeight};
+    return capsuleSize(m_shown);
 }
 
 void ToastView::setPresence(qreal presence)
@@ -50,40 +54,37 @@ void ToastView::setPresence(qreal presence)
     update();
 }
 
+void ToastView::setLeavingPresence(qreal presence)
+{
+    m_leavingPresence = presence;
+    update();
+}
+
+// The capsule's identity is its text: a different text replaces it, the old one leaving while the
+// new one enters, so that the new message has its whole time on screen.
 void ToastView::onMessageChanged(const std::optional<QString> &message)
 {
     m_reduceMotion = ReduceMotion::isOn();
-    if (m_shown && message && *m_shown == *message && !m_leaving)
+    if (m_shown == message)
         return;
-    transitionTo(message);
-}
-
-// The capsule's identity is its text: a different text leaves first, then the new one enters.
-void ToastView::transitionTo(const std::optional<QString> &message)
-{
     const Spring spring = Motion::viewSpring(toastSpring, m_reduceMotion);
-    if (m_shown && (!message || *message != *m_shown)) {
-        m_pending = message;
-        m_leaving = true;
-        auto *animation = Motion::animateView(this, "presence", 0.0, spring);
-        connect(animation, &QAbstractAnimation::finished, this, [this] {
-            m_leaving = false;
-            m_shown.reset();
-            const std::optional<QString> next = m_pending;
-            m_pending.reset();
-            if (next)
-                transitionTo(next);
-            else
+    if (m_shown) {
+        if (m_leaveAnimation)
+            m_leaveAnimation->stop();
+        m_leaving = m_shown;
+        m_leavingPresence = m_presence;
+        m_leaveAnimation = Motion::animateView(this, "leavingPresence", 0.0, spring);
+        connect(m_leaveAnimation, &QAbstractAnimation::finished, this, [this] {
+            m_leaving.reset();
+            if (!m_shown)
                 hide();
+            update();
         });
-        return;
     }
-    m_leaving = false;
     m_shown = message;
-    if (!m_shown) {
-        hide();
+    if (!m_shown)
         return;
-    }
+    m_presence = 0;
     place();
     show();
     raise();
@@ -95,9 +96,13 @@ void ToastView::place()
     QWidget *host = parentWidget();
     if (!host)
         return;
-    const QSize capsule = capsuleSize();
-    const QSize area(capsule.width() + 2 * shadowRoom, capsule.height() + 2 * shadowRoom + travel);
-    move((host->width() - area.width()) / 2, host->height() - m_bottomMargin - capsule.height() - shadowRoom);
+    const QMargins room = Theme::hudShadowMargins();
+    const QSize shown = capsuleSize(m_shown);
+    const QSize leaving = capsuleSize(m_leaving);
+    const QSize capsule(std::max(shown.width(), leaving.width()), capsuleHeight);
+    const QSize area(capsule.width() + room.left() + room.right(),
+                     capsule.height() + room.top() + room.bottom() + travel);
+    move((host->width() - area.width()) / 2, host->height() - m_bottomMargin - capsule.height() - room.top());
     resize(area);
 }
 
@@ -108,19 +113,43 @@ bool ToastView::eventFilter(QObject *watched, QEvent *event)
     return QWidget::eventFilter(watched, event);
 }
 
-void ToastView::paintEvent(QPaintEvent *)
+void ToastView::paintShadow(QPainter &painter, const QRectF &shape, qreal radius) const
 {
-    if (!m_shown)
+    const QList<ShadowLayer> layers = Theme::hudShadowLayers(Theme::scheme());
+    // The host window ends where it ends: a shadow reaching past its edge would stop in a hard line
+    // there, so it fades out over the room the host has below the capsule.
+    const qreal room = parentWidget() ? parentWidget()->height() - y() - shape.bottom() : height();
+    if (room >= shadowMargins(layers).bottom()) {
+        paintStackedShadows(painter, shape, radius, layers);
         return;
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    const qreal amount = std::clamp(m_presence, 0.0, 1.0);
+    }
+    QImage layer(size() * devicePixelRatioF(), QImage::Format_ARGB32_Premultiplied);
+    layer.setDevicePixelRatio(devicePixelRatioF());
+    layer.fill(Qt::transparent);
+    QPainter shadow(&layer);
+    paintStackedShadows(shadow, shape, radius, layers);
+    QLinearGradient fade(0, shape.center().y(), 0, shape.bottom() + std::max(0.0, room));
+    fade.setColorAt(0, Qt::black);
+    fade.setColorAt(1, Qt::transparent);
+    shadow.setCompositionMode(QPainter::CompositionMode_DestinationIn);
+    shadow.fillRect(QRectF(QPointF(0, 0), QSizeF(size())), fade);
+    shadow.end();
+    painter.drawImage(QPointF(0, 0), layer);
+}
+
+void ToastView::paintCapsule(QPainter &painter, const QString &message, qreal presence) const
+{
+    const qreal amount = std::clamp(presence, 0.0, 1.0);
+    if (amount <= 0)
+        return;
     painter.setOpacity(amount);
-    const qreal offset = m_reduceMotion ? 0 : (1 - m_presence) * travel;
-    const QSize capsule = capsuleSize();
-    const QRectF shape(shadowRoom, shadowRoom + offset, capsule.width(), capsule.height());
+    const qreal offset = m_reduceMotion ? 0 : (1 - presence) * travel;
+    const QSize capsule = capsuleSize(message);
+    const QMargins room = Theme::hudShadowMargins();
+    const QRectF shape((width() - capsule.width()) / 2.0, room.top() + offset, capsule.width(),
+                       capsule.height());
     const qreal radius = capsuleHeight / 2.0;
-    paintStackedShadows(painter, shape, radius, Theme::hudShadowLayers(Theme::scheme()));
+    paintShadow(painter, shape, radius);
     QColor material = Theme::panel();
     material.setAlphaF(0.92f);
     painter.setPen(Qt::NoPen);
@@ -131,7 +160,17 @@ void ToastView::paintEvent(QPaintEvent *)
     painter.drawRoundedRect(shape.adjusted(0.5, 0.5, -0.5, -0.5), radius - 0.5, radius - 0.5);
     painter.setFont(toastFont());
     painter.setPen(Theme::text());
-    painter.drawText(shape, Qt::AlignCenter | Qt::TextSingleLine, *m_shown);
+    painter.drawText(shape, Qt::AlignCenter | Qt::TextSingleLine, message);
+}
+
+void ToastView::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    if (m_leaving)
+        paintCapsule(painter, *m_leaving, m_leavingPresence);
+    if (m_shown)
+        paintCapsule(painter, *m_shown, m_presence);
 }
 
 } // namespace quillo

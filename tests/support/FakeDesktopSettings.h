@@ -14,6 +14,7 @@ public:
     Desktop kind = Desktop::other;
     std::optional<bool> dark;
     std::optional<bool> noAnimations;
+    std::optional<quint32> accent;
     std::optional<DesktopShortcutTable> shortcuts = DesktopShortcutTable();
     std::optional<QString> wallpaper;
     bool firstReadDone = true;
@@ -23,6 +24,7 @@ public:
     bool isReady() const override { return firstReadDone; }
     std::optional<bool> prefersDarkScheme() const override { return dark; }
     std::optional<bool> animationsDisabled() const override { return noAnimations; }
+    std::optional<quint32> accentColor() const override { return accent; }
     std::optional<DesktopShortcutTable> screenshotShortcuts() const override { return shortcuts; }
     std::optional<QString> wallpaperFile() const override { return wallpaper; }
     bool openShortcutSettings() override { return ++shortcutSettingsOpened, true; }

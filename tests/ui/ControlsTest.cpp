@@ -271,9 +271,38 @@ TEST(ColorWellRules, SelectionRingAndSize)
     EXPECT_TRUE(QTest::qWaitFor(
         [&] { return std::abs(well.ringWidth() - ColorWell::selectedRingWidth) < 1e-9; }, 2000));
     well.resize(well.sizeHint());
-    const QImage image = well.grab().toImage();
-    // The white disc is visible by its faint dark edge; the centre stays white.
-    EXPECT_EQ(image.pixelColor(12, 12), QColor(Qt::white));
+    QImage image(well.size(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::white);
+    well.render(&image, {}, {}, QWidget::DrawChildren);
+    // On white, the white disc is visible only by its faint dark edge; the centre stays white.
+    struct Probe
+    {
+        const char *name;
+        QPoint at;
+        std::function<bool(const QColor &)> holds;
+    };
+    const QColor accent = Theme::accent();
+    const auto isAccent = [accent](const QColor &c) {
+        return std::abs(c.red() - accent.red()) < 40 && std::abs(c.green() - accent.green()) < 40 &&
+               std::abs(c.blue() - accent.blue()) < 40;
+    };
+    const Probe probes[] = {
+        {"centre", {12, 12}, [](const QColor &c) { return c == QColor(Qt::white); }},
+        {"disc edge, left",
+         {2, 12},
+         [](const QColor &c) { return c.lightness() < 250 && c.lightness() > 200; }},
+        {"disc edge, top",
+         {12, 2},
+         [](const QColor &c) { return c.lightness() < 250 && c.lightness() > 200; }},
+        {"selection ring, left", {0, 12}, isAccent},
+        {"selection ring, bottom", {12, 23}, isAccent},
+        {"outside the ring", {0, 0}, [](const QColor &c) { return c == QColor(Qt::white); }},
+    };
+    for (const Probe &probe : probes) {
+        SCOPED_TRACE(probe.name);
+        EXPECT_TRUE(probe.holds(image.pixelColor(probe.at)))
+            << image.pixelColor(probe.at).name().toStdString();
+    }
     qunsetenv("QUILLO_REDUCE_MOTION");
 }
 

@@ -11,12 +11,14 @@
 #include "ui/HSlider.h"
 #include "ui/HToggle.h"
 #include "ui/HUDBackground.h"
+#include "ui/HUDWindow.h"
 #include "ui/HoverFill.h"
 #include "ui/IconButtonStyle.h"
 #include "ui/IconLibrary.h"
 #include "ui/MeshGradientView.h"
 #include "ui/ModeTile.h"
 #include "ui/ScreenToastView.h"
+#include "ui/SegmentButton.h"
 #include "ui/SlidingPill.h"
 #include "ui/StyledButton.h"
 #include "ui/Theme.h"
@@ -30,6 +32,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPainter>
 #include <QSlider>
 #include <memory>
 
@@ -216,7 +219,8 @@ QWidget *Gallery::hudSheet()
     plainGlass->setFixedSize(260, 90);
     column->addWidget(plainGlass);
     auto *host = new QWidget;
-    host->setFixedSize(360, 90);
+    // Room below the capsule for its whole shadow.
+    host->setFixedSize(360, 130);
     static TimerScheduler &clock = TimerScheduler::instance();
     auto *center = new ToastCenter(clock, host);
     auto *toast = new ToastView(*center, host, 10);
@@ -224,8 +228,8 @@ QWidget *Gallery::hudSheet()
     toast->setPresence(1);
     column->addWidget(host);
     column->addStretch();
-    sheet->setFixedSize(520, 600);
-    backdrop->setGeometry(0, 0, 520, 600);
+    sheet->setFixedSize(640, 720);
+    backdrop->setGeometry(0, 0, 640, 720);
     backdrop->lower();
     return sheet;
 }
@@ -272,17 +276,106 @@ QWidget *Gallery::meshSheet()
     return sheet;
 }
 
+QImage Gallery::opaquePanel()
+{
+    // No HUD window system is installed here, so the panel takes its no-compositor form.
+    HUDWindow panel(QRect(0, 0, 10, 10), HUDWindow::status);
+    auto *view = new ScreenToastView(QStringLiteral("Copied to clipboard"),
+                                     QStringLiteral("Screenshot 2026-12-14.png"),
+                                     QStringLiteral("doc.on.doc"), QStringLiteral("Open"));
+    panel.setContentWidget(view);
+    panel.resize(view->sizeHint());
+    panel.show();
+    QApplication::processEvents();
+    QImage image(panel.size() * 2, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(2);
+    image.fill(Qt::transparent);
+    {
+        // What the window shows is its content within its shape; the rest of the screen shows through.
+        QPainter painter(&image);
+        if (!panel.mask().isEmpty())
+            painter.setClipRegion(panel.mask());
+        panel.render(&painter, panel.mask().isEmpty() ? QPoint() : panel.mask().boundingRect().topLeft());
+    }
+    return image;
+}
+
+QImage Gallery::focusSheet()
+{
+    const auto controls = [] {
+        QList<QWidget *> list;
+        list << button(std::make_unique<GhostButtonStyle>(8, 28, true), QStringLiteral("Cancel"))
+             << button(std::make_unique<GradientButtonStyle>(8, 28, 14), QStringLiteral("Save"))
+             << button(std::make_unique<IconButtonStyle>(28, false), {}, QStringLiteral("trash"));
+        auto *toggle = new HToggle(QStringLiteral("Play sounds"));
+        toggle->setFixedWidth(160);
+        list << toggle << new SegmentButton(QStringLiteral("JPEG"), false)
+             << new ModeTile(QStringLiteral("rectangle.dashed"), QStringLiteral("Area"))
+             << new ColorWell(0x2F9BFF, true, 20) << new ColorWell(0xFFFFFF, false, 20)
+             << new QCheckBox(QStringLiteral("Copy to clipboard"))
+             << new HSlider(0.35, 0, 1, std::nullopt, {}, 160);
+        return list;
+    }();
+    QList<QImage> shots;
+    for (QWidget *control : controls) {
+        QWidget *holder = newSheet();
+        auto *layout = new QHBoxLayout(holder);
+        layout->setContentsMargins(8, 8, 8, 8);
+        layout->addWidget(control);
+        holder->show();
+        QApplication::setActiveWindow(holder);
+        QWidget *focused = control;
+        if (auto *slider = qobject_cast<HSlider *>(control))
+            focused = slider->slider();
+        focused->setFocus(Qt::TabFocusReason);
+        holder->setAttribute(Qt::WA_KeyboardFocusChange);
+        QApplication::processEvents();
+        QImage shot(holder->size() * 2, QImage::Format_ARGB32_Premultiplied);
+        shot.setDevicePixelRatio(2);
+        holder->render(&shot);
+        shots << shot;
+        delete holder;
+    }
+    int width = 0;
+    int height = 0;
+    for (const QImage &shot : shots) {
+        width += shot.width();
+        height = std::max(height, shot.height());
+    }
+    QImage sheet(width, height, QImage::Format_ARGB32_Premultiplied);
+    sheet.fill(Theme::background());
+    QPainter painter(&sheet);
+    int x = 0;
+    for (QImage shot : std::as_const(shots)) {
+        shot.setDevicePixelRatio(1);
+        painter.drawImage(x, 0, shot);
+        x += shot.width();
+    }
+    return sheet;
+}
+
+void Gallery::saveImage(const QImage &image, const QString &name)
+{
+    const QString path = m_output.filePath(name + QStringLiteral(".png"));
+    if (image.save(path, "PNG"))
+        m_written.append(path);
+    else
+        m_errors.append(QStringLiteral("could not write ") + path);
+}
+
 void Gallery::save(QWidget *sheet, const QString &name)
 {
     const std::unique_ptr<QWidget> owner(sheet);
     sheet->adjustSize();
     sheet->show();
     QApplication::processEvents();
-    const QString path = m_output.filePath(name + QStringLiteral(".png"));
-    if (sheet->grab().save(path, "PNG"))
-        m_written.append(path);
-    else
-        m_errors.append(QStringLiteral("could not write ") + path);
+    saveImage(sheet->grab().toImage(), name);
+    // The same sheet drawn for a display at twice the density: every line and shadow re-rendered.
+    QImage sharp(sheet->size() * 2, QImage::Format_ARGB32_Premultiplied);
+    sharp.setDevicePixelRatio(2);
+    sharp.fill(Qt::transparent);
+    sheet->render(&sharp);
+    saveImage(sharp, name + QStringLiteral("@2x"));
 }
 
 bool Gallery::renderAll()
@@ -301,6 +394,8 @@ bool Gallery::renderAll()
             save(controlsSheet(state), QStringLiteral("controls-%1-%2").arg(schemeName(), stateName(state)));
         save(hudSheet(), QStringLiteral("hud-%1").arg(schemeName()));
         save(iconSheet(), QStringLiteral("icons-%1").arg(schemeName()));
+        saveImage(opaquePanel(), QStringLiteral("hud-%1-no-compositor@2x").arg(schemeName()));
+        saveImage(focusSheet(), QStringLiteral("focus-%1@2x").arg(schemeName()));
     }
     save(meshSheet(), QStringLiteral("mesh-gradients"));
     Theme::setSchemeOverride(std::nullopt);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QDir>
+#include <QImage>
 #include <QString>
 #include <QStringList>
 
@@ -28,7 +29,12 @@ private:
     QWidget *hudSheet();
     QWidget *iconSheet();
     QWidget *meshSheet();
+    // The toast in a HUD panel as it shows without a compositor: opaque and cut to its shape.
+    QImage opaquePanel();
+    // Every focusable control once with keyboard focus, side by side.
+    QImage focusSheet();
     void save(QWidget *sheet, const QString &name);
+    void saveImage(const QImage &image, const QString &name);
 
     QDir m_output;
     QStringList m_errors;

@@ -2,6 +2,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Gallery.h"
 
+#include "ui/KitStyle.h"
+
 #include <QApplication>
 #include <QTextStream>
 
@@ -16,7 +18,8 @@ int main(int argc, char **argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     qputenv("QUILLO_REDUCE_MOTION", "1");
     QApplication app(argc, argv);
-    QApplication::setStyle(QStringLiteral("Fusion"));
+    // Qt's own controls under the kit's rules, as in the application.
+    QApplication::setStyle(new quillo::KitStyle(QStringLiteral("Fusion")));
     quillo::Gallery gallery(QDir(QString::fromLocal8Bit(argv[1])));
     const bool ok = gallery.renderAll();
     for (const QString &path : gallery.written())

@@ -103,6 +103,45 @@ TEST(MotionCurves, DurationsAndSharedTimingFunctions)
     EXPECT_EQ(&Motion::timingFunction(Motion::Curve::fade), &Motion::easeOut());
 }
 
+// A cubic Bezier from (0, 0) to (1, 1) solved independently: bisection on x, then y at that parameter.
+double bezierAt(QPointF c1, QPointF c2, double progress)
+{
+    const auto coordinate = [](double a, double b, double s) {
+        const double u = 1 - s;
+        return 3 * u * u * s * a + 3 * u * s * s * b + s * s * s;
+    };
+    double low = 0, high = 1;
+    for (int i = 0; i < 60; ++i) {
+        const double mid = (low + high) / 2;
+        (coordinate(c1.x(), c2.x(), mid) < progress ? low : high) = mid;
+    }
+    return coordinate(c1.y(), c2.y(), (low + high) / 2);
+}
+
+TEST(MotionCurves, EveryCurveFollowsItsControlPointsAllTheWay)
+{
+    struct Case
+    {
+        const char *name;
+        const QEasingCurve &curve;
+        QPointF c1, c2;
+    };
+    const Case cases[] = {
+        {"quick", Motion::timingFunction(Motion::Curve::quick), {0.2, 0.8}, {0.2, 1.0}},
+        {"standard", Motion::timingFunction(Motion::Curve::standard), {0.2, 0.8}, {0.2, 1.0}},
+        {"bouncy", Motion::timingFunction(Motion::Curve::bouncy), {0.34, 1.45}, {0.64, 1.0}},
+        {"fade (ease-out)", Motion::timingFunction(Motion::Curve::fade), {0.0, 0.0}, {0.58, 1.0}},
+        {"fly", Motion::timingFunction(Motion::Curve::fly), {0.22, 0.9}, {0.24, 1.0}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const double t : {0.05, 0.1, 0.25, 0.4, 0.5, 0.6, 0.75, 0.9, 0.95}) {
+            SCOPED_TRACE(t);
+            EXPECT_NEAR(c.curve.valueForProgress(t), bezierAt(c.c1, c.c2, t), 2e-3);
+        }
+    }
+}
+
 TEST(MotionCurves, BouncyOvershootsAndTheOthersDoNot)
 {
     const auto peak = [](Motion::Curve c) {

@@ -169,9 +169,9 @@ int alphaAt(quillo::HUDBackground &glass, QPoint point)
 TEST_F(ThemeScheme, HudShadowFollowsTheSchemeAndTheFlagWithoutRebuilding)
 {
     quillo::HUDBackground glass(14, true, 16);
-    glass.resize(200, 100);
-    const QPoint belowShape(100, 100 - 16 + 10); // inside the margin, under the rounded shape
-    const QPoint insideShape(100, 50);
+    glass.resize(300, 180);
+    const QRect shape = glass.shape();
+    const QPoint belowShape(shape.center().x(), shape.bottom() + 10); // in the margin, under the shape
     Theme::setSchemeOverride(Theme::Scheme::light);
     const int light = alphaAt(glass, belowShape);
     Theme::setSchemeOverride(Theme::Scheme::dark);
@@ -179,8 +179,9 @@ TEST_F(ThemeScheme, HudShadowFollowsTheSchemeAndTheFlagWithoutRebuilding)
     EXPECT_GT(light, 0);
     EXPECT_GT(dark, light) << "the dark stack is one deep shadow, the light one two soft ones";
     glass.setShadow(false);
-    EXPECT_EQ(alphaAt(glass, belowShape), 0);
-    EXPECT_GT(alphaAt(glass, insideShape), 200) << "the glass itself is nearly opaque";
+    const QRect plain = glass.shape();
+    EXPECT_EQ(alphaAt(glass, QPoint(plain.center().x(), plain.bottom() + 6)), 0);
+    EXPECT_GT(alphaAt(glass, plain.center()), 200) << "the glass itself is nearly opaque";
 }
 
 // The kit reads the installed desktop source; without one it keeps to Qt's palette and full motion.

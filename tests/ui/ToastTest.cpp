@@ -5,6 +5,7 @@
 #include "ui/ScreenToast.h"
 #include "ui/ScreenToastView.h"
 #include "ui/StyledButton.h"
+#include "ui/TimerScheduler.h"
 #include "ui/ToastCenter.h"
 #include "ui/ToastView.h"
 
@@ -119,7 +120,10 @@ TEST_F(ScreenToastTest, SitsCentredFortyPointsAboveTheWorkAreaBottom)
     const QRect area = screen->availableGeometry();
     const QRect frame = ScreenToast::frameOn(*screen, QSize(200, 60));
     EXPECT_EQ(frame.size(), QSize(200, 60));
-    EXPECT_EQ(frame.bottom() + 1, area.bottom() + 1 - 40);
+    // The glass keeps its place 40 points (plus its 16-point margin) above the bottom; the shadow's
+    // extra room hangs below that and still ends inside the work area.
+    EXPECT_EQ(frame.bottom() + 1 - ScreenToast::shadowDrop(), area.bottom() + 1 - 40);
+    EXPECT_LE(frame.bottom(), area.bottom());
     EXPECT_LE(std::abs(frame.center().x() - area.center().x()), 1);
 
     // Under Reduce Motion the toast is placed at its final frame at once, without the rise.
@@ -186,15 +190,43 @@ TEST(ToastCenterTest, SameTextAgainIsNoChangeButExtendsTheTime)
     EXPECT_EQ(changes.count(), 2);
 }
 
-TEST(ToastCenterTest, TimerDiesWithTheCenter)
+// Records what each scheduled task is bound to, without ever running it.
+class RecordingScheduler final : public Scheduler
 {
-    ManualScheduler clock;
+public:
+    QList<QObject *> contexts;
+    QList<QPointer<QObject>> watched;
+    void schedule(qint64, QObject *context, std::function<void()>) override
+    {
+        contexts << context;
+        watched << context;
+    }
+};
+
+TEST(ToastCenterTest, TheHideTimerIsBoundToTheCenter)
+{
+    RecordingScheduler clock;
     {
         ToastCenter center(clock);
         center.show(QStringLiteral("Copied"));
+        ASSERT_EQ(clock.contexts.size(), 1);
+        EXPECT_EQ(clock.contexts[0], &center) << "the timer must die with the center, not outlive it";
     }
-    clock.advance(2000); // would crash if the task outlived its center
-    EXPECT_EQ(clock.pending(), 0u);
+    EXPECT_TRUE(clock.watched[0].isNull());
+}
+
+TEST(ToastCenterTest, TheRealClockSkipsATaskWhoseContextIsGone)
+{
+    auto *context = new QObject;
+    QObject survivor;
+    bool contextTaskRan = false;
+    bool survivorTaskRan = false;
+    TimerScheduler::instance().schedule(0, context, [&contextTaskRan] { contextTaskRan = true; });
+    TimerScheduler::instance().schedule(0, &survivor, [&survivorTaskRan] { survivorTaskRan = true; });
+    delete context;
+    // Timers of the same delay fire in order: once the second has run, the first had its turn.
+    QTRY_VERIFY(survivorTaskRan);
+    EXPECT_FALSE(contextTaskRan);
 }
 
 TEST(ToastViewTest, ShowsACapsuleThirtyHighEvenForEmptyText)

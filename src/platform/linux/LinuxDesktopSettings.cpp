@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/linux/LinuxDesktopSettings.h"
 
+#include "platform/linux/AppearancePortal.h"
 #include "platform/linux/DesktopEnvironment.h"
 #include "platform/linux/DesktopShortcutParser.h"
 #include "platform/linux/DesktopWallpaperSetting.h"
@@ -85,12 +86,37 @@ void LinuxDesktopSettings::start()
 {
     if (m_watcher)
         return;
+    if (AppearancePortal::sessionBusConfigured()) {
+        m_portal = new AppearancePortal(QDBusConnection::sessionBus(), this);
+        connect(m_portal, &AppearancePortal::changed, this, &DesktopSettingsSource::changed);
+        m_portal->start();
+    }
     m_watcher = new QFileSystemWatcher(this);
     connect(m_watcher, &QFileSystemWatcher::fileChanged, this, &LinuxDesktopSettings::storesTouched);
     connect(m_watcher, &QFileSystemWatcher::directoryChanged, this, &LinuxDesktopSettings::storesTouched);
     rewatch();
     m_fingerprint = storesFingerprint();
     refresh();
+}
+
+std::optional<bool> LinuxDesktopSettings::prefersDarkScheme() const
+{
+    if (m_portal && m_portal->prefersDarkScheme())
+        return m_portal->prefersDarkScheme();
+    return m_current.dark;
+}
+
+std::optional<bool> LinuxDesktopSettings::animationsDisabled() const
+{
+    // The portal's "no preference" leaves the desktop's own animation switch in charge.
+    if (m_portal && m_portal->reducedMotion().value_or(false))
+        return true;
+    return m_current.noAnimations;
+}
+
+std::optional<quint32> LinuxDesktopSettings::accentColor() const
+{
+    return m_portal ? m_portal->accentColor() : std::nullopt;
 }
 
 void LinuxDesktopSettings::refresh()

@@ -15,11 +15,15 @@ class QFileSystemWatcher;
 
 namespace quillo {
 
-// The desktop's settings read in the background and kept: GNOME (and the desktops sharing its schemas)
-// through gsettings processes started with argument lists and never waited for, KDE from kdeglobals and
-// kglobalshortcutsrc. A read starts at start() and again whenever the desktop's stores change on disk (the
-// dconf user database, KDE's files; both are replaced by rename, so their folders are watched too and a
-// change counts only when a file's content differs). A read asked for while one runs follows it.
+class AppearancePortal;
+
+// The desktop's settings read in the background and kept. The appearance (scheme, reduced motion, accent)
+// comes from the settings portal where one runs and states it; otherwise, and for everything else: GNOME (and
+// the desktops sharing its schemas) through gsettings processes started with argument lists and never waited
+// for, KDE from kdeglobals and kglobalshortcutsrc. A read starts at start() and again whenever the desktop's
+// stores change on disk (the dconf user database, KDE's files; both are replaced by rename, so their folders
+// are watched too and a change counts only when a file's content differs). A read asked for while one runs
+// follows it.
 class LinuxDesktopSettings final : public DesktopSettingsSource
 {
     Q_OBJECT
@@ -42,8 +46,9 @@ public:
 
     Desktop desktop() const override { return m_sources.desktop; }
     bool isReady() const override { return m_ready; }
-    std::optional<bool> prefersDarkScheme() const override { return m_current.dark; }
-    std::optional<bool> animationsDisabled() const override { return m_current.noAnimations; }
+    std::optional<bool> prefersDarkScheme() const override;
+    std::optional<bool> animationsDisabled() const override;
+    std::optional<quint32> accentColor() const override;
     std::optional<DesktopShortcutTable> screenshotShortcuts() const override { return m_current.shortcuts; }
     std::optional<QString> wallpaperFile() const override { return m_current.wallpaper; }
     bool openShortcutSettings() override;
@@ -93,6 +98,7 @@ private:
     bool m_readAgain = false;
     bool m_ready = false;
     QFileSystemWatcher *m_watcher = nullptr;
+    AppearancePortal *m_portal = nullptr;
     QTimer m_settle;
     QByteArray m_fingerprint;
 };
