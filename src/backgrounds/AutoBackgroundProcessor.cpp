@@ -37,7 +37,8 @@ std::optional<BackgroundPresetData> AutoBackgroundProcessor::chosenRecipe(const 
 }
 
 std::optional<DisplayInfo>
-AutoBackgroundProcessor::displayFor(const std::optional<QRectF> &screenRect, const QList<DisplayInfo> &displays,
+AutoBackgroundProcessor::displayFor(const std::optional<QRectF> &screenRect,
+                                    const QList<DisplayInfo> &displays,
                                     const std::function<std::optional<DisplayInfo>()> &underMouse)
 {
     if (screenRect) {
@@ -49,16 +50,18 @@ AutoBackgroundProcessor::displayFor(const std::optional<QRectF> &screenRect, con
     return underMouse ? underMouse() : std::nullopt;
 }
 
-Result<QImage> AutoBackgroundProcessor::compose(CompositionPainter &painter, const QImage &image, double scale,
-                                                const BackgroundPresetData &recipe,
+Result<QImage> AutoBackgroundProcessor::compose(CompositionPainter &painter, const QImage &image,
+                                                double scale, const BackgroundPresetData &recipe,
                                                 std::optional<quint32> displayId)
 {
     if (image.isNull() || !(scale > 0))
-        return Error::translated(Error::Kind::invalid, "quillo::Composition", "There is no picture to compose.");
+        return Error::translated(Error::Kind::invalid, "quillo::Composition",
+                                 "There is no picture to compose.");
     BackgroundPresetData working = BackgroundRenderer::bounded(recipe);
     working.enabled = true;
     const QSizeF size(image.width() / scale, image.height() / scale);
-    const EdgeInsets trim = working.autoBalance ? BackgroundRenderer::contentInsets(image, scale) : EdgeInsets{};
+    const EdgeInsets trim =
+        working.autoBalance ? BackgroundRenderer::contentInsets(image, scale) : EdgeInsets{};
 
     CompositionPainter::Scene scene;
     scene.recipe = working;
@@ -78,8 +81,8 @@ QFuture<void> AutoBackgroundProcessor::process(const std::shared_ptr<CaptureResu
 {
     if (result->presented() || result->isRecording())
         return QtFuture::makeReadyFuture();
-    const Choice choice{m_backgrounds.autoBackground(), m_editor.lastBackground(), m_backgrounds.windowBackground(),
-                        m_backgrounds.windowWallpaperSettings()};
+    const Choice choice{m_backgrounds.autoBackground(), m_editor.lastBackground(),
+                        m_backgrounds.windowBackground(), m_backgrounds.windowWallpaperSettings()};
     const std::optional<BackgroundPresetData> recipe = chosenRecipe(choice, result->kind());
     if (!recipe)
         return QtFuture::makeReadyFuture();

@@ -50,9 +50,9 @@ public:
     static std::optional<BackgroundPresetData> chosenRecipe(const Choice &choice, CaptureResult::Kind kind);
     // The display whose wallpaper a capture shows: the first whose frame meets the capture's rectangle, else
     // the one under the pointer (underMouse).
-    static std::optional<DisplayInfo> displayFor(const std::optional<QRectF> &screenRect,
-                                                 const QList<DisplayInfo> &displays,
-                                                 const std::function<std::optional<DisplayInfo>()> &underMouse);
+    static std::optional<DisplayInfo>
+    displayFor(const std::optional<QRectF> &screenRect, const QList<DisplayInfo> &displays,
+               const std::function<std::optional<DisplayInfo>()> &underMouse);
     // The screenshot (pixels at scale per point) composed on the recipe, which is drawn even when stored
     // switched off; X post and Mac App Store canvases come out 1200 and 2880 pixels wide.
     static Result<QImage> compose(CompositionPainter &painter, const QImage &image, double scale,

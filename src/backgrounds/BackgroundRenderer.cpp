@@ -91,12 +91,13 @@ int nearestPresetByHue(double target)
 
 } // namespace
 
-BackgroundRenderer::BackgroundRenderer(const WallpaperProvider *wallpapers, DesktopPictureFile desktopPictureFile,
-                                       QObject *parent)
+BackgroundRenderer::BackgroundRenderer(const WallpaperProvider *wallpapers,
+                                       DesktopPictureFile desktopPictureFile, QObject *parent)
     : QObject(parent), m_wallpapers(wallpapers), m_desktopPictureFile(std::move(desktopPictureFile))
 {
     if (m_wallpapers)
-        connect(m_wallpapers, &WallpaperProvider::snapshotsChanged, this, &BackgroundRenderer::forgetWallpapers);
+        connect(m_wallpapers, &WallpaperProvider::snapshotsChanged, this,
+                &BackgroundRenderer::forgetWallpapers);
 }
 
 BackgroundPresetData BackgroundRenderer::bounded(const BackgroundPresetData &recipe)
@@ -163,7 +164,8 @@ EdgeInsets BackgroundRenderer::contentInsets(const QImage &image, double scale)
     const int top = uniformLines(border, bh, maxRows, bw, [&](int line, int i) { return b.pixel(i, line); });
     const int bottom =
         uniformLines(border, bh, maxRows, bw, [&](int line, int i) { return b.pixel(i, bh - 1 - line); });
-    const int left = uniformLines(border, bw, maxColumns, bh, [&](int line, int i) { return b.pixel(line, i); });
+    const int left =
+        uniformLines(border, bw, maxColumns, bh, [&](int line, int i) { return b.pixel(line, i); });
     const int right =
         uniformLines(border, bw, maxColumns, bh, [&](int line, int i) { return b.pixel(bw - 1 - line, i); });
     const double toPoints = (double(image.width()) / bw) / scale;
@@ -228,8 +230,8 @@ std::optional<QImage> BackgroundRenderer::gradientImage(int index, const QSizeF 
     const QString key = QStringLiteral("%1|%2").arg(index).arg(bucket);
     if (const auto found = m_gradients.constFind(key); found != m_gradients.cend())
         return *found;
-    const QImage picture =
-        MeshGradientView::render(MeshGradientPreset::all().at(index).stops, gradientPictureSize(bucket), true);
+    const QImage picture = MeshGradientView::render(MeshGradientPreset::all().at(index).stops,
+                                                    gradientPictureSize(bucket), true);
     if (m_gradients.size() > gradientCacheLimit)
         m_gradients.clear();
     if (picture.isNull()) {
@@ -250,20 +252,22 @@ std::optional<QImage> BackgroundRenderer::backgroundImage(const BackgroundPreset
         if (!recipe.customImagePath)
             return std::nullopt;
         const QString path = *recipe.customImagePath;
-        return cachedPicture(path + suffix, [path] { return loadImage(path); }, blur);
+        return cachedPicture(
+            path + suffix, [path] { return loadImage(path); }, blur);
     }
     if (m_wallpapers) {
         if (const std::optional<QImage> snapshot = m_wallpapers->image(displayId)) {
             const QString key = wallpaperPrefix + QString::number(snapshot->cacheKey()) + suffix;
-            return cachedPicture(key, [snapshot] { return snapshot; }, blur);
+            return cachedPicture(
+                key, [snapshot] { return snapshot; }, blur);
         }
     }
     const std::optional<QString> file = m_desktopPictureFile ? m_desktopPictureFile() : std::nullopt;
     if (!file)
         return std::nullopt;
     const QString path = *file;
-    return cachedPicture(wallpaperPrefix + QStringLiteral("file#") + path + suffix,
-                         [path] { return loadImage(path); }, blur);
+    return cachedPicture(
+        wallpaperPrefix + QStringLiteral("file#") + path + suffix, [path] { return loadImage(path); }, blur);
 }
 
 std::optional<QImage> BackgroundRenderer::cachedPicture(const QString &key,
@@ -338,9 +342,9 @@ void BackgroundRenderer::drawAspectFill(const QImage &picture, QPainter &painter
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     const double scale = std::max(rect.width() / picture.width(), rect.height() / picture.height());
     const QSizeF drawn(picture.width() * scale, picture.height() * scale);
-    painter.drawImage(QRectF(QPointF(rect.center().x() - drawn.width() / 2, rect.center().y() - drawn.height() / 2),
-                             drawn),
-                      picture);
+    painter.drawImage(
+        QRectF(QPointF(rect.center().x() - drawn.width() / 2, rect.center().y() - drawn.height() / 2), drawn),
+        picture);
     painter.restore();
 }
 

@@ -90,8 +90,8 @@ public:
     int imageCacheSize() const { return int(m_images.size()); }
 
 private:
-    std::optional<QImage> cachedPicture(const QString &key, const std::function<std::optional<QImage>()> &load,
-                                        bool blur);
+    std::optional<QImage> cachedPicture(const QString &key,
+                                        const std::function<std::optional<QImage>()> &load, bool blur);
 
     const WallpaperProvider *m_wallpapers;
     DesktopPictureFile m_desktopPictureFile;

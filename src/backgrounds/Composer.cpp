@@ -31,8 +31,8 @@ CompositionLayout Composer::makeCompositionLayout(const EditorDocument &document
         trim = m_trims.contentInsets(document);
         // A uniform border is only trusted where the image still ends the canvas.
         const EdgeInsets &grown = state.expansion;
-        trim = {grown.top > 0 ? 0 : trim.top, grown.left > 0 ? 0 : trim.left, grown.bottom > 0 ? 0 : trim.bottom,
-                grown.right > 0 ? 0 : trim.right};
+        trim = {grown.top > 0 ? 0 : trim.top, grown.left > 0 ? 0 : trim.left,
+                grown.bottom > 0 ? 0 : trim.bottom, grown.right > 0 ? 0 : trim.right};
     }
     return BackgroundRenderer::layout(state.background, document.canvasSize(), trim);
 }
@@ -66,7 +66,8 @@ CompositionPainter::Scene Composer::scene(const EditorDocument &document, const 
     return scene;
 }
 
-CompositionPainter::Overlay Composer::annotations(const EditorDocument &document, const CompositionLayout &layout,
+CompositionPainter::Overlay Composer::annotations(const EditorDocument &document,
+                                                  const CompositionLayout &layout,
                                                   const std::optional<Annotation> &draft,
                                                   const std::optional<QUuid> &editingID, double deviceScale)
 {
@@ -78,9 +79,10 @@ CompositionPainter::Overlay Composer::annotations(const EditorDocument &document
     };
 }
 
-void Composer::drawComposition(const EditorDocument &document, const CompositionLayout &layout, QPainter &painter,
-                               const std::optional<Annotation> &draft, const std::optional<QUuid> &editingID,
-                               std::optional<quint32> displayId, double deviceScale)
+void Composer::drawComposition(const EditorDocument &document, const CompositionLayout &layout,
+                               QPainter &painter, const std::optional<Annotation> &draft,
+                               const std::optional<QUuid> &editingID, std::optional<quint32> displayId,
+                               double deviceScale)
 {
     m_painter.draw(painter, scene(document, layout, displayId), deviceScale,
                    annotations(document, layout, draft, editingID, deviceScale));

@@ -41,7 +41,8 @@ public:
                          std::optional<quint32> displayId = std::nullopt, double deviceScale = 1);
     // The flattened picture for export: at the document's scale, or 1200 / 2880 pixels wide for the X post
     // and Mac App Store aspects. An Error with its message when it would be empty or too large to make.
-    Result<QImage> renderImage(const EditorDocument &document, std::optional<quint32> displayId = std::nullopt);
+    Result<QImage> renderImage(const EditorDocument &document,
+                               std::optional<quint32> displayId = std::nullopt);
     // Pixels per point of the export of a document with this layout.
     static double exportScale(const EditorDocument &document, const CompositionLayout &layout);
 

@@ -30,7 +30,8 @@ std::optional<DeviceFrame> deviceOf(const CompositionPainter::Scene &scene)
 {
     if (!scene.layout.enabled)
         return std::nullopt;
-    return DeviceFramePainter::resolved(scene.recipe, scene.layout.content.width(), scene.layout.content.height());
+    return DeviceFramePainter::resolved(scene.recipe, scene.layout.content.width(),
+                                        scene.layout.content.height());
 }
 
 // The image laid over rect as a brush, so that a rounded shape is filled with antialiased edges.
@@ -75,13 +76,14 @@ Result<QSize> CompositionPainter::bitmapSize(const QSizeF &canvas, double pixels
         return Error::translated(Error::Kind::invalid, "quillo::Composition", "The picture would be empty.");
     if (width > maxBitmapSide || height > maxBitmapSide || width * height > double(maxBitmapPixels)) {
         return Error::translated(Error::Kind::invalid, "quillo::Composition",
-                                 "The picture would be %1 × %2 pixels, too large to make.", QString::number(width, 'f', 0),
-                                 QString::number(height, 'f', 0));
+                                 "The picture would be %1 × %2 pixels, too large to make.",
+                                 QString::number(width, 'f', 0), QString::number(height, 'f', 0));
     }
     return QSize(int(width), int(height));
 }
 
-void CompositionPainter::draw(QPainter &painter, const Scene &scene, double deviceScale, const Overlay &overlay)
+void CompositionPainter::draw(QPainter &painter, const Scene &scene, double deviceScale,
+                              const Overlay &overlay)
 {
     if (scene.layout.enabled) {
         const Result<QSize> pixels = bitmapSize(scene.layout.canvas, deviceScale);
@@ -150,10 +152,11 @@ QString CompositionPainter::layerKey(const Scene &scene, const QSize &pixels, do
     const QRectF i = scene.imageRect;
     // Only a screenshot with transparent pixels shapes its own shadow.
     const qint64 shapeImage = !device && scene.image.hasAlphaChannel() ? scene.image.cacheKey() : 0;
-    return backdrop + QString::asprintf(" %dx%d s%.6f d%d c%.4f,%.4f,%.4f,%.4f i%.4f,%.4f,%.4f,%.4f r%.4f o%.4f %lld",
-                                        pixels.width(), pixels.height(), deviceScale, device ? int(*device) : -1,
-                                        c.x(), c.y(), c.width(), c.height(), i.x(), i.y(), i.width(), i.height(),
-                                        cornerRadius(r), shadowOpacity(r), qlonglong(shapeImage));
+    return backdrop +
+           QString::asprintf(" %dx%d s%.6f d%d c%.4f,%.4f,%.4f,%.4f i%.4f,%.4f,%.4f,%.4f r%.4f o%.4f %lld",
+                             pixels.width(), pixels.height(), deviceScale, device ? int(*device) : -1, c.x(),
+                             c.y(), c.width(), c.height(), i.x(), i.y(), i.width(), i.height(),
+                             cornerRadius(r), shadowOpacity(r), qlonglong(shapeImage));
 }
 
 const QImage &CompositionPainter::backdropLayer(const Scene &scene, const QSize &pixels, double deviceScale)
@@ -193,7 +196,8 @@ void CompositionPainter::paintBackdrop(QPainter &painter, const Scene &scene)
         painter.fillRect(canvas, opaque(scene.recipe.colorHex));
         break;
     case Source::gradient:
-        if (const std::optional<QImage> picture = m_pictures.gradientImage(scene.gradientIndex, canvas.size())) {
+        if (const std::optional<QImage> picture =
+                m_pictures.gradientImage(scene.gradientIndex, canvas.size())) {
             painter.save();
             painter.setRenderHint(QPainter::SmoothPixmapTransform);
             painter.drawImage(canvas, *picture);
@@ -211,7 +215,8 @@ void CompositionPainter::paintBackdrop(QPainter &painter, const Scene &scene)
     }
 }
 
-void CompositionPainter::paintShadow(QPainter &painter, const Scene &scene, const QSize &pixels, double deviceScale)
+void CompositionPainter::paintShadow(QPainter &painter, const Scene &scene, const QSize &pixels,
+                                     double deviceScale)
 {
     const double sigma = shadowBlur / 2 * deviceScale; // in output pixels
     const int factor = std::max(1, int(sigma / shadowSigmaOnMask));

@@ -35,8 +35,8 @@ public:
         BackgroundPresetData recipe; // drawn as it is: the caller decides whether it is on
         CompositionLayout layout;
         QImage image;
-        QRectF imageRect;                // where the image goes (inside content; content with no expansion)
-        int gradientIndex = 2;           // the preset drawn for a gradient backdrop
+        QRectF imageRect;                 // where the image goes (inside content; content with no expansion)
+        int gradientIndex = 2;            // the preset drawn for a gradient backdrop
         std::optional<quint32> displayId; // whose desktop picture an image backdrop shows
         // What drawn-over content is clipped to without a device (a device clips to its screen).
         QPainterPath overlayClip;

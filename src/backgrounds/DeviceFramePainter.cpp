@@ -65,8 +65,9 @@ void drawLaptop(QPainter &painter, const QRectF &screen)
         DeviceFramePainter::roundedPath(
             QRectF(screen.center().x() - 0.08 * w, base.top(), 0.16 * w, notchHeight), 0, 0.9 * notchHeight),
         0xA4A6AC);
-    painter.fillRect(QRectF(lid.left() + 0.08 * lid.width(), base.top(), 0.84 * lid.width(), std::max(0.12 * G, 1.0)),
-                     hexColor(0x000000, 0.35));
+    painter.fillRect(
+        QRectF(lid.left() + 0.08 * lid.width(), base.top(), 0.84 * lid.width(), std::max(0.12 * G, 1.0)),
+        hexColor(0x000000, 0.35));
 }
 
 void drawPhone(QPainter &painter, const QRectF &screen)
@@ -124,9 +125,10 @@ void drawBrowser(QPainter &painter, const QRectF &screen)
     const double F = 0.32 * C;
     fillRounded(painter, QRectF(field.left() + 0.45 * C, field.center().y() - 0.2 * F, F, 0.75 * F), 0.15 * F,
                 0x9A9AA0);
-    fillRounded(painter,
-                QRectF(field.left() + 0.75 * C + F, field.center().y() - 0.09 * C, 0.35 * field.width(), 0.18 * C),
-                0.09 * C, 0xB4B4BA);
+    fillRounded(
+        painter,
+        QRectF(field.left() + 0.75 * C + F, field.center().y() - 0.09 * C, 0.35 * field.width(), 0.18 * C),
+        0.09 * C, 0xB4B4BA);
 }
 
 } // namespace
@@ -227,7 +229,8 @@ std::array<QRectF, 4> DeviceFramePainter::phoneButtons(const QRectF &screen)
         if (portrait)
             buttons[i] = QRectF(farSide ? body.right() : body.left() - E, body.top() + along, E + 1, length);
         else
-            buttons[i] = QRectF(body.left() + along, farSide ? body.top() - E : body.bottom() - 1, length, E + 1);
+            buttons[i] =
+                QRectF(body.left() + along, farSide ? body.top() - E : body.bottom() - 1, length, E + 1);
     }
     return buttons;
 }

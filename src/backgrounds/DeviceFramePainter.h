@@ -28,7 +28,8 @@ public:
 
     // None when the recipe is off or has no device; automatic picks phone, tablet or laptop by the
     // width / height of the content (the width alone when the height is below 1).
-    static std::optional<DeviceFrame> resolved(const BackgroundPresetData &recipe, double width, double height);
+    static std::optional<DeviceFrame> resolved(const BackgroundPresetData &recipe, double width,
+                                               double height);
     // The space the body occupies around a screen of that size (top, left, bottom, right).
     static EdgeInsets insets(DeviceFrame device, double width, double height);
 

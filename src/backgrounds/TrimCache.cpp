@@ -11,7 +11,8 @@ template <typename T, typename Compute>
 T TrimCache::lookUp(QHash<qint64, Entry<T>> &table, const QImage &image, Compute compute)
 {
     const qint64 key = image.cacheKey();
-    if (const auto found = table.constFind(key); found != table.cend() && EditorState::sameImage(found->image, image))
+    if (const auto found = table.constFind(key);
+        found != table.cend() && EditorState::sameImage(found->image, image))
         return found->value;
     ++m_computations;
     const T value = compute();

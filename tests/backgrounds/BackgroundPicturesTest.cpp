@@ -55,7 +55,8 @@ TEST(BackgroundPicturesTest, GradientsAreCachedPerPresetAndBucketAndFlushedWhole
     EXPECT_EQ(first->cacheKey(), again->cacheKey());
     EXPECT_EQ(renderer.gradientCacheSize(), 1);
     EXPECT_NE(renderer.gradientImage(15, {1600, 900})->cacheKey(), first->cacheKey()) << "15 draws preset 11";
-    EXPECT_EQ(renderer.gradientImage(15, {1600, 900})->cacheKey(), renderer.gradientImage(11, {1600, 900})->cacheKey());
+    EXPECT_EQ(renderer.gradientImage(15, {1600, 900})->cacheKey(),
+              renderer.gradientImage(11, {1600, 900})->cacheKey());
 
     for (int bucket = -8; bucket <= 1; ++bucket)
         renderer.gradientImage(0, {std::pow(2.0, bucket / 4.0) * 1000, 1000});
@@ -68,8 +69,9 @@ TEST(BackgroundPicturesTest, GradientPicturesShowTheirStops)
 {
     BackgroundRenderer renderer;
     const QImage picture = *renderer.gradientImage(11, {1000, 1000});
-    const QColor mean = ImageOps::color(picture.scaled(1, 1, Qt::IgnoreAspectRatio, Qt::SmoothTransformation), 0, 0)
-                            .value_or(QColor());
+    const QColor mean =
+        ImageOps::color(picture.scaled(1, 1, Qt::IgnoreAspectRatio, Qt::SmoothTransformation), 0, 0)
+            .value_or(QColor());
     EXPECT_LT(mean.lightnessF(), 0.3) << "Graphite is dark";
     EXPECT_EQ(picture.pixelColor(500, 500).alpha(), 255);
 }
@@ -124,7 +126,10 @@ class BackgroundImageTest : public ::testing::Test
 protected:
     BackgroundImageTest()
         : m_provider(
-              m_source, [] { return true; }, [] { return QList<WallpaperProvider::Display>{{1, QStringLiteral("L")}}; })
+              m_source, [] { return true; },
+              [] {
+                  return QList<WallpaperProvider::Display>{{1, QStringLiteral("L")}};
+              })
     {
         m_source.picture = stripes({400, 200});
     }
