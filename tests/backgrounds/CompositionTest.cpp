@@ -6,7 +6,9 @@
 #include "backgrounds/Composer.h"
 #include "backgrounds/CompositionPainter.h"
 #include "backgrounds/TrimCache.h"
+#include "capture/PipelineTestSupport.h"
 #include "core/MeshGradientPreset.h"
+#include "core/Preferences.h"
 
 #include <QDir>
 #include <QPainter>
@@ -60,7 +62,8 @@ class CompositionTest : public ::testing::Test
 protected:
     QImage compose(const QImage &image, double scale, const BackgroundPresetData &recipe)
     {
-        const Result<QImage> composed = AutoBackgroundProcessor::compose(m_painter, image, scale, recipe, std::nullopt);
+        const Result<QImage> composed =
+            AutoBackgroundProcessor::compose(m_painter, image, scale, recipe, std::nullopt);
         EXPECT_TRUE(composed) << (composed ? "" : composed.error().detail.toStdString());
         return composed ? *composed : QImage();
     }
@@ -83,17 +86,41 @@ TEST_F(CompositionTest, ShotStylingRoundsBordersAndOutlines)
         QList<Probe> probes;
     };
     const Case cases[] = {
-        {"rounded corners cut the screenshot", true, false, 12, 0, 0,
+        {"rounded corners cut the screenshot",
+         true,
+         false,
+         12,
+         0,
+         0,
          {{{21, 21}, green}, {{70, 50}, red}, {{118, 78}, green}}},
-        {"no rounding and no shadow: no hairline", false, false, 12, 0, 0,
+        {"no rounding and no shadow: no hairline",
+         false,
+         false,
+         12,
+         0,
+         0,
          {{{20, 20}, red}, {{70, 20}, red}, {{119, 79}, red}, {{19, 50}, green}}},
-        {"shadow on at 0: the hairline alone", false, true, 0, 0, 0,
+        {"shadow on at 0: the hairline alone",
+         false,
+         true,
+         0,
+         0,
+         0,
          {{{70, 20}, hairlineRed}, {{70, 21}, red}, {{70, 95}, green}}},
-        {"rounding without shadow draws the hairline too", true, false, 12, 0, 0,
-         {{{70, 20}, hairlineRed}}},
-        {"shadow falls below", false, true, 0, 0.5, 0,
+        {"rounding without shadow draws the hairline too", true, false, 12, 0, 0, {{{70, 20}, hairlineRed}}},
+        {"shadow falls below",
+         false,
+         true,
+         0,
+         0.5,
+         0,
          {{{70, 95}, QColor(0, 170, 0), 25}, {{70, 5}, QColor(0, 243, 0), 6}}},
-        {"inner border: 6 wide, white at 35 %", true, false, 12, 0, 6,
+        {"inner border: 6 wide, white at 35 %",
+         true,
+         false,
+         12,
+         0,
+         6,
          {{{70, 23}, QColor(255, 89, 89), 4}, {{70, 28}, red}}},
     };
     for (const Case &c : cases) {
@@ -127,7 +154,8 @@ TEST_F(CompositionTest, BackdropsBySource)
         SCOPED_TRACE(c.name);
         BackgroundPresetData r = onGreen();
         r.source = c.source;
-        expectProbes(compose(filled({100, 60}, Qt::red), 1, r), {{{2, 2}, c.corner}, {{70, 50}, QColor(255, 0, 0)}});
+        expectProbes(compose(filled({100, 60}, Qt::red), 1, r),
+                     {{{2, 2}, c.corner}, {{70, 50}, QColor(255, 0, 0)}});
     }
     BackgroundPresetData gradient = onGreen();
     gradient.source = BackgroundPresetData::Source::gradient;
@@ -153,15 +181,18 @@ TEST_F(CompositionTest, DeviceScreensClipTheScreenshotAndFillBehindIt)
         DeviceFrame device;
         QColor behind;
     };
-    for (const Case &c : {Case{"phone", DeviceFrame::iPhone, Qt::black}, Case{"browser", DeviceFrame::browser, Qt::white}}) {
+    for (const Case &c :
+         {Case{"phone", DeviceFrame::iPhone, Qt::black}, Case{"browser", DeviceFrame::browser, Qt::white}}) {
         SCOPED_TRACE(c.name);
         BackgroundPresetData r = onGreen(10);
         r.device = c.device;
         const CompositionLayout layout = BackgroundRenderer::layout(r, {200, 400});
         const QImage composed = compose(rounded, 1, r);
         const QPoint screen = layout.content.topLeft().toPoint();
-        // (10, 10) into the screen lies outside the card's rounding (40) but inside the screen's (26 or none).
-        expectProbes(composed, {{screen + QPoint(100, 200), QColor(255, 0, 0)}, {screen + QPoint(10, 10), c.behind}});
+        // (10, 10) into the screen lies outside the card's rounding (40) but inside the screen's (26 or
+        // none).
+        expectProbes(composed,
+                     {{screen + QPoint(100, 200), QColor(255, 0, 0)}, {screen + QPoint(10, 10), c.behind}});
     }
 }
 
@@ -215,17 +246,21 @@ TEST_F(CompositionTest, OversizedPicturesAreRefusedWithAMessage)
         EXPECT_FALSE(size.error().userText.isEmpty());
     }
     // A 33000-pixel-wide strip on its background would be 33128 pixels wide.
-    const Result<QImage> strip =
-        AutoBackgroundProcessor::compose(m_painter, filled({33000, 1}, Qt::red), 1, onGreen(64), std::nullopt);
+    const Result<QImage> strip = AutoBackgroundProcessor::compose(m_painter, filled({33000, 1}, Qt::red), 1,
+                                                                  onGreen(64), std::nullopt);
     ASSERT_FALSE(strip);
-    EXPECT_TRUE(strip.error().userText.contains(QStringLiteral("33128"))) << strip.error().userText.toStdString();
+    EXPECT_TRUE(strip.error().userText.contains(QStringLiteral("33128")))
+        << strip.error().userText.toStdString();
 }
 
 // An editor document over an image, composed through the document's own entry points.
 class DocumentCompositionTest : public ::testing::Test
 {
 protected:
-    DocumentCompositionTest() : m_capture(CaptureResult::create(filled({100, 60}, Qt::red), 1, CaptureResult::Kind::area)) {}
+    DocumentCompositionTest()
+        : m_capture(CaptureResult::create(filled({100, 60}, Qt::red), 1, CaptureResult::Kind::area))
+    {
+    }
 
     EditorDocument &document(const BackgroundPresetData &recipe, const QList<Annotation> &annotations = {},
                              const EdgeInsets &expansion = {})
@@ -275,12 +310,21 @@ TEST_F(DocumentCompositionTest, AnnotationsAreClippedLikeTheScreenshot)
         QList<Probe> probes;
     };
     const Case cases[] = {
-        {"rounded corners cut annotations too", onGreen(), {}, {140, 100},
+        {"rounded corners cut annotations too",
+         onGreen(),
+         {},
+         {140, 100},
          {{{21, 21}, green}, {{70, 50}, blue}, {{10, 50}, green}}},
-        {"a grown canvas clips to the whole content", onGreen(), {10, 0, 0, 0}, {140, 110},
+        {"a grown canvas clips to the whole content",
+         onGreen(),
+         {10, 0, 0, 0},
+         {140, 110},
          {{{21, 21}, blue}, {{70, 25}, blue}, {{10, 50}, green}}},
         {"background off: clipped to the canvas", off, {}, {100, 60}, {{{0, 0}, blue}, {{99, 59}, blue}}},
-        {"background off with a grown canvas: transparent beside the image", off, {0, 20, 0, 0}, {120, 60},
+        {"background off with a grown canvas: transparent beside the image",
+         off,
+         {0, 20, 0, 0},
+         {120, 60},
          {{{5, 30}, blue}, {{30, 30}, blue}}},
     };
     for (const Case &c : cases) {
@@ -346,7 +390,8 @@ TEST_F(CompositionTest, RendersExamplesOfEveryPresetAndFrame)
     const QImage window = ScreenCorpus::make(ScreenCorpus::Kind::window, {800, 500});
     const auto save = [&](const QString &name, const QImage &image, const BackgroundPresetData &r) {
         const QImage composed = compose(image, 2, r);
-        EXPECT_TRUE(composed.save(folder + QLatin1Char('/') + name + QStringLiteral(".png"))) << name.toStdString();
+        EXPECT_TRUE(composed.save(folder + QLatin1Char('/') + name + QStringLiteral(".png")))
+            << name.toStdString();
     };
     for (int index = 0; index < MeshGradientPreset::all().size(); ++index) {
         BackgroundPresetData r;
@@ -354,9 +399,11 @@ TEST_F(CompositionTest, RendersExamplesOfEveryPresetAndFrame)
         r.gradientIndex = index;
         save(QStringLiteral("gradient-%1").arg(index, 2, 10, QLatin1Char('0')), wide, r);
     }
-    const std::pair<DeviceFrame, const QImage *> frames[] = {
-        {DeviceFrame::macBook, &wide}, {DeviceFrame::iPhone, &tall}, {DeviceFrame::iPad, &window},
-        {DeviceFrame::browser, &wide}, {DeviceFrame::automatic, &tall}};
+    const std::pair<DeviceFrame, const QImage *> frames[] = {{DeviceFrame::macBook, &wide},
+                                                             {DeviceFrame::iPhone, &tall},
+                                                             {DeviceFrame::iPad, &window},
+                                                             {DeviceFrame::browser, &wide},
+                                                             {DeviceFrame::automatic, &tall}};
     for (const auto &[device, image] : frames) {
         BackgroundPresetData r;
         r.device = device;
@@ -364,7 +411,8 @@ TEST_F(CompositionTest, RendersExamplesOfEveryPresetAndFrame)
     }
     BackgroundPresetData landscape;
     landscape.device = DeviceFrame::iPhone;
-    save(QStringLiteral("frame-iPhone-landscape"), ScreenCorpus::make(ScreenCorpus::Kind::interface, {844, 390}), landscape);
+    save(QStringLiteral("frame-iPhone-landscape"),
+         ScreenCorpus::make(ScreenCorpus::Kind::interface, {844, 390}), landscape);
     BackgroundPresetData styled;
     styled.inset = 4;
     styled.corners = 24;
@@ -372,6 +420,114 @@ TEST_F(CompositionTest, RendersExamplesOfEveryPresetAndFrame)
     styled.autoBalance = true;
     save(QStringLiteral("styled-square-inset"), window, styled);
     save(QStringLiteral("matched-window"), window, BackgroundPresetData{});
+}
+
+TEST(AutoBackgroundChoiceTest, RecipeBySettingAndKind)
+{
+    using Kind = CaptureResult::Kind;
+    BackgroundPresetData last;
+    last.name = QStringLiteral("Mine");
+    last.enabled = false;
+    WindowWallpaperSettings plain;
+    plain.mode = WindowWallpaperSettings::Mode::plain;
+    const BackgroundPresetData windowRecipe = BackgroundPresetData::windowWallpaper(plain);
+    struct Case
+    {
+        const char *name;
+        AutoBackground mode;
+        std::optional<BackgroundPresetData> last;
+        WindowBackground windows;
+        Kind kind;
+        std::optional<BackgroundPresetData> expected;
+    };
+    const Case cases[] = {
+        {"last used, none yet: the built-in recipe", AutoBackground::lastUsed, std::nullopt,
+         WindowBackground::transparent, Kind::area, BackgroundPresetData{}},
+        {"last used, stored off: kept as stored", AutoBackground::lastUsed, last,
+         WindowBackground::transparent, Kind::fullscreen, last},
+        {"last used applies to windows too", AutoBackground::lastUsed, last, WindowBackground::transparent,
+         Kind::window, last},
+        {"desktop wallpaper", AutoBackground::wallpaper, last, WindowBackground::transparent, Kind::area,
+         windowRecipe},
+        {"none: nothing for an area", AutoBackground::none, last, WindowBackground::wallpaper, Kind::area,
+         std::nullopt},
+        {"ask: nothing for a fullscreen", AutoBackground::ask, last, WindowBackground::wallpaper,
+         Kind::fullscreen, std::nullopt},
+        {"none: a window on the wallpaper", AutoBackground::none, last, WindowBackground::wallpaper,
+         Kind::window, windowRecipe},
+        {"ask: a transparent window stays", AutoBackground::ask, last, WindowBackground::transparent,
+         Kind::window, std::nullopt},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const AutoBackgroundProcessor::Choice choice{c.mode, c.last, c.windows, plain};
+        EXPECT_EQ(AutoBackgroundProcessor::chosenRecipe(choice, c.kind), c.expected);
+    }
+}
+
+TEST(AutoBackgroundChoiceTest, DisplayOfTheCapture)
+{
+    DisplayInfo left, right, pointer;
+    left.id = 1;
+    left.frame = QRectF(0, 0, 1920, 1080);
+    right.id = 2;
+    right.frame = QRectF(1920, 0, 1280, 720);
+    pointer.id = 3;
+    const auto underMouse = [&] { return std::optional(pointer); };
+    struct Case
+    {
+        const char *name;
+        std::optional<QRectF> rect;
+        quint32 expected;
+    };
+    const Case cases[] = {
+        {"on the right display", QRectF(2000, 100, 50, 50), 2},
+        {"across both: the first it meets", QRectF(1900, 100, 50, 50), 1},
+        {"on no display: under the pointer", QRectF(-500, -500, 10, 10), 3},
+        {"no rectangle: under the pointer", std::nullopt, 3},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(AutoBackgroundProcessor::displayFor(c.rect, {left, right}, underMouse)->id, c.expected);
+    }
+    EXPECT_FALSE(AutoBackgroundProcessor::displayFor(std::nullopt, {}, {})) << "no screens";
+}
+
+// The processor inside the real pipeline: results it must not or cannot compose keep their image.
+TEST(AutoBackgroundPipelineTest, LeavesPresentedAndOversizedCapturesAlone)
+{
+    QTemporaryDir dir;
+    DefaultsStore store(dir.filePath(QStringLiteral("settings.json")));
+    Preferences preferences(store);
+    BackgroundRenderer pictures;
+    CompositionPainter painter(pictures);
+    PipelineServices services;
+    services.autoBackground = std::make_shared<AutoBackgroundProcessor>(
+        preferences.backgrounds(), preferences.editor(), painter, nullptr);
+    Pipeline pipeline(preferences.capture(), services, dir.filePath(QStringLiteral("tmp")));
+
+    CaptureResult::Fields combined;
+    combined.presented = true;
+    struct Case
+    {
+        const char *name;
+        QImage image;
+        CaptureResult::Fields fields;
+        bool composed;
+    };
+    const Case cases[] = {
+        {"an ordinary capture is composed", filled({300, 200}, Qt::red), {}, true},
+        {"the combined all-displays image is not", filled({300, 200}, Qt::red), combined, false},
+        {"a picture too large to make is not", filled({33000, 1}, Qt::red), {}, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto result = CaptureResult::create(c.image, 1, CaptureResult::Kind::fullscreen, c.fields);
+        ASSERT_TRUE(test::waitFor(pipeline.postProcess(result)));
+        EXPECT_EQ(result->background().has_value(), c.composed);
+        EXPECT_EQ(result->image().size() != c.image.size(), c.composed);
+        EXPECT_EQ(result->original()->size(), c.image.size());
+    }
 }
 
 } // namespace
