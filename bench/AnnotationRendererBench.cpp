@@ -1,8 +1,8 @@
 // SPDX-FileCopyrightText: Quillo contributors
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Redrawing the annotations of a 5K document (scale 2) with ten annotations, one pixelate and one blur
-// among them: the first draw (empty caches) and a warm redraw, against a blit of the screenshot
-// itself in the same run.
+// among them: the first draw (empty caches), new annotations in a running editor, and a warm redraw,
+// against a blit of the screenshot itself in the same run.
 #include "BenchSizes.h"
 #include "ScreenCorpus.h"
 #include "annotation/AnnotationRenderer.h"
@@ -88,6 +88,23 @@ void firstDraw(benchmark::State &state)
     }
 }
 
+// New annotations in a running editor: caches in place, but nothing in them for these annotations.
+void newAnnotations(benchmark::State &state)
+{
+    Scene scene = makeScene();
+    RenderCaches caches;
+    drawAnnotations(scene, caches);
+    for (auto _ : state) {
+        state.PauseTiming();
+        EditorState fresh = scene.document->state();
+        for (Annotation &a : fresh.annotations)
+            a.id = QUuid::createUuid();
+        scene.document->setState(fresh);
+        state.ResumeTiming();
+        drawAnnotations(scene, caches);
+    }
+}
+
 void warmDraw(benchmark::State &state)
 {
     Scene scene = makeScene();
@@ -116,6 +133,8 @@ const bool registered = [] {
     benchmark::RegisterBenchmark(qPrintable(QStringLiteral("annotations/blit/") + size), imageBlit)
         ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark(qPrintable(QStringLiteral("annotations/first/") + size), firstDraw)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark(qPrintable(QStringLiteral("annotations/new/") + size), newAnnotations)
         ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark(qPrintable(QStringLiteral("annotations/warm/") + size), warmDraw)
         ->Unit(benchmark::kMillisecond);

@@ -151,14 +151,6 @@ const QImage &measuringDevice()
     return device;
 }
 
-QFont systemFont(double pointSize, QFont::Weight weight)
-{
-    QFont font = QGuiApplication::font();
-    font.setPointSizeF(pointSize);
-    font.setWeight(weight);
-    return font;
-}
-
 QSizeF measuredSize(const QFont &font, const QString &text)
 {
     const QSizeF size = AnnotationGeometry::fontMetrics(font).size(0, text);
@@ -331,6 +323,14 @@ QFont AnnotationGeometry::textFont(const Annotation &a)
 QSizeF AnnotationGeometry::textSize(const Annotation &a)
 {
     return measuredSize(textFont(a), a.text.isEmpty() ? QStringLiteral(" ") : a.text);
+}
+
+QFont AnnotationGeometry::systemFont(double pointSize, QFont::Weight weight)
+{
+    QFont font = QGuiApplication::font();
+    font.setPointSizeF(pointSize);
+    font.setWeight(weight);
+    return font;
 }
 
 QFontMetricsF AnnotationGeometry::fontMetrics(const QFont &font)

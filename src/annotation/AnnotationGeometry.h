@@ -90,6 +90,8 @@ public:
     static ArrowPaths arrowPaths(const Annotation &annotation, const Settings &settings);
     static QPainterPath pencilPath(const Annotation &annotation, const Settings &settings);
 
+    // The interface font at a size in points and a weight.
+    static QFont systemFont(double pointSize, QFont::Weight weight);
     // Fonts carry their size in points; measure them on a 72 dpi device so that one point is one unit.
     static QFont textFont(const Annotation &annotation);
     // The text's size, each side rounded up to a whole point; an empty text measures as one space.

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace quillo {
 
@@ -32,24 +33,74 @@ double reachOf(std::span<const LayerPart> parts, double deviceScale)
     return reach;
 }
 
-QImage blank(QSize size)
+// The top-left part of a scratch image, as an image of its own on the same pixels, cleared. The
+// scratch only grows: fresh pixels for every layer would cost a page fault per 4 KiB.
+QImage cleared(QImage &scratch, QSize size)
 {
-    QImage image(size, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    return image;
+    if (scratch.width() < size.width() || scratch.height() < size.height())
+        scratch = QImage(std::max(scratch.width(), size.width()), std::max(scratch.height(), size.height()),
+                         QImage::Format_ARGB32_Premultiplied);
+    QImage view(scratch.bits(), size.width(), size.height(), scratch.bytesPerLine(),
+                QImage::Format_ARGB32_Premultiplied);
+    view.fill(Qt::transparent);
+    return view;
 }
+
+// Calls paint with every side x side tile of image (the last ones smaller) that holds any ink: a long
+// diagonal callout leaves most of its box empty, and work on empty tiles is wasted.
+template <typename Paint> void forEachInkedTile(const QImage &image, int side, Paint paint)
+{
+    for (int y0 = 0; y0 < image.height(); y0 += side) {
+        for (int x0 = 0; x0 < image.width(); x0 += side) {
+            const QRect r = QRect(x0, y0, side, side).intersected(image.rect());
+            bool inked = false;
+            for (int y = r.top(); y <= r.bottom() && !inked; ++y) {
+                const auto *row = reinterpret_cast<const QRgb *>(image.constScanLine(y));
+                for (int x = r.left(); x <= r.right() && !inked; ++x)
+                    inked = qAlpha(row[x]) != 0;
+            }
+            if (inked)
+                paint(r);
+        }
+    }
+}
+
+// Mean alpha of each factor x factor block.
+QImage reducedCoverage(const QImage &layer, int factor)
+{
+    const int width = (layer.width() + factor - 1) / factor;
+    const int height = (layer.height() + factor - 1) / factor;
+    QImage reduced(width, height, QImage::Format_Alpha8);
+    std::vector<int> sums(static_cast<size_t>(width));
+    for (int y0 = 0; y0 < layer.height(); y0 += factor) {
+        std::fill(sums.begin(), sums.end(), 0);
+        const int rows = std::min(factor, layer.height() - y0);
+        for (int y = y0; y < y0 + rows; ++y) {
+            const auto *row = reinterpret_cast<const QRgb *>(layer.constScanLine(y));
+            for (int x = 0; x < layer.width(); ++x)
+                sums[size_t(x / factor)] += qAlpha(row[x]);
+        }
+        uchar *out = reduced.scanLine(y0 / factor);
+        for (int x = 0; x < width; ++x)
+            out[x] = uchar(sums[size_t(x)] / (rows * std::min(factor, layer.width() - x * factor)));
+    }
+    return reduced;
+}
+
+struct ReducedShadow
+{
+    QImage image;
+    int factor;
+};
 
 // The shape's coverage, blurred and tinted, at a fraction of the layer's resolution: a soft shadow
 // loses nothing to it, and the blur touches a ninth of the pixels or fewer.
-QImage shadowOf(const QImage &layer, const Shadow &shadow, double deviceScale)
+ReducedShadow shadowOf(const QImage &layer, const Shadow &shadow, double deviceScale)
 {
     const double sigma = sigmaOf(shadow, deviceScale);
     const int factor = std::max(1, int(sigma / 2));
-    const QSize reduced((layer.width() + factor - 1) / factor, (layer.height() + factor - 1) / factor);
     const QImage coverage =
-        FastBlur::gaussian(layer.scaled(reduced, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
-                               .convertToFormat(QImage::Format_Alpha8),
-                           sigma / factor, FastBlur::Edges::transparent);
+        FastBlur::gaussian(reducedCoverage(layer, factor), sigma / factor, FastBlur::Edges::transparent);
     QImage tinted(coverage.size(), QImage::Format_ARGB32_Premultiplied);
     const QRgb colour = shadow.color.rgba();
     const int alpha = qAlpha(colour);
@@ -59,35 +110,24 @@ QImage shadowOf(const QImage &layer, const Shadow &shadow, double deviceScale)
         for (int x = 0; x < coverage.width(); ++x)
             out[x] = qPremultiply(qRgba(qRed(colour), qGreen(colour), qBlue(colour), in[x] * alpha / 255));
     }
-    return tinted;
+    return {tinted, factor};
 }
 
-// The tiles of the layer that hold any ink: a long diagonal callout leaves most of its box empty, and
-// blitting only the inked tiles keeps a warm redraw cheap.
-QList<QRect> inkedTiles(const QImage &image)
+// Copied out, so that the cache keeps (and a redraw blits) the inked tiles only.
+QList<LayerCache::Tile> inkedTiles(const QImage &image)
 {
-    constexpr int tile = 64;
-    QList<QRect> tiles;
-    for (int y0 = 0; y0 < image.height(); y0 += tile) {
-        for (int x0 = 0; x0 < image.width(); x0 += tile) {
-            const QRect r = QRect(x0, y0, tile, tile).intersected(image.rect());
-            bool inked = false;
-            for (int y = r.top(); y <= r.bottom() && !inked; ++y) {
-                const auto *row = reinterpret_cast<const QRgb *>(image.constScanLine(y));
-                for (int x = r.left(); x <= r.right() && !inked; ++x)
-                    inked = qAlpha(row[x]) != 0;
-            }
-            if (inked)
-                tiles.append(r);
-        }
-    }
+    QList<LayerCache::Tile> tiles;
+    forEachInkedTile(image, 64, [&](const QRect &r) { tiles.append({r.topLeft(), image.copy(r)}); });
     return tiles;
 }
 
-QImage renderLayer(QSize size, const QTransform &local, std::span<const LayerPart> parts, double deviceScale)
+} // namespace
+
+QList<LayerCache::Tile> LayerCache::render(QSize size, const QTransform &local,
+                                           std::span<const LayerPart> parts, double deviceScale)
 {
-    QImage result = blank(size);
-    QPainter painter(&result);
+    QImage canvas = cleared(m_canvas, size);
+    QPainter painter(&canvas);
     painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing |
                            QPainter::SmoothPixmapTransform);
     for (const LayerPart &part : parts) {
@@ -98,7 +138,7 @@ QImage renderLayer(QSize size, const QTransform &local, std::span<const LayerPar
             painter.restore();
             continue;
         }
-        QImage layer = blank(size);
+        QImage layer = cleared(m_part, size);
         {
             QPainter partPainter(&layer);
             partPainter.setRenderHints(painter.renderHints());
@@ -106,23 +146,28 @@ QImage renderLayer(QSize size, const QTransform &local, std::span<const LayerPar
             part.paint(partPainter);
         }
         const QPointF offset = part.shadow->offset * deviceScale;
-        painter.drawImage(QRectF(offset, QSizeF(size)), shadowOf(layer, *part.shadow, deviceScale));
-        painter.drawImage(0, 0, layer);
+        const ReducedShadow shadow = shadowOf(layer, *part.shadow, deviceScale);
+        forEachInkedTile(shadow.image, 32, [&](const QRect &r) {
+            const QRectF target(offset + QPointF(r.topLeft()) * shadow.factor,
+                                QSizeF(r.size()) * shadow.factor);
+            painter.drawImage(target, shadow.image, r);
+        });
+        forEachInkedTile(layer, 64, [&](const QRect &r) { painter.drawImage(r.topLeft(), layer, r); });
     }
-    return result;
+    painter.end();
+    return inkedTiles(canvas);
 }
-
-} // namespace
 
 LayerCache::LayerCache(qsizetype costLimit)
 {
     m_cache.setMaxCost(costLimit);
 }
 
-void LayerCache::draw(QPainter &painter, const Key &key, const QRectF &area, std::span<const LayerPart> parts)
+void LayerCache::draw(QPainter &painter, const Key &key, const QRectF &area, std::span<const LayerPart> parts,
+                      Keep keep)
 {
-    const bool shadowed =
-        std::any_of(parts.begin(), parts.end(), [](const LayerPart &p) { return p.shadow; });
+    const bool shadowed = keep == Keep::always || std::any_of(parts.begin(), parts.end(),
+                                                              [](const LayerPart &p) { return p.shadow; });
     const QTransform device = painter.deviceTransform();
     const double reach = reachOf(parts, key.deviceScale);
     const QRectF bounds = device.mapRect(area).adjusted(-reach, -reach, reach, reach);
@@ -139,27 +184,28 @@ void LayerCache::draw(QPainter &painter, const Key &key, const QRectF &area, std
     }
 
     const QTransform local = device * QTransform::fromTranslate(-origin.x(), -origin.y());
-    QImage image;
-    QList<QRect> tiles;
+    const qreal ratio = painter.device()->devicePixelRatio();
+    QList<Tile> tiles;
     if (const Entry *entry = m_cache.object(key.annotation.id);
-        entry && entry->key == key && entry->local == local && entry->size == size) {
-        image = entry->image;
+        entry && entry->key == key && entry->local == local && entry->size == size && entry->ratio == ratio) {
         tiles = entry->tiles;
     } else {
         ++m_rendered;
-        image = renderLayer(size, local, parts, key.deviceScale);
-        tiles = inkedTiles(image);
+        tiles = render(size, local, parts, key.deviceScale);
+        // Marked once here: changing the ratio of a shared tile later would copy its pixels.
+        for (Tile &tile : tiles)
+            tile.image.setDevicePixelRatio(ratio);
+        qsizetype cost = 0;
+        for (const Tile &tile : std::as_const(tiles))
+            cost += tile.image.sizeInBytes();
         // A layer larger than the whole cache is refused (and dropped) by insert; the local copy draws.
-        m_cache.insert(key.annotation.id, new Entry{key, local, size, image, tiles}, image.sizeInBytes());
+        m_cache.insert(key.annotation.id, new Entry{key, local, size, ratio, tiles}, cost);
     }
     // Drawn without any transform, pixel for pixel onto the grid it was rendered on.
-    const qreal ratio = painter.device()->devicePixelRatio();
-    if (image.devicePixelRatio() != ratio)
-        image.setDevicePixelRatio(ratio);
     painter.save();
     painter.resetTransform();
-    for (const QRect &tile : std::as_const(tiles))
-        painter.drawImage(QPointF(origin + tile.topLeft()) / ratio, image, tile);
+    for (const Tile &tile : std::as_const(tiles))
+        painter.drawImage(QPointF(origin + tile.at) / ratio, tile.image);
     painter.restore();
 }
 

@@ -53,15 +53,29 @@ public:
         double deviceScale = 1;
         int counterNumber = 0;
         qint64 pictureKey = 0;
+        // A lens: the document image and the annotations it shows enlarged.
+        qint64 imageKey = 0;
+        QList<Annotation> beneath;
 
         bool operator==(const Key &) const = default;
     };
 
     explicit LayerCache(qsizetype costLimit = defaultCostLimit);
 
+    // When to keep a layer: for shadows only, or always (steps that are costly to draw again).
+    enum class Keep { shadowed, always };
+
     // Draws the steps in order. area: the points the steps paint (the shadows' reach is added here).
-    // Without any shadow the steps go straight to the painter.
-    void draw(QPainter &painter, const Key &key, const QRectF &area, std::span<const LayerPart> parts);
+    // Steps that need no layer go straight to the painter.
+    void draw(QPainter &painter, const Key &key, const QRectF &area, std::span<const LayerPart> parts,
+              Keep keep = Keep::shadowed);
+
+    // A piece of a layer that holds ink, at its place in the layer's pixels.
+    struct Tile
+    {
+        QPoint at;
+        QImage image;
+    };
 
     // How many layers were made (not served from the cache) so far.
     int rendered() const { return m_rendered; }
@@ -75,11 +89,17 @@ private:
         // layer serves again after any whole-pixel move.
         QTransform local;
         QSize size;
-        QImage image;
-        // Where the image holds any ink, in its pixels.
-        QList<QRect> tiles;
+        qreal ratio;
+        QList<Tile> tiles;
     };
+
+    QList<Tile> render(QSize size, const QTransform &local, std::span<const LayerPart> parts,
+                       double deviceScale);
+
     QCache<QUuid, Entry> m_cache;
+    // Reused between layers (see cleared()).
+    QImage m_canvas;
+    QImage m_part;
     int m_rendered = 0;
 };
 

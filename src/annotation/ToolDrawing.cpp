@@ -10,7 +10,6 @@
 #include "annotation/StrokeMetrics.h"
 
 #include <QFontMetricsF>
-#include <QGuiApplication>
 #include <QPaintDevice>
 #include <QPainter>
 #include <QPainterPath>
@@ -64,17 +63,29 @@ const QImage *pictureOf(const Annotation &a, const RenderContext &ctx)
     return found == ctx.images->cend() || found->isNull() ? nullptr : &*found;
 }
 
-// Steps of one annotation, through the layer cache so that their shadows are blurred once.
-void drawParts(const Annotation &a, RenderContext &ctx, std::initializer_list<LayerPart> parts)
+LayerCache::Key layerKey(const Annotation &a, const RenderContext &ctx)
 {
-    LayerCache::Key key{a, ctx.settings, ctx.scale, ctx.deviceScale, 0, 0};
+    LayerCache::Key key{a, ctx.settings, ctx.scale, ctx.deviceScale, 0, 0, 0, {}};
     if (a.tool == Tool::counter && ctx.state)
         key.counterNumber = ctx.state->counterNumber(a.id);
     if (const QImage *picture = pictureOf(a, ctx))
         key.pictureKey = picture->cacheKey();
+    return key;
+}
+
+// Steps of one annotation, through the layer cache so that their shadows are blurred once.
+void drawParts(const Annotation &a, RenderContext &ctx, std::initializer_list<LayerPart> parts,
+               const LayerCache::Key &key, LayerCache::Keep keep = LayerCache::Keep::shadowed)
+{
     // Room for glyphs and caps that reach past the geometric bounds.
     const QRectF area = AnnotationGeometry::bounds(a, ctx.scale, ctx.settings).adjusted(-4, -4, 4, 4);
-    ctx.caches->layers.draw(*ctx.painter, key, area, std::span<const LayerPart>(parts.begin(), parts.size()));
+    ctx.caches->layers.draw(*ctx.painter, key, area, std::span<const LayerPart>(parts.begin(), parts.size()),
+                            keep);
+}
+
+void drawParts(const Annotation &a, RenderContext &ctx, std::initializer_list<LayerPart> parts)
+{
+    drawParts(a, ctx, parts, layerKey(a, ctx));
 }
 
 void strokeWithShadow(const Annotation &a, RenderContext &ctx, const QPainterPath &path)
@@ -127,28 +138,25 @@ LayerPart glyphPart(const Annotation &a, const QString &text, const QRectF &box)
     return part;
 }
 
-QFont systemFont(double pointSize, QFont::Weight weight)
-{
-    QFont font = QGuiApplication::font();
-    font.setPointSizeF(pointSize);
-    font.setWeight(weight);
-    return font;
-}
-
 // Colour emoji first: the system font may carry plain outlines of some emoji.
 QFont emojiFont(double pointSize)
 {
-    QFont font = systemFont(pointSize, QFont::Normal);
+    QFont font = AnnotationGeometry::systemFont(pointSize, QFont::Normal);
     font.setFamilies({QStringLiteral("Noto Color Emoji"), font.family()});
     return font;
 }
 
-void drawLensContent(const Annotation &a, RenderContext &ctx, const QRectF &lens, const QRectF &source)
+bool showsEnlarged(Tool tool)
 {
-    QPainter &p = *ctx.painter;
+    return tool == Tool::highlighter || tool == Tool::pixelate || tool == Tool::blur;
+}
+
+// The enlarged picture: the source's pixels and the redactions and highlights over them.
+void drawLensContent(QPainter &p, const Annotation &a, RenderContext &ctx, const QRectF &lens,
+                     const QRectF &source)
+{
     const QImage &image = ctx.state->image;
     const double z = std::max(a.zoom, 1.0);
-    p.save();
     p.setClipPath(AnnotationGeometry::lensShapePath(a.lensShape, lens), Qt::IntersectClip);
     p.translate(lens.center());
     p.scale(z, z);
@@ -162,11 +170,12 @@ void drawLensContent(const Annotation &a, RenderContext &ctx, const QRectF &lens
                             pixels.height() / ctx.scale);
         p.drawImage(target, image, QRectF(pixels));
     }
+    RenderContext inner = ctx;
+    inner.painter = &p;
     for (const Annotation &other : ctx.state->annotations) {
-        if (other.tool == Tool::highlighter || other.tool == Tool::pixelate || other.tool == Tool::blur)
-            AnnotationRenderer::draw(other, ctx);
+        if (showsEnlarged(other.tool))
+            AnnotationRenderer::draw(other, inner);
     }
-    p.restore();
 }
 
 } // namespace
@@ -267,7 +276,7 @@ void ToolDrawing::counter(const Annotation &a, RenderContext &ctx)
     const QColor color = colorOf(a.color);
     const QColor digits = (a.color & 0xFFFFFFu) == 0xFFFFFFu ? QColor(17, 17, 17) : QColor(Qt::white);
     const QString number = QString::number(ctx.state ? ctx.state->counterNumber(a.id) : 1);
-    const QFont font = systemFont(r, QFont::Bold);
+    const QFont font = AnnotationGeometry::systemFont(r, QFont::Bold);
     drawParts(a, ctx,
               {{[=](QPainter &p) {
                     p.setPen(Qt::NoPen);
@@ -307,14 +316,22 @@ void ToolDrawing::redaction(const Annotation &a, RenderContext &ctx)
     const QImage &image = ctx.state->image;
     const QRectF r = rect.intersected(QRectF(0, 0, image.width() / ctx.scale, image.height() / ctx.scale));
     QPainter &p = *ctx.painter;
-    p.setClipRect(r, Qt::IntersectClip);
-    // Each patch pixel over the pixel it was made from: at the document's own scale this is a copy, and
-    // no pixel the rectangle touches keeps its original value.
     const QRect &px = patch->pixels;
+    QRectF clip = r;
+    // Each patch pixel over the pixel it was made from: at the document's own scale this is a copy.
+    QRectF target(px.x() / ctx.scale, px.y() / ctx.scale, px.width() / ctx.scale, px.height() / ctx.scale);
+    const QTransform device = p.deviceTransform();
+    if (device.type() <= QTransform::TxScale) {
+        // At any other scale every target pixel the rectangle touches is covered whole by the patch: a
+        // pixel left out, or shared with the image beneath, would show a resampled piece of what lies
+        // under the rectangle.
+        const QTransform back = device.inverted();
+        clip = back.mapRect(QRectF(device.mapRect(r).toAlignedRect()));
+        target = back.mapRect(QRectF(device.mapRect(target).toAlignedRect()));
+    }
+    p.setClipRect(clip, Qt::IntersectClip);
     p.setRenderHint(QPainter::SmoothPixmapTransform);
-    p.drawImage(
-        QRectF(px.x() / ctx.scale, px.y() / ctx.scale, px.width() / ctx.scale, px.height() / ctx.scale),
-        patch->image);
+    p.drawImage(target, patch->image);
     if (a.tool == Tool::blur && a.blurMode == BlurMode::secure)
         AnnotationRenderer::drawSecureGrid(p, r);
 }
@@ -366,11 +383,25 @@ void ToolDrawing::lens(const Annotation &a, RenderContext &ctx)
         }
     }
     const QPen calloutPen = strokePen(color, std::max(w * 0.5, 1.5));
+    const QPen outlinePen = strokePen(color, w);
+    // The enlarged picture is kept with the lens: it changes only with the image, the lens or what it
+    // shows enlarged.
+    LayerCache::Key key = layerKey(a, ctx);
+    key.imageKey = ctx.state->image.cacheKey();
+    for (const Annotation &other : ctx.state->annotations) {
+        if (showsEnlarged(other.tool))
+            key.beneath.append(other);
+    }
+    // Callout and body cast one shadow together: two would cost a second blur of the whole box.
     drawParts(a, ctx,
-              {{[=](QPainter &p) { p.strokePath(callout, calloutPen); }, objectShadow(ctx)},
-               {[=](QPainter &p) { p.fillPath(lensShape, Qt::white); }, objectShadow(ctx)}});
-    drawLensContent(a, ctx, lens, source);
-    ctx.painter->strokePath(lensShape, strokePen(color, w));
+              {{[=](QPainter &p) {
+                    p.strokePath(callout, calloutPen);
+                    p.fillPath(lensShape, Qt::white);
+                },
+                objectShadow(ctx)},
+               {[&](QPainter &p) { drawLensContent(p, a, ctx, lens, source); }, std::nullopt},
+               {[=](QPainter &p) { p.strokePath(lensShape, outlinePen); }, std::nullopt}},
+              key, LayerCache::Keep::always);
 }
 
 void ToolDrawing::measure(const Annotation &a, RenderContext &ctx)

@@ -13,14 +13,6 @@ using namespace quillo::test;
 
 namespace {
 
-// Probes are taken at scale 1 on white, without object shadows unless a case asks for them.
-const AnnotationGeometry::Settings flat{false, true, false};
-
-bool isRed(QRgb p)
-{
-    return qRed(p) > 200 && qGreen(p) < 80 && qBlue(p) < 80;
-}
-
 bool isWhite(QRgb p)
 {
     return qRed(p) == 255 && qGreen(p) == 255 && qBlue(p) == 255;
@@ -161,11 +153,7 @@ TEST(AnnotationRendererTest, aWhiteBadgeHasDarkDigits)
         RenderFixture fixture(filled(60, 60, Qt::black), 1, flat);
         fixture.add(annotation(Tool::counter, {30, 30}, {30, 30}, c.color));
         const QImage picture = fixture.render();
-        bool found = false;
-        for (int y = 20; y < 40 && !found; ++y)
-            for (int x = 20; x < 40 && !found; ++x)
-                found = picture.pixel(x, y) == c.expectedDigit;
-        EXPECT_TRUE(found);
+        EXPECT_TRUE(anyPixel(picture, QRect(20, 20, 20, 20), [&](QRgb p) { return p == c.expectedDigit; }));
     }
 }
 
@@ -225,11 +213,7 @@ TEST(AnnotationRendererTest, textColoursAndOutline)
         text.text = QStringLiteral("HHHH");
         fixture.add(text);
         const QImage picture = fixture.render();
-        bool found = false;
-        for (int y = 0; y < picture.height() && !found; ++y)
-            for (int x = 0; x < picture.width() && !found; ++x)
-                found = picture.pixel(x, y) == c.expected;
-        EXPECT_TRUE(found);
+        EXPECT_TRUE(anyPixel(picture, picture.rect(), [&](QRgb p) { return p == c.expected; }));
     }
 }
 
@@ -319,4 +303,71 @@ TEST(AnnotationRendererTest, secureBlurCarriesASixteenPointGrid)
         const QRgb under = patch.pixel(c.column - 10, 20);
         EXPECT_EQ(qRed(drawn) < qRed(under), c.line);
     }
+}
+
+TEST(AnnotationRendererTest, pastedImagesFillTheirRectangle)
+{
+    RenderFixture fixture(filled(100, 100, Qt::white), 1, flat);
+    fixture.document().addImage(filled(10, 10, Qt::green), {40, 20}, {50, 50});
+    Annotation missing = annotation(Tool::image, {0, 0}, {20, 20});
+    missing.imageID = QUuid::createUuid(); // no pixels under this key
+    fixture.add(missing);
+    const QImage picture = fixture.render();
+    EXPECT_EQ(at(picture, {31, 41}), qRgb(0, 255, 0));
+    EXPECT_EQ(at(picture, {69, 59}), qRgb(0, 255, 0));
+    EXPECT_TRUE(isWhite(at(picture, {28, 50})));
+    EXPECT_TRUE(isWhite(at(picture, {10, 10}))) << "an image without pixels draws nothing";
+}
+
+namespace {
+
+QImage drawnAt(RenderFixture &fixture, QPointF offset)
+{
+    QImage target = filled(200, 100, Qt::white);
+    QPainter painter(&target);
+    painter.translate(offset);
+    RenderContext context = RenderContext::of(painter, fixture.document(), fixture.caches(), 1);
+    AnnotationRenderer::renderAll(context);
+    return target;
+}
+
+} // namespace
+
+TEST(LayerCacheTest, aShadowedLayerIsMadeOnceAndServedAfterWholePixelMoves)
+{
+    RenderFixture fixture(filled(200, 100, Qt::white), 1);
+    const Annotation rect = annotation(Tool::rect, {20, 20}, {80, 60});
+    fixture.add(rect);
+    const QImage first = drawnAt(fixture, {0, 0});
+    EXPECT_EQ(fixture.caches().layers.rendered(), 1);
+    EXPECT_EQ(drawnAt(fixture, {0, 0}), first) << "served unchanged";
+    const QImage moved = drawnAt(fixture, {7, 3});
+    EXPECT_EQ(moved.copy(7, 3, 150, 80), first.copy(0, 0, 150, 80))
+        << "a whole-pixel move shows the same pixels";
+    EXPECT_EQ(fixture.caches().layers.rendered(), 1);
+
+    drawnAt(fixture, {0.5, 0});
+    EXPECT_EQ(fixture.caches().layers.rendered(), 2) << "half a pixel is another raster";
+    Annotation recoloured = rect;
+    recoloured.color = 0x00FF00;
+    fixture.document().update(recoloured, QStringLiteral("Colour"));
+    drawnAt(fixture, {0.5, 0});
+    EXPECT_EQ(fixture.caches().layers.rendered(), 3) << "a changed annotation is drawn again";
+}
+
+TEST(LayerCacheTest, staysWithinItsCostLimit)
+{
+    LayerCache cache(100'000);
+    QImage target = filled(300, 300, Qt::white);
+    QPainter painter(&target);
+    const LayerPart square{[](QPainter &p) { p.fillRect(QRectF(0, 0, 100, 100), Qt::red); },
+                           Shadow{Qt::black, {0, 2}, 6}};
+    for (int i = 0; i < 6; ++i) {
+        LayerCache::Key key;
+        key.annotation = annotation(Tool::filledRect, {0, 0}, {100, 100});
+        cache.draw(painter, key, QRectF(0, 0, 100, 100), std::span(&square, 1));
+    }
+    EXPECT_EQ(cache.rendered(), 6);
+    EXPECT_GT(cache.totalCost(), 0);
+    EXPECT_LE(cache.totalCost(), 100'000);
 }

@@ -11,17 +11,6 @@ using namespace quillo::test;
 
 namespace {
 
-const AnnotationGeometry::Settings flat{false, true, false};
-
-QImage checkerboard(int size)
-{
-    QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
-    for (int y = 0; y < size; ++y)
-        for (int x = 0; x < size; ++x)
-            image.setPixel(x, y, (x + y) % 2 ? qRgb(255, 255, 255) : qRgb(0, 0, 0));
-    return image;
-}
-
 int greys(const QImage &image, const QRect &area)
 {
     int count = 0;
@@ -29,20 +18,6 @@ int greys(const QImage &image, const QRect &area)
         for (int x = area.left(); x <= area.right(); ++x)
             count += qGray(image.pixel(x, y)) % 255 != 0 ? 1 : 0;
     return count;
-}
-
-bool contains(const QImage &image, const QRect &area, const std::function<bool(QRgb)> &match)
-{
-    for (int y = area.top(); y <= area.bottom(); ++y)
-        for (int x = area.left(); x <= area.right(); ++x)
-            if (match(image.pixel(x, y)))
-                return true;
-    return false;
-}
-
-bool isRed(QRgb p)
-{
-    return qRed(p) > 200 && qGreen(p) < 80 && qBlue(p) < 80;
 }
 
 } // namespace
@@ -63,15 +38,16 @@ TEST(LensTest, zoomBelowOneMagnifiesOnceAndThreeIsCrisp)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        RenderFixture fixture(checkerboard(100), 1, flat);
+        RenderFixture fixture(checkerboard(100, 100), 1, flat);
         Annotation lens = annotation(Tool::magnify, {20, 20}, {80, 80});
         lens.zoom = c.zoom;
         fixture.add(lens);
         const QImage picture = fixture.render();
         const QRect middle(40, 40, 20, 20);
         EXPECT_EQ(greys(picture, middle) > 0, c.smoothed);
-        if (c.zoom < 1)
-            EXPECT_EQ(picture.copy(middle), checkerboard(100).copy(middle));
+        if (c.zoom < 1) {
+            EXPECT_EQ(picture.copy(middle), checkerboard(100, 100).copy(middle));
+        }
     }
 }
 
@@ -100,8 +76,8 @@ TEST(LensTest, aDetachedSourceGetsAnOutlineAndACallout)
         fixture.add(lens);
         const QImage picture = fixture.render();
         const QRect outline = QRectF(c.outlineProbe - QPointF(2, 2), QSizeF(4, 4)).toRect();
-        EXPECT_EQ(contains(picture, outline, isRed), c.sourceOutline);
-        EXPECT_EQ(contains(picture, QRect(105, 48, 4, 4), isRed), c.line);
+        EXPECT_EQ(anyPixel(picture, outline, isRed), c.sourceOutline);
+        EXPECT_EQ(anyPixel(picture, QRect(105, 48, 4, 4), isRed), c.line);
     }
 }
 
@@ -132,12 +108,27 @@ TEST(MeasureTest, labelColoursAndPlaces)
         bool aboveTheLine;
     };
     const Case cases[] = {
-        {"long red measure carries its label", 0xFF0000, {20, 100}, {280, 100}, qRgb(255, 0, 0),
-         qRgb(255, 255, 255), false},
-        {"short measure puts it above", 0xFF0000, {140, 100}, {170, 100}, qRgb(255, 0, 0), qRgb(255, 255, 255),
+        {"long red measure carries its label",
+         0xFF0000,
+         {20, 100},
+         {280, 100},
+         qRgb(255, 0, 0),
+         qRgb(255, 255, 255),
+         false},
+        {"short measure puts it above",
+         0xFF0000,
+         {140, 100},
+         {170, 100},
+         qRgb(255, 0, 0),
+         qRgb(255, 255, 255),
          true},
-        {"white measure writes near-black", 0xFFFFFF, {20, 100}, {280, 100}, qRgb(255, 255, 255),
-         qRgb(17, 18, 20), false},
+        {"white measure writes near-black",
+         0xFFFFFF,
+         {20, 100},
+         {280, 100},
+         qRgb(255, 255, 255),
+         qRgb(17, 18, 20),
+         false},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -150,7 +141,7 @@ TEST(MeasureTest, labelColoursAndPlaces)
         const QRect pixels(QPoint(int(label.left() * 2), int(label.top() * 2)),
                            QPoint(int(label.right() * 2) - 1, int(label.bottom() * 2) - 1));
         EXPECT_EQ(picture.pixel(pixels.left() + pixels.height() / 2, pixels.top() + 2), c.capsule);
-        EXPECT_TRUE(contains(picture, pixels, [&](QRgb p) { return p == c.text; }));
+        EXPECT_TRUE(anyPixel(picture, pixels, [&](QRgb p) { return p == c.text; }));
     }
 }
 
@@ -178,8 +169,9 @@ TEST(StickerTest, anEmojiFitsItsRectangleInColour)
     EXPECT_GE(inked.height(), 35);
     EXPECT_LT(inked.width(), 80);
     EXPECT_NEAR(inked.center().x(), 150, 3);
-    EXPECT_TRUE(contains(picture, inked, [](QRgb p) { return qRed(p) > 200 && qGreen(p) > 150 && qBlue(p) < 100; }))
-        << "drawn with a colour emoji font";
+    EXPECT_TRUE(anyPixel(picture, inked, [](QRgb p) {
+        return qRed(p) > 200 && qGreen(p) > 150 && qBlue(p) < 100;
+    })) << "drawn with a colour emoji font";
 }
 
 TEST(StickerTest, emptyOrTinyStickersDrawNothing)
@@ -209,7 +201,11 @@ TEST(EdgeFinderTest, guidesReachTheBorderOfTheUniformArea)
     const QRgb grey = qRgb(100, 100, 100);
     const Case cases[] = {
         {"plain button", grey, 1, {20.5, 20.5}, {10, 20.5, 40, 20.5}, {20.5, 10, 20.5, 30}},
-        {"a difference of 48 is the same area", qRgb(116, 116, 116), 1, {20.5, 20.5}, {10, 20.5, 40, 20.5},
+        {"a difference of 48 is the same area",
+         qRgb(116, 116, 116),
+         1,
+         {20.5, 20.5},
+         {10, 20.5, 40, 20.5},
          {20.5, 10, 20.5, 30}},
         {"49 is not", qRgb(116, 116, 117), 1, {20.5, 20.5}, {10, 20.5, 30, 20.5}, {20.5, 10, 20.5, 30}},
         {"points on a retina capture", grey, 2, {10.2, 10.2}, {5, 10.25, 20, 10.25}, {10.25, 5, 10.25, 15}},

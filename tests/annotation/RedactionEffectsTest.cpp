@@ -25,18 +25,6 @@ QImage fromRows(const QList<QList<QRgb>> &rows)
     return image;
 }
 
-// One-pixel black and white squares with a red diagonal: no blur, mean or mosaic of it can equal one
-// of its own pixels.
-QImage checkerboard(int width, int height)
-{
-    QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x)
-            image.setPixel(
-                x, y, (x + y) % 2 ? qRgb(255, 255, 255) : (x % 7 == 0 ? qRgb(255, 0, 0) : qRgb(0, 0, 0)));
-    return image;
-}
-
 QImage noiseImage(int width, int height)
 {
     QRandomGenerator random(7);
@@ -138,6 +126,35 @@ TEST(RedactionTest, noCoveredPixelKeepsItsValue)
         EXPECT_EQ(picture.pixel(covered.right() + 2, covered.bottom() + 2),
                   source.pixel(covered.right() + 2, covered.bottom() + 2))
             << "outside the rectangle the image stays";
+    }
+}
+
+TEST(RedactionTest, nothingUnderTheRectangleShowsAtOtherExportScales)
+{
+    // Two captures that differ only under the rectangle, in a way the mosaic cannot see (every 20 px
+    // cell holds as many black as white pixels in both): any difference between their exports is
+    // something of the covered pixels showing through.
+    const QRect covered(20, 20, 80, 60); // (10, 10)-(50, 40) pt at scale 2
+    const auto capture = [&](int phase) {
+        QImage image = filled(120, 100, Qt::white);
+        for (int y = covered.top(); y <= covered.bottom(); ++y)
+            for (int x = covered.left(); x <= covered.right(); ++x)
+                image.setPixel(x, y, (x + y + phase) % 2 ? qRgb(255, 255, 255) : qRgb(0, 0, 0));
+        return image;
+    };
+    const Annotation secure = redaction(Tool::blur, BlurMode::secure, {10, 10}, {50, 40});
+    const Annotation pixelate = redaction(Tool::pixelate, BlurMode::smooth, {10, 10}, {50, 40});
+    for (const Annotation &a : {secure, pixelate}) {
+        // Up to the document's own scale: above it, a smoothly enlarged image beneath spreads its
+        // edge pixels outward by itself.
+        for (const double exportScale : {0.75, 1.0, 1.25, 1.5, 2.0}) {
+            SCOPED_TRACE(enumLabel(a.tool).toStdString() + " at " + std::to_string(exportScale));
+            RenderFixture first(capture(0), 2);
+            RenderFixture second(capture(1), 2);
+            first.add(a);
+            second.add(a);
+            EXPECT_EQ(first.renderAt(exportScale), second.renderAt(exportScale));
+        }
     }
 }
 

@@ -8,6 +8,8 @@
 
 #include <QPainter>
 
+#include <functional>
+
 #include <memory>
 
 namespace quillo::test {
@@ -36,13 +38,22 @@ public:
     QImage render(std::optional<Annotation> draft = std::nullopt,
                   std::optional<QUuid> excluding = std::nullopt)
     {
-        const QImage &image = m_document.state().image;
-        QImage target(image.size(), QImage::Format_ARGB32_Premultiplied);
+        return renderAt(m_document.scale(), draft, excluding);
+    }
+
+    // At another export scale (pixels per point), the image resampled beneath.
+    QImage renderAt(double exportScale, std::optional<Annotation> draft = std::nullopt,
+                    std::optional<QUuid> excluding = std::nullopt)
+    {
+        const QSizeF points = m_document.pointSize();
+        QImage target(qRound(points.width() * exportScale), qRound(points.height() * exportScale),
+                      QImage::Format_ARGB32_Premultiplied);
         target.fill(Qt::transparent);
         QPainter painter(&target);
-        painter.drawImage(0, 0, image);
-        painter.scale(m_document.scale(), m_document.scale());
-        RenderContext context = RenderContext::of(painter, m_document, m_caches, m_document.scale(), draft);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.scale(exportScale, exportScale);
+        painter.drawImage(QRectF(QPointF(0, 0), points), m_document.state().image);
+        RenderContext context = RenderContext::of(painter, m_document, m_caches, exportScale, draft);
         AnnotationRenderer::renderAll(context, excluding);
         return target;
     }
@@ -65,6 +76,33 @@ inline QImage filled(int width, int height, QColor color)
     QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
     image.fill(color);
     return image;
+}
+
+// Pure black and white one-pixel squares: no blur, mean or mosaic of them equals one of them.
+inline QImage checkerboard(int width, int height)
+{
+    QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            image.setPixel(x, y, (x + y) % 2 ? qRgb(255, 255, 255) : qRgb(0, 0, 0));
+    return image;
+}
+
+// Probes are taken without object shadows unless a case asks for them.
+inline const AnnotationGeometry::Settings flat{false, true, false};
+
+inline bool isRed(QRgb p)
+{
+    return qRed(p) > 200 && qGreen(p) < 80 && qBlue(p) < 80;
+}
+
+inline bool anyPixel(const QImage &image, const QRect &area, const std::function<bool(QRgb)> &match)
+{
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            if (match(image.pixel(x, y)))
+                return true;
+    return false;
 }
 
 inline Annotation annotation(Tool tool, QPointF start, QPointF end, quint32 color = 0xFF0000,
