@@ -71,7 +71,9 @@ struct Setup
 {
     PictureSource source;
     WallpaperProvider wallpapers{source, [] { return true; },
-                                 [] { return QList<WallpaperProvider::Display>{{1, QStringLiteral("bench")}}; }};
+                                 [] {
+                                     return QList<WallpaperProvider::Display>{{1, QStringLiteral("bench")}};
+                                 }};
     Setup() { wallpapers.refresh(); }
 };
 
@@ -80,7 +82,8 @@ void compose(benchmark::State &state, bool warm)
     Setup setup;
     auto pictures = std::make_unique<BackgroundRenderer>(&setup.wallpapers);
     auto painter = std::make_unique<CompositionPainter>(*pictures);
-    const Result<QImage> first = AutoBackgroundProcessor::compose(*painter, capture(), captureScale, recipe(), 1);
+    const Result<QImage> first =
+        AutoBackgroundProcessor::compose(*painter, capture(), captureScale, recipe(), 1);
     if (!first) {
         state.SkipWithError("the composition failed");
         return;

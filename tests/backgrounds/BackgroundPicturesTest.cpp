@@ -1,5 +1,6 @@
 // SPDX-FileCopyrightText: Quillo contributors
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "BackgroundTestSupport.h"
 #include "backgrounds/BackgroundRenderer.h"
 #include "backgrounds/WallpaperProvider.h"
 #include "core/MeshGradientPreset.h"
@@ -13,12 +14,7 @@
 namespace quillo {
 namespace {
 
-QImage filled(QSize size, QColor color)
-{
-    QImage image(size, QImage::Format_ARGB32_Premultiplied);
-    image.fill(color);
-    return image;
-}
+using test::filled;
 
 TEST(BackgroundPicturesTest, GradientPicturesByAspectBucket)
 {

@@ -1,5 +1,6 @@
 // SPDX-FileCopyrightText: Quillo contributors
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "BackgroundTestSupport.h"
 #include "backgrounds/BackgroundRenderer.h"
 #include "backgrounds/DeviceFramePainter.h"
 
@@ -13,15 +14,10 @@
 namespace quillo {
 namespace {
 
-constexpr double tolerance = 0.01;
+using test::expectInsets;
+using test::expectRect;
 
-void expectRect(const QRectF &actual, const QRectF &expected)
-{
-    EXPECT_NEAR(actual.x(), expected.x(), tolerance);
-    EXPECT_NEAR(actual.y(), expected.y(), tolerance);
-    EXPECT_NEAR(actual.width(), expected.width(), tolerance);
-    EXPECT_NEAR(actual.height(), expected.height(), tolerance);
-}
+constexpr double tolerance = 0.01;
 
 BackgroundPresetData recipe(double padding, AspectPreset aspect, int alignment = 4, bool autoBalance = false)
 {
@@ -276,11 +272,7 @@ TEST(CompositionLayoutTest, ContentInsetsFindTheUniformBorder)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        const EdgeInsets insets = BackgroundRenderer::contentInsets(c.image, c.scale);
-        EXPECT_NEAR(insets.top, c.expected.top, 0.01);
-        EXPECT_NEAR(insets.left, c.expected.left, 0.01);
-        EXPECT_NEAR(insets.bottom, c.expected.bottom, 0.01);
-        EXPECT_NEAR(insets.right, c.expected.right, 0.01);
+        expectInsets(BackgroundRenderer::contentInsets(c.image, c.scale), c.expected);
     }
     EXPECT_EQ(BackgroundRenderer::contentInsets(QImage(), 1), EdgeInsets{});
 }

@@ -1,5 +1,6 @@
 // SPDX-FileCopyrightText: Quillo contributors
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "BackgroundTestSupport.h"
 #include "annotation/EditorDocument.h"
 #include "backgrounds/AutoBackgroundProcessor.h"
 #include "backgrounds/BackgroundRenderer.h"
@@ -20,12 +21,7 @@
 namespace quillo {
 namespace {
 
-QImage filled(QSize size, QColor color)
-{
-    QImage image(size, QImage::Format_ARGB32_Premultiplied);
-    image.fill(color);
-    return image;
-}
+using test::filled;
 
 // A recipe on a plain green card, so that every probe knows what lies behind the screenshot.
 BackgroundPresetData onGreen(double padding = 20)

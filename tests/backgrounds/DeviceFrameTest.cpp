@@ -1,5 +1,6 @@
 // SPDX-FileCopyrightText: Quillo contributors
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "BackgroundTestSupport.h"
 #include "backgrounds/DeviceFramePainter.h"
 
 #include <QPainter>
@@ -13,18 +14,12 @@ constexpr double tolerance = 0.001;
 
 void expectInsets(const EdgeInsets &actual, const EdgeInsets &expected)
 {
-    EXPECT_NEAR(actual.top, expected.top, tolerance);
-    EXPECT_NEAR(actual.left, expected.left, tolerance);
-    EXPECT_NEAR(actual.bottom, expected.bottom, tolerance);
-    EXPECT_NEAR(actual.right, expected.right, tolerance);
+    test::expectInsets(actual, expected, tolerance);
 }
 
 void expectRect(const QRectF &actual, const QRectF &expected)
 {
-    EXPECT_NEAR(actual.x(), expected.x(), tolerance);
-    EXPECT_NEAR(actual.y(), expected.y(), tolerance);
-    EXPECT_NEAR(actual.width(), expected.width(), tolerance);
-    EXPECT_NEAR(actual.height(), expected.height(), tolerance);
+    test::expectRect(actual, expected, tolerance);
 }
 
 TEST(DeviceFrameTest, InsetsPerFrame)
