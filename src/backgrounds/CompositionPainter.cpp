@@ -9,6 +9,7 @@
 #include <QColorSpace>
 #include <QPainter>
 
+#include <algorithm>
 #include <cmath>
 
 namespace quillo {
@@ -87,15 +88,34 @@ void CompositionPainter::draw(QPainter &painter, const Scene &scene, double devi
 {
     if (scene.layout.enabled) {
         const Result<QSize> pixels = bitmapSize(scene.layout.canvas, deviceScale);
-        if (pixels) {
+        if (pixels && qint64(pixels->width()) * pixels->height() <= maxLayerPixels) {
             const QImage &layer = backdropLayer(scene, *pixels, deviceScale);
             painter.save();
             painter.setRenderHint(QPainter::SmoothPixmapTransform);
             painter.drawImage(QRectF(QPointF(0, 0), scene.layout.canvas), layer);
             painter.restore();
+        } else {
+            paintUnlayered(painter, scene, deviceScale);
         }
     }
     paintScreenshot(painter, scene, overlay);
+}
+
+void CompositionPainter::paintUnlayered(QPainter &painter, const Scene &scene, double deviceScale)
+{
+    // A deep zoom would need a layer of gigabytes: the backdrop and the body are drawn straight onto the
+    // target, and only the shadow (soft anyway) is made at a bounded resolution and stretched.
+    const QSizeF canvas = scene.layout.canvas;
+    const double shadowScale = std::min(
+        deviceScale, std::sqrt(double(maxLayerPixels) / std::max(canvas.width() * canvas.height(), 1.0)));
+    paintBackdrop(painter, scene);
+    if (shadowOpacity(scene.recipe) > 0) {
+        const QSize pixels(std::max(1, int(canvas.width() * shadowScale)),
+                           std::max(1, int(canvas.height() * shadowScale)));
+        paintShadow(painter, scene, pixels, shadowScale);
+    }
+    if (const std::optional<DeviceFrame> device = deviceOf(scene))
+        DeviceFramePainter::drawBody(*device, painter, scene.layout.content);
 }
 
 Result<QImage> CompositionPainter::render(const Scene &scene, double pixelsPerPoint, const Overlay &overlay)

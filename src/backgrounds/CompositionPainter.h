@@ -48,6 +48,8 @@ public:
     // allocated (a 1e6-point padding would otherwise ask for terabytes).
     static constexpr qint64 maxBitmapPixels = 100'000'000;
     static constexpr int maxBitmapSide = 32767; // also the raster engine's limit
+    // Largest cached layer of a drawing onto a painter (a canvas zoomed far in draws without one).
+    static constexpr qint64 maxLayerPixels = 16'000'000;
 
     explicit CompositionPainter(BackgroundRenderer &pictures) : m_pictures(pictures) {}
 
@@ -75,6 +77,7 @@ private:
 
     const QImage &backdropLayer(const Scene &scene, const QSize &pixels, double deviceScale);
     void paintBackdrop(QPainter &painter, const Scene &scene);
+    void paintUnlayered(QPainter &painter, const Scene &scene, double deviceScale);
     void paintShadow(QPainter &painter, const Scene &scene, const QSize &pixels, double deviceScale);
     QString layerKey(const Scene &scene, const QSize &pixels, double deviceScale);
     static void paintScreenshot(QPainter &painter, const Scene &scene, const Overlay &overlay);

@@ -333,6 +333,38 @@ TEST_F(DocumentCompositionTest, AnnotationsAreClippedLikeTheScreenshot)
     expectProbes(render(document(off, {}, {0, 20, 0, 0})), {{{5, 30}, clear}, {{30, 30}, QColor(255, 0, 0)}});
 }
 
+// The canvas draws onto its own painter; zoomed far in, the backdrop, shadow and body are painted straight
+// onto it instead of through a layer of the zoomed size, and look the same.
+TEST_F(DocumentCompositionTest, DeepZoomDrawsWithoutALayer)
+{
+    BackgroundPresetData r = onGreen(40);
+    r.shadow = 0.5;
+    r.device = DeviceFrame::iPad;
+    EditorDocument &doc = document(r);
+    const CompositionLayout layout = m_composer.makeCompositionLayout(doc);
+    const auto drawn = [&](double deviceScale) {
+        QImage target(layout.canvas.toSize(), QImage::Format_ARGB32_Premultiplied);
+        target.fill(Qt::transparent);
+        QPainter painter(&target);
+        m_composer.drawComposition(doc, layout, painter, std::nullopt, std::nullopt, std::nullopt,
+                                   deviceScale);
+        return target;
+    };
+    const QImage layered = drawn(1);
+    const QImage deep = drawn(100); // a layer would be 100 x 100 times the canvas
+    const QPoint screen = layout.content.topLeft().toPoint();
+    const QPoint body = screen - QPoint(5, 5);
+    const QPoint shadow(int(layout.content.center().x()), int(layout.content.bottom()) + 25);
+    for (const QPoint at : {QPoint(2, 2), screen + QPoint(50, 30), body, shadow}) {
+        SCOPED_TRACE(QStringLiteral("at %1,%2").arg(at.x()).arg(at.y()).toStdString());
+        const QColor a = layered.pixelColor(at), b = deep.pixelColor(at);
+        EXPECT_NEAR(a.red(), b.red(), 6);
+        EXPECT_NEAR(a.green(), b.green(), 6);
+        EXPECT_NEAR(a.blue(), b.blue(), 6);
+    }
+    EXPECT_LT(deep.pixelColor(shadow).green(), 240) << "the shadow is there";
+}
+
 TEST_F(DocumentCompositionTest, ExportScaleAndFixedWidths)
 {
     m_capture = CaptureResult::create(filled({200, 120}, Qt::red), 2, CaptureResult::Kind::area);
