@@ -1,9 +1,10 @@
 // SPDX-FileCopyrightText: Quillo contributors
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Composing a 2560 x 1600 capture (scale 2) on the blurred desktop picture with the drop shadow and a laptop
-// frame, as the automatic background does: cold (fresh caches: blur, gradient, shadow and body layer made
-// anew) and warm (the same recipe again). The counter x_copy is each figure over the time of one plain
-// copy of the capture into a bitmap of the composition's size, measured in the same run.
+// Composing a 2560 x 1600 capture (scale 2) as the automatic background does, on the blurred desktop picture
+// with the drop shadow and a laptop frame, and on the default recipe (matching gradient, rounded, shadowed):
+// cold (fresh caches: blur, gradient, shadow and body layer made anew) and warm (the same recipe again). The
+// counter x_copy is each figure over the time of one plain copy of the capture into a bitmap of the
+// composition's size, measured in the same run.
 #include "ScreenCorpus.h"
 #include "backgrounds/AutoBackgroundProcessor.h"
 #include "backgrounds/BackgroundRenderer.h"
@@ -35,7 +36,7 @@ public:
     std::optional<QString> wallpaperFile() override { return std::nullopt; }
 };
 
-BackgroundPresetData recipe()
+BackgroundPresetData blurredWallpaperInLaptop()
 {
     BackgroundPresetData r;
     r.source = BackgroundPresetData::Source::image;
@@ -77,13 +78,13 @@ struct Setup
     Setup() { wallpapers.refresh(); }
 };
 
-void compose(benchmark::State &state, bool warm)
+void compose(benchmark::State &state, const BackgroundPresetData &recipe, bool warm)
 {
     Setup setup;
     auto pictures = std::make_unique<BackgroundRenderer>(&setup.wallpapers);
     auto painter = std::make_unique<CompositionPainter>(*pictures);
     const Result<QImage> first =
-        AutoBackgroundProcessor::compose(*painter, capture(), captureScale, recipe(), 1);
+        AutoBackgroundProcessor::compose(*painter, capture(), captureScale, recipe, 1);
     if (!first) {
         state.SkipWithError("the composition failed");
         return;
@@ -101,7 +102,7 @@ void compose(benchmark::State &state, bool warm)
         QElapsedTimer timer;
         timer.start();
         const Result<QImage> composed =
-            AutoBackgroundProcessor::compose(*painter, capture(), captureScale, recipe(), 1);
+            AutoBackgroundProcessor::compose(*painter, capture(), captureScale, recipe, 1);
         benchmark::DoNotOptimize(composed);
         total += timer.nsecsElapsed() / 1e9;
     }
@@ -110,10 +111,18 @@ void compose(benchmark::State &state, bool warm)
 }
 
 const bool registered = [] {
-    benchmark::RegisterBenchmark("composition/2560x1600/blurred-wallpaper/laptop/cold", compose, false)
-        ->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("composition/2560x1600/blurred-wallpaper/laptop/warm", compose, true)
-        ->Unit(benchmark::kMillisecond);
+    // The recipe every capture gets by default: the matching gradient, rounded, shadowed.
+    const std::pair<const char *, BackgroundPresetData> recipes[] = {
+        {"blurred-wallpaper/laptop", blurredWallpaperInLaptop()}, {"default", BackgroundPresetData{}}};
+    for (const auto &[name, recipe] : recipes) {
+        for (const bool warm : {false, true}) {
+            benchmark::RegisterBenchmark(qPrintable(QStringLiteral("composition/2560x1600/%1/%2")
+                                                        .arg(QLatin1String(name))
+                                                        .arg(QLatin1String(warm ? "warm" : "cold"))),
+                                         compose, recipe, warm)
+                ->Unit(benchmark::kMillisecond);
+        }
+    }
     return true;
 }();
 
