@@ -72,9 +72,7 @@ Result<QImage> AutoBackgroundProcessor::compose(CompositionPainter &painter, con
                               ? BackgroundRenderer::matchingGradientIndex(image)
                               : working.gradientIndex;
     scene.displayId = displayId;
-    const std::optional<int> fixedWidth = exportCanvasWidth(working.aspect);
-    const double pixelsPerPoint = fixedWidth ? *fixedWidth / scene.layout.canvas.width() : scale;
-    return painter.render(scene, pixelsPerPoint);
+    return painter.render(scene, CompositionPainter::outputScale(working, scene.layout, scale));
 }
 
 QFuture<void> AutoBackgroundProcessor::process(const std::shared_ptr<CaptureResult> &result)

@@ -90,11 +90,7 @@ void Composer::drawComposition(const EditorDocument &document, const Composition
 
 double Composer::exportScale(const EditorDocument &document, const CompositionLayout &layout)
 {
-    if (layout.enabled) {
-        if (const std::optional<int> width = exportCanvasWidth(document.state().background.aspect))
-            return *width / layout.canvas.width();
-    }
-    return document.scale();
+    return CompositionPainter::outputScale(document.state().background, layout, document.scale());
 }
 
 Result<QImage> Composer::renderImage(const EditorDocument &document, std::optional<quint32> displayId)

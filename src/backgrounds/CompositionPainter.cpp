@@ -48,6 +48,16 @@ void fillWithImage(QPainter &painter, const QPainterPath &shape, const QImage &i
 
 } // namespace
 
+double CompositionPainter::outputScale(const BackgroundPresetData &recipe, const CompositionLayout &layout,
+                                       double scale)
+{
+    if (layout.enabled) {
+        if (const std::optional<int> width = exportCanvasWidth(recipe.aspect))
+            return *width / layout.canvas.width();
+    }
+    return scale;
+}
+
 double CompositionPainter::cornerRadius(const BackgroundPresetData &recipe)
 {
     return recipe.shotRound ? recipe.corners : 0;

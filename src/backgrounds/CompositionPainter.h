@@ -62,6 +62,10 @@ public:
     // round(canvas x pixelsPerPoint), halves away from zero; the Error render would answer otherwise.
     static Result<QSize> bitmapSize(const QSizeF &canvas, double pixelsPerPoint);
 
+    // Pixels per point of a picture file of the composition: the screenshot's own scale, except that X post
+    // and Mac App Store canvases come out 1200 and 2880 pixels wide (only with the background on).
+    static double outputScale(const BackgroundPresetData &recipe, const CompositionLayout &layout,
+                              double scale);
     // Radius of the screenshot's corners by the recipe.
     static double cornerRadius(const BackgroundPresetData &recipe);
     static QPainterPath shotPath(const BackgroundPresetData &recipe, const QRectF &imageRect);
