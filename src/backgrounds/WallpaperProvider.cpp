@@ -66,6 +66,10 @@ std::optional<QImage> WallpaperProvider::capture(const Display &display)
     }
     if (!picture || picture->isNull())
         return cached(display.id);
+    // The same picture again keeps the old snapshot, so that pictures made from it (a blurred backdrop)
+    // stay valid; comparing costs far less than making them again.
+    if (const std::optional<QImage> previous = cached(display.id); previous && *previous == *picture)
+        return previous;
     m_snapshots.insert(display.id, *picture);
     emit snapshotsChanged();
     return picture;

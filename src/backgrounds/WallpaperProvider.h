@@ -47,7 +47,7 @@ public:
     static std::optional<QImage> fitted(const QImage &picture, const QSize &size);
 
 signals:
-    // A snapshot was replaced: images derived from the wallpaper are out of date.
+    // A snapshot was replaced by a different picture: images derived from the wallpaper are out of date.
     void snapshotsChanged();
 
 private:

@@ -86,6 +86,13 @@ TEST_F(WallpaperProviderTest, SnapshotsFollowTheRootBackgroundPerDisplay)
     EXPECT_EQ(again->pixel(0, 0), qRgb(0, 0, 255));
     EXPECT_EQ(changed.count(), 2);
     EXPECT_TRUE(m_provider.image(1234));
+
+    // The same picture taken again is no change: the snapshot object stays, nothing is announced.
+    m_source.drawn = root;
+    const qint64 kept = m_provider.image(9)->cacheKey();
+    m_provider.refresh();
+    EXPECT_EQ(changed.count(), 2);
+    EXPECT_EQ(m_provider.image(9)->cacheKey(), kept);
 }
 
 TEST_F(WallpaperProviderTest, SettingsFileIsFittedWhenNothingIsPublished)

@@ -1,0 +1,68 @@
+// SPDX-FileCopyrightText: Quillo contributors
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "capture/DisplayInfo.h"
+#include "capture/PostProcessor.h"
+#include "core/BackgroundPresetData.h"
+#include "core/CaptureResult.h"
+#include "core/Error.h"
+#include "core/PreferenceTypes.h"
+
+#include <QImage>
+#include <QList>
+#include <QRectF>
+
+#include <functional>
+#include <optional>
+
+namespace quillo {
+
+class BackgroundPreferences;
+class CompositionPainter;
+class EditorPreferences;
+class WallpaperProvider;
+
+// The pipeline's automatic background: composes each new screenshot on the recipe the automatic-background
+// setting names and records that recipe in the result (the editor reads it with the original). A result it
+// cannot compose keeps its image; it never reports to the user.
+class AutoBackgroundProcessor : public PostProcessor
+{
+public:
+    // The settings the choice of recipe reads.
+    struct Choice
+    {
+        AutoBackground mode = AutoBackground::lastUsed;
+        std::optional<BackgroundPresetData> lastBackground;
+        WindowBackground windowBackground = WindowBackground::transparent;
+        WindowWallpaperSettings wallpaper;
+    };
+
+    // wallpapers may be null (no desktop picture on this system).
+    AutoBackgroundProcessor(const BackgroundPreferences &backgrounds, const EditorPreferences &editor,
+                            CompositionPainter &painter, WallpaperProvider *wallpapers);
+
+    QFuture<void> process(const std::shared_ptr<CaptureResult> &result) override;
+
+    // The recipe for a capture of that kind, or none: "Last used" (the built-in recipe until the editor
+    // stored one) and "Desktop wallpaper" apply to every capture; otherwise only a window capture gets the
+    // window wallpaper, and only when window captures are set on the wallpaper.
+    static std::optional<BackgroundPresetData> chosenRecipe(const Choice &choice, CaptureResult::Kind kind);
+    // The display whose wallpaper a capture shows: the first whose frame meets the capture's rectangle, else
+    // the one under the pointer (underMouse).
+    static std::optional<DisplayInfo>
+    displayFor(const std::optional<QRectF> &screenRect, const QList<DisplayInfo> &displays,
+               const std::function<std::optional<DisplayInfo>()> &underMouse);
+    // The screenshot (pixels at scale per point) composed on the recipe, which is drawn even when stored
+    // switched off; X post and Mac App Store canvases come out 1200 and 2880 pixels wide.
+    static Result<QImage> compose(CompositionPainter &painter, const QImage &image, double scale,
+                                  const BackgroundPresetData &recipe, std::optional<quint32> displayId);
+
+private:
+    const BackgroundPreferences &m_backgrounds;
+    const EditorPreferences &m_editor;
+    CompositionPainter &m_painter;
+    WallpaperProvider *m_wallpapers;
+};
+
+} // namespace quillo

@@ -1,0 +1,351 @@
+// SPDX-FileCopyrightText: Quillo contributors
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "backgrounds/BackgroundRenderer.h"
+
+#include "backgrounds/DeviceFramePainter.h"
+#include "backgrounds/WallpaperProvider.h"
+#include "core/MeshGradientPreset.h"
+#include "imaging/FastBlur.h"
+#include "imaging/ImageOps.h"
+#include "ui/MeshGradientView.h"
+
+#include <QColor>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QPainter>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+namespace quillo {
+
+namespace {
+
+constexpr int gradientCacheLimit = 11;
+constexpr int imageCacheLimit = 12;
+const QString wallpaperPrefix = QStringLiteral("wallpaper#");
+const QString blurSuffix = QStringLiteral("#blur");
+
+double boundedValue(double value, double max)
+{
+    if (!std::isfinite(value))
+        return 0;
+    return std::clamp(value, 0.0, max);
+}
+
+// Leading rows (or columns) whose every pixel matches the border colour, at most limit.
+template <typename PixelAt>
+int uniformLines(quint32 border, int count, int limit, int length, PixelAt pixelAt)
+{
+    const auto matches = [](quint32 a, quint32 b) {
+        for (int shift = 0; shift < 32; shift += 8) {
+            if (std::abs(int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF)) > 3)
+                return false;
+        }
+        return true;
+    };
+    int lines = 0;
+    for (; lines < std::min(limit, count); ++lines) {
+        for (int i = 0; i < length; ++i) {
+            if (!matches(pixelAt(lines, i), border))
+                return lines;
+        }
+    }
+    return lines;
+}
+
+struct HueSaturation
+{
+    double hue = 0;
+    double saturation = 0;
+    double brightness = 0;
+};
+
+HueSaturation hsb(double r, double g, double b)
+{
+    const QColor color = QColor::fromRgbF(float(r), float(g), float(b));
+    float h = 0, s = 0, v = 0;
+    color.getHsvF(&h, &s, &v);
+    return {std::max(0.0, double(h)), double(s), double(v)};
+}
+
+int nearestPresetByHue(double target)
+{
+    int best = 0;
+    double bestDistance = std::numeric_limits<double>::infinity();
+    for (int index = 0; index < 10; ++index) {
+        const QColor mean = MeshGradientView::averageColor(MeshGradientPreset::all().at(index).stops);
+        const HueSaturation preset = hsb(mean.redF(), mean.greenF(), mean.blueF());
+        double distance = std::abs(preset.hue - target);
+        distance = std::min(distance, 1 - distance);
+        if (preset.saturation < 0.15)
+            distance += 0.5;
+        if (distance < bestDistance) {
+            bestDistance = distance;
+            best = index;
+        }
+    }
+    return best;
+}
+
+} // namespace
+
+BackgroundRenderer::BackgroundRenderer(const WallpaperProvider *wallpapers,
+                                       DesktopPictureFile desktopPictureFile, QObject *parent)
+    : QObject(parent), m_wallpapers(wallpapers), m_desktopPictureFile(std::move(desktopPictureFile))
+{
+    if (m_wallpapers)
+        connect(m_wallpapers, &WallpaperProvider::snapshotsChanged, this,
+                &BackgroundRenderer::forgetWallpapers);
+}
+
+BackgroundPresetData BackgroundRenderer::bounded(const BackgroundPresetData &recipe)
+{
+    BackgroundPresetData r = recipe;
+    r.padding = boundedValue(r.padding, maxPadding);
+    r.corners = boundedValue(r.corners, maxCorners);
+    r.inset = boundedValue(r.inset, maxInset);
+    r.shadow = boundedValue(r.shadow, 1);
+    return r;
+}
+
+CompositionLayout BackgroundRenderer::layout(const BackgroundPresetData &stored, const QSizeF &size,
+                                             const EdgeInsets &trim)
+{
+    const double w = size.width();
+    const double h = size.height();
+    if (!stored.enabled)
+        return {size, QRectF(0, 0, w, h), false};
+    const BackgroundPresetData recipe = bounded(stored);
+    const double p = recipe.padding;
+    const std::optional<DeviceFrame> device = DeviceFramePainter::resolved(recipe, w, h);
+    const EdgeInsets dev = device ? DeviceFramePainter::insets(*device, w, h) : EdgeInsets{};
+    const EdgeInsets cut = !device && recipe.autoBalance ? trim : EdgeInsets{};
+
+    const double extentW = w - cut.left - cut.right + dev.left + dev.right;
+    const double extentH = h - cut.top - cut.bottom + dev.top + dev.bottom;
+    double canvasW = extentW + 2 * p;
+    double canvasH = extentH + 2 * p;
+    const std::optional<double> ratio = aspectRatio(recipe.aspect);
+    if (ratio) {
+        if (canvasW / canvasH < *ratio)
+            canvasW = canvasH * *ratio;
+        else
+            canvasH = canvasW / *ratio;
+    }
+    const double extraW = canvasW - extentW - 2 * p;
+    const double extraH = canvasH - extentH - 2 * p;
+    // C++ division and remainder truncate toward zero, as the rule asks, also for a stray negative value.
+    const int row = recipe.alignment / 3;
+    const int column = recipe.alignment % 3;
+    double x = p + extraW * column * 0.5;
+    double y = p + extraH * row * 0.5;
+    if (recipe.autoBalance && ratio && recipe.alignment == 4) {
+        // Optically centred: a little above and left of the true centre.
+        const auto nonNegative = [](double v) { return std::isnan(v) ? 0.0 : std::max(v, 0.0); };
+        x = nonNegative(x - 0.06 * extraW);
+        y = nonNegative(y - 0.12 * extraH);
+    }
+    return {QSizeF(canvasW, canvasH), QRectF(x - cut.left + dev.left, y - cut.top + dev.top, w, h), true};
+}
+
+EdgeInsets BackgroundRenderer::contentInsets(const QImage &image, double scale)
+{
+    const std::optional<ImageOps::Bitmap> bitmap = ImageOps::bitmap(image, 800);
+    if (!bitmap || scale <= 0)
+        return {};
+    const int bw = bitmap->width;
+    const int bh = bitmap->height;
+    const int maxRows = int(0.15 * bh);
+    const int maxColumns = int(0.15 * bw);
+    const auto &b = *bitmap;
+    const quint32 border = b.pixel(0, 0);
+    const int top = uniformLines(border, bh, maxRows, bw, [&](int line, int i) { return b.pixel(i, line); });
+    const int bottom =
+        uniformLines(border, bh, maxRows, bw, [&](int line, int i) { return b.pixel(i, bh - 1 - line); });
+    const int left =
+        uniformLines(border, bw, maxColumns, bh, [&](int line, int i) { return b.pixel(line, i); });
+    const int right =
+        uniformLines(border, bw, maxColumns, bh, [&](int line, int i) { return b.pixel(bw - 1 - line, i); });
+    const double toPoints = (double(image.width()) / bw) / scale;
+    return {top * toPoints, left * toPoints, bottom * toPoints, right * toPoints};
+}
+
+int BackgroundRenderer::matchingGradientIndex(const QImage &image)
+{
+    const std::optional<ImageOps::Bitmap> bitmap = ImageOps::bitmap(image, 64);
+    if (!bitmap)
+        return 2;
+    std::array<double, 24> bins{};
+    const auto *bytes = reinterpret_cast<const uchar *>(bitmap->data.constData());
+    const qsizetype pixels = qsizetype(bitmap->width) * bitmap->height;
+    for (qsizetype i = 0; i < pixels; ++i) {
+        const uchar *px = bytes + i * 4;
+        const HueSaturation c = hsb(px[0] / 255.0, px[1] / 255.0, px[2] / 255.0);
+        if (c.saturation > 0.18 && c.brightness > 0.15)
+            bins[size_t(c.hue * 23.99)] += c.saturation * c.brightness;
+    }
+    const auto best = std::max_element(bins.begin(), bins.end()); // the first of equal maxima
+    if (*best > 0)
+        return nearestPresetByHue((double(best - bins.begin()) + 0.5) / 24);
+    const std::optional<ImageOps::Bitmap> tiny = ImageOps::bitmap(image, 16);
+    if (!tiny)
+        return 10;
+    const double brightness =
+        meanBrightness(reinterpret_cast<const uchar *>(tiny->data.constData()), tiny->width, tiny->height);
+    return brightness > 0.5 ? 10 : 11;
+}
+
+double BackgroundRenderer::meanBrightness(const uchar *rgba, int width, int height)
+{
+    if (width <= 0 || height <= 0)
+        return 0;
+    quint64 sum = 0;
+    const qsizetype pixels = qsizetype(width) * height;
+    for (qsizetype i = 0; i < pixels; ++i)
+        sum += rgba[i * 4] + rgba[i * 4 + 1] + rgba[i * 4 + 2];
+    return double(sum) / (double(pixels) * 765);
+}
+
+int BackgroundRenderer::aspectBucket(const QSizeF &canvas)
+{
+    const double ratio = std::max(canvas.width(), 1.0) / std::max(canvas.height(), 1.0);
+    const double bucket = std::round(4 * std::log2(ratio));
+    return int(std::isfinite(bucket) ? std::clamp(bucket, -8.0, 8.0) : 0);
+}
+
+QSize BackgroundRenderer::gradientPictureSize(int bucket)
+{
+    const double f = std::pow(2.0, bucket / 4.0);
+    if (f >= 1)
+        return {1024, int(std::lround(1024 / f))};
+    return {int(std::lround(1024 * f)), 1024};
+}
+
+std::optional<QImage> BackgroundRenderer::gradientImage(int index, const QSizeF &canvas)
+{
+    index = std::clamp(index, 0, 11);
+    const int bucket = aspectBucket(canvas);
+    const QString key = QStringLiteral("%1|%2").arg(index).arg(bucket);
+    if (const auto found = m_gradients.constFind(key); found != m_gradients.cend())
+        return *found;
+    const QImage picture = MeshGradientView::render(MeshGradientPreset::all().at(index).stops,
+                                                    gradientPictureSize(bucket), true);
+    if (m_gradients.size() > gradientCacheLimit)
+        m_gradients.clear();
+    if (picture.isNull()) {
+        m_gradients.remove(key);
+        return std::nullopt;
+    }
+    m_gradients.insert(key, picture);
+    return picture;
+}
+
+std::optional<QImage> BackgroundRenderer::backgroundImage(const BackgroundPresetData &recipe,
+                                                          std::optional<quint32> displayId)
+{
+    using ImageKind = BackgroundPresetData::ImageKind;
+    const bool blur = recipe.wallpaperBlur || recipe.imageKind == ImageKind::wallpaperBlurred;
+    const QString suffix = blur ? blurSuffix : QString();
+    if (recipe.imageKind == ImageKind::custom) {
+        if (!recipe.customImagePath)
+            return std::nullopt;
+        const QString path = *recipe.customImagePath;
+        return cachedPicture(
+            path + suffix, [path] { return loadImage(path); }, blur);
+    }
+    if (m_wallpapers) {
+        if (const std::optional<QImage> snapshot = m_wallpapers->image(displayId)) {
+            const QString key = wallpaperPrefix + QString::number(snapshot->cacheKey()) + suffix;
+            return cachedPicture(
+                key, [snapshot] { return snapshot; }, blur);
+        }
+    }
+    const std::optional<QString> file = m_desktopPictureFile ? m_desktopPictureFile() : std::nullopt;
+    if (!file)
+        return std::nullopt;
+    const QString path = *file;
+    return cachedPicture(
+        wallpaperPrefix + QStringLiteral("file#") + path + suffix, [path] { return loadImage(path); }, blur);
+}
+
+std::optional<QImage> BackgroundRenderer::cachedPicture(const QString &key,
+                                                        const std::function<std::optional<QImage>()> &load,
+                                                        bool blur)
+{
+    if (const auto found = m_images.constFind(key); found != m_images.cend())
+        return *found;
+    std::optional<QImage> picture = load();
+    if (!picture || picture->isNull())
+        return std::nullopt;
+    if (blur) {
+        if (const QImage soft = blurred(*picture); !soft.isNull())
+            picture = soft;
+    }
+    if (m_images.size() > imageCacheLimit)
+        m_images.clear();
+    m_images.insert(key, *picture);
+    return picture;
+}
+
+void BackgroundRenderer::forgetWallpapers()
+{
+    m_images.removeIf([](const auto &entry) { return entry.key().startsWith(wallpaperPrefix); });
+}
+
+std::optional<QImage> BackgroundRenderer::loadImage(const QString &path)
+{
+    const QFileInfo info(path);
+    if (!info.isFile() || !info.isReadable())
+        return std::nullopt;
+    QImageReader reader(path);
+    reader.setAllocationLimit(ImageOps::decodeLimitMegabytes);
+    reader.setAutoTransform(true);
+    QSize size = reader.size();
+    if (reader.transformation() & QImageIOHandler::TransformationRotate90)
+        size.transpose();
+    if (size.isValid() && std::max(size.width(), size.height()) > loadLongestSide) {
+        // Decoded straight at the smaller size where the format allows it.
+        QSize scaled = size.scaled(loadLongestSide, loadLongestSide, Qt::KeepAspectRatio);
+        if (reader.transformation() & QImageIOHandler::TransformationRotate90)
+            scaled.transpose();
+        reader.setScaledSize(scaled);
+    }
+    const QImage picture = reader.read();
+    if (picture.isNull())
+        return std::nullopt;
+    return ImageOps::inSRgb(picture);
+}
+
+QImage BackgroundRenderer::blurred(const QImage &picture)
+{
+    if (picture.isNull())
+        return {};
+    // Box passes cost the same at any sigma, but a sigma of 40 needs no more than a quarter of the pixels:
+    // the result holds no detail finer than the sigma.
+    constexpr int factor = 4;
+    const QSize small((picture.width() + factor - 1) / factor, (picture.height() + factor - 1) / factor);
+    const QImage reduced = picture.convertToFormat(QImage::Format_ARGB32_Premultiplied)
+                               .scaled(small, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    if (reduced.isNull())
+        return {};
+    return FastBlur::gaussian(reduced, blurSigma / factor, FastBlur::Edges::clamp);
+}
+
+void BackgroundRenderer::drawAspectFill(const QImage &picture, QPainter &painter, const QRectF &rect)
+{
+    if (picture.isNull() || rect.isEmpty())
+        return;
+    painter.save();
+    painter.setClipRect(rect, Qt::IntersectClip);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    const double scale = std::max(rect.width() / picture.width(), rect.height() / picture.height());
+    const QSizeF drawn(picture.width() * scale, picture.height() * scale);
+    painter.drawImage(
+        QRectF(QPointF(rect.center().x() - drawn.width() / 2, rect.center().y() - drawn.height() / 2), drawn),
+        picture);
+    painter.restore();
+}
+
+} // namespace quillo

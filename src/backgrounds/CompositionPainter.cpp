@@ -1,0 +1,336 @@
+// SPDX-FileCopyrightText: Quillo contributors
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "backgrounds/CompositionPainter.h"
+
+#include "backgrounds/BackgroundRenderer.h"
+#include "backgrounds/DeviceFramePainter.h"
+#include "imaging/FastBlur.h"
+
+#include <QColorSpace>
+#include <QPainter>
+
+#include <algorithm>
+#include <cmath>
+
+namespace quillo {
+
+namespace {
+
+// The drop shadow: 18 points down, a blur of 50 points (a Gaussian of half that).
+constexpr double shadowOffset = 18;
+constexpr double shadowBlur = 50;
+// The shadow is blurred on a copy this many times smaller than its sigma: box passes need no more pixels.
+constexpr double shadowSigmaOnMask = 8;
+
+QColor opaque(quint32 hex)
+{
+    return QColor::fromRgb(QRgb(hex & 0xFFFFFF));
+}
+
+std::optional<DeviceFrame> deviceOf(const CompositionPainter::Scene &scene)
+{
+    if (!scene.layout.enabled)
+        return std::nullopt;
+    return DeviceFramePainter::resolved(scene.recipe, scene.layout.content.width(),
+                                        scene.layout.content.height());
+}
+
+// The image laid over rect as a brush, so that a rounded shape is filled with antialiased edges.
+void fillWithImage(QPainter &painter, const QPainterPath &shape, const QImage &image, const QRectF &rect)
+{
+    if (image.isNull() || rect.isEmpty())
+        return;
+    QBrush brush(image);
+    brush.setTransform(QTransform::fromTranslate(rect.x(), rect.y())
+                           .scale(rect.width() / image.width(), rect.height() / image.height()));
+    painter.fillPath(shape, brush);
+}
+
+} // namespace
+
+double CompositionPainter::outputScale(const BackgroundPresetData &recipe, const CompositionLayout &layout,
+                                       double scale)
+{
+    if (layout.enabled) {
+        if (const std::optional<int> width = exportCanvasWidth(recipe.aspect))
+            return *width / layout.canvas.width();
+    }
+    return scale;
+}
+
+double CompositionPainter::cornerRadius(const BackgroundPresetData &recipe)
+{
+    return recipe.shotRound ? recipe.corners : 0;
+}
+
+QPainterPath CompositionPainter::shotPath(const BackgroundPresetData &recipe, const QRectF &imageRect)
+{
+    const double radius = cornerRadius(recipe);
+    QPainterPath path;
+    if (radius > 0)
+        path.addRoundedRect(imageRect, radius, radius);
+    else
+        path.addRect(imageRect);
+    return path;
+}
+
+double CompositionPainter::shadowOpacity(const BackgroundPresetData &recipe)
+{
+    return recipe.shotShadow && recipe.shadow > 0 ? recipe.shadow : 0;
+}
+
+Result<QSize> CompositionPainter::bitmapSize(const QSizeF &canvas, double pixelsPerPoint)
+{
+    const double width = std::round(canvas.width() * pixelsPerPoint);
+    const double height = std::round(canvas.height() * pixelsPerPoint);
+    if (!std::isfinite(width) || !std::isfinite(height) || width < 1 || height < 1)
+        return Error::translated(Error::Kind::invalid, "quillo::Composition", "The picture would be empty.");
+    if (width > maxBitmapSide || height > maxBitmapSide || width * height > double(maxBitmapPixels)) {
+        return Error::translated(Error::Kind::invalid, "quillo::Composition",
+                                 "The picture would be %1 × %2 pixels, too large to make.",
+                                 QString::number(width, 'f', 0), QString::number(height, 'f', 0));
+    }
+    return QSize(int(width), int(height));
+}
+
+void CompositionPainter::draw(QPainter &painter, const Scene &scene, double deviceScale,
+                              const Overlay &overlay)
+{
+    if (scene.layout.enabled) {
+        const Result<QSize> pixels = bitmapSize(scene.layout.canvas, deviceScale);
+        if (pixels && qint64(pixels->width()) * pixels->height() <= maxLayerPixels) {
+            const QImage &layer = backdropLayer(scene, *pixels, deviceScale);
+            painter.save();
+            painter.setRenderHint(QPainter::SmoothPixmapTransform);
+            painter.drawImage(QRectF(QPointF(0, 0), scene.layout.canvas), layer);
+            painter.restore();
+        } else {
+            paintUnlayered(painter, scene, deviceScale);
+        }
+    }
+    paintScreenshot(painter, scene, overlay);
+}
+
+void CompositionPainter::paintUnlayered(QPainter &painter, const Scene &scene, double deviceScale)
+{
+    // A deep zoom would need a layer of gigabytes: the backdrop and the body are drawn straight onto the
+    // target, and only the shadow (soft anyway) is made at a bounded resolution and stretched.
+    const QSizeF canvas = scene.layout.canvas;
+    const double shadowScale = std::min(
+        deviceScale, std::sqrt(double(maxLayerPixels) / std::max(canvas.width() * canvas.height(), 1.0)));
+    paintBackdrop(painter, scene);
+    if (shadowOpacity(scene.recipe) > 0) {
+        const QSize pixels(std::max(1, int(canvas.width() * shadowScale)),
+                           std::max(1, int(canvas.height() * shadowScale)));
+        paintShadow(painter, scene, pixels, shadowScale);
+    }
+    if (const std::optional<DeviceFrame> device = deviceOf(scene))
+        DeviceFramePainter::drawBody(*device, painter, scene.layout.content);
+}
+
+Result<QImage> CompositionPainter::render(const Scene &scene, double pixelsPerPoint, const Overlay &overlay)
+{
+    const Result<QSize> pixels = bitmapSize(scene.layout.canvas, pixelsPerPoint);
+    if (!pixels)
+        return pixels.error();
+    QImage bitmap;
+    if (scene.layout.enabled) {
+        bitmap = backdropLayer(scene, *pixels, pixelsPerPoint);
+    } else {
+        bitmap = QImage(*pixels, QImage::Format_ARGB32_Premultiplied);
+        if (!bitmap.isNull())
+            bitmap.fill(Qt::transparent);
+    }
+    if (bitmap.isNull()) {
+        return Error::translated(Error::Kind::failed, "quillo::Composition",
+                                 "There is not enough memory for a picture of %1 × %2 pixels.",
+                                 pixels->width(), pixels->height());
+    }
+    QPainter painter(&bitmap);
+    if (painter.isActive()) {
+        painter.scale(pixelsPerPoint, pixelsPerPoint);
+        paintScreenshot(painter, scene, overlay);
+    }
+    painter.end();
+    bitmap.setColorSpace(QColorSpace::SRgb);
+    return bitmap;
+}
+
+QString CompositionPainter::layerKey(const Scene &scene, const QSize &pixels, double deviceScale)
+{
+    using Source = BackgroundPresetData::Source;
+    const BackgroundPresetData &r = scene.recipe;
+    QString backdrop;
+    switch (r.source) {
+    case Source::color:
+        backdrop = QStringLiteral("color %1").arg(r.colorHex & 0xFFFFFF);
+        break;
+    case Source::gradient:
+        backdrop = QStringLiteral("gradient %1").arg(scene.gradientIndex);
+        break;
+    case Source::image: {
+        const std::optional<QImage> picture = m_pictures.backgroundImage(r, scene.displayId);
+        backdrop = QStringLiteral("image %1").arg(picture ? picture->cacheKey() : 0);
+        break;
+    }
+    case Source::none:
+        backdrop = QStringLiteral("none");
+        break;
+    }
+    const std::optional<DeviceFrame> device = deviceOf(scene);
+    const QRectF c = scene.layout.content;
+    const QRectF i = scene.imageRect;
+    // Only a screenshot with transparent pixels shapes its own shadow.
+    const qint64 shapeImage = !device && scene.image.hasAlphaChannel() ? scene.image.cacheKey() : 0;
+    return backdrop +
+           QString::asprintf(" %dx%d s%.6f d%d c%.4f,%.4f,%.4f,%.4f i%.4f,%.4f,%.4f,%.4f r%.4f o%.4f %lld",
+                             pixels.width(), pixels.height(), deviceScale, device ? int(*device) : -1, c.x(),
+                             c.y(), c.width(), c.height(), i.x(), i.y(), i.width(), i.height(),
+                             cornerRadius(r), shadowOpacity(r), qlonglong(shapeImage));
+}
+
+const QImage &CompositionPainter::backdropLayer(const Scene &scene, const QSize &pixels, double deviceScale)
+{
+    const QString key = layerKey(scene, pixels, deviceScale);
+    for (const Layer &layer : m_layers) {
+        if (layer.key == key)
+            return layer.pixels;
+    }
+    Layer &layer = m_layers[size_t(m_nextLayer)];
+    m_nextLayer = (m_nextLayer + 1) % int(m_layers.size());
+    layer = {};
+    QImage pixelsImage(pixels, QImage::Format_ARGB32_Premultiplied);
+    if (pixelsImage.isNull())
+        return layer.pixels;
+    pixelsImage.fill(Qt::transparent);
+    pixelsImage.setColorSpace(QColorSpace::SRgb);
+    {
+        QPainter painter(&pixelsImage);
+        painter.scale(deviceScale, deviceScale);
+        paintBackdrop(painter, scene);
+        if (shadowOpacity(scene.recipe) > 0)
+            paintShadow(painter, scene, pixels, deviceScale);
+        if (const std::optional<DeviceFrame> device = deviceOf(scene))
+            DeviceFramePainter::drawBody(*device, painter, scene.layout.content);
+    }
+    layer = {key, pixelsImage};
+    return layer.pixels;
+}
+
+void CompositionPainter::paintBackdrop(QPainter &painter, const Scene &scene)
+{
+    using Source = BackgroundPresetData::Source;
+    const QRectF canvas(QPointF(0, 0), scene.layout.canvas);
+    switch (scene.recipe.source) {
+    case Source::color:
+        painter.fillRect(canvas, opaque(scene.recipe.colorHex));
+        break;
+    case Source::gradient:
+        if (const std::optional<QImage> picture =
+                m_pictures.gradientImage(scene.gradientIndex, canvas.size())) {
+            painter.save();
+            painter.setRenderHint(QPainter::SmoothPixmapTransform);
+            painter.drawImage(canvas, *picture);
+            painter.restore();
+        }
+        break;
+    case Source::image:
+        if (const std::optional<QImage> picture = m_pictures.backgroundImage(scene.recipe, scene.displayId))
+            BackgroundRenderer::drawAspectFill(*picture, painter, canvas);
+        else
+            painter.fillRect(canvas, opaque(BackgroundRenderer::fallbackColor));
+        break;
+    case Source::none:
+        break;
+    }
+}
+
+void CompositionPainter::paintShadow(QPainter &painter, const Scene &scene, const QSize &pixels,
+                                     double deviceScale)
+{
+    const double sigma = shadowBlur / 2 * deviceScale; // in output pixels
+    const int factor = std::max(1, int(sigma / shadowSigmaOnMask));
+    const int margin = int(std::ceil(3 * sigma / factor));
+    const QSize maskSize((pixels.width() + factor - 1) / factor + 2 * margin,
+                         (pixels.height() + factor - 1) / factor + 2 * margin);
+    QImage mask(maskSize, QImage::Format_ARGB32_Premultiplied);
+    if (mask.isNull())
+        return;
+    mask.fill(Qt::transparent);
+    {
+        QPainter shape(&mask);
+        shape.setRenderHint(QPainter::Antialiasing);
+        shape.setRenderHint(QPainter::SmoothPixmapTransform);
+        shape.translate(margin, margin);
+        shape.scale(deviceScale / factor, deviceScale / factor);
+        if (const std::optional<DeviceFrame> device = deviceOf(scene)) {
+            DeviceFramePainter::drawBody(*device, shape, scene.layout.content);
+        } else {
+            const QPainterPath path = shotPath(scene.recipe, scene.imageRect);
+            if (scene.image.hasAlphaChannel())
+                fillWithImage(shape, path, scene.image, scene.imageRect);
+            else
+                shape.fillPath(path, Qt::black);
+        }
+        shape.resetTransform();
+        shape.setCompositionMode(QPainter::CompositionMode_SourceIn);
+        shape.fillRect(mask.rect(), Qt::black);
+    }
+    const QImage soft = FastBlur::gaussian(mask, sigma / factor, FastBlur::Edges::transparent);
+    const double pointsPerMaskPixel = factor / deviceScale;
+    painter.save();
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.setOpacity(shadowOpacity(scene.recipe));
+    painter.drawImage(QRectF(-margin * pointsPerMaskPixel, -margin * pointsPerMaskPixel + shadowOffset,
+                             maskSize.width() * pointsPerMaskPixel, maskSize.height() * pointsPerMaskPixel),
+                      soft);
+    painter.restore();
+}
+
+void CompositionPainter::paintScreenshot(QPainter &painter, const Scene &scene, const Overlay &overlay)
+{
+    const std::optional<DeviceFrame> device = deviceOf(scene);
+    painter.save();
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    QPainterPath overlayClip = scene.overlayClip;
+    if (device) {
+        const QPainterPath screen = DeviceFramePainter::screenPath(*device, scene.layout.content);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.fillPath(screen, DeviceFramePainter::screenFill(*device, scene.image));
+        QPainterPath imageArea;
+        imageArea.addRect(scene.imageRect);
+        fillWithImage(painter, screen.intersected(imageArea), scene.image, scene.imageRect);
+        overlayClip = screen;
+    } else if (scene.layout.enabled) {
+        const BackgroundPresetData &r = scene.recipe;
+        const double radius = cornerRadius(r);
+        const QPainterPath path = shotPath(r, scene.imageRect);
+        painter.setRenderHint(QPainter::Antialiasing);
+        fillWithImage(painter, path, scene.image, scene.imageRect);
+        if (r.inset > 0) {
+            const double half = r.inset / 2;
+            const double inner = std::max(radius - half, 0.0);
+            painter.setPen(QPen(QColor(255, 255, 255, 89), r.inset));
+            painter.setBrush(Qt::NoBrush);
+            painter.drawRoundedRect(scene.imageRect.adjusted(half, half, -half, -half), inner, inner);
+        }
+        if (radius > 0 || r.shotShadow) {
+            painter.setPen(QPen(QColor(0, 0, 0, 31), 0.5));
+            painter.setBrush(Qt::NoBrush);
+            painter.drawPath(path);
+        }
+    } else {
+        painter.drawImage(scene.imageRect, scene.image);
+    }
+    if (overlay) {
+        painter.save();
+        painter.setClipPath(overlayClip, Qt::IntersectClip);
+        overlay(painter);
+        painter.restore();
+    }
+    painter.restore();
+    if (device)
+        DeviceFramePainter::drawIsland(*device, painter, scene.layout.content);
+}
+
+} // namespace quillo

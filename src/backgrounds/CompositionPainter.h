@@ -1,0 +1,95 @@
+// SPDX-FileCopyrightText: Quillo contributors
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "backgrounds/CompositionLayout.h"
+#include "core/BackgroundPresetData.h"
+#include "core/Error.h"
+
+#include <QImage>
+#include <QPainterPath>
+#include <QRectF>
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+class QPainter;
+
+namespace quillo {
+
+class BackgroundRenderer;
+
+// Paints a screenshot on its background: the backdrop, the shadow, the rounded and bordered screenshot or
+// the device around it, whatever is drawn over the screenshot (annotations), and the phone island last. The
+// pipeline's automatic background and the composition of an editor document both draw through it.
+//
+// Everything that does not depend on the screenshot's pixels (backdrop, shadow, device body) is kept as one
+// layer at the output's pixel size, so a redraw with the same recipe and geometry only draws the screenshot.
+// Main thread only.
+class CompositionPainter
+{
+public:
+    struct Scene
+    {
+        BackgroundPresetData recipe; // drawn as it is: the caller decides whether it is on
+        CompositionLayout layout;
+        QImage image;
+        QRectF imageRect;                 // where the image goes (inside content; content with no expansion)
+        int gradientIndex = 2;            // the preset drawn for a gradient backdrop
+        std::optional<quint32> displayId; // whose desktop picture an image backdrop shows
+        // What drawn-over content is clipped to without a device (a device clips to its screen).
+        QPainterPath overlayClip;
+    };
+    // Draws over the screenshot in canvas points; the painter is clipped and restored around it.
+    using Overlay = std::function<void(QPainter &)>;
+
+    // Largest bitmap a composition may ask for; a bigger one is refused with a message rather than
+    // allocated (a 1e6-point padding would otherwise ask for terabytes).
+    static constexpr qint64 maxBitmapPixels = 100'000'000;
+    static constexpr int maxBitmapSide = 32767; // also the raster engine's limit
+    // Largest cached layer of a drawing onto a painter (a canvas zoomed far in draws without one).
+    static constexpr qint64 maxLayerPixels = 16'000'000;
+
+    explicit CompositionPainter(BackgroundRenderer &pictures) : m_pictures(pictures) {}
+
+    // The painter's user space is the layout's canvas in points, top-left origin; deviceScale is device
+    // pixels per point of the target (shadow offset and blur are sized in it).
+    void draw(QPainter &painter, const Scene &scene, double deviceScale, const Overlay &overlay = {});
+    // A new sRGB bitmap of the canvas at pixelsPerPoint; an Error when its size is below one pixel or above
+    // the limit, or when it cannot be allocated.
+    Result<QImage> render(const Scene &scene, double pixelsPerPoint, const Overlay &overlay = {});
+    // round(canvas x pixelsPerPoint), halves away from zero; the Error render would answer otherwise.
+    static Result<QSize> bitmapSize(const QSizeF &canvas, double pixelsPerPoint);
+
+    // Pixels per point of a picture file of the composition: the screenshot's own scale, except that X post
+    // and Mac App Store canvases come out 1200 and 2880 pixels wide (only with the background on).
+    static double outputScale(const BackgroundPresetData &recipe, const CompositionLayout &layout,
+                              double scale);
+    // Radius of the screenshot's corners by the recipe.
+    static double cornerRadius(const BackgroundPresetData &recipe);
+    static QPainterPath shotPath(const BackgroundPresetData &recipe, const QRectF &imageRect);
+    // Opacity of the drop shadow, 0 for none.
+    static double shadowOpacity(const BackgroundPresetData &recipe);
+
+private:
+    struct Layer
+    {
+        QString key;
+        QImage pixels;
+    };
+
+    const QImage &backdropLayer(const Scene &scene, const QSize &pixels, double deviceScale);
+    void paintBackdrop(QPainter &painter, const Scene &scene);
+    void paintUnlayered(QPainter &painter, const Scene &scene, double deviceScale);
+    void paintShadow(QPainter &painter, const Scene &scene, const QSize &pixels, double deviceScale);
+    QString layerKey(const Scene &scene, const QSize &pixels, double deviceScale);
+    static void paintScreenshot(QPainter &painter, const Scene &scene, const Overlay &overlay);
+
+    BackgroundRenderer &m_pictures;
+    // The canvas and the pipeline each keep theirs.
+    std::array<Layer, 2> m_layers;
+    int m_nextLayer = 0;
+};
+
+} // namespace quillo

@@ -1,0 +1,240 @@
+// SPDX-FileCopyrightText: Quillo contributors
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "BackgroundTestSupport.h"
+#include "backgrounds/BackgroundRenderer.h"
+#include "backgrounds/WallpaperProvider.h"
+#include "core/MeshGradientPreset.h"
+#include "imaging/ImageOps.h"
+
+#include <QPainter>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace quillo {
+namespace {
+
+using test::filled;
+
+TEST(BackgroundPicturesTest, GradientPicturesByAspectBucket)
+{
+    struct Case
+    {
+        const char *name;
+        QSizeF canvas;
+        int bucket;
+        QSize picture;
+    };
+    const Case cases[] = {
+        {"3:1", {3000, 1000}, 6, {1024, 362}},
+        {"very tall: clamped to -8", {100, 10000}, -8, {256, 1024}},
+        {"16:9", {1600, 900}, 3, {1024, 609}},
+        {"square", {500, 500}, 0, {1024, 1024}},
+        {"below one point counts as one", {0, 0}, 0, {1024, 1024}},
+    };
+    BackgroundRenderer renderer;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(BackgroundRenderer::aspectBucket(c.canvas), c.bucket);
+        const std::optional<QImage> picture = renderer.gradientImage(0, c.canvas);
+        ASSERT_TRUE(picture);
+        EXPECT_EQ(picture->size(), c.picture);
+    }
+}
+
+TEST(BackgroundPicturesTest, GradientsAreCachedPerPresetAndBucketAndFlushedWhole)
+{
+    BackgroundRenderer renderer;
+    const std::optional<QImage> first = renderer.gradientImage(2, {1600, 900});
+    const std::optional<QImage> again = renderer.gradientImage(2, {1601, 899}); // same bucket
+    ASSERT_TRUE(first && again);
+    EXPECT_EQ(first->cacheKey(), again->cacheKey());
+    EXPECT_EQ(renderer.gradientCacheSize(), 1);
+    EXPECT_NE(renderer.gradientImage(15, {1600, 900})->cacheKey(), first->cacheKey()) << "15 draws preset 11";
+    EXPECT_EQ(renderer.gradientImage(15, {1600, 900})->cacheKey(),
+              renderer.gradientImage(11, {1600, 900})->cacheKey());
+
+    for (int bucket = -8; bucket <= 1; ++bucket)
+        renderer.gradientImage(0, {std::pow(2.0, bucket / 4.0) * 1000, 1000});
+    EXPECT_EQ(renderer.gradientCacheSize(), 12);
+    renderer.gradientImage(1, {1000, 1000});
+    EXPECT_EQ(renderer.gradientCacheSize(), 1) << "a full cache is emptied, not trimmed";
+}
+
+TEST(BackgroundPicturesTest, GradientPicturesShowTheirStops)
+{
+    BackgroundRenderer renderer;
+    const QImage picture = *renderer.gradientImage(11, {1000, 1000});
+    const QColor mean =
+        ImageOps::color(picture.scaled(1, 1, Qt::IgnoreAspectRatio, Qt::SmoothTransformation), 0, 0)
+            .value_or(QColor());
+    EXPECT_LT(mean.lightnessF(), 0.3) << "Graphite is dark";
+    EXPECT_EQ(picture.pixelColor(500, 500).alpha(), 255);
+}
+
+TEST(BackgroundPicturesTest, MatchingGradientByDominantHue)
+{
+    struct Case
+    {
+        const char *name;
+        QImage image;
+        int expected;
+    };
+    QImage mostlyBlue = filled({100, 100}, QColor(30, 60, 230));
+    QPainter(&mostlyBlue).fillRect(0, 0, 100, 20, Qt::white);
+    QImage dimColour = filled({20, 20}, QColor::fromHsvF(0.0f, 0.9f, 0.15f));
+    const Case cases[] = {
+        {"pure blue: bin 15, Glacier (Aurora is penalised)", filled({40, 40}, QColor(0, 0, 255)), 4},
+        {"pure red: Sorbet", filled({40, 40}, QColor(255, 0, 0)), 1},
+        {"green: Fern", filled({40, 40}, QColor(0, 200, 0)), 5},
+        {"violet: Dusk Bloom", filled({40, 40}, QColor(128, 0, 255)), 2},
+        {"mostly blue with a white bar", mostlyBlue, 4},
+        {"light grey: Mist", filled({40, 40}, QColor(200, 200, 200)), 10},
+        {"dark grey: Graphite", filled({40, 40}, QColor(40, 40, 40)), 11},
+        {"brightness exactly 0.15 is not counted", dimColour, 11},
+        {"no image", QImage(), 2},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(BackgroundRenderer::matchingGradientIndex(c.image), c.expected);
+    }
+}
+
+TEST(BackgroundPicturesTest, MeanBrightness)
+{
+    const uchar pixels[] = {255, 255, 255, 255, 0, 0, 0, 255, 255, 0, 0, 255, 0, 0, 0, 0};
+    EXPECT_DOUBLE_EQ(BackgroundRenderer::meanBrightness(pixels, 2, 2), (765.0 + 255) / (4 * 765));
+    EXPECT_EQ(BackgroundRenderer::meanBrightness(pixels, 0, 0), 0);
+}
+
+// A desktop showing one picture on every display.
+class OnePictureSource final : public WallpaperSource
+{
+public:
+    QImage picture;
+    std::optional<QImage> drawnWallpaper(const QString &) override { return picture; }
+    std::optional<QSize> displayPixelSize(const QString &) override { return picture.size(); }
+    std::optional<QString> wallpaperFile() override { return std::nullopt; }
+};
+
+class BackgroundImageTest : public ::testing::Test
+{
+protected:
+    BackgroundImageTest()
+        : m_provider(
+              m_source, [] { return true; },
+              [] {
+                  return QList<WallpaperProvider::Display>{{1, QStringLiteral("L")}};
+              })
+    {
+        m_source.picture = stripes({400, 200});
+    }
+
+    static QImage stripes(QSize size)
+    {
+        QImage image = filled(size, Qt::white);
+        QPainter painter(&image);
+        for (int x = 0; x < size.width(); x += 20)
+            painter.fillRect(x, 0, 10, size.height(), Qt::black);
+        return image;
+    }
+
+    QString customFile(const QImage &image)
+    {
+        const QString path = m_dir.filePath(QStringLiteral("custom.png"));
+        image.save(path);
+        return path;
+    }
+
+    QTemporaryDir m_dir;
+    OnePictureSource m_source;
+    WallpaperProvider m_provider;
+};
+
+TEST_F(BackgroundImageTest, WallpaperPicturesSharpAndBlurred)
+{
+    BackgroundRenderer renderer(&m_provider);
+    BackgroundPresetData r;
+    r.source = BackgroundPresetData::Source::image;
+    EXPECT_FALSE(renderer.backgroundImage(r)) << "no snapshot yet, no desktop picture file";
+
+    m_provider.refresh();
+    const std::optional<QImage> sharp = renderer.backgroundImage(r);
+    ASSERT_TRUE(sharp);
+    EXPECT_EQ(sharp->pixel(5, 100), qRgb(0, 0, 0));
+
+    r.imageKind = BackgroundPresetData::ImageKind::wallpaperBlurred;
+    const std::optional<QImage> soft = renderer.backgroundImage(r);
+    ASSERT_TRUE(soft);
+    // Stripes 10 pixels wide under a sigma of 40 become an even grey.
+    const QColor middle = soft->pixelColor(soft->width() / 2, soft->height() / 2);
+    EXPECT_NEAR(middle.red(), 128, 12);
+    EXPECT_NEAR(soft->width() / double(soft->height()), 2.0, 0.02) << "the picture keeps its shape";
+    EXPECT_EQ(renderer.imageCacheSize(), 2) << "sharp and blurred are cached apart";
+
+    // A new snapshot drops both wallpaper pictures but keeps a custom one.
+    BackgroundPresetData custom;
+    custom.source = BackgroundPresetData::Source::image;
+    custom.imageKind = BackgroundPresetData::ImageKind::custom;
+    custom.customImagePath = customFile(stripes({40, 20}));
+    ASSERT_TRUE(renderer.backgroundImage(custom));
+    EXPECT_EQ(renderer.imageCacheSize(), 3);
+    m_source.picture = filled({400, 200}, Qt::red);
+    m_provider.refresh();
+    EXPECT_EQ(renderer.imageCacheSize(), 1);
+    EXPECT_EQ(renderer.backgroundImage(r)->pixelColor(10, 10).red(), 255) << "the new snapshot, blurred";
+}
+
+TEST_F(BackgroundImageTest, CustomPictures)
+{
+    BackgroundRenderer renderer;
+    BackgroundPresetData r;
+    r.source = BackgroundPresetData::Source::image;
+    r.imageKind = BackgroundPresetData::ImageKind::custom;
+    EXPECT_FALSE(renderer.backgroundImage(r)) << "no path";
+    r.customImagePath = m_dir.filePath(QStringLiteral("missing.png"));
+    EXPECT_FALSE(renderer.backgroundImage(r));
+    r.customImagePath = m_dir.path();
+    EXPECT_FALSE(renderer.backgroundImage(r)) << "a folder is no picture";
+    EXPECT_EQ(renderer.imageCacheSize(), 0) << "nothing is cached for no picture";
+
+    r.customImagePath = customFile(filled({40, 20}, Qt::green));
+    EXPECT_EQ(renderer.backgroundImage(r)->pixel(3, 3), qRgb(0, 255, 0));
+    r.wallpaperBlur = true;
+    EXPECT_TRUE(renderer.backgroundImage(r));
+    EXPECT_EQ(renderer.imageCacheSize(), 2) << "the blurred picture under its path + #blur";
+}
+
+TEST_F(BackgroundImageTest, LoadedPicturesAreBounded)
+{
+    const QString large = customFile(filled({6400, 1600}, Qt::blue));
+    const std::optional<QImage> picture = BackgroundRenderer::loadImage(large);
+    ASSERT_TRUE(picture);
+    EXPECT_EQ(picture->size(), QSize(3200, 800));
+    const QString small = customFile(filled({64, 32}, Qt::blue));
+    EXPECT_EQ(BackgroundRenderer::loadImage(small)->size(), QSize(64, 32));
+
+    const QString notAnImage = m_dir.filePath(QStringLiteral("notes.png"));
+    QFile file(notAnImage);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("not a picture");
+    file.close();
+    EXPECT_FALSE(BackgroundRenderer::loadImage(notAnImage));
+}
+
+TEST(BackgroundBlurTest, BlurApproximatesAGaussianOfSigma40)
+{
+    // A sharp vertical edge: a Gaussian of sigma 40 rises from 16 % to 84 % over 2 sigma (80 pixels).
+    QImage edge = filled({800, 100}, Qt::black);
+    QPainter(&edge).fillRect(400, 0, 400, 100, Qt::white);
+    const QImage soft = BackgroundRenderer::blurred(edge);
+    const double scale = double(soft.width()) / edge.width();
+    const auto level = [&](int x) { return soft.pixelColor(int(x * scale), soft.height() / 2).redF(); };
+    EXPECT_NEAR(level(360), 0.16, 0.05);
+    EXPECT_NEAR(level(440), 0.84, 0.05);
+    EXPECT_LT(level(200), 0.01) << "clamped edges: no darkening or lightening from outside";
+    EXPECT_GT(level(780), 0.99);
+}
+
+} // namespace
+} // namespace quillo

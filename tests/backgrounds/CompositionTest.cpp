@@ -1,0 +1,562 @@
+// SPDX-FileCopyrightText: Quillo contributors
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "BackgroundTestSupport.h"
+#include "annotation/EditorDocument.h"
+#include "backgrounds/AutoBackgroundProcessor.h"
+#include "backgrounds/BackgroundRenderer.h"
+#include "backgrounds/Composer.h"
+#include "backgrounds/CompositionPainter.h"
+#include "backgrounds/TrimCache.h"
+#include "capture/PipelineTestSupport.h"
+#include "core/MeshGradientPreset.h"
+#include "core/Preferences.h"
+
+#include <QDir>
+#include <QPainter>
+
+#include <gtest/gtest.h>
+
+#include "ScreenCorpus.h"
+
+namespace quillo {
+namespace {
+
+using test::filled;
+
+// A recipe on a plain green card, so that every probe knows what lies behind the screenshot.
+BackgroundPresetData onGreen(double padding = 20)
+{
+    BackgroundPresetData r;
+    r.source = BackgroundPresetData::Source::color;
+    r.colorHex = 0x00FF00;
+    r.padding = padding;
+    r.shadow = 0;
+    return r;
+}
+
+struct Probe
+{
+    QPoint at;
+    QColor expected;
+    int tolerance = 2;
+};
+
+void expectProbes(const QImage &image, const QList<Probe> &probes)
+{
+    for (const Probe &p : probes) {
+        SCOPED_TRACE(QStringLiteral("at %1,%2").arg(p.at.x()).arg(p.at.y()).toStdString());
+        const QColor actual = image.pixelColor(p.at);
+        EXPECT_NEAR(actual.red(), p.expected.red(), p.tolerance);
+        EXPECT_NEAR(actual.green(), p.expected.green(), p.tolerance);
+        EXPECT_NEAR(actual.blue(), p.expected.blue(), p.tolerance);
+        EXPECT_NEAR(actual.alpha(), p.expected.alpha(), p.tolerance);
+    }
+}
+
+class CompositionTest : public ::testing::Test
+{
+protected:
+    QImage compose(const QImage &image, double scale, const BackgroundPresetData &recipe)
+    {
+        const Result<QImage> composed =
+            AutoBackgroundProcessor::compose(m_painter, image, scale, recipe, std::nullopt);
+        EXPECT_TRUE(composed) << (composed ? "" : composed.error().detail.toStdString());
+        return composed ? *composed : QImage();
+    }
+
+    BackgroundRenderer m_pictures;
+    CompositionPainter m_painter{m_pictures};
+};
+
+TEST_F(CompositionTest, ShotStylingRoundsBordersAndOutlines)
+{
+    // A red 100 x 60 screenshot at (20, 20) on green.
+    const QColor red(255, 0, 0), green(0, 255, 0);
+    // Red under black at 12 %: the half-point line is centred on the edge, a quarter of its pixel row.
+    const QColor hairlineRed(247, 0, 0);
+    struct Case
+    {
+        const char *name;
+        bool round, shotShadow;
+        double corners, shadow, inset;
+        QList<Probe> probes;
+    };
+    const Case cases[] = {
+        {"rounded corners cut the screenshot",
+         true,
+         false,
+         12,
+         0,
+         0,
+         {{{21, 21}, green}, {{70, 50}, red}, {{118, 78}, green}}},
+        {"no rounding and no shadow: no hairline",
+         false,
+         false,
+         12,
+         0,
+         0,
+         {{{20, 20}, red}, {{70, 20}, red}, {{119, 79}, red}, {{19, 50}, green}}},
+        {"shadow on at 0: the hairline alone",
+         false,
+         true,
+         0,
+         0,
+         0,
+         {{{70, 20}, hairlineRed}, {{70, 21}, red}, {{70, 95}, green}}},
+        {"rounding without shadow draws the hairline too", true, false, 12, 0, 0, {{{70, 20}, hairlineRed}}},
+        {"shadow falls below",
+         false,
+         true,
+         0,
+         0.5,
+         0,
+         {{{70, 95}, QColor(0, 170, 0), 25}, {{70, 5}, QColor(0, 243, 0), 6}}},
+        {"inner border: 6 wide, white at 35 %",
+         true,
+         false,
+         12,
+         0,
+         6,
+         {{{70, 23}, QColor(255, 89, 89), 4}, {{70, 28}, red}}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        BackgroundPresetData r = onGreen();
+        r.shotRound = c.round;
+        r.shotShadow = c.shotShadow;
+        r.corners = c.corners;
+        r.shadow = c.shadow;
+        r.inset = c.inset;
+        const QImage composed = compose(filled({100, 60}, red), 1, r);
+        ASSERT_EQ(composed.size(), QSize(140, 100));
+        expectProbes(composed, c.probes);
+    }
+}
+
+TEST_F(CompositionTest, BackdropsBySource)
+{
+    struct Case
+    {
+        const char *name;
+        BackgroundPresetData::Source source;
+        QColor corner;
+    };
+    const Case cases[] = {
+        {"colour", BackgroundPresetData::Source::color, QColor(0, 255, 0)},
+        {"image without a picture: lavender", BackgroundPresetData::Source::image, QColor(0xDD, 0xD6, 0xFE)},
+        {"none: transparent", BackgroundPresetData::Source::none, QColor(0, 0, 0, 0)},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        BackgroundPresetData r = onGreen();
+        r.source = c.source;
+        expectProbes(compose(filled({100, 60}, Qt::red), 1, r),
+                     {{{2, 2}, c.corner}, {{70, 50}, QColor(255, 0, 0)}});
+    }
+    BackgroundPresetData gradient = onGreen();
+    gradient.source = BackgroundPresetData::Source::gradient;
+    gradient.matchBackground = false;
+    gradient.gradientIndex = 11; // Graphite: dark
+    EXPECT_LT(compose(filled({100, 60}, Qt::red), 1, gradient).pixelColor(2, 2).lightness(), 80);
+}
+
+TEST_F(CompositionTest, DeviceScreensClipTheScreenshotAndFillBehindIt)
+{
+    // A screenshot with transparent corners: the phone shows black behind them, the browser white.
+    QImage rounded = filled({200, 400}, Qt::transparent);
+    {
+        QPainter painter(&rounded);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setBrush(Qt::red);
+        painter.setPen(Qt::NoPen);
+        painter.drawRoundedRect(QRectF(0, 0, 200, 400), 40, 40);
+    }
+    struct Case
+    {
+        const char *name;
+        DeviceFrame device;
+        QColor behind;
+    };
+    for (const Case &c :
+         {Case{"phone", DeviceFrame::iPhone, Qt::black}, Case{"browser", DeviceFrame::browser, Qt::white}}) {
+        SCOPED_TRACE(c.name);
+        BackgroundPresetData r = onGreen(10);
+        r.device = c.device;
+        const CompositionLayout layout = BackgroundRenderer::layout(r, {200, 400});
+        const QImage composed = compose(rounded, 1, r);
+        const QPoint screen = layout.content.topLeft().toPoint();
+        // (10, 10) into the screen lies outside the card's rounding (40) but inside the screen's (26 or
+        // none).
+        expectProbes(composed,
+                     {{screen + QPoint(100, 200), QColor(255, 0, 0)}, {screen + QPoint(10, 10), c.behind}});
+    }
+}
+
+TEST_F(CompositionTest, FixedWidthAspectsAndScale)
+{
+    struct Case
+    {
+        const char *name;
+        AspectPreset aspect;
+        double scale;
+        int width;
+    };
+    const Case cases[] = {
+        {"X post at scale 1", AspectPreset::xPost, 1, 1200},
+        {"X post at scale 2", AspectPreset::xPost, 2, 1200},
+        {"Mac App Store", AspectPreset::appStore, 2, 2880},
+        {"16:9 at the screenshot's scale", AspectPreset::sixteenNine, 2, 811}, // 2 x 228 x 16 / 9
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        BackgroundPresetData r = onGreen(64);
+        r.aspect = c.aspect;
+        const QImage composed = compose(filled({200, 200}, Qt::red), c.scale, r);
+        EXPECT_EQ(composed.width(), c.width);
+        if (aspectRatio(c.aspect))
+            EXPECT_NEAR(double(composed.width()) / composed.height(), *aspectRatio(c.aspect), 0.01);
+    }
+}
+
+TEST_F(CompositionTest, OversizedPicturesAreRefusedWithAMessage)
+{
+    const Result<QSize> fine = CompositionPainter::bitmapSize({1000.4, 500.5}, 2);
+    ASSERT_TRUE(fine);
+    EXPECT_EQ(*fine, QSize(2001, 1001)) << "halves away from zero";
+    struct Case
+    {
+        const char *name;
+        QSizeF canvas;
+        double scale;
+    };
+    const Case cases[] = {
+        {"wider than the raster engine", {40000, 10}, 1},
+        {"too many pixels", {20000, 20000}, 1},
+        {"not a number", {qQNaN(), 10}, 1},
+        {"below one pixel", {0.4, 10}, 1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const Result<QSize> size = CompositionPainter::bitmapSize(c.canvas, c.scale);
+        ASSERT_FALSE(size);
+        EXPECT_FALSE(size.error().userText.isEmpty());
+    }
+    // A 33000-pixel-wide strip on its background would be 33128 pixels wide.
+    const Result<QImage> strip = AutoBackgroundProcessor::compose(m_painter, filled({33000, 1}, Qt::red), 1,
+                                                                  onGreen(64), std::nullopt);
+    ASSERT_FALSE(strip);
+    EXPECT_TRUE(strip.error().userText.contains(QStringLiteral("33128")))
+        << strip.error().userText.toStdString();
+}
+
+// An editor document over an image, composed through the document's own entry points.
+class DocumentCompositionTest : public ::testing::Test
+{
+protected:
+    DocumentCompositionTest()
+        : m_capture(CaptureResult::create(filled({100, 60}, Qt::red), 1, CaptureResult::Kind::area))
+    {
+    }
+
+    EditorDocument &document(const BackgroundPresetData &recipe, const QList<Annotation> &annotations = {},
+                             const EdgeInsets &expansion = {})
+    {
+        EditorSettings settings;
+        settings.render.objectShadow = false;
+        m_document = std::make_unique<EditorDocument>(*m_capture, settings);
+        EditorState state = m_document->state();
+        state.background = recipe;
+        state.annotations = annotations;
+        state.expansion = expansion;
+        m_document->setState(state);
+        return *m_document;
+    }
+
+    QImage render(EditorDocument &doc)
+    {
+        const Result<QImage> image = m_composer.renderImage(doc);
+        EXPECT_TRUE(image);
+        return image ? *image : QImage();
+    }
+
+    // A blue box over the whole image and beyond.
+    static Annotation cover()
+    {
+        return Annotation::make(Tool::filledRect, {-30, -30}, {130, 90}, 0x0000FF, StrokeSize::m);
+    }
+
+    std::shared_ptr<CaptureResult> m_capture;
+    std::unique_ptr<EditorDocument> m_document;
+    BackgroundRenderer m_pictures;
+    TrimCache m_trims;
+    Composer m_composer{m_pictures, m_trims};
+};
+
+TEST_F(DocumentCompositionTest, AnnotationsAreClippedLikeTheScreenshot)
+{
+    const QColor blue(0, 0, 255), green(0, 255, 0), clear(0, 0, 0, 0);
+    BackgroundPresetData off = onGreen();
+    off.enabled = false;
+    struct Case
+    {
+        const char *name;
+        BackgroundPresetData recipe;
+        EdgeInsets expansion;
+        QSize size;
+        QList<Probe> probes;
+    };
+    const Case cases[] = {
+        {"rounded corners cut annotations too",
+         onGreen(),
+         {},
+         {140, 100},
+         {{{21, 21}, green}, {{70, 50}, blue}, {{10, 50}, green}}},
+        {"a grown canvas clips to the whole content",
+         onGreen(),
+         {10, 0, 0, 0},
+         {140, 110},
+         {{{21, 21}, blue}, {{70, 25}, blue}, {{10, 50}, green}}},
+        {"background off: clipped to the canvas", off, {}, {100, 60}, {{{0, 0}, blue}, {{99, 59}, blue}}},
+        {"background off with a grown canvas: transparent beside the image",
+         off,
+         {0, 20, 0, 0},
+         {120, 60},
+         {{{5, 30}, blue}, {{30, 30}, blue}}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QImage image = render(document(c.recipe, {cover()}, c.expansion));
+        ASSERT_EQ(image.size(), c.size);
+        expectProbes(image, c.probes);
+    }
+    // Without annotations the grown area of a document without background stays transparent.
+    expectProbes(render(document(off, {}, {0, 20, 0, 0})), {{{5, 30}, clear}, {{30, 30}, QColor(255, 0, 0)}});
+}
+
+// The canvas draws onto its own painter; zoomed far in, the backdrop, shadow and body are painted straight
+// onto it instead of through a layer of the zoomed size, and look the same.
+TEST_F(DocumentCompositionTest, DeepZoomDrawsWithoutALayer)
+{
+    BackgroundPresetData r = onGreen(40);
+    r.shadow = 0.5;
+    r.device = DeviceFrame::iPad;
+    EditorDocument &doc = document(r);
+    const CompositionLayout layout = m_composer.makeCompositionLayout(doc);
+    const auto drawn = [&](double deviceScale) {
+        QImage target(layout.canvas.toSize(), QImage::Format_ARGB32_Premultiplied);
+        target.fill(Qt::transparent);
+        QPainter painter(&target);
+        m_composer.drawComposition(doc, layout, painter, std::nullopt, std::nullopt, std::nullopt,
+                                   deviceScale);
+        return target;
+    };
+    const QImage layered = drawn(1);
+    const QImage deep = drawn(100); // a layer would be 100 x 100 times the canvas
+    const QPoint screen = layout.content.topLeft().toPoint();
+    const QPoint body = screen - QPoint(5, 5);
+    const QPoint shadow(int(layout.content.center().x()), int(layout.content.bottom()) + 25);
+    for (const QPoint at : {QPoint(2, 2), screen + QPoint(50, 30), body, shadow}) {
+        SCOPED_TRACE(QStringLiteral("at %1,%2").arg(at.x()).arg(at.y()).toStdString());
+        const QColor a = layered.pixelColor(at), b = deep.pixelColor(at);
+        EXPECT_NEAR(a.red(), b.red(), 6);
+        EXPECT_NEAR(a.green(), b.green(), 6);
+        EXPECT_NEAR(a.blue(), b.blue(), 6);
+    }
+    EXPECT_LT(deep.pixelColor(shadow).green(), 240) << "the shadow is there";
+}
+
+TEST_F(DocumentCompositionTest, ExportScaleAndFixedWidths)
+{
+    m_capture = CaptureResult::create(filled({200, 120}, Qt::red), 2, CaptureResult::Kind::area);
+    BackgroundPresetData r = onGreen(64);
+    EXPECT_EQ(render(document(r)).width(), 2 * (100 + 128));
+    r.aspect = AspectPreset::xPost;
+    EXPECT_EQ(render(document(r)).width(), 1200);
+    r.enabled = false;
+    EXPECT_EQ(render(document(r)).size(), QSize(200, 120)) << "background off: the aspect is ignored";
+}
+
+TEST_F(DocumentCompositionTest, AutoBalanceTrimsOnlyWhereTheImageEndsTheCanvas)
+{
+    QImage framed = filled({100, 100}, Qt::white);
+    QPainter(&framed).fillRect(10, 10, 80, 80, Qt::red);
+    m_capture = CaptureResult::create(framed, 1, CaptureResult::Kind::area);
+    BackgroundPresetData r = onGreen(20);
+    r.autoBalance = true;
+    EXPECT_EQ(m_composer.makeCompositionLayout(document(r)).canvas, QSizeF(120, 120));
+    const CompositionLayout grown = m_composer.makeCompositionLayout(document(r, {}, {0, 30, 0, 0}));
+    EXPECT_EQ(grown.canvas, QSizeF(160, 120)) << "the left border is kept: the canvas was grown there";
+    EXPECT_EQ(m_trims.computations(), 1) << "one analysis for one image";
+}
+
+TEST_F(DocumentCompositionTest, TrimCacheEmptiesWhenFull)
+{
+    BackgroundPresetData r = onGreen();
+    r.autoBalance = true;
+    QList<std::shared_ptr<CaptureResult>> captures;
+    for (int i = 0; i < 7; ++i) {
+        captures << CaptureResult::create(filled({10 + i, 10}, Qt::red), 1, CaptureResult::Kind::area);
+        m_capture = captures.last();
+        m_composer.makeCompositionLayout(document(r));
+    }
+    EXPECT_EQ(m_trims.computations(), 7);
+    m_capture = captures.first();
+    m_composer.makeCompositionLayout(document(r));
+    EXPECT_EQ(m_trims.computations(), 8) << "the seventh image emptied the table";
+    m_capture = captures.last();
+    m_composer.makeCompositionLayout(document(r));
+    EXPECT_EQ(m_trims.computations(), 8);
+}
+
+// Every gradient preset and every device frame, rendered for review into <build>/screenshots/backgrounds.
+TEST_F(CompositionTest, RendersExamplesOfEveryPresetAndFrame)
+{
+    const QString folder = QStringLiteral(QUILLO_SCREENSHOT_DIR "/backgrounds");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QImage wide = ScreenCorpus::make(ScreenCorpus::Kind::interface, {960, 600});
+    const QImage tall = ScreenCorpus::make(ScreenCorpus::Kind::interface, {390, 844});
+    const QImage window = ScreenCorpus::make(ScreenCorpus::Kind::window, {800, 500});
+    const auto save = [&](const QString &name, const QImage &image, const BackgroundPresetData &r) {
+        const QImage composed = compose(image, 2, r);
+        EXPECT_TRUE(composed.save(folder + QLatin1Char('/') + name + QStringLiteral(".png")))
+            << name.toStdString();
+    };
+    for (int index = 0; index < MeshGradientPreset::all().size(); ++index) {
+        BackgroundPresetData r;
+        r.matchBackground = false;
+        r.gradientIndex = index;
+        save(QStringLiteral("gradient-%1").arg(index, 2, 10, QLatin1Char('0')), wide, r);
+    }
+    const std::pair<DeviceFrame, const QImage *> frames[] = {{DeviceFrame::macBook, &wide},
+                                                             {DeviceFrame::iPhone, &tall},
+                                                             {DeviceFrame::iPad, &window},
+                                                             {DeviceFrame::browser, &wide},
+                                                             {DeviceFrame::automatic, &tall}};
+    for (const auto &[device, image] : frames) {
+        BackgroundPresetData r;
+        r.device = device;
+        save(QStringLiteral("frame-") + enumLabel(device), *image, r);
+    }
+    BackgroundPresetData landscape;
+    landscape.device = DeviceFrame::iPhone;
+    save(QStringLiteral("frame-iPhone-landscape"),
+         ScreenCorpus::make(ScreenCorpus::Kind::interface, {844, 390}), landscape);
+    BackgroundPresetData styled;
+    styled.inset = 4;
+    styled.corners = 24;
+    styled.aspect = AspectPreset::square;
+    styled.autoBalance = true;
+    save(QStringLiteral("styled-square-inset"), window, styled);
+    save(QStringLiteral("matched-window"), window, BackgroundPresetData{});
+}
+
+TEST(AutoBackgroundChoiceTest, RecipeBySettingAndKind)
+{
+    using Kind = CaptureResult::Kind;
+    BackgroundPresetData last;
+    last.name = QStringLiteral("Mine");
+    last.enabled = false;
+    WindowWallpaperSettings plain;
+    plain.mode = WindowWallpaperSettings::Mode::plain;
+    const BackgroundPresetData windowRecipe = BackgroundPresetData::windowWallpaper(plain);
+    struct Case
+    {
+        const char *name;
+        AutoBackground mode;
+        std::optional<BackgroundPresetData> last;
+        WindowBackground windows;
+        Kind kind;
+        std::optional<BackgroundPresetData> expected;
+    };
+    const Case cases[] = {
+        {"last used, none yet: the built-in recipe", AutoBackground::lastUsed, std::nullopt,
+         WindowBackground::transparent, Kind::area, BackgroundPresetData{}},
+        {"last used, stored off: kept as stored", AutoBackground::lastUsed, last,
+         WindowBackground::transparent, Kind::fullscreen, last},
+        {"last used applies to windows too", AutoBackground::lastUsed, last, WindowBackground::transparent,
+         Kind::window, last},
+        {"desktop wallpaper", AutoBackground::wallpaper, last, WindowBackground::transparent, Kind::area,
+         windowRecipe},
+        {"none: nothing for an area", AutoBackground::none, last, WindowBackground::wallpaper, Kind::area,
+         std::nullopt},
+        {"ask: nothing for a fullscreen", AutoBackground::ask, last, WindowBackground::wallpaper,
+         Kind::fullscreen, std::nullopt},
+        {"none: a window on the wallpaper", AutoBackground::none, last, WindowBackground::wallpaper,
+         Kind::window, windowRecipe},
+        {"ask: a transparent window stays", AutoBackground::ask, last, WindowBackground::transparent,
+         Kind::window, std::nullopt},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const AutoBackgroundProcessor::Choice choice{c.mode, c.last, c.windows, plain};
+        EXPECT_EQ(AutoBackgroundProcessor::chosenRecipe(choice, c.kind), c.expected);
+    }
+}
+
+TEST(AutoBackgroundChoiceTest, DisplayOfTheCapture)
+{
+    DisplayInfo left, right, pointer;
+    left.id = 1;
+    left.frame = QRectF(0, 0, 1920, 1080);
+    right.id = 2;
+    right.frame = QRectF(1920, 0, 1280, 720);
+    pointer.id = 3;
+    const auto underMouse = [&] { return std::optional(pointer); };
+    struct Case
+    {
+        const char *name;
+        std::optional<QRectF> rect;
+        quint32 expected;
+    };
+    const Case cases[] = {
+        {"on the right display", QRectF(2000, 100, 50, 50), 2},
+        {"across both: the first it meets", QRectF(1900, 100, 50, 50), 1},
+        {"on no display: under the pointer", QRectF(-500, -500, 10, 10), 3},
+        {"no rectangle: under the pointer", std::nullopt, 3},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(AutoBackgroundProcessor::displayFor(c.rect, {left, right}, underMouse)->id, c.expected);
+    }
+    EXPECT_FALSE(AutoBackgroundProcessor::displayFor(std::nullopt, {}, {})) << "no screens";
+}
+
+// The processor inside the real pipeline: results it must not or cannot compose keep their image.
+TEST(AutoBackgroundPipelineTest, LeavesPresentedAndOversizedCapturesAlone)
+{
+    QTemporaryDir dir;
+    DefaultsStore store(dir.filePath(QStringLiteral("settings.json")));
+    Preferences preferences(store);
+    BackgroundRenderer pictures;
+    CompositionPainter painter(pictures);
+    PipelineServices services;
+    services.autoBackground = std::make_shared<AutoBackgroundProcessor>(
+        preferences.backgrounds(), preferences.editor(), painter, nullptr);
+    Pipeline pipeline(preferences.capture(), services, dir.filePath(QStringLiteral("tmp")));
+
+    CaptureResult::Fields combined;
+    combined.presented = true;
+    struct Case
+    {
+        const char *name;
+        QImage image;
+        CaptureResult::Fields fields;
+        bool composed;
+    };
+    const Case cases[] = {
+        {"an ordinary capture is composed", filled({300, 200}, Qt::red), {}, true},
+        {"the combined all-displays image is not", filled({300, 200}, Qt::red), combined, false},
+        {"a picture too large to make is not", filled({33000, 1}, Qt::red), {}, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto result = CaptureResult::create(c.image, 1, CaptureResult::Kind::fullscreen, c.fields);
+        ASSERT_TRUE(test::waitFor(pipeline.postProcess(result)));
+        EXPECT_EQ(result->background().has_value(), c.composed);
+        EXPECT_EQ(result->image().size() != c.image.size(), c.composed);
+        EXPECT_EQ(result->original()->size(), c.image.size());
+    }
+}
+
+} // namespace
+} // namespace quillo
