@@ -2,6 +2,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/AppServices.h"
 
+#include "backgrounds/AutoBackgroundProcessor.h"
+#include "backgrounds/BackgroundRenderer.h"
+#include "backgrounds/CompositionPainter.h"
 #include "capture/CaptureSounds.h"
 #include "capture/Capturer.h"
 #include "capture/Pipeline.h"
@@ -26,6 +29,7 @@
 #include "overlay/CaptureCoordinator.h"
 #include "overlay/CapturePanels.h"
 #include "platform/DesktopSettingsSource.h"
+#include "platform/WallpaperSource.h"
 #include "shell/FirstWindow.h"
 #include "shell/GlobalShortcuts.h"
 #include "shell/HotKeyDispatcher.h"
@@ -100,6 +104,11 @@ AppServices::AppServices(Platform platform, Neighbours neighbours, QObject *pare
     m_shortcutChecker = std::make_unique<SystemShortcutChecker>(*m_shortcuts, m_platform.desktopSettings,
                                                                 m_platform.listProcesses);
     m_windows = std::make_unique<WindowRegistry>();
+    if (m_platform.wallpaper) {
+        m_wallpaper = std::make_unique<WallpaperProvider>(
+            *m_platform.wallpaper, [this] { return m_permissions->screenRecording(); },
+            m_platform.wallpaperDisplays);
+    }
     makeMissingNeighbours();
 
     m_updater = std::make_unique<Updater>(m_platform.updates, m_prefs->general(), *m_platform.scheduler,
@@ -121,11 +130,6 @@ AppServices::AppServices(Platform platform, Neighbours neighbours, QObject *pare
         sources, *m_platform.scheduler,
         [this](StatusMenuModel::Command command) { runMenuCommand(command); });
 
-    if (m_platform.wallpaper) {
-        m_wallpaper = std::make_unique<WallpaperProvider>(
-            *m_platform.wallpaper, [this] { return m_permissions->screenRecording(); },
-            m_platform.wallpaperDisplays);
-    }
     m_permissionWasGranted = m_permissions->screenRecording();
 }
 
@@ -180,6 +184,11 @@ std::unique_ptr<CaptureService> AppServices::makeCapture()
     pipe.openPin = [this](const QImage &image, const std::optional<QRectF> &rect, double scale,
                           const std::optional<QUuid> &) { pinImage(image, rect, scale); };
     pipe.playAlert = [this] { playAlert(); };
+    m_backgroundPictures = std::make_unique<BackgroundRenderer>(
+        m_wallpaper.get(), [source = p.wallpaper] { return source ? source->wallpaperFile() : std::nullopt; });
+    m_compositionPainter = std::make_unique<CompositionPainter>(*m_backgroundPictures);
+    pipe.autoBackground = std::make_shared<AutoBackgroundProcessor>(m_prefs->backgrounds(), m_prefs->editor(),
+                                                                    *m_compositionPainter, m_wallpaper.get());
     m_pipeline = std::make_unique<Pipeline>(m_prefs->capture(), pipe, p.temporaryFolder);
     connect(m_pipeline.get(), &Pipeline::saveFailed, this, [this](const Error &error, const QString &folder) {
         const SaveFailureNotice notice = SaveFailureNotice::of(error, folder, QDir::homePath());
@@ -230,11 +239,15 @@ AppServices::~AppServices()
 {
     if (m_decoder)
         m_decoder->cancel();
-    // The coordinator's tasks reach the pipeline, the capturer and the panels.
-    m_neighbours.capture.reset();
     // These hold the other services by reference.
     m_hotKeys.reset();
     m_statusItem.reset();
+    // The coordinator's tasks reach the pipeline, the capturer and the panels; the pipeline reaches the
+    // background pictures, and they the wallpaper.
+    m_neighbours.capture.reset();
+    m_pipeline.reset();
+    m_compositionPainter.reset();
+    m_backgroundPictures.reset();
     m_wallpaper.reset();
 }
 

@@ -37,7 +37,9 @@ class QWidget;
 
 namespace quillo {
 
+class BackgroundRenderer;
 class CapturePanels;
+class CompositionPainter;
 struct DisplayInfo;
 class OverlaySession;
 class OverlaySurface;
@@ -224,6 +226,8 @@ private:
     std::unique_ptr<HotKeyDispatcher> m_hotKeys;
     std::unique_ptr<WallpaperProvider> m_wallpaper;
     // The capture subsystem's parts; the coordinator itself is the capture neighbour.
+    std::unique_ptr<BackgroundRenderer> m_backgroundPictures;
+    std::unique_ptr<CompositionPainter> m_compositionPainter;
     std::unique_ptr<Capturer> m_capturer;
     std::unique_ptr<CaptureSounds> m_sounds;
     std::unique_ptr<Pipeline> m_pipeline;
