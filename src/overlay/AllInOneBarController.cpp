@@ -34,7 +34,8 @@ QRect AllInOneBarController::panelFrame(const DisplayInfo &display, const QSize 
 }
 
 void AllInOneBarController::show(const DisplayInfo &display, OverlaySession &session,
-                                 std::function<void(CaptureMode)> onMode, std::function<void(OverlayIntent)> onTool)
+                                 std::function<void(CaptureMode)> onMode,
+                                 std::function<void(OverlayIntent)> onTool)
 {
     m_session = &session;
     m_state.setSession(&session);

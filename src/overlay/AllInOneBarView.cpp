@@ -45,8 +45,10 @@ const Tile tileTable[] = {
     {"timer", QT_TRANSLATE_NOOP("AllInOneBarView", "Timer"), CaptureMode::timer, {}},
     {"arrow.up.and.down.text.horizontal", QT_TRANSLATE_NOOP("AllInOneBarView", "Scrolling"), std::nullopt,
      OverlayIntent::of(Kind::scrolling)},
-    {"text.viewfinder", QT_TRANSLATE_NOOP("AllInOneBarView", "OCR"), std::nullopt, OverlayIntent::of(Kind::ocr)},
-    {"record.circle", QT_TRANSLATE_NOOP("AllInOneBarView", "Record"), std::nullopt, OverlayIntent::record(false)},
+    {"text.viewfinder", QT_TRANSLATE_NOOP("AllInOneBarView", "OCR"), std::nullopt,
+     OverlayIntent::of(Kind::ocr)},
+    {"record.circle", QT_TRANSLATE_NOOP("AllInOneBarView", "Record"), std::nullopt,
+     OverlayIntent::record(false)},
     {"photo.stack", QT_TRANSLATE_NOOP("AllInOneBarView", "GIF"), std::nullopt, OverlayIntent::record(true)},
 };
 
@@ -94,7 +96,8 @@ QWidget *AllInOneBarView::makeTiles()
         auto *button = new ModeTile(QString::fromLatin1(tile.symbol), tr(tile.label));
         if (tile.mode) {
             button->setToolTip(QString());
-            connect(button, &ModeTile::clicked, this, [this, mode = *tile.mode] { m_state.chooseMode(mode); });
+            connect(button, &ModeTile::clicked, this,
+                    [this, mode = *tile.mode] { m_state.chooseMode(mode); });
         } else {
             button->setToolTip(tile.tool.kind == Kind::record ? button->label() + suffix : button->label());
             connect(button, &ModeTile::clicked, this, [this, tool = tile.tool] { m_state.chooseTool(tool); });
@@ -167,7 +170,8 @@ void AllInOneBarView::updateTiles()
     const bool noTool = m_state.armed() == OverlayIntent::of(Kind::standard);
     for (int i = 0; i < m_tiles.size(); ++i) {
         const Tile &tile = tileTable[i];
-        m_tiles[i]->setActive(tile.mode ? noTool && m_state.mode() == *tile.mode : m_state.armed() == tile.tool);
+        m_tiles[i]->setActive(tile.mode ? noTool && m_state.mode() == *tile.mode
+                                        : m_state.armed() == tile.tool);
     }
 }
 

@@ -42,7 +42,8 @@ public:
     explicit OverlayPanels(Environment environment, QObject *parent = nullptr);
     ~OverlayPanels() override;
 
-    void startCountdown(int seconds, const DisplayInfo &display, std::function<void(bool completed)> done) override;
+    void startCountdown(int seconds, const DisplayInfo &display,
+                        std::function<void(bool completed)> done) override;
     void cancelCountdown() override;
     void flash(const QRectF &rect) override;
     void pickScreen(std::function<void(std::optional<DisplayInfo>)> done) override;

@@ -32,9 +32,9 @@ void TimerHUD::start(int seconds, const DisplayInfo &display, std::function<void
     cancelCountdown();
     const int side = TimerDiscView::panelSide;
     const QPointF centre = display.frame.center();
-    auto *panel = new HUDWindow(QRect(int(std::round(centre.x())) - side / 2,
-                                      int(std::round(centre.y())) - side / 2, side, side),
-                                HUDWindow::screenSaver);
+    auto *panel = new HUDWindow(
+        QRect(int(std::round(centre.x())) - side / 2, int(std::round(centre.y())) - side / 2, side, side),
+        HUDWindow::screenSaver);
     panel->setAttribute(Qt::WA_DeleteOnClose);
     panel->setIgnoresMouseEvents(true);
     panel->setContentWidget(new TimerDiscView(m_model, panel));

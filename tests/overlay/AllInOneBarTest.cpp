@@ -28,11 +28,10 @@ TEST(AllInOneBarTest, TypedSizesAreOneCLocaleNumberAndNothingElse)
         const char *text;
         std::optional<double> size;
     } cases[] = {
-        {"800", 800},        {"800.5", 800.5},  {"+640", 640},          {"1e3", 1000},
-        {"0", 0},            {" 800", {}},      {"800 ", {}},           {"800px", {}},
-        {"1,000", {}},       {"800,5", {}},     {"", {}},               {"abc", {}},
-        {"NaN", {}},         {"nan", {}},       {"inf", {}},            {"-5", {}},
-        {"-0", {}},          {"+-5", {}},       {"0x20", {}},           {"1e999", {}},
+        {"800", 800}, {"800.5", 800.5}, {"+640", 640}, {"1e3", 1000}, {"0", 0},
+        {" 800", {}}, {"800 ", {}},     {"800px", {}}, {"1,000", {}}, {"800,5", {}},
+        {"", {}},     {"abc", {}},      {"NaN", {}},   {"nan", {}},   {"inf", {}},
+        {"-5", {}},   {"-0", {}},       {"+-5", {}},   {"0x20", {}},  {"1e999", {}},
     };
     for (const auto &row : cases) {
         SCOPED_TRACE(row.text);
@@ -50,8 +49,9 @@ struct BarFixture : SessionFixture
 
     void show()
     {
-        controller.show(displays[0], *session, [this](CaptureMode mode) { modes << mode; },
-                        [this](OverlayIntent intent) { tools << intent; });
+        controller.show(
+            displays[0], *session, [this](CaptureMode mode) { modes << mode; },
+            [this](OverlayIntent intent) { tools << intent; });
     }
     AllInOneBarView &view() { return *static_cast<AllInOneBarView *>(controller.panel()->contentWidget()); }
     QList<bool> activeTiles()

@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: Quillo contributors
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "overlay/FakeKeyMonitor.h"
 #include "overlay/OverlayPanels.h"
+#include "overlay/FakeKeyMonitor.h"
 #include "overlay/OverlayTestSupport.h"
 #include "overlay/ScreenPicker.h"
 #include "overlay/ScreenPickerView.h"
@@ -22,7 +22,8 @@ using Picks = QList<std::optional<quint32>>;
 
 struct PanelsFixture : test::SessionFixture
 {
-    explicit PanelsFixture(QList<DisplayInfo> shown = {testDisplay(1, 0, 1440, 900), testDisplay(2, 1440, 1280, 720)})
+    explicit PanelsFixture(QList<DisplayInfo> shown = {testDisplay(1, 0, 1440, 900),
+                                                       testDisplay(2, 1440, 1280, 720)})
         : SessionFixture(std::move(shown)), panels(environment())
     {
     }
@@ -103,13 +104,11 @@ TEST(OverlayPanelsTest, ANewCountdownCancelsTheRunningOneAndEachCompletesOnce)
 {
     PanelsFixture fixture;
     QList<QString> completions;
-    fixture.panels.startCountdown(3, fixture.displays[0], [&](bool ok) {
-        completions << QStringLiteral("first %1").arg(ok);
-    });
+    fixture.panels.startCountdown(3, fixture.displays[0],
+                                  [&](bool ok) { completions << QStringLiteral("first %1").arg(ok); });
     fixture.scheduler.advance(1000);
-    fixture.panels.startCountdown(1, fixture.displays[1], [&](bool ok) {
-        completions << QStringLiteral("second %1").arg(ok);
-    });
+    fixture.panels.startCountdown(1, fixture.displays[1],
+                                  [&](bool ok) { completions << QStringLiteral("second %1").arg(ok); });
     EXPECT_EQ(completions, QStringList({"first 0"}));
     fixture.scheduler.advance(1000);
     EXPECT_EQ(completions, QStringList({"first 0", "second 1"}));

@@ -1,10 +1,10 @@
 // SPDX-FileCopyrightText: Quillo contributors
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "overlay/TimerHUD.h"
 #include "overlay/CaptureFlash.h"
 #include "overlay/FakeKeyMonitor.h"
 #include "overlay/OverlayTestSupport.h"
 #include "overlay/TimerDiscView.h"
-#include "overlay/TimerHUD.h"
 #include "support/ManualScheduler.h"
 
 #include <QApplication>
@@ -161,7 +161,7 @@ TEST(TimerHUDTest, TheRingDrainsOneStepPerSecondAndNeverPastIt)
         double elapsed, fraction;
     } cases[] = {
         {3, 3, 0, 1.0},       {3, 3, 0.5, 2.5 / 3}, {2, 3, 0, 2.0 / 3}, {1, 3, 4.0, 0.0},
-        {2, 3, 7.5, 1.0 / 3}, {1, 1, 0.25, 0.75},  {0, 0, 0, 0.0},
+        {2, 3, 7.5, 1.0 / 3}, {1, 1, 0.25, 0.75},   {0, 0, 0, 0.0},
     };
     for (const auto &row : cases) {
         SCOPED_TRACE(testing::Message() << row.remaining << "/" << row.total << " after " << row.elapsed);
@@ -178,10 +178,10 @@ TEST(CaptureFlashTest, FlashesOnlyMoreThanTwoPointsEachWay)
         QRectF rect;
         bool flashes;
     } cases[] = {
-        {"3 x 3", {10, 10, 3, 3}, true},       {"2 x 100", {0, 0, 2, 100}, false},
-        {"100 x 2", {0, 0, 100, 2}, false},    {"2.01 x 2.01", {0, 0, 2.01, 2.01}, true},
-        {"NaN wide", {0, 0, nan, 50}, false},  {"NaN high", {0, 0, 50, nan}, false},
-        {"negative", {0, 0, -50, 50}, false},  {"a display", {1440, 0, 1280, 720}, true},
+        {"3 x 3", {10, 10, 3, 3}, true},      {"2 x 100", {0, 0, 2, 100}, false},
+        {"100 x 2", {0, 0, 100, 2}, false},   {"2.01 x 2.01", {0, 0, 2.01, 2.01}, true},
+        {"NaN wide", {0, 0, nan, 50}, false}, {"NaN high", {0, 0, 50, nan}, false},
+        {"negative", {0, 0, -50, 50}, false}, {"a display", {1440, 0, 1280, 720}, true},
     };
     for (const auto &row : cases) {
         SCOPED_TRACE(row.name);

@@ -109,8 +109,8 @@ bool X11GlobalKeyMonitor::selectRawKeyPresses(bool on)
     mask.head.mask_len = 1;
     mask.bits = on ? XCB_INPUT_XI_EVENT_MASK_RAW_KEY_PRESS : 0;
     xcb_connection_t *connection = m_connection.get();
-    Reply<xcb_generic_error_t> error(xcb_request_check(
-        connection, xcb_input_xi_select_events_checked(connection, m_root, 1, &mask.head)));
+    Reply<xcb_generic_error_t> error(
+        xcb_request_check(connection, xcb_input_xi_select_events_checked(connection, m_root, 1, &mask.head)));
     return !error;
 }
 
