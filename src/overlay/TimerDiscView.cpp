@@ -8,6 +8,7 @@
 #include "ui/ReduceMotion.h"
 #include "ui/Theme.h"
 
+#include <QEvent>
 #include <QPainter>
 #include <QVariantAnimation>
 
@@ -22,6 +23,7 @@ constexpr qreal ringInset = 10;
 constexpr qreal ringWidth = 3;
 constexpr int frameMs = 16;
 constexpr int digitMs = 500;
+constexpr int shadowRoom = 24;
 
 } // namespace
 
@@ -32,12 +34,17 @@ TimerDiscView::TimerDiscView(TimerModel &model, QWidget *parent)
     setFixedSize(panelSide, panelSide);
     setAttribute(Qt::WA_TransparentForMouseEvents);
     const int margin = (panelSide - discSide) / 2;
-    auto *disc = new HUDBackground(discSide / 2.0, true, 0, this);
-    disc->setGeometry(margin, margin, discSide, discSide);
-    disc->lower();
+    // Children paint over their parent, so the ring and digit are drawn on a face above the disc.
+    auto *disc = new HUDBackground(discSide / 2.0, true, shadowRoom, this);
+    disc->setGeometry(margin - shadowRoom, margin - shadowRoom, discSide + 2 * shadowRoom,
+                      discSide + 2 * shadowRoom);
+    m_face = new QWidget(this);
+    m_face->setGeometry(rect());
+    m_face->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_face->installEventFilter(this);
     m_stepStart.start();
     m_frames.setInterval(frameMs);
-    connect(&m_frames, &QTimer::timeout, this, qOverload<>(&QWidget::update));
+    connect(&m_frames, &QTimer::timeout, m_face, qOverload<>(&QWidget::update));
     connect(&model, &TimerModel::tickChanged, this, [this] { m_stepStart.restart(); });
     connect(&model, &TimerModel::remainingChanged, this, &TimerDiscView::digitChanged);
 
@@ -49,7 +56,7 @@ TimerDiscView::TimerDiscView(TimerModel &model, QWidget *parent)
     m_digitAnimation->setEndValue(1.0);
     connect(m_digitAnimation, &QVariantAnimation::valueChanged, this, [this](const QVariant &value) {
         m_digitProgress = value.toReal();
-        update();
+        m_face->update();
     });
 }
 
@@ -62,7 +69,7 @@ double TimerDiscView::ringFraction(int remaining, int total, double elapsedSecon
 void TimerDiscView::setPop(qreal pop)
 {
     m_pop = pop;
-    update();
+    m_face->update();
 }
 
 void TimerDiscView::digitChanged()
@@ -90,11 +97,20 @@ void TimerDiscView::hideEvent(QHideEvent *event)
     QWidget::hideEvent(event);
 }
 
-void TimerDiscView::paintEvent(QPaintEvent *)
+bool TimerDiscView::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_face && event->type() == QEvent::Paint) {
+        paintFace();
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void TimerDiscView::paintFace()
 {
     if (!m_model)
         return;
-    QPainter painter(this);
+    QPainter painter(m_face);
     painter.setRenderHint(QPainter::Antialiasing);
     const QPointF centre = QRectF(rect()).center();
     // Ring and digit grow from 0.6 about the centre while they fade in.

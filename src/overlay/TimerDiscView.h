@@ -35,14 +35,16 @@ public:
     void setPop(qreal pop);
 
 protected:
-    void paintEvent(QPaintEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void showEvent(QShowEvent *event) override;
     void hideEvent(QHideEvent *event) override;
 
 private:
     void digitChanged();
+    void paintFace();
 
     QPointer<TimerModel> m_model;
+    QWidget *m_face = nullptr;
     QElapsedTimer m_stepStart;
     QTimer m_frames;
     qreal m_pop = 0;

@@ -30,6 +30,9 @@ TimerHUD::~TimerHUD()
 void TimerHUD::start(int seconds, const DisplayInfo &display, std::function<void(bool)> completion)
 {
     cancelCountdown();
+    // Before the disc exists, so that it does not show the last count's digit fading out.
+    m_model.setTotal(seconds);
+    m_model.setRemaining(seconds);
     const int side = TimerDiscView::panelSide;
     const QPointF centre = display.frame.center();
     auto *panel = new HUDWindow(
@@ -51,8 +54,6 @@ void TimerHUD::start(int seconds, const DisplayInfo &display, std::function<void
         takeKeys();
     qApp->installEventFilter(this);
 
-    m_model.setTotal(seconds);
-    m_model.setRemaining(seconds);
     m_model.setVisible(true);
     if (seconds <= 0) {
         // Ends as soon as the event loop runs, never inside start().

@@ -130,6 +130,8 @@ TEST_F(PanelsX11, EscapeDuringACountdownCancelsIt)
     const QPointer<HUDWindow> disc = panels.countdown()->panel();
     ASSERT_TRUE(disc);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(disc, 5000));
+    const auto *face = static_cast<const TimerDiscView *>(disc->contentWidget());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return face->pop() > 0.99; }, 5000)) << "the disc pops in";
     EXPECT_TRUE(QGuiApplication::primaryScreen()->grabWindow(0).save(
         screenshotPath(QStringLiteral("countdown-x11"))));
     // No window of ours has the keyboard: only the global watch can see this.
@@ -147,8 +149,6 @@ TEST(OverlayPanelsScreenshots, BarPickerAndCountdownInBothSchemes)
     session->model().setSelection(OverlayModel::Selection{1, QRectF(200, 150, 800, 450)});
     session->model().setAspectLocked(true);
     AllInOneBarController controller(fixture.prefs.overlay());
-    controller.show(fixture.displays[0], *session, {}, {});
-    controller.state().chooseTool(OverlayIntent::of(OverlayIntent::Kind::ocr));
 
     const QPalette original = QApplication::palette();
     for (const Theme::Scheme scheme : {Theme::Scheme::light, Theme::Scheme::dark}) {
@@ -157,6 +157,9 @@ TEST(OverlayPanelsScreenshots, BarPickerAndCountdownInBothSchemes)
         const QString suffix =
             scheme == Theme::Scheme::light ? QStringLiteral("light") : QStringLiteral("dark");
 
+        // Made after the palette is set, as the application makes them.
+        controller.show(fixture.displays[0], *session, {}, {});
+        controller.state().chooseTool(OverlayIntent::of(OverlayIntent::Kind::ocr));
         TimerModel model;
         model.setTotal(3);
         model.setRemaining(2);
@@ -183,10 +186,10 @@ TEST(OverlayPanelsScreenshots, BarPickerAndCountdownInBothSchemes)
                                                    : QStringLiteral("screen-picker");
             EXPECT_TRUE(image.save(screenshotPath(name + QLatin1Char('-') + suffix + QStringLiteral("@2x"))));
         }
+        controller.dismiss();
     }
     Theme::setSchemeOverride(std::nullopt);
     QApplication::setPalette(original);
-    controller.dismiss();
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "platform/x11/X11GlobalKeyMonitor.h"
 
 #include "core/Logging.h"
+#include "platform/x11/XcbConnection.h"
 
 #include <QSocketNotifier>
 
@@ -17,12 +18,6 @@ namespace quillo {
 namespace {
 
 constexpr xcb_keysym_t keysymEscape = 0xff1b;
-
-template <typename T> struct FreeDeleter
-{
-    void operator()(T *pointer) const { std::free(pointer); }
-};
-template <typename T> using Reply = std::unique_ptr<T, FreeDeleter<T>>;
 
 } // namespace
 
@@ -49,7 +44,7 @@ X11GlobalKeyMonitor::X11GlobalKeyMonitor(const QByteArray &displayName, QObject 
     if (!extension || !extension->present)
         return;
     // Raw events reach the root window whatever grabs are active only from version 2.1 on.
-    Reply<xcb_input_xi_query_version_reply_t> version(
+    XcbReply<xcb_input_xi_query_version_reply_t> version(
         xcb_input_xi_query_version_reply(connection, xcb_input_xi_query_version(connection, 2, 2), nullptr));
     if (!version || version->major_version < 2 || (version->major_version == 2 && version->minor_version < 1))
         return;
@@ -109,7 +104,7 @@ bool X11GlobalKeyMonitor::selectRawKeyPresses(bool on)
     mask.head.mask_len = 1;
     mask.bits = on ? XCB_INPUT_XI_EVENT_MASK_RAW_KEY_PRESS : 0;
     xcb_connection_t *connection = m_connection.get();
-    Reply<xcb_generic_error_t> error(
+    XcbReply<xcb_generic_error_t> error(
         xcb_request_check(connection, xcb_input_xi_select_events_checked(connection, m_root, 1, &mask.head)));
     return !error;
 }
