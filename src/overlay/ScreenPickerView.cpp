@@ -3,6 +3,7 @@
 #include "overlay/ScreenPickerView.h"
 
 #include "ui/HUDBackground.h"
+#include "ui/HUDWindow.h"
 #include "ui/IconLibrary.h"
 #include "ui/Motion.h"
 #include "ui/Theme.h"
@@ -10,6 +11,7 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace quillo {
@@ -104,6 +106,28 @@ void ScreenPickerView::mouseReleaseEvent(QMouseEvent *event)
 {
     if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
         emit picked();
+}
+
+void ScreenPickerView::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    keepWholePanel();
+}
+
+void ScreenPickerView::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    keepWholePanel();
+}
+
+void ScreenPickerView::keepWholePanel()
+{
+    // Without a compositor the card's background cuts its panel down to the card, and a click beside it
+    // would fall through to the desktop; the whole display is the target. Queued, so that it comes after.
+    QTimer::singleShot(0, this, [this] {
+        if (auto *panel = qobject_cast<HUDWindow *>(window()); panel && !panel->isTranslucent())
+            panel->setOpaqueShape(QRect(), 0);
+    });
 }
 
 } // namespace quillo

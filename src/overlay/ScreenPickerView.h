@@ -30,9 +30,12 @@ protected:
     void enterEvent(QEnterEvent *event) override;
     void leaveEvent(QEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
     void setHovered(bool hovered);
+    void keepWholePanel();
 
     bool m_hovered = false;
     qreal m_hoverProgress = 0;

@@ -114,7 +114,8 @@ TEST_F(PanelsX11, ThePickerHandsBackTheDisplayThatWasClicked)
             EXPECT_TRUE(QGuiApplication::primaryScreen()->grabWindow(0).save(
                 screenshotPath(QStringLiteral("screen-picker-x11"))));
         }
-        clickAt(display.frame.center().toPoint());
+        // Away from the card: the whole display is the target.
+        clickAt(display.frame.topLeft().toPoint() + QPoint(60, 60));
         ASSERT_TRUE(
             QTest::qWaitFor([&] { return picks == QList<std::optional<quint32>>({display.id}); }, 5000))
             << "picks";
