@@ -19,6 +19,8 @@ struct PlatformCapabilities
     bool excludeOwnWindows = false; // our overlay and panels can be left out of a grab
     bool placeOwnWindows = false;   // our windows go where we put them (the overlay over a display)
     bool pointerPosition = false;   // the pointer's global position can be read at any time
+    bool globalKeyObservation =
+        false; // keys pressed in other applications can be observed (GlobalKeyMonitor)
     ShortcutBinding shortcuts = ShortcutBinding::unavailable;
 };
 

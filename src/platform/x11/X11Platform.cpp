@@ -19,6 +19,7 @@ PlatformCapabilities X11Platform::capabilities()
     capabilities.excludeOwnWindows = true;
     capabilities.placeOwnWindows = true;
     capabilities.pointerPosition = true;
+    capabilities.globalKeyObservation = true;
     capabilities.shortcuts = PlatformCapabilities::ShortcutBinding::grabbedDirectly;
     return capabilities;
 }

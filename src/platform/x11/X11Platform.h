@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/PlatformCapabilities.h"
+#include "platform/x11/X11GlobalKeyMonitor.h"
 #include "platform/x11/X11GlobalShortcuts.h"
 #include "platform/x11/X11HUDWindowSystem.h"
 #include "platform/x11/XcbConnection.h"
@@ -32,6 +33,8 @@ public:
     // Null when the server refused the shortcuts' own connection.
     X11GlobalShortcuts *globalShortcuts() { return m_shortcuts->available() ? m_shortcuts.get() : nullptr; }
     X11HUDWindowSystem &hudWindowSystem() { return m_hud; }
+    // Null when the server has no XInput 2.
+    X11GlobalKeyMonitor *globalKeyMonitor() { return m_keyMonitor.available() ? &m_keyMonitor : nullptr; }
 
 private:
     X11Platform(std::unique_ptr<XcbConnection> connection, XcbWallpaperSource::SettingsFile settingsFile);
@@ -42,6 +45,7 @@ private:
     XcbWallpaperSource m_wallpaper;
     std::unique_ptr<X11GlobalShortcuts> m_shortcuts;
     X11HUDWindowSystem m_hud;
+    X11GlobalKeyMonitor m_keyMonitor;
 };
 
 } // namespace quillo

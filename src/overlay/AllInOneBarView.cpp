@@ -1,0 +1,237 @@
+// SPDX-FileCopyrightText: Quillo contributors
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "overlay/AllInOneBarView.h"
+
+#include "overlay/AllInOneState.h"
+#include "overlay/SizeField.h"
+#include "ui/HPopup.h"
+#include "ui/HUDBackground.h"
+#include "ui/HUDWindow.h"
+#include "ui/IconButtonStyle.h"
+#include "ui/ModeTile.h"
+#include "ui/StyledButton.h"
+#include "ui/Theme.h"
+
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPainterPath>
+#include <QTimer>
+
+namespace quillo {
+
+namespace {
+
+// Room inside each capsule's background for its shadow; taken off the bar's padding and spacing so that the
+// capsules sit where they would without it.
+constexpr int shadowRoom = 5;
+constexpr int capsuleSpacing = 10;
+constexpr qreal capsuleRadius = 16;
+
+using Kind = OverlayIntent::Kind;
+
+struct Tile
+{
+    const char *symbol;
+    const char *label;
+    std::optional<CaptureMode> mode;
+    OverlayIntent tool;
+};
+
+const Tile tileTable[] = {
+    {"rectangle.dashed", QT_TRANSLATE_NOOP("AllInOneBarView", "Area"), CaptureMode::area, {}},
+    {"macwindow", QT_TRANSLATE_NOOP("AllInOneBarView", "Window"), CaptureMode::window, {}},
+    {"display", QT_TRANSLATE_NOOP("AllInOneBarView", "Fullscreen"), CaptureMode::fullscreen, {}},
+    {"timer", QT_TRANSLATE_NOOP("AllInOneBarView", "Timer"), CaptureMode::timer, {}},
+    {"arrow.up.and.down.text.horizontal", QT_TRANSLATE_NOOP("AllInOneBarView", "Scrolling"), std::nullopt,
+     OverlayIntent::of(Kind::scrolling)},
+    {"text.viewfinder", QT_TRANSLATE_NOOP("AllInOneBarView", "OCR"), std::nullopt,
+     OverlayIntent::of(Kind::ocr)},
+    {"record.circle", QT_TRANSLATE_NOOP("AllInOneBarView", "Record"), std::nullopt,
+     OverlayIntent::record(false)},
+    {"photo.stack", QT_TRANSLATE_NOOP("AllInOneBarView", "GIF"), std::nullopt, OverlayIntent::record(true)},
+};
+
+HUDBackground *capsule(QLayout *content)
+{
+    auto *background = new HUDBackground(capsuleRadius, true, shadowRoom);
+    background->setLayout(content);
+    return background;
+}
+
+} // namespace
+
+AllInOneBarView::AllInOneBarView(AllInOneState &state, QWidget *parent) : QWidget(parent), m_state(state)
+{
+    setAttribute(Qt::WA_TranslucentBackground);
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(padding - shadowRoom, padding - shadowRoom, padding - shadowRoom,
+                            padding - shadowRoom);
+    row->setSpacing(capsuleSpacing - 2 * shadowRoom);
+    row->setAlignment(Qt::AlignCenter);
+    m_capsules = {makeTiles(), makeSize()};
+    for (QWidget *capsule : std::as_const(m_capsules))
+        row->addWidget(capsule, 0, Qt::AlignVCenter);
+    setFocusPolicy(Qt::ClickFocus);
+
+    connect(&state, &AllInOneState::modeChanged, this, &AllInOneBarView::updateTiles);
+    connect(&state, &AllInOneState::armedChanged, this, &AllInOneBarView::updateTiles);
+    connect(&state, &AllInOneState::widthChanged, this, &AllInOneBarView::updateFields);
+    connect(&state, &AllInOneState::heightChanged, this, &AllInOneBarView::updateFields);
+    connect(&state, &AllInOneState::lockedChanged, this, &AllInOneBarView::updateLock);
+    connect(&state, &AllInOneState::presetChanged, this,
+            [this] { m_preset->setSelection(int(m_state.preset())); });
+    updateTiles();
+    updateFields();
+    updateLock();
+}
+
+QWidget *AllInOneBarView::makeTiles()
+{
+    auto *layout = new QHBoxLayout;
+    layout->setContentsMargins(5, 5, 5, 5);
+    layout->setSpacing(2);
+    const QString suffix = tr(": select an area (⌥-click for the whole screen)");
+    for (const Tile &tile : tileTable) {
+        auto *button = new ModeTile(QString::fromLatin1(tile.symbol), tr(tile.label));
+        if (tile.mode) {
+            button->setToolTip(QString());
+            connect(button, &ModeTile::clicked, this,
+                    [this, mode = *tile.mode] { m_state.chooseMode(mode); });
+        } else {
+            button->setToolTip(tile.tool.kind == Kind::record ? button->label() + suffix : button->label());
+            connect(button, &ModeTile::clicked, this, [this, tool = tile.tool] { m_state.chooseTool(tool); });
+        }
+        if (tile.mode == CaptureMode::timer) {
+            layout->addWidget(button);
+            auto *divider = new QWidget;
+            divider->setFixedSize(1 + 2 * 4, 34);
+            divider->setAutoFillBackground(false);
+            auto *line = new QWidget(divider);
+            line->setGeometry(4, 0, 1, 34);
+            line->setAutoFillBackground(true);
+            QPalette palette = line->palette();
+            palette.setColor(QPalette::Window, Theme::separator());
+            line->setPalette(palette);
+            layout->addWidget(divider);
+        } else {
+            layout->addWidget(button);
+        }
+        m_tiles.append(button);
+    }
+    return capsule(layout);
+}
+
+QWidget *AllInOneBarView::makeSize()
+{
+    auto *layout = new QHBoxLayout;
+    layout->setContentsMargins(10, 0, 10, 0);
+    layout->setSpacing(6);
+    m_width = new SizeField;
+    m_height = new SizeField;
+    auto *times = new QLabel(QStringLiteral("×"));
+    times->setFont(Theme::monoFont());
+    QPalette palette = times->palette();
+    palette.setColor(QPalette::WindowText, Theme::textSecondary());
+    times->setPalette(palette);
+    m_lock = new StyledButton(std::make_unique<IconButtonStyle>(26, false), QString());
+    m_lock->setToolTip(tr("Lock aspect ratio"));
+    QVariantList presets;
+    for (const OverlayModel::AspectPreset preset : OverlayModel::allAspectPresets)
+        presets.append(int(preset));
+    m_preset = new HPopup(
+        presets, int(m_state.preset()),
+        [](const QVariant &value) {
+            return OverlayModel::aspectPresetText(OverlayModel::AspectPreset(value.toInt()));
+        },
+        84);
+    layout->addWidget(m_width);
+    layout->addWidget(times);
+    layout->addWidget(m_height);
+    layout->addWidget(m_lock);
+    layout->addWidget(m_preset);
+
+    connect(m_width, &QLineEdit::textEdited, &m_state, &AllInOneState::setWidth);
+    connect(m_height, &QLineEdit::textEdited, &m_state, &AllInOneState::setHeight);
+    connect(m_width, &SizeField::submitted, &m_state, &AllInOneState::applySize);
+    connect(m_height, &SizeField::submitted, &m_state, &AllInOneState::applySize);
+    connect(m_lock, &StyledButton::clicked, &m_state, &AllInOneState::toggleLock);
+    // Every choice counts, the same preset again too: it is remembered each time.
+    connect(m_preset, &QComboBox::activated, this, [this](int index) {
+        m_state.setPreset(OverlayModel::AspectPreset(m_preset->itemData(index).toInt()));
+    });
+    auto *background = capsule(layout);
+    background->setFixedHeight(50 + 2 * shadowRoom);
+    return background;
+}
+
+void AllInOneBarView::updateTiles()
+{
+    const bool noTool = m_state.armed() == OverlayIntent::of(Kind::standard);
+    for (int i = 0; i < m_tiles.size(); ++i) {
+        const Tile &tile = tileTable[i];
+        m_tiles[i]->setActive(tile.mode ? noTool && m_state.mode() == *tile.mode
+                                        : m_state.armed() == tile.tool);
+    }
+}
+
+void AllInOneBarView::updateFields()
+{
+    // The model wins over typing: a change of the selection replaces text not yet applied.
+    if (m_width->text() != m_state.width())
+        m_width->setText(m_state.width());
+    if (m_height->text() != m_state.height())
+        m_height->setText(m_state.height());
+}
+
+void AllInOneBarView::updateLock()
+{
+    m_lock->setSymbol(m_state.locked() ? QStringLiteral("lock.fill") : QStringLiteral("lock.open"));
+    m_lock->setButtonStyle(std::make_unique<IconButtonStyle>(26, m_state.locked()));
+}
+
+QRegion AllInOneBarView::capsules() const
+{
+    QRegion region;
+    for (const QWidget *capsule : m_capsules) {
+        QPainterPath path;
+        const QRect shape = capsule->geometry().adjusted(shadowRoom, shadowRoom, -shadowRoom, -shadowRoom);
+        path.addRoundedRect(QRectF(shape), capsuleRadius, capsuleRadius);
+        region += QRegion(path.toFillPolygon().toPolygon());
+    }
+    return region;
+}
+
+void AllInOneBarView::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape) {
+        m_state.cancel();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void AllInOneBarView::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    cutPanel();
+}
+
+void AllInOneBarView::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    cutPanel();
+}
+
+void AllInOneBarView::cutPanel()
+{
+    // Without a compositor each capsule's background would cut the panel to itself alone; both have to
+    // stay. Queued, so that it comes after theirs.
+    QTimer::singleShot(0, this, [this] {
+        auto *panel = qobject_cast<HUDWindow *>(window());
+        if (panel && !panel->isTranslucent())
+            panel->setMask(capsules().translated(mapTo(panel, QPoint(0, 0))));
+    });
+}
+
+} // namespace quillo

@@ -1,0 +1,49 @@
+// SPDX-FileCopyrightText: Quillo contributors
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "capture/DisplayInfo.h"
+#include "ui/HUDWindow.h"
+
+#include <QList>
+#include <QObject>
+#include <QPointer>
+
+#include <functional>
+#include <optional>
+
+namespace quillo {
+
+// Lets the user choose one display: a dimmed panel over each, naming it; a click on one hands that display
+// back, Escape hands back none. Finishes once; later clicks and keys change nothing. Main thread only.
+class ScreenPicker : public QObject
+{
+    Q_OBJECT
+
+public:
+    using Done = std::function<void(std::optional<DisplayInfo>)>;
+
+    explicit ScreenPicker(Done done, QObject *parent = nullptr);
+    // Panels still up are taken down without calling done.
+    ~ScreenPicker() override;
+
+    // One panel per display, the one under the pointer taking the keyboard. Without displays there is
+    // nothing to click and no panel to take a key, so it finishes with none at once.
+    void present(const QList<DisplayInfo> &displays, const std::optional<DisplayInfo> &underMouse);
+    void finish(const std::optional<DisplayInfo> &display);
+
+    bool isFinished() const { return m_finished; }
+    QList<HUDWindow *> panels() const;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void closePanels();
+
+    Done m_done;
+    QList<QPointer<HUDWindow>> m_panels;
+    bool m_finished = false;
+};
+
+} // namespace quillo

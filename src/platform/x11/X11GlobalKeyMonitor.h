@@ -1,0 +1,54 @@
+// SPDX-FileCopyrightText: Quillo contributors
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "platform/GlobalKeyMonitor.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QObject>
+
+#include <memory>
+
+struct xcb_connection_t;
+class QSocketNotifier;
+
+namespace quillo {
+
+// Escape anywhere, through XInput 2 raw key presses selected on the root window of a connection of its own.
+// Raw events are copies: the focused client still gets its key. The selection exists only while a watch
+// runs, so no key press reaches us at any other time; each event's key code is compared with Escape's and
+// dropped.
+class X11GlobalKeyMonitor : public QObject, public GlobalKeyMonitor
+{
+    Q_OBJECT
+
+public:
+    // displayName empty: $DISPLAY.
+    explicit X11GlobalKeyMonitor(const QByteArray &displayName = {}, QObject *parent = nullptr);
+    ~X11GlobalKeyMonitor() override;
+
+    // The server speaks XInput 2.
+    bool available() const;
+    bool watchEscape(std::function<void()> pressed) override;
+    void stopWatching() override;
+
+private:
+    struct ConnectionDeleter
+    {
+        void operator()(xcb_connection_t *connection) const;
+    };
+
+    bool selectRawKeyPresses(bool on);
+    QList<uint8_t> escapeKeycodes() const;
+    void processEvents();
+
+    std::unique_ptr<xcb_connection_t, ConnectionDeleter> m_connection;
+    uint32_t m_root = 0;
+    uint8_t m_xinputOpcode = 0;
+    QSocketNotifier *m_notifier = nullptr;
+    QList<uint8_t> m_escape;
+    std::function<void()> m_pressed;
+};
+
+} // namespace quillo

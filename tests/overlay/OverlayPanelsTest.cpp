@@ -1,0 +1,122 @@
+// SPDX-FileCopyrightText: Quillo contributors
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "overlay/OverlayPanels.h"
+#include "overlay/FakeKeyMonitor.h"
+#include "overlay/OverlayTestSupport.h"
+#include "overlay/ScreenPicker.h"
+#include "overlay/ScreenPickerView.h"
+#include "overlay/TimerHUD.h"
+#include "support/ManualScheduler.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace quillo {
+namespace {
+
+using test::testDisplay;
+using Picks = QList<std::optional<quint32>>;
+
+struct PanelsFixture : test::SessionFixture
+{
+    explicit PanelsFixture(QList<DisplayInfo> shown = {testDisplay(1, 0, 1440, 900),
+                                                       testDisplay(2, 1440, 1280, 720)})
+        : SessionFixture(std::move(shown)), panels(environment())
+    {
+    }
+
+    OverlayPanels::Environment environment()
+    {
+        OverlayPanels::Environment env;
+        env.prefs = &prefs.overlay();
+        env.scheduler = &scheduler;
+        env.keyMonitor = &keys;
+        env.displays = [this] { return displays; };
+        env.displayUnderMouse = [this] { return underMouse; };
+        return env;
+    }
+    std::function<void(std::optional<DisplayInfo>)> recordPick(QString tag)
+    {
+        return [this, tag](std::optional<DisplayInfo> display) {
+            picks << (display ? std::optional<quint32>(display->id) : std::nullopt);
+            log << tag;
+        };
+    }
+    void pressEscape()
+    {
+        QWidget widget;
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QApplication::sendEvent(&widget, &press);
+    }
+
+    ManualScheduler scheduler;
+    test::FakeKeyMonitor keys;
+    OverlayPanels panels;
+    Picks picks;
+};
+
+TEST(OverlayPanelsTest, WithoutDisplaysThePickerEndsAtOnceWithNone)
+{
+    PanelsFixture fixture(QList<DisplayInfo>{});
+    fixture.panels.pickScreen(fixture.recordPick(QStringLiteral("done")));
+    EXPECT_EQ(fixture.picks, Picks({std::nullopt}));
+    EXPECT_TRUE(fixture.panels.picker()->panels().isEmpty());
+    fixture.pressEscape();
+    EXPECT_EQ(fixture.picks.size(), 1);
+}
+
+TEST(OverlayPanelsTest, ThePickerHandsBackTheClickedDisplayOnce)
+{
+    PanelsFixture fixture;
+    fixture.underMouse = fixture.displays[1];
+    fixture.panels.pickScreen(fixture.recordPick(QStringLiteral("done")));
+    const QList<HUDWindow *> panels = fixture.panels.picker()->panels();
+    ASSERT_EQ(panels.size(), 2);
+    EXPECT_EQ(panels[1]->geometry(), QRect(1440, 0, 1280, 720));
+    EXPECT_EQ(panels[0]->level(), HUDWindow::screenSaver);
+    auto *view = static_cast<ScreenPickerView *>(panels[1]->contentWidget());
+    EXPECT_DOUBLE_EQ(view->dimOpacity(), 0.40);
+
+    QTest::mouseClick(view, Qt::LeftButton, {}, QPoint(50, 50));
+    EXPECT_EQ(fixture.picks, Picks({2}));
+    EXPECT_TRUE(fixture.panels.picker()->panels().isEmpty());
+    fixture.pressEscape();
+    EXPECT_EQ(fixture.picks, Picks({2})) << "a late Escape changes nothing";
+}
+
+TEST(OverlayPanelsTest, EscapeOrANewPickerEndsThePickerWithNone)
+{
+    PanelsFixture fixture;
+    fixture.panels.pickScreen(fixture.recordPick(QStringLiteral("first")));
+    fixture.panels.pickScreen(fixture.recordPick(QStringLiteral("second")));
+    EXPECT_EQ(fixture.log, QStringList({"first"})) << "the first caller learns first";
+    EXPECT_EQ(fixture.picks, Picks({std::nullopt}));
+    EXPECT_EQ(fixture.panels.picker()->panels().size(), 2);
+    fixture.pressEscape();
+    EXPECT_EQ(fixture.log, QStringList({"first", "second"}));
+    EXPECT_EQ(fixture.picks, Picks({std::nullopt, std::nullopt}));
+}
+
+TEST(OverlayPanelsTest, ANewCountdownCancelsTheRunningOneAndEachCompletesOnce)
+{
+    PanelsFixture fixture;
+    QList<QString> completions;
+    fixture.panels.startCountdown(3, fixture.displays[0],
+                                  [&](bool ok) { completions << QStringLiteral("first %1").arg(ok); });
+    fixture.scheduler.advance(1000);
+    fixture.panels.startCountdown(1, fixture.displays[1],
+                                  [&](bool ok) { completions << QStringLiteral("second %1").arg(ok); });
+    EXPECT_EQ(completions, QStringList({"first 0"}));
+    fixture.scheduler.advance(1000);
+    EXPECT_EQ(completions, QStringList({"first 0", "second 1"}));
+    fixture.panels.cancelCountdown();
+    fixture.keys.pressEscape();
+    EXPECT_EQ(completions.size(), 2);
+    EXPECT_FALSE(fixture.panels.countdown()) << "a finished countdown is let go";
+}
+
+} // namespace
+} // namespace quillo

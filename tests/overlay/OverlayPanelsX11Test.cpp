@@ -1,0 +1,197 @@
+// SPDX-FileCopyrightText: Quillo contributors
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "capture/ScreenCatalog.h"
+#include "overlay/AllInOneBarView.h"
+#include "overlay/OverlayPanels.h"
+#include "overlay/OverlayTestSupport.h"
+#include "overlay/ScreenPicker.h"
+#include "overlay/ScreenPickerView.h"
+#include "overlay/TimerDiscView.h"
+#include "overlay/TimerHUD.h"
+#include "platform/x11/X11GlobalKeyMonitor.h"
+#include "platform/x11/X11HUDWindowSystem.h"
+#include "ui/ModeTile.h"
+#include "ui/Theme.h"
+#include "ui/TimerScheduler.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QPainter>
+#include <QPointer>
+#include <QProcess>
+#include <QScreen>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace quillo {
+namespace {
+
+// Real input through the X server (XTest), so the server decides which window gets it.
+void xdotool(const QStringList &arguments)
+{
+    ASSERT_EQ(QProcess::execute(QStringLiteral("xdotool"), arguments), 0)
+        << arguments.join(' ').toStdString();
+}
+
+void clickAt(const QPoint &global)
+{
+    xdotool({QStringLiteral("mousemove"), QString::number(global.x()), QString::number(global.y()),
+             QStringLiteral("click"), QStringLiteral("1")});
+}
+
+QString screenshotPath(const QString &name)
+{
+    QDir().mkpath(QStringLiteral(QUILLO_SCREENSHOT_DIR));
+    // The same program runs on one display and on two.
+    const QString session = QGuiApplication::screens().size() > 1 ? QStringLiteral("-dual") : QString();
+    return QStringLiteral(QUILLO_SCREENSHOT_DIR "/") + name + session + QStringLiteral(".png");
+}
+
+struct PanelsX11 : ::testing::Test
+{
+    PanelsX11() : fixture(ScreenCatalog::displays()), panels(environment())
+    {
+        HUDWindowSystem::install(&hud);
+    }
+    ~PanelsX11() override { HUDWindowSystem::install(nullptr); }
+
+    OverlayPanels::Environment environment()
+    {
+        OverlayPanels::Environment env;
+        env.prefs = &fixture.prefs.overlay();
+        env.scheduler = &TimerScheduler::instance();
+        env.keyMonitor = keys.available() ? &keys : nullptr;
+        return env;
+    }
+
+    X11HUDWindowSystem hud;
+    test::SessionFixture fixture;
+    X11GlobalKeyMonitor keys;
+    OverlayPanels panels;
+};
+
+TEST_F(PanelsX11, TheBarShowsOverASessionAndTakesClicks)
+{
+    ASSERT_FALSE(fixture.displays.isEmpty());
+    const DisplayInfo display = fixture.displays.last();
+    auto session = fixture.makeSession();
+    session->start(OverlayModel::Mode::area, true);
+
+    QList<CaptureMode> modes;
+    panels.showAllInOneBar(display, *session, [&](CaptureMode mode) { modes << mode; }, {});
+    const QPointer<HUDWindow> bar = panels.allInOneBar().panel();
+    ASSERT_TRUE(bar);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(bar, 5000));
+    const QRect expected = AllInOneBarController::panelFrame(display, bar->size());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bar->geometry() == expected; }, 5000))
+        << "at " << bar->x() << "," << bar->y() << " " << bar->width() << "x" << bar->height();
+    EXPECT_TRUE(display.frame.contains(bar->geometry()));
+
+    const ModeTile *window = static_cast<AllInOneBarView *>(bar->contentWidget())->tiles()[1];
+    clickAt(window->mapToGlobal(window->rect().center()));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return modes == QList<CaptureMode>({CaptureMode::window}); }, 5000))
+        << "modes";
+    EXPECT_TRUE(QGuiApplication::primaryScreen()->grabWindow(0).save(
+        screenshotPath(QStringLiteral("allinone-bar-x11"))));
+
+    panels.dismissAllInOneBar();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !bar || !bar->isVisible(); }, 5000));
+}
+
+TEST_F(PanelsX11, ThePickerHandsBackTheDisplayThatWasClicked)
+{
+    ASSERT_FALSE(fixture.displays.isEmpty());
+    for (const DisplayInfo &display : std::as_const(fixture.displays)) {
+        SCOPED_TRACE(display.name.toStdString());
+        QList<std::optional<quint32>> picks;
+        panels.pickScreen([&](std::optional<DisplayInfo> picked) {
+            picks << (picked ? std::optional<quint32>(picked->id) : std::nullopt);
+        });
+        for (HUDWindow *panel : panels.picker()->panels())
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(panel, 5000));
+        if (&display == &fixture.displays.first()) {
+            EXPECT_TRUE(QGuiApplication::primaryScreen()->grabWindow(0).save(
+                screenshotPath(QStringLiteral("screen-picker-x11"))));
+        }
+        // Away from the card: the whole display is the target.
+        clickAt(display.frame.topLeft().toPoint() + QPoint(60, 60));
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return picks == QList<std::optional<quint32>>({display.id}); }, 5000))
+            << "picks";
+        EXPECT_TRUE(panels.picker()->panels().isEmpty());
+    }
+}
+
+TEST_F(PanelsX11, EscapeDuringACountdownCancelsIt)
+{
+    ASSERT_TRUE(keys.available()) << "the server has no XInput 2";
+    QList<bool> completions;
+    panels.startCountdown(30, fixture.displays.first(), [&](bool completed) { completions << completed; });
+    const QPointer<HUDWindow> disc = panels.countdown()->panel();
+    ASSERT_TRUE(disc);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(disc, 5000));
+    const auto *face = static_cast<const TimerDiscView *>(disc->contentWidget());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return face->pop() > 0.99; }, 5000)) << "the disc pops in";
+    EXPECT_TRUE(QGuiApplication::primaryScreen()->grabWindow(0).save(
+        screenshotPath(QStringLiteral("countdown-x11"))));
+    // No window of ours has the keyboard: only the global watch can see this.
+    xdotool({QStringLiteral("key"), QStringLiteral("Escape")});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return completions == QList<bool>({false}); }, 5000)) << "completions";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !disc || !disc->isVisible(); }, 5000));
+}
+
+// The panels as a user sees them over a desktop, in both schemes at scale 2, for review.
+TEST(OverlayPanelsScreenshots, BarPickerAndCountdownInBothSchemes)
+{
+    test::SessionFixture fixture;
+    auto session = fixture.makeSession();
+    session->start(OverlayModel::Mode::area, true);
+    session->model().setSelection(OverlayModel::Selection{1, QRectF(200, 150, 800, 450)});
+    session->model().setAspectLocked(true);
+    AllInOneBarController controller(fixture.prefs.overlay());
+
+    const QPalette original = QApplication::palette();
+    for (const Theme::Scheme scheme : {Theme::Scheme::light, Theme::Scheme::dark}) {
+        Theme::setSchemeOverride(scheme);
+        QApplication::setPalette(Theme::palette());
+        const QString suffix =
+            scheme == Theme::Scheme::light ? QStringLiteral("light") : QStringLiteral("dark");
+
+        // Made after the palette is set, as the application makes them.
+        controller.show(fixture.displays[0], *session, {}, {});
+        controller.state().chooseTool(OverlayIntent::of(OverlayIntent::Kind::ocr));
+        TimerModel model;
+        model.setTotal(3);
+        model.setRemaining(2);
+        TimerDiscView disc(model);
+        disc.setPop(1);
+        ScreenPickerView picker(QStringLiteral("DUMMY0 (L)"));
+        picker.resize(960, 540);
+        QWidget *bar = controller.panel()->contentWidget();
+        bar->update();
+
+        for (QWidget *widget : {bar, static_cast<QWidget *>(&picker), static_cast<QWidget *>(&disc)}) {
+            widget->ensurePolished();
+            QImage image(widget->size() * 2, QImage::Format_ARGB32_Premultiplied);
+            image.setDevicePixelRatio(2);
+            QPainter painter(&image);
+            QLinearGradient desktop(0, 0, widget->width(), widget->height());
+            desktop.setColorAt(0, scheme == Theme::Scheme::light ? QColor(0xB8D4F0) : QColor(0x1F2A44));
+            desktop.setColorAt(1, scheme == Theme::Scheme::light ? QColor(0xF0C8A0) : QColor(0x3A1F3D));
+            painter.fillRect(QRect(QPoint(), widget->size()), desktop);
+            widget->render(&painter, QPoint(), QRegion(), QWidget::DrawChildren);
+            painter.end();
+            const QString name = widget == bar     ? QStringLiteral("allinone-bar")
+                                 : widget == &disc ? QStringLiteral("countdown")
+                                                   : QStringLiteral("screen-picker");
+            EXPECT_TRUE(image.save(screenshotPath(name + QLatin1Char('-') + suffix + QStringLiteral("@2x"))));
+        }
+        controller.dismiss();
+    }
+    Theme::setSchemeOverride(std::nullopt);
+    QApplication::setPalette(original);
+}
+
+} // namespace
+} // namespace quillo

@@ -1,0 +1,200 @@
+// SPDX-FileCopyrightText: Quillo contributors
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "overlay/TimerHUD.h"
+#include "overlay/CaptureFlash.h"
+#include "overlay/FakeKeyMonitor.h"
+#include "overlay/OverlayTestSupport.h"
+#include "overlay/TimerDiscView.h"
+#include "support/ManualScheduler.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QSignalSpy>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace quillo {
+namespace {
+
+struct CountdownFixture
+{
+    CountdownFixture() : hud(scheduler, &keys) {}
+
+    void start(int seconds)
+    {
+        hud.start(seconds, test::testDisplay(1, 0, 1440, 900), [this](bool completed) {
+            // What the caller sees when it is told: the disc gone, no key watched any more.
+            completions << completed;
+            panelGoneAtCompletion = !hud.panel();
+            keysFreeAtCompletion = !keys.watching();
+        });
+    }
+    void pressLocalKey(Qt::Key key)
+    {
+        QWidget widget;
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+        QApplication::sendEvent(&widget, &press);
+    }
+
+    ManualScheduler scheduler;
+    test::FakeKeyMonitor keys;
+    TimerHUD hud;
+    QList<bool> completions;
+    bool panelGoneAtCompletion = false;
+    bool keysFreeAtCompletion = false;
+};
+
+TEST(TimerHUDTest, CountsWholeSecondsDownThenCompletesOnce)
+{
+    CountdownFixture countdown;
+    QList<int> digits;
+    QObject::connect(&countdown.hud.model(), &TimerModel::remainingChanged, &countdown.hud,
+                     [&] { digits << countdown.hud.model().remaining(); });
+    countdown.start(3);
+    ASSERT_TRUE(countdown.hud.panel());
+    EXPECT_EQ(countdown.hud.panel()->geometry(), QRect(560, 290, 320, 320)) << "centred on the display";
+    EXPECT_TRUE(countdown.hud.panel()->ignoresMouseEvents());
+    EXPECT_FALSE(countdown.hud.panel()->acceptsKey()) << "Escape comes through the key monitor";
+    EXPECT_TRUE(countdown.keys.watching());
+    EXPECT_EQ(countdown.hud.model().total(), 3);
+    EXPECT_EQ(countdown.hud.model().tick(), 1);
+
+    countdown.scheduler.advance(2999);
+    EXPECT_EQ(digits, QList<int>({3, 2, 1}));
+    EXPECT_TRUE(countdown.completions.isEmpty());
+    countdown.scheduler.advance(1);
+    EXPECT_EQ(countdown.completions, QList<bool>({true}));
+    EXPECT_TRUE(countdown.panelGoneAtCompletion);
+    EXPECT_TRUE(countdown.keysFreeAtCompletion);
+    EXPECT_EQ(countdown.hud.model().tick(), 3);
+
+    countdown.keys.pressEscape();
+    countdown.hud.cancelCountdown();
+    countdown.scheduler.advance(5000);
+    EXPECT_EQ(countdown.completions, QList<bool>({true})) << "nothing after the end";
+}
+
+TEST(TimerHUDTest, EveryWayToCancelFinishesExactlyOnce)
+{
+    const struct
+    {
+        const char *name;
+        std::function<void(CountdownFixture &)> cancel;
+    } cases[] = {
+        {"Escape in another application", [](CountdownFixture &c) { c.keys.pressEscape(); }},
+        {"Escape in one of ours", [](CountdownFixture &c) { c.pressLocalKey(Qt::Key_Escape); }},
+        {"the cancel handler", [](CountdownFixture &c) { c.hud.cancelCountdown(); }},
+    };
+    for (const auto &row : cases) {
+        SCOPED_TRACE(row.name);
+        CountdownFixture countdown;
+        countdown.start(5);
+        countdown.scheduler.advance(1500);
+        countdown.pressLocalKey(Qt::Key_A);
+        EXPECT_TRUE(countdown.completions.isEmpty()) << "other keys do nothing";
+        row.cancel(countdown);
+        EXPECT_EQ(countdown.completions, QList<bool>({false}));
+        EXPECT_TRUE(countdown.panelGoneAtCompletion);
+        EXPECT_TRUE(countdown.keysFreeAtCompletion);
+        // Everything again, and the clock running out: still one completion.
+        for (const auto &again : cases)
+            again.cancel(countdown);
+        countdown.scheduler.advance(10000);
+        EXPECT_EQ(countdown.completions, QList<bool>({false}));
+    }
+}
+
+TEST(TimerHUDTest, ZeroOrNegativeSecondsCompleteWhenTheLoopRunsNotInsideStart)
+{
+    for (const int seconds : {0, -2}) {
+        SCOPED_TRACE(seconds);
+        CountdownFixture countdown;
+        countdown.start(seconds);
+        EXPECT_TRUE(countdown.completions.isEmpty());
+        countdown.scheduler.advance(0);
+        EXPECT_EQ(countdown.completions, QList<bool>({true}));
+        EXPECT_EQ(countdown.hud.model().tick(), 0);
+        countdown.hud.cancelCountdown();
+        EXPECT_EQ(countdown.completions.size(), 1);
+    }
+}
+
+TEST(TimerHUDTest, TakesTheKeyboardItselfWhereKeysCannotBeObserved)
+{
+    for (const bool monitor : {false, true}) {
+        SCOPED_TRACE(monitor ? "the monitor refuses" : "no monitor");
+        ManualScheduler scheduler;
+        test::FakeKeyMonitor keys;
+        keys.refuse = true;
+        TimerHUD hud(scheduler, monitor ? &keys : nullptr);
+        QList<bool> completions;
+        hud.start(3, test::testDisplay(1, 0, 1440, 900), [&](bool completed) { completions << completed; });
+        ASSERT_TRUE(hud.panel());
+        EXPECT_TRUE(hud.panel()->acceptsKey());
+        QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QApplication::sendEvent(hud.panel(), &escape);
+        EXPECT_EQ(completions, QList<bool>({false}));
+    }
+}
+
+TEST(TimerHUDTest, ReleasedWhileCountingStopsWatchingWithoutCompleting)
+{
+    ManualScheduler scheduler;
+    test::FakeKeyMonitor keys;
+    int completions = 0;
+    {
+        TimerHUD hud(scheduler, &keys);
+        hud.start(3, test::testDisplay(1, 0, 1440, 900), [&](bool) { ++completions; });
+    }
+    EXPECT_FALSE(keys.watching());
+    scheduler.advance(5000);
+    EXPECT_EQ(completions, 0);
+}
+
+TEST(TimerHUDTest, TheRingDrainsOneStepPerSecondAndNeverPastIt)
+{
+    const struct
+    {
+        int remaining, total;
+        double elapsed, fraction;
+    } cases[] = {
+        {3, 3, 0, 1.0},       {3, 3, 0.5, 2.5 / 3}, {2, 3, 0, 2.0 / 3}, {1, 3, 4.0, 0.0},
+        {2, 3, 7.5, 1.0 / 3}, {1, 1, 0.25, 0.75},   {0, 0, 0, 0.0},
+    };
+    for (const auto &row : cases) {
+        SCOPED_TRACE(testing::Message() << row.remaining << "/" << row.total << " after " << row.elapsed);
+        EXPECT_NEAR(TimerDiscView::ringFraction(row.remaining, row.total, row.elapsed), row.fraction, 1e-9);
+    }
+}
+
+TEST(CaptureFlashTest, FlashesOnlyMoreThanTwoPointsEachWay)
+{
+    const double nan = std::nan("");
+    const struct
+    {
+        const char *name;
+        QRectF rect;
+        bool flashes;
+    } cases[] = {
+        {"3 x 3", {10, 10, 3, 3}, true},      {"2 x 100", {0, 0, 2, 100}, false},
+        {"100 x 2", {0, 0, 100, 2}, false},   {"2.01 x 2.01", {0, 0, 2.01, 2.01}, true},
+        {"NaN wide", {0, 0, nan, 50}, false}, {"NaN high", {0, 0, 50, nan}, false},
+        {"negative", {0, 0, -50, 50}, false}, {"a display", {1440, 0, 1280, 720}, true},
+    };
+    for (const auto &row : cases) {
+        SCOPED_TRACE(row.name);
+        HUDWindow *panel = CaptureFlash::show(row.rect);
+        EXPECT_EQ(panel != nullptr, row.flashes);
+        if (panel) {
+            EXPECT_EQ(panel->geometry(), row.rect.toAlignedRect());
+            EXPECT_TRUE(panel->ignoresMouseEvents());
+            QSignalSpy gone(panel, &QObject::destroyed);
+            EXPECT_TRUE(gone.wait(2000)) << "the flash takes itself away";
+        }
+    }
+}
+
+} // namespace
+} // namespace quillo
