@@ -45,6 +45,22 @@ TEST_F(CaptureEndToEndTest, FullscreenKeySavesTheScreenUnderTheDefaultNameAndCop
     EXPECT_TRUE(waitUntil([] { return clipboardTargets().contains(QStringLiteral("image/png")); }));
 }
 
+TEST_F(CaptureEndToEndTest, TheDefaultBackgroundFramesEveryCapture)
+{
+    paintRoot();
+    QJsonObject settings = capturingSettings();
+    settings.remove(QStringLiteral("bgAuto")); // "Last used": the built-in gradient recipe, 64 points around
+    writeSettings(settings);
+    ASSERT_TRUE(startInTray());
+    xdotool({QStringLiteral("key"), QStringLiteral("ctrl+shift+3")});
+    const QStringList files = waitForExports(1);
+    ASSERT_EQ(files.size(), 1);
+    const QImage image = exportedImage(files.first());
+    EXPECT_EQ(image.size(), QSize(1920 + 128, 1080 + 128));
+    EXPECT_NE(image.pixel(10, 10), rootColour) << "the gradient around the screenshot";
+    EXPECT_EQ(image.pixel(64 + 20, 64 + 600), rootColour) << "the screenshot itself, unscaled";
+}
+
 // The clipboard's PNG (null when it holds none).
 QImage clipboardImage()
 {

@@ -152,12 +152,13 @@ protected:
         file.write(QJsonDocument(settings).toJson());
     }
 
-    // Past onboarding, saving into exportFolder().
+    // Past onboarding, saving into exportFolder(), captures as taken (no automatic background).
     QJsonObject capturingSettings() const
     {
         return {{QStringLiteral("onboardingDone"), true},
                 {QStringLiteral("login"), false},
-                {QStringLiteral("exportLoc"), exportFolder()}};
+                {QStringLiteral("exportLoc"), exportFolder()},
+                {QStringLiteral("bgAuto"), QStringLiteral("None")}};
     }
 
     void startQuillo(QProcess &process, const QStringList &arguments)
