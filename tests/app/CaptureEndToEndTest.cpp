@@ -88,7 +88,8 @@ TEST_F(CaptureEndToEndTest, AFailedSaveIsShownAndOurToastNeverAppearsInACapture)
     const std::optional<QRect> toast = waitForWindow(QStringLiteral("Quillo"), [](const QRect &r) {
         return r.bottom() > 900 && r.height() < 200 && std::abs(r.center().x() - 960) < 50;
     });
-    ASSERT_TRUE(toast) << "no toast for the failed save";
+    ASSERT_TRUE(toast) << "no toast for the failed save among "
+                       << QDebug::toString(visibleWindows(QStringLiteral("Quillo"))).toStdString();
     saveScreenshot(QStringLiteral("save-failed-toast.png"));
 
     run(QStringLiteral("xclip"),

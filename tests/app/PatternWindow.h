@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QPainter>
 #include <QRasterWindow>
+#include <QTest>
 
 namespace quillo::test {
 
@@ -14,19 +15,19 @@ inline QRgb patternAt(int x, int y)
     return qRgb(x & 0xff, y & 0xff, ((x >> 8) << 4) | (y >> 8));
 }
 
-// A window of this test's own client painted with patternAt, so a capture can be checked pixel by pixel.
-// managed: placed by the window manager (with a frame) instead of exactly at rect.
+// A window of this test's own client painted with patternAt, so a capture can be checked pixel by pixel
+// wherever the window manager puts it. framed: with the window manager's decorations.
 class PatternWindow : public QRasterWindow
 {
 public:
-    explicit PatternWindow(const QRect &rect, bool managed = false)
+    explicit PatternWindow(const QRect &rect, bool framed = false)
     {
-        setFlags(managed ? Qt::Window : Qt::Window | Qt::FramelessWindowHint | Qt::X11BypassWindowManagerHint);
+        setFlags(framed ? Qt::Window : Qt::Window | Qt::FramelessWindowHint);
         setGeometry(rect);
         setTitle(QStringLiteral("Pattern"));
         show();
-        for (int i = 0; i < 20; ++i)
-            QCoreApplication::processEvents();
+        QTest::qWaitForWindowExposed(this);
+        QTest::qWait(200);
     }
 
 protected:
