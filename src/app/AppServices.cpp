@@ -184,8 +184,9 @@ std::unique_ptr<CaptureService> AppServices::makeCapture()
     pipe.openPin = [this](const QImage &image, const std::optional<QRectF> &rect, double scale,
                           const std::optional<QUuid> &) { pinImage(image, rect, scale); };
     pipe.playAlert = [this] { playAlert(); };
-    m_backgroundPictures = std::make_unique<BackgroundRenderer>(
-        m_wallpaper.get(), [source = p.wallpaper] { return source ? source->wallpaperFile() : std::nullopt; });
+    m_backgroundPictures = std::make_unique<BackgroundRenderer>(m_wallpaper.get(), [source = p.wallpaper] {
+        return source ? source->wallpaperFile() : std::nullopt;
+    });
     m_compositionPainter = std::make_unique<CompositionPainter>(*m_backgroundPictures);
     pipe.autoBackground = std::make_shared<AutoBackgroundProcessor>(m_prefs->backgrounds(), m_prefs->editor(),
                                                                     *m_compositionPainter, m_wallpaper.get());

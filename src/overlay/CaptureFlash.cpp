@@ -7,7 +7,6 @@
 #include "ui/Theme.h"
 
 #include <QPainter>
-#include <QPointer>
 #include <QPropertyAnimation>
 
 namespace quillo {
@@ -25,6 +24,12 @@ protected:
 
 } // namespace
 
+CaptureFlash::~CaptureFlash()
+{
+    for (const QPointer<HUDWindow> &panel : std::as_const(m_idle))
+        delete panel.data();
+}
+
 bool CaptureFlash::flashes(const QRectF &rect)
 {
     // Written so that NaN compares false and gets no flash.
@@ -35,22 +40,39 @@ HUDWindow *CaptureFlash::show(const QRectF &rect)
 {
     if (!flashes(rect))
         return nullptr;
-    auto *panel = new HUDWindow(rect.toAlignedRect(), HUDWindow::screenSaver);
-    panel->setAttribute(Qt::WA_DeleteOnClose);
-    panel->setIgnoresMouseEvents(true);
-    panel->setContentWidget(new FlashView(panel));
+    HUDWindow *panel = takePanel();
+    panel->setGeometry(rect.toAlignedRect());
+    panel->setWindowOpacity(1.0);
     panel->orderFront();
     auto *fade = new QPropertyAnimation(panel, "windowOpacity", panel);
     fade->setStartValue(1.0);
     fade->setEndValue(0.0);
     fade->setDuration(fadeMs);
     fade->setEasingCurve(Motion::easeOut());
-    QObject::connect(fade, &QPropertyAnimation::finished, panel, [panel] {
-        panel->orderOut();
-        panel->close();
-    });
+    QObject::connect(fade, &QPropertyAnimation::finished, panel, [this, panel] { putBack(panel); });
     fade->start(QAbstractAnimation::DeleteWhenStopped);
     return panel;
+}
+
+HUDWindow *CaptureFlash::takePanel()
+{
+    while (!m_idle.isEmpty()) {
+        if (HUDWindow *panel = m_idle.takeLast())
+            return panel;
+    }
+    auto *panel = new HUDWindow(QRect(0, 0, 1, 1), HUDWindow::screenSaver);
+    panel->setIgnoresMouseEvents(true);
+    panel->setContentWidget(new FlashView(panel));
+    return panel;
+}
+
+void CaptureFlash::putBack(HUDWindow *panel)
+{
+    panel->orderOut();
+    if (m_idle.size() < keptPanels)
+        m_idle.append(panel);
+    else
+        panel->deleteLater();
 }
 
 } // namespace quillo

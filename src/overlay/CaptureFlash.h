@@ -2,6 +2,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <QList>
+#include <QPointer>
 #include <QRectF>
 
 namespace quillo {
@@ -9,20 +11,32 @@ namespace quillo {
 class HUDWindow;
 
 // The visual shutter: a white panel over what was just captured that fades out in 0.22 s and then goes.
-// Clicks pass through it. Main thread only.
+// Clicks pass through it. Panels are kept for the next capture once faded: making a window costs tens of
+// milliseconds, and the flash stands between taking the image and delivering it. Main thread only.
 class CaptureFlash
 {
 public:
-    CaptureFlash() = delete;
+    CaptureFlash() = default;
+    ~CaptureFlash();
+    CaptureFlash(const CaptureFlash &) = delete;
+    CaptureFlash &operator=(const CaptureFlash &) = delete;
 
     static constexpr int fadeMs = 220;
+    // Several windows of one capture flash at once; more than this many idle panels are not kept.
+    static constexpr int keptPanels = 4;
 
     // Whether a rectangle gets a flash: more than 2 points each way (a sliver, or a size that is not a
     // number, gets none).
     static bool flashes(const QRectF &rect);
-    // rect in global points. Returns at once; the panel (null when none is shown) deletes itself after its
+    // rect in global points. Returns at once; the panel (null when none is shown) is ordered out after its
     // fade.
-    static HUDWindow *show(const QRectF &rect);
+    HUDWindow *show(const QRectF &rect);
+
+private:
+    HUDWindow *takePanel();
+    void putBack(HUDWindow *panel);
+
+    QList<QPointer<HUDWindow>> m_idle;
 };
 
 } // namespace quillo

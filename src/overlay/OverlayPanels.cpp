@@ -41,7 +41,7 @@ void OverlayPanels::cancelCountdown()
 
 void OverlayPanels::flash(const QRectF &rect)
 {
-    CaptureFlash::show(rect);
+    m_flash.show(rect);
 }
 
 void OverlayPanels::pickScreen(std::function<void(std::optional<DisplayInfo>)> done)

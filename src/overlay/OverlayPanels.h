@@ -3,6 +3,7 @@
 #pragma once
 
 #include "overlay/AllInOneBarController.h"
+#include "overlay/CaptureFlash.h"
 #include "overlay/CapturePanels.h"
 
 #include <QList>
@@ -59,6 +60,7 @@ public:
 private:
     Environment m_env;
     AllInOneBarController m_bar;
+    CaptureFlash m_flash;
     std::unique_ptr<TimerHUD> m_timer;
     std::unique_ptr<ScreenPicker> m_picker;
 };

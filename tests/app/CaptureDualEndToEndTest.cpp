@@ -32,12 +32,13 @@ TEST_F(CaptureDualEndToEndTest, TheScreenPickerTakesTheDisplayClicked)
     writeSettings(settings);
     ASSERT_TRUE(startInTray());
     xdotool({QStringLiteral("key"), QStringLiteral("ctrl+shift+3")});
-    ASSERT_TRUE(waitForWindow(QStringLiteral("Quillo"), [](const QRect &r) { return r.left() >= 1920 && r.width() > 200; }))
-        << "no picker on the right-hand display";
+    ASSERT_TRUE(waitForWindow(QStringLiteral("Quillo"), [](const QRect &r) {
+        return r.left() >= 1920 && r.width() > 200;
+    })) << "no picker on the right-hand display";
     QThread::msleep(300);
     saveScreenshot(QStringLiteral("screen-picker-live.png"));
-    xdotool({QStringLiteral("mousemove"), QStringLiteral("2500"), QStringLiteral("400"), QStringLiteral("click"),
-             QStringLiteral("1")});
+    xdotool({QStringLiteral("mousemove"), QStringLiteral("2500"), QStringLiteral("400"),
+             QStringLiteral("click"), QStringLiteral("1")});
     const QStringList files = waitForExports(1);
     ASSERT_EQ(files.size(), 1);
     EXPECT_EQ(exportedImage(files.first()).size(), QSize(1280, 720));
@@ -49,7 +50,8 @@ TEST_F(CaptureDualEndToEndTest, ADragOnTheRightHandDisplayTakesItsPixels)
     writeSettings(capturingSettings());
     ASSERT_TRUE(startInTray());
     xdotool({QStringLiteral("key"), QStringLiteral("ctrl+shift+4")});
-    ASSERT_TRUE(waitForWindow(QStringLiteral("Quillo"), [](const QRect &r) { return r == QRect(1920, 0, 1280, 720); }));
+    ASSERT_TRUE(waitForWindow(QStringLiteral("Quillo"),
+                              [](const QRect &r) { return r == QRect(1920, 0, 1280, 720); }));
     xdotool({QStringLiteral("mousemove"), QStringLiteral("2000"), QStringLiteral("100")});
     xdotool({QStringLiteral("mousedown"), QStringLiteral("1")});
     xdotool({QStringLiteral("mousemove"), QStringLiteral("2150"), QStringLiteral("200")});

@@ -1,6 +1,7 @@
 // SPDX-FileCopyrightText: Quillo contributors
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Selections as a user makes them: the area key, a drag and Return; a window click; Escape; the all-in-one key.
+// Selections as a user makes them: the area key, a drag and Return; a window click; Escape; the all-in-one
+// key.
 #include "app/EndToEndSession.h"
 #include "app/PatternWindow.h"
 
@@ -24,7 +25,8 @@ void drag(QPoint from, QPoint to)
 // Waits until the overlay covers the display (our window as large as the screen).
 bool overlayShown()
 {
-    return waitForWindow(QStringLiteral("Quillo"), [](const QRect &r) { return r.size() == QSize(1920, 1080); })
+    return waitForWindow(QStringLiteral("Quillo"),
+                         [](const QRect &r) { return r.size() == QSize(1920, 1080); })
         .has_value();
 }
 
@@ -51,15 +53,18 @@ TEST_F(OverlayEndToEndTest, EscapeLeavesClipboardAndFolderAsTheyWere)
 {
     writeSettings(capturingSettings());
     ASSERT_TRUE(startInTray());
-    run(QStringLiteral("sh"), {QStringLiteral("-c"), QStringLiteral("echo -n before | xclip -selection clipboard")});
+    run(QStringLiteral("sh"),
+        {QStringLiteral("-c"), QStringLiteral("echo -n before | xclip -selection clipboard")});
     xdotool({QStringLiteral("key"), QStringLiteral("ctrl+shift+4")});
     ASSERT_TRUE(overlayShown());
     drag({300, 300}, {600, 500});
     xdotool({QStringLiteral("key"), QStringLiteral("Escape")});
-    EXPECT_TRUE(waitUntil([] { return !visibleWindows(QStringLiteral("Quillo")).contains(QRect(0, 0, 1920, 1080)); }));
+    EXPECT_TRUE(waitUntil(
+        [] { return !visibleWindows(QStringLiteral("Quillo")).contains(QRect(0, 0, 1920, 1080)); }));
     QThread::msleep(500);
     EXPECT_TRUE(exported().isEmpty());
-    EXPECT_EQ(run(QStringLiteral("xclip"), {QStringLiteral("-selection"), QStringLiteral("clipboard"), QStringLiteral("-o")}),
+    EXPECT_EQ(run(QStringLiteral("xclip"),
+                  {QStringLiteral("-selection"), QStringLiteral("clipboard"), QStringLiteral("-o")}),
               QStringLiteral("before"));
 }
 
@@ -73,9 +78,11 @@ TEST_F(OverlayEndToEndTest, AClickInWindowModeCapturesThatWindow)
     xdotool({QStringLiteral("key"), QStringLiteral("ctrl+shift+4")});
     ASSERT_TRUE(overlayShown());
     xdotool({QStringLiteral("key"), QStringLiteral("space")});
-    xdotool({QStringLiteral("mousemove"), QString::number(frame.center().x()), QString::number(frame.center().y())});
+    xdotool({QStringLiteral("mousemove"), QString::number(frame.center().x()),
+             QString::number(frame.center().y())});
     QThread::msleep(500); // the window list loads in the background
-    xdotool({QStringLiteral("mousemove"), QString::number(frame.center().x() + 5), QString::number(frame.center().y())});
+    xdotool({QStringLiteral("mousemove"), QString::number(frame.center().x() + 5),
+             QString::number(frame.center().y())});
     QThread::msleep(200);
     saveScreenshot(QStringLiteral("overlay-window-highlight.png"));
     xdotool({QStringLiteral("click"), QStringLiteral("1")});
@@ -100,7 +107,8 @@ TEST_F(OverlayEndToEndTest, AllInOneKeyShowsTheBarAndEscapeClosesIt)
     QThread::msleep(400);
     saveScreenshot(QStringLiteral("all-in-one-bar-live.png"));
     xdotool({QStringLiteral("key"), QStringLiteral("Escape")});
-    EXPECT_TRUE(waitUntil([] { return !visibleWindows(QStringLiteral("Quillo")).contains(QRect(0, 0, 1920, 1080)); }));
+    EXPECT_TRUE(waitUntil(
+        [] { return !visibleWindows(QStringLiteral("Quillo")).contains(QRect(0, 0, 1920, 1080)); }));
 }
 
 } // namespace

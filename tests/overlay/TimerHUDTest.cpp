@@ -9,7 +9,9 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QSet>
 #include <QSignalSpy>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -183,17 +185,33 @@ TEST(CaptureFlashTest, FlashesOnlyMoreThanTwoPointsEachWay)
         {"NaN wide", {0, 0, nan, 50}, false}, {"NaN high", {0, 0, 50, nan}, false},
         {"negative", {0, 0, -50, 50}, false}, {"a display", {1440, 0, 1280, 720}, true},
     };
+    CaptureFlash flash;
+    HUDWindow *previous = nullptr;
     for (const auto &row : cases) {
         SCOPED_TRACE(row.name);
-        HUDWindow *panel = CaptureFlash::show(row.rect);
+        HUDWindow *panel = flash.show(row.rect);
         EXPECT_EQ(panel != nullptr, row.flashes);
         if (panel) {
             EXPECT_EQ(panel->geometry(), row.rect.toAlignedRect());
             EXPECT_TRUE(panel->ignoresMouseEvents());
-            QSignalSpy gone(panel, &QObject::destroyed);
-            EXPECT_TRUE(gone.wait(2000)) << "the flash takes itself away";
+            EXPECT_TRUE(QTest::qWaitFor([panel] { return !panel->isVisible(); }, 2000))
+                << "the flash takes itself away";
+            if (previous)
+                EXPECT_EQ(panel, previous) << "the faded panel serves the next flash";
+            previous = panel;
         }
     }
+}
+
+TEST(CaptureFlashTest, PanelsFlashingAtOnceAreKeptUpToALimit)
+{
+    CaptureFlash flash;
+    QList<HUDWindow *> panels;
+    for (int i = 0; i < CaptureFlash::keptPanels + 2; ++i)
+        panels << flash.show(QRectF(10 * i, 0, 100, 100));
+    EXPECT_EQ(QSet<HUDWindow *>(panels.cbegin(), panels.cend()).size(), panels.size()) << "one panel each";
+    QSignalSpy lastGone(panels.last(), &QObject::destroyed);
+    EXPECT_TRUE(lastGone.wait(2000)) << "panels beyond the limit go after their fade";
 }
 
 } // namespace
