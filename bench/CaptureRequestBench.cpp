@@ -1,12 +1,13 @@
 // SPDX-FileCopyrightText: Quillo contributors
 // SPDX-License-Identifier: GPL-3.0-or-later
-// A fullscreen capture request, from the coordinator to the PNG on disk, against the plain grab plus the
-// plain encode of the same display in the same run: what the request path adds. Needs an X server:
-// scripts/x-session.sh xvfb build/bench/quillo_bench --benchmark_filter=capture/request
+// A fullscreen capture request, from the coordinator to the PNG on disk, against the plain grab, encode and
+// safe write of the same display in the same run: what the request path adds (flash, result, pipeline). Needs
+// an X server: scripts/x-session.sh xvfb build/bench/quillo_bench --benchmark_filter=capture/request
 #include "BenchResults.h"
 #include "capture/Capturer.h"
 #include "capture/Pipeline.h"
 #include "capture/ScreenCatalog.h"
+#include "core/AtomicFile.h"
 #include "core/DefaultsStore.h"
 #include "core/Preferences.h"
 #include "core/UnavailableEditorService.h"
@@ -119,8 +120,8 @@ void captureRequest(benchmark::State &state)
         state.SetIterationTime(request.back());
     }
     const double overhead = BenchResults::median(request) / std::max(BenchResults::median(baseline), 1e-9);
-    state.counters["grab_encode_ms"] = BenchResults::median(baseline) * 1000;
-    state.counters["request_over_grab_encode"] = overhead;
+    state.counters["grab_encode_write_ms"] = BenchResults::median(baseline) * 1000;
+    state.counters["request_over_plain"] = overhead;
     state.SetLabel(QStringLiteral("%1x%2")
                        .arg(display.frame.width() * display.scale)
                        .arg(display.frame.height() * display.scale)
