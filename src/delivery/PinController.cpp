@@ -13,7 +13,8 @@
 
 namespace quillo {
 
-PinController::PinController(PinnedWindow::Dependencies pinDependencies, HistoryService &history, QObject *parent)
+PinController::PinController(PinnedWindow::Dependencies pinDependencies, HistoryService &history,
+                             QObject *parent)
     : PinService(parent), m_pinDependencies(pinDependencies), m_history(history)
 {
     clearStaleMarks();
@@ -41,7 +42,8 @@ void PinController::openPin(const QImage &image, std::optional<QRectF> screenRec
     if (image.isNull())
         return;
     QScreen *screen = nullptr;
-    if (const std::optional<DisplayInfo> display = ScreenCatalog::displayUnderMouse(); display && display->screen)
+    if (const std::optional<DisplayInfo> display = ScreenCatalog::displayUnderMouse();
+        display && display->screen)
         screen = display->screen;
     if (!screen)
         screen = QGuiApplication::primaryScreen();
@@ -50,7 +52,8 @@ void PinController::openPin(const QImage &image, std::optional<QRectF> screenRec
         qCWarning(lcDelivery) << "Quillo: no screen to pin the image on";
         return;
     }
-    add(new PinnedWindow(m_pinDependencies, image, screenRect, scale, screen->availableGeometry()), historyID);
+    add(new PinnedWindow(m_pinDependencies, image, screenRect, scale, screen->availableGeometry()),
+        historyID);
 }
 
 void PinController::add(PinnedWindow *window, std::optional<QUuid> historyID)

@@ -19,7 +19,8 @@ class PinController final : public PinService
     Q_OBJECT
 
 public:
-    PinController(PinnedWindow::Dependencies pinDependencies, HistoryService &history, QObject *parent = nullptr);
+    PinController(PinnedWindow::Dependencies pinDependencies, HistoryService &history,
+                  QObject *parent = nullptr);
     ~PinController() override;
 
     bool isAvailable() const override { return true; }

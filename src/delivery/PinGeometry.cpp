@@ -10,7 +10,8 @@ QRectF PinGeometry::opening(QSizeF pointSize, const std::optional<QRectF> &scree
 {
     QSizeF size = pointSize;
     if (size.width() > 0.8 * visible.width() || size.height() > 0.8 * visible.height()) {
-        const double f = std::min(0.8 * visible.height() / size.height(), 0.8 * visible.width() / size.width());
+        const double f =
+            std::min(0.8 * visible.height() / size.height(), 0.8 * visible.width() / size.width());
         size *= f;
     }
     const QPointF centre = screenRect && screenRect->width() > 0 ? screenRect->center() : visible.center();

@@ -56,7 +56,8 @@ QString percent(double value)
 } // namespace
 
 PinToolbar::PinToolbar(PinModel *model, QWidget *parent)
-    : QWidget(parent), m_model(model), m_slider(new HSlider(model->opacity(), 0.2, 1.0, std::nullopt, {}, 90)),
+    : QWidget(parent), m_model(model),
+      m_slider(new HSlider(model->opacity(), 0.2, 1.0, std::nullopt, {}, 90)),
       m_opacity(readout(36, Qt::AlignRight)), m_zoom(readout(40, Qt::AlignHCenter))
 {
     auto *outer = new QHBoxLayout(this);

@@ -49,8 +49,8 @@ QRect nearest(const QRectF &rect)
 
 PinnedWindow::PinnedWindow(Dependencies dependencies, const QImage &image, std::optional<QRectF> screenRect,
                            double scale, const QRectF &visible)
-    : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint),
-      m_deps(dependencies), m_image(image),
+    : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint), m_deps(dependencies),
+      m_image(image),
       m_pointSize(image.width() / std::max(scale, 0.01), image.height() / std::max(scale, 0.01)),
       m_model(new PinModel(this))
 {
@@ -282,8 +282,8 @@ void PinnedWindow::openInEditor()
         return;
     CaptureResult::Fields fields;
     fields.original = m_image;
-    m_deps.editor.openEditor(
-        CaptureResult::create(m_image, m_image.width() / m_pointSize.width(), CaptureResult::Kind::area, fields));
+    m_deps.editor.openEditor(CaptureResult::create(m_image, m_image.width() / m_pointSize.width(),
+                                                   CaptureResult::Kind::area, fields));
     closePin();
 }
 

@@ -43,8 +43,8 @@ public:
 
     // Opens on the visible area given (the screen under the pointer), fitted into 80 % of it and centred
     // on screenRect (global points) when there is one; scale: pixels per point of the image.
-    PinnedWindow(Dependencies dependencies, const QImage &image, std::optional<QRectF> screenRect, double scale,
-                 const QRectF &visible);
+    PinnedWindow(Dependencies dependencies, const QImage &image, std::optional<QRectF> screenRect,
+                 double scale, const QRectF &visible);
     ~PinnedWindow() override;
 
     PinModel *model() const { return m_model; }

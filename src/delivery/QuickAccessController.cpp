@@ -109,7 +109,8 @@ HUDWindow *QuickAccessController::panel(const ThumbnailModel *model) const
 
 QList<QuickAccessController::Card>::iterator QuickAccessController::find(const ThumbnailModel *model)
 {
-    return std::find_if(m_cards.begin(), m_cards.end(), [model](const Card &card) { return card.model == model; });
+    return std::find_if(m_cards.begin(), m_cards.end(),
+                        [model](const Card &card) { return card.model == model; });
 }
 
 QAPosition QuickAccessController::position() const
@@ -126,7 +127,8 @@ void QuickAccessController::show(std::shared_ptr<CaptureResult> result)
 QScreen *QuickAccessController::targetScreen() const
 {
     if (m_deps.preferences.qaFollowActiveDisplay() && m_deps.capabilities.pointerPosition) {
-        if (const std::optional<DisplayInfo> display = ScreenCatalog::displayUnderMouse(); display && display->screen)
+        if (const std::optional<DisplayInfo> display = ScreenCatalog::displayUnderMouse();
+            display && display->screen)
             return display->screen;
     }
     if (QScreen *primary = QGuiApplication::primaryScreen())
@@ -140,7 +142,8 @@ QList<QRectF> QuickAccessController::layoutFrames(const QRectF &visible) const
     QList<QSizeF> sizes;
     for (const Card &card : m_cards) {
         const CaptureResult &result = *card.model->result();
-        sizes << QuickAccessLayout::cardSize(result.image().size(), result.scale(), m_deps.preferences.qaSize());
+        sizes << QuickAccessLayout::cardSize(result.image().size(), result.scale(),
+                                             m_deps.preferences.qaSize());
     }
     return QuickAccessLayout::frames(sizes, visible, position());
 }
@@ -199,7 +202,8 @@ void QuickAccessController::slideIn(HUDWindow *panel, const QRectF &target)
             Motion::animateAlpha(panel, 1, Motion::Curve::fade);
         return;
     }
-    const double startX = QuickAccessLayout::isLeftCorner(position()) ? screen.left() - target.width() : screen.right();
+    const double startX =
+        QuickAccessLayout::isLeftCorner(position()) ? screen.left() - target.width() : screen.right();
     panel->setGeometry(QRect(QPoint(int(startX), goal.y()), goal.size()));
     panel->setWindowOpacity(1);
     panel->orderFront();
@@ -284,7 +288,8 @@ void QuickAccessController::dismiss(ThumbnailModel *model, bool inPlace)
     const bool reduce = ReduceMotion::isOn();
     panel->setEnabled(false);
     if (!inPlace && !reduce)
-        Motion::animateFrame(panel, outward(QuickAccessLayout::slidOut(QRectF(panel->geometry()), position())),
+        Motion::animateFrame(panel,
+                             outward(QuickAccessLayout::slidOut(QRectF(panel->geometry()), position())),
                              Motion::Curve::standard);
     Motion::animateAlpha(panel, 0, Motion::Curve::standard, [panel] {
         panel->orderOut();
@@ -421,16 +426,17 @@ void QuickAccessController::copyCards(const QList<ThumbnailModel *> &models)
         QList<QFuture<Result<QUrl>>> files;
         for (ThumbnailModel *model : models)
             files << m_deps.pipeline.fileURL(model->result());
-        QtFuture::whenAll(files.begin(), files.end()).then(this, [](const QList<QFuture<Result<QUrl>>> &done) {
-            QList<QUrl> urls;
-            for (const QFuture<Result<QUrl>> &file : done) {
-                if (file.isValid() && file.resultCount() > 0 && file.result())
-                    urls << *file.result();
-            }
-            auto *data = new QMimeData;
-            data->setUrls(urls);
-            QGuiApplication::clipboard()->setMimeData(data);
-        });
+        QtFuture::whenAll(files.begin(), files.end())
+            .then(this, [](const QList<QFuture<Result<QUrl>>> &done) {
+                QList<QUrl> urls;
+                for (const QFuture<Result<QUrl>> &file : done) {
+                    if (file.isValid() && file.resultCount() > 0 && file.result())
+                        urls << *file.result();
+                }
+                auto *data = new QMimeData;
+                data->setUrls(urls);
+                QGuiApplication::clipboard()->setMimeData(data);
+            });
     }
     for (const QPointer<ThumbnailModel> &card : cards) {
         if (card)

@@ -40,7 +40,8 @@ void paintCheckerboard(QPainter &painter, const QRectF &rect, qreal cell)
     for (int row = 0; row * cell < rect.height(); ++row) {
         for (int column = 0; column * cell < rect.width(); ++column) {
             if ((row + column) % 2 == 0)
-                painter.fillRect(QRectF(rect.left() + column * cell, rect.top() + row * cell, cell, cell), grey);
+                painter.fillRect(QRectF(rect.left() + column * cell, rect.top() + row * cell, cell, cell),
+                                 grey);
         }
     }
 }
@@ -48,8 +49,15 @@ void paintCheckerboard(QPainter &painter, const QRectF &rect, qreal cell)
 } // namespace
 
 ThumbnailCard::ThumbnailCard(ThumbnailModel *model, QuickAccessController *controller, QWidget *parent)
-    : QWidget(parent), m_model(model), m_controller(controller), m_hoverLayer(new QWidget(this))
+    : QWidget(parent), m_model(model), m_controller(controller), m_hoverLayer(new QWidget(this)),
+      m_closeButton(new HoverIconButton(QStringLiteral("xmark"), tr("Close"), false, 20, m_hoverLayer))
 {
+    // The one way to dismiss a card with the pointer alone, besides swiping.
+    m_closeButton->move(6, 6);
+    connect(m_closeButton, &QAbstractButton::clicked, this, [this] {
+        if (m_controller && m_model)
+            m_controller->dismiss(m_model, false);
+    });
     setMouseTracking(true);
     setFocusPolicy(Qt::ClickFocus);
     setAttribute(Qt::WA_TranslucentBackground);
@@ -76,7 +84,8 @@ QList<ThumbnailCard::HoverAction> ThumbnailCard::hoverActions() const
     actions << HoverAction{QStringLiteral("square.and.arrow.down"), tr("Save"), false,
                            [](QuickAccessController *c, ThumbnailModel *m) { c->saveCards({m}); }};
     if (m_controller->canAnnotate())
-        actions << HoverAction{recording ? QStringLiteral("scissors") : QStringLiteral("pencil.tip.crop.circle"),
+        actions << HoverAction{recording ? QStringLiteral("scissors")
+                                         : QStringLiteral("pencil.tip.crop.circle"),
                                recording ? tr("Trim") : tr("Annotate"), false,
                                [](QuickAccessController *c, ThumbnailModel *m) { c->annotate(m); }};
     if (!recording && m_controller->canPin())
@@ -215,10 +224,11 @@ void ThumbnailCard::paintContent(QPainter &painter, const QRectF &card)
 
     if (const std::optional<QUrl> movie = result.videoURL(); movie && !m_model->hovered()) {
         const bool gif = QFileInfo(movie->path()).suffix().toLower() == QLatin1String("gif");
-        const QPixmap icon = IconLibrary::pixmap(gif ? QStringLiteral("photo.stack.fill")
-                                                     : QStringLiteral("play.circle.fill"),
-                                                 24, Qt::white, painter.device()->devicePixelRatioF());
-        painter.drawPixmap(QRectF(card.center() - QPointF(12, 12), QSizeF(24, 24)), icon, QRectF(icon.rect()));
+        const QPixmap icon =
+            IconLibrary::pixmap(gif ? QStringLiteral("photo.stack.fill") : QStringLiteral("play.circle.fill"),
+                                24, Qt::white, painter.device()->devicePixelRatioF());
+        painter.drawPixmap(QRectF(card.center() - QPointF(12, 12), QSizeF(24, 24)), icon,
+                           QRectF(icon.rect()));
     }
     if (m_hoverLayer->isVisible()) {
         QColor tint = darkTint;
@@ -284,7 +294,8 @@ void ThumbnailCard::paintCorner(QPainter &painter, const QRectF &card)
         painter.drawPath(CheckmarkShape::path(mark.adjusted(6, 6.5, -6, -6.5)));
         return;
     }
-    if (!m_model->autoClose() || m_model->hovered() || m_model->badge() || m_model->failure() || !m_controller)
+    if (!m_model->autoClose() || m_model->hovered() || m_model->badge() || m_model->failure() ||
+        !m_controller)
         return;
     const QRectF ring(card.right() - 6 - 22, card.top() + 6, 22, 22);
     painter.setPen(Qt::NoPen);

@@ -48,6 +48,7 @@ public:
     QRectF cardRect() const;
     QList<HoverAction> hoverActions() const;
     QList<HoverIconButton *> hoverButtons() const { return m_buttons; }
+    HoverIconButton *closeButton() const { return m_closeButton; }
     // "2880 × 1800 · PNG" for an image, "1:05 · MOV" for a recording.
     static QString infoText(const CaptureResult &result, FileFormat format);
     static Arrangement arrangement(qreal cardHeight, int buttonCount);
@@ -77,6 +78,7 @@ private:
     QPointer<QuickAccessController> m_controller;
     QWidget *m_hoverLayer;
     QList<HoverIconButton *> m_buttons;
+    HoverIconButton *m_closeButton;
     std::optional<QPointF> m_downPosition;
     double m_swipe = 0;
 };

@@ -46,8 +46,8 @@ UnlockBadge::UnlockBadge(QWidget *parent) : QWidget(parent)
     unlock->setFlat(true);
     unlock->setCursor(Qt::PointingHandCursor);
     unlock->setFont(Theme::systemFont(11, QFont::DemiBold));
-    unlock->setStyleSheet(QStringLiteral("QPushButton { border: none; padding: 0; color: %1; }")
-                              .arg(Theme::accent().name()));
+    unlock->setStyleSheet(
+        QStringLiteral("QPushButton { border: none; padding: 0; color: %1; }").arg(Theme::accent().name()));
     connect(unlock, &QPushButton::clicked, this, &UnlockBadge::unlockRequested);
     row->addWidget(unlock);
     resize(sizeHint());

@@ -52,8 +52,8 @@ class QuickAccessFixture : public ::testing::Test
 {
 protected:
     QuickAccessFixture()
-        : store(dir.filePath(QStringLiteral("settings.json"))), capturePreferences(store),
-          preferences(store), pipeline(capturePreferences, {}, dir.filePath(QStringLiteral("tmp")))
+        : store(dir.filePath(QStringLiteral("settings.json"))), capturePreferences(store), preferences(store),
+          pipeline(capturePreferences, {}, dir.filePath(QStringLiteral("tmp")))
     {
         capturePreferences.setExportLocation(exportFolder());
         capturePreferences.setAfterSave(false);
@@ -84,7 +84,8 @@ protected:
     FakeUploadService uploads{&log};
     FakePinService pins{&log};
     ManualScheduler scheduler;
-    PlatformCapabilities capabilities{true, true, true, true, PlatformCapabilities::ShortcutBinding::grabbedDirectly};
+    PlatformCapabilities capabilities{true, true, true, true,
+                                      PlatformCapabilities::ShortcutBinding::grabbedDirectly};
     std::unique_ptr<QuickAccessController> m_controller;
 };
 

@@ -44,7 +44,8 @@ TEST_F(QuickAccessCountdown, IntervalSettingGivesTheDelay)
     {
         QAInterval interval;
         qint64 ms;
-    } cases[] = {{QAInterval::s3, 3000}, {QAInterval::s5, 5000}, {QAInterval::s10, 10000}, {QAInterval::s30, 30000}};
+    } cases[] = {
+        {QAInterval::s3, 3000}, {QAInterval::s5, 5000}, {QAInterval::s10, 10000}, {QAInterval::s30, 30000}};
     for (const Case &c : cases) {
         SCOPED_TRACE(enumLabel(c.interval).toStdString());
         preferences.setQaInterval(c.interval);
@@ -77,7 +78,8 @@ TEST_F(QuickAccessCountdown, SelectionBusyAndBadgesPauseToo)
 {
     const std::function<void(ThumbnailModel &)> pauses[] = {
         [](ThumbnailModel &m) { m.setSelected(true); }, [](ThumbnailModel &m) { m.setBusy(true); },
-        [](ThumbnailModel &m) { m.setDragging(true); }, [](ThumbnailModel &m) { m.setBadge(QStringLiteral("Saved")); }};
+        [](ThumbnailModel &m) { m.setDragging(true); },
+        [](ThumbnailModel &m) { m.setBadge(QStringLiteral("Saved")); }};
     for (const auto &pause : pauses) {
         ThumbnailModel model(capture(), 0);
         EXPECT_FALSE(model.isPaused());
@@ -145,8 +147,8 @@ TEST_F(QuickAccessStack, CardsGoToTheConfiguredCornerOfTheScreen)
 {
     qputenv("QUILLO_REDUCE_MOTION", "1");
     const QRectF visible = QGuiApplication::primaryScreen()->availableGeometry();
-    for (QAPosition position : {QAPosition::bottomLeft, QAPosition::bottomRight, QAPosition::topLeft,
-                                QAPosition::topRight}) {
+    for (QAPosition position :
+         {QAPosition::bottomLeft, QAPosition::bottomRight, QAPosition::topLeft, QAPosition::topRight}) {
         SCOPED_TRACE(enumLabel(position).toStdString());
         preferences.setQaPosition(position);
         controller().show(capture(1000, 500));
@@ -339,7 +341,11 @@ TEST_F(QuickAccessActions, HoverButtonsFollowWhatIsAvailable)
         bool uploadConfigured;
         QStringList expected;
     } cases[] = {
-        {"image, all there", false, true, true, {"Copy", "Save", "Annotate", "Pin to screen", "Upload & copy link", "Delete"}},
+        {"image, all there",
+         false,
+         true,
+         true,
+         {"Copy", "Save", "Annotate", "Pin to screen", "Upload & copy link", "Delete"}},
         {"image, no uploads", false, true, false, {"Copy", "Save", "Annotate", "Pin to screen", "Delete"}},
         {"image, no editor", false, false, false, {"Copy", "Save", "Pin to screen", "Delete"}},
         {"recording", true, true, false, {"Copy", "Save", "Trim", "Delete"}},
@@ -366,7 +372,8 @@ TEST_F(QuickAccessActions, HoverButtonArrangementFitsTheCardHeight)
         int buttons;
         int rows;
         int size;
-    } cases[] = {{160, 6, 2, 38}, {96, 5, 2, 38}, {95, 5, 1, 30}, {60, 4, 1, 30}, {41, 4, 1, 24}, {100, 3, 1, 38}};
+    } cases[] = {{160, 6, 2, 38}, {96, 5, 2, 38}, {95, 5, 1, 30},
+                 {60, 4, 1, 30},  {41, 4, 1, 24}, {100, 3, 1, 38}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.height);
         const ThumbnailCard::Arrangement arrangement = ThumbnailCard::arrangement(c.height, c.buttons);

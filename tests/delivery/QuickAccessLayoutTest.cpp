@@ -34,7 +34,7 @@ TEST(QuickAccessLayout, CardSizeFollowsWidthIndexAndAspect)
 
 TEST(QuickAccessLayout, NewestCardSitsInTheCornerAndOlderOnesMoveAway)
 {
-    const QRectF visible(100, 50, 1000, 800); // right 1100, bottom 850
+    const QRectF visible(100, 50, 1000, 800);         // right 1100, bottom 850
     const QList<QSizeF> cards{{200, 100}, {200, 60}}; // oldest first
     struct Case
     {
@@ -64,7 +64,8 @@ TEST(QuickAccessLayout, SelectionBarSitsBesideTheStack)
     const QSizeF bar(180, 50);
     EXPECT_EQ(QuickAccessLayout::selectionBar(panels, bar, QAPosition::bottomRight),
               QRectF(512, 322 - 4 - 50, 180, 50));
-    EXPECT_EQ(QuickAccessLayout::selectionBar(panels, bar, QAPosition::topLeft), QRectF(512, 578 + 4, 180, 50));
+    EXPECT_EQ(QuickAccessLayout::selectionBar(panels, bar, QAPosition::topLeft),
+              QRectF(512, 578 + 4, 180, 50));
 }
 
 TEST(QuickAccessLayout, OnlyASwipeOfMoreThanSixtyPointsTowardTheEdgeDismisses)
