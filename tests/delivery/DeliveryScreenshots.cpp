@@ -38,9 +38,9 @@ QImage sampleShot(int width, int height, const QColor &accent)
     painter.setPen(Qt::NoPen);
     painter.setBrush(QColor(60, 64, 72));
     for (int i = 0; i < 6; ++i)
-        painter.drawRoundedRect(QRectF(width * 0.08, height * (0.22 + i * 0.11), width * (0.5 + (i % 3) * 0.12),
-                                       height * 0.045),
-                                4, 4);
+        painter.drawRoundedRect(
+            QRectF(width * 0.08, height * (0.22 + i * 0.11), width * (0.5 + (i % 3) * 0.12), height * 0.045),
+            4, 4);
     painter.setBrush(accent.lighter(150));
     painter.drawEllipse(QPointF(width * 0.8, height * 0.62), width * 0.1, width * 0.1);
     return image;
@@ -90,7 +90,8 @@ protected:
     static QString fileName(const char *what)
     {
         const char *scheme = Theme::scheme() == Theme::Scheme::dark ? "dark" : "light";
-        return QStringLiteral(QUILLO_SCREENSHOT_DIR "/%1-%2.png").arg(QLatin1String(what), QLatin1String(scheme));
+        return QStringLiteral(QUILLO_SCREENSHOT_DIR "/%1-%2.png")
+            .arg(QLatin1String(what), QLatin1String(scheme));
     }
 
     CompositedWindowSystem m_system;
@@ -116,7 +117,8 @@ TEST_F(DeliveryScreenshots, ThreeStackedCardsOneHovered)
         for (ThumbnailModel *model : controller().cards())
             panels << controller().panel(model);
         ASSERT_TRUE(eventually([&] {
-            return std::all_of(panels.cbegin(), panels.cend(), [](QWidget *p) { return p->windowOpacity() == 1; });
+            return std::all_of(panels.cbegin(), panels.cend(),
+                               [](QWidget *p) { return p->windowOpacity() == 1; });
         }));
         const QImage picture = compose(panels);
         EXPECT_TRUE(picture.save(fileName("quick-access-cards")));
@@ -132,12 +134,12 @@ TEST_F(DeliveryScreenshots, PinWithItsToolbar)
     for (Theme::Scheme scheme : {Theme::Scheme::light, Theme::Scheme::dark}) {
         Theme::setSchemeOverride(scheme);
         const QRectF visible = QGuiApplication::primaryScreen()->availableGeometry();
-        pins.openPin(sampleShot(1000, 640, QColor(140, 90, 220)), QRectF(visible.center() - QPointF(250, 100),
-                                                                          QSizeF(500, 320)),
-                     2, std::nullopt);
+        pins.openPin(sampleShot(1000, 640, QColor(140, 90, 220)),
+                     QRectF(visible.center() - QPointF(250, 100), QSizeF(500, 320)), 2, std::nullopt);
         PinnedWindow *pin = pins.pins().last();
         pin->setHovered(true);
-        ASSERT_TRUE(eventually([&] { return pin->windowOpacity() == 1 && pin->toolbarPanel()->windowOpacity() == 1; }));
+        ASSERT_TRUE(eventually(
+            [&] { return pin->windowOpacity() == 1 && pin->toolbarPanel()->windowOpacity() == 1; }));
         EXPECT_TRUE(compose({pin, pin->toolbarPanel()}).save(fileName("pin-toolbar")));
         pin->setLocked(true);
         ASSERT_TRUE(eventually([&] { return pin->badgePanel() && pin->badgePanel()->windowOpacity() == 1; }));
