@@ -189,7 +189,8 @@ TEST_F(DeliveryX11, CardDragHandsTheFileToAnotherClient)
     environment.insert(QStringLiteral("QUILLO_DROP_OUTPUT"), output);
     target.setProcessEnvironment(environment);
     target.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    target.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=DeliveryDropTarget.Serve")});
+    target.start(QCoreApplication::applicationFilePath(),
+                 {QStringLiteral("--gtest_filter=DeliveryDropTarget.Serve")});
     ASSERT_TRUE(waitUntil([&] { return target.readAllStandardOutput().contains("ready"); }, 20000));
 
     preferences.setQaCloseAfterDrag(true);
