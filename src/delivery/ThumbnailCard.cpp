@@ -359,23 +359,34 @@ void ThumbnailCard::leaveEvent(QEvent *event)
 
 void ThumbnailCard::wheelEvent(QWheelEvent *event)
 {
-    // A mouse wheel has no precise deltas and never swipes; momentum after the fingers lift is ignored.
-    if (!m_model || event->pixelDelta().isNull() || event->phase() == Qt::NoScrollPhase) {
+    // A mouse wheel scrolls without gesture phases and never swipes; momentum after the fingers lift is
+    // ignored. The first movement decides: a gesture that starts mostly vertical never moves the card, one
+    // that starts mostly horizontal follows the fingers to its end.
+    if (!m_model || event->phase() == Qt::NoScrollPhase) {
         event->ignore();
         return;
     }
     if (event->phase() == Qt::ScrollMomentum)
         return;
-    if (event->phase() == Qt::ScrollBegin)
+    if (event->phase() == Qt::ScrollBegin) {
         m_swipe = 0;
+        m_swipeDecided = false;
+    }
     const QPoint delta = event->pixelDelta();
-    m_swipe += delta.x();
-    if (std::abs(delta.y()) < std::abs(delta.x()) || m_swipe != 0)
+    if (!m_swipeDecided && !delta.isNull()) {
+        m_swipeDecided = true;
+        m_swiping = std::abs(delta.y()) < std::abs(delta.x());
+    }
+    if (m_swiping) {
+        m_swipe += delta.x();
         m_model->setSwipeOffset(m_swipe);
+    }
     if (event->phase() == Qt::ScrollEnd) {
-        if (m_controller)
+        if (m_controller && m_swiping)
             m_controller->swipeEnded(m_swipe, m_model);
         m_swipe = 0;
+        m_swiping = false;
+        m_swipeDecided = false;
     }
 }
 

@@ -81,6 +81,8 @@ private:
     HoverIconButton *m_closeButton;
     std::optional<QPointF> m_downPosition;
     double m_swipe = 0;
+    bool m_swipeDecided = false;
+    bool m_swiping = false;
 };
 
 } // namespace quillo

@@ -15,6 +15,7 @@
 #include <QScreen>
 #include <QSignalSpy>
 #include <QStandardPaths>
+#include <QWheelEvent>
 
 using namespace quillo;
 using namespace quillo::test;
@@ -430,4 +431,46 @@ TEST_F(QuickAccessActions, DeleteTrashesTheSavedFileOrKeepsTheCardWhenItCannot)
     }
     QDir::setCurrent(workingDirectory);
     qputenv("HOME", home);
+}
+
+TEST_F(QuickAccessActions, TwoFingerSwipeMovesTheCardAndAWheelNeverDoes)
+{
+    preferences.setQaPosition(QAPosition::bottomRight);
+    controller().show(capture());
+    ThumbnailModel *model = controller().cards().first();
+    ThumbnailCard *card = viewOf(controller(), model);
+    const QPointF at = card->cardRect().center();
+    const auto scroll = [&](QPoint pixels, Qt::ScrollPhase phase) {
+        QWheelEvent event(at, card->mapToGlobal(at), pixels, pixels * 4, Qt::NoButton, Qt::NoModifier, phase,
+                          false);
+        QApplication::sendEvent(card, &event);
+    };
+    struct Case
+    {
+        const char *name;
+        QList<QPair<QPoint, Qt::ScrollPhase>> events;
+        double offsetBeforeEnd;
+    } cases[] = {
+        {"mostly vertical start does not move", {{{2, 10}, Qt::ScrollBegin}, {{0, 10}, Qt::ScrollUpdate}}, 0},
+        {"horizontal keeps going when vertical",
+         {{{10, 2}, Qt::ScrollBegin}, {{0, 20}, Qt::ScrollUpdate}, {{5, 0}, Qt::ScrollUpdate}},
+         15},
+        {"momentum changes nothing", {{{10, 0}, Qt::ScrollBegin}, {{40, 0}, Qt::ScrollMomentum}}, 10},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const auto &[pixels, phase] : c.events)
+            scroll(pixels, phase);
+        EXPECT_EQ(model->swipeOffset(), c.offsetBeforeEnd);
+        scroll({}, Qt::ScrollEnd);
+        EXPECT_EQ(model->swipeOffset(), 0);
+    }
+    QWheelEvent wheel(at, card->mapToGlobal(at), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    QApplication::sendEvent(card, &wheel);
+    EXPECT_EQ(model->swipeOffset(), 0);
+    scroll({30, 0}, Qt::ScrollBegin);
+    scroll({40, 0}, Qt::ScrollUpdate);
+    scroll({}, Qt::ScrollEnd);
+    EXPECT_TRUE(controller().cards().isEmpty());
 }
