@@ -9,6 +9,8 @@
 #include "ui/HSlider.h"
 #include "ui/HUDWindow.h"
 
+#include <QApplication>
+#include <QKeyEvent>
 #include <QSignalSpy>
 
 using namespace quillo;
@@ -230,4 +232,38 @@ TEST_F(PinFixture, ZoomReadoutFollowsTheWindow)
     pin->zoomAtPointer(1.5, pin->geometry().center());
     EXPECT_EQ(pin->width(), 600);
     EXPECT_EQ(pin->toolbar()->zoomText(), QStringLiteral("150%"));
+}
+
+TEST_F(PinFixture, KeysMoveZoomAndClose)
+{
+    struct Case
+    {
+        const char *name;
+        int key;
+        Qt::KeyboardModifiers modifiers;
+        QPoint moved;
+        bool closes;
+    } cases[] = {
+        {"left", Qt::Key_Left, Qt::NoModifier, {-1, 0}, false},
+        {"shift right", Qt::Key_Right, Qt::ShiftModifier, {10, 0}, false},
+        {"down", Qt::Key_Down, Qt::NoModifier, {0, 1}, false},
+        {"shift up", Qt::Key_Up, Qt::ShiftModifier, {0, -10}, false},
+        {"W alone", Qt::Key_W, Qt::NoModifier, {}, false},
+        {"Ctrl+W", Qt::Key_W, Qt::ControlModifier, {}, true},
+        {"Escape", Qt::Key_Escape, Qt::NoModifier, {}, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        PinnedWindow *pin = openPin();
+        const QPoint before = pin->pos();
+        QKeyEvent press(QEvent::KeyPress, c.key, c.modifiers);
+        QApplication::sendEvent(pin, &press);
+        EXPECT_EQ(pin->pos() - before, c.moved);
+        EXPECT_EQ(pin->isClosing(), c.closes);
+    }
+    PinnedWindow *pin = openPin();
+    const int width = pin->width();
+    QKeyEvent plus(QEvent::KeyPress, Qt::Key_Equal, Qt::NoModifier);
+    QApplication::sendEvent(pin, &plus);
+    ASSERT_TRUE(eventually([&] { return pin->width() == qRound(width * 1.1); }));
 }
