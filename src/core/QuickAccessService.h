@@ -4,7 +4,11 @@
 
 #include "core/Service.h"
 
+#include <memory>
+
 namespace quillo {
+
+class CaptureResult;
 
 // The Quick Access thumbnails.
 class QuickAccessService : public Service
@@ -13,6 +17,9 @@ class QuickAccessService : public Service
 
 public:
     using Service::Service;
+
+    // A new card for a finished capture or recording.
+    virtual void show(std::shared_ptr<CaptureResult> result) = 0;
 
     // A thumbnail was closed and can still be brought back.
     virtual bool hasRecentlyClosed() const = 0;

@@ -17,6 +17,8 @@ public:
 
     bool isAvailable() const override { return false; }
     void showHistory() override;
+    void setPinned(const QUuid &, bool) override {}
+    QList<QUuid> pinnedItems() const override { return {}; }
 
 private:
     UnavailableNotice m_notice{"the capture history"};

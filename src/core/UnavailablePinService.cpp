@@ -4,11 +4,13 @@
 
 namespace quillo {
 
-void UnavailablePinService::pinImage(const QImage &image, std::optional<QRectF> screenRect, double scale)
+void UnavailablePinService::openPin(const QImage &image, std::optional<QRectF> screenRect, double scale,
+                                    std::optional<QUuid> historyID)
 {
     (void)image;
     (void)screenRect;
     (void)scale;
+    (void)historyID;
     m_notice.note();
 }
 

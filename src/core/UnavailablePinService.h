@@ -16,7 +16,10 @@ public:
     using PinService::PinService;
 
     bool isAvailable() const override { return false; }
-    void pinImage(const QImage &image, std::optional<QRectF> screenRect, double scale) override;
+    void openPin(const QImage &image, std::optional<QRectF> screenRect, double scale,
+                 std::optional<QUuid> historyID) override;
+    bool hasOpenPins() const override { return false; }
+    void closePins(const QUuid &) override {}
 
 private:
     UnavailableNotice m_notice{"pinning"};

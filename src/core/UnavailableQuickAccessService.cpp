@@ -4,6 +4,12 @@
 
 namespace quillo {
 
+void UnavailableQuickAccessService::show(std::shared_ptr<CaptureResult> result)
+{
+    (void)result;
+    m_notice.note();
+}
+
 bool UnavailableQuickAccessService::hasRecentlyClosed() const
 {
     return false;

@@ -16,6 +16,7 @@ public:
     using QuickAccessService::QuickAccessService;
 
     bool isAvailable() const override { return false; }
+    void show(std::shared_ptr<CaptureResult> result) override;
     bool hasRecentlyClosed() const override;
     void restoreLastClosed() override;
 

@@ -14,6 +14,13 @@ bool UnavailableUploadService::libraryIsCurrentProvider() const
     return false;
 }
 
+QFuture<bool> UnavailableUploadService::uploadCapture(std::shared_ptr<CaptureResult> result)
+{
+    (void)result;
+    m_notice.note();
+    return QtFuture::makeReadyFuture(false);
+}
+
 void UnavailableUploadService::openLibrary()
 {
     m_notice.note();

@@ -19,6 +19,8 @@ public:
     void askLibraryUploadOnce() override;
     bool libraryIsCurrentProvider() const override;
     void openLibrary() override;
+    bool isConfigured() const override { return false; }
+    QFuture<bool> uploadCapture(std::shared_ptr<CaptureResult> result) override;
 
 private:
     UnavailableNotice m_notice{"uploading"};

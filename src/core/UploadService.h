@@ -4,7 +4,13 @@
 
 #include "core/Service.h"
 
+#include <QFuture>
+
+#include <memory>
+
 namespace quillo {
+
+class CaptureResult;
 
 // Uploads and the online library.
 class UploadService : public Service
@@ -18,6 +24,11 @@ public:
     virtual void askLibraryUploadOnce() = 0;
     virtual bool libraryIsCurrentProvider() const = 0;
     virtual void openLibrary() = 0;
+    // Whether a provider is chosen and complete enough to upload to.
+    virtual bool isConfigured() const = 0;
+    // Uploads the file that stands for the capture and copies its link; true when a link came back. The
+    // uploader reports progress and failures itself.
+    virtual QFuture<bool> uploadCapture(std::shared_ptr<CaptureResult> result) = 0;
 
 signals:
     void libraryIsCurrentProviderChanged();

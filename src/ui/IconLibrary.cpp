@@ -95,6 +95,7 @@ const QHash<QString, QString> &symbolFiles()
         {QStringLiteral("rectangle.fill"), QStringLiteral("rectangle-filled")},
         {QStringLiteral("ruler"), QStringLiteral("ruler")},
         {QStringLiteral("scissors"), QStringLiteral("scissors")},
+        {QStringLiteral("square.and.arrow.down"), QStringLiteral("square-arrow-down")},
         {QStringLiteral("square.grid.2x2"), QStringLiteral("square-grid")},
         {QStringLiteral("stop.circle.fill"), QStringLiteral("stop-circle-filled")},
         {QStringLiteral("stop.fill"), QStringLiteral("stop-filled")},

@@ -275,6 +275,7 @@ class FakeQuickAccessService final : public FakeService<QuickAccessService>
 public:
     using FakeService::FakeService;
 
+    void show(std::shared_ptr<CaptureResult> result) override { shown << result; }
     bool hasRecentlyClosed() const override { return recentlyClosed; }
     void restoreLastClosed() override { note(QStringLiteral("quick-access:restore")); }
 
@@ -285,6 +286,7 @@ public:
     }
 
     bool recentlyClosed = false;
+    QList<std::shared_ptr<CaptureResult>> shown;
 };
 
 class FakePinService final : public FakeService<PinService>
@@ -292,10 +294,12 @@ class FakePinService final : public FakeService<PinService>
 public:
     using FakeService::FakeService;
 
-    void pinImage(const QImage &image, std::optional<QRectF>, double) override
+    void openPin(const QImage &image, std::optional<QRectF>, double, std::optional<QUuid>) override
     {
         note(QStringLiteral("pin:%1x%2").arg(image.width()).arg(image.height()));
     }
+    bool hasOpenPins() const override { return false; }
+    void closePins(const QUuid &) override {}
 };
 
 class FakeHistoryService final : public FakeService<HistoryService>
@@ -304,6 +308,17 @@ public:
     using FakeService::FakeService;
 
     void showHistory() override { note(QStringLiteral("history")); }
+    void setPinned(const QUuid &id, bool pinned) override
+    {
+        if (pinned && !pinnedIDs.contains(id))
+            pinnedIDs << id;
+        else if (!pinned)
+            pinnedIDs.removeAll(id);
+        note(QStringLiteral("history:pinned:%1").arg(pinned));
+    }
+    QList<QUuid> pinnedItems() const override { return pinnedIDs; }
+
+    QList<QUuid> pinnedIDs;
 };
 
 class FakeUploadService final : public FakeService<UploadService>
@@ -314,6 +329,16 @@ public:
     void askLibraryUploadOnce() override { note(QStringLiteral("library-question")); }
     bool libraryIsCurrentProvider() const override { return false; }
     void openLibrary() override { note(QStringLiteral("library")); }
+    bool isConfigured() const override { return configured; }
+    QFuture<bool> uploadCapture(std::shared_ptr<CaptureResult> result) override
+    {
+        uploaded << result;
+        return QtFuture::makeReadyFuture(uploadSucceeds);
+    }
+
+    bool configured = false;
+    bool uploadSucceeds = true;
+    QList<std::shared_ptr<CaptureResult>> uploaded;
 };
 
 class FakeTextService final : public FakeService<TextService>

@@ -1,0 +1,417 @@
+// SPDX-FileCopyrightText: Quillo contributors
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "delivery/PinnedWindow.h"
+
+#include "capture/Pipeline.h"
+#include "core/CaptureResult.h"
+#include "core/EditorService.h"
+#include "core/QuickAccessPreferences.h"
+#include "delivery/PinGeometry.h"
+#include "delivery/PinModel.h"
+#include "delivery/PinToolbar.h"
+#include "delivery/UnlockBadge.h"
+#include "platform/HUDWindowSystem.h"
+#include "ui/HUDWindow.h"
+#include "ui/Motion.h"
+#include "ui/ReduceMotion.h"
+#include "ui/Scheduler.h"
+#include "ui/Theme.h"
+
+#include <QCursor>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QNativeGestureEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPropertyAnimation>
+#include <QScreen>
+#include <QWheelEvent>
+#include <QWindow>
+
+#include <cmath>
+
+namespace quillo {
+
+namespace {
+
+bool compositing()
+{
+    return HUDWindowSystem::installed() && HUDWindowSystem::installed()->compositorActive();
+}
+
+// Pins keep their size under repeated zooms: round to the nearest point rather than outward.
+QRect nearest(const QRectF &rect)
+{
+    return rect.toRect();
+}
+
+} // namespace
+
+PinnedWindow::PinnedWindow(Dependencies dependencies, const QImage &image, std::optional<QRectF> screenRect,
+                           double scale, const QRectF &visible)
+    : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint), m_deps(dependencies),
+      m_image(image),
+      m_pointSize(image.width() / std::max(scale, 0.01), image.height() / std::max(scale, 0.01)),
+      m_model(new PinModel(this))
+{
+    setAttribute(Qt::WA_TranslucentBackground, compositing());
+    setAttribute(Qt::WA_DeleteOnClose, false);
+    setWindowTitle(tr("Pinned Screenshot"));
+    setMouseTracking(true);
+    setFocusPolicy(Qt::StrongFocus);
+    const QRectF frame = PinGeometry::opening(m_pointSize, screenRect, visible);
+    setGeometry(nearest(frame));
+    m_model->setScale(frame.width() / m_pointSize.width());
+    applyStyle();
+    setWindowOpacity(0);
+    show();
+    raise();
+    activateWindow();
+    Motion::animateAlpha(this, 1.0, Motion::Curve::standard);
+}
+
+PinnedWindow::~PinnedWindow()
+{
+    delete m_toolbarPanel;
+    delete m_badgePanel;
+}
+
+PinToolbar *PinnedWindow::toolbar() const
+{
+    return m_toolbarPanel ? m_toolbarPanel->findChild<PinToolbar *>() : nullptr;
+}
+
+QRectF PinnedWindow::visibleArea() const
+{
+    if (QScreen *screen = this->screen())
+        return screen->availableGeometry();
+    return geometry();
+}
+
+void PinnedWindow::applyStyle()
+{
+    m_cornerRadius = m_deps.preferences.pinRounded() ? 10 : 0;
+    m_showBorder = m_deps.preferences.pinBorder();
+    if (!testAttribute(Qt::WA_TranslucentBackground)) {
+        QPainterPath path;
+        path.addRoundedRect(QRectF(rect()), m_cornerRadius, m_cornerRadius);
+        setMask(m_cornerRadius > 0 ? QRegion(path.toFillPolygon().toPolygon()) : QRegion());
+    }
+    update();
+}
+
+void PinnedWindow::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    const QRectF bounds = rect();
+    QPainterPath shape;
+    shape.addRoundedRect(bounds, m_cornerRadius, m_cornerRadius);
+    painter.setClipPath(shape);
+    painter.drawImage(bounds, m_image);
+    painter.setClipping(false);
+    if (m_model->hovered()) {
+        painter.setPen(QPen(Theme::accent(), 1.5));
+    } else if (m_showBorder) {
+        painter.setPen(QPen(QColor(0, 0, 0, 38), 1));
+    } else {
+        return;
+    }
+    const qreal half = painter.pen().widthF() / 2;
+    painter.drawRoundedRect(bounds.adjusted(half, half, -half, -half), m_cornerRadius, m_cornerRadius);
+}
+
+void PinnedWindow::enterEvent(QEnterEvent *event)
+{
+    setHovered(true);
+    QWidget::enterEvent(event);
+}
+
+void PinnedWindow::leaveEvent(QEvent *event)
+{
+    setHovered(false);
+    QWidget::leaveEvent(event);
+}
+
+void PinnedWindow::mousePressEvent(QMouseEvent *event)
+{
+    activateWindow();
+    if (event->button() == Qt::LeftButton)
+        m_dragOffset = event->globalPosition() - QPointF(pos());
+}
+
+void PinnedWindow::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton)
+        toggleOpacity();
+}
+
+void PinnedWindow::toggleOpacity()
+{
+    const double next = m_model->opacity() > 0.75 ? 0.5 : 1.0;
+    m_model->setOpacity(next);
+    auto *animation = new QPropertyAnimation(this, "windowOpacity", this);
+    animation->setEndValue(next);
+    animation->setDuration(280);
+    animation->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
+void PinnedWindow::mouseMoveEvent(QMouseEvent *event)
+{
+    if (!m_dragOffset || !(event->buttons() & Qt::LeftButton))
+        return;
+    move((event->globalPosition() - *m_dragOffset).toPoint());
+}
+
+void PinnedWindow::mouseReleaseEvent(QMouseEvent *)
+{
+    m_dragOffset.reset();
+}
+
+void PinnedWindow::wheelEvent(QWheelEvent *event)
+{
+    // Precise deltas are points (k 0.01); a wheel notch counts as one line (k 0.1). Up enlarges.
+    const bool precise = !event->pixelDelta().isNull();
+    const double dy = precise ? event->pixelDelta().y() : event->angleDelta().y() / 120.0;
+    if (dy == 0)
+        return;
+    zoomAtPointer(std::exp(dy * (precise ? 0.01 : 0.1)), event->globalPosition());
+}
+
+bool PinnedWindow::event(QEvent *event)
+{
+    if (event->type() == QEvent::NativeGesture) {
+        auto *gesture = static_cast<QNativeGestureEvent *>(event);
+        if (gesture->gestureType() == Qt::ZoomNativeGesture) {
+            zoomAtPointer(1 + gesture->value(), gesture->globalPosition());
+            return true;
+        }
+    }
+    return QWidget::event(event);
+}
+
+void PinnedWindow::keyPressEvent(QKeyEvent *event)
+{
+    const bool command = event->modifiers() & Qt::ControlModifier;
+    const int step = event->modifiers() & Qt::ShiftModifier ? 10 : 1;
+    switch (event->key()) {
+    case Qt::Key_C:
+        if (command)
+            return copyImage();
+        break;
+    case Qt::Key_W:
+        if (command)
+            return closePin();
+        break;
+    case Qt::Key_Escape:
+        return closePin();
+    case Qt::Key_Equal:
+    case Qt::Key_Plus:
+        return zoomCentred(1.1);
+    case Qt::Key_Minus:
+        return zoomCentred(1 / 1.1);
+    case Qt::Key_Left:
+        return move(pos() + QPoint(-step, 0));
+    case Qt::Key_Right:
+        return move(pos() + QPoint(step, 0));
+    case Qt::Key_Up:
+        return move(pos() + QPoint(0, -step));
+    case Qt::Key_Down:
+        return move(pos() + QPoint(0, step));
+    default:
+        break;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void PinnedWindow::setFrame(const QRectF &frame)
+{
+    setGeometry(nearest(frame));
+}
+
+void PinnedWindow::zoomAtPointer(double factor, const QPointF &pointer)
+{
+    const QRectF frame = geometry();
+    const double width = PinGeometry::zoomedWidth(frame.width(), m_pointSize.width(), factor);
+    const QPointF anchor = frame.contains(pointer) ? pointer : frame.center();
+    setFrame(PinGeometry::zoomed(frame, m_pointSize, width, anchor));
+}
+
+void PinnedWindow::zoomCentred(double factor)
+{
+    const QRectF frame = geometry();
+    const double width = PinGeometry::zoomedWidth(frame.width(), m_pointSize.width(), factor);
+    const QRectF next = PinGeometry::zoomed(frame, m_pointSize, width, frame.center());
+    if (ReduceMotion::isOn()) {
+        setFrame(next);
+        return;
+    }
+    auto *animation = new QPropertyAnimation(this, "geometry", this);
+    animation->setEndValue(nearest(next));
+    animation->setDuration(160);
+    animation->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
+void PinnedWindow::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    m_model->setScale(width() / m_pointSize.width());
+    if (!testAttribute(Qt::WA_TranslucentBackground))
+        applyStyle();
+    positionToolbar();
+}
+
+void PinnedWindow::moveEvent(QMoveEvent *event)
+{
+    QWidget::moveEvent(event);
+    positionToolbar();
+    if (m_badgePanel)
+        m_badgePanel->setGeometry(nearest(badgeFrame(m_badgePanel->size())));
+}
+
+void PinnedWindow::copyImage()
+{
+    m_deps.pipeline.writeToPasteboard(m_image, std::nullopt, ClipboardMode::imageOnly,
+                                      m_image.width() / m_pointSize.width());
+}
+
+void PinnedWindow::openInEditor()
+{
+    if (!m_deps.editor.isAvailable())
+        return;
+    CaptureResult::Fields fields;
+    fields.original = m_image;
+    m_deps.editor.openEditor(CaptureResult::create(m_image, m_image.width() / m_pointSize.width(),
+                                                   CaptureResult::Kind::area, fields));
+    closePin();
+}
+
+void PinnedWindow::setHovered(bool inside)
+{
+    if (m_closing)
+        return;
+    m_model->setHovered(inside);
+    update();
+    delete m_pendingHide;
+    m_pendingHide = nullptr;
+    if (inside) {
+        showToolbar();
+        return;
+    }
+    m_pendingHide = new QObject(this);
+    m_deps.scheduler.schedule(hideDelay, m_pendingHide, [this] {
+        m_pendingHide->deleteLater();
+        m_pendingHide = nullptr;
+        if (!m_toolbarPanel || !m_toolbarPanel->geometry().contains(QCursor::pos()))
+            hideToolbar();
+    });
+}
+
+void PinnedWindow::showToolbar()
+{
+    if (m_model->locked() || m_closing)
+        return;
+    if (!m_toolbarPanel) {
+        auto *bar = new PinToolbar(m_model);
+        m_toolbarPanel = new HUDWindow(QRect(), HUDWindow::floating);
+        m_toolbarPanel->setWindowTitle(tr("Pin Toolbar"));
+        m_toolbarPanel->setContentWidget(bar);
+        m_toolbarPanel->resize(bar->sizeHint());
+        connect(bar, &PinToolbar::copyRequested, this, &PinnedWindow::copyImage);
+        connect(bar, &PinToolbar::editRequested, this, &PinnedWindow::openInEditor);
+        connect(bar, &PinToolbar::lockRequested, this, [this] { setLocked(true); });
+        connect(bar, &PinToolbar::closeRequested, this, &PinnedWindow::closePin);
+        connect(bar, &PinToolbar::opacityChanged, this, [this](double value) { setWindowOpacity(value); });
+        connect(bar, &PinToolbar::hoverLeft, this, [this] { setHovered(false); });
+    }
+    positionToolbar();
+    m_toolbarPanel->setWindowOpacity(0);
+    m_toolbarPanel->orderFront();
+    Motion::animateAlpha(m_toolbarPanel, 1.0, Motion::Curve::quick);
+}
+
+void PinnedWindow::hideToolbar()
+{
+    if (!m_toolbarPanel)
+        return;
+    QPointer<HUDWindow> panel = m_toolbarPanel;
+    Motion::animateAlpha(panel, 0, Motion::Curve::quick, [this, panel] {
+        if (panel && (!m_model->hovered() || m_model->locked()))
+            panel->orderOut();
+    });
+}
+
+void PinnedWindow::positionToolbar()
+{
+    if (!m_toolbarPanel)
+        return;
+    const QSizeF size = m_toolbarPanel->size();
+    const QRectF pin = geometry();
+    const QRectF area = visibleArea();
+    double y = pin.top() - 2 - size.height();
+    if (y < area.top())
+        y = pin.top() + 6;
+    const QRectF bar(QPointF(pin.center().x() - size.width() / 2, y), size);
+    m_toolbarPanel->setGeometry(nearest(PinGeometry::clamp(bar, area)));
+}
+
+QRectF PinnedWindow::badgeFrame(QSizeF size) const
+{
+    const QRectF pin = geometry();
+    double y = pin.bottom() + 2;
+    if (y + size.height() > visibleArea().bottom())
+        y = pin.bottom() - 6 - size.height();
+    return {QPointF(pin.center().x() - size.width() / 2, y), size};
+}
+
+void PinnedWindow::removeBadge()
+{
+    if (!m_badgePanel)
+        return;
+    m_badgePanel->orderOut();
+    m_badgePanel->deleteLater();
+    m_badgePanel = nullptr;
+}
+
+void PinnedWindow::setLocked(bool locked)
+{
+    m_model->setLocked(locked);
+    // An empty input shape: clicks, wheels and hover reach the windows below.
+    setAttribute(Qt::WA_TransparentForMouseEvents, locked);
+    if (QWindow *window = windowHandle())
+        window->setFlag(Qt::WindowTransparentForInput, locked);
+    removeBadge();
+    if (!locked)
+        return;
+    hideToolbar();
+    if (m_model->hovered())
+        m_model->setHovered(false);
+    auto *badge = new UnlockBadge;
+    connect(badge, &UnlockBadge::unlockRequested, this, [this] { setLocked(false); });
+    m_badgePanel = new HUDWindow(QRect(), HUDWindow::floating);
+    m_badgePanel->setWindowTitle(tr("Click-through"));
+    m_badgePanel->setContentWidget(badge);
+    m_badgePanel->setGeometry(nearest(badgeFrame(badge->sizeHint())));
+    m_badgePanel->setWindowOpacity(0);
+    m_badgePanel->orderFront();
+    Motion::animateAlpha(m_badgePanel, 1.0, Motion::Curve::quick);
+}
+
+void PinnedWindow::closePin()
+{
+    if (m_closing)
+        return;
+    m_closing = true;
+    delete m_pendingHide;
+    m_pendingHide = nullptr;
+    delete m_toolbarPanel;
+    delete m_badgePanel;
+    Motion::animateAlpha(this, 0, Motion::Curve::quick, [this] {
+        hide();
+        if (m_onClose)
+            m_onClose(this);
+    });
+}
+
+} // namespace quillo

@@ -1,0 +1,110 @@
+// SPDX-FileCopyrightText: Quillo contributors
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "ui/HUDWindow.h"
+
+#include <QImage>
+#include <QPointer>
+#include <QUuid>
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+
+namespace quillo {
+
+class EditorService;
+
+class PinModel;
+class PinToolbar;
+class Pipeline;
+class QuickAccessPreferences;
+class Scheduler;
+
+// A screenshot floating above other windows: moved by dragging or the arrow keys, zoomed by the wheel, a
+// pinch (Ctrl+wheel where no touchpad gestures arrive) or the keyboard, made half transparent, locked
+// click-through, copied, handed to the editor and closed. Its toolbar shows while the pointer is over it.
+class PinnedWindow : public QWidget
+{
+    Q_OBJECT
+
+public:
+    struct Dependencies
+    {
+        QuickAccessPreferences &preferences;
+        Pipeline &pipeline;
+        EditorService &editor;
+        // The toolbar's delayed hide.
+        Scheduler &scheduler;
+    };
+
+    static constexpr qint64 hideDelay = 350;
+
+    // Opens on the visible area given (the screen under the pointer), fitted into 80 % of it and centred
+    // on screenRect (global points) when there is one; scale: pixels per point of the image.
+    PinnedWindow(Dependencies dependencies, const QImage &image, std::optional<QRectF> screenRect,
+                 double scale, const QRectF &visible);
+    ~PinnedWindow() override;
+
+    PinModel *model() const { return m_model; }
+    QSizeF pointSize() const { return m_pointSize; }
+    const QImage &image() const { return m_image; }
+    std::optional<QUuid> historyID() const { return m_historyID; }
+    void setHistoryID(std::optional<QUuid> id) { m_historyID = id; }
+    // Called once, after the pin has faded out.
+    void setOnClose(std::function<void(PinnedWindow *)> onClose) { m_onClose = std::move(onClose); }
+    bool isClosing() const { return m_closing; }
+    HUDWindow *toolbarPanel() const { return m_toolbarPanel; }
+    HUDWindow *badgePanel() const { return m_badgePanel; }
+    PinToolbar *toolbar() const;
+
+    void applyStyle();
+    void closePin();
+    void copyImage();
+    void openInEditor();
+    void zoomAtPointer(double factor, const QPointF &pointer);
+    void zoomCentred(double factor);
+    void setHovered(bool inside);
+    void setLocked(bool locked);
+    void toggleOpacity();
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void enterEvent(QEnterEvent *event) override;
+    void leaveEvent(QEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void wheelEvent(QWheelEvent *event) override;
+    bool event(QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void moveEvent(QMoveEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void showToolbar();
+    void hideToolbar();
+    void positionToolbar();
+    void removeBadge();
+    QRectF badgeFrame(QSizeF size) const;
+    QRectF visibleArea() const;
+    void setFrame(const QRectF &frame);
+
+    Dependencies m_deps;
+    QImage m_image;
+    QSizeF m_pointSize;
+    PinModel *m_model;
+    QPointer<HUDWindow> m_toolbarPanel;
+    QPointer<HUDWindow> m_badgePanel;
+    QObject *m_pendingHide = nullptr;
+    bool m_closing = false;
+    std::function<void(PinnedWindow *)> m_onClose;
+    std::optional<QUuid> m_historyID;
+    std::optional<QPointF> m_dragOffset;
+    qreal m_cornerRadius = 10;
+    bool m_showBorder = false;
+};
+
+} // namespace quillo

@@ -1,0 +1,639 @@
+// SPDX-FileCopyrightText: Quillo contributors
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "delivery/QuickAccessController.h"
+
+#include "capture/Pipeline.h"
+#include "capture/ScreenCatalog.h"
+#include "core/CapturePreferences.h"
+#include "core/CaptureResult.h"
+#include "core/EditorService.h"
+#include "core/Logging.h"
+#include "core/PinService.h"
+#include "core/QuickAccessPreferences.h"
+#include "core/UploadService.h"
+#include "delivery/CardFlightView.h"
+#include "delivery/QuickAccessLayout.h"
+#include "delivery/SelectionBar.h"
+#include "delivery/ThumbnailCard.h"
+#include "delivery/ThumbnailModel.h"
+#include "ui/HUDWindow.h"
+#include "ui/Motion.h"
+#include "ui/ReduceMotion.h"
+#include "ui/Scheduler.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+#include <QMimeData>
+#include <QScreen>
+
+#include <algorithm>
+
+namespace quillo {
+
+namespace {
+
+qint64 intervalMs(QAInterval interval)
+{
+    switch (interval) {
+    case QAInterval::s3:
+        return 3000;
+    case QAInterval::s5:
+        return 5000;
+    case QAInterval::s10:
+        return 10000;
+    case QAInterval::s30:
+        return 30000;
+    }
+    return 5000;
+}
+
+QRect outward(const QRectF &rect)
+{
+    return rect.toAlignedRect();
+}
+
+// Without a trash folder Qt may still report success, having moved the file into a folder relative to the
+// working directory; that is no trash, so the file goes back where it was.
+bool moveToTrash(const QString &path)
+{
+    QString trashed;
+    if (!QFile::moveToTrash(path, &trashed))
+        return false;
+    if (QDir::isAbsolutePath(trashed))
+        return true;
+    QFile::rename(trashed, path);
+    return false;
+}
+
+} // namespace
+
+QuickAccessController::QuickAccessController(Dependencies dependencies, QObject *parent)
+    : QuickAccessService(parent), m_deps(std::move(dependencies))
+{
+    connect(&m_deps.editor, &Service::availabilityChanged, this, [this] {
+        for (const Card &card : std::as_const(m_cards))
+            card.view->refreshActions();
+    });
+    connect(&m_deps.uploads, &Service::availabilityChanged, this, [this] {
+        for (const Card &card : std::as_const(m_cards))
+            card.view->refreshActions();
+    });
+}
+
+QuickAccessController::~QuickAccessController()
+{
+    for (const Card &card : std::as_const(m_cards))
+        delete card.panel;
+    delete m_selectionBar;
+}
+
+QList<ThumbnailModel *> QuickAccessController::cards() const
+{
+    QList<ThumbnailModel *> models;
+    for (const Card &card : m_cards)
+        models << card.model;
+    return models;
+}
+
+HUDWindow *QuickAccessController::panel(const ThumbnailModel *model) const
+{
+    for (const Card &card : m_cards) {
+        if (card.model == model)
+            return card.panel;
+    }
+    return nullptr;
+}
+
+QList<QuickAccessController::Card>::iterator QuickAccessController::find(const ThumbnailModel *model)
+{
+    return std::find_if(m_cards.begin(), m_cards.end(),
+                        [model](const Card &card) { return card.model == model; });
+}
+
+QAPosition QuickAccessController::position() const
+{
+    return m_deps.preferences.qaPosition();
+}
+
+void QuickAccessController::show(std::shared_ptr<CaptureResult> result)
+{
+    if (result)
+        showCard(result, true);
+}
+
+QScreen *QuickAccessController::targetScreen() const
+{
+    if (m_deps.preferences.qaFollowActiveDisplay() && m_deps.capabilities.pointerPosition) {
+        if (const std::optional<DisplayInfo> display = ScreenCatalog::displayUnderMouse();
+            display && display->screen)
+            return display->screen;
+    }
+    if (QScreen *primary = QGuiApplication::primaryScreen())
+        return primary;
+    const QList<QScreen *> screens = QGuiApplication::screens();
+    return screens.isEmpty() ? nullptr : screens.first();
+}
+
+QList<QRectF> QuickAccessController::layoutFrames(const QRectF &visible) const
+{
+    QList<QSizeF> sizes;
+    for (const Card &card : m_cards) {
+        const CaptureResult &result = *card.model->result();
+        sizes << QuickAccessLayout::cardSize(result.image().size(), result.scale(),
+                                             m_deps.preferences.qaSize());
+    }
+    return QuickAccessLayout::frames(sizes, visible, position());
+}
+
+void QuickAccessController::showCard(const std::shared_ptr<CaptureResult> &result, bool mayFly)
+{
+    m_screen = targetScreen();
+    // Without any screen there is nowhere to put a card; the capture is still kept to bring back.
+    if (!m_screen) {
+        qCWarning(lcDelivery) << "Quillo: no screen to show a Quick Access card on";
+        pushRecentlyClosed(result);
+        return;
+    }
+    auto *model = new ThumbnailModel(result, m_deps.clock());
+    model->setInterval(intervalMs(m_deps.preferences.qaInterval()));
+    model->setAutoClose(m_deps.preferences.qaAutoClose());
+
+    auto *panel = new HUDWindow(QRect(), HUDWindow::status);
+    panel->setAcceptsKey(true);
+    panel->setWindowTitle(tr("Quick Access"));
+    model->setParent(panel);
+    auto *view = new ThumbnailCard(model, this);
+    panel->setContentWidget(view);
+    m_cards.append({model, panel, view});
+
+    const QList<QRectF> frames = layoutFrames(m_screen->availableGeometry());
+    const bool reduce = ReduceMotion::isOn();
+    for (qsizetype i = 0; i + 1 < m_cards.size(); ++i) {
+        if (reduce)
+            m_cards[i].panel->setGeometry(outward(frames[i]));
+        else
+            Motion::animateFrame(m_cards[i].panel, outward(frames[i]), Motion::Curve::bouncy);
+    }
+    const QRectF target = frames.last();
+    panel->resize(outward(target).size());
+    panel->setOpaqueShape(outward(QRectF(QPointF(), target.size())
+                                      .adjusted(QuickAccessLayout::inset, QuickAccessLayout::inset,
+                                                -QuickAccessLayout::inset, -QuickAccessLayout::inset)),
+                          ThumbnailCard::cornerRadius);
+    if (!(mayFly && flyIn(result, QuickAccessLayout::cardRect(target), model)))
+        slideIn(panel, target);
+    startTicking();
+}
+
+void QuickAccessController::slideIn(HUDWindow *panel, const QRectF &target)
+{
+    const QRect goal = outward(target);
+    const QRectF screen = m_screen->geometry();
+    const bool reduce = ReduceMotion::isOn();
+    // Where our windows cannot place themselves, they stack where the platform puts them, unanimated.
+    if (reduce || !m_deps.capabilities.placeOwnWindows) {
+        panel->setGeometry(goal);
+        panel->setWindowOpacity(reduce ? 0 : 1);
+        panel->orderFront();
+        if (reduce)
+            Motion::animateAlpha(panel, 1, Motion::Curve::fade);
+        return;
+    }
+    const double startX =
+        QuickAccessLayout::isLeftCorner(position()) ? screen.left() - target.width() : screen.right();
+    panel->setGeometry(QRect(QPoint(int(startX), goal.y()), goal.size()));
+    panel->setWindowOpacity(1);
+    panel->orderFront();
+    Motion::animateFrame(panel, goal, Motion::Curve::bouncy);
+}
+
+bool QuickAccessController::flyIn(const std::shared_ptr<CaptureResult> &result, const QRectF &cardRect,
+                                  ThumbnailModel *model)
+{
+    const std::optional<QRectF> from = result->screenRect();
+    if (!from || ReduceMotion::isOn() || !m_deps.capabilities.placeOwnWindows || from->width() <= 8 ||
+        from->height() <= 8)
+        return false;
+    auto *flight = new HUDWindow(outward(*from), HUDWindow::status);
+    flight->setIgnoresMouseEvents(true);
+    auto *view = new CardFlightView(result->image());
+    flight->setContentWidget(view);
+    flight->orderFront();
+    view->animateCorners(Motion::duration(Motion::Curve::fly));
+    QPointer<ThumbnailModel> card = model;
+    Motion::animateFrame(flight, outward(cardRect), Motion::Curve::fly, [this, flight, card] {
+        revealCard(card);
+        flight->orderOut();
+        flight->deleteLater();
+    });
+    return true;
+}
+
+void QuickAccessController::revealCard(ThumbnailModel *model)
+{
+    const auto card = find(model);
+    if (!model || card == m_cards.end() || !m_screen)
+        return;
+    const QList<QRectF> frames = layoutFrames(m_screen->availableGeometry());
+    card->panel->setGeometry(outward(frames[card - m_cards.begin()]));
+    card->panel->setWindowOpacity(1);
+    card->panel->orderFront();
+}
+
+void QuickAccessController::relayout()
+{
+    QScreen *screen = m_screen ? m_screen.data() : QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QList<QRectF> frames = layoutFrames(screen->availableGeometry());
+    const bool reduce = ReduceMotion::isOn();
+    for (qsizetype i = 0; i < m_cards.size(); ++i) {
+        if (reduce || !m_cards[i].panel->isVisible())
+            m_cards[i].panel->setGeometry(outward(frames[i]));
+        else
+            Motion::animateFrame(m_cards[i].panel, outward(frames[i]), Motion::Curve::bouncy);
+    }
+}
+
+std::optional<QRectF> QuickAccessController::cardRect(const ThumbnailModel *model) const
+{
+    if (HUDWindow *found = panel(model))
+        return QuickAccessLayout::cardRect(QRectF(found->geometry()));
+    return std::nullopt;
+}
+
+void QuickAccessController::pushRecentlyClosed(const std::shared_ptr<CaptureResult> &result)
+{
+    const bool had = hasRecentlyClosed();
+    m_recentlyClosed.append(result);
+    while (m_recentlyClosed.size() > recentlyClosedLimit)
+        m_recentlyClosed.removeFirst();
+    if (!had)
+        emit recentlyClosedChanged();
+}
+
+void QuickAccessController::dismiss(ThumbnailModel *model, bool inPlace)
+{
+    const auto card = find(model);
+    if (!model || card == m_cards.end())
+        return;
+    HUDWindow *panel = card->panel;
+    m_cards.erase(card);
+    pushRecentlyClosed(model->result());
+    model->setSelected(false);
+
+    const bool reduce = ReduceMotion::isOn();
+    panel->setEnabled(false);
+    if (!inPlace && !reduce)
+        Motion::animateFrame(panel,
+                             outward(QuickAccessLayout::slidOut(QRectF(panel->geometry()), position())),
+                             Motion::Curve::standard);
+    Motion::animateAlpha(panel, 0, Motion::Curve::standard, [panel] {
+        panel->orderOut();
+        panel->deleteLater();
+    });
+    relayout();
+    updateSelectionBar();
+}
+
+void QuickAccessController::dismissAll()
+{
+    for (ThumbnailModel *model : cards())
+        dismiss(model, false);
+}
+
+void QuickAccessController::restoreLastClosed()
+{
+    if (m_recentlyClosed.isEmpty()) {
+        QApplication::beep();
+        return;
+    }
+    const std::shared_ptr<CaptureResult> result = m_recentlyClosed.takeLast();
+    if (m_recentlyClosed.isEmpty())
+        emit recentlyClosedChanged();
+    // Slides in from the edge: the old capture area means nothing any more.
+    showCard(result, false);
+}
+
+void QuickAccessController::swipeEnded(double offset, ThumbnailModel *model)
+{
+    if (!model)
+        return;
+    if (QuickAccessLayout::swipeDismisses(offset, position()))
+        dismiss(model, false);
+    else
+        model->setSwipeOffset(0);
+}
+
+void QuickAccessController::startTicking()
+{
+    if (m_ticking)
+        return;
+    m_ticking = true;
+    scheduleTick();
+}
+
+void QuickAccessController::scheduleTick()
+{
+    m_deps.scheduler.schedule(tickInterval, this, [this] { tickCards(); });
+}
+
+void QuickAccessController::tickCards()
+{
+    const qint64 now = m_deps.clock();
+    for (const Card &card : QList<Card>(m_cards)) {
+        ThumbnailModel *model = card.model;
+        card.view->update();
+        if (model->isPaused()) {
+            if (const std::optional<qint64> since = model->runningSince()) {
+                model->setElapsed(model->elapsed() + now - *since);
+                model->setRunningSince(std::nullopt);
+            }
+            continue;
+        }
+        if (!model->runningSince())
+            model->setRunningSince(now);
+        if (model->autoClose() && model->progress(now) >= 1) {
+            model->setAutoClose(false);
+            runAutoAction(model);
+        }
+    }
+    if (m_cards.isEmpty()) {
+        m_ticking = false;
+        return;
+    }
+    scheduleTick();
+}
+
+void QuickAccessController::runAutoAction(ThumbnailModel *model)
+{
+    const std::shared_ptr<CaptureResult> result = model->result();
+    const QAAction action = m_deps.preferences.qaAction();
+    QPointer<ThumbnailModel> card = model;
+    const bool saves = action == QAAction::save || action == QAAction::saveAndCopy;
+    const bool copies = action == QAAction::copy || action == QAAction::saveAndCopy;
+    if (!saves) {
+        if (copies)
+            m_deps.pipeline.copy(result);
+        finishAutoAction(model, false);
+        return;
+    }
+    model->setBusy(true);
+    m_deps.pipeline.save(result).then(this, [this, card, result, copies] {
+        if (copies)
+            m_deps.pipeline.copy(result);
+        if (card) {
+            card->setBusy(false);
+            finishAutoAction(card, !result->savedToExportLocation());
+        }
+    });
+}
+
+void QuickAccessController::finishAutoAction(ThumbnailModel *model, bool failed)
+{
+    // A capture that could not be saved is not taken away: its card stays, waiting for the user.
+    if (failed) {
+        model->setFailure(tr("Not saved"));
+        return;
+    }
+    dismiss(model, false);
+}
+
+void QuickAccessController::confirm(ThumbnailModel *model, const QString &badge)
+{
+    model->setBadge(badge);
+    QPointer<ThumbnailModel> card = model;
+    m_deps.scheduler.schedule(badgeDuration, this, [this, card, badge] {
+        if (!card || card->badge() != badge)
+            return;
+        card->setBadge(std::nullopt);
+        if (m_deps.preferences.qaSaveBehavior() == QASaveBehavior::close)
+            dismiss(card, false);
+    });
+}
+
+void QuickAccessController::copyCards(const QList<ThumbnailModel *> &models)
+{
+    if (models.isEmpty())
+        return;
+    QList<QPointer<ThumbnailModel>> cards(models.begin(), models.end());
+    if (models.size() == 1) {
+        m_deps.pipeline.copy(models.first()->result());
+    } else {
+        QList<QFuture<Result<QUrl>>> files;
+        for (ThumbnailModel *model : models)
+            files << m_deps.pipeline.fileURL(model->result());
+        QtFuture::whenAll(files.begin(), files.end())
+            .then(this, [](const QList<QFuture<Result<QUrl>>> &done) {
+                QList<QUrl> urls;
+                for (const QFuture<Result<QUrl>> &file : done) {
+                    if (file.isValid() && file.resultCount() > 0 && file.result())
+                        urls << *file.result();
+                }
+                auto *data = new QMimeData;
+                data->setUrls(urls);
+                QGuiApplication::clipboard()->setMimeData(data);
+            });
+    }
+    for (const QPointer<ThumbnailModel> &card : cards) {
+        if (card)
+            confirm(card, tr("Copied"));
+    }
+}
+
+void QuickAccessController::saveCards(const QList<ThumbnailModel *> &models)
+{
+    saveNext(QList<QPointer<ThumbnailModel>>(models.begin(), models.end()));
+}
+
+void QuickAccessController::saveNext(QList<QPointer<ThumbnailModel>> queue)
+{
+    while (!queue.isEmpty() && !queue.first())
+        queue.removeFirst();
+    if (queue.isEmpty())
+        return;
+    QPointer<ThumbnailModel> card = queue.takeFirst();
+    const std::shared_ptr<CaptureResult> result = card->result();
+    card->setBusy(true);
+    m_deps.pipeline.save(result).then(this, [this, card, result, queue] {
+        if (card) {
+            card->setBusy(false);
+            if (result->savedToExportLocation()) {
+                card->setFailure(std::nullopt);
+                confirm(card, tr("Saved"));
+            }
+        }
+        saveNext(queue);
+    });
+}
+
+bool QuickAccessController::canAnnotate() const
+{
+    return m_deps.editor.isAvailable();
+}
+
+bool QuickAccessController::canPin() const
+{
+    return m_deps.pins.isAvailable();
+}
+
+bool QuickAccessController::canUpload() const
+{
+    return m_deps.uploads.isAvailable() && m_deps.uploads.isConfigured();
+}
+
+FileFormat QuickAccessController::fileFormat() const
+{
+    return m_deps.capturePreferences.fileFormat();
+}
+
+bool QuickAccessController::closesAfterDrag() const
+{
+    return m_deps.preferences.qaCloseAfterDrag();
+}
+
+void QuickAccessController::annotate(ThumbnailModel *model)
+{
+    if (!model || !canAnnotate())
+        return;
+    if (const std::optional<QUrl> movie = model->result()->videoURL())
+        emit videoEditorRequested(*movie);
+    else
+        m_deps.editor.openEditor(model->result());
+    dismiss(model, true);
+}
+
+void QuickAccessController::pin(ThumbnailModel *model)
+{
+    if (!model || !m_deps.pins.isAvailable())
+        return;
+    const CaptureResult &result = *model->result();
+    m_deps.pins.openPin(result.image(), cardRect(model), result.scale(), result.historyID());
+    dismiss(model, true);
+}
+
+void QuickAccessController::upload(ThumbnailModel *model)
+{
+    if (!model || !canUpload())
+        return;
+    QPointer<ThumbnailModel> card = model;
+    model->setBusy(true);
+    m_deps.uploads.uploadCapture(model->result()).then(this, [this, card](bool linked) {
+        if (!card)
+            return;
+        card->setBusy(false);
+        if (linked)
+            confirm(card, tr("Link copied"));
+    });
+}
+
+void QuickAccessController::deleteCard(ThumbnailModel *model)
+{
+    if (!model)
+        return;
+    if (const std::optional<QUrl> file = model->result()->fileURL(); file && file->isLocalFile()) {
+        const QString path = file->toLocalFile();
+        // A volume without a trash folder refuses; the file then stays, and so does its card.
+        if (QFile::exists(path) && !moveToTrash(path)) {
+            qCWarning(lcDelivery).noquote() << QStringLiteral("Quillo: could not move to the trash: ") + path;
+            model->setFailure(tr("Could not move to the Trash"));
+            return;
+        }
+    }
+    dismiss(model, false);
+}
+
+QList<ThumbnailModel *> QuickAccessController::selectedCards() const
+{
+    QList<ThumbnailModel *> selected;
+    for (const Card &card : m_cards) {
+        if (card.model->selected())
+            selected << card.model;
+    }
+    return selected;
+}
+
+void QuickAccessController::select(ThumbnailModel *model, bool extend)
+{
+    if (!model || find(model) == m_cards.end())
+        return;
+    if (extend) {
+        model->setSelected(!model->selected());
+    } else {
+        const QList<ThumbnailModel *> selected = selectedCards();
+        const bool value = !(model->selected() && selected.size() == 1);
+        for (const Card &card : std::as_const(m_cards))
+            card.model->setSelected(false);
+        model->setSelected(value);
+    }
+    updateSelectionBar();
+}
+
+void QuickAccessController::selectAll()
+{
+    for (const Card &card : std::as_const(m_cards))
+        card.model->setSelected(true);
+    updateSelectionBar();
+}
+
+void QuickAccessController::updateSelectionBar()
+{
+    const QList<ThumbnailModel *> selected = selectedCards();
+    if (selected.isEmpty()) {
+        if (HUDWindow *bar = m_selectionBar) {
+            m_selectionBar = nullptr;
+            Motion::animateAlpha(bar, 0, Motion::Curve::standard, [bar] {
+                bar->orderOut();
+                bar->deleteLater();
+            });
+        }
+        return;
+    }
+    QRectF panels;
+    for (const Card &card : std::as_const(m_cards))
+        panels = panels.united(QRectF(card.panel->geometry()));
+    auto *view = new SelectionBar(int(selected.size()), this);
+    const QRect frame = outward(QuickAccessLayout::selectionBar(panels, view->sizeHint(), position()));
+    if (!m_selectionBar) {
+        m_selectionBar = new HUDWindow(frame, HUDWindow::status);
+        m_selectionBar->setWindowTitle(tr("Selection"));
+        m_selectionBar->setContentWidget(view);
+        m_selectionBar->setWindowOpacity(0);
+        m_selectionBar->orderFront();
+        Motion::animateAlpha(m_selectionBar, 1, Motion::Curve::standard);
+        return;
+    }
+    m_selectionBar->setContentWidget(view);
+    if (ReduceMotion::isOn())
+        m_selectionBar->setGeometry(frame);
+    else
+        Motion::animateFrame(m_selectionBar, frame, Motion::Curve::standard);
+}
+
+void QuickAccessController::copySelected()
+{
+    copyCards(selectedCards());
+}
+
+void QuickAccessController::saveSelected()
+{
+    saveCards(selectedCards());
+}
+
+void QuickAccessController::dismissSelected()
+{
+    for (ThumbnailModel *model : selectedCards())
+        dismiss(model, false);
+}
+
+QFuture<std::optional<QUrl>> QuickAccessController::dragFile(ThumbnailModel *model)
+{
+    return m_deps.pipeline.fileURL(model->result()).then(this, [](const Result<QUrl> &file) {
+        return file.toOptional();
+    });
+}
+
+} // namespace quillo

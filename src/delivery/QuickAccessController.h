@@ -1,0 +1,147 @@
+// SPDX-FileCopyrightText: Quillo contributors
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "core/PreferenceTypes.h"
+#include "core/QuickAccessService.h"
+#include "platform/PlatformCapabilities.h"
+#include "ui/HUDWindow.h"
+
+#include <QFuture>
+#include <QList>
+#include <QPointer>
+#include <QRectF>
+#include <QUrl>
+
+#include <functional>
+#include <memory>
+
+class QScreen;
+
+namespace quillo {
+
+class CapturePreferences;
+class CaptureResult;
+class EditorService;
+
+class PinService;
+class Pipeline;
+class QuickAccessPreferences;
+class Scheduler;
+class ThumbnailCard;
+class ThumbnailModel;
+class UploadService;
+
+// The stack of Quick Access cards: one card per capture in a corner of the screen, its actions, one shared
+// countdown to the default action, and the last ten closed captures to bring back. Cards never take the
+// keyboard focus unless clicked. Main thread only.
+class QuickAccessController final : public QuickAccessService
+{
+    Q_OBJECT
+
+public:
+    struct Dependencies
+    {
+        QuickAccessPreferences &preferences;
+        CapturePreferences &capturePreferences;
+        Pipeline &pipeline;
+        EditorService &editor;
+        UploadService &uploads;
+        PinService &pins;
+        // The countdown's timer and clock (milliseconds); tests pass a manual one.
+        Scheduler &scheduler;
+        std::function<qint64()> clock;
+        PlatformCapabilities capabilities;
+    };
+
+    static constexpr int recentlyClosedLimit = 10;
+    static constexpr qint64 tickInterval = 100;
+    static constexpr qint64 badgeDuration = 1180;
+
+    explicit QuickAccessController(Dependencies dependencies, QObject *parent = nullptr);
+    ~QuickAccessController() override;
+
+    bool isAvailable() const override { return true; }
+    void show(std::shared_ptr<CaptureResult> result) override;
+    bool hasRecentlyClosed() const override { return !m_recentlyClosed.isEmpty(); }
+    void restoreLastClosed() override;
+
+    // The cards oldest first, and their panels in the same order.
+    QList<ThumbnailModel *> cards() const;
+    HUDWindow *panel(const ThumbnailModel *model) const;
+    HUDWindow *selectionBar() const { return m_selectionBar; }
+    const QList<std::shared_ptr<CaptureResult>> &recentlyClosed() const { return m_recentlyClosed; }
+    bool isTicking() const { return m_ticking; }
+
+    // inPlace: fades where it stands (the card became something else); else slides out toward the edge.
+    void dismiss(ThumbnailModel *model, bool inPlace);
+    void dismissAll();
+    void swipeEnded(double offset, ThumbnailModel *model);
+    void relayout();
+    QList<QRectF> layoutFrames(const QRectF &visible) const;
+    std::optional<QRectF> cardRect(const ThumbnailModel *model) const;
+    QAPosition position() const;
+
+    // Card actions.
+    void copyCards(const QList<ThumbnailModel *> &models);
+    void saveCards(const QList<ThumbnailModel *> &models);
+    void annotate(ThumbnailModel *model);
+    void pin(ThumbnailModel *model);
+    void upload(ThumbnailModel *model);
+    void deleteCard(ThumbnailModel *model);
+    void select(ThumbnailModel *model, bool extend);
+    void selectAll();
+    void updateSelectionBar();
+    void copySelected();
+    void saveSelected();
+    void dismissSelected();
+
+    // What a card can offer now.
+    bool canAnnotate() const;
+    bool canUpload() const;
+    bool canPin() const;
+    qint64 now() const { return m_deps.clock(); }
+    FileFormat fileFormat() const;
+    // The file a drag hands over: the movie, the saved file or a temporary one written now.
+    QFuture<std::optional<QUrl>> dragFile(ThumbnailModel *model);
+    bool closesAfterDrag() const;
+
+    // One pass of the countdown (also run by its timer).
+    void tickCards();
+
+signals:
+    // A recording's movie should open in the video editor (the shell opens and registers the window).
+    void videoEditorRequested(const QUrl &movie);
+
+private:
+    struct Card
+    {
+        ThumbnailModel *model;
+        HUDWindow *panel;
+        ThumbnailCard *view;
+    };
+
+    void showCard(const std::shared_ptr<CaptureResult> &result, bool mayFly);
+    bool flyIn(const std::shared_ptr<CaptureResult> &result, const QRectF &cardRect, ThumbnailModel *model);
+    void revealCard(ThumbnailModel *model);
+    void slideIn(HUDWindow *panel, const QRectF &target);
+    QScreen *targetScreen() const;
+    QList<Card>::iterator find(const ThumbnailModel *model);
+    QList<ThumbnailModel *> selectedCards() const;
+    void startTicking();
+    void scheduleTick();
+    void runAutoAction(ThumbnailModel *model);
+    void finishAutoAction(ThumbnailModel *model, bool failed);
+    void confirm(ThumbnailModel *model, const QString &badge);
+    void saveNext(QList<QPointer<ThumbnailModel>> queue);
+    void pushRecentlyClosed(const std::shared_ptr<CaptureResult> &result);
+
+    Dependencies m_deps;
+    QList<Card> m_cards;
+    QList<std::shared_ptr<CaptureResult>> m_recentlyClosed;
+    QPointer<HUDWindow> m_selectionBar;
+    QPointer<QScreen> m_screen;
+    bool m_ticking = false;
+};
+
+} // namespace quillo

@@ -1,0 +1,290 @@
+// SPDX-FileCopyrightText: Quillo contributors
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Cards and pins on a real X server with a window manager, driven by real input (XTest through xdotool).
+#include "delivery/DeliveryTestSupport.h"
+#include "delivery/HoverIconButton.h"
+#include "delivery/PinController.h"
+#include "delivery/PinModel.h"
+#include "delivery/PinnedWindow.h"
+#include "delivery/QuickAccessLayout.h"
+#include "delivery/ThumbnailCard.h"
+#include "platform/x11/X11HUDWindowSystem.h"
+#include "support/TestWindows.h"
+
+#include <QDropEvent>
+#include <QFile>
+#include <QImageReader>
+#include <QMimeData>
+#include <QProcess>
+#include <QScreen>
+#include <QStandardPaths>
+#include <QTest>
+
+#include <xcb/xcb.h>
+
+using namespace quillo;
+using namespace quillo::test;
+
+namespace {
+
+void xdotool(const QStringList &arguments)
+{
+    const QString program = QStandardPaths::findExecutable(QStringLiteral("xdotool"));
+    ASSERT_FALSE(program.isEmpty());
+    QProcess process;
+    process.start(program, arguments);
+    ASSERT_TRUE(process.waitForFinished(10000));
+    ASSERT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
+}
+
+void pointTo(const QPoint &global)
+{
+    xdotool({QStringLiteral("mousemove"), QString::number(global.x()), QString::number(global.y())});
+}
+
+void clickAt(const QPoint &global)
+{
+    pointTo(global);
+    xdotool({QStringLiteral("click"), QStringLiteral("1")});
+}
+
+xcb_window_t inputFocus(xcb_connection_t *connection)
+{
+    std::unique_ptr<xcb_get_input_focus_reply_t, decltype(&free)> reply(
+        xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr), &free);
+    return reply ? reply->focus : XCB_NONE;
+}
+
+// A window that takes drops and writes the first dropped file's address into a file; run in a child process,
+// so the drop crosses from one X client to another.
+class DropTarget : public QWidget
+{
+public:
+    explicit DropTarget(QString output) : m_output(std::move(output)) { setAcceptDrops(true); }
+
+protected:
+    void dragEnterEvent(QDragEnterEvent *event) override
+    {
+        if (event->mimeData()->hasUrls())
+            event->acceptProposedAction();
+    }
+    void dropEvent(QDropEvent *event) override
+    {
+        event->acceptProposedAction();
+        // Fetched from the source before the answer appears, so the source sees it only once it is whole.
+        const QByteArray url = event->mimeData()->urls().value(0).toString().toUtf8();
+        QFile file(m_output + QStringLiteral(".part"));
+        if (file.open(QIODevice::WriteOnly) && file.write(url) == url.size() && file.flush())
+            file.rename(m_output);
+    }
+
+private:
+    QString m_output;
+};
+
+constexpr QRect dropArea(60, 60, 300, 240);
+
+class DeliveryX11 : public QuickAccessFixture
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(X11HUDWindowSystem::isAvailable()) << "run under an X server with QT_QPA_PLATFORM=xcb";
+        HUDWindowSystem::install(&m_system);
+        qputenv("QUILLO_REDUCE_MOTION", "1");
+        preferences.setQaAutoClose(false);
+    }
+    void TearDown() override
+    {
+        qunsetenv("QUILLO_REDUCE_MOTION");
+        HUDWindowSystem::install(nullptr);
+    }
+
+    ThumbnailModel *showCard(QAPosition position = QAPosition::bottomRight)
+    {
+        preferences.setQaPosition(position);
+        controller().show(capture(800, 400, 1, CaptureResult::Kind::area));
+        ThumbnailModel *model = controller().cards().last();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(controller().panel(model), 5000));
+        EXPECT_TRUE(waitUntil([&] { return controller().panel(model)->windowOpacity() == 1; }));
+        return model;
+    }
+
+    QPoint cardCentre(ThumbnailModel *model) { return controller().cardRect(model)->center().toPoint(); }
+
+    X11HUDWindowSystem m_system;
+};
+
+} // namespace
+
+// Not a test of its own: the drop target of CardDragHandsTheFileToAnotherClient, in a child process.
+TEST(DeliveryDropTarget, Serve)
+{
+    const QString output = qEnvironmentVariable("QUILLO_DROP_OUTPUT");
+    if (output.isEmpty())
+        GTEST_SKIP() << "only run as the child of the drag test";
+    DropTarget target(output);
+    target.setWindowTitle(QStringLiteral("drop target"));
+    target.setGeometry(dropArea);
+    target.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&target, 5000));
+    std::printf("ready\n");
+    std::fflush(stdout);
+    ASSERT_TRUE(waitUntil([&] { return QFile::exists(output); }, 60000));
+}
+
+TEST_F(DeliveryX11, CardAppearsInTheCornerAndLeavesTheFocusWithTheUsersWindow)
+{
+    TestWindows others;
+    const xcb_window_t focused = others.create({QRect(200, 150, 400, 300), blue});
+    ASSERT_TRUE(waitUntil([&] { return others.isViewable(focused); }));
+    xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), QString::number(focused)});
+    ASSERT_TRUE(waitUntil([&] { return inputFocus(others.connection()) == focused; }));
+
+    const QRectF visible = QGuiApplication::primaryScreen()->availableGeometry();
+    for (QAPosition position : {QAPosition::bottomRight, QAPosition::topLeft}) {
+        SCOPED_TRACE(enumLabel(position).toStdString());
+        ThumbnailModel *model = showCard(position);
+        const QRectF card = *controller().cardRect(model);
+        EXPECT_EQ(controller().panel(model)->frameGeometry().size(), card.size().toSize() + QSize(44, 44));
+        if (position == QAPosition::bottomRight)
+            EXPECT_EQ(visible.bottomRight() - card.bottomRight(), QPointF(24, 24));
+        else
+            EXPECT_EQ(card.topLeft() - visible.topLeft(), QPointF(24, 24));
+        QTest::qWait(300);
+        EXPECT_EQ(inputFocus(others.connection()), focused);
+        controller().dismissAll();
+    }
+}
+
+TEST_F(DeliveryX11, EscapeCloseButtonAndRestore)
+{
+    ThumbnailModel *model = showCard();
+    const std::shared_ptr<CaptureResult> result = model->result();
+    clickAt(cardCentre(model));
+    ASSERT_TRUE(waitUntil([&] { return QApplication::activeWindow() == controller().panel(model); }));
+    xdotool({QStringLiteral("key"), QStringLiteral("Escape")});
+    ASSERT_TRUE(waitUntil([&] { return controller().cards().isEmpty(); }));
+
+    controller().restoreLastClosed();
+    ASSERT_EQ(controller().cards().size(), 1);
+    model = controller().cards().first();
+    EXPECT_EQ(model->result(), result);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(controller().panel(model), 5000));
+    pointTo(QPoint(5, 5));
+    pointTo(cardCentre(model));
+    pointTo(cardCentre(model) + QPoint(2, 2));
+    ASSERT_TRUE(waitUntil([&] { return model->hovered(); }));
+    auto *card = qobject_cast<ThumbnailCard *>(controller().panel(model)->contentWidget());
+    ASSERT_TRUE(waitUntil([&] { return card->closeButton()->isVisible(); }));
+    clickAt(card->closeButton()->mapToGlobal(card->closeButton()->rect().center()));
+    ASSERT_TRUE(waitUntil([&] { return controller().cards().isEmpty(); }));
+}
+
+TEST_F(DeliveryX11, CardDragHandsTheFileToAnotherClient)
+{
+    const QString output = dir.filePath(QStringLiteral("dropped"));
+    QProcess target;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QUILLO_DROP_OUTPUT"), output);
+    target.setProcessEnvironment(environment);
+    target.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    target.start(QCoreApplication::applicationFilePath(),
+                 {QStringLiteral("--gtest_filter=DeliveryDropTarget.Serve")});
+    ASSERT_TRUE(waitUntil([&] { return target.readAllStandardOutput().contains("ready"); }, 20000));
+
+    preferences.setQaCloseAfterDrag(true);
+    ThumbnailModel *model = showCard();
+    // The whole gesture runs as one program while this process keeps handling events: the drag runs its
+    // own event loop until the button is released.
+    const QPoint from = cardCentre(model);
+    const auto moveTo = [](const QPoint &at) {
+        return QStringList{QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()),
+                           QStringLiteral("sleep"), QStringLiteral("0.05")};
+    };
+    QStringList gesture = moveTo(from) + QStringList{QStringLiteral("mousedown"), QStringLiteral("1")};
+    for (int step = 1; step <= 20; ++step)
+        gesture += moveTo(from + (dropArea.center() - from) * step / 20);
+    gesture += moveTo(dropArea.center() + QPoint(3, 3)) + moveTo(dropArea.center() + QPoint(5, 5));
+    gesture += QStringList{QStringLiteral("sleep"), QStringLiteral("0.3"), QStringLiteral("mouseup"),
+                           QStringLiteral("1")};
+    QProcess user;
+    user.start(QStandardPaths::findExecutable(QStringLiteral("xdotool")), gesture);
+    ASSERT_TRUE(waitUntil([&] { return QFile::exists(output); }, 20000));
+    user.waitForFinished(10000);
+    target.waitForFinished(10000);
+
+    QFile dropped(output);
+    ASSERT_TRUE(dropped.open(QIODevice::ReadOnly));
+    const QUrl url(QString::fromUtf8(dropped.readAll()));
+    ASSERT_TRUE(url.isLocalFile());
+    const QImage image = QImageReader(url.toLocalFile()).read();
+    EXPECT_EQ(image.size(), QSize(800, 400));
+    ASSERT_TRUE(waitUntil([&] { return controller().cards().isEmpty(); }));
+}
+
+class PinX11 : public DeliveryX11
+{
+protected:
+    PinController &pins()
+    {
+        if (!m_pins)
+            m_pins = std::make_unique<PinController>(
+                PinnedWindow::Dependencies{preferences, pipeline, editor, scheduler}, history);
+        return *m_pins;
+    }
+
+    FakeHistoryService history;
+    std::unique_ptr<PinController> m_pins;
+};
+
+TEST_F(PinX11, PinOpensOverItsAreaLetsClicksThroughWhenLockedZoomsAndFreesItsWindow)
+{
+    TestWindows others;
+    QWidget below;
+    below.setGeometry(150, 150, 500, 400);
+    int clicks = 0;
+    struct Counter : QObject
+    {
+        int *count;
+        explicit Counter(int *c) : count(c) {}
+        bool eventFilter(QObject *, QEvent *event) override
+        {
+            if (event->type() == QEvent::MouseButtonPress)
+                ++*count;
+            return false;
+        }
+    } counter(&clicks);
+    below.installEventFilter(&counter);
+    below.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&below, 5000));
+
+    QImage image(400, 200, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::darkCyan);
+    const QRectF area(200, 200, 400, 200);
+    pins().openPin(image, area, 1, std::nullopt);
+    QPointer<PinnedWindow> pin = pins().pins().first();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(pin, 5000));
+    EXPECT_EQ(pin->geometry(), area.toRect());
+
+    clickAt(QPoint(400, 300));
+    QTest::qWait(300);
+    EXPECT_EQ(clicks, 0);
+    pin->setLocked(true);
+    QTest::qWait(200);
+    clickAt(QPoint(400, 300));
+    ASSERT_TRUE(waitUntil([&] { return clicks == 1; }));
+    pin->setLocked(false);
+    QTest::qWait(200);
+
+    pointTo(QPoint(400, 300));
+    xdotool({QStringLiteral("keydown"), QStringLiteral("ctrl"), QStringLiteral("click"), QStringLiteral("4"),
+             QStringLiteral("keyup"), QStringLiteral("ctrl")});
+    ASSERT_TRUE(waitUntil([&] { return pin->width() > 400; }));
+    EXPECT_NEAR(pin->model()->scale(), std::exp(0.1), 0.01);
+
+    const xcb_window_t native = xcb_window_t(pin->winId());
+    pin->closePin();
+    ASSERT_TRUE(waitUntil([&] { return pin.isNull(); }));
+    EXPECT_FALSE(others.isViewable(native));
+}

@@ -1,0 +1,476 @@
+// SPDX-FileCopyrightText: Quillo contributors
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "delivery/DeliveryTestSupport.h"
+#include "delivery/HoverIconButton.h"
+#include "delivery/QuickAccessLayout.h"
+#include "delivery/SelectionBar.h"
+#include "delivery/ThumbnailCard.h"
+#include "ui/HUDWindow.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QFile>
+#include <QGuiApplication>
+#include <QMimeData>
+#include <QScreen>
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <QWheelEvent>
+
+using namespace quillo;
+using namespace quillo::test;
+
+namespace {
+
+ThumbnailCard *viewOf(QuickAccessController &controller, ThumbnailModel *model)
+{
+    return qobject_cast<ThumbnailCard *>(controller.panel(model)->contentWidget());
+}
+
+QStringList titles(const ThumbnailCard &card)
+{
+    QStringList result;
+    for (const ThumbnailCard::HoverAction &action : card.hoverActions())
+        result << action.title;
+    return result;
+}
+
+} // namespace
+
+using QuickAccessCountdown = QuickAccessFixture;
+
+TEST_F(QuickAccessCountdown, IntervalSettingGivesTheDelay)
+{
+    struct Case
+    {
+        QAInterval interval;
+        qint64 ms;
+    } cases[] = {
+        {QAInterval::s3, 3000}, {QAInterval::s5, 5000}, {QAInterval::s10, 10000}, {QAInterval::s30, 30000}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(enumLabel(c.interval).toStdString());
+        preferences.setQaInterval(c.interval);
+        controller().show(capture());
+        ThumbnailModel *model = controller().cards().last();
+        EXPECT_EQ(model->interval(), c.ms);
+        EXPECT_DOUBLE_EQ(model->progress(scheduler.now() + 10 * c.ms), 1.0);
+    }
+}
+
+TEST_F(QuickAccessCountdown, HoverPausesAndResumesWhereItStood)
+{
+    preferences.setQaAction(QAAction::nothing);
+    controller().show(capture());
+    ThumbnailModel *model = controller().cards().first();
+    advance(2000);
+    EXPECT_NEAR(model->progress(scheduler.now()), 0.4, 0.021);
+    model->setHovered(true);
+    advance(60000);
+    EXPECT_NEAR(model->progress(scheduler.now()), 0.4, 0.021);
+    ASSERT_EQ(controller().cards().size(), 1);
+    model->setHovered(false);
+    advance(2800);
+    EXPECT_EQ(controller().cards().size(), 1);
+    advance(300);
+    EXPECT_TRUE(controller().cards().isEmpty());
+}
+
+TEST_F(QuickAccessCountdown, SelectionBusyAndBadgesPauseToo)
+{
+    const std::function<void(ThumbnailModel &)> pauses[] = {
+        [](ThumbnailModel &m) { m.setSelected(true); }, [](ThumbnailModel &m) { m.setBusy(true); },
+        [](ThumbnailModel &m) { m.setDragging(true); },
+        [](ThumbnailModel &m) { m.setBadge(QStringLiteral("Saved")); }};
+    for (const auto &pause : pauses) {
+        ThumbnailModel model(capture(), 0);
+        EXPECT_FALSE(model.isPaused());
+        pause(model);
+        EXPECT_TRUE(model.isPaused());
+    }
+}
+
+TEST_F(QuickAccessCountdown, AutomaticSaveRunsExactlyOnceThenTheCardLeaves)
+{
+    preferences.setQaAction(QAAction::save);
+    preferences.setQaInterval(QAInterval::s3);
+    controller().show(capture());
+    advance(3100);
+    ASSERT_TRUE(eventually([&] { return controller().cards().isEmpty(); }));
+    advance(10000);
+    EXPECT_EQ(exported().size(), 1);
+    EXPECT_FALSE(controller().isTicking());
+}
+
+TEST_F(QuickAccessCountdown, AutoCloseOffKeepsTheCard)
+{
+    preferences.setQaAutoClose(false);
+    controller().show(capture());
+    advance(60000);
+    EXPECT_EQ(controller().cards().size(), 1);
+    EXPECT_TRUE(exported().isEmpty());
+}
+
+TEST_F(QuickAccessCountdown, FailedAutomaticSaveKeepsTheCardPausedWithItsFailure)
+{
+    QFile blocker(dir.filePath(QStringLiteral("blocker")));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    capturePreferences.setExportLocation(blocker.fileName() + QStringLiteral("/Screens"));
+    for (QAAction action : {QAAction::save, QAAction::saveAndCopy}) {
+        SCOPED_TRACE(enumLabel(action).toStdString());
+        preferences.setQaAction(action);
+        controller().show(capture());
+        ThumbnailModel *model = controller().cards().last();
+        advance(5100);
+        ASSERT_TRUE(eventually([&] { return model->failure().has_value(); }));
+        EXPECT_EQ(controller().cards().last(), model);
+        EXPECT_FALSE(model->autoClose());
+        EXPECT_TRUE(model->isPaused());
+        EXPECT_FALSE(model->busy());
+        advance(60000);
+        EXPECT_EQ(controller().cards().last(), model);
+    }
+}
+
+TEST_F(QuickAccessCountdown, TimerStopsWithTheLastCard)
+{
+    controller().show(capture());
+    EXPECT_TRUE(controller().isTicking());
+    controller().dismiss(controller().cards().first(), false);
+    advance(100);
+    EXPECT_FALSE(controller().isTicking());
+    EXPECT_EQ(scheduler.pending(), 0u);
+}
+
+using QuickAccessStack = QuickAccessFixture;
+
+TEST_F(QuickAccessStack, CardsGoToTheConfiguredCornerOfTheScreen)
+{
+    qputenv("QUILLO_REDUCE_MOTION", "1");
+    const QRectF visible = QGuiApplication::primaryScreen()->availableGeometry();
+    for (QAPosition position :
+         {QAPosition::bottomLeft, QAPosition::bottomRight, QAPosition::topLeft, QAPosition::topRight}) {
+        SCOPED_TRACE(enumLabel(position).toStdString());
+        preferences.setQaPosition(position);
+        controller().show(capture(1000, 500));
+        ThumbnailModel *model = controller().cards().last();
+        const QRectF card = *controller().cardRect(model);
+        EXPECT_EQ(card.size(), QSizeF(200, 100));
+        EXPECT_EQ(QuickAccessLayout::isLeftCorner(position) ? card.left() - visible.left()
+                                                            : visible.right() - card.right(),
+                  24);
+        EXPECT_EQ(QuickAccessLayout::isBottomCorner(position) ? visible.bottom() - card.bottom()
+                                                              : card.top() - visible.top(),
+                  24);
+        controller().dismissAll();
+    }
+    qunsetenv("QUILLO_REDUCE_MOTION");
+}
+
+TEST_F(QuickAccessStack, RestoresTheLastTenClosedNewestFirst)
+{
+    QList<std::shared_ptr<CaptureResult>> captures;
+    for (int i = 0; i < 11; ++i) {
+        captures << capture();
+        controller().show(captures.last());
+        controller().dismiss(controller().cards().last(), false);
+    }
+    ASSERT_EQ(controller().recentlyClosed().size(), 10);
+    EXPECT_EQ(controller().recentlyClosed().first(), captures[1]);
+    controller().restoreLastClosed();
+    controller().restoreLastClosed();
+    ASSERT_EQ(controller().cards().size(), 2);
+    EXPECT_EQ(controller().cards()[0]->result(), captures[10]);
+    EXPECT_EQ(controller().cards()[1]->result(), captures[9]);
+}
+
+TEST_F(QuickAccessStack, RestoreAnnouncesWhenNothingIsLeft)
+{
+    QSignalSpy changed(&controller(), &QuickAccessService::recentlyClosedChanged);
+    controller().restoreLastClosed();
+    EXPECT_EQ(changed.count(), 0);
+    controller().show(capture());
+    controller().dismiss(controller().cards().first(), false);
+    controller().show(capture());
+    controller().dismiss(controller().cards().first(), false);
+    EXPECT_EQ(changed.count(), 1);
+    controller().restoreLastClosed();
+    controller().restoreLastClosed();
+    EXPECT_FALSE(controller().hasRecentlyClosed());
+    EXPECT_EQ(changed.count(), 2);
+}
+
+TEST_F(QuickAccessStack, SwipeTowardTheEdgeDismissesAndShortSwipesSpringBack)
+{
+    preferences.setQaPosition(QAPosition::bottomRight);
+    controller().show(capture());
+    ThumbnailModel *model = controller().cards().first();
+    model->setSwipeOffset(60);
+    controller().swipeEnded(60, model);
+    EXPECT_EQ(model->swipeOffset(), 0);
+    EXPECT_EQ(controller().cards().size(), 1);
+    controller().swipeEnded(61, model);
+    EXPECT_TRUE(controller().cards().isEmpty());
+}
+
+using QuickAccessActions = QuickAccessFixture;
+
+TEST_F(QuickAccessActions, SelectionRulesAndItsBar)
+{
+    for (int i = 0; i < 3; ++i)
+        controller().show(capture());
+    const QList<ThumbnailModel *> cards = controller().cards();
+    const auto selected = [&] {
+        QList<bool> flags;
+        for (ThumbnailModel *model : cards)
+            flags << model->selected();
+        return flags;
+    };
+    struct Step
+    {
+        const char *name;
+        int card;
+        bool extend;
+        QList<bool> expected;
+    } steps[] = {
+        {"plain select", 0, false, {true, false, false}},
+        {"extend adds", 2, true, {true, false, true}},
+        {"plain on one of several leaves it alone", 2, false, {false, false, true}},
+        {"plain on the only selected deselects", 2, false, {false, false, false}},
+        {"extend toggles on", 1, true, {false, true, false}},
+        {"extend toggles off", 1, true, {false, false, false}},
+    };
+    for (const Step &step : steps) {
+        SCOPED_TRACE(step.name);
+        controller().select(cards[step.card], step.extend);
+        EXPECT_EQ(selected(), step.expected);
+        EXPECT_EQ(controller().selectionBar() != nullptr, step.expected.contains(true));
+    }
+    controller().selectAll();
+    ASSERT_TRUE(controller().selectionBar());
+    EXPECT_EQ(qobject_cast<SelectionBar *>(controller().selectionBar()->contentWidget())->count(), 3);
+    controller().dismissSelected();
+    EXPECT_TRUE(controller().cards().isEmpty());
+    EXPECT_EQ(controller().selectionBar(), nullptr);
+}
+
+TEST_F(QuickAccessActions, SaveShowsSavedOnceAndClosesAfterTheBadge)
+{
+    struct Case
+    {
+        QASaveBehavior behavior;
+        bool stays;
+    } cases[] = {{QASaveBehavior::close, false}, {QASaveBehavior::keep, true}};
+    preferences.setQaAutoClose(false);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(enumLabel(c.behavior).toStdString());
+        preferences.setQaSaveBehavior(c.behavior);
+        const auto result = capture();
+        controller().show(result);
+        ThumbnailModel *model = controller().cards().last();
+        controller().saveCards({model});
+        ASSERT_TRUE(eventually([&] { return model->badge() == QStringLiteral("Saved"); }));
+        controller().saveCards({model});
+        ASSERT_TRUE(eventually([&] { return !model->busy(); }));
+        advance(QuickAccessController::badgeDuration);
+        EXPECT_EQ(controller().cards().contains(model), c.stays);
+        EXPECT_TRUE(result->savedToExportLocation());
+    }
+    EXPECT_EQ(exported().size(), 2);
+}
+
+TEST_F(QuickAccessActions, CopyOfSeveralCardsPutsTheirFilesInStackOrder)
+{
+    controller().show(capture(40, 20));
+    controller().show(capture(60, 20));
+    controller().copyCards(controller().cards());
+    ASSERT_TRUE(eventually([] {
+        const QMimeData *data = QGuiApplication::clipboard()->mimeData();
+        return data && data->urls().size() == 2;
+    }));
+    const QList<QUrl> urls = QGuiApplication::clipboard()->mimeData()->urls();
+    EXPECT_EQ(*controller().cards()[0]->result()->fileURL(), urls[0]);
+    EXPECT_EQ(*controller().cards()[1]->result()->fileURL(), urls[1]);
+    EXPECT_FALSE(QGuiApplication::clipboard()->mimeData()->hasImage());
+    for (ThumbnailModel *model : controller().cards())
+        EXPECT_EQ(model->badge(), QStringLiteral("Copied"));
+}
+
+TEST_F(QuickAccessActions, PinAndAnnotateHandTheCaptureOnAndFadeTheCard)
+{
+    controller().show(capture());
+    controller().pin(controller().cards().first());
+    EXPECT_EQ(log, QStringList{QStringLiteral("pin:400x200")});
+    EXPECT_TRUE(controller().cards().isEmpty());
+
+    const auto result = capture();
+    controller().show(result);
+    controller().annotate(controller().cards().first());
+    ASSERT_EQ(editor.opened.size(), 1);
+    EXPECT_EQ(editor.opened.first(), result);
+
+    CaptureResult::Fields movie;
+    movie.videoURL = QUrl::fromLocalFile(dir.filePath(QStringLiteral("clip.mov")));
+    controller().show(capture(400, 200, 1, CaptureResult::Kind::area, movie));
+    QSignalSpy video(&controller(), &QuickAccessController::videoEditorRequested);
+    controller().annotate(controller().cards().first());
+    ASSERT_EQ(video.count(), 1);
+    EXPECT_EQ(editor.opened.size(), 1);
+}
+
+TEST_F(QuickAccessActions, UploadShowsLinkCopiedOnlyWhenALinkCameBack)
+{
+    uploads.configured = true;
+    preferences.setQaSaveBehavior(QASaveBehavior::keep);
+    for (bool succeeds : {true, false}) {
+        uploads.uploadSucceeds = succeeds;
+        controller().show(capture());
+        ThumbnailModel *model = controller().cards().last();
+        controller().upload(model);
+        ASSERT_TRUE(eventually([&] { return !model->busy(); }));
+        EXPECT_EQ(model->badge().has_value(), succeeds);
+    }
+}
+
+TEST_F(QuickAccessActions, HoverButtonsFollowWhatIsAvailable)
+{
+    struct Case
+    {
+        const char *name;
+        bool recording;
+        bool editorAvailable;
+        bool uploadConfigured;
+        QStringList expected;
+    } cases[] = {
+        {"image, all there",
+         false,
+         true,
+         true,
+         {"Copy", "Save", "Annotate", "Pin to screen", "Upload & copy link", "Delete"}},
+        {"image, no uploads", false, true, false, {"Copy", "Save", "Annotate", "Pin to screen", "Delete"}},
+        {"image, no editor", false, false, false, {"Copy", "Save", "Pin to screen", "Delete"}},
+        {"recording", true, true, false, {"Copy", "Save", "Trim", "Delete"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        editor.setAvailable(c.editorAvailable);
+        uploads.configured = c.uploadConfigured;
+        CaptureResult::Fields fields;
+        if (c.recording)
+            fields.videoURL = QUrl::fromLocalFile(dir.filePath(QStringLiteral("clip.gif")));
+        controller().show(capture(400, 200, 1, CaptureResult::Kind::area, fields));
+        ThumbnailCard *card = viewOf(controller(), controller().cards().last());
+        card->refreshActions();
+        EXPECT_EQ(titles(*card), c.expected);
+    }
+}
+
+TEST_F(QuickAccessActions, HoverButtonArrangementFitsTheCardHeight)
+{
+    struct Case
+    {
+        qreal height;
+        int buttons;
+        int rows;
+        int size;
+    } cases[] = {{160, 6, 2, 38}, {96, 5, 2, 38}, {95, 5, 1, 30},
+                 {60, 4, 1, 30},  {41, 4, 1, 24}, {100, 3, 1, 38}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.height);
+        const ThumbnailCard::Arrangement arrangement = ThumbnailCard::arrangement(c.height, c.buttons);
+        EXPECT_EQ(arrangement.rows, c.rows);
+        EXPECT_EQ(arrangement.buttonSize, c.size);
+    }
+}
+
+TEST(ThumbnailCardInfo, TooltipNamesSizeAndFormatOrLength)
+{
+    const auto image = capture(2880, 1800, 2);
+    EXPECT_EQ(ThumbnailCard::infoText(*image, FileFormat::png), QStringLiteral("2880 × 1800 · PNG"));
+    EXPECT_EQ(ThumbnailCard::infoText(*image, FileFormat::heic), QStringLiteral("2880 × 1800 · HEIC"));
+    CaptureResult::Fields movie;
+    movie.videoURL = QUrl::fromLocalFile(QStringLiteral("/tmp/x/clip.mov"));
+    movie.duration = 65.7;
+    EXPECT_EQ(ThumbnailCard::infoText(*capture(10, 10, 1, CaptureResult::Kind::area, movie), FileFormat::png),
+              QStringLiteral("1:05 · MOV"));
+    movie.duration.reset();
+    EXPECT_EQ(ThumbnailCard::infoText(*capture(10, 10, 1, CaptureResult::Kind::area, movie), FileFormat::png),
+              QStringLiteral("0:00 · MOV"));
+}
+
+TEST_F(QuickAccessActions, DeleteTrashesTheSavedFileOrKeepsTheCardWhenItCannot)
+{
+    // A home without its data folder has no trash folder, like a volume without one.
+    const QByteArray home = qgetenv("HOME");
+    const QString workingDirectory = QDir::currentPath();
+    qputenv("HOME", dir.path().toUtf8());
+    QDir::setCurrent(dir.path());
+    const QString dataHome = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+    struct Case
+    {
+        const char *name;
+        bool refused;
+    } cases[] = {{"no trash folder", true}, {"trash available", false}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        if (!c.refused)
+            QDir().mkpath(dataHome);
+        const QString path = dir.filePath(QStringLiteral("shot.png"));
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("png");
+        file.close();
+        CaptureResult::Fields fields;
+        fields.fileURL = QUrl::fromLocalFile(path);
+        controller().show(capture(400, 200, 1, CaptureResult::Kind::area, fields));
+        ThumbnailModel *model = controller().cards().last();
+        controller().deleteCard(model);
+        EXPECT_EQ(QFile::exists(path), c.refused);
+        EXPECT_EQ(controller().cards().contains(model), c.refused);
+        EXPECT_EQ(model->failure().has_value(), c.refused);
+    }
+    QDir::setCurrent(workingDirectory);
+    qputenv("HOME", home);
+}
+
+TEST_F(QuickAccessActions, TwoFingerSwipeMovesTheCardAndAWheelNeverDoes)
+{
+    preferences.setQaPosition(QAPosition::bottomRight);
+    controller().show(capture());
+    ThumbnailModel *model = controller().cards().first();
+    ThumbnailCard *card = viewOf(controller(), model);
+    const QPointF at = card->cardRect().center();
+    const auto scroll = [&](QPoint pixels, Qt::ScrollPhase phase) {
+        QWheelEvent event(at, card->mapToGlobal(at), pixels, pixels * 4, Qt::NoButton, Qt::NoModifier, phase,
+                          false);
+        QApplication::sendEvent(card, &event);
+    };
+    struct Case
+    {
+        const char *name;
+        QList<QPair<QPoint, Qt::ScrollPhase>> events;
+        double offsetBeforeEnd;
+    } cases[] = {
+        {"mostly vertical start does not move", {{{2, 10}, Qt::ScrollBegin}, {{0, 10}, Qt::ScrollUpdate}}, 0},
+        {"horizontal keeps going when vertical",
+         {{{10, 2}, Qt::ScrollBegin}, {{0, 20}, Qt::ScrollUpdate}, {{5, 0}, Qt::ScrollUpdate}},
+         15},
+        {"momentum changes nothing", {{{10, 0}, Qt::ScrollBegin}, {{40, 0}, Qt::ScrollMomentum}}, 10},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const auto &[pixels, phase] : c.events)
+            scroll(pixels, phase);
+        EXPECT_EQ(model->swipeOffset(), c.offsetBeforeEnd);
+        scroll({}, Qt::ScrollEnd);
+        EXPECT_EQ(model->swipeOffset(), 0);
+    }
+    QWheelEvent wheel(at, card->mapToGlobal(at), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    QApplication::sendEvent(card, &wheel);
+    EXPECT_EQ(model->swipeOffset(), 0);
+    scroll({30, 0}, Qt::ScrollBegin);
+    scroll({40, 0}, Qt::ScrollUpdate);
+    scroll({}, Qt::ScrollEnd);
+    EXPECT_TRUE(controller().cards().isEmpty());
+}
