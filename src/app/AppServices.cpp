@@ -25,9 +25,12 @@
 #include "core/UnavailableTextService.h"
 #include "core/UnavailableUploadService.h"
 #include "core/UnsavedEditor.h"
+#include "delivery/PinController.h"
+#include "delivery/QuickAccessController.h"
 #include "imaging/ImageOps.h"
 #include "overlay/CaptureCoordinator.h"
 #include "overlay/CapturePanels.h"
+#include "overlay/OverlayPanels.h"
 #include "platform/DesktopSettingsSource.h"
 #include "platform/WallpaperSource.h"
 #include "shell/FirstWindow.h"
@@ -141,10 +144,6 @@ void AppServices::makeMissingNeighbours()
         n.editor = std::make_unique<UnavailableEditorService>();
     if (!n.recording)
         n.recording = std::make_unique<UnavailableRecordingService>();
-    if (!n.quickAccess)
-        n.quickAccess = std::make_unique<UnavailableQuickAccessService>();
-    if (!n.pins)
-        n.pins = std::make_unique<UnavailablePinService>();
     if (!n.history)
         n.history = std::make_unique<UnavailableHistoryService>();
     if (!n.uploads)
@@ -155,21 +154,27 @@ void AppServices::makeMissingNeighbours()
         n.settingsWindow = std::make_unique<UnavailableSettingsWindowService>();
     if (!n.scrolling)
         n.scrolling = std::make_unique<UnavailableScrollingService>();
-    // Last: the coordinator reaches the others.
+    // Last: these reach the others, and the pipeline.
+    makePipeline();
+    if (!n.pins)
+        n.pins = makePins();
+    if (!n.quickAccess)
+        n.quickAccess = makeQuickAccess();
     if (!n.capture)
         n.capture = makeCapture();
 }
 
-std::unique_ptr<CaptureService> AppServices::makeCapture()
+void AppServices::makePipeline()
 {
     const Platform &p = m_platform;
     if (!p.screenGrab || !p.windowList)
-        return std::make_unique<UnavailableCaptureService>();
+        return;
     m_capturer = std::make_unique<Capturer>(*p.screenGrab, *p.windowList, &m_prefs->capture());
     if (p.sounds)
         m_sounds = std::make_unique<CaptureSounds>(*p.sounds, m_prefs->capture());
     m_toast = std::make_unique<ScreenToast>(*p.scheduler);
 
+    // The pipeline is made before the services it hands results to; each hook finds its service when it runs.
     PipelineServices pipe;
     pipe.setLastResult = [this](const std::shared_ptr<CaptureResult> &result) {
         if (auto *coordinator = qobject_cast<CaptureCoordinator *>(&capture()))
@@ -179,10 +184,15 @@ std::unique_ptr<CaptureService> AppServices::makeCapture()
         if (auto *coordinator = qobject_cast<CaptureCoordinator *>(&capture()))
             coordinator->setLastCaptureFile(url.toLocalFile());
     };
+    pipe.showQuickAccess = [this](const std::shared_ptr<CaptureResult> &result) {
+        quickAccess().show(result);
+    };
     pipe.openEditor = [this](const std::shared_ptr<CaptureResult> &result) { editor().openEditor(result); };
     pipe.openVideoEditor = [this](const QUrl &movie) { openVideoEditor(movie.toLocalFile()); };
     pipe.openPin = [this](const QImage &image, const std::optional<QRectF> &rect, double scale,
-                          const std::optional<QUuid> &) { pinImage(image, rect, scale); };
+                          const std::optional<QUuid> &historyID) {
+        pins().openPin(image, rect, scale, historyID);
+    };
     pipe.playAlert = [this] { playAlert(); };
     m_backgroundPictures = std::make_unique<BackgroundRenderer>(m_wallpaper.get(), [source = p.wallpaper] {
         return source ? source->wallpaperFile() : std::nullopt;
@@ -196,7 +206,33 @@ std::unique_ptr<CaptureService> AppServices::makeCapture()
         m_toast->show(notice.title, notice.detail, QStringLiteral("exclamationmark.triangle"), std::nullopt,
                       {}, ScreenToast::noticeDuration);
     });
+}
 
+std::unique_ptr<QuickAccessService> AppServices::makeQuickAccess()
+{
+    if (!m_pipeline)
+        return std::make_unique<UnavailableQuickAccessService>();
+    auto controller = std::make_unique<QuickAccessController>(QuickAccessController::Dependencies{
+        m_prefs->quickAccess(), m_prefs->capture(), *m_pipeline, editor(), uploads(), pins(),
+        *m_platform.scheduler, [] { return QDateTime::currentMSecsSinceEpoch(); }, m_platform.capabilities});
+    connect(controller.get(), &QuickAccessController::videoEditorRequested, this,
+            [this](const QUrl &movie) { openVideoEditor(movie.toLocalFile()); });
+    return controller;
+}
+
+std::unique_ptr<PinService> AppServices::makePins()
+{
+    if (!m_pipeline)
+        return std::make_unique<UnavailablePinService>();
+    return std::make_unique<PinController>(
+        PinnedWindow::Dependencies{m_prefs->quickAccess(), *m_pipeline, editor(), *m_platform.scheduler},
+        history());
+}
+
+std::unique_ptr<CaptureService> AppServices::makeCapture()
+{
+    if (!m_pipeline)
+        return std::make_unique<UnavailableCaptureService>();
     m_panels = makeOverlayPanels();
     CaptureCollaborators c;
     c.capturer = m_capturer.get();
@@ -218,7 +254,7 @@ std::unique_ptr<CaptureService> AppServices::makeCapture()
     c.showPermissionsOnboarding = [this] { showOnboarding(OnboardingStep::permissions); };
     c.setStatusHighlighted = [this](bool on) { m_statusItem->setHighlighted(on); };
     c.frontmostAppName = [this] { return m_capturer->frontmostAppName(); };
-    c.showQuickAccess = nullptr; // Quick Access shows its cards through the pipeline once it is built
+    c.showQuickAccess = [this](const std::shared_ptr<CaptureResult> &result) { quickAccess().show(result); };
     c.openAskClaude = [this](const QImage &image, double scale) { openAskClaude(image, scale); };
     c.askClaudeAvailable = [this] { return text().isAvailable(); };
     c.desktopPicture = [this](const DisplayInfo &display) -> std::optional<QImage> {
@@ -226,6 +262,15 @@ std::unique_ptr<CaptureService> AppServices::makeCapture()
     };
     c.altHeld = [] { return QGuiApplication::queryKeyboardModifiers().testFlag(Qt::AltModifier); };
     return std::make_unique<CaptureCoordinator>(std::move(c));
+}
+
+std::unique_ptr<CapturePanels> AppServices::makeOverlayPanels()
+{
+    OverlayPanels::Environment environment;
+    environment.prefs = &m_prefs->overlay();
+    environment.scheduler = m_platform.scheduler;
+    environment.keyMonitor = m_platform.keyMonitor;
+    return std::make_unique<OverlayPanels>(environment);
 }
 
 void AppServices::playAlert()
@@ -243,9 +288,11 @@ AppServices::~AppServices()
     // These hold the other services by reference.
     m_hotKeys.reset();
     m_statusItem.reset();
-    // The coordinator's tasks reach the pipeline, the capturer and the panels; the pipeline reaches the
+    // The coordinator's tasks, the cards and the pins reach the pipeline; the pipeline reaches the
     // background pictures, and they the wallpaper.
     m_neighbours.capture.reset();
+    m_neighbours.quickAccess.reset();
+    m_neighbours.pins.reset();
     m_pipeline.reset();
     m_compositionPainter.reset();
     m_backgroundPictures.reset();
@@ -590,7 +637,7 @@ void AppServices::pinLastCapture()
         playAlert();
         return;
     }
-    pinImage(last->image(), last->screenRect(), last->scale());
+    pins().openPin(last->image(), last->screenRect(), last->scale(), last->historyID());
 }
 
 void AppServices::pinImageFromFile()

@@ -46,6 +46,7 @@ class OverlaySurface;
 class CaptureSounds;
 class Capturer;
 class DefaultsStore;
+class GlobalKeyMonitor;
 class HUDWindowSystem;
 class Pipeline;
 class ScreenGrabBackend;
@@ -94,9 +95,10 @@ public:
         // Capturing: without a screen grab and a window list there is none in this session.
         ScreenGrabBackend *screenGrab = nullptr;
         WindowListBackend *windowList = nullptr;
-        HUDWindowSystem *hudWindows = nullptr; // null: panels are placed by Qt alone
-        SoundPlayer *sounds = nullptr;         // null: silent
-        QString temporaryFolder;               // the private folder for copies and drags
+        HUDWindowSystem *hudWindows = nullptr;  // null: panels are placed by Qt alone
+        GlobalKeyMonitor *keyMonitor = nullptr; // null: the countdown takes the keyboard for its Escape
+        SoundPlayer *sounds = nullptr;          // null: silent
+        QString temporaryFolder;                // the private folder for copies and drags
     };
 
     // The subsystems' services. One left empty is made by the container: the subsystem's own implementation
@@ -201,6 +203,9 @@ private:
     void syncLoginItem();
     void chooseFirstWindow();
     void makeMissingNeighbours();
+    void makePipeline();
+    std::unique_ptr<QuickAccessService> makeQuickAccess();
+    std::unique_ptr<PinService> makePins();
     std::unique_ptr<CaptureService> makeCapture();
     std::unique_ptr<CapturePanels> makeOverlayPanels();
     std::function<std::unique_ptr<OverlaySurface>(const DisplayInfo &, OverlaySession &)>

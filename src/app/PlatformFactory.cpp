@@ -66,6 +66,8 @@ PlatformFactory::Platform PlatformFactory::create()
             if (!platform.globalShortcuts)
                 platform.capabilities.shortcuts = PlatformCapabilities::ShortcutBinding::unavailable;
             platform.hudWindowSystem = &x11->hudWindowSystem();
+            platform.keyMonitor = x11->globalKeyMonitor();
+            platform.capabilities.globalKeyObservation = platform.keyMonitor != nullptr;
             platform.owner = std::move(x11);
             qCInfo(lcApp).noquote() << "Quillo: platform backend x11 (" + choice.reason + ")";
             return platform;

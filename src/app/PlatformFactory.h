@@ -11,6 +11,7 @@
 namespace quillo {
 
 class DesktopSettingsSource;
+class GlobalKeyMonitor;
 class GlobalShortcutBackend;
 class HUDWindowSystem;
 class ScreenGrabBackend;
@@ -51,6 +52,7 @@ public:
         WallpaperSource *wallpaper = nullptr;
         GlobalShortcutBackend *globalShortcuts = nullptr;
         HUDWindowSystem *hudWindowSystem = nullptr;
+        GlobalKeyMonitor *keyMonitor = nullptr; // null: keys of other programs cannot be observed
         // The desktop's own settings (colour scheme, animations, screenshot keys, desktop picture), read in
         // the background and cached; there with every backend, none included.
         DesktopSettingsSource *desktopSettings = nullptr;

@@ -93,6 +93,7 @@ AppServices::Platform platformOf(const PlatformFactory::Platform &backends, Sess
     platform.screenGrab = backends.screenGrab;
     platform.windowList = backends.windowList;
     platform.hudWindows = backends.hudWindowSystem;
+    platform.keyMonitor = backends.keyMonitor;
     platform.sounds = &session.sounds;
     platform.temporaryFolder = tempFolder;
     return platform;

@@ -15,12 +15,11 @@ struct PlatformCapabilities
         boundByDesktop,  // the desktop binds them for us, asynchronously, and may ask the user first
     };
 
-    bool windowList = false;        // top-level windows can be listed and picked by frame
-    bool excludeOwnWindows = false; // our overlay and panels can be left out of a grab
-    bool placeOwnWindows = false;   // our windows go where we put them (the overlay over a display)
-    bool pointerPosition = false;   // the pointer's global position can be read at any time
-    bool globalKeyObservation =
-        false; // keys pressed in other applications can be observed (GlobalKeyMonitor)
+    bool windowList = false;           // top-level windows can be listed and picked by frame
+    bool excludeOwnWindows = false;    // our overlay and panels can be left out of a grab
+    bool placeOwnWindows = false;      // our windows go where we put them (the overlay over a display)
+    bool pointerPosition = false;      // the pointer's global position can be read at any time
+    bool globalKeyObservation = false; // keys pressed in other programs can be observed (GlobalKeyMonitor)
     ShortcutBinding shortcuts = ShortcutBinding::unavailable;
 };
 

@@ -84,8 +84,8 @@ protected:
     FakeUploadService uploads{&log};
     FakePinService pins{&log};
     ManualScheduler scheduler;
-    PlatformCapabilities capabilities{true, true, true, true,
-                                      PlatformCapabilities::ShortcutBinding::grabbedDirectly};
+    PlatformCapabilities capabilities{true, true, true,
+                                      true, true, PlatformCapabilities::ShortcutBinding::grabbedDirectly};
     std::unique_ptr<QuickAccessController> m_controller;
 };
 
