@@ -3,6 +3,7 @@
 // Captures as a user takes them: the program in the tray, its default keys pressed with xdotool, the files
 // read back from the export folder.
 #include "app/EndToEndSession.h"
+#include "app/PatternWindow.h"
 #include "capture/ScreenCatalog.h"
 
 #include <QRegularExpression>
@@ -59,6 +60,24 @@ TEST_F(CaptureEndToEndTest, TheDefaultBackgroundFramesEveryCapture)
     EXPECT_EQ(image.size(), QSize(1920 + 128, 1080 + 128));
     EXPECT_NE(image.pixel(10, 10), rootColour) << "the gradient around the screenshot";
     EXPECT_EQ(image.pixel(64 + 20, 64 + 600), rootColour) << "the screenshot itself, unscaled";
+}
+
+TEST_F(CaptureEndToEndTest, AQuickAccessCardAppearsWithoutTakingTheFocus)
+{
+    PatternWindow focused(QRect(600, 200, 400, 300), true);
+    focused.requestActivate();
+    ASSERT_TRUE(waitUntil([] { return !run(QStringLiteral("xdotool"), {QStringLiteral("getactivewindow")}).isEmpty(); }));
+    const QString active = run(QStringLiteral("xdotool"), {QStringLiteral("getactivewindow")});
+    writeSettings(capturingSettings());
+    ASSERT_TRUE(startInTray());
+    xdotool({QStringLiteral("key"), QStringLiteral("ctrl+shift+3")});
+    // "Bottom left" by default.
+    const std::optional<QRect> card = waitForWindow(
+        QStringLiteral("Quillo"), [](const QRect &r) { return r.left() < 150 && r.bottom() > 850 && r.width() < 500; });
+    ASSERT_TRUE(card) << "no card";
+    QThread::msleep(400);
+    saveScreenshot(QStringLiteral("quick-access-card-live.png"));
+    EXPECT_EQ(run(QStringLiteral("xdotool"), {QStringLiteral("getactivewindow")}), active);
 }
 
 // The clipboard's PNG (null when it holds none).
