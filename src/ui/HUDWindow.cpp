@@ -58,6 +58,10 @@ void HUDWindow::applyFlags()
         flags |= Qt::WindowTransparentForInput;
     if (m_ignoresMouse && !m_acceptsKey)
         flags |= Qt::BypassWindowManagerHint;
+    // The selection overlay bypasses the window manager to cover whole displays; a panel meant to sit above
+    // it must too, or the window manager keeps the panel beneath it.
+    if (m_level > screenSaver)
+        flags |= Qt::BypassWindowManagerHint;
     const bool wasVisible = isVisible();
     setWindowFlags(flags);
     // Changing flags hides a shown window; put it back where it was.
