@@ -55,8 +55,8 @@ void HintStrip::buildDesktop()
     outer->addWidget(glass);
     outer->setSizeConstraint(QLayout::SetFixedSize);
     auto *row = new QHBoxLayout(glass);
-    row->setContentsMargins(transparentPadding + 18, transparentPadding, transparentPadding + 18,
-                            transparentPadding);
+    // The background's own margins already keep the transparent padding.
+    row->setContentsMargins(18, 0, 18, 0);
     row->setSpacing(14);
     glass->setFixedHeight(42 + 2 * transparentPadding);
     row->addWidget(label(headline(m_fields), Theme::systemFont(14, QFont::DemiBold), Theme::text(), glass));
@@ -88,13 +88,13 @@ void HintStrip::buildTouch()
     outer->addWidget(glass);
     outer->setSizeConstraint(QLayout::SetFixedSize);
     auto *row = new QHBoxLayout(glass);
-    row->setContentsMargins(transparentPadding + 14, transparentPadding,
-                            transparentPadding + (m_fields.cancel ? 4 : 14), transparentPadding);
+    row->setContentsMargins(14, 0, m_fields.cancel ? 4 : 14, 0);
     row->setSpacing(8);
     glass->setFixedHeight(40 + 2 * transparentPadding);
     row->addWidget(label(touchPrompt(m_fields), Theme::systemFont(13, QFont::Medium), Theme::text(), glass));
     if (m_fields.cancel) {
-        auto *button = new StyledButton(std::make_unique<GhostButtonStyle>(8, 32, false), tr("Cancel"), glass);
+        auto *button =
+            new StyledButton(std::make_unique<GhostButtonStyle>(8, 32, false), tr("Cancel"), glass);
         connect(button, &QAbstractButton::clicked, this, [this] { m_fields.cancel(); });
         row->addWidget(button);
     }
@@ -126,8 +126,7 @@ QString HintStrip::headline(const Fields &fields)
 {
     const bool window = fields.mode == OverlayModel::Mode::window;
     if (window && fields.picked >= 1) {
-        return fields.picked == 1 ? tr("1 window selected")
-                                  : tr("%1 windows selected").arg(fields.picked);
+        return fields.picked == 1 ? tr("1 window selected") : tr("%1 windows selected").arg(fields.picked);
     }
     if (const std::optional<QString> prompt = intentPrompt(fields))
         return *prompt;
@@ -142,7 +141,8 @@ QString HintStrip::touchPrompt(const Fields &fields)
         return area ? tr("Drag to select  ·  Double-tap a window to capture it")
                     : tr("Tap a window, then tap it again to capture");
     }
-    return *prompt + QStringLiteral("  ·  ") + (area ? tr("drag with your finger") : tr("tap a window twice"));
+    return *prompt + QStringLiteral("  ·  ") +
+           (area ? tr("drag with your finger") : tr("tap a window twice"));
 }
 
 QList<HintStrip::Hint> HintStrip::hints(const Fields &fields)
@@ -163,7 +163,10 @@ QList<HintStrip::Hint> HintStrip::hints(const Fields &fields)
     }
     const Hint shadow{altKey, fields.shadow ? tr("Shadow on") : tr("Shadow off")};
     if (fields.picked == 0)
-        return {{ctrlKey, tr("Click to select several")}, shadow, {QStringLiteral("Space"), tr("Switch to area")}, cancel};
+        return {{ctrlKey, tr("Click to select several")},
+                shadow,
+                {QStringLiteral("Space"), tr("Switch to area")},
+                cancel};
     return {{ctrlKey, tr("Click to add or remove")}, shadow, cancel};
 }
 
@@ -186,7 +189,8 @@ bool HintStrip::isPressed(const Fields &fields, const QString &key)
     if (modifier && fields.held.testFlag(*modifier))
         return true;
     // Shift-click picks several windows just as Ctrl-click does.
-    return key == ctrlKey && fields.mode == OverlayModel::Mode::window && fields.held.testFlag(Qt::ShiftModifier);
+    return key == ctrlKey && fields.mode == OverlayModel::Mode::window &&
+           fields.held.testFlag(Qt::ShiftModifier);
 }
 
 QString HintStrip::captureButtonText(int picked)

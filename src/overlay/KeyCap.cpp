@@ -11,7 +11,8 @@
 
 namespace quillo {
 
-KeyCap::KeyCap(const QString &key, bool pressed, QWidget *parent) : QWidget(parent), m_key(key), m_pressed(pressed)
+KeyCap::KeyCap(const QString &key, bool pressed, QWidget *parent)
+    : QWidget(parent), m_key(key), m_pressed(pressed)
 {
     setFont(Theme::systemFont(13, QFont::Medium));
     setFixedSize(sizeHint());

@@ -49,7 +49,9 @@ QImage gridImage(double scale)
 
 } // namespace
 
-LoupeLayer::LoupeLayer(std::function<double()> clock) : m_clock(clock ? std::move(clock) : monotonicSeconds) {}
+LoupeLayer::LoupeLayer(std::function<double()> clock) : m_clock(clock ? std::move(clock) : monotonicSeconds)
+{
+}
 
 void LoupeLayer::configure(double scale)
 {
@@ -64,7 +66,8 @@ void LoupeLayer::update(const QImage &still, QPointF pointer, double scale)
     m_patch = cropPadded(still, QRect(px - half, py - half, patchSide, patchSide));
     if (still.isNull())
         return;
-    const QColor color = still.pixelColor(std::clamp(px, 0, still.width() - 1), std::clamp(py, 0, still.height() - 1));
+    const QColor color =
+        still.pixelColor(std::clamp(px, 0, still.width() - 1), std::clamp(py, 0, still.height() - 1));
     m_currentHex = QStringLiteral("#%1").arg(Theme::hexFromColor(color), 6, 16, QLatin1Char('0')).toUpper();
     if (m_clock() >= m_copiedUntil)
         m_plate = *m_currentHex;

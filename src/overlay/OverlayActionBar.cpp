@@ -28,8 +28,8 @@ OverlayActionBar::OverlayActionBar(bool large, QWidget *parent) : QWidget(parent
     auto *glass = new HUDBackground(large ? 18 : 14, true, transparentPadding, this);
     outer->addWidget(glass);
     auto *row = new QHBoxLayout(glass);
-    row->setContentsMargins(transparentPadding + pad, transparentPadding + pad, transparentPadding + pad,
-                            transparentPadding + pad);
+    // The background's own margins already keep the transparent padding.
+    row->setContentsMargins(pad, pad, pad, pad);
     row->setSpacing(large ? 6 : 4);
 
     const auto add = [&](StyledButton *button, void (OverlayActionBar::*signal)()) {

@@ -103,7 +103,7 @@ QPointF OverlayLayout::appChipOrigin(const QRectF &window, QSizeF chip, double v
 std::array<QPointF, 8> OverlayLayout::handlePoints(const QRectF &r)
 {
     const QPointF c = r.center();
-    return {QPointF(r.left(), r.top()),    QPointF(c.x(), r.top()),     QPointF(r.right(), r.top()),
+    return {QPointF(r.left(), r.top()),    QPointF(c.x(), r.top()),        QPointF(r.right(), r.top()),
             QPointF(r.right(), c.y()),     QPointF(r.right(), r.bottom()), QPointF(c.x(), r.bottom()),
             QPointF(r.left(), r.bottom()), QPointF(r.left(), c.y())};
 }

@@ -2,7 +2,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "overlay/OverlayView.h"
 
-#include "capture/ScreenCatalog.h"
 #include "core/Preferences.h"
 #include "overlay/AppChip.h"
 #include "overlay/HintStrip.h"
@@ -33,7 +32,8 @@ QList<OverlayView *> &liveViews()
     return views;
 }
 
-constexpr Qt::KeyboardModifiers heldMask = Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier;
+constexpr Qt::KeyboardModifiers heldMask =
+    Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier;
 
 QColor withAlpha(QColor color, double alpha)
 {
@@ -58,8 +58,8 @@ QFont labelFont()
 
 } // namespace
 
-OverlayView::OverlayView(const DisplayInfo &display, OverlaySession &session, Preferences &prefs, bool translucent,
-                         QWidget *parent)
+OverlayView::OverlayView(const DisplayInfo &display, OverlaySession &session, Preferences &prefs,
+                         bool translucent, QWidget *parent)
     : QWidget(parent), m_display(display), m_session(session), m_prefs(prefs), m_translucent(translucent)
 {
     liveViews().append(this);
@@ -148,7 +148,7 @@ void OverlayView::resetHint()
     removeHint();
     if (m_session.model().allInOne())
         return;
-    const std::optional<DisplayInfo> under = ScreenCatalog::displayUnderMouse();
+    const std::optional<DisplayInfo> under = m_session.displayUnderMouse();
     if (!under || under->id == m_display.id)
         installHint();
 }
@@ -333,7 +333,8 @@ QPainterPath OverlayView::holes(const Scene &scene) const
 {
     QPainterPath path;
     if (scene.highlight) {
-        const double r = std::min({scene.highlightRadius, scene.highlight->width() / 2, scene.highlight->height() / 2});
+        const double r =
+            std::min({scene.highlightRadius, scene.highlight->width() / 2, scene.highlight->height() / 2});
         path = OverlayLayout::continuousRoundedRect(*scene.highlight, r);
     }
     // Overlapping windows are merged first, so their overlap is not dimmed twice.
@@ -420,7 +421,8 @@ void OverlayView::paintWindows(QPainter &painter, const Scene &scene) const
         painter.setPen(QPen(accent, 3));
         painter.setBrush(withAlpha(accent, 0.16));
         painter.drawPath(OverlayLayout::continuousRoundedRect(mark.rect.adjusted(1.5, 1.5, -1.5, -1.5), r));
-        const QPointF centre = mark.rect.topLeft() + OverlayLayout::badgeCentre(mark.rect.width(), mark.radius);
+        const QPointF centre =
+            mark.rect.topLeft() + OverlayLayout::badgeCentre(mark.rect.width(), mark.radius);
         const QRectF badge(centre.x() - 12, centre.y() - 12, 24, 24);
         painter.setPen(QPen(Qt::white, 1.5));
         painter.setBrush(accent);
@@ -431,11 +433,13 @@ void OverlayView::paintWindows(QPainter &painter, const Scene &scene) const
     }
     if (scene.highlight) {
         const double width = scene.confirm ? 5 : 1.5;
-        const double r = std::min({scene.highlightRadius, scene.highlight->width() / 2, scene.highlight->height() / 2});
+        const double r =
+            std::min({scene.highlightRadius, scene.highlight->width() / 2, scene.highlight->height() / 2});
         painter.setPen(QPen(accent, width));
         painter.setBrush(withAlpha(accent, scene.confirm ? 0.22 : 0.18));
         const double in = width / 2;
-        painter.drawPath(OverlayLayout::continuousRoundedRect(scene.highlight->adjusted(in, in, -in, -in), r));
+        painter.drawPath(
+            OverlayLayout::continuousRoundedRect(scene.highlight->adjusted(in, in, -in, -in), r));
     }
 }
 
@@ -477,7 +481,8 @@ void OverlayView::updateActionBar(const std::optional<QRectF> &rect)
                 [this] { m_session.finish(OverlayOutcome::cancelled()); });
         m_actionBar->adjustSize();
     }
-    m_actionBar->move(OverlayLayout::actionBarOrigin(*rect, m_actionBar->size(), viewSize(), safeTop()).toPoint());
+    m_actionBar->move(
+        OverlayLayout::actionBarOrigin(*rect, m_actionBar->size(), viewSize(), safeTop()).toPoint());
     m_actionBar->show();
     m_actionBar->raise();
 }
@@ -514,7 +519,8 @@ void OverlayView::updateWindowHighlight(Scene &scene)
         hovered = m_session.windowAt(m_display.cgBounds.topLeft() + m_mouse);
     const std::optional<CapturableWindow> target = m_touchMode && !m_fingerDown && m_pick ? m_pick : hovered;
     if (target || m_mouseInside) {
-        const bool same = target && model.hoveredWindow() && model.hoveredWindow()->windowID == target->windowID;
+        const bool same =
+            target && model.hoveredWindow() && model.hoveredWindow()->windowID == target->windowID;
         if (!same && (target || model.hoveredWindow()))
             model.setHoveredWindow(target);
     }
@@ -534,7 +540,8 @@ void OverlayView::updateWindowHighlight(Scene &scene)
 
 void OverlayView::updateWindowBar(Scene &scene)
 {
-    const bool applies = m_touchMode && scene.mode == OverlayModel::Mode::window && m_pick && m_lastHighlightID;
+    const bool applies =
+        m_touchMode && scene.mode == OverlayModel::Mode::window && m_pick && m_lastHighlightID;
     const bool onPick = applies && *m_lastHighlightID == m_pick->windowID;
     scene.confirm = onPick;
     if (!onPick) {
@@ -563,7 +570,8 @@ void OverlayView::updateWindowBar(Scene &scene)
     }
     QRectF placed = local;
     placed.setBottom(std::min(local.bottom(), viewSize().height()));
-    m_windowBar->move(OverlayLayout::actionBarOrigin(placed, m_windowBar->size(), viewSize(), safeTop()).toPoint());
+    m_windowBar->move(
+        OverlayLayout::actionBarOrigin(placed, m_windowBar->size(), viewSize(), safeTop()).toPoint());
     m_windowBar->show();
     m_windowBar->raise();
 }
@@ -573,8 +581,8 @@ void OverlayView::capturePick(std::optional<OverlayIntent> intent)
     if (!m_pick)
         return;
     // The bar's buttons take the shadow setting as it is, without the Alt inversion of a click.
-    m_session.finish(OverlayOutcome{OverlayOutcome::Window{*m_pick, m_prefs.backgrounds().captureWindowShadow(),
-                                                           intent.value_or(m_session.defaultIntent())}});
+    m_session.finish(OverlayOutcome{OverlayOutcome::Window{
+        *m_pick, m_prefs.backgrounds().captureWindowShadow(), intent.value_or(m_session.defaultIntent())}});
 }
 
 void OverlayView::updateHintVisibility()
@@ -592,7 +600,8 @@ void OverlayView::showAppChip(const CapturableWindow &window, const QRectF &loca
     if (!m_appChip)
         m_appChip = new AppChip(this);
     m_appChip->show(window.icon, window.appName, window.title);
-    m_appChip->move(OverlayLayout::appChipOrigin(local, m_appChip->size(), viewSize().width(), safeTop()).toPoint());
+    m_appChip->move(
+        OverlayLayout::appChipOrigin(local, m_appChip->size(), viewSize().width(), safeTop()).toPoint());
     m_appChip->raise();
 }
 
@@ -631,7 +640,8 @@ void OverlayView::updateCursor()
     }
     const std::optional<QRectF> selHere = selectionHere();
     const bool adjustable = model.allInOne() || m_touchSelection;
-    if (selHere && adjustable && !OverlayLayout::handleAt(m_mouse, *selHere, m_touchMode) && selHere->contains(m_mouse))
+    if (selHere && adjustable && !OverlayLayout::handleAt(m_mouse, *selHere, m_touchMode) &&
+        selHere->contains(m_mouse))
         setCursor(Qt::OpenHandCursor);
     else
         setCursor(Qt::CrossCursor);
@@ -770,8 +780,7 @@ void OverlayView::released(QPointF global, Qt::KeyboardModifiers modifiers, int 
         refresh();
         return;
     }
-    const std::optional<SelectionDrag::Kind> kind =
-        m_drag ? std::optional(m_drag->kind()) : std::nullopt;
+    const std::optional<SelectionDrag::Kind> kind = m_drag ? std::optional(m_drag->kind()) : std::nullopt;
     m_drag.reset();
     model.setInteracting(false);
     const bool singleTap = m_touchMode && clickCount < 2;
@@ -780,8 +789,9 @@ void OverlayView::released(QPointF global, Qt::KeyboardModifiers modifiers, int 
     const std::optional<QRectF> selHere = selectionHere();
     if (kind == SelectionDrag::Kind::create) {
         if (selHere && selHere->width() >= 3 && selHere->height() >= 3) {
-            m_touchSelection = (m_touchMode || m_session.defaultIntent().kind == OverlayIntent::Kind::standard) &&
-                               !model.allInOne();
+            m_touchSelection =
+                (m_touchMode || m_session.defaultIntent().kind == OverlayIntent::Kind::standard) &&
+                !model.allInOne();
             if (model.allInOne() || m_touchSelection)
                 m_session.refreshViews();
             else
@@ -868,7 +878,8 @@ bool OverlayView::keyPressed(int key, const QString &text, Qt::KeyboardModifiers
                               : key == Qt::Key_Right ? QPointF(step, 0)
                               : key == Qt::Key_Up    ? QPointF(0, -step)
                                                      : QPointF(0, step);
-        model.setSelection(OverlayModel::Selection{m_display.id, SelectionDrag::nudged(*selHere, delta, viewSize())});
+        model.setSelection(
+            OverlayModel::Selection{m_display.id, SelectionDrag::nudged(*selHere, delta, viewSize())});
         m_session.refreshViews();
         return true;
     }

@@ -116,7 +116,8 @@ void OverlayWindow::takeGrabs()
         return;
     }
     if (!held)
-        qCWarning(lcOverlay).noquote() << QStringLiteral("Quillo: the overlay could not grab the keyboard and pointer");
+        qCWarning(lcOverlay).noquote()
+            << QStringLiteral("Quillo: the overlay could not grab the keyboard and pointer");
 }
 
 void OverlayWindow::prepare()

@@ -11,11 +11,26 @@ namespace quillo {
 
 namespace {
 
-bool movesLeft(int h) { return h == 0 || h == 6 || h == 7; }
-bool movesRight(int h) { return h == 2 || h == 3 || h == 4; }
-bool movesTop(int h) { return h == 0 || h == 1 || h == 2; }
-bool movesBottom(int h) { return h == 4 || h == 5 || h == 6; }
-bool isCorner(int h) { return h % 2 == 0; }
+bool movesLeft(int h)
+{
+    return h == 0 || h == 6 || h == 7;
+}
+bool movesRight(int h)
+{
+    return h == 2 || h == 3 || h == 4;
+}
+bool movesTop(int h)
+{
+    return h == 0 || h == 1 || h == 2;
+}
+bool movesBottom(int h)
+{
+    return h == 4 || h == 5 || h == 6;
+}
+bool isCorner(int h)
+{
+    return h % 2 == 0;
+}
 
 double withSign(double magnitude, double signOf)
 {
@@ -123,9 +138,10 @@ QRectF SelectionDrag::created(const Input &in) const
             dx = withSign(std::abs(dy) * r, dx);
     }
     if (in.alt)
-        return QRectF(m_start.x() - std::abs(dx), m_start.y() - std::abs(dy), 2 * std::abs(dx), 2 * std::abs(dy));
-    return QRectF(std::min(m_start.x() + dx, m_start.x()), std::min(m_start.y() + dy, m_start.y()), std::abs(dx),
-                  std::abs(dy));
+        return QRectF(m_start.x() - std::abs(dx), m_start.y() - std::abs(dy), 2 * std::abs(dx),
+                      2 * std::abs(dy));
+    return QRectF(std::min(m_start.x() + dx, m_start.x()), std::min(m_start.y() + dy, m_start.y()),
+                  std::abs(dx), std::abs(dy));
 }
 
 QRectF SelectionDrag::nudged(const QRectF &selection, QPointF step, QSizeF view)

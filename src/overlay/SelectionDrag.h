@@ -22,7 +22,10 @@ public:
     static SelectionDrag create(QPointF start) { return {Kind::create, start, {}, 0, {}}; }
     // offset: the press point minus the selection's origin.
     static SelectionDrag move(QPointF offset) { return {Kind::move, {}, offset, 0, {}}; }
-    static SelectionDrag resize(int handle, const QRectF &atPress) { return {Kind::resize, {}, {}, handle, atPress}; }
+    static SelectionDrag resize(int handle, const QRectF &atPress)
+    {
+        return {Kind::resize, {}, {}, handle, atPress};
+    }
 
     Kind kind() const { return m_kind; }
 
@@ -31,9 +34,9 @@ public:
         QPointF mouse;
         bool shift = false;
         bool alt = false;
-        std::optional<double> ratio;     // the model's effective ratio
+        std::optional<double> ratio;      // the model's effective ratio
         std::optional<double> shiftRatio; // the ratio kept while Shift is held
-        std::optional<QRectF> selection; // the selection on this display, for a move
+        std::optional<QRectF> selection;  // the selection on this display, for a move
         QSizeF view;
         double scale = 1;
     };

@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: Quillo contributors
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "overlay/AppChip.h"
 #include "overlay/HintStrip.h"
+#include "overlay/AppChip.h"
 #include "overlay/KeyCap.h"
 #include "overlay/OverlayActionBar.h"
 
@@ -50,14 +50,14 @@ TEST(HintStripTest, HeadlineAndHintsByModeIntentAndPicks)
          "Ctrl Click to select several | Alt Shadow on | Space Switch to area | esc Cancel"},
         {"window, shadow off", shadowOff, "Click a window",
          "Ctrl Click to select several | Alt Shadow off | Space Switch to area | esc Cancel"},
-        {"window, one picked", fields(Mode::window, OverlayIntent::of(Kind::standard), 1), "1 window selected",
-         "Ctrl Click to add or remove | Alt Shadow on | esc Cancel"},
-        {"window, two picked", fields(Mode::window, OverlayIntent::of(Kind::standard), 2), "2 windows selected",
-         "Ctrl Click to add or remove | Alt Shadow on | esc Cancel"},
+        {"window, one picked", fields(Mode::window, OverlayIntent::of(Kind::standard), 1),
+         "1 window selected", "Ctrl Click to add or remove | Alt Shadow on | esc Cancel"},
+        {"window, two picked", fields(Mode::window, OverlayIntent::of(Kind::standard), 2),
+         "2 windows selected", "Ctrl Click to add or remove | Alt Shadow on | esc Cancel"},
         {"text recognition in window mode", fields(Mode::window, OverlayIntent::of(Kind::ocr)),
          "Select text to copy", "esc Cancel"},
-        {"recording in area mode", fields(Mode::area, OverlayIntent::record(false)), "Select the area to record",
-         "Space Switch to window | esc Cancel"},
+        {"recording in area mode", fields(Mode::area, OverlayIntent::record(false)),
+         "Select the area to record", "Space Switch to window | esc Cancel"},
         {"copy intent has no prompt", fields(Mode::area, OverlayIntent::of(Kind::copy)), "Drag to select",
          "Space Switch to window | Shift Lock ratio | Alt From center | C Copy color | esc Cancel"},
     };

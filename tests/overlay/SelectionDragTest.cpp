@@ -10,7 +10,8 @@ namespace {
 const QSizeF view(1440, 900);
 
 SelectionDrag::Input input(QPointF mouse, bool shift = false, bool alt = false,
-                           std::optional<double> ratio = std::nullopt, std::optional<double> shiftRatio = std::nullopt)
+                           std::optional<double> ratio = std::nullopt,
+                           std::optional<double> shiftRatio = std::nullopt)
 {
     SelectionDrag::Input in;
     in.mouse = mouse;
@@ -44,13 +45,21 @@ TEST(SelectionDragTest, NewAreaFollowsShiftAltAndRatio)
         {"down right", {100, 100}, input({500, 400}), {100, 100, 400, 300}},
         {"up left", {500, 400}, input({100, 100}), {100, 100, 400, 300}},
         {"Shift from the start draws a square", {100, 100}, input({400, 200}, true), {100, 100, 300, 300}},
-        {"Shift keeps the ratio it was pressed at", {100, 100}, input({400, 120}, true, false, {}, 3.0),
+        {"Shift keeps the ratio it was pressed at",
+         {100, 100},
+         input({400, 120}, true, false, {}, 3.0),
          {100, 100, 300, 100}},
-        {"16:9 with a flat drag: width wins", {100, 100}, input({260, 110}, false, false, 16.0 / 9),
+        {"16:9 with a flat drag: width wins",
+         {100, 100},
+         input({260, 110}, false, false, 16.0 / 9),
          {100, 100, 160, 90}},
-        {"16:9 with a tall drag: height wins", {100, 100}, input({260, 280}, false, false, 16.0 / 9),
+        {"16:9 with a tall drag: height wins",
+         {100, 100},
+         input({260, 280}, false, false, 16.0 / 9),
          {100, 100, 320, 180}},
-        {"ratio keeps the drag's direction", {500, 500}, input({340, 490}, false, false, 16.0 / 9),
+        {"ratio keeps the drag's direction",
+         {500, 500},
+         input({340, 490}, false, false, 16.0 / 9),
          {340, 410, 160, 90}},
         {"Alt grows about the press point", {500, 400}, input({540, 430}, false, true), {460, 370, 80, 60}},
         {"clipped at the display's edge", {1400, 800}, input({1500, 1000}), {1400, 800, 40, 100}},
@@ -87,10 +96,17 @@ TEST(SelectionDragTest, HandlesResizeAndTurnOver)
         {"Alt mirrors an edge about the centre", 3, input({450, 0}, false, true), {50, 100, 400, 200}},
         {"Alt mirrors a corner both ways", 4, input({450, 350}, false, true), {50, 50, 400, 300}},
         {"ratio on an edge keeps the centre", 5, input({0, 400}, false, false, 2.0), {-50, 100, 600, 300}},
-        {"ratio on a side edge keeps the centre", 3, input({500, 0}, false, false, 2.0), {100, 100, 400, 200}},
-        {"ratio on a corner takes the larger extent", 4, input({700, 320}, false, false, 1.0),
+        {"ratio on a side edge keeps the centre",
+         3,
+         input({500, 0}, false, false, 2.0),
+         {100, 100, 400, 200}},
+        {"ratio on a corner takes the larger extent",
+         4,
+         input({700, 320}, false, false, 1.0),
          {100, 100, 600, 600}},
-        {"ratio keeps the opposite corner of the top-left handle", 0, input({0, 50}, false, false, 1.0),
+        {"ratio keeps the opposite corner of the top-left handle",
+         0,
+         input({0, 50}, false, false, 1.0),
          {0, -100, 400, 400}},
         {"Shift keeps the pressed ratio", 2, input({700, 0}, true, false, {}, 1.5), {100, -100, 600, 400}},
     };
