@@ -111,6 +111,7 @@ void OverlayWindow::takeGrabs()
     grabKeyboard();
     QWindow *handle = windowHandle();
     const bool held = !handle || (handle->setKeyboardGrabEnabled(true) && handle->setMouseGrabEnabled(true));
+    m_grabbed = held;
     if (!held && ++m_grabTries < grabTriesMax) {
         QTimer::singleShot(grabRetryMs, this, [this] { takeGrabs(); });
         return;
@@ -164,6 +165,7 @@ void OverlayWindow::close()
     if (m_closed)
         return;
     m_closed = true;
+    m_grabbed = false;
     releaseKeyboard();
     if (QWindow *handle = windowHandle())
         handle->setMouseGrabEnabled(false);
@@ -190,8 +192,10 @@ void OverlayWindow::mouseMoveEvent(QMouseEvent *event)
     target->pointerMoved(global, seconds(event));
     if (target != m_view) {
         // The display under the pointer takes the grabs, so its cursor shows.
-        if (auto *window = qobject_cast<OverlayWindow *>(target->window()); window && window->m_presented)
+        if (auto *window = qobject_cast<OverlayWindow *>(target->window()); window && window->m_presented) {
             window->takeGrabs();
+            m_grabbed = false;
+        }
     }
 }
 

@@ -31,6 +31,8 @@ public:
     const DisplayInfo &display() const { return m_display; }
     OverlayView *overlayView() const { return m_view; }
     bool isTranslucentOverlay() const { return m_translucent; }
+    // Shown, with the keyboard and the pointer held.
+    bool hasGrabs() const { return m_grabbed; }
 
     void orderFront() override;
     void makeKey() override;
@@ -69,6 +71,7 @@ private:
     bool m_wantsKey = false;
     bool m_presented = false;
     bool m_closed = false;
+    bool m_grabbed = false;
     int m_grabTries = 0;
     int m_clickCount = 1;
     QPointer<OverlayView> m_pressTarget;

@@ -1,8 +1,8 @@
 // SPDX-FileCopyrightText: Quillo contributors
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "overlay/OverlayView.h"
 #include "overlay/OverlaySurfaceFactory.h"
 #include "overlay/OverlayTestSupport.h"
-#include "overlay/OverlayView.h"
 #include "overlay/OverlayWindow.h"
 #include "ui/Theme.h"
 
@@ -28,14 +28,16 @@ struct ViewFixture : SessionFixture
     explicit ViewFixture(QList<DisplayInfo> shown = {testDisplay(1, 0, 1440, 900)}, bool freeze = true)
         : SessionFixture(std::move(shown)), factory(prefs, nullptr, nullptr, PlatformCapabilities{})
     {
-        windowList.records = {window(11, {100, 100, 400, 300}, "Front"), window(12, {450, 350, 600, 400}, "Back")};
+        windowList.records = {window(11, {100, 100, 400, 300}, "Front"),
+                              window(12, {450, 350, 600, 400}, "Back")};
         OverlaySession::Environment env = environment(false);
         env.makeSurface = factory;
         session = std::make_unique<OverlaySession>(env, freeze);
         session->onFinish = [this](const Outcome &o) { outcome = o; };
     }
 
-    void start(Mode mode = Mode::area, OverlayIntent intent = OverlayIntent::of(OverlayIntent::Kind::standard))
+    void start(Mode mode = Mode::area,
+               OverlayIntent intent = OverlayIntent::of(OverlayIntent::Kind::standard))
     {
         session->setDefaultIntent(intent);
         session->start(mode, false);
@@ -97,7 +99,8 @@ TEST(OverlayViewTest, ReleaseCapturesAtOnceForOtherIntentsAndActionBarPicksTheIn
     ocr.start(Mode::area, OverlayIntent::of(OverlayIntent::Kind::ocr));
     ocr.drag({100, 100}, {300, 200});
     ASSERT_TRUE(ocr.outcome);
-    EXPECT_EQ(std::get<Outcome::Area>(ocr.outcome->value).intent, OverlayIntent::of(OverlayIntent::Kind::ocr));
+    EXPECT_EQ(std::get<Outcome::Area>(ocr.outcome->value).intent,
+              OverlayIntent::of(OverlayIntent::Kind::ocr));
 
     ViewFixture standard;
     standard.start();
@@ -269,7 +272,8 @@ TEST(OverlayViewTest, ReviewScreenshots)
     QDir().mkpath(dir);
     for (const Theme::Scheme scheme : {Theme::Scheme::light, Theme::Scheme::dark}) {
         Theme::setSchemeOverride(scheme);
-        const QString suffix = scheme == Theme::Scheme::light ? QStringLiteral("light") : QStringLiteral("dark");
+        const QString suffix =
+            scheme == Theme::Scheme::light ? QStringLiteral("light") : QStringLiteral("dark");
         {
             ViewFixture f;
             f.grabber.displays.insert(QStringLiteral("D1"), reviewStill(QSize(1440, 900)));
