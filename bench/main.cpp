@@ -2,7 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "BenchResults.h"
 
-#include <QGuiApplication>
+#include <QApplication>
 #include <QThread>
 
 #include <benchmark/benchmark.h>
@@ -14,7 +14,8 @@ int main(int argc, char **argv)
     // Painting the corpus needs a platform plugin but no display.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
+    // Widgets: the overlay benchmark opens real overlay windows.
+    QApplication app(argc, argv);
     benchmark::AddCustomContext("threads", std::to_string(QThread::idealThreadCount()));
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "capture/DisplayInfo.h"
+#include "overlay/OverlaySurface.h"
 #include "platform/PlatformCapabilities.h"
 
 #include <memory>
@@ -11,7 +12,6 @@ namespace quillo {
 
 class HUDWindowSystem;
 class OverlaySession;
-class OverlaySurface;
 class Preferences;
 class ScreenGrabBackend;
 

@@ -36,9 +36,19 @@ void xdotool(const QStringList &arguments)
 QStringList dragArguments(QPoint from, QPoint to)
 {
     const QPoint mid = (from + to) / 2;
-    return {"mousemove", QString::number(from.x()), QString::number(from.y()), "mousedown", "1", "mousemove",
-            QString::number(mid.x()), QString::number(mid.y()), "mousemove", QString::number(to.x()),
-            QString::number(to.y()), "mouseup", "1"};
+    return {"mousemove",
+            QString::number(from.x()),
+            QString::number(from.y()),
+            "mousedown",
+            "1",
+            "mousemove",
+            QString::number(mid.x()),
+            QString::number(mid.y()),
+            "mousemove",
+            QString::number(to.x()),
+            QString::number(to.y()),
+            "mouseup",
+            "1"};
 }
 
 // A real selection session over the X11 backends: the overlay windows of OverlaySurfaceFactory, the
@@ -79,7 +89,8 @@ protected:
             }
             return false;
         })) << "an overlay is up and holds the keyboard and pointer";
-        ASSERT_TRUE(waitUntil([&] { return !m_session->capturable().isEmpty() || mode == OverlayModel::Mode::area; }));
+        ASSERT_TRUE(waitUntil(
+            [&] { return !m_session->capturable().isEmpty() || mode == OverlayModel::Mode::area; }));
     }
 
     bool finished()
@@ -123,7 +134,8 @@ TEST_F(OverlayX11Test, DragAndReturnGiveExactlyThatAreaWithTheScreensPixels)
     m_session.reset();
     const std::optional<QImage> live = screen(area->display, area->rect);
     ASSERT_TRUE(live);
-    EXPECT_EQ(area->frozen->convertToFormat(QImage::Format_RGB32), live->convertToFormat(QImage::Format_RGB32))
+    EXPECT_EQ(area->frozen->convertToFormat(QImage::Format_RGB32),
+              live->convertToFormat(QImage::Format_RGB32))
         << "the frozen crop is the screen's own pixels, without the overlay";
     EXPECT_EQ(area->frozen->pixel(150, 100) & 0xffffff, 0x2080ffu);
 }
@@ -137,8 +149,9 @@ TEST_F(OverlayX11Test, AClickInWindowModeCapturesThatWindow)
     m_windows.sync();
     start(OverlayModel::Mode::window);
     ASSERT_TRUE(waitUntil([&] {
-        return std::any_of(m_session->capturable().begin(), m_session->capturable().end(),
-                           [](const CapturableWindow &w) { return w.title == QStringLiteral("Overlay click target"); });
+        return std::any_of(
+            m_session->capturable().begin(), m_session->capturable().end(),
+            [](const CapturableWindow &w) { return w.title == QStringLiteral("Overlay click target"); });
     }));
     xdotool({"mousemove", "560", "400", "sleep", "0.1", "click", "1"});
     ASSERT_TRUE(finished());
@@ -160,10 +173,12 @@ TEST_F(OverlayX11Test, EscapeCancels)
 TEST_F(OverlayX11Test, AltDragReachesTheOverlayNotTheWindowManager)
 {
     start(OverlayModel::Mode::area);
-    xdotool({"mousemove", "600", "500", "keydown", "alt", "mousedown", "1", "mousemove", "620", "520", "mousemove",
-             "640", "530", "mouseup", "1", "keyup", "alt"});
-    ASSERT_TRUE(waitUntil([&] { return m_session->model().selection().has_value() && !m_session->model().interacting(); }));
-    EXPECT_EQ(m_session->model().selection()->rect, QRectF(560, 470, 80, 60)) << "grown about the press point";
+    xdotool({"mousemove", "600", "500", "keydown", "alt", "mousedown", "1", "mousemove", "620", "520",
+             "mousemove", "640", "530", "mouseup", "1", "keyup", "alt"});
+    ASSERT_TRUE(waitUntil(
+        [&] { return m_session->model().selection().has_value() && !m_session->model().interacting(); }));
+    EXPECT_EQ(m_session->model().selection()->rect, QRectF(560, 470, 80, 60))
+        << "grown about the press point";
     EXPECT_FALSE(m_outcome) << "a standard selection stays adjustable";
 }
 
