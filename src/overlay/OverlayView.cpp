@@ -112,12 +112,13 @@ void OverlayView::stillChanged()
 {
     const std::optional<QImage> still = m_session.still(m_display.id);
     if (still && !still->isNull()) {
-        // Converted once per session: every later paint is a plain copy of these pixels.
-        m_plain = still->convertToFormat(QImage::Format_RGB32);
+        // Kept as it came when it can be copied to the screen as it is (no second full-size buffer); the
+        // dim is blended at paint time, only where something changed.
+        const QImage::Format format = still->format();
+        m_plain = format == QImage::Format_RGB32 || format == QImage::Format_ARGB32_Premultiplied
+                      ? *still
+                      : still->convertToFormat(QImage::Format_RGB32);
         m_plain.setDevicePixelRatio(m_display.scale);
-        m_dimmed = m_plain.copy();
-        QPainter painter(&m_dimmed);
-        painter.fillRect(QRectF(QPointF(0, 0), viewSize()), Theme::dim());
     }
     update();
     refresh();
@@ -368,26 +369,23 @@ void OverlayView::paintEvent(QPaintEvent *event)
 
 void OverlayView::paintBackdrop(QPainter &painter, const QRegion &region, const Scene &scene)
 {
-    const bool still = !m_translucent && !m_plain.isNull();
+    const QRectF bounds = region.boundingRect();
     painter.setCompositionMode(QPainter::CompositionMode_Source);
-    // Whole pixels copied from the prepared images: the dimmed still everywhere, the plain one in the holes.
-    if (still)
-        painter.drawImage(QPointF(0, 0), m_dimmed);
+    if (!m_translucent && !m_plain.isNull())
+        painter.drawImage(QPointF(0, 0), m_plain);
     else
-        painter.fillRect(region.boundingRect(), m_translucent ? Theme::dim() : QColor(Qt::black));
-    const QPainterPath cut = scene.selection ? QPainterPath() : holes(scene);
-    if (scene.selection || !cut.isEmpty()) {
-        painter.save();
-        if (scene.selection)
-            painter.setClipRect(*scene.selection, Qt::IntersectClip);
-        else
-            painter.setClipPath(cut, Qt::IntersectClip);
-        if (still)
-            painter.drawImage(QPointF(0, 0), m_plain);
-        else
-            painter.fillRect(region.boundingRect(), Qt::transparent);
-        painter.restore();
-    }
+        painter.fillRect(bounds, m_translucent ? QColor(Qt::transparent) : QColor(Qt::black));
+    painter.setCompositionMode(m_translucent ? QPainter::CompositionMode_Source
+                                             : QPainter::CompositionMode_SourceOver);
+    // The dim everywhere but in the holes: the selection, or the highlighted and picked windows.
+    QPainterPath dim;
+    dim.setFillRule(Qt::OddEvenFill);
+    dim.addRect(bounds);
+    if (scene.selection)
+        dim.addRect(*scene.selection);
+    else
+        dim.addPath(holes(scene));
+    painter.fillPath(dim, Theme::dim());
     painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
 }
 

@@ -156,8 +156,7 @@ private:
     OverlaySession &m_session;
     Preferences &m_prefs;
     bool m_translucent;
-    QImage m_plain;  // the still, converted once for painting
-    QImage m_dimmed; // the still under the dim, made once
+    QImage m_plain; // the still, in a format that is copied to the screen as it is
     LoupeLayer m_loupe;
     Scene m_scene;
     QRegion m_lastDirty;
