@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "overlay/AppChip.h"
 
+#include "overlay/PlainLabel.h"
 #include "ui/HUDBackground.h"
 #include "ui/Theme.h"
 
@@ -15,17 +16,6 @@ namespace quillo {
 namespace {
 
 constexpr int maxTitleWidth = 260;
-
-QLabel *textLabel(const QFont &font, const QColor &color, QWidget *parent)
-{
-    auto *label = new QLabel(parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setFont(font);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, color);
-    label->setPalette(palette);
-    return label;
-}
 
 } // namespace
 
@@ -43,8 +33,8 @@ AppChip::AppChip(QWidget *parent) : QWidget(parent)
     m_icon = new QLabel(glass);
     m_icon->setFixedSize(16, 16);
     m_icon->setScaledContents(true);
-    m_app = textLabel(Theme::systemFont(12, QFont::DemiBold), Theme::text(), glass);
-    m_title = textLabel(Theme::systemFont(12), Theme::textSecondary(), glass);
+    m_app = new PlainLabel(QString(), Theme::systemFont(12, QFont::DemiBold), Theme::text(), glass);
+    m_title = new PlainLabel(QString(), Theme::systemFont(12), Theme::textSecondary(), glass);
     row->addWidget(m_icon);
     row->addWidget(m_app);
     row->addWidget(m_title);

@@ -3,6 +3,7 @@
 #include "overlay/HintStrip.h"
 
 #include "overlay/KeyCap.h"
+#include "overlay/PlainLabel.h"
 #include "ui/GhostButtonStyle.h"
 #include "ui/GradientButtonStyle.h"
 #include "ui/HUDBackground.h"
@@ -11,7 +12,6 @@
 
 #include <QFrame>
 #include <QHBoxLayout>
-#include <QLabel>
 
 namespace quillo {
 
@@ -24,17 +24,6 @@ const QString shiftKey = QStringLiteral("Shift");
 const QString ctrlKey = QStringLiteral("Ctrl");
 const QString altKey = QStringLiteral("Alt");
 const QString superKey = QStringLiteral("Super");
-
-QLabel *label(const QString &text, const QFont &font, const QColor &color, QWidget *parent)
-{
-    auto *label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setFont(font);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, color);
-    label->setPalette(palette);
-    return label;
-}
 
 } // namespace
 
@@ -59,7 +48,8 @@ void HintStrip::buildDesktop()
     row->setContentsMargins(18, 0, 18, 0);
     row->setSpacing(14);
     glass->setFixedHeight(42 + 2 * transparentPadding);
-    row->addWidget(label(headline(m_fields), Theme::systemFont(14, QFont::DemiBold), Theme::text(), glass));
+    row->addWidget(
+        new PlainLabel(headline(m_fields), Theme::systemFont(14, QFont::DemiBold), Theme::text(), glass));
     auto *divider = new QFrame(glass);
     divider->setFixedSize(1, 18);
     divider->setStyleSheet(QStringLiteral("background: %1").arg(Theme::separator().name(QColor::HexArgb)));
@@ -68,7 +58,7 @@ void HintStrip::buildDesktop()
         auto *pair = new QHBoxLayout;
         pair->setSpacing(6);
         pair->addWidget(new KeyCap(hint.first, isPressed(m_fields, hint.first), glass));
-        pair->addWidget(label(hint.second, Theme::systemFont(14), Theme::textSecondary(), glass));
+        pair->addWidget(new PlainLabel(hint.second, Theme::systemFont(14), Theme::textSecondary(), glass));
         row->addLayout(pair);
     }
     if (m_fields.mode == OverlayModel::Mode::window && m_fields.picked >= 1 && m_fields.capturePicked) {
@@ -91,7 +81,8 @@ void HintStrip::buildTouch()
     row->setContentsMargins(14, 0, m_fields.cancel ? 4 : 14, 0);
     row->setSpacing(8);
     glass->setFixedHeight(40 + 2 * transparentPadding);
-    row->addWidget(label(touchPrompt(m_fields), Theme::systemFont(13, QFont::Medium), Theme::text(), glass));
+    row->addWidget(
+        new PlainLabel(touchPrompt(m_fields), Theme::systemFont(13, QFont::Medium), Theme::text(), glass));
     if (m_fields.cancel) {
         auto *button =
             new StyledButton(std::make_unique<GhostButtonStyle>(8, 32, false), tr("Cancel"), glass);

@@ -468,15 +468,8 @@ void OverlayView::updateActionBar(const std::optional<QRectF> &rect)
         delete m_actionBar;
     if (!m_actionBar) {
         m_actionBar = new OverlayActionBar(m_touchMode, this);
-        connect(m_actionBar, &OverlayActionBar::capture, this, [this] { confirmWith(std::nullopt); });
-        connect(m_actionBar, &OverlayActionBar::copy, this,
-                [this] { confirmWith(OverlayIntent::of(OverlayIntent::Kind::copy)); });
-        connect(m_actionBar, &OverlayActionBar::annotate, this,
-                [this] { confirmWith(OverlayIntent::of(OverlayIntent::Kind::annotate)); });
-        connect(m_actionBar, &OverlayActionBar::askClaude, this,
-                [this] { confirmWith(OverlayIntent::of(OverlayIntent::Kind::askClaude)); });
-        connect(m_actionBar, &OverlayActionBar::cancel, this,
-                [this] { m_session.finish(OverlayOutcome::cancelled()); });
+        wireBar(m_actionBar,
+                [this](std::optional<OverlayIntent> intent) { m_session.confirmSelection(intent); });
         m_actionBar->adjustSize();
     }
     m_actionBar->move(
@@ -485,9 +478,14 @@ void OverlayView::updateActionBar(const std::optional<QRectF> &rect)
     m_actionBar->raise();
 }
 
-void OverlayView::confirmWith(std::optional<OverlayIntent> intent)
+void OverlayView::wireBar(OverlayActionBar *bar, const std::function<void(std::optional<OverlayIntent>)> &act)
 {
-    m_session.confirmSelection(intent);
+    using Kind = OverlayIntent::Kind;
+    connect(bar, &OverlayActionBar::capture, this, [act] { act(std::nullopt); });
+    connect(bar, &OverlayActionBar::copy, this, [act] { act(OverlayIntent::of(Kind::copy)); });
+    connect(bar, &OverlayActionBar::annotate, this, [act] { act(OverlayIntent::of(Kind::annotate)); });
+    connect(bar, &OverlayActionBar::askClaude, this, [act] { act(OverlayIntent::of(Kind::askClaude)); });
+    connect(bar, &OverlayActionBar::cancel, this, [this] { m_session.finish(OverlayOutcome::cancelled()); });
 }
 
 void OverlayView::updatePickedMarks(Scene &scene)
@@ -555,15 +553,7 @@ void OverlayView::updateWindowBar(Scene &scene)
     }
     if (!m_windowBar) {
         m_windowBar = new OverlayActionBar(true, this);
-        connect(m_windowBar, &OverlayActionBar::capture, this, [this] { capturePick(std::nullopt); });
-        connect(m_windowBar, &OverlayActionBar::copy, this,
-                [this] { capturePick(OverlayIntent::of(OverlayIntent::Kind::copy)); });
-        connect(m_windowBar, &OverlayActionBar::annotate, this,
-                [this] { capturePick(OverlayIntent::of(OverlayIntent::Kind::annotate)); });
-        connect(m_windowBar, &OverlayActionBar::askClaude, this,
-                [this] { capturePick(OverlayIntent::of(OverlayIntent::Kind::askClaude)); });
-        connect(m_windowBar, &OverlayActionBar::cancel, this,
-                [this] { m_session.finish(OverlayOutcome::cancelled()); });
+        wireBar(m_windowBar, [this](std::optional<OverlayIntent> intent) { capturePick(intent); });
         m_windowBar->adjustSize();
     }
     QRectF placed = local;

@@ -18,6 +18,7 @@
 #include <QRegion>
 #include <QWidget>
 
+#include <functional>
 #include <optional>
 
 namespace quillo {
@@ -148,7 +149,8 @@ private:
     void applyDrag(Qt::KeyboardModifiers modifiers);
     void finishWithWindow(const CapturableWindow &window, bool altHeld);
     void capturePick(std::optional<OverlayIntent> intent);
-    void confirmWith(std::optional<OverlayIntent> intent);
+    // The bar's buttons: act with no intent (the session's default) or the button's.
+    void wireBar(OverlayActionBar *bar, const std::function<void(std::optional<OverlayIntent>)> &act);
     bool isFinished() const;
     double safeTop() const { return 0; }
 
