@@ -239,7 +239,7 @@ bool OverlayView::crosshairWanted(const std::optional<QRectF> &selHere) const
         return true;
     case Crosshair::holdControl:
         // Control maps to the Super key here.
-        return QGuiApplication::queryKeyboardModifiers().testFlag(Qt::MetaModifier);
+        return m_held.testFlag(Qt::MetaModifier);
     case Crosshair::disabled:
         return false;
     }
@@ -874,7 +874,8 @@ bool OverlayView::keyPressed(int key, const QString &text, Qt::KeyboardModifiers
     default:
         break;
     }
-    if (text.toLower() == QStringLiteral("c") && m_loupe.copyColor()) {
+    // C whatever the modifiers: the key, not its text (Ctrl+C has none).
+    if ((key == Qt::Key_C || text.toLower() == QStringLiteral("c")) && m_loupe.copyColor()) {
         refresh();
         return true;
     }

@@ -76,6 +76,7 @@ public:
     AppChip *appChip() const { return m_appChip; }
     const LoupeLayer &loupe() const { return m_loupe; }
     std::optional<QPointF> loupeOrigin() const { return m_scene.loupe; }
+    bool crosshairShown() const { return m_scene.crosshair.has_value(); }
     std::optional<QRectF> labelRect() const { return m_scene.label; }
     QString labelText() const { return m_scene.labelText; }
     bool handlesShown() const { return m_scene.handles; }

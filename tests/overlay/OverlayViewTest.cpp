@@ -35,6 +35,13 @@ struct ViewFixture : SessionFixture
         session = std::make_unique<OverlaySession>(env, freeze);
         session->onFinish = [this](const Outcome &o) { outcome = o; };
     }
+    ~ViewFixture()
+    {
+        // The session releases its windows on the next turn of the loop; let it happen before the
+        // application goes (a release still queued at exit would run while Qt tears its event queues down).
+        session.reset();
+        QCoreApplication::processEvents();
+    }
 
     void start(Mode mode = Mode::area,
                OverlayIntent intent = OverlayIntent::of(OverlayIntent::Kind::standard))
@@ -227,6 +234,67 @@ TEST(OverlayViewTest, PointerMovesRepaintOnlyWhatMovesAndTheLoupeCopiesItsColour
     ASSERT_TRUE(view.keyPressed(Qt::Key_C, QStringLiteral("c"), {}));
     EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("#0A64C8"));
     EXPECT_EQ(view.loupe().plateText(), QStringLiteral("Copied"));
+}
+
+TEST(OverlayViewTest, CrosshairAndLoupeFollowTheSettingsAndTheSuperKey)
+{
+    struct Case
+    {
+        const char *name;
+        Crosshair crosshair;
+        bool magnifier;
+        Qt::KeyboardModifiers held;
+        bool lines;
+        bool loupe;
+    };
+    const Case cases[] = {
+        {"enabled", Crosshair::enabled, true, {}, true, true},
+        {"magnifier off", Crosshair::enabled, false, {}, true, false},
+        {"hold Control (Super) without it", Crosshair::holdControl, true, {}, false, true},
+        {"hold Control (Super) with it", Crosshair::holdControl, true, Qt::MetaModifier, true, true},
+        {"disabled: neither, even with the magnifier on", Crosshair::disabled, true, {}, false, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ViewFixture f;
+        f.prefs.overlay().setCrosshair(c.crosshair);
+        f.prefs.overlay().setShowMagnifier(c.magnifier);
+        f.start();
+        OverlayView &view = f.view();
+        view.pointerMoved({300, 300}, 1);
+        view.modifiersChanged(c.held);
+        EXPECT_EQ(view.crosshairShown(), c.lines);
+        EXPECT_EQ(view.loupeOrigin().has_value(), c.loupe);
+        view.pressed({300, 300}, {}, 2, 1);
+        EXPECT_FALSE(view.crosshairShown()) << "a drag hides the lines";
+    }
+}
+
+TEST(OverlayViewTest, TouchTapsPickAWindowShowItsBarAndASecondTapCapturesIt)
+{
+    ViewFixture f;
+    f.prefs.overlay().setTouchControls(TouchControls::always);
+    f.start(Mode::window);
+    OverlayView &view = f.view();
+    view.pressed({200, 200}, {}, 2, 1);
+    view.released({200, 200}, {}, 1);
+    ASSERT_FALSE(f.outcome) << "the first tap only picks";
+    EXPECT_TRUE(view.touchMode());
+    ASSERT_TRUE(view.windowBar());
+    EXPECT_TRUE(view.windowBar()->isVisibleTo(&view));
+    EXPECT_TRUE(view.windowBar()->isLarge());
+    ASSERT_TRUE(view.hint());
+    EXPECT_FALSE(view.hint()->isVisibleTo(&view)) << "the window bar replaces the hint";
+
+    view.pressed({1000, 700}, {}, 3, 1);
+    view.released({1000, 700}, {}, 1);
+    ASSERT_FALSE(f.outcome) << "a tap on another window moves the pick";
+    EXPECT_EQ(view.highlightRect(), QRectF(450, 350, 600, 400));
+
+    view.pressed({1000, 700}, {}, 4, 1);
+    view.released({1000, 700}, {}, 1);
+    ASSERT_TRUE(f.outcome);
+    EXPECT_EQ(std::get<Outcome::Window>(f.outcome->value).window.appName, QStringLiteral("Back"));
 }
 
 TEST(OverlayViewTest, TheHintFollowsThePointerAcrossDisplays)
