@@ -174,8 +174,17 @@ void OverlayView::teardown()
 {
     removeHint();
     hideAppChip();
-    delete m_actionBar;
-    delete m_windowBar;
+    dispose(m_actionBar);
+    dispose(m_windowBar);
+}
+
+void OverlayView::dispose(QWidget *piece)
+{
+    // Later, not now: the session usually finishes from inside one of this piece's own button clicks.
+    if (!piece)
+        return;
+    piece->hide();
+    piece->deleteLater();
 }
 
 void OverlayView::installHint()
@@ -203,7 +212,8 @@ void OverlayView::installHint()
 
 void OverlayView::removeHint()
 {
-    delete m_hint;
+    dispose(m_hint);
+    m_hint = nullptr;
 }
 
 // ---- drawing state
@@ -464,8 +474,10 @@ void OverlayView::updateActionBar(const std::optional<QRectF> &rect)
             m_actionBar->hide();
         return;
     }
-    if (m_actionBar && m_actionBar->isLarge() != m_touchMode)
-        delete m_actionBar;
+    if (m_actionBar && m_actionBar->isLarge() != m_touchMode) {
+        dispose(m_actionBar);
+        m_actionBar = nullptr;
+    }
     if (!m_actionBar) {
         m_actionBar = new OverlayActionBar(m_touchMode, this);
         wireBar(m_actionBar,

@@ -6,6 +6,7 @@
 #include "overlay/OverlayWindow.h"
 #include "ui/Theme.h"
 
+#include <QAbstractButton>
 #include <QClipboard>
 #include <QCoreApplication>
 #include <QDir>
@@ -109,14 +110,22 @@ TEST(OverlayViewTest, ReleaseCapturesAtOnceForOtherIntentsAndActionBarPicksTheIn
     EXPECT_EQ(std::get<Outcome::Area>(ocr.outcome->value).intent,
               OverlayIntent::of(OverlayIntent::Kind::ocr));
 
+    // A real click on the bar's button: the session finishes (and the bar goes) inside the click.
     ViewFixture standard;
     standard.start();
     standard.drag({100, 100}, {300, 200});
     ASSERT_TRUE(standard.view().actionBar());
-    emit standard.view().actionBar()->annotate();
+    QAbstractButton *annotate = nullptr;
+    for (QAbstractButton *button : standard.view().actionBar()->findChildren<QAbstractButton *>()) {
+        if (button->text() == QStringLiteral("Annotate"))
+            annotate = button;
+    }
+    ASSERT_TRUE(annotate);
+    annotate->click();
     ASSERT_TRUE(standard.outcome);
     EXPECT_EQ(std::get<Outcome::Area>(standard.outcome->value).intent,
               OverlayIntent::of(OverlayIntent::Kind::annotate));
+    QCoreApplication::processEvents();
 }
 
 TEST(OverlayViewTest, AClickCapturesTheWindowUnderItWithAltInvertingTheShadow)
