@@ -100,7 +100,8 @@ struct Setup
         platform = X11Platform::create();
         displays = ScreenCatalog::displays();
         if (platform)
-            capturer = std::make_unique<Capturer>(platform->screenGrabber(), platform->windowList(), &prefs.capture());
+            capturer = std::make_unique<Capturer>(platform->screenGrabber(), platform->windowList(),
+                                                  &prefs.capture());
     }
     bool ok() const { return platform && !displays.isEmpty(); }
 
@@ -109,8 +110,8 @@ struct Setup
         OverlaySession::Environment env;
         env.capturer = capturer.get();
         env.prefs = &prefs;
-        env.makeSurface = OverlaySurfaceFactory(prefs, &platform->screenGrabber(), &platform->hudWindowSystem(),
-                                                X11Platform::capabilities());
+        env.makeSurface = OverlaySurfaceFactory(prefs, &platform->screenGrabber(),
+                                                &platform->hudWindowSystem(), X11Platform::capabilities());
         auto made = std::make_unique<OverlaySession>(env, true);
         made->onFinish = [](const OverlayOutcome &) {};
         return made;
