@@ -14,7 +14,7 @@ int main(int argc, char **argv)
     // Painting the corpus needs a platform plugin but no display.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    // Widgets: the capture request shows its flash.
+    // Widgets: the capture request and the overlay open real windows.
     QApplication app(argc, argv);
     benchmark::AddCustomContext("threads", std::to_string(QThread::idealThreadCount()));
     benchmark::Initialize(&argc, argv);

@@ -91,6 +91,7 @@ public:
     std::optional<QImage> still(quint32 displayID) const;
     // The display one of this session's surfaces shows.
     std::optional<DisplayInfo> displayInfo(quint32 displayID) const;
+    std::optional<DisplayInfo> displayUnderMouse() const;
     void finish(const Outcome &outcome);
 
     // The rectangle fitted into the display (shrunk, keeping the ratio when there is one, then moved
@@ -103,7 +104,6 @@ private:
     void captureStills(QList<DisplayInfo> pending);
     void measureNext(QList<CapturableWindow> pending);
     void watchScreens();
-    std::optional<DisplayInfo> displayUnderMouse() const;
 
     Environment m_env;
     Intent m_defaultIntent = Intent::of(Intent::Kind::standard);

@@ -1,0 +1,33 @@
+// SPDX-FileCopyrightText: Quillo contributors
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QWidget>
+
+namespace quillo {
+
+// The buttons under an adjustable area selection, and in their large (touch) form at a window picked by
+// touch: Capture, Copy, Annotate, Ask Claude and cancel. Carries 16 points of transparent room around its
+// visible part.
+class OverlayActionBar : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit OverlayActionBar(bool large, QWidget *parent = nullptr);
+
+    bool isLarge() const { return m_large; }
+    // The buttons' texts, left to right.
+    QStringList buttonTexts() const;
+
+signals:
+    void capture();
+    void copy();
+    void annotate();
+    void askClaude();
+    void cancel();
+
+private:
+    bool m_large;
+};
+
+} // namespace quillo

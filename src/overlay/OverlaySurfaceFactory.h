@@ -1,0 +1,39 @@
+// SPDX-FileCopyrightText: Quillo contributors
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "capture/DisplayInfo.h"
+#include "overlay/OverlaySurface.h"
+#include "platform/PlatformCapabilities.h"
+
+#include <memory>
+
+namespace quillo {
+
+class HUDWindowSystem;
+class OverlaySession;
+class Preferences;
+class ScreenGrabBackend;
+
+// Makes the overlay window of one display for a session (OverlaySession::Environment::makeSurface).
+// grabber marks the windows excluded from captures; windowSystem says whether a compositor runs (none:
+// no compositor, the still is the backdrop). Every reference must outlive the sessions.
+class OverlaySurfaceFactory
+{
+public:
+    OverlaySurfaceFactory(Preferences &prefs, ScreenGrabBackend *grabber, const HUDWindowSystem *windowSystem,
+                          PlatformCapabilities capabilities);
+
+    std::unique_ptr<OverlaySurface> operator()(const DisplayInfo &display, OverlaySession &session) const;
+
+    // Live screen through a translucent window only with a compositor and a session that does not freeze.
+    static bool translucentFor(bool compositor, bool freeze);
+
+private:
+    Preferences *m_prefs;
+    ScreenGrabBackend *m_grabber;
+    const HUDWindowSystem *m_windowSystem;
+    PlatformCapabilities m_capabilities;
+};
+
+} // namespace quillo

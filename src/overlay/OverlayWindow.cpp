@@ -1,0 +1,256 @@
+// SPDX-FileCopyrightText: Quillo contributors
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "overlay/OverlayWindow.h"
+
+#include "core/Logging.h"
+#include "overlay/OverlaySession.h"
+#include "overlay/OverlayView.h"
+#include "platform/ScreenGrabBackend.h"
+
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QScreen>
+#include <QTimer>
+#include <QWindow>
+
+namespace quillo {
+
+namespace {
+
+constexpr int grabRetryMs = 20;
+constexpr int grabTriesMax = 50;
+
+double seconds(const QInputEvent *event)
+{
+    return double(event->timestamp()) / 1000.0;
+}
+
+Qt::KeyboardModifier modifierOfKey(int key)
+{
+    switch (key) {
+    case Qt::Key_Shift:
+        return Qt::ShiftModifier;
+    case Qt::Key_Control:
+        return Qt::ControlModifier;
+    case Qt::Key_Alt:
+    case Qt::Key_AltGr:
+        return Qt::AltModifier;
+    case Qt::Key_Meta:
+    case Qt::Key_Super_L:
+    case Qt::Key_Super_R:
+        return Qt::MetaModifier;
+    default:
+        return Qt::NoModifier;
+    }
+}
+
+} // namespace
+
+OverlayWindow::OverlayWindow(const DisplayInfo &display, OverlaySession &session, Preferences &prefs,
+                             bool translucent, ScreenGrabBackend *grabber)
+    : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
+                           Qt::X11BypassWindowManagerHint | Qt::NoDropShadowWindowHint),
+      m_display(display), m_session(session), m_translucent(translucent), m_grabber(grabber)
+{
+    setAttribute(Qt::WA_TranslucentBackground, translucent);
+    setAttribute(Qt::WA_NoSystemBackground, true);
+    setAttribute(Qt::WA_ShowWithoutActivating, true);
+    setMouseTracking(true);
+    m_view = new OverlayView(display, session, prefs, translucent, this);
+    // The view leaves pointer and key events to this window, which routes them to the display under the
+    // pointer.
+    setGeometry(display.frame.toAlignedRect());
+    m_view->setGeometry(rect());
+    winId();
+    if (QWindow *handle = windowHandle()) {
+        if (display.screen)
+            handle->setScreen(display.screen);
+        if (m_grabber)
+            m_grabber->setExcludedFromCapture(*handle, true);
+    }
+}
+
+OverlayWindow::~OverlayWindow() = default;
+
+void OverlayWindow::orderFront()
+{
+    // An opaque overlay shows the still; until it is there the window stays unmapped rather than black.
+    if (m_translucent)
+        present();
+    else
+        QTimer::singleShot(stillWaitMs, this, [this] { present(); });
+}
+
+void OverlayWindow::present()
+{
+    if (m_presented || m_closed)
+        return;
+    m_presented = true;
+    setGeometry(m_display.frame.toAlignedRect());
+    show();
+    raise();
+    if (m_wantsKey)
+        takeGrabs();
+}
+
+void OverlayWindow::makeKey()
+{
+    m_wantsKey = true;
+    if (m_presented)
+        takeGrabs();
+}
+
+void OverlayWindow::takeGrabs()
+{
+    if (m_closed)
+        return;
+    // The pointer grab keeps Alt+drag and clicks from the window manager; the keyboard grab brings the
+    // keys here although the window manager never focuses an override-redirect window.
+    // Keys come to this window whatever has Qt's focus (a clicked bar button must not take Space); the
+    // pointer grab is the window's, so clicks still reach the bars' buttons.
+    grabKeyboard();
+    QWindow *handle = windowHandle();
+    const bool held = !handle || (handle->setKeyboardGrabEnabled(true) && handle->setMouseGrabEnabled(true));
+    m_grabbed = held;
+    if (!held && ++m_grabTries < grabTriesMax) {
+        QTimer::singleShot(grabRetryMs, this, [this] { takeGrabs(); });
+        return;
+    }
+    if (!held)
+        qCWarning(lcOverlay).noquote()
+            << QStringLiteral("Quillo: the overlay could not grab the keyboard and pointer");
+}
+
+void OverlayWindow::prepare()
+{
+    m_view->prepare();
+}
+
+void OverlayWindow::fadeIn()
+{
+    // Fades need a compositor; without one the window appears as it is mapped.
+    if (m_translucent)
+        setWindowOpacity(1);
+}
+
+void OverlayWindow::refresh()
+{
+    m_view->refresh();
+}
+
+void OverlayWindow::stillChanged()
+{
+    m_view->stillChanged();
+    if (!m_translucent)
+        present();
+}
+
+void OverlayWindow::resetForModeChange()
+{
+    m_view->resetForModeChange();
+}
+
+void OverlayWindow::rebuildHint()
+{
+    m_view->rebuildHint();
+}
+
+void OverlayWindow::cornerRadiusMeasured(WindowHandle window)
+{
+    m_view->cornerRadiusMeasured(window);
+}
+
+void OverlayWindow::close()
+{
+    if (m_closed)
+        return;
+    m_closed = true;
+    m_grabbed = false;
+    releaseKeyboard();
+    if (QWindow *handle = windowHandle())
+        handle->setMouseGrabEnabled(false);
+    m_view->teardown();
+    hide();
+}
+
+OverlayView *OverlayWindow::routed(QPointF global) const
+{
+    OverlayView *view = OverlayView::viewAt(global);
+    return view ? view : m_view;
+}
+
+void OverlayWindow::mouseMoveEvent(QMouseEvent *event)
+{
+    const QPointF global = event->globalPosition();
+    if (event->buttons() & Qt::LeftButton) {
+        // A drag stays with the display it started on.
+        if (m_pressTarget)
+            m_pressTarget->dragged(global, event->modifiers());
+        return;
+    }
+    OverlayView *target = routed(global);
+    target->pointerMoved(global, seconds(event));
+    if (target != m_view) {
+        // The display under the pointer takes the grabs, so its cursor shows.
+        if (auto *window = qobject_cast<OverlayWindow *>(target->window()); window && window->m_presented) {
+            window->takeGrabs();
+            m_grabbed = false;
+        }
+    }
+}
+
+void OverlayWindow::press(QMouseEvent *event, int clickCount)
+{
+    if (event->button() != Qt::LeftButton)
+        return;
+    m_clickCount = clickCount;
+    const QPointF global = event->globalPosition();
+    m_pressTarget = routed(global);
+    m_pressTarget->pressed(global, event->modifiers(), seconds(event), clickCount);
+}
+
+void OverlayWindow::mousePressEvent(QMouseEvent *event)
+{
+    press(event, 1);
+}
+
+void OverlayWindow::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    press(event, 2);
+}
+
+void OverlayWindow::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (event->button() != Qt::LeftButton)
+        return;
+    OverlayView *target = m_pressTarget ? m_pressTarget.data() : routed(event->globalPosition());
+    m_pressTarget.clear();
+    target->released(event->globalPosition(), event->modifiers(), m_clickCount);
+}
+
+Qt::KeyboardModifiers OverlayWindow::heldAfter(const QKeyEvent *event, bool pressed)
+{
+    // X reports the state before the event: the modifier's own key is applied here.
+    Qt::KeyboardModifiers held = event->modifiers();
+    held.setFlag(modifierOfKey(event->key()), pressed);
+    return held;
+}
+
+void OverlayWindow::keyPressEvent(QKeyEvent *event)
+{
+    OverlayView *target = routed(QCursor::pos());
+    if (modifierOfKey(event->key()) != Qt::NoModifier) {
+        target->modifiersChanged(heldAfter(event, true));
+        return;
+    }
+    if (!target->keyPressed(event->key(), event->text(), event->modifiers()))
+        QWidget::keyPressEvent(event);
+}
+
+void OverlayWindow::keyReleaseEvent(QKeyEvent *event)
+{
+    if (modifierOfKey(event->key()) != Qt::NoModifier)
+        routed(QCursor::pos())->modifiersChanged(heldAfter(event, false));
+}
+
+} // namespace quillo

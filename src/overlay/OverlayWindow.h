@@ -1,0 +1,80 @@
+// SPDX-FileCopyrightText: Quillo contributors
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "capture/DisplayInfo.h"
+#include "overlay/OverlaySurface.h"
+
+#include <QPointer>
+#include <QWidget>
+
+namespace quillo {
+
+class OverlaySession;
+class OverlayView;
+class Preferences;
+class ScreenGrabBackend;
+
+// The borderless window that covers one display above everything while a selection is open. It is left
+// out of captures, holds the keyboard and pointer grabs (so that keys and Alt+drag reach the overlay and
+// not the window manager) and routes pointer events to the view of the display under the pointer.
+// Without a compositor, or when the session freezes the screen, it is opaque with the still as backdrop
+// and is shown only once that still is there (or after a short wait when it does not come).
+class OverlayWindow : public QWidget, public OverlaySurface
+{
+    Q_OBJECT
+public:
+    OverlayWindow(const DisplayInfo &display, OverlaySession &session, Preferences &prefs, bool translucent,
+                  ScreenGrabBackend *grabber);
+    ~OverlayWindow() override;
+
+    const DisplayInfo &display() const { return m_display; }
+    OverlayView *overlayView() const { return m_view; }
+    bool isTranslucentOverlay() const { return m_translucent; }
+    // Shown, with the keyboard and the pointer held.
+    bool hasGrabs() const { return m_grabbed; }
+
+    void orderFront() override;
+    void makeKey() override;
+    void prepare() override;
+    void fadeIn() override;
+    void refresh() override;
+    void stillChanged() override;
+    void resetForModeChange() override;
+    void rebuildHint() override;
+    void cornerRadiusMeasured(WindowHandle window) override;
+    void close() override;
+
+    // How long an opaque overlay waits for its still before it shows without one.
+    static constexpr int stillWaitMs = 250;
+
+protected:
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void keyReleaseEvent(QKeyEvent *event) override;
+
+private:
+    void present();
+    void takeGrabs();
+    void press(QMouseEvent *event, int clickCount);
+    OverlayView *routed(QPointF global) const;
+    static Qt::KeyboardModifiers heldAfter(const QKeyEvent *event, bool pressed);
+
+    DisplayInfo m_display;
+    OverlaySession &m_session;
+    bool m_translucent;
+    ScreenGrabBackend *m_grabber;
+    OverlayView *m_view;
+    bool m_wantsKey = false;
+    bool m_presented = false;
+    bool m_closed = false;
+    bool m_grabbed = false;
+    int m_grabTries = 0;
+    int m_clickCount = 1;
+    QPointer<OverlayView> m_pressTarget;
+};
+
+} // namespace quillo

@@ -1,0 +1,381 @@
+// SPDX-FileCopyrightText: Quillo contributors
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "overlay/OverlayView.h"
+#include "overlay/OverlaySurfaceFactory.h"
+#include "overlay/OverlayTestSupport.h"
+#include "overlay/OverlayWindow.h"
+#include "ui/Theme.h"
+
+#include <QAbstractButton>
+#include <QClipboard>
+#include <QCoreApplication>
+#include <QDir>
+#include <QGuiApplication>
+#include <QPainter>
+
+#include <gtest/gtest.h>
+
+namespace quillo {
+namespace {
+
+using test::SessionFixture;
+using test::testDisplay;
+using Mode = OverlayModel::Mode;
+using Outcome = OverlayOutcome;
+
+// A session whose surfaces are the real overlay windows, over fake displays and windows.
+struct ViewFixture : SessionFixture
+{
+    explicit ViewFixture(QList<DisplayInfo> shown = {testDisplay(1, 0, 1440, 900)}, bool freeze = true)
+        : SessionFixture(std::move(shown)), factory(prefs, nullptr, nullptr, PlatformCapabilities{})
+    {
+        windowList.records = {window(11, {100, 100, 400, 300}, "Front"),
+                              window(12, {450, 350, 600, 400}, "Back")};
+        OverlaySession::Environment env = environment(false);
+        env.makeSurface = factory;
+        session = std::make_unique<OverlaySession>(env, freeze);
+        session->onFinish = [this](const Outcome &o) { outcome = o; };
+    }
+    ~ViewFixture()
+    {
+        // The session releases its windows on the next turn of the loop; let it happen before the
+        // application goes (a release still queued at exit would run while Qt tears its event queues down).
+        session.reset();
+        QCoreApplication::processEvents();
+    }
+
+    void start(Mode mode = Mode::area,
+               OverlayIntent intent = OverlayIntent::of(OverlayIntent::Kind::standard))
+    {
+        session->setDefaultIntent(intent);
+        session->start(mode, false);
+        for (int i = 0; i < 20; ++i)
+            QCoreApplication::processEvents();
+    }
+
+    OverlayView &view(int index = 0) const { return *OverlayView::views().at(index); }
+
+    void drag(QPointF from, QPointF to, Qt::KeyboardModifiers modifiers = {})
+    {
+        view().pointerMoved(from, 1);
+        view().pressed(from, modifiers, 2, 1);
+        view().dragged((from + to) / 2, modifiers);
+        view().dragged(to, modifiers);
+        view().released(to, modifiers, 1);
+    }
+    void click(QPointF at, Qt::KeyboardModifiers modifiers = {})
+    {
+        view().pointerMoved(at, 1);
+        view().pressed(at, modifiers, 2, 1);
+        view().released(at, modifiers, 1);
+    }
+
+    OverlaySurfaceFactory factory;
+    std::unique_ptr<OverlaySession> session;
+    std::optional<Outcome> outcome;
+};
+
+TEST(OverlayViewTest, ADragStaysAdjustableInAStandardSessionAndReturnCapturesIt)
+{
+    ViewFixture f;
+    f.start();
+    f.drag({100, 100}, {300, 200});
+    ASSERT_FALSE(f.outcome);
+    OverlayView &view = f.view();
+    EXPECT_EQ(f.session->model().selection()->rect, QRectF(100, 100, 200, 100));
+    EXPECT_TRUE(view.touchSelection());
+    EXPECT_TRUE(view.handlesShown());
+    ASSERT_TRUE(view.actionBar());
+    EXPECT_TRUE(view.actionBar()->isVisibleTo(&view));
+    ASSERT_TRUE(view.hint());
+    EXPECT_FALSE(view.hint()->isVisibleTo(&view)) << "the action bar replaces the hint";
+    EXPECT_EQ(view.labelText(), QStringLiteral("200 × 100"));
+    EXPECT_FALSE(view.loupeOrigin()) << "no loupe over an adjustable selection";
+
+    EXPECT_TRUE(view.keyPressed(Qt::Key_Return, QStringLiteral("\r"), {}));
+    ASSERT_TRUE(f.outcome);
+    const auto &area = std::get<Outcome::Area>(f.outcome->value);
+    EXPECT_EQ(area.rect, QRectF(100, 100, 200, 100));
+    ASSERT_TRUE(area.frozen);
+    EXPECT_EQ(area.frozen->size(), QSize(200, 100));
+    EXPECT_EQ(area.frozen->pixel(0, 0) & 0xffffff, 0x0a64c8u);
+}
+
+TEST(OverlayViewTest, ReleaseCapturesAtOnceForOtherIntentsAndActionBarPicksTheIntent)
+{
+    ViewFixture ocr;
+    ocr.start(Mode::area, OverlayIntent::of(OverlayIntent::Kind::ocr));
+    ocr.drag({100, 100}, {300, 200});
+    ASSERT_TRUE(ocr.outcome);
+    EXPECT_EQ(std::get<Outcome::Area>(ocr.outcome->value).intent,
+              OverlayIntent::of(OverlayIntent::Kind::ocr));
+
+    // A real click on the bar's button: the session finishes (and the bar goes) inside the click.
+    ViewFixture standard;
+    standard.start();
+    standard.drag({100, 100}, {300, 200});
+    ASSERT_TRUE(standard.view().actionBar());
+    QAbstractButton *annotate = nullptr;
+    for (QAbstractButton *button : standard.view().actionBar()->findChildren<QAbstractButton *>()) {
+        if (button->text() == QStringLiteral("Annotate"))
+            annotate = button;
+    }
+    ASSERT_TRUE(annotate);
+    annotate->click();
+    ASSERT_TRUE(standard.outcome);
+    EXPECT_EQ(std::get<Outcome::Area>(standard.outcome->value).intent,
+              OverlayIntent::of(OverlayIntent::Kind::annotate));
+    QCoreApplication::processEvents();
+}
+
+TEST(OverlayViewTest, AClickCapturesTheWindowUnderItWithAltInvertingTheShadow)
+{
+    struct Case
+    {
+        const char *name;
+        QPointF at;
+        Qt::KeyboardModifiers modifiers;
+        std::optional<QString> app;
+        bool shadow;
+    };
+    const Case cases[] = {
+        {"front window", {200, 200}, {}, QStringLiteral("Front"), true},
+        {"back window with Alt", {1000, 700}, Qt::AltModifier, QStringLiteral("Back"), false},
+        {"a 2-point drag is a click", {201, 201}, {}, QStringLiteral("Front"), true},
+        {"desktop", {1300, 50}, {}, std::nullopt, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ViewFixture f;
+        f.start();
+        if (QString(c.name).startsWith(QStringLiteral("a 2-point")))
+            f.drag({200, 200}, c.at);
+        else
+            f.click(c.at, c.modifiers);
+        ASSERT_EQ(f.outcome.has_value(), c.app.has_value());
+        if (!c.app) {
+            EXPECT_FALSE(f.session->model().selection());
+            continue;
+        }
+        const auto &window = std::get<Outcome::Window>(f.outcome->value);
+        EXPECT_EQ(window.window.appName, *c.app);
+        EXPECT_EQ(window.shadow, c.shadow);
+    }
+}
+
+TEST(OverlayViewTest, WindowModeHighlightsPicksAndCapturesFrontToBack)
+{
+    ViewFixture f;
+    f.start(Mode::window);
+    OverlayView &view = f.view();
+    view.pointerMoved({150, 150}, 1);
+    EXPECT_EQ(view.highlightRect(), QRectF(100, 100, 400, 300));
+    ASSERT_TRUE(view.appChip());
+    EXPECT_EQ(view.appChip()->appText(), QStringLiteral("Front"));
+    EXPECT_EQ(f.session->model().hoveredWindow()->appName, QStringLiteral("Front"));
+
+    view.pointerMoved({1000, 700}, 1);
+    EXPECT_EQ(view.highlightRect(), QRectF(450, 350, 600, 400));
+    view.pressed({1000, 700}, Qt::ControlModifier, 2, 1);
+    view.pointerMoved({150, 150}, 1);
+    view.pressed({150, 150}, Qt::ShiftModifier, 2, 1);
+    ASSERT_FALSE(f.outcome);
+    ASSERT_EQ(f.session->model().pickedWindows().size(), 2);
+    ASSERT_TRUE(view.hint());
+    EXPECT_EQ(view.hint()->fields().picked, 2);
+
+    view.keyPressed(Qt::Key_Return, QStringLiteral("\r"), Qt::AltModifier);
+    ASSERT_TRUE(f.outcome);
+    const auto &windows = std::get<Outcome::Windows>(f.outcome->value);
+    EXPECT_EQ(windows.windows.size(), 2);
+    EXPECT_FALSE(windows.shadow) << "Alt inverts the shadow setting";
+}
+
+TEST(OverlayViewTest, ModifiersReshapeADragWithoutMovingAndKeysNudgeOrCancel)
+{
+    ViewFixture f;
+    f.start(Mode::area, OverlayIntent::of(OverlayIntent::Kind::standard));
+    OverlayView &view = f.view();
+    view.pointerMoved({500, 400}, 1);
+    view.pressed({500, 400}, {}, 2, 1);
+    view.dragged({540, 430}, {});
+    EXPECT_EQ(f.session->model().selection()->rect, QRectF(500, 400, 40, 30));
+    view.modifiersChanged(Qt::AltModifier);
+    EXPECT_EQ(f.session->model().selection()->rect, QRectF(460, 370, 80, 60));
+    view.modifiersChanged({});
+    EXPECT_EQ(f.session->model().selection()->rect, QRectF(500, 400, 40, 30));
+    view.released({540, 430}, {}, 1);
+
+    view.keyPressed(Qt::Key_Right, {}, {});
+    EXPECT_EQ(f.session->model().selection()->rect, QRectF(501, 400, 40, 30));
+    view.keyPressed(Qt::Key_Up, {}, Qt::ShiftModifier);
+    EXPECT_EQ(f.session->model().selection()->rect, QRectF(501, 390, 40, 30));
+    EXPECT_FALSE(view.keyPressed(Qt::Key_C, QStringLiteral("c"), {})) << "no loupe: the key goes on";
+    EXPECT_FALSE(view.keyPressed(Qt::Key_X, QStringLiteral("x"), {}));
+
+    view.keyPressed(Qt::Key_Escape, {}, {});
+    ASSERT_TRUE(f.outcome);
+    EXPECT_TRUE(f.outcome->isCancelled());
+    view.keyPressed(Qt::Key_Space, {}, {});
+    EXPECT_EQ(f.session->model().mode(), Mode::area) << "nothing happens after the finish";
+}
+
+TEST(OverlayViewTest, PointerMovesRepaintOnlyWhatMovesAndTheLoupeCopiesItsColour)
+{
+    ViewFixture f;
+    f.start();
+    OverlayView &view = f.view();
+    view.pointerMoved({400, 400}, 1);
+    ASSERT_TRUE(view.loupeOrigin());
+    EXPECT_EQ(*view.loupeOrigin(), QPointF(420, 420));
+    EXPECT_EQ(view.labelText(), QStringLiteral("400, 400"));
+    view.pointerMoved({410, 405}, 1);
+    const QRect dirty = view.lastDirty().boundingRect();
+    EXPECT_FALSE(view.lastDirty().isEmpty());
+    qint64 area = 0;
+    for (const QRect &rect : view.lastDirty())
+        area += qint64(rect.width()) * rect.height();
+    EXPECT_LT(area, 1440 * 900 / 10) << "crosshair, loupe and label only";
+    EXPECT_TRUE(dirty.contains(QPoint(0, 405)) && dirty.contains(QPoint(410, 0))) << "the crosshair lines";
+    view.pointerMoved({410, 405}, 1);
+    EXPECT_TRUE(view.lastDirty().isEmpty()) << "nothing moved, nothing repainted";
+
+    ASSERT_TRUE(view.keyPressed(Qt::Key_C, QStringLiteral("c"), {}));
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("#0A64C8"));
+    EXPECT_EQ(view.loupe().plateText(), QStringLiteral("Copied"));
+}
+
+TEST(OverlayViewTest, CrosshairAndLoupeFollowTheSettingsAndTheSuperKey)
+{
+    struct Case
+    {
+        const char *name;
+        Crosshair crosshair;
+        bool magnifier;
+        Qt::KeyboardModifiers held;
+        bool lines;
+        bool loupe;
+    };
+    const Case cases[] = {
+        {"enabled", Crosshair::enabled, true, {}, true, true},
+        {"magnifier off", Crosshair::enabled, false, {}, true, false},
+        {"hold Control (Super) without it", Crosshair::holdControl, true, {}, false, true},
+        {"hold Control (Super) with it", Crosshair::holdControl, true, Qt::MetaModifier, true, true},
+        {"disabled: neither, even with the magnifier on", Crosshair::disabled, true, {}, false, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ViewFixture f;
+        f.prefs.overlay().setCrosshair(c.crosshair);
+        f.prefs.overlay().setShowMagnifier(c.magnifier);
+        f.start();
+        OverlayView &view = f.view();
+        view.pointerMoved({300, 300}, 1);
+        view.modifiersChanged(c.held);
+        EXPECT_EQ(view.crosshairShown(), c.lines);
+        EXPECT_EQ(view.loupeOrigin().has_value(), c.loupe);
+        view.pressed({300, 300}, {}, 2, 1);
+        EXPECT_FALSE(view.crosshairShown()) << "a drag hides the lines";
+    }
+}
+
+TEST(OverlayViewTest, TouchTapsPickAWindowShowItsBarAndASecondTapCapturesIt)
+{
+    ViewFixture f;
+    f.prefs.overlay().setTouchControls(TouchControls::always);
+    f.start(Mode::window);
+    OverlayView &view = f.view();
+    view.pressed({200, 200}, {}, 2, 1);
+    view.released({200, 200}, {}, 1);
+    ASSERT_FALSE(f.outcome) << "the first tap only picks";
+    EXPECT_TRUE(view.touchMode());
+    ASSERT_TRUE(view.windowBar());
+    EXPECT_TRUE(view.windowBar()->isVisibleTo(&view));
+    EXPECT_TRUE(view.windowBar()->isLarge());
+    ASSERT_TRUE(view.hint());
+    EXPECT_FALSE(view.hint()->isVisibleTo(&view)) << "the window bar replaces the hint";
+
+    view.pressed({1000, 700}, {}, 3, 1);
+    view.released({1000, 700}, {}, 1);
+    ASSERT_FALSE(f.outcome) << "a tap on another window moves the pick";
+    EXPECT_EQ(view.highlightRect(), QRectF(450, 350, 600, 400));
+
+    view.pressed({1000, 700}, {}, 4, 1);
+    view.released({1000, 700}, {}, 1);
+    ASSERT_TRUE(f.outcome);
+    EXPECT_EQ(std::get<Outcome::Window>(f.outcome->value).window.appName, QStringLiteral("Back"));
+}
+
+TEST(OverlayViewTest, TheHintFollowsThePointerAcrossDisplays)
+{
+    ViewFixture f({testDisplay(1, 0, 1440, 900), testDisplay(2, 1440, 1280, 720)});
+    f.start();
+    OverlayView *left = OverlayView::viewAt({100, 100});
+    OverlayView *right = OverlayView::viewAt({1500, 100});
+    ASSERT_TRUE(left && right && left != right);
+    EXPECT_TRUE(left->hint());
+    EXPECT_FALSE(right->hint());
+    right->pointerMoved({1500, 100}, 1);
+    EXPECT_FALSE(left->hint());
+    EXPECT_TRUE(right->hint());
+    EXPECT_FALSE(left->mouseInside());
+    EXPECT_EQ(right->mouse(), QPointF(60, 100)) << "points of the right display";
+}
+
+// A still with something to look at: bands of colour, a window and some text.
+QImage reviewStill(QSize size)
+{
+    QImage image(size, QImage::Format_RGB32);
+    QPainter painter(&image);
+    QLinearGradient gradient(0, 0, size.width(), size.height());
+    gradient.setColorAt(0, QColor(40, 90, 160));
+    gradient.setColorAt(1, QColor(200, 120, 80));
+    painter.fillRect(image.rect(), gradient);
+    painter.fillRect(QRect(100, 100, 400, 300), QColor(245, 245, 245));
+    painter.fillRect(QRect(100, 100, 400, 28), QColor(220, 220, 225));
+    painter.setPen(Qt::black);
+    painter.drawText(QRect(120, 140, 360, 240), Qt::TextWordWrap,
+                     QStringLiteral("The quick brown fox jumps over the lazy dog. 0123456789"));
+    painter.fillRect(QRect(450, 350, 600, 400), QColor(30, 30, 36));
+    return image;
+}
+
+TEST(OverlayViewTest, ReviewScreenshots)
+{
+    const QString dir = QStringLiteral(QUILLO_SCREENSHOT_DIR);
+    QDir().mkpath(dir);
+    for (const Theme::Scheme scheme : {Theme::Scheme::light, Theme::Scheme::dark}) {
+        Theme::setSchemeOverride(scheme);
+        const QString suffix =
+            scheme == Theme::Scheme::light ? QStringLiteral("light") : QStringLiteral("dark");
+        {
+            ViewFixture f;
+            f.grabber.displays.insert(QStringLiteral("D1"), reviewStill(QSize(1440, 900)));
+            f.start();
+            OverlayView &view = f.view();
+            view.pointerMoved({300, 250}, 1);
+            view.pressed({300, 250}, {}, 2, 1);
+            view.dragged({700, 520}, {});
+            auto *window = qobject_cast<OverlayWindow *>(view.window());
+            ASSERT_TRUE(window);
+            EXPECT_TRUE(window->grab().save(dir + QStringLiteral("/overlay-drag-%1.png").arg(suffix)));
+            view.released({700, 520}, {}, 1);
+            EXPECT_TRUE(window->grab().save(dir + QStringLiteral("/overlay-selection-%1.png").arg(suffix)));
+        }
+        {
+            ViewFixture f;
+            f.grabber.displays.insert(QStringLiteral("D1"), reviewStill(QSize(1440, 900)));
+            f.start(Mode::window);
+            OverlayView &view = f.view();
+            view.pointerMoved({1000, 700}, 1);
+            view.pressed({1000, 700}, Qt::ControlModifier, 2, 1);
+            view.pointerMoved({200, 200}, 1);
+            auto *window = qobject_cast<OverlayWindow *>(view.window());
+            EXPECT_TRUE(window->grab().save(dir + QStringLiteral("/overlay-window-%1.png").arg(suffix)));
+        }
+    }
+    Theme::setSchemeOverride(std::nullopt);
+}
+
+} // namespace
+} // namespace quillo

@@ -1,0 +1,207 @@
+// SPDX-FileCopyrightText: Quillo contributors
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "capture/Capturer.h"
+#include "capture/ScreenCatalog.h"
+#include "core/DefaultsStore.h"
+#include "core/Preferences.h"
+#include "overlay/OverlaySession.h"
+#include "overlay/OverlaySurfaceFactory.h"
+#include "overlay/OverlayView.h"
+#include "overlay/OverlayWindow.h"
+#include "platform/x11/X11Platform.h"
+#include "support/TestWindows.h"
+
+#include <QApplication>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace quillo {
+namespace {
+
+using test::TestWindows;
+using test::waitUntil;
+using Outcome = OverlayOutcome;
+
+// The user's hand: xdotool, another X client, with an argument list.
+void xdotool(const QStringList &arguments)
+{
+    QProcess process;
+    process.start(QStringLiteral("xdotool"), arguments);
+    ASSERT_TRUE(process.waitForFinished(10000));
+    ASSERT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
+}
+
+QStringList dragArguments(QPoint from, QPoint to)
+{
+    const QPoint mid = (from + to) / 2;
+    return {"mousemove",
+            QString::number(from.x()),
+            QString::number(from.y()),
+            "mousedown",
+            "1",
+            "mousemove",
+            QString::number(mid.x()),
+            QString::number(mid.y()),
+            "mousemove",
+            QString::number(to.x()),
+            QString::number(to.y()),
+            "mouseup",
+            "1"};
+}
+
+// A real selection session over the X11 backends: the overlay windows of OverlaySurfaceFactory, the
+// capturer's window list and stills, and xdotool's pointer and keys.
+class OverlayX11Test : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_platform = X11Platform::create();
+        ASSERT_NE(m_platform, nullptr) << "needs the xcb platform";
+        m_store = std::make_unique<DefaultsStore>(m_dir.filePath(QStringLiteral("settings.json")));
+        m_prefs = std::make_unique<Preferences>(*m_store);
+        m_capturer = std::make_unique<Capturer>(m_platform->screenGrabber(), m_platform->windowList(),
+                                                &m_prefs->capture());
+    }
+    void TearDown() override
+    {
+        m_session.reset();
+        QCoreApplication::processEvents();
+    }
+
+    void start(OverlayModel::Mode mode)
+    {
+        OverlaySession::Environment env;
+        env.capturer = m_capturer.get();
+        env.prefs = m_prefs.get();
+        env.makeSurface = OverlaySurfaceFactory(*m_prefs, &m_platform->screenGrabber(),
+                                                &m_platform->hudWindowSystem(), X11Platform::capabilities());
+        m_session = std::make_unique<OverlaySession>(env, true);
+        m_session->onFinish = [this](const Outcome &outcome) { m_outcome = outcome; };
+        m_session->start(mode, false);
+        ASSERT_TRUE(waitUntil([&] {
+            for (OverlayView *view : OverlayView::views()) {
+                auto *window = qobject_cast<OverlayWindow *>(view->window());
+                if (window && window->hasGrabs())
+                    return true;
+            }
+            return false;
+        })) << "an overlay is up and holds the keyboard and pointer";
+        ASSERT_TRUE(waitUntil(
+            [&] { return !m_session->capturable().isEmpty() || mode == OverlayModel::Mode::area; }));
+    }
+
+    bool finished()
+    {
+        return waitUntil([&] { return m_outcome.has_value(); });
+    }
+
+    std::optional<QImage> screen(const DisplayInfo &display, const QRectF &rect)
+    {
+        std::optional<QImage> image;
+        m_capturer->captureArea(display, rect, std::nullopt, {},
+                                [&](CaptureOutcome<QImage> outcome) { image = outcome.value; });
+        return image;
+    }
+
+    QTemporaryDir m_dir;
+    std::unique_ptr<X11Platform> m_platform;
+    std::unique_ptr<DefaultsStore> m_store;
+    std::unique_ptr<Preferences> m_prefs;
+    std::unique_ptr<Capturer> m_capturer;
+    std::unique_ptr<OverlaySession> m_session;
+    std::optional<Outcome> m_outcome;
+    TestWindows m_windows;
+};
+
+TEST_F(OverlayX11Test, DragAndReturnGiveExactlyThatAreaWithTheScreensPixels)
+{
+    const xcb_window_t window = m_windows.create({QRect(200, 150, 500, 400), 0x2080ff, false});
+    ASSERT_TRUE(waitUntil([&] { return m_windows.isViewable(window); }));
+    m_windows.sync();
+    start(OverlayModel::Mode::area);
+    xdotool(dragArguments({100, 100}, {500, 400}));
+    xdotool({"key", "Return"});
+    ASSERT_TRUE(finished());
+    const auto *area = std::get_if<Outcome::Area>(&m_outcome->value);
+    ASSERT_TRUE(area);
+    EXPECT_EQ(area->rect, QRectF(100, 100, 400, 300));
+    EXPECT_EQ(area->display, ScreenCatalog::displays().first());
+    ASSERT_TRUE(area->frozen);
+    ASSERT_EQ(area->frozen->size(), QSize(400, 300));
+    m_session.reset();
+    const std::optional<QImage> live = screen(area->display, area->rect);
+    ASSERT_TRUE(live);
+    EXPECT_EQ(area->frozen->convertToFormat(QImage::Format_RGB32),
+              live->convertToFormat(QImage::Format_RGB32))
+        << "the frozen crop is the screen's own pixels, without the overlay";
+    EXPECT_EQ(area->frozen->pixel(150, 100) & 0xffffff, 0x2080ffu);
+}
+
+TEST_F(OverlayX11Test, AClickInWindowModeCapturesThatWindow)
+{
+    TestWindows::Spec spec{QRect(400, 300, 360, 240), 0x30c060, true};
+    spec.title = "Overlay click target";
+    const xcb_window_t window = m_windows.create(spec);
+    ASSERT_TRUE(waitUntil([&] { return m_windows.isViewable(window); }));
+    m_windows.sync();
+    start(OverlayModel::Mode::window);
+    ASSERT_TRUE(waitUntil([&] {
+        return std::any_of(
+            m_session->capturable().begin(), m_session->capturable().end(),
+            [](const CapturableWindow &w) { return w.title == QStringLiteral("Overlay click target"); });
+    }));
+    xdotool({"mousemove", "560", "400", "sleep", "0.1", "click", "1"});
+    ASSERT_TRUE(finished());
+    const auto *picked = std::get_if<Outcome::Window>(&m_outcome->value);
+    ASSERT_TRUE(picked);
+    EXPECT_EQ(picked->window.title, QStringLiteral("Overlay click target"));
+    EXPECT_TRUE(picked->shadow) << "the window-shadow setting is on by default";
+}
+
+TEST_F(OverlayX11Test, EscapeCancels)
+{
+    start(OverlayModel::Mode::area);
+    xdotool({"mousemove", "300", "300", "key", "Escape"});
+    ASSERT_TRUE(finished());
+    EXPECT_TRUE(m_outcome->isCancelled());
+    EXPECT_TRUE(waitUntil([] { return OverlayView::views().isEmpty(); })) << "the overlay windows are gone";
+}
+
+TEST_F(OverlayX11Test, AltDragReachesTheOverlayNotTheWindowManager)
+{
+    start(OverlayModel::Mode::area);
+    xdotool({"mousemove", "600", "500", "keydown", "alt", "mousedown", "1", "mousemove", "620", "520",
+             "mousemove", "640", "530", "mouseup", "1", "keyup", "alt"});
+    ASSERT_TRUE(waitUntil(
+        [&] { return m_session->model().selection().has_value() && !m_session->model().interacting(); }));
+    EXPECT_EQ(m_session->model().selection()->rect, QRectF(560, 470, 80, 60))
+        << "grown about the press point";
+    EXPECT_FALSE(m_outcome) << "a standard selection stays adjustable";
+}
+
+TEST_F(OverlayX11Test, ADragOnTheRightDisplayGivesThatDisplay)
+{
+    const QList<DisplayInfo> displays = ScreenCatalog::displays();
+    if (displays.size() < 2)
+        GTEST_SKIP() << "runs on the two-monitor server";
+    const DisplayInfo right = displays[1];
+    start(OverlayModel::Mode::area);
+    // xdotool moves in the server's pixels; a display keeps its top-left corner in points.
+    const QPoint origin = right.frame.topLeft().toPoint();
+    xdotool(dragArguments(origin + QPoint(100, 100), origin + QPoint(300, 250)));
+    const double s = right.scale;
+    xdotool({"key", "Return"});
+    ASSERT_TRUE(finished());
+    const auto *area = std::get_if<Outcome::Area>(&m_outcome->value);
+    ASSERT_TRUE(area);
+    EXPECT_EQ(area->display, right);
+    EXPECT_EQ(area->rect, QRectF(100 / s, 100 / s, 200 / s, 150 / s));
+    ASSERT_TRUE(area->frozen);
+    EXPECT_EQ(area->frozen->size(), QSize(200, 150)) << "exactly the dragged pixels";
+}
+
+} // namespace
+} // namespace quillo
