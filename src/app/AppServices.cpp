@@ -31,6 +31,8 @@
 #include "overlay/CaptureCoordinator.h"
 #include "overlay/CapturePanels.h"
 #include "overlay/OverlayPanels.h"
+#include "overlay/OverlaySurface.h"
+#include "overlay/OverlaySurfaceFactory.h"
 #include "platform/DesktopSettingsSource.h"
 #include "platform/WallpaperSource.h"
 #include "shell/FirstWindow.h"
@@ -271,6 +273,12 @@ std::unique_ptr<CapturePanels> AppServices::makeOverlayPanels()
     environment.scheduler = m_platform.scheduler;
     environment.keyMonitor = m_platform.keyMonitor;
     return std::make_unique<OverlayPanels>(environment);
+}
+
+OverlaySession::SurfaceFactory AppServices::makeOverlaySurfaces()
+{
+    return OverlaySurfaceFactory(*m_prefs, m_platform.screenGrab, m_platform.hudWindows,
+                                 m_platform.capabilities);
 }
 
 void AppServices::playAlert()

@@ -164,7 +164,7 @@ void OverlaySession::finish(const Outcome &outcome)
     // Released on the next turn: finish usually runs inside one of these surfaces' own event handlers.
     auto closed = std::make_shared<decltype(m_surfaces)>(std::move(m_surfaces));
     m_surfaces.clear();
-    QTimer::singleShot(0, qApp, [closed] { closed->clear(); });
+    QTimer::singleShot(0, this, [closed] { closed->clear(); });
     if (m_env.setStatusHighlighted)
         m_env.setStatusHighlighted(false);
     if (onFinish)

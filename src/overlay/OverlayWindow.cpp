@@ -108,8 +108,16 @@ void OverlayWindow::takeGrabs()
     // keys here although the window manager never focuses an override-redirect window.
     // Keys come to this window whatever has Qt's focus (a clicked bar button must not take Space); the
     // pointer grab is the window's, so clicks still reach the bars' buttons.
-    grabKeyboard();
     QWindow *handle = windowHandle();
+    if (m_session.model().allInOne()) {
+        // The all-in-one bar is a window of its own above the overlay and needs clicks and typed sizes: the
+        // overlay takes the focus instead of grabs.
+        activateWindow();
+        if (handle)
+            handle->requestActivate();
+        return;
+    }
+    grabKeyboard();
     const bool held = !handle || (handle->setKeyboardGrabEnabled(true) && handle->setMouseGrabEnabled(true));
     m_grabbed = held;
     if (!held && ++m_grabTries < grabTriesMax) {

@@ -66,14 +66,16 @@ TEST_F(CaptureEndToEndTest, AQuickAccessCardAppearsWithoutTakingTheFocus)
 {
     PatternWindow focused(QRect(600, 200, 400, 300), true);
     focused.requestActivate();
-    ASSERT_TRUE(waitUntil([] { return !run(QStringLiteral("xdotool"), {QStringLiteral("getactivewindow")}).isEmpty(); }));
+    ASSERT_TRUE(waitUntil(
+        [] { return !run(QStringLiteral("xdotool"), {QStringLiteral("getactivewindow")}).isEmpty(); }));
     const QString active = run(QStringLiteral("xdotool"), {QStringLiteral("getactivewindow")});
     writeSettings(capturingSettings());
     ASSERT_TRUE(startInTray());
     xdotool({QStringLiteral("key"), QStringLiteral("ctrl+shift+3")});
     // "Bottom left" by default.
-    const std::optional<QRect> card = waitForWindow(
-        QStringLiteral("Quillo"), [](const QRect &r) { return r.left() < 150 && r.bottom() > 850 && r.width() < 500; });
+    const std::optional<QRect> card = waitForWindow(QStringLiteral("Quillo"), [](const QRect &r) {
+        return r.left() < 150 && r.bottom() > 850 && r.width() < 500;
+    });
     ASSERT_TRUE(card) << "no card";
     QThread::msleep(400);
     saveScreenshot(QStringLiteral("quick-access-card-live.png"));
