@@ -93,6 +93,17 @@ QImage clipboardImage()
     return QImage::fromData(xclip.readAllStandardOutput(), "PNG");
 }
 
+// When the clipboard's owner took it: a new copy changes it.
+QByteArray clipboardTimestamp()
+{
+    QProcess xclip;
+    xclip.start(QStringLiteral("xclip"),
+                {QStringLiteral("-selection"), QStringLiteral("clipboard"), QStringLiteral("-t"),
+                 QStringLiteral("TIMESTAMP"), QStringLiteral("-o")});
+    xclip.waitForFinished(5000);
+    return xclip.readAllStandardOutput();
+}
+
 TEST_F(CaptureEndToEndTest, AFailedSaveIsShownAndOurToastNeverAppearsInACapture)
 {
     paintRoot();
@@ -105,20 +116,26 @@ TEST_F(CaptureEndToEndTest, AFailedSaveIsShownAndOurToastNeverAppearsInACapture)
     writeSettings(settings);
     ASSERT_TRUE(startInTray());
     xdotool({QStringLiteral("key"), QStringLiteral("ctrl+shift+3")});
-    // The toast sits at the bottom of the display, centred (the flash covers the whole display).
-    const std::optional<QRect> toast = waitForWindow(QStringLiteral("Quillo"), [](const QRect &r) {
+    // The toast sits at the bottom of the display, centred (the flash covers the whole display); it rises
+    // into place.
+    const auto isToast = [](const QRect &r) {
         return r.bottom() > 900 && r.height() < 200 && std::abs(r.center().x() - 960) < 50;
-    });
+    };
+    ASSERT_TRUE(waitForWindow(QStringLiteral("Quillo"), isToast));
+    QThread::msleep(400);
+    const std::optional<QRect> toast = waitForWindow(QStringLiteral("Quillo"), isToast);
     ASSERT_TRUE(toast) << "no toast for the failed save among "
                        << QDebug::toString(visibleWindows(QStringLiteral("Quillo"))).toStdString();
     saveScreenshot(QStringLiteral("save-failed-toast.png"));
 
-    run(QStringLiteral("xclip"),
-        {QStringLiteral("-selection"), QStringLiteral("clipboard"), QStringLiteral("/dev/null")});
+    // The first copy is on the clipboard; the second one replaces it, taken while the toast shows.
+    ASSERT_TRUE(waitUntil([] { return !clipboardImage().isNull(); }));
+    const QByteArray firstCopy = clipboardTimestamp();
+    ASSERT_TRUE(visibleWindows(QStringLiteral("Quillo")).contains(*toast)) << "the toast is on screen";
     xdotool({QStringLiteral("key"), QStringLiteral("ctrl+shift+3")});
-    QImage copied;
-    ASSERT_TRUE(waitUntil([&] { return !(copied = clipboardImage()).isNull(); })) << "the copy still happens";
-    EXPECT_TRUE(visibleWindows(QStringLiteral("Quillo")).contains(*toast)) << "the toast was on screen";
+    ASSERT_TRUE(waitUntil([&] { return clipboardTimestamp() != firstCopy; })) << "the copy still happens";
+    const QImage copied = clipboardImage();
+    ASSERT_FALSE(copied.isNull());
     for (const QPoint probe : {toast->center(), toast->topLeft() + QPoint(2, 2), QPoint(20, 600)})
         EXPECT_EQ(copied.pixel(probe), rootColour) << probe.x() << "," << probe.y();
 }
