@@ -272,6 +272,9 @@ std::unique_ptr<CapturePanels> AppServices::makeOverlayPanels()
     environment.prefs = &m_prefs->overlay();
     environment.scheduler = m_platform.scheduler;
     environment.keyMonitor = m_platform.keyMonitor;
+    environment.toolAvailable = [this](OverlayIntent tool) {
+        return capture().canServe(CaptureCoordinator::requestFor(tool));
+    };
     return std::make_unique<OverlayPanels>(environment);
 }
 

@@ -91,7 +91,7 @@ QWidget *AllInOneBarView::makeTiles()
     auto *layout = new QHBoxLayout;
     layout->setContentsMargins(5, 5, 5, 5);
     layout->setSpacing(2);
-    const QString suffix = tr(": select an area (⌥-click for the whole screen)");
+    const QString suffix = tr(": select an area (Alt-click for the whole screen)");
     for (const Tile &tile : tileTable) {
         auto *button = new ModeTile(QString::fromLatin1(tile.symbol), tr(tile.label));
         if (tile.mode) {
@@ -101,6 +101,7 @@ QWidget *AllInOneBarView::makeTiles()
         } else {
             button->setToolTip(tile.tool.kind == Kind::record ? button->label() + suffix : button->label());
             connect(button, &ModeTile::clicked, this, [this, tool = tile.tool] { m_state.chooseTool(tool); });
+            button->setEnabled(!m_state.toolAvailable || m_state.toolAvailable(tile.tool));
         }
         if (tile.mode == CaptureMode::timer) {
             layout->addWidget(button);

@@ -40,6 +40,8 @@ public:
     void setSession(OverlaySession *session) { m_session = session; }
     std::function<void(CaptureMode)> onMode;
     std::function<void(Intent)> onTool;
+    // Whether a tool can be used in this build (a recording needs the recorder); empty: every tool.
+    std::function<bool(Intent)> toolAvailable;
 
     Intent armed() const { return m_armed; }
     void setArmed(Intent armed);

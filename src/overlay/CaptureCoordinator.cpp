@@ -106,6 +106,40 @@ bool CaptureCoordinator::canServe(const CaptureRequest &request) const
     return false;
 }
 
+bool CaptureCoordinator::intentAvailable(OverlayIntent intent) const
+{
+    switch (intent.kind) {
+    case IntentKind::standard:
+    case IntentKind::copy:
+        return true;
+    case IntentKind::annotate:
+        return m_c.editor->isAvailable();
+    default:
+        return canServe(requestFor(intent));
+    }
+}
+
+CaptureRequest CaptureCoordinator::requestFor(OverlayIntent intent)
+{
+    switch (intent.kind) {
+    case IntentKind::record:
+        return CaptureRequest::record(intent.gif);
+    case IntentKind::scrolling:
+        return CaptureRequest::of(Kind::scrolling);
+    case IntentKind::ocr:
+        return CaptureRequest::of(Kind::ocr);
+    case IntentKind::translate:
+        return CaptureRequest::of(Kind::translate);
+    case IntentKind::askClaude:
+        return CaptureRequest::of(Kind::askClaude);
+    case IntentKind::standard:
+    case IntentKind::copy:
+    case IntentKind::annotate:
+        break;
+    }
+    return CaptureRequest::of(Kind::area);
+}
+
 bool CaptureCoordinator::isScrolling() const
 {
     return m_c.scrolling->isRunning();
@@ -206,6 +240,7 @@ void CaptureCoordinator::openOverlay(const CaptureRequest &request, OverlayInten
     environment.displays = m_c.displays;
     environment.displayUnderMouse = m_c.displayUnderMouse;
     environment.setStatusHighlighted = m_c.setStatusHighlighted;
+    environment.intentAvailable = [this](OverlayIntent intent) { return intentAvailable(intent); };
     auto *session = new OverlaySession(std::move(environment), freeze, this);
     session->setDefaultIntent(intent);
     // Our overlay takes no focus from the application the user works in: its name is the one to record.

@@ -32,6 +32,10 @@ public:
 
     bool isAvailable() const override { return true; }
     bool canServe(const CaptureRequest &request) const override;
+    // The request that asks for what a tool of the selection does (an area for the plain intents).
+    static CaptureRequest requestFor(OverlayIntent intent);
+    // Whether a confirmed selection can be used for intent in this build.
+    bool intentAvailable(OverlayIntent intent) const;
     void startCapture(const CaptureRequest &request) override;
     bool hasOpenOverlay() const override { return m_session != nullptr; }
     void cancelOverlay() override;

@@ -17,7 +17,8 @@ namespace {
 constexpr int transparentPadding = 16;
 }
 
-OverlayActionBar::OverlayActionBar(bool large, QWidget *parent) : QWidget(parent), m_large(large)
+OverlayActionBar::OverlayActionBar(bool large, std::function<bool(OverlayIntent)> available, QWidget *parent)
+    : QWidget(parent), m_large(large)
 {
     const qreal H = large ? 40 : 28;
     const qreal R = large ? 12 : 9;
@@ -45,9 +46,12 @@ OverlayActionBar::OverlayActionBar(bool large, QWidget *parent) : QWidget(parent
                          large ? tr("Capture Screenshot") : tr("Capture") + QStringLiteral("  ↩"), glass),
         &OverlayActionBar::capture);
     add(ghost(tr("Copy")), &OverlayActionBar::copy);
-    add(ghost(tr("Annotate")), &OverlayActionBar::annotate);
+    StyledButton *annotate = ghost(tr("Annotate"));
+    annotate->setEnabled(!available || available(OverlayIntent::of(OverlayIntent::Kind::annotate)));
+    add(annotate, &OverlayActionBar::annotate);
     StyledButton *ask = ghost(tr("Ask Claude"));
     ask->setToolTip(tr("Ask Claude about this area"));
+    ask->setEnabled(!available || available(OverlayIntent::of(OverlayIntent::Kind::askClaude)));
     add(ask, &OverlayActionBar::askClaude);
     auto *divider = new QFrame(glass);
     divider->setFixedSize(1, large ? 24 : 18);

@@ -2,7 +2,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "overlay/OverlayIntent.h"
+
 #include <QWidget>
+
+#include <functional>
 
 namespace quillo {
 
@@ -13,7 +17,9 @@ class OverlayActionBar : public QWidget
 {
     Q_OBJECT
 public:
-    explicit OverlayActionBar(bool large, QWidget *parent = nullptr);
+    // available: whether an action's intent works in this build (the editor, Ask Claude); empty: all do.
+    explicit OverlayActionBar(bool large, std::function<bool(OverlayIntent)> available = {},
+                              QWidget *parent = nullptr);
 
     bool isLarge() const { return m_large; }
     // The buttons' texts, left to right.

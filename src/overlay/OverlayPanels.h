@@ -37,6 +37,8 @@ public:
         // The picker's displays; empty hooks: the screen catalogue's.
         std::function<QList<DisplayInfo>()> displays;
         std::function<std::optional<DisplayInfo>()> displayUnderMouse;
+        // The bar's tools that work in this build; empty: all of them.
+        std::function<bool(OverlayIntent)> toolAvailable;
     };
 
     // prefs and scheduler must be set and outlive the panels.

@@ -53,6 +53,8 @@ public:
         std::function<QList<DisplayInfo>()> displays;
         std::function<std::optional<DisplayInfo>()> displayUnderMouse;
         std::function<void(bool)> setStatusHighlighted;
+        // Whether an intent works in this build (annotating needs the editor); empty: every intent.
+        std::function<bool(Intent)> intentAvailable;
     };
 
     static constexpr int measuredAtLoad = 24;
@@ -89,6 +91,10 @@ public:
     double cornerRadius(const CapturableWindow &window);
     void measureCornerRadii(const QList<CapturableWindow> &windows);
     std::optional<QImage> still(quint32 displayID) const;
+    bool intentAvailable(Intent intent) const
+    {
+        return !m_env.intentAvailable || m_env.intentAvailable(intent);
+    }
     // The display one of this session's surfaces shows.
     std::optional<DisplayInfo> displayInfo(quint32 displayID) const;
     std::optional<DisplayInfo> displayUnderMouse() const;

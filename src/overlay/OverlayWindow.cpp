@@ -6,6 +6,7 @@
 #include "overlay/OverlaySession.h"
 #include "overlay/OverlayView.h"
 #include "platform/ScreenGrabBackend.h"
+#include "ui/HUDWindow.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -89,6 +90,8 @@ void OverlayWindow::present()
     setGeometry(m_display.frame.toAlignedRect());
     show();
     raise();
+    // The overlay may map after the all-in-one bar, which must stay above it.
+    HUDWindow::raiseAbove(HUDWindow::screenSaver);
     if (m_wantsKey)
         takeGrabs();
 }

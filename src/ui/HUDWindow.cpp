@@ -122,6 +122,17 @@ void HUDWindow::restack()
         panel->raise();
 }
 
+void HUDWindow::raiseAbove(int level)
+{
+    QList<HUDWindow *> panels = visiblePanels();
+    std::stable_sort(panels.begin(), panels.end(),
+                     [](const HUDWindow *a, const HUDWindow *b) { return a->m_level < b->m_level; });
+    for (HUDWindow *panel : panels) {
+        if (panel->m_level > level)
+            panel->raise();
+    }
+}
+
 QList<HUDWindow *> HUDWindow::visiblePanels()
 {
     QList<HUDWindow *> panels;

@@ -47,6 +47,8 @@ public:
     void setOpaqueShape(const QRect &shape, qreal radius);
 
     static QList<HUDWindow *> visiblePanels();
+    // Raises the shown panels of a higher level than level over a window of our own just shown at it.
+    static void raiseAbove(int level);
 
 protected:
     void resizeEvent(QResizeEvent *event) override;

@@ -410,6 +410,16 @@ TEST(CaptureCoordinatorTest, ServesOnlyWhatItsNeighboursCanDo)
     EXPECT_FALSE(f.coordinator->canServe(CaptureRequest::of(Kind::scrolling)));
     f.coordinator->startCapture(CaptureRequest::of(Kind::ocr));
     EXPECT_FALSE(f.coordinator->hasOpenOverlay());
+
+    // The same answers for the tools and actions of an open selection.
+    f.editor.setAvailable(false);
+    EXPECT_TRUE(f.coordinator->intentAvailable(OverlayIntent::of(IntentKind::copy)));
+    EXPECT_FALSE(f.coordinator->intentAvailable(OverlayIntent::of(IntentKind::annotate)));
+    EXPECT_FALSE(f.coordinator->intentAvailable(OverlayIntent::record(true)));
+    EXPECT_FALSE(f.coordinator->intentAvailable(OverlayIntent::of(IntentKind::translate)));
+    EXPECT_TRUE(f.coordinator->intentAvailable(OverlayIntent::of(IntentKind::askClaude)));
+    f.coordinator->startCapture(CaptureRequest::of(Kind::area));
+    EXPECT_FALSE(f.coordinator->session()->intentAvailable(OverlayIntent::of(IntentKind::annotate)));
 }
 
 } // namespace
