@@ -112,6 +112,11 @@ TEST(FilingDestinationTest, exportFolderGetsCleanApplicationAndMonthFolders)
         {"no app name", std::nullopt, true, false, "/export/Other"},
         {"only spaces", QStringLiteral("  \t "), true, false, "/export/Other"},
         {"dots cannot climb out", QStringLiteral(".."), true, false, "/export/Other"},
+        // Dots that only stand alone once a control character is dropped and the spaces trimmed.
+        {"dots behind a control character", QStringLiteral(".. \x01"), true, false, "/export/Other"},
+        {"one dot behind a control character", QStringLiteral("\x7f .\t"), true, false, "/export/Other"},
+        {"dots between control characters", QStringLiteral("\x01..\x02 "), true, true,
+         "/export/Other/2025-03"},
         {"control characters dropped", QStringLiteral("Bad\nApp\x01"), true, false, "/export/BadApp"},
     };
     for (const Case &c : cases) {
