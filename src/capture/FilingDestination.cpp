@@ -69,7 +69,9 @@ QString filingDestination(const CaptureResult &result, const FilingSettings &set
         if (!ruleMatches(rule, result))
             continue;
         const QString folder = expandedHome(rule.folder, settings.homeFolder);
-        if (QDir::isAbsolutePath(folder))
+        // Not QDir::isAbsolutePath: it counts Qt's resource paths (":x") as absolute, and the file system
+        // would take them relative to the working folder.
+        if (folder.startsWith(QLatin1Char('/')))
             return QDir::cleanPath(folder);
     }
     QString folder = settings.exportLocation;

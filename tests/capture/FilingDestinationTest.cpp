@@ -87,6 +87,11 @@ TEST(FilingDestinationTest, firstUsableMatchingRuleDecides)
          {rule(Field::app, "fire", "Shots"), rule(Field::app, "fire", "/b")},
          firefoxArea,
          "/b"},
+        // Qt reads a leading ":" as one of its resource paths, which the file system sees as relative.
+        {"a folder that Qt calls a resource is never used",
+         {rule(Field::app, "fire", ":"), rule(Field::app, "fire", ":/Shots"), rule(Field::app, "fire", "/b")},
+         firefoxArea,
+         "/b"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
