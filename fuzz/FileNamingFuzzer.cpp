@@ -23,12 +23,6 @@ void checkComponent(const QString &name, const char *what)
 
 } // namespace
 
-extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
-{
-    fuzzing::initialize(argc, argv);
-    return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     // Flags, the pattern's length in bytes, the pattern, then the application name.

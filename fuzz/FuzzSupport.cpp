@@ -13,15 +13,13 @@
 #include <cstdlib>
 #include <memory>
 
-namespace quillo::fuzzing {
-
 namespace {
 
 std::unique_ptr<QTemporaryDir> privateFolder;
 
 } // namespace
 
-void initialize(int *argc, char ***argv)
+extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {
     // Test mode keeps QStandardPaths away from the real user's folders.
     QStandardPaths::setTestModeEnabled(true);
@@ -31,9 +29,12 @@ void initialize(int *argc, char ***argv)
         QFileInfo(QStringLiteral("/dev/shm")).isWritable() ? QStringLiteral("/dev/shm") : QDir::tempPath();
     privateFolder = std::make_unique<QTemporaryDir>(parent + QStringLiteral("/quillo-fuzz-XXXXXX"));
     if (!privateFolder->isValid())
-        fail("no private folder");
+        quillo::fuzzing::fail("no private folder");
     std::atexit([] { privateFolder.reset(); });
+    return 0;
 }
+
+namespace quillo::fuzzing {
 
 QString folder()
 {

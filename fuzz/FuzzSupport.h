@@ -8,12 +8,10 @@
 #include <cstddef>
 #include <cstdint>
 
-// What every fuzz target shares: the Qt application object the code under test expects, a private folder
-// for targets that read files, and the check that turns a broken promise into a finding.
+// What every fuzz target shares: the Qt application object the code under test expects (made by
+// LLVMFuzzerInitialize, defined once for all targets), a private folder for targets that read files, and the
+// check that turns a broken promise into a finding.
 namespace quillo::fuzzing {
-
-// Once per process, from LLVMFuzzerInitialize.
-void initialize(int *argc, char ***argv);
 
 inline QByteArray bytes(const uint8_t *data, size_t size)
 {

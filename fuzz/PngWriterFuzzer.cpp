@@ -42,12 +42,6 @@ QImage decoded(const QByteArray &png)
 
 } // namespace
 
-extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
-{
-    fuzzing::initialize(argc, argv);
-    return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     // Header: width, height (1-64 each), format, level, threads (1-4: the output must not depend on them);

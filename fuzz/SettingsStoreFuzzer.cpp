@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: Quillo contributors
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The settings file as any program (or a half-written disk) may leave it: every setting is read, written
-// back, and must read the same the second time.
+// The settings file as any program (or a half-written disk) may leave it: every setting is read and written
+// back, and the file then written must read as exactly those values.
 #include "FuzzSupport.h"
 
 #include "core/DefaultsStore.h"
@@ -22,24 +22,19 @@ QList<QObject *> groups(Preferences &preferences)
             &preferences.text(),        &preferences.recording(), &preferences.history()};
 }
 
-QVariantList values(Preferences &preferences)
+// Every setting by its property name.
+QList<std::pair<QString, QVariant>> values(Preferences &preferences)
 {
-    QVariantList all;
+    QList<std::pair<QString, QVariant>> all;
     for (QObject *group : groups(preferences)) {
         const QMetaObject *meta = group->metaObject();
         for (int i = meta->propertyOffset(); i < meta->propertyCount(); ++i)
-            all << meta->property(i).read(group);
+            all.append({QString::fromLatin1(meta->property(i).name()), meta->property(i).read(group)});
     }
     return all;
 }
 
 } // namespace
-
-extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
-{
-    fuzzing::initialize(argc, argv);
-    return 0;
-}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
@@ -50,7 +45,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         return 0;
     const QString path = fuzzing::folder() + QStringLiteral("/settings.json");
     fuzzing::writeFile(path, input);
-    QVariantList first;
+    QList<std::pair<QString, QVariant>> first;
     {
         DefaultsStore store(path);
         const QStringList keys = document.object().keys();
@@ -61,21 +56,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             store.arrayValue(key);
         }
         Preferences preferences(store);
-        first = values(preferences);
-        // Every value written back as it was read.
+        // Every value written back as it was read (a setter may normalise it, as a folder's path).
         for (QObject *group : groups(preferences)) {
             const QMetaObject *meta = group->metaObject();
             for (int i = meta->propertyOffset(); i < meta->propertyCount(); ++i)
                 meta->property(i).write(group, meta->property(i).read(group));
         }
+        first = values(preferences);
         store.flush();
     }
     DefaultsStore again(path);
     Preferences reread(again);
-    const QVariantList second = values(reread);
-    fuzzing::check(first.size() == second.size(), "settings count changed");
+    const QList<std::pair<QString, QVariant>> second = values(reread);
     for (qsizetype i = 0; i < first.size(); ++i)
-        fuzzing::check(first[i] == second[i], "a setting reads differently after it was written back",
-                       QString::number(i));
+        fuzzing::check(first[i] == second[i], "a setting reads differently from what was written",
+                       first[i].first);
     return 0;
 }
