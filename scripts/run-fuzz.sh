@@ -53,9 +53,10 @@ run_target() {
         seeds+=("$root/$folder")
     done
     local status=0
-    # Leaks are not looked for: Qt keeps caches for the life of the process.
+    # Leaks are not looked for: Qt keeps caches for the life of the process. An image within the decoding
+    # limit (512 MB of pixels) takes several seconds under the sanitizers; a minute is a hang.
     QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 \
-        "$build/fuzz/quillo_fuzz_$target" "$corpus" "${seeds[@]}" -max_total_time="$seconds" -runs="$runs" -timeout=30 \
+        "$build/fuzz/quillo_fuzz_$target" "$corpus" "${seeds[@]}" -max_total_time="$seconds" -runs="$runs" -timeout=60 \
         -rss_limit_mb=3072 -artifact_prefix="$findings/" -print_final_stats=1 >"$log" 2>&1 || status=$?
     echo "$status" >"$build/logs/$target.status"
 }
