@@ -5,7 +5,7 @@ BUILD_TYPE ?= RelWithDebInfo
 JOBS ?= $(shell nproc)
 CTEST = ctest --test-dir $(BUILD_DIR) --output-on-failure --timeout 600
 
-.PHONY: all deps configure build run install test test-offscreen test-x11 bench gallery clean
+.PHONY: all deps configure build run install test test-offscreen test-x11 bench fuzz gallery clean
 
 all: build
 
@@ -43,6 +43,16 @@ test-x11:
 bench: build
 	scripts/x-session.sh xvfb $(BUILD_DIR)/bench/quillo_bench
 	XVFB_SIZE=3840x2160 scripts/x-session.sh xvfb $(BUILD_DIR)/bench/quillo_bench --benchmark_filter='capture/request|grab'
+
+# Not part of make test: builds every fuzz target with clang, libFuzzer, ASan and UBSan in its own folder
+# (installing clang when missing) and runs each for FUZZ_SECONDS (or FUZZ_RUNS inputs, if fewer), FUZZ_JOBS
+# at a time, seeded from the tests' fixtures. Findings land in $(FUZZ_BUILD_DIR)/findings/<target>/.
+FUZZ_BUILD_DIR ?= build-fuzz
+FUZZ_SECONDS ?= 120
+FUZZ_RUNS ?= -1
+FUZZ_JOBS ?= 3
+fuzz:
+	scripts/run-fuzz.sh --build-dir $(FUZZ_BUILD_DIR) --seconds $(FUZZ_SECONDS) --runs $(FUZZ_RUNS) --jobs $(FUZZ_JOBS)
 
 clean:
 	rm -rf $(BUILD_DIR)

@@ -9,5 +9,5 @@ mode=(--dry-run --Werror)
 if [ "${1:-}" = "--fix" ]; then
     mode=(-i)
 fi
-git ls-files -z -- 'src/*.h' 'src/*.cpp' 'tests/*.h' 'tests/*.cpp' 'bench/*.h' 'bench/*.cpp' |
+git ls-files -z -- 'src/*.h' 'src/*.cpp' 'tests/*.h' 'tests/*.cpp' 'bench/*.h' 'bench/*.cpp' 'fuzz/*.h' 'fuzz/*.cpp' |
     xargs -0 -r clang-format --style=file "${mode[@]}"

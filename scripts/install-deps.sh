@@ -2,7 +2,7 @@
 # SPDX-FileCopyrightText: Quillo contributors
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Installs every Debian 12 package that building, testing and running Quillo needs.
-# Idempotent and non-interactive; works as root or through sudo.
+# Idempotent and non-interactive; works as root or through sudo. --fuzz adds what make fuzz needs.
 set -euo pipefail
 
 packages=(
@@ -19,6 +19,10 @@ packages=(
     xvfb xauth openbox xserver-xorg-core xserver-xorg-video-dummy x11-xserver-utils x11-utils
     xdotool xclip trayer fonts-dejavu-core fonts-noto-color-emoji dbus-daemon
 )
+# Only for make fuzz: clang with libFuzzer and the sanitizer runtimes, and the symbolizer for their reports.
+if [ "${1:-}" = "--fuzz" ]; then
+    packages+=(clang libclang-rt-14-dev llvm)
+fi
 
 missing=()
 for p in "${packages[@]}"; do

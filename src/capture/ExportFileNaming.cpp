@@ -18,17 +18,6 @@ bool isTrimmedSpace(QChar c)
     return c == QLatin1Char('\t') || c.category() == QChar::Separator_Space;
 }
 
-QString trimmedOfSpaces(const QString &text)
-{
-    qsizetype begin = 0;
-    qsizetype end = text.size();
-    while (begin < end && isTrimmedSpace(text.at(begin)))
-        ++begin;
-    while (end > begin && isTrimmedSpace(text.at(end - 1)))
-        --end;
-    return text.mid(begin, end - begin);
-}
-
 // Cuts text to at most maxBytes of UTF-8 without splitting a character.
 QString cutToUtf8Bytes(const QString &text, qsizetype maxBytes)
 {
@@ -54,7 +43,23 @@ QString fitted(const QString &base, const QString &tail, qsizetype maxBytes)
 
 } // namespace
 
-QString cleanApplicationName(const QString &name)
+QString trimmedOfSpaces(const QString &text)
+{
+    qsizetype begin = 0;
+    qsizetype end = text.size();
+    while (begin < end && isTrimmedSpace(text.at(begin)))
+        ++begin;
+    while (end > begin && isTrimmedSpace(text.at(end - 1)))
+        --end;
+    return text.mid(begin, end - begin);
+}
+
+bool isOnlyDots(const QString &name)
+{
+    return !name.isEmpty() && name.count(QLatin1Char('.')) == name.size();
+}
+
+QString applicationNameCharacters(const QString &name)
 {
     QString cleaned;
     cleaned.reserve(name.size());
@@ -69,10 +74,14 @@ QString cleanApplicationName(const QString &name)
             --length;
         cleaned.truncate(length);
     }
-    // "." and ".." must never become a name of their own.
-    if (!cleaned.isEmpty() && cleaned.count(QLatin1Char('.')) == cleaned.size())
-        return QStringLiteral("Screen");
     return cleaned;
+}
+
+QString cleanApplicationName(const QString &name)
+{
+    const QString cleaned = applicationNameCharacters(name);
+    // "." and ".." must never become a name of their own.
+    return isOnlyDots(cleaned) ? QStringLiteral("Screen") : cleaned;
 }
 
 QString expandNamePattern(const QString &pattern, const QDateTime &date,

@@ -33,7 +33,13 @@ constexpr int numberingRoomBytes = 11;
 QString expandNamePattern(const QString &pattern, const QDateTime &date,
                           const std::optional<QString> &appName);
 
-// Application names come from other programs: no "/", no control characters, not only dots, bounded length.
+// Spaces and tabs (not line breaks) taken from both ends.
+QString trimmedOfSpaces(const QString &text);
+// "." or "..", or any longer run of dots only: never a path component of its own.
+bool isOnlyDots(const QString &name);
+// Application names come from other programs: "/" -> "-", no control characters, bounded length.
+QString applicationNameCharacters(const QString &name);
+// The same, and "Screen" for a name of only dots.
 QString cleanApplicationName(const QString &name);
 
 // The expanded pattern with "/" -> "-", ":" -> ".", "@2x" for Retina captures when the setting is on, and

@@ -15,20 +15,6 @@ namespace {
 
 const QString otherFolder = QStringLiteral("Other");
 
-QString trimmedOfSpacesAndTabs(const QString &text)
-{
-    qsizetype begin = 0;
-    qsizetype end = text.size();
-    const auto blank = [](QChar c) {
-        return c == QLatin1Char('\t') || c.category() == QChar::Separator_Space;
-    };
-    while (begin < end && blank(text.at(begin)))
-        ++begin;
-    while (end > begin && blank(text.at(end - 1)))
-        --end;
-    return text.mid(begin, end - begin);
-}
-
 QString expandedHome(const QString &folder, const QString &home)
 {
     if (folder == QLatin1String("~"))
@@ -69,11 +55,12 @@ QString filingSubject(const CaptureResult &result, FilingRule::Field field)
 
 QString applicationFolderName(const std::optional<QString> &appName)
 {
-    const QString trimmed = trimmedOfSpacesAndTabs(appName.value_or(QString()));
-    if (trimmed.isEmpty() || trimmed.count(QLatin1Char('.')) == trimmed.size())
+    // Judged after the last cleaning step: dropping a control character can leave spaces that the trim then
+    // takes away, so ".. \x01" only becomes ".." at the very end.
+    const QString cleaned = trimmedOfSpaces(applicationNameCharacters(appName.value_or(QString())));
+    if (cleaned.isEmpty() || isOnlyDots(cleaned))
         return otherFolder;
-    const QString cleaned = trimmedOfSpacesAndTabs(cleanApplicationName(trimmed));
-    return cleaned.isEmpty() ? otherFolder : cleaned;
+    return cleaned;
 }
 
 QString filingDestination(const CaptureResult &result, const FilingSettings &settings)
@@ -82,7 +69,9 @@ QString filingDestination(const CaptureResult &result, const FilingSettings &set
         if (!ruleMatches(rule, result))
             continue;
         const QString folder = expandedHome(rule.folder, settings.homeFolder);
-        if (QDir::isAbsolutePath(folder))
+        // Not QDir::isAbsolutePath: it counts Qt's resource paths (":x") as absolute, and the file system
+        // would take them relative to the working folder.
+        if (folder.startsWith(QLatin1Char('/')))
             return QDir::cleanPath(folder);
     }
     QString folder = settings.exportLocation;

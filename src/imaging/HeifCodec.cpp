@@ -8,6 +8,8 @@
 #include <libheif/heif.h>
 
 #include <algorithm>
+#include <climits>
+#include <cmath>
 #include <cstring>
 #include <memory>
 
@@ -100,6 +102,13 @@ Image heifImageFrom(const QImage &image)
     return result;
 }
 
+// libheif limits each side, not the area: the side of the largest square within maxBytes of RGBA pixels.
+int sideLimit(qint64 maxBytes)
+{
+    const double side = std::floor(std::sqrt(double(std::max<qint64>(maxBytes, 4)) / 4));
+    return int(std::min<double>(side, INT_MAX));
+}
+
 } // namespace
 
 QByteArray HeifCodec::exifResolution(double dotsPerInch)
@@ -175,8 +184,13 @@ std::optional<QImage> HeifCodec::decode(const QByteArray &bytes, qint64 maxBytes
     if (!recognizes(bytes))
         return std::nullopt;
     Context context(heif_context_alloc());
-    if (!context || !ok(heif_context_read_from_memory_without_copy(context.get(), bytes.constData(),
-                                                                   size_t(bytes.size()), nullptr)))
+    if (!context)
+        return std::nullopt;
+    // The size the primary image announces need not be the coded size the decoder allocates for (a grid's
+    // tiles, or a bitstream bigger than its box says); only libheif's own limit stops that allocation.
+    heif_context_set_maximum_image_size_limit(context.get(), sideLimit(maxBytes));
+    if (!ok(heif_context_read_from_memory_without_copy(context.get(), bytes.constData(), size_t(bytes.size()),
+                                                       nullptr)))
         return std::nullopt;
     heif_image_handle *rawHandle = nullptr;
     if (!ok(heif_context_get_primary_image_handle(context.get(), &rawHandle)))

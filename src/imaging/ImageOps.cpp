@@ -134,8 +134,51 @@ Error tooLarge(const QString &name)
                              QT_TRANSLATE_NOOP("quillo::ImageOps", "“%1” is too large to open."), name);
 }
 
+Error notSupported(const QString &name)
+{
+    if (name.isEmpty())
+        return Error::translated(
+            Error::Kind::unreadable, context,
+            QT_TRANSLATE_NOOP("quillo::ImageOps",
+                              "The data is not a PNG, JPEG, HEIC, TIFF, WebP, GIF or BMP image."));
+    return Error::translated(
+        Error::Kind::unreadable, context,
+        QT_TRANSLATE_NOOP("quillo::ImageOps", "“%1” is not a PNG, JPEG, HEIC, TIFF, WebP, GIF or BMP image."),
+        name);
+}
+
+// The Qt reader for the formats we open, told by the first bytes (a suffix says nothing); null for any
+// other. Qt's plugins for rarer formats do not all honour the allocation limit, so they never see outside
+// data.
+const char *qtFormatOf(const QByteArray &head)
+{
+    struct Signature
+    {
+        QByteArrayView bytes;
+        const char *format;
+    };
+    static constexpr Signature signatures[] = {
+        {QByteArrayView("\x89PNG\r\n\x1a\n", 8), "png"},
+        {QByteArrayView("\xff\xd8\xff", 3), "jpeg"},
+        {QByteArrayView("GIF87a", 6), "gif"},
+        {QByteArrayView("GIF89a", 6), "gif"},
+        {QByteArrayView("BM", 2), "bmp"},
+        {QByteArrayView("II*\0", 4), "tiff"},
+        {QByteArrayView("MM\0*", 4), "tiff"},
+    };
+    for (const Signature &signature : signatures) {
+        if (head.startsWith(signature.bytes))
+            return signature.format;
+    }
+    // A RIFF container: its chunk size, then the form type.
+    if (head.startsWith("RIFF") && head.mid(8, 4) == "WEBP")
+        return "webp";
+    return nullptr;
+}
+
 Result<QImage> readLimited(QImageReader &reader, const QString &name)
 {
+    reader.setAutoDetectImageFormat(false);
     reader.setAllocationLimit(ImageOps::decodeLimitMegabytes);
     reader.setAutoTransform(true);
     // Some format plugins ignore the allocation limit; the announced size is checked here as well.
@@ -147,11 +190,23 @@ Result<QImage> readLimited(QImageReader &reader, const QString &name)
     return image;
 }
 
-Result<QImage> decodeHeif(const QByteArray &bytes, const QString &name)
+// device: open for reading, at its start; size: its length in bytes.
+Result<QImage> decodeFrom(QIODevice &device, qint64 size, const QString &name)
 {
-    if (const std::optional<QImage> image = HeifCodec::decode(bytes, decodeLimitBytes))
-        return *image;
-    return unreadable(name);
+    const QByteArray head = device.peek(64);
+    if (HeifCodec::recognizes(head)) {
+        // A file bigger than any image we accept is not read into memory.
+        if (size > decodeLimitBytes)
+            return tooLarge(name);
+        if (const std::optional<QImage> image = HeifCodec::decode(device.readAll(), decodeLimitBytes))
+            return *image;
+        return unreadable(name);
+    }
+    const char *format = qtFormatOf(head);
+    if (!format)
+        return notSupported(name);
+    QImageReader reader(&device, format);
+    return readLimited(reader, name);
 }
 
 } // namespace
@@ -353,11 +408,7 @@ Result<QImage> ImageOps::decode(const QByteArray &bytes)
     QBuffer buffer(&copy);
     if (!buffer.open(QIODevice::ReadOnly))
         return unreadable(name);
-    QImageReader reader(&buffer);
-    Result<QImage> image = readLimited(reader, name);
-    if (image || !HeifCodec::recognizes(bytes.left(64)))
-        return image;
-    return decodeHeif(bytes, name);
+    return decodeFrom(buffer, copy.size(), name);
 }
 
 Result<QImage> ImageOps::load(const QString &path)
@@ -370,22 +421,13 @@ Result<QImage> ImageOps::load(const QString &path)
     // Only regular files: opening a FIFO or a device would block or read without end.
     if (!info.isFile())
         return unreadable(name);
-    QImageReader reader(path);
-    Result<QImage> image = readLimited(reader, name);
-    if (image)
-        return image;
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return Error::translated(file.error() == QFileDevice::PermissionsError ? Error::Kind::permissionDenied
                                                                                : Error::Kind::failed,
                                  context, QT_TRANSLATE_NOOP("quillo::ImageOps", "“%1” cannot be opened: %2"),
                                  name, file.errorString());
-    if (!HeifCodec::recognizes(file.peek(64)))
-        return image;
-    // A file bigger than any image we accept is not read into memory.
-    if (file.size() > decodeLimitBytes)
-        return tooLarge(name);
-    return decodeHeif(file.readAll(), name);
+    return decodeFrom(file, file.size(), name);
 }
 
 } // namespace quillo

@@ -56,7 +56,8 @@ public:
     static std::optional<QImage> flip(const QImage &image, bool horizontal);
     // Pixel rectangle, top-left origin; clipped to the image, none when nothing of it lies inside.
     static std::optional<QImage> crop(const QImage &image, const QRect &pixels);
-    // Images from outside (files, drops, pastes, history): decoded under an allocation limit. Unreadable or
+    // Images from outside (files, drops, pastes, history): only PNG, JPEG, HEIC, TIFF, WebP, GIF and BMP,
+    // told by their first bytes, decoded under an allocation limit. Any other format, unreadable or
     // over-limit data is an Error of kind unreadable; load adds notFound for a missing file and
     // permissionDenied for one we may not read, and refuses anything but a regular file (unreadable).
     static Result<QImage> decode(const QByteArray &bytes);

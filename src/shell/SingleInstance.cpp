@@ -58,7 +58,8 @@ std::optional<QStringList> SingleInstance::decode(const QByteArray &message)
         return std::nullopt;
     QStringList files;
     for (const QJsonValue &value : open.toArray()) {
-        if (!value.isString() || value.toString().isEmpty())
+        // Only absolute paths: the sender's working folder is not ours, so a relative one names another file.
+        if (!value.isString() || !value.toString().startsWith(u'/'))
             return std::nullopt;
         files << value.toString();
     }

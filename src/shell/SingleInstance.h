@@ -37,7 +37,8 @@ public:
 
     QString socketPath() const;
 
-    // The message a later start sends, and its reading (none for anything malformed).
+    // The message a later start sends, and its reading (none for anything malformed, or a path that is not
+    // absolute).
     static QByteArray encode(const QStringList &files);
     static std::optional<QStringList> decode(const QByteArray &message);
 

@@ -87,6 +87,11 @@ TEST(FilingDestinationTest, firstUsableMatchingRuleDecides)
          {rule(Field::app, "fire", "Shots"), rule(Field::app, "fire", "/b")},
          firefoxArea,
          "/b"},
+        // Qt reads a leading ":" as one of its resource paths, which the file system sees as relative.
+        {"a folder that Qt calls a resource is never used",
+         {rule(Field::app, "fire", ":"), rule(Field::app, "fire", ":/Shots"), rule(Field::app, "fire", "/b")},
+         firefoxArea,
+         "/b"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -112,6 +117,11 @@ TEST(FilingDestinationTest, exportFolderGetsCleanApplicationAndMonthFolders)
         {"no app name", std::nullopt, true, false, "/export/Other"},
         {"only spaces", QStringLiteral("  \t "), true, false, "/export/Other"},
         {"dots cannot climb out", QStringLiteral(".."), true, false, "/export/Other"},
+        // Dots that only stand alone once a control character is dropped and the spaces trimmed.
+        {"dots behind a control character", QStringLiteral(".. \x01"), true, false, "/export/Other"},
+        {"one dot behind a control character", QStringLiteral("\x7f .\t"), true, false, "/export/Other"},
+        {"dots between control characters", QStringLiteral("\x01..\x02 "), true, true,
+         "/export/Other/2025-03"},
         {"control characters dropped", QStringLiteral("Bad\nApp\x01"), true, false, "/export/BadApp"},
     };
     for (const Case &c : cases) {

@@ -4,13 +4,19 @@
 
 #include <QBuffer>
 #include <QColorSpace>
+#include <QFile>
 #include <QImageReader>
+#include <QImageWriter>
 #include <QTemporaryDir>
 #include <QtEndian>
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace quillo;
 
@@ -366,5 +372,107 @@ TEST(ImageOpsDecode, ReadsWhatEncodeWrote)
         ASSERT_FALSE(refused);
         EXPECT_EQ(refused.error().kind, c.kind);
         EXPECT_FALSE(refused.error().userText.isEmpty());
+    }
+}
+
+namespace {
+
+QByteArray fixtureBytes(const char *name)
+{
+    QFile file(QStringLiteral(QUILLO_IMAGING_FIXTURES "/") + QLatin1String(name));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QByteArray writtenAs(const QImage &image, const char *format)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter(&buffer, format).write(image);
+    return bytes;
+}
+
+long peakMegabytes()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss / 1024;
+}
+
+// Runs in a child process of its own, so that the peak memory it reports is the decoder's.
+[[noreturn]] void decodeAndExitWithVerdict(const QByteArray &bytes)
+{
+    const long before = peakMegabytes();
+    const Result<QImage> decoded = ImageOps::decode(bytes);
+    const long grown = peakMegabytes() - before;
+    if (grown > 256) {
+        std::fprintf(stderr, "decoding took %ld MB\n", grown);
+        _exit(1);
+    }
+    if (decoded || decoded.error().kind != Error::Kind::unreadable) {
+        std::fprintf(stderr, "not refused as unreadable\n");
+        _exit(2);
+    }
+    _exit(0);
+}
+
+} // namespace
+
+// Each file announces a small image but makes its decoder allocate gigabytes.
+TEST(ImageOpsDecodeDeathTest, HostileFilesAreRefusedWithoutTheirAllocation)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    for (const char *name : {"heic-hidden-size.heic", "heic-grid-hidden-size.heic", "icns-huge-toc.icns"}) {
+        SCOPED_TRACE(name);
+        const QByteArray bytes = fixtureBytes(name);
+        ASSERT_FALSE(bytes.isEmpty());
+        EXPECT_EXIT(decodeAndExitWithVerdict(bytes), testing::ExitedWithCode(0), "");
+    }
+}
+
+TEST(ImageOpsDecode, OnlyTheProductsFormatsToldByTheirBytes)
+{
+    const QImage image = fixture3x2();
+    // 1 x 1 GIF (Qt writes none).
+    const QByteArray gif = QByteArray::fromHex(
+        "47494638396101000100800000ff000000000021f90401000000002c00000000010001000002024401003b");
+    struct Case
+    {
+        const char *name;
+        QByteArray bytes;
+        bool opens;
+    } cases[] = {
+        {"PNG", writtenAs(image, "png"), true},
+        {"JPEG", writtenAs(image, "jpeg"), true},
+        {"TIFF", writtenAs(image, "tiff"), true},
+        {"WebP", writtenAs(image, "webp"), true},
+        {"BMP", writtenAs(image, "bmp"), true},
+        {"GIF", gif, true},
+        {"icon set", fixtureBytes("icns-huge-toc.icns"), false},
+        {"Windows icon", writtenAs(image, "ico"), false},
+        {"portable pixmap", writtenAs(image, "ppm"), false},
+        {"X pixmap", writtenAs(image, "xpm"), false},
+        {"text", QByteArray("hello"), false},
+    };
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_FALSE(c.bytes.isEmpty());
+        // The suffix says nothing: every file is called a PNG.
+        const QString path = dir.filePath(QLatin1String(c.name) + QStringLiteral(".png"));
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(c.bytes);
+        file.close();
+        for (const Result<QImage> &decoded : {ImageOps::decode(c.bytes), ImageOps::load(path)}) {
+            ASSERT_EQ(decoded.hasValue(), c.opens);
+            if (c.opens)
+                continue;
+            EXPECT_EQ(decoded.error().kind, Error::Kind::unreadable);
+            EXPECT_TRUE(decoded.error().detail.contains(
+                QStringLiteral("not a PNG, JPEG, HEIC, TIFF, WebP, GIF or BMP")))
+                << decoded.error().detail.toStdString();
+        }
     }
 }

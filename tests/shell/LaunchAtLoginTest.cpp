@@ -34,6 +34,10 @@ TEST(AutostartEntryTest, StatusOfTheFileAsTheDesktopLeftIt)
     const Case cases[] = {
         {"no file", std::nullopt, Status::notRegistered},
         {"our entry", AutostartEntry::entryText(QStringLiteral("/usr/bin/quillo")), Status::enabled},
+        // Line breaks in the program's path must not add keys of their own.
+        {"line breaks in the path stay in the Exec value",
+         AutostartEntry::entryText(QStringLiteral("/opt/q\nHidden=true\nExec=/tmp/other\r\nHidden=true")),
+         Status::enabled},
         {"hidden by the session settings",
          AutostartEntry::entryText(QStringLiteral("/usr/bin/quillo")) + "Hidden=true\n",
          Status::notRegistered},
@@ -88,10 +92,14 @@ TEST(AutostartEntryTest, ExecArgumentQuotesWhatTheShellOrTheFieldCodesWouldRead)
         {QStringLiteral("/a\"b`c"), QStringLiteral("\"/a\\\\\"b\\\\`c\"")},
         {QStringLiteral("/a\\b"), QStringLiteral("\"/a\\\\\\\\b\"")},
         {QStringLiteral("/100%/q"), QStringLiteral("\"/100%%/q\"")},
+        {QStringLiteral("/a\nb\r\tc"), QStringLiteral("\"/a\\nb\\r\\tc\"")},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.program.toStdString());
         EXPECT_EQ(AutostartEntry::execArgument(c.program), c.exec);
+        // Whatever the path holds, the entry keeps its own lines and no others.
+        EXPECT_EQ(AutostartEntry::entryText(c.program).count('\n'),
+                  AutostartEntry::entryText(QStringLiteral("/q")).count('\n'));
     }
 }
 

@@ -23,7 +23,9 @@ TEST(SingleInstanceTest, MessageRoundTripAndMalformedMessages)
     EXPECT_EQ(SingleInstance::decode(SingleInstance::encode({})), QStringList());
     EXPECT_TRUE(SingleInstance::encode(files).endsWith('\n'));
     EXPECT_EQ(SingleInstance::encode(files).count('\n'), 1); // one line whatever the paths hold
-    for (const char *bad : {"", "[]", "{\"open\":\"x\"}", "{\"open\":[1]}", "{\"open\":[\"\"]}", "not json"})
+    for (const char *bad :
+         {"", "[]", "{\"open\":\"x\"}", "{\"open\":[1]}", "{\"open\":[\"\"]}", "not json",
+          "{\"open\":[\"a.png\"]}", "{\"open\":[\"/a.png\",\"../b.png\"]}", "{\"open\":[\"~/c.png\"]}"})
         EXPECT_FALSE(SingleInstance::decode(bad).has_value()) << bad;
 }
 

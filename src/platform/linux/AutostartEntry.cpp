@@ -34,6 +34,21 @@ std::optional<QString> entryValue(const QStringList &lines, const QString &key)
     return std::nullopt;
 }
 
+// The desktop entry string escape of a character that cannot stand in a value as it is; empty for others.
+QString stringEscape(QChar c)
+{
+    switch (c.unicode()) {
+    case u'\n':
+        return QStringLiteral("\\n");
+    case u'\r':
+        return QStringLiteral("\\r");
+    case u'\t':
+        return QStringLiteral("\\t");
+    default:
+        return {};
+    }
+}
+
 } // namespace
 
 AutostartEntry::AutostartEntry(QString autostartFolder, QString program)
@@ -50,9 +65,15 @@ QString AutostartEntry::defaultFolder()
 QString AutostartEntry::execArgument(const QString &program)
 {
     // Inside double quotes the desktop entry rules escape " ` $ and \ with a backslash; the string rules of
-    // the file then escape every backslash once more, and % stands for a field code unless doubled.
+    // the file then escape every backslash once more, and % stands for a field code unless doubled. A line
+    // break (legal in a path) is written as the string escape, or it would end the Exec line and start keys
+    // of its own.
     QString quoted;
     for (const QChar c : program) {
+        if (const QString escape = stringEscape(c); !escape.isEmpty()) {
+            quoted += escape;
+            continue;
+        }
         if (c == u'"' || c == u'`' || c == u'$')
             quoted += QStringLiteral("\\\\");
         else if (c == u'\\')

@@ -91,8 +91,10 @@ std::optional<QString> DesktopWallpaperSetting::pathFromGsettingsValue(const QBy
     if (text.startsWith(QLatin1Char('/')))
         return text;
     const QUrl url(text);
-    if (url.isLocalFile() && !url.toLocalFile().isEmpty())
-        return url.toLocalFile();
+    // Only an absolute path names one file whatever our working folder ("file:a.jpg" is relative).
+    const QString path = url.isLocalFile() ? url.toLocalFile() : QString();
+    if (path.startsWith(QLatin1Char('/')))
+        return path;
     return std::nullopt;
 }
 

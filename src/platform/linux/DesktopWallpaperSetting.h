@@ -34,7 +34,8 @@ public:
     // The same read synchronously with gsettings, for callers off the interface thread; none when no
     // known desktop names one (or gsettings is missing).
     static std::optional<QString> currentFile();
-    // Turns one value as gsettings prints it ('file:///a%20b.jpg', '/a b.jpg', '') into a local path.
+    // Turns one value as gsettings prints it ('file:///a%20b.jpg', '/a b.jpg', '') into a local absolute
+    // path; none for anything else.
     static std::optional<QString> pathFromGsettingsValue(const QByteArray &output);
 };
 

@@ -38,7 +38,8 @@ xcb_atom_t XcbConnection::atom(const char *name)
 QList<quint32> XcbConnection::Property::cardinals() const
 {
     QList<quint32> values;
-    if (format != 32)
+    // An empty list has no storage: memcpy must not see its null pointer, even for no bytes.
+    if (format != 32 || bytes.size() < 4)
         return values;
     values.resize(bytes.size() / 4);
     std::memcpy(values.data(), bytes.constData(), size_t(values.size()) * 4);

@@ -113,15 +113,23 @@ QString XcbWindowList::applicationName(const QByteArray &wmClass)
 
 QImage XcbWindowList::icon(WindowHandle window, int size)
 {
-    // _NET_WM_ICON: any number of (width, height, width x height non-premultiplied ARGB) entries.
-    const QList<quint32> data =
-        m_connection.cardinals(xcbWindow(window), m_connection.atom("_NET_WM_ICON"), XCB_ATOM_CARDINAL);
+    return iconFromProperty(
+        m_connection.cardinals(xcbWindow(window), m_connection.atom("_NET_WM_ICON"), XCB_ATOM_CARDINAL),
+        size);
+}
+
+QImage XcbWindowList::iconFromProperty(const QList<quint32> &data, int size)
+{
+    constexpr quint32 maxSide = 4096;
     qsizetype best = -1;
     quint32 bestWidth = 0;
     for (qsizetype at = 0; at + 2 <= data.size();) {
         const quint32 width = data[at], height = data[at + 1];
+        // The sides come from another program: bounded before they are multiplied.
+        if (width == 0 || height == 0 || width > maxSide || height > maxSide)
+            break;
         const qsizetype count = qsizetype(width) * qsizetype(height);
-        if (width == 0 || height == 0 || width > 4096 || height > 4096 || at + 2 + count > data.size())
+        if (count > data.size() - at - 2)
             break;
         // The smallest icon at least as large as asked, else the largest there is.
         const bool better =

@@ -23,6 +23,10 @@ public:
 
     // WM_CLASS holds two NUL-terminated strings, instance then class; the class reads as the name.
     static QString applicationName(const QByteArray &wmClass);
+    // _NET_WM_ICON: any number of (width, height, width x height non-premultiplied ARGB) entries. The
+    // smallest at least size wide, else the largest; reading stops at the first entry that is empty, over
+    // 4096 a side or longer than what is left. Null when no entry is usable.
+    static QImage iconFromProperty(const QList<quint32> &data, int size);
 
 private:
     QList<WindowRecord::Level> levels(const QList<xcb_window_t> &clients);

@@ -37,6 +37,9 @@ TEST(DesktopWallpaperSettingTest, GsettingsValuesBecomeLocalPaths)
         {"empty setting", "''\n", std::nullopt},
         {"remote URI", "'https://example.org/a.jpg'\n", std::nullopt},
         {"not a string", "@as []\n", std::nullopt},
+        // A relative path would be read from whatever the working folder is.
+        {"relative file URI", "'file:Pictures/a.jpg'\n", std::nullopt},
+        {"relative plain path", "'Pictures/a.jpg'\n", std::nullopt},
         {"no output", "", std::nullopt},
     };
     for (const Row &row : rows) {

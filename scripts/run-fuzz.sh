@@ -1,0 +1,83 @@
+#!/usr/bin/env bash
+# SPDX-FileCopyrightText: Quillo contributors
+# SPDX-License-Identifier: GPL-3.0-or-later
+# make fuzz: builds the fuzz targets with clang, libFuzzer, ASan and UBSan in a build folder of their own and
+# runs each for a set time, a few at a time, seeded from fuzz/seeds/<target>/ and the tests' fixtures. The
+# corpus grows in <build>/corpus/<target>/ across runs; an input that finds a fault is kept in
+# <build>/findings/<target>/ and the run fails. Prints the runs each target made.
+#   scripts/run-fuzz.sh [--build-dir DIR] [--seconds N] [--runs N] [--jobs N] [--only TARGET]...
+# --seconds bounds each target's time, --runs its number of inputs (whichever ends it first).
+set -euo pipefail
+
+root=$(cd "$(dirname "$0")/.." && pwd)
+build="$root/build-fuzz"
+seconds=120
+runs=-1
+jobs=3
+only=()
+while [ $# -gt 0 ]; do
+    case "$1" in
+    --build-dir) build=$(realpath -m "$2"); shift 2 ;;
+    --seconds) seconds=$2; shift 2 ;;
+    --runs) runs=$2; shift 2 ;;
+    --jobs) jobs=$2; shift 2 ;;
+    --only) only+=("$2"); shift 2 ;;
+    *) echo "unknown argument: $1" >&2; exit 2 ;;
+    esac
+done
+
+# Every target, slowest first so that the last ones to start are quick, with the folders of tests'
+# fixtures that seed it besides its own seeds.
+all_targets=(png_writer settings_store legacy_settings image_decode autostart_entry desktop_shortcuts file_naming
+    window_properties settings_records hand_over_message wallpaper_setting update_feed)
+declare -A fixtures=(
+    [image_decode]="tests/imaging/fixtures"
+    [desktop_shortcuts]="tests/shell/fixtures"
+)
+targets=("${only[@]:-${all_targets[@]}}")
+for target in "${targets[@]}"; do
+    [[ " ${all_targets[*]} " == *" $target "* ]] || { echo "no fuzz target $target" >&2; exit 2; }
+done
+
+bash "$root/scripts/install-deps.sh" --fuzz
+CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DQUILLO_BUILD_FUZZ=ON -DQUILLO_BUILD_TESTS=OFF -DQUILLO_BUILD_BENCH=OFF >/dev/null
+cmake --build "$build" --target quillo_fuzzers -j "$jobs"
+
+run_target() {
+    local target=$1
+    local corpus="$build/corpus/$target" findings="$build/findings/$target" log="$build/logs/$target.log"
+    mkdir -p "$corpus" "$findings" "$(dirname "$log")"
+    local seeds=("$root/fuzz/seeds/$target")
+    for folder in ${fixtures[$target]:-}; do
+        seeds+=("$root/$folder")
+    done
+    local status=0
+    # Leaks are not looked for: Qt keeps caches for the life of the process. An image within the decoding
+    # limit (512 MB of pixels) takes several seconds under the sanitizers; a minute is a hang.
+    QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 \
+        "$build/fuzz/quillo_fuzz_$target" "$corpus" "${seeds[@]}" -max_total_time="$seconds" -runs="$runs" -timeout=60 \
+        -rss_limit_mb=3072 -artifact_prefix="$findings/" -print_final_stats=1 >"$log" 2>&1 || status=$?
+    echo "$status" >"$build/logs/$target.status"
+}
+
+for target in "${targets[@]}"; do
+    while [ "$(jobs -rp | wc -l)" -ge "$jobs" ]; do
+        wait -n || true
+    done
+    run_target "$target" &
+done
+wait
+
+failed=0
+for target in "${targets[@]}"; do
+    status=$(cat "$build/logs/$target.status")
+    runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$build/logs/$target.log" | tail -1)
+    if [ "$status" -eq 0 ]; then
+        printf '%-20s %12s runs, no finding\n' "$target" "${runs:-?}"
+    else
+        printf '%-20s %12s runs, FINDING (see %s)\n' "$target" "${runs:-?}" "$build/logs/$target.log"
+        failed=1
+    fi
+done
+exit "$failed"
