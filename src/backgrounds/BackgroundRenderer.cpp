@@ -11,7 +11,6 @@
 
 #include <QColor>
 #include <QFileInfo>
-#include <QImageReader>
 #include <QPainter>
 
 #include <algorithm>
@@ -296,25 +295,14 @@ void BackgroundRenderer::forgetWallpapers()
 
 std::optional<QImage> BackgroundRenderer::loadImage(const QString &path)
 {
-    const QFileInfo info(path);
-    if (!info.isFile() || !info.isReadable())
+    // A picture the user chose is outside data: only the formats we open, under the decode limit.
+    const Result<QImage> loaded = ImageOps::load(path);
+    if (!loaded)
         return std::nullopt;
-    QImageReader reader(path);
-    reader.setAllocationLimit(ImageOps::decodeLimitMegabytes);
-    reader.setAutoTransform(true);
-    QSize size = reader.size();
-    if (reader.transformation() & QImageIOHandler::TransformationRotate90)
-        size.transpose();
-    if (size.isValid() && std::max(size.width(), size.height()) > loadLongestSide) {
-        // Decoded straight at the smaller size where the format allows it.
-        QSize scaled = size.scaled(loadLongestSide, loadLongestSide, Qt::KeepAspectRatio);
-        if (reader.transformation() & QImageIOHandler::TransformationRotate90)
-            scaled.transpose();
-        reader.setScaledSize(scaled);
-    }
-    const QImage picture = reader.read();
-    if (picture.isNull())
-        return std::nullopt;
+    QImage picture = *loaded;
+    if (std::max(picture.width(), picture.height()) > loadLongestSide)
+        picture =
+            picture.scaled(loadLongestSide, loadLongestSide, Qt::KeepAspectRatio, Qt::SmoothTransformation);
     return ImageOps::inSRgb(picture);
 }
 

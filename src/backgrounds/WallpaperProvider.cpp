@@ -2,20 +2,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "backgrounds/WallpaperProvider.h"
 
+#include "imaging/ImageOps.h"
+
 #include <QFileInfo>
 #include <QGuiApplication>
-#include <QImageReader>
 #include <QScreen>
 #include <QTimer>
 
 namespace quillo {
-
-namespace {
-
-// Pictures come from outside: decoded under a limit, like every image we read from a file.
-constexpr int decodeLimitMegabytes = 512;
-
-} // namespace
 
 WallpaperProvider::WallpaperProvider(WallpaperSource &source, std::function<bool()> captureAllowed,
                                      DisplaySource displays, QObject *parent)
@@ -108,9 +102,9 @@ std::optional<QImage> WallpaperProvider::fromSettingsFile(const QSize &size)
         return std::nullopt;
     const QDateTime modified = QFileInfo(*path).lastModified();
     if (*path != m_filePath || modified != m_fileModified) {
-        QImageReader reader(*path);
-        reader.setAllocationLimit(decodeLimitMegabytes);
-        m_filePicture = reader.read();
+        // The desktop's picture file is outside data like any other.
+        const Result<QImage> loaded = ImageOps::load(*path);
+        m_filePicture = loaded ? *loaded : QImage();
         m_filePath = *path;
         m_fileModified = modified;
     }
