@@ -21,25 +21,13 @@ constexpr xcb_keysym_t keysymEscape = 0xff1b;
 
 } // namespace
 
-void X11GlobalKeyMonitor::ConnectionDeleter::operator()(xcb_connection_t *connection) const
-{
-    xcb_disconnect(connection);
-}
-
 X11GlobalKeyMonitor::X11GlobalKeyMonitor(const QByteArray &displayName, QObject *parent) : QObject(parent)
 {
-    int screenNumber = 0;
-    xcb_connection_t *connection =
-        xcb_connect(displayName.isEmpty() ? nullptr : displayName.constData(), &screenNumber);
-    // xcb_connect never answers null; a failed connection still has to be disconnected.
-    m_connection.reset(connection);
-    if (xcb_connection_has_error(connection))
+    XcbOwnConnection own = XcbOwnConnection::open(displayName);
+    m_connection = std::move(own.connection);
+    if (own.root == XCB_NONE)
         return;
-    xcb_screen_iterator_t screens = xcb_setup_roots_iterator(xcb_get_setup(connection));
-    for (int i = 0; i < screenNumber && screens.rem; ++i)
-        xcb_screen_next(&screens);
-    if (!screens.rem)
-        return;
+    xcb_connection_t *connection = m_connection.get();
     const xcb_query_extension_reply_t *extension = xcb_get_extension_data(connection, &xcb_input_id);
     if (!extension || !extension->present)
         return;
@@ -49,7 +37,7 @@ X11GlobalKeyMonitor::X11GlobalKeyMonitor(const QByteArray &displayName, QObject 
     if (!version || version->major_version < 2 || (version->major_version == 2 && version->minor_version < 1))
         return;
     m_xinputOpcode = extension->major_opcode;
-    m_root = screens.data->root;
+    m_root = own.root;
     m_notifier = new QSocketNotifier(xcb_get_file_descriptor(connection), QSocketNotifier::Read, this);
     m_notifier->setEnabled(false);
     connect(m_notifier, &QSocketNotifier::activated, this, &X11GlobalKeyMonitor::processEvents);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/GlobalKeyMonitor.h"
+#include "platform/x11/XcbOwnConnection.h"
 
 #include <QByteArray>
 #include <QList>
@@ -34,16 +35,11 @@ public:
     void stopWatching() override;
 
 private:
-    struct ConnectionDeleter
-    {
-        void operator()(xcb_connection_t *connection) const;
-    };
-
     bool selectRawKeyPresses(bool on);
     QList<uint8_t> escapeKeycodes() const;
     void processEvents();
 
-    std::unique_ptr<xcb_connection_t, ConnectionDeleter> m_connection;
+    XcbOwnConnection::Pointer m_connection;
     uint32_t m_root = 0;
     uint8_t m_xinputOpcode = 0;
     QSocketNotifier *m_notifier = nullptr;

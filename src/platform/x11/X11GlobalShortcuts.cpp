@@ -31,11 +31,6 @@ template <typename T> using XcbReply = std::unique_ptr<T, FreeDeleter<T>>;
 
 } // namespace
 
-void X11GlobalShortcuts::ConnectionDeleter::operator()(xcb_connection_t *connection) const
-{
-    xcb_disconnect(connection);
-}
-
 void X11GlobalShortcuts::KeySymbolsDeleter::operator()(_XCBKeySymbols *symbols) const
 {
     xcb_key_symbols_free(symbols);
@@ -43,21 +38,16 @@ void X11GlobalShortcuts::KeySymbolsDeleter::operator()(_XCBKeySymbols *symbols) 
 
 X11GlobalShortcuts::X11GlobalShortcuts(const QByteArray &displayName, QObject *parent) : QObject(parent)
 {
-    int screenNumber = 0;
-    xcb_connection_t *connection =
-        xcb_connect(displayName.isEmpty() ? nullptr : displayName.constData(), &screenNumber);
-    // xcb_connect never answers null; a failed connection still has to be disconnected.
-    m_connection.reset(connection);
+    XcbOwnConnection own = XcbOwnConnection::open(displayName);
+    m_connection = std::move(own.connection);
+    xcb_connection_t *connection = m_connection.get();
     if (xcb_connection_has_error(connection)) {
         qCWarning(lcPlatform, "Quillo: no X display for global shortcuts");
         return;
     }
-    xcb_screen_iterator_t screens = xcb_setup_roots_iterator(xcb_get_setup(connection));
-    for (int i = 0; i < screenNumber && screens.rem; ++i)
-        xcb_screen_next(&screens);
-    if (!screens.rem)
+    if (own.root == XCB_NONE)
         return;
-    m_root = screens.data->root;
+    m_root = own.root;
     m_symbols.reset(xcb_key_symbols_alloc(connection));
     readModifierMasks();
 

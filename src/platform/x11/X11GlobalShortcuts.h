@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/GlobalShortcutBackend.h"
+#include "platform/x11/XcbOwnConnection.h"
 
 #include <QByteArray>
 #include <QHash>
@@ -45,10 +46,6 @@ private:
         QList<uint8_t> keycodes;
         uint16_t modifiers = 0;
     };
-    struct ConnectionDeleter
-    {
-        void operator()(xcb_connection_t *connection) const;
-    };
     struct KeySymbolsDeleter
     {
         void operator()(_XCBKeySymbols *symbols) const;
@@ -64,7 +61,7 @@ private:
     void handleKeyPress(uint8_t keycode, uint16_t state, uint32_t time);
     void handleMappingChange();
 
-    std::unique_ptr<xcb_connection_t, ConnectionDeleter> m_connection;
+    XcbOwnConnection::Pointer m_connection;
     std::unique_ptr<_XCBKeySymbols, KeySymbolsDeleter> m_symbols;
     uint32_t m_root = 0;
     QSocketNotifier *m_notifier = nullptr;
