@@ -162,7 +162,9 @@ QWidget *AllInOneBarView::makeSize()
         m_state.setPreset(OverlayModel::AspectPreset(m_preset->itemData(index).toInt()));
     });
     auto *background = capsule(layout);
-    background->setFixedHeight(50 + 2 * shadowRoom);
+    // The glass keeps room around its visible part for its shadow.
+    const QMargins room = background->contentsMargins();
+    background->setFixedHeight(50 + room.top() + room.bottom());
     return background;
 }
 
@@ -196,7 +198,7 @@ QRegion AllInOneBarView::capsules() const
     QRegion region;
     for (const QWidget *capsule : m_capsules) {
         QPainterPath path;
-        const QRect shape = capsule->geometry().adjusted(shadowRoom, shadowRoom, -shadowRoom, -shadowRoom);
+        const QRect shape = capsule->geometry().marginsRemoved(capsule->contentsMargins());
         path.addRoundedRect(QRectF(shape), capsuleRadius, capsuleRadius);
         region += QRegion(path.toFillPolygon().toPolygon());
     }

@@ -19,6 +19,14 @@ namespace {
 
 constexpr int transparentPadding = 16;
 
+// The room the glass keeps above and below its visible part (at least the transparent padding, more where
+// its shadow needs it).
+int verticalRoom(const HUDBackground &glass)
+{
+    const QMargins room = glass.contentsMargins();
+    return room.top() + room.bottom();
+}
+
 // Linux names of the modifiers: Command is Ctrl, Option is Alt, Control is Super.
 const QString shiftKey = QStringLiteral("Shift");
 const QString ctrlKey = QStringLiteral("Ctrl");
@@ -47,7 +55,7 @@ void HintStrip::buildDesktop()
     // The background's own margins already keep the transparent padding.
     row->setContentsMargins(18, 0, 18, 0);
     row->setSpacing(14);
-    glass->setFixedHeight(42 + 2 * transparentPadding);
+    glass->setFixedHeight(42 + verticalRoom(*glass));
     row->addWidget(
         new PlainLabel(headline(m_fields), Theme::systemFont(14, QFont::DemiBold), Theme::text(), glass));
     auto *divider = new QFrame(glass);
@@ -80,7 +88,7 @@ void HintStrip::buildTouch()
     auto *row = new QHBoxLayout(glass);
     row->setContentsMargins(14, 0, m_fields.cancel ? 4 : 14, 0);
     row->setSpacing(8);
-    glass->setFixedHeight(40 + 2 * transparentPadding);
+    glass->setFixedHeight(40 + verticalRoom(*glass));
     row->addWidget(
         new PlainLabel(touchPrompt(m_fields), Theme::systemFont(13, QFont::Medium), Theme::text(), glass));
     if (m_fields.cancel) {

@@ -9,7 +9,8 @@ XcbOwnConnection XcbOwnConnection::open(const QByteArray &displayName)
     XcbOwnConnection own;
     int screenNumber = 0;
     // xcb_connect never answers null; a failed connection still has to be disconnected.
-    own.connection.reset(xcb_connect(displayName.isEmpty() ? nullptr : displayName.constData(), &screenNumber));
+    own.connection.reset(
+        xcb_connect(displayName.isEmpty() ? nullptr : displayName.constData(), &screenNumber));
     if (xcb_connection_has_error(own.connection.get()))
         return own;
     xcb_screen_iterator_t screens = xcb_setup_roots_iterator(xcb_get_setup(own.connection.get()));

@@ -20,7 +20,7 @@ struct XcbOwnConnection
     };
     using Pointer = std::unique_ptr<xcb_connection_t, Deleter>;
 
-    Pointer connection; // set even when the connection failed: it still has to be disconnected
+    Pointer connection;           // set even when the connection failed: it still has to be disconnected
     xcb_window_t root = XCB_NONE; // none unless the connection works and names a screen
 
     // displayName empty: $DISPLAY.
