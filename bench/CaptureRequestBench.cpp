@@ -16,6 +16,7 @@
 #include "core/UnavailableTextService.h"
 #include "imaging/ImageOps.h"
 #include "overlay/CaptureCoordinator.h"
+#include "overlay/CaptureFlash.h"
 #include "overlay/OverlayPanels.h"
 #include "platform/x11/X11Platform.h"
 #include "ui/TimerScheduler.h"
@@ -118,6 +119,10 @@ void captureRequest(benchmark::State &state)
         baseline.push_back(seconds(start, plain));
         request.push_back(seconds(plain, done));
         state.SetIterationTime(request.back());
+        // Requests come seconds apart, not back to back: the flash has faded before the next one.
+        QDeadlineTimer faded(CaptureFlash::fadeMs + 80);
+        while (!faded.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     }
     const double overhead = BenchResults::median(request) / std::max(BenchResults::median(baseline), 1e-9);
     state.counters["grab_encode_write_ms"] = BenchResults::median(baseline) * 1000;

@@ -23,14 +23,22 @@ struct Progress
 
 void advance(const std::shared_ptr<Progress> &progress)
 {
-    if (!progress->context)
-        return; // dropping the progress cancels the promise
-    if (progress->next == progress->steps.size()) {
-        progress->promise.finish();
-        return;
+    while (progress->context) {
+        if (progress->next == progress->steps.size()) {
+            progress->promise.finish();
+            return;
+        }
+        const StepSequence::Step step = progress->steps.at(progress->next++);
+        const QFuture<void> done = step();
+        // A step with nothing to wait for leads straight on: a turn of the event loop per step would let
+        // everything else queued there (a flash's repaint, say) come between the capture and its file.
+        if (!done.isFinished()) {
+            whenFinished(done, progress->context.data(),
+                         [progress](const QFuture<void> &) { advance(progress); });
+            return;
+        }
     }
-    const StepSequence::Step step = progress->steps.at(progress->next++);
-    whenFinished(step(), progress->context.data(), [progress](const QFuture<void> &) { advance(progress); });
+    // Without its context the progress is dropped, which cancels the promise.
 }
 
 } // namespace
