@@ -62,11 +62,9 @@ ScreenToastView::ScreenToastView(const QString &title, const std::optional<QStri
     texts->addWidget(m_title);
     if (detail) {
         const QFont font = Theme::systemFont(11);
+        // Already broken into the lines shown: the label must not wrap them again (a wrapping label picks
+        // a narrow width and a height for fewer lines, which cut the detail off).
         m_detail = textLabel(clippedDetail(*detail, font, detailMaxWidth), font, glass);
-        m_detail->setWordWrap(true);
-        // A wrapping label would otherwise pick a narrow width; it takes its text's width up to 320.
-        const int natural = int(std::ceil(QFontMetricsF(font).horizontalAdvance(m_detail->text())));
-        m_detail->setFixedWidth(std::min(natural, detailMaxWidth));
         texts->addWidget(m_detail);
     }
     row->addLayout(texts);

@@ -151,9 +151,8 @@ TEST_F(ScreenToastTest, LongDetailIsCutToTwoLines)
     ASSERT_NE(view->detailLabel(), nullptr);
     EXPECT_LT(view->detailLabel()->text().size(), detail.size());
     EXPECT_TRUE(view->detailLabel()->text().endsWith(QChar(0x2026)));
-    EXPECT_EQ(view->detailLabel()->width(), 320);
-    EXPECT_LE(view->detailLabel()->heightForWidth(320),
-              2 * view->detailLabel()->fontMetrics().lineSpacing() + 2);
+    EXPECT_EQ(view->detailLabel()->text().count(QLatin1Char('\n')), 1) << "two lines";
+    EXPECT_LE(view->detailLabel()->width(), 320);
 }
 
 TEST(ToastCenterTest, TheNewestShowDecidesWhenTheMessageHides)
