@@ -122,28 +122,14 @@ void CaptureTasks::captureArea(const DisplayInfo &display, const QRectF &rect,
         intent.kind == OverlayIntent::Kind::ocr || intent.kind == OverlayIntent::Kind::translate;
     if (!quiet)
         playShutter();
-    auto finish = [this, display, rect, intent, appName, windowTitle](const QImage &image) {
-        const QRectF onScreen = globalRect(display, rect);
-        flash(onScreen);
-        CaptureResult::Fields fields;
-        fields.appName = appName ? appName : frontmostAppName();
-        fields.windowTitle = windowTitle;
-        fields.screenRect = onScreen;
-        deliver(CaptureResult::create(image, display.scale, CaptureResult::Kind::area, fields), intent);
-    };
-    if (frozen) {
-        finish(*frozen);
-        return;
-    }
-    m_c.capturer->captureArea(display, rect, std::nullopt, m_c.capturer->currentOptions(),
-                              [self = QPointer(this), finish](CaptureOutcome<QImage> taken) {
-                                  if (!self)
-                                      return;
-                                  if (!taken.ok())
-                                      self->m_failed(*taken.failure);
-                                  else
-                                      finish(*taken.value);
-                              });
+    CaptureResult::Fields known;
+    known.appName = appName;
+    known.windowTitle = windowTitle;
+    const Handoff handOff = [this, intent](const ResultRef &result) { deliver(result, intent); };
+    if (frozen)
+        handOff(flashAndWrap(display, globalRect(display, rect), *frozen, CaptureResult::Kind::area, known));
+    else
+        captureWhole(display, rect, CaptureResult::Kind::area, false, handOff, {}, known);
 }
 
 void CaptureTasks::captureWindow(const CapturableWindow &window, bool shadow, OverlayIntent intent)
@@ -273,28 +259,36 @@ void CaptureTasks::captureAfterTimer(const DisplayInfo &display, const std::opti
 
 void CaptureTasks::captureWhole(const DisplayInfo &display, const std::optional<QRectF> &rect,
                                 CaptureResult::Kind kind, bool sound, const Handoff &handOff,
-                                const std::function<void()> &afterFailure)
+                                const std::function<void()> &afterFailure, const CaptureResult::Fields &known)
 {
     if (sound)
         playShutter();
-    m_c.capturer->captureArea(
-        display, rect, std::nullopt, m_c.capturer->currentOptions(),
-        [self = QPointer(this), display, rect, kind, handOff, afterFailure](CaptureOutcome<QImage> taken) {
-            if (!self)
-                return;
-            if (!taken.ok()) {
-                self->m_failed(*taken.failure);
-                if (afterFailure)
-                    afterFailure();
-                return;
-            }
-            const QRectF onScreen = rect ? globalRect(display, *rect) : display.frame;
-            self->flash(onScreen);
-            CaptureResult::Fields fields;
-            fields.appName = self->frontmostAppName();
-            fields.screenRect = onScreen;
-            handOff(CaptureResult::create(*taken.value, display.scale, kind, fields));
-        });
+    m_c.capturer->captureArea(display, rect, std::nullopt, m_c.capturer->currentOptions(),
+                              [self = QPointer(this), display, rect, kind, handOff, afterFailure,
+                               known](CaptureOutcome<QImage> taken) {
+                                  if (!self)
+                                      return;
+                                  if (!taken.ok()) {
+                                      self->m_failed(*taken.failure);
+                                      if (afterFailure)
+                                          afterFailure();
+                                      return;
+                                  }
+                                  const QRectF onScreen = rect ? globalRect(display, *rect) : display.frame;
+                                  handOff(self->flashAndWrap(display, onScreen, *taken.value, kind, known));
+                              });
+}
+
+CaptureTasks::ResultRef CaptureTasks::flashAndWrap(const DisplayInfo &display, const QRectF &onScreen,
+                                                   const QImage &image, CaptureResult::Kind kind,
+                                                   CaptureResult::Fields fields)
+{
+    flash(onScreen);
+    // Named after what lay under the selection, else the application in front now.
+    if (!fields.appName)
+        fields.appName = frontmostAppName();
+    fields.screenRect = onScreen;
+    return CaptureResult::create(image, display.scale, kind, fields);
 }
 
 void CaptureTasks::deliver(const ResultRef &result, OverlayIntent intent)

@@ -68,9 +68,13 @@ public:
 private:
     struct WindowBatch;
     using Handoff = std::function<void(const ResultRef &)>;
-    // Shared by the display and area tasks that go straight to the pipeline.
+    // Takes the area (the whole display without rect), flashes over it and hands its result on; known: what
+    // the caller already knows of the result (its application's name and window title).
     void captureWhole(const DisplayInfo &display, const std::optional<QRectF> &rect, CaptureResult::Kind kind,
-                      bool sound, const Handoff &handOff, const std::function<void()> &afterFailure = {});
+                      bool sound, const Handoff &handOff, const std::function<void()> &afterFailure = {},
+                      const CaptureResult::Fields &known = {});
+    ResultRef flashAndWrap(const DisplayInfo &display, const QRectF &onScreen, const QImage &image,
+                           CaptureResult::Kind kind, CaptureResult::Fields fields);
     void captureNextDisplay(QList<DisplayInfo> pending);
     void captureNextWindow(const std::shared_ptr<WindowBatch> &batch);
     void finishWindows(const std::shared_ptr<WindowBatch> &batch);
