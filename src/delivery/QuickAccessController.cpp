@@ -346,7 +346,9 @@ void QuickAccessController::tickCards()
     const qint64 now = m_deps.clock();
     for (const Card &card : QList<Card>(m_cards)) {
         ThumbnailModel *model = card.model;
-        card.view->update();
+        // Only a running countdown changes with the clock: its ring.
+        if (!model->isPaused() && model->autoClose())
+            card.view->update();
         if (model->isPaused()) {
             if (const std::optional<qint64> since = model->runningSince()) {
                 model->setElapsed(model->elapsed() + now - *since);

@@ -220,7 +220,7 @@ void ThumbnailCard::paintContent(QPainter &painter, const QRectF &card)
     const QSizeF filled = QSizeF(thumbnail.size()).scaled(card.size(), Qt::KeepAspectRatioByExpanding);
     QRectF target(QPointF(), filled);
     target.moveCenter(card.center());
-    painter.drawImage(target, thumbnail);
+    painter.drawImage(target, scaledThumbnail(thumbnail, filled, painter.device()->devicePixelRatioF()));
 
     if (const std::optional<QUrl> movie = result.videoURL(); movie && !m_model->hovered()) {
         const bool gif = QFileInfo(movie->path()).suffix().toLower() == QLatin1String("gif");
@@ -280,6 +280,17 @@ void ThumbnailCard::paintBadge(QPainter &painter, const QRectF &card, const QStr
     painter.setPen(Qt::white);
     painter.drawText(QRectF(card.left() + 4, circle.bottom() + 6, card.width() - 8, textHeight),
                      Qt::AlignHCenter | Qt::AlignTop | Qt::TextSingleLine, text);
+}
+
+const QImage &ThumbnailCard::scaledThumbnail(const QImage &thumbnail, const QSizeF &size, qreal pixelRatio)
+{
+    // The capture is full size; the card repaints ten times a second while its countdown runs.
+    const QSize pixels = (size * pixelRatio).toSize();
+    if (m_scaledKey != thumbnail.cacheKey() || m_scaled.size() != pixels) {
+        m_scaled = thumbnail.scaled(pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        m_scaledKey = thumbnail.cacheKey();
+    }
+    return m_scaled;
 }
 
 void ThumbnailCard::paintCorner(QPainter &painter, const QRectF &card)

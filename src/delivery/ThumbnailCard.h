@@ -4,6 +4,7 @@
 
 #include "core/PreferenceTypes.h"
 
+#include <QImage>
 #include <QPointer>
 #include <QWidget>
 
@@ -73,6 +74,8 @@ private:
     void paintContent(QPainter &painter, const QRectF &card);
     void paintBadge(QPainter &painter, const QRectF &card, const QString &text, bool failure);
     void paintCorner(QPainter &painter, const QRectF &card);
+    // The thumbnail at the size it is drawn, made again only when that size or the thumbnail changes.
+    const QImage &scaledThumbnail(const QImage &thumbnail, const QSizeF &size, qreal pixelRatio);
 
     QPointer<ThumbnailModel> m_model;
     QPointer<QuickAccessController> m_controller;
@@ -83,6 +86,8 @@ private:
     double m_swipe = 0;
     bool m_swipeDecided = false;
     bool m_swiping = false;
+    QImage m_scaled;
+    qint64 m_scaledKey = 0;
 };
 
 } // namespace quillo
