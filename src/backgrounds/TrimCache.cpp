@@ -8,17 +8,16 @@
 namespace quillo {
 
 template <typename T, typename Compute>
-T TrimCache::lookUp(QHash<qint64, Entry<T>> &table, const QImage &image, Compute compute)
+T TrimCache::lookUp(QHash<qint64, T> &table, const QImage &image, Compute compute)
 {
     const qint64 key = image.cacheKey();
-    if (const auto found = table.constFind(key);
-        found != table.cend() && EditorState::sameImage(found->image, image))
-        return found->value;
+    if (const auto found = table.constFind(key); found != table.cend())
+        return *found;
     ++m_computations;
     const T value = compute();
     if (table.size() >= limit)
         table.clear();
-    table.insert(key, {image, value});
+    table.insert(key, value);
     return value;
 }
 

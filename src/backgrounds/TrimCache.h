@@ -26,16 +26,13 @@ public:
     int computations() const { return m_computations; }
 
 private:
-    template <typename T> struct Entry
-    {
-        QImage image; // kept so that a reused key can never answer for another picture
-        T value;
-    };
+    // Keyed by the image's cache key, which no other picture of the process ever gets: the entries keep
+    // no screenshot alive.
     template <typename T, typename Compute>
-    T lookUp(QHash<qint64, Entry<T>> &table, const QImage &image, Compute compute);
+    T lookUp(QHash<qint64, T> &table, const QImage &image, Compute compute);
 
-    QHash<qint64, Entry<EdgeInsets>> m_trims;
-    QHash<qint64, Entry<int>> m_gradients;
+    QHash<qint64, EdgeInsets> m_trims;
+    QHash<qint64, int> m_gradients;
     int m_computations = 0;
 };
 

@@ -2,6 +2,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "overlay/OverlayLayout.h"
 
+#include "annotation/AnnotationGeometry.h"
+
 #include <QLineF>
 
 #include <algorithm>
@@ -102,10 +104,8 @@ QPointF OverlayLayout::appChipOrigin(const QRectF &window, QSizeF chip, double v
 
 std::array<QPointF, 8> OverlayLayout::handlePoints(const QRectF &r)
 {
-    const QPointF c = r.center();
-    return {QPointF(r.left(), r.top()),    QPointF(c.x(), r.top()),        QPointF(r.right(), r.top()),
-            QPointF(r.right(), c.y()),     QPointF(r.right(), r.bottom()), QPointF(c.x(), r.bottom()),
-            QPointF(r.left(), r.bottom()), QPointF(r.left(), c.y())};
+    // The same eight points, in the same order, as an annotation's box.
+    return AnnotationGeometry::handlePoints(r);
 }
 
 std::optional<int> OverlayLayout::handleAt(QPointF point, const QRectF &rect, bool touch)

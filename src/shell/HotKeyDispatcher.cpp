@@ -16,7 +16,6 @@ HotKeyDispatcher::HotKeyDispatcher(GlobalShortcuts &shortcuts, Services services
 
 void HotKeyDispatcher::registerHotKeys()
 {
-    using Kind = CaptureRequest::Kind;
     const auto capture = [this](CaptureRequest request) {
         return [this, request] { runHotKeyAction(request); };
     };
@@ -29,20 +28,8 @@ void HotKeyDispatcher::registerHotKeys()
     auto whenAvailable = [](const Service *service) -> Readiness {
         return {service, [service] { return !service || service->isAvailable(); }};
     };
-    const CaptureRequest requests[] = {
-        CaptureRequest::of(Kind::allInOne),     CaptureRequest::of(Kind::area),
-        CaptureRequest::of(Kind::fullscreen),   CaptureRequest::of(Kind::window),
-        CaptureRequest::of(Kind::previousArea), CaptureRequest::of(Kind::timer),
-        CaptureRequest::of(Kind::scrolling),    CaptureRequest::of(Kind::ocr),
-        CaptureRequest::of(Kind::askClaude),    CaptureRequest::of(Kind::translate),
-        CaptureRequest::record(false),          CaptureRequest::record(true)};
-    const ShortcutName *names[] = {
-        &Hotkeys::allInOne(),         &Hotkeys::captureArea(),     &Hotkeys::captureFullscreen(),
-        &Hotkeys::captureWindow(),    &Hotkeys::capturePrevious(), &Hotkeys::selfTimer(),
-        &Hotkeys::scrollingCapture(), &Hotkeys::captureText(),     &Hotkeys::askClaude(),
-        &Hotkeys::translateText(),    &Hotkeys::recordScreen(),    &Hotkeys::recordGIF()};
-    for (size_t i = 0; i < std::size(requests); ++i)
-        registerWhen(when(requests[i]), *names[i], capture(requests[i]));
+    for (const Hotkeys::CaptureShortcut &shortcut : Hotkeys::captureShortcuts())
+        registerWhen(when(shortcut.request), *shortcut.name, capture(shortcut.request));
     registerWhen(whenAvailable(m_services.pins), Hotkeys::pinLast(),
                  [this] { run(m_services.pinLastCapture); });
     registerWhen(whenAvailable(m_services.recording), Hotkeys::pauseRecording(),

@@ -19,6 +19,26 @@ ShortcutName unbound(const char *identifier)
 
 } // namespace
 
+const QList<Hotkeys::CaptureShortcut> &Hotkeys::captureShortcuts()
+{
+    using Kind = CaptureRequest::Kind;
+    static const QList<CaptureShortcut> shortcuts{
+        {CaptureRequest::of(Kind::allInOne), &allInOne()},
+        {CaptureRequest::of(Kind::area), &captureArea()},
+        {CaptureRequest::of(Kind::fullscreen), &captureFullscreen()},
+        {CaptureRequest::of(Kind::window), &captureWindow()},
+        {CaptureRequest::of(Kind::previousArea), &capturePrevious()},
+        {CaptureRequest::of(Kind::scrolling), &scrollingCapture()},
+        {CaptureRequest::of(Kind::timer), &selfTimer()},
+        {CaptureRequest::of(Kind::ocr), &captureText()},
+        {CaptureRequest::of(Kind::translate), &translateText()},
+        {CaptureRequest::of(Kind::askClaude), &askClaude()},
+        {CaptureRequest::record(false), &recordScreen()},
+        {CaptureRequest::record(true), &recordGIF()},
+    };
+    return shortcuts;
+}
+
 const ShortcutName &Hotkeys::allInOne()
 {
     static const ShortcutName name{QStringLiteral("allInOne"), KeyCodeTable::chord(23, shiftCommand)};

@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "core/CaptureRequest.h"
 #include "platform/KeyChord.h"
 #include "shell/ShortcutName.h"
 
@@ -27,7 +28,17 @@ public:
         bool enabled = true;
     };
 
+    // A capture request and the shortcut that asks for it.
+    struct CaptureShortcut
+    {
+        CaptureRequest request;
+        const ShortcutName *name;
+    };
+
     Hotkeys() = delete;
+
+    // Every capture request that has a shortcut, in the status menu's order.
+    static const QList<CaptureShortcut> &captureShortcuts();
 
     static const ShortcutName &allInOne();
     static const ShortcutName &captureArea();

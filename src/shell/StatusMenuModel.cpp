@@ -109,13 +109,10 @@ void appendCaptureGroup(QList<Entry> &rows, const StatusMenuModel::State &state)
 
 QList<CaptureRequest> StatusMenuModel::captureRequests()
 {
-    using Kind = CaptureRequest::Kind;
-    return {CaptureRequest::of(Kind::allInOne),     CaptureRequest::of(Kind::area),
-            CaptureRequest::of(Kind::fullscreen),   CaptureRequest::of(Kind::window),
-            CaptureRequest::of(Kind::previousArea), CaptureRequest::of(Kind::scrolling),
-            CaptureRequest::of(Kind::timer),        CaptureRequest::of(Kind::ocr),
-            CaptureRequest::of(Kind::translate),    CaptureRequest::of(Kind::askClaude),
-            CaptureRequest::record(false),          CaptureRequest::record(true)};
+    QList<CaptureRequest> requests;
+    for (const Hotkeys::CaptureShortcut &shortcut : Hotkeys::captureShortcuts())
+        requests << shortcut.request;
+    return requests;
 }
 
 namespace {
