@@ -1,0 +1,43 @@
+// SPDX-FileCopyrightText: Quillo contributors
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QList>
+#include <QRectF>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+class QImage;
+
+namespace quillo {
+
+// Recognises the lines of text of an image on the device. Stateless; recognize() and warmUp() block, so
+// callers run them away from the main thread.
+class TextRecognizer
+{
+public:
+    // Rectangles are normalised to 0..1 of the image, origin at its top-left corner.
+    struct Line
+    {
+        QString text;
+        QRectF box;
+    };
+
+    struct Result
+    {
+        QList<Line> lines; // in reading order
+        QString text;      // the lines joined by "\n" when line breaks are kept, else by " "
+    };
+
+    TextRecognizer() = delete;
+
+    // Nothing when the recognition itself fails; an image without text gives an empty result.
+    static std::optional<Result> recognize(const QImage &image, bool fast, const QStringList &languages,
+                                           bool keepLineBreaks);
+    static void warmUp();
+    static QStringList supportedLanguages();
+};
+
+} // namespace quillo
