@@ -5,8 +5,10 @@
 #include "backgrounds/AutoBackgroundProcessor.h"
 #include "backgrounds/BackgroundRenderer.h"
 #include "backgrounds/CompositionPainter.h"
+#include "backgrounds/TrimCache.h"
 #include "capture/CaptureSounds.h"
 #include "capture/Capturer.h"
+#include "capture/ClipboardWriter.h"
 #include "capture/Pipeline.h"
 #include "capture/SaveFailureNotice.h"
 #include "core/CaptureResult.h"
@@ -15,7 +17,6 @@
 #include "core/PreferenceKeys.h"
 #include "core/Preferences.h"
 #include "core/UnavailableCaptureService.h"
-#include "core/UnavailableEditorService.h"
 #include "core/UnavailableHistoryService.h"
 #include "core/UnavailablePinService.h"
 #include "core/UnavailableQuickAccessService.h"
@@ -27,6 +28,8 @@
 #include "core/UnsavedEditor.h"
 #include "delivery/PinController.h"
 #include "delivery/QuickAccessController.h"
+#include "editor/EditorManager.h"
+#include "editor/EditorWindowSheets.h"
 #include "imaging/ImageOps.h"
 #include "overlay/CaptureCoordinator.h"
 #include "overlay/CapturePanels.h"
@@ -142,8 +145,6 @@ void AppServices::makeMissingNeighbours()
 {
     // The one place where a subsystem's own service takes over from its unavailable one.
     auto &n = m_neighbours;
-    if (!n.editor)
-        n.editor = std::make_unique<UnavailableEditorService>();
     if (!n.recording)
         n.recording = std::make_unique<UnavailableRecordingService>();
     if (!n.history)
@@ -158,6 +159,8 @@ void AppServices::makeMissingNeighbours()
         n.scrolling = std::make_unique<UnavailableScrollingService>();
     // Last: these reach the others, and the pipeline.
     makePipeline();
+    if (!n.editor)
+        n.editor = makeEditor();
     if (!n.pins)
         n.pins = makePins();
     if (!n.quickAccess)
@@ -208,6 +211,39 @@ void AppServices::makePipeline()
         m_toast->show(notice.title, notice.detail, QStringLiteral("exclamationmark.triangle"), std::nullopt,
                       {}, ScreenToast::noticeDuration);
     });
+}
+
+std::unique_ptr<EditorService> AppServices::makeEditor()
+{
+    if (!m_backgroundPictures) {
+        m_backgroundPictures =
+            std::make_unique<BackgroundRenderer>(m_wallpaper.get(), [source = m_platform.wallpaper] {
+                return source ? source->wallpaperFile() : std::nullopt;
+            });
+    }
+    m_trims = std::make_unique<TrimCache>();
+    m_editorClipboard = std::make_unique<ClipboardWriter>();
+    m_editorDialogs = std::make_unique<EditorWindowSheets>();
+    EditorWindowServices services{*m_prefs,
+                                  *m_platform.scheduler,
+                                  *m_backgroundPictures,
+                                  *m_trims,
+                                  m_pipeline.get(),
+                                  *m_editorClipboard,
+                                  [this]() -> PinService & { return pins(); },
+                                  uploads(),
+                                  text(),
+                                  *m_editorDialogs,
+                                  m_platform.sharing,
+                                  [this](const void *window) { noteWindowOpened(window); },
+                                  [this](const void *window) { noteWindowClosed(window); },
+                                  [this](QWidget *window, WindowRole role) { setWindowRole(window, role); },
+                                  [this](const QUrl &url) {
+                                      if (auto *coordinator = qobject_cast<CaptureCoordinator *>(&capture()))
+                                          coordinator->setLastCaptureFile(url.toLocalFile());
+                                  },
+                                  [this](const QImage &image, double scale) { openAskClaude(image, scale); }};
+    return std::make_unique<EditorManager>(services);
 }
 
 std::unique_ptr<QuickAccessService> AppServices::makeQuickAccess()

@@ -44,6 +44,10 @@ struct DisplayInfo;
 class OverlaySession;
 class OverlaySurface;
 class CaptureSounds;
+class ClipboardWriter;
+class EditorWindowDialogs;
+class FileSharing;
+class TrimCache;
 class Capturer;
 class DefaultsStore;
 class GlobalKeyMonitor;
@@ -99,6 +103,7 @@ public:
         GlobalKeyMonitor *keyMonitor = nullptr; // null: the countdown takes the keyboard for its Escape
         SoundPlayer *sounds = nullptr;          // null: silent
         QString temporaryFolder;                // the private folder for copies and drags
+        FileSharing *sharing = nullptr;         // null: files are not handed to the desktop
     };
 
     // The subsystems' services. One left empty is made by the container: the subsystem's own implementation
@@ -205,6 +210,7 @@ private:
     void makeMissingNeighbours();
     void makePipeline();
     std::unique_ptr<QuickAccessService> makeQuickAccess();
+    std::unique_ptr<EditorService> makeEditor();
     std::unique_ptr<PinService> makePins();
     std::unique_ptr<CaptureService> makeCapture();
     std::unique_ptr<CapturePanels> makeOverlayPanels();
@@ -233,6 +239,10 @@ private:
     // The capture subsystem's parts; the coordinator itself is the capture neighbour.
     std::unique_ptr<BackgroundRenderer> m_backgroundPictures;
     std::unique_ptr<CompositionPainter> m_compositionPainter;
+    // The annotation editor's parts.
+    std::unique_ptr<TrimCache> m_trims;
+    std::unique_ptr<ClipboardWriter> m_editorClipboard;
+    std::unique_ptr<EditorWindowDialogs> m_editorDialogs;
     std::unique_ptr<Capturer> m_capturer;
     std::unique_ptr<CaptureSounds> m_sounds;
     std::unique_ptr<Pipeline> m_pipeline;

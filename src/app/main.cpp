@@ -11,6 +11,7 @@
 #include "platform/HUDWindowSystem.h"
 #include "platform/linux/AutostartEntry.h"
 #include "platform/linux/CanberraSoundPlayer.h"
+#include "platform/linux/LinuxFileSharing.h"
 #include "platform/linux/TerminationSignals.h"
 #include "platform/linux/UnrestrictedPermissionBackend.h"
 #include "shell/LegacySettingsMigration.h"
@@ -68,6 +69,7 @@ QList<WallpaperProvider::Display> wallpaperDisplays()
 struct SessionServices
 {
     UnrestrictedPermissionBackend permissions;
+    LinuxFileSharing sharing;
     CanberraSoundPlayer sounds;
     AutostartEntry autostart{AutostartEntry::defaultFolder(), QCoreApplication::applicationFilePath()};
     ReleaseFeedChecker releases{ReleaseFeedChecker::configuredFeed(),
@@ -96,6 +98,7 @@ AppServices::Platform platformOf(const PlatformFactory::Platform &backends, Sess
     platform.keyMonitor = backends.keyMonitor;
     platform.sounds = &session.sounds;
     platform.temporaryFolder = tempFolder;
+    platform.sharing = &session.sharing;
     return platform;
 }
 

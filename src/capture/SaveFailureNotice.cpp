@@ -9,8 +9,10 @@ namespace quillo {
 
 namespace {
 
+} // namespace
+
 // "~" only for the home folder itself or below it: /home/ann2 is not inside /home/ann.
-QString shownFolder(const QString &folder, const QString &homePath)
+QString SaveFailureNotice::shownFolder(const QString &folder, const QString &homePath)
 {
     const QString clean = QDir::cleanPath(folder);
     const QString home = QDir::cleanPath(homePath);
@@ -22,6 +24,8 @@ QString shownFolder(const QString &folder, const QString &homePath)
         return QStringLiteral("~") + clean.mid(home.size());
     return clean;
 }
+
+namespace {
 
 // A toast has room for a few words: the common causes in short, since the error's own text repeats the
 // whole file path; any other cause in the error's words.

@@ -22,6 +22,9 @@ struct SaveFailureNotice
 
     // Title and detail as one line, for a toast that shows a single message.
     QString text() const;
+
+    // folder with the home folder at its start shown as "~".
+    static QString shownFolder(const QString &folder, const QString &homePath);
 };
 
 } // namespace quillo

@@ -1,0 +1,138 @@
+// SPDX-FileCopyrightText: Quillo contributors
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "annotation/Annotation.h"
+#include "annotation/RenderCaches.h"
+#include "backgrounds/CompositionLayout.h"
+
+#include <QElapsedTimer>
+#include <QList>
+#include <QPointer>
+#include <QWidget>
+
+#include <optional>
+
+class QTimer;
+
+namespace quillo {
+
+class Composer;
+class EditorDocument;
+class EditorUI;
+
+// Shows one editor document: the composition as it will be exported, with the editing guides (measure
+// edge guides, the crop overlay or the selection with its handles) on top. Three coordinate systems:
+//   widget: pixels of this widget's geometry (canvas points x magnification);
+//   canvas: points of the composition, origin top left, y down (imagePoint / viewPoint read these);
+//   image:  points of the annotations, origin at the screenshot's top-left corner.
+// It follows the document's revision, selection and tool and the view state's crop, redrawing once per batch
+// of changes; a size change of a committed edit is animated over 0.28 s. Main thread only.
+class CanvasView : public QWidget
+{
+    Q_OBJECT
+
+public:
+    // What a pointer drag in progress does.
+    struct DragKind
+    {
+        enum class Type { handle, endpoint, cropHandle, create, move, control, cropMove, cropNew };
+        Type type;
+        int index = 0;       // handle 0...7 (handlePoints order), cropHandle 0...3 (tl, tr, br, bl)
+        bool isStart = true; // endpoint: the start point, else the end point
+
+        bool operator==(const DragKind &) const = default;
+    };
+
+    static constexpr double layoutAnimationSeconds = 0.28;
+
+    CanvasView(EditorDocument &document, EditorUI &ui, Composer &composer, QWidget *parent = nullptr);
+    ~CanvasView() override;
+
+    EditorDocument &document() const { return m_document; }
+    EditorUI &ui() const { return m_ui; }
+    Composer &composer() const { return m_composer; }
+
+    const CompositionLayout &layoutInfo() const { return m_layoutInfo; }
+    // The composition's size in canvas points (the frame size of the specification's canvas).
+    QSizeF canvasSize() const { return m_layoutInfo.canvas; }
+    // Set by the scroll view; the widget is canvasSize() x magnification pixels of geometry.
+    double magnification() const { return m_magnification; }
+    void setMagnification(double magnification);
+
+    QPointF imagePoint(QPointF canvasPoint) const;
+    QPointF viewPoint(QPointF imagePoint) const;
+    QPointF canvasPoint(QPointF widgetPoint) const { return widgetPoint / m_magnification; }
+    QPointF widgetPoint(QPointF canvasPoint) const { return canvasPoint * m_magnification; }
+
+    // Reacts to a document change now (normally queued after the change).
+    void layoutDidChange();
+    void applyLayout(const CompositionLayout &layout);
+    bool isAnimatingLayout() const;
+
+    const std::optional<Annotation> &draft() const { return m_draft; }
+    void setDraft(const std::optional<Annotation> &draft);
+    const std::optional<DragKind> &drag() const { return m_drag; }
+    void setDrag(const std::optional<DragKind> &drag) { m_drag = drag; }
+    bool touchMode() const { return m_touchMode; }
+    void setTouchMode(bool on);
+
+    // The handle of the selected annotation under a canvas point (8 screen points, 9 for the bend and the
+    // lens source; 22 and 23 in touch mode).
+    std::optional<DragKind> handleHit(const Annotation &annotation, QPointF canvasPoint) const;
+    // The lens's source spot in image points.
+    static QPointF lensSourcePoint(const Annotation &annotation);
+
+    // Hover: the cursor a press would earn at a canvas point, the pointer's last canvas point and the measure
+    // tool's edge guides.
+    Qt::CursorShape cursorAt(QPointF canvasPoint) const;
+    void updateCursor(QPointF canvasPoint);
+    static Qt::CursorShape cursorFor(const DragKind &drag);
+    const std::optional<QPointF> &hoverPoint() const { return m_hoverPoint; }
+    const QList<Annotation> &edgeMeasures() const { return m_edgeMeasures; }
+    void updateEdgeMeasures(bool optionHeld);
+
+    // Where the window's screen is: its desktop picture serves a wallpaper background.
+    std::optional<quint32> displayId() const;
+
+signals:
+    // After each reaction to the document (the canvas was redrawn; its size may have changed).
+    void layoutReacted();
+    // The canvas size changed (at once or by one animation step).
+    void canvasSizeChanged(QSizeF size);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void leaveEvent(QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void keyReleaseEvent(QKeyEvent *event) override;
+
+private:
+    void scheduleReaction();
+    void startLayoutAnimation(const CompositionLayout &from, const CompositionLayout &to);
+    void animationTick();
+    void setShownLayout(const CompositionLayout &layout);
+    void paintGuides(QPainter &painter, double deviceScale);
+    double screenTolerance(double points) const { return points / m_magnification; }
+
+    EditorDocument &m_document;
+    EditorUI &m_ui;
+    Composer &m_composer;
+    CompositionLayout m_layoutInfo;
+    double m_magnification = 1;
+    std::optional<Annotation> m_draft;
+    std::optional<DragKind> m_drag;
+    std::optional<QPointF> m_hoverPoint;
+    QList<Annotation> m_edgeMeasures;
+    bool m_touchMode = false;
+    bool m_reactionPending = false;
+    // The layout animation: from, to and its clock.
+    QTimer *m_layoutTimer;
+    CompositionLayout m_animationFrom;
+    CompositionLayout m_animationTo;
+    QElapsedTimer m_animationClock;
+    RenderCaches m_guideCaches;
+};
+
+} // namespace quillo

@@ -1,0 +1,134 @@
+// SPDX-FileCopyrightText: Quillo contributors
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+// One editor's world for a test: settings in a temporary folder, a manual clock, dialogs the test answers
+// and the real composition and clipboard.
+#include "backgrounds/BackgroundRenderer.h"
+#include "backgrounds/TrimCache.h"
+#include "capture/ClipboardWriter.h"
+#include "core/CapturePreferences.h"
+#include "core/CaptureResult.h"
+#include "core/DefaultsStore.h"
+#include "core/Preferences.h"
+#include "core/UnavailablePinService.h"
+#include "core/UnavailableTextService.h"
+#include "core/UnavailableUploadService.h"
+#include "editor/EditorManager.h"
+#include "editor/EditorWindowDialogs.h"
+#include "editor/EditorWindowServices.h"
+#include "platform/FileSharing.h"
+#include "support/ManualScheduler.h"
+
+#include <QColor>
+#include <QImage>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <deque>
+
+namespace quillo::test {
+
+// Questions wait until the test answers them, as a user would.
+class FakeEditorDialogs final : public EditorWindowDialogs
+{
+public:
+    void askToSave(QWidget *window, std::function<void(SaveAnswer)> reply) override
+    {
+        saveQuestions.push_back({window, std::move(reply)});
+    }
+    void askSavePath(QWidget *, const QString &folder, const QString &name,
+                     std::function<void(std::optional<QString>)> reply) override
+    {
+        pathQuestions.push_back({folder, name, std::move(reply)});
+    }
+
+    // Answers the oldest open save question.
+    void answer(SaveAnswer answer)
+    {
+        ASSERT_FALSE(saveQuestions.empty());
+        auto question = std::move(saveQuestions.front());
+        saveQuestions.pop_front();
+        question.reply(answer);
+    }
+
+    struct SaveQuestion
+    {
+        QWidget *window;
+        std::function<void(SaveAnswer)> reply;
+    };
+    struct PathQuestion
+    {
+        QString folder;
+        QString name;
+        std::function<void(std::optional<QString>)> reply;
+    };
+    std::deque<SaveQuestion> saveQuestions;
+    std::deque<PathQuestion> pathQuestions;
+};
+
+class FakeFileSharing final : public FileSharing
+{
+public:
+    bool openWith(const QString &path) override { return note(QStringLiteral("open"), path); }
+    bool showInFiles(const QString &path) override { return note(QStringLiteral("show"), path); }
+    bool email(const QString &path) override { return note(QStringLiteral("email"), path); }
+
+    QStringList requests;
+
+private:
+    bool note(const QString &what, const QString &path)
+    {
+        requests << what + QLatin1Char(' ') + path;
+        return true;
+    }
+};
+
+class EditorWorld
+{
+public:
+    EditorWorld()
+        : store(folder.filePath(QStringLiteral("settings.json"))), prefs(store),
+          exportFolder(folder.filePath(QStringLiteral("Export")))
+    {
+        prefs.capture().setExportLocation(exportFolder);
+        // No window floats in front of the test's own windows.
+        services = std::make_unique<EditorWindowServices>(EditorWindowServices{
+            prefs, scheduler, pictures, trims, nullptr, clipboard, [this]() -> PinService & { return pins; },
+            uploads, text, dialogs, &sharing, [this](const void *) { ++windowsOpened; },
+            [this](const void *) { ++windowsClosed; }, [](QWidget *, WindowRole) {},
+            [this](const QUrl &url) { lastCaptureURL = url; }, [](const QImage &, double) {}});
+        manager = std::make_unique<EditorManager>(*services);
+    }
+
+    static std::shared_ptr<CaptureResult> capture(QSize pixels = {400, 300}, double scale = 1,
+                                                  QColor color = QColor(40, 120, 200))
+    {
+        QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
+        image.fill(color);
+        return CaptureResult::create(image, scale, CaptureResult::Kind::area);
+    }
+
+    QTemporaryDir folder;
+    DefaultsStore store;
+    Preferences prefs;
+    QString exportFolder;
+    ManualScheduler scheduler;
+    BackgroundRenderer pictures;
+    TrimCache trims;
+    ClipboardWriter clipboard;
+    UnavailablePinService pins;
+    UnavailableUploadService uploads;
+    UnavailableTextService text;
+    FakeEditorDialogs dialogs;
+    FakeFileSharing sharing;
+    int windowsOpened = 0;
+    int windowsClosed = 0;
+    std::optional<QUrl> lastCaptureURL;
+    std::unique_ptr<EditorWindowServices> services;
+    std::unique_ptr<EditorManager> manager;
+};
+
+} // namespace quillo::test
