@@ -662,6 +662,11 @@ QList<AnnotationGeometry::Handle> AnnotationGeometry::handles(const Annotation &
     return toolRow(a.tool).handles(a);
 }
 
+QRectF AnnotationGeometry::handleBox(const Annotation &a)
+{
+    return a.tool == Tool::highlighter ? highlighterBox(a) : boxOf(a);
+}
+
 std::array<QPointF, 8> AnnotationGeometry::handlePoints(const QRectF &r)
 {
     const QPointF c = r.center();

@@ -120,6 +120,8 @@ public:
     // Top-left, top, top-right, right, bottom-right, bottom, bottom-left, left (y down): the index of a
     // resize handle.
     static std::array<QPointF, 8> handlePoints(const QRectF &rect);
+    // The box whose handles resize an annotation: start to end, a highlighter at least 14 pt tall.
+    static QRectF handleBox(const Annotation &annotation);
 
     // The band (top, bottom) of the single text line under a highlighter stroke from x1 to x2 at y, with
     // 2 pt of margin, or none when no clear line is near. image at full resolution, scale its pixels per

@@ -91,6 +91,9 @@ public:
     const std::optional<QPointF> &hoverPoint() const { return m_hoverPoint; }
     const QList<Annotation> &edgeMeasures() const { return m_edgeMeasures; }
     void updateEdgeMeasures(bool optionHeld);
+    void clearEdgeMeasures();
+    // Scrolls the enclosing scroll view so that a dragged point stays in sight.
+    void autoscroll(QPointF canvasPoint);
 
     // Where the window's screen is: its desktop picture serves a wallpaper background.
     std::optional<quint32> displayId() const;

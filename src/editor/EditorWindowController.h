@@ -21,6 +21,7 @@ class QKeyEvent;
 
 namespace quillo {
 
+class CanvasEditing;
 class CanvasScrollView;
 class CanvasView;
 class CaptureResult;
@@ -57,6 +58,7 @@ public:
     EditorDocument &doc() const { return *m_doc; }
     EditorUI &ui() const { return *m_ui; }
     CanvasView &canvas() const { return *m_canvas; }
+    CanvasEditing &canvasEditing() const { return *m_editing; }
     CanvasScrollView &scroll() const { return *m_scroll; }
     EditorWindow &window() const { return *m_window; }
 
@@ -131,6 +133,7 @@ private:
     std::unique_ptr<EditorDocument> m_doc;
     std::unique_ptr<EditorWindow> m_window;
     CanvasView *m_canvas;
+    CanvasEditing *m_editing;
     CanvasScrollView *m_scroll;
     std::function<void(EditorWindowController *)> m_onClose;
     QPointer<EditorManager> m_manager;

@@ -1,0 +1,57 @@
+// SPDX-FileCopyrightText: Quillo contributors
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "annotation/Annotation.h"
+
+#include <QLineEdit>
+#include <QObject>
+#include <QPointer>
+
+#include <optional>
+
+
+
+namespace quillo {
+
+class CanvasView;
+
+// Typing a text annotation in place: a borderless one-line field over the canvas, styled like the
+// annotation, whose text becomes one undo step when the edit ends. One edit at a time. Main thread only.
+class CanvasTextEditing : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit CanvasTextEditing(CanvasView &canvas);
+    ~CanvasTextEditing() override;
+
+    bool isEditing() const { return !m_field.isNull(); }
+    QLineEdit *field() const { return m_field; }
+    const std::optional<Annotation> &editingAnnotation() const { return m_editing; }
+
+    // Commits an open edit first; isNew: the annotation is not in the document yet.
+    void begin(const Annotation &annotation, bool isNew);
+    // Writes the typed text (an empty one removes the annotation) and closes the field; nothing when no
+    // edit is open. Every path that could leave the edit stale calls this first.
+    void commit();
+    // Closes the field and writes nothing.
+    void remove();
+    // A style command changed the edited annotation's look while typing.
+    void restyle(const Annotation &edited);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void applyStyle();
+    void place();
+    void followDocumentStyle();
+
+    CanvasView &m_canvas;
+    QPointer<QLineEdit> m_field;
+    std::optional<Annotation> m_editing;
+    bool m_editingIsNew = false;
+};
+
+} // namespace quillo
