@@ -105,8 +105,9 @@ std::optional<QRectF> CanvasDecorations::selectionOutline(const Annotation &a, d
     }
 }
 
-void CanvasDecorations::drawSelection(QPainter &painter, const Geometry &g, const Annotation &a, Tool currentTool,
-                                      double scale, const AnnotationGeometry::Settings &settings)
+void CanvasDecorations::drawSelection(QPainter &painter, const Geometry &g, const Annotation &a,
+                                      Tool currentTool, double scale,
+                                      const AnnotationGeometry::Settings &settings)
 {
     const double m = g.magnification;
     painter.save();
@@ -202,7 +203,8 @@ void CanvasDecorations::drawCropOverlay(QPainter &painter, const Geometry &g, co
     painter.drawRoundedRect(plate, 7 / m, 7 / m);
     painter.setFont(font);
     painter.setPen(Qt::white);
-    painter.drawText(QRectF(plate.left() + 8 / m, plate.top() + 3 / m, textWidth, textHeight), Qt::AlignLeft, label);
+    painter.drawText(QRectF(plate.left() + 8 / m, plate.top() + 3 / m, textWidth, textHeight), Qt::AlignLeft,
+                     label);
     painter.restore();
 }
 

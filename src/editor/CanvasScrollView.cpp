@@ -12,7 +12,8 @@
 
 namespace quillo {
 
-CanvasScrollView::CanvasScrollView(CanvasView *canvas, QWidget *parent) : QScrollArea(parent), m_canvas(canvas)
+CanvasScrollView::CanvasScrollView(CanvasView *canvas, QWidget *parent)
+    : QScrollArea(parent), m_canvas(canvas)
 {
     setFrameShape(QFrame::NoFrame);
     setAlignment(Qt::AlignCenter);

@@ -59,8 +59,8 @@ CanvasView::CanvasView(EditorDocument &document, EditorUI &ui, Composer &compose
     m_layoutTimer->setInterval(1000 / 120);
     m_layoutTimer->setTimerType(Qt::PreciseTimer);
     connect(m_layoutTimer, &QTimer::timeout, this, &CanvasView::animationTick);
-    for (auto signal : {&EditorDocument::revisionChanged, &EditorDocument::selectionChanged,
-                        &EditorDocument::toolChanged})
+    for (auto signal :
+         {&EditorDocument::revisionChanged, &EditorDocument::selectionChanged, &EditorDocument::toolChanged})
         connect(&m_document, signal, this, &CanvasView::scheduleReaction);
     connect(&m_ui, &EditorUI::cropChanged, this, &CanvasView::scheduleReaction);
 }
@@ -79,13 +79,15 @@ void CanvasView::setMagnification(double magnification)
 QPointF CanvasView::imagePoint(QPointF canvasPoint) const
 {
     const EdgeInsets &e = m_document.state().expansion;
-    return {canvasPoint.x() - m_layoutInfo.content.x() - e.left, canvasPoint.y() - m_layoutInfo.content.y() - e.top};
+    return {canvasPoint.x() - m_layoutInfo.content.x() - e.left,
+            canvasPoint.y() - m_layoutInfo.content.y() - e.top};
 }
 
 QPointF CanvasView::viewPoint(QPointF imagePoint) const
 {
     const EdgeInsets &e = m_document.state().expansion;
-    return {imagePoint.x() + m_layoutInfo.content.x() + e.left, imagePoint.y() + m_layoutInfo.content.y() + e.top};
+    return {imagePoint.x() + m_layoutInfo.content.x() + e.left,
+            imagePoint.y() + m_layoutInfo.content.y() + e.top};
 }
 
 void CanvasView::scheduleReaction()
@@ -160,7 +162,8 @@ void CanvasView::animationTick()
     const CompositionLayout &b = m_animationTo;
     CompositionLayout shown;
     shown.canvas = a.canvas + (b.canvas - a.canvas) * e;
-    shown.content = QRectF(a.content.topLeft() + (b.content.topLeft() - a.content.topLeft()) * e, b.content.size());
+    shown.content =
+        QRectF(a.content.topLeft() + (b.content.topLeft() - a.content.topLeft()) * e, b.content.size());
     shown.enabled = b.enabled;
     setShownLayout(shown);
 }
@@ -225,7 +228,8 @@ QPointF CanvasView::lensSourcePoint(const Annotation &annotation)
     return annotation.control.value_or(QRectF(annotation.start, annotation.end).normalized().center());
 }
 
-std::optional<CanvasView::DragKind> CanvasView::handleHit(const Annotation &annotation, QPointF canvasPoint) const
+std::optional<CanvasView::DragKind> CanvasView::handleHit(const Annotation &annotation,
+                                                          QPointF canvasPoint) const
 {
     const bool bendOffered = m_document.tool() == Tool::select || m_document.tool() == Tool::arrow;
     using Kind = AnnotationGeometry::Handle::Kind;
@@ -255,9 +259,9 @@ Qt::CursorShape CanvasView::cursorFor(const DragKind &drag)
     using Type = DragKind::Type;
     switch (drag.type) {
     case Type::handle: {
-        static constexpr Qt::CursorShape byIndex[] = {Qt::SizeFDiagCursor, Qt::SizeVerCursor, Qt::SizeBDiagCursor,
-                                                      Qt::SizeHorCursor,   Qt::SizeFDiagCursor, Qt::SizeVerCursor,
-                                                      Qt::SizeBDiagCursor, Qt::SizeHorCursor};
+        static constexpr Qt::CursorShape byIndex[] = {
+            Qt::SizeFDiagCursor, Qt::SizeVerCursor, Qt::SizeBDiagCursor, Qt::SizeHorCursor,
+            Qt::SizeFDiagCursor, Qt::SizeVerCursor, Qt::SizeBDiagCursor, Qt::SizeHorCursor};
         return byIndex[std::clamp(drag.index, 0, 7)];
     }
     case Type::cropHandle: {

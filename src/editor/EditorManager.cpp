@@ -60,8 +60,8 @@ QList<UnsavedEditor *> EditorManager::openEditors() const
 
 QWidget *EditorManager::makeVideoEditor(const QString &movieFile)
 {
-    qCInfo(lcEditor).noquote() << QStringLiteral("Quillo: the video editor is not part of this build (%1)")
-                                      .arg(movieFile);
+    qCInfo(lcEditor).noquote()
+        << QStringLiteral("Quillo: the video editor is not part of this build (%1)").arg(movieFile);
     return nullptr;
 }
 

@@ -47,7 +47,8 @@ bool EditorOutput::isDirectlyIn(const QString &file, const QString &folder)
     return standardFolder(info.absolutePath()) == standardFolder(folder);
 }
 
-Result<QString> EditorOutput::replaceFile(const QImage &image, FileFormat format, double scale, const QString &path)
+Result<QString> EditorOutput::replaceFile(const QImage &image, FileFormat format, double scale,
+                                          const QString &path)
 {
     const Result<QByteArray> bytes = ImageOps::encode(image, format, scale);
     if (!bytes)

@@ -31,7 +31,8 @@ public:
     static bool isDirectlyIn(const QString &file, const QString &folder);
     // Encodes the image in format (JPEG flattened onto white, 72 x scale dots per inch) and replaces the file
     // at path whole through a temporary file and a rename; on failure the old file is untouched.
-    static Result<QString> replaceFile(const QImage &image, FileFormat format, double scale, const QString &path);
+    static Result<QString> replaceFile(const QImage &image, FileFormat format, double scale,
+                                       const QString &path);
     // Whether a copy left something on the clipboard: an image or a file.
     static bool holdsCopy(const QMimeData *data);
 };

@@ -23,7 +23,8 @@ class EditorUI : public QObject
     Q_PROPERTY(QString cropAspect READ cropAspect WRITE setCropAspect NOTIFY cropAspectChanged)
     Q_PROPERTY(bool cropSnap READ cropSnap WRITE setCropSnap NOTIFY cropSnapChanged)
     Q_PROPERTY(double zoom READ zoom WRITE setZoom NOTIFY zoomChanged)
-    Q_PROPERTY(std::optional<QUuid> editingText READ editingText WRITE setEditingText NOTIFY editingTextChanged)
+    Q_PROPERTY(
+        std::optional<QUuid> editingText READ editingText WRITE setEditingText NOTIFY editingTextChanged)
     Q_PROPERTY(bool eyedropping READ eyedropping WRITE setEyedropping NOTIFY eyedroppingChanged)
 
 public:

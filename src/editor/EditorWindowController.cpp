@@ -65,7 +65,8 @@ EditorState normalised(const EditorState &state)
 
 std::optional<QRect> visibleFrameUnderPointer()
 {
-    if (const std::optional<DisplayInfo> display = ScreenCatalog::displayUnderMouse(); display && display->screen)
+    if (const std::optional<DisplayInfo> display = ScreenCatalog::displayUnderMouse();
+        display && display->screen)
         return display->screen->availableGeometry();
     if (const QScreen *primary = QGuiApplication::primaryScreen())
         return primary->availableGeometry();
@@ -100,8 +101,8 @@ EditorWindowController::Placement EditorWindowController::placement(const std::o
     return {frame.toRect(), fit, minimum};
 }
 
-EditorWindowController::EditorWindowController(const CaptureResult &capture, const EditorWindowServices &services,
-                                               QObject *parent)
+EditorWindowController::EditorWindowController(const CaptureResult &capture,
+                                               const EditorWindowServices &services, QObject *parent)
     : QObject(parent), m_services(services),
       m_composer(std::make_unique<Composer>(services.pictures, services.trims)),
       m_ui(std::make_unique<EditorUI>(services.scheduler)),
@@ -111,7 +112,8 @@ EditorWindowController::EditorWindowController(const CaptureResult &capture, con
     m_canvas = new CanvasView(*m_doc, *m_ui, *m_composer);
     m_scroll = new CanvasScrollView(m_canvas);
 
-    const Placement place = placement(visibleFrameUnderPointer(), m_canvas->canvasSize(), m_doc->backgroundPanelOpen());
+    const Placement place =
+        placement(visibleFrameUnderPointer(), m_canvas->canvasSize(), m_doc->backgroundPanelOpen());
     m_window->setWindowTitle(tr("Quillo Editor"));
     m_window->setMinimumSize(place.minimumSize);
     m_window->setGeometry(place.frame);
@@ -169,7 +171,8 @@ void EditorWindowController::show()
     Motion::animateAlpha(m_window.get(), 1, Motion::Curve::standard);
 }
 
-bool EditorWindowController::sameContent(const std::optional<EditorState> &a, const std::optional<EditorState> &b)
+bool EditorWindowController::sameContent(const std::optional<EditorState> &a,
+                                         const std::optional<EditorState> &b)
 {
     if (!a || !b)
         return !a && !b;
@@ -192,22 +195,23 @@ void EditorWindowController::askToSave(std::function<void(bool)> answer)
     m_window->raise();
     m_window->activateWindow();
     m_asking = true;
-    m_services.dialogs.askToSave(m_window.get(), [self = QPointer(this), answer](EditorWindowDialogs::SaveAnswer a) {
-        if (!self)
-            return;
-        self->m_asking = false;
-        switch (a) {
-        case EditorWindowDialogs::SaveAnswer::save:
-            answer(self->save());
-            return;
-        case EditorWindowDialogs::SaveAnswer::discard:
-            answer(true);
-            return;
-        case EditorWindowDialogs::SaveAnswer::cancel:
-            answer(false);
-            return;
-        }
-    });
+    m_services.dialogs.askToSave(m_window.get(),
+                                 [self = QPointer(this), answer](EditorWindowDialogs::SaveAnswer a) {
+                                     if (!self)
+                                         return;
+                                     self->m_asking = false;
+                                     switch (a) {
+                                     case EditorWindowDialogs::SaveAnswer::save:
+                                         answer(self->save());
+                                         return;
+                                     case EditorWindowDialogs::SaveAnswer::discard:
+                                         answer(true);
+                                         return;
+                                     case EditorWindowDialogs::SaveAnswer::cancel:
+                                         answer(false);
+                                         return;
+                                     }
+                                 });
 }
 
 void EditorWindowController::confirmClose()
@@ -379,7 +383,8 @@ void EditorWindowController::refit()
         return;
     const QSizeF visible = m_scroll->visibleSize();
     applyMagnification(
-        std::min({1.0, (visible.width() - 80) / canvas.width(), (visible.height() - 80) / canvas.height()}), true);
+        std::min({1.0, (visible.width() - 80) / canvas.width(), (visible.height() - 80) / canvas.height()}),
+        true);
 }
 
 void EditorWindowController::refitAfterCanvasChange(QSizeF previousSize)
@@ -399,8 +404,8 @@ std::optional<QImage> EditorWindowController::renderImage()
 {
     Result<QImage> image = m_composer->renderImage(*m_doc, m_canvas->displayId());
     if (!image) {
-        qCWarning(lcEditor).noquote() << QStringLiteral("Quillo: cannot render the editor's image: %1")
-                                             .arg(image.error().detail);
+        qCWarning(lcEditor).noquote()
+            << QStringLiteral("Quillo: cannot render the editor's image: %1").arg(image.error().detail);
         return std::nullopt;
     }
     return std::move(*image);
@@ -430,7 +435,8 @@ bool EditorWindowController::save()
         m_doc->fileURL() ? std::optional(m_doc->fileURL()->toLocalFile()) : std::nullopt;
     Result<QString> written = QString();
     // The document's own file is replaced only where the user keeps exports, and in the type its name says.
-    const std::optional<FileFormat> currentFormat = current ? EditorOutput::formatOfName(*current) : std::nullopt;
+    const std::optional<FileFormat> currentFormat =
+        current ? EditorOutput::formatOfName(*current) : std::nullopt;
     if (current && currentFormat && EditorOutput::isDirectlyIn(*current, exportFolder)) {
         written = EditorOutput::replaceFile(*image, *currentFormat, m_doc->scale(), *current);
     } else {
@@ -445,7 +451,8 @@ bool EditorWindowController::save()
     m_doc->setFileURL(url);
     m_services.setLastCaptureURL(url);
     m_ui->toast().show(
-        tr("Saved to %1").arg(SaveFailureNotice::shownFolder(QFileInfo(*written).absolutePath(), QDir::homePath())));
+        tr("Saved to %1")
+            .arg(SaveFailureNotice::shownFolder(QFileInfo(*written).absolutePath(), QDir::homePath())));
     m_savedState = m_doc->state();
     return true;
 }
@@ -457,11 +464,12 @@ void EditorWindowController::saveAs()
         return;
     const QString name =
         m_doc->fileURL() ? QFileInfo(m_doc->fileURL()->toLocalFile()).fileName() : proposedFileName();
-    m_services.dialogs.askSavePath(m_window.get(), m_services.prefs.capture().exportLocation(), name,
-                                   [self = QPointer(this), image = *image](const std::optional<QString> &path) {
-                                       if (self)
-                                           self->finishSaveAs(image, path);
-                                   });
+    m_services.dialogs.askSavePath(
+        m_window.get(), m_services.prefs.capture().exportLocation(), name,
+        [self = QPointer(this), image = *image](const std::optional<QString> &path) {
+            if (self)
+                self->finishSaveAs(image, path);
+        });
 }
 
 void EditorWindowController::finishSaveAs(const QImage &image, const std::optional<QString> &chosen)
@@ -482,16 +490,17 @@ void EditorWindowController::finishSaveAs(const QImage &image, const std::option
 
 std::optional<QString> EditorWindowController::writeTemporaryFile(const QImage &image)
 {
-    const Result<QString> folder = m_services.pipeline ? m_services.pipeline->temporaryFolder()
-                                                       : PrivateTempDir::prepare(PrivateTempDir::defaultPath());
+    const Result<QString> folder = m_services.pipeline
+                                       ? m_services.pipeline->temporaryFolder()
+                                       : PrivateTempDir::prepare(PrivateTempDir::defaultPath());
     if (!folder)
         return std::nullopt;
     const CapturePreferences &capture = m_services.prefs.capture();
-    const Result<QString> written =
-        ImageFileWriter::write({image, capture.fileFormat(), m_doc->scale(), *folder, proposedFileName(), false});
+    const Result<QString> written = ImageFileWriter::write(
+        {image, capture.fileFormat(), m_doc->scale(), *folder, proposedFileName(), false});
     if (!written) {
-        qCWarning(lcEditor).noquote() << QStringLiteral("Quillo: cannot write a temporary file: %1")
-                                             .arg(written.error().detail);
+        qCWarning(lcEditor).noquote()
+            << QStringLiteral("Quillo: cannot write a temporary file: %1").arg(written.error().detail);
         return std::nullopt;
     }
     return *written;
@@ -557,7 +566,8 @@ void EditorWindowController::upload()
     CaptureResult::Fields fields;
     fields.fileURL = QUrl::fromLocalFile(*file);
     fields.historyID = m_doc->historyID();
-    m_services.uploads.uploadCapture(CaptureResult::create(*image, m_doc->scale(), CaptureResult::Kind::area, fields));
+    m_services.uploads.uploadCapture(
+        CaptureResult::create(*image, m_doc->scale(), CaptureResult::Kind::area, fields));
 }
 
 void EditorWindowController::copyText()

@@ -48,8 +48,8 @@ void EditorWindowSheets::askSavePath(QWidget *window, const QString &folder, con
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setWindowModality(Qt::WindowModal);
     dialog->setAcceptMode(QFileDialog::AcceptSave);
-    dialog->setNameFilters({tr("PNG image (*.png)"), tr("JPEG image (*.jpg *.jpeg)"), tr("HEIC image (*.heic)"),
-                            tr("TIFF image (*.tiff *.tif)")});
+    dialog->setNameFilters({tr("PNG image (*.png)"), tr("JPEG image (*.jpg *.jpeg)"),
+                            tr("HEIC image (*.heic)"), tr("TIFF image (*.tiff *.tif)")});
     QObject::connect(dialog, &QFileDialog::finished, dialog, [dialog, reply = std::move(reply)](int result) {
         const QStringList files = dialog->selectedFiles();
         if (result == QDialog::Accepted && !files.isEmpty())

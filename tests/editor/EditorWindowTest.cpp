@@ -1,12 +1,12 @@
 // SPDX-FileCopyrightText: Quillo contributors
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "editor/EditorWindow.h"
 #include "annotation/EditorDocument.h"
 #include "editor/CanvasScrollView.h"
 #include "editor/CanvasView.h"
-#include "editor/EditorUI.h"
-#include "editor/EditorWindow.h"
-#include "editor/EditorWindowController.h"
 #include "editor/EditorTestSupport.h"
+#include "editor/EditorUI.h"
+#include "editor/EditorWindowController.h"
 
 #include <QPointer>
 #include <QSignalSpy>
@@ -31,11 +31,33 @@ struct PlacementCase
 TEST(EditorWindowPlacement, SizesAndZoomsToTheScreen)
 {
     const PlacementCase cases[] = {
-        {"large canvas on a laptop", QRect(0, 0, 1512, 945), {4000, 3000}, false, 0.21308, {1240, 803}, {1180, 480}},
-        {"small canvas keeps zoom 1 and the minimum size", QRect(0, 0, 1920, 1080), {400, 300}, false, 1,
-         {1240, 560}, {1180, 480}},
-        {"open panel leaves room", QRect(0, 0, 1920, 1080), {2000, 1000}, true, 0.616, {1632, 780}, {1180, 480}},
-        {"very tall capture keeps the smallest zoom", QRect(0, 0, 1440, 900), {800, 40000}, false, 0.1, {1240, 900},
+        {"large canvas on a laptop",
+         QRect(0, 0, 1512, 945),
+         {4000, 3000},
+         false,
+         0.21308,
+         {1240, 803},
+         {1180, 480}},
+        {"small canvas keeps zoom 1 and the minimum size",
+         QRect(0, 0, 1920, 1080),
+         {400, 300},
+         false,
+         1,
+         {1240, 560},
+         {1180, 480}},
+        {"open panel leaves room",
+         QRect(0, 0, 1920, 1080),
+         {2000, 1000},
+         true,
+         0.616,
+         {1632, 780},
+         {1180, 480}},
+        {"very tall capture keeps the smallest zoom",
+         QRect(0, 0, 1440, 900),
+         {800, 40000},
+         false,
+         0.1,
+         {1240, 900},
          {1180, 480}},
         {"tiny screen", QRect(0, 0, 320, 200), {1000, 800}, false, 0.1, {320, 200}, {320, 200}},
         {"no screen uses a default frame", std::nullopt, {400, 300}, false, 1, {1240, 560}, {1180, 480}},
