@@ -1,9 +1,9 @@
 // SPDX-FileCopyrightText: Quillo contributors
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "editor/CanvasView.h"
 #include "annotation/EditorDocument.h"
 #include "backgrounds/Composer.h"
 #include "editor/CanvasScrollView.h"
-#include "editor/CanvasView.h"
 #include "editor/EditorTestSupport.h"
 #include "editor/EditorUI.h"
 #include "editor/EditorWindow.h"
@@ -90,7 +90,8 @@ TEST_F(CanvasViewTest, MapsWidgetCanvasAndImagePoints)
     const Case cases[] = {
         {"zoom 1", [this] { zoomTo(1); }},
         {"zoom 2", [this] { zoomTo(2); }},
-        {"after a re-fit", [this] {
+        {"after a re-fit",
+         [this] {
              editor->window().resize(700, 500);
              editor->refit();
              QTRY_COMPARE(editor->scroll().magnification(), editor->ui().zoom());
@@ -118,7 +119,8 @@ TEST_F(CanvasViewTest, DrawsTheCompositionAndKeepsHandlesTheirScreenSize)
     for (double zoom : {1.0, 2.0}) {
         SCOPED_TRACE(zoom);
         zoomTo(zoom);
-        EXPECT_TRUE(near(pixelAt(canvas().widgetPoint(canvas().viewPoint({200, 200}))), QColor(40, 120, 200)));
+        EXPECT_TRUE(
+            near(pixelAt(canvas().widgetPoint(canvas().viewPoint({200, 200}))), QColor(40, 120, 200)));
         const QPointF corner = canvas().widgetPoint(canvas().viewPoint(rect.start));
         EXPECT_EQ(pixelAt(corner), QColor(Qt::white)) << "the handle's disc";
         // Seven screen points out the nine-point handle has ended, at every zoom.
@@ -157,7 +159,10 @@ TEST_F(CanvasViewTest, CursorTellsWhatAPressWouldDo)
             {"drawing tool", tool(Tool::rect), {200, 200}, Qt::CrossCursor},
             {"text tool", tool(Tool::text), {200, 200}, Qt::IBeamCursor},
             {"select over a stroke", tool(Tool::select), {35, 10}, Qt::OpenHandCursor},
-            {"select within 4 screen points of it", tool(Tool::select), {35, 10 + 3.5 / m}, Qt::OpenHandCursor},
+            {"select within 4 screen points of it",
+             tool(Tool::select),
+             {35, 10 + 3.5 / m},
+             Qt::OpenHandCursor},
             {"select inside an outline", tool(Tool::select), {35, 25}, Qt::ArrowCursor},
             {"select over nothing", tool(Tool::select), {200, 200}, Qt::ArrowCursor},
             {"right-middle handle", selectedWith(Tool::rect), {60 + 6 / m, 25}, Qt::SizeHorCursor},
@@ -184,14 +189,22 @@ TEST_F(CanvasViewTest, CursorOfEachDrag)
         CanvasView::DragKind drag;
         Qt::CursorShape cursor;
     } cases[] = {
-        {{Type::handle, 0}, Qt::SizeFDiagCursor},     {{Type::handle, 1}, Qt::SizeVerCursor},
-        {{Type::handle, 2}, Qt::SizeBDiagCursor},     {{Type::handle, 3}, Qt::SizeHorCursor},
-        {{Type::handle, 4}, Qt::SizeFDiagCursor},     {{Type::handle, 6}, Qt::SizeBDiagCursor},
-        {{Type::handle, 9}, Qt::SizeHorCursor},       {{Type::handle, -3}, Qt::SizeFDiagCursor},
-        {{Type::cropHandle, 1}, Qt::SizeBDiagCursor}, {{Type::cropHandle, 2}, Qt::SizeFDiagCursor},
-        {{Type::endpoint}, Qt::PointingHandCursor},   {{Type::control}, Qt::PointingHandCursor},
-        {{Type::create}, Qt::CrossCursor},            {{Type::cropNew}, Qt::CrossCursor},
-        {{Type::move}, Qt::ClosedHandCursor},         {{Type::cropMove}, Qt::ClosedHandCursor},
+        {{Type::handle, 0}, Qt::SizeFDiagCursor},
+        {{Type::handle, 1}, Qt::SizeVerCursor},
+        {{Type::handle, 2}, Qt::SizeBDiagCursor},
+        {{Type::handle, 3}, Qt::SizeHorCursor},
+        {{Type::handle, 4}, Qt::SizeFDiagCursor},
+        {{Type::handle, 6}, Qt::SizeBDiagCursor},
+        {{Type::handle, 9}, Qt::SizeHorCursor},
+        {{Type::handle, -3}, Qt::SizeFDiagCursor},
+        {{Type::cropHandle, 1}, Qt::SizeBDiagCursor},
+        {{Type::cropHandle, 2}, Qt::SizeFDiagCursor},
+        {{Type::endpoint}, Qt::PointingHandCursor},
+        {{Type::control}, Qt::PointingHandCursor},
+        {{Type::create}, Qt::CrossCursor},
+        {{Type::cropNew}, Qt::CrossCursor},
+        {{Type::move}, Qt::ClosedHandCursor},
+        {{Type::cropMove}, Qt::ClosedHandCursor},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(int(c.drag.type) * 100 + c.drag.index);

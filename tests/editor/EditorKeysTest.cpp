@@ -1,9 +1,9 @@
 // SPDX-FileCopyrightText: Quillo contributors
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "editor/EditorKeys.h"
 #include "annotation/EditorDocument.h"
 #include "editor/CanvasScrollView.h"
 #include "editor/CanvasView.h"
-#include "editor/EditorKeys.h"
 #include "editor/EditorTestSupport.h"
 #include "editor/EditorUI.h"
 #include "editor/EditorWindow.h"

@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: Quillo contributors
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "annotation/EditorDocument.h"
 #include "editor/EditorOutput.h"
+#include "annotation/EditorDocument.h"
 #include "editor/EditorTestSupport.h"
 #include "editor/EditorUI.h"
 #include "editor/EditorWindowController.h"
@@ -82,7 +82,10 @@ protected:
         recipe.aspect = aspect;
         editor->doc().setBackground(recipe, QStringLiteral("Background"));
     }
-    std::optional<QString> toast(EditorWindowController *editor) const { return editor->ui().toast().message(); }
+    std::optional<QString> toast(EditorWindowController *editor) const
+    {
+        return editor->ui().toast().message();
+    }
 
     EditorWorld world;
 };
