@@ -21,6 +21,8 @@
 #include "support/ManualScheduler.h"
 
 #include <QColor>
+#include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -93,6 +95,12 @@ public:
         : store(folder.filePath(QStringLiteral("settings.json"))), prefs(store),
           exportFolder(folder.filePath(QStringLiteral("Export")))
     {
+        QStandardPaths::setTestModeEnabled(true);
+        // Temporary files of copies and shares stay in this test's folder.
+        QDir(folder.path()).mkdir(QStringLiteral("run"));
+        QFile::setPermissions(folder.filePath(QStringLiteral("run")),
+                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        qputenv("XDG_RUNTIME_DIR", folder.filePath(QStringLiteral("run")).toLocal8Bit());
         prefs.capture().setExportLocation(exportFolder);
         // No window floats in front of the test's own windows.
         services = std::make_unique<EditorWindowServices>(EditorWindowServices{

@@ -1,0 +1,101 @@
+// SPDX-FileCopyrightText: Quillo contributors
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The editor as a user meets it: `quillo shot.png`, then its keys.
+#include "EndToEndSession.h"
+
+#include <QImage>
+#include <QPainter>
+
+namespace quillo::test {
+namespace {
+
+class EditorEndToEndTest : public EndToEndTest
+{
+protected:
+    // 900 x 508 pixels: on its default background the editor opens at 1240 x 800 on a 1920 x 1080 screen.
+    QString writeShot()
+    {
+        QImage shot(900, 508, QImage::Format_RGB32);
+        shot.fill(QColor(32, 96, 160));
+        QPainter painter(&shot);
+        painter.fillRect(QRect(40, 40, 300, 160), QColor(250, 200, 40));
+        painter.end();
+        const QString path = m_root.filePath(QStringLiteral("home/shot.png"));
+        EXPECT_TRUE(shot.save(path));
+        return path;
+    }
+
+    static std::optional<QRect> waitForEditor()
+    {
+        return waitForWindow(QStringLiteral("quillo"), [](const QRect &r) { return r.width() >= 1180; });
+    }
+
+    // The editor window's own pixels, whatever its frame.
+    static void saveWindowShot(const QString &name)
+    {
+        const QStringList ids = run(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                                                QStringLiteral("--class"), QStringLiteral("quillo")})
+                                    .split(u'\n', Qt::SkipEmptyParts);
+        for (const QString &id : ids) {
+            const QPixmap shot = QGuiApplication::primaryScreen()->grabWindow(WId(id.toULongLong()));
+            if (shot.width() < 1180)
+                continue;
+            QDir().mkpath(QStringLiteral(QUILLO_SCREENSHOT_DIR));
+            EXPECT_TRUE(shot.save(QStringLiteral(QUILLO_SCREENSHOT_DIR "/") + name));
+            return;
+        }
+        ADD_FAILURE() << "no editor window to picture";
+    }
+
+    static int visibleQuilloWindows() { return int(visibleWindows(QStringLiteral("quillo")).size()); }
+
+    static QByteArray clipboardPng()
+    {
+        QProcess xclip;
+        xclip.start(QStringLiteral("xclip"), {QStringLiteral("-selection"), QStringLiteral("clipboard"),
+                                              QStringLiteral("-t"), QStringLiteral("image/png"), QStringLiteral("-o")});
+        xclip.waitForFinished(5000);
+        return xclip.readAllStandardOutput();
+    }
+};
+
+TEST_F(EditorEndToEndTest, OpensAFileSavesCopiesAndAsksBeforeClosingChanges)
+{
+    writeSettings(capturingSettings());
+    startQuillo(m_quillo, {writeShot()});
+    const std::optional<QRect> editor = waitForEditor();
+    ASSERT_TRUE(editor) << "the editor did not open";
+    EXPECT_EQ(editor->size(), QSize(1240, 800));
+    QThread::msleep(600); // the opening animation
+    saveWindowShot(QStringLiteral("editor-window.png"));
+
+    xdotool({QStringLiteral("key"), QStringLiteral("ctrl+s")});
+    const QStringList saved = waitForExports(1);
+    ASSERT_EQ(saved.size(), 1);
+    const QImage exported = exportedImage(saved.first());
+    EXPECT_GT(exported.width(), 900) << "saved with its background";
+    EXPECT_GT(exported.height(), 508);
+
+    QProcess::execute(QStringLiteral("xclip"), {QStringLiteral("-selection"), QStringLiteral("clipboard"),
+                                                QStringLiteral("/dev/null")});
+    xdotool({QStringLiteral("key"), QStringLiteral("ctrl+c")});
+    QImage copied;
+    waitUntil([&] {
+        copied = QImage::fromData(clipboardPng(), "PNG");
+        return !copied.isNull();
+    });
+    EXPECT_EQ(copied.size(), exported.size()) << "the rendered picture, as saved";
+
+    const int windowsBefore = visibleQuilloWindows();
+    xdotool({QStringLiteral("key"), QStringLiteral("ctrl+bracketright")}); // an edit: a quarter turn
+    xdotool({QStringLiteral("key"), QStringLiteral("ctrl+w")});
+    EXPECT_TRUE(waitUntil([&] { return visibleQuilloWindows() > windowsBefore; })) << "no question was asked";
+    EXPECT_TRUE(waitForEditor()) << "the editor closed without asking";
+    xdotool({QStringLiteral("key"), QStringLiteral("Escape")});
+    EXPECT_TRUE(waitUntil([&] { return visibleQuilloWindows() == windowsBefore; }));
+    EXPECT_TRUE(waitForEditor()) << "Cancel keeps the editor open";
+    EXPECT_EQ(exported.size(), exportedImage(saved.first()).size()) << "nothing was written on close";
+}
+
+} // namespace
+} // namespace quillo::test
