@@ -80,7 +80,8 @@ bool CanvasEditing::pasteFromClipboard()
     if (!data)
         return false;
     const QRect visible = m_canvas.visibleRegion().boundingRect();
-    const QPointF centre = m_canvas.canvasPoint(visible.isEmpty() ? m_canvas.rect().center() : visible.center());
+    const QPointF centre =
+        m_canvas.canvasPoint(visible.isEmpty() ? m_canvas.rect().center() : visible.center());
     return m_drop.paste(*data, m_canvas.imagePoint(centre));
 }
 
@@ -148,7 +149,8 @@ bool CanvasEditing::dragEvent(QEvent *event)
 {
     auto *drop = static_cast<QDropEvent *>(event);
     // Our own drag-out image coming back, or anything while cropping, is refused.
-    const bool offered = !drop->source() && !m_canvas.ui().crop() && CanvasImageDrop::mayHoldImages(*drop->mimeData());
+    const bool offered =
+        !drop->source() && !m_canvas.ui().crop() && CanvasImageDrop::mayHoldImages(*drop->mimeData());
     if (event->type() == QEvent::Drop) {
         const QPointF at = m_canvas.imagePoint(m_canvas.canvasPoint(drop->position()));
         if (offered && m_drop.paste(*drop->mimeData(), at))

@@ -41,7 +41,8 @@ QSizeF pointSize(const QImage &image)
     return QSizeF(image.size()) / pixelsPerPoint;
 }
 
-std::optional<CanvasImageDrop::Picture> picture(const Result<QImage> &decoded, QSize maxPixels, QString &error)
+std::optional<CanvasImageDrop::Picture> picture(const Result<QImage> &decoded, QSize maxPixels,
+                                                QString &error)
 {
     if (!decoded) {
         if (error.isEmpty())
@@ -57,7 +58,9 @@ std::optional<CanvasImageDrop::Picture> picture(const Result<QImage> &decoded, Q
 
 } // namespace
 
-CanvasImageDrop::CanvasImageDrop(CanvasView &canvas, CanvasTextEditing &text) : m_canvas(canvas), m_text(text) {}
+CanvasImageDrop::CanvasImageDrop(CanvasView &canvas, CanvasTextEditing &text) : m_canvas(canvas), m_text(text)
+{
+}
 
 bool CanvasImageDrop::mayHoldImages(const QMimeData &data)
 {
@@ -78,7 +81,8 @@ CanvasImageDrop::Reading CanvasImageDrop::read(const QMimeData &data, QSize maxP
     }
     for (const char *type : {"image/png", "image/tiff"}) {
         if (data.hasFormat(QLatin1String(type))) {
-            if (auto p = picture(ImageOps::decode(data.data(QLatin1String(type))), maxPixels, reading.firstError))
+            if (auto p =
+                    picture(ImageOps::decode(data.data(QLatin1String(type))), maxPixels, reading.firstError))
                 reading.pictures << *p;
             return reading;
         }

@@ -23,10 +23,10 @@ CanvasKeyboard::CanvasKeyboard(CanvasEditing &editing) : m_editing(editing) {}
 std::optional<Tool> CanvasKeyboard::toolForKey(const QString &text, bool shift)
 {
     static const QList<std::pair<QChar, Tool>> table = {
-        {u'v', Tool::select},      {u'o', Tool::ellipse},  {u'l', Tool::line},     {u'a', Tool::arrow},
-        {u't', Tool::text},        {u'n', Tool::counter},  {u'h', Tool::highlighter}, {u'p', Tool::pencil},
-        {u'x', Tool::pixelate},    {u'b', Tool::blur},     {u's', Tool::spotlight}, {u'z', Tool::magnify},
-        {u'm', Tool::measure},     {u'e', Tool::sticker},
+        {u'v', Tool::select},   {u'o', Tool::ellipse}, {u'l', Tool::line},        {u'a', Tool::arrow},
+        {u't', Tool::text},     {u'n', Tool::counter}, {u'h', Tool::highlighter}, {u'p', Tool::pencil},
+        {u'x', Tool::pixelate}, {u'b', Tool::blur},    {u's', Tool::spotlight},   {u'z', Tool::magnify},
+        {u'm', Tool::measure},  {u'e', Tool::sticker},
     };
     const QString key = text.toLower();
     if (key.size() != 1)

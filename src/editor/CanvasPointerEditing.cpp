@@ -12,7 +12,6 @@
 
 #include <QLineF>
 
-
 namespace quillo {
 
 namespace {
@@ -55,7 +54,8 @@ std::optional<Annotation> CanvasPointerEditing::annotationAt(QPointF imagePoint)
     const QList<Annotation> &annotations = document.state().annotations;
     const double tolerance = selectTolerance / m_canvas.magnification();
     for (auto it = annotations.crbegin(); it != annotations.crend(); ++it) {
-        if (AnnotationGeometry::hitTest(*it, document.scale(), imagePoint, tolerance, document.settings().render))
+        if (AnnotationGeometry::hitTest(*it, document.scale(), imagePoint, tolerance,
+                                        document.settings().render))
             return *it;
     }
     return std::nullopt;
@@ -185,8 +185,9 @@ void CanvasPointerEditing::pressWithTool(QPointF point)
         }
         return;
     case Tool::highlighter:
-        m_highlightBand = AnnotationGeometry::textLineBand(document.state().image, document.scale(),
-                                                           point.x() - bandReach, point.x() + bandReach, point.y());
+        m_highlightBand =
+            AnnotationGeometry::textLineBand(document.state().image, document.scale(), point.x() - bandReach,
+                                             point.x() + bandReach, point.y());
         startCreate(makeAnnotation(point));
         return;
     case Tool::pencil: {
@@ -373,7 +374,8 @@ void CanvasPointerEditing::pressCrop(QPointF canvasPoint)
     const QPointF p = m_canvas.imagePoint(canvasPoint);
     const double reach =
         (m_canvas.touchMode() ? touchCropCornerTolerance : cropCornerTolerance) / m_canvas.magnification();
-    const std::array<QPointF, 4> corners = {crop.topLeft(), crop.topRight(), crop.bottomRight(), crop.bottomLeft()};
+    const std::array<QPointF, 4> corners = {crop.topLeft(), crop.topRight(), crop.bottomRight(),
+                                            crop.bottomLeft()};
     for (int i = 0; i < 4; ++i) {
         if (QLineF(corners[size_t(i)], p).length() <= reach) {
             m_canvas.setDrag(CanvasView::DragKind{Type::cropHandle, i});
@@ -390,7 +392,7 @@ void CanvasPointerEditing::dragCrop(QPointF p)
         return;
     EditorUI &ui = m_canvas.ui();
     const QSizeF image = m_canvas.document().pointSize();
-    CropShaping::Step step{CropShaping::Gesture::move, *m_cropStartRect, {}, m_dragStart, p, image,
+    CropShaping::Step step{CropShaping::Gesture::move,          *m_cropStartRect, {}, m_dragStart, p, image,
                            CropShaping::ratio(ui.cropAspect()), ui.cropSnap()};
     if (drag->type == Type::cropHandle) {
         step.gesture = CropShaping::Gesture::corner;

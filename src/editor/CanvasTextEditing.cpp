@@ -28,8 +28,8 @@ QColor fieldBackground(const Annotation &a)
 CanvasTextEditing::CanvasTextEditing(CanvasView &canvas) : QObject(&canvas), m_canvas(canvas)
 {
     EditorDocument &document = canvas.document();
-    for (auto signal : {&EditorDocument::inkChanged, &EditorDocument::strokeChanged,
-                        &EditorDocument::textPresetChanged})
+    for (auto signal :
+         {&EditorDocument::inkChanged, &EditorDocument::strokeChanged, &EditorDocument::textPresetChanged})
         connect(&document, signal, this, &CanvasTextEditing::followDocumentStyle);
     connect(&canvas, &CanvasView::canvasSizeChanged, this, &CanvasTextEditing::place);
     connect(&canvas.ui(), &EditorUI::zoomChanged, this, [this] {
@@ -138,10 +138,10 @@ void CanvasTextEditing::applyStyle()
     font.setPixelSize(std::max(1, qRound(font.pointSizeF() * m_canvas.magnification())));
     m_field->setFont(font);
     const QColor background = fieldBackground(*m_editing);
-    m_field->setStyleSheet(QStringLiteral("QLineEdit { border: none; border-radius: 5px; padding: 0 4px; "
-                                          "background: %1; color: %2; }")
-                               .arg(background.name(QColor::HexArgb),
-                                    ToolDrawing::textColor(*m_editing).name(QColor::HexArgb)));
+    m_field->setStyleSheet(
+        QStringLiteral("QLineEdit { border: none; border-radius: 5px; padding: 0 4px; "
+                       "background: %1; color: %2; }")
+            .arg(background.name(QColor::HexArgb), ToolDrawing::textColor(*m_editing).name(QColor::HexArgb)));
 }
 
 void CanvasTextEditing::place()

@@ -10,8 +10,6 @@
 
 #include <optional>
 
-
-
 namespace quillo {
 
 class CanvasView;

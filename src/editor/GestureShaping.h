@@ -32,7 +32,8 @@ public:
     // shorter side never falls under 4 points.
     static QRectF proportionalResize(const QRectF &box, int index, QPointF p);
     // Shapes a new annotation while it is drawn from origin to p (see the tools' table).
-    static void shapeDraft(Annotation &draft, QPointF origin, QPointF p, bool shift, bool option, double lensSide);
+    static void shapeDraft(Annotation &draft, QPointF origin, QPointF p, bool shift, bool option,
+                           double lensSide);
     // The annotation's resize box, its start and end set from box.
     static void setBox(Annotation &annotation, const QRectF &box);
 

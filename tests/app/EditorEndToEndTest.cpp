@@ -33,9 +33,10 @@ protected:
     // The editor window's own pixels, whatever its frame.
     static void saveWindowShot(const QString &name)
     {
-        const QStringList ids = run(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
-                                                                QStringLiteral("--class"), QStringLiteral("quillo")})
-                                    .split(u'\n', Qt::SkipEmptyParts);
+        const QStringList ids =
+            run(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                            QStringLiteral("--class"), QStringLiteral("quillo")})
+                .split(u'\n', Qt::SkipEmptyParts);
         for (const QString &id : ids) {
             const QPixmap shot = QGuiApplication::primaryScreen()->grabWindow(WId(id.toULongLong()));
             if (shot.width() < 1180)
@@ -52,8 +53,9 @@ protected:
     static QByteArray clipboardPng()
     {
         QProcess xclip;
-        xclip.start(QStringLiteral("xclip"), {QStringLiteral("-selection"), QStringLiteral("clipboard"),
-                                              QStringLiteral("-t"), QStringLiteral("image/png"), QStringLiteral("-o")});
+        xclip.start(QStringLiteral("xclip"),
+                    {QStringLiteral("-selection"), QStringLiteral("clipboard"), QStringLiteral("-t"),
+                     QStringLiteral("image/png"), QStringLiteral("-o")});
         xclip.waitForFinished(5000);
         return xclip.readAllStandardOutput();
     }
@@ -95,6 +97,58 @@ TEST_F(EditorEndToEndTest, OpensAFileSavesCopiesAndAsksBeforeClosingChanges)
     EXPECT_TRUE(waitUntil([&] { return visibleQuilloWindows() == windowsBefore; }));
     EXPECT_TRUE(waitForEditor()) << "Cancel keeps the editor open";
     EXPECT_EQ(exported.size(), exportedImage(saved.first()).size()) << "nothing was written on close";
+}
+
+TEST_F(EditorEndToEndTest, AnArrowAndATextUndoneTwiceLeaveTheShotAsItWas)
+{
+    writeSettings(capturingSettings());
+    startQuillo(m_quillo, {writeShot()});
+    const std::optional<QRect> editor = waitForEditor();
+    ASSERT_TRUE(editor) << "the editor did not open";
+    QThread::msleep(600); // the opening animation
+    xdotool({QStringLiteral("key"), QStringLiteral("ctrl+s")});
+    const QStringList saved = waitForExports(1);
+    ASSERT_EQ(saved.size(), 1);
+    const QImage original = exportedImage(saved.first());
+    auto savedAgain = [&](const QImage &before) {
+        xdotool({QStringLiteral("key"), QStringLiteral("ctrl+s")});
+        QImage now;
+        waitUntil(
+            [&] {
+                now = exportedImage(saved.first());
+                return !now.isNull() && now != before;
+            },
+            3000);
+        return now;
+    };
+
+    // Near the middle of the window, where the shot lies.
+    const QPoint centre = editor->center();
+    auto at = [&](int dx, int dy) {
+        return QStringList{QString::number(centre.x() + dx), QString::number(centre.y() + dy)};
+    };
+    xdotool(QStringList{QStringLiteral("mousemove")} + at(-200, -60));
+    xdotool({QStringLiteral("mousedown"), QStringLiteral("1")});
+    for (int step = 1; step <= 8; ++step)
+        xdotool(QStringList{QStringLiteral("mousemove")} + at(-200 + 40 * step, -60 + 10 * step));
+    xdotool({QStringLiteral("mouseup"), QStringLiteral("1")});
+    xdotool({QStringLiteral("key"), QStringLiteral("t")});
+    xdotool(QStringList{QStringLiteral("mousemove")} + at(-100, 80));
+    xdotool({QStringLiteral("click"), QStringLiteral("1")});
+    QThread::msleep(200);
+    xdotool({QStringLiteral("type"), QStringLiteral("Hello")});
+    xdotool({QStringLiteral("key"), QStringLiteral("Return")});
+    const QImage drawn = savedAgain(original);
+    EXPECT_NE(drawn, original) << "the arrow and the text reached the saved picture";
+
+    xdotool({QStringLiteral("key"), QStringLiteral("ctrl+z")});
+    const QImage arrowOnly = savedAgain(drawn);
+    EXPECT_NE(arrowOnly, drawn) << "the first undo takes the text away";
+    EXPECT_NE(arrowOnly, original) << "and leaves the arrow";
+    xdotool({QStringLiteral("key"), QStringLiteral("ctrl+z")});
+    const QImage undone = savedAgain(arrowOnly);
+    EXPECT_EQ(undone.size(), original.size());
+    EXPECT_TRUE(undone == original) << "two undos leave the picture as it was";
 }
 
 } // namespace

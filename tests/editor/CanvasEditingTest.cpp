@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: Quillo contributors
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "annotation/EditorDocument.h"
 #include "editor/CanvasEditing.h"
+#include "annotation/EditorDocument.h"
 #include "editor/CanvasImageDrop.h"
 #include "editor/CanvasKeyboard.h"
 #include "editor/CanvasView.h"
@@ -83,10 +83,11 @@ protected:
     void mouse(QEvent::Type type, QPointF image, Qt::KeyboardModifiers modifiers = {},
                Qt::MouseButton button = Qt::LeftButton)
     {
-        const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(button);
+        const Qt::MouseButtons held =
+            type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(button);
         const QPointF local = at(image);
-        QMouseEvent event(type, local, canvas().mapToGlobal(local), type == QEvent::MouseMove ? Qt::NoButton : button,
-                          held, modifiers);
+        QMouseEvent event(type, local, canvas().mapToGlobal(local),
+                          type == QEvent::MouseMove ? Qt::NoButton : button, held, modifiers);
         QApplication::sendEvent(&canvas(), &event);
     }
     void drag(QPointF from, QPointF to, Qt::KeyboardModifiers modifiers = {})
@@ -104,7 +105,8 @@ protected:
     void key(int key, Qt::KeyboardModifiers modifiers = {}, const QString &text = {})
     {
         QKeyEvent event(QEvent::KeyPress, key, modifiers, text);
-        QApplication::sendEvent(QApplication::focusWidget() ? QApplication::focusWidget() : &canvas(), &event);
+        QApplication::sendEvent(QApplication::focusWidget() ? QApplication::focusWidget() : &canvas(),
+                                &event);
     }
     QLineEdit *field() { return editing().text().field(); }
     QStringList undoNames()
@@ -143,15 +145,46 @@ TEST_F(CanvasEditingTest, DrawingToolsMakeOneStepPerGesture)
     const Case cases[] = {
         {"rectangle", Tool::rect, {20, 20}, {120, 80}, {}, true, {20, 20}, {120, 80}},
         {"Shift squares", Tool::rect, {20, 20}, {120, 80}, Qt::ShiftModifier, true, {20, 20}, {120, 120}},
-        {"Alt draws an ellipse from its centre", Tool::ellipse, {100, 100}, {150, 130}, Qt::AltModifier, true,
-         {50, 70}, {150, 130}},
-        {"Shift snaps an arrow to 45 degrees", Tool::arrow, {20, 20}, {120, 30}, Qt::ShiftModifier, true, {20, 20},
+        {"Alt draws an ellipse from its centre",
+         Tool::ellipse,
+         {100, 100},
+         {150, 130},
+         Qt::AltModifier,
+         true,
+         {50, 70},
+         {150, 130}},
+        {"Shift snaps an arrow to 45 degrees",
+         Tool::arrow,
+         {20, 20},
+         {120, 30},
+         Qt::ShiftModifier,
+         true,
+         {20, 20},
          {20 + r, 20}},
-        {"Shift locks a measure to the nearer axis", Tool::measure, {20, 20}, {120, 40}, Qt::ShiftModifier, true,
-         {20, 20}, {120, 20}},
+        {"Shift locks a measure to the nearer axis",
+         Tool::measure,
+         {20, 20},
+         {120, 40},
+         Qt::ShiftModifier,
+         true,
+         {20, 20},
+         {120, 20}},
         {"a click with a drawing tool adds nothing", Tool::rect, {50, 50}, {50, 50}, {}, false, {}, {}},
-        {"a sticker click makes 64 x 64", Tool::sticker, {100, 100}, {100, 100}, {}, true, {68, 68}, {132, 132}},
-        {"a lens click makes the default size", Tool::magnify, {200, 150}, {200, 150}, {}, true, {140, 90},
+        {"a sticker click makes 64 x 64",
+         Tool::sticker,
+         {100, 100},
+         {100, 100},
+         {},
+         true,
+         {68, 68},
+         {132, 132}},
+        {"a lens click makes the default size",
+         Tool::magnify,
+         {200, 150},
+         {200, 150},
+         {},
+         true,
+         {140, 90},
          {260, 210}},
     };
     for (const Case &c : cases) {
@@ -199,8 +232,9 @@ TEST_F(CanvasEditingTest, CounterPencilAndCalloutLens)
     expectPoint(last().end, {310, 210});
     ASSERT_TRUE(last().control);
     expectPoint(*last().control, {50, 50});
-    EXPECT_EQ(undoNames(), (QStringList{"Add " + displayName(Tool::counter), "Add " + displayName(Tool::pencil),
-                                        "Add " + displayName(Tool::magnify)}));
+    EXPECT_EQ(undoNames(),
+              (QStringList{"Add " + displayName(Tool::counter), "Add " + displayName(Tool::pencil),
+                           "Add " + displayName(Tool::magnify)}));
 }
 
 TEST_F(CanvasEditingTest, MovingAndResizingAreOneStepEach)
@@ -308,8 +342,9 @@ TEST_F(CanvasEditingTest, KeysPickToolsNudgeDeleteAndEscape)
         bool shift;
         std::optional<Tool> tool;
     };
-    const KeyCase keys[] = {{"r", false, Tool::rect}, {"R", true, Tool::filledRect}, {"e", false, Tool::sticker},
-                            {"E", true, Tool::sticker}, {"z", false, Tool::magnify}, {"q", false, std::nullopt},
+    const KeyCase keys[] = {{"r", false, Tool::rect},    {"R", true, Tool::filledRect},
+                            {"e", false, Tool::sticker}, {"E", true, Tool::sticker},
+                            {"z", false, Tool::magnify}, {"q", false, std::nullopt},
                             {"", false, std::nullopt}};
     for (const KeyCase &k : keys) {
         SCOPED_TRACE(k.text);
@@ -377,7 +412,8 @@ TEST_F(CanvasEditingTest, DropsAndPastesPlacePictures)
         ASSERT_TRUE(image.save(paths.last()));
     }
     QMimeData drop;
-    drop.setUrls({QUrl::fromLocalFile(paths[0]), QUrl::fromLocalFile(paths[1]), QUrl::fromLocalFile(paths[2])});
+    drop.setUrls(
+        {QUrl::fromLocalFile(paths[0]), QUrl::fromLocalFile(paths[1]), QUrl::fromLocalFile(paths[2])});
     doc().setTool(Tool::arrow);
     ASSERT_TRUE(editing().drop().paste(drop, {200, 150}));
     const QList<Annotation> &added = doc().state().annotations;

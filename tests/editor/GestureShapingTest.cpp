@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: Quillo contributors
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "editor/CropShaping.h"
 #include "editor/GestureShaping.h"
+#include "editor/CropShaping.h"
 
 #include <gtest/gtest.h>
 
@@ -34,12 +34,14 @@ TEST(GestureShaping, SnapsLockAndSquares)
     const Case cases[] = {
         {"nearly flat snaps to 0 degrees", GestureShaping::snapTo45({20, 20}, {120, 30}), {20 + r, 20}},
         {"steep snaps to straight down", GestureShaping::snapTo45({0, 0}, {1, 3}), {0, std::hypot(1.0, 3.0)}},
-        {"up and left snaps to the diagonal", GestureShaping::snapTo45({0, 0}, {-10, -11}),
+        {"up and left snaps to the diagonal",
+         GestureShaping::snapTo45({0, 0}, {-10, -11}),
          {-std::hypot(10.0, 11.0) * M_SQRT1_2, -std::hypot(10.0, 11.0) * M_SQRT1_2}},
         {"wider than tall locks horizontally", GestureShaping::lockToAxis({20, 20}, {120, 40}), {120, 20}},
         {"a tie locks horizontally", GestureShaping::lockToAxis({0, 0}, {5, -5}), {5, 0}},
         {"taller locks vertically", GestureShaping::lockToAxis({20, 20}, {30, 90}), {20, 90}},
-        {"square takes the longer side with the drag's signs", GestureShaping::square({100, 100}, {60, 130}),
+        {"square takes the longer side with the drag's signs",
+         GestureShaping::square({100, 100}, {60, 130}),
          {60, 140}},
     };
     for (const Case &c : cases) {
@@ -59,16 +61,21 @@ TEST(GestureShaping, ResizesFreelyAndProportionally)
     };
     const Case cases[] = {
         {"bottom-right corner follows", GestureShaping::freeResize(box, 4, {200, 160}), {100, 100, 100, 60}},
-        {"edges may cross and the box turns over", GestureShaping::freeResize(box, 7, {220, 0}),
+        {"edges may cross and the box turns over",
+         GestureShaping::freeResize(box, 7, {220, 0}),
          {180, 100, 40, 40}},
         {"a middle handle moves one edge", GestureShaping::freeResize(box, 1, {0, 90}), {100, 90, 80, 50}},
         {"proportional corner grows away from the opposite corner",
-         GestureShaping::proportionalResize(box, 4, {260, 120}), {100, 100, 160, 80}},
+         GestureShaping::proportionalResize(box, 4, {260, 120}),
+         {100, 100, 160, 80}},
         {"proportional middle handle scales both sides, centred",
-         GestureShaping::proportionalResize(box, 5, {0, 180}), {60, 100, 160, 80}},
+         GestureShaping::proportionalResize(box, 5, {0, 180}),
+         {60, 100, 160, 80}},
         {"proportional left handle keeps the vertical centre",
-         GestureShaping::proportionalResize(box, 7, {20, 0}), {20, 80, 160, 80}},
-        {"the shorter side never falls under 4 points", GestureShaping::proportionalResize(box, 0, {180, 140}),
+         GestureShaping::proportionalResize(box, 7, {20, 0}),
+         {20, 80, 160, 80}},
+        {"the shorter side never falls under 4 points",
+         GestureShaping::proportionalResize(box, 0, {180, 140}),
          {172, 136, 8, 4}},
     };
     for (const Case &c : cases) {
@@ -147,15 +154,20 @@ TEST(CropShaping, DragSteps)
         {"16:9 corner stops growing at the edge",
          {G::corner, inner, {100, 100}, {}, {900, 900}, image, 16.0 / 9.0, true},
          QRectF(100, 100, 300, 168.75)},
-        {"free draw near the left edge snaps to 0", {G::draw, whole, {8, 40}, {}, {200, 200}, image, {}, true},
+        {"free draw near the left edge snaps to 0",
+         {G::draw, whole, {8, 40}, {}, {200, 200}, image, {}, true},
          QRectF(0, 40, 200, 160)},
-        {"snapping off keeps the drawn edge", {G::draw, whole, {8, 40}, {}, {200, 200}, image, {}, false},
+        {"snapping off keeps the drawn edge",
+         {G::draw, whole, {8, 40}, {}, {200, 200}, image, {}, false},
          QRectF(8, 40, 192, 160)},
-        {"a move stops at the border", {G::move, inner, {}, {150, 120}, {-500, 120}, image, {}, false},
+        {"a move stops at the border",
+         {G::move, inner, {}, {150, 120}, {-500, 120}, image, {}, false},
          QRectF(0, 100, 100, 50)},
         {"a moved edge near the border is stretched to it",
-         {G::move, inner, {}, {150, 120}, {340, 120}, image, {}, true}, QRectF(290, 100, 110, 50)},
-        {"under 4 x 4 the step is ignored", {G::draw, whole, {50, 50}, {}, {52, 90}, image, {}, false},
+         {G::move, inner, {}, {150, 120}, {340, 120}, image, {}, true},
+         QRectF(290, 100, 110, 50)},
+        {"under 4 x 4 the step is ignored",
+         {G::draw, whole, {50, 50}, {}, {52, 90}, image, {}, false},
          std::nullopt},
     };
     for (const Case &c : cases) {
