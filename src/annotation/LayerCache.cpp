@@ -201,11 +201,13 @@ void LayerCache::draw(QPainter &painter, const Key &key, const QRectF &area, std
         // A layer larger than the whole cache is refused (and dropped) by insert; the local copy draws.
         m_cache.insert(key.annotation.id, new Entry{key, local, size, ratio, tiles}, cost);
     }
-    // Drawn without any transform, pixel for pixel onto the grid it was rendered on.
+    // Drawn pixel for pixel onto the grid it was rendered on. What remains after a reset (the pixel ratio and
+    // a child widget's offset in its window) is undone too, or the offset would count twice.
     painter.save();
     painter.resetTransform();
+    painter.setWorldTransform(painter.deviceTransform().inverted());
     for (const Tile &tile : std::as_const(tiles))
-        painter.drawImage(QPointF(origin + tile.at) / ratio, tile.image);
+        painter.drawImage(QRectF(origin + tile.at, tile.image.size()), tile.image);
     painter.restore();
 }
 

@@ -12,6 +12,7 @@
 #include "ui/ToastCenter.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
@@ -304,6 +305,20 @@ TEST_F(CanvasEditingTest, InlineTextIsTypedCommittedAndCancelled)
     EXPECT_EQ(last().text, QStringLiteral("Hello"));
     EXPECT_EQ(last().color, 0x00FF00u) << "the ink chosen while typing applies";
     EXPECT_EQ(undoNames(), QStringList{"Add Text"});
+
+    // For review: an edit open next to the committed text, at zoom 1.
+    doc().setTextPreset(TextPreset::filled);
+    click({60, 120});
+    QTest::keyClicks(field(), QStringLiteral("Typing here"));
+    QDir().mkpath(QStringLiteral(QUILLO_SCREENSHOT_DIR));
+    const QImage shot = editor->window().grab().toImage();
+    shot.save(QStringLiteral(QUILLO_SCREENSHOT_DIR "/editor-inline-text.png"));
+    // A label with a shadow is drawn through a cached layer; inside the window it must sit on its own spot.
+    const QPoint onPlate = canvas().mapTo(&editor->window(), at(QPointF(62, 64)).toPoint());
+    EXPECT_NE(shot.pixelColor(onPlate), QColor(40, 120, 200))
+        << "the committed label's plate is where it was typed";
+    QTest::keyClick(field(), Qt::Key_Escape);
+    doc().setTextPreset(TextPreset::bold);
 
     // Escape on a new text adds nothing; a click elsewhere commits before it does anything else.
     click({60, 200});
