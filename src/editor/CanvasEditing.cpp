@@ -92,7 +92,7 @@ void CanvasEditing::saveLastTool()
 
 void CanvasEditing::showContextMenu(QPointF canvasPoint, QPoint globalPoint)
 {
-    const std::optional<Annotation> hit = m_pointer.annotationAt(m_canvas.imagePoint(canvasPoint));
+    const std::optional<Annotation> hit = m_canvas.annotationAt(m_canvas.imagePoint(canvasPoint));
     if (!hit)
         return;
     EditorDocument *document = &m_canvas.document();

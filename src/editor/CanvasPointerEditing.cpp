@@ -18,9 +18,6 @@ namespace {
 
 using Type = CanvasView::DragKind::Type;
 
-constexpr double selectTolerance = 4;
-constexpr double cropCornerTolerance = 14;
-constexpr double touchCropCornerTolerance = 22;
 constexpr double lensSnapBack = 4;
 constexpr double smallestNew = 3;
 constexpr double stickerHalfSide = 32;
@@ -46,19 +43,6 @@ CanvasPointerEditing::CanvasPointerEditing(CanvasView &canvas, CanvasTextEditing
 double CanvasPointerEditing::defaultLensSize() const
 {
     return GestureShaping::defaultLensSize(m_canvas.document().pointSize());
-}
-
-std::optional<Annotation> CanvasPointerEditing::annotationAt(QPointF imagePoint) const
-{
-    const EditorDocument &document = m_canvas.document();
-    const QList<Annotation> &annotations = document.state().annotations;
-    const double tolerance = selectTolerance / m_canvas.magnification();
-    for (auto it = annotations.crbegin(); it != annotations.crend(); ++it) {
-        if (AnnotationGeometry::hitTest(*it, document.scale(), imagePoint, tolerance,
-                                        document.settings().render))
-            return *it;
-    }
-    return std::nullopt;
 }
 
 Annotation CanvasPointerEditing::makeAnnotation(QPointF imagePoint) const
@@ -88,7 +72,8 @@ void CanvasPointerEditing::press(QPointF canvasPoint, Qt::KeyboardModifiers modi
     }
     EditorDocument &document = m_canvas.document();
     if (doubleClick) {
-        if (const std::optional<Annotation> hit = annotationAt(point); hit && hit->tool == Tool::text) {
+        if (const std::optional<Annotation> hit = m_canvas.annotationAt(point);
+            hit && hit->tool == Tool::text) {
             m_text.begin(*hit, false);
             return;
         }
@@ -149,7 +134,7 @@ void CanvasPointerEditing::pressWithTool(QPointF point)
 {
     EditorDocument &document = m_canvas.document();
     const Tool tool = document.tool();
-    const std::optional<Annotation> hit = annotationAt(point);
+    const std::optional<Annotation> hit = m_canvas.annotationAt(point);
     switch (tool) {
     case Tool::select:
         if (hit)
@@ -372,15 +357,9 @@ void CanvasPointerEditing::pressCrop(QPointF canvasPoint)
     const QRectF crop = *m_canvas.ui().crop();
     m_cropStartRect = crop;
     const QPointF p = m_canvas.imagePoint(canvasPoint);
-    const double reach =
-        (m_canvas.touchMode() ? touchCropCornerTolerance : cropCornerTolerance) / m_canvas.magnification();
-    const std::array<QPointF, 4> corners = {crop.topLeft(), crop.topRight(), crop.bottomRight(),
-                                            crop.bottomLeft()};
-    for (int i = 0; i < 4; ++i) {
-        if (QLineF(corners[size_t(i)], p).length() <= reach) {
-            m_canvas.setDrag(CanvasView::DragKind{Type::cropHandle, i});
-            return;
-        }
+    if (const std::optional<int> corner = m_canvas.cropCornerAt(crop, p)) {
+        m_canvas.setDrag(CanvasView::DragKind{Type::cropHandle, *corner});
+        return;
     }
     m_canvas.setDrag(CanvasView::DragKind{crop.contains(p) ? Type::cropMove : Type::cropNew});
 }

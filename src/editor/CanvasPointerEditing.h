@@ -29,8 +29,6 @@ public:
     void drag(QPointF canvasPoint, Qt::KeyboardModifiers modifiers);
     void release(QPointF canvasPoint);
 
-    // The topmost annotation under an image point (4 screen points of tolerance).
-    std::optional<Annotation> annotationAt(QPointF imagePoint) const;
     // A new annotation of the current tool at an image point, in the document's current style.
     Annotation makeAnnotation(QPointF imagePoint) const;
     double defaultLensSize() const;

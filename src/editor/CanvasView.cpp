@@ -287,12 +287,8 @@ Qt::CursorShape CanvasView::cursorAt(QPointF canvasPoint) const
 {
     const QPointF p = imagePoint(canvasPoint);
     if (const std::optional<QRectF> &crop = m_ui.crop()) {
-        const double reach = screenTolerance(m_touchMode ? touchCropCornerTolerance : cropCornerTolerance);
-        const std::array<QPointF, 4> corners = cropCorners(*crop);
-        for (int i = 0; i < 4; ++i) {
-            if (QLineF(corners[size_t(i)], p).length() <= reach)
-                return cursorFor({DragKind::Type::cropHandle, i});
-        }
+        if (const std::optional<int> corner = cropCornerAt(*crop, p))
+            return cursorFor({DragKind::Type::cropHandle, *corner});
         return crop->contains(p) ? Qt::OpenHandCursor : Qt::CrossCursor;
     }
     if (const std::optional<Annotation> selected = m_document.annotation(m_document.selection())) {
@@ -304,13 +300,29 @@ Qt::CursorShape CanvasView::cursorAt(QPointF canvasPoint) const
         return Qt::IBeamCursor;
     if (tool != Tool::select)
         return Qt::CrossCursor;
+    return annotationAt(p) ? Qt::OpenHandCursor : Qt::ArrowCursor;
+}
+
+std::optional<Annotation> CanvasView::annotationAt(QPointF imagePoint) const
+{
     const QList<Annotation> &annotations = m_document.state().annotations;
     for (auto it = annotations.crbegin(); it != annotations.crend(); ++it) {
-        if (AnnotationGeometry::hitTest(*it, m_document.scale(), p, screenTolerance(selectTolerance),
+        if (AnnotationGeometry::hitTest(*it, m_document.scale(), imagePoint, screenTolerance(selectTolerance),
                                         m_document.settings().render))
-            return Qt::OpenHandCursor;
+            return *it;
     }
-    return Qt::ArrowCursor;
+    return std::nullopt;
+}
+
+std::optional<int> CanvasView::cropCornerAt(const QRectF &crop, QPointF imagePoint) const
+{
+    const double reach = screenTolerance(m_touchMode ? touchCropCornerTolerance : cropCornerTolerance);
+    const std::array<QPointF, 4> corners = cropCorners(crop);
+    for (int i = 0; i < 4; ++i) {
+        if (QLineF(corners[size_t(i)], imagePoint).length() <= reach)
+            return i;
+    }
+    return std::nullopt;
 }
 
 void CanvasView::updateCursor(QPointF canvasPoint)

@@ -80,6 +80,11 @@ public:
     // The handle of the selected annotation under a canvas point (8 screen points, 9 for the bend and the
     // lens source; 22 and 23 in touch mode).
     std::optional<DragKind> handleHit(const Annotation &annotation, QPointF canvasPoint) const;
+    // The topmost annotation under an image point (4 screen points of tolerance).
+    std::optional<Annotation> annotationAt(QPointF imagePoint) const;
+    // The corner of the crop rectangle (0 top-left, 1 top-right, 2 bottom-right, 3 bottom-left) within 14
+    // screen points of an image point (22 in touch mode).
+    std::optional<int> cropCornerAt(const QRectF &crop, QPointF imagePoint) const;
     // The lens's source spot in image points.
     static QPointF lensSourcePoint(const Annotation &annotation);
 

@@ -9,6 +9,7 @@
 #include "editor/EditorUI.h"
 #include "editor/EditorWindow.h"
 #include "editor/EditorWindowController.h"
+#include "support/PngFixtures.h"
 #include "ui/ToastCenter.h"
 
 #include <QApplication>
@@ -22,38 +23,6 @@
 
 namespace quillo::test {
 namespace {
-
-quint32 crc32(const QByteArray &bytes)
-{
-    quint32 crc = 0xFFFFFFFFu;
-    for (const char byte : bytes) {
-        crc ^= quint8(byte);
-        for (int bit = 0; bit < 8; ++bit)
-            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
-    }
-    return ~crc;
-}
-
-// A PNG that announces 60000 x 60000 pixels: decoding it would need 13 GiB.
-QByteArray decompressionBomb()
-{
-    auto chunk = [](const char *type, const QByteArray &data) {
-        QByteArray body = QByteArray(type, 4) + data;
-        QByteArray out;
-        QDataStream stream(&out, QIODevice::WriteOnly);
-        stream << quint32(data.size());
-        out += body;
-        const quint32 crc = crc32(body);
-        QDataStream tail(&out, QIODevice::Append);
-        tail << crc;
-        return out;
-    };
-    QByteArray header;
-    QDataStream ihdr(&header, QIODevice::WriteOnly);
-    ihdr << quint32(60000) << quint32(60000) << quint8(8) << quint8(6) << quint8(0) << quint8(0) << quint8(0);
-    return QByteArray("\x89PNG\r\n\x1a\n", 8) + chunk("IHDR", header) +
-           chunk("IDAT", QByteArray("\x78\x9c\x03\x00\x00\x00\x00\x01", 8)) + chunk("IEND", {});
-}
 
 class CanvasEditingTest : public ::testing::Test
 {

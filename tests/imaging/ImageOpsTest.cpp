@@ -1,6 +1,7 @@
 // SPDX-FileCopyrightText: Quillo contributors
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "imaging/ImageOps.h"
+#include "support/PngFixtures.h"
 
 #include <QBuffer>
 #include <QColorSpace>
@@ -19,6 +20,7 @@
 #include <unistd.h>
 
 using namespace quillo;
+using quillo::test::decompressionBomb;
 
 namespace {
 
@@ -41,28 +43,6 @@ QImage filled(int width, int height, QColor colour, QImage::Format format = QIma
     QImage image(width, height, format);
     image.fill(colour);
     return image;
-}
-
-quint32 crc32(const QByteArray &bytes)
-{
-    quint32 crc = 0xffffffffu;
-    for (const char byte : bytes) {
-        crc ^= quint8(byte);
-        for (int bit = 0; bit < 8; ++bit)
-            crc = (crc >> 1) ^ (0xedb88320u & (0u - (crc & 1u)));
-    }
-    return ~crc;
-}
-
-QByteArray pngChunk(const char *type, const QByteArray &data)
-{
-    QByteArray chunk(4, '\0');
-    qToBigEndian<quint32>(quint32(data.size()), chunk.data());
-    const QByteArray body = QByteArray(type) + data;
-    chunk += body;
-    chunk.append(4, '\0');
-    qToBigEndian<quint32>(crc32(body), chunk.data() + chunk.size() - 4);
-    return chunk;
 }
 
 QRgb at(const QImage &image, int x, int y)
@@ -314,11 +294,7 @@ TEST(ImageOpsCrop, ClipsToTheImage)
 
 TEST(ImageOpsDecode, UnreadableOrOversizedBytesGiveNone)
 {
-    // A PNG whose header announces 20000 x 20000 RGBA pixels (1.6 GB decoded), with a few rows of data.
-    const QByteArray huge = QByteArray::fromHex("89504e470d0a1a0a") +
-                            pngChunk("IHDR", QByteArray::fromHex("00004e2000004e200806000000")) +
-                            pngChunk("IDAT", qCompress(QByteArray(100000, '\0')).mid(4)) +
-                            pngChunk("IEND", {});
+    const QByteArray huge = decompressionBomb();
     QByteArray probeBytes = huge;
     QBuffer probe(&probeBytes);
     ASSERT_EQ(QImageReader(&probe).size(), QSize(20000, 20000)) << "the fixture must be readable";
