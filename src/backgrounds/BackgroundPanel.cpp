@@ -10,6 +10,7 @@
 #include "backgrounds/BackgroundPanelSource.h"
 #include "backgrounds/BackgroundPanelSwitches.h"
 #include "backgrounds/BackgroundRecipeEditor.h"
+#include "backgrounds/FlowChips.h"
 #include "backgrounds/PanelLabel.h"
 #include "capture/ScreenCatalog.h"
 #include "ui/HSegmented.h"
@@ -123,10 +124,8 @@ QWidget *BackgroundPanel::makeSections(BackgroundPreferences &prefs, ImageFileCh
     auto *column = new QVBoxLayout(m_sections);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(16);
-    QVariantList sources;
-    for (const Source source : enumCases<Source>())
-        sources.append(int(source));
-    m_sourcePicker = new HSegmented(sources, int(m_editor->recipe().source), sourceLabel, true, m_sections);
+    m_sourcePicker = new HSegmented(FlowChips::enumItems<Source>(), int(m_editor->recipe().source),
+                                    sourceLabel, true, m_sections);
     connect(m_sourcePicker, &HSegmented::selectionChanged, this, [this](const QVariant &picked) {
         const Source source = Source(picked.toInt());
         m_editor->apply(tr("Background Source"), [source](BackgroundPresetData &r) { r.source = source; });

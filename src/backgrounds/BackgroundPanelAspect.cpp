@@ -18,11 +18,8 @@ BackgroundPanelAspect::BackgroundPanelAspect(BackgroundRecipeEditor &editor, QWi
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(6);
     column->addWidget(new PanelLabel(QCoreApplication::translate("BackgroundPanel", "Aspect ratio"), 13));
-    QVariantList items;
-    for (const AspectPreset aspect : enumCases<AspectPreset>())
-        items.append(int(aspect));
     m_chips = new FlowChips(
-        items, int(editor.recipe().aspect),
+        FlowChips::enumItems<AspectPreset>(), int(editor.recipe().aspect),
         [](const QVariant &item) { return enumLabel(AspectPreset(item.toInt())); }, this);
     connect(m_chips, &FlowChips::picked, this,
             [this](const QVariant &item) { pickAspect(AspectPreset(item.toInt())); });

@@ -26,11 +26,9 @@ BackgroundPanelDevice::BackgroundPanelDevice(BackgroundRecipeEditor &editor, QWi
     m_resolved = new PanelLabel(QString(), 11, QFont::Normal, PanelLabel::Tone::secondary, this);
     header->addWidget(m_resolved);
     column->addLayout(header);
-    QVariantList items;
-    for (const DeviceFrame device : enumCases<DeviceFrame>())
-        items.append(int(device));
     m_chips = new FlowChips(
-        items, QVariant(), [](const QVariant &item) { return enumLabel(DeviceFrame(item.toInt())); }, this);
+        FlowChips::enumItems<DeviceFrame>(), QVariant(),
+        [](const QVariant &item) { return enumLabel(DeviceFrame(item.toInt())); }, this);
     connect(m_chips, &FlowChips::picked, this,
             [this](const QVariant &item) { pickDevice(DeviceFrame(item.toInt())); });
     column->addWidget(m_chips);

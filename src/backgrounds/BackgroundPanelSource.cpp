@@ -57,40 +57,20 @@ protected:
     }
 };
 
-class ColorSquare : public QWidget
+// The recipe's colour in the hex row: a rounded square, or the round button that opens the full colour
+// picker (the colour inside a ring of hues).
+class ColorChip : public QAbstractButton
 {
 public:
-    explicit ColorSquare(QWidget *parent) : QWidget(parent) { setFixedSize(22, 22); }
-    void setColor(quint32 color)
-    {
-        if (color == m_color)
-            return;
-        m_color = color;
-        update();
-    }
+    enum class Shape { square, picker };
 
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(QPen(Theme::separator(), 1));
-        painter.setBrush(Theme::colorFromHex(m_color));
-        painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 5, 5);
-    }
-
-private:
-    quint32 m_color = 0;
-};
-
-// Opens the full colour picker: the current colour inside a ring of hues.
-class SystemColorButton : public QAbstractButton
-{
-public:
-    explicit SystemColorButton(QWidget *parent) : QAbstractButton(parent)
+    ColorChip(Shape shape, QWidget *parent) : QAbstractButton(parent), m_shape(shape)
     {
         setFixedSize(22, 22);
-        setCursor(Qt::PointingHandCursor);
+        if (shape == Shape::picker)
+            setCursor(Qt::PointingHandCursor);
+        else
+            setFocusPolicy(Qt::NoFocus);
     }
     void setColor(quint32 color)
     {
@@ -105,6 +85,12 @@ protected:
     {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
+        if (m_shape == Shape::square) {
+            painter.setPen(QPen(Theme::separator(), 1));
+            painter.setBrush(Theme::colorFromHex(m_color));
+            painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 5, 5);
+            return;
+        }
         const QRectF outer = QRectF(rect()).adjusted(1, 1, -1, -1);
         QConicalGradient hues(outer.center(), 90);
         for (int i = 0; i <= 6; ++i)
@@ -118,6 +104,7 @@ protected:
     }
 
 private:
+    Shape m_shape;
     quint32 m_color = 0;
 };
 
@@ -199,7 +186,7 @@ QWidget *BackgroundPanelSource::makeHexRow()
     auto *row = new QHBoxLayout(frame);
     row->setContentsMargins(8, 0, 8, 0);
     row->setSpacing(8);
-    auto *square = new ColorSquare(frame);
+    auto *square = new ColorChip(ColorChip::Shape::square, frame);
     m_preview = square;
     m_hex = new QLineEdit(frame);
     m_hex->setFrame(false);
@@ -211,7 +198,7 @@ QWidget *BackgroundPanelSource::makeHexRow()
     m_hex->setAttribute(Qt::WA_MacShowFocusRect, false);
     m_hex->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; }"));
     connect(m_hex, &QLineEdit::returnPressed, this, &BackgroundPanelSource::commitHex);
-    m_systemWell = new SystemColorButton(frame);
+    m_systemWell = new ColorChip(ColorChip::Shape::picker, frame);
     m_systemWell->setToolTip(tr("Other Colors…"));
     m_systemWell->setAccessibleName(tr("Other Colors…"));
     connect(m_systemWell, &QAbstractButton::clicked, this, &BackgroundPanelSource::openColorDialog);
@@ -373,8 +360,8 @@ void BackgroundPanelSource::refreshColors()
     const BackgroundPresetData &recipe = m_editor.recipe();
     for (ColorWell *well : std::as_const(m_swatches))
         well->setSelected(well->hex() == recipe.colorHex);
-    static_cast<ColorSquare *>(m_preview)->setColor(recipe.colorHex);
-    static_cast<SystemColorButton *>(m_systemWell)->setColor(recipe.colorHex);
+    static_cast<ColorChip *>(m_preview)->setColor(recipe.colorHex);
+    static_cast<ColorChip *>(m_systemWell)->setColor(recipe.colorHex);
     if (recipe.source != Source::color) {
         m_syncedHex.reset();
         return;

@@ -2,6 +2,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "core/EnumLabels.h"
+
 #include <QVariant>
 #include <QWidget>
 
@@ -21,6 +23,15 @@ class FlowChips : public QWidget
 public:
     using Label = std::function<QString(const QVariant &)>;
     static constexpr int spacing = 6;
+
+    // The cases of an enumeration as items, in declaration order (int values).
+    template <typename E> static QVariantList enumItems()
+    {
+        QVariantList items;
+        for (const E value : enumCases<E>())
+            items.append(int(value));
+        return items;
+    }
 
     FlowChips(const QVariantList &items, const QVariant &selected, Label label, QWidget *parent = nullptr);
 
