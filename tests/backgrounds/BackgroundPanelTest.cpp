@@ -156,6 +156,26 @@ TEST_F(BackgroundPanelTest, ASliderDragIsOneUndoStep)
     }
 }
 
+TEST_F(BackgroundPanelTest, APointerDragAcrossTheTrackIsOneStep)
+{
+    BackgroundPanel &panel = open();
+    panel.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&panel));
+    QSlider *track = slider(1).slider();
+    const int y = track->height() / 2;
+    // The press puts the knob where it lands, the moves carry it, the release ends the one step.
+    QTest::mousePress(track, Qt::LeftButton, {}, QPoint(track->width() / 4, y));
+    QTest::mouseMove(track, QPoint(track->width() / 2, y));
+    QTest::mouseMove(track, QPoint(track->width() * 3 / 4, y));
+    QTest::mouseRelease(track, Qt::LeftButton, {}, QPoint(track->width() * 3 / 4, y));
+    EXPECT_EQ(steps(), 1);
+    EXPECT_EQ(lastStep(), QStringLiteral("Background Corners"));
+    EXPECT_GT(recipe().corners, 16);
+    EXPECT_EQ(recipe().corners, std::round(recipe().corners));
+    m_document->undoStack()->undo();
+    EXPECT_EQ(recipe().corners, 12);
+}
+
 TEST_F(BackgroundPanelTest, PaddingReleaseAlwaysRefitsOtherSlidersNever)
 {
     open();
@@ -670,6 +690,22 @@ TEST_F(BackgroundPanelTest, ReviewScreenshots)
             const QString name =
                 QStringLiteral("/background-panel-%1-%2.png").arg(enumLabel(source).toLower(), suffix);
             EXPECT_TRUE(panel.grab().save(dir + name));
+        }
+        {
+            // Saved presets, one of them in use, with the naming row open.
+            BackgroundPresetData a, b;
+            a.name = QStringLiteral("Sunset");
+            b.name = QStringLiteral("Team slides");
+            m_prefs.setSavedBackgroundPresets({a, b});
+            BackgroundPanel &panel = open(a);
+            panel.presets()->toggleNaming();
+            panel.setPalette(Theme::palette());
+            panel.resize(BackgroundPanel::panelWidth, 1180);
+            panel.show();
+            QCoreApplication::processEvents();
+            EXPECT_TRUE(
+                panel.grab().save(dir + QStringLiteral("/background-panel-presets-%1.png").arg(suffix)));
+            m_prefs.setSavedBackgroundPresets({});
         }
         BackgroundPresetData off;
         off.enabled = false;
