@@ -9,17 +9,18 @@
 
 namespace quillo {
 
-namespace {
-
-template <typename T> bool assign(T &field, const T &value)
+template <typename T> void TranslateModel::store(T &field, const T &value, void (TranslateModel::*changed)())
 {
     if (field == value)
-        return false;
+        return;
     field = value;
-    return true;
+    emit(this->*changed)();
 }
 
-} // namespace
+void TranslateModel::setError(const QString &message)
+{
+    store(m_error, std::optional(message), &TranslateModel::errorChanged);
+}
 
 TranslateModel::TranslateModel(const QString &original, TextPreferences &preferences,
                                std::optional<QStringList> preferredLanguages, QObject *parent)
@@ -39,32 +40,37 @@ QString TranslateModel::defaultTarget() const
 
 void TranslateModel::prepare()
 {
-    setTranslation(std::nullopt);
-    setError(std::nullopt);
+    store(m_translation, {}, &TranslateModel::translationChanged);
+    store(m_error, {}, &TranslateModel::errorChanged);
     const std::optional<QString> detected = LanguageDetector::dominantLanguage(m_original);
-    setSourceName(detected ? std::optional(TranslationLanguages::displayName(*detected)) : std::nullopt);
+    store(m_sourceName, detected ? std::optional(TranslationLanguages::displayName(*detected)) : std::nullopt,
+          &TranslateModel::sourceNameChanged);
     if (detected && TranslationLanguages::sameLanguage(*detected, m_target)) {
         setError(tr("The text is already in %1.").arg(TranslationLanguages::displayName(m_target)));
-        setConfiguration(std::nullopt);
+        store(m_configuration, {}, &TranslateModel::configurationChanged);
         return;
     }
     // The source stays open: the translator finds it itself; the detected one only names it and refuses.
-    setConfiguration(TranslationRequest{std::nullopt, m_target});
+    store(m_configuration, std::optional(TranslationRequest{std::nullopt, m_target}),
+          &TranslateModel::configurationChanged);
 }
 
 void TranslateModel::setTarget(const QString &identifier)
 {
-    if (!assign(m_target, identifier))
+    if (identifier == m_target)
         return;
-    emit targetChanged();
+    store(m_target, identifier, &TranslateModel::targetChanged);
     m_preferences.setTranslateTarget(identifier == defaultTarget() ? QString() : identifier);
     prepare();
 }
 
 void TranslateModel::setTranslated(const QString &translation, const QString &sourceLanguage)
 {
-    setTranslation(translation);
-    setSourceName(TranslationLanguages::displayName(TranslationLanguages::minimalIdentifier(sourceLanguage)));
+    store(m_translation, std::optional(translation), &TranslateModel::translationChanged);
+    store(m_sourceName,
+          std::optional(
+              TranslationLanguages::displayName(TranslationLanguages::minimalIdentifier(sourceLanguage))),
+          &TranslateModel::sourceNameChanged);
 }
 
 void TranslateModel::errorMessage(const Translator::Failure &failure)
@@ -93,8 +99,7 @@ void TranslateModel::errorMessage(const Translator::Failure &failure)
 
 void TranslateModel::setTargets(const QStringList &targets)
 {
-    if (assign(m_targets, targets))
-        emit targetsChanged();
+    store(m_targets, targets, &TranslateModel::targetsChanged);
 }
 
 void TranslateModel::availableTargets(Translator &translator, QObject *context,
@@ -105,30 +110,6 @@ void TranslateModel::availableTargets(Translator &translator, QObject *context,
                      const QStringList languages = future.resultCount() > 0 ? future.result() : QStringList();
                      done(TranslationLanguages::sortedTargets(languages));
                  });
-}
-
-void TranslateModel::setTranslation(const std::optional<QString> &translation)
-{
-    if (assign(m_translation, translation))
-        emit translationChanged();
-}
-
-void TranslateModel::setSourceName(const std::optional<QString> &name)
-{
-    if (assign(m_sourceName, name))
-        emit sourceNameChanged();
-}
-
-void TranslateModel::setError(const std::optional<QString> &error)
-{
-    if (assign(m_error, error))
-        emit errorChanged();
-}
-
-void TranslateModel::setConfiguration(const std::optional<TranslationRequest> &configuration)
-{
-    if (assign(m_configuration, configuration))
-        emit configurationChanged();
 }
 
 } // namespace quillo

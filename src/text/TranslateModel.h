@@ -62,10 +62,9 @@ signals:
 
 private:
     void prepare();
-    void setTranslation(const std::optional<QString> &translation);
-    void setSourceName(const std::optional<QString> &name);
-    void setError(const std::optional<QString> &error);
-    void setConfiguration(const std::optional<TranslationRequest> &configuration);
+    void setError(const QString &message);
+    // Sets a field and emits its signal, only when the value really changes.
+    template <typename T> void store(T &field, const T &value, void (TranslateModel::*changed)());
 
     TextPreferences &m_preferences;
     QStringList m_preferred;
