@@ -16,10 +16,12 @@
 #include "ui/Theme.h"
 
 #include <QClipboard>
+#include <QCursor>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QScreen>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
@@ -63,6 +65,7 @@ TranslateWindow::TranslateWindow(const QString &text, Services services,
     setObjectName(QStringLiteral("translateWindow"));
     setMinimumSize(smallestSize);
     resize(defaultSize);
+    centreOnScreen();
     setAutoFillBackground(true);
 
     m_originalText = selectableText(this);
@@ -102,6 +105,19 @@ TranslateWindow::TranslateWindow(const QString &text, Services services,
 }
 
 TranslateWindow::~TranslateWindow() = default;
+
+void TranslateWindow::centreOnScreen()
+{
+    // The screen the user works on: the one under the pointer.
+    const QScreen *screen = QGuiApplication::screenAt(QCursor::pos());
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    QRect frame(QPoint(0, 0), size());
+    frame.moveCenter(screen->availableGeometry().center());
+    move(frame.topLeft());
+}
 
 QWidget *TranslateWindow::makeTargetRow()
 {

@@ -58,6 +58,7 @@ protected:
     void changeEvent(QEvent *event) override;
 
 private:
+    void centreOnScreen();
     QWidget *makeTargetRow();
     QWidget *makeTranslationContent();
     QWidget *makeFooter();

@@ -17,7 +17,9 @@ namespace {
 icu::Locale icuLocale(const QString &identifier)
 {
     UErrorCode status = U_ZERO_ERROR;
-    icu::Locale locale = icu::Locale::forLanguageTag(identifier.toStdString(), status);
+    // POSIX-style names ("pt_BR") are read as the tags they stand for.
+    icu::Locale locale =
+        icu::Locale::forLanguageTag(QString(identifier).replace(u'_', u'-').toStdString(), status);
     return U_SUCCESS(status) ? locale : icu::Locale::getRoot();
 }
 
@@ -30,7 +32,19 @@ QString fromIcu(const icu::UnicodeString &text)
 
 QStringList TranslationLanguages::preferredLanguages()
 {
-    return QLocale::system().uiLanguages();
+    return languagesOf(QLocale::system().uiLanguages());
+}
+
+QStringList TranslationLanguages::languagesOf(const QStringList &uiLanguages)
+{
+    QStringList languages;
+    for (const QString &entry : uiLanguages) {
+        const std::optional<QString> code = languageCode(entry);
+        // ICU reads "POSIX" as a language subtag of its own.
+        if (code && entry.compare(u"POSIX", Qt::CaseInsensitive) != 0)
+            languages.append(entry);
+    }
+    return languages;
 }
 
 QString TranslationLanguages::minimalIdentifier(const QString &identifier)

@@ -19,6 +19,9 @@ public:
 
     // The user's languages, most preferred first.
     static QStringList preferredLanguages();
+    // The entries of a locale's UI language list that name a language: the C (POSIX) locale names none, so a
+    // session without a language set prefers none and translation falls back to English.
+    static QStringList languagesOf(const QStringList &uiLanguages);
     // The shortest tag of the same language: likely script and region removed ("en-US" -> "en",
     // "zh-Hans-CN" -> "zh", "en-GB" stays).
     static QString minimalIdentifier(const QString &identifier);

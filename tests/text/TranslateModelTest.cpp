@@ -200,14 +200,17 @@ TEST_F(TranslateModelTest, ANewTargetCancelsTheRunningTranslationAndIgnoresItsLa
     FakeTranslator translator;
     TranslationRun run(*m, translator);
     run.start();
-    m->setTarget(QStringLiteral("de"));
+    m->setTarget(QStringLiteral("fr"));
     ASSERT_EQ(translator.runs.size(), 2);
     EXPECT_TRUE(translator.runs[0].isCanceled());
-    EXPECT_EQ(translator.runs[1].request.target, QStringLiteral("de"));
-    // The first run had its Spanish text on the way already.
-    translator.answer(0, Translator::Response{QStringLiteral("Hola"), QStringLiteral("en")});
+    // The French text is on its way, its notice not yet delivered, when the user picks German.
+    translator.answer(1, Translator::Response{QStringLiteral("Bonjour"), QStringLiteral("en")});
+    m->setTarget(QStringLiteral("de"));
+    ASSERT_EQ(translator.runs.size(), 3);
+    EXPECT_EQ(translator.runs[2].request.target, QStringLiteral("de"));
     QCoreApplication::processEvents();
-    translator.answer(1, Translator::Response{QStringLiteral("Hallo"), QStringLiteral("en")});
+    EXPECT_FALSE(m->translation());
+    translator.answer(2, Translator::Response{QStringLiteral("Hallo"), QStringLiteral("en")});
     ASSERT_TRUE(QTest::qWaitFor([&] { return bool(m->translation()); }));
     EXPECT_EQ(m->translation(), QStringLiteral("Hallo"));
 }
@@ -226,6 +229,7 @@ TEST_F(TranslateModelTest, ACancelledRunLeavesTheProgressShowing)
     EXPECT_FALSE(m->error());
     // Closing the window cancels what still runs.
     m->setTarget(QStringLiteral("de"));
+    ASSERT_EQ(translator.runs.size(), 2);
     run.reset();
     EXPECT_TRUE(translator.runs[1].isCanceled());
 }

@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QLabel>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -181,12 +182,15 @@ TEST_F(TranslateWindowTest, AFailedTranslationShowsItsMessage)
     EXPECT_FALSE(button(*window, "copyTranslation")->isEnabled());
 }
 
-TEST_F(TranslateWindowTest, FloatsAndKeepsItsSmallestSize)
+TEST_F(TranslateWindowTest, FloatsCentredAndKeepsItsSmallestSize)
 {
     const auto window = open();
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Translate"));
     EXPECT_TRUE(window->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
     EXPECT_EQ(window->size(), TranslateWindow::defaultSize);
+    // Centred as placed, before the frame the platform adds around it.
+    const QPoint offCentre = window->geometry().center() - window->screen()->availableGeometry().center();
+    EXPECT_LE(offCentre.manhattanLength(), 8);
     window->resize(300, 200);
     EXPECT_EQ(window->size(), TranslateWindow::smallestSize);
 }
