@@ -193,6 +193,11 @@ void TranslateWindow::rebuildPopup()
     // Until the list has loaded the picker offers the current target alone.
     const QStringList targets =
         m_model->targets().isEmpty() ? QStringList{m_model->target()} : m_model->targets();
+    if (m_popup && targets == m_popupTargets) {
+        m_popup->setSelection(m_model->target());
+        return;
+    }
+    m_popupTargets = targets;
     QVariantList options;
     for (const QString &target : targets)
         options.append(target);
@@ -204,7 +209,10 @@ void TranslateWindow::rebuildPopup()
     connect(popup, &HPopup::selectionChanged, this,
             [this](const QVariant &selection) { m_model->setTarget(selection.toString()); });
     if (m_popup) {
+        const bool focused = m_popup->hasFocus();
         m_targetRow->replaceWidget(m_popup, popup);
+        if (focused)
+            popup->setFocus();
         // Later: this may run from the old picker's own signal.
         m_popup->deleteLater();
     } else {

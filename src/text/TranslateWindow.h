@@ -78,6 +78,7 @@ private:
     QHBoxLayout *m_targetRow = nullptr;
     QLabel *m_translateTo = nullptr;
     HPopup *m_popup = nullptr;
+    QStringList m_popupTargets; // what m_popup offers
     QStackedWidget *m_result = nullptr;
     QLabel *m_translationText = nullptr;
     QLabel *m_errorIcon = nullptr;

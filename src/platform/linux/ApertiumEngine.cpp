@@ -90,7 +90,9 @@ TranslationEngine::Output ApertiumEngine::run(const QStringList &arguments, cons
         }
     }
     if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
-        const QString errors = QString::fromUtf8(process.readAllStandardError()).trimmed().left(500);
+        // Its first line says what went wrong; more could repeat the text, which stays out of the log.
+        const QString errors =
+            QString::fromUtf8(process.readAllStandardError()).trimmed().section(u'\n', 0, 0).left(200);
         return Failure{Failure::Kind::failed,
                        QStringLiteral("%1 %2 exited with %3: %4")
                            .arg(m_program, arguments.join(u' '))
