@@ -1,0 +1,30 @@
+// SPDX-FileCopyrightText: Quillo contributors
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "core/BackgroundPresetData.h"
+
+#include <QWidget>
+
+namespace quillo {
+
+class BackgroundRecipeEditor;
+class FlowChips;
+
+// "Aspect ratio" and a chip per canvas aspect, the recipe's selected.
+class BackgroundPanelAspect : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit BackgroundPanelAspect(BackgroundRecipeEditor &editor, QWidget *parent = nullptr);
+
+    FlowChips *chips() const { return m_chips; }
+    void pickAspect(AspectPreset aspect);
+
+private:
+    BackgroundRecipeEditor &m_editor;
+    FlowChips *m_chips;
+};
+
+} // namespace quillo

@@ -1,0 +1,115 @@
+// SPDX-FileCopyrightText: Quillo contributors
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "text/TranslateModel.h"
+
+#include "core/AsyncTask.h"
+#include "core/TextPreferences.h"
+#include "text/LanguageDetector.h"
+#include "text/TranslationLanguages.h"
+
+namespace quillo {
+
+template <typename T> void TranslateModel::store(T &field, const T &value, void (TranslateModel::*changed)())
+{
+    if (field == value)
+        return;
+    field = value;
+    emit(this->*changed)();
+}
+
+void TranslateModel::setError(const QString &message)
+{
+    store(m_error, std::optional(message), &TranslateModel::errorChanged);
+}
+
+TranslateModel::TranslateModel(const QString &original, TextPreferences &preferences,
+                               std::optional<QStringList> preferredLanguages, QObject *parent)
+    : QObject(parent), m_preferences(preferences),
+      m_preferred(preferredLanguages ? *preferredLanguages : TranslationLanguages::preferredLanguages()),
+      m_original(original)
+{
+    const QString stored = m_preferences.translateTarget();
+    m_target = stored.isEmpty() ? defaultTarget() : stored;
+    prepare();
+}
+
+QString TranslateModel::defaultTarget() const
+{
+    return TranslationLanguages::defaultTarget(m_preferred);
+}
+
+void TranslateModel::prepare()
+{
+    store(m_translation, {}, &TranslateModel::translationChanged);
+    store(m_error, {}, &TranslateModel::errorChanged);
+    const std::optional<QString> detected = LanguageDetector::dominantLanguage(m_original);
+    store(m_sourceName, detected ? std::optional(TranslationLanguages::displayName(*detected)) : std::nullopt,
+          &TranslateModel::sourceNameChanged);
+    if (detected && TranslationLanguages::sameLanguage(*detected, m_target)) {
+        setError(tr("The text is already in %1.").arg(TranslationLanguages::displayName(m_target)));
+        store(m_configuration, {}, &TranslateModel::configurationChanged);
+        return;
+    }
+    // The source stays open: the translator finds it itself; the detected one only names it and refuses.
+    store(m_configuration, std::optional(TranslationRequest{std::nullopt, m_target}),
+          &TranslateModel::configurationChanged);
+}
+
+void TranslateModel::setTarget(const QString &identifier)
+{
+    if (identifier == m_target)
+        return;
+    store(m_target, identifier, &TranslateModel::targetChanged);
+    m_preferences.setTranslateTarget(identifier == defaultTarget() ? QString() : identifier);
+    prepare();
+}
+
+void TranslateModel::setTranslated(const QString &translation, const QString &sourceLanguage)
+{
+    store(m_translation, std::optional(translation), &TranslateModel::translationChanged);
+    store(m_sourceName,
+          std::optional(
+              TranslationLanguages::displayName(TranslationLanguages::minimalIdentifier(sourceLanguage))),
+          &TranslateModel::sourceNameChanged);
+}
+
+void TranslateModel::errorMessage(const Translator::Failure &failure)
+{
+    using Kind = Translator::Failure::Kind;
+    switch (failure.kind) {
+    case Kind::cancelled:
+        return;
+    case Kind::unsupportedSourceLanguage:
+    case Kind::unableToIdentifyLanguage:
+        setError(tr("This language can't be translated on this computer."));
+        return;
+    case Kind::unsupportedTargetLanguage:
+    case Kind::unsupportedLanguagePairing:
+        setError(tr("Translating into %1 isn't supported for this text.")
+                     .arg(TranslationLanguages::displayName(m_target)));
+        return;
+    case Kind::nothingToTranslate:
+        setError(tr("There's no text to translate."));
+        return;
+    case Kind::other:
+        setError(failure.description);
+        return;
+    }
+}
+
+void TranslateModel::setTargets(const QStringList &targets)
+{
+    store(m_targets, targets, &TranslateModel::targetsChanged);
+}
+
+void TranslateModel::availableTargets(Translator &translator, QObject *context,
+                                      std::function<void(QStringList)> done)
+{
+    whenFinished(translator.supportedLanguages(), context,
+                 [done = std::move(done)](const QFuture<QStringList> &future) {
+                     const QStringList languages = future.resultCount() > 0 ? future.result() : QStringList();
+                     done(TranslationLanguages::sortedTargets(languages));
+                 });
+}
+
+} // namespace quillo
