@@ -8,6 +8,7 @@
 #include "annotation/EditorDocument.h"
 #include "annotation/RenderContext.h"
 #include "backgrounds/Composer.h"
+#include "backgrounds/CompositionPainter.h"
 #include "capture/ScreenCatalog.h"
 #include "editor/CanvasDecorations.h"
 #include "editor/EditorUI.h"
@@ -196,11 +197,53 @@ void CanvasView::paintEvent(QPaintEvent *)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.scale(m_magnification, m_magnification);
     const double deviceScale = devicePixelRatioF() * m_magnification;
-    m_composer.drawComposition(m_document, m_layoutInfo, painter, m_draft, m_ui.editingText(), displayId(),
-                               deviceScale);
+    const std::optional<QPainterPath> clip = m_composer.separateOverlayClip(m_document, m_layoutInfo);
+    if (clip && paintUnderlay(painter, deviceScale)) {
+        painter.scale(m_magnification, m_magnification);
+        painter.save();
+        painter.setClipPath(*clip, Qt::IntersectClip);
+        m_composer.drawAnnotations(m_document, m_layoutInfo, painter, m_draft, m_ui.editingText(),
+                                   deviceScale);
+        painter.restore();
+    } else {
+        painter.scale(m_magnification, m_magnification);
+        m_composer.drawComposition(m_document, m_layoutInfo, painter, m_draft, m_ui.editingText(),
+                                   displayId(), deviceScale);
+    }
     paintGuides(painter, deviceScale);
+}
+
+bool CanvasView::paintUnderlay(QPainter &painter, double deviceScale)
+{
+    const double ratio = devicePixelRatioF();
+    const QSize pixels = (QSizeF(size()) * ratio).toSize();
+    if (pixels.isEmpty() || qint64(pixels.width()) * pixels.height() > CompositionPainter::maxLayerPixels) {
+        m_underlay = QImage();
+        return false;
+    }
+    const EditorState &state = m_document.state();
+    const Underlay key{state.image.cacheKey(),
+                       state.background,
+                       m_layoutInfo,
+                       state.expansion,
+                       deviceScale,
+                       displayId(),
+                       pixels};
+    if (m_underlay.isNull() || !(key == m_underlayKey)) {
+        m_underlay = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+        m_underlay.fill(Qt::transparent);
+        QPainter underlay(&m_underlay);
+        underlay.setRenderHint(QPainter::Antialiasing);
+        underlay.setRenderHint(QPainter::SmoothPixmapTransform);
+        underlay.scale(ratio * m_magnification, ratio * m_magnification);
+        m_composer.drawUnderlay(m_document, m_layoutInfo, underlay, key.displayId, deviceScale);
+        underlay.end();
+        m_underlay.setDevicePixelRatio(ratio);
+        m_underlayKey = key;
+    }
+    painter.drawImage(QPointF(0, 0), m_underlay);
+    return true;
 }
 
 void CanvasView::paintGuides(QPainter &painter, double deviceScale)

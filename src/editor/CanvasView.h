@@ -3,10 +3,13 @@
 #pragma once
 
 #include "annotation/Annotation.h"
+#include "annotation/EdgeInsets.h"
 #include "annotation/RenderCaches.h"
 #include "backgrounds/CompositionLayout.h"
+#include "core/BackgroundPresetData.h"
 
 #include <QElapsedTimer>
+#include <QImage>
 #include <QList>
 #include <QPointer>
 #include <QWidget>
@@ -114,6 +117,9 @@ private:
     void animationTick();
     void setShownLayout(const CompositionLayout &layout);
     void paintGuides(QPainter &painter, double deviceScale);
+    // Draws what lies under the annotations from the kept picture, made again when anything it shows changed;
+    // false when it would be too large to keep (a deep zoom), and the composition is then drawn whole.
+    bool paintUnderlay(QPainter &painter, double deviceScale);
     double screenTolerance(double points) const { return points / m_magnification; }
 
     EditorDocument &m_document;
@@ -133,6 +139,21 @@ private:
     CompositionLayout m_animationTo;
     QElapsedTimer m_animationClock;
     RenderCaches m_guideCaches;
+    // What lies under the annotations at the widget's pixel size, and what it was drawn from.
+    struct Underlay
+    {
+        qint64 imageKey = 0;
+        BackgroundPresetData recipe;
+        CompositionLayout layout;
+        EdgeInsets expansion;
+        double deviceScale = 0;
+        std::optional<quint32> displayId;
+        QSize pixels;
+
+        bool operator==(const Underlay &) const = default;
+    };
+    Underlay m_underlayKey;
+    QImage m_underlay;
 };
 
 } // namespace quillo

@@ -33,9 +33,10 @@ protected:
     // The editor window's own pixels, whatever its frame.
     static void saveWindowShot(const QString &name)
     {
-        const QStringList ids = run(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
-                                                                QStringLiteral("--class"), QStringLiteral("quillo")})
-                                    .split(u'\n', Qt::SkipEmptyParts);
+        const QStringList ids =
+            run(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                            QStringLiteral("--class"), QStringLiteral("quillo")})
+                .split(u'\n', Qt::SkipEmptyParts);
         for (const QString &id : ids) {
             const QPixmap shot = QGuiApplication::primaryScreen()->grabWindow(WId(id.toULongLong()));
             if (shot.width() < 1180)
@@ -52,8 +53,9 @@ protected:
     static QByteArray clipboardPng()
     {
         QProcess xclip;
-        xclip.start(QStringLiteral("xclip"), {QStringLiteral("-selection"), QStringLiteral("clipboard"),
-                                              QStringLiteral("-t"), QStringLiteral("image/png"), QStringLiteral("-o")});
+        xclip.start(QStringLiteral("xclip"),
+                    {QStringLiteral("-selection"), QStringLiteral("clipboard"), QStringLiteral("-t"),
+                     QStringLiteral("image/png"), QStringLiteral("-o")});
         xclip.waitForFinished(5000);
         return xclip.readAllStandardOutput();
     }
