@@ -2,9 +2,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The annotation editor's two interactive paths on a 5K capture (scale 2):
 //   editor/open: from opening the editor to its first painted canvas (target 150 ms);
-//   editor/drag: one repaint of the canvas while an annotation is dragged among ten, caches warm (target 8 ms).
+//   editor/drag: one repaint of the canvas while an annotation is dragged among ten, caches warm (target 8
+//   ms).
 // Each against a baseline of the same run, the least either must do: one smooth draw of the capture into a
-// target of the canvas's pixel size. Counters: ours_ms and baseline_ms (medians) and x_baseline (their ratio).
+// target of the canvas's pixel size. Counters: ours_ms and baseline_ms (medians) and x_baseline (their
+// ratio).
 #include "BenchAnnotations.h"
 #include "BenchSizes.h"
 #include "ScreenCorpus.h"
@@ -52,10 +54,11 @@ struct Editors
     UnavailableUploadService uploads;
     UnavailableTextService text;
     EditorWindowSheets dialogs;
-    EditorManager manager{EditorWindowServices{
-        prefs, TimerScheduler::instance(), pictures, trims, nullptr, clipboard,
-        [this]() -> PinService & { return pins; }, uploads, text, dialogs, nullptr, [](const void *) {},
-        [](const void *) {}, [](QWidget *, WindowRole) {}, [](const QUrl &) {}, [](const QImage &, double) {}}};
+    EditorManager manager{EditorWindowServices{prefs, TimerScheduler::instance(), pictures, trims, nullptr,
+                                               clipboard, [this]() -> PinService & { return pins; }, uploads,
+                                               text, dialogs, nullptr, [](const void *) {},
+                                               [](const void *) {}, [](QWidget *, WindowRole) {},
+                                               [](const QUrl &) {}, [](const QImage &, double) {}}};
 
     void close(EditorWindowController *editor)
     {

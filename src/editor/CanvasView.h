@@ -4,24 +4,27 @@
 
 #include "annotation/Annotation.h"
 #include "annotation/EdgeInsets.h"
+#include "annotation/EditorDocument.h"
 #include "annotation/RenderCaches.h"
 #include "backgrounds/CompositionLayout.h"
 #include "core/BackgroundPresetData.h"
+#include "core/PreferenceTypes.h"
 
 #include <QElapsedTimer>
 #include <QImage>
 #include <QList>
 #include <QPointer>
+#include <QTransform>
 #include <QWidget>
 
 #include <optional>
 
 class QTimer;
+class QVariantAnimation;
 
 namespace quillo {
 
 class Composer;
-class EditorDocument;
 class EditorUI;
 
 // Shows one editor document: the composition as it will be exported, with the editing guides (measure
@@ -48,6 +51,7 @@ public:
     };
 
     static constexpr double layoutAnimationSeconds = 0.28;
+    static constexpr int reorientMs = 280;
 
     CanvasView(EditorDocument &document, EditorUI &ui, Composer &composer, QWidget *parent = nullptr);
     ~CanvasView() override;
@@ -72,6 +76,12 @@ public:
     void layoutDidChange();
     void applyLayout(const CompositionLayout &layout);
     bool isAnimatingLayout() const;
+    // The turn or mirror of a rotate or flip, played back to the new orientation (at once under Reduce
+    // Motion).
+    void startReorient(EditorDocument::TransformKind kind);
+    bool isReorienting() const;
+    // The painter's transform of the turn now (identity when none runs), in widget coordinates.
+    QTransform reorientTransform() const;
 
     const std::optional<Annotation> &draft() const { return m_draft; }
     void setDraft(const std::optional<Annotation> &draft);
@@ -79,6 +89,8 @@ public:
     void setDrag(const std::optional<DragKind> &drag) { m_drag = drag; }
     bool touchMode() const { return m_touchMode; }
     void setTouchMode(bool on);
+    // The touch controls setting: with "Always" a mouse move never ends touch mode.
+    void setTouchControls(TouchControls controls) { m_touchControls = controls; }
 
     // The handle of the selected annotation under a canvas point (8 screen points, 9 for the bend and the
     // lens source; 22 and 23 in touch mode).
@@ -132,6 +144,9 @@ private:
     std::optional<QPointF> m_hoverPoint;
     QList<Annotation> m_edgeMeasures;
     bool m_touchMode = false;
+    TouchControls m_touchControls = TouchControls::automatic;
+    QPointer<QVariantAnimation> m_reorient;
+    EditorDocument::TransformKind m_reorientKind = EditorDocument::TransformKind::rotateLeft;
     bool m_reactionPending = false;
     // The layout animation: from, to and its clock.
     QTimer *m_layoutTimer;

@@ -15,6 +15,7 @@
 #include "core/CaptureResult.h"
 #include "core/EditorPreferences.h"
 #include "core/Logging.h"
+#include "core/OverlayPreferences.h"
 #include "core/PinService.h"
 #include "core/Preferences.h"
 #include "core/PrivateTempDir.h"
@@ -32,6 +33,7 @@
 #include "ui/ReduceMotion.h"
 #include "ui/Scheduler.h"
 #include "ui/ToastCenter.h"
+#include "ui/ToastView.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -121,6 +123,13 @@ EditorWindowController::EditorWindowController(const CaptureResult &capture,
         m_window->setWindowFlag(Qt::WindowStaysOnTopHint);
     m_window->setController(this);
     m_window->setContent(m_scroll);
+    m_canvas->setTouchControls(services.prefs.overlay().touchControls());
+    connect(&services.prefs.overlay(), &OverlayPreferences::touchControlsChanged, m_canvas,
+            [canvas = m_canvas, &prefs = services.prefs] {
+                canvas->setTouchControls(prefs.overlay().touchControls());
+            });
+    // The window's messages, over the canvas at the bottom.
+    new ToastView(m_ui->toast(), m_scroll);
 
     m_scroll->setMagnification(place.fit);
     m_ui->setZoom(m_scroll->magnification());
