@@ -103,5 +103,16 @@ TEST_F(EditorEndToEndTest, OpensAFileSavesCopiesAndAsksBeforeClosingChanges)
     EXPECT_EQ(exported.size(), exportedImage(saved.first()).size()) << "nothing was written on close";
 }
 
+TEST_F(EditorEndToEndTest, TheAfterCaptureStepOpensTheCaptureInTheEditor)
+{
+    QJsonObject settings = capturingSettings();
+    settings.insert(QStringLiteral("afterAnnotate"), true);
+    settings.insert(QStringLiteral("afterQA"), false);
+    writeSettings(settings);
+    ASSERT_TRUE(startInTray()) << "the status item never appeared";
+    xdotool({QStringLiteral("key"), QStringLiteral("ctrl+shift+3")});
+    EXPECT_TRUE(waitForEditor()) << "the capture did not open in the editor";
+}
+
 } // namespace
 } // namespace quillo::test
