@@ -128,6 +128,14 @@ EditorWindowController::EditorWindowController(const CaptureResult &capture,
             [canvas = m_canvas, &prefs = services.prefs] {
                 canvas->setTouchControls(prefs.overlay().touchControls());
             });
+    // The document draws with the settings of the moment.
+    for (auto changed : {&EditorPreferences::autoExpandCanvasChanged, &EditorPreferences::arrowInverseChanged,
+                         &EditorPreferences::smoothPencilChanged, &EditorPreferences::objectShadowChanged}) {
+        connect(&services.prefs.editor(), changed, this, [this] {
+            m_doc->setSettings(EditorSettings::from(m_services.prefs.editor()));
+            m_canvas->update();
+        });
+    }
     // The window's messages, over the canvas at the bottom.
     new ToastView(m_ui->toast(), m_scroll);
 
