@@ -265,6 +265,19 @@ TEST_F(EditorOutputTest, SaveAsWritesTheChosenType)
     }
 }
 
+TEST_F(EditorOutputTest, FailedSaveAsSaysSo)
+{
+    EditorWindowController *editor = open(EditorWorld::capture());
+    change(editor);
+    editor->saveAs();
+    ASSERT_EQ(world.dialogs.pathQuestions.size(), 1u);
+    world.dialogs.pathQuestions.front().reply(world.folder.filePath(QStringLiteral("missing/shot.png")));
+    EXPECT_TRUE(editor->isDirty());
+    EXPECT_FALSE(editor->doc().fileURL().has_value());
+    ASSERT_TRUE(toast(editor).has_value());
+    EXPECT_TRUE(toast(editor)->startsWith(QStringLiteral("Could not save"))) << toast(editor)->toStdString();
+}
+
 TEST_F(EditorOutputTest, CopyPutsTheRenderedPictureOnTheClipboard)
 {
     world.prefs.capture().setClipboardMode(ClipboardMode::imageOnly);
