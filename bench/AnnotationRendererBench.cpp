@@ -3,6 +3,7 @@
 // Redrawing the annotations of a 5K document (scale 2) with ten annotations, one pixelate and one blur
 // among them: the first draw (empty caches), new annotations in a running editor, and a warm redraw,
 // against a blit of the screenshot itself in the same run.
+#include "BenchAnnotations.h"
 #include "BenchSizes.h"
 #include "ScreenCorpus.h"
 #include "annotation/AnnotationRenderer.h"
@@ -22,34 +23,6 @@ namespace {
 
 constexpr double scale = 2;
 
-Annotation make(Tool tool, QPointF start, QPointF end, quint32 color = 0xFF3B30)
-{
-    return Annotation::make(tool, start, end, color, StrokeSize::m);
-}
-
-QList<Annotation> tenAnnotations()
-{
-    QList<Annotation> list;
-    list.append(make(Tool::pixelate, {200, 200}, {700, 420}));
-    list.append(make(Tool::blur, {900, 300}, {1400, 520}));
-    list.append(make(Tool::highlighter, {200, 700}, {1100, 700}, 0xFFE45C));
-    list.append(make(Tool::arrow, {1600, 900}, {1900, 600}));
-    list.append(make(Tool::rect, {1500, 200}, {2100, 500}));
-    Annotation text = make(Tool::text, {300, 1000}, {0, 0});
-    text.text = QStringLiteral("Check this value before release");
-    list.append(text);
-    list.append(make(Tool::counter, {1450, 1000}, {0, 0}));
-    Annotation pencil = make(Tool::pencil, {0, 0}, {0, 0}, 0xFF9500);
-    for (int i = 0; i <= 80; ++i)
-        pencil.points.append(QPointF(200 + 8.0 * i, 1200 + 20 * std::sin(i / 4.0)));
-    list.append(pencil);
-    list.append(make(Tool::measure, {1500, 1300}, {2300, 1300}));
-    Annotation lens = make(Tool::magnify, {2000, 900}, {2300, 1200}, 0xFFFFFF);
-    lens.control = QPointF(500, 300);
-    list.append(lens);
-    return list;
-}
-
 struct Scene
 {
     std::shared_ptr<CaptureResult> capture;
@@ -64,7 +37,7 @@ Scene makeScene()
     scene.capture = CaptureResult::create(shot, scale, CaptureResult::Kind::area);
     scene.document = std::make_unique<EditorDocument>(*scene.capture, EditorSettings{});
     EditorState state = scene.document->state();
-    state.annotations = tenAnnotations();
+    state.annotations = benchAnnotations();
     scene.document->setState(state);
     scene.target = QImage(shot.size(), QImage::Format_ARGB32_Premultiplied);
     scene.target.fill(Qt::white);

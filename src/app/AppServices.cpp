@@ -340,6 +340,8 @@ AppServices::~AppServices()
     m_neighbours.capture.reset();
     m_neighbours.quickAccess.reset();
     m_neighbours.pins.reset();
+    // Open editors reach the pipeline, the background pictures and the settings.
+    m_neighbours.editor.reset();
     m_pipeline.reset();
     m_compositionPainter.reset();
     m_backgroundPictures.reset();

@@ -6,6 +6,7 @@
 #include "annotation/EditorDocument.h"
 #include "annotation/RenderContext.h"
 #include "backgrounds/BackgroundRenderer.h"
+#include "backgrounds/DeviceFramePainter.h"
 #include "backgrounds/TrimCache.h"
 
 #include <QPainter>
@@ -86,6 +87,31 @@ void Composer::drawComposition(const EditorDocument &document, const Composition
 {
     m_painter.draw(painter, scene(document, layout, displayId), deviceScale,
                    annotations(document, layout, draft, editingID, deviceScale));
+}
+
+std::optional<QPainterPath> Composer::separateOverlayClip(const EditorDocument &document,
+                                                          const CompositionLayout &layout)
+{
+    const CompositionPainter::Scene drawn = scene(document, layout, std::nullopt);
+    if (layout.enabled &&
+        DeviceFramePainter::resolved(drawn.recipe, layout.content.width(), layout.content.height()))
+        return std::nullopt;
+    return drawn.overlayClip;
+}
+
+void Composer::drawUnderlay(const EditorDocument &document, const CompositionLayout &layout,
+                            QPainter &painter, std::optional<quint32> displayId, double deviceScale)
+{
+    m_painter.draw(painter, scene(document, layout, displayId), deviceScale);
+}
+
+void Composer::drawAnnotations(const EditorDocument &document, const CompositionLayout &layout,
+                               QPainter &painter, const std::optional<Annotation> &draft,
+                               const std::optional<QUuid> &editingID, double deviceScale)
+{
+    painter.save();
+    annotations(document, layout, draft, editingID, deviceScale)(painter);
+    painter.restore();
 }
 
 double Composer::exportScale(const EditorDocument &document, const CompositionLayout &layout)

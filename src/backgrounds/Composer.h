@@ -9,6 +9,7 @@
 #include "core/Error.h"
 
 #include <QImage>
+#include <QPainterPath>
 #include <QUuid>
 
 #include <optional>
@@ -39,6 +40,17 @@ public:
                          const std::optional<Annotation> &draft = std::nullopt,
                          const std::optional<QUuid> &editingID = std::nullopt,
                          std::optional<quint32> displayId = std::nullopt, double deviceScale = 1);
+    // The same in two parts, for a canvas that keeps what lies under the annotations and redraws only them:
+    // the clip of the annotations in canvas points, or none when the composition draws over its annotations
+    // (a device frame's island) and must be drawn whole; everything under the annotations; the annotations,
+    // on a painter clipped by the caller.
+    std::optional<QPainterPath> separateOverlayClip(const EditorDocument &document,
+                                                    const CompositionLayout &layout);
+    void drawUnderlay(const EditorDocument &document, const CompositionLayout &layout, QPainter &painter,
+                      std::optional<quint32> displayId, double deviceScale);
+    void drawAnnotations(const EditorDocument &document, const CompositionLayout &layout, QPainter &painter,
+                         const std::optional<Annotation> &draft, const std::optional<QUuid> &editingID,
+                         double deviceScale);
     // The flattened picture for export: at the document's scale, or 1200 / 2880 pixels wide for the X post
     // and Mac App Store aspects. An Error with its message when it would be empty or too large to make.
     Result<QImage> renderImage(const EditorDocument &document,

@@ -8,9 +8,11 @@
 #include "annotation/EditorDocument.h"
 #include "annotation/RenderContext.h"
 #include "backgrounds/Composer.h"
+#include "backgrounds/CompositionPainter.h"
 #include "capture/ScreenCatalog.h"
 #include "editor/CanvasDecorations.h"
 #include "editor/EditorUI.h"
+#include "overlay/TouchInput.h"
 #include "ui/ReduceMotion.h"
 
 #include <QKeyEvent>
@@ -19,6 +21,7 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QTimer>
+#include <QVariantAnimation>
 #include <QWindow>
 
 #include <cmath>
@@ -64,6 +67,11 @@ CanvasView::CanvasView(EditorDocument &document, EditorUI &ui, Composer &compose
          {&EditorDocument::revisionChanged, &EditorDocument::selectionChanged, &EditorDocument::toolChanged})
         connect(&m_document, signal, this, &CanvasView::scheduleReaction);
     connect(&m_ui, &EditorUI::cropChanged, this, &CanvasView::scheduleReaction);
+    connect(&m_document, &EditorDocument::transformed, this, [this](EditorDocument::TransformKind kind) {
+        // Behind the reaction to the same edit, so the turn plays over the new size.
+        QMetaObject::invokeMethod(
+            this, [this, kind] { startReorient(kind); }, Qt::QueuedConnection);
+    });
 }
 
 CanvasView::~CanvasView() = default;
@@ -169,6 +177,55 @@ void CanvasView::animationTick()
     setShownLayout(shown);
 }
 
+void CanvasView::startReorient(EditorDocument::TransformKind kind)
+{
+    if (m_reorient)
+        m_reorient->stop();
+    if (ReduceMotion::isOn())
+        return;
+    m_reorientKind = kind;
+    auto *animation = new QVariantAnimation(this);
+    animation->setStartValue(0.0);
+    animation->setEndValue(1.0);
+    animation->setDuration(reorientMs);
+    QEasingCurve curve(QEasingCurve::BezierSpline);
+    curve.addCubicBezierSegment(QPointF(0.2, 0.8), QPointF(0.2, 1.0), QPointF(1, 1));
+    animation->setEasingCurve(curve);
+    connect(animation, &QVariantAnimation::valueChanged, this, [this] { update(); });
+    m_reorient = animation;
+    animation->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
+bool CanvasView::isReorienting() const
+{
+    return m_reorient && m_reorient->state() == QAbstractAnimation::Running;
+}
+
+QTransform CanvasView::reorientTransform() const
+{
+    if (!isReorienting())
+        return {};
+    // From the old orientation about the centre back to none, as the layer's transform would run.
+    const double left = 1 - m_reorient->currentValue().toDouble();
+    const QPointF c = QRectF(rect()).center();
+    QTransform turn;
+    switch (m_reorientKind) {
+    case EditorDocument::TransformKind::rotateLeft:
+        turn.rotate(-90 * left);
+        break;
+    case EditorDocument::TransformKind::rotateRight:
+        turn.rotate(90 * left);
+        break;
+    case EditorDocument::TransformKind::flipH:
+        turn.scale(1 - 2 * left, 1);
+        break;
+    case EditorDocument::TransformKind::flipV:
+        turn.scale(1, 1 - 2 * left);
+        break;
+    }
+    return QTransform::fromTranslate(-c.x(), -c.y()) * turn * QTransform::fromTranslate(c.x(), c.y());
+}
+
 void CanvasView::setDraft(const std::optional<Annotation> &draft)
 {
     m_draft = draft;
@@ -195,13 +252,56 @@ std::optional<quint32> CanvasView::displayId() const
 void CanvasView::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
+    painter.setTransform(reorientTransform());
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.scale(m_magnification, m_magnification);
     const double deviceScale = devicePixelRatioF() * m_magnification;
-    m_composer.drawComposition(m_document, m_layoutInfo, painter, m_draft, m_ui.editingText(), displayId(),
-                               deviceScale);
+    const std::optional<QPainterPath> clip = m_composer.separateOverlayClip(m_document, m_layoutInfo);
+    if (clip && paintUnderlay(painter, deviceScale)) {
+        painter.scale(m_magnification, m_magnification);
+        painter.save();
+        painter.setClipPath(*clip, Qt::IntersectClip);
+        m_composer.drawAnnotations(m_document, m_layoutInfo, painter, m_draft, m_ui.editingText(),
+                                   deviceScale);
+        painter.restore();
+    } else {
+        painter.scale(m_magnification, m_magnification);
+        m_composer.drawComposition(m_document, m_layoutInfo, painter, m_draft, m_ui.editingText(),
+                                   displayId(), deviceScale);
+    }
     paintGuides(painter, deviceScale);
+}
+
+bool CanvasView::paintUnderlay(QPainter &painter, double deviceScale)
+{
+    const double ratio = devicePixelRatioF();
+    const QSize pixels = (QSizeF(size()) * ratio).toSize();
+    if (pixels.isEmpty() || qint64(pixels.width()) * pixels.height() > CompositionPainter::maxLayerPixels) {
+        m_underlay = QImage();
+        return false;
+    }
+    const EditorState &state = m_document.state();
+    const Underlay key{state.image.cacheKey(),
+                       state.background,
+                       m_layoutInfo,
+                       state.expansion,
+                       deviceScale,
+                       displayId(),
+                       pixels};
+    if (m_underlay.isNull() || !(key == m_underlayKey)) {
+        m_underlay = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+        m_underlay.fill(Qt::transparent);
+        QPainter underlay(&m_underlay);
+        underlay.setRenderHint(QPainter::Antialiasing);
+        underlay.setRenderHint(QPainter::SmoothPixmapTransform);
+        underlay.scale(ratio * m_magnification, ratio * m_magnification);
+        m_composer.drawUnderlay(m_document, m_layoutInfo, underlay, key.displayId, deviceScale);
+        underlay.end();
+        m_underlay.setDevicePixelRatio(ratio);
+        m_underlayKey = key;
+    }
+    painter.drawImage(QPointF(0, 0), m_underlay);
+    return true;
 }
 
 void CanvasView::paintGuides(QPainter &painter, double deviceScale)
@@ -382,6 +482,8 @@ void CanvasView::mouseMoveEvent(QMouseEvent *event)
         QWidget::mouseMoveEvent(event);
         return;
     }
+    if (!TouchInput::shared().stickyTouch() && m_touchControls != TouchControls::always)
+        setTouchMode(false);
     m_hoverPoint = canvasPoint(event->position());
     updateCursor(*m_hoverPoint);
     updateEdgeMeasures(event->modifiers().testFlag(Qt::AltModifier));

@@ -3,22 +3,28 @@
 #pragma once
 
 #include "annotation/Annotation.h"
+#include "annotation/EdgeInsets.h"
+#include "annotation/EditorDocument.h"
 #include "annotation/RenderCaches.h"
 #include "backgrounds/CompositionLayout.h"
+#include "core/BackgroundPresetData.h"
+#include "core/PreferenceTypes.h"
 
 #include <QElapsedTimer>
+#include <QImage>
 #include <QList>
 #include <QPointer>
+#include <QTransform>
 #include <QWidget>
 
 #include <optional>
 
 class QTimer;
+class QVariantAnimation;
 
 namespace quillo {
 
 class Composer;
-class EditorDocument;
 class EditorUI;
 
 // Shows one editor document: the composition as it will be exported, with the editing guides (measure
@@ -45,6 +51,7 @@ public:
     };
 
     static constexpr double layoutAnimationSeconds = 0.28;
+    static constexpr int reorientMs = 280;
 
     CanvasView(EditorDocument &document, EditorUI &ui, Composer &composer, QWidget *parent = nullptr);
     ~CanvasView() override;
@@ -69,6 +76,12 @@ public:
     void layoutDidChange();
     void applyLayout(const CompositionLayout &layout);
     bool isAnimatingLayout() const;
+    // The turn or mirror of a rotate or flip, played back to the new orientation (at once under Reduce
+    // Motion).
+    void startReorient(EditorDocument::TransformKind kind);
+    bool isReorienting() const;
+    // The painter's transform of the turn now (identity when none runs), in widget coordinates.
+    QTransform reorientTransform() const;
 
     const std::optional<Annotation> &draft() const { return m_draft; }
     void setDraft(const std::optional<Annotation> &draft);
@@ -76,6 +89,8 @@ public:
     void setDrag(const std::optional<DragKind> &drag) { m_drag = drag; }
     bool touchMode() const { return m_touchMode; }
     void setTouchMode(bool on);
+    // The touch controls setting: with "Always" a mouse move never ends touch mode.
+    void setTouchControls(TouchControls controls) { m_touchControls = controls; }
 
     // The handle of the selected annotation under a canvas point (8 screen points, 9 for the bend and the
     // lens source; 22 and 23 in touch mode).
@@ -122,6 +137,9 @@ private:
     void animationTick();
     void setShownLayout(const CompositionLayout &layout);
     void paintGuides(QPainter &painter, double deviceScale);
+    // Draws what lies under the annotations from the kept picture, made again when anything it shows changed;
+    // false when it would be too large to keep (a deep zoom), and the composition is then drawn whole.
+    bool paintUnderlay(QPainter &painter, double deviceScale);
     double screenTolerance(double points) const { return points / m_magnification; }
 
     EditorDocument &m_document;
@@ -134,6 +152,9 @@ private:
     std::optional<QPointF> m_hoverPoint;
     QList<Annotation> m_edgeMeasures;
     bool m_touchMode = false;
+    TouchControls m_touchControls = TouchControls::automatic;
+    QPointer<QVariantAnimation> m_reorient;
+    EditorDocument::TransformKind m_reorientKind = EditorDocument::TransformKind::rotateLeft;
     bool m_reactionPending = false;
     // The layout animation: from, to and its clock.
     QTimer *m_layoutTimer;
@@ -141,6 +162,21 @@ private:
     CompositionLayout m_animationTo;
     QElapsedTimer m_animationClock;
     RenderCaches m_guideCaches;
+    // What lies under the annotations at the widget's pixel size, and what it was drawn from.
+    struct Underlay
+    {
+        qint64 imageKey = 0;
+        BackgroundPresetData recipe;
+        CompositionLayout layout;
+        EdgeInsets expansion;
+        double deviceScale = 0;
+        std::optional<quint32> displayId;
+        QSize pixels;
+
+        bool operator==(const Underlay &) const = default;
+    };
+    Underlay m_underlayKey;
+    QImage m_underlay;
 };
 
 } // namespace quillo

@@ -15,6 +15,7 @@
 #include "core/CaptureResult.h"
 #include "core/EditorPreferences.h"
 #include "core/Logging.h"
+#include "core/OverlayPreferences.h"
 #include "core/PinService.h"
 #include "core/Preferences.h"
 #include "core/PrivateTempDir.h"
@@ -33,6 +34,7 @@
 #include "ui/ReduceMotion.h"
 #include "ui/Scheduler.h"
 #include "ui/ToastCenter.h"
+#include "ui/ToastView.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -123,6 +125,21 @@ EditorWindowController::EditorWindowController(const CaptureResult &capture,
         m_window->setWindowFlag(Qt::WindowStaysOnTopHint);
     m_window->setController(this);
     m_window->setContent(m_scroll);
+    m_canvas->setTouchControls(services.prefs.overlay().touchControls());
+    connect(&services.prefs.overlay(), &OverlayPreferences::touchControlsChanged, m_canvas,
+            [canvas = m_canvas, &prefs = services.prefs] {
+                canvas->setTouchControls(prefs.overlay().touchControls());
+            });
+    // The document draws with the settings of the moment.
+    for (auto changed : {&EditorPreferences::autoExpandCanvasChanged, &EditorPreferences::arrowInverseChanged,
+                         &EditorPreferences::smoothPencilChanged, &EditorPreferences::objectShadowChanged}) {
+        connect(&services.prefs.editor(), changed, this, [this] {
+            m_doc->setSettings(EditorSettings::from(m_services.prefs.editor()));
+            m_canvas->update();
+        });
+    }
+    // The window's messages, over the canvas at the bottom.
+    new ToastView(m_ui->toast(), m_scroll);
 
     m_scroll->setMagnification(place.fit);
     m_ui->setZoom(m_scroll->magnification());

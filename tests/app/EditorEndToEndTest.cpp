@@ -65,15 +65,19 @@ TEST_F(EditorEndToEndTest, OpensAFileSavesCopiesAndAsksBeforeClosingChanges)
 {
     writeSettings(capturingSettings());
     startQuillo(m_quillo, {writeShot()});
-    const std::optional<QRect> editor = waitForEditor();
-    ASSERT_TRUE(editor) << "the editor did not open";
-    EXPECT_EQ(editor->size(), QSize(1240, 800));
-    QThread::msleep(600); // the opening animation
+    ASSERT_TRUE(waitForEditor()) << "the editor did not open";
+    // Once its opening animation has ended.
+    EXPECT_TRUE(waitForWindow(QStringLiteral("quillo"), [](const QRect &r) {
+        return r.size() == QSize(1240, 800);
+    })) << "not sized for its canvas";
+    QThread::msleep(300); // the fade-in
     saveWindowShot(QStringLiteral("editor-window.png"));
 
     xdotool({QStringLiteral("key"), QStringLiteral("ctrl+s")});
     const QStringList saved = waitForExports(1);
     ASSERT_EQ(saved.size(), 1);
+    QThread::msleep(300); // the message settles in
+    saveWindowShot(QStringLiteral("editor-saved.png"));
     const QImage exported = exportedImage(saved.first());
     EXPECT_GT(exported.width(), 900) << "saved with its background";
     EXPECT_GT(exported.height(), 508);
@@ -149,6 +153,17 @@ TEST_F(EditorEndToEndTest, AnArrowAndATextUndoneTwiceLeaveTheShotAsItWas)
     const QImage undone = savedAgain(arrowOnly);
     EXPECT_EQ(undone.size(), original.size());
     EXPECT_TRUE(undone == original) << "two undos leave the picture as it was";
+}
+
+TEST_F(EditorEndToEndTest, TheAfterCaptureStepOpensTheCaptureInTheEditor)
+{
+    QJsonObject settings = capturingSettings();
+    settings.insert(QStringLiteral("afterAnnotate"), true);
+    settings.insert(QStringLiteral("afterQA"), false);
+    writeSettings(settings);
+    ASSERT_TRUE(startInTray()) << "the status item never appeared";
+    xdotool({QStringLiteral("key"), QStringLiteral("ctrl+shift+3")});
+    EXPECT_TRUE(waitForEditor()) << "the capture did not open in the editor";
 }
 
 } // namespace

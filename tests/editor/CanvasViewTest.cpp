@@ -3,6 +3,7 @@
 #include "editor/CanvasView.h"
 #include "annotation/EditorDocument.h"
 #include "backgrounds/Composer.h"
+#include "core/OverlayPreferences.h"
 #include "editor/CanvasScrollView.h"
 #include "editor/EditorTestSupport.h"
 #include "editor/EditorUI.h"
@@ -271,6 +272,35 @@ TEST_F(CanvasViewTest, ReactsOnceToABatchOfChangesAndAnimatesACommittedResize)
     QTRY_VERIFY(canvas().isAnimatingLayout());
     QTRY_VERIFY(!canvas().isAnimatingLayout());
     EXPECT_EQ(canvas().canvasSize(), QSizeF(200, 100));
+}
+
+TEST_F(CanvasViewTest, ARotationTurnsBackIntoPlaceAboutTheCentre)
+{
+    doc().rotate(true);
+    QTRY_VERIFY(canvas().isReorienting());
+    const QPointF centre = QRectF(canvas().rect()).center();
+    const QTransform turn = canvas().reorientTransform();
+    EXPECT_NEAR(turn.map(centre).x(), centre.x(), 1e-6);
+    EXPECT_NEAR(turn.map(centre).y(), centre.y(), 1e-6);
+    EXPECT_GT(turn.m12(), 0) << "a right turn starts turned clockwise";
+    QTRY_VERIFY(!canvas().isReorienting());
+    EXPECT_TRUE(canvas().reorientTransform().isIdentity());
+}
+
+TEST_F(CanvasViewTest, AMouseMoveEndsTouchModeUnlessAlwaysOn)
+{
+    const auto move = [this] {
+        QMouseEvent event(QEvent::MouseMove, QPointF(20, 20), canvas().mapToGlobal(QPointF(20, 20)),
+                          Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(&canvas(), &event);
+    };
+    canvas().setTouchMode(true);
+    world.prefs.overlay().setTouchControls(TouchControls::always);
+    move();
+    EXPECT_TRUE(canvas().touchMode());
+    world.prefs.overlay().setTouchControls(TouchControls::automatic);
+    move();
+    EXPECT_FALSE(canvas().touchMode());
 }
 
 } // namespace

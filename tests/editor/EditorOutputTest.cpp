@@ -4,6 +4,7 @@
 #include "annotation/EditorDocument.h"
 #include "editor/EditorTestSupport.h"
 #include "editor/EditorUI.h"
+#include "editor/EditorWindow.h"
 #include "editor/EditorWindowController.h"
 #include "imaging/ImageOps.h"
 #include "support/FileSizeLimit.h"
@@ -13,6 +14,7 @@
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
+#include <QMenu>
 #include <QMimeData>
 #include <QTest>
 
@@ -263,6 +265,19 @@ TEST_F(EditorOutputTest, SaveAsWritesTheChosenType)
     }
 }
 
+TEST_F(EditorOutputTest, FailedSaveAsSaysSo)
+{
+    EditorWindowController *editor = open(EditorWorld::capture());
+    change(editor);
+    editor->saveAs();
+    ASSERT_EQ(world.dialogs.pathQuestions.size(), 1u);
+    world.dialogs.pathQuestions.front().reply(world.folder.filePath(QStringLiteral("missing/shot.png")));
+    EXPECT_TRUE(editor->isDirty());
+    EXPECT_FALSE(editor->doc().fileURL().has_value());
+    ASSERT_TRUE(toast(editor).has_value());
+    EXPECT_TRUE(toast(editor)->startsWith(QStringLiteral("Could not save"))) << toast(editor)->toStdString();
+}
+
 TEST_F(EditorOutputTest, CopyPutsTheRenderedPictureOnTheClipboard)
 {
     world.prefs.capture().setClipboardMode(ClipboardMode::imageOnly);
@@ -278,6 +293,19 @@ TEST_F(EditorOutputTest, CopyPutsTheRenderedPictureOnTheClipboard)
     EXPECT_EQ(image->size(), QSize(120, 90));
 }
 
+TEST_F(EditorOutputTest, CopyThatLeavesNothingOnTheClipboardSaysSo)
+{
+    world.prefs.capture().setClipboardMode(ClipboardMode::fileOnly);
+    EditorWindowController *editor = open(EditorWorld::capture({120, 90}));
+    QGuiApplication::clipboard()->clear();
+    {
+        FileSizeLimit limit(16); // the temporary file cannot be written
+        editor->copy();
+    }
+    QTRY_VERIFY(toast(editor).has_value());
+    EXPECT_EQ(toast(editor), QStringLiteral("Could not copy the image"));
+}
+
 TEST_F(EditorOutputTest, ShareHandsATemporaryFileToTheDesktop)
 {
     EditorWindowController *editor = open(EditorWorld::capture());
@@ -290,6 +318,16 @@ TEST_F(EditorOutputTest, ShareHandsATemporaryFileToTheDesktop)
     EXPECT_FALSE(file.startsWith(world.exportFolder));
     editor->copyPath();
     EXPECT_TRUE(QFileInfo::exists(QGuiApplication::clipboard()->text()));
+
+    editor->share();
+    QMenu *menu = editor->window().findChild<QMenu *>();
+    ASSERT_NE(menu, nullptr);
+    QStringList entries;
+    for (const QAction *action : menu->actions())
+        entries << action->text();
+    EXPECT_EQ(entries, (QStringList{QStringLiteral("Open With…"), QStringLiteral("Show in Files"),
+                                    QStringLiteral("Email"), QStringLiteral("Copy Path")}));
+    menu->close();
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "editor/EditorWindow.h"
 #include "annotation/EditorDocument.h"
+#include "core/EditorPreferences.h"
 #include "editor/CanvasScrollView.h"
 #include "editor/CanvasView.h"
 #include "editor/EditorTestSupport.h"
@@ -227,6 +228,15 @@ TEST_F(EditorWindowTest, ClosingRemembersThePanelAndTheBackground)
     EXPECT_TRUE(world.prefs.editor().backgroundPanelOpen());
     ASSERT_TRUE(world.prefs.editor().lastBackground().has_value());
     EXPECT_EQ(world.prefs.editor().lastBackground()->padding, 77);
+}
+
+TEST_F(EditorWindowTest, DrawingSettingsReachOpenDocuments)
+{
+    EditorWindowController *editor = open();
+    world.prefs.editor().setObjectShadow(!world.prefs.editor().objectShadow());
+    EXPECT_EQ(editor->doc().settings().render.objectShadow, world.prefs.editor().objectShadow());
+    world.prefs.editor().setAutoExpandCanvas(!world.prefs.editor().autoExpandCanvas());
+    EXPECT_EQ(editor->doc().settings().autoExpandCanvas, world.prefs.editor().autoExpandCanvas());
 }
 
 TEST_F(EditorWindowTest, RefitFollowsACanvasSizeChangeOnly)
