@@ -19,8 +19,9 @@ constexpr qreal buttonSize = 26;
 
 } // namespace
 
-const QStringList CropBar::aspectLabels = {QStringLiteral("Free"), QStringLiteral("1:1"),  QStringLiteral("4:3"),
-                                           QStringLiteral("16:9"), QStringLiteral("3:2"), QStringLiteral("9:16")};
+const QStringList CropBar::aspectLabels = {QStringLiteral("Free"), QStringLiteral("1:1"),
+                                           QStringLiteral("4:3"),  QStringLiteral("16:9"),
+                                           QStringLiteral("3:2"),  QStringLiteral("9:16")};
 
 CropBar::CropBar(EditorRootViewHost &host, QWidget *parent)
     : HUDBackground(14, true, 0, parent), m_host(host),

@@ -52,12 +52,13 @@ void DragOutHandle::paintEvent(QPaintEvent *)
     painter.setBrush(Theme::fill());
     painter.drawRoundedRect(QRectF(rect()), radius, radius);
     const qreal middle = height / 2.0;
-    painter.drawPixmap(QPointF(padding, middle - symbolSide / 2),
-                       IconLibrary::pixmap(QStringLiteral("hand.draw"), symbolSide, Theme::text(), devicePixelRatioF()));
+    painter.drawPixmap(
+        QPointF(padding, middle - symbolSide / 2),
+        IconLibrary::pixmap(QStringLiteral("hand.draw"), symbolSide, Theme::text(), devicePixelRatioF()));
     painter.setFont(labelFont());
     painter.setPen(Theme::text());
-    painter.drawText(QRectF(padding + symbolSide + spacing, 0, width(), height), Qt::AlignVCenter | Qt::AlignLeft,
-                     tr("Drag out"));
+    painter.drawText(QRectF(padding + symbolSide + spacing, 0, width(), height),
+                     Qt::AlignVCenter | Qt::AlignLeft, tr("Drag out"));
 }
 
 void DragOutHandle::mousePressEvent(QMouseEvent *event)
@@ -73,7 +74,8 @@ void DragOutHandle::mouseReleaseEvent(QMouseEvent *)
 
 void DragOutHandle::mouseMoveEvent(QMouseEvent *event)
 {
-    if (!m_pressedAt || m_dragging || (event->position().toPoint() - *m_pressedAt).manhattanLength() < dragThreshold)
+    if (!m_pressedAt || m_dragging ||
+        (event->position().toPoint() - *m_pressedAt).manhattanLength() < dragThreshold)
         return;
     m_pressedAt.reset();
     m_dragging = true;

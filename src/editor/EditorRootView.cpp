@@ -39,7 +39,8 @@ void enter(QWidget *widget, const Spring &spring, int rise)
     effect->setOpacity(0);
     widget->setGraphicsEffect(effect);
     QPropertyAnimation *fade = Motion::animateView(effect, "opacity", 1.0, spring);
-    QObject::connect(fade, &QAbstractAnimation::finished, widget, [widget] { widget->setGraphicsEffect(nullptr); });
+    QObject::connect(fade, &QAbstractAnimation::finished, widget,
+                     [widget] { widget->setGraphicsEffect(nullptr); });
     if (rise > 0 && !ReduceMotion::isOn()) {
         const QPoint end = widget->pos();
         widget->move(end + QPoint(0, rise));
@@ -153,9 +154,9 @@ void EditorRootView::placeFloating()
     const QRect area = m_canvasArea->rect();
     m_hint->adjustSize();
     const QSize hintSize(std::min(m_hint->sizeHint().width(), area.width() - 2 * hintPadding), hintHeight);
-    m_hint->setGeometry(QRect(QPoint(area.center().x() - hintSize.width() / 2, area.bottom() + 1 - hintGap -
-                                                                                   hintSize.height()),
-                              hintSize));
+    m_hint->setGeometry(QRect(
+        QPoint(area.center().x() - hintSize.width() / 2, area.bottom() + 1 - hintGap - hintSize.height()),
+        hintSize));
     m_hint->raise();
     if (m_cropBar) {
         const QSize size = m_cropBar->sizeHint();

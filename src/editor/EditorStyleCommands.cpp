@@ -80,57 +80,63 @@ void EditorStyleCommands::setColor(quint32 color)
         doc.setHighlighterColor(color);
     else
         doc.setInk(color);
-    restyle(actionName("Color"), colorApplies, [color](Annotation &a) { a.color = color; }, !highlighter);
+    restyle(
+        actionName("Color"), colorApplies, [color](Annotation &a) { a.color = color; }, !highlighter);
 }
 
 void EditorStyleCommands::setStroke(StrokeSize stroke)
 {
     m_host.document().setStroke(stroke);
     restyle(
-        actionName("Stroke"), [](Tool) { return true; }, [stroke](Annotation &a) { a.stroke = stroke; }, true);
+        actionName("Stroke"), [](Tool) { return true; }, [stroke](Annotation &a) { a.stroke = stroke; },
+        true);
 }
 
 void EditorStyleCommands::setArrowStyle(ArrowStyle style)
 {
     m_host.document().setArrowStyle(style);
-    restyle(actionName("Arrow Style"), only(Tool::arrow),
-            [style](Annotation &a) {
-                a.arrowStyle = style;
-                if (style == ArrowStyle::curved && !a.control)
-                    a.control = a.defaultControl();
-            },
-            false);
+    restyle(
+        actionName("Arrow Style"), only(Tool::arrow),
+        [style](Annotation &a) {
+            a.arrowStyle = style;
+            if (style == ArrowStyle::curved && !a.control)
+                a.control = a.defaultControl();
+        },
+        false);
 }
 
 void EditorStyleCommands::setTextPreset(TextPreset preset)
 {
     m_host.document().setTextPreset(preset);
-    restyle(actionName("Text Style"), only(Tool::text), [preset](Annotation &a) { a.textPreset = preset; },
-            true);
+    restyle(
+        actionName("Text Style"), only(Tool::text), [preset](Annotation &a) { a.textPreset = preset; }, true);
 }
 
 void EditorStyleCommands::setBlurMode(BlurMode mode)
 {
     m_host.document().setBlurMode(mode);
-    restyle(actionName("Blur Mode"), only(Tool::blur), [mode](Annotation &a) { a.blurMode = mode; }, false);
+    restyle(
+        actionName("Blur Mode"), only(Tool::blur), [mode](Annotation &a) { a.blurMode = mode; }, false);
 }
 
 void EditorStyleCommands::setMagnifyZoom(double zoom)
 {
     m_host.document().setMagnifyZoom(zoom);
-    restyle(actionName("Zoom"), only(Tool::magnify), [zoom](Annotation &a) { a.zoom = zoom; }, false);
+    restyle(
+        actionName("Zoom"), only(Tool::magnify), [zoom](Annotation &a) { a.zoom = zoom; }, false);
 }
 
 void EditorStyleCommands::setLensShape(LensShape shape)
 {
     m_host.document().setLensShape(shape);
-    restyle(actionName("Lens Shape"), only(Tool::magnify),
-            [shape](Annotation &a) {
-                a.lensShape = shape;
-                if (shape == LensShape::circle)
-                    squareLens(a);
-            },
-            false);
+    restyle(
+        actionName("Lens Shape"), only(Tool::magnify),
+        [shape](Annotation &a) {
+            a.lensShape = shape;
+            if (shape == LensShape::circle)
+                squareLens(a);
+        },
+        false);
 }
 
 void EditorStyleCommands::setLensCallout(bool on)
@@ -138,25 +144,27 @@ void EditorStyleCommands::setLensCallout(bool on)
     EditorDocument &doc = m_host.document();
     doc.setLensCallout(on);
     const QSizeF image = doc.pointSize();
-    restyle(actionName("Callout"), only(Tool::magnify),
-            [on, image](Annotation &a) {
-                if (!on) {
-                    a.control.reset();
-                    return;
-                }
-                if (a.control)
-                    return;
-                const QRectF box = QRectF(a.start, a.end).normalized();
-                a.control = QPointF(std::clamp(box.center().x() - box.width(), 0.0, image.width()),
-                                    std::clamp(box.center().y() + box.height(), 0.0, image.height()));
-            },
-            false);
+    restyle(
+        actionName("Callout"), only(Tool::magnify),
+        [on, image](Annotation &a) {
+            if (!on) {
+                a.control.reset();
+                return;
+            }
+            if (a.control)
+                return;
+            const QRectF box = QRectF(a.start, a.end).normalized();
+            a.control = QPointF(std::clamp(box.center().x() - box.width(), 0.0, image.width()),
+                                std::clamp(box.center().y() + box.height(), 0.0, image.height()));
+        },
+        false);
 }
 
 void EditorStyleCommands::setEmoji(const QString &emoji)
 {
     m_host.document().setSticker(emoji);
-    restyle(actionName("Emoji"), only(Tool::sticker), [emoji](Annotation &a) { a.text = emoji; }, false);
+    restyle(
+        actionName("Emoji"), only(Tool::sticker), [emoji](Annotation &a) { a.text = emoji; }, false);
 }
 
 void EditorStyleCommands::selectTool(Tool tool)

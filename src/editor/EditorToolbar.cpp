@@ -99,7 +99,8 @@ QString commandHelp(EditorToolbar::Command command)
         return EditorToolbar::tr("Redact secrets: API keys, passwords, emails, numbers and faces (%1)")
             .arg(keys(Qt::CTRL | Qt::SHIFT | Qt::Key_R));
     case EditorToolbar::Command::ask:
-        return EditorToolbar::tr("Ask Claude about this capture (%1)").arg(keys(Qt::CTRL | Qt::SHIFT | Qt::Key_K));
+        return EditorToolbar::tr("Ask Claude about this capture (%1)")
+            .arg(keys(Qt::CTRL | Qt::SHIFT | Qt::Key_K));
     }
     return {};
 }
@@ -115,8 +116,8 @@ const QList<QList<Tool>> EditorToolbar::toolGroups = {
     {Tool::pixelate, Tool::blur, Tool::spotlight},
 };
 
-EditorToolbar::EditorToolbar(EditorRootViewHost &host, EditorStyleCommands &commands, EditorPreferences &preferences,
-                             QWidget *parent)
+EditorToolbar::EditorToolbar(EditorRootViewHost &host, EditorStyleCommands &commands,
+                             EditorPreferences &preferences, QWidget *parent)
     : QWidget(parent), m_host(host), m_styleCommands(commands), m_preferences(preferences)
 {
     setFixedHeight(height);
@@ -137,7 +138,8 @@ EditorToolbar::EditorToolbar(EditorRootViewHost &host, EditorStyleCommands &comm
     connect(m_ink, &QAbstractButton::clicked, this, &EditorToolbar::toggleInkPopover);
     row->addWidget(m_ink);
     EditorDocument &doc = host.document();
-    m_stroke = new StrokeMenu(doc.stroke(), [this](StrokeSize size) { m_styleCommands.setStroke(size); }, this);
+    m_stroke = new StrokeMenu(
+        doc.stroke(), [this](StrokeSize size) { m_styleCommands.setStroke(size); }, this);
     row->addWidget(m_stroke);
     m_styleSlot = new QHBoxLayout;
     m_styleSlot->setContentsMargins(0, 0, 0, 0);
@@ -177,7 +179,8 @@ EditorToolbar::EditorToolbar(EditorRootViewHost &host, EditorStyleCommands &comm
         connect(&doc, signal, this, &EditorToolbar::rebuildStyleControl);
     connect(&doc, &EditorDocument::inkChanged, this, &EditorToolbar::refreshInk);
     connect(&doc, &EditorDocument::highlighterColorChanged, this, &EditorToolbar::refreshInk);
-    connect(&doc, &EditorDocument::strokeChanged, this, [this] { m_stroke->setStroke(m_host.document().stroke()); });
+    connect(&doc, &EditorDocument::strokeChanged, this,
+            [this] { m_stroke->setStroke(m_host.document().stroke()); });
     connect(&doc, &EditorDocument::backgroundPanelOpenChanged, this, &EditorToolbar::refreshCommands);
     connect(&doc, &EditorDocument::revisionChanged, this, &EditorToolbar::refreshUndo);
     connect(doc.undoStack(), &QUndoStack::indexChanged, this, &EditorToolbar::refreshUndo);
@@ -255,7 +258,8 @@ void EditorToolbar::makeTools(QHBoxLayout *row)
             button->setAccessibleName(displayName(tool));
             button->setToolTip(QStringLiteral("%1 (%2)").arg(displayName(tool), shortcutKey(tool)));
             button->installEventFilter(this);
-            connect(button, &QAbstractButton::clicked, this, [this, tool] { m_styleCommands.selectTool(tool); });
+            connect(button, &QAbstractButton::clicked, this,
+                    [this, tool] { m_styleCommands.selectTool(tool); });
             m_tools.insert(tool, button);
             tools->addWidget(button);
         }

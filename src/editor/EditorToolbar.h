@@ -2,8 +2,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "ui/Popover.h"
 #include "annotation/Tool.h"
+#include "ui/Popover.h"
 
 #include <QHash>
 #include <QList>
@@ -63,6 +63,8 @@ public:
     QAbstractButton *copyButton() const { return m_copy; }
     SaveMenuButton *saveMenu() const { return m_save; }
     Popover *inkPopover() const { return m_inkPopover; }
+    // The pill behind the selected tool, while it is shown.
+    const SlidingPill *pill() const { return m_pill; }
     void toggleInkPopover();
 
 protected:

@@ -34,7 +34,8 @@ bool isSymbol(char32_t scalar)
 {
     // Arrows, mathematical and technical signs, shapes and dingbats that have no emoji form, and currency.
     const int category = u_charType(UChar32(scalar));
-    const bool symbolic = category == U_MATH_SYMBOL || category == U_CURRENCY_SYMBOL || category == U_OTHER_SYMBOL;
+    const bool symbolic =
+        category == U_MATH_SYMBOL || category == U_CURRENCY_SYMBOL || category == U_OTHER_SYMBOL;
     return symbolic && !has(scalar, UCHAR_EMOJI) && scalar >= 0x2000 && scalar < 0x2C00;
 }
 
@@ -77,9 +78,10 @@ QList<EmojiCatalog::Entry> build(EmojiCatalog::Section section)
         list.append({text, characterName(scalar)});
     }
     if (section == EmojiCatalog::Section::emoji) {
-        std::stable_sort(list.begin(), list.end(), [](const EmojiCatalog::Entry &a, const EmojiCatalog::Entry &b) {
-            return emojiRank(a.text.toUcs4().first()) < emojiRank(b.text.toUcs4().first());
-        });
+        std::stable_sort(list.begin(), list.end(),
+                         [](const EmojiCatalog::Entry &a, const EmojiCatalog::Entry &b) {
+                             return emojiRank(a.text.toUcs4().first()) < emojiRank(b.text.toUcs4().first());
+                         });
     }
     return list;
 }
@@ -129,7 +131,8 @@ QList<EmojiCatalog::Entry> EmojiCatalog::search(Section section, const QString &
         return entries(section);
     QList<Entry> found;
     for (const Entry &entry : entries(section)) {
-        if (std::all_of(words.begin(), words.end(), [&](const QString &word) { return entry.name.contains(word); }))
+        if (std::all_of(words.begin(), words.end(),
+                        [&](const QString &word) { return entry.name.contains(word); }))
             found.append(entry);
     }
     return found;

@@ -6,21 +6,21 @@
 #include "ui/Theme.h"
 
 #include <QLineEdit>
-#include <QScrollBar>
 #include <QListWidget>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 namespace quillo {
 
 EmojiPicker::EmojiPicker(QWidget *parent)
     : QWidget(parent), m_search(new QLineEdit(this)),
-      m_sections(new HSegmented({int(EmojiCatalog::Section::emoji), int(EmojiCatalog::Section::symbols)},
-                                int(EmojiCatalog::Section::emoji),
-                                [](const QVariant &section) {
-                                    return section.toInt() == int(EmojiCatalog::Section::emoji) ? tr("Emoji")
-                                                                                                : tr("Symbols");
-                                },
-                                true, this)),
+      m_sections(new HSegmented(
+          {int(EmojiCatalog::Section::emoji), int(EmojiCatalog::Section::symbols)},
+          int(EmojiCatalog::Section::emoji),
+          [](const QVariant &section) {
+              return section.toInt() == int(EmojiCatalog::Section::emoji) ? tr("Emoji") : tr("Symbols");
+          },
+          true, this)),
       m_grid(new QListWidget(this))
 {
     auto *layout = new QVBoxLayout(this);
@@ -50,7 +50,8 @@ EmojiPicker::EmojiPicker(QWidget *parent)
             [this](const QVariant &section) { setSection(EmojiCatalog::Section(section.toInt())); });
     connect(m_grid, &QListWidget::itemActivated, this,
             [this](QListWidgetItem *item) { emit picked(item->text()); });
-    connect(m_grid, &QListWidget::itemClicked, this, [this](QListWidgetItem *item) { emit picked(item->text()); });
+    connect(m_grid, &QListWidget::itemClicked, this,
+            [this](QListWidgetItem *item) { emit picked(item->text()); });
     setFocusProxy(m_search);
     refill();
 }

@@ -32,27 +32,28 @@ void FrozenScreenColorSampler::sample(QObject *context, Completion done)
     QPointer<FrozenScreenColorSampler> self = this;
     for (QScreen *screen : screens) {
         QPointer<QScreen> display = screen;
-        m_grabber.grabDisplay(screen->name(), std::nullopt, {}, [self, pick, display](const ScreenGrab &grab) {
-            if (!self || self->m_pick != pick)
-                return;
-            if (grab.ok() && display && !grab.image.isNull()) {
-                const QRect frame = display->geometry();
-                auto *surface =
-                    new ScreenColorSamplerSurface(grab.image, double(grab.image.width()) / frame.width());
-                surface->setGeometry(frame);
-                QObject::connect(surface, &ScreenColorSamplerSurface::finished, self,
-                                 [self](std::optional<quint32> color) { self->finish(color); });
-                self->m_surfaces.append(surface);
-                surface->show();
-                surface->raise();
-                surface->activateWindow();
-                surface->setFocus(Qt::ActiveWindowFocusReason);
-            } else if (!grab.ok()) {
-                qCWarning(lcEditor, "Quillo: the colour pick could not read a display: %s",
-                          qPrintable(grab.error->message));
-            }
-            self->grabbed(pick);
-        });
+        m_grabber.grabDisplay(
+            screen->name(), std::nullopt, {}, [self, pick, display](const ScreenGrab &grab) {
+                if (!self || self->m_pick != pick)
+                    return;
+                if (grab.ok() && display && !grab.image.isNull()) {
+                    const QRect frame = display->geometry();
+                    auto *surface =
+                        new ScreenColorSamplerSurface(grab.image, double(grab.image.width()) / frame.width());
+                    surface->setGeometry(frame);
+                    QObject::connect(surface, &ScreenColorSamplerSurface::finished, self,
+                                     [self](std::optional<quint32> color) { self->finish(color); });
+                    self->m_surfaces.append(surface);
+                    surface->show();
+                    surface->raise();
+                    surface->activateWindow();
+                    surface->setFocus(Qt::ActiveWindowFocusReason);
+                } else if (!grab.ok()) {
+                    qCWarning(lcEditor, "Quillo: the colour pick could not read a display: %s",
+                              qPrintable(grab.error->message));
+                }
+                self->grabbed(pick);
+            });
     }
     if (screens.isEmpty())
         finish(std::nullopt);

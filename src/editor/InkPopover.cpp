@@ -51,6 +51,37 @@ private:
     bool m_active;
 };
 
+// The way to any colour: a colour wheel around the current colour.
+class CustomColorButton : public KitButton
+{
+public:
+    CustomColorButton(quint32 current, qreal diameter, QWidget *parent)
+        : KitButton(parent), m_current(current)
+    {
+        setFixedSize(int(diameter), int(diameter));
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const QRectF disc = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+        QConicalGradient wheel(disc.center(), 90);
+        for (int i = 0; i <= 6; ++i)
+            wheel.setColorAt(i / 6.0, QColor::fromHsvF(float(i % 6) / 6, 0.85f, 1));
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(wheel);
+        painter.drawEllipse(disc);
+        painter.setBrush(Theme::colorFromHex(m_current));
+        painter.setPen(QPen(Theme::panel(), 1.5));
+        painter.drawEllipse(disc.adjusted(5, 5, -5, -5));
+    }
+
+private:
+    quint32 m_current;
+};
+
 QWidget *separatorLine(QWidget *parent, QSize size)
 {
     auto *line = new QWidget(parent);
@@ -69,8 +100,8 @@ QWidget *separatorLine(QWidget *parent, QSize size)
 
 const QList<quint32> InkPopover::highlighterColors = {0xFFE45C, 0xA3F97A, 0xFF9DD1, 0x8CD5FF};
 
-InkPopover::InkPopover(EditorRootViewHost &host, EditorStyleCommands &commands, EditorPreferences &preferences,
-                       QWidget *parent)
+InkPopover::InkPopover(EditorRootViewHost &host, EditorStyleCommands &commands,
+                       EditorPreferences &preferences, QWidget *parent)
     : QWidget(parent), m_host(host), m_commands(commands), m_preferences(preferences)
 {
     auto *layout = new QVBoxLayout(this);
@@ -166,7 +197,7 @@ void InkPopover::rebuild()
         row->addWidget(save);
     }
     row->addStretch();
-    auto *custom = new ColorWell(currentColor(), false, 22, m_body);
+    auto *custom = new CustomColorButton(currentColor(), 22, m_body);
     custom->setToolTip(tr("Custom color"));
     custom->setAccessibleName(tr("Custom color"));
     connect(custom, &QAbstractButton::clicked, this, &InkPopover::pickCustomColor);
@@ -190,4 +221,3 @@ void InkPopover::pickCustomColor()
 }
 
 } // namespace quillo
-

@@ -43,8 +43,8 @@ QString LensMenu::title(double zoom, bool callout)
 
 void LensMenu::refresh()
 {
-    setParts({text(title(m_document.magnifyZoom(), m_document.lensCallout()), Theme::systemFont(13, QFont::Medium),
-                   Theme::text(), minTitleWidth)});
+    setParts({text(title(m_document.magnifyZoom(), m_document.lensCallout()),
+                   Theme::systemFont(13, QFont::Medium), Theme::text(), minTitleWidth)});
 }
 
 void LensMenu::fillMenu()
@@ -53,15 +53,15 @@ void LensMenu::fillMenu()
     menu->clear();
     menu->addSection(tr("Zoom"));
     for (double factor : zoomFactors) {
-        QAction *item = menu->addAction(zoomFactorLabel(factor), this, [this, factor] {
-            m_commands.setMagnifyZoom(factor);
-        });
+        QAction *item = menu->addAction(zoomFactorLabel(factor), this,
+                                        [this, factor] { m_commands.setMagnifyZoom(factor); });
         item->setCheckable(true);
         item->setChecked(m_document.magnifyZoom() == factor);
     }
     menu->addSection(tr("Shape"));
     for (LensShape shape : enumCases<LensShape>()) {
-        QAction *item = menu->addAction(enumLabel(shape), this, [this, shape] { m_commands.setLensShape(shape); });
+        QAction *item =
+            menu->addAction(enumLabel(shape), this, [this, shape] { m_commands.setLensShape(shape); });
         item->setCheckable(true);
         item->setChecked(m_document.lensShape() == shape);
     }

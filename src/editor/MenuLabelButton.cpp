@@ -91,8 +91,8 @@ void MenuLabelButton::paintEvent(QPaintEvent *)
         case Part::Kind::text:
             painter.setFont(part.font);
             painter.setPen(part.color);
-            painter.drawText(QRectF(x, 0, width, height), Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine,
-                             part.text);
+            painter.drawText(QRectF(x, 0, width, height),
+                             Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine, part.text);
             break;
         case Part::Kind::swatch: {
             const QRectF disc(x, middle - part.size.height() / 2, part.size.width(), part.size.height());
@@ -114,8 +114,8 @@ void MenuLabelButton::paintEvent(QPaintEvent *)
         }
         x += width + m_spacing;
     }
-    const QPixmap chevron =
-        IconLibrary::pixmap(QStringLiteral("chevron.down"), chevronSide, Theme::textSecondary(), devicePixelRatioF());
+    const QPixmap chevron = IconLibrary::pixmap(QStringLiteral("chevron.down"), chevronSide,
+                                                Theme::textSecondary(), devicePixelRatioF());
     painter.drawPixmap(QPointF(x, middle - chevronSide / 2), chevron);
 }
 

@@ -11,7 +11,6 @@
 #include <QPointer>
 #include <QSizeF>
 
-
 namespace quillo {
 
 // The label of a toolbar pop-up: a row of parts (text, a colour swatch, a line-weight sample) and a small

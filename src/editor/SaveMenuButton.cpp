@@ -45,8 +45,9 @@ protected:
             painter.drawRoundedRect(shape, radius, radius);
         }
         const qreal side = 9;
-        painter.drawPixmap(shape.center() - QPointF(side, side) / 2,
-                           IconLibrary::pixmap(QStringLiteral("chevron.down"), side, Qt::white, devicePixelRatioF()));
+        painter.drawPixmap(
+            shape.center() - QPointF(side, side) / 2,
+            IconLibrary::pixmap(QStringLiteral("chevron.down"), side, Qt::white, devicePixelRatioF()));
     }
 };
 
@@ -84,10 +85,12 @@ void SaveMenuButton::fillMenu()
     add(tr("Copy"), QKeySequence(Qt::CTRL | Qt::Key_C), [this] { m_host.copy(); });
     add(tr("Pin"), QKeySequence(Qt::CTRL | Qt::Key_P), [this] { m_host.pin(); });
     add(tr("Share…"), QKeySequence(), [this] { m_host.share(m_chevron); });
-    add(tr("Upload & Copy Link"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_U), [this] { m_host.upload(); });
+    add(tr("Upload & Copy Link"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_U),
+        [this] { m_host.upload(); });
     m_menu->addSeparator();
     add(tr("Copy Text (OCR)"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_T), [this] { m_host.copyText(); });
-    add(tr("Redact Secrets"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_R), [this] { m_host.redactSecrets(); });
+    add(tr("Redact Secrets"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_R),
+        [this] { m_host.redactSecrets(); });
     add(tr("Ask Claude…"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_K), [this] { askAbout(m_host); });
     m_menu->addSeparator();
     add(tr("Rotate left"), QKeySequence(Qt::CTRL | Qt::Key_BracketLeft), [&doc] { doc.rotate(false); });

@@ -14,7 +14,8 @@
 namespace quillo {
 
 ScreenColorSamplerSurface::ScreenColorSamplerSurface(const QImage &still, double scale, QWidget *parent)
-    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::BypassWindowManagerHint),
+    : QWidget(parent,
+              Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::BypassWindowManagerHint),
       m_still(still), m_scale(scale)
 {
     setAttribute(Qt::WA_DeleteOnClose);

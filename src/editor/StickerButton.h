@@ -2,8 +2,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "ui/Popover.h"
 #include "editor/MenuLabelButton.h"
+#include "ui/Popover.h"
 
 #include <QPointer>
 

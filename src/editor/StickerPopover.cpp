@@ -62,16 +62,20 @@ QString scalars(std::initializer_list<char32_t> codes)
 const QStringList &StickerPopover::choices()
 {
     static const QStringList list = {
-        scalars({0x1F44D}), scalars({0x1F44E}), scalars({0x1F44F}), scalars({0x1F64C}),
-        scalars({0x1F449}), scalars({0x1F448}), scalars({0x1F446}), scalars({0x1F447}),
-        scalars({0x2705}),  scalars({0x274C}),  scalars({0x26A0, 0xFE0F}), scalars({0x2757, 0xFE0F}),
-        scalars({0x2753}),  scalars({0x1F4A1}), scalars({0x2B50, 0xFE0F}), scalars({0x1F525}),
-        scalars({0x2764, 0xFE0F}), scalars({0x1F389}), scalars({0x1F680}), scalars({0x2728}),
-        scalars({0x1F440}), scalars({0x1F914}), scalars({0x1F602}), scalars({0x1F60D}),
-        scalars({0x1F605}), scalars({0x1F60E}), scalars({0x1F648}), scalars({0x1F64F}),
-        scalars({0x1F4AF}), scalars({0x1F41B}), scalars({0x1F4CC}), scalars({0x1F512}),
-        scalars({0x1F3AF}), scalars({0x1F6D1}), scalars({0x23F1, 0xFE0F}), scalars({0x1F4CE}),
-        scalars({0x27A1, 0xFE0F}), scalars({0x2B05, 0xFE0F}), scalars({0x2B06, 0xFE0F}), scalars({0x2B07, 0xFE0F}),
+        scalars({0x1F44D}),        scalars({0x1F44E}),        scalars({0x1F44F}),
+        scalars({0x1F64C}),        scalars({0x1F449}),        scalars({0x1F448}),
+        scalars({0x1F446}),        scalars({0x1F447}),        scalars({0x2705}),
+        scalars({0x274C}),         scalars({0x26A0, 0xFE0F}), scalars({0x2757, 0xFE0F}),
+        scalars({0x2753}),         scalars({0x1F4A1}),        scalars({0x2B50, 0xFE0F}),
+        scalars({0x1F525}),        scalars({0x2764, 0xFE0F}), scalars({0x1F389}),
+        scalars({0x1F680}),        scalars({0x2728}),         scalars({0x1F440}),
+        scalars({0x1F914}),        scalars({0x1F602}),        scalars({0x1F60D}),
+        scalars({0x1F605}),        scalars({0x1F60E}),        scalars({0x1F648}),
+        scalars({0x1F64F}),        scalars({0x1F4AF}),        scalars({0x1F41B}),
+        scalars({0x1F4CC}),        scalars({0x1F512}),        scalars({0x1F3AF}),
+        scalars({0x1F6D1}),        scalars({0x23F1, 0xFE0F}), scalars({0x1F4CE}),
+        scalars({0x27A1, 0xFE0F}), scalars({0x2B05, 0xFE0F}), scalars({0x2B06, 0xFE0F}),
+        scalars({0x2B07, 0xFE0F}),
     };
     return list;
 }
@@ -98,7 +102,8 @@ StickerPopover::StickerPopover(EditorDocument &document, QWidget *parent) : QWid
     palette.setColor(QPalette::Window, Theme::separator());
     line->setPalette(palette);
     layout->addWidget(line);
-    auto *more = new StyledButton(std::make_unique<GhostButtonStyle>(8, 26, true), tr("Emoji & Symbols…"), this);
+    auto *more =
+        new StyledButton(std::make_unique<GhostButtonStyle>(8, 26, true), tr("Emoji & Symbols…"), this);
     more->setSymbol(QStringLiteral("globe"));
     more->setShowsTitleAndSymbol(true);
     more->setToolTip(tr("Pick any emoji or symbol from the full character picker"));

@@ -23,8 +23,9 @@ public:
 
     // The menu of options, labelled by label, that hands the chosen option to pick.
     template <typename T>
-    static StyleMenu *make(const QString &title, const QList<T> &options, const std::function<QString(T)> &label,
-                           const std::function<void(T)> &pick, QWidget *parent = nullptr)
+    static StyleMenu *make(const QString &title, const QList<T> &options,
+                           const std::function<QString(T)> &label, const std::function<void(T)> &pick,
+                           QWidget *parent = nullptr)
     {
         QStringList items;
         for (const T &option : options)

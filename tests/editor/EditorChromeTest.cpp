@@ -134,11 +134,8 @@ TEST_F(EditorChromeTest, inkHelpNamesThePaletteColourOnlyWhenAsked)
         const char *help;
     };
     const Case cases[] = {
-        {false, 0xFF4A1C, "Ink"},
-        {false, 0x123456, "Ink"},
-        {true, 0xFF4A1C, "Vermilion"},
-        {true, 0x2F9BFF, "Sky"},
-        {true, 0x123456, "Custom ink"},
+        {false, 0xFF4A1C, "Ink"}, {false, 0x123456, "Ink"},       {true, 0xFF4A1C, "Vermilion"},
+        {true, 0x2F9BFF, "Sky"},  {true, 0x123456, "Custom ink"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.help);
@@ -161,11 +158,20 @@ TEST_F(EditorChromeTest, styleControlAndItsMenuFollowTheTool)
         {Tool::arrow, {"Standard", "Tapered", "Curved", "Double-headed"}},
         {Tool::text, {"Plain", "Bold", "Outlined", "Filled label", "Shadowed", "Monospace", "Rounded"}},
         {Tool::blur, {"Smooth", "Secure"}},
-        {Tool::magnify, {"[Zoom]", "1.5×", "2×", "3×", "4×", "[Shape]", "Circle", "Rounded rectangle", "--",
-                         "Callout with Source Ring"}},
-        {Tool::select, {}},   {Tool::rect, {}},        {Tool::filledRect, {}}, {Tool::ellipse, {}},
-        {Tool::line, {}},     {Tool::counter, {}},     {Tool::highlighter, {}}, {Tool::pencil, {}},
-        {Tool::measure, {}},  {Tool::pixelate, {}},    {Tool::spotlight, {}},
+        {Tool::magnify,
+         {"[Zoom]", "1.5×", "2×", "3×", "4×", "[Shape]", "Circle", "Rounded rectangle", "--",
+          "Callout with Source Ring"}},
+        {Tool::select, {}},
+        {Tool::rect, {}},
+        {Tool::filledRect, {}},
+        {Tool::ellipse, {}},
+        {Tool::line, {}},
+        {Tool::counter, {}},
+        {Tool::highlighter, {}},
+        {Tool::pencil, {}},
+        {Tool::measure, {}},
+        {Tool::pixelate, {}},
+        {Tool::spotlight, {}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(enumLabel(c.tool).toStdString());
@@ -203,7 +209,8 @@ TEST_F(EditorChromeTest, lensMenuLabelAndChecks)
         bool callout;
         const char *title;
     };
-    const Case cases[] = {{2, false, "2×"}, {2, true, "2× · Callout"}, {1.5, false, "1.5×"}, {2.5, false, "2.5×"}};
+    const Case cases[] = {
+        {2, false, "2×"}, {2, true, "2× · Callout"}, {1.5, false, "1.5×"}, {2.5, false, "2.5×"}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.title);
         EXPECT_EQ(LensMenu::title(c.zoom, c.callout), QString::fromUtf8(c.title));
@@ -214,7 +221,7 @@ TEST_F(EditorChromeTest, lensMenuLabelAndChecks)
     int checked = 0;
     for (QAction *action : menu.menu()->actions())
         checked += action->isChecked() ? 1 : 0;
-    EXPECT_EQ(checked, 1); // only the shape: no zoom item for 2.5
+    EXPECT_EQ(checked, 1);                   // only the shape: no zoom item for 2.5
     menu.menu()->actions().at(2)->trigger(); // 2×
     EXPECT_EQ(doc().magnifyZoom(), 2);
     EXPECT_EQ(menu.parts().first().text, QStringLiteral("2×"));
@@ -231,16 +238,17 @@ TEST_F(EditorChromeTest, strokeMenuItemsAndSamples)
     menu.menu()->actions().at(1)->trigger();
     EXPECT_EQ(picked, StrokeSize::m);
     EXPECT_EQ(StylePreview::arrowSymbol(ArrowStyle::curved), StylePreview::arrowSymbol(ArrowStyle::standard));
-    EXPECT_NE(StylePreview::arrowSymbol(ArrowStyle::doubleHeaded), StylePreview::arrowSymbol(ArrowStyle::standard));
+    EXPECT_NE(StylePreview::arrowSymbol(ArrowStyle::doubleHeaded),
+              StylePreview::arrowSymbol(ArrowStyle::standard));
 }
 
 TEST_F(EditorChromeTest, saveMenuItemsKeysAndActions)
 {
     SaveMenuButton &save = *toolbar().saveMenu();
-    const QStringList expected = {"Save",        "Save as…",       "Copy",          "Pin",
-                                  "Share…",      "Upload & Copy Link", "--",       "Copy Text (OCR)",
-                                  "Redact Secrets", "Ask Claude…", "--",            "Rotate left",
-                                  "Rotate right", "Flip horizontal", "Flip vertical"};
+    const QStringList expected = {"Save",           "Save as…",           "Copy",         "Pin",
+                                  "Share…",         "Upload & Copy Link", "--",           "Copy Text (OCR)",
+                                  "Redact Secrets", "Ask Claude…",        "--",           "Rotate left",
+                                  "Rotate right",   "Flip horizontal",    "Flip vertical"};
     ASSERT_EQ(itemTexts(save.menu()), expected);
     int withKeys = 0;
     for (QAction *action : save.menu()->actions()) {
@@ -366,11 +374,13 @@ TEST_F(EditorChromeTest, bottomBarShowsSizeZoomAndTool)
         double scale;
         const char *text;
     };
-    const Case cases[] = {{2880, 1800, 2, "2880 × 1800 @2x"}, {1440, 900, 1, "1440 × 900"}, {300, 200, 3, "300 × 200 @3x"}};
+    const Case cases[] = {
+        {2880, 1800, 2, "2880 × 1800 @2x"}, {1440, 900, 1, "1440 × 900"}, {300, 200, 3, "300 × 200 @3x"}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.text);
-        const auto capture = CaptureResult::create(QImage(c.width, c.height, QImage::Format_ARGB32_Premultiplied),
-                                                   c.scale, CaptureResult::Kind::area);
+        const auto capture =
+            CaptureResult::create(QImage(c.width, c.height, QImage::Format_ARGB32_Premultiplied), c.scale,
+                                  CaptureResult::Kind::area);
         const EditorDocument document(*capture, EditorSettings{});
         EXPECT_EQ(EditorBottomBar::sizeText(document), QString::fromUtf8(c.text));
     }

@@ -12,9 +12,10 @@
 #include "editor/FakeEditorHost.h"
 #include "editor/MenuLabelButton.h"
 #include "editor/SaveMenuButton.h"
-#include "editor/StrokeMenu.h"
 #include "editor/StickerButton.h"
+#include "editor/StrokeMenu.h"
 #include "ui/Popover.h"
+#include "ui/SlidingPill.h"
 #include "ui/StyledButton.h"
 #include "ui/Theme.h"
 
@@ -23,6 +24,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QPainter>
+#include <QTest>
 
 using namespace quillo;
 using namespace quillo::test;
@@ -45,7 +47,8 @@ protected:
         painter.translate(origin);
         painter.scale(m_zoom, m_zoom);
         painter.drawImage(QRectF(QPointF(), m_document.pointSize()), m_document.state().image);
-        RenderContext context = RenderContext::of(painter, m_document, m_caches, devicePixelRatioF() * m_zoom);
+        RenderContext context =
+            RenderContext::of(painter, m_document, m_caches, devicePixelRatioF() * m_zoom);
         AnnotationRenderer::renderAll(context);
     }
 
@@ -87,6 +90,19 @@ protected:
         return picture;
     }
 
+    // Until the pill has slid to the selected tool and the floating pieces have faded in.
+    static bool settle(EditorRootView &root)
+    {
+        EditorToolbar &toolbar = *root.toolbar();
+        return QTest::qWaitFor([&] {
+            const std::optional<Tool> tool = toolbar.selectedTool();
+            const bool pillDone =
+                !tool || toolbar.pill()->geometry() == toolbar.toolButton(*tool)->geometry();
+            const bool barDone = !root.cropBar() || !root.cropBar()->graphicsEffect();
+            return pillDone && barDone && !root.hint()->graphicsEffect();
+        });
+    }
+
     static void expectNoOverlap(const QList<QWidget *> &row)
     {
         for (int i = 1; i < row.size(); ++i) {
@@ -103,7 +119,7 @@ TEST_F(EditorScreenshots, EditorWithPopovers)
         const char *name;
         int width;
     };
-    for (const Size size : {Size{"wide", 1240}, Size{"narrow", 1180}}) {
+    for (const Size size : {Size{"titled", 1600}, Size{"wide", 1240}, Size{"narrow", 1180}}) {
         for (Theme::Scheme scheme : {Theme::Scheme::light, Theme::Scheme::dark}) {
             SCOPED_TRACE(size.name);
             Theme::setSchemeOverride(scheme);
@@ -126,14 +142,16 @@ TEST_F(EditorScreenshots, EditorWithPopovers)
             QCoreApplication::processEvents();
 
             EditorToolbar &toolbar = *root.toolbar();
-            expectNoOverlap(QList<QWidget *>{toolbar.commandButton(EditorToolbar::Command::ask), toolbar.toolButton(Tool::select)});
-            expectNoOverlap(QList<QWidget *>{toolbar.toolButton(Tool::spotlight), toolbar.inkButton(), toolbar.strokeMenu(),
-                             toolbar.undoButton(), toolbar.redoButton(), toolbar.copyButton(), toolbar.saveMenu()});
+            expectNoOverlap(QList<QWidget *>{toolbar.commandButton(EditorToolbar::Command::ask),
+                                             toolbar.toolButton(Tool::select)});
+            expectNoOverlap(QList<QWidget *>{toolbar.toolButton(Tool::spotlight), toolbar.inkButton(),
+                                             toolbar.strokeMenu(), toolbar.undoButton(), toolbar.redoButton(),
+                                             toolbar.copyButton(), toolbar.saveMenu()});
             EXPECT_LE(toolbar.saveMenu()->geometry().right(), toolbar.width());
 
             const QString scheme_ = scheme == Theme::Scheme::dark ? "dark" : "light";
             toolbar.toggleInkPopover();
-            QCoreApplication::processEvents();
+            ASSERT_TRUE(settle(root));
             EXPECT_TRUE(compose(root, toolbar.inkPopover())
                             .save(QStringLiteral(QUILLO_SCREENSHOT_DIR "/editor-%1-ink-%2.png")
                                       .arg(size.name, scheme_)));
@@ -145,14 +163,14 @@ TEST_F(EditorScreenshots, EditorWithPopovers)
             QCoreApplication::processEvents();
             sticker->togglePopover();
             host.beginCrop();
-            QCoreApplication::processEvents();
+            ASSERT_TRUE(settle(root));
             EXPECT_TRUE(compose(root, sticker->popover())
                             .save(QStringLiteral(QUILLO_SCREENSHOT_DIR "/editor-%1-crop-sticker-%2.png")
                                       .arg(size.name, scheme_)));
             sticker->popover()->close();
             host.cancelCrop();
             sticker->openPicker();
-            QCoreApplication::processEvents();
+            ASSERT_TRUE(settle(root));
             EXPECT_TRUE(compose(root, sticker->picker())
                             .save(QStringLiteral(QUILLO_SCREENSHOT_DIR "/editor-%1-emoji-picker-%2.png")
                                       .arg(size.name, scheme_)));

@@ -55,16 +55,22 @@ TEST_F(EditorStyleCommandsTest, aStyleRestylesOnlyTheKindsItAppliesTo)
         {"colour on a rectangle", Tool::rect, [](auto &c) { c.setColor(0x00FF00); }, true, "Color"},
         {"colour on a blur", Tool::blur, [](auto &c) { c.setColor(0x00FF00); }, false, ""},
         {"colour on a sticker", Tool::sticker, [](auto &c) { c.setColor(0x00FF00); }, false, ""},
-        {"stroke on a pixelation", Tool::pixelate, [](auto &c) { c.setStroke(StrokeSize::l); }, true, "Stroke"},
-        {"arrow style on a line", Tool::line, [](auto &c) { c.setArrowStyle(ArrowStyle::tapered); }, false, ""},
+        {"stroke on a pixelation", Tool::pixelate, [](auto &c) { c.setStroke(StrokeSize::l); }, true,
+         "Stroke"},
+        {"arrow style on a line", Tool::line, [](auto &c) { c.setArrowStyle(ArrowStyle::tapered); }, false,
+         ""},
         {"arrow style on an arrow", Tool::arrow, [](auto &c) { c.setArrowStyle(ArrowStyle::tapered); }, true,
          "Arrow Style"},
-        {"text style on text", Tool::text, [](auto &c) { c.setTextPreset(TextPreset::mono); }, true, "Text Style"},
-        {"blur mode on a blur", Tool::blur, [](auto &c) { c.setBlurMode(BlurMode::secure); }, true, "Blur Mode"},
-        {"blur mode on a pixelation", Tool::pixelate, [](auto &c) { c.setBlurMode(BlurMode::secure); }, false, ""},
+        {"text style on text", Tool::text, [](auto &c) { c.setTextPreset(TextPreset::mono); }, true,
+         "Text Style"},
+        {"blur mode on a blur", Tool::blur, [](auto &c) { c.setBlurMode(BlurMode::secure); }, true,
+         "Blur Mode"},
+        {"blur mode on a pixelation", Tool::pixelate, [](auto &c) { c.setBlurMode(BlurMode::secure); }, false,
+         ""},
         {"zoom on a lens", Tool::magnify, [](auto &c) { c.setMagnifyZoom(3); }, true, "Zoom"},
         {"zoom on a rectangle", Tool::rect, [](auto &c) { c.setMagnifyZoom(3); }, false, ""},
-        {"emoji on a sticker", Tool::sticker, [](auto &c) { c.setEmoji(QStringLiteral("🔥")); }, true, "Emoji"},
+        {"emoji on a sticker", Tool::sticker, [](auto &c) { c.setEmoji(QStringLiteral("🔥")); }, true,
+         "Emoji"},
         {"emoji on text", Tool::text, [](auto &c) { c.setEmoji(QStringLiteral("🔥")); }, false, ""},
     };
     for (const Case &c : cases) {
@@ -218,18 +224,18 @@ TEST(EmojiCatalogTest, emojiPredicateOverATableOfCharacters)
     const Case cases[] = {
         {QString(), false},
         {QStringLiteral("a"), false},
-        {QStringLiteral("#"), false},           // Emoji, but below U+238C and alone
-        {QStringLiteral("1"), false},           // likewise
-        {scalars({0x00A9}), false},             // copyright sign alone
-        {scalars({0x00A9, 0xFE0F}), true},      // ... asked for as emoji
+        {QStringLiteral("#"), false},              // Emoji, but below U+238C and alone
+        {QStringLiteral("1"), false},              // likewise
+        {scalars({0x00A9}), false},                // copyright sign alone
+        {scalars({0x00A9, 0xFE0F}), true},         // ... asked for as emoji
         {scalars({0x0031, 0xFE0F, 0x20E3}), true}, // keycap one
-        {scalars({0x2194}), false},             // left right arrow: Emoji, below U+238C
-        {scalars({0x231A}), true},              // watch: Emoji_Presentation
-        {scalars({0x263A}), true},              // smiling face: Emoji above U+238C
-        {scalars({0x2192}), false},             // rightwards arrow: no Emoji property
+        {scalars({0x2194}), false},                // left right arrow: Emoji, below U+238C
+        {scalars({0x231A}), true},                 // watch: Emoji_Presentation
+        {scalars({0x263A}), true},                 // smiling face: Emoji above U+238C
+        {scalars({0x2192}), false},                // rightwards arrow: no Emoji property
         {scalars({0x1F44D}), true},
-        {scalars({0x1F44D, 0x1F3FD}), true},    // with a skin tone
-        {scalars({0x1F1EB, 0x1F1F7}), true},    // a flag
+        {scalars({0x1F44D, 0x1F3FD}), true}, // with a skin tone
+        {scalars({0x1F1EB, 0x1F1F7}), true}, // a flag
         {scalars({0x1F468, 0x200D, 0x1F469, 0x200D, 0x1F467}), true},
         {QStringLiteral("é"), false},
     };

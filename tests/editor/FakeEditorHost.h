@@ -101,7 +101,10 @@ public:
     void saveAs() override { calls << QStringLiteral("saveAs"); }
     void copy() override { calls << QStringLiteral("copy"); }
     void pin() override { calls << QStringLiteral("pin"); }
-    void share(QWidget *anchor) override { calls << QString::fromLatin1(anchor ? "share anchored" : "share"); }
+    void share(QWidget *anchor) override
+    {
+        calls << QString::fromLatin1(anchor ? "share anchored" : "share");
+    }
     void upload() override { calls << QStringLiteral("upload"); }
     void copyText() override { calls << QStringLiteral("copyText"); }
     void redactSecrets() override { calls << QStringLiteral("redactSecrets"); }
@@ -117,7 +120,10 @@ public:
         calls << QStringLiteral("writeTemporaryFile");
         return QUrl::fromLocalFile(QStringLiteral("/nonexistent/drag.png"));
     }
-    void askAbout(const QImage &, double scale) override { calls << QStringLiteral("askAbout %1").arg(scale); }
+    void askAbout(const QImage &, double scale) override
+    {
+        calls << QStringLiteral("askAbout %1").arg(scale);
+    }
 
     ManualScheduler &scheduler() { return m_scheduler; }
 

@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: Quillo contributors
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "capture/FakeScreenBackends.h"
 #include "editor/FrozenScreenColorSampler.h"
+#include "capture/FakeScreenBackends.h"
 #include "editor/ScreenColorSamplerSurface.h"
 
 #include <gtest/gtest.h>
@@ -25,7 +25,8 @@ protected:
         // Left half red, right half blue, at two pixels per point.
         QImage display(pixels, QImage::Format_ARGB32_Premultiplied);
         display.fill(QColor(0x20, 0x40, 0xF0));
-        QPainter(&display).fillRect(QRect(0, 0, pixels.width() / 2, pixels.height()), QColor(0xE0, 0x10, 0x10));
+        QPainter(&display).fillRect(QRect(0, 0, pixels.width() / 2, pixels.height()),
+                                    QColor(0xE0, 0x10, 0x10));
         grabber.displays.insert(screen->name(), display);
     }
 
@@ -34,7 +35,10 @@ protected:
     {
         sampler.sample(&context, [this](std::optional<quint32> color) { answers.append(color); });
     }
-    ScreenColorSamplerSurface *surface() { return sampler.surfaces().isEmpty() ? nullptr : sampler.surfaces().first(); }
+    ScreenColorSamplerSurface *surface()
+    {
+        return sampler.surfaces().isEmpty() ? nullptr : sampler.surfaces().first();
+    }
 
     FakeScreenGrabber grabber;
     FrozenScreenColorSampler sampler{grabber};
