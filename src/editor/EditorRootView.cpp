@@ -53,21 +53,20 @@ void enter(QWidget *widget, const Spring &spring, int rise)
 EditorRootView::EditorRootView(EditorRootViewHost &host, EditorStyleCommands &commands,
                                EditorPreferences &preferences, QWidget *canvas, QWidget *parent)
     : QWidget(parent), m_host(host), m_toolbar(new EditorToolbar(host, commands, preferences, this)),
-      m_canvasArea(new QWidget(this)), m_hint(new HUDBackground(hintHeight / 2.0, false, 0, m_canvasArea)),
-      m_hintLabel(new QLabel(m_hint)), m_toast(nullptr), m_panelLine(new QWidget(this)),
-      m_bottomBar(new EditorBottomBar(host, this))
+      m_working(new QHBoxLayout), m_canvasArea(new QWidget(this)),
+      m_hint(new HUDBackground(hintHeight / 2.0, false, 0, m_canvasArea)), m_hintLabel(new QLabel(m_hint)),
+      m_toast(nullptr), m_panelLine(new QWidget(this)), m_bottomBar(new EditorBottomBar(host, this))
 {
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     column->addWidget(m_toolbar);
-    auto *working = new QHBoxLayout;
-    working->setSpacing(0);
-    working->addWidget(m_canvasArea, 1);
+    m_working->setSpacing(0);
+    m_working->addWidget(m_canvasArea, 1);
     m_panelLine->setFixedWidth(1);
     m_panelLine->setAutoFillBackground(true);
-    working->addWidget(m_panelLine);
-    column->addLayout(working, 1);
+    m_working->addWidget(m_panelLine);
+    column->addLayout(m_working, 1);
     column->addWidget(m_bottomBar);
 
     auto *canvasLayout = new QVBoxLayout(m_canvasArea);
@@ -99,7 +98,7 @@ void EditorRootView::setBackgroundPanel(QWidget *panel)
     m_panel = panel;
     panel->setParent(this);
     panel->setFixedWidth(panelWidth);
-    static_cast<QHBoxLayout *>(static_cast<QVBoxLayout *>(layout())->itemAt(1)->layout())->addWidget(panel);
+    m_working->addWidget(panel);
     refreshPanel();
 }
 

@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <QWidget>
 
+class QHBoxLayout;
 class QLabel;
 
 namespace quillo {
@@ -63,6 +64,8 @@ private:
 
     EditorRootViewHost &m_host;
     EditorToolbar *m_toolbar;
+    // The canvas area, and the panel with its line while open.
+    QHBoxLayout *m_working;
     QWidget *m_canvasArea;
     HUDBackground *m_hint;
     QLabel *m_hintLabel;

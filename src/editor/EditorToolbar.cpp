@@ -257,9 +257,13 @@ void EditorToolbar::makeTools(QHBoxLayout *row)
             button->setSymbol(symbolName(tool));
             button->setAccessibleName(displayName(tool));
             button->setToolTip(QStringLiteral("%1 (%2)").arg(displayName(tool), shortcutKey(tool)));
+            button->setCheckable(true);
             button->installEventFilter(this);
-            connect(button, &QAbstractButton::clicked, this,
-                    [this, tool] { m_styleCommands.selectTool(tool); });
+            connect(button, &QAbstractButton::clicked, this, [this, tool, button] {
+                m_styleCommands.selectTool(tool);
+                // A click on the current tool changes nothing, so its check comes back here.
+                button->setChecked(selectedTool() == tool);
+            });
             m_tools.insert(tool, button);
             tools->addWidget(button);
         }

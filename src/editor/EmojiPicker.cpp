@@ -46,6 +46,11 @@ EmojiPicker::EmojiPicker(QWidget *parent)
     layout->addWidget(m_grid);
 
     connect(m_search, &QLineEdit::textChanged, this, &EmojiPicker::refill);
+    // Return takes the first match, so that typing a name and Return is enough.
+    connect(m_search, &QLineEdit::returnPressed, this, [this] {
+        if (m_grid->count() > 0)
+            emit picked(m_grid->item(0)->text());
+    });
     connect(m_sections, &HSegmented::selectionChanged, this,
             [this](const QVariant &section) { setSection(EmojiCatalog::Section(section.toInt())); });
     connect(m_grid, &QListWidget::itemActivated, this,

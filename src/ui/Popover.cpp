@@ -45,12 +45,6 @@ void Popover::showBelow(QWidget *anchor)
     m_content->setFocus(Qt::PopupFocusReason);
 }
 
-void Popover::hideEvent(QHideEvent *event)
-{
-    QWidget::hideEvent(event);
-    emit dismissed();
-}
-
 void Popover::keyPressEvent(QKeyEvent *event)
 {
     if (event->key() == Qt::Key_Escape) {

@@ -27,12 +27,7 @@ public:
     // Where the panel's visible shape lies relative to the popover's own origin.
     QRect panelRect() const;
 
-signals:
-    // Each time the panel goes away, for whatever reason.
-    void dismissed();
-
 protected:
-    void hideEvent(QHideEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
 
 private:

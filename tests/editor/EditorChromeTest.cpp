@@ -296,6 +296,9 @@ TEST_F(EditorChromeTest, duringACropNoToolIsSelectedAndTheCropButtonIsActive)
     toolbar().toolButton(Tool::pencil)->click();
     EXPECT_FALSE(host.crop());
     EXPECT_EQ(toolbar().selectedTool(), Tool::pencil);
+    toolbar().toolButton(Tool::pencil)->click();
+    EXPECT_TRUE(toolbar().toolButton(Tool::pencil)->isChecked());
+    EXPECT_FALSE(toolbar().toolButton(Tool::arrow)->isChecked());
     QCoreApplication::processEvents();
     EXPECT_TRUE(root.hint()->isVisible());
     EXPECT_EQ(root.hintText(), hint(Tool::pencil));
@@ -360,9 +363,17 @@ TEST_F(EditorChromeTest, stickerGridMarksTheCurrentEmojiAndPicksThroughTheComman
     ASSERT_NE(picker, nullptr);
     picker->setQuery(QStringLiteral("rocket"));
     ASSERT_FALSE(picker->shown().isEmpty());
-    emit picker->picked(picker->shown().first());
+    QTest::keyClick(picker->searchField(), Qt::Key_Return);
     EXPECT_EQ(doc().sticker(), picker->shown().first());
     EXPECT_EQ(doc().tool(), Tool::sticker);
+
+    // Symbols are offered but are no stickers.
+    picker->setSection(EmojiCatalog::Section::symbols);
+    picker->setQuery(QStringLiteral("rightwards arrow"));
+    ASSERT_FALSE(picker->shown().isEmpty());
+    const QString sticker = doc().sticker();
+    emit picker->picked(picker->shown().first());
+    EXPECT_EQ(doc().sticker(), sticker);
 }
 
 TEST_F(EditorChromeTest, bottomBarShowsSizeZoomAndTool)
