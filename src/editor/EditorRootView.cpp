@@ -9,16 +9,13 @@
 #include "editor/EditorToolbar.h"
 #include "ui/HUDBackground.h"
 #include "ui/Motion.h"
-#include "ui/ReduceMotion.h"
 #include "ui/Theme.h"
 #include "ui/ToastView.h"
 
 #include <QEvent>
-#include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
-#include <QPropertyAnimation>
 #include <QVBoxLayout>
 
 namespace quillo {
@@ -30,23 +27,6 @@ constexpr int hintPadding = 12;
 const Spring hintSpring{0.16, 0.85};
 const Spring cropBarSpring{0.28, 0.86};
 constexpr int cropBarRise = 8;
-
-// Fades widget in from transparent; with rise, it also comes up from that far below (a fade only under
-// Reduce Motion).
-void enter(QWidget *widget, const Spring &spring, int rise)
-{
-    auto *effect = new QGraphicsOpacityEffect(widget);
-    effect->setOpacity(0);
-    widget->setGraphicsEffect(effect);
-    QPropertyAnimation *fade = Motion::animateView(effect, "opacity", 1.0, spring);
-    QObject::connect(fade, &QAbstractAnimation::finished, widget,
-                     [widget] { widget->setGraphicsEffect(nullptr); });
-    if (rise > 0 && !ReduceMotion::isOn()) {
-        const QPoint end = widget->pos();
-        widget->move(end + QPoint(0, rise));
-        Motion::animateView(widget, "pos", end, spring);
-    }
-}
 
 } // namespace
 
@@ -116,7 +96,7 @@ void EditorRootView::refreshHint()
     m_hintLabel->setPalette(palette);
     placeFloating();
     if (m_hint->isVisible())
-        enter(m_hint, hintSpring, 0);
+        Motion::enterView(m_hint, hintSpring);
 }
 
 void EditorRootView::refreshCrop()
@@ -127,7 +107,7 @@ void EditorRootView::refreshCrop()
         m_cropBar = new CropBar(m_host, m_canvasArea);
         m_cropBar->show();
         placeFloating();
-        enter(m_cropBar, cropBarSpring, cropBarRise);
+        Motion::enterView(m_cropBar, cropBarSpring, cropBarRise);
     } else if (!cropping && m_cropBar) {
         // Later: its own button may have ended the crop.
         m_cropBar->hide();

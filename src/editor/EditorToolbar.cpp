@@ -34,6 +34,7 @@ namespace {
 constexpr qreal buttonSize = 30;
 constexpr qreal pillRadius = 8;
 const Spring toolSpring{0.28, 0.86};
+const Spring styleSpring{0.16, 0.85};
 
 // The selected tool: a white symbol over the sliding pill, which the toolbar draws behind it.
 class SelectedToolStyle : public IconButtonStyle
@@ -358,8 +359,11 @@ void EditorToolbar::rebuildStyleControl()
         m_styleControl->deleteLater();
     }
     m_styleControl = makeStyleControl();
-    if (m_styleControl)
+    if (m_styleControl) {
         m_styleSlot->addWidget(m_styleControl);
+        if (isVisible())
+            Motion::enterView(m_styleControl, styleSpring);
+    }
     updateFit();
 }
 

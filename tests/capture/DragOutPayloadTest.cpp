@@ -51,7 +51,8 @@ TEST(DragOutPayloadTest, nothingArrivesOnceTheContextIsGone)
     image.fill(Qt::white);
     bool called = false;
     auto *context = new QObject;
-    DragOutPayload::build(image, 1, QUrl(), context, [&called](std::unique_ptr<CaptureMimeData>) { called = true; });
+    DragOutPayload::build(image, 1, QUrl(), context,
+                          [&called](std::unique_ptr<CaptureMimeData>) { called = true; });
     delete context;
     QTest::qWait(0);
     QThreadPool::globalInstance()->waitForDone();

@@ -90,7 +90,7 @@ protected:
         return picture;
     }
 
-    // Until the pill has slid to the selected tool and the floating pieces have faded in.
+    // Until the pill has slid to the selected tool and the style control and floating pieces have faded in.
     static bool settle(EditorRootView &root)
     {
         EditorToolbar &toolbar = *root.toolbar();
@@ -99,7 +99,8 @@ protected:
             const bool pillDone =
                 !tool || toolbar.pill()->geometry() == toolbar.toolButton(*tool)->geometry();
             const bool barDone = !root.cropBar() || !root.cropBar()->graphicsEffect();
-            return pillDone && barDone && !root.hint()->graphicsEffect();
+            const bool styleDone = !toolbar.styleControl() || !toolbar.styleControl()->graphicsEffect();
+            return pillDone && barDone && styleDone && !root.hint()->graphicsEffect();
         });
     }
 
