@@ -179,8 +179,13 @@ void EditorStyleCommands::selectTool(Tool tool)
 
 void EditorStyleCommands::startEyedropper()
 {
+    // A pick started again cancels the earlier one, whose answer must not end the new one.
+    const quint64 pick = ++m_pick;
     m_host.setEyedropping(true);
-    m_sampler.sample(this, [this](std::optional<quint32> color) { eyedropperPicked(color); });
+    m_sampler.sample(this, [this, pick](std::optional<quint32> color) {
+        if (pick == m_pick)
+            eyedropperPicked(color);
+    });
 }
 
 void EditorStyleCommands::eyedropperPicked(std::optional<quint32> color)

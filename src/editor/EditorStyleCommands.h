@@ -72,6 +72,8 @@ private:
     EditorPreferences &m_preferences;
     ScreenColorSampler &m_sampler;
     Scheduler &m_scheduler;
+    // Counts the eyedropper's picks; only the latest one's answer counts.
+    quint64 m_pick = 0;
 };
 
 } // namespace quillo

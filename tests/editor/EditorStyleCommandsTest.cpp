@@ -203,6 +203,16 @@ TEST_F(EditorStyleCommandsTest, eyedropperPicksBecomeTheColourAndAFavourite)
     EXPECT_EQ(sampler.started, 6);
 }
 
+TEST_F(EditorStyleCommandsTest, startingTheEyedropperAgainKeepsItRunningUntilTheNewPickAnswers)
+{
+    commands.startEyedropper();
+    commands.startEyedropper();
+    EXPECT_TRUE(host.eyedropping());
+    sampler.answer(0x0A0B0C);
+    EXPECT_FALSE(host.eyedropping());
+    EXPECT_EQ(doc().ink(), 0x0A0B0Cu);
+}
+
 TEST_F(EditorStyleCommandsTest, selectingAToolCommitsTextEndsACropAndIsRemembered)
 {
     host.beginCrop();

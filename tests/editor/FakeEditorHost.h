@@ -150,6 +150,7 @@ class FakeColorSampler final : public ScreenColorSampler
 public:
     void sample(QObject *context, Completion done) override
     {
+        answer(std::nullopt); // as the real one, a new pick cancels the running one
         m_context = context;
         m_done = std::move(done);
         ++started;
