@@ -10,6 +10,7 @@
 #include "ui/Theme.h"
 
 #include <QHBoxLayout>
+#include <QKeySequence>
 #include <QLabel>
 #include <QPainter>
 
@@ -32,11 +33,18 @@ QLabel *secondaryLabel(const QFont &font, QWidget *parent)
     return label;
 }
 
+// The zoom percentage reads in the figures' monospaced font, so that its width holds still while zooming.
+class ZoomPercentStyle : public IconButtonStyle
+{
+public:
+    ZoomPercentStyle() : IconButtonStyle(zoomButtonSize) {}
+    QFont labelFont() const override { return Theme::monoSmallFont(); }
+};
+
 StyledButton *makeZoomButton(const QString &symbol, QWidget *parent)
 {
     auto *button = new StyledButton(std::make_unique<IconButtonStyle>(zoomButtonSize), {}, parent);
-    if (!symbol.isEmpty())
-        button->setSymbol(symbol);
+    button->setSymbol(symbol);
     return button;
 }
 
@@ -58,8 +66,10 @@ EditorBottomBar::EditorBottomBar(EditorRootViewHost &host, QWidget *parent)
     StyledButton *out = makeZoomButton(QStringLiteral("minus"), this);
     out->setAccessibleName(tr("Zoom Out"));
     connect(out, &QAbstractButton::clicked, this, [this] { m_host.zoomBy(0.8); });
-    auto *percent = makeZoomButton({}, this);
-    percent->setToolTip(tr("Actual size (Ctrl+0) · Fit (Ctrl+9)"));
+    auto *percent = new StyledButton(std::make_unique<ZoomPercentStyle>(), {}, this);
+    percent->setToolTip(tr("Actual size (%1) · Fit (%2)")
+                            .arg(QKeySequence(Qt::CTRL | Qt::Key_0).toString(QKeySequence::NativeText),
+                                 QKeySequence(Qt::CTRL | Qt::Key_9).toString(QKeySequence::NativeText)));
     percent->setMinimumWidth(44);
     connect(percent, &QAbstractButton::clicked, this, [this] { m_host.zoomToActualSize(); });
     m_zoom = percent;
