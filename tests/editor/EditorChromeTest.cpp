@@ -54,14 +54,10 @@ QStringList itemTexts(const QMenu *menu)
     return texts;
 }
 
-class EditorChromeTest : public ::testing::Test
+class EditorChromeTest : public ::testing::Test, protected EditorCommandsFixture
 {
 protected:
-    FakeEditorHost host{CaptureResult::create(QImage(2880, 1800, QImage::Format_ARGB32_Premultiplied), 2,
-                                              CaptureResult::Kind::area)};
-    TestPreferences preferences;
-    FakeColorSampler sampler;
-    EditorStyleCommands commands{host, preferences.editor, sampler, host.scheduler()};
+    EditorChromeTest() : EditorCommandsFixture(QSize(2880, 1800)) {}
     // Owned by the root view, as the window's scroll view will be.
     EditorRootView root{host, commands, preferences.editor, new QWidget};
 

@@ -19,15 +19,11 @@ QString scalars(std::initializer_list<char32_t> codes)
     return QString::fromUcs4(text.data(), qsizetype(text.size()));
 }
 
-class EditorStyleCommandsTest : public ::testing::Test
+// A 400 x 300 point image.
+class EditorStyleCommandsTest : public ::testing::Test, protected EditorCommandsFixture
 {
 protected:
-    // A 400 x 300 point image at scale 2.
-    FakeEditorHost host{CaptureResult::create(QImage(800, 600, QImage::Format_ARGB32_Premultiplied), 2,
-                                              CaptureResult::Kind::area)};
-    TestPreferences preferences;
-    FakeColorSampler sampler;
-    EditorStyleCommands commands{host, preferences.editor, sampler, host.scheduler()};
+    EditorStyleCommandsTest() : EditorCommandsFixture(QSize(800, 600)) {}
 
     EditorDocument &doc() { return host.document(); }
     Annotation select(Tool tool, QPointF start = {20, 20}, QPointF end = {120, 80})

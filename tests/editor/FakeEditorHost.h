@@ -8,6 +8,7 @@
 #include "core/DefaultsStore.h"
 #include "core/EditorPreferences.h"
 #include "editor/EditorRootViewHost.h"
+#include "editor/EditorStyleCommands.h"
 #include "platform/ScreenColorSampler.h"
 #include "support/ManualScheduler.h"
 #include "ui/ToastCenter.h"
@@ -174,6 +175,21 @@ struct TestPreferences
     QTemporaryDir folder;
     DefaultsStore store{folder.filePath(QStringLiteral("settings.json"))};
     EditorPreferences editor{store};
+};
+
+// An editor's document over an image of the given pixels at scale 2, with the style commands acting on it.
+struct EditorCommandsFixture
+{
+    explicit EditorCommandsFixture(QSize pixels)
+        : host(CaptureResult::create(QImage(pixels, QImage::Format_ARGB32_Premultiplied), 2,
+                                     CaptureResult::Kind::area))
+    {
+    }
+
+    FakeEditorHost host;
+    TestPreferences preferences;
+    FakeColorSampler sampler;
+    EditorStyleCommands commands{host, preferences.editor, sampler, host.scheduler()};
 };
 
 } // namespace quillo::test
