@@ -103,6 +103,22 @@ TEST_F(EditorChromeTest, commandsDropTheirTitlesWhenTheWindowIsNarrow)
     EXPECT_FALSE(toolbar().isCompact());
 }
 
+TEST_F(EditorChromeTest, everyControlHasANameForAssistiveTechnology)
+{
+    showAt(1240);
+    for (Tool tool : {Tool::arrow, Tool::magnify, Tool::sticker}) {
+        commands.selectTool(tool);
+        host.beginCrop();
+        const QList<QAbstractButton *> buttons = root.findChildren<QAbstractButton *>();
+        EXPECT_GE(buttons.size(), 40); // commands, tools, style, output, crop bar and zoom
+        for (const QAbstractButton *button : buttons) {
+            SCOPED_TRACE(button->metaObject()->className());
+            EXPECT_FALSE(button->accessibleName().isEmpty() && button->text().isEmpty());
+        }
+        host.cancelCrop();
+    }
+}
+
 TEST_F(EditorChromeTest, undoAndRedoFollowTheHistory)
 {
     EXPECT_FALSE(toolbar().undoButton()->isEnabled());
