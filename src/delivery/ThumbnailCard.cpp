@@ -3,13 +3,13 @@
 #include "delivery/ThumbnailCard.h"
 
 #include "capture/CaptureMimeData.h"
+#include "capture/DragOutPayload.h"
 #include "core/CaptureResult.h"
 #include "core/EnumLabels.h"
 #include "delivery/HoverIconButton.h"
 #include "delivery/QuickAccessController.h"
 #include "delivery/QuickAccessLayout.h"
 #include "delivery/ThumbnailModel.h"
-#include "imaging/ImageOps.h"
 #include "ui/CheckmarkShape.h"
 #include "ui/HUDWindow.h"
 #include "ui/IconLibrary.h"
@@ -457,28 +457,40 @@ void ThumbnailCard::beginDrag()
             return;
         }
         const CaptureResult &result = *model->result();
-        const Result<QByteArray> png = ImageOps::encode(result.image(), FileFormat::png, result.scale());
-        auto *data = new CaptureMimeData(png.toOptional(), result.image(), result.scale(), file);
-        auto *drag = new QDrag(this);
-        drag->setMimeData(data);
-        const QSizeF size = cardRect().size() * 0.6;
-        QPixmap pixmap((size * devicePixelRatioF()).toSize());
-        pixmap.setDevicePixelRatio(devicePixelRatioF());
-        pixmap.fill(Qt::transparent);
-        {
-            QPainter painter(&pixmap);
-            painter.setRenderHint(QPainter::Antialiasing);
-            painter.setRenderHint(QPainter::SmoothPixmapTransform);
-            QPainterPath clip;
-            clip.addRoundedRect(QRectF(QPointF(), size), 6, 6);
-            painter.setClipPath(clip);
-            painter.drawImage(QRectF(QPointF(), size), model->thumbnail());
-        }
-        drag->setPixmap(pixmap);
-        drag->setHotSpot(QPoint(int(size.width() / 2), int(size.height() / 2)));
-        const Qt::DropAction action = drag->exec(Qt::CopyAction);
-        dragEnded(action != Qt::IgnoreAction);
+        DragOutPayload::build(result.image(), result.scale(), *file, this,
+                              [this, model](std::unique_ptr<CaptureMimeData> data) {
+                                  if (model)
+                                      startDrag(std::move(data));
+                              });
     });
+}
+
+void ThumbnailCard::startDrag(std::unique_ptr<CaptureMimeData> data)
+{
+    // The encoding took a moment; once the button is up there is nothing left to drag.
+    if (!(QGuiApplication::mouseButtons() & Qt::LeftButton)) {
+        dragEnded(false);
+        return;
+    }
+    auto *drag = new QDrag(this);
+    drag->setMimeData(data.release());
+    const QSizeF size = cardRect().size() * 0.6;
+    QPixmap pixmap((size * devicePixelRatioF()).toSize());
+    pixmap.setDevicePixelRatio(devicePixelRatioF());
+    pixmap.fill(Qt::transparent);
+    {
+        QPainter painter(&pixmap);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        QPainterPath clip;
+        clip.addRoundedRect(QRectF(QPointF(), size), 6, 6);
+        painter.setClipPath(clip);
+        painter.drawImage(QRectF(QPointF(), size), m_model->thumbnail());
+    }
+    drag->setPixmap(pixmap);
+    drag->setHotSpot(QPoint(int(size.width() / 2), int(size.height() / 2)));
+    const Qt::DropAction action = drag->exec(Qt::CopyAction);
+    dragEnded(action != Qt::IgnoreAction);
 }
 
 void ThumbnailCard::dragEnded(bool accepted)

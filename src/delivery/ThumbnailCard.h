@@ -8,8 +8,11 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <memory>
+
 namespace quillo {
 
+class CaptureMimeData;
 class CaptureResult;
 class HoverIconButton;
 class QuickAccessController;
@@ -70,6 +73,7 @@ private:
     void modelChanged();
     void layoutButtons();
     void beginDrag();
+    void startDrag(std::unique_ptr<CaptureMimeData> data);
     void dragEnded(bool accepted);
     void paintContent(QPainter &painter, const QRectF &card);
     void paintBadge(QPainter &painter, const QRectF &card, const QString &text, bool failure);

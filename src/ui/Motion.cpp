@@ -5,6 +5,7 @@
 #include "ui/ReduceMotion.h"
 #include "ui/SpringAnimation.h"
 
+#include <QGraphicsOpacityEffect>
 #include <QPropertyAnimation>
 #include <QWidget>
 #include <cmath>
@@ -156,6 +157,21 @@ QPropertyAnimation *Motion::animateView(QObject *target, const QByteArray &prope
     });
     animation->start(QAbstractAnimation::DeleteWhenStopped);
     return animation;
+}
+
+void Motion::enterView(QWidget *view, const Spring &own, int rise)
+{
+    auto *effect = new QGraphicsOpacityEffect(view);
+    effect->setOpacity(0);
+    view->setGraphicsEffect(effect);
+    QPropertyAnimation *fade = animateView(effect, "opacity", 1.0, own);
+    // The effect renders the view off screen; drop it once the view is fully in.
+    QObject::connect(fade, &QAbstractAnimation::finished, view, [view] { view->setGraphicsEffect(nullptr); });
+    if (rise > 0 && !ReduceMotion::isOn()) {
+        const QPoint end = view->pos();
+        view->move(end + QPoint(0, rise));
+        animateView(view, "pos", end, own);
+    }
 }
 
 } // namespace quillo

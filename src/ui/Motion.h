@@ -51,6 +51,9 @@ public:
     // Animates a property of a view to a value with the view's spring (or the quick one).
     static QPropertyAnimation *animateView(QObject *target, const QByteArray &property, const QVariant &to,
                                            const Spring &own);
+    // Brings a view in: it fades in from transparent and, with rise, comes up from that many points
+    // below where it stands (a fade only under Reduce Motion).
+    static void enterView(QWidget *view, const Spring &own, int rise = 0);
 
 private:
     static QPropertyAnimation *runWindowAnimation(QWidget *window, const QByteArray &property,

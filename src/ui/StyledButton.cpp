@@ -47,6 +47,20 @@ void StyledButton::setSymbol(const QString &symbol)
     update();
 }
 
+void StyledButton::setShowsTitleAndSymbol(bool both)
+{
+    m_titleAndSymbol = both;
+    updateGeometry();
+    update();
+}
+
+void StyledButton::setLabelPadding(qreal padding)
+{
+    m_labelPadding = padding;
+    updateGeometry();
+    update();
+}
+
 qreal StyledButton::currentOpacity() const
 {
     return m_style->opacity(isEnabled());
@@ -66,9 +80,13 @@ QColor StyledButton::currentFill() const
 QSizeF StyledButton::labelSize() const
 {
     const QFontMetricsF metrics(m_style->labelFont());
+    const qreal padding = 2 * m_labelPadding;
+    const qreal textWidth = std::ceil(metrics.horizontalAdvance(text()));
+    if (m_titleAndSymbol && !m_symbol.isEmpty())
+        return {metrics.height() + symbolSpacing + textWidth + padding, std::ceil(metrics.height())};
     if (!m_symbol.isEmpty())
-        return {metrics.height(), metrics.height()};
-    return {std::ceil(metrics.horizontalAdvance(text())), std::ceil(metrics.height())};
+        return {metrics.height() + padding, metrics.height()};
+    return {textWidth + padding, std::ceil(metrics.height())};
 }
 
 QSize StyledButton::sizeHint() const
@@ -105,8 +123,20 @@ void StyledButton::paintEvent(QPaintEvent *)
     painter.drawRoundedRect(QRectF(rect()), radius, radius);
 
     const QColor labelColor = m_style->labelColor();
+    if (m_titleAndSymbol && !m_symbol.isEmpty()) {
+        const qreal side = QFontMetricsF(m_style->labelFont()).height();
+        const QSizeF label = labelSize() - QSizeF(2 * m_labelPadding, 0);
+        const QPointF origin = centre - QPointF(label.width(), side) / 2;
+        painter.drawPixmap(origin, IconLibrary::pixmap(m_symbol, side, labelColor, devicePixelRatioF()));
+        painter.setFont(m_style->labelFont());
+        painter.setPen(labelColor);
+        const QRectF textRect(origin.x() + side + symbolSpacing, 0, label.width() - side - symbolSpacing,
+                              height());
+        painter.drawText(textRect, Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine, text());
+        return;
+    }
     if (!m_symbol.isEmpty()) {
-        const QSizeF side = labelSize();
+        const QSizeF side = labelSize() - QSizeF(2 * m_labelPadding, 0);
         const QPixmap icon = IconLibrary::pixmap(m_symbol, side.height(), labelColor, devicePixelRatioF());
         const QRectF target(centre - QPointF(side.width(), side.height()) / 2, side);
         painter.drawPixmap(target.topLeft(), icon);

@@ -14,6 +14,9 @@ class StyledButton : public KitButton
 {
     Q_OBJECT
 public:
+    // Between the symbol and the text of a titled symbol.
+    static constexpr qreal symbolSpacing = 5;
+
     StyledButton(std::unique_ptr<ButtonStyle> style, const QString &text, QWidget *parent = nullptr);
 
     const ButtonStyle &buttonStyle() const { return *m_style; }
@@ -22,6 +25,11 @@ public:
     // without text is named after the symbol's meaning for assistive technology.
     QString symbol() const { return m_symbol; }
     void setSymbol(const QString &symbol);
+    // Shows the symbol and the text side by side (a titled toolbar command) instead of either alone.
+    bool showsTitleAndSymbol() const { return m_titleAndSymbol; }
+    void setShowsTitleAndSymbol(bool both);
+    // Room added on each side of the label, inside the style's own size rules.
+    void setLabelPadding(qreal padding);
 
     // What is drawn right now (opacity, scale and fill), exposed for checks of the style rules.
     qreal currentOpacity() const;
@@ -41,6 +49,8 @@ private:
 
     std::unique_ptr<ButtonStyle> m_style;
     QString m_symbol;
+    bool m_titleAndSymbol = false;
+    qreal m_labelPadding = 0;
     // The accessible name this button gave itself from its symbol; a name set by the caller wins.
     QString m_symbolName;
 };

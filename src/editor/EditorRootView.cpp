@@ -1,0 +1,164 @@
+// SPDX-FileCopyrightText: Quillo contributors
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "editor/EditorRootView.h"
+
+#include "annotation/EditorDocument.h"
+#include "editor/CropBar.h"
+#include "editor/EditorBottomBar.h"
+#include "editor/EditorRootViewHost.h"
+#include "editor/EditorToolbar.h"
+#include "ui/HUDBackground.h"
+#include "ui/Motion.h"
+#include "ui/Theme.h"
+#include "ui/ToastView.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QVBoxLayout>
+
+namespace quillo {
+
+namespace {
+
+constexpr int hintPadding = 12;
+// A new hint fades in quickly; the crop bar rises 8 points as it fades in, with the larger spring.
+const Spring hintSpring{0.16, 0.85};
+const Spring cropBarSpring{0.28, 0.86};
+constexpr int cropBarRise = 8;
+
+} // namespace
+
+EditorRootView::EditorRootView(EditorRootViewHost &host, EditorStyleCommands &commands,
+                               EditorPreferences &preferences, QWidget *canvas, QWidget *parent)
+    : QWidget(parent), m_host(host), m_toolbar(new EditorToolbar(host, commands, preferences, this)),
+      m_working(new QHBoxLayout), m_canvasArea(new QWidget(this)),
+      m_hint(new HUDBackground(hintHeight / 2.0, false, 0, m_canvasArea)), m_hintLabel(new QLabel(m_hint)),
+      m_toast(nullptr), m_panelLine(new QWidget(this)), m_bottomBar(new EditorBottomBar(host, this))
+{
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(m_toolbar);
+    m_working->setSpacing(0);
+    m_working->addWidget(m_canvasArea, 1);
+    m_panelLine->setFixedWidth(1);
+    m_panelLine->setAutoFillBackground(true);
+    m_working->addWidget(m_panelLine);
+    column->addLayout(m_working, 1);
+    column->addWidget(m_bottomBar);
+
+    auto *canvasLayout = new QVBoxLayout(m_canvasArea);
+    canvasLayout->setContentsMargins(0, 0, 0, 0);
+    canvasLayout->addWidget(canvas);
+    m_canvasArea->installEventFilter(this);
+    m_canvasArea->setMinimumSize(1, 1);
+
+    // Clicks on the hint reach the canvas below it.
+    m_hint->setAttribute(Qt::WA_TransparentForMouseEvents);
+    auto *hintRow = new QHBoxLayout(m_hint);
+    hintRow->setContentsMargins(hintPadding, 0, hintPadding, 0);
+    hintRow->addWidget(m_hintLabel);
+    m_hintLabel->setFont(Theme::systemFont(11, QFont::Medium));
+    m_toast = new ToastView(host.toast(), m_canvasArea, toastGap);
+
+    EditorDocument &doc = host.document();
+    connect(&doc, &EditorDocument::toolChanged, this, &EditorRootView::refreshHint);
+    connect(&doc, &EditorDocument::backgroundPanelOpenChanged, this, &EditorRootView::refreshPanel);
+    connect(&host, &EditorRootViewHost::cropChanged, this, &EditorRootView::refreshCrop);
+    refreshHint();
+    refreshCrop();
+    refreshPanel();
+}
+
+void EditorRootView::setBackgroundPanel(QWidget *panel)
+{
+    delete m_panel;
+    m_panel = panel;
+    panel->setParent(this);
+    panel->setFixedWidth(panelWidth);
+    m_working->addWidget(panel);
+    refreshPanel();
+}
+
+QString EditorRootView::hintText() const
+{
+    return m_hintLabel->text();
+}
+
+void EditorRootView::refreshHint()
+{
+    // Shown verbatim: the hints name keys by their symbols.
+    m_hintLabel->setText(quillo::hint(m_host.document().tool()));
+    QPalette palette = m_hintLabel->palette();
+    palette.setColor(QPalette::WindowText, Theme::textSecondary());
+    m_hintLabel->setPalette(palette);
+    placeFloating();
+    if (m_hint->isVisible())
+        Motion::enterView(m_hint, hintSpring);
+}
+
+void EditorRootView::refreshCrop()
+{
+    const bool cropping = m_host.crop().has_value();
+    m_hint->setVisible(!cropping);
+    if (cropping && !m_cropBar) {
+        m_cropBar = new CropBar(m_host, m_canvasArea);
+        m_cropBar->show();
+        placeFloating();
+        Motion::enterView(m_cropBar, cropBarSpring, cropBarRise);
+    } else if (!cropping && m_cropBar) {
+        // Later: its own button may have ended the crop.
+        m_cropBar->hide();
+        m_cropBar->deleteLater();
+        m_cropBar = nullptr;
+    }
+    placeFloating();
+}
+
+void EditorRootView::refreshPanel()
+{
+    const bool open = m_host.document().backgroundPanelOpen();
+    QPalette palette = m_panelLine->palette();
+    palette.setColor(QPalette::Window, Theme::separator());
+    m_panelLine->setPalette(palette);
+    m_panelLine->setVisible(open && m_panel);
+    if (m_panel)
+        m_panel->setVisible(open);
+}
+
+void EditorRootView::placeFloating()
+{
+    const QRect area = m_canvasArea->rect();
+    m_hint->adjustSize();
+    const QSize hintSize(std::min(m_hint->sizeHint().width(), area.width() - 2 * hintPadding), hintHeight);
+    m_hint->setGeometry(QRect(
+        QPoint(area.center().x() - hintSize.width() / 2, area.bottom() + 1 - hintGap - hintSize.height()),
+        hintSize));
+    m_hint->raise();
+    if (m_cropBar) {
+        const QSize size = m_cropBar->sizeHint();
+        const QMargins shadow = m_cropBar->contentsMargins();
+        m_cropBar->setGeometry(QRect(QPoint(area.center().x() - size.width() / 2,
+                                            area.bottom() + 1 - cropBarGap - size.height() + shadow.bottom()),
+                                     size));
+        m_cropBar->raise();
+    }
+    m_toast->raise();
+}
+
+bool EditorRootView::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_canvasArea && event->type() == QEvent::Resize)
+        placeFloating();
+    return QWidget::eventFilter(watched, event);
+}
+
+void EditorRootView::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), Theme::background());
+}
+
+} // namespace quillo

@@ -1,0 +1,57 @@
+// SPDX-FileCopyrightText: Quillo contributors
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "ui/Popover.h"
+
+#include "ui/HUDBackground.h"
+
+#include <QKeyEvent>
+#include <QScreen>
+#include <QVBoxLayout>
+
+namespace quillo {
+
+Popover::Popover(QWidget *content, QWidget *parent)
+    : QWidget(parent, Qt::Popup | Qt::FramelessWindowHint | Qt::NoDropShadowWindowHint),
+      m_background(new HUDBackground(radius, true, 0, this)), m_content(content)
+{
+    setAttribute(Qt::WA_TranslucentBackground);
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(m_background);
+    auto *inner = new QVBoxLayout(m_background);
+    inner->setContentsMargins(0, 0, 0, 0);
+    inner->addWidget(content);
+}
+
+QRect Popover::panelRect() const
+{
+    return m_background->shape().translated(m_background->pos());
+}
+
+void Popover::showBelow(QWidget *anchor)
+{
+    adjustSize();
+    const QRect panel = panelRect();
+    const QPoint anchorBottom = anchor->mapToGlobal(QPoint(anchor->width() / 2, anchor->height()));
+    QPoint topLeft(anchorBottom.x() - panel.center().x(), anchorBottom.y() + gap - panel.top());
+    if (QScreen *screen = anchor->screen()) {
+        const QRect area = screen->availableGeometry();
+        const int minX = area.left() - panel.left();
+        const int maxX = area.right() + 1 - (panel.left() + panel.width());
+        topLeft.setX(std::clamp(topLeft.x(), minX, std::max(minX, maxX)));
+    }
+    move(topLeft);
+    show();
+    m_content->setFocus(Qt::PopupFocusReason);
+}
+
+void Popover::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape) {
+        hide();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+} // namespace quillo
