@@ -1,0 +1,120 @@
+// SPDX-FileCopyrightText: Quillo contributors
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The scrolling capture's stitcher: one step (a new 1920-pixel-wide frame matched and its rows kept) against
+// the frame's conversion to a bitmap, which every capture pass pays anyway; and the peak memory of a whole
+// capture up to the 32000-pixel height limit.
+#include "PeakMemory.h"
+#include "ScreenCorpus.h"
+#include "imaging/ImageOps.h"
+#include "scrolling/Stitcher.h"
+
+#include <QPainter>
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <vector>
+
+namespace quillo {
+
+namespace {
+
+constexpr QSize frameSize(1920, 1080);
+constexpr int stepRows = 486; // 0.45 of the region's height, as auto-scroll moves it
+
+// The region's view of an endless page made of the interface picture repeated downward, scrolled by offset.
+QImage frameAt(const QImage &pageTile, int offset)
+{
+    QImage frame(frameSize, QImage::Format_ARGB32_Premultiplied);
+    QPainter painter(&frame);
+    const int y = -(offset % pageTile.height());
+    painter.drawImage(0, y, pageTile);
+    painter.drawImage(0, y + pageTile.height(), pageTile);
+    return frame;
+}
+
+double millisecondsSince(std::chrono::steady_clock::time_point start)
+{
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values.empty() ? 0 : values[values.size() / 2];
+}
+
+void BM_StitchStep(benchmark::State &state)
+{
+    const QImage &tile = ScreenCorpus::shared(ScreenCorpus::Kind::interface, frameSize);
+    // The step offsets repeat every 20 frames (486 and 1080 share 54).
+    std::vector<QImage> frames;
+    for (int i = 0; i < 21; ++i)
+        frames.push_back(frameAt(tile, i * stepRows));
+    std::vector<double> steps;
+    std::vector<double> bitmaps;
+    auto stitcher = std::make_unique<Stitcher>(frames[0]);
+    int next = 1;
+    int accepted = 0;
+    for (auto _ : state) {
+        if (next == int(frames.size())) {
+            state.PauseTiming();
+            stitcher = std::make_unique<Stitcher>(frames[0]);
+            next = 1;
+            state.ResumeTiming();
+        }
+        const QImage &frame = frames[std::size_t(next++)];
+        const int before = stitcher->height();
+        auto start = std::chrono::steady_clock::now();
+        stitcher->add(frame);
+        steps.push_back(millisecondsSince(start));
+        accepted += stitcher->height() - before == stepRows;
+        start = std::chrono::steady_clock::now();
+        benchmark::DoNotOptimize(ImageOps::bitmap(frame));
+        bitmaps.push_back(millisecondsSince(start));
+    }
+    const double step = median(steps);
+    const double bitmap = median(bitmaps);
+    state.counters["step_ms"] = step;
+    state.counters["bitmap_ms"] = bitmap;
+    state.counters["over_bitmap"] = bitmap > 0 ? step / bitmap : 0;
+    state.counters["within_10ms"] = step <= 10 ? 1 : 0;
+    state.counters["matched"] = double(accepted) / double(steps.size());
+    std::printf("scrolling 1920x1080: one stitch step %.2f ms (%.2fx the frame's bitmap conversion)\n", step,
+                bitmap > 0 ? step / bitmap : 0);
+}
+
+void BM_StitchToTheHeightLimit(benchmark::State &state)
+{
+    const QImage &tile = ScreenCorpus::shared(ScreenCorpus::Kind::interface, frameSize);
+    for (auto _ : state) {
+        PeakMemory::reset();
+        const qint64 before = PeakMemory::residentBytes();
+        int height = 0;
+        {
+            Stitcher stitcher(frameAt(tile, 0));
+            for (int offset = stepRows; stitcher.height() < 32000; offset += stepRows)
+                stitcher.add(frameAt(tile, offset));
+            const std::optional<QImage> image = stitcher.finalImage();
+            height = image ? image->height() : 0;
+        }
+        const double peak = double(PeakMemory::peakBytes() - before) / (1024 * 1024);
+        const double image = double(frameSize.width()) * height * 4 / (1024 * 1024);
+        state.counters["height"] = height;
+        state.counters["peak_MiB"] = peak;
+        state.counters["over_image"] = image > 0 ? peak / image : 0;
+        std::printf("scrolling 1920 wide to %d rows: peak %.0f MiB (%.2fx the final image)\n", height, peak,
+                    image > 0 ? peak / image : 0);
+    }
+}
+
+} // namespace
+
+BENCHMARK(BM_StitchStep)->Name("scrolling/stitch_step/1920x1080")->Iterations(200)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StitchToTheHeightLimit)
+    ->Name("scrolling/height_limit/1920")
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+
+} // namespace quillo
