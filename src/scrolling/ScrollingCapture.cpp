@@ -194,10 +194,12 @@ bool ScrollingCapture::takeFrame(const QImage &frame)
     else
         m_stitcher = std::make_unique<Stitcher>(frame);
     setStitchedHeight(m_stitcher->height());
-    if (m_stitchedHeight < heightLimit)
-        return true;
-    finish(false);
-    return false;
+    if (m_stitchedHeight >= heightLimit) {
+        finish(false);
+        return false;
+    }
+    m_stitcher->prepareStrip();
+    return true;
 }
 
 QRectF ScrollingCapture::hudFrame(const QRectF &border, const QSizeF &size, const QRectF &display)

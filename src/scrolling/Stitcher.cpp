@@ -12,6 +12,8 @@
 #endif
 #include <cstring>
 #include <limits>
+#include <new>
+#include <utility>
 
 namespace quillo {
 
@@ -171,17 +173,25 @@ std::optional<Stitcher::Match> Stitcher::match(const RowSignatures &last, const 
 }
 
 QImage Stitcher::makeStrip(const ImageOps::Bitmap &pending, int lo, int hi, const ImageOps::Bitmap *next,
-                           int shift, int header)
+                           int shift, int header, QByteArray storage)
 {
-    QImage strip(pending.width, hi - lo, bitmapFormat);
-    // Without memory for a copy, the plain rows: never content repeated or lost in their place.
-    if (strip.isNull())
-        return rowsOf(pending, lo, hi);
-    strip.setColorSpace(QColorSpace::SRgb);
     const qsizetype rowBytes = qsizetype(pending.width) * 4;
-    const auto *source = reinterpret_cast<const uint8_t *>(pending.data.constData());
-    for (int i = lo; i < hi; ++i)
-        std::memcpy(strip.scanLine(i - lo), source + rowBytes * i, std::size_t(rowBytes));
+    const qsizetype bytes = rowBytes * (hi - lo);
+    try {
+        if (storage.size() < bytes)
+            storage = QByteArray(bytes, Qt::Uninitialized);
+    } catch (const std::bad_alloc &) {
+        // Without memory for a copy, the plain rows: never content repeated or lost in their place.
+        return rowsOf(pending, lo, hi);
+    }
+    // Shrinking gives the tail back without moving the rows.
+    storage.truncate(bytes);
+    storage.squeeze();
+    std::memcpy(storage.data(), pending.data.constData() + rowBytes * lo, std::size_t(bytes));
+    auto *owner = new QByteArray(std::move(storage));
+    QImage strip(reinterpret_cast<uchar *>(owner->data()), pending.width, hi - lo, rowBytes, bitmapFormat,
+                 [](void *data) { delete static_cast<QByteArray *>(data); }, owner);
+    strip.setColorSpace(QColorSpace::SRgb);
     if (!next || shift < 1 || lo == hi)
         return strip;
     // Whole pixels as 32-bit words (rows of both are 4-byte aligned): R, G and B are the low three bytes.
@@ -220,7 +230,7 @@ void Stitcher::add(const QImage &frame)
     const int end = m_frameHeight - found->footer;
     if (m_pending) {
         m_strips << makeStrip(m_pending->frame, m_pending->lo, m_pending->hi, &*bitmap, found->shift,
-                              found->header);
+                              found->header, std::exchange(m_spare, {}));
     }
     m_pending = Pending{std::move(*bitmap), end - found->shift, end};
     m_height += found->shift;
@@ -229,10 +239,26 @@ void Stitcher::add(const QImage &frame)
     m_lastRows = std::move(rows);
 }
 
+void Stitcher::prepareStrip()
+{
+    const qsizetype bytes = qsizetype(m_width) * m_frameHeight * 4;
+    if (m_spare.size() >= bytes)
+        return;
+    try {
+        m_spare = QByteArray(bytes, Qt::Uninitialized);
+    } catch (const std::bad_alloc &) {
+        return; // the strip asks again when it is made
+    }
+    char *data = m_spare.data();
+    for (qsizetype at = 0; at < bytes; at += 4096)
+        data[at] = 0;
+}
+
 std::optional<QImage> Stitcher::finalImage()
 {
     if (m_pending) {
-        m_strips << makeStrip(m_pending->frame, m_pending->lo, m_pending->hi, nullptr, 0, 0);
+        m_strips << makeStrip(m_pending->frame, m_pending->lo, m_pending->hi, nullptr, 0, 0,
+                              std::exchange(m_spare, {}));
         m_pending.reset();
     }
     if (m_strips.isEmpty())

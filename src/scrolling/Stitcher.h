@@ -53,6 +53,10 @@ public:
     // The stitched image in sRGB: the first frame without its footer, the rows each frame added, then the
     // latest footer once. None when no strip can be drawn.
     std::optional<QImage> finalImage();
+    // Makes the memory the next strip is copied into now, between two frames. A page of memory is slow to
+    // touch the first time (very slow in some virtual machines), and a strip always needs new pages: done
+    // here, the next add() finds them ready.
+    void prepareStrip();
 
     // The pure steps, public for their tests.
     static RowSignatures rowSignatures(const ImageOps::Bitmap &bitmap);
@@ -61,9 +65,9 @@ public:
     // Rows [lo, hi) of pending as an image. With a next frame and a shift, a pixel that did not change at its
     // place between the two frames takes the value next shows for that content after the shift, so a static
     // overlay inside the region (a scroll bar, a floating button) is not repeated down the image. Rows above
-    // header in either frame are left alone.
+    // header in either frame are left alone. storage: memory to use for the strip when it is large enough.
     static QImage makeStrip(const ImageOps::Bitmap &pending, int lo, int hi, const ImageOps::Bitmap *next,
-                            int shift, int header);
+                            int shift, int header, QByteArray storage = {});
 
 private:
     struct Pending
@@ -81,6 +85,7 @@ private:
     int m_header = 0;
     int m_footer = 0;
     std::optional<QImage> m_footerImage;
+    QByteArray m_spare;
     int m_height;
 };
 
