@@ -102,9 +102,10 @@ void BM_StitchStep(benchmark::State &state)
     state.counters["over_bitmap"] = bitmap > 0 ? step / bitmap : 0;
     state.counters["within_10ms"] = stepCpu <= 10 ? 1 : 0;
     state.counters["matched"] = double(accepted) / double(steps.size());
-    std::printf("scrolling 1920x1080: one stitch step %.2f ms of processor time, %.2f ms on the clock (%.2fx the "
-                "frame's bitmap conversion); the next strip's memory made ready between passes in %.2f ms\n",
-                stepCpu, step, bitmap > 0 ? step / bitmap : 0, median(prepares));
+    std::printf(
+        "scrolling 1920x1080: one stitch step %.2f ms of processor time, %.2f ms on the clock (%.2fx the "
+        "frame's bitmap conversion); the next strip's memory made ready between passes in %.2f ms\n",
+        stepCpu, step, bitmap > 0 ? step / bitmap : 0, median(prepares));
 }
 
 void BM_StitchToTheHeightLimit(benchmark::State &state)
@@ -135,7 +136,10 @@ void BM_StitchToTheHeightLimit(benchmark::State &state)
 
 } // namespace
 
-BENCHMARK(BM_StitchStep)->Name("scrolling/stitch_step/1920x1080")->Iterations(200)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StitchStep)
+    ->Name("scrolling/stitch_step/1920x1080")
+    ->Iterations(200)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StitchToTheHeightLimit)
     ->Name("scrolling/height_limit/1920")
     ->Iterations(1)

@@ -65,8 +65,8 @@ ScrollHUDView::ScrollHUDView(ScrollingCapture *capture, QWidget *parent) : QWidg
 
     m_autoButton = new StyledButton(std::make_unique<GhostButtonStyle>(8, 26, true), QString(), glass);
     m_cancelButton = new StyledButton(std::make_unique<GhostButtonStyle>(8, 26, false), tr("Cancel"), glass);
-    m_doneButton =
-        new StyledButton(std::make_unique<GradientButtonStyle>(8, 26, 10), tr("Done") + QStringLiteral(" ↩"), glass);
+    m_doneButton = new StyledButton(std::make_unique<GradientButtonStyle>(8, 26, 10),
+                                    tr("Done") + QStringLiteral(" ↩"), glass);
     for (StyledButton *button : {m_autoButton, m_cancelButton, m_doneButton})
         row->addWidget(button);
     connect(m_autoButton, &QAbstractButton::clicked, this, &ScrollHUDView::autoScrollToggled);

@@ -48,9 +48,9 @@ public:
         OverlayPreferences &overlayPreferences; // whether auto-scroll starts by itself
         Scheduler &scheduler;
         PlatformCapabilities capabilities;
-        GlobalKeyMonitor *keys = nullptr;     // used with capabilities.globalKeyObservation
-        ScrollPoster *scroller = nullptr;     // used with capabilities.syntheticScroll
-        ScreenToast *toast = nullptr;         // null: the auto-scroll notice is only logged
+        GlobalKeyMonitor *keys = nullptr; // used with capabilities.globalKeyObservation
+        ScrollPoster *scroller = nullptr; // used with capabilities.syntheticScroll
+        ScreenToast *toast = nullptr;     // null: the auto-scroll notice is only logged
         std::function<void()> playShutterSound;
         std::function<std::optional<QString>()> frontmostAppName;
         std::function<std::optional<DisplayInfo>(quint32)> display; // empty: the display catalogue

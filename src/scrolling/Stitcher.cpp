@@ -67,8 +67,9 @@ int unchangedRows(const Stitcher::RowSignatures &last, const Stitcher::RowSignat
 
 // Mean row difference of next's rows y = from, from + 2, ... (y + shift < end) against last's rows y + shift;
 // none when abandoned because its running mean went above best from the 8th row on. count: rows compared.
-std::optional<int64_t> meanDifference(const Stitcher::RowSignatures &last, const Stitcher::RowSignatures &next,
-                                      int from, int end, int shift, int64_t best, int &count)
+std::optional<int64_t> meanDifference(const Stitcher::RowSignatures &last,
+                                      const Stitcher::RowSignatures &next, int from, int end, int shift,
+                                      int64_t best, int &count)
 {
     const int samples = std::min(next.samples, last.samples);
     int64_t sum = 0;
@@ -87,8 +88,9 @@ QImage rowsOf(const ImageOps::Bitmap &bitmap, int lo, int hi)
 {
     const qsizetype rowBytes = qsizetype(bitmap.width) * 4;
     auto *owner = new QByteArray(bitmap.data);
-    QImage image(reinterpret_cast<const uchar *>(owner->constData()) + rowBytes * lo, bitmap.width, hi - lo,
-                 rowBytes, bitmapFormat, [](void *data) { delete static_cast<QByteArray *>(data); }, owner);
+    QImage image(
+        reinterpret_cast<const uchar *>(owner->constData()) + rowBytes * lo, bitmap.width, hi - lo, rowBytes,
+        bitmapFormat, [](void *data) { delete static_cast<QByteArray *>(data); }, owner);
     image.setColorSpace(QColorSpace::SRgb);
     return image;
 }
@@ -189,8 +191,9 @@ QImage Stitcher::makeStrip(const ImageOps::Bitmap &pending, int lo, int hi, cons
     storage.squeeze();
     std::memcpy(storage.data(), pending.data.constData() + rowBytes * lo, std::size_t(bytes));
     auto *owner = new QByteArray(std::move(storage));
-    QImage strip(reinterpret_cast<uchar *>(owner->data()), pending.width, hi - lo, rowBytes, bitmapFormat,
-                 [](void *data) { delete static_cast<QByteArray *>(data); }, owner);
+    QImage strip(
+        reinterpret_cast<uchar *>(owner->data()), pending.width, hi - lo, rowBytes, bitmapFormat,
+        [](void *data) { delete static_cast<QByteArray *>(data); }, owner);
     strip.setColorSpace(QColorSpace::SRgb);
     if (!next || shift < 1 || lo == hi)
         return strip;
@@ -268,9 +271,9 @@ std::optional<QImage> Stitcher::finalImage()
         const QImage *image;
         int rows;
     };
-    QList<Piece> pieces{{&m_strips.first(), m_footer >= 1 ? std::min(m_strips.first().height(),
-                                                                        m_frameHeight - m_footer)
-                                                            : m_strips.first().height()}};
+    QList<Piece> pieces{
+        {&m_strips.first(), m_footer >= 1 ? std::min(m_strips.first().height(), m_frameHeight - m_footer)
+                                          : m_strips.first().height()}};
     for (qsizetype i = 1; i < m_strips.size(); ++i)
         pieces.append({&m_strips[i], m_strips[i].height()});
     if (m_footerImage)

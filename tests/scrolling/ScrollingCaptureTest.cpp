@@ -1,5 +1,6 @@
 // SPDX-FileCopyrightText: Quillo contributors
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "scrolling/ScrollingCapture.h"
 #include "capture/Pipeline.h"
 #include "core/CapturePreferences.h"
 #include "core/CaptureResult.h"
@@ -9,15 +10,14 @@
 #include "platform/ScrollPoster.h"
 #include "platform/WindowListBackend.h"
 #include "scrolling/ScrollHUDView.h"
-#include "scrolling/ScrollingCapture.h"
 #include "scrolling/ScrollingTestSupport.h"
 #include "support/ManualScheduler.h"
 #include "ui/HUDWindow.h"
 #include "ui/StyledButton.h"
 
 #include <QSignalSpy>
-#include <QTest>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -53,10 +53,7 @@ public:
         done(ScreenGrab::failure(ScreenGrabError::Kind::noWindow, QStringLiteral("none")));
     }
     void setExcludedFromCapture(QWindow &, bool) override {}
-    void release(qsizetype index)
-    {
-        held.takeAt(index)();
-    }
+    void release(qsizetype index) { held.takeAt(index)(); }
 };
 
 class NoWindows final : public WindowListBackend
@@ -99,15 +96,22 @@ protected:
         capturePreferences.setAfterCopy(false);
         capturePreferences.setAfterShowQuickAccess(false);
         PipelineServices services;
-        services.setLastResult = [this](const std::shared_ptr<CaptureResult> &result) { delivered << result; };
-        pipeline = std::make_unique<Pipeline>(capturePreferences, services, dir.filePath(QStringLiteral("tmp")));
+        services.setLastResult = [this](const std::shared_ptr<CaptureResult> &result) {
+            delivered << result;
+        };
+        pipeline =
+            std::make_unique<Pipeline>(capturePreferences, services, dir.filePath(QStringLiteral("tmp")));
         useDisplay(QSize(400, 700), 1, page(400, 2000));
     }
 
     void useDisplay(QSize points, double scale, const QImage &content)
     {
-        display = DisplayInfo{1, nullptr, QRectF(QPointF(100, 50), QSizeF(points)),
-                              QRectF(QPointF(100, 50), QSizeF(points)), scale, QStringLiteral("fake")};
+        display = DisplayInfo{1,
+                              nullptr,
+                              QRectF(QPointF(100, 50), QSizeF(points)),
+                              QRectF(QPointF(100, 50), QSizeF(points)),
+                              scale,
+                              QStringLiteral("fake")};
         screen.page = content;
         screen.displayPixels = (QSizeF(points) * scale).toSize();
         capturer = std::make_unique<Capturer>(screen, windows, nullptr, [this] { return QList{display}; });
@@ -117,8 +121,17 @@ protected:
     {
         if (!m_scrolling) {
             m_scrolling = std::make_unique<ScrollingCapture>(ScrollingCapture::Dependencies{
-                *capturer, *pipeline, capturePreferences, overlayPreferences, scheduler, capabilities, &keys,
-                &scroller, nullptr, [this] { ++shutters; }, {},
+                *capturer,
+                *pipeline,
+                capturePreferences,
+                overlayPreferences,
+                scheduler,
+                capabilities,
+                &keys,
+                &scroller,
+                nullptr,
+                [this] { ++shutters; },
+                {},
                 [this](quint32 id) { return id == display.id ? std::optional(display) : std::nullopt; }});
         }
         return *m_scrolling;
@@ -326,7 +339,8 @@ TEST_F(ScrollingCaptureTest, AvailableWithKeysOrAutoScroll)
         EXPECT_EQ(scrolling(capabilities).isAvailable(), c.available);
         scrolling().startScrolling(display.id, QRectF(0, 0, 400, 300));
         scrolling().toggleAutoScroll();
-        EXPECT_EQ(scrolling().autoScrolling(), c.scroll) << "auto-scroll only where wheel clicks can be posted";
+        EXPECT_EQ(scrolling().autoScrolling(), c.scroll)
+            << "auto-scroll only where wheel clicks can be posted";
         EXPECT_EQ(keys.watching(), c.keys);
         scrolling().finish(true);
     }

@@ -56,7 +56,8 @@ protected:
             const int grey = greyOf(row);
             painter.fillRect(band, QColor(grey, grey, grey));
             painter.setPen(grey > 110 ? Qt::black : Qt::white);
-            painter.drawText(band.adjusted(60, 0, 0, 0), Qt::AlignVCenter, QStringLiteral("Row %1").arg(row + 1));
+            painter.drawText(band.adjusted(60, 0, 0, 0), Qt::AlignVCenter,
+                             QStringLiteral("Row %1").arg(row + 1));
         }
     }
     void wheelEvent(QWheelEvent *event) override
@@ -97,22 +98,34 @@ TEST(ScrollingX11Test, AutoScrollSavesEveryRowOnceInOrder)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&rows, 5000));
     QTest::qWait(200); // the window manager's placement settles
 
-    ScrollingCapture scrolling({capturer, pipeline, capturePreferences, overlayPreferences,
-                                TimerScheduler::instance(), X11Platform::capabilities(), x11->globalKeyMonitor(),
-                                x11->scrollPoster(), nullptr, {}, {}, {}});
+    ScrollingCapture scrolling({capturer,
+                                pipeline,
+                                capturePreferences,
+                                overlayPreferences,
+                                TimerScheduler::instance(),
+                                X11Platform::capabilities(),
+                                x11->globalKeyMonitor(),
+                                x11->scrollPoster(),
+                                nullptr,
+                                {},
+                                {},
+                                {}});
     ASSERT_TRUE(scrolling.isAvailable());
 
     const DisplayInfo display = ScreenCatalog::displays().first();
-    const QRectF region = QRectF(rows.mapToGlobal(QPoint(0, 0)), QSizeF(rows.size()))
-                              .translated(-display.frame.topLeft());
+    const QRectF region =
+        QRectF(rows.mapToGlobal(QPoint(0, 0)), QSizeF(rows.size())).translated(-display.frame.topLeft());
     scrolling.start(display, region);
     ASSERT_TRUE(scrolling.isRunning());
     ASSERT_TRUE(scrolling.autoScrolling());
     // For review: the panel and the border around the region as they show on the desktop.
     QTest::qWait(100);
-    const QRect shown = scrolling.borderPanel()->geometry().united(scrolling.hudPanel()->geometry()).adjusted(
-        -20, -20, 20, 20);
-    rows.screen()->grabWindow(0, shown.x(), shown.y(), shown.width(), shown.height())
+    const QRect shown = scrolling.borderPanel()
+                            ->geometry()
+                            .united(scrolling.hudPanel()->geometry())
+                            .adjusted(-20, -20, 20, 20);
+    rows.screen()
+        ->grabWindow(0, shown.x(), shown.y(), shown.width(), shown.height())
         .save(QStringLiteral(QUILLO_SCREENSHOT_DIR "/scrolling-panel.png"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return !scrolling.isRunning(); }, 60000));
     // The export name is reserved first and its content renamed into place.

@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: Quillo contributors
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "scrolling/ScrollingTestSupport.h"
 #include "scrolling/Stitcher.h"
+#include "scrolling/ScrollingTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -65,7 +65,8 @@ TEST(Stitcher, FixedBarsAtTheTopAndBottomShowOnce)
     const QImage first = view.at(source, 0);
     EXPECT_TRUE(samePixels(image->copy(0, 0, pageWidth, 30), first.copy(0, 0, pageWidth, 30))) << "header";
     EXPECT_TRUE(samePixels(image->copy(0, 30, pageWidth, 490), source.copy(0, 30, pageWidth, 490))) << "page";
-    EXPECT_TRUE(samePixels(image->copy(0, 520, pageWidth, 20), first.copy(0, 280, pageWidth, 20))) << "footer";
+    EXPECT_TRUE(samePixels(image->copy(0, 520, pageWidth, 20), first.copy(0, 280, pageWidth, 20)))
+        << "footer";
 }
 
 TEST(Stitcher, LeavesTheImageAsItWasForFramesThatDoNotFit)
@@ -132,19 +133,18 @@ TEST(StitcherMatch, RulesAndThresholds)
         std::optional<int> shift;
         int header;
     } cases[] = {
-        {"moved up by 3", rowsOf(40, plain), rowsOf(40, [](int y) { return std::vector<int>{level(y + 3)}; }), 3,
-         0},
+        {"moved up by 3", rowsOf(40, plain), rowsOf(40, [](int y) { return std::vector<int>{level(y + 3)}; }),
+         3, 0},
         {"the same frame", rowsOf(40, plain), rowsOf(40, plain), std::nullopt, 0},
-        {"8 rows are too few", rowsOf(8, plain), rowsOf(8, [](int y) { return std::vector<int>{level(y + 1)}; }),
-         std::nullopt, 0},
-        {"bars of 6 rows at each end of 20 leave too little",
-         rowsOf(20, plain),
+        {"8 rows are too few", rowsOf(8, plain),
+         rowsOf(8, [](int y) { return std::vector<int>{level(y + 1)}; }), std::nullopt, 0},
+        {"bars of 6 rows at each end of 20 leave too little", rowsOf(20, plain),
          rowsOf(20, [](int y) { return std::vector<int>{y < 6 || y >= 14 ? level(y) : level(y + 2)}; }),
          std::nullopt, 0},
-        {"best mean of 6 per sample still fits",
-         rowsOf(40, plain), rowsOf(40, [](int y) { return std::vector<int>{level(y + 3) + 6}; }), 3, 0},
-        {"best mean of 7 per sample does not",
-         rowsOf(40, plain), rowsOf(40, [](int y) { return std::vector<int>{level(y + 3) + 7}; }), std::nullopt, 0},
+        {"best mean of 6 per sample still fits", rowsOf(40, plain),
+         rowsOf(40, [](int y) { return std::vector<int>{level(y + 3) + 6}; }), 3, 0},
+        {"best mean of 7 per sample does not", rowsOf(40, plain),
+         rowsOf(40, [](int y) { return std::vector<int>{level(y + 3) + 7}; }), std::nullopt, 0},
         {"equal means: the smaller shift wins", rowsOf(40, stripes),
          rowsOf(40, [&](int y) { return stripes(y + 2); }), 2, 0},
     };
