@@ -84,6 +84,8 @@ void ScrollingCapture::finish(bool cancelled)
     closeWindows();
     if (!cancelled)
         deliver();
+    // The strips of a tall capture run to hundreds of megabytes; nothing reads them once it is over.
+    m_stitcher.reset();
 }
 
 void ScrollingCapture::deliver()
