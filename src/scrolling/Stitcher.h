@@ -62,6 +62,8 @@ public:
     static RowSignatures rowSignatures(const ImageOps::Bitmap &bitmap);
     // The movement from last to next (both of one frame size); none when next is to be ignored or rejected.
     static std::optional<Match> match(const RowSignatures &last, const RowSignatures &next);
+
+private:
     // Rows [lo, hi) of pending as an image. With a next frame and a shift, a pixel that did not change at its
     // place between the two frames takes the value next shows for that content after the shift, so a static
     // overlay inside the region (a scroll bar, a floating button) is not repeated down the image. Rows above
@@ -69,7 +71,6 @@ public:
     static QImage makeStrip(const ImageOps::Bitmap &pending, int lo, int hi, const ImageOps::Bitmap *next,
                             int shift, int header, QByteArray storage = {});
 
-private:
     struct Pending
     {
         ImageOps::Bitmap frame;
