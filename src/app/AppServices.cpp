@@ -35,6 +35,7 @@
 #include "overlay/OverlaySurfaceFactory.h"
 #include "platform/DesktopSettingsSource.h"
 #include "platform/WallpaperSource.h"
+#include "scrolling/ScrollingCapture.h"
 #include "shell/FirstWindow.h"
 #include "shell/GlobalShortcuts.h"
 #include "shell/HotKeyDispatcher.h"
@@ -154,10 +155,10 @@ void AppServices::makeMissingNeighbours()
         n.text = std::make_unique<UnavailableTextService>();
     if (!n.settingsWindow)
         n.settingsWindow = std::make_unique<UnavailableSettingsWindowService>();
-    if (!n.scrolling)
-        n.scrolling = std::make_unique<UnavailableScrollingService>();
     // Last: these reach the others, and the pipeline.
     makePipeline();
+    if (!n.scrolling)
+        n.scrolling = makeScrolling();
     if (!n.pins)
         n.pins = makePins();
     if (!n.quickAccess)
@@ -220,6 +221,28 @@ std::unique_ptr<QuickAccessService> AppServices::makeQuickAccess()
     connect(controller.get(), &QuickAccessController::videoEditorRequested, this,
             [this](const QUrl &movie) { openVideoEditor(movie.toLocalFile()); });
     return controller;
+}
+
+std::unique_ptr<ScrollingService> AppServices::makeScrolling()
+{
+    if (!m_pipeline)
+        return std::make_unique<UnavailableScrollingService>();
+    return std::make_unique<ScrollingCapture>(
+        ScrollingCapture::Dependencies{*m_capturer,
+                                       *m_pipeline,
+                                       m_prefs->capture(),
+                                       m_prefs->overlay(),
+                                       *m_platform.scheduler,
+                                       m_platform.capabilities,
+                                       m_platform.keyMonitor,
+                                       m_platform.scroller,
+                                       m_toast.get(),
+                                       [this] {
+                                           if (m_sounds)
+                                               m_sounds->playShutterSound();
+                                       },
+                                       [this] { return m_capturer->frontmostAppName(); },
+                                       {}});
 }
 
 std::unique_ptr<PinService> AppServices::makePins()

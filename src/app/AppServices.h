@@ -51,6 +51,7 @@ class HUDWindowSystem;
 class Pipeline;
 class ScreenGrabBackend;
 class ScreenToast;
+class ScrollPoster;
 class SoundPlayer;
 class WindowListBackend;
 class GlobalShortcutBackend;
@@ -97,6 +98,7 @@ public:
         WindowListBackend *windowList = nullptr;
         HUDWindowSystem *hudWindows = nullptr;  // null: panels are placed by Qt alone
         GlobalKeyMonitor *keyMonitor = nullptr; // null: the countdown takes the keyboard for its Escape
+        ScrollPoster *scroller = nullptr;       // null: no auto-scroll
         SoundPlayer *sounds = nullptr;          // null: silent
         QString temporaryFolder;                // the private folder for copies and drags
     };
@@ -206,6 +208,7 @@ private:
     void makePipeline();
     std::unique_ptr<QuickAccessService> makeQuickAccess();
     std::unique_ptr<PinService> makePins();
+    std::unique_ptr<ScrollingService> makeScrolling();
     std::unique_ptr<CaptureService> makeCapture();
     std::unique_ptr<CapturePanels> makeOverlayPanels();
     std::function<std::unique_ptr<OverlaySurface>(const DisplayInfo &, OverlaySession &)>
