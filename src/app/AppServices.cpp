@@ -2,6 +2,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/AppServices.h"
 
+#include "app/AppSettingsShell.h"
+
 #include "backgrounds/AutoBackgroundProcessor.h"
 #include "backgrounds/BackgroundRenderer.h"
 #include "backgrounds/CompositionPainter.h"
@@ -21,7 +23,6 @@
 #include "core/UnavailableQuickAccessService.h"
 #include "core/UnavailableRecordingService.h"
 #include "core/UnavailableScrollingService.h"
-#include "core/UnavailableSettingsWindowService.h"
 #include "core/UnavailableTextService.h"
 #include "core/UnavailableUploadService.h"
 #include "core/UnsavedEditor.h"
@@ -35,6 +36,7 @@
 #include "overlay/OverlaySurfaceFactory.h"
 #include "platform/DesktopSettingsSource.h"
 #include "platform/WallpaperSource.h"
+#include "settings/SettingsWindows.h"
 #include "shell/FirstWindow.h"
 #include "shell/GlobalShortcuts.h"
 #include "shell/HotKeyDispatcher.h"
@@ -152,8 +154,10 @@ void AppServices::makeMissingNeighbours()
         n.uploads = std::make_unique<UnavailableUploadService>();
     if (!n.text)
         n.text = std::make_unique<UnavailableTextService>();
-    if (!n.settingsWindow)
-        n.settingsWindow = std::make_unique<UnavailableSettingsWindowService>();
+    if (!n.settingsWindow) {
+        n.settingsWindow = std::make_unique<SettingsWindows>(SettingsWindows::Dependencies{
+            *m_prefs, *m_platform.store, *m_platform.scheduler, std::make_unique<AppSettingsShell>(*this)});
+    }
     if (!n.scrolling)
         n.scrolling = std::make_unique<UnavailableScrollingService>();
     // Last: these reach the others, and the pipeline.
@@ -246,10 +250,7 @@ std::unique_ptr<CaptureService> AppServices::makeCapture()
     c.text = &text();
     c.editor = &editor();
     c.makeSurface = makeOverlaySurfaces();
-    c.playShutterSound = [this] {
-        if (m_sounds)
-            m_sounds->playShutterSound();
-    };
+    c.playShutterSound = [this] { playShutterSound(); };
     c.playAlert = [this] { playAlert(); };
     c.refreshPermissions = [this] { m_permissions->refresh(); };
     c.screenRecordingGranted = [this] { return m_permissions->screenRecording(); };
@@ -282,6 +283,12 @@ OverlaySession::SurfaceFactory AppServices::makeOverlaySurfaces()
 {
     return OverlaySurfaceFactory(*m_prefs, m_platform.screenGrab, m_platform.hudWindows,
                                  m_platform.capabilities);
+}
+
+void AppServices::playShutterSound()
+{
+    if (m_sounds)
+        m_sounds->playShutterSound();
 }
 
 void AppServices::playAlert()
