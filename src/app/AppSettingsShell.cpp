@@ -64,8 +64,8 @@ QString AppSettingsShell::buildNumber() const
 
 std::optional<QString> AppSettingsShell::chooseFolder(QWidget *parent, const QString &start)
 {
-    return chosen(QFileDialog::getExistingDirectory(parent, tr("Choose Folder"), start,
-                                                    QFileDialog::ShowDirsOnly));
+    return chosen(
+        QFileDialog::getExistingDirectory(parent, tr("Choose Folder"), start, QFileDialog::ShowDirsOnly));
 }
 
 std::optional<QString> AppSettingsShell::chooseImageFile(QWidget *parent, const QString &start)

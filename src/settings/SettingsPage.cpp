@@ -2,8 +2,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "settings/SettingsPage.h"
 
+#include "settings/AboutPage.h"
+#include "settings/GeneralPage.h"
 #include "settings/SettingsTabInfo.h"
 #include "settings/UnavailableSettingsPage.h"
+#include "settings/WallpaperPage.h"
 
 #include <QVBoxLayout>
 
@@ -21,10 +24,13 @@ SettingsPage::SettingsPage(SettingsTab tab, const SettingsPageContext &context, 
 
 QWidget *SettingsPage::makeContent(SettingsTab tab, const SettingsPageContext &context)
 {
-    (void)context;
     switch (tab) {
     case SettingsTab::general:
+        return new GeneralPage(context);
     case SettingsTab::wallpaper:
+        return new WallpaperPage(context);
+    case SettingsTab::about:
+        return new AboutPage(context);
     case SettingsTab::shortcuts:
     case SettingsTab::quickAccess:
     case SettingsTab::screenshots:
@@ -33,7 +39,6 @@ QWidget *SettingsPage::makeContent(SettingsTab tab, const SettingsPageContext &c
     case SettingsTab::cloud:
     case SettingsTab::claude:
     case SettingsTab::advanced:
-    case SettingsTab::about:
         break;
     }
     return new UnavailableSettingsPage(SettingsTabInfo::of(tab).title);
