@@ -32,14 +32,16 @@ QLabel *makeMark(QWidget *parent)
     initSettingsResources();
     auto *mark = new QLabel(parent);
     const QIcon icon(QStringLiteral(":/quillo/settings/AppMark.svg"));
-    mark->setPixmap(icon.pixmap(QSize(AboutPage::markSide, AboutPage::markSide), parent->devicePixelRatioF()));
+    mark->setPixmap(
+        icon.pixmap(QSize(AboutPage::markSide, AboutPage::markSide), parent->devicePixelRatioF()));
     mark->setFixedSize(AboutPage::markSide, AboutPage::markSide);
     return mark;
 }
 
 } // namespace
 
-AboutPage::AboutPage(const SettingsPageContext &context, QWidget *parent) : QWidget(parent), m_context(context)
+AboutPage::AboutPage(const SettingsPageContext &context, QWidget *parent)
+    : QWidget(parent), m_context(context)
 {
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -50,10 +52,10 @@ AboutPage::AboutPage(const SettingsPageContext &context, QWidget *parent) : QWid
 
     auto *updates = new SettingsGroup(tr("Updates"), legalNotice());
     // The updater follows the setting itself, so a flip here reaches it at once.
-    updates->addRow(new ToggleRow(
-        tr("Install updates automatically"),
-        tr("Downloads new versions in the background and installs them when Quillo is idle, then relaunches."),
-        new SettingBinding(context.prefs.general(), "autoUpdate")));
+    updates->addRow(new ToggleRow(tr("Install updates automatically"),
+                                  tr("Downloads new versions in the background and installs them when Quillo "
+                                     "is idle, then relaunches."),
+                                  new SettingBinding(context.prefs.general(), "autoUpdate")));
     layout->addWidget(updates);
 }
 
@@ -68,11 +70,13 @@ QWidget *AboutPage::makeIdentity()
     auto *column = new QVBoxLayout;
     column->setSpacing(4);
     column->addWidget(new SettingsText(QStringLiteral("Quillo"), Theme::displayFont(), &Theme::text, row));
-    m_version = new SettingsText(versionText(m_context.shell.applicationVersion(), m_context.shell.buildNumber()),
-                                 Theme::bodyFont(), &Theme::textSecondary, row);
+    m_version =
+        new SettingsText(versionText(m_context.shell.applicationVersion(), m_context.shell.buildNumber()),
+                         Theme::bodyFont(), &Theme::textSecondary, row);
     column->addWidget(m_version);
     column->addSpacing(8);
-    m_check = new StyledButton(std::make_unique<GradientButtonStyle>(8, 26, 12), tr("Check for Updates"), row);
+    m_check =
+        new StyledButton(std::make_unique<GradientButtonStyle>(8, 26, 12), tr("Check for Updates"), row);
     connect(m_check, &QAbstractButton::clicked, this, [this] { m_context.shell.checkForUpdates(); });
     column->addWidget(m_check, 0, Qt::AlignLeft);
     layout->addLayout(column);
@@ -82,7 +86,9 @@ QWidget *AboutPage::makeIdentity()
 
 QString AboutPage::versionText(const QString &version, const QString &build)
 {
-    const auto known = [](const QString &text) { return text.trimmed().isEmpty() ? QStringLiteral("0") : text; };
+    const auto known = [](const QString &text) {
+        return text.trimmed().isEmpty() ? QStringLiteral("0") : text;
+    };
     return tr("Version %1 (%2)").arg(known(version), known(build));
 }
 

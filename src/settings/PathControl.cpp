@@ -44,12 +44,14 @@ protected:
         painter.setBrush(currentFill());
         const qreal radius = buttonStyle().cornerRadius();
         painter.drawRoundedRect(QRectF(rect()), radius, radius);
-        const QPixmap icon = IconLibrary::pixmap(QStringLiteral("folder.fill"), iconPoints,
-                                                 Theme::colorFromHex(PathControl::folderTint), devicePixelRatioF());
+        const QPixmap icon =
+            IconLibrary::pixmap(QStringLiteral("folder.fill"), iconPoints,
+                                Theme::colorFromHex(PathControl::folderTint), devicePixelRatioF());
         painter.drawPixmap(QPointF(padding, (height() - iconPoints) / 2.0), icon);
         painter.setFont(Theme::bodyFont());
         painter.setPen(Theme::text());
-        const QRect textRect(padding + iconPoints + gap, 0, width() - 2 * padding - iconPoints - gap, height());
+        const QRect textRect(padding + iconPoints + gap, 0, width() - 2 * padding - iconPoints - gap,
+                             height());
         painter.drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
                          painter.fontMetrics().elidedText(text(), Qt::ElideMiddle, textRect.width()));
     }

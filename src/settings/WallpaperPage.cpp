@@ -67,7 +67,8 @@ WallpaperPage::WallpaperPage(const SettingsPageContext &context, QWidget *parent
 SettingsGroup *WallpaperPage::makeBackground()
 {
     auto *group = new SettingsGroup(tr("Background for window captures"));
-    m_source = new HSegmented(enumOptions<WallpaperMode>(), m_mode->value(), enumOptionLabel<WallpaperMode>(), false);
+    m_source = new HSegmented(enumOptions<WallpaperMode>(), m_mode->value(), enumOptionLabel<WallpaperMode>(),
+                              false);
     m_source->setAccessibleName(tr("Source"));
     connect(m_source, &HSegmented::selectionChanged, m_mode, &SettingBinding::setValue);
     group->addRow(new SettingsRow(tr("Source"), QString(), m_source));
@@ -127,7 +128,8 @@ SettingsGroup *WallpaperPage::makeSpacing()
             [this](double value) { m_paddingValue->set(qint64(std::lround(value))); });
     group->addRow(new SettingsRow(tr("Padding"), QString(), m_padding));
     // Alt stands in for the Option key of the overlay's window pick.
-    group->addRow(new ToggleRow(tr("Capture window shadow"), tr("Hold Alt while clicking a window to invert this once."),
+    group->addRow(new ToggleRow(tr("Capture window shadow"),
+                                tr("Hold Alt while clicking a window to invert this once."),
                                 new SettingBinding(m_context.prefs.backgrounds(), "captureWindowShadow")));
     return group;
 }

@@ -27,7 +27,8 @@ class WallpaperPage : public QWidget
     Q_OBJECT
 
 public:
-    static constexpr std::array<quint32, 6> colors{0xDDD6FE, 0xFBCFE8, 0xA5F3FC, 0xFDE68A, 0xBBF7D0, 0x18181B};
+    static constexpr std::array<quint32, 6> colors{0xDDD6FE, 0xFBCFE8, 0xA5F3FC,
+                                                   0xFDE68A, 0xBBF7D0, 0x18181B};
     static constexpr int paddingSliderWidth = 240;
 
     explicit WallpaperPage(const SettingsPageContext &context, QWidget *parent = nullptr);

@@ -62,8 +62,14 @@ protected:
         ADD_FAILURE() << "no toggle row " << label.toStdString();
         return nullptr;
     }
-    static void flip(QWidget *page, const QString &label) { QTest::mouseClick(toggleRow(page, label)->toggle(), Qt::LeftButton); }
-    static void click(QWidget *control) { QTest::mouseClick(control, Qt::LeftButton, {}, control->rect().center()); }
+    static void flip(QWidget *page, const QString &label)
+    {
+        QTest::mouseClick(toggleRow(page, label)->toggle(), Qt::LeftButton);
+    }
+    static void click(QWidget *control)
+    {
+        QTest::mouseClick(control, Qt::LeftButton, {}, control->rect().center());
+    }
 };
 
 struct ControlCase
@@ -84,10 +90,11 @@ TEST_F(SettingsPagesTest, EachControlWritesExactlyItsKey)
     const QString chosenImage = dir.path() + QStringLiteral("/beach.png");
     const std::vector<ControlCase> cases = {
         {"launch at login", SettingsTab::general, none,
-         [](QWidget *p, FakeSettingsShell &) { flip(p, QStringLiteral("Launch Quillo at login")); }, "login", true},
+         [](QWidget *p, FakeSettingsShell &) { flip(p, QStringLiteral("Launch Quillo at login")); }, "login",
+         true},
         {"menu icon", SettingsTab::general, none,
-         [](QWidget *p, FakeSettingsShell &) { flip(p, QStringLiteral("Show icon in menu bar")); }, "menuIcon",
-         false},
+         [](QWidget *p, FakeSettingsShell &) { flip(p, QStringLiteral("Show icon in menu bar")); },
+         "menuIcon", false},
         {"play sounds", SettingsTab::general, none,
          [](QWidget *p, FakeSettingsShell &) { flip(p, QStringLiteral("Play sounds")); }, "sounds", false},
         {"shutter sound", SettingsTab::general, none,
@@ -104,10 +111,14 @@ TEST_F(SettingsPagesTest, EachControlWritesExactlyItsKey)
          },
          "exportLoc", chosenFolder},
         {"hide desktop icons", SettingsTab::general, none,
-         [](QWidget *p, FakeSettingsShell &) { flip(p, QStringLiteral("Hide desktop icons while capturing")); },
+         [](QWidget *p, FakeSettingsShell &) {
+             flip(p, QStringLiteral("Hide desktop icons while capturing"));
+         },
          "hideIcons", true},
         {"wallpaper source", SettingsTab::wallpaper, none,
-         [wallpaper](QWidget *p, FakeSettingsShell &) { click(wallpaper(p)->sourceControl()->segments().at(2)); },
+         [wallpaper](QWidget *p, FakeSettingsShell &) {
+             click(wallpaper(p)->sourceControl()->segments().at(2));
+         },
          "wallMode", QStringLiteral("Plain color")},
         {"custom image", SettingsTab::wallpaper,
          [](Preferences &prefs) { prefs.backgrounds().setWallpaperMode(WallpaperMode::custom); },
@@ -118,8 +129,8 @@ TEST_F(SettingsPagesTest, EachControlWritesExactlyItsKey)
          "customWall", chosenImage},
         {"plain colour", SettingsTab::wallpaper,
          [](Preferences &prefs) { prefs.backgrounds().setWallpaperMode(WallpaperMode::plain); },
-         [wallpaper](QWidget *p, FakeSettingsShell &) { click(wallpaper(p)->colorWells().at(1)); }, "wallColor",
-         0xFBCFE8},
+         [wallpaper](QWidget *p, FakeSettingsShell &) { click(wallpaper(p)->colorWells().at(1)); },
+         "wallColor", 0xFBCFE8},
         {"window background", SettingsTab::wallpaper, none,
          [wallpaper](QWidget *p, FakeSettingsShell &) { click(wallpaper(p)->wallpaperTile()); }, "winBg",
          QStringLiteral("wallpaper")},
@@ -131,8 +142,8 @@ TEST_F(SettingsPagesTest, EachControlWritesExactlyItsKey)
          },
          "wallPad", 2},
         {"window shadow", SettingsTab::wallpaper, none,
-         [](QWidget *p, FakeSettingsShell &) { flip(p, QStringLiteral("Capture window shadow")); }, "wallShadow",
-         false},
+         [](QWidget *p, FakeSettingsShell &) { flip(p, QStringLiteral("Capture window shadow")); },
+         "wallShadow", false},
         {"automatic updates", SettingsTab::about, none,
          [](QWidget *p, FakeSettingsShell &) { flip(p, QStringLiteral("Install updates automatically")); },
          "autoUpdate", false},
@@ -201,11 +212,13 @@ TEST_F(SettingsPagesTest, AChangeMadeElsewhereShowsAtOnce)
         {"sounds off dims the shutter row", SettingsTab::general,
          [](Preferences &p) { p.capture().setPlaySounds(false); },
          [isOn](QWidget *p) {
-             auto *row = qobject_cast<SettingsRow *>(static_cast<GeneralPage *>(p)->shutterPopup()->parentWidget());
+             auto *row =
+                 qobject_cast<SettingsRow *>(static_cast<GeneralPage *>(p)->shutterPopup()->parentWidget());
              return !isOn(p, "Play sounds") && !row->isEnabled() &&
                     qFuzzyCompare(row->rowOpacity(), SettingsRow::dimmedOpacity);
          }},
-        {"shutter sound", SettingsTab::general, [](Preferences &p) { p.capture().setShutterSound(ShutterSound::pop); },
+        {"shutter sound", SettingsTab::general,
+         [](Preferences &p) { p.capture().setShutterSound(ShutterSound::pop); },
          [](QWidget *p) { return static_cast<GeneralPage *>(p)->shutterPopup()->currentText() == u"Pop"; }},
         {"export location", SettingsTab::general,
          [](Preferences &p) { p.capture().setExportLocation(QStringLiteral("/srv/shots")); },
@@ -213,7 +226,8 @@ TEST_F(SettingsPagesTest, AChangeMadeElsewhereShowsAtOnce)
         {"source custom shows the image row", SettingsTab::wallpaper,
          [](Preferences &p) { p.backgrounds().setWallpaperMode(WallpaperMode::custom); },
          [wallpaper](QWidget *p) {
-             return wallpaper(p)->imageRow()->isVisible() && wallpaper(p)->sourceControl()->selectedIndex() == 1 &&
+             return wallpaper(p)->imageRow()->isVisible() &&
+                    wallpaper(p)->sourceControl()->selectedIndex() == 1 &&
                     wallpaper(p)->imageName()->text() == u"None" && !wallpaper(p)->colorRow()->isEnabled();
          }},
         {"custom image name", SettingsTab::wallpaper,
@@ -221,12 +235,15 @@ TEST_F(SettingsPagesTest, AChangeMadeElsewhereShowsAtOnce)
          [wallpaper](QWidget *p) { return wallpaper(p)->imageName()->text() == u"dunes.jpg"; }},
         {"source plain enables the colours", SettingsTab::wallpaper,
          [](Preferences &p) { p.backgrounds().setWallpaperMode(WallpaperMode::plain); },
-         [wallpaper](QWidget *p) { return wallpaper(p)->colorRow()->isEnabled() && !wallpaper(p)->imageRow()->isVisible(); }},
+         [wallpaper](QWidget *p) {
+             return wallpaper(p)->colorRow()->isEnabled() && !wallpaper(p)->imageRow()->isVisible();
+         }},
         {"colour marks its well", SettingsTab::wallpaper,
          [](Preferences &p) { p.backgrounds().setWallpaperColor(0x18181B); },
          [wallpaper](QWidget *p) {
              const QList<ColorWell *> &wells = wallpaper(p)->colorWells();
-             return std::count_if(wells.begin(), wells.end(), [](ColorWell *w) { return w->isSelected(); }) == 1 &&
+             return std::count_if(wells.begin(), wells.end(), [](ColorWell *w) { return w->isSelected(); }) ==
+                        1 &&
                     wells.last()->isSelected();
          }},
         {"a colour of no well marks none", SettingsTab::wallpaper,
@@ -238,7 +255,8 @@ TEST_F(SettingsPagesTest, AChangeMadeElsewhereShowsAtOnce)
         {"window background", SettingsTab::wallpaper,
          [](Preferences &p) { p.backgrounds().setWindowBackground(WindowBackground::wallpaper); },
          [wallpaper](QWidget *p) {
-             return wallpaper(p)->wallpaperTile()->isSelected() && !wallpaper(p)->transparentTile()->isSelected();
+             return wallpaper(p)->wallpaperTile()->isSelected() &&
+                    !wallpaper(p)->transparentTile()->isSelected();
          }},
         {"padding", SettingsTab::wallpaper, [](Preferences &p) { p.backgrounds().setWallpaperPadding(0); },
          [wallpaper](QWidget *p) { return wallpaper(p)->paddingSlider()->value() == 0; }},
@@ -298,7 +316,8 @@ TEST_F(SettingsPagesTest, AboutShowsTheVersionAndChecksOnRequest)
     click(about->checkButton());
     EXPECT_EQ(shell.updateChecks, 1);
     EXPECT_EQ(AboutPage::versionText(QString(), QString()), QStringLiteral("Version 0 (0)"));
-    EXPECT_EQ(AboutPage::versionText(QStringLiteral("1.0"), QStringLiteral(" ")), QStringLiteral("Version 1.0 (0)"));
+    EXPECT_EQ(AboutPage::versionText(QStringLiteral("1.0"), QStringLiteral(" ")),
+              QStringLiteral("Version 1.0 (0)"));
 }
 
 TEST(PathControlTest, ShowsTheHomeFolderAsATilde)

@@ -43,8 +43,8 @@ TEST_F(SettingsScreenshots, EveryPageInBothSchemes)
         owned->version = QStringLiteral("1.0.0");
         owned->build = QStringLiteral("1");
         SettingsWindows windows({*prefs, *store, scheduler, std::move(owned)});
-        for (SettingsTab tab : {SettingsTab::general, SettingsTab::wallpaper, SettingsTab::about,
-                                SettingsTab::cloud}) {
+        for (SettingsTab tab :
+             {SettingsTab::general, SettingsTab::wallpaper, SettingsTab::about, SettingsTab::cloud}) {
             windows.showSettings(tab);
             SettingsWindowController *window = windows.settingsWindow();
             window->resize(SettingsWindowController::initialSize);
@@ -58,9 +58,9 @@ TEST_F(SettingsScreenshots, EveryPageInBothSchemes)
         prefs->backgrounds().setWallpaperMode(WallpaperMode::custom);
         windows.showSettings(SettingsTab::wallpaper);
         QApplication::processEvents();
-        windows.settingsWindow()->grab().save(
-            QStringLiteral("%1/settings-wallpaper-custom-%2.png")
-                .arg(QStringLiteral(QUILLO_SCREENSHOT_DIR), scheme == Theme::Scheme::dark ? u"dark" : u"light"));
+        windows.settingsWindow()->grab().save(QStringLiteral("%1/settings-wallpaper-custom-%2.png")
+                                                  .arg(QStringLiteral(QUILLO_SCREENSHOT_DIR),
+                                                       scheme == Theme::Scheme::dark ? u"dark" : u"light"));
         prefs->backgrounds().setWallpaperMode(WallpaperMode::desktop);
     }
 }
