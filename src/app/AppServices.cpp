@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/AppServices.h"
 
+#include "app/AppOnboardingShell.h"
 #include "app/AppSettingsShell.h"
 
 #include "backgrounds/AutoBackgroundProcessor.h"
@@ -156,7 +157,8 @@ void AppServices::makeMissingNeighbours()
         n.text = std::make_unique<UnavailableTextService>();
     if (!n.settingsWindow) {
         n.settingsWindow = std::make_unique<SettingsWindows>(SettingsWindows::Dependencies{
-            *m_prefs, *m_platform.store, *m_platform.scheduler, std::make_unique<AppSettingsShell>(*this)});
+            *m_prefs, *m_platform.store, *m_platform.scheduler, std::make_unique<AppSettingsShell>(*this),
+            std::make_unique<AppOnboardingShell>(*this)});
     }
     if (!n.scrolling)
         n.scrolling = std::make_unique<UnavailableScrollingService>();

@@ -5,6 +5,7 @@
 #include "core/Preferences.h"
 #include "settings/SettingBinding.h"
 #include "settings/SettingsGroup.h"
+#include "settings/SettingsResources.h"
 #include "settings/SettingsShell.h"
 #include "settings/SettingsText.h"
 #include "settings/ToggleRow.h"
@@ -17,19 +18,13 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
-// The resource sits in a static library, so nothing would pull its initialiser into the program.
-static void initSettingsResources()
-{
-    Q_INIT_RESOURCE(settings);
-}
-
 namespace quillo {
 
 namespace {
 
 QLabel *makeMark(QWidget *parent)
 {
-    initSettingsResources();
+    loadSettingsResources();
     auto *mark = new QLabel(parent);
     const QIcon icon(QStringLiteral(":/quillo/settings/AppMark.svg"));
     mark->setPixmap(

@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: Quillo contributors
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The settings window of the real program, opened from the tray menu as a user would, and a setting changed in
-// it reaching the desktop.
+// The settings window of the real program, opened from the tray menu as a user would, and a setting changed
+// in it reaching the desktop.
 #include "app/EndToEndSession.h"
 
 #include <QColor>
@@ -35,10 +35,11 @@ TEST_F(SettingsEndToEndTest, TheMenuOpensGeneralWhereLaunchAtLoginRemovesTheAuto
     const QString autostart = m_root.filePath(QStringLiteral("config/autostart/quillo.desktop"));
     const std::optional<QRect> icon = startInTray();
     ASSERT_TRUE(icon) << "no tray icon appeared";
-    ASSERT_TRUE(waitUntil([&] { return QFile::exists(autostart); })) << "the first start did not ask to start at login";
+    ASSERT_TRUE(waitUntil([&] { return QFile::exists(autostart); }))
+        << "the first start did not ask to start at login";
 
-    xdotool({QStringLiteral("mousemove"), QString::number(icon->center().x()), QString::number(icon->center().y()),
-             QStringLiteral("click"), QStringLiteral("1")});
+    xdotool({QStringLiteral("mousemove"), QString::number(icon->center().x()),
+             QString::number(icon->center().y()), QStringLiteral("click"), QStringLiteral("1")});
     ASSERT_TRUE(waitForWindow(QStringLiteral("Quillo"), [](const QRect &r) { return r.height() >= 400; }))
         << "the menu did not open";
     QThread::msleep(300);
@@ -52,19 +53,21 @@ TEST_F(SettingsEndToEndTest, TheMenuOpensGeneralWhereLaunchAtLoginRemovesTheAuto
     QThread::msleep(500);
     saveScreenshot(QStringLiteral("settings-e2e-general.png"));
 
-    const QImage shot = QGuiApplication::primaryScreen()->grabWindow(0, window->x(), window->y(), window->width(),
-                                                                      window->height()).toImage();
+    const QImage shot = QGuiApplication::primaryScreen()
+                            ->grabWindow(0, window->x(), window->y(), window->width(), window->height())
+                            .toImage();
     // The sidebar is 210 points wide; the page column starts right of it.
     const std::optional<QPoint> toggle = firstSwitch(shot, 220);
     ASSERT_TRUE(toggle) << "no switch that is on in the page";
     const QPoint at = window->topLeft() + *toggle;
-    xdotool({QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()), QStringLiteral("click"),
-             QStringLiteral("1")});
+    xdotool({QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()),
+             QStringLiteral("click"), QStringLiteral("1")});
     EXPECT_TRUE(waitUntil([&] { return !QFile::exists(autostart); })) << "the autostart entry is still there";
     EXPECT_TRUE(waitUntil([&] {
         QFile file(m_root.filePath(QStringLiteral("config/Quillo/settings.json")));
         return file.open(QIODevice::ReadOnly) &&
-               QJsonDocument::fromJson(file.readAll()).object().value(QStringLiteral("login")) == QJsonValue(false);
+               QJsonDocument::fromJson(file.readAll()).object().value(QStringLiteral("login")) ==
+                   QJsonValue(false);
     })) << "the setting was not stored";
     QThread::msleep(300);
     saveScreenshot(QStringLiteral("settings-e2e-login-off.png"));

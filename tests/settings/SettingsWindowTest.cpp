@@ -48,7 +48,7 @@ protected:
             auto owned = std::make_unique<FakeSettingsShell>();
             m_shell = owned.get();
             m_windows = std::make_unique<SettingsWindows>(
-                SettingsWindows::Dependencies{*prefs, *store, scheduler, std::move(owned)});
+                SettingsWindows::Dependencies{*prefs, *store, scheduler, std::move(owned), nullptr});
         }
         return *m_windows;
     }
