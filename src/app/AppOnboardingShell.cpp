@@ -15,8 +15,9 @@ namespace quillo {
 namespace {
 PermissionBackend::Permission backendPermission(OnboardingShell::Permission permission)
 {
-    return permission == OnboardingShell::Permission::screenRecording ? PermissionBackend::Permission::screenRecording
-                                                                       : PermissionBackend::Permission::accessibility;
+    return permission == OnboardingShell::Permission::screenRecording
+               ? PermissionBackend::Permission::screenRecording
+               : PermissionBackend::Permission::accessibility;
 }
 } // namespace
 
@@ -35,7 +36,8 @@ AppOnboardingShell::AppOnboardingShell(AppServices &services, QObject *parent)
 bool AppOnboardingShell::isGranted(Permission permission) const
 {
     const PermissionManager &permissions = m_services.permissions();
-    return permission == Permission::screenRecording ? permissions.screenRecording() : permissions.accessibility();
+    return permission == Permission::screenRecording ? permissions.screenRecording()
+                                                     : permissions.accessibility();
 }
 
 bool AppOnboardingShell::wasRequested(Permission permission) const
@@ -80,10 +82,11 @@ void AppOnboardingShell::openShortcutSettings()
         desktop->openShortcutSettings();
 }
 
-QWidget *AppOnboardingShell::makeAllInOneRecorder(QWidget *parent, std::function<void(const QString &)> onMessage)
+QWidget *AppOnboardingShell::makeAllInOneRecorder(QWidget *parent,
+                                                  std::function<void(const QString &)> onMessage)
 {
-    auto *recorder =
-        new ShortcutRecorder(m_services.shortcuts(), m_services.shortcutChecker(), Hotkeys::allInOne(), true, parent);
+    auto *recorder = new ShortcutRecorder(m_services.shortcuts(), m_services.shortcutChecker(),
+                                          Hotkeys::allInOne(), true, parent);
     connect(recorder, &ShortcutRecorder::message, recorder, std::move(onMessage));
     return recorder;
 }

@@ -36,7 +36,8 @@ public:
 
     QSize sizeHint() const override
     {
-        const int text = QFontMetrics(Theme::headlineFont()).height() + 2 + QFontMetrics(Theme::captionFont()).height();
+        const int text =
+            QFontMetrics(Theme::headlineFont()).height() + 2 + QFontMetrics(Theme::captionFont()).height();
         return {440, 2 * rowPadding + std::max(text, radioSide)};
     }
 
@@ -56,8 +57,8 @@ protected:
         painter.drawPath(shape);
 
         const qreal mid = height() / 2.0;
-        const QPixmap symbol =
-            IconLibrary::pixmap(m_symbol, 16, selected ? Theme::accent() : Theme::textSecondary(), devicePixelRatioF());
+        const QPixmap symbol = IconLibrary::pixmap(
+            m_symbol, 16, selected ? Theme::accent() : Theme::textSecondary(), devicePixelRatioF());
         painter.drawPixmap(QPointF(rowPadding + (symbolFrame - 16) / 2.0, mid - 8), symbol);
 
         const qreal textLeft = rowPadding + symbolFrame + 12;
@@ -67,7 +68,8 @@ protected:
         const qreal top = mid - (titleMetrics.height() + 2 + detailMetrics.height()) / 2.0;
         painter.setFont(Theme::headlineFont());
         painter.setPen(Theme::text());
-        painter.drawText(QRectF(textLeft, top, textWidth, titleMetrics.height()), Qt::AlignLeft | Qt::AlignVCenter,
+        painter.drawText(QRectF(textLeft, top, textWidth, titleMetrics.height()),
+                         Qt::AlignLeft | Qt::AlignVCenter,
                          titleMetrics.elidedText(text(), Qt::ElideRight, int(textWidth)));
         painter.setFont(Theme::captionFont());
         painter.setPen(Theme::textSecondary());
@@ -90,7 +92,8 @@ private:
 
 } // namespace
 
-AfterCaptureStep::AfterCaptureStep(CapturePreferences &prefs, const QString &exportFolderShown, QWidget *parent)
+AfterCaptureStep::AfterCaptureStep(CapturePreferences &prefs, const QString &exportFolderShown,
+                                   QWidget *parent)
     : QWidget(parent), m_prefs(prefs)
 {
     auto *layout = new QVBoxLayout(this);
@@ -108,11 +111,13 @@ AfterCaptureStep::AfterCaptureStep(CapturePreferences &prefs, const QString &exp
                             tr("Jump straight into annotation."));
     for (int choice = 0; choice < m_rows.size(); ++choice) {
         choices->addWidget(m_rows.at(choice));
-        connect(m_rows.at(choice), &QAbstractButton::clicked, this, [this, choice] { apply(Choice(choice), m_prefs); });
+        connect(m_rows.at(choice), &QAbstractButton::clicked, this,
+                [this, choice] { apply(Choice(choice), m_prefs); });
     }
     layout->addLayout(choices);
     layout->addStretch(1);
-    for (auto changed : {&CapturePreferences::afterAnnotateChanged, &CapturePreferences::afterShowQuickAccessChanged})
+    for (auto changed :
+         {&CapturePreferences::afterAnnotateChanged, &CapturePreferences::afterShowQuickAccessChanged})
         connect(&m_prefs, changed, this, &AfterCaptureStep::showSelection);
     showSelection();
 }

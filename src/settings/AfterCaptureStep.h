@@ -11,8 +11,8 @@ class CapturePreferences;
 class KitButton;
 
 // One click picks what happens after each screenshot: the Quick Access thumbnail, saving and copying
-// silently, or the editor. The choice is not stored itself: it is read from, and written to, the after-capture
-// settings, so a change made elsewhere moves it at once.
+// silently, or the editor. The choice is not stored itself: it is read from, and written to, the
+// after-capture settings, so a change made elsewhere moves it at once.
 class AfterCaptureStep : public QWidget
 {
     Q_OBJECT

@@ -14,8 +14,8 @@ class QWidget;
 namespace quillo {
 
 // What onboarding reaches outside the settings: the permission state and its requests, the conflicts with the
-// desktop's screenshot keys, the all-in-one shortcut, and the application's end of onboarding. The composition
-// root implements it over the shell's services; tests pass a double. Main thread only.
+// desktop's screenshot keys, the all-in-one shortcut, and the application's end of onboarding. The
+// composition root implements it over the shell's services; tests pass a double. Main thread only.
 class OnboardingShell : public QObject
 {
     Q_OBJECT
@@ -42,7 +42,8 @@ public:
     virtual void openShortcutSettings() = 0;
 
     // The recorder of the all-in-one shortcut; its messages (a refused key, a conflict) go to onMessage.
-    virtual QWidget *makeAllInOneRecorder(QWidget *parent, std::function<void(const QString &)> onMessage) = 0;
+    virtual QWidget *makeAllInOneRecorder(QWidget *parent,
+                                          std::function<void(const QString &)> onMessage) = 0;
     // Binds the all-in-one capture to chord at once, without a conflict check.
     virtual void setAllInOneShortcut(KeyChord chord) = 0;
     // A chord as this desktop writes it ("Ctrl+Shift+5").

@@ -82,9 +82,10 @@ protected:
 } // namespace
 
 OnboardingView::OnboardingView(OnboardingModel &model, OnboardingShell &shell, CapturePreferences &capture,
-                               const QString &exportFolderShown, std::function<void()> finish, QWidget *parent)
-    : QWidget(parent), m_model(model), m_shell(shell), m_capture(capture), m_exportFolderShown(exportFolderShown),
-      m_finish(std::move(finish))
+                               const QString &exportFolderShown, std::function<void()> finish,
+                               QWidget *parent)
+    : QWidget(parent), m_model(model), m_shell(shell), m_capture(capture),
+      m_exportFolderShown(exportFolderShown), m_finish(std::move(finish))
 {
     setFixedSize(fixedSize);
     auto *layout = new QVBoxLayout(this);
@@ -161,9 +162,8 @@ void OnboardingView::showStep()
     fade->setOpacity(0);
     m_stepView->setGraphicsEffect(fade);
     QPropertyAnimation *animation = Motion::animateView(fade, "opacity", 1.0, stepSpring);
-    connect(animation, &QAbstractAnimation::finished, m_stepView, [view = m_stepView] {
-        view->setGraphicsEffect(nullptr);
-    });
+    connect(animation, &QAbstractAnimation::finished, m_stepView,
+            [view = m_stepView] { view->setGraphicsEffect(nullptr); });
     showNavigation();
 }
 

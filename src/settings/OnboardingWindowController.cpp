@@ -13,7 +13,8 @@
 namespace quillo {
 
 OnboardingWindowController::OnboardingWindowController(DefaultsStore &store, OnboardingShell &shell,
-                                                       CapturePreferences &capture, const QString &exportFolderShown,
+                                                       CapturePreferences &capture,
+                                                       const QString &exportFolderShown,
                                                        std::function<void()> onFinish, QWidget *parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
       m_shell(shell),
@@ -23,7 +24,8 @@ OnboardingWindowController::OnboardingWindowController(DefaultsStore &store, Onb
     setWindowTitle(tr("Welcome to Quillo"));
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    m_view = new OnboardingView(m_model, shell, capture, exportFolderShown, [this] { close(); }, this);
+    m_view = new OnboardingView(
+        m_model, shell, capture, exportFolderShown, [this] { close(); }, this);
     layout->addWidget(m_view);
     setFixedSize(OnboardingView::fixedSize);
     if (const QScreen *screen = QGuiApplication::primaryScreen()) {

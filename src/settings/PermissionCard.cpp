@@ -14,8 +14,8 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
-#include <QVariantAnimation>
 #include <QVBoxLayout>
+#include <QVariantAnimation>
 
 namespace quillo {
 
@@ -82,8 +82,8 @@ protected:
 
 } // namespace
 
-PermissionCard::PermissionCard(const QString &symbol, const QString &title, const QString &detail, bool optional,
-                               QWidget *parent)
+PermissionCard::PermissionCard(const QString &symbol, const QString &title, const QString &detail,
+                               bool optional, QWidget *parent)
     : QWidget(parent)
 {
     auto *layout = new QHBoxLayout(this);
@@ -120,7 +120,8 @@ PermissionCard::PermissionCard(const QString &symbol, const QString &title, cons
     pendingRow->setContentsMargins(0, 0, 0, 0);
     pendingRow->setSpacing(8);
     pendingRow->addWidget(new Spinner(m_pending));
-    m_openSettings = new StyledButton(std::make_unique<GhostButtonStyle>(8, 26, true), tr("Open Settings"), m_pending);
+    m_openSettings =
+        new StyledButton(std::make_unique<GhostButtonStyle>(8, 26, true), tr("Open Settings"), m_pending);
     pendingRow->addWidget(m_openSettings);
     m_checkHolder = new QWidget(trailing);
     auto *checkRow = new QHBoxLayout(m_checkHolder);

@@ -22,15 +22,17 @@ PermissionsStep::PermissionsStep(OnboardingShell &shell, QWidget *parent) : QWid
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(18);
-    layout->addWidget(new StepHeader(QStringLiteral("lock.shield"), tr("Allow screen access"),
-                                     tr("Your desktop may ask once. Quillo never uploads anything — captures stay "
-                                        "on this computer.")));
+    layout->addWidget(
+        new StepHeader(QStringLiteral("lock.shield"), tr("Allow screen access"),
+                       tr("Your desktop may ask once. Quillo never uploads anything — captures stay "
+                          "on this computer.")));
     auto *cards = new QVBoxLayout;
     cards->setSpacing(10);
     m_screen = new PermissionCard(QStringLiteral("rectangle.dashed.badge.record"), tr("Screen Recording"),
                                   tr("Required to capture the screen and windows."), false);
-    m_accessibility = new PermissionCard(QStringLiteral("accessibility"), tr("Accessibility"),
-                                         tr("Required so Scrolling Capture can scroll the page for you."), false);
+    m_accessibility =
+        new PermissionCard(QStringLiteral("accessibility"), tr("Accessibility"),
+                           tr("Required so Scrolling Capture can scroll the page for you."), false);
     cards->addWidget(m_screen);
     cards->addWidget(m_accessibility);
     layout->addLayout(cards);
@@ -38,7 +40,8 @@ PermissionsStep::PermissionsStep(OnboardingShell &shell, QWidget *parent) : QWid
     layout->addWidget(m_troubleshooting);
     layout->addStretch(1);
 
-    connect(m_screen, &PermissionCard::grantRequested, this, [this] { m_shell.request(Permission::screenRecording); });
+    connect(m_screen, &PermissionCard::grantRequested, this,
+            [this] { m_shell.request(Permission::screenRecording); });
     connect(m_screen, &PermissionCard::openSettingsRequested, this,
             [this] { m_shell.openSettings(Permission::screenRecording); });
     connect(m_accessibility, &PermissionCard::grantRequested, this,
@@ -57,17 +60,19 @@ QWidget *PermissionsStep::makeTroubleshooting()
     layout->setSpacing(6);
     auto *restartRow = new QHBoxLayout;
     restartRow->setSpacing(10);
-    auto *already = new SettingsText(tr("Already allowed it in your desktop's settings? Restart Quillo to apply it."),
-                                     Theme::captionFont(), &Theme::textSecondary);
+    auto *already =
+        new SettingsText(tr("Already allowed it in your desktop's settings? Restart Quillo to apply it."),
+                         Theme::captionFont(), &Theme::textSecondary);
     already->setWordWrap(true);
     restartRow->addWidget(already, 1);
     auto *restart = new StyledButton(std::make_unique<GhostButtonStyle>(8, 26, true), tr("Restart Quillo"));
     connect(restart, &QAbstractButton::clicked, this, [this] { m_shell.relaunch(); });
     restartRow->addWidget(restart);
     layout->addLayout(restartRow);
-    auto *still = new SettingsText(tr("Still not working? In your desktop's settings, remove Quillo's permission, "
-                                      "then press Grant again."),
-                                   Theme::captionFont(), &Theme::textSecondary);
+    auto *still =
+        new SettingsText(tr("Still not working? In your desktop's settings, remove Quillo's permission, "
+                            "then press Grant again."),
+                         Theme::captionFont(), &Theme::textSecondary);
     still->setWordWrap(true);
     layout->addWidget(still);
     return block;

@@ -41,9 +41,10 @@ ShortcutStep::ShortcutStep(OnboardingShell &shell, QWidget *parent) : QWidget(pa
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(18);
-    layout->addWidget(new StepHeader(QStringLiteral("command"), tr("One shortcut for everything"),
-                                     tr("All-In-One opens the capture bar: area, window, fullscreen or timer. "
-                                        "Click to record a new shortcut.")));
+    layout->addWidget(
+        new StepHeader(QStringLiteral("command"), tr("One shortcut for everything"),
+                       tr("All-In-One opens the capture bar: area, window, fullscreen or timer. "
+                          "Click to record a new shortcut.")));
     m_recorder = shell.makeAllInOneRecorder(this, [this](const QString &text) { showMessage(text); });
     layout->addWidget(m_recorder, 0, Qt::AlignHCenter);
 
@@ -52,7 +53,8 @@ ShortcutStep::ShortcutStep(OnboardingShell &shell, QWidget *parent) : QWidget(pa
     row->addStretch(1);
     for (const KeyChord &chord : presets()) {
         auto *button = new StyledButton(std::make_unique<PresetStyle>(), shell.shortcutText(chord), this);
-        connect(button, &QAbstractButton::clicked, this, [this, chord] { m_shell.setAllInOneShortcut(chord); });
+        connect(button, &QAbstractButton::clicked, this,
+                [this, chord] { m_shell.setAllInOneShortcut(chord); });
         m_presets << button;
         row->addWidget(button);
     }

@@ -8,16 +8,17 @@
 #include "ui/Motion.h"
 #include "ui/Theme.h"
 
-#include <QGraphicsDropShadowEffect>
 #include <QIcon>
 #include <QPainter>
 #include <QPainterPath>
+#include <QRadialGradient>
 #include <QVBoxLayout>
 
 namespace quillo {
 
 namespace {
 const Spring popSpring{0.34, 0.68, 0};
+constexpr int glowRadius = 24;
 } // namespace
 
 class StepHeader::Icon : public QWidget
@@ -25,18 +26,12 @@ class StepHeader::Icon : public QWidget
 public:
     explicit Icon(const std::optional<QString> &symbol, QWidget *parent) : QWidget(parent), m_symbol(symbol)
     {
-        const int side = symbol ? tileSide : markSide;
+        // The mark's glow is painted here, not by a shadow effect: the step around it fades in through an
+        // effect of its own, and Qt cannot nest the two.
+        const int side = symbol ? tileSide : markSide + 2 * glowRadius;
         setFixedSize(side, side);
-        if (!symbol) {
+        if (!symbol)
             loadSettingsResources();
-            auto *shadow = new QGraphicsDropShadowEffect(this);
-            shadow->setBlurRadius(48);
-            shadow->setOffset(0, 0);
-            QColor glow = Theme::accentLight();
-            glow.setAlphaF(0.35f);
-            shadow->setColor(glow);
-            setGraphicsEffect(shadow);
-        }
     }
 
     qreal pop = 0;
@@ -55,8 +50,16 @@ protected:
         painter.scale(scale, scale);
         painter.translate(-centre);
         if (!m_symbol) {
+            QColor glow = Theme::accentLight();
+            glow.setAlphaF(0.35f);
+            QRadialGradient halo(centre, markSide / 2.0 + glowRadius);
+            halo.setColorAt(0.55, glow);
+            glow.setAlphaF(0);
+            halo.setColorAt(1, glow);
+            painter.fillRect(rect(), halo);
             const QIcon mark(QStringLiteral(":/quillo/settings/AppMark.svg"));
-            painter.drawPixmap(rect(), mark.pixmap(size(), devicePixelRatioF()));
+            const QRect face(glowRadius, glowRadius, markSide, markSide);
+            painter.drawPixmap(face, mark.pixmap(face.size(), devicePixelRatioF()));
             return;
         }
         QPainterPath tile;

@@ -56,7 +56,8 @@ protected:
 } // namespace
 
 SystemShortcutsStep::SystemShortcutsStep(OnboardingShell &shell, QWidget *parent)
-    : QWidget(parent), m_shell(shell), m_enabled(shell.hasShortcutConflict()), m_competitor(shell.competitorRunning())
+    : QWidget(parent), m_shell(shell), m_enabled(shell.hasShortcutConflict()),
+      m_competitor(shell.competitorRunning())
 {
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -65,9 +66,10 @@ SystemShortcutsStep::SystemShortcutsStep(OnboardingShell &shell, QWidget *parent
                              .arg(shell.shortcutText({Qt::Key_3, Qt::ControlModifier | Qt::ShiftModifier}),
                                   shell.shortcutText({Qt::Key_4, Qt::ControlModifier | Qt::ShiftModifier}),
                                   shell.shortcutText({Qt::Key_5, Qt::ControlModifier | Qt::ShiftModifier}));
-    layout->addWidget(new StepHeader(QStringLiteral("keyboard"), tr("Free up %1").arg(keys),
-                                     tr("Turn off the desktop's screenshot shortcuts so Quillo can use these keys. "
-                                        "Quillo never changes system settings for you.")));
+    layout->addWidget(
+        new StepHeader(QStringLiteral("keyboard"), tr("Free up %1").arg(keys),
+                       tr("Turn off the desktop's screenshot shortcuts so Quillo can use these keys. "
+                          "Quillo never changes system settings for you.")));
     m_instructions = makeInstructions();
     layout->addWidget(m_instructions);
     m_off = symbolLabel(QStringLiteral("checkmark.circle.fill"), tr("Desktop screenshot shortcuts are off"),
@@ -93,13 +95,15 @@ QWidget *SystemShortcutsStep::makeInstructions()
     layout->setSpacing(6);
     layout->addWidget(new SettingsText(tr("Settings › Keyboard › Keyboard Shortcuts › Screenshots"),
                                        Theme::headlineFont(), &Theme::text));
-    auto *how = new SettingsText(tr("Turn off or change the shortcuts that take a screenshot, a screenshot of a "
-                                    "window and a screen recording with these keys."),
-                                 Theme::captionFont(), &Theme::textSecondary);
+    auto *how =
+        new SettingsText(tr("Turn off or change the shortcuts that take a screenshot, a screenshot of a "
+                            "window and a screen recording with these keys."),
+                         Theme::captionFont(), &Theme::textSecondary);
     how->setWordWrap(true);
     layout->addWidget(how);
     layout->addSpacing(4);
-    auto *open = new StyledButton(std::make_unique<GradientButtonStyle>(8, 28, 14), tr("Open Keyboard Shortcuts"));
+    auto *open =
+        new StyledButton(std::make_unique<GradientButtonStyle>(8, 28, 14), tr("Open Keyboard Shortcuts"));
     connect(open, &QAbstractButton::clicked, this, [this] { m_shell.openShortcutSettings(); });
     layout->addWidget(open, 0, Qt::AlignLeft);
     return box;

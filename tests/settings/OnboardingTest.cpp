@@ -103,10 +103,8 @@ TEST_F(OnboardingTest, BackAndThePrimaryButtonOnEveryStep)
     view.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&view));
     const NavigationCase cases[] = {
-        {Step::welcome, false, "Get started", true},
-        {Step::permissions, true, "Continue", true},
-        {Step::systemShortcuts, true, "Continue", true},
-        {Step::shortcut, true, "Continue", true},
+        {Step::welcome, false, "Get started", true},         {Step::permissions, true, "Continue", true},
+        {Step::systemShortcuts, true, "Continue", true},     {Step::shortcut, true, "Continue", true},
         {Step::afterCapture, true, "Start capturing", true},
     };
     for (const NavigationCase &c : cases) {
@@ -250,9 +248,11 @@ TEST_F(OnboardingTest, TheAfterCaptureChoiceWritesTheSettingsOfItsRow)
     using C = AfterCaptureStep;
     const ChoiceCase cases[] = {
         {"quick access", false, true, false, false, C::showQuickAccess, true, false, true, true},
-        {"silently turns copying back on", true, false, false, true, C::saveAndCopy, false, false, true, true},
+        {"silently turns copying back on", true, false, false, true, C::saveAndCopy, false, false, true,
+         true},
         {"editor keeps saving and copying", false, false, true, true, C::openEditor, false, true, true, true},
-        {"editor leaves copy off as it was", true, false, false, true, C::openEditor, false, true, false, true},
+        {"editor leaves copy off as it was", true, false, false, true, C::openEditor, false, true, false,
+         true},
     };
     for (const ChoiceCase &c : cases) {
         SCOPED_TRACE(c.name);
@@ -310,8 +310,8 @@ TEST_F(OnboardingTest, APermissionCardShowsTheActionOfItsState)
                           {true, true, PermissionCard::Trailing::granted}};
     for (const Case &c : cases) {
         SCOPED_TRACE(testing::Message() << "granted " << c.granted << ", pending " << c.pending);
-        PermissionCard card(QStringLiteral("accessibility"), QStringLiteral("Accessibility"), QStringLiteral("x"),
-                            false);
+        PermissionCard card(QStringLiteral("accessibility"), QStringLiteral("Accessibility"),
+                            QStringLiteral("x"), false);
         card.setState(c.granted, c.pending);
         card.show();
         EXPECT_EQ(card.trailing(), c.trailing);
