@@ -305,7 +305,9 @@ AppServices::~AppServices()
 {
     if (m_decoder)
         m_decoder->cancel();
-    // These hold the other services by reference.
+    // These hold the other services by reference; the settings and onboarding windows (a shortcut recorder
+    // among them) reach the settings, the permissions and the shortcuts.
+    m_neighbours.settingsWindow.reset();
     m_hotKeys.reset();
     m_statusItem.reset();
     // The coordinator's tasks, the cards and the pins reach the pipeline; the pipeline reaches the

@@ -3,13 +3,13 @@
 #include "settings/AfterCaptureStep.h"
 
 #include "core/CapturePreferences.h"
+#include "settings/OutlinedCard.h"
 #include "settings/StepHeader.h"
 #include "ui/IconLibrary.h"
 #include "ui/KitButton.h"
 #include "ui/Theme.h"
 
 #include <QPainter>
-#include <QPainterPath>
 #include <QVBoxLayout>
 
 namespace quillo {
@@ -49,12 +49,8 @@ protected:
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         const bool selected = isChecked();
-        const QRectF card = QRectF(rect()).adjusted(0.75, 0.75, -0.75, -0.75);
-        QPainterPath shape;
-        shape.addRoundedRect(card, 10, 10);
-        painter.fillPath(shape, selected ? Theme::accentTint() : Theme::surface());
-        painter.setPen(QPen(selected ? Theme::accent() : Theme::separator(), selected ? 1.5 : 1));
-        painter.drawPath(shape);
+        paintOutlinedCard(painter, QRectF(rect()), selected ? Theme::accentTint() : Theme::surface(),
+                          selected ? Theme::accent() : Theme::separator(), selected ? 1.5 : 1);
 
         const qreal mid = height() / 2.0;
         const QPixmap symbol = IconLibrary::pixmap(

@@ -3,6 +3,7 @@
 #include "settings/PermissionCard.h"
 
 #include "settings/GrantedCheck.h"
+#include "settings/OutlinedCard.h"
 #include "settings/SettingsText.h"
 #include "ui/GhostButtonStyle.h"
 #include "ui/GradientButtonStyle.h"
@@ -13,7 +14,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
-#include <QPainterPath>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
 
@@ -165,12 +165,7 @@ void PermissionCard::setState(bool granted, bool pending)
 void PermissionCard::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    QPainterPath card;
-    card.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 10, 10);
-    painter.fillPath(card, Theme::surface());
-    painter.setPen(QPen(Theme::separator(), 1));
-    painter.drawPath(card);
+    paintOutlinedCard(painter, QRectF(rect()), Theme::surface(), Theme::separator());
 }
 
 } // namespace quillo

@@ -3,6 +3,7 @@
 #include "settings/SystemShortcutsStep.h"
 
 #include "settings/OnboardingShell.h"
+#include "settings/OutlinedCard.h"
 #include "settings/SettingsText.h"
 #include "settings/StepHeader.h"
 #include "ui/GradientButtonStyle.h"
@@ -13,7 +14,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
-#include <QPainterPath>
 #include <QVBoxLayout>
 
 namespace quillo {
@@ -44,12 +44,7 @@ protected:
     void paintEvent(QPaintEvent *) override
     {
         QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        QPainterPath box;
-        box.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 10, 10);
-        painter.fillPath(box, Theme::surface());
-        painter.setPen(QPen(Theme::separator(), 1));
-        painter.drawPath(box);
+        paintOutlinedCard(painter, QRectF(rect()), Theme::surface(), Theme::separator());
     }
 };
 

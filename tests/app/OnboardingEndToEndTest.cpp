@@ -18,8 +18,8 @@ std::optional<QRect> onboardingWindow()
 
 void clickAt(const QPoint &at)
 {
-    xdotool({QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()), QStringLiteral("click"),
-             QStringLiteral("1")});
+    xdotool({QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()),
+             QStringLiteral("click"), QStringLiteral("1")});
 }
 
 void key(const QString &keys)
@@ -45,13 +45,15 @@ TEST_F(OnboardingEndToEndTest, ANewUserGoesThroughEveryStepAndTheChoicesHold)
 
     key(QStringLiteral("Return"));
     saveScreenshot(QStringLiteral("onboarding-e2e-permissions.png"));
-    EXPECT_TRUE(waitUntil([&] { return storedSettings(settingsFile).value(QStringLiteral("onboardingResumeStep")) == 1; }))
-        << "the resume point follows the steps";
+    EXPECT_TRUE(waitUntil([&] {
+        return storedSettings(settingsFile).value(QStringLiteral("onboardingResumeStep")) == 1;
+    })) << "the resume point follows the steps";
     // Both permissions are granted on X11, so Continue is ready.
     key(QStringLiteral("Return"));
     saveScreenshot(QStringLiteral("onboarding-e2e-shortcut.png"));
-    ASSERT_TRUE(waitUntil([&] { return storedSettings(settingsFile).value(QStringLiteral("onboardingResumeStep")) == 3; }))
-        << "not on the shortcut step";
+    ASSERT_TRUE(waitUntil([&] {
+        return storedSettings(settingsFile).value(QStringLiteral("onboardingResumeStep")) == 3;
+    })) << "not on the shortcut step";
 
     // The recorder sits in the middle under the header: click it, then press the new keys.
     clickAt(window->topLeft() + QPoint(onboardingSize.width() / 2, 196));
@@ -59,7 +61,10 @@ TEST_F(OnboardingEndToEndTest, ANewUserGoesThroughEveryStepAndTheChoicesHold)
     key(QStringLiteral("ctrl+alt+shift+a"));
     saveScreenshot(QStringLiteral("onboarding-e2e-shortcut-recorded.png"));
     ASSERT_TRUE(waitUntil([&] {
-        return storedSettings(settingsFile).value(QStringLiteral("shortcut_allInOne")).toString().contains(u'A');
+        return storedSettings(settingsFile)
+            .value(QStringLiteral("shortcut_allInOne"))
+            .toString()
+            .contains(u'A');
     })) << "the recorder did not store the keys: "
         << QJsonDocument(storedSettings(settingsFile)).toJson().toStdString();
 
@@ -70,9 +75,11 @@ TEST_F(OnboardingEndToEndTest, ANewUserGoesThroughEveryStepAndTheChoicesHold)
     QThread::msleep(300);
     saveScreenshot(QStringLiteral("onboarding-e2e-after-capture-chosen.png"));
     key(QStringLiteral("Return"));
-    EXPECT_TRUE(waitUntil([] { return !onboardingWindow().has_value(); }, 3000)) << "the window did not close";
+    EXPECT_TRUE(waitUntil([] { return !onboardingWindow().has_value(); }, 3000))
+        << "the window did not close";
 
-    ASSERT_TRUE(waitUntil([&] { return storedSettings(settingsFile).value(QStringLiteral("onboardingDone")) == true; }));
+    ASSERT_TRUE(waitUntil(
+        [&] { return storedSettings(settingsFile).value(QStringLiteral("onboardingDone")) == true; }));
     const QJsonObject stored = storedSettings(settingsFile);
     EXPECT_FALSE(stored.contains(QStringLiteral("onboardingResumeStep")));
     EXPECT_EQ(stored.value(QStringLiteral("afterQA")), QJsonValue(false));
@@ -82,8 +89,9 @@ TEST_F(OnboardingEndToEndTest, ANewUserGoesThroughEveryStepAndTheChoicesHold)
 
     // The recorded keys take a capture: the overlay, a drag, Return, and a file in the export folder.
     xdotool({QStringLiteral("key"), QStringLiteral("ctrl+alt+shift+a")});
-    ASSERT_TRUE(waitForWindow(QStringLiteral("Quillo"), [](const QRect &r) { return r.size() == QSize(1920, 1080); }))
-        << "the recorded shortcut opened no overlay";
+    ASSERT_TRUE(waitForWindow(QStringLiteral("Quillo"), [](const QRect &r) {
+        return r.size() == QSize(1920, 1080);
+    })) << "the recorded shortcut opened no overlay";
     xdotool({QStringLiteral("mousemove"), QStringLiteral("200"), QStringLiteral("200")});
     xdotool({QStringLiteral("mousedown"), QStringLiteral("1")});
     xdotool({QStringLiteral("mousemove"), QStringLiteral("300"), QStringLiteral("260")});
@@ -92,8 +100,10 @@ TEST_F(OnboardingEndToEndTest, ANewUserGoesThroughEveryStepAndTheChoicesHold)
     QThread::msleep(300);
     xdotool({QStringLiteral("key"), QStringLiteral("Return")});
     const QString shots = m_root.filePath(QStringLiteral("home/Pictures/Screenshots"));
-    EXPECT_TRUE(waitUntil([&] { return !QDir(shots).entryList({QStringLiteral("*.png")}, QDir::Files).isEmpty(); }))
-        << "no capture in " << shots.toStdString();
+    EXPECT_TRUE(waitUntil([&] {
+        return !QDir(shots).entryList({QStringLiteral("*.png")}, QDir::Files).isEmpty();
+    })) << "no capture in "
+        << shots.toStdString();
 }
 
 } // namespace
