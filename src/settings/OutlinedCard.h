@@ -9,8 +9,8 @@ class QPainter;
 
 namespace quillo {
 
-// The cards of the onboarding steps: a rounded rectangle of radius 10 filled with fill, its border drawn inside
-// the edge so that the card keeps its size whatever the border's width.
+// The cards of the onboarding steps: a rounded rectangle of radius 10 filled with fill, its border drawn
+// inside the edge so that the card keeps its size whatever the border's width.
 void paintOutlinedCard(QPainter &painter, const QRectF &bounds, const QColor &fill, const QColor &border,
                        qreal borderWidth = 1);
 

@@ -106,4 +106,31 @@ TEST_F(OnboardingEndToEndTest, ANewUserGoesThroughEveryStepAndTheChoicesHold)
         << shots.toStdString();
 }
 
+TEST_F(OnboardingEndToEndTest, AQuitPartWayResumesAtTheStepShownLast)
+{
+    const QString settingsFile = m_root.filePath(QStringLiteral("config/Quillo/settings.json"));
+    const auto resumeStep = [&] {
+        return storedSettings(settingsFile).value(QStringLiteral("onboardingResumeStep"));
+    };
+    startQuillo(m_quillo, {});
+    ASSERT_TRUE(onboardingWindow()) << "no onboarding on the first start";
+    QThread::msleep(400);
+    key(QStringLiteral("Return"));
+    key(QStringLiteral("Return"));
+    ASSERT_TRUE(waitUntil([&] { return resumeStep() == 3; }));
+    m_quillo.terminate();
+    ASSERT_TRUE(m_quillo.waitForFinished(10000));
+    EXPECT_NE(storedSettings(settingsFile).value(QStringLiteral("onboardingDone")), QJsonValue(true));
+
+    startQuillo(m_quillo, {});
+    ASSERT_TRUE(onboardingWindow()) << "no onboarding after a quit part-way";
+    QThread::msleep(400);
+    saveScreenshot(QStringLiteral("onboarding-e2e-resumed.png"));
+    // From the shortcut step, Continue leads to the last step (from the welcome step it would lead to the
+    // second).
+    key(QStringLiteral("Return"));
+    EXPECT_TRUE(waitUntil([&] { return resumeStep() == 4; }))
+        << "resumed elsewhere: " << resumeStep().toInt();
+}
+
 } // namespace
