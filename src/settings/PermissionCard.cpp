@@ -28,19 +28,22 @@ public:
     explicit Spinner(QWidget *parent) : QWidget(parent)
     {
         setFixedSize(16, 16);
-        auto *turn = new QVariantAnimation(this);
-        turn->setStartValue(0.0);
-        turn->setEndValue(360.0);
-        turn->setDuration(900);
-        turn->setLoopCount(-1);
-        connect(turn, &QVariantAnimation::valueChanged, this, [this](const QVariant &angle) {
+        m_turn = new QVariantAnimation(this);
+        m_turn->setStartValue(0.0);
+        m_turn->setEndValue(360.0);
+        m_turn->setDuration(900);
+        m_turn->setLoopCount(-1);
+        connect(m_turn, &QVariantAnimation::valueChanged, this, [this](const QVariant &angle) {
             m_angle = angle.toDouble();
             update();
         });
-        turn->start();
     }
 
 protected:
+    // It turns only while it can be seen.
+    void showEvent(QShowEvent *) override { m_turn->start(); }
+    void hideEvent(QHideEvent *) override { m_turn->stop(); }
+
     void paintEvent(QPaintEvent *) override
     {
         QPainter painter(this);
@@ -52,6 +55,7 @@ protected:
     }
 
 private:
+    QVariantAnimation *m_turn;
     qreal m_angle = 0;
 };
 

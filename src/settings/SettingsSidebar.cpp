@@ -10,6 +10,8 @@
 #include <QPainterPath>
 #include <QStyledItemDelegate>
 
+#include <algorithm>
+
 namespace quillo {
 
 namespace {

@@ -12,6 +12,7 @@
 #include <QGuiApplication>
 #include <QJsonArray>
 #include <QScreen>
+#include <QShortcut>
 #include <QVBoxLayout>
 
 namespace quillo {
@@ -28,6 +29,9 @@ SettingsWindowController::SettingsWindowController(Preferences &prefs, DefaultsS
     layout->setContentsMargins(0, 0, 0, 0);
     m_root = new SettingsRootView(m_router, SettingsPageContext{prefs, m_router.toast(), shell}, this);
     layout->addWidget(m_root);
+    // The desktop's close keys (Ctrl+W) close it like its close button.
+    auto *closeKeys = new QShortcut(QKeySequence::Close, this);
+    connect(closeKeys, &QShortcut::activated, this, &QWidget::close);
 
     if (const QScreen *screen = QGuiApplication::primaryScreen()) {
         QRect frame(QPoint(), initialSize);

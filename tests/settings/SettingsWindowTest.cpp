@@ -71,7 +71,9 @@ TEST_F(SettingsWindowTest, ShowsGeneralFirstAndLaterThePageShownLast)
     windows().showSettings(SettingsTab::about);
     EXPECT_EQ(window().rootView()->page()->tab(), SettingsTab::about);
     EXPECT_EQ(window().rootView()->navigationTitle()->text(), QStringLiteral("About"));
-    window().close();
+    window().activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window()));
+    QTest::keyClick(&window(), Qt::Key_W, Qt::ControlModifier);
     EXPECT_FALSE(window().isVisible());
     EXPECT_FALSE(windowShell().open.contains(&window()));
 
