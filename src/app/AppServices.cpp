@@ -2,6 +2,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/AppServices.h"
 
+#include "app/AppOnboardingShell.h"
+#include "app/AppSettingsShell.h"
+
 #include "backgrounds/AutoBackgroundProcessor.h"
 #include "backgrounds/BackgroundRenderer.h"
 #include "backgrounds/CompositionPainter.h"
@@ -21,7 +24,6 @@
 #include "core/UnavailableQuickAccessService.h"
 #include "core/UnavailableRecordingService.h"
 #include "core/UnavailableScrollingService.h"
-#include "core/UnavailableSettingsWindowService.h"
 #include "core/UnavailableTextService.h"
 #include "core/UnavailableUploadService.h"
 #include "core/UnsavedEditor.h"
@@ -36,6 +38,7 @@
 #include "platform/DesktopSettingsSource.h"
 #include "platform/WallpaperSource.h"
 #include "scrolling/ScrollingCapture.h"
+#include "settings/SettingsWindows.h"
 #include "shell/FirstWindow.h"
 #include "shell/GlobalShortcuts.h"
 #include "shell/HotKeyDispatcher.h"
@@ -153,8 +156,11 @@ void AppServices::makeMissingNeighbours()
         n.uploads = std::make_unique<UnavailableUploadService>();
     if (!n.text)
         n.text = std::make_unique<UnavailableTextService>();
-    if (!n.settingsWindow)
-        n.settingsWindow = std::make_unique<UnavailableSettingsWindowService>();
+    if (!n.settingsWindow) {
+        n.settingsWindow = std::make_unique<SettingsWindows>(SettingsWindows::Dependencies{
+            *m_prefs, *m_platform.store, *m_platform.scheduler, std::make_unique<AppSettingsShell>(*this),
+            std::make_unique<AppOnboardingShell>(*this)});
+    }
     // Last: these reach the others, and the pipeline.
     makePipeline();
     if (!n.scrolling)
@@ -269,10 +275,7 @@ std::unique_ptr<CaptureService> AppServices::makeCapture()
     c.text = &text();
     c.editor = &editor();
     c.makeSurface = makeOverlaySurfaces();
-    c.playShutterSound = [this] {
-        if (m_sounds)
-            m_sounds->playShutterSound();
-    };
+    c.playShutterSound = [this] { playShutterSound(); };
     c.playAlert = [this] { playAlert(); };
     c.refreshPermissions = [this] { m_permissions->refresh(); };
     c.screenRecordingGranted = [this] { return m_permissions->screenRecording(); };
@@ -307,6 +310,12 @@ OverlaySession::SurfaceFactory AppServices::makeOverlaySurfaces()
                                  m_platform.capabilities);
 }
 
+void AppServices::playShutterSound()
+{
+    if (m_sounds)
+        m_sounds->playShutterSound();
+}
+
 void AppServices::playAlert()
 {
     if (m_sounds)
@@ -319,7 +328,9 @@ AppServices::~AppServices()
 {
     if (m_decoder)
         m_decoder->cancel();
-    // These hold the other services by reference.
+    // These hold the other services by reference; the settings and onboarding windows (a shortcut recorder
+    // among them) reach the settings, the permissions and the shortcuts.
+    m_neighbours.settingsWindow.reset();
     m_hotKeys.reset();
     m_statusItem.reset();
     // The coordinator's tasks, the cards and the pins reach the pipeline; the pipeline reaches the

@@ -186,6 +186,8 @@ public:
     void setWindowRole(QWidget *window, WindowRole role);
 
     void setStatusItemVisible(bool visible);
+    // The capture sound chosen in the settings, when sounds are on and the session has a sound player.
+    void playShutterSound();
 
     // Opens every file that holds an image in a new annotation editor, in the order given; the files are
     // decoded on a worker. Others are skipped with one log line each.
