@@ -1,0 +1,82 @@
+// SPDX-FileCopyrightText: Quillo contributors
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "text/BarcodeReader.h"
+
+#include "text/ReadingOrder.h"
+
+#include <QImage>
+#include <QSet>
+
+#include <ZXing/ReadBarcode.h>
+
+#include <algorithm>
+
+namespace quillo {
+
+namespace {
+
+QRectF normalisedBox(const ZXing::Position &position, const QSize &size)
+{
+    int left = position[0].x, right = left, top = position[0].y, bottom = top;
+    for (const ZXing::PointI &corner : position) {
+        left = std::min(left, corner.x);
+        right = std::max(right, corner.x);
+        top = std::min(top, corner.y);
+        bottom = std::max(bottom, corner.y);
+    }
+    return QRectF(double(left) / size.width(), double(top) / size.height(),
+                  double(right - left) / size.width(), double(bottom - top) / size.height());
+}
+
+bool isMatrix(ZXing::BarcodeFormat format)
+{
+    using F = ZXing::BarcodeFormat;
+    // This reader has no MicroPDF417 of its own; MaxiCode stays out of the list by design.
+    return ZXing::BarcodeFormats(F::QRCode | F::MicroQRCode | F::Aztec | F::DataMatrix | F::PDF417)
+        .testFlag(format);
+}
+
+} // namespace
+
+QList<BarcodeReader::Code> BarcodeReader::read(const QImage &image)
+{
+    if (image.isNull())
+        return {};
+    const QImage grey = image.convertToFormat(QImage::Format_Grayscale8);
+    const ZXing::ImageView view(grey.constBits(), grey.width(), grey.height(), ZXing::ImageFormat::Lum,
+                                int(grey.bytesPerLine()));
+    const auto hints = ZXing::DecodeHints().setFormats(ZXing::BarcodeFormat::Any).setTryHarder(true);
+    QList<Observation> observations;
+    try {
+        for (const ZXing::Result &result : ZXing::ReadBarcodes(view, hints)) {
+            if (!result.isValid())
+                continue;
+            observations.append({QString::fromStdString(result.text()), isMatrix(result.format()),
+                                 normalisedBox(result.position(), grey.size())});
+        }
+    } catch (const std::exception &) {
+        return {}; // a failed read counts as no codes
+    }
+    return ordered(std::move(observations));
+}
+
+QList<BarcodeReader::Code> BarcodeReader::ordered(QList<Observation> observations)
+{
+    ReadingOrder::sort(observations, &BarcodeReader::readingOrder);
+    QList<Code> codes;
+    QSet<QString> taken;
+    for (const Observation &observation : std::as_const(observations)) {
+        if (observation.payload.isEmpty() || taken.contains(observation.payload))
+            continue;
+        taken.insert(observation.payload);
+        codes.append({observation.payload, observation.isMatrix});
+    }
+    return codes;
+}
+
+bool BarcodeReader::readingOrder(const Observation &a, const Observation &b)
+{
+    return ReadingOrder::before(a.box, b.box, ReadingOrder::codeRowTolerance);
+}
+
+} // namespace quillo
