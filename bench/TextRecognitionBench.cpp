@@ -16,8 +16,8 @@
 #include <omp.h>
 
 #include <algorithm>
-#include <cstring>
 #include <chrono>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -27,9 +27,9 @@ namespace {
 // Dialog-like text: rows of settings labels in two columns, 15 px DejaVu Sans, dark on light grey.
 QImage interfaceText(QSize size)
 {
-    static const char *const words[] = {"General", "Display",  "Sound",   "Network", "Keyboard", "Shortcuts",
-                                        "Capture", "Preview",  "Window",  "Apply",   "Cancel",   "Export",
-                                        "Folder",  "History",  "Format",  "Quality", "Retina",   "Clipboard"};
+    static const char *const words[] = {"General", "Display", "Sound",  "Network", "Keyboard", "Shortcuts",
+                                        "Capture", "Preview", "Window", "Apply",   "Cancel",   "Export",
+                                        "Folder",  "History", "Format", "Quality", "Retina",   "Clipboard"};
     QImage image(size, QImage::Format_RGB32);
     image.fill(QColor(246, 246, 246));
     QPainter painter(&image);
@@ -96,7 +96,8 @@ void recognition(benchmark::State &state, QSize size)
     qsizetype lines = 0;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
-        const std::optional<TextRecognizer::Result> result = TextRecognizer::recognize(image, false, {}, true);
+        const std::optional<TextRecognizer::Result> result =
+            TextRecognizer::recognize(image, false, {}, true);
         const auto middle = std::chrono::steady_clock::now();
         benchmark::DoNotOptimize(plain.read(grey));
         const auto end = std::chrono::steady_clock::now();
@@ -115,7 +116,10 @@ void recognition(benchmark::State &state, QSize size)
     state.counters["lines"] = double(lines);
 }
 
-BENCHMARK_CAPTURE(recognition, region_800x400, QSize(800, 400))->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(recognition, region_800x400, QSize(800, 400))
+    ->UseManualTime()
+    ->Iterations(5)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(recognition, screen_1920x1080, QSize(1920, 1080))
     ->UseManualTime()
     ->Iterations(3)

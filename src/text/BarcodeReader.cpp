@@ -38,22 +38,57 @@ bool isMatrix(ZXing::BarcodeFormat format)
 
 } // namespace
 
+QList<BarcodeReader::Observation> BarcodeReader::readIn(const QImage &grey, const QRect &window,
+                                                        ZXing::BarcodeFormats formats)
+{
+    const ZXing::ImageView view(grey.constScanLine(window.y()) + window.x(), window.width(), window.height(),
+                                ZXing::ImageFormat::Lum, int(grey.bytesPerLine()));
+    const auto hints = ZXing::DecodeHints().setFormats(formats).setTryHarder(true);
+    QList<Observation> observations;
+    for (const ZXing::Result &result : ZXing::ReadBarcodes(view, hints)) {
+        if (!result.isValid())
+            continue;
+        ZXing::Position position = result.position();
+        for (ZXing::PointI &corner : position)
+            corner += ZXing::PointI(window.x(), window.y());
+        observations.append({QString::fromStdString(result.text()), isMatrix(result.format()),
+                             normalisedBox(position, grey.size())});
+    }
+    return observations;
+}
+
+QList<QRect> BarcodeReader::searchWindows(const QSize &size)
+{
+    const int w = size.width() / 2;
+    const int h = size.height() / 2;
+    if (w < minWindow || h < minWindow)
+        return {};
+    QList<QRect> windows;
+    for (int row = 1; row <= 3; ++row) {
+        for (int column = 1; column <= 3; ++column) {
+            if (row == 2 && column == 2)
+                continue; // the whole picture's middle, looked at already
+            QRect window(0, 0, w, h);
+            window.moveCenter(QPoint(size.width() * column / 4, size.height() * row / 4));
+            windows << window.intersected(QRect(QPoint(), size));
+        }
+    }
+    return windows;
+}
+
 QList<BarcodeReader::Code> BarcodeReader::read(const QImage &image)
 {
     if (image.isNull())
         return {};
     const QImage grey = image.convertToFormat(QImage::Format_Grayscale8);
-    const ZXing::ImageView view(grey.constBits(), grey.width(), grey.height(), ZXing::ImageFormat::Lum,
-                                int(grey.bytesPerLine()));
-    const auto hints = ZXing::DecodeHints().setFormats(ZXing::BarcodeFormat::Any).setTryHarder(true);
     QList<Observation> observations;
     try {
-        for (const ZXing::Result &result : ZXing::ReadBarcodes(view, hints)) {
-            if (!result.isValid())
-                continue;
-            observations.append({QString::fromStdString(result.text()), isMatrix(result.format()),
-                                 normalisedBox(result.position(), grey.size())});
-        }
+        observations = readIn(grey, grey.rect(), ZXing::BarcodeFormat::Any);
+        // The reader looks for Aztec and Data Matrix codes from the middle of a picture out and misses one
+        // away from it; those two are looked for again around other points (a code found twice is merged).
+        for (const QRect &window : searchWindows(grey.size()))
+            observations +=
+                readIn(grey, window, ZXing::BarcodeFormat::Aztec | ZXing::BarcodeFormat::DataMatrix);
     } catch (const std::exception &) {
         return {}; // a failed read counts as no codes
     }

@@ -3,10 +3,17 @@
 #pragma once
 
 #include <QList>
+#include <QRect>
 #include <QRectF>
 #include <QString>
 
 class QImage;
+
+namespace ZXing {
+enum class BarcodeFormat;
+template <typename Enum> class Flags;
+using BarcodeFormats = Flags<BarcodeFormat>;
+} // namespace ZXing
 
 namespace quillo {
 
@@ -17,7 +24,7 @@ class BarcodeReader
 public:
     struct Code
     {
-        QString payload; // never empty
+        QString payload;       // never empty
         bool isMatrix = false; // two-dimensional: QR, Micro QR, Aztec, Data Matrix, PDF417, MicroPDF417
     };
 
@@ -37,6 +44,14 @@ public:
     static QList<Code> ordered(QList<Observation> observations);
     // ReadingOrder with a row tolerance of 0.02.
     static bool readingOrder(const Observation &a, const Observation &b);
+    // Where to look again for Aztec and Data Matrix codes: half-size windows centred on the points of a
+    // 4 x 4 grid other than the middle; none for a picture too small to hold a code off its middle.
+    static QList<QRect> searchWindows(const QSize &size);
+
+private:
+    static constexpr int minWindow = 80;
+    // Codes read within a window of a Format_Grayscale8 picture, boxes normalised to the whole picture.
+    static QList<Observation> readIn(const QImage &grey, const QRect &window, ZXing::BarcodeFormats formats);
 };
 
 } // namespace quillo

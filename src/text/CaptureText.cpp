@@ -79,7 +79,8 @@ void CaptureText::copyText(const std::optional<TextRecognizer::Result> &result)
         return;
     }
     copyPlainText(result->text);
-    const std::optional<QUrl> link = m_prefs.ocrDetectLinks() ? LinkFinder::firstLink(result->text) : std::nullopt;
+    const std::optional<QUrl> link =
+        m_prefs.ocrDetectLinks() ? LinkFinder::firstLink(result->text) : std::nullopt;
     show(textTitle(result->lines.size()), detail(result->text), QStringLiteral("text.viewfinder"), link,
          tr("Open Link"));
 }

@@ -32,7 +32,8 @@ public:
     // Hands a link to the desktop; empty: QDesktopServices.
     using OpenUrl = std::function<bool(const QUrl &)>;
 
-    CaptureText(const TextPreferences &prefs, ScreenToast &toast, OpenUrl openUrl = {}, QObject *parent = nullptr);
+    CaptureText(const TextPreferences &prefs, ScreenToast &toast, OpenUrl openUrl = {},
+                QObject *parent = nullptr);
 
     // Finishes once the clipboard and the toast are done.
     QFuture<void> captureText(const QImage &image);

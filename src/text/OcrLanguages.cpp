@@ -68,7 +68,8 @@ std::optional<QString> OcrLanguages::codeForTag(const QString &tag, const QStrin
     return std::nullopt;
 }
 
-QStringList OcrLanguages::codesFor(const QStringList &tags, const QString &localeName, const QStringList &installed)
+QStringList OcrLanguages::codesFor(const QStringList &tags, const QString &localeName,
+                                   const QStringList &installed)
 {
     QStringList wanted = tags;
     if (wanted.isEmpty())

@@ -19,12 +19,13 @@ public:
     // The BCP 47 tag of an engine code; none for codes that are no language (orientation, equations) or
     // vertical-script variants.
     static std::optional<QString> tagForCode(const QString &code);
-    // The installed code that reads a tag's language in its script (likely subtags added: "zh" is "zh-Hans"); none when no
-    // installed code does.
+    // The installed code that reads a tag's language in its script (likely subtags added: "zh" is "zh-Hans");
+    // none when no installed code does.
     static std::optional<QString> codeForTag(const QString &tag, const QStringList &installed);
     // The codes to load for a request: the requested tags that are installed; for an empty request, the
     // locale's language and English. Each once, in that order; empty when none is installed.
-    static QStringList codesFor(const QStringList &tags, const QString &localeName, const QStringList &installed);
+    static QStringList codesFor(const QStringList &tags, const QString &localeName,
+                                const QStringList &installed);
 };
 
 } // namespace quillo

@@ -53,9 +53,7 @@ QFuture<QList<SecretDetector::Match>> Redaction::detectRedactionRegions(const QI
 {
     const Settings settings = Settings::of(prefs);
     return runOnWorker([image, settings] { return regionsIn(image, settings); })
-        .then([](const Result<QList<SecretDetector::Match>> &found) {
-            return found.valueOr({});
-        });
+        .then([](const Result<QList<SecretDetector::Match>> &found) { return found.valueOr({}); });
 }
 
 int Redaction::baseBlock(const QSize &size)
@@ -74,8 +72,8 @@ QRect Redaction::pixelRect(const QRectF &box, const QSize &size, int block)
     const double top = std::floor(box.top() * size.height() - marginY);
     const double right = std::ceil(box.right() * size.width() + marginX);
     const double bottom = std::ceil(box.bottom() * size.height() + marginY);
-    const QRect clipped =
-        QRect(QPoint(int(left), int(top)), QPoint(int(right) - 1, int(bottom) - 1)).intersected(QRect(QPoint(), size));
+    const QRect clipped = QRect(QPoint(int(left), int(top)), QPoint(int(right) - 1, int(bottom) - 1))
+                              .intersected(QRect(QPoint(), size));
     if (clipped.isEmpty())
         return {};
     const auto [x, width] = wholeCells(clipped.x(), clipped.width(), block, size.width());
@@ -83,7 +81,8 @@ QRect Redaction::pixelRect(const QRectF &box, const QSize &size, int block)
     return QRect(x, y, width, height);
 }
 
-std::optional<QImage> Redaction::pixelateMatches(const QList<SecretDetector::Match> &matches, const QImage &image)
+std::optional<QImage> Redaction::pixelateMatches(const QList<SecretDetector::Match> &matches,
+                                                 const QImage &image)
 {
     QImage result = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
     if (result.isNull())
@@ -147,8 +146,7 @@ QFuture<std::optional<int>> Redaction::redactSecretsInDocument(EditorDocument &d
                          makeRedactionAnnotations(next, regions, image.width() / target->scale(),
                                                   image.height() / target->scale());
                          if (!(next == target->state()))
-                             target->commit(next,
-                                            QCoreApplication::translate("Redaction", "Redact Secrets"),
+                             target->commit(next, QCoreApplication::translate("Redaction", "Redact Secrets"),
                                             target->state());
                      }
                      promise->addResult(count);

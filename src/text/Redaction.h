@@ -41,11 +41,12 @@ public:
     static QList<SecretDetector::Match> regionsIn(const QImage &image, const Settings &settings);
     // The same on a worker, with the settings read now (main thread); the future never fails.
     static QFuture<QList<SecretDetector::Match>> detectRedactionRegions(const QImage &image,
-                                                                         const TextPreferences &prefs);
+                                                                        const TextPreferences &prefs);
 
     // A copy of image with every region pixelated from the source pixels (a later region drawn over an
     // earlier one), opaque; none when no bitmap can be made. Deterministic.
-    static std::optional<QImage> pixelateMatches(const QList<SecretDetector::Match> &matches, const QImage &image);
+    static std::optional<QImage> pixelateMatches(const QList<SecretDetector::Match> &matches,
+                                                 const QImage &image);
     // The mosaic's cell side for an image: min(width, height) / 120, at least 8.
     static int baseBlock(const QSize &size);
     // A region's cell side: a face's cells are at least a ninth of its width.

@@ -28,8 +28,8 @@ std::unique_ptr<icu::RegexPattern> compiled(const QString &pattern)
     UErrorCode status = U_ZERO_ERROR;
     UParseError where{};
     std::unique_ptr<icu::RegexPattern> result(icu::RegexPattern::compile(
-        icu::UnicodeString(reinterpret_cast<const UChar *>(pattern.utf16()), int32_t(pattern.size())), 0, where,
-        status));
+        icu::UnicodeString(reinterpret_cast<const UChar *>(pattern.utf16()), int32_t(pattern.size())), 0,
+        where, status));
     if (U_FAILURE(status))
         return nullptr;
     return result;
@@ -92,7 +92,8 @@ const QList<SecretDetector::Rule> &SecretDetector::rules()
          QStringLiteral(R"((?i)\b(password|passwd|pwd|secret|token|api[_ -]?key)\b\s*[:=]\s*\S{4,})")},
         {C::apiKeys, QStringLiteral("Token"),
          QStringLiteral(R"(\b[A-Fa-f0-9]{32,}\b|\b[A-Za-z0-9+/_\-]{40,}={0,2}\b)")},
-        {C::emails, QStringLiteral("Email"), QStringLiteral(R"([A-Za-z0-9._%+\-]+@[A-Za-z0-9.\-]+\.[A-Za-z]{2,})")},
+        {C::emails, QStringLiteral("Email"),
+         QStringLiteral(R"([A-Za-z0-9._%+\-]+@[A-Za-z0-9.\-]+\.[A-Za-z]{2,})")},
         {C::phoneNumbers, QStringLiteral("Phone"),
          QStringLiteral(R"((?<!\d)(\+?\d{1,3}[\s.\-]?)?\(?\d{3}\)?[\s.\-]?\d{3}[\s.\-]?\d{4}(?!\d))")},
         {C::cardNumbers, QStringLiteral("Card"), QStringLiteral(R"((?<!\d)(?:\d[ \-]?){13,19}(?!\d))")},
@@ -106,7 +107,7 @@ const QList<SecretDetector::Rule> &SecretDetector::rules()
 QList<std::pair<SecretDetector::Category, QString>> SecretDetector::categoryLabels()
 {
     const auto tr = [](const char *text) { return QCoreApplication::translate("SecretDetector", text); };
-    return {{C::apiKeys, tr("API keys & tokens")}, {C::emails, tr("Emails")},
+    return {{C::apiKeys, tr("API keys & tokens")},  {C::emails, tr("Emails")},
             {C::phoneNumbers, tr("Phone numbers")}, {C::cardNumbers, tr("Card numbers")},
             {C::ipAddresses, tr("IP addresses")},   {C::ssns, tr("SSNs")}};
 }
@@ -120,7 +121,8 @@ QList<SecretDetector::Match> SecretDetector::detect(const QImage &image, Categor
     return lines ? matchLines(*lines, categories) : QList<Match>{};
 }
 
-QList<SecretDetector::Match> SecretDetector::matchLines(const QList<TextObservation> &lines, Categories categories)
+QList<SecretDetector::Match> SecretDetector::matchLines(const QList<TextObservation> &lines,
+                                                        Categories categories)
 {
     struct Selected
     {
@@ -217,8 +219,8 @@ QList<SecretDetector::Match> SecretDetector::dropContainedMatches(const QList<Ma
 {
     QList<Match> kept;
     for (const Match &match : matches) {
-        const bool repeated = std::any_of(kept.cbegin(), kept.cend(),
-                                          [&](const Match &k) { return k.box == match.box; });
+        const bool repeated =
+            std::any_of(kept.cbegin(), kept.cend(), [&](const Match &k) { return k.box == match.box; });
         if (repeated)
             continue;
         // QRectF::contains(QRectF) counts shared edges as inside.

@@ -45,17 +45,19 @@ using EngineText = std::unique_ptr<char, TextDeleter>;
 
 QString poolKey(const TextEngine::Options &options)
 {
-    return options.languages.join(u'+') + (options.languageCorrection ? QStringLiteral("|dict") : QStringLiteral("|plain"));
+    return options.languages.join(u'+') +
+           (options.languageCorrection ? QStringLiteral("|dict") : QStringLiteral("|plain"));
 }
 
 // Loaded engines by languages and correction; each is used by one thread at a time.
 class EnginePool
 {
 public:
+    // Never destroyed: the engine's own globals may be gone by the time static objects are torn down.
     static EnginePool &instance()
     {
-        static EnginePool pool;
-        return pool;
+        static auto *pool = new EnginePool;
+        return *pool;
     }
 
     Api take(const TextEngine::Options &options)
@@ -159,7 +161,8 @@ BandResult readBand(const QImage &grey, TextBands::Band band, const TextEngine::
         const double width = grey.width();
         const double height = grey.height();
         const auto normalised = [&](int left, int upper, int right, int lower) {
-            return QRectF(left / width, (upper + top) / height, (right - left) / width, (lower - upper) / height);
+            return QRectF(left / width, (upper + top) / height, (right - left) / width,
+                          (lower - upper) / height);
         };
         std::unique_ptr<tesseract::ResultIterator> it(api->GetIterator());
         const auto level = tesseract::RIL_SYMBOL;
@@ -207,7 +210,8 @@ std::optional<QList<TextObservation>> TextEngine::read(const QImage &image, cons
     const QImage grey = image.convertToFormat(QImage::Format_Grayscale8);
     const QList<TextBands::Band> bands = TextBands::split(grey, parallelism(), minBandHeight);
     const QList<BandResult> results = QtConcurrent::blockingMapped<QList<BandResult>>(
-        &bandPool(), bands, [&grey, &options](const TextBands::Band &band) { return readBand(grey, band, options); });
+        &bandPool(), bands,
+        [&grey, &options](const TextBands::Band &band) { return readBand(grey, band, options); });
     QList<TextObservation> lines;
     for (const BandResult &band : results) {
         if (!band.ok)

@@ -16,9 +16,8 @@ QStringList TextRecognizer::engineLanguages(const QStringList &languages)
     return OcrLanguages::codesFor(languages, QLocale().name(), TextEngine::installedLanguages());
 }
 
-std::optional<TextRecognizer::Result> TextRecognizer::recognize(const QImage &image, bool fast,
-                                                                const QStringList &languages,
-                                                                bool keepLineBreaks)
+std::optional<TextRecognizer::Result>
+TextRecognizer::recognize(const QImage &image, bool fast, const QStringList &languages, bool keepLineBreaks)
 {
     const std::optional<QList<TextObservation>> observations =
         TextEngine::read(image, {engineLanguages(languages), !fast});

@@ -61,31 +61,19 @@ QImage textPicture(QSize size, const QList<std::pair<QString, QPoint>> &lines)
 
 QString clipboardText()
 {
-    return run(QStringLiteral("xclip"), {QStringLiteral("-selection"), QStringLiteral("clipboard"),
-                                         QStringLiteral("-t"), QStringLiteral("UTF8_STRING"), QStringLiteral("-o")});
-}
-
-void drag(QPoint from, QPoint to)
-{
-    xdotool({QStringLiteral("mousemove"), QString::number(from.x()), QString::number(from.y())});
-    xdotool({QStringLiteral("mousedown"), QStringLiteral("1")});
-    const QPoint middle = (from + to) / 2;
-    xdotool({QStringLiteral("mousemove"), QString::number(middle.x()), QString::number(middle.y())});
-    xdotool({QStringLiteral("mousemove"), QString::number(to.x()), QString::number(to.y())});
-    xdotool({QStringLiteral("mouseup"), QStringLiteral("1")});
-}
-
-bool overlayShown()
-{
-    return waitForWindow(QStringLiteral("Quillo"), [](const QRect &r) { return r.size() == QSize(1920, 1080); })
-        .has_value();
+    return run(QStringLiteral("xclip"),
+               {QStringLiteral("-selection"), QStringLiteral("clipboard"), QStringLiteral("-t"),
+                QStringLiteral("UTF8_STRING"), QStringLiteral("-o")});
 }
 
 bool toastShown()
 {
-    return waitForWindow(QStringLiteral("Quillo"), [](const QRect &r) {
-               return r.bottom() > 900 && r.height() < 200 && std::abs(r.center().x() - 960) < 50;
-           }).has_value();
+    return waitForWindow(QStringLiteral("Quillo"),
+                         [](const QRect &r) {
+                             return r.bottom() > 900 && r.height() < 200 &&
+                                    std::abs(r.center().x() - 960) < 50;
+                         })
+        .has_value();
 }
 
 TEST_F(TextEndToEndTest, CaptureTextFromTheMenuCopiesTheWindowsText)
@@ -96,9 +84,10 @@ TEST_F(TextEndToEndTest, CaptureTextFromTheMenuCopiesTheWindowsText)
     writeSettings(capturingSettings());
     const std::optional<QRect> icon = startInTray();
     ASSERT_TRUE(icon);
-    run(QStringLiteral("xclip"), {QStringLiteral("-selection"), QStringLiteral("clipboard"), QStringLiteral("/dev/null")});
-    xdotool({QStringLiteral("mousemove"), QString::number(icon->center().x()), QString::number(icon->center().y()),
-             QStringLiteral("click"), QStringLiteral("1")});
+    run(QStringLiteral("xclip"),
+        {QStringLiteral("-selection"), QStringLiteral("clipboard"), QStringLiteral("/dev/null")});
+    xdotool({QStringLiteral("mousemove"), QString::number(icon->center().x()),
+             QString::number(icon->center().y()), QStringLiteral("click"), QStringLiteral("1")});
     ASSERT_TRUE(waitForWindow(QStringLiteral("Quillo"), [](const QRect &r) { return r.height() >= 400; }));
     // All-In-One, Capture Area, Capture Fullscreen, Capture Window, Capture Previous Area, Self-Timer (the
     // scrolling capture is not in this build, so its row is skipped), Capture Text (OCR).
@@ -108,7 +97,8 @@ TEST_F(TextEndToEndTest, CaptureTextFromTheMenuCopiesTheWindowsText)
     ASSERT_TRUE(overlayShown());
     drag({505, 305}, {1015, 455});
     xdotool({QStringLiteral("key"), QStringLiteral("Return")});
-    EXPECT_TRUE(waitUntil([] { return clipboardText() == QStringLiteral("Quarterly report\nMeeting at noon"); }, 20000))
+    EXPECT_TRUE(waitUntil(
+        [] { return clipboardText() == QStringLiteral("Quarterly report\nMeeting at noon"); }, 20000))
         << clipboardText().toStdString();
     EXPECT_TRUE(toastShown());
     QThread::msleep(400);
@@ -135,7 +125,8 @@ TEST_F(TextEndToEndTest, CaptureTextOverAQrCodeCopiesItsPayload)
     ASSERT_TRUE(overlayShown());
     drag({680, 280}, {700 + window.width() + 20, 300 + window.height() + 20});
     xdotool({QStringLiteral("key"), QStringLiteral("Return")});
-    EXPECT_TRUE(waitUntil([&] { return clipboardText() == payload; }, 20000)) << clipboardText().toStdString();
+    EXPECT_TRUE(waitUntil([&] { return clipboardText() == payload; }, 20000))
+        << clipboardText().toStdString();
     EXPECT_TRUE(toastShown());
     QThread::msleep(400);
     saveScreenshot(QStringLiteral("capture-text-qr-toast.png"));

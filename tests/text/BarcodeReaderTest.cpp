@@ -40,10 +40,9 @@ TEST(BarcodeReader, MatrixSymbologiesAreMatrixAndLinearOnesAreNot)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         const QString payload = QStringLiteral("QUILLO-%1").arg(QString::fromLatin1(c.name).remove(u' '));
-        // Centred: this reader looks for Aztec's bullseye from the middle of the picture out.
-        QRect place(QPoint(), c.size);
-        place.moveCenter(QPoint(280, 160));
-        const QImage page = test::drawCode(test::whitePage(QSize(560, 320)), c.format, payload, place);
+        // Off the middle: the reader looks for Aztec and Data Matrix codes from there out.
+        const QImage page = test::drawCode(test::whitePage(QSize(800, 600)), c.format, payload,
+                                           QRect(QPoint(40, 40), c.size));
         const QList<BarcodeReader::Code> codes = BarcodeReader::read(page);
         ASSERT_EQ(codes.size(), 1);
         EXPECT_EQ(codes.first().payload, payload);
@@ -51,17 +50,18 @@ TEST(BarcodeReader, MatrixSymbologiesAreMatrixAndLinearOnesAreNot)
     }
 }
 
-TEST(BarcodeReader, CodesComeInReadingOrder)
+TEST(BarcodeReader, CodesComeInReadingOrderWhereverTheyAre)
 {
     QImage page = test::whitePage(QSize(720, 580));
     // The second row's code is given first and sits left; the first row's right code a little lower.
     page = test::drawCode(page, F::QRCode, QStringLiteral("third"), QRect(40, 340, 180, 180));
     page = test::drawCode(page, F::QRCode, QStringLiteral("second"), QRect(460, 48, 180, 180));
-    page = test::drawCode(page, F::QRCode, QStringLiteral("first"), QRect(40, 40, 180, 180));
+    page = test::drawCode(page, F::DataMatrix, QStringLiteral("first"), QRect(40, 40, 180, 180));
     QStringList payloads;
     for (const BarcodeReader::Code &code : BarcodeReader::read(page))
         payloads << code.payload;
-    EXPECT_EQ(payloads, (QStringList{QStringLiteral("first"), QStringLiteral("second"), QStringLiteral("third")}));
+    EXPECT_EQ(payloads,
+              (QStringList{QStringLiteral("first"), QStringLiteral("second"), QStringLiteral("third")}));
 }
 
 TEST(BarcodeReader, OrderingDropsEmptyAndRepeatedPayloadsExactly)

@@ -37,22 +37,8 @@ protected:
         ASSERT_TRUE(QTest::qWaitFor([&] { return done.isFinished(); }, 30000));
     }
 
-    QStringList toastTexts() const
-    {
-        QStringList texts;
-        if (toast.current()) {
-            for (const QLabel *label : toast.current()->findChildren<QLabel *>()) {
-                if (!label->text().isEmpty())
-                    texts << label->text();
-            }
-        }
-        return texts;
-    }
-
-    QAbstractButton *toastButton() const
-    {
-        return toast.current() ? toast.current()->findChild<QAbstractButton *>() : nullptr;
-    }
+    QStringList toastTexts() const { return test::toastTexts(toast); }
+    QAbstractButton *toastButton() const { return test::toastButton(toast); }
 
     test::TextSettings settings;
     ManualScheduler clock;
@@ -68,14 +54,16 @@ QImage codeAndText()
 {
     QImage page = test::renderText(QSize(640, 260), {{QStringLiteral("Scan this code to pay"), {300, 120}}},
                                    QStringLiteral("DejaVu Sans"), 18);
-    return test::drawCode(page, F::QRCode, QStringLiteral("HTTPS://example.org/pay"), QRect(30, 30, 200, 200));
+    return test::drawCode(page, F::QRCode, QStringLiteral("HTTPS://example.org/pay"),
+                          QRect(30, 30, 200, 200));
 }
 
 TEST_F(CaptureTextTest, ACodeIsCopiedInsteadOfTheTextAndOffersItsWebLink)
 {
     run(codeAndText());
     EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("HTTPS://example.org/pay"));
-    EXPECT_EQ(toastTexts(), (QStringList{QStringLiteral("Copied QR code"), QStringLiteral("HTTPS://example.org/pay")}));
+    EXPECT_EQ(toastTexts(),
+              (QStringList{QStringLiteral("Copied QR code"), QStringLiteral("HTTPS://example.org/pay")}));
     QAbstractButton *open = toastButton();
     ASSERT_TRUE(open) << "a web link whose scheme is in capitals still gets the button";
     EXPECT_EQ(open->text(), QStringLiteral("Open"));
@@ -86,10 +74,11 @@ TEST_F(CaptureTextTest, ACodeIsCopiedInsteadOfTheTextAndOffersItsWebLink)
 TEST_F(CaptureTextTest, WithCodeReadingOffTheTextIsCopiedWithItsLink)
 {
     settings.prefs.setOcrReadCodes(false);
-    const QImage page = test::renderText(QSize(700, 140),
-                                         {{QStringLiteral("Release notes"), {20, 40}},
-                                          {QStringLiteral("Read more at https://example.org/notes"), {20, 100}}},
-                                         QStringLiteral("DejaVu Sans"), 18);
+    const QImage page =
+        test::renderText(QSize(700, 140),
+                         {{QStringLiteral("Release notes"), {20, 40}},
+                          {QStringLiteral("Read more at https://example.org/notes"), {20, 100}}},
+                         QStringLiteral("DejaVu Sans"), 18);
     run(page);
     const QString copied = QGuiApplication::clipboard()->text();
     EXPECT_EQ(copied, QStringLiteral("Release notes\nRead more at https://example.org/notes"));
@@ -122,8 +111,10 @@ TEST_F(CaptureTextTest, NoCodeMeansTheTextPathAndNoTextLeavesTheClipboardAlone)
 
 TEST_F(CaptureTextTest, SeveralCodesAreJoinedAndOnlyTheFirstIsAskedForALink)
 {
-    capture.copyCodes({{QStringLiteral("mailto:jane@example.org"), true}, {QStringLiteral("https://example.org"), true}});
-    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("mailto:jane@example.org\nhttps://example.org"));
+    capture.copyCodes(
+        {{QStringLiteral("mailto:jane@example.org"), true}, {QStringLiteral("https://example.org"), true}});
+    EXPECT_EQ(QGuiApplication::clipboard()->text(),
+              QStringLiteral("mailto:jane@example.org\nhttps://example.org"));
     EXPECT_EQ(toastTexts(), (QStringList{QStringLiteral("Copied 2 codes"),
                                          QStringLiteral("mailto:jane@example.org https://example.org")}));
     EXPECT_EQ(toastButton(), nullptr);
@@ -173,8 +164,9 @@ TEST(LinkFinder, OnlyWebAndMailLinksAreFoundAndOpened)
         const char *payload;
         bool link;
     } payloads[] = {
-        {"https://example.org", true},   {"  HTTP://Example.org/x \n", true}, {"mailto:jane@example.org", false},
-        {"ftp://example.org/file", false}, {"https:///nohost", false},          {"WIFI:S:home;;", false},
+        {"https://example.org", true},      {"  HTTP://Example.org/x \n", true},
+        {"mailto:jane@example.org", false}, {"ftp://example.org/file", false},
+        {"https:///nohost", false},         {"WIFI:S:home;;", false},
     };
     for (const auto &c : payloads) {
         SCOPED_TRACE(c.payload);

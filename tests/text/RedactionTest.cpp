@@ -32,18 +32,6 @@ QImage patterned(QSize size)
     return image;
 }
 
-QStringList toastTexts(const ScreenToast &toast)
-{
-    QStringList texts;
-    if (toast.current()) {
-        for (const QLabel *label : toast.current()->findChildren<QLabel *>()) {
-            if (!label->text().isEmpty())
-                texts << label->text();
-        }
-    }
-    return texts;
-}
-
 TEST(Redaction, RegionsAreGrownClippedAndMadeOfWholeCells)
 {
     const QSize size(400, 300);
@@ -54,7 +42,8 @@ TEST(Redaction, RegionsAreGrownClippedAndMadeOfWholeCells)
         int block;
         QRect pixels;
     } cases[] = {
-        // 100..140 x 60..75 grown by 4 and 3: 96..144 x 57..78 (48 x 21), then to whole 8-pixel cells: 48 x 24.
+        // 100..140 x 60..75 grown by 4 and 3: 96..144 x 57..78 (48 x 21), then to whole 8-pixel cells: 48
+        // x 24.
         {"inside", {0.25, 0.2, 0.1, 0.05}, 8, {96, 57, 48, 24}},
         {"fractional edges go outwards", {0.2501, 0.2001, 0.0998, 0.0498}, 8, {96, 57, 48, 24}},
         {"at the left and top border", {0.0, 0.0, 0.05, 0.05}, 8, {0, 0, 24, 24}},
@@ -89,15 +78,16 @@ TEST(Redaction, NoOriginalPixelSurvivesUnderARegion)
     ASSERT_EQ(redacted->size(), source.size());
     QRegion covered;
     for (const Match &region : regions) {
-        const int block =
-            Redaction::blockFor(region, Redaction::pixelRect(region.box, source.size(), 1), Redaction::baseBlock(source.size()));
+        const int block = Redaction::blockFor(region, Redaction::pixelRect(region.box, source.size(), 1),
+                                              Redaction::baseBlock(source.size()));
         const QRect rect = Redaction::pixelRect(region.box, source.size(), block);
         covered += rect;
         // The box itself lies inside; each pixel shows its whole cell's one colour, a mean of block x block
         // source pixels (every cell is whole), and none keeps its own colour.
         const QRectF box(region.box.x() * 400, region.box.y() * 300, region.box.width() * 400,
                          region.box.height() * 300);
-        EXPECT_TRUE(QRectF(rect).contains(box.intersected(QRectF(0, 0, 400, 300)))) << region.kind.toStdString();
+        EXPECT_TRUE(QRectF(rect).contains(box.intersected(QRectF(0, 0, 400, 300))))
+            << region.kind.toStdString();
         EXPECT_EQ(rect.width() % block, 0);
         EXPECT_EQ(rect.height() % block, 0);
         int kept = 0;
@@ -169,7 +159,8 @@ TEST_F(RedactionWithSettings, RedactSecretsAddsOneUndoStepOrNothing)
     document.undoStack()->undo();
     EXPECT_TRUE(document.state().annotations.isEmpty());
 
-    const auto blank = CaptureResult::create(test::whitePage(QSize(200, 100)), 1.0, CaptureResult::Kind::area);
+    const auto blank =
+        CaptureResult::create(test::whitePage(QSize(200, 100)), 1.0, CaptureResult::Kind::area);
     EditorDocument empty(*blank, EditorSettings{});
     run = Redaction::redactSecretsInDocument(empty, settings.prefs);
     ASSERT_TRUE(QTest::qWaitFor([&] { return run.isFinished(); }, 30000));
@@ -223,8 +214,8 @@ TEST_F(RedactionWithSettings, AutomaticRedactionHidesTheAddressInImageAndOrigina
     font.setPixelSize(18);
     const QFontMetrics metrics(font);
     const int left = 20 + metrics.horizontalAdvance(QStringLiteral("Write to "));
-    const QRect address(left, 60 - metrics.ascent(), metrics.horizontalAdvance(QStringLiteral("jane.doe@example.com")),
-                        metrics.height());
+    const QRect address(left, 60 - metrics.ascent(),
+                        metrics.horizontalAdvance(QStringLiteral("jane.doe@example.com")), metrics.height());
     int ink = 0;
     for (int y = address.top(); y <= address.bottom(); ++y) {
         for (int x = address.left(); x <= address.right(); ++x) {
@@ -235,14 +226,16 @@ TEST_F(RedactionWithSettings, AutomaticRedactionHidesTheAddressInImageAndOrigina
     EXPECT_EQ(ink, 0);
     const auto argb = [](const QImage &image) { return image.convertToFormat(QImage::Format_ARGB32); };
     EXPECT_EQ(argb(result->image().copy(0, 90, 640, 50)), argb(page.copy(0, 90, 640, 50)));
-    EXPECT_EQ(toastTexts(toast), (QStringList{QStringLiteral("Redacted 1 item"), QStringLiteral("Email")}));
+    EXPECT_EQ(test::toastTexts(toast),
+              (QStringList{QStringLiteral("Redacted 1 item"), QStringLiteral("Email")}));
 }
 
 TEST(AutoRedactProcessor, TitleAndDetail)
 {
     EXPECT_EQ(AutoRedactProcessor::title(1), QStringLiteral("Redacted 1 item"));
     EXPECT_EQ(AutoRedactProcessor::title(3), QStringLiteral("Redacted 3 items"));
-    const QList<Match> regions{{QStringLiteral("Face"), {}}, {QStringLiteral("Email"), {}}, {QStringLiteral("Email"), {}}};
+    const QList<Match> regions{
+        {QStringLiteral("Face"), {}}, {QStringLiteral("Email"), {}}, {QStringLiteral("Email"), {}}};
     EXPECT_EQ(AutoRedactProcessor::detail(regions), QStringLiteral("Email, Face"));
 }
 

@@ -44,7 +44,10 @@ TEST(SecretDetector, EachRuleFindsItsSecretsAndLeavesNearMisses)
     const QString jwt = QStringLiteral("eyJhbGciOiJIUzI1NiJ9.eyJzdWIiOiIxMjM0In0.c2lnbmF0dXJlMTIz");
     const RuleCase cases[] = {
         {"private key", QStringLiteral("-----BEGIN RSA PRIVATE KEY-----"), QStringLiteral("Private key"), {}},
-        {"private key of no type", QStringLiteral("-----BEGIN PRIVATE KEY-----"), QStringLiteral("Private key"), {}},
+        {"private key of no type",
+         QStringLiteral("-----BEGIN PRIVATE KEY-----"),
+         QStringLiteral("Private key"),
+         {}},
         {"public key is no secret", QStringLiteral("-----BEGIN PUBLIC KEY-----"), {}, {}},
         {"aws key", QStringLiteral("id AKIAIOSFODNN7EXAMPLE ok"), QStringLiteral("AWS key"),
          QStringLiteral("AKIAIOSFODNN7EXAMPLE")},
@@ -54,8 +57,10 @@ TEST(SecretDetector, EachRuleFindsItsSecretsAndLeavesNearMisses)
         {"api key too short", QStringLiteral("sk_live_4eC39Hq"), {}, {}},
         {"dashed api key", QStringLiteral("sk-abcdefghijklmnopqrstuvwx"), QStringLiteral("API key"), {}},
         {"github token", QStringLiteral("ghp_") + QString(36, u'a'), QStringLiteral("GitHub token"), {}},
-        {"github fine-grained token", QStringLiteral("github_pat_") + QString(40, u'B'),
-         QStringLiteral("GitHub token"), {}},
+        {"github fine-grained token",
+         QStringLiteral("github_pat_") + QString(40, u'B'),
+         QStringLiteral("GitHub token"),
+         {}},
         {"github prefix of another kind", QStringLiteral("ghx_") + QString(30, u'a'), {}, {}},
         {"slack token", QStringLiteral("xoxb-123456789012-abcdef"), QStringLiteral("Slack token"), {}},
         {"slack token too short", QStringLiteral("xoxb-12345"), {}, {}},
@@ -63,8 +68,10 @@ TEST(SecretDetector, EachRuleFindsItsSecretsAndLeavesNearMisses)
         {"google key one short", QStringLiteral("AIza") + QString(34, u'x'), {}, {}},
         {"jwt", jwt, QStringLiteral("JWT"), {}},
         {"two parts are no jwt", QStringLiteral("eyJhbGciOiJIUzI1NiJ9.eyJzdWIiOiIxMjM0In0"), {}, {}},
-        {"password", QStringLiteral("password: hunter22"), QStringLiteral("Secret"), QStringLiteral(" hunter22")},
-        {"api key setting", QStringLiteral("API_KEY=abcd1234"), QStringLiteral("Secret"), QStringLiteral("abcd1234")},
+        {"password", QStringLiteral("password: hunter22"), QStringLiteral("Secret"),
+         QStringLiteral(" hunter22")},
+        {"api key setting", QStringLiteral("API_KEY=abcd1234"), QStringLiteral("Secret"),
+         QStringLiteral("abcd1234")},
         {"password too short", QStringLiteral("password: abc"), {}, {}},
         {"password word alone", QStringLiteral("Forgot your password?"), {}, {}},
         {"hex token", QStringLiteral("sha ") + QString(32, u'f'), QStringLiteral("Token"), QString(32, u'f')},
@@ -72,7 +79,8 @@ TEST(SecretDetector, EachRuleFindsItsSecretsAndLeavesNearMisses)
         {"email", QStringLiteral("mail jane.doe+x@example.co.uk now"), QStringLiteral("Email"),
          QStringLiteral("jane.doe+x@example.co.uk")},
         {"no email without domain", QStringLiteral("jane@localhost"), {}, {}},
-        {"phone", QStringLiteral("call (555) 123-4567"), QStringLiteral("Phone"), QStringLiteral("(555) 123-4567")},
+        {"phone", QStringLiteral("call (555) 123-4567"), QStringLiteral("Phone"),
+         QStringLiteral("(555) 123-4567")},
         {"card passing luhn", QStringLiteral("card 4111 1111 1111 1111"), QStringLiteral("Card"),
          QStringLiteral("4111 1111 1111 1111")},
         {"card failing luhn", QStringLiteral("card 4111 1111 1111 1112"), {}, {}},
@@ -136,7 +144,8 @@ TEST(SecretDetector, TheFirstRuleNamesAMatchTwoRulesFindAndAContainingMatchWins)
     EXPECT_EQ(found.first().kind, QStringLiteral("GitHub token"));
 
     // "api_key=" is a Secret over the value only; the value alone is an API key with the same box.
-    found = SecretDetector::matchLines({lineOf(QStringLiteral("api_key=sk_test_abcdefghijklmnop"))}, everything);
+    found =
+        SecretDetector::matchLines({lineOf(QStringLiteral("api_key=sk_test_abcdefghijklmnop"))}, everything);
     ASSERT_EQ(found.size(), 1);
     EXPECT_EQ(found.first().kind, QStringLiteral("API key"));
 }
@@ -172,9 +181,9 @@ TEST(SecretDetector, Luhn)
         const char *text;
         bool passes;
     } cases[] = {
-        {"4111111111111111", true},        {"4111-1111-1111-1111", true}, {"4111 1111 1111 1112", false},
-        {"378282246310005", true},         {"6011111111111117", true},    {"000000000000", false},
-        {"0000000000000", true},           {"12345678901234567890", false},
+        {"4111111111111111", true}, {"4111-1111-1111-1111", true},   {"4111 1111 1111 1112", false},
+        {"378282246310005", true},  {"6011111111111117", true},      {"000000000000", false},
+        {"0000000000000", true},    {"12345678901234567890", false},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.text);
@@ -184,11 +193,10 @@ TEST(SecretDetector, Luhn)
 
 TEST(SecretDetector, FindsAnEmailAddressInRenderedText)
 {
-    const QImage page =
-        test::renderText(QSize(620, 120),
-                         {{QStringLiteral("Contact: jane.doe@example.com"), {20, 50}},
-                          {QStringLiteral("Opening hours all week"), {20, 90}}},
-                         QStringLiteral("DejaVu Sans"), 16);
+    const QImage page = test::renderText(QSize(620, 120),
+                                         {{QStringLiteral("Contact: jane.doe@example.com"), {20, 50}},
+                                          {QStringLiteral("Opening hours all week"), {20, 90}}},
+                                         QStringLiteral("DejaVu Sans"), 16);
     const QList<Match> found = SecretDetector::detect(page, everything);
     ASSERT_EQ(found.size(), 1);
     EXPECT_EQ(found.first().kind, QStringLiteral("Email"));

@@ -6,9 +6,13 @@
 // that the face model finds.
 #include "core/DefaultsStore.h"
 #include "core/TextPreferences.h"
+#include "ui/HUDWindow.h"
+#include "ui/ScreenToast.h"
 
+#include <QAbstractButton>
 #include <QFont>
 #include <QImage>
+#include <QLabel>
 #include <QPainter>
 #include <QRadialGradient>
 #include <QTemporaryDir>
@@ -100,6 +104,24 @@ inline void drawFace(QPainter &p, QPointF origin, double side)
     p.setBrush(QColor(120, 50, 50));
     p.drawEllipse(QPointF(f.center().x(), f.top() + f.height() * 0.76), s * 0.18, s * 0.045);
     p.restore();
+}
+
+// The texts the on-screen toast shows (title, then detail), empty when none is shown.
+inline QStringList toastTexts(const ScreenToast &toast)
+{
+    QStringList texts;
+    if (toast.current()) {
+        for (const QLabel *label : toast.current()->findChildren<QLabel *>()) {
+            if (!label->text().isEmpty())
+                texts << label->text();
+        }
+    }
+    return texts;
+}
+
+inline QAbstractButton *toastButton(const ScreenToast &toast)
+{
+    return toast.current() ? toast.current()->findChild<QAbstractButton *>() : nullptr;
 }
 
 // Settings of text recognition in a private file.

@@ -77,7 +77,8 @@ TEST(TextRecognizer, AFullScreenReadInBandsKeepsEveryLineInOrder)
 {
     QList<PlacedText> pieces;
     for (int i = 1; i <= 24; ++i)
-        pieces.append({QStringLiteral("Entry %1 of the settings").arg(i, 2, 10, QLatin1Char('0')), {40, 40 * i}});
+        pieces.append(
+            {QStringLiteral("Entry %1 of the settings").arg(i, 2, 10, QLatin1Char('0')), {40, 40 * i}});
     const QImage screen = test::renderText(QSize(1920, 1080), pieces, QStringLiteral("DejaVu Sans"), 15);
     const std::optional<TextRecognizer::Result> result = TextRecognizer::recognize(screen, false, {}, true);
     ASSERT_TRUE(result);
@@ -102,7 +103,8 @@ TEST(TextRecognizer, AnImageWithoutTextGivesAnEmptyResultNotAFailure)
 TEST(TextRecognizer, ANullImageOrALanguageThatIsNotInstalledFails)
 {
     EXPECT_FALSE(TextRecognizer::recognize(QImage(), false, {}, true));
-    EXPECT_FALSE(TextRecognizer::recognize(test::whitePage(QSize(50, 50)), false, {QStringLiteral("tlh")}, true));
+    EXPECT_FALSE(
+        TextRecognizer::recognize(test::whitePage(QSize(50, 50)), false, {QStringLiteral("tlh")}, true));
 }
 
 TEST(TextRecognizer, SupportedLanguagesAreTagsOfTheInstalledPacks)
@@ -128,9 +130,19 @@ TEST(ReadingOrder, RowsWithinTheToleranceGoLeftToRight)
     const OrderCase cases[] = {
         {"higher line first", {0.5, 0.10, 0.1, 0.02}, {0.1, 0.30, 0.1, 0.02}, 0.01, true, false},
         {"exactly 0.01 apart is one row", {0.5, 0.10, 0.1, 0.02}, {0.1, 0.11, 0.1, 0.02}, 0.01, false, true},
-        {"just above 0.01 puts the higher first", {0.5, 0.10, 0.1, 0.02}, {0.1, 0.1101, 0.1, 0.02}, 0.01, true, false},
+        {"just above 0.01 puts the higher first",
+         {0.5, 0.10, 0.1, 0.02},
+         {0.1, 0.1101, 0.1, 0.02},
+         0.01,
+         true,
+         false},
         {"codes: exactly 0.02 is one row", {0.5, 0.10, 0.1, 0.02}, {0.1, 0.12, 0.1, 0.02}, 0.02, false, true},
-        {"codes: above 0.02 is the next row", {0.5, 0.10, 0.1, 0.02}, {0.1, 0.1201, 0.1, 0.02}, 0.02, true, false},
+        {"codes: above 0.02 is the next row",
+         {0.5, 0.10, 0.1, 0.02},
+         {0.1, 0.1201, 0.1, 0.02},
+         0.02,
+         true,
+         false},
         {"a tie is neither", {0.2, 0.10, 0.1, 0.02}, {0.2, 0.105, 0.3, 0.02}, 0.01, false, false},
     };
     for (const OrderCase &c : cases) {
@@ -173,26 +185,35 @@ TEST(OcrLanguages, EngineCodesAndTagsMapThroughIcu)
         const char *code;
         std::optional<QString> tag;
     } codes[] = {
-        {"eng", QStringLiteral("en")},         {"deu", QStringLiteral("de")},
-        {"chi_sim", QStringLiteral("zh-Hans")}, {"chi_tra", QStringLiteral("zh-Hant")},
-        {"srp_latn", QStringLiteral("sr-Latn")}, {"osd", std::nullopt},
-        {"jpn_vert", std::nullopt},             {"equ", std::nullopt},
+        {"eng", QStringLiteral("en")},
+        {"deu", QStringLiteral("de")},
+        {"chi_sim", QStringLiteral("zh-Hans")},
+        {"chi_tra", QStringLiteral("zh-Hant")},
+        {"srp_latn", QStringLiteral("sr-Latn")},
+        {"osd", std::nullopt},
+        {"jpn_vert", std::nullopt},
+        {"equ", std::nullopt},
     };
     for (const auto &c : codes) {
         SCOPED_TRACE(c.code);
         EXPECT_EQ(OcrLanguages::tagForCode(QString::fromLatin1(c.code)), c.tag);
     }
 
-    const QStringList installed{QStringLiteral("eng"), QStringLiteral("deu"), QStringLiteral("chi_sim"),
+    const QStringList installed{QStringLiteral("eng"),     QStringLiteral("deu"), QStringLiteral("chi_sim"),
                                 QStringLiteral("chi_tra"), QStringLiteral("srp"), QStringLiteral("osd")};
     const struct
     {
         const char *tag;
         std::optional<QString> code;
     } tags[] = {
-        {"en-US", QStringLiteral("eng")},   {"de-CH", QStringLiteral("deu")},   {"zh", QStringLiteral("chi_sim")},
-        {"zh-TW", QStringLiteral("chi_tra")}, {"sr", QStringLiteral("srp")},    {"sr-Latn", std::nullopt},
-        {"fr", std::nullopt},                 {"not a tag!", std::nullopt},
+        {"en-US", QStringLiteral("eng")},
+        {"de-CH", QStringLiteral("deu")},
+        {"zh", QStringLiteral("chi_sim")},
+        {"zh-TW", QStringLiteral("chi_tra")},
+        {"sr", QStringLiteral("srp")},
+        {"sr-Latn", std::nullopt},
+        {"fr", std::nullopt},
+        {"not a tag!", std::nullopt},
     };
     for (const auto &c : tags) {
         SCOPED_TRACE(c.tag);
@@ -202,7 +223,8 @@ TEST(OcrLanguages, EngineCodesAndTagsMapThroughIcu)
     EXPECT_EQ(OcrLanguages::codesFor({}, QStringLiteral("de_DE"), installed),
               (QStringList{QStringLiteral("deu"), QStringLiteral("eng")}))
         << "no request: the locale's language plus English";
-    EXPECT_EQ(OcrLanguages::codesFor({}, QStringLiteral("en_GB"), installed), QStringList{QStringLiteral("eng")});
+    EXPECT_EQ(OcrLanguages::codesFor({}, QStringLiteral("en_GB"), installed),
+              QStringList{QStringLiteral("eng")});
     EXPECT_EQ(OcrLanguages::codesFor({QStringLiteral("zh-Hant")}, QStringLiteral("de_DE"), installed),
               QStringList{QStringLiteral("chi_tra")})
         << "a request is exactly those languages";
