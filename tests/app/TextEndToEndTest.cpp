@@ -174,6 +174,7 @@ TEST_F(TextEndToEndTest, AutomaticRedactionCoversAnAddressInAFullscreenCapture)
             changed += shown.pixel(x, y) != picture.pixel(x, y);
     }
     EXPECT_EQ(changed, 0) << "the rest of the window is as it was";
+    EXPECT_TRUE(toastShown()) << "the toast names what was hidden";
     saveScreenshot(QStringLiteral("auto-redaction-toast.png"));
 }
 
