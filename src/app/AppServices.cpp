@@ -24,7 +24,6 @@
 #include "core/UnavailableQuickAccessService.h"
 #include "core/UnavailableRecordingService.h"
 #include "core/UnavailableScrollingService.h"
-#include "core/UnavailableTextService.h"
 #include "core/UnavailableUploadService.h"
 #include "core/UnsavedEditor.h"
 #include "delivery/PinController.h"
@@ -47,6 +46,8 @@
 #include "shell/StatusItemController.h"
 #include "shell/Updater.h"
 #include "shell/WindowRegistry.h"
+#include "text/AutoRedactProcessor.h"
+#include "text/OnDeviceTextService.h"
 #include "ui/HUDWindow.h"
 #include "ui/Scheduler.h"
 #include "ui/ScreenToast.h"
@@ -154,8 +155,10 @@ void AppServices::makeMissingNeighbours()
         n.history = std::make_unique<UnavailableHistoryService>();
     if (!n.uploads)
         n.uploads = std::make_unique<UnavailableUploadService>();
+    // Capture Text, automatic redaction and the pipeline's failures share the one on-screen toast.
+    m_toast = std::make_unique<ScreenToast>(*m_platform.scheduler);
     if (!n.text)
-        n.text = std::make_unique<UnavailableTextService>();
+        n.text = std::make_unique<OnDeviceTextService>(m_prefs->text(), *m_toast);
     if (!n.settingsWindow) {
         n.settingsWindow = std::make_unique<SettingsWindows>(SettingsWindows::Dependencies{
             *m_prefs, *m_platform.store, *m_platform.scheduler, std::make_unique<AppSettingsShell>(*this),
@@ -181,7 +184,6 @@ void AppServices::makePipeline()
     m_capturer = std::make_unique<Capturer>(*p.screenGrab, *p.windowList, &m_prefs->capture());
     if (p.sounds)
         m_sounds = std::make_unique<CaptureSounds>(*p.sounds, m_prefs->capture());
-    m_toast = std::make_unique<ScreenToast>(*p.scheduler);
 
     // The pipeline is made before the services it hands results to; each hook finds its service when it runs.
     PipelineServices pipe;
@@ -207,6 +209,7 @@ void AppServices::makePipeline()
         return source ? source->wallpaperFile() : std::nullopt;
     });
     m_compositionPainter = std::make_unique<CompositionPainter>(*m_backgroundPictures);
+    pipe.autoRedact = std::make_shared<AutoRedactProcessor>(m_prefs->text(), *m_toast);
     pipe.autoBackground = std::make_shared<AutoBackgroundProcessor>(m_prefs->backgrounds(), m_prefs->editor(),
                                                                     *m_compositionPainter, m_wallpaper.get());
     m_pipeline = std::make_unique<Pipeline>(m_prefs->capture(), pipe, p.temporaryFolder);
@@ -284,7 +287,8 @@ std::unique_ptr<CaptureService> AppServices::makeCapture()
     c.frontmostAppName = [this] { return m_capturer->frontmostAppName(); };
     c.showQuickAccess = [this](const std::shared_ptr<CaptureResult> &result) { quickAccess().show(result); };
     c.openAskClaude = [this](const QImage &image, double scale) { openAskClaude(image, scale); };
-    c.askClaudeAvailable = [this] { return text().isAvailable(); };
+    // Text recognition is on the device; the Ask Claude window is not part of this build yet.
+    c.askClaudeAvailable = [] { return false; };
     c.desktopPicture = [this](const DisplayInfo &display) -> std::optional<QImage> {
         return m_wallpaper ? m_wallpaper->image(display.id) : std::nullopt;
     };

@@ -12,24 +12,6 @@ namespace {
 using namespace quillo::test;
 using OverlayEndToEndTest = EndToEndTest;
 
-void drag(QPoint from, QPoint to)
-{
-    xdotool({QStringLiteral("mousemove"), QString::number(from.x()), QString::number(from.y())});
-    xdotool({QStringLiteral("mousedown"), QStringLiteral("1")});
-    const QPoint middle = (from + to) / 2;
-    xdotool({QStringLiteral("mousemove"), QString::number(middle.x()), QString::number(middle.y())});
-    xdotool({QStringLiteral("mousemove"), QString::number(to.x()), QString::number(to.y())});
-    xdotool({QStringLiteral("mouseup"), QStringLiteral("1")});
-}
-
-// Waits until the overlay covers the display (our window as large as the screen).
-bool overlayShown()
-{
-    return waitForWindow(QStringLiteral("Quillo"),
-                         [](const QRect &r) { return r.size() == QSize(1920, 1080); })
-        .has_value();
-}
-
 TEST_F(OverlayEndToEndTest, DragAndReturnSaveExactlyThosePixels)
 {
     PatternWindow pattern(QRect(0, 40, 1200, 800));
