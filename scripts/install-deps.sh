@@ -12,9 +12,12 @@ packages=(
     libgl-dev libegl-dev libvulkan-dev libxkbcommon-dev
     libheif-dev libheif1 libdeflate-dev libpng-dev zlib1g-dev libtiff-dev libjpeg62-turbo-dev
     libxcb1-dev libxcb-shm0-dev libxcb-composite0-dev libxcb-xfixes0-dev libxcb-render0-dev libxcb-randr0-dev
-    libxcb-image0-dev libxcb-ewmh-dev libxcb-icccm4-dev libxcb-xtest0-dev libxcb-keysyms1-dev libxcb-xinput-dev
+    libxcb-image0-dev libxcb-ewmh-dev libxcb-icccm4-dev libxcb-xtest0-dev libxcb-keysyms1-dev libxcb-xinput-dev libxcb-shape0-dev
     libcanberra-dev sound-theme-freedesktop
-    libcld2-dev libicu-dev apertium apertium-eng-spa
+    libcld2-dev apertium apertium-eng-spa
+    # text recognition, codes and faces (OpenCV: only the modules we link, and its face cascades)
+    libtesseract-dev tesseract-ocr-eng libicu-dev libzxing-dev
+    libopencv-core-dev libopencv-imgproc-dev libopencv-objdetect-dev opencv-data
     # tests and benchmarks
     libgtest-dev libgmock-dev libbenchmark-dev
     xvfb xauth openbox xserver-xorg-core xserver-xorg-video-dummy x11-xserver-utils x11-utils

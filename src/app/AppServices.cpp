@@ -2,6 +2,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/AppServices.h"
 
+#include "app/AppOnboardingShell.h"
+#include "app/AppSettingsShell.h"
+
 #include "backgrounds/AutoBackgroundProcessor.h"
 #include "backgrounds/BackgroundRenderer.h"
 #include "backgrounds/CompositionPainter.h"
@@ -22,8 +25,6 @@
 #include "core/UnavailableQuickAccessService.h"
 #include "core/UnavailableRecordingService.h"
 #include "core/UnavailableScrollingService.h"
-#include "core/UnavailableSettingsWindowService.h"
-#include "core/UnavailableTextService.h"
 #include "core/UnavailableUploadService.h"
 #include "core/UnsavedEditor.h"
 #include "delivery/PinController.h"
@@ -38,6 +39,8 @@
 #include "overlay/OverlaySurfaceFactory.h"
 #include "platform/DesktopSettingsSource.h"
 #include "platform/WallpaperSource.h"
+#include "scrolling/ScrollingCapture.h"
+#include "settings/SettingsWindows.h"
 #include "shell/FirstWindow.h"
 #include "shell/GlobalShortcuts.h"
 #include "shell/HotKeyDispatcher.h"
@@ -46,6 +49,8 @@
 #include "shell/StatusItemController.h"
 #include "shell/Updater.h"
 #include "shell/WindowRegistry.h"
+#include "text/AutoRedactProcessor.h"
+#include "text/OnDeviceTextService.h"
 #include "ui/HUDWindow.h"
 #include "ui/Scheduler.h"
 #include "ui/ScreenToast.h"
@@ -151,16 +156,21 @@ void AppServices::makeMissingNeighbours()
         n.history = std::make_unique<UnavailableHistoryService>();
     if (!n.uploads)
         n.uploads = std::make_unique<UnavailableUploadService>();
+    // Capture Text, automatic redaction and the pipeline's failures share the one on-screen toast.
+    m_toast = std::make_unique<ScreenToast>(*m_platform.scheduler);
     if (!n.text)
-        n.text = std::make_unique<UnavailableTextService>();
-    if (!n.settingsWindow)
-        n.settingsWindow = std::make_unique<UnavailableSettingsWindowService>();
-    if (!n.scrolling)
-        n.scrolling = std::make_unique<UnavailableScrollingService>();
+        n.text = std::make_unique<OnDeviceTextService>(m_prefs->text(), *m_toast);
+    if (!n.settingsWindow) {
+        n.settingsWindow = std::make_unique<SettingsWindows>(SettingsWindows::Dependencies{
+            *m_prefs, *m_platform.store, *m_platform.scheduler, std::make_unique<AppSettingsShell>(*this),
+            std::make_unique<AppOnboardingShell>(*this)});
+    }
     // Last: these reach the others, and the pipeline.
     makePipeline();
     if (!n.editor)
         n.editor = makeEditor();
+    if (!n.scrolling)
+        n.scrolling = makeScrolling();
     if (!n.pins)
         n.pins = makePins();
     if (!n.quickAccess)
@@ -177,7 +187,6 @@ void AppServices::makePipeline()
     m_capturer = std::make_unique<Capturer>(*p.screenGrab, *p.windowList, &m_prefs->capture());
     if (p.sounds)
         m_sounds = std::make_unique<CaptureSounds>(*p.sounds, m_prefs->capture());
-    m_toast = std::make_unique<ScreenToast>(*p.scheduler);
 
     // The pipeline is made before the services it hands results to; each hook finds its service when it runs.
     PipelineServices pipe;
@@ -203,6 +212,7 @@ void AppServices::makePipeline()
         return source ? source->wallpaperFile() : std::nullopt;
     });
     m_compositionPainter = std::make_unique<CompositionPainter>(*m_backgroundPictures);
+    pipe.autoRedact = std::make_shared<AutoRedactProcessor>(m_prefs->text(), *m_toast);
     pipe.autoBackground = std::make_shared<AutoBackgroundProcessor>(m_prefs->backgrounds(), m_prefs->editor(),
                                                                     *m_compositionPainter, m_wallpaper.get());
     m_pipeline = std::make_unique<Pipeline>(m_prefs->capture(), pipe, p.temporaryFolder);
@@ -258,6 +268,28 @@ std::unique_ptr<QuickAccessService> AppServices::makeQuickAccess()
     return controller;
 }
 
+std::unique_ptr<ScrollingService> AppServices::makeScrolling()
+{
+    if (!m_pipeline)
+        return std::make_unique<UnavailableScrollingService>();
+    return std::make_unique<ScrollingCapture>(
+        ScrollingCapture::Dependencies{*m_capturer,
+                                       *m_pipeline,
+                                       m_prefs->capture(),
+                                       m_prefs->overlay(),
+                                       *m_platform.scheduler,
+                                       m_platform.capabilities,
+                                       m_platform.keyMonitor,
+                                       m_platform.scroller,
+                                       m_toast.get(),
+                                       [this] {
+                                           if (m_sounds)
+                                               m_sounds->playShutterSound();
+                                       },
+                                       [this] { return m_capturer->frontmostAppName(); },
+                                       {}});
+}
+
 std::unique_ptr<PinService> AppServices::makePins()
 {
     if (!m_pipeline)
@@ -282,10 +314,7 @@ std::unique_ptr<CaptureService> AppServices::makeCapture()
     c.text = &text();
     c.editor = &editor();
     c.makeSurface = makeOverlaySurfaces();
-    c.playShutterSound = [this] {
-        if (m_sounds)
-            m_sounds->playShutterSound();
-    };
+    c.playShutterSound = [this] { playShutterSound(); };
     c.playAlert = [this] { playAlert(); };
     c.refreshPermissions = [this] { m_permissions->refresh(); };
     c.screenRecordingGranted = [this] { return m_permissions->screenRecording(); };
@@ -294,7 +323,8 @@ std::unique_ptr<CaptureService> AppServices::makeCapture()
     c.frontmostAppName = [this] { return m_capturer->frontmostAppName(); };
     c.showQuickAccess = [this](const std::shared_ptr<CaptureResult> &result) { quickAccess().show(result); };
     c.openAskClaude = [this](const QImage &image, double scale) { openAskClaude(image, scale); };
-    c.askClaudeAvailable = [this] { return text().isAvailable(); };
+    // Text recognition is on the device; the Ask Claude window is not part of this build yet.
+    c.askClaudeAvailable = [] { return false; };
     c.desktopPicture = [this](const DisplayInfo &display) -> std::optional<QImage> {
         return m_wallpaper ? m_wallpaper->image(display.id) : std::nullopt;
     };
@@ -320,6 +350,12 @@ OverlaySession::SurfaceFactory AppServices::makeOverlaySurfaces()
                                  m_platform.capabilities);
 }
 
+void AppServices::playShutterSound()
+{
+    if (m_sounds)
+        m_sounds->playShutterSound();
+}
+
 void AppServices::playAlert()
 {
     if (m_sounds)
@@ -332,7 +368,9 @@ AppServices::~AppServices()
 {
     if (m_decoder)
         m_decoder->cancel();
-    // These hold the other services by reference.
+    // These hold the other services by reference; the settings and onboarding windows (a shortcut recorder
+    // among them) reach the settings, the permissions and the shortcuts.
+    m_neighbours.settingsWindow.reset();
     m_hotKeys.reset();
     m_statusItem.reset();
     // The coordinator's tasks, the cards and the pins reach the pipeline; the pipeline reaches the

@@ -55,6 +55,7 @@ class HUDWindowSystem;
 class Pipeline;
 class ScreenGrabBackend;
 class ScreenToast;
+class ScrollPoster;
 class SoundPlayer;
 class WindowListBackend;
 class GlobalShortcutBackend;
@@ -101,6 +102,7 @@ public:
         WindowListBackend *windowList = nullptr;
         HUDWindowSystem *hudWindows = nullptr;  // null: panels are placed by Qt alone
         GlobalKeyMonitor *keyMonitor = nullptr; // null: the countdown takes the keyboard for its Escape
+        ScrollPoster *scroller = nullptr;       // null: no auto-scroll
         SoundPlayer *sounds = nullptr;          // null: silent
         QString temporaryFolder;                // the private folder for copies and drags
         FileSharing *sharing = nullptr;         // null: files are not handed to the desktop
@@ -189,6 +191,8 @@ public:
     void setWindowRole(QWidget *window, WindowRole role);
 
     void setStatusItemVisible(bool visible);
+    // The capture sound chosen in the settings, when sounds are on and the session has a sound player.
+    void playShutterSound();
 
     // Opens every file that holds an image in a new annotation editor, in the order given; the files are
     // decoded on a worker. Others are skipped with one log line each.
@@ -212,6 +216,7 @@ private:
     std::unique_ptr<QuickAccessService> makeQuickAccess();
     std::unique_ptr<EditorService> makeEditor();
     std::unique_ptr<PinService> makePins();
+    std::unique_ptr<ScrollingService> makeScrolling();
     std::unique_ptr<CaptureService> makeCapture();
     std::unique_ptr<CapturePanels> makeOverlayPanels();
     std::function<std::unique_ptr<OverlaySurface>(const DisplayInfo &, OverlaySession &)>

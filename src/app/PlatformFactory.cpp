@@ -68,6 +68,8 @@ PlatformFactory::Platform PlatformFactory::create()
             platform.hudWindowSystem = &x11->hudWindowSystem();
             platform.keyMonitor = x11->globalKeyMonitor();
             platform.capabilities.globalKeyObservation = platform.keyMonitor != nullptr;
+            platform.scrollPoster = x11->scrollPoster();
+            platform.capabilities.syntheticScroll = platform.scrollPoster != nullptr;
             platform.owner = std::move(x11);
             qCInfo(lcApp).noquote() << "Quillo: platform backend x11 (" + choice.reason + ")";
             return platform;

@@ -14,6 +14,7 @@ class DesktopSettingsSource;
 class GlobalKeyMonitor;
 class GlobalShortcutBackend;
 class HUDWindowSystem;
+class ScrollPoster;
 class ScreenGrabBackend;
 class WallpaperSource;
 class WindowListBackend;
@@ -53,6 +54,7 @@ public:
         GlobalShortcutBackend *globalShortcuts = nullptr;
         HUDWindowSystem *hudWindowSystem = nullptr;
         GlobalKeyMonitor *keyMonitor = nullptr; // null: keys of other programs cannot be observed
+        ScrollPoster *scrollPoster = nullptr;   // null: no wheel clicks can be posted
         // The desktop's own settings (colour scheme, animations, screenshot keys, desktop picture), read in
         // the background and cached; there with every backend, none included.
         DesktopSettingsSource *desktopSettings = nullptr;

@@ -96,6 +96,7 @@ AppServices::Platform platformOf(const PlatformFactory::Platform &backends, Sess
     platform.windowList = backends.windowList;
     platform.hudWindows = backends.hudWindowSystem;
     platform.keyMonitor = backends.keyMonitor;
+    platform.scroller = backends.scrollPoster;
     platform.sounds = &session.sounds;
     platform.temporaryFolder = tempFolder;
     platform.sharing = &session.sharing;

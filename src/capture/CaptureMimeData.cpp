@@ -12,10 +12,24 @@ CaptureMimeData::CaptureMimeData(const std::optional<QByteArray> &png, const QIm
 {
     if (png)
         setData(pngType, *png);
-    if (file) {
-        setUrls({*file});
-        setData(gnomeFilesType, QByteArrayLiteral("copy\n") + file->toEncoded());
-    }
+    if (file)
+        offerFiles({*file});
+}
+
+CaptureMimeData::CaptureMimeData(const QList<QUrl> &files)
+{
+    offerFiles(files);
+}
+
+void CaptureMimeData::offerFiles(const QList<QUrl> &files)
+{
+    if (files.isEmpty())
+        return;
+    setUrls(files);
+    QByteArray copied = QByteArrayLiteral("copy");
+    for (const QUrl &file : files)
+        copied += '\n' + file.toEncoded();
+    setData(gnomeFilesType, copied);
 }
 
 QStringList CaptureMimeData::formats() const

@@ -29,6 +29,8 @@ public:
     // made from (72 x scale dots per inch); file: offered as a file to paste when given.
     CaptureMimeData(const std::optional<QByteArray> &png, const QImage &image, double scale,
                     const std::optional<QUrl> &file);
+    // Only files to paste, in this order (several captures copied at once).
+    explicit CaptureMimeData(const QList<QUrl> &files);
 
     QStringList formats() const override;
     bool hasFormat(const QString &mimeType) const override;
@@ -40,6 +42,7 @@ protected:
     QVariant retrieveData(const QString &mimeType, QMetaType type) const override;
 
 private:
+    void offerFiles(const QList<QUrl> &files);
     QByteArray tiff() const;
 
     bool m_hasImage = false;

@@ -11,6 +11,15 @@
 
 namespace quillo {
 
+namespace {
+
+QList<QUrl> listOf(const std::optional<QUrl> &file)
+{
+    return file ? QList<QUrl>{*file} : QList<QUrl>();
+}
+
+} // namespace
+
 ClipboardWriter::ClipboardWriter(QObject *parent) : QObject(parent) {}
 
 ClipboardWriter::Turn ClipboardWriter::takeTurn()
@@ -31,29 +40,33 @@ QFuture<void> ClipboardWriter::write(Turn turn, const QImage &image, const std::
         return QtFuture::makeReadyFuture(); // no need to encode what will be dropped
     const std::optional<QUrl> offeredFile = mode == ClipboardMode::imageOnly ? std::nullopt : file;
     if (mode == ClipboardMode::fileOnly) {
-        publish(std::make_unique<CaptureMimeData>(std::nullopt, QImage(), scale, offeredFile), offeredFile,
-                turn);
+        publish(std::make_unique<CaptureMimeData>(std::nullopt, QImage(), scale, offeredFile),
+                listOf(offeredFile), turn);
         return QtFuture::makeReadyFuture();
     }
     QFuture<Result<QByteArray>> png =
         runOnWorker([image, scale] { return ImageOps::encode(image, FileFormat::png, scale); });
     return thenOn(png, this, [this, image, scale, offeredFile, turn](const Result<QByteArray> &bytes) {
-        publish(std::make_unique<CaptureMimeData>(bytes.toOptional(), image, scale, offeredFile), offeredFile,
-                turn);
+        publish(std::make_unique<CaptureMimeData>(bytes.toOptional(), image, scale, offeredFile),
+                listOf(offeredFile), turn);
     });
 }
 
 void ClipboardWriter::writeFile(const QUrl &file)
 {
-    publish(std::make_unique<CaptureMimeData>(std::nullopt, QImage(), 1, file), file, takeTurn());
+    writeFiles(takeTurn(), {file});
 }
 
-void ClipboardWriter::publish(std::unique_ptr<CaptureMimeData> data, const std::optional<QUrl> &file,
-                              Turn turn)
+void ClipboardWriter::writeFiles(Turn turn, const QList<QUrl> &files)
+{
+    publish(std::make_unique<CaptureMimeData>(files), files, turn);
+}
+
+void ClipboardWriter::publish(std::unique_ptr<CaptureMimeData> data, const QList<QUrl> &files, Turn turn)
 {
     if (isStale(turn))
         return; // a later copy was asked for meanwhile
-    m_currentFile = file;
+    m_currentFiles = files;
     QClipboard *clipboard = QGuiApplication::clipboard();
     if (data->isEmpty())
         clipboard->clear();

@@ -6,6 +6,7 @@
 
 #include <QFuture>
 #include <QImage>
+#include <QList>
 #include <QObject>
 #include <QUrl>
 
@@ -48,16 +49,18 @@ public:
 
     // Only a file, whatever the clipboard mode (recordings).
     void writeFile(const QUrl &file);
+    // Only files, in a turn taken earlier (several captures at once); none clears the clipboard.
+    void writeFiles(Turn turn, const QList<QUrl> &files);
 
-    // The file the clipboard offers from our last write, if any (it must not be deleted while offered).
-    std::optional<QUrl> currentFile() const { return m_currentFile; }
+    // The files the clipboard offers from our last write (they must not be deleted while offered).
+    QList<QUrl> currentFiles() const { return m_currentFiles; }
 
 private:
     bool isStale(Turn turn) const { return turn != m_lastTurn; }
-    void publish(std::unique_ptr<CaptureMimeData> data, const std::optional<QUrl> &file, Turn turn);
+    void publish(std::unique_ptr<CaptureMimeData> data, const QList<QUrl> &files, Turn turn);
 
     Turn m_lastTurn = 0;
-    std::optional<QUrl> m_currentFile;
+    QList<QUrl> m_currentFiles;
 };
 
 } // namespace quillo

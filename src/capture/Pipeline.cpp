@@ -208,6 +208,27 @@ QFuture<void> Pipeline::copy(const ResultRef &result)
     return StepSequence::run(steps, this);
 }
 
+QFuture<void> Pipeline::copyFiles(const QList<ResultRef> &results)
+{
+    const ClipboardWriter::Turn turn = m_clipboard->takeTurn();
+    QList<QFuture<Result<QUrl>>> files;
+    for (const ResultRef &result : results)
+        files << fileURL(result);
+    auto promise = std::make_shared<QPromise<void>>();
+    promise->start();
+    QtFuture::whenAll(files.begin(), files.end())
+        .then(this, [this, turn, promise](const QList<QFuture<Result<QUrl>>> &done) {
+            QList<QUrl> urls;
+            for (const QFuture<Result<QUrl>> &file : done) {
+                if (const Result<QUrl> url = answerOr(file, Result<QUrl>(Error::cancelled())))
+                    urls << *url;
+            }
+            m_clipboard->writeFiles(turn, urls);
+            promise->finish();
+        });
+    return promise->future();
+}
+
 QFuture<void> Pipeline::writeToPasteboard(const QImage &image, const std::optional<QUrl> &fileURL,
                                           ClipboardMode mode, double scale)
 {
@@ -264,8 +285,10 @@ void Pipeline::keepTemporaryFile(const QString &path, const ResultRef &result)
 
 void Pipeline::pruneTemporaryFiles()
 {
-    const std::optional<QUrl> offered = m_clipboard->currentFile();
-    m_temporaryFiles.prune(offered ? std::optional<QString>(offered->toLocalFile()) : std::nullopt);
+    QStringList offered;
+    for (const QUrl &file : m_clipboard->currentFiles())
+        offered << file.toLocalFile();
+    m_temporaryFiles.prune(offered);
     if (m_temporaryFiles.isEmpty())
         m_pruneTimer.stop();
     else if (!m_pruneTimer.isActive())

@@ -64,6 +64,9 @@ public:
     // Of two copies the one asked for last ends on the clipboard, even when the earlier one finishes later
     // (it had to write a temporary file).
     QFuture<void> copy(const ResultRef &result);
+    // Several captures at once, as their files in this order, whatever the clipboard mode; a capture whose
+    // file cannot be written is left out.
+    QFuture<void> copyFiles(const QList<ResultRef> &results);
 
     // The clipboard writer shared with the editor, history and pins.
     QFuture<void> writeToPasteboard(const QImage &image, const std::optional<QUrl> &fileURL,

@@ -25,6 +25,11 @@ void PipelineTemporaryFiles::add(const QString &path, const std::shared_ptr<Capt
 
 QStringList PipelineTemporaryFiles::prune(const std::optional<QString> &clipboardFile)
 {
+    return prune(clipboardFile ? QStringList{*clipboardFile} : QStringList());
+}
+
+QStringList PipelineTemporaryFiles::prune(const QStringList &clipboardFiles)
+{
     const QDateTime now = m_clock();
     const std::size_t count = m_files.size();
     const std::size_t kept = std::size_t(std::max(0, m_limits.maxCount));
@@ -34,7 +39,7 @@ QStringList PipelineTemporaryFiles::prune(const std::optional<QString> &clipboar
         File &file = m_files[i];
         const bool tooOld = file.writtenAt.secsTo(now) > m_limits.maxAgeSeconds;
         const bool beyondNewest = count - i > kept;
-        if ((tooOld || beyondNewest) && !isInUse(file, clipboardFile)) {
+        if ((tooOld || beyondNewest) && !isInUse(file, clipboardFiles)) {
             // A file removed by someone else is simply forgotten.
             QFile::remove(file.path);
             removed << file.path;
@@ -46,9 +51,9 @@ QStringList PipelineTemporaryFiles::prune(const std::optional<QString> &clipboar
     return removed;
 }
 
-bool PipelineTemporaryFiles::isInUse(const File &file, const std::optional<QString> &clipboardFile) const
+bool PipelineTemporaryFiles::isInUse(const File &file, const QStringList &clipboardFiles) const
 {
-    if (clipboardFile == file.path)
+    if (clipboardFiles.contains(file.path))
         return true;
     const std::shared_ptr<CaptureResult> result = file.result.lock();
     return result && result->fileURL() == QUrl::fromLocalFile(file.path);

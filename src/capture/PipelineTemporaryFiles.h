@@ -39,6 +39,7 @@ public:
     // Removes the files older than maxAge and those beyond the newest maxCount, except the one the
     // clipboard offers and any a live result still stands for (its fileURL). Answers the removed paths.
     QStringList prune(const std::optional<QString> &clipboardFile);
+    QStringList prune(const QStringList &clipboardFiles);
 
     bool isEmpty() const { return m_files.empty(); }
 
@@ -50,7 +51,7 @@ private:
         std::weak_ptr<CaptureResult> result;
     };
 
-    bool isInUse(const File &file, const std::optional<QString> &clipboardFile) const;
+    bool isInUse(const File &file, const QStringList &clipboardFiles) const;
 
     Clock m_clock;
     Limits m_limits;

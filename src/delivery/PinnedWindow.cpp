@@ -15,6 +15,7 @@
 #include "ui/Motion.h"
 #include "ui/ReduceMotion.h"
 #include "ui/Scheduler.h"
+#include "ui/ShadowLayer.h"
 #include "ui/Theme.h"
 
 #include <QCursor>
@@ -45,6 +46,10 @@ QRect nearest(const QRectF &rect)
     return rect.toRect();
 }
 
+// Drawn by the pin itself: X11 compositors give a frameless window no shadow of its own (or one we cannot
+// switch off), so the window keeps transparent room around the picture for it.
+const QList<ShadowLayer> pinShadowLayers{{6, 22, 0.30}, {1, 3, 0.22}};
+
 } // namespace
 
 PinnedWindow::PinnedWindow(Dependencies dependencies, const QImage &image, std::optional<QRectF> screenRect,
@@ -60,11 +65,14 @@ PinnedWindow::PinnedWindow(Dependencies dependencies, const QImage &image, std::
     setMouseTracking(true);
     setFocusPolicy(Qt::StrongFocus);
     const QRectF frame = PinGeometry::opening(m_pointSize, screenRect, visible);
-    setGeometry(nearest(frame));
+    setFrame(frame);
     m_model->setScale(frame.width() / m_pointSize.width());
     applyStyle();
     setWindowOpacity(0);
     show();
+    if (HUDWindowSystem *system = HUDWindowSystem::installed(); system && windowHandle())
+        system->keepOnEveryWorkspace(*windowHandle());
+    applyInputRegion();
     raise();
     activateWindow();
     Motion::animateAlpha(this, 1.0, Motion::Curve::standard);
@@ -85,13 +93,33 @@ QRectF PinnedWindow::visibleArea() const
 {
     if (QScreen *screen = this->screen())
         return screen->availableGeometry();
-    return geometry();
+    return frame();
+}
+
+QRectF PinnedWindow::frame() const
+{
+    return QRectF(geometry()).marginsRemoved(QMarginsF(m_shadowMargins));
+}
+
+QRectF PinnedWindow::pictureRect() const
+{
+    return QRectF(rect()).marginsRemoved(QMarginsF(m_shadowMargins));
 }
 
 void PinnedWindow::applyStyle()
 {
     m_cornerRadius = m_deps.preferences.pinRounded() ? 10 : 0;
     m_showBorder = m_deps.preferences.pinBorder();
+    // Without a compositor nothing can be drawn translucent around the picture: no shadow then.
+    const QMargins margins = m_deps.preferences.pinShadow() && testAttribute(Qt::WA_TranslucentBackground)
+                                 ? quillo::shadowMargins(pinShadowLayers)
+                                 : QMargins();
+    if (margins != m_shadowMargins) {
+        const QRectF picture = frame();
+        m_shadowMargins = margins;
+        setFrame(picture);
+        applyInputRegion();
+    }
     if (!testAttribute(Qt::WA_TranslucentBackground)) {
         QPainterPath path;
         path.addRoundedRect(QRectF(rect()), m_cornerRadius, m_cornerRadius);
@@ -105,7 +133,9 @@ void PinnedWindow::paintEvent(QPaintEvent *)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    const QRectF bounds = rect();
+    const QRectF bounds = pictureRect();
+    if (!m_shadowMargins.isNull())
+        paintStackedShadows(painter, bounds, m_cornerRadius, pinShadowLayers);
     QPainterPath shape;
     shape.addRoundedRect(bounds, m_cornerRadius, m_cornerRadius);
     painter.setClipPath(shape);
@@ -227,12 +257,22 @@ void PinnedWindow::keyPressEvent(QKeyEvent *event)
 
 void PinnedWindow::setFrame(const QRectF &frame)
 {
-    setGeometry(nearest(frame));
+    setGeometry(nearest(frame).marginsAdded(m_shadowMargins));
+}
+
+void PinnedWindow::applyInputRegion()
+{
+    HUDWindowSystem *system = HUDWindowSystem::installed();
+    if (!system || !windowHandle() || m_model->locked())
+        return;
+    // The shadow is only drawn: clicks on it belong to the windows below.
+    system->setInputRegion(*windowHandle(),
+                           m_shadowMargins.isNull() ? QRegion() : QRegion(nearest(pictureRect())));
 }
 
 void PinnedWindow::zoomAtPointer(double factor, const QPointF &pointer)
 {
-    const QRectF frame = geometry();
+    const QRectF frame = this->frame();
     const double width = PinGeometry::zoomedWidth(frame.width(), m_pointSize.width(), factor);
     const QPointF anchor = frame.contains(pointer) ? pointer : frame.center();
     setFrame(PinGeometry::zoomed(frame, m_pointSize, width, anchor));
@@ -240,7 +280,7 @@ void PinnedWindow::zoomAtPointer(double factor, const QPointF &pointer)
 
 void PinnedWindow::zoomCentred(double factor)
 {
-    const QRectF frame = geometry();
+    const QRectF frame = this->frame();
     const double width = PinGeometry::zoomedWidth(frame.width(), m_pointSize.width(), factor);
     const QRectF next = PinGeometry::zoomed(frame, m_pointSize, width, frame.center());
     if (ReduceMotion::isOn()) {
@@ -248,7 +288,7 @@ void PinnedWindow::zoomCentred(double factor)
         return;
     }
     auto *animation = new QPropertyAnimation(this, "geometry", this);
-    animation->setEndValue(nearest(next));
+    animation->setEndValue(nearest(next).marginsAdded(m_shadowMargins));
     animation->setDuration(160);
     animation->start(QAbstractAnimation::DeleteWhenStopped);
 }
@@ -256,9 +296,10 @@ void PinnedWindow::zoomCentred(double factor)
 void PinnedWindow::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
-    m_model->setScale(width() / m_pointSize.width());
+    m_model->setScale(frame().width() / m_pointSize.width());
     if (!testAttribute(Qt::WA_TranslucentBackground))
         applyStyle();
+    applyInputRegion();
     positionToolbar();
 }
 
@@ -347,7 +388,7 @@ void PinnedWindow::positionToolbar()
     if (!m_toolbarPanel)
         return;
     const QSizeF size = m_toolbarPanel->size();
-    const QRectF pin = geometry();
+    const QRectF pin = frame();
     const QRectF area = visibleArea();
     double y = pin.top() - 2 - size.height();
     if (y < area.top())
@@ -358,7 +399,7 @@ void PinnedWindow::positionToolbar()
 
 QRectF PinnedWindow::badgeFrame(QSizeF size) const
 {
-    const QRectF pin = geometry();
+    const QRectF pin = frame();
     double y = pin.bottom() + 2;
     if (y + size.height() > visibleArea().bottom())
         y = pin.bottom() - 6 - size.height();
@@ -381,6 +422,7 @@ void PinnedWindow::setLocked(bool locked)
     setAttribute(Qt::WA_TransparentForMouseEvents, locked);
     if (QWindow *window = windowHandle())
         window->setFlag(Qt::WindowTransparentForInput, locked);
+    applyInputRegion();
     removeBadge();
     if (!locked)
         return;

@@ -5,6 +5,7 @@
 #include "ui/HUDWindow.h"
 
 #include <QImage>
+#include <QMargins>
 #include <QPointer>
 #include <QUuid>
 #include <QWidget>
@@ -48,6 +49,9 @@ public:
     ~PinnedWindow() override;
 
     PinModel *model() const { return m_model; }
+    // The picture's frame in global points; the window is larger by the room its drawn shadow needs.
+    QRectF frame() const;
+    QMargins shadowMargins() const { return m_shadowMargins; }
     QSizeF pointSize() const { return m_pointSize; }
     const QImage &image() const { return m_image; }
     std::optional<QUuid> historyID() const { return m_historyID; }
@@ -91,6 +95,8 @@ private:
     QRectF badgeFrame(QSizeF size) const;
     QRectF visibleArea() const;
     void setFrame(const QRectF &frame);
+    QRectF pictureRect() const;
+    void applyInputRegion();
 
     Dependencies m_deps;
     QImage m_image;
@@ -105,6 +111,7 @@ private:
     std::optional<QPointF> m_dragOffset;
     qreal m_cornerRadius = 10;
     bool m_showBorder = false;
+    QMargins m_shadowMargins;
 };
 
 } // namespace quillo

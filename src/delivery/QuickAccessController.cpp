@@ -22,11 +22,9 @@
 #include "ui/Scheduler.h"
 
 #include <QApplication>
-#include <QClipboard>
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
-#include <QMimeData>
 #include <QScreen>
 
 #include <algorithm>
@@ -73,14 +71,12 @@ bool moveToTrash(const QString &path)
 QuickAccessController::QuickAccessController(Dependencies dependencies, QObject *parent)
     : QuickAccessService(parent), m_deps(std::move(dependencies))
 {
-    connect(&m_deps.editor, &Service::availabilityChanged, this, [this] {
+    const auto refreshActions = [this] {
         for (const Card &card : std::as_const(m_cards))
             card.view->refreshActions();
-    });
-    connect(&m_deps.uploads, &Service::availabilityChanged, this, [this] {
-        for (const Card &card : std::as_const(m_cards))
-            card.view->refreshActions();
-    });
+    };
+    connect(&m_deps.editor, &Service::availabilityChanged, this, refreshActions);
+    connect(&m_deps.uploads, &Service::availabilityChanged, this, refreshActions);
 }
 
 QuickAccessController::~QuickAccessController()
@@ -169,14 +165,8 @@ void QuickAccessController::showCard(const std::shared_ptr<CaptureResult> &resul
     panel->setContentWidget(view);
     m_cards.append({model, panel, view});
 
-    const QList<QRectF> frames = layoutFrames(m_screen->availableGeometry());
-    const bool reduce = ReduceMotion::isOn();
-    for (qsizetype i = 0; i + 1 < m_cards.size(); ++i) {
-        if (reduce)
-            m_cards[i].panel->setGeometry(outward(frames[i]));
-        else
-            Motion::animateFrame(m_cards[i].panel, outward(frames[i]), Motion::Curve::bouncy);
-    }
+    // The new card comes in on its own; the others make room for it.
+    const QList<QRectF> frames = placeCards(*m_screen, m_cards.size() - 1);
     const QRectF target = frames.last();
     panel->resize(outward(target).size());
     panel->setOpaqueShape(outward(QRectF(QPointF(), target.size())
@@ -245,17 +235,23 @@ void QuickAccessController::revealCard(ThumbnailModel *model)
 
 void QuickAccessController::relayout()
 {
-    QScreen *screen = m_screen ? m_screen.data() : QGuiApplication::primaryScreen();
-    if (!screen)
-        return;
-    const QList<QRectF> frames = layoutFrames(screen->availableGeometry());
+    if (QScreen *screen = m_screen ? m_screen.data() : QGuiApplication::primaryScreen())
+        placeCards(*screen, m_cards.size());
+}
+
+QList<QRectF> QuickAccessController::placeCards(const QScreen &screen, qsizetype count)
+{
+    const QList<QRectF> frames = layoutFrames(screen.availableGeometry());
     const bool reduce = ReduceMotion::isOn();
-    for (qsizetype i = 0; i < m_cards.size(); ++i) {
-        if (reduce || !m_cards[i].panel->isVisible())
-            m_cards[i].panel->setGeometry(outward(frames[i]));
+    for (qsizetype i = 0; i < std::min(count, m_cards.size()); ++i) {
+        HUDWindow *panel = m_cards[i].panel;
+        // A card still flying in has no place on screen to move from.
+        if (reduce || !panel->isVisible())
+            panel->setGeometry(outward(frames[i]));
         else
-            Motion::animateFrame(m_cards[i].panel, outward(frames[i]), Motion::Curve::bouncy);
+            Motion::animateFrame(panel, outward(frames[i]), Motion::Curve::bouncy);
     }
+    return frames;
 }
 
 std::optional<QRectF> QuickAccessController::cardRect(const ThumbnailModel *model) const
@@ -425,20 +421,10 @@ void QuickAccessController::copyCards(const QList<ThumbnailModel *> &models)
     if (models.size() == 1) {
         m_deps.pipeline.copy(models.first()->result());
     } else {
-        QList<QFuture<Result<QUrl>>> files;
+        QList<Pipeline::ResultRef> results;
         for (ThumbnailModel *model : models)
-            files << m_deps.pipeline.fileURL(model->result());
-        QtFuture::whenAll(files.begin(), files.end())
-            .then(this, [](const QList<QFuture<Result<QUrl>>> &done) {
-                QList<QUrl> urls;
-                for (const QFuture<Result<QUrl>> &file : done) {
-                    if (file.isValid() && file.resultCount() > 0 && file.result())
-                        urls << *file.result();
-                }
-                auto *data = new QMimeData;
-                data->setUrls(urls);
-                QGuiApplication::clipboard()->setMimeData(data);
-            });
+            results << model->result();
+        m_deps.pipeline.copyFiles(results);
     }
     for (const QPointer<ThumbnailModel> &card : cards) {
         if (card)

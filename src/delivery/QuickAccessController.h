@@ -78,6 +78,8 @@ public:
     void dismissAll();
     void swipeEnded(double offset, ThumbnailModel *model);
     void relayout();
+    // Moves the first count cards to their places in the stack on screen; answers every card's frame.
+    QList<QRectF> placeCards(const QScreen &screen, qsizetype count);
     QList<QRectF> layoutFrames(const QRectF &visible) const;
     std::optional<QRectF> cardRect(const ThumbnailModel *model) const;
     QAPosition position() const;

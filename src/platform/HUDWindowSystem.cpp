@@ -13,6 +13,10 @@ HUDWindowSystem *HUDWindowSystem::installed()
     return current;
 }
 
+void HUDWindowSystem::keepOnEveryWorkspace(QWindow &) {}
+
+void HUDWindowSystem::setInputRegion(QWindow &, const QRegion &) {}
+
 void HUDWindowSystem::install(HUDWindowSystem *system)
 {
     current = system;

@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+class QRegion;
 class QWindow;
 
 namespace quillo {
@@ -18,6 +19,13 @@ public:
     // Keeps the window on every workspace, out of the taskbar and pager, out of window cycling and out of
     // our own screen captures.
     virtual void makeOmnipresent(QWindow &window) = 0;
+    // Keeps the window on every workspace and out of the taskbar and pager, like makeOmnipresent, but it
+    // stays in our screen captures (pins do). A system that cannot leaves the window to Qt's flags.
+    virtual void keepOnEveryWorkspace(QWindow &window);
+    // Clicks, wheels and hover reach the window only inside region (window coordinates in points); the rest
+    // of it lets them through to the windows below (a drawn shadow). An empty region restores the whole
+    // window. A system that cannot leaves the whole window taking input.
+    virtual void setInputRegion(QWindow &window, const QRegion &region);
 
     static HUDWindowSystem *installed();
     static void install(HUDWindowSystem *system);

@@ -115,6 +115,12 @@ void PermissionManager::requestAccessibility()
             &PermissionManager::setAccessibilityRequested);
 }
 
+void PermissionManager::openSettings(PermissionBackend::Permission permission)
+{
+    if (const std::optional<QString> page = m_backend.settingsPage(permission))
+        openURL(*page);
+}
+
 void PermissionManager::openURL(const QString &address)
 {
     const QUrl url(address, QUrl::StrictMode);

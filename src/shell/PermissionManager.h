@@ -65,6 +65,8 @@ public:
     void requestScreenRecording();
     void requestAccessibility();
 
+    // The session's settings page of a permission, where it has one.
+    void openSettings(PermissionBackend::Permission permission);
     // Opens a parsable address; anything else does nothing.
     void openURL(const QString &address);
     void relaunchApp();

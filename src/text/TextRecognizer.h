@@ -36,8 +36,14 @@ public:
     // Nothing when the recognition itself fails; an image without text gives an empty result.
     static std::optional<Result> recognize(const QImage &image, bool fast, const QStringList &languages,
                                            bool keepLineBreaks);
+    // Loads the engines for the default languages so that the first recognition does not wait for that.
     static void warmUp();
+    // BCP 47 tags of the installed languages; ["en-US"] when the engine reports none.
     static QStringList supportedLanguages();
+    // Whether line a comes before line b (ReadingOrder with a row tolerance of 0.01).
+    static bool readingOrder(const Line &a, const Line &b);
+    // The engine's codes for a request (an empty one: the user's locale language plus English).
+    static QStringList engineLanguages(const QStringList &languages);
 };
 
 } // namespace quillo

@@ -4,6 +4,7 @@
 #include "core/DefaultsStore.h"
 #include "core/PreferenceKeys.h"
 #include "core/Preferences.h"
+#include "core/UnavailableSettingsWindowService.h"
 #include "shell/FirstWindow.h"
 #include "shell/GlobalShortcuts.h"
 #include "shell/Hotkeys.h"
@@ -90,6 +91,9 @@ protected:
         make(n.uploads, uploads, true);
         make(n.text, text, true);
         make(n.settingsWindow, settingsWindow, withSettingsWindow);
+        // Without one the container would make the real window; these tests want none in the build.
+        if (!withSettingsWindow)
+            n.settingsWindow = std::make_unique<UnavailableSettingsWindowService>();
         if (capture)
             capture->setAvailable(captureAvailable);
         for (auto &editor : editors)

@@ -85,6 +85,25 @@ template <typename Predicate> bool waitUntil(Predicate done, int timeoutMs = 100
     return done();
 }
 
+// A press, a move through the middle and a release, as a hand drags.
+inline void drag(QPoint from, QPoint to)
+{
+    xdotool({QStringLiteral("mousemove"), QString::number(from.x()), QString::number(from.y())});
+    xdotool({QStringLiteral("mousedown"), QStringLiteral("1")});
+    const QPoint middle = (from + to) / 2;
+    xdotool({QStringLiteral("mousemove"), QString::number(middle.x()), QString::number(middle.y())});
+    xdotool({QStringLiteral("mousemove"), QString::number(to.x()), QString::number(to.y())});
+    xdotool({QStringLiteral("mouseup"), QStringLiteral("1")});
+}
+
+// Waits until the overlay covers the display (our window as large as the screen).
+inline bool overlayShown()
+{
+    return waitForWindow(QStringLiteral("Quillo"),
+                         [](const QRect &r) { return r.size() == QSize(1920, 1080); })
+        .has_value();
+}
+
 inline void saveScreenshot(const QString &name)
 {
     QDir().mkpath(QStringLiteral(QUILLO_SCREENSHOT_DIR));

@@ -12,24 +12,6 @@ namespace {
 using namespace quillo::test;
 using OverlayEndToEndTest = EndToEndTest;
 
-void drag(QPoint from, QPoint to)
-{
-    xdotool({QStringLiteral("mousemove"), QString::number(from.x()), QString::number(from.y())});
-    xdotool({QStringLiteral("mousedown"), QStringLiteral("1")});
-    const QPoint middle = (from + to) / 2;
-    xdotool({QStringLiteral("mousemove"), QString::number(middle.x()), QString::number(middle.y())});
-    xdotool({QStringLiteral("mousemove"), QString::number(to.x()), QString::number(to.y())});
-    xdotool({QStringLiteral("mouseup"), QStringLiteral("1")});
-}
-
-// Waits until the overlay covers the display (our window as large as the screen).
-bool overlayShown()
-{
-    return waitForWindow(QStringLiteral("Quillo"),
-                         [](const QRect &r) { return r.size() == QSize(1920, 1080); })
-        .has_value();
-}
-
 TEST_F(OverlayEndToEndTest, DragAndReturnSaveExactlyThosePixels)
 {
     PatternWindow pattern(QRect(0, 40, 1200, 800));
@@ -40,6 +22,35 @@ TEST_F(OverlayEndToEndTest, DragAndReturnSaveExactlyThosePixels)
     drag({100, 100}, {500, 400});
     QThread::msleep(300);
     saveScreenshot(QStringLiteral("overlay-area-selection.png"));
+    xdotool({QStringLiteral("key"), QStringLiteral("Return")});
+    const QStringList files = waitForExports(1);
+    ASSERT_EQ(files.size(), 1);
+    const QImage image = exportedImage(files.first());
+    ASSERT_EQ(image.size(), QSize(400, 300));
+    for (const QPoint at : {QPoint(0, 0), QPoint(399, 0), QPoint(0, 299), QPoint(399, 299), QPoint(200, 150)})
+        EXPECT_EQ(image.pixel(at), patternAt(100 + at.x(), 100 + at.y())) << at.x() << "," << at.y();
+}
+
+// The scrolling capture from its key: the area is chosen in the overlay, the capture's panel shows, and
+// Return typed while another program has the keyboard finishes it; nothing scrolled, so the picture is the
+// area itself.
+TEST_F(OverlayEndToEndTest, ScrollingCaptureOfAnAreaFinishesOnReturn)
+{
+    PatternWindow pattern(QRect(0, 40, 1200, 800));
+    QJsonObject settings = capturingSettings();
+    settings.insert(QStringLiteral("shortcut_scrollingCapture"), QStringLiteral("Ctrl+Shift+8"));
+    writeSettings(settings);
+    ASSERT_TRUE(startInTray());
+    xdotool({QStringLiteral("key"), QStringLiteral("ctrl+shift+8")});
+    ASSERT_TRUE(overlayShown());
+    drag({100, 100}, {500, 400});
+    xdotool({QStringLiteral("key"), QStringLiteral("Return")});
+    // The panel below the area: centred under it, narrower than the display.
+    ASSERT_TRUE(waitForWindow(QStringLiteral("Quillo"), [](const QRect &r) {
+        return r.top() > 400 && r.top() < 500 && std::abs(r.center().x() - 300) < 10 && r.width() < 800;
+    })) << QDebug::toString(visibleWindows(QStringLiteral("Quillo"))).toStdString();
+    QThread::msleep(300);
+    saveScreenshot(QStringLiteral("scrolling-capture-panel.png"));
     xdotool({QStringLiteral("key"), QStringLiteral("Return")});
     const QStringList files = waitForExports(1);
     ASSERT_EQ(files.size(), 1);

@@ -180,6 +180,31 @@ TEST_F(ClipboardTest, temporaryFilesBeyondTheNewestGoUnlessStillInUse)
               QList<QUrl>{QUrl::fromLocalFile(temporaryFolder() + QLatin1Char('/') + base + " 2.png")});
 }
 
+// Several captures copied at once are offered as their files; those stay while the clipboard offers them,
+// even after the captures are gone and newer temporary files push them beyond the newest 20.
+TEST_F(ClipboardTest, filesOfSeveralCapturesCopiedTogetherStayWhileOffered)
+{
+    const QDateTime at(QDate(2025, 1, 31), QTime(14, 5, 9));
+    const auto letGo = [] { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); };
+    ASSERT_TRUE(
+        waitFor(pipeline().copyFiles({screenshot(patterned(), 1, CaptureResult::Kind::area, madeAt(at)),
+                                      screenshot(patterned(), 1, CaptureResult::Kind::area, madeAt(at))})));
+    letGo();
+    const QString base = temporaryFolder() + QStringLiteral("/Quillo 2025-01-31 at 14.05.09");
+    const QList<QUrl> copied{QUrl::fromLocalFile(base + QStringLiteral(".png")),
+                             QUrl::fromLocalFile(base + QStringLiteral(" 2.png"))};
+    EXPECT_EQ(clipboardContent()->urls(), copied);
+    EXPECT_EQ(offeredTypes(), (QStringList{uris, gnome}));
+    for (int i = 0; i < 21; ++i) {
+        EXPECT_TRUE(
+            waitFor(pipeline().fileURL(screenshot(patterned(), 1, CaptureResult::Kind::area, madeAt(at)))));
+        letGo();
+    }
+    for (const QUrl &file : copied)
+        EXPECT_TRUE(QFile::exists(file.toLocalFile())) << file.toLocalFile().toStdString();
+    EXPECT_FALSE(QFile::exists(base + QStringLiteral(" 3.png")));
+}
+
 TEST_F(ClipboardTest, copyingAnUnsavedScreenshotWritesAPrivateTemporaryFileThatALaterSaveDoesNotReuse)
 {
     m_preferences.setClipboardMode(ClipboardMode::fileAndImage);

@@ -20,6 +20,7 @@
 #include <QStandardPaths>
 #include <QTest>
 
+#include <xcb/shape.h>
 #include <xcb/xcb.h>
 
 using namespace quillo;
@@ -287,4 +288,70 @@ TEST_F(PinX11, PinOpensOverItsAreaLetsClicksThroughWhenLockedZoomsAndFreesItsWin
     pin->closePin();
     ASSERT_TRUE(waitUntil([&] { return pin.isNull(); }));
     EXPECT_FALSE(others.isViewable(native));
+}
+
+namespace {
+
+// The 32-bit values of a window property, as another client reads them.
+QList<quint32> cardinals(TestWindows &windows, xcb_window_t window, const char *property)
+{
+    xcb_connection_t *c = windows.connection();
+    std::unique_ptr<xcb_get_property_reply_t, decltype(&free)> reply(
+        xcb_get_property_reply(c, xcb_get_property(c, 0, window, windows.atom(property), XCB_ATOM_ANY, 0, 64),
+                               nullptr),
+        &free);
+    QList<quint32> values;
+    if (reply && reply->format == 32) {
+        const auto *data = static_cast<const quint32 *>(xcb_get_property_value(reply.get()));
+        values = QList<quint32>(data, data + xcb_get_property_value_length(reply.get()) / 4);
+    }
+    return values;
+}
+
+// The rectangles of a window's input shape (the whole window when none was set).
+QList<QRect> inputShape(xcb_connection_t *c, xcb_window_t window)
+{
+    std::unique_ptr<xcb_shape_get_rectangles_reply_t, decltype(&free)> reply(
+        xcb_shape_get_rectangles_reply(c, xcb_shape_get_rectangles(c, window, XCB_SHAPE_SK_INPUT), nullptr),
+        &free);
+    QList<QRect> rects;
+    if (!reply)
+        return rects;
+    const xcb_rectangle_t *data = xcb_shape_get_rectangles_rectangles(reply.get());
+    for (int i = 0; i < xcb_shape_get_rectangles_rectangles_length(reply.get()); ++i)
+        rects << QRect(data[i].x, data[i].y, data[i].width, data[i].height);
+    return rects;
+}
+
+} // namespace
+
+TEST_F(PinX11, PinStaysOnEveryWorkspaceAndInOurCaptures)
+{
+    TestWindows others;
+    QImage image(300, 200, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::darkCyan);
+    pins().openPin(image, QRectF(100, 100, 300, 200), 1, std::nullopt);
+    QPointer<PinnedWindow> pin = pins().pins().first();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(pin, 5000));
+    const auto native = xcb_window_t(pin->winId());
+    // Openbox keeps a sticky window on "all desktops" rather than in its state list.
+    ASSERT_TRUE(waitUntil(
+        [&] { return cardinals(others, native, "_NET_WM_DESKTOP") == QList<quint32>{0xFFFFFFFF}; }));
+    const quint32 skipTaskbar = others.atom("_NET_WM_STATE_SKIP_TASKBAR");
+    EXPECT_TRUE(cardinals(others, native, "_NET_WM_STATE").contains(skipTaskbar));
+    EXPECT_TRUE(cardinals(others, native, "_QUILLO_CAPTURE_EXCLUDED").isEmpty());
+
+    // Where a drawn shadow surrounds the picture, only the picture takes the pointer.
+    m_system.setInputRegion(*pin->windowHandle(), QRegion(20, 10, 100, 50));
+    others.sync();
+    EXPECT_EQ(inputShape(others.connection(), native), QList<QRect>{QRect(20, 10, 100, 50)});
+    m_system.setInputRegion(*pin->windowHandle(), QRegion());
+    others.sync();
+    std::unique_ptr<xcb_get_geometry_reply_t, decltype(&free)> geometry(
+        xcb_get_geometry_reply(others.connection(), xcb_get_geometry(others.connection(), native), nullptr),
+        &free);
+    ASSERT_TRUE(geometry);
+    EXPECT_EQ(inputShape(others.connection(), native),
+              QList<QRect>{QRect(0, 0, geometry->width, geometry->height)})
+        << "the whole window again";
 }

@@ -6,11 +6,14 @@
 #include "delivery/PinModel.h"
 #include "delivery/PinToolbar.h"
 #include "delivery/PinnedWindow.h"
+#include "platform/HUDWindowSystem.h"
 #include "ui/HSlider.h"
 #include "ui/HUDWindow.h"
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QRegion>
+#include <QScopeGuard>
 #include <QSignalSpy>
 
 using namespace quillo;
@@ -266,4 +269,59 @@ TEST_F(PinFixture, KeysMoveZoomAndClose)
     QKeyEvent plus(QEvent::KeyPress, Qt::Key_Equal, Qt::NoModifier);
     QApplication::sendEvent(pin, &plus);
     ASSERT_TRUE(eventually([&] { return pin->width() == qRound(width * 1.1); }));
+}
+
+namespace {
+
+// A composited desktop that remembers what a pin asked of it.
+class RecordingWindowSystem final : public HUDWindowSystem
+{
+public:
+    bool compositorActive() const override { return true; }
+    void makeOmnipresent(QWindow &) override { ++excluded; }
+    void keepOnEveryWorkspace(QWindow &) override { ++everywhere; }
+    void setInputRegion(QWindow &, const QRegion &region) override { input = region; }
+
+    int excluded = 0;
+    int everywhere = 0;
+    QRegion input;
+};
+
+} // namespace
+
+TEST_F(PinFixture, ShadowFollowsTheSettingAndTakesNoClicks)
+{
+    RecordingWindowSystem system;
+    HUDWindowSystem::install(&system);
+    const auto uninstall = qScopeGuard([] { HUDWindowSystem::install(nullptr); });
+    preferences.setPinShadow(true);
+    PinnedWindow *pin = openPin();
+    const QRectF picture = pin->frame();
+    EXPECT_EQ(system.everywhere, 1);
+    EXPECT_EQ(system.excluded, 0) << "a pin shows in later screenshots";
+
+    // Alpha below the picture's bottom edge, and inside it.
+    const auto alphaAt = [pin](QPointF global) {
+        const QImage shot = pin->grab().toImage();
+        const QPoint local = (global - QPointF(pin->geometry().topLeft())).toPoint();
+        return shot.rect().contains(local) ? qAlpha(shot.pixel(local)) : 0;
+    };
+    struct Case
+    {
+        const char *name;
+        bool shadow;
+    } cases[] = {{"off", false}, {"on", true}, {"off again", false}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        preferences.setPinShadow(c.shadow);
+        pin->applyStyle();
+        EXPECT_EQ(pin->frame(), picture) << "the picture stays where it is";
+        EXPECT_EQ(pin->shadowMargins().isNull(), !c.shadow);
+        EXPECT_EQ(alphaAt(picture.center()), 255);
+        EXPECT_EQ(alphaAt(QPointF(picture.center().x(), picture.bottom() + 4)) > 20, c.shadow);
+        EXPECT_EQ(system.input, c.shadow
+                                    ? QRegion(QRect(pin->shadowMargins().left(), pin->shadowMargins().top(),
+                                                    int(picture.width()), int(picture.height())))
+                                    : QRegion());
+    }
 }

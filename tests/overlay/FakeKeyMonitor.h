@@ -6,12 +6,19 @@
 
 namespace quillo::test {
 
-// Escape "pressed in another application" on demand; refuse makes every watch fail as a locked-down
-// session would.
+// Escape (or Return) "pressed in another application" on demand; refuse makes every watch fail as a
+// locked-down session would.
 class FakeKeyMonitor final : public GlobalKeyMonitor
 {
 public:
     bool watchEscape(std::function<void()> pressed) override
+    {
+        return watchEscapeAndConfirm([pressed = std::move(pressed)](Key key) {
+            if (key == Key::escape)
+                pressed();
+        });
+    }
+    bool watchEscapeAndConfirm(std::function<void(Key)> pressed) override
     {
         ++watches;
         if (refuse)
@@ -22,17 +29,20 @@ public:
     void stopWatching() override { m_pressed = nullptr; }
 
     bool watching() const { return bool(m_pressed); }
-    void pressEscape()
-    {
-        if (m_pressed)
-            m_pressed();
-    }
+    void pressEscape() { press(Key::escape); }
+    void pressReturn() { press(Key::confirm); }
 
     bool refuse = false;
     int watches = 0;
 
 private:
-    std::function<void()> m_pressed;
+    void press(Key key)
+    {
+        if (m_pressed)
+            m_pressed(key);
+    }
+
+    std::function<void(Key)> m_pressed;
 };
 
 } // namespace quillo::test

@@ -18,6 +18,8 @@ namespace quillo {
 namespace {
 
 constexpr xcb_keysym_t keysymEscape = 0xff1b;
+constexpr xcb_keysym_t keysymReturn = 0xff0d;
+constexpr xcb_keysym_t keysymKeypadEnter = 0xff8d;
 
 } // namespace
 
@@ -55,11 +57,24 @@ bool X11GlobalKeyMonitor::available() const
 
 bool X11GlobalKeyMonitor::watchEscape(std::function<void()> pressed)
 {
+    return watch({}, [pressed = std::move(pressed)](Key) { pressed(); });
+}
+
+bool X11GlobalKeyMonitor::watchEscapeAndConfirm(std::function<void(Key)> pressed)
+{
+    return watch({keysymReturn, keysymKeypadEnter}, std::move(pressed));
+}
+
+bool X11GlobalKeyMonitor::watch(QList<uint32_t> confirmKeysyms, std::function<void(Key)> pressed)
+{
     stopWatching();
     if (!available())
         return false;
     // Read afresh: the keyboard map may have changed since the last watch.
-    m_escape = escapeKeycodes();
+    m_escape = keycodesOf(keysymEscape);
+    m_confirm.clear();
+    for (const uint32_t keysym : confirmKeysyms)
+        m_confirm += keycodesOf(keysym);
     if (m_escape.isEmpty() || !selectRawKeyPresses(true)) {
         qCWarning(lcPlatform, "Quillo: the X server does not let us watch for Escape");
         return false;
@@ -97,13 +112,13 @@ bool X11GlobalKeyMonitor::selectRawKeyPresses(bool on)
     return !error;
 }
 
-QList<uint8_t> X11GlobalKeyMonitor::escapeKeycodes() const
+QList<uint8_t> X11GlobalKeyMonitor::keycodesOf(uint32_t keysym) const
 {
     QList<uint8_t> keycodes;
     xcb_key_symbols_t *symbols = xcb_key_symbols_alloc(m_connection.get());
     if (!symbols)
         return keycodes;
-    if (xcb_keycode_t *found = xcb_key_symbols_get_keycode(symbols, keysymEscape)) {
+    if (xcb_keycode_t *found = xcb_key_symbols_get_keycode(symbols, keysym)) {
         for (xcb_keycode_t *code = found; *code != XCB_NO_SYMBOL; ++code)
             keycodes.append(*code);
         std::free(found);
@@ -114,21 +129,26 @@ QList<uint8_t> X11GlobalKeyMonitor::escapeKeycodes() const
 
 void X11GlobalKeyMonitor::processEvents()
 {
-    bool escape = false;
+    std::optional<Key> first;
     while (xcb_generic_event_t *event = xcb_poll_for_event(m_connection.get())) {
         if ((event->response_type & 0x7f) == XCB_GE_GENERIC) {
             const auto *generic = reinterpret_cast<const xcb_ge_generic_event_t *>(event);
-            if (generic->extension == m_xinputOpcode && generic->event_type == XCB_INPUT_RAW_KEY_PRESS) {
-                const auto *press = reinterpret_cast<const xcb_input_raw_key_press_event_t *>(event);
-                escape = escape || m_escape.contains(uint8_t(press->detail));
+            if (!first && generic->extension == m_xinputOpcode &&
+                generic->event_type == XCB_INPUT_RAW_KEY_PRESS) {
+                const auto code =
+                    uint8_t(reinterpret_cast<const xcb_input_raw_key_press_event_t *>(event)->detail);
+                if (m_escape.contains(code))
+                    first = Key::escape;
+                else if (m_confirm.contains(code))
+                    first = Key::confirm;
             }
         }
         std::free(event);
     }
-    // The handler may end the watch; it runs once for a burst.
-    if (escape && m_pressed) {
-        const std::function<void()> pressed = m_pressed;
-        pressed();
+    // The handler may end the watch; it runs once for a burst, for the burst's first watched key.
+    if (first && m_pressed) {
+        const std::function<void(Key)> pressed = m_pressed;
+        pressed(*first);
     }
 }
 

@@ -16,10 +16,10 @@ class QSocketNotifier;
 
 namespace quillo {
 
-// Escape anywhere, through XInput 2 raw key presses selected on the root window of a connection of its own.
-// Raw events are copies: the focused client still gets its key. The selection exists only while a watch
-// runs, so no key press reaches us at any other time; each event's key code is compared with Escape's and
-// dropped.
+// Escape (and Return) anywhere, through XInput 2 raw key presses selected on the root window of a connection
+// of its own. Raw events are copies: the focused client still gets its key. The selection exists only while a
+// watch runs, so no key press reaches us at any other time; each event's key code is compared with the
+// watched keys' and dropped.
 class X11GlobalKeyMonitor : public QObject, public GlobalKeyMonitor
 {
     Q_OBJECT
@@ -32,11 +32,13 @@ public:
     // The server speaks XInput 2.
     bool available() const;
     bool watchEscape(std::function<void()> pressed) override;
+    bool watchEscapeAndConfirm(std::function<void(Key)> pressed) override;
     void stopWatching() override;
 
 private:
+    bool watch(QList<uint32_t> keysyms, std::function<void(Key)> pressed);
     bool selectRawKeyPresses(bool on);
-    QList<uint8_t> escapeKeycodes() const;
+    QList<uint8_t> keycodesOf(uint32_t keysym) const;
     void processEvents();
 
     XcbOwnConnection::Pointer m_connection;
@@ -44,7 +46,8 @@ private:
     uint8_t m_xinputOpcode = 0;
     QSocketNotifier *m_notifier = nullptr;
     QList<uint8_t> m_escape;
-    std::function<void()> m_pressed;
+    QList<uint8_t> m_confirm;
+    std::function<void(Key)> m_pressed;
 };
 
 } // namespace quillo

@@ -6,9 +6,12 @@
 
 #include <QByteArray>
 #include <QGuiApplication>
+#include <QRegion>
 #include <QWindow>
 #include <cstdlib>
 #include <memory>
+#include <vector>
+#include <xcb/shape.h>
 #include <xcb/xcb.h>
 
 namespace quillo {
@@ -90,6 +93,13 @@ bool X11HUDWindowSystem::compositorActive() const
 
 void X11HUDWindowSystem::makeOmnipresent(QWindow &window)
 {
+    keepOnEveryWorkspace(window);
+    if (xcb_connection_t *c = connection())
+        CaptureExclusionMark::set(c, xcb_window_t(window.winId()), true);
+}
+
+void X11HUDWindowSystem::keepOnEveryWorkspace(QWindow &window)
+{
     xcb_connection_t *c = connection();
     if (!c)
         return;
@@ -103,7 +113,35 @@ void X11HUDWindowSystem::makeOmnipresent(QWindow &window)
     sendRootMessage(c, id, state, {add, atom(c, "_NET_WM_STATE_STICKY"), 0, sourceApplication});
     constexpr uint32_t allDesktops = 0xFFFFFFFF;
     sendRootMessage(c, id, atom(c, "_NET_WM_DESKTOP"), {allDesktops, sourceApplication});
-    CaptureExclusionMark::set(c, id, true);
+    xcb_flush(c);
+}
+
+void X11HUDWindowSystem::setInputRegion(QWindow &window, const QRegion &region)
+{
+    xcb_connection_t *c = connection();
+    if (!c)
+        return;
+    const xcb_query_extension_reply_t *shape = xcb_get_extension_data(c, &xcb_shape_id);
+    if (!shape || !shape->present)
+        return;
+    const auto id = xcb_window_t(window.winId());
+    if (region.isEmpty()) {
+        xcb_shape_mask(c, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_INPUT, id, 0, 0, XCB_NONE);
+        xcb_flush(c);
+        return;
+    }
+    // The server counts in pixels; Qt's window coordinates are points.
+    const qreal ratio = window.devicePixelRatio();
+    std::vector<xcb_rectangle_t> rectangles;
+    for (const QRect &rect : region) {
+        const QRect pixels =
+            QRectF(QRectF(rect).topLeft() * ratio, QSizeF(rect.size()) * ratio).toAlignedRect();
+        rectangles.push_back(
+            {int16_t(pixels.x()), int16_t(pixels.y()), uint16_t(pixels.width()), uint16_t(pixels.height())});
+    }
+    xcb_shape_rectangles(c, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_INPUT, XCB_CLIP_ORDERING_UNSORTED, id, 0, 0,
+                         uint32_t(rectangles.size()), rectangles.data());
+    xcb_flush(c);
 }
 
 } // namespace quillo

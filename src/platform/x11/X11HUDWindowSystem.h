@@ -16,6 +16,9 @@ public:
 
     bool compositorActive() const override;
     void makeOmnipresent(QWindow &window) override;
+    void keepOnEveryWorkspace(QWindow &window) override;
+    // The SHAPE extension's input shape, which leaves the drawn (bounding) shape alone.
+    void setInputRegion(QWindow &window, const QRegion &region) override;
 };
 
 } // namespace quillo

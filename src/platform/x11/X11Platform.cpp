@@ -20,6 +20,7 @@ PlatformCapabilities X11Platform::capabilities()
     capabilities.placeOwnWindows = true;
     capabilities.pointerPosition = true;
     capabilities.globalKeyObservation = true;
+    capabilities.syntheticScroll = true;
     capabilities.shortcuts = PlatformCapabilities::ShortcutBinding::grabbedDirectly;
     return capabilities;
 }

@@ -6,6 +6,7 @@
 #include "platform/x11/X11GlobalKeyMonitor.h"
 #include "platform/x11/X11GlobalShortcuts.h"
 #include "platform/x11/X11HUDWindowSystem.h"
+#include "platform/x11/XTestScrollPoster.h"
 #include "platform/x11/XcbConnection.h"
 #include "platform/x11/XcbScreenGrabber.h"
 #include "platform/x11/XcbWallpaperSource.h"
@@ -35,6 +36,8 @@ public:
     X11HUDWindowSystem &hudWindowSystem() { return m_hud; }
     // Null when the server has no XInput 2.
     X11GlobalKeyMonitor *globalKeyMonitor() { return m_keyMonitor.available() ? &m_keyMonitor : nullptr; }
+    // Null when the server has no XTEST.
+    XTestScrollPoster *scrollPoster() { return m_scrollPoster.available() ? &m_scrollPoster : nullptr; }
 
 private:
     X11Platform(std::unique_ptr<XcbConnection> connection, XcbWallpaperSource::SettingsFile settingsFile);
@@ -46,6 +49,7 @@ private:
     std::unique_ptr<X11GlobalShortcuts> m_shortcuts;
     X11HUDWindowSystem m_hud;
     X11GlobalKeyMonitor m_keyMonitor;
+    XTestScrollPoster m_scrollPoster;
 };
 
 } // namespace quillo

@@ -54,4 +54,28 @@ TEST(X11GlobalKeyMonitorTest, AHandlerMayEndItsOwnWatch)
     ASSERT_TRUE(QTest::qWaitFor([&] { return presses == 1; }, 5000)) << "presses";
 }
 
+TEST(X11GlobalKeyMonitorTest, TellsEscapeFromReturnAndKeypadEnter)
+{
+    using Key = GlobalKeyMonitor::Key;
+    X11GlobalKeyMonitor monitor;
+    ASSERT_TRUE(monitor.available());
+    QList<Key> seen;
+    ASSERT_TRUE(monitor.watchEscapeAndConfirm([&](Key key) { seen << key; }));
+    // "a" between two watched keys: when the second arrives, the first would have been seen before it.
+    const struct
+    {
+        const char *keys;
+        Key expected;
+    } rows[] = {{"Return", Key::confirm}, {"Escape", Key::escape}, {"a KP_Enter", Key::confirm}};
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.keys);
+        const qsizetype before = seen.size();
+        for (const QString &key : QString::fromLatin1(row.keys).split(QLatin1Char(' ')))
+            type(key.toLatin1().constData());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return seen.size() > before; }, 5000));
+        EXPECT_EQ(seen.size(), before + 1);
+        EXPECT_EQ(seen.last(), row.expected);
+    }
+}
+
 } // namespace

@@ -1,0 +1,299 @@
+// SPDX-FileCopyrightText: Quillo contributors
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "scrolling/Stitcher.h"
+
+#include <QColorSpace>
+#include <QPainter>
+
+#include <algorithm>
+#include <cstdlib>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+#include <cstring>
+#include <limits>
+#include <new>
+#include <utility>
+
+namespace quillo {
+
+namespace {
+
+constexpr QImage::Format bitmapFormat = QImage::Format_RGBA8888_Premultiplied;
+
+// The shift search compares up to a thousand shifts of hundreds of rows per frame: sixteen samples at a
+// time where the processor can (SSE2's sum of absolute differences), which keeps a step of a 1920-pixel-wide
+// region within a few milliseconds.
+int64_t rowDifference(const uint8_t *a, const uint8_t *b, int samples)
+{
+    int64_t sum = 0;
+    int k = 0;
+#if defined(__SSE2__)
+    __m128i total = _mm_setzero_si128();
+    for (; k + 16 <= samples; k += 16) {
+        const __m128i left = _mm_loadu_si128(reinterpret_cast<const __m128i *>(a + k));
+        const __m128i right = _mm_loadu_si128(reinterpret_cast<const __m128i *>(b + k));
+        total = _mm_add_epi64(total, _mm_sad_epu8(left, right));
+    }
+    sum = _mm_cvtsi128_si64(total) + _mm_cvtsi128_si64(_mm_unpackhi_epi64(total, total));
+#endif
+    for (; k < samples; ++k)
+        sum += std::abs(int(a[k]) - int(b[k]));
+    return sum;
+}
+
+// Two rows show the same thing when they differ by at most one step of luma per sample on average.
+bool sameRow(const Stitcher::RowSignatures &next, int y, const Stitcher::RowSignatures &last, int lastY)
+{
+    if (next.samples == 0 || last.samples == 0)
+        return true;
+    return rowDifference(next.row(y), last.row(lastY), std::min(next.samples, last.samples)) <= next.samples;
+}
+
+// Leading rows of next that are the same as last's at the same place, counted from the top (step 1) or from
+// the bottom (step -1), at most cap.
+int unchangedRows(const Stitcher::RowSignatures &last, const Stitcher::RowSignatures &next, int cap, bool top)
+{
+    const int n = next.rows();
+    int count = 0;
+    while (count < cap) {
+        const int y = top ? count : n - 1 - count;
+        if (!sameRow(next, y, last, y))
+            break;
+        ++count;
+    }
+    return count;
+}
+
+// Mean row difference of next's rows y = from, from + 2, ... (y + shift < end) against last's rows y + shift;
+// none when abandoned because its running mean went above best from the 8th row on. count: rows compared.
+std::optional<int64_t> meanDifference(const Stitcher::RowSignatures &last,
+                                      const Stitcher::RowSignatures &next, int from, int end, int shift,
+                                      int64_t best, int &count)
+{
+    const int samples = std::min(next.samples, last.samples);
+    int64_t sum = 0;
+    count = 0;
+    for (int y = from; y + shift < end; y += 2) {
+        sum += rowDifference(next.row(y), last.row(y + shift), samples);
+        ++count;
+        if (count >= 8 && sum / count > best)
+            return std::nullopt;
+    }
+    return count > 0 ? sum / count : 0;
+}
+
+// A bitmap's rows as an image that shares the bitmap's bytes: nothing to allocate, so it cannot fail.
+QImage rowsOf(const ImageOps::Bitmap &bitmap, int lo, int hi)
+{
+    const qsizetype rowBytes = qsizetype(bitmap.width) * 4;
+    auto *owner = new QByteArray(bitmap.data);
+    QImage image(
+        reinterpret_cast<const uchar *>(owner->constData()) + rowBytes * lo, bitmap.width, hi - lo, rowBytes,
+        bitmapFormat, [](void *data) { delete static_cast<QByteArray *>(data); }, owner);
+    image.setColorSpace(QColorSpace::SRgb);
+    return image;
+}
+
+} // namespace
+
+Stitcher::Stitcher(const QImage &first)
+    : m_width(first.width()), m_frameHeight(first.height()), m_height(first.height())
+{
+    std::optional<ImageOps::Bitmap> bitmap = ImageOps::bitmap(first);
+    if (!bitmap) {
+        m_strips << first;
+        return;
+    }
+    m_lastRows = rowSignatures(*bitmap);
+    m_pending = Pending{std::move(*bitmap), 0, m_frameHeight};
+}
+
+Stitcher::RowSignatures Stitcher::rowSignatures(const ImageOps::Bitmap &bitmap)
+{
+    RowSignatures signatures;
+    const int width = bitmap.width;
+    if (width <= 0 || bitmap.height <= 0)
+        return signatures;
+    const int step = width < sampleWidth ? 1 : width / sampleWidth;
+    signatures.samples = (width + step - 1) / step;
+    signatures.data.resize(std::size_t(signatures.samples) * std::size_t(bitmap.height));
+    const auto *bytes = reinterpret_cast<const uint8_t *>(bitmap.data.constData());
+    uint8_t *out = signatures.data.data();
+    for (int y = 0; y < bitmap.height; ++y) {
+        const uint8_t *row = bytes + std::size_t(y) * std::size_t(width) * 4;
+        for (int x = 0; x < width; x += step) {
+            const uint8_t *pixel = row + std::size_t(x) * 4;
+            *out++ = uint8_t((299 * pixel[0] + 587 * pixel[1] + 114 * pixel[2]) / 1000);
+        }
+    }
+    return signatures;
+}
+
+std::optional<Stitcher::Match> Stitcher::match(const RowSignatures &last, const RowSignatures &next)
+{
+    const int n = next.rows();
+    if (n == 0 || n != last.rows())
+        return std::nullopt;
+    Match found;
+    if (n >= 3) {
+        found.header = unchangedRows(last, next, n / 3, true);
+        found.footer = unchangedRows(last, next, n / 3, false);
+    }
+    const int h = found.header;
+    if (h + found.footer >= n - 8)
+        return std::nullopt;
+    const int end = n - found.footer;
+    const int largest = std::max(1, int(0.92 * (end - h)));
+
+    int64_t best = std::numeric_limits<int64_t>::max();
+    int shift = 0;
+    if (h + 1 < end) {
+        for (int k = 1; k <= largest && h + k < end; ++k) {
+            int compared = 0;
+            const std::optional<int64_t> mean = meanDifference(last, next, h, end, k, best, compared);
+            if (!mean)
+                continue;
+            // Larger shifts overlap even less.
+            if (compared <= 5)
+                break;
+            // Strictly smaller: among equal means the smallest shift wins.
+            if (*mean < best) {
+                best = *mean;
+                shift = k;
+            }
+        }
+    }
+    int compared = 0;
+    const int64_t unshifted =
+        *meanDifference(last, next, h, end, 0, std::numeric_limits<int64_t>::max(), compared);
+    const int64_t samples = next.samples;
+    if (best >= unshifted || unshifted < samples || shift < 1 || best > 6 * samples)
+        return std::nullopt;
+    found.shift = shift;
+    return found;
+}
+
+QImage Stitcher::makeStrip(const ImageOps::Bitmap &pending, int lo, int hi, const ImageOps::Bitmap *next,
+                           int shift, int header, QByteArray storage)
+{
+    const qsizetype rowBytes = qsizetype(pending.width) * 4;
+    const qsizetype bytes = rowBytes * (hi - lo);
+    try {
+        if (storage.size() < bytes)
+            storage = QByteArray(bytes, Qt::Uninitialized);
+    } catch (const std::bad_alloc &) {
+        // Without memory for a copy, the plain rows: never content repeated or lost in their place.
+        return rowsOf(pending, lo, hi);
+    }
+    // Shrinking gives the tail back without moving the rows.
+    storage.truncate(bytes);
+    storage.squeeze();
+    std::memcpy(storage.data(), pending.data.constData() + rowBytes * lo, std::size_t(bytes));
+    auto *owner = new QByteArray(std::move(storage));
+    QImage strip(
+        reinterpret_cast<uchar *>(owner->data()), pending.width, hi - lo, rowBytes, bitmapFormat,
+        [](void *data) { delete static_cast<QByteArray *>(data); }, owner);
+    strip.setColorSpace(QColorSpace::SRgb);
+    if (!next || shift < 1 || lo == hi)
+        return strip;
+    // Whole pixels as 32-bit words (rows of both are 4-byte aligned): R, G and B are the low three bytes.
+    const auto *after = reinterpret_cast<const quint32 *>(next->data.constData());
+    const auto channel = [](quint32 pixel, int byte) { return int((pixel >> (8 * byte)) & 0xff); };
+    for (int i = std::max({lo, header, header + shift}); i < hi; ++i) {
+        auto *row = reinterpret_cast<quint32 *>(strip.scanLine(i - lo));
+        const quint32 *same = after + qsizetype(pending.width) * i;
+        const quint32 *moved = after + qsizetype(pending.width) * (i - shift);
+        for (int x = 0; x < pending.width; ++x) {
+            const quint32 mine = row[x];
+            const quint32 theirs = same[x];
+            const int change = std::abs(channel(mine, 0) - channel(theirs, 0)) +
+                               std::abs(channel(mine, 1) - channel(theirs, 1)) +
+                               std::abs(channel(mine, 2) - channel(theirs, 2));
+            if (change <= 6)
+                row[x] = moved[x];
+        }
+    }
+    return strip;
+}
+
+void Stitcher::add(const QImage &frame)
+{
+    if (frame.width() != m_width || frame.height() != m_frameHeight)
+        return;
+    std::optional<ImageOps::Bitmap> bitmap = ImageOps::bitmap(frame);
+    if (!bitmap)
+        return;
+    RowSignatures rows = rowSignatures(*bitmap);
+    const std::optional<Match> found = match(m_lastRows, rows);
+    if (!found)
+        return;
+    m_header = std::max(m_header, found->header);
+    m_footer = found->footer;
+    const int end = m_frameHeight - found->footer;
+    if (m_pending) {
+        m_strips << makeStrip(m_pending->frame, m_pending->lo, m_pending->hi, &*bitmap, found->shift,
+                              found->header, std::exchange(m_spare, {}));
+    }
+    m_pending = Pending{std::move(*bitmap), end - found->shift, end};
+    m_height += found->shift;
+    if (found->footer >= 1)
+        m_footerImage = rowsOf(m_pending->frame, end, m_frameHeight);
+    m_lastRows = std::move(rows);
+}
+
+void Stitcher::prepareStrip()
+{
+    const qsizetype bytes = qsizetype(m_width) * m_frameHeight * 4;
+    if (m_spare.size() >= bytes)
+        return;
+    try {
+        m_spare = QByteArray(bytes, Qt::Uninitialized);
+    } catch (const std::bad_alloc &) {
+        return; // the strip asks again when it is made
+    }
+    char *data = m_spare.data();
+    for (qsizetype at = 0; at < bytes; at += 4096)
+        data[at] = 0;
+}
+
+std::optional<QImage> Stitcher::finalImage()
+{
+    if (m_pending) {
+        m_strips << makeStrip(m_pending->frame, m_pending->lo, m_pending->hi, nullptr, 0, 0,
+                              std::exchange(m_spare, {}));
+        m_pending.reset();
+    }
+    if (m_strips.isEmpty())
+        return std::nullopt;
+    struct Piece
+    {
+        const QImage *image;
+        int rows;
+    };
+    QList<Piece> pieces{
+        {&m_strips.first(), m_footer >= 1 ? std::min(m_strips.first().height(), m_frameHeight - m_footer)
+                                          : m_strips.first().height()}};
+    for (qsizetype i = 1; i < m_strips.size(); ++i)
+        pieces.append({&m_strips[i], m_strips[i].height()});
+    if (m_footerImage)
+        pieces.append({&*m_footerImage, m_footerImage->height()});
+    int total = 0;
+    for (const Piece &piece : pieces)
+        total += piece.rows;
+    QImage result(m_width, total, bitmapFormat);
+    if (result.isNull())
+        return std::nullopt;
+    result.setColorSpace(QColorSpace::SRgb);
+    QPainter painter(&result);
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    int y = 0;
+    for (const Piece &piece : pieces) {
+        painter.drawImage(QPoint(0, y), *piece.image, QRect(0, 0, m_width, piece.rows));
+        y += piece.rows;
+    }
+    painter.end();
+    return result;
+}
+
+} // namespace quillo

@@ -1,0 +1,45 @@
+// SPDX-FileCopyrightText: Quillo contributors
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+#include <optional>
+
+class QWidget;
+
+namespace quillo {
+
+// What the settings pages reach outside the settings themselves: the application's window registry, the
+// status item, sounds, updates and the desktop's file choosers. The composition root implements it over the
+// shell's services; tests pass a double. Main thread only.
+class SettingsShell : public QObject
+{
+    Q_OBJECT
+
+public:
+    using QObject::QObject;
+
+    // The registry of open application windows.
+    virtual void noteWindowOpened(const void *window) = 0;
+    virtual void noteWindowClosed(const void *window) = 0;
+
+    // Installs or removes the status item at once.
+    virtual void setStatusItemVisible(bool visible) = 0;
+    // The capture sound now chosen, when sounds are on.
+    virtual void playShutterSound() = 0;
+    // A check the user asked for; nothing before the updater has started.
+    virtual void checkForUpdates() = 0;
+    // The application's version and build; empty when unknown.
+    virtual QString applicationVersion() const = 0;
+    virtual QString buildNumber() const = 0;
+
+    // Modal choosers: the chosen absolute path, none when cancelled.
+    virtual std::optional<QString> chooseFolder(QWidget *parent, const QString &start) = 0;
+    virtual std::optional<QString> chooseImageFile(QWidget *parent, const QString &start) = 0;
+    // Shows a folder in the file manager; the outcome is not reported.
+    virtual void openFolder(const QString &path) = 0;
+};
+
+} // namespace quillo

@@ -1,0 +1,40 @@
+// SPDX-FileCopyrightText: Quillo contributors
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "settings/SettingsText.h"
+
+#include <QEvent>
+
+namespace quillo {
+
+SettingsText::SettingsText(const QString &text, const QFont &font, Color color, QWidget *parent)
+    : QLabel(parent), m_color(color)
+{
+    setTextFormat(Qt::PlainText);
+    setText(text);
+    setFont(font);
+    applyColor();
+}
+
+void SettingsText::setColor(Color color)
+{
+    m_color = color;
+    applyColor();
+}
+
+void SettingsText::changeEvent(QEvent *event)
+{
+    QLabel::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange && !m_applying)
+        applyColor();
+}
+
+void SettingsText::applyColor()
+{
+    m_applying = true;
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::WindowText, m_color());
+    setPalette(palette);
+    m_applying = false;
+}
+
+} // namespace quillo

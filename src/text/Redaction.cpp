@@ -1,0 +1,158 @@
+// SPDX-FileCopyrightText: Quillo contributors
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "text/Redaction.h"
+
+#include "annotation/AnnotationRenderer.h"
+#include "annotation/EditorDocument.h"
+#include "annotation/EditorState.h"
+#include "core/AsyncTask.h"
+#include "core/TextPreferences.h"
+
+#include <QCoreApplication>
+#include <QPainter>
+#include <QPointer>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <cmath>
+
+namespace quillo {
+
+namespace {
+
+const QString faceKind = QStringLiteral("Face");
+
+// Grows [start, start + length) to a multiple of block inside [0, limit): to the right or down first, then
+// to the left or up.
+std::pair<int, int> wholeCells(int start, int length, int block, int limit)
+{
+    const int wanted = std::min(limit, (length + block - 1) / block * block);
+    int end = std::min(limit, start + wanted);
+    start = std::max(0, end - wanted);
+    return {start, end - start};
+}
+
+} // namespace
+
+Redaction::Settings Redaction::Settings::of(const TextPreferences &prefs)
+{
+    return {SecretDetector::Categories::fromInt(int(prefs.redactCategories())), prefs.redactFaces()};
+}
+
+QList<SecretDetector::Match> Redaction::regionsIn(const QImage &image, const Settings &settings)
+{
+    QFuture<QList<QRectF>> faces = settings.faces ? QtConcurrent::run(&SecretDetector::detectFaces, image)
+                                                  : QtFuture::makeReadyFuture(QList<QRectF>());
+    QList<SecretDetector::Match> regions = SecretDetector::detect(image, settings.categories);
+    for (const QRectF &face : faces.result())
+        regions.append({faceKind, face});
+    return regions;
+}
+
+QFuture<QList<SecretDetector::Match>> Redaction::detectRedactionRegions(const QImage &image,
+                                                                        const TextPreferences &prefs)
+{
+    const Settings settings = Settings::of(prefs);
+    return runOnWorker([image, settings] { return regionsIn(image, settings); })
+        .then([](const Result<QList<SecretDetector::Match>> &found) { return found.valueOr({}); });
+}
+
+int Redaction::baseBlock(const QSize &size)
+{
+    return std::max(8, std::min(size.width(), size.height()) / 120);
+}
+
+int Redaction::blockFor(const SecretDetector::Match &match, const QRect &pixels, int base)
+{
+    return match.kind == faceKind ? std::max(base, pixels.width() / 9) : base;
+}
+
+QRect Redaction::pixelRect(const QRectF &box, const QSize &size, int block)
+{
+    const double left = std::floor(box.left() * size.width() - marginX);
+    const double top = std::floor(box.top() * size.height() - marginY);
+    const double right = std::ceil(box.right() * size.width() + marginX);
+    const double bottom = std::ceil(box.bottom() * size.height() + marginY);
+    const QRect clipped = QRect(QPoint(int(left), int(top)), QPoint(int(right) - 1, int(bottom) - 1))
+                              .intersected(QRect(QPoint(), size));
+    if (clipped.isEmpty())
+        return {};
+    const auto [x, width] = wholeCells(clipped.x(), clipped.width(), block, size.width());
+    const auto [y, height] = wholeCells(clipped.y(), clipped.height(), block, size.height());
+    return QRect(x, y, width, height);
+}
+
+std::optional<QImage> Redaction::pixelateMatches(const QList<SecretDetector::Match> &matches,
+                                                 const QImage &image)
+{
+    QImage result = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    if (result.isNull())
+        return std::nullopt;
+    const int base = baseBlock(image.size());
+    QPainter painter(&result);
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    for (const SecretDetector::Match &match : matches) {
+        // The cell side follows the clipped region before it is grown to whole cells.
+        const QRect clipped = pixelRect(match.box, image.size(), 1);
+        if (clipped.isEmpty())
+            continue;
+        const int block = blockFor(match, clipped, base);
+        const QRect rect = pixelRect(match.box, image.size(), block);
+        const QImage crop = image.copy(rect);
+        if (crop.isNull())
+            continue;
+        const quint64 seed = quint64(rect.x()) * 31 + quint64(rect.y());
+        if (const std::optional<QImage> mosaic = AnnotationRenderer::pixelate(crop, block, seed, noise))
+            painter.drawImage(rect.topLeft(), *mosaic);
+    }
+    return result;
+}
+
+void Redaction::makeRedactionAnnotations(EditorState &state, const QList<SecretDetector::Match> &matches,
+                                         double width, double height)
+{
+    for (const SecretDetector::Match &match : matches) {
+        const QRectF box(match.box.x() * width - 3, match.box.y() * height - 2, match.box.width() * width + 6,
+                         match.box.height() * height + 4);
+        Annotation blur;
+        blur.tool = Tool::blur;
+        blur.start = box.topLeft();
+        blur.end = box.bottomRight();
+        blur.color = 0x000000;
+        blur.stroke = StrokeSize::m;
+        blur.arrowStyle = ArrowStyle::standard;
+        blur.textPreset = TextPreset::bold;
+        blur.blurMode = BlurMode::secure;
+        blur.zoom = 2.0;
+        blur.lensShape = LensShape::circle;
+        state.annotations.append(blur);
+    }
+}
+
+QFuture<std::optional<int>> Redaction::redactSecretsInDocument(EditorDocument &document,
+                                                               const TextPreferences &prefs)
+{
+    const QImage image = document.state().image;
+    auto promise = std::make_shared<QPromise<std::optional<int>>>();
+    QFuture<std::optional<int>> answer = promise->future();
+    promise->start();
+    const QPointer<EditorDocument> target(&document);
+    whenFinished(detectRedactionRegions(image, prefs), &document,
+                 [promise, target, image](const QFuture<QList<SecretDetector::Match>> &found) {
+                     std::optional<int> count;
+                     if (target && EditorState::sameImage(target->state().image, image)) {
+                         const QList<SecretDetector::Match> regions = answerOr(found, {});
+                         count = int(regions.size());
+                         EditorState next = target->state();
+                         makeRedactionAnnotations(next, regions, image.width() / target->scale(),
+                                                  image.height() / target->scale());
+                         if (!(next == target->state()))
+                             target->commit(next, QCoreApplication::translate("Redaction", "Redact Secrets"),
+                                            target->state());
+                     }
+                     promise->addResult(count);
+                     promise->finish();
+                 });
+    return answer;
+}
+
+} // namespace quillo

@@ -1,0 +1,70 @@
+// SPDX-FileCopyrightText: Quillo contributors
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "text/SecretDetector.h"
+
+#include <QFuture>
+#include <QImage>
+#include <QList>
+#include <QRect>
+
+#include <optional>
+
+namespace quillo {
+
+class EditorDocument;
+struct EditorState;
+class TextPreferences;
+
+// Hiding what the secret detector finds: the regions to hide (secrets, and faces when asked), the mosaic
+// that automatic redaction burns into a capture, and the editable secure-blur annotations of Redact
+// Secrets in the editor.
+class Redaction
+{
+public:
+    struct Settings
+    {
+        SecretDetector::Categories categories;
+        bool faces = false;
+        static Settings of(const TextPreferences &prefs);
+    };
+
+    // Pixels kept around a region's box on the left and right, and above and below.
+    static constexpr int marginX = 4;
+    static constexpr int marginY = 3;
+    static constexpr int noise = 14;
+
+    Redaction() = delete;
+
+    // Secrets in the detector's order, then one "Face" match per face; both detections run at once. Blocks.
+    static QList<SecretDetector::Match> regionsIn(const QImage &image, const Settings &settings);
+    // The same on a worker, with the settings read now (main thread); the future never fails.
+    static QFuture<QList<SecretDetector::Match>> detectRedactionRegions(const QImage &image,
+                                                                        const TextPreferences &prefs);
+
+    // A copy of image with every region pixelated from the source pixels (a later region drawn over an
+    // earlier one), opaque; none when no bitmap can be made. Deterministic.
+    static std::optional<QImage> pixelateMatches(const QList<SecretDetector::Match> &matches,
+                                                 const QImage &image);
+    // The mosaic's cell side for an image: min(width, height) / 120, at least 8.
+    static int baseBlock(const QSize &size);
+    // A region's cell side: a face's cells are at least a ninth of its width.
+    static int blockFor(const SecretDetector::Match &match, const QRect &pixels, int base);
+    // The pixels a region covers: its box grown by the margins, out to whole pixels, clipped to the image,
+    // then grown (inside the image) to whole cells, so that no cell at its edge averages only a pixel or
+    // two and keeps their colour; empty when nothing of it lies inside the image.
+    static QRect pixelRect(const QRectF &box, const QSize &size, int block);
+
+    // Appends one secure-blur annotation per match, its box in points (the image is width x height points)
+    // grown by 3 points on the left and right and 2 above and below.
+    static void makeRedactionAnnotations(EditorState &state, const QList<SecretDetector::Match> &matches,
+                                         double width, double height);
+    // Covers every region of the document's image with those annotations as one undo step ("Redact
+    // Secrets"). The number of regions (0: nothing changed), or none when the image was replaced while
+    // the detection ran.
+    static QFuture<std::optional<int>> redactSecretsInDocument(EditorDocument &document,
+                                                               const TextPreferences &prefs);
+};
+
+} // namespace quillo

@@ -1,0 +1,71 @@
+// SPDX-FileCopyrightText: Quillo contributors
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "text/TextObservation.h"
+
+#include <QFlags>
+#include <QList>
+#include <QRectF>
+#include <QString>
+
+class QImage;
+
+namespace quillo {
+
+// Finds what should be hidden before an image is shared: text that looks like a credential, an e-mail
+// address, a phone, card or social-security number or an IPv4 address (a fixed table of rules over the
+// recognised lines), and faces. Stateless; detect() and detectFaces() block and may run in parallel.
+class SecretDetector
+{
+public:
+    // Stored as the integer bit mask (redactCategories); the order is the settings page's.
+    enum class Category {
+        apiKeys = 1,
+        emails = 2,
+        phoneNumbers = 4,
+        cardNumbers = 8,
+        ipAddresses = 16,
+        ssns = 32,
+    };
+    Q_DECLARE_FLAGS(Categories, Category)
+
+    struct Match
+    {
+        QString kind; // the rule's name, or "Face"
+        QRectF box;   // normalised, origin top-left
+        bool operator==(const Match &other) const = default;
+    };
+
+    struct Rule
+    {
+        Category category;
+        QString name;
+        QString pattern; // ICU regular expression, compiled without options
+    };
+
+    SecretDetector() = delete;
+
+    static const QList<Rule> &rules();
+    // Every category with the label the settings page shows, in order.
+    static QList<std::pair<Category, QString>> categoryLabels();
+
+    // Recognises the image's text and matches the rules of those categories; empty when recognition fails.
+    static QList<Match> detect(const QImage &image, Categories categories);
+    // The rules over recognised lines, line by line, rule by rule, match by match; then contained matches
+    // dropped. A "Secret" hides only what follows its first ":" or "=".
+    static QList<Match> matchLines(const QList<TextObservation> &lines, Categories categories);
+    // Faces, each grown by 20 % of its width on either side, 35 % of its height above and 15 % below,
+    // clipped to the image; empty when detection fails.
+    static QList<QRectF> detectFaces(const QImage &image);
+    // A face's rectangle as it is hidden (the growth above).
+    static QRectF grownFace(const QRectF &face);
+    // Luhn mod 10 over the decimal digits of text, which must number 13 to 19.
+    static bool passesLuhn(const QString &text);
+    // In order, without a match whose box equals one kept before it or lies within another's larger box.
+    static QList<Match> dropContainedMatches(const QList<Match> &matches);
+};
+
+Q_DECLARE_OPERATORS_FOR_FLAGS(SecretDetector::Categories)
+
+} // namespace quillo

@@ -1,0 +1,29 @@
+// SPDX-FileCopyrightText: Quillo contributors
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QList>
+
+#include <utility>
+
+class QImage;
+
+namespace quillo {
+
+// Cuts a page into horizontal bands that can be recognised on their own: every cut lies on a blank row, so
+// no line of text is split. Pure.
+class TextBands
+{
+public:
+    using Band = std::pair<int, int>; // rows [first, second)
+
+    TextBands() = delete;
+
+    // At most count bands of at least minHeight rows of a Format_Grayscale8 image, top to bottom, covering
+    // every row. A cut with no blank row near its place is left out, so its two bands stay one.
+    static QList<Band> split(const QImage &grey, int count, int minHeight);
+    // No ink: all but a few pixels (a separator line crossing it) have the row's most common grey.
+    static bool isBlankRow(const uchar *row, int width);
+};
+
+} // namespace quillo

@@ -1,0 +1,254 @@
+// SPDX-FileCopyrightText: Quillo contributors
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "text/TextEngine.h"
+
+#include "core/Logging.h"
+#include "text/TextBands.h"
+
+#include <QImage>
+#include <QMutex>
+#include <QThread>
+#include <QThreadPool>
+#include <QtConcurrent/QtConcurrentMap>
+
+#include <tesseract/baseapi.h>
+#include <tesseract/resultiterator.h>
+
+#include <omp.h>
+
+#include <map>
+#include <memory>
+#include <vector>
+
+namespace quillo {
+
+namespace {
+
+// Below this a band is not worth an engine of its own.
+constexpr int minBandHeight = 64;
+
+struct ApiDeleter
+{
+    void operator()(tesseract::TessBaseAPI *api) const
+    {
+        api->End();
+        delete api;
+    }
+};
+using Api = std::unique_ptr<tesseract::TessBaseAPI, ApiDeleter>;
+
+struct TextDeleter
+{
+    void operator()(char *text) const { delete[] text; }
+};
+using EngineText = std::unique_ptr<char, TextDeleter>;
+
+QString poolKey(const TextEngine::Options &options)
+{
+    return options.languages.join(u'+') +
+           (options.languageCorrection ? QStringLiteral("|dict") : QStringLiteral("|plain"));
+}
+
+// Loaded engines by languages and correction; each is used by one thread at a time.
+class EnginePool
+{
+public:
+    // Never destroyed: the engine's own globals may be gone by the time static objects are torn down.
+    static EnginePool &instance()
+    {
+        static auto *pool = new EnginePool;
+        return *pool;
+    }
+
+    Api take(const TextEngine::Options &options)
+    {
+        const QString key = poolKey(options);
+        {
+            QMutexLocker lock(&m_mutex);
+            std::vector<Api> &idle = m_idle[key];
+            if (!idle.empty()) {
+                Api api = std::move(idle.back());
+                idle.pop_back();
+                return api;
+            }
+        }
+        return load(options);
+    }
+
+    void give(const TextEngine::Options &options, Api api)
+    {
+        if (!api)
+            return;
+        QMutexLocker lock(&m_mutex);
+        m_idle[poolKey(options)].push_back(std::move(api));
+    }
+
+    int idleCount(const TextEngine::Options &options)
+    {
+        QMutexLocker lock(&m_mutex);
+        return int(m_idle[poolKey(options)].size());
+    }
+
+private:
+    static Api load(const TextEngine::Options &options)
+    {
+        Api api(new tesseract::TessBaseAPI);
+        // Dictionaries can only be switched off while loading.
+        std::vector<std::string> names;
+        std::vector<std::string> values;
+        if (!options.languageCorrection) {
+            names = {"load_system_dawg", "load_freq_dawg"};
+            values = {"0", "0"};
+        }
+        const QByteArray languages = options.languages.join(u'+').toUtf8();
+        if (api->Init(nullptr, languages.constData(), tesseract::OEM_LSTM_ONLY, nullptr, 0, &names, &values,
+                      false) != 0) {
+            qCWarning(lcText) << "Quillo could not load the text engine for" << languages;
+            return nullptr;
+        }
+        api->SetPageSegMode(tesseract::PSM_AUTO);
+        // Screens carry no resolution; this keeps the engine from guessing (and saying so on stderr).
+        api->SetVariable("user_defined_dpi", "144");
+        api->SetVariable("debug_file", "/dev/null");
+        return api;
+    }
+
+    QMutex m_mutex;
+    std::map<QString, std::vector<Api>> m_idle;
+};
+
+// Our bands are the parallelism. The engine asks OpenMP for a team of its own (with a fixed thread count)
+// inside every line; nested teams on top of the bands only fight over the cores and spin. With no active
+// level allowed on this thread, each of those regions runs on the calling thread alone. (OMP_THREAD_LIMIT
+// would do it too, but OpenMP reads it once before main.)
+void limitEngineThreads()
+{
+    thread_local bool limited = false;
+    if (!limited) {
+        omp_set_max_active_levels(0);
+        limited = true;
+    }
+}
+
+QThreadPool &bandPool()
+{
+    static QThreadPool *pool = [] {
+        auto *p = new QThreadPool;
+        p->setMaxThreadCount(TextEngine::parallelism());
+        return p;
+    }();
+    return *pool;
+}
+
+struct BandResult
+{
+    bool ok = false;
+    QList<TextObservation> lines;
+};
+
+BandResult readBand(const QImage &grey, TextBands::Band band, const TextEngine::Options &options)
+{
+    limitEngineThreads();
+    Api api = EnginePool::instance().take(options);
+    if (!api)
+        return {};
+    const int top = band.first;
+    const int rows = band.second - band.first;
+    api->SetImage(grey.constScanLine(top), grey.width(), rows, 1, int(grey.bytesPerLine()));
+    BandResult result;
+    result.ok = api->Recognize(nullptr) == 0;
+    if (result.ok) {
+        const double width = grey.width();
+        const double height = grey.height();
+        const auto normalised = [&](int left, int upper, int right, int lower) {
+            return QRectF(left / width, (upper + top) / height, (right - left) / width,
+                          (lower - upper) / height);
+        };
+        std::unique_ptr<tesseract::ResultIterator> it(api->GetIterator());
+        const auto level = tesseract::RIL_SYMBOL;
+        if (it && !it->Empty(level)) {
+            do {
+                int l = 0, t = 0, r = 0, b = 0;
+                if (it->IsAtBeginningOf(tesseract::RIL_TEXTLINE)) {
+                    TextObservation line;
+                    if (it->BoundingBox(tesseract::RIL_TEXTLINE, &l, &t, &r, &b))
+                        line.box = normalised(l, t, r, b);
+                    result.lines.append(line);
+                } else if (it->IsAtBeginningOf(tesseract::RIL_WORD) && !result.lines.isEmpty()) {
+                    result.lines.last().text.append(u' ');
+                    result.lines.last().unitBoxes.append(QRectF());
+                }
+                const EngineText symbol(it->GetUTF8Text(level));
+                if (!symbol || result.lines.isEmpty())
+                    continue;
+                const QString text = QString::fromUtf8(symbol.get());
+                const QRectF box = it->BoundingBox(level, &l, &t, &r, &b) ? normalised(l, t, r, b) : QRectF();
+                TextObservation &line = result.lines.last();
+                line.text.append(text);
+                for (qsizetype i = 0; i < text.size(); ++i)
+                    line.unitBoxes.append(box);
+            } while (it->Next(level));
+        }
+    }
+    api->Clear();
+    EnginePool::instance().give(options, std::move(api));
+    result.lines.removeIf([](const TextObservation &line) { return line.text.trimmed().isEmpty(); });
+    return result;
+}
+
+} // namespace
+
+int TextEngine::parallelism()
+{
+    return std::clamp(QThread::idealThreadCount(), 1, 8);
+}
+
+std::optional<QList<TextObservation>> TextEngine::read(const QImage &image, const Options &options)
+{
+    if (image.isNull() || options.languages.isEmpty())
+        return std::nullopt;
+    const QImage grey = image.convertToFormat(QImage::Format_Grayscale8);
+    const QList<TextBands::Band> bands = TextBands::split(grey, parallelism(), minBandHeight);
+    const QList<BandResult> results = QtConcurrent::blockingMapped<QList<BandResult>>(
+        &bandPool(), bands,
+        [&grey, &options](const TextBands::Band &band) { return readBand(grey, band, options); });
+    QList<TextObservation> lines;
+    for (const BandResult &band : results) {
+        if (!band.ok)
+            return std::nullopt;
+        lines.append(band.lines);
+    }
+    return lines;
+}
+
+void TextEngine::prepare(const Options &options)
+{
+    limitEngineThreads();
+    EnginePool &pool = EnginePool::instance();
+    std::vector<Api> loaded;
+    for (int i = pool.idleCount(options); i < parallelism(); ++i) {
+        Api api = pool.take(options);
+        if (!api)
+            break;
+        loaded.push_back(std::move(api));
+    }
+    for (Api &api : loaded)
+        pool.give(options, std::move(api));
+}
+
+QStringList TextEngine::installedLanguages()
+{
+    const Options probe{{QStringLiteral("eng")}, true};
+    Api api = EnginePool::instance().take(probe);
+    if (!api)
+        return {};
+    std::vector<std::string> codes;
+    api->GetAvailableLanguagesAsVector(&codes);
+    EnginePool::instance().give(probe, std::move(api));
+    QStringList result;
+    for (const std::string &code : codes)
+        result << QString::fromStdString(code);
+    return result;
+}
+
+} // namespace quillo

@@ -1,0 +1,60 @@
+// SPDX-FileCopyrightText: Quillo contributors
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "text/TextRecognizer.h"
+
+#include "text/OcrLanguages.h"
+#include "text/ReadingOrder.h"
+#include "text/TextEngine.h"
+
+#include <QImage>
+#include <QLocale>
+
+namespace quillo {
+
+QStringList TextRecognizer::engineLanguages(const QStringList &languages)
+{
+    return OcrLanguages::codesFor(languages, QLocale().name(), TextEngine::installedLanguages());
+}
+
+std::optional<TextRecognizer::Result>
+TextRecognizer::recognize(const QImage &image, bool fast, const QStringList &languages, bool keepLineBreaks)
+{
+    const std::optional<QList<TextObservation>> observations =
+        TextEngine::read(image, {engineLanguages(languages), !fast});
+    if (!observations)
+        return std::nullopt;
+    Result result;
+    for (const TextObservation &observation : *observations)
+        result.lines.append({observation.text, observation.box});
+    ReadingOrder::sort(result.lines, &TextRecognizer::readingOrder);
+    QStringList texts;
+    for (const Line &line : std::as_const(result.lines))
+        texts << line.text;
+    result.text = texts.join(keepLineBreaks ? QStringLiteral("\n") : QStringLiteral(" "));
+    return result;
+}
+
+bool TextRecognizer::readingOrder(const Line &a, const Line &b)
+{
+    return ReadingOrder::before(a.box, b.box, ReadingOrder::lineRowTolerance);
+}
+
+void TextRecognizer::warmUp()
+{
+    const QStringList codes = engineLanguages({});
+    if (!codes.isEmpty())
+        TextEngine::prepare({codes, true});
+}
+
+QStringList TextRecognizer::supportedLanguages()
+{
+    QStringList tags;
+    for (const QString &code : TextEngine::installedLanguages()) {
+        const std::optional<QString> tag = OcrLanguages::tagForCode(code);
+        if (tag && !tags.contains(*tag))
+            tags << *tag;
+    }
+    return tags.isEmpty() ? QStringList{QStringLiteral("en-US")} : tags;
+}
+
+} // namespace quillo

@@ -1,0 +1,181 @@
+// SPDX-FileCopyrightText: Quillo contributors
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Capture Text and automatic redaction as a user meets them: the program in the tray, a window of this test
+// showing known text or a code, the menu or a key, a drag over the window, and what lands on the clipboard
+// or in the export folder.
+#include "app/EndToEndSession.h"
+
+#include <QFont>
+#include <QFontMetrics>
+#include <QPainter>
+#include <QRasterWindow>
+#include <QTest>
+
+#include <ZXing/BitMatrix.h>
+#include <ZXing/MultiFormatWriter.h>
+
+namespace {
+
+using namespace quillo::test;
+using TextEndToEndTest = EndToEndTest;
+
+// A frameless window of this test's own client showing a picture.
+class PictureWindow : public QRasterWindow
+{
+public:
+    PictureWindow(const QImage &picture, QPoint at) : m_picture(picture)
+    {
+        setFlags(Qt::Window | Qt::FramelessWindowHint);
+        setGeometry(QRect(at, picture.size()));
+        show();
+        if (!QTest::qWaitForWindowExposed(this))
+            ADD_FAILURE() << "the window never showed";
+        QTest::qWait(200);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override { QPainter(this).drawImage(0, 0, m_picture); }
+
+private:
+    QImage m_picture;
+};
+
+QFont sans(int pixelSize)
+{
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPixelSize(pixelSize);
+    return font;
+}
+
+QImage textPicture(QSize size, const QList<std::pair<QString, QPoint>> &lines)
+{
+    QImage picture(size, QImage::Format_RGB32);
+    picture.fill(Qt::white);
+    QPainter painter(&picture);
+    painter.setFont(sans(20));
+    painter.setPen(QColor(20, 20, 20));
+    for (const auto &[text, baseline] : lines)
+        painter.drawText(baseline, text);
+    return picture;
+}
+
+QString clipboardText()
+{
+    return run(QStringLiteral("xclip"),
+               {QStringLiteral("-selection"), QStringLiteral("clipboard"), QStringLiteral("-t"),
+                QStringLiteral("UTF8_STRING"), QStringLiteral("-o")});
+}
+
+bool toastShown()
+{
+    return waitForWindow(QStringLiteral("Quillo"),
+                         [](const QRect &r) {
+                             return r.bottom() > 900 && r.height() < 200 &&
+                                    std::abs(r.center().x() - 960) < 50;
+                         })
+        .has_value();
+}
+
+TEST_F(TextEndToEndTest, CaptureTextFromTheMenuCopiesTheWindowsText)
+{
+    const PictureWindow window(textPicture(QSize(520, 160), {{QStringLiteral("Quarterly report"), {30, 60}},
+                                                             {QStringLiteral("Meeting at noon"), {30, 120}}}),
+                               QPoint(500, 300));
+    writeSettings(capturingSettings());
+    const std::optional<QRect> icon = startInTray();
+    ASSERT_TRUE(icon);
+    run(QStringLiteral("xclip"),
+        {QStringLiteral("-selection"), QStringLiteral("clipboard"), QStringLiteral("/dev/null")});
+    xdotool({QStringLiteral("mousemove"), QString::number(icon->center().x()),
+             QString::number(icon->center().y()), QStringLiteral("click"), QStringLiteral("1")});
+    ASSERT_TRUE(waitForWindow(QStringLiteral("Quillo"), [](const QRect &r) { return r.height() >= 400; }));
+    // All-In-One, Capture Area, Capture Fullscreen, Capture Window, Capture Previous Area, Self-Timer (the
+    // scrolling capture is not in this build, so its row is skipped), Capture Text (OCR).
+    for (int i = 0; i < 7; ++i)
+        xdotool({QStringLiteral("key"), QStringLiteral("Down")});
+    xdotool({QStringLiteral("key"), QStringLiteral("Return")});
+    ASSERT_TRUE(overlayShown());
+    drag({505, 305}, {1015, 455});
+    xdotool({QStringLiteral("key"), QStringLiteral("Return")});
+    EXPECT_TRUE(waitUntil(
+        [] { return clipboardText() == QStringLiteral("Quarterly report\nMeeting at noon"); }, 20000))
+        << clipboardText().toStdString();
+    EXPECT_TRUE(toastShown());
+    QThread::msleep(400);
+    saveScreenshot(QStringLiteral("capture-text-toast.png"));
+}
+
+TEST_F(TextEndToEndTest, CaptureTextOverAQrCodeCopiesItsPayload)
+{
+    const QString payload = QStringLiteral("https://example.org/quillo?ticket=42");
+    ZXing::MultiFormatWriter writer(ZXing::BarcodeFormat::QRCode);
+    writer.setMargin(4);
+    const ZXing::BitMatrix matrix = writer.encode(payload.toStdString(), 1, 1);
+    QImage code(matrix.width(), matrix.height(), QImage::Format_RGB32);
+    for (int y = 0; y < matrix.height(); ++y) {
+        for (int x = 0; x < matrix.width(); ++x)
+            code.setPixel(x, y, matrix.get(x, y) ? qRgb(0, 0, 0) : qRgb(255, 255, 255));
+    }
+    const PictureWindow window(code.scaled(code.size() * 8), QPoint(700, 300));
+    QJsonObject settings = capturingSettings();
+    settings.insert(QStringLiteral("shortcut_captureText"), QStringLiteral("Ctrl+Shift+8"));
+    writeSettings(settings);
+    ASSERT_TRUE(startInTray());
+    xdotool({QStringLiteral("key"), QStringLiteral("ctrl+shift+8")});
+    ASSERT_TRUE(overlayShown());
+    drag({680, 280}, {700 + window.width() + 20, 300 + window.height() + 20});
+    xdotool({QStringLiteral("key"), QStringLiteral("Return")});
+    EXPECT_TRUE(waitUntil([&] { return clipboardText() == payload; }, 20000))
+        << clipboardText().toStdString();
+    EXPECT_TRUE(toastShown());
+    QThread::msleep(400);
+    saveScreenshot(QStringLiteral("capture-text-qr-toast.png"));
+    EXPECT_TRUE(exported().isEmpty()) << "nothing is saved";
+}
+
+TEST_F(TextEndToEndTest, AutomaticRedactionCoversAnAddressInAFullscreenCapture)
+{
+    const QPoint at(400, 300);
+    const QString address = QStringLiteral("jane.doe@example.com");
+    const QImage picture =
+        textPicture(QSize(640, 160), {{QStringLiteral("Mail ") + address, {30, 60}},
+                                      {QStringLiteral("Opening hours all week"), {30, 120}}});
+    const PictureWindow window(picture, at);
+    QJsonObject settings = capturingSettings();
+    settings.insert(QStringLiteral("autoRedact"), true);
+    writeSettings(settings);
+    ASSERT_TRUE(startInTray());
+    xdotool({QStringLiteral("key"), QStringLiteral("ctrl+shift+3")});
+    const QStringList files = waitForExports(1, 30000);
+    ASSERT_EQ(files.size(), 1);
+    const QImage saved = exportedImage(files.first()).convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(saved.size(), QSize(1920, 1080));
+    const QImage shown = saved.copy(QRect(at, picture.size()));
+    QDir().mkpath(QStringLiteral(QUILLO_SCREENSHOT_DIR));
+    shown.save(QStringLiteral(QUILLO_SCREENSHOT_DIR "/auto-redaction-window.png"));
+    const QFontMetrics metrics(sans(20));
+    const QRect box(30 + metrics.horizontalAdvance(QStringLiteral("Mail ")), 60 - metrics.ascent(),
+                    metrics.horizontalAdvance(address), metrics.ascent() + metrics.descent());
+    int ink = 0;
+    int survived = 0;
+    for (int y = box.top(); y <= box.bottom(); ++y) {
+        for (int x = box.left(); x <= box.right(); ++x) {
+            if (qGray(picture.pixel(x, y)) < 100) {
+                ++ink;
+                survived += shown.pixel(x, y) == picture.pixel(x, y);
+            }
+        }
+    }
+    EXPECT_GT(ink, 100) << "the address was drawn";
+    EXPECT_EQ(survived, 0) << "no pixel of the address's ink is left";
+    int changed = 0;
+    for (int y = 90; y < picture.height(); ++y) {
+        for (int x = 0; x < picture.width(); ++x)
+            changed += shown.pixel(x, y) != picture.pixel(x, y);
+    }
+    EXPECT_EQ(changed, 0) << "the rest of the window is as it was";
+    EXPECT_TRUE(toastShown()) << "the toast names what was hidden";
+    saveScreenshot(QStringLiteral("auto-redaction-toast.png"));
+}
+
+} // namespace

@@ -1,0 +1,243 @@
+// SPDX-FileCopyrightText: Quillo contributors
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "text/TextFixtures.h"
+
+#include "annotation/EditorDocument.h"
+#include "support/ManualScheduler.h"
+#include "text/AutoRedactProcessor.h"
+#include "text/Redaction.h"
+#include "ui/HUDWindow.h"
+#include "ui/ScreenToast.h"
+
+#include <QLabel>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace quillo {
+namespace {
+
+using Match = SecretDetector::Match;
+
+// Every pixel a colour of its own.
+QImage patterned(QSize size)
+{
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < size.height(); ++y) {
+        auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
+        for (int x = 0; x < size.width(); ++x)
+            line[x] = qRgb(x & 0xff, y & 0xff, ((x >> 8) << 4) | (y >> 8));
+    }
+    return image;
+}
+
+TEST(Redaction, RegionsAreGrownClippedAndMadeOfWholeCells)
+{
+    const QSize size(400, 300);
+    const struct
+    {
+        const char *name;
+        QRectF box;
+        int block;
+        QRect pixels;
+    } cases[] = {
+        // 100..140 x 60..75 grown by 4 and 3: 96..144 x 57..78 (48 x 21), then to whole 8-pixel cells: 48
+        // x 24.
+        {"inside", {0.25, 0.2, 0.1, 0.05}, 8, {96, 57, 48, 24}},
+        {"fractional edges go outwards", {0.2501, 0.2001, 0.0998, 0.0498}, 8, {96, 57, 48, 24}},
+        {"at the left and top border", {0.0, 0.0, 0.05, 0.05}, 8, {0, 0, 24, 24}},
+        // 380..400 (clipped from 404) x 285..300: cells grow left and up inside the image.
+        {"at the right and bottom border", {0.96, 0.96, 0.04, 0.04}, 8, {376, 284, 24, 16}},
+        {"wholly outside after growth", {1.02, 0.5, 0.1, 0.1}, 8, {}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(Redaction::pixelRect(c.box, size, c.block), c.pixels);
+    }
+}
+
+TEST(Redaction, CellSizesFollowTheImageAndAFacesWidth)
+{
+    EXPECT_EQ(Redaction::baseBlock(QSize(4000, 3000)), 25);
+    EXPECT_EQ(Redaction::baseBlock(QSize(1919, 1079)), 8) << "a shorter side below 1080 uses the minimum";
+    const QRect face(1000, 1000, 900, 900);
+    EXPECT_EQ(Redaction::blockFor({QStringLiteral("Face"), {}}, face, 25), 100);
+    EXPECT_EQ(Redaction::blockFor({QStringLiteral("Email"), {}}, face, 25), 25);
+    EXPECT_EQ(Redaction::blockFor({QStringLiteral("Face"), {}}, QRect(0, 0, 90, 90), 25), 25);
+}
+
+TEST(Redaction, NoOriginalPixelSurvivesUnderARegion)
+{
+    const QImage source = patterned(QSize(400, 300));
+    const QList<Match> regions{{QStringLiteral("Email"), {0.25, 0.2, 0.1, 0.05}},
+                               {QStringLiteral("Card"), {0.96, 0.96, 0.04, 0.04}},
+                               {QStringLiteral("Face"), {0.5, 0.5, 0.3, 0.4}}};
+    const std::optional<QImage> redacted = Redaction::pixelateMatches(regions, source);
+    ASSERT_TRUE(redacted);
+    ASSERT_EQ(redacted->size(), source.size());
+    QRegion covered;
+    for (const Match &region : regions) {
+        const int block = Redaction::blockFor(region, Redaction::pixelRect(region.box, source.size(), 1),
+                                              Redaction::baseBlock(source.size()));
+        const QRect rect = Redaction::pixelRect(region.box, source.size(), block);
+        covered += rect;
+        // The box itself lies inside; each pixel shows its whole cell's one colour, a mean of block x block
+        // source pixels (every cell is whole), and none keeps its own colour.
+        const QRectF box(region.box.x() * 400, region.box.y() * 300, region.box.width() * 400,
+                         region.box.height() * 300);
+        EXPECT_TRUE(QRectF(rect).contains(box.intersected(QRectF(0, 0, 400, 300))))
+            << region.kind.toStdString();
+        EXPECT_EQ(rect.width() % block, 0);
+        EXPECT_EQ(rect.height() % block, 0);
+        int kept = 0;
+        for (int y = rect.top(); y <= rect.bottom(); ++y) {
+            for (int x = rect.left(); x <= rect.right(); ++x) {
+                const QPoint cell(rect.left() + (x - rect.left()) / block * block,
+                                  rect.top() + (y - rect.top()) / block * block);
+                ASSERT_EQ(redacted->pixel(x, y), redacted->pixel(cell)) << x << "," << y;
+                kept += redacted->pixel(x, y) == source.pixel(x, y);
+            }
+        }
+        // A cell's mean may equal one of its own pixels by chance; with distinct pixels that is at most one
+        // per cell.
+        EXPECT_LE(kept, rect.width() * rect.height() / (block * block)) << region.kind.toStdString();
+    }
+    for (const QPoint probe : {QPoint(10, 200), QPoint(300, 20), QPoint(90, 57)}) {
+        ASSERT_FALSE(covered.contains(probe));
+        EXPECT_EQ(redacted->pixel(probe), source.pixel(probe)) << "outside every region nothing changes";
+    }
+    EXPECT_EQ(Redaction::pixelateMatches(regions, source)->pixel(100, 60), redacted->pixel(100, 60))
+        << "deterministic";
+}
+
+TEST(Redaction, AnnotationsCoverEachRegionInPointsAsSecureBlur)
+{
+    EditorState state;
+    Redaction::makeRedactionAnnotations(state, {{QStringLiteral("Email"), {0.1, 0.2, 0.3, 0.1}}}, 500, 200);
+    ASSERT_EQ(state.annotations.size(), 1);
+    const Annotation &blur = state.annotations.first();
+    EXPECT_EQ(blur.tool, Tool::blur);
+    EXPECT_EQ(blur.blurMode, BlurMode::secure);
+    EXPECT_EQ(blur.start, QPointF(47, 38));
+    EXPECT_EQ(blur.end, QPointF(203, 62));
+    EXPECT_EQ(blur.color, 0u);
+    EXPECT_EQ(blur.stroke, StrokeSize::m);
+    EXPECT_EQ(blur.textPreset, TextPreset::bold);
+    EXPECT_NE(blur.seed, 0u);
+}
+
+QImage emailPage()
+{
+    return test::renderText(QSize(640, 140),
+                            {{QStringLiteral("Write to jane.doe@example.com today"), {20, 60}},
+                             {QStringLiteral("Nothing secret here"), {20, 110}}},
+                            QStringLiteral("DejaVu Sans"), 18);
+}
+
+class RedactionWithSettings : public ::testing::Test
+{
+protected:
+    void SetUp() override { qputenv("QUILLO_REDUCE_MOTION", "1"); }
+    void TearDown() override { qunsetenv("QUILLO_REDUCE_MOTION"); }
+
+    test::TextSettings settings;
+    ManualScheduler clock;
+    ScreenToast toast{clock};
+};
+
+TEST_F(RedactionWithSettings, RedactSecretsAddsOneUndoStepOrNothing)
+{
+    const auto capture = CaptureResult::create(emailPage(), 1.0, CaptureResult::Kind::area);
+    EditorDocument document(*capture, EditorSettings{});
+    QFuture<std::optional<int>> run = Redaction::redactSecretsInDocument(document, settings.prefs);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return run.isFinished(); }, 30000));
+    ASSERT_EQ(run.result(), std::optional<int>(1));
+    ASSERT_EQ(document.state().annotations.size(), 1);
+    EXPECT_EQ(document.undoStack()->count(), 1);
+    EXPECT_EQ(document.undoStack()->undoText(), QStringLiteral("Redact Secrets"));
+    document.undoStack()->undo();
+    EXPECT_TRUE(document.state().annotations.isEmpty());
+
+    const auto blank =
+        CaptureResult::create(test::whitePage(QSize(200, 100)), 1.0, CaptureResult::Kind::area);
+    EditorDocument empty(*blank, EditorSettings{});
+    run = Redaction::redactSecretsInDocument(empty, settings.prefs);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return run.isFinished(); }, 30000));
+    EXPECT_EQ(run.result(), std::optional<int>(0));
+    EXPECT_EQ(empty.undoStack()->count(), 0);
+
+    // The image is replaced while the scan runs: the answer is none and nothing is added.
+    EditorDocument changed(*capture, EditorSettings{});
+    run = Redaction::redactSecretsInDocument(changed, settings.prefs);
+    EditorState replaced = changed.state();
+    replaced.image = test::whitePage(QSize(640, 140));
+    changed.commit(replaced, QStringLiteral("Crop"), changed.state());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return run.isFinished(); }, 30000));
+    EXPECT_EQ(run.result(), std::nullopt);
+    EXPECT_TRUE(changed.state().annotations.isEmpty());
+}
+
+TEST_F(RedactionWithSettings, AutomaticRedactionHidesTheAddressInImageAndOriginal)
+{
+    AutoRedactProcessor processor(settings.prefs, toast);
+    const QImage page = emailPage();
+    const auto untouched = [&](const std::shared_ptr<CaptureResult> &result) {
+        QFuture<void> done = processor.process(result);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return done.isFinished(); }, 30000));
+        EXPECT_EQ(result->image(), page);
+        EXPECT_EQ(toast.current(), nullptr);
+    };
+    {
+        SCOPED_TRACE("off by default");
+        untouched(CaptureResult::create(page, 1.0, CaptureResult::Kind::area));
+    }
+    settings.prefs.setAutoRedact(true);
+    {
+        SCOPED_TRACE("a recording is never redacted here");
+        CaptureResult::Fields fields;
+        fields.videoURL = QUrl::fromLocalFile(QStringLiteral("/tmp/movie.mp4"));
+        untouched(CaptureResult::create(page, 1.0, CaptureResult::Kind::area, fields));
+    }
+
+    CaptureResult::Fields fields;
+    fields.original = page;
+    const auto result = CaptureResult::create(page, 1.0, CaptureResult::Kind::area, fields);
+    QFuture<void> done = processor.process(result);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return done.isFinished(); }, 30000));
+    ASSERT_TRUE(result->original());
+    EXPECT_EQ(*result->original(), result->image()) << "no unredacted copy is kept";
+    EXPECT_NE(result->image(), page);
+    // The address ("jane.doe@example.com" after "Write to ") is covered: none of its dark ink is left, while
+    // the second line is as it was.
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPixelSize(18);
+    const QFontMetrics metrics(font);
+    const int left = 20 + metrics.horizontalAdvance(QStringLiteral("Write to "));
+    const QRect address(left, 60 - metrics.ascent(),
+                        metrics.horizontalAdvance(QStringLiteral("jane.doe@example.com")), metrics.height());
+    int ink = 0;
+    for (int y = address.top(); y <= address.bottom(); ++y) {
+        for (int x = address.left(); x <= address.right(); ++x) {
+            if (qGray(page.pixel(x, y)) < 100)
+                ink += result->image().pixel(x, y) == page.pixel(x, y);
+        }
+    }
+    EXPECT_EQ(ink, 0);
+    const auto argb = [](const QImage &image) { return image.convertToFormat(QImage::Format_ARGB32); };
+    EXPECT_EQ(argb(result->image().copy(0, 90, 640, 50)), argb(page.copy(0, 90, 640, 50)));
+    EXPECT_EQ(test::toastTexts(toast),
+              (QStringList{QStringLiteral("Redacted 1 item"), QStringLiteral("Email")}));
+}
+
+TEST(AutoRedactProcessor, TitleAndDetail)
+{
+    EXPECT_EQ(AutoRedactProcessor::title(1), QStringLiteral("Redacted 1 item"));
+    EXPECT_EQ(AutoRedactProcessor::title(3), QStringLiteral("Redacted 3 items"));
+    const QList<Match> regions{
+        {QStringLiteral("Face"), {}}, {QStringLiteral("Email"), {}}, {QStringLiteral("Email"), {}}};
+    EXPECT_EQ(AutoRedactProcessor::detail(regions), QStringLiteral("Email, Face"));
+}
+
+} // namespace
+} // namespace quillo

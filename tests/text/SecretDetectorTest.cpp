@@ -1,0 +1,249 @@
+// SPDX-FileCopyrightText: Quillo contributors
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "text/TextFixtures.h"
+
+#include "text/SecretDetector.h"
+
+#include <gtest/gtest.h>
+
+namespace quillo {
+namespace {
+
+using Match = SecretDetector::Match;
+using C = SecretDetector::Category;
+
+constexpr double unit = 0.01;
+
+// One line whose UTF-16 unit i has the box (i * 0.01, top, 0.01, 0.05), blanks without one.
+TextObservation lineOf(const QString &text, double top = 0.2)
+{
+    TextObservation line{text, QRectF(0, top, text.size() * unit, 0.05), {}};
+    for (qsizetype i = 0; i < text.size(); ++i)
+        line.unitBoxes.append(text.at(i) == u' ' ? QRectF() : QRectF(i * unit, top, unit, 0.05));
+    return line;
+}
+
+// The box of units [from, to) of such a line.
+QRectF unitsBox(qsizetype from, qsizetype to)
+{
+    return QRectF(from * unit, 0.2, (to - from) * unit, 0.05);
+}
+
+const SecretDetector::Categories everything = SecretDetector::Categories::fromInt(63);
+
+struct RuleCase
+{
+    const char *name;
+    QString line;
+    QString kind;   // empty: nothing is found
+    QString hidden; // the part hidden; empty: the whole match is kind's text
+};
+
+TEST(SecretDetector, EachRuleFindsItsSecretsAndLeavesNearMisses)
+{
+    const QString jwt = QStringLiteral("eyJhbGciOiJIUzI1NiJ9.eyJzdWIiOiIxMjM0In0.c2lnbmF0dXJlMTIz");
+    const RuleCase cases[] = {
+        {"private key", QStringLiteral("-----BEGIN RSA PRIVATE KEY-----"), QStringLiteral("Private key"), {}},
+        {"private key of no type",
+         QStringLiteral("-----BEGIN PRIVATE KEY-----"),
+         QStringLiteral("Private key"),
+         {}},
+        {"public key is no secret", QStringLiteral("-----BEGIN PUBLIC KEY-----"), {}, {}},
+        {"aws key", QStringLiteral("id AKIAIOSFODNN7EXAMPLE ok"), QStringLiteral("AWS key"),
+         QStringLiteral("AKIAIOSFODNN7EXAMPLE")},
+        {"aws key one short", QStringLiteral("id AKIAIOSFODNN7EXAMPL ok"), {}, {}},
+        {"live api key", QStringLiteral("key sk_live_4eC39HqLyjWDarjtT1zdp7dc"), QStringLiteral("API key"),
+         QStringLiteral("sk_live_4eC39HqLyjWDarjtT1zdp7dc")},
+        {"api key too short", QStringLiteral("sk_live_4eC39Hq"), {}, {}},
+        {"dashed api key", QStringLiteral("sk-abcdefghijklmnopqrstuvwx"), QStringLiteral("API key"), {}},
+        {"github token", QStringLiteral("ghp_") + QString(36, u'a'), QStringLiteral("GitHub token"), {}},
+        {"github fine-grained token",
+         QStringLiteral("github_pat_") + QString(40, u'B'),
+         QStringLiteral("GitHub token"),
+         {}},
+        {"github prefix of another kind", QStringLiteral("ghx_") + QString(30, u'a'), {}, {}},
+        {"slack token", QStringLiteral("xoxb-123456789012-abcdef"), QStringLiteral("Slack token"), {}},
+        {"slack token too short", QStringLiteral("xoxb-12345"), {}, {}},
+        {"google key", QStringLiteral("AIza") + QString(35, u'x'), QStringLiteral("Google key"), {}},
+        {"google key one short", QStringLiteral("AIza") + QString(34, u'x'), {}, {}},
+        {"jwt", jwt, QStringLiteral("JWT"), {}},
+        {"two parts are no jwt", QStringLiteral("eyJhbGciOiJIUzI1NiJ9.eyJzdWIiOiIxMjM0In0"), {}, {}},
+        {"password", QStringLiteral("password: hunter22"), QStringLiteral("Secret"),
+         QStringLiteral(" hunter22")},
+        {"api key setting", QStringLiteral("API_KEY=abcd1234"), QStringLiteral("Secret"),
+         QStringLiteral("abcd1234")},
+        {"password too short", QStringLiteral("password: abc"), {}, {}},
+        {"password word alone", QStringLiteral("Forgot your password?"), {}, {}},
+        {"hex token", QStringLiteral("sha ") + QString(32, u'f'), QStringLiteral("Token"), QString(32, u'f')},
+        {"hex too short", QString(31, u'f'), {}, {}},
+        {"email", QStringLiteral("mail jane.doe+x@example.co.uk now"), QStringLiteral("Email"),
+         QStringLiteral("jane.doe+x@example.co.uk")},
+        {"no email without domain", QStringLiteral("jane@localhost"), {}, {}},
+        {"phone", QStringLiteral("call (555) 123-4567"), QStringLiteral("Phone"),
+         QStringLiteral("(555) 123-4567")},
+        {"card passing luhn", QStringLiteral("card 4111 1111 1111 1111"), QStringLiteral("Card"),
+         QStringLiteral("4111 1111 1111 1111")},
+        {"card failing luhn", QStringLiteral("card 4111 1111 1111 1112"), {}, {}},
+        {"ip address", QStringLiteral("host 192.168.1.254"), QStringLiteral("IP address"),
+         QStringLiteral("192.168.1.254")},
+        {"ip part above 255", QStringLiteral("host 192.168.1.256"), {}, {}},
+        {"ssn", QStringLiteral("ssn 078-05-1120"), QStringLiteral("SSN"), QStringLiteral("078-05-1120")},
+        {"ssn misgrouped", QStringLiteral("ssn 0780-5-1120"), {}, {}},
+    };
+    for (const RuleCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QList<Match> found = SecretDetector::matchLines({lineOf(c.line)}, everything);
+        if (c.kind.isEmpty()) {
+            EXPECT_TRUE(found.isEmpty()) << found.first().kind.toStdString();
+            continue;
+        }
+        ASSERT_EQ(found.size(), 1);
+        EXPECT_EQ(found.first().kind, c.kind);
+        const QString hidden = c.hidden.isEmpty() ? c.line : c.hidden;
+        const qsizetype from = c.line.lastIndexOf(hidden);
+        QRectF expected = unitsBox(from, from + hidden.size());
+        if (hidden.startsWith(u' ')) // a blank has no box of its own
+            expected = unitsBox(from + 1, from + hidden.size());
+        EXPECT_EQ(found.first().box, expected);
+    }
+}
+
+TEST(SecretDetector, CategoriesChooseTheRules)
+{
+    const QList<TextObservation> lines{lineOf(QStringLiteral("call 555-123-4567"), 0.1),
+                                       lineOf(QStringLiteral("host 10.0.0.1"), 0.2),
+                                       lineOf(QStringLiteral("mail a@b.io"), 0.3)};
+    const struct
+    {
+        const char *name;
+        int categories;
+        QStringList kinds;
+    } cases[] = {
+        {"none", 0, {}},
+        {"the default leaves phones and addresses out", 43, {QStringLiteral("Email")}},
+        {"phones", 4, {QStringLiteral("Phone")}},
+        {"ip addresses", 16, {QStringLiteral("IP address")}},
+        {"all", 63, {QStringLiteral("Phone"), QStringLiteral("IP address"), QStringLiteral("Email")}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QStringList kinds;
+        for (const Match &match :
+             SecretDetector::matchLines(lines, SecretDetector::Categories::fromInt(c.categories)))
+            kinds << match.kind;
+        EXPECT_EQ(kinds, c.kinds);
+    }
+}
+
+TEST(SecretDetector, TheFirstRuleNamesAMatchTwoRulesFindAndAContainingMatchWins)
+{
+    // A source-host token is long enough for the "Token" rule too.
+    const QString token = QStringLiteral("ghp_") + QString(40, u'Z');
+    QList<Match> found = SecretDetector::matchLines({lineOf(token)}, everything);
+    ASSERT_EQ(found.size(), 1);
+    EXPECT_EQ(found.first().kind, QStringLiteral("GitHub token"));
+
+    // "api_key=" is a Secret over the value only; the value alone is an API key with the same box.
+    found =
+        SecretDetector::matchLines({lineOf(QStringLiteral("api_key=sk_test_abcdefghijklmnop"))}, everything);
+    ASSERT_EQ(found.size(), 1);
+    EXPECT_EQ(found.first().kind, QStringLiteral("API key"));
+}
+
+TEST(SecretDetector, DropContainedMatchesKeepsOrderAndTheLargerBox)
+{
+    const QRectF big(0.1, 0.1, 0.5, 0.2);
+    const QRectF inside(0.2, 0.15, 0.1, 0.05);
+    const QRectF edge(0.1, 0.1, 0.2, 0.2); // shares the big box's top, left and bottom edges
+    const QRectF apart(0.7, 0.7, 0.1, 0.1);
+    const struct
+    {
+        const char *name;
+        QList<Match> in;
+        QList<Match> out;
+    } cases[] = {
+        {"same box twice: the first stays", {{"A", big}, {"B", big}}, {{"A", big}}},
+        {"inside, before the larger", {{"A", inside}, {"B", big}}, {{"B", big}}},
+        {"inside, after the larger", {{"B", big}, {"A", inside}}, {{"B", big}}},
+        {"shared edges count as inside", {{"A", edge}, {"B", big}}, {{"B", big}}},
+        {"apart: both, in order", {{"A", apart}, {"B", big}}, {{"A", apart}, {"B", big}}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(SecretDetector::dropContainedMatches(c.in), c.out);
+    }
+}
+
+TEST(SecretDetector, Luhn)
+{
+    const struct
+    {
+        const char *text;
+        bool passes;
+    } cases[] = {
+        {"4111111111111111", true}, {"4111-1111-1111-1111", true},   {"4111 1111 1111 1112", false},
+        {"378282246310005", true},  {"6011111111111117", true},      {"000000000000", false},
+        {"0000000000000", true},    {"12345678901234567890", false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(SecretDetector::passesLuhn(QString::fromLatin1(c.text)), c.passes);
+    }
+}
+
+TEST(SecretDetector, FindsAnEmailAddressInRenderedText)
+{
+    const QImage page = test::renderText(QSize(620, 120),
+                                         {{QStringLiteral("Contact: jane.doe@example.com"), {20, 50}},
+                                          {QStringLiteral("Opening hours all week"), {20, 90}}},
+                                         QStringLiteral("DejaVu Sans"), 16);
+    const QList<Match> found = SecretDetector::detect(page, everything);
+    ASSERT_EQ(found.size(), 1);
+    EXPECT_EQ(found.first().kind, QStringLiteral("Email"));
+    // The address starts after "Contact: " and lies on the first line.
+    EXPECT_GT(found.first().box.left(), 20.0 / 620 + 0.08);
+    EXPECT_LT(found.first().box.bottom(), 70.0 / 120);
+    EXPECT_TRUE(SecretDetector::detect(page, {}).isEmpty()) << "no category, no rule";
+}
+
+TEST(SecretDetector, FindsADrawnFaceAndGrowsItsBox)
+{
+    QImage page(200, 200, QImage::Format_RGB32);
+    page.fill(QColor(200, 210, 220));
+    QPainter painter(&page);
+    test::drawFace(painter, QPointF(0, 0), 100);
+    painter.end();
+    const QList<QRectF> faces = SecretDetector::detectFaces(page);
+    ASSERT_EQ(faces.size(), 1);
+    // The drawn face spans x 50..150 and y 35..165 (hair from 23); grown, it reaches the hair.
+    const QRectF face = faces.first();
+    EXPECT_LT(face.left() * 200, 50);
+    EXPECT_GT(face.right() * 200, 150);
+    EXPECT_LT(face.top() * 200, 23);
+    EXPECT_TRUE(SecretDetector::detectFaces(test::whitePage(QSize(100, 100))).isEmpty());
+}
+
+TEST(SecretDetector, FaceBoxesGrowMoreAboveThanBelowAndAreClipped)
+{
+    const struct
+    {
+        const char *name;
+        QRectF face;
+        QRectF grown;
+    } cases[] = {
+        {"inside", {0.4, 0.4, 0.2, 0.2}, {0.36, 0.33, 0.28, 0.3}},
+        {"at the top left", {0.0, 0.05, 0.2, 0.2}, {0.0, 0.0, 0.24, 0.28}},
+        {"at the bottom right", {0.9, 0.9, 0.1, 0.1}, {0.88, 0.865, 0.12, 0.135}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QRectF grown = SecretDetector::grownFace(c.face);
+        EXPECT_NEAR(grown.left(), c.grown.left(), 1e-9);
+        EXPECT_NEAR(grown.top(), c.grown.top(), 1e-9);
+        EXPECT_NEAR(grown.width(), c.grown.width(), 1e-9);
+        EXPECT_NEAR(grown.height(), c.grown.height(), 1e-9);
+    }
+}
+
+} // namespace
+} // namespace quillo
