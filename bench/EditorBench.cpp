@@ -25,6 +25,7 @@
 #include "editor/EditorManager.h"
 #include "editor/EditorWindowController.h"
 #include "editor/EditorWindowSheets.h"
+#include "editor/UnavailableScreenColorSampler.h"
 #include "ui/TimerScheduler.h"
 
 #include <QApplication>
@@ -54,9 +55,10 @@ struct Editors
     UnavailableUploadService uploads;
     UnavailableTextService text;
     EditorWindowSheets dialogs;
+    UnavailableScreenColorSampler sampler;
     EditorManager manager{EditorWindowServices{prefs, TimerScheduler::instance(), pictures, trims, nullptr,
                                                clipboard, [this]() -> PinService & { return pins; }, uploads,
-                                               text, dialogs, nullptr, [](const void *) {},
+                                               text, dialogs, sampler, nullptr, [](const void *) {},
                                                [](const void *) {}, [](QWidget *, WindowRole) {},
                                                [](const QUrl &) {}, [](const QImage &, double) {}}};
 

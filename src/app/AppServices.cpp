@@ -31,6 +31,8 @@
 #include "delivery/QuickAccessController.h"
 #include "editor/EditorManager.h"
 #include "editor/EditorWindowSheets.h"
+#include "editor/FrozenScreenColorSampler.h"
+#include "editor/UnavailableScreenColorSampler.h"
 #include "imaging/ImageOps.h"
 #include "overlay/CaptureCoordinator.h"
 #include "overlay/CapturePanels.h"
@@ -234,6 +236,10 @@ std::unique_ptr<EditorService> AppServices::makeEditor()
     m_trims = std::make_unique<TrimCache>();
     m_editorClipboard = std::make_unique<ClipboardWriter>();
     m_editorDialogs = std::make_unique<EditorWindowSheets>();
+    if (m_platform.screenGrab)
+        m_colorSampler = std::make_unique<FrozenScreenColorSampler>(*m_platform.screenGrab);
+    else
+        m_colorSampler = std::make_unique<UnavailableScreenColorSampler>();
     EditorWindowServices services{*m_prefs,
                                   *m_platform.scheduler,
                                   *m_backgroundPictures,
@@ -244,6 +250,7 @@ std::unique_ptr<EditorService> AppServices::makeEditor()
                                   uploads(),
                                   text(),
                                   *m_editorDialogs,
+                                  *m_colorSampler,
                                   m_platform.sharing,
                                   [this](const void *window) { noteWindowOpened(window); },
                                   [this](const void *window) { noteWindowClosed(window); },

@@ -53,6 +53,7 @@ class DefaultsStore;
 class GlobalKeyMonitor;
 class HUDWindowSystem;
 class Pipeline;
+class ScreenColorSampler;
 class ScreenGrabBackend;
 class ScreenToast;
 class ScrollPoster;
@@ -248,6 +249,7 @@ private:
     std::unique_ptr<TrimCache> m_trims;
     std::unique_ptr<ClipboardWriter> m_editorClipboard;
     std::unique_ptr<EditorWindowDialogs> m_editorDialogs;
+    std::unique_ptr<ScreenColorSampler> m_colorSampler;
     std::unique_ptr<Capturer> m_capturer;
     std::unique_ptr<CaptureSounds> m_sounds;
     std::unique_ptr<Pipeline> m_pipeline;

@@ -4,7 +4,9 @@
 
 #include "annotation/EditorDocument.h"
 #include "annotation/EditorSettings.h"
+#include "backgrounds/BackgroundPanel.h"
 #include "backgrounds/Composer.h"
+#include "backgrounds/DesktopImageFileChooser.h"
 #include "capture/ClipboardWriter.h"
 #include "capture/ExportFileNaming.h"
 #include "capture/ImageFileWriter.h"
@@ -24,12 +26,16 @@
 #include "editor/CanvasEditing.h"
 #include "editor/CanvasScrollView.h"
 #include "editor/CanvasView.h"
+#include "editor/EditorChromeHost.h"
 #include "editor/EditorManager.h"
 #include "editor/EditorOutput.h"
+#include "editor/EditorRootView.h"
+#include "editor/EditorStyleCommands.h"
 #include "editor/EditorUI.h"
 #include "editor/EditorWindow.h"
 #include "editor/EditorWindowDialogs.h"
 #include "platform/FileSharing.h"
+#include "text/Redaction.h"
 #include "ui/Motion.h"
 #include "ui/ReduceMotion.h"
 #include "ui/Scheduler.h"
@@ -124,7 +130,7 @@ EditorWindowController::EditorWindowController(const CaptureResult &capture,
     if (services.prefs.editor().editorOnTop())
         m_window->setWindowFlag(Qt::WindowStaysOnTopHint);
     m_window->setController(this);
-    m_window->setContent(m_scroll);
+    makeChrome();
     m_canvas->setTouchControls(services.prefs.overlay().touchControls());
     connect(&services.prefs.overlay(), &OverlayPreferences::touchControlsChanged, m_canvas,
             [canvas = m_canvas, &prefs = services.prefs] {
@@ -138,9 +144,6 @@ EditorWindowController::EditorWindowController(const CaptureResult &capture,
             m_canvas->update();
         });
     }
-    // The window's messages, over the canvas at the bottom.
-    new ToastView(m_ui->toast(), m_scroll);
-
     m_scroll->setMagnification(place.fit);
     m_ui->setZoom(m_scroll->magnification());
     m_savedState = m_doc->state();
@@ -371,6 +374,8 @@ void EditorWindowController::run(EditorKeys::Command command)
         askClaude();
         break;
     case Command::redactSecrets:
+        redactSecrets();
+        break;
     case Command::paste:
         break;
     }
@@ -599,6 +604,49 @@ void EditorWindowController::copyText()
         return;
     if (const std::optional<QImage> image = renderImage())
         m_services.text.captureText(CaptureResult::create(*image, m_doc->scale(), CaptureResult::Kind::area));
+}
+
+void EditorWindowController::makeChrome()
+{
+    m_chromeHost = new EditorChromeHost(*this);
+    m_styleCommands = new EditorStyleCommands(*m_chromeHost, m_services.prefs.editor(), m_services.sampler,
+                                              m_services.scheduler, this);
+    m_rootView = new EditorRootView(*m_chromeHost, *m_styleCommands, m_services.prefs.editor(), m_scroll);
+    m_imageChooser = std::make_unique<DesktopImageFileChooser>();
+    auto *panel = new BackgroundPanel(*m_doc, m_services.prefs.backgrounds(), m_services.pictures,
+                                      m_services.trims, *m_imageChooser, m_ui->toast());
+    connect(panel, &BackgroundPanel::refitRequested, this, [this](QSizeF before) {
+        if (before.isEmpty())
+            refit();
+        else
+            refitAfterCanvasChange(before);
+    });
+    m_rootView->setBackgroundPanel(panel);
+    connect(m_editing, &CanvasEditing::eyedropperRequested, m_styleCommands,
+            &EditorStyleCommands::startEyedropper);
+    m_window->setContent(m_rootView);
+}
+
+void EditorWindowController::askAbout(const QImage &image, double scale)
+{
+    m_services.openAskClaude(image, scale);
+}
+
+void EditorWindowController::redactSecrets()
+{
+    m_editing->text().commit();
+    ToastCenter &toast = m_ui->toast();
+    toast.show(tr("Scanning for secrets…"));
+    QFuture<std::optional<int>> scan = Redaction::redactSecretsInDocument(*m_doc, m_services.prefs.text());
+    scan.then(this, [&toast](std::optional<int> count) {
+        if (!count)
+            toast.show(tr("The image changed — run Redact Secrets again"));
+        else if (*count > 0)
+            toast.show(tr("Redacted %n item(s). Check the result before you share (Ctrl+Z to undo).", nullptr,
+                          *count));
+        else
+            toast.show(tr("No secrets found. Redaction can miss things; check before you share."));
+    });
 }
 
 void EditorWindowController::askClaude()

@@ -22,6 +22,10 @@ class QKeyEvent;
 namespace quillo {
 
 class CanvasEditing;
+class EditorChromeHost;
+class EditorRootView;
+class EditorStyleCommands;
+class ImageFileChooser;
 class CanvasScrollView;
 class CanvasView;
 class CaptureResult;
@@ -61,6 +65,8 @@ public:
     CanvasEditing &canvasEditing() const { return *m_editing; }
     CanvasScrollView &scroll() const { return *m_scroll; }
     EditorWindow &window() const { return *m_window; }
+    EditorRootView &rootView() const { return *m_rootView; }
+    EditorStyleCommands &styleCommands() const { return *m_styleCommands; }
 
     void setManager(EditorManager *manager);
     void setOnClose(std::function<void(EditorWindowController *)> onClose) { m_onClose = std::move(onClose); }
@@ -106,6 +112,10 @@ public:
     void upload();
     void copyText();
     void askClaude();
+    // Asks about an image the chrome made (a region of the picture).
+    void askAbout(const QImage &image, double scale);
+    // Covers the secrets found in the picture itself, as one undo step.
+    void redactSecrets();
     std::optional<QString> writeTemporaryFile(const QImage &image);
     // The share menu, under anchor (the window's content when none), and its four entries.
     void share(QWidget *anchor = nullptr);
@@ -121,6 +131,7 @@ public:
     bool canPin() const;
 
 private:
+    void makeChrome();
     void askToSave(std::function<void(bool)> answer);
     void showFailure(const Error &error, const QString &folder);
     void shareFile(const std::function<void(const QString &)> &action);
@@ -135,6 +146,10 @@ private:
     CanvasView *m_canvas;
     CanvasEditing *m_editing;
     CanvasScrollView *m_scroll;
+    EditorChromeHost *m_chromeHost;
+    EditorStyleCommands *m_styleCommands;
+    EditorRootView *m_rootView;
+    std::unique_ptr<ImageFileChooser> m_imageChooser;
     std::function<void(EditorWindowController *)> m_onClose;
     QPointer<EditorManager> m_manager;
     bool m_dockRequested = false;

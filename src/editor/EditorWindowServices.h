@@ -21,6 +21,7 @@ class PinService;
 class Pipeline;
 class Preferences;
 class Scheduler;
+class ScreenColorSampler;
 class TextService;
 class TrimCache;
 class UploadService;
@@ -42,6 +43,8 @@ struct EditorWindowServices
     UploadService &uploads;
     TextService &text;
     EditorWindowDialogs &dialogs;
+    // The eyedropper's colour from anywhere on the screen.
+    ScreenColorSampler &sampler;
     FileSharing *sharing; // null: the desktop takes no files (the share entries do nothing)
     // The application shell: the window registry, the last written capture, Ask Claude.
     std::function<void(const void *window)> noteWindowOpened;

@@ -17,6 +17,7 @@
 #include "editor/EditorManager.h"
 #include "editor/EditorWindowDialogs.h"
 #include "editor/EditorWindowServices.h"
+#include "editor/FakeEditorHost.h"
 #include "platform/FileSharing.h"
 #include "support/ManualScheduler.h"
 
@@ -105,7 +106,7 @@ public:
         // No window floats in front of the test's own windows.
         services = std::make_unique<EditorWindowServices>(EditorWindowServices{
             prefs, scheduler, pictures, trims, nullptr, clipboard, [this]() -> PinService & { return pins; },
-            uploads, text, dialogs, &sharing, [this](const void *) { ++windowsOpened; },
+            uploads, text, dialogs, sampler, &sharing, [this](const void *) { ++windowsOpened; },
             [this](const void *) { ++windowsClosed; }, [](QWidget *, WindowRole) {},
             [this](const QUrl &url) { lastCaptureURL = url; }, [](const QImage &, double) {}});
         manager = std::make_unique<EditorManager>(*services);
@@ -131,6 +132,7 @@ public:
     UnavailableUploadService uploads;
     UnavailableTextService text;
     FakeEditorDialogs dialogs;
+    FakeColorSampler sampler;
     FakeFileSharing sharing;
     int windowsOpened = 0;
     int windowsClosed = 0;
