@@ -56,6 +56,15 @@ QFont labelFont()
     return Theme::monoSmallFont();
 }
 
+// The loupe with room for its shadow.
+QRect loupeBox(QPointF origin)
+{
+    constexpr double shadow = 32;
+    return QRectF(origin, OverlayLayout::loupeSize)
+        .adjusted(-shadow, -shadow, shadow, shadow)
+        .toAlignedRect();
+}
+
 } // namespace
 
 OverlayView::OverlayView(const DisplayInfo &display, OverlaySession &session, Preferences &prefs,
@@ -330,7 +339,7 @@ QRegion OverlayView::regionOf(const Scene &scene) const
         add(QRectF(scene.crosshair->x(), 0, scene.lineWidth, viewSize().height()), 1);
     }
     if (scene.loupe)
-        add(QRectF(*scene.loupe, OverlayLayout::loupeSize), 32);
+        region |= loupeBox(*scene.loupe);
     if (scene.label)
         add(*scene.label, 1);
     if (scene.highlight)
@@ -361,41 +370,51 @@ QPainterPath OverlayView::holes(const Scene &scene) const
 void OverlayView::paintEvent(QPaintEvent *event)
 {
     QPainter painter(this);
-    const QRegion region = event->region();
-    painter.setClipRegion(region);
-    paintBackdrop(painter, region, m_scene);
-    painter.setRenderHint(QPainter::Antialiasing);
-    paintWindows(painter, m_scene);
-    if (m_scene.crosshair) {
-        const double t = m_scene.lineWidth;
-        painter.fillRect(QRectF(0, m_scene.crosshair->y(), width(), t), lineColour());
-        painter.fillRect(QRectF(m_scene.crosshair->x(), 0, t, height()), lineColour());
+    // One rectangle at a time: a clip of a few plain rectangles keeps the raster engine on its fast paths,
+    // where one clip region spanning the crosshair's full-length lines makes it walk the whole display.
+    for (const QRect &rect : event->region()) {
+        painter.setClipRect(rect);
+        paintBackdrop(painter, rect, m_scene);
+        painter.setRenderHint(QPainter::Antialiasing);
+        paintWindows(painter, m_scene);
+        if (m_scene.crosshair) {
+            const double t = m_scene.lineWidth;
+            painter.fillRect(QRectF(0, m_scene.crosshair->y(), width(), t), lineColour());
+            painter.fillRect(QRectF(m_scene.crosshair->x(), 0, t, height()), lineColour());
+        }
+        paintSelection(painter, m_scene);
+        paintLabel(painter, m_scene);
+        if (m_scene.loupe && rect.intersects(loupeBox(*m_scene.loupe)))
+            m_loupe.paint(painter, *m_scene.loupe);
+        painter.setRenderHint(QPainter::Antialiasing, false);
     }
-    paintSelection(painter, m_scene);
-    paintLabel(painter, m_scene);
-    if (m_scene.loupe)
-        m_loupe.paint(painter, *m_scene.loupe);
 }
 
-void OverlayView::paintBackdrop(QPainter &painter, const QRegion &region, const Scene &scene)
+void OverlayView::paintBackdrop(QPainter &painter, const QRect &rect, const Scene &scene)
 {
-    const QRectF bounds = region.boundingRect();
     painter.setCompositionMode(QPainter::CompositionMode_Source);
-    if (!m_translucent && !m_plain.isNull())
-        painter.drawImage(QPointF(0, 0), m_plain);
-    else
-        painter.fillRect(bounds, m_translucent ? QColor(Qt::transparent) : QColor(Qt::black));
+    if (!m_translucent && !m_plain.isNull()) {
+        const double s = m_display.scale;
+        painter.drawImage(QRectF(rect), m_plain,
+                          QRectF(rect.x() * s, rect.y() * s, rect.width() * s, rect.height() * s));
+    } else {
+        painter.fillRect(rect, m_translucent ? QColor(Qt::transparent) : QColor(Qt::black));
+    }
     painter.setCompositionMode(m_translucent ? QPainter::CompositionMode_Source
                                              : QPainter::CompositionMode_SourceOver);
     // The dim everywhere but in the holes: the selection, or the highlighted and picked windows.
-    QPainterPath dim;
-    dim.setFillRule(Qt::OddEvenFill);
-    dim.addRect(bounds);
-    if (scene.selection)
-        dim.addRect(*scene.selection);
-    else
-        dim.addPath(holes(scene));
-    painter.fillPath(dim, Theme::dim());
+    if (scene.selection || scene.highlight || !scene.marks.isEmpty()) {
+        QPainterPath dim;
+        dim.setFillRule(Qt::OddEvenFill);
+        dim.addRect(rect);
+        if (scene.selection)
+            dim.addRect(*scene.selection);
+        else
+            dim.addPath(holes(scene));
+        painter.fillPath(dim, Theme::dim());
+    } else {
+        painter.fillRect(rect, Theme::dim());
+    }
     painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
 }
 

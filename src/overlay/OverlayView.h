@@ -125,7 +125,7 @@ private:
     QRegion regionOf(const Scene &scene) const;
     // The highlighted and picked windows, merged, in window mode.
     QPainterPath holes(const Scene &scene) const;
-    void paintBackdrop(QPainter &painter, const QRegion &region, const Scene &scene);
+    void paintBackdrop(QPainter &painter, const QRect &rect, const Scene &scene);
     void paintSelection(QPainter &painter, const Scene &scene) const;
     void paintWindows(QPainter &painter, const Scene &scene) const;
     void paintLabel(QPainter &painter, const Scene &scene) const;

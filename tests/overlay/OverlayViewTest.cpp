@@ -4,6 +4,7 @@
 #include "overlay/OverlaySurfaceFactory.h"
 #include "overlay/OverlayTestSupport.h"
 #include "overlay/OverlayWindow.h"
+#include "overlay/OverlayWindowPool.h"
 #include "ui/Theme.h"
 
 #include <QAbstractButton>
@@ -338,6 +339,43 @@ QImage reviewStill(QSize size)
                      QStringLiteral("The quick brown fox jumps over the lazy dog. 0123456789"));
     painter.fillRect(QRect(450, 350, 600, 400), QColor(30, 30, 36));
     return image;
+}
+
+TEST(OverlayViewTest, WindowsServeSessionAfterSessionShowingEachOnesOwnStill)
+{
+    const DisplayInfo display = testDisplay(1, 0, 1440, 900);
+    ViewFixture f({display});
+    f.factory.prepare({display}, true);
+    ASSERT_EQ(f.factory.pool().readyCount(), 1);
+    f.start();
+    auto *first = qobject_cast<OverlayWindow *>(f.view().window());
+    ASSERT_TRUE(first);
+    EXPECT_EQ(f.factory.pool().readyCount(), 0) << "the ready window serves the session";
+    EXPECT_EQ(first->geometry(), display.frame.toRect());
+    f.session->finish(Outcome::cancelled());
+    f.session.reset();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(f.factory.pool().readyCount(), 1);
+    EXPECT_TRUE(OverlayView::views().isEmpty()) << "a kept window holds no view";
+    EXPECT_FALSE(first->geometry().intersects(display.frame.toRect())) << "kept out of sight";
+
+    // The next session, over a screen that changed meanwhile, draws its own still in the same window.
+    f.grabber.displays.insert(QStringLiteral("D1"), [] {
+        QImage image(1440, 900, QImage::Format_RGB32);
+        image.fill(QColor(200, 40, 40));
+        return image;
+    }());
+    OverlaySession::Environment env = f.environment(false);
+    env.makeSurface = f.factory;
+    f.session = std::make_unique<OverlaySession>(env, true);
+    f.start();
+    ASSERT_EQ(OverlayView::views().size(), 1);
+    EXPECT_EQ(f.view().window(), first);
+    EXPECT_EQ(first->geometry(), display.frame.toRect());
+    const QImage shown = first->grab().toImage();
+    const QColor dimmed = shown.pixelColor(1300, 800);
+    EXPECT_GT(dimmed.red(), 90) << "the new still under the dim";
+    EXPECT_LT(dimmed.blue(), 40);
 }
 
 TEST(OverlayViewTest, ReviewScreenshots)
