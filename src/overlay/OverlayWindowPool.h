@@ -31,7 +31,8 @@ public:
     ~OverlayWindowPool() override;
 
     // The kept window for the display when there is one, else a new one; attached to session either way.
-    std::unique_ptr<OverlaySurface> lease(const DisplayInfo &display, OverlaySession &session, bool translucent);
+    std::unique_ptr<OverlaySurface> lease(const DisplayInfo &display, OverlaySession &session,
+                                          bool translucent);
     // Makes a warmed-up window ready for each display that has none.
     void prepare(const QList<DisplayInfo> &displays, bool translucent);
     int readyCount() const { return int(m_ready.size()); }
