@@ -153,9 +153,7 @@ void OverlaySession::captureStills(QList<DisplayInfo> pending)
     const DisplayInfo display = pending.takeFirst();
     Capturer::Options options = m_env.capturer->currentOptions();
     options.showCursor = false;
-    // The displays are all a still needs; the window list is read once, by loadContent.
-    const Capturer::Content displaysOnly{m_displays, {}};
-    m_env.capturer->captureArea(display, std::nullopt, m_content ? m_content : displaysOnly, options,
+    m_env.capturer->captureArea(display, std::nullopt, m_content, options,
                                 [self = QPointer(this), display, pending](CaptureOutcome<QImage> still) {
                                     if (!self || self->m_finished)
                                         return;
