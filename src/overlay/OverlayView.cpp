@@ -9,9 +9,11 @@
 #include "overlay/OverlayLayout.h"
 #include "overlay/OverlaySession.h"
 #include "overlay/TouchInput.h"
+#include "ui/ReduceMotion.h"
 #include "ui/Theme.h"
 
 #include <QCursor>
+#include <QElapsedTimer>
 #include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QLineF>
@@ -56,6 +58,18 @@ QFont labelFont()
     return Theme::monoSmallFont();
 }
 
+constexpr int frameMs = 16;
+
+double monotonicSeconds()
+{
+    static QElapsedTimer clock = [] {
+        QElapsedTimer started;
+        started.start();
+        return started;
+    }();
+    return double(clock.nsecsElapsed()) / 1e9;
+}
+
 // The loupe with room for its shadow.
 QRect loupeBox(QPointF origin)
 {
@@ -69,8 +83,11 @@ QRect loupeBox(QPointF origin)
 
 OverlayView::OverlayView(const DisplayInfo &display, OverlaySession &session, Preferences &prefs,
                          bool translucent, QWidget *parent)
-    : QWidget(parent), m_display(display), m_session(session), m_prefs(prefs), m_translucent(translucent)
+    : QWidget(parent), m_display(display), m_session(session), m_prefs(prefs), m_translucent(translucent),
+      m_clock(monotonicSeconds), m_motion(ReduceMotion::isOn())
 {
+    m_frames.setInterval(frameMs);
+    connect(&m_frames, &QTimer::timeout, this, &OverlayView::advanceFrame);
     liveViews().append(this);
     setAttribute(Qt::WA_OpaquePaintEvent, !translucent);
     setMouseTracking(true);
@@ -317,13 +334,62 @@ void OverlayView::refresh()
     if (isFinished())
         return;
     Scene scene = compose();
+    const double t = now();
+    m_motion.moveLoupe(scene.loupe, t);
+    m_motion.setHandlesShown(scene.handles, t);
+    const QRegion moved = advance();
     if (scene == m_scene) {
-        m_lastDirty = QRegion();
+        m_lastDirty = moved;
+        update(moved);
         return;
     }
-    m_lastDirty = regionOf(m_scene) | regionOf(scene);
+    m_lastDirty = regionOf(m_scene) | regionOf(scene) | moved;
     m_scene = std::move(scene);
     update(m_lastDirty);
+}
+
+void OverlayView::setClock(std::function<double()> clock)
+{
+    m_clock = std::move(clock);
+}
+
+QRegion OverlayView::advance()
+{
+    const double t = now();
+    QRegion region;
+    const std::optional<QPointF> loupe = m_motion.loupeAt(t);
+    if (loupe != m_drawn.loupe) {
+        if (m_drawn.loupe)
+            region |= loupeBox(*m_drawn.loupe);
+        if (loupe)
+            region |= loupeBox(*loupe);
+        m_drawn.loupe = loupe;
+    }
+    for (int i = 0; i < OverlayMotion::handleCount; ++i) {
+        const double scale = m_motion.handleScale(i, t);
+        if (scale != m_drawn.handleScales[i] && m_scene.selection) {
+            const QPointF point = OverlayLayout::handlePoints(*m_scene.selection).at(i);
+            const double reach = m_scene.handleSide; // the handle at its largest overshoot, with its shadow
+            region |= QRectF(point - QPointF(reach, reach), QSizeF(2 * reach, 2 * reach)).toAlignedRect();
+        }
+        m_drawn.handleScales[i] = scale;
+    }
+    if (m_motion.running(t)) {
+        if (!m_frames.isActive())
+            m_frames.start();
+    } else {
+        m_frames.stop();
+    }
+    return region;
+}
+
+void OverlayView::advanceFrame()
+{
+    if (isFinished()) {
+        m_frames.stop();
+        return;
+    }
+    update(advance());
 }
 
 QRegion OverlayView::regionOf(const Scene &scene) const
@@ -384,8 +450,8 @@ void OverlayView::paintEvent(QPaintEvent *event)
         }
         paintSelection(painter, m_scene);
         paintLabel(painter, m_scene);
-        if (m_scene.loupe && rect.intersects(loupeBox(*m_scene.loupe)))
-            m_loupe.paint(painter, *m_scene.loupe);
+        if (m_drawn.loupe && rect.intersects(loupeBox(*m_drawn.loupe)))
+            m_loupe.paint(painter, *m_drawn.loupe);
         painter.setRenderHint(QPainter::Antialiasing, false);
     }
 }
@@ -428,8 +494,10 @@ void OverlayView::paintSelection(QPainter &painter, const Scene &scene) const
     painter.drawRect(rect.adjusted(-0.75, -0.75, 0.75, 0.75));
     if (!scene.handles)
         return;
-    const double s = scene.handleSide;
-    for (const QPointF &point : OverlayLayout::handlePoints(rect)) {
+    const auto points = OverlayLayout::handlePoints(rect);
+    for (int i = 0; i < int(points.size()); ++i) {
+        const QPointF point = points.at(i);
+        const double s = scene.handleSide * m_drawn.handleScales.at(i);
         const QRectF handle(point.x() - s / 2, point.y() - s / 2, s, s);
         painter.setPen(Qt::NoPen);
         painter.setBrush(QColor(0, 0, 0, int(0.3 * 255)));

@@ -5,6 +5,7 @@
 #include "overlay/OverlayTestSupport.h"
 #include "overlay/OverlayWindow.h"
 #include "overlay/OverlayWindowPool.h"
+#include "ui/Motion.h"
 #include "ui/Theme.h"
 
 #include <QAbstractButton>
@@ -52,6 +53,11 @@ struct ViewFixture : SessionFixture
         session->start(mode, false);
         for (int i = 0; i < 20; ++i)
             QCoreApplication::processEvents();
+        // From here on the views' motion runs on the test's clock, well after anything the real one began.
+        for (OverlayView *each : OverlayView::views()) {
+            each->setClock([this] { return clock; });
+            each->advanceFrame();
+        }
     }
 
     OverlayView &view(int index = 0) const { return *OverlayView::views().at(index); }
@@ -72,6 +78,7 @@ struct ViewFixture : SessionFixture
     }
 
     OverlaySurfaceFactory factory;
+    double clock = 1e6;
     std::unique_ptr<OverlaySession> session;
     std::optional<Outcome> outcome;
 };
@@ -341,6 +348,82 @@ QImage reviewStill(QSize size)
     return image;
 }
 
+TEST(OverlayViewTest, TheLoupeTrailsThePointerAndHandlesPopInOneAfterAnother)
+{
+    ViewFixture f;
+    f.start();
+    OverlayView &view = f.view();
+    view.pointerMoved({400, 400}, 1);
+    f.clock += 1;
+    view.advanceFrame();
+    ASSERT_EQ(view.drawnLoupeOrigin(), QPointF(420, 420));
+    EXPECT_FALSE(view.animating());
+
+    view.pointerMoved({500, 440}, 1);
+    EXPECT_EQ(view.loupeOrigin(), QPointF(520, 460)) << "the loupe's place is the new one at once";
+    EXPECT_EQ(view.drawnLoupeOrigin(), QPointF(420, 420)) << "where it is drawn follows";
+    EXPECT_TRUE(view.animating());
+    f.clock += OverlayMotion::loupeGlide / 2;
+    view.advanceFrame();
+    const QPointF halfway = *view.drawnLoupeOrigin();
+    EXPECT_GT(halfway.x(), 420);
+    EXPECT_LT(halfway.x(), 520);
+    EXPECT_GT(halfway.y(), 420);
+    EXPECT_LT(halfway.y(), 460);
+    f.clock += OverlayMotion::loupeGlide / 2;
+    view.advanceFrame();
+    EXPECT_EQ(view.drawnLoupeOrigin(), QPointF(520, 460));
+    EXPECT_FALSE(view.animating()) << "no frames once it rests";
+
+    // An adjustable selection: on release its handles pop in, the first before the last.
+    f.drag({100, 100}, {300, 200});
+    ASSERT_TRUE(view.handlesShown());
+    EXPECT_DOUBLE_EQ(view.drawnHandleScale(0), OverlayMotion::handleStartScale);
+    f.clock += OverlayMotion::handleStagger * 4;
+    view.advanceFrame();
+    EXPECT_GT(view.drawnHandleScale(0), OverlayMotion::handleStartScale);
+    EXPECT_DOUBLE_EQ(view.drawnHandleScale(7), OverlayMotion::handleStartScale);
+    f.clock += 2;
+    view.advanceFrame();
+    for (int i = 0; i < OverlayMotion::handleCount; ++i)
+        EXPECT_DOUBLE_EQ(view.drawnHandleScale(i), 1) << i;
+    EXPECT_FALSE(view.animating());
+}
+
+TEST(OverlayViewTest, ReduceMotionPopsTheHandlesWithTheQuickSpring)
+{
+    const struct
+    {
+        const char *name;
+        bool reduce;
+        Spring spring;
+    } cases[] = {
+        {"own spring", false, Spring{0.34, 0.68}},
+        {"reduce motion", true, Motion::quickSpring()},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        OverlayMotion motion(c.reduce);
+        EXPECT_EQ(motion.popSpring(), c.spring);
+        motion.setHandlesShown(true, 10);
+        EXPECT_DOUBLE_EQ(motion.handleScale(0, 10), OverlayMotion::handleStartScale);
+        const double settled = 10 + OverlayMotion::handleStagger * 7 + c.spring.settlingDuration();
+        EXPECT_TRUE(motion.running(settled - 0.01));
+        EXPECT_FALSE(motion.running(settled + 0.01));
+        EXPECT_DOUBLE_EQ(motion.handleScale(7, settled + 0.01), 1);
+        // The short glide of the loupe stays either way.
+        motion.moveLoupe(QPointF(0, 0), 20);
+        motion.moveLoupe(QPointF(100, 0), 20);
+        EXPECT_EQ(motion.loupeAt(20), QPointF(0, 0));
+        EXPECT_EQ(motion.loupeAt(20 + OverlayMotion::loupeGlide + 0.001), QPointF(100, 0));
+    }
+    OverlayMotion own(false), reduced(true);
+    own.setHandlesShown(true, 0);
+    reduced.setHandlesShown(true, 0);
+    EXPECT_GT(std::abs(own.handleScale(0, 0.2) - 1), std::abs(reduced.handleScale(0, 0.2) - 1))
+        << "the quick spring rests sooner, without the bounce";
+}
+
 TEST(OverlayViewTest, WindowsServeSessionAfterSessionShowingEachOnesOwnStill)
 {
     const DisplayInfo display = testDisplay(1, 0, 1440, 900);
@@ -398,6 +481,8 @@ TEST(OverlayViewTest, ReviewScreenshots)
             ASSERT_TRUE(window);
             EXPECT_TRUE(window->grab().save(dir + QStringLiteral("/overlay-drag-%1.png").arg(suffix)));
             view.released({700, 520}, {}, 1);
+            f.clock += 2; // the handles have popped in
+            view.advanceFrame();
             EXPECT_TRUE(window->grab().save(dir + QStringLiteral("/overlay-selection-%1.png").arg(suffix)));
         }
         {
