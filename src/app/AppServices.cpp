@@ -12,6 +12,7 @@
 #include "capture/Capturer.h"
 #include "capture/Pipeline.h"
 #include "capture/SaveFailureNotice.h"
+#include "capture/ScreenCatalog.h"
 #include "core/CaptureResult.h"
 #include "core/DefaultsStore.h"
 #include "core/Logging.h"
@@ -58,6 +59,7 @@
 #include <QFileInfo>
 #include <QFutureWatcher>
 #include <QPromise>
+#include <QTimer>
 #include <QUrl>
 #include <QWidget>
 #include <QtConcurrent>
@@ -310,8 +312,14 @@ std::unique_ptr<CapturePanels> AppServices::makeOverlayPanels()
 
 OverlaySession::SurfaceFactory AppServices::makeOverlaySurfaces()
 {
-    return OverlaySurfaceFactory(*m_prefs, m_platform.screenGrab, m_platform.hudWindows,
-                                 m_platform.capabilities);
+    const OverlaySurfaceFactory factory(*m_prefs, m_platform.screenGrab, m_platform.hudWindows,
+                                        m_platform.capabilities);
+    // The overlay windows are made once the agent has settled, not at the first shortcut: a fresh
+    // display-sized window takes many frames to appear.
+    QTimer::singleShot(0, this, [this, factory] {
+        factory.prepare(ScreenCatalog::displays(), m_prefs->overlay().freezeScreen());
+    });
+    return factory;
 }
 
 void AppServices::playShutterSound()
