@@ -64,8 +64,8 @@ QString AppSettingsShell::buildNumber() const
 
 std::optional<QString> AppSettingsShell::chooseFolder(QWidget *parent, const QString &start)
 {
-    return chosen(QFileDialog::getExistingDirectory(parent, tr("Choose Folder"), start,
-                                                    QFileDialog::ShowDirsOnly));
+    return chosen(
+        QFileDialog::getExistingDirectory(parent, tr("Choose Folder"), start, QFileDialog::ShowDirsOnly));
 }
 
 std::optional<QString> AppSettingsShell::chooseImageFile(QWidget *parent, const QString &start)
@@ -78,6 +78,33 @@ std::optional<QString> AppSettingsShell::chooseImageFile(QWidget *parent, const 
 void AppSettingsShell::openFolder(const QString &path)
 {
     QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+}
+
+ShortcutService &AppSettingsShell::shortcuts()
+{
+    return m_services.shortcutSettings();
+}
+
+void AppSettingsShell::showHistory()
+{
+    m_services.showHistory();
+}
+
+void AppSettingsShell::resetWarnings()
+{
+    m_services.resetWarnings();
+}
+
+// Recognition and translation report their languages once they are part of the build; until then the
+// pages offer only the automatic and system choices.
+QStringList AppSettingsShell::recognitionLanguages() const
+{
+    return {};
+}
+
+QStringList AppSettingsShell::translationTargets() const
+{
+    return {};
 }
 
 } // namespace quillo

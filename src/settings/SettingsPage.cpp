@@ -2,7 +2,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "settings/SettingsPage.h"
 
+#include "settings/AdvancedPage.h"
+#include "settings/AnnotatePage.h"
+#include "settings/QuickAccessPage.h"
+#include "settings/RecordingPage.h"
+#include "settings/ScreenshotsPage.h"
 #include "settings/SettingsTabInfo.h"
+#include "settings/ShortcutsPage.h"
 #include "settings/UnavailableSettingsPage.h"
 
 #include <QVBoxLayout>
@@ -21,18 +27,23 @@ SettingsPage::SettingsPage(SettingsTab tab, const SettingsPageContext &context, 
 
 QWidget *SettingsPage::makeContent(SettingsTab tab, const SettingsPageContext &context)
 {
-    (void)context;
     switch (tab) {
+    case SettingsTab::shortcuts:
+        return new ShortcutsPage(context);
+    case SettingsTab::quickAccess:
+        return new QuickAccessPage(context);
+    case SettingsTab::screenshots:
+        return new ScreenshotsPage(context);
+    case SettingsTab::annotate:
+        return new AnnotatePage(context);
+    case SettingsTab::recording:
+        return new RecordingPage(context);
+    case SettingsTab::advanced:
+        return new AdvancedPage(context);
     case SettingsTab::general:
     case SettingsTab::wallpaper:
-    case SettingsTab::shortcuts:
-    case SettingsTab::quickAccess:
-    case SettingsTab::screenshots:
-    case SettingsTab::annotate:
-    case SettingsTab::recording:
     case SettingsTab::cloud:
     case SettingsTab::claude:
-    case SettingsTab::advanced:
     case SettingsTab::about:
         break;
     }
