@@ -103,9 +103,8 @@ QWidget *AdvancedPage::makePatternField()
     auto *field = new QLineEdit(capture.fileNamePattern());
     field->setAccessibleName(tr("Pattern"));
     QFont mono = Theme::monoFont();
-    mono.setPointSizeF(12.5);
-    mono.setWeight(QFont::Medium);
     field->setFont(mono);
+    field->setCursorPosition(0);
     field->setFixedSize(220, 26);
     field->setTextMargins(4, 0, 4, 0);
     connect(field, &QLineEdit::textEdited, &capture, &CapturePreferences::setFileNamePattern);

@@ -38,7 +38,8 @@ RedactCategoriesRow::RedactCategoriesRow(TextPreferences &text, QWidget *parent)
     : SettingsRow(tr("Detect"), QString(), boxColumn(), false, true, parent), m_text(text)
 {
     for (const Item &item : items()) {
-        auto *box = new QCheckBox(item.label, control());
+        // "&" would mark a mnemonic, not show.
+        auto *box = new QCheckBox(QString(item.label).replace(u'&', QStringLiteral("&&")), control());
         box->setFont(Theme::bodyFont());
         control()->layout()->addWidget(box);
         connect(box, &QCheckBox::clicked, this, [this, bit = item.bit](bool on) {
