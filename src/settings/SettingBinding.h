@@ -8,9 +8,9 @@
 
 namespace quillo {
 
-// One setting seen through its property on a settings group (CapturePreferences "playSounds"): a row reads it,
-// follows its change signal, and writes it only when the user changes the row. The group's setter stores the
-// key; nothing else here writes. Main thread only.
+// One setting seen through its property on a settings group (CapturePreferences "playSounds"): a row reads
+// it, follows its change signal, and writes it only when the user changes the row. The group's setter stores
+// the key; nothing else here writes. Main thread only.
 class SettingBinding : public QObject
 {
     Q_OBJECT

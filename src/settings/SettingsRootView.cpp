@@ -37,7 +37,8 @@ protected:
 
 } // namespace
 
-SettingsRootView::SettingsRootView(SettingsRouter &router, const SettingsPageContext &context, QWidget *parent)
+SettingsRootView::SettingsRootView(SettingsRouter &router, const SettingsPageContext &context,
+                                   QWidget *parent)
     : QWidget(parent), m_router(router), m_context(context)
 {
     auto *layout = new QHBoxLayout(this);

@@ -4,9 +4,7 @@
 
 namespace quillo {
 
-SettingsRouter::SettingsRouter(Scheduler &scheduler, QObject *parent) : QObject(parent), m_toast(scheduler)
-{
-}
+SettingsRouter::SettingsRouter(Scheduler &scheduler, QObject *parent) : QObject(parent), m_toast(scheduler) {}
 
 void SettingsRouter::setTab(SettingsTab tab)
 {

@@ -45,9 +45,9 @@ public:
         painter->setPen(Theme::text());
         const QRectF text(tileAt.x() + tileSide + 8, row.top(), row.right() - tileAt.x() - tileSide - 16,
                           row.height());
-        painter->drawText(text, Qt::AlignLeft | Qt::AlignVCenter,
-                          painter->fontMetrics().elidedText(index.data().toString(), Qt::ElideRight,
-                                                            int(text.width())));
+        painter->drawText(
+            text, Qt::AlignLeft | Qt::AlignVCenter,
+            painter->fontMetrics().elidedText(index.data().toString(), Qt::ElideRight, int(text.width())));
         painter->restore();
     }
 
@@ -89,7 +89,8 @@ SettingsSidebar::SettingsSidebar(SettingsTab tab, QWidget *parent) : QListWidget
 
 QListWidgetItem *SettingsSidebar::itemFor(SettingsTab tab) const
 {
-    return item(int(std::find(allSettingsTabs.begin(), allSettingsTabs.end(), tab) - allSettingsTabs.begin()));
+    return item(
+        int(std::find(allSettingsTabs.begin(), allSettingsTabs.end(), tab) - allSettingsTabs.begin()));
 }
 
 void SettingsSidebar::setTab(SettingsTab tab)
@@ -136,6 +137,5 @@ QSize SettingsSidebar::sizeHint() const
 {
     return {idealWidth, QListWidget::sizeHint().height()};
 }
-
 
 } // namespace quillo

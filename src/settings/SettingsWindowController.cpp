@@ -17,7 +17,8 @@
 namespace quillo {
 
 SettingsWindowController::SettingsWindowController(Preferences &prefs, DefaultsStore &store,
-                                                   Scheduler &scheduler, SettingsShell &shell, QWidget *parent)
+                                                   Scheduler &scheduler, SettingsShell &shell,
+                                                   QWidget *parent)
     : QWidget(parent, Qt::Window), m_store(store), m_shell(shell), m_router(scheduler)
 {
     setWindowTitle(tr("Quillo Settings"));

@@ -29,8 +29,8 @@ public:
     static constexpr QSize minimumSize{720, 520};
     static constexpr QStringView frameKey = u"OstrelSettings";
 
-    SettingsWindowController(Preferences &prefs, DefaultsStore &store, Scheduler &scheduler, SettingsShell &shell,
-                             QWidget *parent = nullptr);
+    SettingsWindowController(Preferences &prefs, DefaultsStore &store, Scheduler &scheduler,
+                             SettingsShell &shell, QWidget *parent = nullptr);
 
     SettingsRouter &router() { return m_router; }
     SettingsRootView *rootView() const { return m_root; }

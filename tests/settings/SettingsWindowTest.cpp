@@ -200,11 +200,12 @@ TEST_F(BuildingBlocksTest, ADependentRowIsIndentedDimmedAndClosedUntilItsRowEnab
 
     dependent.setDependentEnabled(true);
     EXPECT_TRUE(dependent.control()->isEnabled());
-    EXPECT_TRUE(QTest::qWaitFor([&] { return dependent.rowOpacity() == 1.0; }, 2000)) << dependent.rowOpacity();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return dependent.rowOpacity() == 1.0; }, 2000))
+        << dependent.rowOpacity();
     dependent.setDependentEnabled(false);
     EXPECT_FALSE(dependent.control()->isEnabled());
-    EXPECT_TRUE(QTest::qWaitFor([&] { return qFuzzyCompare(dependent.rowOpacity(), SettingsRow::dimmedOpacity); },
-                                2000))
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return qFuzzyCompare(dependent.rowOpacity(), SettingsRow::dimmedOpacity); }, 2000))
         << dependent.rowOpacity();
 
     // Not dependent: never dimmed, whatever it is told.
