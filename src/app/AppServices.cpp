@@ -44,6 +44,7 @@
 #include "shell/HotKeyDispatcher.h"
 #include "shell/LoginItem.h"
 #include "shell/PermissionManager.h"
+#include "shell/ShortcutSettingsService.h"
 #include "shell/StatusItemController.h"
 #include "shell/Updater.h"
 #include "shell/WindowRegistry.h"
@@ -115,6 +116,9 @@ AppServices::AppServices(Platform platform, Neighbours neighbours, QObject *pare
     m_shortcuts = std::make_unique<GlobalShortcuts>(*m_platform.store, m_platform.shortcuts);
     m_shortcutChecker = std::make_unique<SystemShortcutChecker>(*m_shortcuts, m_platform.desktopSettings,
                                                                 m_platform.listProcesses);
+    // The installed source is the session's desktop settings, which can also open their shortcut page.
+    m_shortcutSettings = std::make_unique<ShortcutSettingsService>(*m_shortcuts, *m_shortcutChecker,
+                                                                   DesktopSettingsSource::installed());
     m_windows = std::make_unique<WindowRegistry>();
     if (m_platform.wallpaper) {
         m_wallpaper = std::make_unique<WallpaperProvider>(
@@ -551,6 +555,11 @@ void AppServices::quitNow()
 bool AppServices::showOnboarding(std::optional<OnboardingStep> step)
 {
     return settingsWindow().showOnboarding(step);
+}
+
+void AppServices::resetWarnings()
+{
+    m_platform.store->remove(shownShortcutConflictKey);
 }
 
 bool AppServices::showSettings(std::optional<SettingsTab> tab)
