@@ -101,7 +101,8 @@ inline void drag(QPoint from, QPoint to)
 // overlay waits mapped off screen).
 inline bool overlayShown()
 {
-    return waitForWindow(QStringLiteral("Quillo"), [](const QRect &r) { return r == QRect(0, 0, 1920, 1080); })
+    return waitForWindow(QStringLiteral("Quillo"),
+                         [](const QRect &r) { return r == QRect(0, 0, 1920, 1080); })
         .has_value();
 }
 
