@@ -95,6 +95,7 @@ void captureRequest(benchmark::State &state)
     }
     CaptureStack stack(*platform, folder.path());
     const DisplayInfo display = displays.first();
+    const QString baselineFile = folder.filePath(QStringLiteral("baseline.png"));
     std::vector<double> request, baseline;
     for (auto _ : state) {
         // The baseline: the same grab and the same encoder, nothing around them.
@@ -102,8 +103,9 @@ void captureRequest(benchmark::State &state)
         std::optional<QImage> image;
         stack.capturer.captureArea(display, std::nullopt, std::nullopt, stack.capturer.currentOptions(),
                                    [&](CaptureOutcome<QImage> outcome) { image = std::move(outcome.value); });
-        const bool encoded =
-            image && static_cast<bool>(ImageOps::encode(*image, FileFormat::png, display.scale));
+        const Result<QByteArray> png = image ? ImageOps::encode(*image, FileFormat::png, display.scale)
+                                             : Result<QByteArray>(Error::unexpected("no grab"));
+        const bool encoded = png && static_cast<bool>(AtomicFile::write(baselineFile, *png));
         const auto plain = Clock::now();
 
         const int before = stack.saved;

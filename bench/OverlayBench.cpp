@@ -4,7 +4,7 @@
 //   overlay/first_paint     a session's start (a shortcut reaching the resident agent) to the overlay's first
 //                           painted frame; baseline: showing and painting one full-screen image
 //   overlay/pointer_repaint a pointer move over an open overlay to its repainted frame; baseline: a full
-//                           repaint of the same window
+//                           repaint of the same window, measured after the moves
 // plus open_MiB, the resident memory an open overlay adds. Needs an X server at the size to measure:
 //   Xvfb :95 -screen 0 3840x2160x24 & DISPLAY=:95 QT_QPA_PLATFORM=xcb build/bench/quillo_bench
 //       --benchmark_filter=overlay
@@ -30,6 +30,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <optional>
 #include <vector>
 
 namespace quillo {
@@ -37,20 +38,28 @@ namespace quillo {
 namespace {
 
 using Clock = std::chrono::steady_clock;
+constexpr int fullRepaints = 30;
 
 // Notes when a widget has painted: the filter sees the paint event, the paint is done once the event returns.
+// Without a target it is installed on the application and notes the first paint of any overlay view (a
+// session may paint its first frame before start returns).
 class PaintWatch : public QObject
 {
 public:
+    explicit PaintWatch(QObject *target = nullptr) : m_target(target) {}
     bool painted = false;
 
 protected:
-    bool eventFilter(QObject *, QEvent *event) override
+    bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (event->type() == QEvent::Paint)
+        if (event->type() == QEvent::Paint &&
+            (m_target ? watched == m_target : qobject_cast<OverlayView *>(watched) != nullptr))
             painted = true;
         return false;
     }
+
+private:
+    QObject *m_target;
 };
 
 // Runs the event loop until the watched widget has painted and the server has the frame; false after ten
@@ -99,9 +108,14 @@ struct Setup
     {
         platform = X11Platform::create();
         displays = ScreenCatalog::displays();
-        if (platform)
-            capturer = std::make_unique<Capturer>(platform->screenGrabber(), platform->windowList(),
-                                                  &prefs.capture());
+        if (!platform)
+            return;
+        capturer =
+            std::make_unique<Capturer>(platform->screenGrabber(), platform->windowList(), &prefs.capture());
+        // The resident agent keeps its overlay windows ready, as the composition root does.
+        factory.emplace(prefs, &platform->screenGrabber(), &platform->hudWindowSystem(),
+                        X11Platform::capabilities());
+        factory->prepare(displays, prefs.overlay().freezeScreen());
     }
     bool ok() const { return platform && !displays.isEmpty(); }
 
@@ -110,8 +124,7 @@ struct Setup
         OverlaySession::Environment env;
         env.capturer = capturer.get();
         env.prefs = &prefs;
-        env.makeSurface = OverlaySurfaceFactory(prefs, &platform->screenGrabber(),
-                                                &platform->hudWindowSystem(), X11Platform::capabilities());
+        env.makeSurface = *factory;
         auto made = std::make_unique<OverlaySession>(env, true);
         made->onFinish = [](const OverlayOutcome &) {};
         return made;
@@ -123,6 +136,7 @@ struct Setup
     std::unique_ptr<X11Platform> platform;
     std::unique_ptr<Capturer> capturer;
     QList<DisplayInfo> displays;
+    std::optional<OverlaySurfaceFactory> factory;
 };
 
 double median(std::vector<double> values)
@@ -150,14 +164,14 @@ void firstPaint(benchmark::State &state)
     qint64 added = 0;
     for (auto _ : state) {
         const qint64 before = PeakMemory::residentBytes();
+        PaintWatch watch;
+        qApp->installEventFilter(&watch);
         const auto start = Clock::now();
         auto session = setup.session();
         session->start(OverlayModel::Mode::area, false);
-        OverlayView *view = OverlayView::views().value(0);
-        PaintWatch watch;
-        if (view)
-            view->installEventFilter(&watch);
-        if (!view || !untilPainted(watch)) {
+        const bool painted = untilPainted(watch);
+        qApp->removeEventFilter(&watch);
+        if (!OverlayView::views().value(0) || !painted) {
             state.SkipWithError("the overlay never painted");
             return;
         }
@@ -170,7 +184,7 @@ void firstPaint(benchmark::State &state)
 
         const auto baselineStart = Clock::now();
         PlainWindow window(setup.displays.first());
-        PaintWatch plainWatch;
+        PaintWatch plainWatch(&window);
         window.installEventFilter(&plainWatch);
         window.show();
         if (!untilPainted(plainWatch)) {
@@ -204,7 +218,7 @@ void pointerRepaint(benchmark::State &state)
         state.SkipWithError("no overlay with a still");
         return;
     }
-    PaintWatch watch;
+    PaintWatch watch(view);
     view->installEventFilter(&watch);
     QWidget *window = view->window();
     const QPointF origin = setup.displays.first().frame.topLeft();
@@ -224,7 +238,10 @@ void pointerRepaint(benchmark::State &state)
         }
         moves.push_back(std::chrono::duration<double>(Clock::now() - start).count());
         state.SetIterationTime(moves.back());
-
+    }
+    // The baseline after the moves, not between them: a full repaint between two moves would push the
+    // still out of the caches and slow the next move down.
+    for (int i = 0; i < fullRepaints; ++i) {
         watch.painted = false;
         const auto fullStart = Clock::now();
         view->update();

@@ -14,6 +14,7 @@
 #include "capture/ClipboardWriter.h"
 #include "capture/Pipeline.h"
 #include "capture/SaveFailureNotice.h"
+#include "capture/ScreenCatalog.h"
 #include "core/CaptureResult.h"
 #include "core/DefaultsStore.h"
 #include "core/Logging.h"
@@ -48,6 +49,7 @@
 #include "shell/HotKeyDispatcher.h"
 #include "shell/LoginItem.h"
 #include "shell/PermissionManager.h"
+#include "shell/ShortcutSettingsService.h"
 #include "shell/StatusItemController.h"
 #include "shell/Updater.h"
 #include "shell/WindowRegistry.h"
@@ -63,6 +65,7 @@
 #include <QFileInfo>
 #include <QFutureWatcher>
 #include <QPromise>
+#include <QTimer>
 #include <QUrl>
 #include <QWidget>
 #include <QtConcurrent>
@@ -118,6 +121,9 @@ AppServices::AppServices(Platform platform, Neighbours neighbours, QObject *pare
     m_shortcuts = std::make_unique<GlobalShortcuts>(*m_platform.store, m_platform.shortcuts);
     m_shortcutChecker = std::make_unique<SystemShortcutChecker>(*m_shortcuts, m_platform.desktopSettings,
                                                                 m_platform.listProcesses);
+    // The installed source is the session's desktop settings, which can also open their shortcut page.
+    m_shortcutSettings = std::make_unique<ShortcutSettingsService>(*m_shortcuts, *m_shortcutChecker,
+                                                                   DesktopSettingsSource::installed());
     m_windows = std::make_unique<WindowRegistry>();
     if (m_platform.wallpaper) {
         m_wallpaper = std::make_unique<WallpaperProvider>(
@@ -353,8 +359,14 @@ std::unique_ptr<CapturePanels> AppServices::makeOverlayPanels()
 
 OverlaySession::SurfaceFactory AppServices::makeOverlaySurfaces()
 {
-    return OverlaySurfaceFactory(*m_prefs, m_platform.screenGrab, m_platform.hudWindows,
-                                 m_platform.capabilities);
+    const OverlaySurfaceFactory factory(*m_prefs, m_platform.screenGrab, m_platform.hudWindows,
+                                        m_platform.capabilities);
+    // The overlay windows are made once the agent has settled, not at the first shortcut: a fresh
+    // display-sized window takes many frames to appear.
+    QTimer::singleShot(0, this, [this, factory] {
+        factory.prepare(ScreenCatalog::displays(), m_prefs->overlay().freezeScreen());
+    });
+    return factory;
 }
 
 void AppServices::playShutterSound()
@@ -588,6 +600,11 @@ void AppServices::quitNow()
 bool AppServices::showOnboarding(std::optional<OnboardingStep> step)
 {
     return settingsWindow().showOnboarding(step);
+}
+
+void AppServices::resetWarnings()
+{
+    m_platform.store->remove(shownShortcutConflictKey);
 }
 
 bool AppServices::showSettings(std::optional<SettingsTab> tab)

@@ -13,6 +13,7 @@
 #include "core/ScrollingService.h"
 #include "core/SettingsTab.h"
 #include "core/SettingsWindowService.h"
+#include "core/ShortcutService.h"
 #include "core/TextService.h"
 #include "core/UploadService.h"
 #include "core/WindowRole.h"
@@ -142,6 +143,7 @@ public:
     PermissionManager &permissions() const { return *m_permissions; }
     GlobalShortcuts &shortcuts() const { return *m_shortcuts; }
     const SystemShortcutChecker &shortcutChecker() const { return *m_shortcutChecker; }
+    ShortcutService &shortcutSettings() const { return *m_shortcutSettings; }
     StatusItemController &statusItem() const { return *m_statusItem; }
     Updater &updater() const { return *m_updater; }
     WindowRegistry &windows() const { return *m_windows; }
@@ -192,6 +194,8 @@ public:
     void setWindowRole(QWidget *window, WindowRole role);
 
     void setStatusItemVisible(bool visible);
+    // The one-time warnings (the redirect to the shortcut settings) show again.
+    void resetWarnings();
     // The capture sound chosen in the settings, when sounds are on and the session has a sound player.
     void playShutterSound();
 
@@ -237,6 +241,7 @@ private:
     std::unique_ptr<PermissionManager> m_permissions;
     std::unique_ptr<GlobalShortcuts> m_shortcuts;
     std::unique_ptr<SystemShortcutChecker> m_shortcutChecker;
+    std::unique_ptr<ShortcutService> m_shortcutSettings;
     std::unique_ptr<WindowRegistry> m_windows;
     std::unique_ptr<StatusItemController> m_statusItem;
     std::unique_ptr<Updater> m_updater;

@@ -80,4 +80,31 @@ void AppSettingsShell::openFolder(const QString &path)
     QDesktopServices::openUrl(QUrl::fromLocalFile(path));
 }
 
+ShortcutService &AppSettingsShell::shortcuts()
+{
+    return m_services.shortcutSettings();
+}
+
+void AppSettingsShell::showHistory()
+{
+    m_services.showHistory();
+}
+
+void AppSettingsShell::resetWarnings()
+{
+    m_services.resetWarnings();
+}
+
+// Recognition and translation report their languages once they are part of the build; until then the
+// pages offer only the automatic and system choices.
+QStringList AppSettingsShell::recognitionLanguages() const
+{
+    return {};
+}
+
+QStringList AppSettingsShell::translationTargets() const
+{
+    return {};
+}
+
 } // namespace quillo

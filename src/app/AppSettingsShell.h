@@ -27,6 +27,11 @@ public:
     std::optional<QString> chooseFolder(QWidget *parent, const QString &start) override;
     std::optional<QString> chooseImageFile(QWidget *parent, const QString &start) override;
     void openFolder(const QString &path) override;
+    ShortcutService &shortcuts() override;
+    void showHistory() override;
+    void resetWarnings() override;
+    QStringList recognitionLanguages() const override;
+    QStringList translationTargets() const override;
 
 private:
     AppServices &m_services;

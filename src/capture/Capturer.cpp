@@ -78,7 +78,11 @@ void Capturer::captureArea(const DisplayInfo &display, const std::optional<QRect
                            const std::optional<Content> &content, const Options &options,
                            const CaptureCompletion<QImage> &done)
 {
-    resolveContent(content, [this, display, rect, options, done](CaptureOutcome<Content> resolved) {
+    // An area needs only the displays: without given content the window list is not read.
+    std::optional<Content> known = content;
+    if (!known && m_grabber.captureAllowed())
+        known = Content{m_displays(), {}};
+    resolveContent(known, [this, display, rect, options, done](CaptureOutcome<Content> resolved) {
         if (!resolved.ok()) {
             done(CaptureOutcome<QImage>::failed(*resolved.failure));
             return;

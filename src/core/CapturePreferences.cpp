@@ -4,6 +4,8 @@
 
 #include "core/PreferenceKeys.h"
 
+#include <QJsonArray>
+
 #include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
@@ -44,6 +46,39 @@ void CapturePreferences::setExportLocation(const QString &value)
 {
     assign(m_exportLocation, directoryPath(value), &CapturePreferences::exportLocationChanged,
            PreferenceKeys::exportLocation);
+}
+
+void CapturePreferences::setFilingRules(const QList<FilingRule> &value)
+{
+    setAsideUnreadableFilingRules();
+    assign(m_filingRules, value, &CapturePreferences::filingRulesChanged, PreferenceKeys::filingRules);
+}
+
+void CapturePreferences::setAsideUnreadableFilingRules()
+{
+    const QJsonValue stored = m_store.jsonValue(PreferenceKeys::filingRules);
+    if (stored.isUndefined())
+        return;
+    QJsonArray unreadable;
+    if (stored.isArray()) {
+        for (const QJsonValue &element : stored.toArray()) {
+            if (!FilingRule::fromJson(element))
+                unreadable.append(element);
+        }
+    } else {
+        unreadable.append(stored);
+    }
+    if (unreadable.isEmpty())
+        return;
+    const QJsonValue keptAside = m_store.jsonValue(unreadableFilingRulesKey);
+    QJsonArray aside = keptAside.isArray() ? keptAside.toArray() : QJsonArray();
+    if (!keptAside.isArray() && !keptAside.isUndefined())
+        aside.append(keptAside);
+    for (const QJsonValue &element : std::as_const(unreadable)) {
+        if (!aside.contains(element))
+            aside.append(element);
+    }
+    m_store.setValue(unreadableFilingRulesKey, aside);
 }
 
 } // namespace quillo

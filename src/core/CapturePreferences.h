@@ -23,6 +23,13 @@ public:
 
     // The user's Pictures folder + "/Screenshots"; worked out once per process and never created here.
     static QString defaultExportLocation();
+
+    // Where stored filing rules that do not decode are kept (a JSON array), so that writing the rules that
+    // do never destroys them. The list is only ever appended to.
+    static constexpr QStringView unreadableFilingRulesKey = u"filingRulesUnreadable";
+
+private:
+    void setAsideUnreadableFilingRules();
 };
 
 } // namespace quillo

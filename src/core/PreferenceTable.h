@@ -42,7 +42,7 @@
     SETTING(ClipboardMode, clipboardMode, setClipboardMode, "clipMode", ClipboardMode::fileAndImage)         \
     SETTING(bool, fileByApp, setFileByApp, "fileByApp", false)                                               \
     SETTING(bool, fileByMonth, setFileByMonth, "fileByMonth", false)                                         \
-    SETTING(QList<FilingRule>, filingRules, setFilingRules, "filingRules", {})
+    SETTING_OWN_SETTER(QList<FilingRule>, filingRules, setFilingRules, "filingRules", {})
 
 // Backgrounds: the window wallpaper and the saved background presets.
 #define QUILLO_BACKGROUND_PREFERENCES(SETTING, SETTING_OWN_SETTER)                                           \

@@ -127,7 +127,8 @@ void CaptureTasks::captureArea(const DisplayInfo &display, const QRectF &rect,
     known.windowTitle = windowTitle;
     const Handoff handOff = [this, intent](const ResultRef &result) { deliver(result, intent); };
     if (frozen)
-        handOff(flashAndWrap(display, globalRect(display, rect), *frozen, CaptureResult::Kind::area, known));
+        handOffAndFlash(display, globalRect(display, rect), *frozen, CaptureResult::Kind::area, known,
+                        handOff);
     else
         captureWhole(display, rect, CaptureResult::Kind::area, false, handOff, {}, known);
 }
@@ -275,20 +276,23 @@ void CaptureTasks::captureWhole(const DisplayInfo &display, const std::optional<
                                       return;
                                   }
                                   const QRectF onScreen = rect ? globalRect(display, *rect) : display.frame;
-                                  handOff(self->flashAndWrap(display, onScreen, *taken.value, kind, known));
+                                  self->handOffAndFlash(display, onScreen, *taken.value, kind, known,
+                                                        handOff);
                               });
 }
 
-CaptureTasks::ResultRef CaptureTasks::flashAndWrap(const DisplayInfo &display, const QRectF &onScreen,
-                                                   const QImage &image, CaptureResult::Kind kind,
-                                                   CaptureResult::Fields fields)
+void CaptureTasks::handOffAndFlash(const DisplayInfo &display, const QRectF &onScreen, const QImage &image,
+                                   CaptureResult::Kind kind, CaptureResult::Fields fields,
+                                   const Handoff &handOff)
 {
-    flash(onScreen);
     // Named after what lay under the selection, else the application in front now.
     if (!fields.appName)
         fields.appName = frontmostAppName();
     fields.screenRect = onScreen;
-    return CaptureResult::create(image, display.scale, kind, fields);
+    // The flash after the hand-off: the result's encoding is under way on a worker while the flash's panel
+    // is made, instead of waiting for it.
+    handOff(CaptureResult::create(image, display.scale, kind, fields));
+    flash(onScreen);
 }
 
 void CaptureTasks::deliver(const ResultRef &result, OverlayIntent intent)

@@ -73,8 +73,9 @@ private:
     void captureWhole(const DisplayInfo &display, const std::optional<QRectF> &rect, CaptureResult::Kind kind,
                       bool sound, const Handoff &handOff, const std::function<void()> &afterFailure = {},
                       const CaptureResult::Fields &known = {});
-    ResultRef flashAndWrap(const DisplayInfo &display, const QRectF &onScreen, const QImage &image,
-                           CaptureResult::Kind kind, CaptureResult::Fields fields);
+    // Wraps the image in its result, hands it on, then flashes over it.
+    void handOffAndFlash(const DisplayInfo &display, const QRectF &onScreen, const QImage &image,
+                         CaptureResult::Kind kind, CaptureResult::Fields fields, const Handoff &handOff);
     void captureNextDisplay(QList<DisplayInfo> pending);
     void captureNextWindow(const std::shared_ptr<WindowBatch> &batch);
     void finishWindows(const std::shared_ptr<WindowBatch> &batch);

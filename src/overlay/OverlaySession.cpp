@@ -61,8 +61,12 @@ void OverlaySession::start(OverlayModel::Mode mode, bool allInOne)
     m_model.setMode(mode);
     m_model.setAllInOne(allInOne);
     m_displays = m_env.displays();
-    for (const DisplayInfo &display : std::as_const(m_displays)) {
+    for (const DisplayInfo &display : std::as_const(m_displays))
         m_snapshots.insert(display.id, DisplaySnapshot{display, std::nullopt});
+    // Stills before anything of ours is on screen: where grabs complete at once (X11) they are plain reads
+    // of the screen, and an opaque overlay can show its still in its very first frame.
+    captureStills(pointerFirst(m_displays));
+    for (const DisplayInfo &display : std::as_const(m_displays)) {
         if (!m_env.makeSurface)
             continue;
         std::unique_ptr<OverlaySurface> surface = m_env.makeSurface(display, *this);
@@ -82,10 +86,31 @@ void OverlaySession::start(OverlayModel::Mode mode, bool allInOne)
         surface->prepare();
         surface->fadeIn();
     }
+    for (quint32 id : std::as_const(m_stillsArrived))
+        notifyStill(id);
     if (m_env.setStatusHighlighted)
         m_env.setStatusHighlighted(true);
     watchScreens();
     later(this, [this] { loadContent(); });
+}
+
+QList<DisplayInfo> OverlaySession::pointerFirst(QList<DisplayInfo> displays) const
+{
+    // The display under the pointer first: that is where the user looks.
+    const std::optional<DisplayInfo> underMouse = displayUnderMouse();
+    if (underMouse) {
+        std::stable_partition(displays.begin(), displays.end(),
+                              [&](const DisplayInfo &display) { return display.id == underMouse->id; });
+    }
+    return displays;
+}
+
+void OverlaySession::notifyStill(quint32 displayID)
+{
+    for (auto &[id, surface] : m_surfaces) {
+        if (id == displayID)
+            surface->stillChanged();
+    }
 }
 
 void OverlaySession::watchScreens()
@@ -119,15 +144,6 @@ void OverlaySession::contentLoaded(const Capturer::Content &content)
     m_capturable = m_env.capturer->capturableWindows(content);
     refreshViews();
     measureCornerRadii(m_capturable.mid(0, measuredAtLoad));
-
-    // The display under the pointer first: that is where the user looks.
-    QList<DisplayInfo> order = m_displays;
-    const std::optional<DisplayInfo> underMouse = displayUnderMouse();
-    if (underMouse) {
-        std::stable_partition(order.begin(), order.end(),
-                              [&](const DisplayInfo &display) { return display.id == underMouse->id; });
-    }
-    later(this, [this, order] { captureStills(order); });
 }
 
 void OverlaySession::captureStills(QList<DisplayInfo> pending)
@@ -137,18 +153,16 @@ void OverlaySession::captureStills(QList<DisplayInfo> pending)
     const DisplayInfo display = pending.takeFirst();
     Capturer::Options options = m_env.capturer->currentOptions();
     options.showCursor = false;
-    m_env.capturer->captureArea(
-        display, std::nullopt, m_content, options,
-        [self = QPointer(this), display, pending](CaptureOutcome<QImage> still) {
-            if (!self || self->m_finished)
-                return;
-            self->m_snapshots[display.id].image = still.value;
-            for (auto &[id, surface] : self->m_surfaces) {
-                if (id == display.id)
-                    surface->stillChanged();
-            }
-            later(self.data(), [session = self.data(), pending] { session->captureStills(pending); });
-        });
+    m_env.capturer->captureArea(display, std::nullopt, m_content, options,
+                                [self = QPointer(this), display, pending](CaptureOutcome<QImage> still) {
+                                    if (!self || self->m_finished)
+                                        return;
+                                    self->m_snapshots[display.id].image = still.value;
+                                    if (still.value)
+                                        self->m_stillsArrived.append(display.id);
+                                    self->notifyStill(display.id);
+                                    self->captureStills(pending);
+                                });
 }
 
 void OverlaySession::finish(const Outcome &outcome)

@@ -108,6 +108,8 @@ private:
     void loadContent();
     void contentLoaded(const Capturer::Content &content);
     void captureStills(QList<DisplayInfo> pending);
+    QList<DisplayInfo> pointerFirst(QList<DisplayInfo> displays) const;
+    void notifyStill(quint32 displayID);
     void measureNext(QList<CapturableWindow> pending);
     void watchScreens();
 
@@ -118,6 +120,7 @@ private:
     QList<DisplayInfo> m_displays;
     std::vector<std::pair<quint32, std::unique_ptr<OverlaySurface>>> m_surfaces;
     QHash<quint32, DisplaySnapshot> m_snapshots;
+    QList<quint32> m_stillsArrived; // in the order they came
     std::optional<Capturer::Content> m_content;
     QList<CapturableWindow> m_capturable;
     bool m_started = false;

@@ -3,7 +3,7 @@
 #include "overlay/OverlaySurfaceFactory.h"
 
 #include "overlay/OverlaySession.h"
-#include "overlay/OverlayWindow.h"
+#include "overlay/OverlayWindowPool.h"
 #include "platform/HUDWindowSystem.h"
 
 namespace quillo {
@@ -11,7 +11,8 @@ namespace quillo {
 OverlaySurfaceFactory::OverlaySurfaceFactory(Preferences &prefs, ScreenGrabBackend *grabber,
                                              const HUDWindowSystem *windowSystem,
                                              PlatformCapabilities capabilities)
-    : m_prefs(&prefs), m_grabber(grabber), m_windowSystem(windowSystem), m_capabilities(capabilities)
+    : m_pool(std::make_shared<OverlayWindowPool>(prefs, capabilities.excludeOwnWindows ? grabber : nullptr)),
+      m_windowSystem(windowSystem), m_capabilities(capabilities)
 {
 }
 
@@ -20,15 +21,23 @@ bool OverlaySurfaceFactory::translucentFor(bool compositor, bool freeze)
     return compositor && !freeze;
 }
 
-std::unique_ptr<OverlaySurface> OverlaySurfaceFactory::operator()(const DisplayInfo &display,
-                                                                  OverlaySession &session) const
+bool OverlaySurfaceFactory::translucent(bool freeze) const
 {
     const bool compositor = m_windowSystem && m_windowSystem->compositorActive();
     // Where our windows cannot be left out of a grab, the still must be taken before anything is shown,
     // and a translucent overlay would show in it.
-    const bool translucent = translucentFor(compositor, session.freeze()) && m_capabilities.excludeOwnWindows;
-    return std::make_unique<OverlayWindow>(display, session, *m_prefs, translucent,
-                                           m_capabilities.excludeOwnWindows ? m_grabber : nullptr);
+    return translucentFor(compositor, freeze) && m_capabilities.excludeOwnWindows;
+}
+
+std::unique_ptr<OverlaySurface> OverlaySurfaceFactory::operator()(const DisplayInfo &display,
+                                                                  OverlaySession &session) const
+{
+    return m_pool->lease(display, session, translucent(session.freeze()));
+}
+
+void OverlaySurfaceFactory::prepare(const QList<DisplayInfo> &displays, bool freeze) const
+{
+    m_pool->prepare(displays, translucent(freeze));
 }
 
 } // namespace quillo

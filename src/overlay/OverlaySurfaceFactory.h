@@ -6,18 +6,22 @@
 #include "overlay/OverlaySurface.h"
 #include "platform/PlatformCapabilities.h"
 
+#include <QList>
+
 #include <memory>
 
 namespace quillo {
 
 class HUDWindowSystem;
+class OverlayWindowPool;
 class OverlaySession;
 class Preferences;
 class ScreenGrabBackend;
 
 // Makes the overlay window of one display for a session (OverlaySession::Environment::makeSurface).
 // grabber marks the windows excluded from captures; windowSystem says whether a compositor runs (none:
-// no compositor, the still is the backdrop). Every reference must outlive the sessions.
+// no compositor, the still is the backdrop). Every reference must outlive the sessions. Copies share one
+// pool of windows kept ready between sessions.
 class OverlaySurfaceFactory
 {
 public:
@@ -25,13 +29,17 @@ public:
                           PlatformCapabilities capabilities);
 
     std::unique_ptr<OverlaySurface> operator()(const DisplayInfo &display, OverlaySession &session) const;
+    // Readies a window for each display as the next session (freezing or not) will want it.
+    void prepare(const QList<DisplayInfo> &displays, bool freeze) const;
+    const OverlayWindowPool &pool() const { return *m_pool; }
 
     // Live screen through a translucent window only with a compositor and a session that does not freeze.
     static bool translucentFor(bool compositor, bool freeze);
 
 private:
-    Preferences *m_prefs;
-    ScreenGrabBackend *m_grabber;
+    bool translucent(bool freeze) const;
+
+    std::shared_ptr<OverlayWindowPool> m_pool;
     const HUDWindowSystem *m_windowSystem;
     PlatformCapabilities m_capabilities;
 };

@@ -9,9 +9,11 @@
 #include "overlay/OverlayLayout.h"
 #include "overlay/OverlaySession.h"
 #include "overlay/TouchInput.h"
+#include "ui/ReduceMotion.h"
 #include "ui/Theme.h"
 
 #include <QCursor>
+#include <QElapsedTimer>
 #include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QLineF>
@@ -56,12 +58,36 @@ QFont labelFont()
     return Theme::monoSmallFont();
 }
 
+constexpr int frameMs = 16;
+
+double monotonicSeconds()
+{
+    static QElapsedTimer clock = [] {
+        QElapsedTimer started;
+        started.start();
+        return started;
+    }();
+    return double(clock.nsecsElapsed()) / 1e9;
+}
+
+// The loupe with room for its shadow.
+QRect loupeBox(QPointF origin)
+{
+    constexpr double shadow = 32;
+    return QRectF(origin, OverlayLayout::loupeSize)
+        .adjusted(-shadow, -shadow, shadow, shadow)
+        .toAlignedRect();
+}
+
 } // namespace
 
 OverlayView::OverlayView(const DisplayInfo &display, OverlaySession &session, Preferences &prefs,
                          bool translucent, QWidget *parent)
-    : QWidget(parent), m_display(display), m_session(session), m_prefs(prefs), m_translucent(translucent)
+    : QWidget(parent), m_display(display), m_session(session), m_prefs(prefs), m_translucent(translucent),
+      m_clock(monotonicSeconds), m_motion(ReduceMotion::isOn())
 {
+    m_frames.setInterval(frameMs);
+    connect(&m_frames, &QTimer::timeout, this, &OverlayView::advanceFrame);
     liveViews().append(this);
     setAttribute(Qt::WA_OpaquePaintEvent, !translucent);
     setMouseTracking(true);
@@ -308,13 +334,62 @@ void OverlayView::refresh()
     if (isFinished())
         return;
     Scene scene = compose();
+    const double t = now();
+    m_motion.moveLoupe(scene.loupe, t);
+    m_motion.setHandlesShown(scene.handles, t);
+    const QRegion moved = advance();
     if (scene == m_scene) {
-        m_lastDirty = QRegion();
+        m_lastDirty = moved;
+        update(moved);
         return;
     }
-    m_lastDirty = regionOf(m_scene) | regionOf(scene);
+    m_lastDirty = regionOf(m_scene) | regionOf(scene) | moved;
     m_scene = std::move(scene);
     update(m_lastDirty);
+}
+
+void OverlayView::setClock(std::function<double()> clock)
+{
+    m_clock = std::move(clock);
+}
+
+QRegion OverlayView::advance()
+{
+    const double t = now();
+    QRegion region;
+    const std::optional<QPointF> loupe = m_motion.loupeAt(t);
+    if (loupe != m_drawn.loupe) {
+        if (m_drawn.loupe)
+            region |= loupeBox(*m_drawn.loupe);
+        if (loupe)
+            region |= loupeBox(*loupe);
+        m_drawn.loupe = loupe;
+    }
+    for (int i = 0; i < OverlayMotion::handleCount; ++i) {
+        const double scale = m_motion.handleScale(i, t);
+        if (scale != m_drawn.handleScales[i] && m_scene.selection) {
+            const QPointF point = OverlayLayout::handlePoints(*m_scene.selection).at(i);
+            const double reach = m_scene.handleSide; // the handle at its largest overshoot, with its shadow
+            region |= QRectF(point - QPointF(reach, reach), QSizeF(2 * reach, 2 * reach)).toAlignedRect();
+        }
+        m_drawn.handleScales[i] = scale;
+    }
+    if (m_motion.running(t)) {
+        if (!m_frames.isActive())
+            m_frames.start();
+    } else {
+        m_frames.stop();
+    }
+    return region;
+}
+
+void OverlayView::advanceFrame()
+{
+    if (isFinished()) {
+        m_frames.stop();
+        return;
+    }
+    update(advance());
 }
 
 QRegion OverlayView::regionOf(const Scene &scene) const
@@ -330,7 +405,7 @@ QRegion OverlayView::regionOf(const Scene &scene) const
         add(QRectF(scene.crosshair->x(), 0, scene.lineWidth, viewSize().height()), 1);
     }
     if (scene.loupe)
-        add(QRectF(*scene.loupe, OverlayLayout::loupeSize), 32);
+        region |= loupeBox(*scene.loupe);
     if (scene.label)
         add(*scene.label, 1);
     if (scene.highlight)
@@ -361,41 +436,51 @@ QPainterPath OverlayView::holes(const Scene &scene) const
 void OverlayView::paintEvent(QPaintEvent *event)
 {
     QPainter painter(this);
-    const QRegion region = event->region();
-    painter.setClipRegion(region);
-    paintBackdrop(painter, region, m_scene);
-    painter.setRenderHint(QPainter::Antialiasing);
-    paintWindows(painter, m_scene);
-    if (m_scene.crosshair) {
-        const double t = m_scene.lineWidth;
-        painter.fillRect(QRectF(0, m_scene.crosshair->y(), width(), t), lineColour());
-        painter.fillRect(QRectF(m_scene.crosshair->x(), 0, t, height()), lineColour());
+    // One rectangle at a time: a clip of a few plain rectangles keeps the raster engine on its fast paths,
+    // where one clip region spanning the crosshair's full-length lines makes it walk the whole display.
+    for (const QRect &rect : event->region()) {
+        painter.setClipRect(rect);
+        paintBackdrop(painter, rect, m_scene);
+        painter.setRenderHint(QPainter::Antialiasing);
+        paintWindows(painter, m_scene);
+        if (m_scene.crosshair) {
+            const double t = m_scene.lineWidth;
+            painter.fillRect(QRectF(0, m_scene.crosshair->y(), width(), t), lineColour());
+            painter.fillRect(QRectF(m_scene.crosshair->x(), 0, t, height()), lineColour());
+        }
+        paintSelection(painter, m_scene);
+        paintLabel(painter, m_scene);
+        if (m_drawn.loupe && rect.intersects(loupeBox(*m_drawn.loupe)))
+            m_loupe.paint(painter, *m_drawn.loupe);
+        painter.setRenderHint(QPainter::Antialiasing, false);
     }
-    paintSelection(painter, m_scene);
-    paintLabel(painter, m_scene);
-    if (m_scene.loupe)
-        m_loupe.paint(painter, *m_scene.loupe);
 }
 
-void OverlayView::paintBackdrop(QPainter &painter, const QRegion &region, const Scene &scene)
+void OverlayView::paintBackdrop(QPainter &painter, const QRect &rect, const Scene &scene)
 {
-    const QRectF bounds = region.boundingRect();
     painter.setCompositionMode(QPainter::CompositionMode_Source);
-    if (!m_translucent && !m_plain.isNull())
-        painter.drawImage(QPointF(0, 0), m_plain);
-    else
-        painter.fillRect(bounds, m_translucent ? QColor(Qt::transparent) : QColor(Qt::black));
+    if (!m_translucent && !m_plain.isNull()) {
+        const double s = m_display.scale;
+        painter.drawImage(QRectF(rect), m_plain,
+                          QRectF(rect.x() * s, rect.y() * s, rect.width() * s, rect.height() * s));
+    } else {
+        painter.fillRect(rect, m_translucent ? QColor(Qt::transparent) : QColor(Qt::black));
+    }
     painter.setCompositionMode(m_translucent ? QPainter::CompositionMode_Source
                                              : QPainter::CompositionMode_SourceOver);
     // The dim everywhere but in the holes: the selection, or the highlighted and picked windows.
-    QPainterPath dim;
-    dim.setFillRule(Qt::OddEvenFill);
-    dim.addRect(bounds);
-    if (scene.selection)
-        dim.addRect(*scene.selection);
-    else
-        dim.addPath(holes(scene));
-    painter.fillPath(dim, Theme::dim());
+    if (scene.selection || scene.highlight || !scene.marks.isEmpty()) {
+        QPainterPath dim;
+        dim.setFillRule(Qt::OddEvenFill);
+        dim.addRect(rect);
+        if (scene.selection)
+            dim.addRect(*scene.selection);
+        else
+            dim.addPath(holes(scene));
+        painter.fillPath(dim, Theme::dim());
+    } else {
+        painter.fillRect(rect, Theme::dim());
+    }
     painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
 }
 
@@ -409,8 +494,10 @@ void OverlayView::paintSelection(QPainter &painter, const Scene &scene) const
     painter.drawRect(rect.adjusted(-0.75, -0.75, 0.75, 0.75));
     if (!scene.handles)
         return;
-    const double s = scene.handleSide;
-    for (const QPointF &point : OverlayLayout::handlePoints(rect)) {
+    const auto points = OverlayLayout::handlePoints(rect);
+    for (int i = 0; i < int(points.size()); ++i) {
+        const QPointF point = points.at(i);
+        const double s = scene.handleSide * m_drawn.handleScales.at(i);
         const QRectF handle(point.x() - s / 2, point.y() - s / 2, s, s);
         painter.setPen(Qt::NoPen);
         painter.setBrush(QColor(0, 0, 0, int(0.3 * 255)));

@@ -10,14 +10,17 @@
 #include "overlay/OverlayActionBar.h"
 #include "overlay/OverlayIntent.h"
 #include "overlay/OverlayModel.h"
+#include "overlay/OverlayMotion.h"
 #include "overlay/SelectionDrag.h"
 
 #include <QImage>
 #include <QPainterPath>
 #include <QPointer>
 #include <QRegion>
+#include <QTimer>
 #include <QWidget>
 
+#include <array>
 #include <functional>
 #include <optional>
 
@@ -83,6 +86,13 @@ public:
     std::optional<QRectF> highlightRect() const { return m_scene.highlight; }
     // The area repainted by the last refresh (empty when nothing changed).
     QRegion lastDirty() const { return m_lastDirty; }
+    // Where the moving pieces are drawn now: the loupe trails its place, the handles pop in.
+    std::optional<QPointF> drawnLoupeOrigin() const { return m_drawn.loupe; }
+    double drawnHandleScale(int index) const { return m_drawn.handleScales.at(index); }
+    bool animating() const { return m_frames.isActive(); }
+    // Seconds on a monotonic clock, for the motion (tests drive their own); then the next frame is drawn.
+    void setClock(std::function<double()> clock);
+    void advanceFrame();
 
     // Every overlay view alive, across all displays.
     static QList<OverlayView *> views();
@@ -121,11 +131,20 @@ private:
         bool operator==(const Scene &) const = default;
     };
 
+    // Where the moving pieces stand at the clock's now; returns the area they leave and enter.
+    struct Drawn
+    {
+        std::optional<QPointF> loupe;
+        std::array<double, OverlayMotion::handleCount> handleScales{1, 1, 1, 1, 1, 1, 1, 1};
+    };
+    QRegion advance();
+    double now() const { return m_clock(); }
+
     Scene compose();
     QRegion regionOf(const Scene &scene) const;
     // The highlighted and picked windows, merged, in window mode.
     QPainterPath holes(const Scene &scene) const;
-    void paintBackdrop(QPainter &painter, const QRegion &region, const Scene &scene);
+    void paintBackdrop(QPainter &painter, const QRect &rect, const Scene &scene);
     void paintSelection(QPainter &painter, const Scene &scene) const;
     void paintWindows(QPainter &painter, const Scene &scene) const;
     void paintLabel(QPainter &painter, const Scene &scene) const;
@@ -165,6 +184,10 @@ private:
     LoupeLayer m_loupe;
     Scene m_scene;
     QRegion m_lastDirty;
+    std::function<double()> m_clock;
+    OverlayMotion m_motion;
+    Drawn m_drawn;
+    QTimer m_frames;
 
     QPointer<OverlayActionBar> m_actionBar;
     QPointer<OverlayActionBar> m_windowBar;

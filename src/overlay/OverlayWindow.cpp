@@ -8,8 +8,11 @@
 #include "platform/ScreenGrabBackend.h"
 #include "ui/HUDWindow.h"
 
+#include <QBackingStore>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPainter>
 #include <QScreen>
 #include <QTimer>
 #include <QWindow>
@@ -47,21 +50,17 @@ Qt::KeyboardModifier modifierOfKey(int key)
 
 } // namespace
 
-OverlayWindow::OverlayWindow(const DisplayInfo &display, OverlaySession &session, Preferences &prefs,
-                             bool translucent, ScreenGrabBackend *grabber)
+OverlayWindow::OverlayWindow(const DisplayInfo &display, Preferences &prefs, bool translucent,
+                             ScreenGrabBackend *grabber)
     : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
                            Qt::X11BypassWindowManagerHint | Qt::NoDropShadowWindowHint),
-      m_display(display), m_session(session), m_translucent(translucent), m_grabber(grabber)
+      m_display(display), m_prefs(prefs), m_translucent(translucent), m_grabber(grabber)
 {
     setAttribute(Qt::WA_TranslucentBackground, translucent);
     setAttribute(Qt::WA_NoSystemBackground, true);
     setAttribute(Qt::WA_ShowWithoutActivating, true);
     setMouseTracking(true);
-    m_view = new OverlayView(display, session, prefs, translucent, this);
-    // The view leaves pointer and key events to this window, which routes them to the display under the
-    // pointer.
     setGeometry(display.frame.toAlignedRect());
-    m_view->setGeometry(rect());
     winId();
     if (QWindow *handle = windowHandle()) {
         if (display.screen)
@@ -72,6 +71,60 @@ OverlayWindow::OverlayWindow(const DisplayInfo &display, OverlaySession &session
 }
 
 OverlayWindow::~OverlayWindow() = default;
+
+void OverlayWindow::attach(OverlaySession &session)
+{
+    Q_ASSERT(!m_session);
+    m_session = &session;
+    m_wantsKey = false;
+    m_presented = false;
+    m_closed = false;
+    m_grabbed = false;
+    m_grabTries = 0;
+    m_focused = false;
+    m_clickCount = 1;
+    m_pressTarget.clear();
+    // The view leaves pointer and key events to this window, which routes them to the display under the
+    // pointer.
+    m_view = new OverlayView(m_display, session, m_prefs, m_translucent, this);
+    m_view->setGeometry(rect());
+    m_view->show();
+}
+
+void OverlayWindow::detach()
+{
+    close();
+    delete m_view;
+    m_view = nullptr;
+    m_session = nullptr;
+}
+
+void OverlayWindow::warmUp()
+{
+    if (isVisible() || m_view)
+        return;
+    park();
+    show();
+}
+
+void OverlayWindow::park()
+{
+    // Off every display yet mapped: the server keeps the window's storage and the client its paint buffer,
+    // both display-sized and slow to make anew. Window positions are 16-bit, so a window just left of the
+    // desktop's origin is out of sight whatever the layout.
+    setGeometry(QRect(QPoint(-width() - parkGap, -height() - parkGap), size()));
+}
+
+void OverlayWindow::paintEvent(QPaintEvent *event)
+{
+    // Only while parked without a view: the whole buffer touched once, so its memory is there for the first
+    // session.
+    if (m_view)
+        return;
+    QPainter painter(this);
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    painter.fillRect(event->rect(), m_translucent ? QColor(Qt::transparent) : QColor(Qt::black));
+}
 
 void OverlayWindow::orderFront()
 {
@@ -87,8 +140,15 @@ void OverlayWindow::present()
     if (m_presented || m_closed)
         return;
     m_presented = true;
-    setGeometry(m_display.frame.toAlignedRect());
-    show();
+    if (isVisible()) {
+        // Parked off screen since the last session: the frame is drawn there first, so the window comes
+        // on screen with this session's picture and not the last one's.
+        m_view->repaint();
+        setGeometry(m_display.frame.toAlignedRect());
+    } else {
+        setGeometry(m_display.frame.toAlignedRect());
+        show();
+    }
     raise();
     // The overlay may map after the all-in-one bar, which must stay above it.
     HUDWindow::raiseAbove(HUDWindow::screenSaver);
@@ -105,19 +165,20 @@ void OverlayWindow::makeKey()
 
 void OverlayWindow::takeGrabs()
 {
-    if (m_closed)
+    if (m_closed || !m_session)
         return;
     // The pointer grab keeps Alt+drag and clicks from the window manager; the keyboard grab brings the
     // keys here although the window manager never focuses an override-redirect window.
     // Keys come to this window whatever has Qt's focus (a clicked bar button must not take Space); the
     // pointer grab is the window's, so clicks still reach the bars' buttons.
     QWindow *handle = windowHandle();
-    if (m_session.model().allInOne()) {
+    if (m_session->model().allInOne()) {
         // The all-in-one bar is a window of its own above the overlay and needs clicks and typed sizes: the
         // overlay takes the focus instead of grabs.
         activateWindow();
         if (handle)
             handle->requestActivate();
+        m_focused = true;
         return;
     }
     grabKeyboard();
@@ -173,7 +234,7 @@ void OverlayWindow::cornerRadiusMeasured(WindowHandle window)
 
 void OverlayWindow::close()
 {
-    if (m_closed)
+    if (m_closed || !m_view)
         return;
     m_closed = true;
     m_grabbed = false;
@@ -181,7 +242,11 @@ void OverlayWindow::close()
     if (QWindow *handle = windowHandle())
         handle->setMouseGrabEnabled(false);
     m_view->teardown();
-    hide();
+    // A window that took the focus is unmapped, which hands the focus back; the others wait parked.
+    if (m_focused || !isVisible())
+        hide();
+    else
+        park();
 }
 
 OverlayView *OverlayWindow::routed(QPointF global) const
@@ -192,6 +257,8 @@ OverlayView *OverlayWindow::routed(QPointF global) const
 
 void OverlayWindow::mouseMoveEvent(QMouseEvent *event)
 {
+    if (!m_view)
+        return;
     const QPointF global = event->globalPosition();
     if (event->buttons() & Qt::LeftButton) {
         // A drag stays with the display it started on.
@@ -212,7 +279,7 @@ void OverlayWindow::mouseMoveEvent(QMouseEvent *event)
 
 void OverlayWindow::press(QMouseEvent *event, int clickCount)
 {
-    if (event->button() != Qt::LeftButton)
+    if (event->button() != Qt::LeftButton || !m_view)
         return;
     m_clickCount = clickCount;
     const QPointF global = event->globalPosition();
@@ -232,7 +299,7 @@ void OverlayWindow::mouseDoubleClickEvent(QMouseEvent *event)
 
 void OverlayWindow::mouseReleaseEvent(QMouseEvent *event)
 {
-    if (event->button() != Qt::LeftButton)
+    if (event->button() != Qt::LeftButton || !m_view)
         return;
     OverlayView *target = m_pressTarget ? m_pressTarget.data() : routed(event->globalPosition());
     m_pressTarget.clear();
@@ -249,6 +316,8 @@ Qt::KeyboardModifiers OverlayWindow::heldAfter(const QKeyEvent *event, bool pres
 
 void OverlayWindow::keyPressEvent(QKeyEvent *event)
 {
+    if (!m_view)
+        return;
     OverlayView *target = routed(QCursor::pos());
     if (modifierOfKey(event->key()) != Qt::NoModifier) {
         target->modifiersChanged(heldAfter(event, true));
@@ -260,7 +329,7 @@ void OverlayWindow::keyPressEvent(QKeyEvent *event)
 
 void OverlayWindow::keyReleaseEvent(QKeyEvent *event)
 {
-    if (modifierOfKey(event->key()) != Qt::NoModifier)
+    if (m_view && modifierOfKey(event->key()) != Qt::NoModifier)
         routed(QCursor::pos())->modifiersChanged(heldAfter(event, false));
 }
 

@@ -20,13 +20,24 @@ class ScreenGrabBackend;
 // not the window manager) and routes pointer events to the view of the display under the pointer.
 // Without a compositor, or when the session freezes the screen, it is opaque with the still as backdrop
 // and is shown only once that still is there (or after a short wait when it does not come).
+//
+// A window serves one session at a time and may serve many in turn (OverlayWindowPool): attach gives it
+// a fresh view for a session, detach drops that view once the session has closed it.
 class OverlayWindow : public QWidget, public OverlaySurface
 {
     Q_OBJECT
 public:
-    OverlayWindow(const DisplayInfo &display, OverlaySession &session, Preferences &prefs, bool translucent,
+    OverlayWindow(const DisplayInfo &display, Preferences &prefs, bool translucent,
                   ScreenGrabBackend *grabber);
     ~OverlayWindow() override;
+
+    void attach(OverlaySession &session);
+    void detach();
+    bool isAttached() const { return m_session; }
+    // Maps the window off screen and paints it whole once, so that the first frame of a session pays
+    // neither for the window's storage nor for fresh memory. A closed window goes back there (parks)
+    // unless it had taken the focus.
+    void warmUp();
 
     const DisplayInfo &display() const { return m_display; }
     OverlayView *overlayView() const { return m_view; }
@@ -47,8 +58,10 @@ public:
 
     // How long an opaque overlay waits for its still before it shows without one.
     static constexpr int stillWaitMs = 250;
+    static constexpr int parkGap = 64;
 
 protected:
+    void paintEvent(QPaintEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
@@ -58,20 +71,23 @@ protected:
 
 private:
     void present();
+    void park();
     void takeGrabs();
     void press(QMouseEvent *event, int clickCount);
     OverlayView *routed(QPointF global) const;
     static Qt::KeyboardModifiers heldAfter(const QKeyEvent *event, bool pressed);
 
     DisplayInfo m_display;
-    OverlaySession &m_session;
+    OverlaySession *m_session = nullptr;
+    Preferences &m_prefs;
     bool m_translucent;
     ScreenGrabBackend *m_grabber;
-    OverlayView *m_view;
+    OverlayView *m_view = nullptr;
     bool m_wantsKey = false;
     bool m_presented = false;
     bool m_closed = false;
     bool m_grabbed = false;
+    bool m_focused = false;
     int m_grabTries = 0;
     int m_clickCount = 1;
     QPointer<OverlayView> m_pressTarget;

@@ -3,8 +3,14 @@
 #include "settings/SettingsPage.h"
 
 #include "settings/AboutPage.h"
+#include "settings/AdvancedPage.h"
+#include "settings/AnnotatePage.h"
 #include "settings/GeneralPage.h"
+#include "settings/QuickAccessPage.h"
+#include "settings/RecordingPage.h"
+#include "settings/ScreenshotsPage.h"
 #include "settings/SettingsTabInfo.h"
+#include "settings/ShortcutsPage.h"
 #include "settings/UnavailableSettingsPage.h"
 #include "settings/WallpaperPage.h"
 
@@ -25,20 +31,26 @@ SettingsPage::SettingsPage(SettingsTab tab, const SettingsPageContext &context, 
 QWidget *SettingsPage::makeContent(SettingsTab tab, const SettingsPageContext &context)
 {
     switch (tab) {
+    case SettingsTab::shortcuts:
+        return new ShortcutsPage(context);
+    case SettingsTab::quickAccess:
+        return new QuickAccessPage(context);
+    case SettingsTab::screenshots:
+        return new ScreenshotsPage(context);
+    case SettingsTab::annotate:
+        return new AnnotatePage(context);
+    case SettingsTab::recording:
+        return new RecordingPage(context);
+    case SettingsTab::advanced:
+        return new AdvancedPage(context);
     case SettingsTab::general:
         return new GeneralPage(context);
     case SettingsTab::wallpaper:
         return new WallpaperPage(context);
     case SettingsTab::about:
         return new AboutPage(context);
-    case SettingsTab::shortcuts:
-    case SettingsTab::quickAccess:
-    case SettingsTab::screenshots:
-    case SettingsTab::annotate:
-    case SettingsTab::recording:
     case SettingsTab::cloud:
     case SettingsTab::claude:
-    case SettingsTab::advanced:
         break;
     }
     return new UnavailableSettingsPage(SettingsTabInfo::of(tab).title);

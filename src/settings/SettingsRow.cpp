@@ -58,6 +58,12 @@ QString SettingsRow::help() const
     return m_help ? m_help->text() : QString();
 }
 
+void SettingsRow::setHelp(const QString &help)
+{
+    if (m_help)
+        m_help->setText(help);
+}
+
 void SettingsRow::setDependentEnabled(bool enabled)
 {
     if (enabled == m_dependentEnabled)

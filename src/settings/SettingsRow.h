@@ -33,6 +33,8 @@ public:
 
     QString label() const;
     QString help() const;
+    // Only for a row made with a help text.
+    void setHelp(const QString &help);
     QWidget *control() const { return m_control; }
     bool isDependent() const { return m_dependent; }
     bool isDependentEnabled() const { return m_dependentEnabled; }

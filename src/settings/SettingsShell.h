@@ -4,12 +4,15 @@
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
 class QWidget;
 
 namespace quillo {
+
+class ShortcutService;
 
 // What the settings pages reach outside the settings themselves: the application's window registry, the
 // status item, sounds, updates and the desktop's file choosers. The composition root implements it over the
@@ -40,6 +43,15 @@ public:
     virtual std::optional<QString> chooseImageFile(QWidget *parent, const QString &start) = 0;
     // Shows a folder in the file manager; the outcome is not reported.
     virtual void openFolder(const QString &path) = 0;
+
+    // The pages of the shortcuts, screenshots and advanced settings.
+    virtual ShortcutService &shortcuts() = 0;
+    virtual void showHistory() = 0;
+    // Forgets which one-time warnings were shown, so that they show again.
+    virtual void resetWarnings() = 0;
+    // The languages text recognition offers and translation can target, as identifiers ("de", "en-US").
+    virtual QStringList recognitionLanguages() const = 0;
+    virtual QStringList translationTargets() const = 0;
 };
 
 } // namespace quillo

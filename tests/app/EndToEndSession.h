@@ -97,10 +97,12 @@ inline void drag(QPoint from, QPoint to)
 }
 
 // Waits until the overlay covers the display (our window as large as the screen).
+// Waits until the overlay covers the display (our window over the whole screen; between sessions the
+// overlay waits mapped off screen).
 inline bool overlayShown()
 {
     return waitForWindow(QStringLiteral("Quillo"),
-                         [](const QRect &r) { return r.size() == QSize(1920, 1080); })
+                         [](const QRect &r) { return r == QRect(0, 0, 1920, 1080); })
         .has_value();
 }
 

@@ -1,9 +1,15 @@
 // SPDX-FileCopyrightText: Quillo contributors
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Selections as a user makes them: the area key, a drag and Return; a window click; Escape; the all-in-one
-// key.
+// key, and its bar's timer counting down (or cancelled with Escape).
 #include "app/EndToEndSession.h"
 #include "app/PatternWindow.h"
+
+#include "core/DefaultsStore.h"
+#include "core/Preferences.h"
+#include "overlay/AllInOneBarView.h"
+#include "overlay/AllInOneState.h"
+#include "ui/ModeTile.h"
 
 #include <QClipboard>
 
@@ -103,6 +109,102 @@ TEST_F(OverlayEndToEndTest, AClickInWindowModeCapturesThatWindow)
     // With its shadow (the default): larger than the window's frame, the body inside it.
     EXPECT_GT(image.width(), frame.width());
     EXPECT_GT(image.height(), frame.height());
+}
+
+// The bar's panel on screen, once it has risen into place.
+std::optional<QRect> barShown()
+{
+    const std::optional<QRect> bar = waitForWindow(QStringLiteral("Quillo"), [](const QRect &r) {
+        return r.height() < 300 && r.width() > 300 && r.bottom() > 700;
+    });
+    QThread::msleep(400);
+    return bar ? waitForWindow(QStringLiteral("Quillo"),
+                               [&](const QRect &r) { return r.size() == bar->size(); })
+               : std::nullopt;
+}
+
+// Where the bar shows its timer tile: the same view laid out here, with the same fonts and settings.
+std::optional<QPoint> timerTile(const QRect &bar)
+{
+    QTemporaryDir dir;
+    quillo::DefaultsStore store(dir.filePath(QStringLiteral("settings.json")));
+    quillo::Preferences prefs(store);
+    quillo::AllInOneState state(prefs.overlay());
+    quillo::AllInOneBarView view(state);
+    view.setAttribute(Qt::WA_DontShowOnScreen);
+    view.resize(view.sizeHint());
+    view.show();
+    QCoreApplication::processEvents();
+    if (view.size() != bar.size())
+        return std::nullopt;
+    const quillo::ModeTile *timer = view.tiles().at(3);
+    return bar.topLeft() + timer->mapTo(&view, timer->rect().center());
+}
+
+// The countdown disc: a square panel in the middle of the display.
+bool countdownShown()
+{
+    return waitForWindow(QStringLiteral("Quillo"),
+                         [](const QRect &r) {
+                             return r.width() == r.height() && r.width() >= 160 && r.width() <= 400 &&
+                                    r.contains(QPoint(960, 540));
+                         })
+        .has_value();
+}
+
+bool countdownGone()
+{
+    return waitUntil([] {
+        const QList<QRect> windows = visibleWindows(QStringLiteral("Quillo"));
+        return std::none_of(windows.cbegin(), windows.cend(), [](const QRect &r) {
+            return r.width() == r.height() && r.width() >= 160 && r.contains(QPoint(960, 540));
+        });
+    });
+}
+
+class BarTimerEndToEndTest : public EndToEndTest
+{
+protected:
+    // The bar of Ctrl+Shift+5 with its timer tile clicked: the countdown runs.
+    void startCountdown()
+    {
+        QJsonObject settings = capturingSettings();
+        settings.insert(QStringLiteral("timerInt"), QStringLiteral("3 seconds"));
+        writeSettings(settings);
+        ASSERT_TRUE(startInTray());
+        xdotool({QStringLiteral("key"), QStringLiteral("ctrl+shift+5")});
+        ASSERT_TRUE(overlayShown());
+        const std::optional<QRect> bar = barShown();
+        ASSERT_TRUE(bar) << "no all-in-one bar";
+        const std::optional<QPoint> tile = timerTile(*bar);
+        ASSERT_TRUE(tile) << "the bar on screen is not laid out as here";
+        xdotool({QStringLiteral("mousemove"), QString::number(tile->x()), QString::number(tile->y())});
+        xdotool({QStringLiteral("click"), QStringLiteral("1")});
+        ASSERT_TRUE(countdownShown()) << "no countdown";
+        EXPECT_TRUE(exported().isEmpty()) << "nothing is taken while the countdown runs";
+    }
+};
+
+TEST_F(BarTimerEndToEndTest, TheTimerTileCountsDownThenCapturesTheScreen)
+{
+    startCountdown();
+    QThread::msleep(300);
+    saveScreenshot(QStringLiteral("countdown-live.png"));
+    const QStringList files = waitForExports(1, 15000);
+    ASSERT_EQ(files.size(), 1);
+    EXPECT_EQ(exportedImage(files.first()).size(), QSize(1920, 1080));
+    EXPECT_TRUE(countdownGone());
+}
+
+TEST_F(BarTimerEndToEndTest, EscapeDuringTheCountdownCancelsAndNothingIsSaved)
+{
+    startCountdown();
+    // The key goes to whatever has the focus; the countdown hears it through the global key monitor.
+    xdotool({QStringLiteral("key"), QStringLiteral("Escape")});
+    EXPECT_TRUE(countdownGone());
+    // Past the end the countdown would have had.
+    QThread::msleep(4000);
+    EXPECT_TRUE(exported().isEmpty());
 }
 
 TEST_F(OverlayEndToEndTest, AllInOneKeyShowsTheBarAndEscapeClosesIt)

@@ -341,10 +341,14 @@ TEST_F(PinX11, PinStaysOnEveryWorkspaceAndInOurCaptures)
     EXPECT_TRUE(cardinals(others, native, "_NET_WM_STATE").contains(skipTaskbar));
     EXPECT_TRUE(cardinals(others, native, "_QUILLO_CAPTURE_EXCLUDED").isEmpty());
 
-    // Where a drawn shadow surrounds the picture, only the picture takes the pointer.
+    // Where a drawn shadow surrounds the picture, only the picture takes the pointer. The pin sets its own
+    // region once it is shown; that must have happened before ours is set.
+    ASSERT_TRUE(waitUntil([&] { return !inputShape(others.connection(), native).isEmpty(); }));
+    QCoreApplication::processEvents();
     m_system.setInputRegion(*pin->windowHandle(), QRegion(20, 10, 100, 50));
     others.sync();
-    EXPECT_EQ(inputShape(others.connection(), native), QList<QRect>{QRect(20, 10, 100, 50)});
+    EXPECT_TRUE(waitUntil(
+        [&] { return inputShape(others.connection(), native) == QList<QRect>{QRect(20, 10, 100, 50)}; }));
     m_system.setInputRegion(*pin->windowHandle(), QRegion());
     others.sync();
     std::unique_ptr<xcb_get_geometry_reply_t, decltype(&free)> geometry(

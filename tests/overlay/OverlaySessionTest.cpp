@@ -28,8 +28,9 @@ TEST(OverlaySessionTest, StartsKeyOnTheDisplayUnderThePointerAndHighlightsTheSta
     fixture.underMouse = fixture.displays[1];
     auto session = fixture.makeSession();
     session->start(Mode::window, true);
+    // The stills were taken before any surface showed; each surface hears of its still once it is ready.
     EXPECT_EQ(fixture.log, QStringList({"orderFront 1", "orderFront 2", "makeKey 2", "prepare 1", "fadeIn 1",
-                                        "prepare 2", "fadeIn 2", "highlight 1"}));
+                                        "prepare 2", "fadeIn 2", "still 2", "still 1", "highlight 1"}));
     EXPECT_EQ(session->model().mode(), Mode::window);
     EXPECT_TRUE(session->model().allInOne());
 }
@@ -53,7 +54,7 @@ TEST(OverlaySessionTest, FinishesOnceAfterEverySurfaceIsClosed)
     EXPECT_EQ(fixture.log.size(), 4) << "nothing loads after the finish";
 }
 
-TEST(OverlaySessionTest, LoadsWindowsThenStillsUnderThePointerFirst)
+TEST(OverlaySessionTest, TakesStillsUnderThePointerFirstThenLoadsWindows)
 {
     SessionFixture fixture({testDisplay(1, 0, 1440, 900), testDisplay(2, 1440, 1280, 720, 2)});
     fixture.underMouse = fixture.displays[1];
@@ -61,6 +62,9 @@ TEST(OverlaySessionTest, LoadsWindowsThenStillsUnderThePointerFirst)
                                   fixture.window(12, {50, 50, 800, 600}, "Back")};
     auto session = fixture.makeSession();
     session->start(Mode::area, false);
+    EXPECT_EQ(fixture.grabber.areaRequests.size(), 2) << "both stills before the first frame";
+    EXPECT_TRUE(fixture.log.contains("still 2"));
+    EXPECT_TRUE(session->capturable().isEmpty()) << "the window list loads after the first frame";
     fixture.log.clear();
     settle();
     ASSERT_EQ(session->capturable().size(), 2);
@@ -70,7 +74,6 @@ TEST(OverlaySessionTest, LoadsWindowsThenStillsUnderThePointerFirst)
     EXPECT_FALSE(fixture.grabber.optionRequests[0].showCursor);
     ASSERT_TRUE(session->still(2));
     EXPECT_EQ(session->still(2)->size(), QSize(2560, 1440));
-    EXPECT_TRUE(fixture.log.contains("still 2"));
     EXPECT_TRUE(fixture.log.contains("refresh 1"));
 
     EXPECT_EQ(session->windowAt({150, 150})->appName, QStringLiteral("Front"));

@@ -4,6 +4,8 @@
 #include "overlay/OverlaySurfaceFactory.h"
 #include "overlay/OverlayTestSupport.h"
 #include "overlay/OverlayWindow.h"
+#include "overlay/OverlayWindowPool.h"
+#include "ui/Motion.h"
 #include "ui/Theme.h"
 
 #include <QAbstractButton>
@@ -51,6 +53,11 @@ struct ViewFixture : SessionFixture
         session->start(mode, false);
         for (int i = 0; i < 20; ++i)
             QCoreApplication::processEvents();
+        // From here on the views' motion runs on the test's clock, well after anything the real one began.
+        for (OverlayView *each : OverlayView::views()) {
+            each->setClock([this] { return clock; });
+            each->advanceFrame();
+        }
     }
 
     OverlayView &view(int index = 0) const { return *OverlayView::views().at(index); }
@@ -71,6 +78,7 @@ struct ViewFixture : SessionFixture
     }
 
     OverlaySurfaceFactory factory;
+    double clock = 1e6;
     std::unique_ptr<OverlaySession> session;
     std::optional<Outcome> outcome;
 };
@@ -340,6 +348,119 @@ QImage reviewStill(QSize size)
     return image;
 }
 
+TEST(OverlayViewTest, TheLoupeTrailsThePointerAndHandlesPopInOneAfterAnother)
+{
+    ViewFixture f;
+    f.start();
+    OverlayView &view = f.view();
+    view.pointerMoved({400, 400}, 1);
+    f.clock += 1;
+    view.advanceFrame();
+    ASSERT_EQ(view.drawnLoupeOrigin(), QPointF(420, 420));
+    EXPECT_FALSE(view.animating());
+
+    view.pointerMoved({500, 440}, 1);
+    EXPECT_EQ(view.loupeOrigin(), QPointF(520, 460)) << "the loupe's place is the new one at once";
+    EXPECT_EQ(view.drawnLoupeOrigin(), QPointF(420, 420)) << "where it is drawn follows";
+    EXPECT_TRUE(view.animating());
+    f.clock += OverlayMotion::loupeGlide / 2;
+    view.advanceFrame();
+    const QPointF halfway = *view.drawnLoupeOrigin();
+    EXPECT_GT(halfway.x(), 420);
+    EXPECT_LT(halfway.x(), 520);
+    EXPECT_GT(halfway.y(), 420);
+    EXPECT_LT(halfway.y(), 460);
+    f.clock += OverlayMotion::loupeGlide / 2;
+    view.advanceFrame();
+    EXPECT_EQ(view.drawnLoupeOrigin(), QPointF(520, 460));
+    EXPECT_FALSE(view.animating()) << "no frames once it rests";
+
+    // An adjustable selection: on release its handles pop in, the first before the last.
+    f.drag({100, 100}, {300, 200});
+    ASSERT_TRUE(view.handlesShown());
+    EXPECT_DOUBLE_EQ(view.drawnHandleScale(0), OverlayMotion::handleStartScale);
+    f.clock += OverlayMotion::handleStagger * 4;
+    view.advanceFrame();
+    EXPECT_GT(view.drawnHandleScale(0), OverlayMotion::handleStartScale);
+    EXPECT_DOUBLE_EQ(view.drawnHandleScale(7), OverlayMotion::handleStartScale);
+    f.clock += 2;
+    view.advanceFrame();
+    for (int i = 0; i < OverlayMotion::handleCount; ++i)
+        EXPECT_DOUBLE_EQ(view.drawnHandleScale(i), 1) << i;
+    EXPECT_FALSE(view.animating());
+}
+
+TEST(OverlayViewTest, ReduceMotionPopsTheHandlesWithTheQuickSpring)
+{
+    const struct
+    {
+        const char *name;
+        bool reduce;
+        Spring spring;
+    } cases[] = {
+        {"own spring", false, Spring{0.34, 0.68}},
+        {"reduce motion", true, Motion::quickSpring()},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        OverlayMotion motion(c.reduce);
+        EXPECT_EQ(motion.popSpring(), c.spring);
+        motion.setHandlesShown(true, 10);
+        EXPECT_DOUBLE_EQ(motion.handleScale(0, 10), OverlayMotion::handleStartScale);
+        const double settled = 10 + OverlayMotion::handleStagger * 7 + c.spring.settlingDuration();
+        EXPECT_TRUE(motion.running(settled - 0.01));
+        EXPECT_FALSE(motion.running(settled + 0.01));
+        EXPECT_DOUBLE_EQ(motion.handleScale(7, settled + 0.01), 1);
+        // The short glide of the loupe stays either way.
+        motion.moveLoupe(QPointF(0, 0), 20);
+        motion.moveLoupe(QPointF(100, 0), 20);
+        EXPECT_EQ(motion.loupeAt(20), QPointF(0, 0));
+        EXPECT_EQ(motion.loupeAt(20 + OverlayMotion::loupeGlide + 0.001), QPointF(100, 0));
+    }
+    OverlayMotion own(false), reduced(true);
+    own.setHandlesShown(true, 0);
+    reduced.setHandlesShown(true, 0);
+    EXPECT_GT(std::abs(own.handleScale(0, 0.2) - 1), std::abs(reduced.handleScale(0, 0.2) - 1))
+        << "the quick spring rests sooner, without the bounce";
+}
+
+TEST(OverlayViewTest, WindowsServeSessionAfterSessionShowingEachOnesOwnStill)
+{
+    const DisplayInfo display = testDisplay(1, 0, 1440, 900);
+    ViewFixture f({display});
+    f.factory.prepare({display}, true);
+    ASSERT_EQ(f.factory.pool().readyCount(), 1);
+    f.start();
+    auto *first = qobject_cast<OverlayWindow *>(f.view().window());
+    ASSERT_TRUE(first);
+    EXPECT_EQ(f.factory.pool().readyCount(), 0) << "the ready window serves the session";
+    EXPECT_EQ(first->geometry(), display.frame.toRect());
+    f.session->finish(Outcome::cancelled());
+    f.session.reset();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(f.factory.pool().readyCount(), 1);
+    EXPECT_TRUE(OverlayView::views().isEmpty()) << "a kept window holds no view";
+    EXPECT_FALSE(first->geometry().intersects(display.frame.toRect())) << "kept out of sight";
+
+    // The next session, over a screen that changed meanwhile, draws its own still in the same window.
+    f.grabber.displays.insert(QStringLiteral("D1"), [] {
+        QImage image(1440, 900, QImage::Format_RGB32);
+        image.fill(QColor(200, 40, 40));
+        return image;
+    }());
+    OverlaySession::Environment env = f.environment(false);
+    env.makeSurface = f.factory;
+    f.session = std::make_unique<OverlaySession>(env, true);
+    f.start();
+    ASSERT_EQ(OverlayView::views().size(), 1);
+    EXPECT_EQ(f.view().window(), first);
+    EXPECT_EQ(first->geometry(), display.frame.toRect());
+    const QImage shown = first->grab().toImage();
+    const QColor dimmed = shown.pixelColor(1300, 800);
+    EXPECT_GT(dimmed.red(), 90) << "the new still under the dim";
+    EXPECT_LT(dimmed.blue(), 40);
+}
+
 TEST(OverlayViewTest, ReviewScreenshots)
 {
     const QString dir = QStringLiteral(QUILLO_SCREENSHOT_DIR);
@@ -360,6 +481,8 @@ TEST(OverlayViewTest, ReviewScreenshots)
             ASSERT_TRUE(window);
             EXPECT_TRUE(window->grab().save(dir + QStringLiteral("/overlay-drag-%1.png").arg(suffix)));
             view.released({700, 520}, {}, 1);
+            f.clock += 2; // the handles have popped in
+            view.advanceFrame();
             EXPECT_TRUE(window->grab().save(dir + QStringLiteral("/overlay-selection-%1.png").arg(suffix)));
         }
         {

@@ -8,11 +8,13 @@
 #include "overlay/OverlaySurfaceFactory.h"
 #include "overlay/OverlayView.h"
 #include "overlay/OverlayWindow.h"
+#include "overlay/OverlayWindowPool.h"
 #include "platform/x11/X11Platform.h"
 #include "support/TestWindows.h"
 
 #include <QApplication>
 #include <QProcess>
+#include <QScreen>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -115,6 +117,43 @@ protected:
     std::optional<Outcome> m_outcome;
     TestWindows m_windows;
 };
+
+// What the server shows now at a point of the screen, our windows included.
+QColor onScreen(QPoint at)
+{
+    QGuiApplication::sync();
+    return QGuiApplication::primaryScreen()->grabWindow(0, at.x(), at.y(), 1, 1).toImage().pixelColor(0, 0);
+}
+
+TEST_F(OverlayX11Test, AKeptOverlayComesBackWithTheNewScreenNotTheLastSessionsPicture)
+{
+    const OverlaySurfaceFactory factory(*m_prefs, &m_platform->screenGrabber(),
+                                        &m_platform->hudWindowSystem(), X11Platform::capabilities());
+    factory.prepare(ScreenCatalog::displays(), true);
+    OverlaySession::Environment env;
+    env.capturer = m_capturer.get();
+    env.prefs = m_prefs.get();
+    env.makeSurface = factory;
+    const QPoint probe(1700, 150);
+    for (const char *colour : {"#c81e1e", "#1e3cc8"}) {
+        SCOPED_TRACE(colour);
+        QProcess::execute(QStringLiteral("xsetroot"),
+                          {QStringLiteral("-solid"), QString::fromLatin1(colour)});
+        QGuiApplication::sync();
+        auto session = std::make_unique<OverlaySession>(env, true);
+        session->onFinish = [](const Outcome &) {};
+        session->start(OverlayModel::Mode::area, false);
+        // Before any turn of the event loop: the frame the window came on screen with.
+        const QColor shown = onScreen(probe);
+        const QColor root(QString::fromLatin1(colour));
+        EXPECT_NEAR(shown.red(), root.red() * 0.55, 6);
+        EXPECT_NEAR(shown.blue(), root.blue() * 0.55, 6);
+        session->finish(Outcome::cancelled());
+        session.reset();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(factory.pool().readyCount(), 1) << "kept for the next session";
+    }
+}
 
 TEST_F(OverlayX11Test, DragAndReturnGiveExactlyThatAreaWithTheScreensPixels)
 {

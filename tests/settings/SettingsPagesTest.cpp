@@ -1,17 +1,21 @@
 // SPDX-FileCopyrightText: Quillo contributors
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The General, Wallpaper and About pages: what each control writes, and how each follows its setting.
-#include "core/SettingsTab.h"
-#include "settings/AboutPage.h"
-#include "settings/CheckerboardView.h"
-#include "settings/GeneralPage.h"
-#include "settings/PathControl.h"
+// The Quick Access, Screenshots, Annotate, Recording and Advanced pages and the after-capture matrix: each
+// control writes exactly its own key.
+#include "capture/ExportFileNaming.h"
+#include "settings/AdvancedPage.h"
+#include "settings/AfterCaptureMatrix.h"
+#include "settings/AnnotatePage.h"
+#include "settings/QuickAccessPage.h"
+#include "settings/RecordingPage.h"
+#include "settings/RedactCategoriesRow.h"
+#include "settings/ScreenshotsPage.h"
 #include "settings/SettingsFixture.h"
+#include "settings/SettingsGroup.h"
 #include "settings/SettingsRow.h"
 #include "settings/SettingsText.h"
-#include "settings/SwatchTile.h"
 #include "settings/ToggleRow.h"
-#include "settings/WallpaperPage.h"
+#include "settings/TranslateTargetRow.h"
 #include "ui/ColorWell.h"
 #include "ui/HPopup.h"
 #include "ui/HSegmented.h"
@@ -19,8 +23,8 @@
 #include "ui/HToggle.h"
 #include "ui/StyledButton.h"
 
-#include <QApplication>
-#include <QPainter>
+#include <QCheckBox>
+#include <QLineEdit>
 #include <QSlider>
 #include <QTest>
 
@@ -31,359 +35,480 @@ using namespace quillo::test;
 
 namespace {
 
-class SettingsPagesTest : public SettingsFixture
+// One user action on a row's control.
+struct Edit
 {
-protected:
-    void SetUp() override { qputenv("QUILLO_REDUCE_MOTION", "1"); }
-    void TearDown() override { qunsetenv("QUILLO_REDUCE_MOTION"); }
-
-    std::unique_ptr<QWidget> makePage(SettingsTab tab)
-    {
-        std::unique_ptr<QWidget> page;
-        if (tab == SettingsTab::general)
-            page = std::make_unique<GeneralPage>(context());
-        else if (tab == SettingsTab::wallpaper)
-            page = std::make_unique<WallpaperPage>(context());
-        else
-            page = std::make_unique<AboutPage>(context());
-        page->resize(640, page->sizeHint().height());
-        page->show();
-        QApplication::processEvents();
-        return page;
-    }
-
-    static ToggleRow *toggleRow(QWidget *page, const QString &label)
-    {
-        const QList<ToggleRow *> rows = page->findChildren<ToggleRow *>();
-        for (ToggleRow *row : rows) {
-            if (row->label() == label)
-                return row;
-        }
-        ADD_FAILURE() << "no toggle row " << label.toStdString();
-        return nullptr;
-    }
-    static void flip(QWidget *page, const QString &label)
-    {
-        QTest::mouseClick(toggleRow(page, label)->toggle(), Qt::LeftButton);
-    }
-    static void click(QWidget *control)
-    {
-        QTest::mouseClick(control, Qt::LeftButton, {}, control->rect().center());
-    }
+    enum class Kind { toggle, popup, segment, slider };
+    Kind kind;
+    QString choice; // popup item or segment label
+    int position = 0;
 };
 
-struct ControlCase
+struct RowCase
 {
-    const char *name;
-    SettingsTab tab;
-    std::function<void(Preferences &)> before; // the state the user starts from
-    std::function<void(QWidget *page, FakeSettingsShell &shell)> act;
+    const char *group;
+    const char *label;
+    Edit edit;
     const char *key;
     QJsonValue stored;
 };
 
-TEST_F(SettingsPagesTest, EachControlWritesExactlyItsKey)
+Edit flip()
 {
-    const auto none = [](Preferences &) {};
-    const auto wallpaper = [](QWidget *page) { return static_cast<WallpaperPage *>(page); };
-    const QString chosenFolder = dir.path() + QStringLiteral("/Chosen");
-    const QString chosenImage = dir.path() + QStringLiteral("/beach.png");
-    const std::vector<ControlCase> cases = {
-        {"launch at login", SettingsTab::general, none,
-         [](QWidget *p, FakeSettingsShell &) { flip(p, QStringLiteral("Launch Quillo at login")); }, "login",
-         true},
-        {"menu icon", SettingsTab::general, none,
-         [](QWidget *p, FakeSettingsShell &) { flip(p, QStringLiteral("Show icon in menu bar")); },
-         "menuIcon", false},
-        {"play sounds", SettingsTab::general, none,
-         [](QWidget *p, FakeSettingsShell &) { flip(p, QStringLiteral("Play sounds")); }, "sounds", false},
-        {"shutter sound", SettingsTab::general, none,
-         [](QWidget *p, FakeSettingsShell &) {
-             HPopup *popup = static_cast<GeneralPage *>(p)->shutterPopup();
-             popup->setFocus();
-             QTest::keyClick(popup, Qt::Key_Down);
-         },
-         "shutter", QStringLiteral("Soft click")},
-        {"export location", SettingsTab::general, none,
-         [chosenFolder](QWidget *p, FakeSettingsShell &shell) {
-             shell.folderAnswer = chosenFolder;
-             click(p->findChild<PathControl *>()->chooseButton());
-         },
-         "exportLoc", chosenFolder},
-        {"hide desktop icons", SettingsTab::general, none,
-         [](QWidget *p, FakeSettingsShell &) {
-             flip(p, QStringLiteral("Hide desktop icons while capturing"));
-         },
-         "hideIcons", true},
-        {"wallpaper source", SettingsTab::wallpaper, none,
-         [wallpaper](QWidget *p, FakeSettingsShell &) {
-             click(wallpaper(p)->sourceControl()->segments().at(2));
-         },
-         "wallMode", QStringLiteral("Plain color")},
-        {"custom image", SettingsTab::wallpaper,
-         [](Preferences &prefs) { prefs.backgrounds().setWallpaperMode(WallpaperMode::custom); },
-         [chosenImage](QWidget *p, FakeSettingsShell &shell) {
-             shell.imageAnswer = chosenImage;
-             click(find(p, QStringLiteral("Choose…")));
-         },
-         "customWall", chosenImage},
-        {"plain colour", SettingsTab::wallpaper,
-         [](Preferences &prefs) { prefs.backgrounds().setWallpaperMode(WallpaperMode::plain); },
-         [wallpaper](QWidget *p, FakeSettingsShell &) { click(wallpaper(p)->colorWells().at(1)); },
-         "wallColor", 0xFBCFE8},
-        {"window background", SettingsTab::wallpaper, none,
-         [wallpaper](QWidget *p, FakeSettingsShell &) { click(wallpaper(p)->wallpaperTile()); }, "winBg",
-         QStringLiteral("wallpaper")},
-        {"padding", SettingsTab::wallpaper, none,
-         [wallpaper](QWidget *p, FakeSettingsShell &) {
-             QSlider *slider = wallpaper(p)->paddingSlider()->slider();
-             slider->setFocus();
-             QTest::keyClick(slider, Qt::Key_Right);
-         },
-         "wallPad", 2},
-        {"window shadow", SettingsTab::wallpaper, none,
-         [](QWidget *p, FakeSettingsShell &) { flip(p, QStringLiteral("Capture window shadow")); },
-         "wallShadow", false},
-        {"automatic updates", SettingsTab::about, none,
-         [](QWidget *p, FakeSettingsShell &) { flip(p, QStringLiteral("Install updates automatically")); },
-         "autoUpdate", false},
-    };
-    for (const ControlCase &c : cases) {
-        SCOPED_TRACE(c.name);
-        c.before(*prefs);
-        std::unique_ptr<QWidget> page = makePage(c.tab);
-        const QJsonObject before = file();
-        c.act(page.get(), shell);
-        const QJsonObject after = file();
-        EXPECT_EQ(changedKeys(before, after), QStringList{QString::fromLatin1(c.key)});
-        EXPECT_EQ(after.value(QString::fromLatin1(c.key)), c.stored);
-        // Back to the defaults for the next row.
-        page.reset();
-        prefs.reset();
-        store = std::make_unique<DefaultsStore>(dir.path() + QStringLiteral("/fresh-%1.json").arg(c.key));
-        prefs = std::make_unique<Preferences>(*store);
-    }
+    return {Edit::Kind::toggle, {}, 0};
+}
+Edit pick(const char *choice)
+{
+    return {Edit::Kind::popup, QString::fromUtf8(choice), 0};
+}
+Edit segment(const char *choice)
+{
+    return {Edit::Kind::segment, QString::fromUtf8(choice), 0};
+}
+Edit slide(int position)
+{
+    return {Edit::Kind::slider, {}, position};
 }
 
-TEST_F(SettingsPagesTest, SideEffectsOfTheGeneralPage)
+class SettingsPagesTest : public SettingsFixture
 {
-    std::unique_ptr<QWidget> page = makePage(SettingsTab::general);
-    flip(page.get(), QStringLiteral("Show icon in menu bar"));
-    flip(page.get(), QStringLiteral("Show icon in menu bar"));
-    EXPECT_EQ(shell.statusItem, QList<bool>({false, true})) << "the status item follows at once";
-
-    // Every choice previews the sound, also the one already chosen; None stores "None".
-    HPopup *popup = static_cast<GeneralPage *>(page.get())->shutterPopup();
-    const int noneIndex = popup->findText(QStringLiteral("None"));
-    emit popup->activated(noneIndex);
-    emit popup->activated(noneIndex);
-    EXPECT_EQ(prefs->capture().shutterSound(), ShutterSound::none);
-    EXPECT_EQ(shell.shutterSounds, 2);
-
-    // The folder button shows the folder in the file manager; a cancelled chooser changes nothing.
-    PathControl *path = page->findChild<PathControl *>();
-    const QString folder = prefs->capture().exportLocation();
-    click(path->folderButton());
-    EXPECT_EQ(shell.openedFolders, QStringList{folder});
-    shell.folderAnswer.reset();
-    click(path->chooseButton());
-    EXPECT_EQ(shell.folderStarts, QStringList{folder});
-    EXPECT_EQ(prefs->capture().exportLocation(), folder);
-}
-
-struct OutsideCase
-{
-    const char *name;
-    SettingsTab tab;
-    std::function<void(Preferences &)> change;
-    std::function<bool(QWidget *page)> shows;
-};
-
-TEST_F(SettingsPagesTest, AChangeMadeElsewhereShowsAtOnce)
-{
-    const auto isOn = [](QWidget *p, const char *label) {
-        return toggleRow(p, QString::fromUtf8(label))->toggle()->isChecked();
-    };
-    const auto wallpaper = [](QWidget *p) { return static_cast<WallpaperPage *>(p); };
-    const std::vector<OutsideCase> cases = {
-        {"launch at login synced from the system", SettingsTab::general,
-         [](Preferences &p) { p.general().syncLaunchAtLogin(true); },
-         [isOn](QWidget *p) { return isOn(p, "Launch Quillo at login"); }},
-        {"sounds off dims the shutter row", SettingsTab::general,
-         [](Preferences &p) { p.capture().setPlaySounds(false); },
-         [isOn](QWidget *p) {
-             auto *row =
-                 qobject_cast<SettingsRow *>(static_cast<GeneralPage *>(p)->shutterPopup()->parentWidget());
-             return !isOn(p, "Play sounds") && !row->isEnabled() &&
-                    qFuzzyCompare(row->rowOpacity(), SettingsRow::dimmedOpacity);
-         }},
-        {"shutter sound", SettingsTab::general,
-         [](Preferences &p) { p.capture().setShutterSound(ShutterSound::pop); },
-         [](QWidget *p) { return static_cast<GeneralPage *>(p)->shutterPopup()->currentText() == u"Pop"; }},
-        {"export location", SettingsTab::general,
-         [](Preferences &p) { p.capture().setExportLocation(QStringLiteral("/srv/shots")); },
-         [](QWidget *p) { return p->findChild<PathControl *>()->folderButton()->text() == u"/srv/shots"; }},
-        {"source custom shows the image row", SettingsTab::wallpaper,
-         [](Preferences &p) { p.backgrounds().setWallpaperMode(WallpaperMode::custom); },
-         [wallpaper](QWidget *p) {
-             return wallpaper(p)->imageRow()->isVisible() &&
-                    wallpaper(p)->sourceControl()->selectedIndex() == 1 &&
-                    wallpaper(p)->imageName()->text() == u"None" && !wallpaper(p)->colorRow()->isEnabled();
-         }},
-        {"custom image name", SettingsTab::wallpaper,
-         [](Preferences &p) { p.backgrounds().setCustomWallpaper(QStringLiteral("/pictures/dunes.jpg")); },
-         [wallpaper](QWidget *p) { return wallpaper(p)->imageName()->text() == u"dunes.jpg"; }},
-        {"source plain enables the colours", SettingsTab::wallpaper,
-         [](Preferences &p) { p.backgrounds().setWallpaperMode(WallpaperMode::plain); },
-         [wallpaper](QWidget *p) {
-             return wallpaper(p)->colorRow()->isEnabled() && !wallpaper(p)->imageRow()->isVisible();
-         }},
-        {"colour marks its well", SettingsTab::wallpaper,
-         [](Preferences &p) { p.backgrounds().setWallpaperColor(0x18181B); },
-         [wallpaper](QWidget *p) {
-             const QList<ColorWell *> &wells = wallpaper(p)->colorWells();
-             return std::count_if(wells.begin(), wells.end(), [](ColorWell *w) { return w->isSelected(); }) ==
-                        1 &&
-                    wells.last()->isSelected();
-         }},
-        {"a colour of no well marks none", SettingsTab::wallpaper,
-         [](Preferences &p) { p.backgrounds().setWallpaperColor(0x123456); },
-         [wallpaper](QWidget *p) {
-             const QList<ColorWell *> &wells = wallpaper(p)->colorWells();
-             return std::none_of(wells.begin(), wells.end(), [](ColorWell *w) { return w->isSelected(); });
-         }},
-        {"window background", SettingsTab::wallpaper,
-         [](Preferences &p) { p.backgrounds().setWindowBackground(WindowBackground::wallpaper); },
-         [wallpaper](QWidget *p) {
-             return wallpaper(p)->wallpaperTile()->isSelected() &&
-                    !wallpaper(p)->transparentTile()->isSelected();
-         }},
-        {"padding", SettingsTab::wallpaper, [](Preferences &p) { p.backgrounds().setWallpaperPadding(0); },
-         [wallpaper](QWidget *p) { return wallpaper(p)->paddingSlider()->value() == 0; }},
-        {"automatic updates", SettingsTab::about, [](Preferences &p) { p.general().setAutoUpdate(false); },
-         [isOn](QWidget *p) { return !isOn(p, "Install updates automatically"); }},
-    };
-    for (const OutsideCase &c : cases) {
-        SCOPED_TRACE(c.name);
-        std::unique_ptr<QWidget> page = makePage(c.tab);
-        c.change(*prefs);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return c.shows(page.get()); }, 2000));
-        page.reset();
-        prefs.reset();
-        store = std::make_unique<DefaultsStore>(dir.path() + QStringLiteral("/outside-%1.json").arg(c.name));
-        prefs = std::make_unique<Preferences>(*store);
-    }
-}
-
-TEST_F(SettingsPagesTest, WallpaperDefaultsAndTheirEdges)
-{
-    std::unique_ptr<QWidget> page = makePage(SettingsTab::wallpaper);
-    auto *wallpaper = static_cast<WallpaperPage *>(page.get());
-    EXPECT_TRUE(wallpaper->transparentTile()->isSelected());
-    EXPECT_FALSE(wallpaper->wallpaperTile()->isSelected());
-    EXPECT_FALSE(wallpaper->imageRow()->isVisible());
-    EXPECT_EQ(wallpaper->paddingSlider()->value(), 1) << "the middle, Default";
-    // Dimmed wells ignore clicks but still mark the stored colour.
-    EXPECT_FALSE(wallpaper->colorRow()->isEnabled());
-    EXPECT_TRUE(wallpaper->colorWells().first()->isSelected());
-    const QJsonObject before = file();
-    click(wallpaper->colorWells().at(2));
-    EXPECT_EQ(changedKeys(before, file()), QStringList());
-
-    // Switching the source away and back keeps the colour and the picture.
-    prefs->backgrounds().setCustomWallpaper(QStringLiteral("/pictures/dunes.jpg"));
-    prefs->backgrounds().setWallpaperColor(0xFDE68A);
-    click(wallpaper->sourceControl()->segments().at(1));
-    click(wallpaper->sourceControl()->segments().at(0));
-    EXPECT_EQ(prefs->backgrounds().customWallpaper(), QStringLiteral("/pictures/dunes.jpg"));
-    EXPECT_EQ(prefs->backgrounds().wallpaperColor(), 0xFDE68Au);
-
-    // A cancelled image chooser keeps what there was.
-    click(wallpaper->sourceControl()->segments().at(1));
-    shell.imageAnswer.reset();
-    click(find(page.get(), QStringLiteral("Choose…")));
-    EXPECT_EQ(shell.imageStarts, QStringList{QStringLiteral("/pictures")});
-    EXPECT_EQ(prefs->backgrounds().customWallpaper(), QStringLiteral("/pictures/dunes.jpg"));
-}
-
-TEST_F(SettingsPagesTest, AboutShowsTheVersionAndChecksOnRequest)
-{
-    shell.version = QStringLiteral("2.4.1");
-    shell.build = QStringLiteral("318");
-    std::unique_ptr<QWidget> page = makePage(SettingsTab::about);
-    auto *about = static_cast<AboutPage *>(page.get());
-    EXPECT_EQ(about->versionLine()->text(), QStringLiteral("Version 2.4.1 (318)"));
-    click(about->checkButton());
-    EXPECT_EQ(shell.updateChecks, 1);
-    EXPECT_EQ(AboutPage::versionText(QString(), QString()), QStringLiteral("Version 0 (0)"));
-    EXPECT_EQ(AboutPage::versionText(QStringLiteral("1.0"), QStringLiteral(" ")),
-              QStringLiteral("Version 1.0 (0)"));
-}
-
-TEST(PathControlTest, ShowsTheHomeFolderAsATilde)
-{
-    struct Case
+protected:
+    static SettingsRow *row(QWidget *page, const QString &group, const QString &label)
     {
-        const char *path;
-        const char *shown;
-    };
-    const Case cases[] = {
-        {"/home/ada/Pictures/Screenshots", "~/Pictures/Screenshots"},
-        {"/home/ada", "~"},
-        {"/home/ada/", "~"},
-        {"/home/adalbert/Shots", "/home/adalbert/Shots"},
-        {"/srv/shots", "/srv/shots"},
-        {"/home/ada/../bob/x", "/home/bob/x"},
-    };
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.path);
-        EXPECT_EQ(PathControl::displayPath(QString::fromUtf8(c.path), QStringLiteral("/home/ada")),
-                  QString::fromUtf8(c.shown));
+        for (SettingsGroup *card : page->findChildren<SettingsGroup *>()) {
+            if (!card->titleText() || card->titleText()->text() != group)
+                continue;
+            for (QWidget *candidate : card->rows()) {
+                auto *settingsRow = qobject_cast<SettingsRow *>(candidate);
+                if (settingsRow && settingsRow->label() == label)
+                    return settingsRow;
+            }
+        }
+        ADD_FAILURE() << "no row " << label.toStdString() << " in " << group.toStdString();
+        return nullptr;
     }
-}
 
-TEST(CheckerboardTest, GreyWhereRowPlusColumnIsEvenCutAtTheEdges)
-{
-    struct Case
+    static void apply(SettingsRow *target, const Edit &edit)
     {
-        const char *name;
-        QSizeF size;
-        qreal cell;
-        int columns;
-        int rows;
-    };
-    const Case cases[] = {
-        {"tile preview", {92, 58}, 6, 16, 10},
-        {"exact fit", {12, 12}, 6, 2, 2},
-        {"smaller than a cell", {4, 3}, 6, 1, 1},
-    };
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.name);
-        const QList<QRectF> squares = CheckerboardView::greySquares(c.size, c.cell);
-        EXPECT_EQ(squares.size(), (c.columns * c.rows + 1) / 2);
-        ASSERT_FALSE(squares.isEmpty());
-        EXPECT_EQ(squares.first(), QRectF(0, 0, c.cell, c.cell)) << "grey at the top-left";
-        for (const QRectF &square : squares) {
-            const int column = int(square.x() / c.cell);
-            const int row = int(square.y() / c.cell);
-            EXPECT_EQ((row + column) % 2, 0);
-            EXPECT_LT(column, c.columns);
-            EXPECT_LT(row, c.rows);
+        QWidget *control = target->control();
+        switch (edit.kind) {
+        case Edit::Kind::toggle:
+            static_cast<ToggleRow *>(target)->toggle()->click();
+            return;
+        case Edit::Kind::popup: {
+            auto *popup = qobject_cast<HPopup *>(control);
+            ASSERT_NE(popup, nullptr);
+            const int index = popup->findText(edit.choice);
+            ASSERT_GE(index, 0) << edit.choice.toStdString();
+            popup->setCurrentIndex(index);
+            emit popup->activated(index);
+            return;
+        }
+        case Edit::Kind::segment: {
+            auto *segmented = qobject_cast<HSegmented *>(control);
+            ASSERT_NE(segmented, nullptr);
+            for (QAbstractButton *button : segmented->segments()) {
+                if (button->text() == edit.choice || button->accessibleName() == edit.choice) {
+                    button->click();
+                    return;
+                }
+            }
+            FAIL() << "no segment " << edit.choice.toStdString();
+        }
+        case Edit::Kind::slider: {
+            auto *slider = qobject_cast<HSlider *>(control);
+            ASSERT_NE(slider, nullptr);
+            slider->slider()->setValue(edit.position);
+            return;
+        }
         }
     }
 
-    // Drawn: grey and white alternate, and the last, partly outside column is cut by the canvas.
-    QImage image(92, 58, QImage::Format_ARGB32);
-    image.fill(Qt::transparent);
-    QPainter painter(&image);
-    CheckerboardView::paint(painter, QRectF(0, 0, 92, 58), 6);
-    painter.end();
-    const QColor grey(CheckerboardView::greyLevel, CheckerboardView::greyLevel, CheckerboardView::greyLevel);
-    EXPECT_EQ(image.pixelColor(1, 1), grey);
-    EXPECT_EQ(image.pixelColor(7, 1), QColor(Qt::white));
-    EXPECT_EQ(image.pixelColor(7, 7), grey);
-    EXPECT_EQ(image.pixelColor(91, 1), QColor(Qt::white)) << "column 15 (odd) in row 0";
-    EXPECT_EQ(image.pixelColor(91, 57), grey) << "column 15, row 9: cut at the corner";
+    // Each case, on a fresh page over the stored settings: the one key changes, to the stored value.
+    void checkRows(const std::function<QWidget *()> &makePage, std::initializer_list<RowCase> cases)
+    {
+        for (const RowCase &c : cases) {
+            SCOPED_TRACE(std::string(c.group) + " / " + c.label);
+            std::unique_ptr<QWidget> page(makePage());
+            SettingsRow *target = row(page.get(), QString::fromUtf8(c.group), QString::fromUtf8(c.label));
+            ASSERT_NE(target, nullptr);
+            const QJsonObject before = file();
+            apply(target, c.edit);
+            const QJsonObject after = file();
+            EXPECT_EQ(changedKeys(before, after), QStringList{QString::fromLatin1(c.key)});
+            EXPECT_EQ(after.value(QString::fromLatin1(c.key)), c.stored);
+        }
+    }
+};
+
+TEST_F(SettingsPagesTest, QuickAccessRowsWriteTheirKeys)
+{
+    checkRows([this] { return new QuickAccessPage(context()); },
+              {
+                  {"Overlay", "Position on screen", pick("Top right"), "qaPos", "Top right"},
+                  {"Overlay", "Move to the active display", flip(), "qaMulti", false},
+                  {"Overlay", "Overlay size", slide(2), "qaSize", 2},
+                  {"Overlay", "Overlay size", slide(0), "qaSize", 0},
+                  {"Auto-close", "Close automatically", flip(), "qaAuto", false},
+                  {"Auto-close", "Action on close", pick("Save & copy"), "qaAction", "Save & copy"},
+                  {"Auto-close", "After", pick("30 seconds"), "qaInterval", "30 seconds"},
+                  {"Behavior", "Close after dragging out", flip(), "qaDrag", false},
+                  {"Behavior", "Save button", pick("Keep overlay"), "qaSave", "Keep overlay"},
+              });
+}
+
+TEST_F(SettingsPagesTest, QuickAccessDependentRowsFollowAutoCloseAndKeepTheirChoices)
+{
+    QuickAccessPage page(context());
+    SettingsRow *action = row(&page, QStringLiteral("Auto-close"), QStringLiteral("Action on close"));
+    SettingsRow *after = row(&page, QStringLiteral("Auto-close"), QStringLiteral("After"));
+    auto *closes = static_cast<ToggleRow *>(
+        row(&page, QStringLiteral("Auto-close"), QStringLiteral("Close automatically")));
+    EXPECT_TRUE(action->isEnabled());
+    EXPECT_EQ(static_cast<HSlider *>(
+                  row(&page, QStringLiteral("Overlay"), QStringLiteral("Overlay size"))->control())
+                  ->value(),
+              1.0)
+        << "Medium by default";
+
+    closes->toggle()->click();
+    for (SettingsRow *dependent : {action, after}) {
+        EXPECT_TRUE(dependent->isDependent());
+        EXPECT_FALSE(dependent->isEnabled());
+    }
+    EXPECT_EQ(static_cast<HPopup *>(action->control())->currentText(), QStringLiteral("Save"));
+    closes->toggle()->click();
+    EXPECT_TRUE(after->isEnabled());
+    EXPECT_EQ(static_cast<HPopup *>(after->control())->currentText(), QStringLiteral("5 seconds"));
+}
+
+TEST_F(SettingsPagesTest, RecordingRowsWriteTheirKeys)
+{
+    checkRows([this] { return new RecordingPage(context()); },
+              {
+                  {"Video", "Format", pick("MP4 (HEVC)"), "recFormat", "MP4 (HEVC)"},
+                  {"Video", "Frame rate", segment("24 fps"), "recFPS", 24},
+                  {"Video", "Countdown before recording", flip(), "recCountdown", false},
+                  {"Pointer & audio", "Show cursor", flip(), "recCursor", false},
+                  {"Pointer & audio", "Highlight clicks", flip(), "recClicks", false},
+                  {"Pointer & audio", "Record system audio", flip(), "recAudio", true},
+                  {"Pointer & audio", "Record microphone", flip(), "recMic", true},
+                  {"Effects", "Auto-zoom on clicks", flip(), "recZoom", true},
+                  {"Effects", "Webcam bubble", flip(), "recWebcam", true},
+                  {"Effects", "Show keystrokes", flip(), "recKeys", true},
+                  {"GIF", "Frame rate", segment("30"), "gifFPS", 30},
+                  {"GIF", "Maximum width", pick("1600 px"), "gifWidth", 1600},
+              });
+}
+
+TEST_F(SettingsPagesTest, RecordingDefaultsShowAndRecorderMessagesBecomeToasts)
+{
+    shell.fakeShortcuts.rows = {{}, {}, {}};
+    RecordingPage page(context());
+    EXPECT_EQ(static_cast<HSegmented *>(
+                  row(&page, QStringLiteral("Video"), QStringLiteral("Frame rate"))->control())
+                  ->selection(),
+              QVariant::fromValue(qint64(60)));
+    EXPECT_EQ(
+        static_cast<HSegmented *>(row(&page, QStringLiteral("GIF"), QStringLiteral("Frame rate"))->control())
+            ->selection(),
+        QVariant::fromValue(qint64(15)));
+    EXPECT_EQ(
+        static_cast<HPopup *>(row(&page, QStringLiteral("GIF"), QStringLiteral("Maximum width"))->control())
+            ->currentText(),
+        QStringLiteral("960 px"));
+    // The fake recorder reports its own name as its message.
+    auto *recorder = qobject_cast<QAbstractButton *>(
+        row(&page, QStringLiteral("Controls"), QStringLiteral("Pause / Resume"))->control());
+    ASSERT_NE(recorder, nullptr);
+    recorder->click();
+    EXPECT_EQ(toast.message(), std::optional(QStringLiteral("pauseRecording")));
+}
+
+TEST_F(SettingsPagesTest, AnnotateRowsWriteTheirKeys)
+{
+    checkRows([this] { return new AnnotatePage(context()); },
+              {
+                  {"Defaults", "Default stroke", segment("L"), "defStroke", "L"},
+                  {"Defaults", "Default arrow style", pick("Double-headed"), "defArrow", "Double-headed"},
+                  {"Defaults", "Remember last tool", flip(), "rememberTool", false},
+                  {"Tools", "Arrows point from the start", flip(), "arrowInv", true},
+                  {"Tools", "Smooth pencil strokes", flip(), "smooth", false},
+                  {"Tools", "Draw shadow under objects", flip(), "objShadow", false},
+                  {"Tools", "Remember Background panel state", flip(), "bgRemember", false},
+                  {"Canvas", "Expand canvas when drawing past the edge", flip(), "autoExpand", false},
+                  {"Canvas", "Show color names", flip(), "colorNames", true},
+                  {"Window", "Keep editor on top", flip(), "onTop", true},
+                  {"Window", "Show Dock icon while editing", flip(), "dock", false},
+              });
+}
+
+TEST_F(SettingsPagesTest, DefaultInkAndFavoritesEditTheirLists)
+{
+    AnnotatePage page(context());
+    const auto addButton = [&page] {
+        StyledButton *found = nullptr;
+        for (StyledButton *button : page.findChildren<StyledButton *>()) {
+            if (button->accessibleName() == QStringLiteral("Save the default ink"))
+                found = button;
+        }
+        return found;
+    };
+    const auto swatch = [&page](const QString &name) { return find<ColorWell>(&page, name); };
+    EXPECT_TRUE(swatch(QStringLiteral("Vermilion"))->isSelected());
+    EXPECT_EQ(addButton(), nullptr) << "the default ink is already a favourite";
+
+    swatch(QStringLiteral("Lime"))->click();
+    EXPECT_EQ(file().value(u"defInk"), 0x7ED321);
+    EXPECT_FALSE(swatch(QStringLiteral("Vermilion"))->isSelected());
+    ASSERT_NE(addButton(), nullptr);
+    addButton()->click();
+    EXPECT_EQ(prefs->editor().favoriteInks(), (QList<quint32>{0xFF4A1C, 0xFFB020, 0x2F9BFF, 0x7ED321}));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(addButton(), nullptr);
+
+    // Six favourites: no more, even for an ink that is not among them; one removed brings the button back.
+    prefs->editor().setFavoriteInks({1, 2, 3, 3, 5, 6});
+    swatch(QStringLiteral("Sky"))->click();
+    EXPECT_EQ(addButton(), nullptr);
+    QList<ColorWell *> threes;
+    for (ColorWell *well : page.findChildren<ColorWell *>()) {
+        if (well->accessibleName() == QStringLiteral("Remove favorite 000003"))
+            threes << well;
+    }
+    ASSERT_EQ(threes.size(), 2);
+    threes.first()->click();
+    EXPECT_EQ(prefs->editor().favoriteInks(), (QList<quint32>{1, 2, 5, 6})) << "both copies go";
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_NE(addButton(), nullptr);
+
+    prefs->editor().setDefaultInk(0x123456);
+    for (ColorWell *well : page.findChildren<ColorWell *>())
+        EXPECT_FALSE(well->isSelected()) << "no palette ink is the default";
+}
+
+TEST_F(SettingsPagesTest, ScreenshotsRowsWriteTheirKeys)
+{
+    shell.recognition = {QStringLiteral("de")};
+    shell.translation = {QStringLiteral("fr")};
+    checkRows(
+        [this] { return new ScreenshotsPage(context()); },
+        {
+            {"Output", "File format", pick("JPG"), "format", "JPG"},
+            {"Output", "Scale Retina screenshots to 1×", flip(), "retina", true},
+            {"Output", "Color profile", pick("Display P3"), "colorMgmt", "Display P3"},
+            {"Output", "Add 1 px frame", flip(), "frame", true},
+            {"Output", "Auto background", pick("Desktop wallpaper"), "bgAuto", "Desktop wallpaper"},
+            {"Capture", "Self-timer", pick("10 seconds"), "timerInt", "10 seconds"},
+            {"Capture", "Fullscreen captures", pick("Choose a screen"), "fullscreenMode", "Choose a screen"},
+            {"Capture", "Show cursor", flip(), "cursor", true},
+            {"Capture", "Freeze screen while selecting", flip(), "freeze", false},
+            {"Capture", "Crosshair guides", pick("Hold ⌃ to show"), "cross", "Hold ⌃ to show"},
+            {"Capture", "Show magnifier", flip(), "loupe", false},
+            {"Capture", "Touch controls", pick("Always"), "touch", "Always"},
+            {"Capture", "Auto-scroll scrolling captures", flip(), "scrollAuto", true},
+            {"Text recognition", "Language", pick("German"), "ocrLang", "de"},
+            {"Text recognition", "Keep line breaks", flip(), "ocrBreaks", false},
+            {"Text recognition", "Offer to open detected links", flip(), "ocrLinks", false},
+            {"Text recognition", "Read QR codes and barcodes", flip(), "ocrCodes", false},
+            {"Text recognition", "Translate to", pick("French"), "translateTo", "fr"},
+            {"Privacy", "Redact secrets in new captures", flip(), "autoRedact", true},
+            {"Privacy", "Blur faces", flip(), "redactFaces", true},
+            {"Auto-filing", "Sort into folders by app", flip(), "fileByApp", true},
+            {"Auto-filing", "Sort into folders by month", flip(), "fileByMonth", true},
+        });
+}
+
+TEST_F(SettingsPagesTest, PopupsOfferEveryCaseInOrder)
+{
+    shell.recognition = {QStringLiteral("en-US"), QStringLiteral("de")};
+    ScreenshotsPage page(context());
+    const auto items = [&page](const char *group, const char *label) {
+        auto *popup =
+            static_cast<HPopup *>(row(&page, QString::fromUtf8(group), QString::fromUtf8(label))->control());
+        QStringList texts;
+        for (int i = 0; i < popup->count(); ++i)
+            texts << popup->itemText(i);
+        return texts;
+    };
+    EXPECT_EQ(items("Output", "File format"), (QStringList{"PNG", "JPG", "HEIC", "TIFF"}));
+    EXPECT_EQ(items("Capture", "Fullscreen captures"),
+              (QStringList{"Screen under pointer", "All screens, one file each", "All screens in one image",
+                           "Choose a screen"}));
+    EXPECT_EQ(items("Text recognition", "Language"),
+              (QStringList{"Automatic", "English (United States)", "German"}));
+    EXPECT_EQ(items("Text recognition", "Translate to"),
+              QStringList{QStringLiteral("System (%1)")
+                              .arg(TranslateTargetRow::displayName(TranslateTargetRow::defaultTarget()))})
+        << "nothing but the system entry while translation offers no languages";
+}
+
+TEST_F(SettingsPagesTest, AStoredTranslationTargetThatIsNotOfferedStaysFirst)
+{
+    shell.translation = {QStringLiteral("de"), QStringLiteral("fr")};
+    prefs->text().setTranslateTarget(QStringLiteral("xx-unknown"));
+    ScreenshotsPage page(context());
+    auto *popup = static_cast<HPopup *>(
+        row(&page, QStringLiteral("Text recognition"), QStringLiteral("Translate to"))->control());
+    ASSERT_EQ(popup->count(), 4);
+    EXPECT_EQ(popup->itemData(1).toString(), QStringLiteral("xx-unknown"));
+    EXPECT_EQ(popup->currentIndex(), 1);
+}
+
+TEST_F(SettingsPagesTest, MagnifierFollowsTheCrosshairWithItsValueKept)
+{
+    ScreenshotsPage page(context());
+    SettingsRow *magnifier = row(&page, QStringLiteral("Capture"), QStringLiteral("Show magnifier"));
+    struct Step
+    {
+        Crosshair crosshair;
+        bool usable;
+    };
+    for (const Step &step : {Step{Crosshair::disabled, false}, Step{Crosshair::holdControl, true},
+                             Step{Crosshair::disabled, false}, Step{Crosshair::enabled, true}}) {
+        SCOPED_TRACE(enumLabel(step.crosshair).toStdString());
+        prefs->overlay().setCrosshair(step.crosshair);
+        EXPECT_EQ(magnifier->isEnabled(), step.usable);
+        EXPECT_TRUE(prefs->overlay().showMagnifier());
+    }
+}
+
+TEST_F(SettingsPagesTest, RedactCheckBoxesEditTheirBitsOfTheMask)
+{
+    ScreenshotsPage page(context());
+    auto *detect = page.findChild<RedactCategoriesRow *>();
+    ASSERT_NE(detect, nullptr);
+    const auto shown = [detect] {
+        QList<bool> on;
+        for (QCheckBox *box : detect->checkBoxes())
+            on << box->isChecked();
+        return on;
+    };
+    EXPECT_EQ(shown(), (QList<bool>{true, true, false, true, false, true})) << "default 43";
+    detect->checkBoxes()[2]->click(); // Phone numbers
+    EXPECT_EQ(file().value(u"redactCats"), 47);
+    detect->checkBoxes()[1]->click(); // Emails
+    EXPECT_EQ(file().value(u"redactCats"), 45);
+    for (qint64 mask : {0, 63}) {
+        prefs->text().setRedactCategories(mask);
+        EXPECT_EQ(shown(), QList<bool>(6, mask == 63));
+    }
+    EXPECT_EQ(RedactCategoriesRow::applied(5, 2, false), 5)
+        << "clearing a bit that is not set changes nothing";
+}
+
+TEST_F(SettingsPagesTest, AdvancedRowsWriteTheirKeys)
+{
+    checkRows([this] { return new AdvancedPage(context()); },
+              {
+                  {"File names", "Ask for a name after capture", flip(), "askName", true},
+                  {"File names", "Add @2x suffix on Retina", flip(), "suffix", true},
+                  {"Clipboard", "Copy as", pick("Image only"), "clipMode", "Image only"},
+                  {"Pinned screenshots", "Rounded corners", flip(), "pinRound", false},
+                  {"Pinned screenshots", "Shadow", flip(), "pinShadow", false},
+                  {"Pinned screenshots", "Border", flip(), "pinBorder", true},
+                  {"History", "Keep captures for", slide(0), "history", 0},
+                  {"History", "Keep captures for", slide(4), "history", 4},
+                  {"History", "Index text for search", flip(), "historyOCR", false},
+                  {"History", "Remember last All-In-One mode", flip(), "rememberAIO", false},
+              });
+}
+
+TEST_F(SettingsPagesTest, PatternPreviewIsTheExportNameOfTheStoredPattern)
+{
+    const QDateTime date(QDate(2026, 3, 7), QTime(9, 5, 4));
+    struct Case
+    {
+        const char *name;
+        QString pattern;
+        FileFormat format;
+        bool suffix;
+        QString preview;
+    };
+    const Case cases[] = {
+        {"default", defaultFileNamePattern, FileFormat::png, false, "Quillo 2026-03-07 at 09.05.04.png"},
+        {"heic", defaultFileNamePattern, FileFormat::heic, false, "Quillo 2026-03-07 at 09.05.04.heic"},
+        {"app token", "{app} {date}", FileFormat::jpg, false, "Screen 2026-03-07.jpg"},
+        {"separators", "a/b:c {time}", FileFormat::tiff, false, "a-b.c 09.05.04.tiff"},
+        {"empty", "", FileFormat::png, false, "Quillo 2026-03-07 at 09.05.04.png"},
+        {"no @2x without Retina", "x", FileFormat::png, true, "x.png"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        prefs->capture().setFileNamePattern(c.pattern);
+        prefs->capture().setFileFormat(c.format);
+        prefs->capture().setRetinaSuffix(c.suffix);
+        EXPECT_EQ(AdvancedPage::previewText(prefs->capture(), date),
+                  QStringLiteral("Tokens: {date} {time} {app}. Preview: ") + c.preview);
+    }
+}
+
+TEST_F(SettingsPagesTest, TypingAPatternStoresItAndTheHelpFollows)
+{
+    AdvancedPage page(context());
+    SettingsRow *pattern = row(&page, QStringLiteral("File names"), QStringLiteral("Pattern"));
+    auto *field = qobject_cast<QLineEdit *>(pattern->control());
+    ASSERT_NE(field, nullptr);
+    field->selectAll();
+    QTest::keyClicks(field, QStringLiteral("shot {app}"));
+    EXPECT_EQ(file().value(u"namePattern"), QStringLiteral("shot {app}"));
+    EXPECT_TRUE(pattern->help().endsWith(QStringLiteral("Preview: shot Screen.png")))
+        << pattern->help().toStdString();
+    prefs->capture().setFileFormat(FileFormat::heic);
+    EXPECT_TRUE(pattern->help().endsWith(QStringLiteral("Preview: shot Screen.heic")));
+}
+
+TEST_F(SettingsPagesTest, AdvancedButtonsActAtOnce)
+{
+    AdvancedPage page(context());
+    for (int press = 1; press <= 2; ++press) {
+        find(&page, QStringLiteral("Reset All Warnings"))->click();
+        EXPECT_EQ(shell.warningResets, press);
+        EXPECT_EQ(toast.message(), std::optional(QStringLiteral("Warnings reset")));
+    }
+    find(&page, QStringLiteral("Open History"))->click();
+    EXPECT_EQ(shell.historyShown, 1);
+}
+
+TEST_F(SettingsPagesTest, MatrixCellsToggleTheirSettingsAndDashesHaveNone)
+{
+    AfterCaptureMatrix matrix(*prefs);
+    using Column = AfterCaptureMatrix::Column;
+    struct Cell
+    {
+        int row;
+        Column column;
+        const char *key; // null: a dash
+        bool initially;
+    };
+    const Cell cells[] = {
+        {0, Column::screenshot, "afterQA", true},        {0, Column::recording, "recAfterQA", true},
+        {1, Column::screenshot, "afterCopy", true},      {1, Column::recording, "recAfterCopy", false},
+        {2, Column::screenshot, "afterSave", true},      {2, Column::recording, "recAfterSave", true},
+        {3, Column::screenshot, "afterUpload", false},   {3, Column::recording, "recAfterUpload", false},
+        {4, Column::screenshot, "afterAnnotate", false}, {4, Column::recording, nullptr, false},
+        {5, Column::screenshot, "afterPin", false},      {5, Column::recording, nullptr, false},
+        {6, Column::screenshot, nullptr, false},         {6, Column::recording, "recAfterEditor", false},
+    };
+    ASSERT_EQ(AfterCaptureMatrix::rowCount(), 7);
+    for (const Cell &c : cells) {
+        SCOPED_TRACE(std::to_string(c.row) + (c.column == Column::screenshot ? " screenshot" : " recording"));
+        QAbstractButton *cell = matrix.cell(c.row, c.column);
+        if (!c.key) {
+            EXPECT_EQ(cell, nullptr);
+            continue;
+        }
+        ASSERT_NE(cell, nullptr);
+        EXPECT_EQ(cell->isChecked(), c.initially);
+        const QJsonObject before = file();
+        cell->click();
+        const QJsonObject after = file();
+        EXPECT_EQ(changedKeys(before, after), QStringList{QString::fromLatin1(c.key)});
+        EXPECT_EQ(after.value(QString::fromLatin1(c.key)), !c.initially);
+        EXPECT_EQ(cell->isChecked(), !c.initially);
+    }
+    prefs->capture().setAfterPin(false);
+    EXPECT_FALSE(matrix.cell(5, Column::screenshot)->isChecked()) << "a change made elsewhere shows at once";
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "settings/SettingsShell.h"
+#include "support/FakeShortcutService.h"
 
 #include <QList>
 #include <QSet>
@@ -35,6 +36,11 @@ public:
         return imageAnswer;
     }
     void openFolder(const QString &path) override { openedFolders << path; }
+    ShortcutService &shortcuts() override { return *shortcutService; }
+    void showHistory() override { ++historyShown; }
+    void resetWarnings() override { ++warningResets; }
+    QStringList recognitionLanguages() const override { return recognition; }
+    QStringList translationTargets() const override { return translation; }
 
     QSet<const void *> open;
     QList<bool> statusItem;
@@ -47,6 +53,12 @@ public:
     QStringList folderStarts;
     QStringList imageStarts;
     QStringList openedFolders;
+    FakeShortcutService fakeShortcuts;
+    ShortcutService *shortcutService = &fakeShortcuts;
+    int historyShown = 0;
+    int warningResets = 0;
+    QStringList recognition;
+    QStringList translation;
 };
 
 } // namespace quillo::test

@@ -1,0 +1,53 @@
+// SPDX-FileCopyrightText: Quillo contributors
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "ui/Spring.h"
+
+#include <QPointF>
+
+#include <optional>
+
+namespace quillo {
+
+// Where the overlay's moving pieces are drawn at a moment (seconds on the view's clock): the loupe trails
+// the pointer, gliding to each new place over 0.09 s on the standard curve from wherever it is drawn then;
+// the resize handles pop in one after another (scale 0.2 to 1 on a spring, 0.018 s apart) each time they
+// appear. Under Reduce Motion the pop takes the quick spring; the short glide stays. Pure state: the view
+// feeds it targets and reads positions on each frame.
+class OverlayMotion
+{
+public:
+    static constexpr double loupeGlide = 0.09;
+    static constexpr double handleStagger = 0.018;
+    static constexpr double handleStartScale = 0.2;
+    static constexpr int handleCount = 8;
+
+    explicit OverlayMotion(bool reduceMotion = false);
+
+    // A new place for the loupe (none: hidden). The first place after hiding is taken at once.
+    void moveLoupe(const std::optional<QPointF> &target, double now);
+    std::optional<QPointF> loupeAt(double now) const;
+    std::optional<QPointF> loupeTarget() const { return m_loupeTo; }
+
+    void setHandlesShown(bool shown, double now);
+    double handleScale(int index, double now) const;
+
+    // Something still moves at now, so the view keeps drawing frames.
+    bool running(double now) const;
+
+    const Spring &popSpring() const { return m_pop; }
+
+private:
+    double glideProgress(double now) const;
+
+    Spring m_pop;
+    double m_popSettle;
+    std::optional<QPointF> m_loupeFrom;
+    std::optional<QPointF> m_loupeTo;
+    double m_glideStart = 0;
+    bool m_handlesShown = false;
+    double m_popStart = -1;
+};
+
+} // namespace quillo

@@ -1,0 +1,146 @@
+// SPDX-FileCopyrightText: Quillo contributors
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "settings/AfterCaptureMatrix.h"
+
+#include "core/Preferences.h"
+#include "settings/SettingBinding.h"
+#include "settings/SettingsText.h"
+#include "ui/HCheckmarkBox.h"
+#include "ui/Theme.h"
+
+#include <QAbstractButton>
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QVBoxLayout>
+
+namespace quillo {
+
+namespace {
+
+struct MatrixRow
+{
+    const char *label;
+    const char *screenshot; // CapturePreferences property, null for a dash
+    const char *recording;  // RecordingPreferences property, null for a dash
+};
+
+constexpr MatrixRow matrixRows[] = {
+    {QT_TRANSLATE_NOOP("quillo::AfterCaptureMatrix", "Show Quick Access overlay"), "afterShowQuickAccess",
+     "recAfterQA"},
+    {QT_TRANSLATE_NOOP("quillo::AfterCaptureMatrix", "Copy to clipboard"), "afterCopy", "recAfterCopy"},
+    {QT_TRANSLATE_NOOP("quillo::AfterCaptureMatrix", "Save to export location"), "afterSave", "recAfterSave"},
+    {QT_TRANSLATE_NOOP("quillo::AfterCaptureMatrix", "Upload to cloud & copy link"), "afterUpload",
+     "recAfterUpload"},
+    {QT_TRANSLATE_NOOP("quillo::AfterCaptureMatrix", "Open in Annotate"), "afterAnnotate", nullptr},
+    {QT_TRANSLATE_NOOP("quillo::AfterCaptureMatrix", "Pin to the screen"), "afterPin", nullptr},
+    {QT_TRANSLATE_NOOP("quillo::AfterCaptureMatrix", "Open Video Editor"), nullptr, "recAfterEditor"},
+};
+
+// A plain button whose face is the kit's check box; a click writes the negated setting.
+class MatrixCheck : public QAbstractButton
+{
+public:
+    MatrixCheck(SettingBinding *binding, QWidget *parent) : QAbstractButton(parent), m_binding(binding)
+    {
+        binding->setParent(this);
+        setCheckable(true);
+        setChecked(binding->get<bool>());
+        setFixedSize(AfterCaptureMatrix::columnWidth, AfterCaptureMatrix::rowHeight);
+        setCursor(Qt::PointingHandCursor);
+        m_box = new HCheckmarkBox(isChecked(), this);
+        m_box->setAttribute(Qt::WA_TransparentForMouseEvents);
+        m_box->move((width() - m_box->width()) / 2, (height() - m_box->height()) / 2);
+        connect(binding, &SettingBinding::valueChanged, this, [this] {
+            setChecked(m_binding->get<bool>());
+            m_box->setOn(isChecked());
+        });
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override {}
+    void nextCheckState() override { m_binding->set(!m_binding->get<bool>()); }
+
+private:
+    SettingBinding *m_binding;
+    HCheckmarkBox *m_box;
+};
+
+SettingsText *columnTitle(const QString &text, QWidget *parent)
+{
+    auto *title = new SettingsText(text, Theme::captionStrongFont(), &Theme::textSecondary, parent);
+    title->setFixedWidth(AfterCaptureMatrix::columnWidth);
+    title->setAlignment(Qt::AlignCenter);
+    return title;
+}
+
+QHBoxLayout *matrixLine(QWidget *line, int height)
+{
+    line->setFixedHeight(height);
+    auto *layout = new QHBoxLayout(line);
+    layout->setContentsMargins(14, 0, 14, 0);
+    layout->setSpacing(0);
+    return layout;
+}
+
+} // namespace
+
+AfterCaptureMatrix::AfterCaptureMatrix(Preferences &prefs, QWidget *parent) : QWidget(parent)
+{
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+
+    auto *header = new QWidget(this);
+    QHBoxLayout *headerLine = matrixLine(header, headerHeight);
+    auto *action = new SettingsText(tr("Action"), Theme::captionStrongFont(), &Theme::textSecondary, header);
+    headerLine->addWidget(action, 1);
+    headerLine->addWidget(columnTitle(tr("Screenshot"), header));
+    headerLine->addWidget(columnTitle(tr("Recording"), header));
+    column->addWidget(header);
+
+    for (const MatrixRow &row : matrixRows) {
+        auto *line = new QWidget(this);
+        QHBoxLayout *layout = matrixLine(line, rowHeight);
+        const QString label = tr(row.label);
+        layout->addWidget(new SettingsText(label, Theme::bodyFont(), &Theme::text, line), 1);
+        layout->addWidget(makeCell(&prefs.capture(), row.screenshot, tr("%1 after a screenshot").arg(label)));
+        layout->addWidget(makeCell(&prefs.recording(), row.recording, tr("%1 after a recording").arg(label)));
+        column->addWidget(line);
+        m_rows << line;
+    }
+}
+
+int AfterCaptureMatrix::rowCount()
+{
+    return int(std::size(matrixRows));
+}
+
+QAbstractButton *AfterCaptureMatrix::cell(int row, Column column) const
+{
+    return m_cells.value(row * 2 + (column == Column::recording ? 1 : 0));
+}
+
+QWidget *AfterCaptureMatrix::makeCell(QObject *group, const char *property, const QString &accessibleName)
+{
+    if (!property) {
+        m_cells << nullptr;
+        auto *dash = new SettingsText(QStringLiteral("–"), Theme::bodyFont(), &Theme::textTertiary);
+        dash->setFixedWidth(columnWidth);
+        dash->setAlignment(Qt::AlignCenter);
+        return dash;
+    }
+    auto *check = new MatrixCheck(new SettingBinding(*group, property), nullptr);
+    check->setAccessibleName(accessibleName);
+    m_cells << check;
+    return check;
+}
+
+void AfterCaptureMatrix::paintEvent(QPaintEvent *)
+{
+    // Stripes on the second, fourth and sixth rows.
+    QPainter painter(this);
+    for (int i = 1; i < m_rows.size(); i += 2)
+        painter.fillRect(m_rows[i]->geometry(), Theme::fill());
+}
+
+} // namespace quillo

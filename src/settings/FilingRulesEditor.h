@@ -1,0 +1,53 @@
+// SPDX-FileCopyrightText: Quillo contributors
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "core/FilingRule.h"
+#include "settings/SettingsPageContext.h"
+
+#include <QList>
+#include <QWidget>
+
+class QVBoxLayout;
+
+namespace quillo {
+
+class CapturePreferences;
+class FilingRulesEditorRow;
+
+// The list of auto-filing rules, in the order they are checked: one row per rule (enabled, attribute,
+// text, folder, move up, delete) and "Add rule". Every edit stores the whole list at once; an edit that
+// would store a rule that cannot work (a folder that is no absolute path of a folder, text with control
+// characters) is refused with a message and changes nothing.
+class FilingRulesEditor : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit FilingRulesEditor(const SettingsPageContext &context, QWidget *parent = nullptr);
+
+    QList<FilingRulesEditorRow *> rows() const { return m_rows; }
+    QWidget *addButton() const { return m_add; }
+
+    void addRule();
+    void removeRule(const QUuid &id);
+    void moveUp(const QUuid &id);
+    // False (with a message) when the edited rule is refused.
+    bool replaceRule(const FilingRule &rule);
+    void chooseFolder(const QUuid &id);
+
+    // Why a rule cannot be stored, empty when it can.
+    static QString problem(const FilingRule &rule);
+
+private:
+    void showRules();
+
+    CapturePreferences &m_capture;
+    ToastCenter &m_toast;
+    SettingsShell &m_shell;
+    QVBoxLayout *m_list;
+    QWidget *m_add;
+    QList<FilingRulesEditorRow *> m_rows;
+};
+
+} // namespace quillo

@@ -1,0 +1,96 @@
+// SPDX-FileCopyrightText: Quillo contributors
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "settings/ShortcutsPage.h"
+
+#include "core/ShortcutService.h"
+#include "settings/ConflictBanner.h"
+#include "settings/SettingControls.h"
+#include "settings/SettingsGroup.h"
+#include "settings/SettingsRow.h"
+#include "settings/SettingsShell.h"
+#include "ui/GhostButtonStyle.h"
+#include "ui/StyledButton.h"
+#include "ui/ToastCenter.h"
+
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+
+namespace quillo {
+
+ShortcutsPage::ShortcutsPage(const SettingsPageContext &context, QWidget *parent)
+    : QWidget(parent), m_shortcuts(context.shell.shortcuts()), m_toast(context.toast)
+{
+    QVBoxLayout *layout = SettingControls::pageLayout(this);
+    m_desktopBanner = new ConflictBanner(
+        tr("Turn off the desktop's screenshot shortcuts so Quillo can use Ctrl+Shift+3/4/5"),
+        tr("Keyboard settings › Shortcuts › Screenshots — remove or change the keys that Quillo uses."),
+        tr("Open Keyboard Shortcuts"), this);
+    connect(m_desktopBanner, &ConflictBanner::buttonClicked, this,
+            [this] { m_shortcuts.openDesktopShortcutSettings(); });
+    m_refusedBanner = new ConflictBanner(tr("Another program holds some of Quillo's shortcuts"), QString(),
+                                         QString(), this);
+    m_competitorBanner = new ConflictBanner(
+        tr("Another screenshot tool is running"),
+        tr("Its global shortcuts will conflict with Quillo's. Quit it or change its shortcuts."), QString(),
+        this);
+    for (ConflictBanner *banner : {m_desktopBanner, m_refusedBanner, m_competitorBanner}) {
+        auto *holder = new QWidget(this);
+        auto *padded = new QVBoxLayout(holder);
+        padded->setContentsMargins(0, 0, 0, 16);
+        banner->setParent(holder);
+        padded->addWidget(banner);
+        layout->addWidget(holder);
+    }
+
+    const auto showMessage = [this](const QString &message) { m_toast.show(message); };
+    const std::pair<QString, ShortcutService::Group> groups[] = {
+        {tr("Capture"), ShortcutService::Group::capture},
+        {tr("Recording"), ShortcutService::Group::recording},
+        {tr("Tools"), ShortcutService::Group::other}};
+    for (const auto &[title, group] : groups) {
+        auto *card = new SettingsGroup(title, QString(), this);
+        for (const ShortcutService::Entry &entry : m_shortcuts.entries(group)) {
+            card->addRow(new SettingsRow(entry.title, QString(),
+                                         m_shortcuts.makeRecorder(entry.identifier, showMessage, nullptr)));
+        }
+        layout->addWidget(card);
+    }
+
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    m_restore =
+        new StyledButton(std::make_unique<GhostButtonStyle>(8, 26, true), tr("Restore Defaults"), this);
+    connect(m_restore, &StyledButton::clicked, this, &ShortcutsPage::restoreDefaults);
+    buttons->addWidget(m_restore);
+    layout->addLayout(buttons);
+
+    connect(&m_shortcuts, &ShortcutService::changed, this, &ShortcutsPage::showState);
+    m_refresh.setInterval(refreshIntervalMs);
+    connect(&m_refresh, &QTimer::timeout, this, &ShortcutsPage::refreshState);
+    m_refresh.start();
+    refreshState();
+}
+
+void ShortcutsPage::restoreDefaults()
+{
+    m_shortcuts.restoreDefaults();
+    m_toast.show(tr("Shortcuts restored"));
+}
+
+void ShortcutsPage::refreshState()
+{
+    m_shortcuts.refresh();
+    showState();
+}
+
+void ShortcutsPage::showState()
+{
+    const QStringList refused = m_shortcuts.refusedTitles();
+    m_refusedBanner->setDetail(tr("Its keys are taken: %1. Quit that program or record other keys for them.")
+                                   .arg(refused.join(u", ")));
+    m_desktopBanner->parentWidget()->setVisible(m_shortcuts.hasDesktopConflict());
+    m_refusedBanner->parentWidget()->setVisible(!refused.isEmpty());
+    m_competitorBanner->parentWidget()->setVisible(m_shortcuts.competitorRunning());
+}
+
+} // namespace quillo

@@ -1,0 +1,48 @@
+// SPDX-FileCopyrightText: Quillo contributors
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "settings/SettingsPageContext.h"
+
+#include <QTimer>
+#include <QWidget>
+
+namespace quillo {
+
+class ConflictBanner;
+class ShortcutService;
+class StyledButton;
+
+// Every global shortcut with a recorder to change or clear it, warnings while the desktop's screenshot keys,
+// another program or a competing screenshot tool stand in the way, and a reset to the defaults. The warnings
+// follow every change of the shortcuts at once and look at the running programs every two seconds.
+class ShortcutsPage : public QWidget
+{
+    Q_OBJECT
+
+public:
+    static constexpr int refreshIntervalMs = 2000;
+
+    explicit ShortcutsPage(const SettingsPageContext &context, QWidget *parent = nullptr);
+
+    ConflictBanner *desktopBanner() const { return m_desktopBanner; }
+    ConflictBanner *refusedBanner() const { return m_refusedBanner; }
+    ConflictBanner *competitorBanner() const { return m_competitorBanner; }
+    StyledButton *restoreButton() const { return m_restore; }
+
+    void restoreDefaults();
+    void refreshState();
+
+private:
+    void showState();
+
+    ShortcutService &m_shortcuts;
+    ToastCenter &m_toast;
+    ConflictBanner *m_desktopBanner;
+    ConflictBanner *m_refusedBanner;
+    ConflictBanner *m_competitorBanner;
+    StyledButton *m_restore;
+    QTimer m_refresh;
+};
+
+} // namespace quillo

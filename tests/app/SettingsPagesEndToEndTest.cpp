@@ -1,0 +1,134 @@
+// SPDX-FileCopyrightText: Quillo contributors
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The settings pages as a user meets them: the program in the tray, its settings window brought up by a
+// second start, pages picked in the sidebar and controls used with the pointer and keys, and the effect
+// checked on the next capture.
+#include "app/EndToEndSession.h"
+#include "app/PatternWindow.h"
+
+#include <QDirIterator>
+#include <QJsonObject>
+
+namespace {
+
+using namespace quillo::test;
+using SettingsPagesEndToEndTest = EndToEndTest;
+
+// The settings window's X id, none until it is shown.
+QString settingsWindowId()
+{
+    return run(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                           QStringLiteral("--name"), QStringLiteral("^Quillo Settings$")})
+        .section(u'\n', 0, 0);
+}
+
+// A click at a point of the settings window (the window manager's frame left out).
+void click(QPoint at)
+{
+    xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), settingsWindowId(),
+             QString::number(at.x()), QString::number(at.y())});
+    xdotool({QStringLiteral("click"), QStringLiteral("1")});
+}
+
+void drag(QPoint from, QPoint to)
+{
+    xdotool({QStringLiteral("mousemove"), QString::number(from.x()), QString::number(from.y())});
+    xdotool({QStringLiteral("mousedown"), QStringLiteral("1")});
+    xdotool({QStringLiteral("mousemove"), QString::number((from.x() + to.x()) / 2),
+             QString::number((from.y() + to.y()) / 2)});
+    xdotool({QStringLiteral("mousemove"), QString::number(to.x()), QString::number(to.y())});
+    xdotool({QStringLiteral("mouseup"), QStringLiteral("1")});
+}
+
+// Points of the settings window at its first size (820 x 600): the sidebar rows start 12 points down and
+// are 30 high; a page starts below the title and padding, its first group's rows 56 (recorders) or 40
+// points high; controls sit at the trailing edge, 38 points in.
+constexpr int sidebarX = 60;
+int sidebarRowY(int index)
+{
+    return 12 + 15 + 30 * index;
+}
+
+class SettingsSession : public SettingsPagesEndToEndTest
+{
+protected:
+    // A second start hands over to the running program, which shows its settings window.
+    std::optional<QRect> openSettings()
+    {
+        QProcess second;
+        startQuillo(second, {});
+        second.waitForFinished(10000);
+        return waitForWindow(QStringLiteral("Quillo"), [](const QRect &r) {
+            return r.width() >= 720 && r.width() < 1000 && r.height() >= 520;
+        });
+    }
+
+    QJsonObject storedSettings() const
+    {
+        QFile file(m_root.filePath(QStringLiteral("config/Quillo/settings.json")));
+        if (!file.open(QIODevice::ReadOnly))
+            return {};
+        return QJsonDocument::fromJson(file.readAll()).object();
+    }
+
+    QStringList exportedFiles() const { return QDir(exportFolder()).entryList(QDir::Files, QDir::Name); }
+};
+
+TEST_F(SettingsSession, ARecordedAreaShortcutTakesAnAreaCapture)
+{
+    PatternWindow pattern(QRect(0, 40, 1200, 800));
+    writeSettings(capturingSettings());
+    ASSERT_TRUE(startInTray());
+    const std::optional<QRect> window = openSettings();
+    ASSERT_TRUE(window);
+    click(QPoint(sidebarX, sidebarRowY(2))); // Shortcuts
+    QThread::msleep(300);
+    // "Capture Area", the second row of the Capture group: the left part of its recorder's capsule.
+    click(QPoint(window->width() - 158, 160));
+    xdotool({QStringLiteral("key"), QStringLiteral("ctrl+alt+a")});
+    ASSERT_TRUE(waitUntil([this] {
+        return storedSettings().contains(QStringLiteral("shortcut_captureArea"));
+    })) << "the recorder stored the new keys";
+    saveScreenshot(QStringLiteral("settings-e2e-shortcut-recorded.png"));
+    xdotool({QStringLiteral("key"), QStringLiteral("ctrl+alt+a")});
+    ASSERT_TRUE(waitForWindow(QStringLiteral("Quillo"), [](const QRect &r) {
+        return r.size() == QSize(1920, 1080);
+    })) << "the new keys open the area selection";
+    drag({100, 100}, {500, 400});
+    QThread::msleep(300);
+    xdotool({QStringLiteral("key"), QStringLiteral("Return")});
+    const QStringList files = waitForExports(1);
+    ASSERT_EQ(files.size(), 1);
+    EXPECT_EQ(exportedImage(files.first()).size(), QSize(400, 300));
+}
+
+TEST_F(SettingsSession, JpegChosenOnTheScreenshotsPageMakesTheNextCaptureAJpeg)
+{
+    writeSettings(capturingSettings());
+    ASSERT_TRUE(startInTray());
+    const std::optional<QRect> window = openSettings();
+    ASSERT_TRUE(window);
+    click(QPoint(sidebarX, sidebarRowY(4))); // Screenshots
+    QThread::msleep(300);
+    // "File format", the first row of the Output group: its popup, then the next entry by key.
+    click(QPoint(window->width() - 83, 96));
+    QThread::msleep(300);
+    xdotool({QStringLiteral("key"), QStringLiteral("Down")});
+    xdotool({QStringLiteral("key"), QStringLiteral("Return")});
+    ASSERT_TRUE(waitUntil(
+        [this] { return storedSettings().value(QStringLiteral("format")) == QStringLiteral("JPG"); }));
+    saveScreenshot(QStringLiteral("settings-e2e-format-jpg.png"));
+
+    xdotool({QStringLiteral("key"), QStringLiteral("ctrl+shift+3")});
+    ASSERT_TRUE(waitUntil([this] {
+        const QStringList files = exportedFiles();
+        return files.size() == 1 && !QImage(QDir(exportFolder()).filePath(files.first())).isNull();
+    }));
+    const QString name = exportedFiles().first();
+    EXPECT_TRUE(name.endsWith(QStringLiteral(".jpg"))) << name.toStdString();
+    QFile file(QDir(exportFolder()).filePath(name));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(file.read(3) == QByteArray("\xFF\xD8\xFF", 3)) << "JPEG data, not just the name";
+}
+
+} // namespace

@@ -1,0 +1,158 @@
+// SPDX-FileCopyrightText: Quillo contributors
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The Shortcuts page over the real shortcut facility, recorder and conflict checker, with the key grabs of
+// a test backend: what the page changes reaches the grabs at once, and the warnings follow.
+#include "settings/ShortcutsPage.h"
+#include "settings/ConflictBanner.h"
+#include "settings/SettingsFixture.h"
+#include "settings/SettingsGroup.h"
+#include "settings/SettingsRow.h"
+#include "settings/SettingsText.h"
+#include "shell/GlobalShortcuts.h"
+#include "shell/Hotkeys.h"
+#include "shell/ShortcutRecorder.h"
+#include "shell/ShortcutSettingsService.h"
+#include "shell/SystemShortcutChecker.h"
+#include "support/FakeDesktopSettings.h"
+#include "support/FakeShortcutBackend.h"
+#include "ui/StyledButton.h"
+
+using namespace quillo;
+using namespace quillo::test;
+
+namespace {
+
+constexpr Qt::KeyboardModifiers ctrlShift = Qt::ControlModifier | Qt::ShiftModifier;
+
+class ShortcutsPageTest : public SettingsFixture
+{
+protected:
+    ShortcutsPageTest()
+    {
+        for (const ShortcutName &name : Hotkeys::allNames())
+            shortcuts.registerAction(name, &owner, [this, id = name.identifier] { pressed << id; });
+        shell.shortcutService = &service;
+    }
+
+    ShortcutRecorder *recorder(ShortcutsPage &page, const QString &title)
+    {
+        for (SettingsRow *row : page.findChildren<SettingsRow *>()) {
+            if (row->label() == title)
+                return qobject_cast<ShortcutRecorder *>(row->control());
+        }
+        ADD_FAILURE() << "no row " << title.toStdString();
+        return nullptr;
+    }
+
+    static bool shown(ConflictBanner *banner) { return !banner->parentWidget()->isHidden(); }
+
+    void record(ShortcutRecorder *target, KeyChord chord)
+    {
+        target->startRecording();
+        ASSERT_TRUE(target->isRecording());
+        target->handleKey(chord.key, chord.modifiers);
+        ASSERT_FALSE(target->isRecording());
+    }
+
+    FakeShortcutBackend backend;
+    FakeDesktopSettings desktop;
+    GlobalShortcuts shortcuts{*store, &backend};
+    QStringList running;
+    SystemShortcutChecker checker{shortcuts, &desktop, [this] { return running; },
+                                  QStringList{QStringLiteral("rivalshot")}};
+    ShortcutSettingsService service{shortcuts, checker, &desktop};
+    QObject owner;
+    QStringList pressed;
+};
+
+TEST_F(ShortcutsPageTest, EveryCatalogueEntryHasARecorderInItsGroup)
+{
+    ShortcutsPage page(context());
+    QStringList titles;
+    QStringList groups;
+    for (SettingsGroup *group : page.findChildren<SettingsGroup *>()) {
+        groups << group->titleText()->text();
+        for (QWidget *row : group->rows()) {
+            auto *settingsRow = static_cast<SettingsRow *>(row);
+            titles << settingsRow->label();
+            EXPECT_NE(qobject_cast<ShortcutRecorder *>(settingsRow->control()), nullptr);
+        }
+    }
+    EXPECT_EQ(groups, (QStringList{"Capture", "Recording", "Tools"}));
+    QStringList catalogue;
+    for (const Hotkeys::Entry &entry : Hotkeys::allEntries())
+        catalogue << entry.title;
+    EXPECT_EQ(titles, catalogue);
+    EXPECT_EQ(titles.size(), 15);
+}
+
+TEST_F(ShortcutsPageTest, ARecordedShortcutIsGrabbedAtOnceAndTakesItsAction)
+{
+    ShortcutsPage page(context());
+    const KeyChord chosen{Qt::Key_A, Qt::ControlModifier | Qt::AltModifier};
+    record(recorder(page, QStringLiteral("Capture Area")), chosen);
+
+    EXPECT_EQ(backend.held(Hotkeys::captureArea().identifier), chosen);
+    EXPECT_TRUE(backend.press(chosen));
+    EXPECT_EQ(pressed, QStringList{QStringLiteral("captureArea")});
+    EXPECT_FALSE(backend.press(KeyChord{Qt::Key_4, ctrlShift})) << "the old keys are let go";
+}
+
+TEST_F(ShortcutsPageTest, RestoreDefaultsRegrabsTheDefaultsAndSaysSo)
+{
+    ShortcutsPage page(context());
+    for (const ShortcutName &name : Hotkeys::allNames())
+        shortcuts.setBinding(name, std::nullopt);
+    shortcuts.setBinding(Hotkeys::pinLast(), KeyChord{Qt::Key_P, Qt::ControlModifier | Qt::AltModifier});
+    EXPECT_EQ(backend.heldCount(), 1);
+
+    page.restoreButton()->click();
+    EXPECT_EQ(backend.held(Hotkeys::allInOne().identifier), (KeyChord{Qt::Key_5, ctrlShift}));
+    EXPECT_EQ(backend.held(Hotkeys::captureArea().identifier), (KeyChord{Qt::Key_4, ctrlShift}));
+    EXPECT_EQ(backend.held(Hotkeys::captureFullscreen().identifier), (KeyChord{Qt::Key_3, ctrlShift}));
+    EXPECT_EQ(backend.heldCount(), 3) << "every other name is left without keys";
+    EXPECT_EQ(recorder(page, QStringLiteral("Capture Area"))->shortcut(), (KeyChord{Qt::Key_4, ctrlShift}))
+        << "the recorders show the restored keys";
+    EXPECT_EQ(toast.message(), std::optional(QStringLiteral("Shortcuts restored")));
+}
+
+TEST_F(ShortcutsPageTest, WarningsFollowTheDesktopTheGrabsAndRunningPrograms)
+{
+    DesktopShortcutTable table;
+    table.add(30, {KeyChord{Qt::Key_4, ctrlShift}});
+    desktop.shortcuts = table;
+    desktop.announce();
+    ShortcutsPage page(context());
+    EXPECT_TRUE(shown(page.desktopBanner()));
+    EXPECT_FALSE(shown(page.refusedBanner()));
+    EXPECT_FALSE(shown(page.competitorBanner()));
+    EXPECT_EQ(page.competitorBanner()->button(), nullptr);
+
+    page.desktopBanner()->button()->click();
+    EXPECT_EQ(desktop.shortcutSettingsOpened, 1);
+
+    // Our area keys moved away from the desktop's: no clash left. The new keys are another program's.
+    const KeyChord taken{Qt::Key_F9, Qt::ControlModifier};
+    backend.heldElsewhere = {taken};
+    QStringList messages;
+    QObject::connect(&toast, &ToastCenter::messageChanged, &owner,
+                     [&messages](const std::optional<QString> &m) {
+                         if (m)
+                             messages << *m;
+                     });
+    record(recorder(page, QStringLiteral("Capture Area")), taken);
+    EXPECT_FALSE(shown(page.desktopBanner()));
+    EXPECT_TRUE(shown(page.refusedBanner()));
+    EXPECT_TRUE(page.refusedBanner()->detailText()->text().contains(QStringLiteral("Capture Area")));
+    EXPECT_TRUE(messages.contains(ShortcutRecorder::heldByOtherProgramMessage()))
+        << messages.join(u'|').toStdString();
+
+    running = {QStringLiteral("rivalshot")};
+    page.refreshState();
+    EXPECT_TRUE(shown(page.competitorBanner()));
+    running.clear();
+    page.refreshState();
+    EXPECT_FALSE(shown(page.competitorBanner()));
+}
+
+} // namespace
