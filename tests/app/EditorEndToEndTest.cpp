@@ -27,7 +27,10 @@ protected:
 
     static std::optional<QRect> waitForEditor()
     {
-        return waitForWindow(QStringLiteral("quillo"), [](const QRect &r) { return r.width() >= 1180; });
+        // Our overlay windows wait mapped off screen between captures: the editor is the wide one on screen.
+        return waitForWindow(QStringLiteral("quillo"), [](const QRect &r) {
+            return r.width() >= 1180 && QRect(0, 0, 1920, 1080).contains(r) && r.size() != QSize(1920, 1080);
+        });
     }
 
     // The editor window's own pixels, whatever its frame.
@@ -35,7 +38,7 @@ protected:
     {
         const QStringList ids =
             run(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
-                                            QStringLiteral("--class"), QStringLiteral("quillo")})
+                                            QStringLiteral("--name"), QStringLiteral("Quillo Editor")})
                 .split(u'\n', Qt::SkipEmptyParts);
         for (const QString &id : ids) {
             const QPixmap shot = QGuiApplication::primaryScreen()->grabWindow(WId(id.toULongLong()));
