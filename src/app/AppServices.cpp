@@ -351,6 +351,9 @@ AppServices::~AppServices()
     m_neighbours.capture.reset();
     m_neighbours.quickAccess.reset();
     m_neighbours.pins.reset();
+    // The coordinator reaches the text service; it closes its translate windows while the registry and the
+    // settings they use are still there.
+    m_neighbours.text.reset();
     m_pipeline.reset();
     m_compositionPainter.reset();
     m_backgroundPictures.reset();
