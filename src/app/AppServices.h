@@ -212,6 +212,7 @@ private:
     void chooseFirstWindow();
     void makeMissingNeighbours();
     void makePipeline();
+    std::unique_ptr<TextService> makeText();
     std::unique_ptr<QuickAccessService> makeQuickAccess();
     std::unique_ptr<PinService> makePins();
     std::unique_ptr<ScrollingService> makeScrolling();
