@@ -42,6 +42,7 @@
 #include "overlay/OverlaySurfaceFactory.h"
 #include "platform/DesktopSettingsSource.h"
 #include "platform/WallpaperSource.h"
+#include "platform/linux/ApertiumEngine.h"
 #include "scrolling/ScrollingCapture.h"
 #include "settings/SettingsWindows.h"
 #include "shell/FirstWindow.h"
@@ -167,7 +168,7 @@ void AppServices::makeMissingNeighbours()
     // Capture Text, automatic redaction and the pipeline's failures share the one on-screen toast.
     m_toast = std::make_unique<ScreenToast>(*m_platform.scheduler);
     if (!n.text)
-        n.text = std::make_unique<OnDeviceTextService>(m_prefs->text(), *m_toast);
+        n.text = makeText();
     if (!n.settingsWindow) {
         n.settingsWindow = std::make_unique<SettingsWindows>(SettingsWindows::Dependencies{
             *m_prefs, *m_platform.store, *m_platform.scheduler, std::make_unique<AppSettingsShell>(*this),
@@ -267,6 +268,14 @@ std::unique_ptr<EditorService> AppServices::makeEditor()
                                   },
                                   [this](const QImage &image, double scale) { openAskClaude(image, scale); }};
     return std::make_unique<EditorManager>(services);
+}
+
+std::unique_ptr<TextService> AppServices::makeText()
+{
+    auto text = std::make_unique<OnDeviceTextService>(OnDeviceTextService::Dependencies{
+        m_prefs->text(), *m_toast, *m_platform.scheduler, std::make_shared<ApertiumEngine>()});
+    connect(text.get(), &OnDeviceTextService::translateRequested, this, &AppServices::openTranslate);
+    return text;
 }
 
 std::unique_ptr<QuickAccessService> AppServices::makeQuickAccess()
@@ -399,6 +408,9 @@ AppServices::~AppServices()
     m_neighbours.pins.reset();
     // Open editors reach the pipeline, the background pictures and the settings.
     m_neighbours.editor.reset();
+    // The coordinator reaches the text service; it closes its translate windows while the registry and the
+    // settings they use are still there.
+    m_neighbours.text.reset();
     m_pipeline.reset();
     m_compositionPainter.reset();
     m_backgroundPictures.reset();

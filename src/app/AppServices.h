@@ -218,6 +218,7 @@ private:
     void chooseFirstWindow();
     void makeMissingNeighbours();
     void makePipeline();
+    std::unique_ptr<TextService> makeText();
     std::unique_ptr<QuickAccessService> makeQuickAccess();
     std::unique_ptr<EditorService> makeEditor();
     std::unique_ptr<PinService> makePins();

@@ -4,22 +4,29 @@
 
 #include "core/CaptureResult.h"
 #include "text/TextRecognizer.h"
+#include "text/TranslateWindow.h"
 
 #include <QThread>
 
 namespace quillo {
 
-OnDeviceTextService::OnDeviceTextService(const TextPreferences &prefs, ScreenToast &toast,
-                                         CaptureText::OpenUrl openUrl, QObject *parent)
-    : TextService(parent), m_captureText(prefs, toast, std::move(openUrl)),
+OnDeviceTextService::OnDeviceTextService(Dependencies dependencies, QObject *parent)
+    : TextService(parent), m_prefs(dependencies.prefs), m_scheduler(dependencies.scheduler),
+      m_captureText(dependencies.prefs, dependencies.toast, std::move(dependencies.openUrl)),
+      m_translator(std::move(dependencies.translation)),
+      m_translate(&TextRecognizer::recognize, dependencies.prefs, dependencies.toast),
       m_lastCapture(QtFuture::makeReadyFuture())
 {
     m_background.setMaxThreadCount(1);
     m_background.setThreadPriority(QThread::LowestPriority);
+    connect(&m_translate, &TranslateTextAction::translateRequested, this,
+            &OnDeviceTextService::translateRequested);
 }
 
 OnDeviceTextService::~OnDeviceTextService()
 {
+    for (const QPointer<QWidget> &window : std::as_const(m_translateWindows))
+        delete window.data();
     m_background.clear();
     m_background.waitForDone();
 }
@@ -35,15 +42,18 @@ void OnDeviceTextService::captureText(std::shared_ptr<CaptureResult> capture)
         m_lastCapture = m_captureText.captureText(capture->image());
 }
 
-void OnDeviceTextService::translateCapture(std::shared_ptr<CaptureResult>)
+void OnDeviceTextService::translateCapture(std::shared_ptr<CaptureResult> capture)
 {
-    m_notice.note();
+    if (capture)
+        m_translate.translateCapture(capture);
 }
 
-QWidget *OnDeviceTextService::makeTranslate(const QString &)
+QWidget *OnDeviceTextService::makeTranslate(const QString &text)
 {
-    m_notice.note();
-    return nullptr;
+    m_translateWindows.removeIf([](const QPointer<QWidget> &window) { return window.isNull(); });
+    auto *window = new TranslateWindow(text, {m_translator, m_prefs, m_scheduler});
+    m_translateWindows.append(window);
+    return window;
 }
 
 QWidget *OnDeviceTextService::makeAskClaude(const QImage &, double)

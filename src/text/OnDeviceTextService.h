@@ -5,30 +5,47 @@
 #include "core/TextService.h"
 #include "core/UnavailableNotice.h"
 #include "text/CaptureText.h"
+#include "text/EngineTranslator.h"
+#include "text/TranslateTextAction.h"
 
 #include <QFuture>
+#include <QList>
+#include <QPointer>
 #include <QThreadPool>
+
+#include <memory>
 
 namespace quillo {
 
+class Scheduler;
 class ScreenToast;
 class TextPreferences;
+class TranslationEngine;
 
-// Text recognition on this device: the launch-time warm-up and Capture Text. Translation and Ask Claude
-// are not part of it yet and answer as unavailable (one log line).
+// Text recognition and translation on this device: the launch-time warm-up, Capture Text and Translate Text
+// with its windows. Ask Claude is not part of it yet and answers as unavailable (one log line).
 class OnDeviceTextService final : public TextService
 {
     Q_OBJECT
 
 public:
-    OnDeviceTextService(const TextPreferences &prefs, ScreenToast &toast, CaptureText::OpenUrl openUrl = {},
-                        QObject *parent = nullptr);
+    struct Dependencies
+    {
+        TextPreferences &prefs;
+        ScreenToast &toast;
+        Scheduler &scheduler;
+        std::shared_ptr<TranslationEngine> translation;
+        CaptureText::OpenUrl openUrl = {};
+    };
+
+    explicit OnDeviceTextService(Dependencies dependencies, QObject *parent = nullptr);
     ~OnDeviceTextService() override;
 
     bool isAvailable() const override { return true; }
     // On a thread of its own at the lowest priority; nothing waits for it.
     void warmUpRecognizer() override;
     void captureText(std::shared_ptr<CaptureResult> capture) override;
+    // Recognises on a worker; text found arrives as translateRequested, none as the "No text found" toast.
     void translateCapture(std::shared_ptr<CaptureResult> capture) override;
     QWidget *makeTranslate(const QString &text) override;
     QWidget *makeAskClaude(const QImage &image, double scale) override;
@@ -36,11 +53,21 @@ public:
     // The last Capture Text run (finished when there was none).
     QFuture<void> lastCapture() const { return m_lastCapture; }
 
+signals:
+    // Translate Text found text: the shell opens a new translate window for it (makeTranslate).
+    void translateRequested(const QString &text);
+
 private:
+    TextPreferences &m_prefs;
+    Scheduler &m_scheduler;
     CaptureText m_captureText;
+    EngineTranslator m_translator;
+    TranslateTextAction m_translate;
+    // The windows use the translator, so none outlives it.
+    QList<QPointer<QWidget>> m_translateWindows;
     QThreadPool m_background;
     QFuture<void> m_lastCapture;
-    UnavailableNotice m_notice{"translation and Ask Claude"};
+    UnavailableNotice m_notice{"Ask Claude"};
 };
 
 } // namespace quillo

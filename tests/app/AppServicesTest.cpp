@@ -16,6 +16,9 @@
 #include "support/FakeShortcutBackend.h"
 #include "support/ManualScheduler.h"
 #include "support/ShellDoubles.h"
+#include "text/OnDeviceTextService.h"
+#include "text/TranslateModel.h"
+#include "text/TranslateWindow.h"
 #include "ui/HUDWindow.h"
 
 #include <QApplication>
@@ -89,7 +92,7 @@ protected:
         make(n.pins, pins, true);
         make(n.history, history, true);
         make(n.uploads, uploads, true);
-        make(n.text, text, true);
+        make(n.text, text, withText);
         make(n.settingsWindow, settingsWindow, withSettingsWindow);
         // Without one the container would make the real window; these tests want none in the build.
         if (!withSettingsWindow)
@@ -125,6 +128,7 @@ protected:
     std::vector<std::unique_ptr<FakeEditor>> editors; // handed to the editor service when it is made
     bool withCapture = true;
     bool captureAvailable = true;
+    bool withText = true;
     bool withSettingsWindow = true;
     FakeCaptureService *capture = nullptr;
     FakeEditorService *editor = nullptr;
@@ -450,6 +454,31 @@ TEST_F(ShellFixture, AuxWindowsAreRegisteredUntilTheyCloseAndBlockIdle)
     EXPECT_TRUE(services().auxWindows().isEmpty());
     EXPECT_EQ(services().windows().activationPolicy(), WindowRegistry::ActivationPolicy::accessory);
     EXPECT_TRUE(services().isIdle());
+}
+
+// The container's own text service: each text Translate Text finds opens a window of its own, registered.
+TEST_F(ShellFixture, TranslateRequestsOpenANewTranslateWindowEachTime)
+{
+    withText = false;
+    auto *service = qobject_cast<OnDeviceTextService *>(&services().text());
+    ASSERT_TRUE(service);
+    const QStringList texts{QStringLiteral("Good morning"), QStringLiteral("Good morning")};
+    for (const QString &text : texts)
+        emit service->translateRequested(text);
+    ASSERT_EQ(services().auxWindows().size(), 2);
+    for (qsizetype i = 0; i < texts.size(); ++i) {
+        SCOPED_TRACE(i);
+        const auto *window = qobject_cast<TranslateWindow *>(services().auxWindows().at(i).data());
+        ASSERT_TRUE(window);
+        EXPECT_TRUE(window->isVisible());
+        EXPECT_EQ(window->model().original(), texts.at(i));
+    }
+    EXPECT_NE(services().auxWindows().first(), services().auxWindows().last());
+    EXPECT_EQ(services().windows().count(), 2);
+    services().auxWindows().first()->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(services().auxWindows().size(), 1);
+    EXPECT_EQ(services().windows().count(), 1);
 }
 
 TEST_F(ShellFixture, RecordingOrScrollingBlocksIdle)

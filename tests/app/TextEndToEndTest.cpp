@@ -1,9 +1,10 @@
 // SPDX-FileCopyrightText: Quillo contributors
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Capture Text and automatic redaction as a user meets them: the program in the tray, a window of this test
-// showing known text or a code, the menu or a key, a drag over the window, and what lands on the clipboard
-// or in the export folder.
+// Capture Text, Translate Text and automatic redaction as a user meets them: the program in the tray, a
+// window of this test showing known text or a code, the menu or a key, a drag over the window, and what lands
+// on the clipboard, in a window or in the export folder.
 #include "app/EndToEndSession.h"
+#include "text/TextRecognizer.h"
 
 #include <QFont>
 #include <QFontMetrics>
@@ -66,6 +67,45 @@ QString clipboardText()
                 QStringLiteral("UTF8_STRING"), QStringLiteral("-o")});
 }
 
+// Opens the status menu and clicks the row whose text holds label, found by reading the menu on the screen
+// as a user would: the rows depend on what the session offers, so their count is not fixed.
+bool chooseFromStatusMenu(const QRect &icon, const QString &label)
+{
+    xdotool({QStringLiteral("mousemove"), QString::number(icon.center().x()),
+             QString::number(icon.center().y()), QStringLiteral("click"), QStringLiteral("1")});
+    const std::optional<QRect> menu =
+        waitForWindow(QStringLiteral("Quillo"), [](const QRect &r) { return r.height() >= 400; });
+    if (!menu)
+        return false;
+    std::optional<QPoint> row;
+    // Read again until the menu has finished drawing.
+    waitUntil(
+        [&] {
+            const QImage shot = QGuiApplication::primaryScreen()
+                                    ->grabWindow(0, menu->x(), menu->y(), menu->width(), menu->height())
+                                    .toImage();
+            const std::optional<quillo::TextRecognizer::Result> read =
+                quillo::TextRecognizer::recognize(shot, false, {}, true);
+            if (!read)
+                return false;
+            for (const quillo::TextRecognizer::Line &line : read->lines) {
+                if (line.text.contains(label)) {
+                    const QPointF centre = line.box.center();
+                    row = menu->topLeft() +
+                          QPoint(int(centre.x() * menu->width()), int(centre.y() * menu->height()));
+                    return true;
+                }
+            }
+            return false;
+        },
+        10000);
+    if (!row)
+        return false;
+    xdotool({QStringLiteral("mousemove"), QString::number(row->x()), QString::number(row->y())});
+    xdotool({QStringLiteral("click"), QStringLiteral("1")});
+    return true;
+}
+
 bool toastShown()
 {
     return waitForWindow(QStringLiteral("Quillo"),
@@ -86,14 +126,7 @@ TEST_F(TextEndToEndTest, CaptureTextFromTheMenuCopiesTheWindowsText)
     ASSERT_TRUE(icon);
     run(QStringLiteral("xclip"),
         {QStringLiteral("-selection"), QStringLiteral("clipboard"), QStringLiteral("/dev/null")});
-    xdotool({QStringLiteral("mousemove"), QString::number(icon->center().x()),
-             QString::number(icon->center().y()), QStringLiteral("click"), QStringLiteral("1")});
-    ASSERT_TRUE(waitForWindow(QStringLiteral("Quillo"), [](const QRect &r) { return r.height() >= 400; }));
-    // All-In-One, Capture Area, Capture Fullscreen, Capture Window, Capture Previous Area, Self-Timer (the
-    // scrolling capture is not in this build, so its row is skipped), Capture Text (OCR).
-    for (int i = 0; i < 7; ++i)
-        xdotool({QStringLiteral("key"), QStringLiteral("Down")});
-    xdotool({QStringLiteral("key"), QStringLiteral("Return")});
+    ASSERT_TRUE(chooseFromStatusMenu(*icon, QStringLiteral("Capture Text")));
     ASSERT_TRUE(overlayShown());
     drag({505, 305}, {1015, 455});
     xdotool({QStringLiteral("key"), QStringLiteral("Return")});
@@ -103,6 +136,41 @@ TEST_F(TextEndToEndTest, CaptureTextFromTheMenuCopiesTheWindowsText)
     EXPECT_TRUE(toastShown());
     QThread::msleep(400);
     saveScreenshot(QStringLiteral("capture-text-toast.png"));
+}
+
+TEST_F(TextEndToEndTest, TranslateTextFromTheMenuOpensTheSpanishTranslation)
+{
+    const PictureWindow window(
+        textPicture(QSize(560, 100),
+                    {{QStringLiteral("The house is big and the garden is green."), {30, 60}}}),
+        QPoint(500, 300));
+    QJsonObject settings = capturingSettings();
+    settings.insert(QStringLiteral("translateTo"), QStringLiteral("es"));
+    writeSettings(settings);
+    const std::optional<QRect> icon = startInTray();
+    ASSERT_TRUE(icon);
+    run(QStringLiteral("xclip"),
+        {QStringLiteral("-selection"), QStringLiteral("clipboard"), QStringLiteral("/dev/null")});
+    ASSERT_TRUE(chooseFromStatusMenu(*icon, QStringLiteral("Translate Text")));
+    ASSERT_TRUE(overlayShown());
+    drag({505, 305}, {1055, 395});
+    xdotool({QStringLiteral("key"), QStringLiteral("Return")});
+    const std::optional<QRect> translate = waitForWindow(
+        QStringLiteral("Quillo"), [](const QRect &r) { return r.size() == QSize(560, 460); }, 20000);
+    ASSERT_TRUE(translate) << "the Translate window did not open";
+    // Copy Translation works only once the whole translation is there; its key puts it on the clipboard.
+    const QString spanish = QStringLiteral("La casa es grande y el jardín es verde.");
+    xdotool({QStringLiteral("mousemove"), QString::number(translate->center().x()),
+             QString::number(translate->top() + 80), QStringLiteral("click"), QStringLiteral("1")});
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            xdotool({QStringLiteral("key"), QStringLiteral("ctrl+shift+c")});
+            return clipboardText() == spanish;
+        },
+        30000))
+        << clipboardText().toStdString();
+    EXPECT_TRUE(exported().isEmpty()) << "nothing is saved";
+    saveScreenshot(QStringLiteral("translate-window.png"));
 }
 
 TEST_F(TextEndToEndTest, CaptureTextOverAQrCodeCopiesItsPayload)
