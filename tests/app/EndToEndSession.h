@@ -54,8 +54,11 @@ inline QList<QRect> visibleWindows(const QString &windowClass)
         QHash<QString, int> values;
         for (const QString &line : lines)
             values.insert(line.section(u'=', 0, 0), line.section(u'=', 1).toInt());
-        rects << QRect(values.value(QStringLiteral("X")), values.value(QStringLiteral("Y")),
-                       values.value(QStringLiteral("WIDTH")), values.value(QStringLiteral("HEIGHT")));
+        const QRect rect(values.value(QStringLiteral("X")), values.value(QStringLiteral("Y")),
+                         values.value(QStringLiteral("WIDTH")), values.value(QStringLiteral("HEIGHT")));
+        // Our overlay windows wait mapped off screen between captures: only what a user can see counts.
+        if (QGuiApplication::primaryScreen()->virtualGeometry().intersects(rect))
+            rects << rect;
     }
     return rects;
 }
