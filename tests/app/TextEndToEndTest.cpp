@@ -89,9 +89,9 @@ TEST_F(TextEndToEndTest, CaptureTextFromTheMenuCopiesTheWindowsText)
     xdotool({QStringLiteral("mousemove"), QString::number(icon->center().x()),
              QString::number(icon->center().y()), QStringLiteral("click"), QStringLiteral("1")});
     ASSERT_TRUE(waitForWindow(QStringLiteral("Quillo"), [](const QRect &r) { return r.height() >= 400; }));
-    // All-In-One, Capture Area, Capture Fullscreen, Capture Window, Capture Previous Area, Self-Timer (the
-    // scrolling capture is not in this build, so its row is skipped), Capture Text (OCR).
-    for (int i = 0; i < 7; ++i)
+    // All-In-One, Capture Area, Capture Fullscreen, Capture Window, Capture Previous Area, Scrolling Capture,
+    // Self-Timer, Capture Text (OCR).
+    for (int i = 0; i < 8; ++i)
         xdotool({QStringLiteral("key"), QStringLiteral("Down")});
     xdotool({QStringLiteral("key"), QStringLiteral("Return")});
     ASSERT_TRUE(overlayShown());
