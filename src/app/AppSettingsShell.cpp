@@ -3,13 +3,16 @@
 #include "app/AppSettingsShell.h"
 
 #include "app/AppServices.h"
+#include "core/AsyncTask.h"
 #include "shell/Updater.h"
+#include "text/TextRecognizer.h"
 
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QUrl>
+#include <QtConcurrent>
 
 namespace quillo {
 
@@ -25,6 +28,7 @@ std::optional<QString> chosen(const QString &path)
 AppSettingsShell::AppSettingsShell(AppServices &services, QObject *parent)
     : SettingsShell(parent), m_services(services)
 {
+    refreshRecognitionLanguages();
 }
 
 void AppSettingsShell::noteWindowOpened(const void *window)
@@ -95,11 +99,22 @@ void AppSettingsShell::resetWarnings()
     m_services.resetWarnings();
 }
 
-// Recognition and translation report their languages once they are part of the build; until then the
-// pages offer only the automatic and system choices.
-QStringList AppSettingsShell::recognitionLanguages() const
+// Asked each time the Screenshots page is built; a language pack installed since the last load shows on the
+// next visit.
+QStringList AppSettingsShell::recognitionLanguages()
 {
-    return {};
+    refreshRecognitionLanguages();
+    return m_recognitionLanguages;
+}
+
+void AppSettingsShell::refreshRecognitionLanguages()
+{
+    if (m_recognitionLoad.isRunning())
+        return;
+    m_recognitionLoad = QtConcurrent::run(&TextRecognizer::supportedLanguages);
+    whenFinished(m_recognitionLoad, this, [this](const QFuture<QStringList> &loaded) {
+        m_recognitionLanguages = answerOr(loaded, m_recognitionLanguages);
+    });
 }
 
 QStringList AppSettingsShell::translationTargets() const

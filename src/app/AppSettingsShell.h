@@ -4,6 +4,8 @@
 
 #include "settings/SettingsShell.h"
 
+#include <QFuture>
+
 namespace quillo {
 
 class AppServices;
@@ -30,11 +32,17 @@ public:
     ShortcutService &shortcuts() override;
     void showHistory() override;
     void resetWarnings() override;
-    QStringList recognitionLanguages() const override;
+    QStringList recognitionLanguages() override;
     QStringList translationTargets() const override;
 
 private:
+    void refreshRecognitionLanguages();
+
     AppServices &m_services;
+    // Listing the installed languages loads a recognition engine (about 150 ms the first time), so it runs
+    // on a worker; the page is given the list last loaded.
+    QStringList m_recognitionLanguages;
+    QFuture<QStringList> m_recognitionLoad;
 };
 
 } // namespace quillo

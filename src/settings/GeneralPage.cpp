@@ -3,6 +3,7 @@
 #include "settings/GeneralPage.h"
 
 #include "core/Preferences.h"
+#include "settings/AfterCaptureMatrix.h"
 #include "settings/EnumOptions.h"
 #include "settings/PathControl.h"
 #include "settings/SettingBinding.h"
@@ -25,6 +26,7 @@ GeneralPage::GeneralPage(const SettingsPageContext &context, QWidget *parent)
     layout->addWidget(makeStartup());
     layout->addWidget(makeSounds());
     layout->addWidget(makeFiles());
+    layout->addWidget(makeAfterCapture());
 }
 
 SettingsGroup *GeneralPage::makeStartup()
@@ -77,6 +79,13 @@ SettingsGroup *GeneralPage::makeFiles()
                         new PathControl(new SettingBinding(capture, "exportLocation"), m_context.shell)));
     group->addRow(new ToggleRow(tr("Hide desktop icons while capturing"), QString(),
                                 new SettingBinding(capture, "hideDesktopIcons")));
+    return group;
+}
+
+SettingsGroup *GeneralPage::makeAfterCapture()
+{
+    auto *group = new SettingsGroup(tr("After capture"));
+    group->addRow(new AfterCaptureMatrix(m_context.prefs));
     return group;
 }
 

@@ -11,8 +11,8 @@ namespace quillo {
 class HPopup;
 class SettingsGroup;
 
-// The application as a whole: launch at login, the status item, capture sounds, where captures go and the
-// desktop icons during a capture.
+// The application as a whole: launch at login, the status item, capture sounds, where captures go, the
+// desktop icons during a capture and what runs after a capture.
 class GeneralPage : public QWidget
 {
     Q_OBJECT
@@ -26,6 +26,7 @@ private:
     SettingsGroup *makeStartup();
     SettingsGroup *makeSounds();
     SettingsGroup *makeFiles();
+    SettingsGroup *makeAfterCapture();
 
     SettingsPageContext m_context;
     HPopup *m_shutter = nullptr;

@@ -50,7 +50,8 @@ public:
     // Forgets which one-time warnings were shown, so that they show again.
     virtual void resetWarnings() = 0;
     // The languages text recognition offers and translation can target, as identifiers ("de", "en-US").
-    virtual QStringList recognitionLanguages() const = 0;
+    // Asking may start a fresh load in the background, whose answer the next ask returns.
+    virtual QStringList recognitionLanguages() = 0;
     virtual QStringList translationTargets() const = 0;
 };
 

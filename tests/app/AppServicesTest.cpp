@@ -1,6 +1,7 @@
 // SPDX-FileCopyrightText: Quillo contributors
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/AppServices.h"
+#include "app/AppSettingsShell.h"
 #include "core/DefaultsStore.h"
 #include "core/PreferenceKeys.h"
 #include "core/Preferences.h"
@@ -19,6 +20,7 @@
 #include "text/OnDeviceTextService.h"
 #include "text/TranslateModel.h"
 #include "text/TranslateWindow.h"
+#include "text/TextRecognizer.h"
 #include "ui/HUDWindow.h"
 
 #include <QApplication>
@@ -585,6 +587,16 @@ TEST_F(ShellFixture, OpenFilesDecodesOffTheMainThreadAndOpensInOrderSkippingWhat
     EXPECT_EQ(editor->opened.at(0)->fileURL(), QUrl::fromLocalFile(first));
     EXPECT_EQ(editor->opened.at(1)->fileURL(), QUrl::fromLocalFile(second));
     EXPECT_EQ(editor->opened.at(1)->scale(), 1);
+}
+
+// The Screenshots page's language popup offers the installed recognition languages; the list is loaded in
+// the background, so an ask before the first load has landed returns none rather than waiting.
+TEST_F(ShellFixture, SettingsOfferTheInstalledRecognitionLanguages)
+{
+    AppSettingsShell shell(services());
+    const QStringList installed = TextRecognizer::supportedLanguages();
+    ASSERT_TRUE(installed.contains(QStringLiteral("en"))) << installed.join(u',').toStdString();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return shell.recognitionLanguages() == installed; }, 10000));
 }
 
 } // namespace

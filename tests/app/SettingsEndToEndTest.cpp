@@ -47,8 +47,10 @@ TEST_F(SettingsEndToEndTest, TheMenuOpensGeneralWhereLaunchAtLoginRemovesTheAuto
     xdotool({QStringLiteral("key"), QStringLiteral("Up")});
     xdotool({QStringLiteral("key"), QStringLiteral("Up")});
     xdotool({QStringLiteral("key"), QStringLiteral("Return")});
-    const std::optional<QRect> window = waitForWindow(
-        QStringLiteral("Quillo"), [](const QRect &r) { return r.width() >= 720 && r.height() >= 520; });
+    // Narrower than a display: the overlay's windows, made ready ahead of a capture, are as big as one.
+    const std::optional<QRect> window = waitForWindow(QStringLiteral("Quillo"), [](const QRect &r) {
+        return r.width() >= 720 && r.width() < 1000 && r.height() >= 520;
+    });
     ASSERT_TRUE(window) << "the settings window did not open";
     QThread::msleep(500);
     saveScreenshot(QStringLiteral("settings-e2e-general.png"));

@@ -115,6 +115,22 @@ TEST_F(SettingsPagesTest, EachControlWritesExactlyItsKey)
              flip(p, QStringLiteral("Hide desktop icons while capturing"));
          },
          "hideIcons", true},
+        // The after-capture group: a cell of each column, one ticked and one clear by default.
+        {"pin after a screenshot", SettingsTab::general, none,
+         [](QWidget *p, FakeSettingsShell &) {
+             click(find(p, QStringLiteral("Pin to the screen after a screenshot")));
+         },
+         "afterPin", true},
+        {"save after a screenshot", SettingsTab::general, none,
+         [](QWidget *p, FakeSettingsShell &) {
+             click(find(p, QStringLiteral("Save to export location after a screenshot")));
+         },
+         "afterSave", false},
+        {"video editor after a recording", SettingsTab::general, none,
+         [](QWidget *p, FakeSettingsShell &) {
+             click(find(p, QStringLiteral("Open Video Editor after a recording")));
+         },
+         "recAfterEditor", true},
         {"wallpaper source", SettingsTab::wallpaper, none,
          [wallpaper](QWidget *p, FakeSettingsShell &) {
              click(wallpaper(p)->sourceControl()->segments().at(2));
@@ -223,6 +239,15 @@ TEST_F(SettingsPagesTest, AChangeMadeElsewhereShowsAtOnce)
         {"export location", SettingsTab::general,
          [](Preferences &p) { p.capture().setExportLocation(QStringLiteral("/srv/shots")); },
          [](QWidget *p) { return p->findChild<PathControl *>()->folderButton()->text() == u"/srv/shots"; }},
+        {"the onboarding's choice ticks the matrix", SettingsTab::general,
+         [](Preferences &p) {
+             p.capture().setAfterAnnotate(true);
+             p.capture().setAfterShowQuickAccess(false);
+         },
+         [](QWidget *p) {
+             return find(p, QStringLiteral("Open in Annotate after a screenshot"))->isChecked() &&
+                    !find(p, QStringLiteral("Show Quick Access overlay after a screenshot"))->isChecked();
+         }},
         {"source custom shows the image row", SettingsTab::wallpaper,
          [](Preferences &p) { p.backgrounds().setWallpaperMode(WallpaperMode::custom); },
          [wallpaper](QWidget *p) {

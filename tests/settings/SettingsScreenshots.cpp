@@ -14,6 +14,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 using namespace quillo;
@@ -43,6 +44,8 @@ TEST_F(SettingsScreenshots, EveryPageInBothSchemes)
         Theme::setSchemeOverride(scheme);
         KitAppearance appearance;
         appearance.install();
+        const QString suffix =
+            scheme == Theme::Scheme::dark ? QStringLiteral("dark") : QStringLiteral("light");
         auto owned = std::make_unique<FakeSettingsShell>();
         owned->version = QStringLiteral("1.0.0");
         owned->build = QStringLiteral("1");
@@ -53,18 +56,25 @@ TEST_F(SettingsScreenshots, EveryPageInBothSchemes)
             SettingsWindowController *window = windows.settingsWindow();
             window->resize(SettingsWindowController::initialSize);
             QApplication::processEvents();
-            const QString name = QStringLiteral("%1/settings-%2-%3.png")
-                                     .arg(QStringLiteral(QUILLO_SCREENSHOT_DIR), settingsTabRawValue(tab),
-                                          scheme == Theme::Scheme::dark ? u"dark" : u"light");
+            const QString name =
+                QStringLiteral("%1/settings-%2-%3.png")
+                    .arg(QStringLiteral(QUILLO_SCREENSHOT_DIR), settingsTabRawValue(tab), suffix);
             EXPECT_TRUE(window->grab().save(name)) << name.toStdString();
         }
+        // The foot of the General page: the after-capture matrix.
+        windows.showSettings(SettingsTab::general);
+        QApplication::processEvents();
+        QScrollBar *scroll = windows.settingsWindow()->rootView()->scrollArea()->verticalScrollBar();
+        scroll->setValue(scroll->maximum());
+        QApplication::processEvents();
+        windows.settingsWindow()->grab().save(QStringLiteral("%1/settings-general-after-capture-%2.png")
+                                                  .arg(QStringLiteral(QUILLO_SCREENSHOT_DIR), suffix));
         // The custom-image source shows its extra row.
         prefs->backgrounds().setWallpaperMode(WallpaperMode::custom);
         windows.showSettings(SettingsTab::wallpaper);
         QApplication::processEvents();
         windows.settingsWindow()->grab().save(QStringLiteral("%1/settings-wallpaper-custom-%2.png")
-                                                  .arg(QStringLiteral(QUILLO_SCREENSHOT_DIR),
-                                                       scheme == Theme::Scheme::dark ? u"dark" : u"light"));
+                                                  .arg(QStringLiteral(QUILLO_SCREENSHOT_DIR), suffix));
         prefs->backgrounds().setWallpaperMode(WallpaperMode::desktop);
     }
 }

@@ -39,7 +39,7 @@ public:
     ShortcutService &shortcuts() override { return *shortcutService; }
     void showHistory() override { ++historyShown; }
     void resetWarnings() override { ++warningResets; }
-    QStringList recognitionLanguages() const override { return recognition; }
+    QStringList recognitionLanguages() override { return recognition; }
     QStringList translationTargets() const override { return translation; }
 
     QSet<const void *> open;
