@@ -18,9 +18,9 @@
 #include "support/ManualScheduler.h"
 #include "support/ShellDoubles.h"
 #include "text/OnDeviceTextService.h"
+#include "text/TextRecognizer.h"
 #include "text/TranslateModel.h"
 #include "text/TranslateWindow.h"
-#include "text/TextRecognizer.h"
 #include "ui/HUDWindow.h"
 
 #include <QApplication>
