@@ -5,7 +5,9 @@
 #include "app/AppServices.h"
 #include "core/AsyncTask.h"
 #include "shell/Updater.h"
+#include "text/OnDeviceTextService.h"
 #include "text/TextRecognizer.h"
+#include "text/TranslateModel.h"
 
 #include <QCoreApplication>
 #include <QDesktopServices>
@@ -29,6 +31,8 @@ AppSettingsShell::AppSettingsShell(AppServices &services, QObject *parent)
     : SettingsShell(parent), m_services(services)
 {
     refreshRecognitionLanguages();
+    // The text service is made after this shell; its translator is asked once everything stands.
+    QMetaObject::invokeMethod(this, &AppSettingsShell::refreshTranslationTargets, Qt::QueuedConnection);
 }
 
 void AppSettingsShell::noteWindowOpened(const void *window)
@@ -117,9 +121,22 @@ void AppSettingsShell::refreshRecognitionLanguages()
     });
 }
 
-QStringList AppSettingsShell::translationTargets() const
+QStringList AppSettingsShell::translationTargets()
 {
-    return {};
+    refreshTranslationTargets();
+    return m_translationTargets;
+}
+
+void AppSettingsShell::refreshTranslationTargets()
+{
+    auto *text = qobject_cast<OnDeviceTextService *>(&m_services.text());
+    if (!text || m_translationLoading)
+        return;
+    m_translationLoading = true;
+    TranslateModel::availableTargets(text->translator(), this, [this](const QStringList &targets) {
+        m_translationLoading = false;
+        m_translationTargets = targets;
+    });
 }
 
 } // namespace quillo

@@ -33,16 +33,20 @@ public:
     void showHistory() override;
     void resetWarnings() override;
     QStringList recognitionLanguages() override;
-    QStringList translationTargets() const override;
+    QStringList translationTargets() override;
 
 private:
     void refreshRecognitionLanguages();
+    void refreshTranslationTargets();
 
     AppServices &m_services;
     // Listing the installed languages loads a recognition engine (about 150 ms the first time), so it runs
     // on a worker; the page is given the list last loaded.
     QStringList m_recognitionLanguages;
     QFuture<QStringList> m_recognitionLoad;
+    // The translator lists its installed pairs by running it; the page is given the list last read.
+    QStringList m_translationTargets;
+    bool m_translationLoading = false;
 };
 
 } // namespace quillo

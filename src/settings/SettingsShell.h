@@ -52,7 +52,7 @@ public:
     // The languages text recognition offers and translation can target, as identifiers ("de", "en-US").
     // Asking may start a fresh load in the background, whose answer the next ask returns.
     virtual QStringList recognitionLanguages() = 0;
-    virtual QStringList translationTargets() const = 0;
+    virtual QStringList translationTargets() = 0;
 };
 
 } // namespace quillo

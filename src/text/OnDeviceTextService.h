@@ -53,6 +53,9 @@ public:
     // The last Capture Text run (finished when there was none).
     QFuture<void> lastCapture() const { return m_lastCapture; }
 
+    // The on-device translator, for the settings' list of target languages.
+    Translator &translator() { return m_translator; }
+
 signals:
     // Translate Text found text: the shell opens a new translate window for it (makeTranslate).
     void translateRequested(const QString &text);

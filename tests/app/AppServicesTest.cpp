@@ -599,4 +599,14 @@ TEST_F(ShellFixture, SettingsOfferTheInstalledRecognitionLanguages)
     EXPECT_TRUE(QTest::qWaitFor([&] { return shell.recognitionLanguages() == installed; }, 10000));
 }
 
+// The translation target popup offers what the installed translator pairs reach (apertium-eng-spa here).
+TEST_F(ShellFixture, SettingsOfferTheInstalledTranslationTargets)
+{
+    withText = false; // the container's own text service and its translator
+    AppSettingsShell shell(services());
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return shell.translationTargets().contains(QStringLiteral("es")); }, 10000))
+        << shell.translationTargets().join(u',').toStdString();
+}
+
 } // namespace

@@ -40,7 +40,7 @@ public:
     void showHistory() override { ++historyShown; }
     void resetWarnings() override { ++warningResets; }
     QStringList recognitionLanguages() override { return recognition; }
-    QStringList translationTargets() const override { return translation; }
+    QStringList translationTargets() override { return translation; }
 
     QSet<const void *> open;
     QList<bool> statusItem;
