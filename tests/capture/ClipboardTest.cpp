@@ -193,7 +193,12 @@ TEST_F(ClipboardTest, filesOfSeveralCapturesCopiedTogetherStayWhileOffered)
     const QString base = temporaryFolder() + QStringLiteral("/Quillo 2025-01-31 at 14.05.09");
     const QList<QUrl> copied{QUrl::fromLocalFile(base + QStringLiteral(".png")),
                              QUrl::fromLocalFile(base + QStringLiteral(" 2.png"))};
-    EXPECT_EQ(clipboardContent()->urls(), copied);
+    // Both are written at once, so which of the two takes the plain name is a race; both are offered.
+    const auto sorted = [](QList<QUrl> urls) {
+        std::sort(urls.begin(), urls.end());
+        return urls;
+    };
+    EXPECT_EQ(sorted(clipboardContent()->urls()), sorted(copied));
     EXPECT_EQ(offeredTypes(), (QStringList{uris, gnome}));
     for (int i = 0; i < 21; ++i) {
         EXPECT_TRUE(

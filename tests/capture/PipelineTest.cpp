@@ -3,14 +3,12 @@
 #include "PipelineTestSupport.h"
 
 #include "imaging/ImageOps.h"
+#include "support/FileSizeLimit.h"
 
 #include <QFileInfo>
 #include <QLabel>
 #include <QMimeData>
 #include <QPainter>
-
-#include <csignal>
-#include <sys/resource.h>
 
 using namespace quillo;
 using namespace quillo::test;
@@ -62,30 +60,6 @@ public:
 private:
     QStringList &m_calls;
     std::function<void()> m_onProcess;
-};
-
-// Makes writes beyond limit bytes fail for this process (EFBIG, SIGXFSZ ignored), as a full disk does;
-// permission tricks do not stop root. Restored on destruction.
-class FileSizeLimit
-{
-public:
-    explicit FileSizeLimit(rlim_t limit)
-    {
-        m_handler = std::signal(SIGXFSZ, SIG_IGN);
-        ::getrlimit(RLIMIT_FSIZE, &m_previous);
-        rlimit small = m_previous;
-        small.rlim_cur = limit;
-        ::setrlimit(RLIMIT_FSIZE, &small);
-    }
-    ~FileSizeLimit()
-    {
-        ::setrlimit(RLIMIT_FSIZE, &m_previous);
-        std::signal(SIGXFSZ, m_handler);
-    }
-
-private:
-    rlimit m_previous{};
-    void (*m_handler)(int) = nullptr;
 };
 
 class PipelineTest : public PipelineFixture
