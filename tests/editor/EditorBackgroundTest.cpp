@@ -1,10 +1,12 @@
 // SPDX-FileCopyrightText: Quillo contributors
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The background panel inside the editor window, used as a user would: switched on, a gradient picked, saved.
+// The background panel inside the editor window, used as a user would: switched on, a gradient picked, saved
+// with Ctrl+S.
 #include "annotation/EditorDocument.h"
 #include "backgrounds/BackgroundPanel.h"
 #include "backgrounds/BackgroundPanelSource.h"
 #include "backgrounds/GradientSwatch.h"
+#include "editor/CanvasView.h"
 #include "editor/EditorRootView.h"
 #include "editor/EditorTestSupport.h"
 #include "editor/EditorWindow.h"
@@ -39,7 +41,8 @@ TEST(EditorBackground, APickedGradientIsWhatTheSavedPictureSitsOn)
 
     auto savedCorner = [&](GradientSwatch *swatch) {
         QTest::mouseClick(swatch, Qt::LeftButton);
-        EXPECT_TRUE(editor->save());
+        editor->canvas().setFocus();
+        QTest::keyClick(&editor->canvas(), Qt::Key_S, Qt::ControlModifier);
         const QStringList files = QDir(world.exportFolder).entryList(QDir::Files);
         EXPECT_EQ(files.size(), 1);
         const QImage saved(QDir(world.exportFolder).filePath(files.value(0)));
