@@ -2,8 +2,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "backgrounds/BackgroundPanel.h"
 
+#include "backgrounds/AspectRatioChips.h"
 #include "backgrounds/BackgroundPanelAlignment.h"
-#include "backgrounds/BackgroundPanelAspect.h"
 #include "backgrounds/BackgroundPanelDevice.h"
 #include "backgrounds/BackgroundPanelPresets.h"
 #include "backgrounds/BackgroundPanelSliders.h"
@@ -135,7 +135,7 @@ QWidget *BackgroundPanel::makeSections(BackgroundPreferences &prefs, ImageFileCh
         *m_editor, chooser, toasts, [this] { return displayId(); }, m_sections);
     m_sliders = new BackgroundPanelSliders(*m_editor, m_sections);
     m_alignment = new BackgroundPanelAlignment(*m_editor, m_sections);
-    m_aspect = new BackgroundPanelAspect(*m_editor, m_sections);
+    m_aspect = new AspectRatioChips(*m_editor, m_sections);
     m_device = new BackgroundPanelDevice(*m_editor, m_sections);
     m_switches = new BackgroundPanelSwitches(*m_editor, m_sections);
     m_presets = new BackgroundPanelPresets(*m_editor, prefs, toasts, m_sections);

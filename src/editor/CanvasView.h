@@ -61,7 +61,7 @@ public:
     Composer &composer() const { return m_composer; }
 
     const CompositionLayout &layoutInfo() const { return m_layoutInfo; }
-    // The composition's size in canvas points (the frame size of the specification's canvas).
+    // The composition's size in canvas points: the canvas widget's size at magnification 1.
     QSizeF canvasSize() const { return m_layoutInfo.canvas; }
     // Set by the scroll view; the widget is canvasSize() x magnification pixels of geometry.
     double magnification() const { return m_magnification; }

@@ -12,12 +12,12 @@ class BackgroundRecipeEditor;
 class FlowChips;
 
 // "Aspect ratio" and a chip per canvas aspect, the recipe's selected.
-class BackgroundPanelAspect : public QWidget
+class AspectRatioChips : public QWidget
 {
     Q_OBJECT
 
 public:
-    explicit BackgroundPanelAspect(BackgroundRecipeEditor &editor, QWidget *parent = nullptr);
+    explicit AspectRatioChips(BackgroundRecipeEditor &editor, QWidget *parent = nullptr);
 
     FlowChips *chips() const { return m_chips; }
     void pickAspect(AspectPreset aspect);

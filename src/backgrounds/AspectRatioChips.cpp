@@ -1,6 +1,6 @@
 // SPDX-FileCopyrightText: Quillo contributors
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "backgrounds/BackgroundPanelAspect.h"
+#include "backgrounds/AspectRatioChips.h"
 
 #include "backgrounds/BackgroundRecipeEditor.h"
 #include "backgrounds/FlowChips.h"
@@ -11,7 +11,7 @@
 
 namespace quillo {
 
-BackgroundPanelAspect::BackgroundPanelAspect(BackgroundRecipeEditor &editor, QWidget *parent)
+AspectRatioChips::AspectRatioChips(BackgroundRecipeEditor &editor, QWidget *parent)
     : QWidget(parent), m_editor(editor)
 {
     auto *column = new QVBoxLayout(this);
@@ -28,7 +28,7 @@ BackgroundPanelAspect::BackgroundPanelAspect(BackgroundRecipeEditor &editor, QWi
             [this] { m_chips->setSelected(int(m_editor.recipe().aspect)); });
 }
 
-void BackgroundPanelAspect::pickAspect(AspectPreset aspect)
+void AspectRatioChips::pickAspect(AspectPreset aspect)
 {
     m_editor.apply(QCoreApplication::translate("BackgroundPanel", "Aspect"),
                    [aspect](BackgroundPresetData &r) { r.aspect = aspect; });
