@@ -111,7 +111,7 @@ void CanvasEditing::showContextMenu(QPointF canvasPoint, QPoint globalPoint)
 void CanvasEditing::noteTouch(double timestamp)
 {
     const bool touch = TouchInput::shared().isTouchEvent(TouchInput::EventKind::leftMouseDown, timestamp,
-                                                         m_prefs.overlay().touchControls());
+                                                         m_canvas.touchControls());
     m_canvas.setTouchMode(touch);
 }
 
@@ -170,12 +170,9 @@ bool CanvasEditing::dragEvent(QEvent *event)
 
 void CanvasEditing::magnifyBy(double factor)
 {
-    for (QWidget *w = m_canvas.parentWidget(); w; w = w->parentWidget()) {
-        if (auto *scroll = qobject_cast<CanvasScrollView *>(w)) {
-            scroll->setMagnification(scroll->magnification() * factor);
-            m_canvas.ui().setZoom(scroll->magnification());
-            return;
-        }
+    if (CanvasScrollView *scroll = m_canvas.scrollView()) {
+        scroll->setMagnification(scroll->magnification() * factor);
+        m_canvas.ui().setZoom(scroll->magnification());
     }
 }
 

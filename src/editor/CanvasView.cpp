@@ -11,6 +11,7 @@
 #include "backgrounds/CompositionPainter.h"
 #include "capture/ScreenCatalog.h"
 #include "editor/CanvasDecorations.h"
+#include "editor/CanvasScrollView.h"
 #include "editor/EditorUI.h"
 #include "overlay/TouchInput.h"
 #include "ui/ReduceMotion.h"
@@ -19,7 +20,6 @@
 #include <QLineF>
 #include <QPainter>
 #include <QScreen>
-#include <QScrollArea>
 #include <QTimer>
 #include <QVariantAnimation>
 #include <QWindow>
@@ -467,13 +467,19 @@ void CanvasView::clearEdgeMeasures()
 
 void CanvasView::autoscroll(QPointF canvasPoint)
 {
-    for (QWidget *w = parentWidget(); w; w = w->parentWidget()) {
-        if (auto *area = qobject_cast<QScrollArea *>(w)) {
-            const QPoint p = widgetPoint(canvasPoint).toPoint();
-            area->ensureVisible(p.x(), p.y(), 8, 8);
-            return;
-        }
+    if (CanvasScrollView *scroll = scrollView()) {
+        const QPoint p = widgetPoint(canvasPoint).toPoint();
+        scroll->ensureVisible(p.x(), p.y(), 8, 8);
     }
+}
+
+CanvasScrollView *CanvasView::scrollView() const
+{
+    for (QWidget *w = parentWidget(); w; w = w->parentWidget()) {
+        if (auto *scroll = qobject_cast<CanvasScrollView *>(w))
+            return scroll;
+    }
+    return nullptr;
 }
 
 void CanvasView::mouseMoveEvent(QMouseEvent *event)

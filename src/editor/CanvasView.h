@@ -24,6 +24,7 @@ class QVariantAnimation;
 
 namespace quillo {
 
+class CanvasScrollView;
 class Composer;
 class EditorUI;
 
@@ -91,6 +92,7 @@ public:
     void setTouchMode(bool on);
     // The touch controls setting: with "Always" a mouse move never ends touch mode.
     void setTouchControls(TouchControls controls) { m_touchControls = controls; }
+    TouchControls touchControls() const { return m_touchControls; }
 
     // The handle of the selected annotation under a canvas point (8 screen points, 9 for the bend and the
     // lens source; 22 and 23 in touch mode).
@@ -114,6 +116,8 @@ public:
     void clearEdgeMeasures();
     // Scrolls the enclosing scroll view so that a dragged point stays in sight.
     void autoscroll(QPointF canvasPoint);
+    // The scroll view the canvas sits in; null before it is placed in one.
+    CanvasScrollView *scrollView() const;
 
     // Where the window's screen is: its desktop picture serves a wallpaper background.
     std::optional<quint32> displayId() const;
