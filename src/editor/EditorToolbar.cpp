@@ -4,6 +4,7 @@
 
 #include "annotation/EditorDocument.h"
 #include "core/EditorPreferences.h"
+#include "editor/ActiveIconButton.h"
 #include "editor/EditorRootViewHost.h"
 #include "editor/EditorStyleCommands.h"
 #include "editor/InkPopover.h"
@@ -214,11 +215,11 @@ QString EditorToolbar::inkHelp(quint32 color, bool showColorNames)
     return QStringLiteral("Custom ink");
 }
 
-StyledButton *EditorToolbar::makeCommand(Command command, QHBoxLayout *row)
+ActiveIconButton *EditorToolbar::makeCommand(Command command, QHBoxLayout *row)
 {
     const CommandInfo about = info(command);
     const QString title = tr(about.title);
-    auto *button = new StyledButton(std::make_unique<IconButtonStyle>(buttonSize), title, this);
+    auto *button = new ActiveIconButton(buttonSize, title, this);
     button->setSymbol(QString::fromLatin1(about.symbol));
     button->setShowsTitleAndSymbol(true);
     button->setLabelPadding(6);
@@ -288,14 +289,9 @@ quint32 EditorToolbar::currentColor() const
 
 void EditorToolbar::refreshCommands()
 {
-    const auto setActive = [this](Command command, bool active) {
-        StyledButton *button = m_commands.value(command);
-        const auto *style = static_cast<const IconButtonStyle *>(&button->buttonStyle());
-        if (style->isActive() != active)
-            button->setButtonStyle(std::make_unique<IconButtonStyle>(buttonSize, active));
-    };
-    setActive(Command::crop, m_host.crop().has_value());
-    setActive(Command::background, m_host.document().backgroundPanelOpen());
+    // The panel opens and closes with the larger spring; a crop starts at once.
+    m_commands.value(Command::crop)->setActive(m_host.crop().has_value());
+    m_commands.value(Command::background)->setActive(m_host.document().backgroundPanelOpen(), toolSpring);
 }
 
 void EditorToolbar::refreshTools(bool animate)
@@ -352,8 +348,15 @@ void EditorToolbar::refreshUndo()
 
 void EditorToolbar::rebuildStyleControl()
 {
+    // Another tool's control fades in over the old one fading out; a new title of the same control just
+    // shows.
+    const Tool tool = m_host.document().tool();
+    const bool animate = isVisible() && tool != m_styleTool;
+    m_styleTool = tool;
     // Later: the old control may be the sender of the change that led here.
     if (m_styleControl) {
+        if (animate && m_styleControl->isVisible())
+            Motion::leaveView(m_styleControl, this, styleSpring);
         m_styleControl->hide();
         m_styleSlot->removeWidget(m_styleControl);
         m_styleControl->deleteLater();
@@ -361,7 +364,7 @@ void EditorToolbar::rebuildStyleControl()
     m_styleControl = makeStyleControl();
     if (m_styleControl) {
         m_styleSlot->addWidget(m_styleControl);
-        if (isVisible())
+        if (animate)
             Motion::enterView(m_styleControl, styleSpring);
     }
     updateFit();

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "annotation/Tool.h"
+#include "editor/ActiveIconButton.h"
 #include "ui/Popover.h"
 
 #include <QHash>
@@ -50,7 +51,7 @@ public:
 
     // True while the commands show their symbols alone.
     bool isCompact() const { return m_compact; }
-    StyledButton *commandButton(Command command) const { return m_commands.value(command); }
+    ActiveIconButton *commandButton(Command command) const { return m_commands.value(command); }
     StyledButton *toolButton(Tool tool) const { return m_tools.value(tool); }
     // The tool whose button carries the selection pill; none during a crop.
     std::optional<Tool> selectedTool() const;
@@ -73,7 +74,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    StyledButton *makeCommand(Command command, QHBoxLayout *row);
+    ActiveIconButton *makeCommand(Command command, QHBoxLayout *row);
     void makeTools(QHBoxLayout *row);
     void setCompact(bool compact);
     void updateFit();
@@ -90,13 +91,15 @@ private:
     EditorStyleCommands &m_styleCommands;
     EditorPreferences &m_preferences;
     bool m_compact = false;
-    QHash<Command, StyledButton *> m_commands;
+    QHash<Command, ActiveIconButton *> m_commands;
     QHash<Tool, StyledButton *> m_tools;
     SlidingPill *m_pill = nullptr;
     MenuLabelButton *m_ink = nullptr;
     StrokeMenu *m_stroke = nullptr;
     QHBoxLayout *m_styleSlot = nullptr;
     QPointer<QWidget> m_styleControl;
+    // The tool whose control is shown.
+    std::optional<Tool> m_styleTool;
     QAbstractButton *m_undo = nullptr;
     QAbstractButton *m_redo = nullptr;
     QAbstractButton *m_copy = nullptr;

@@ -9,7 +9,9 @@
 #include "editor/EditorUI.h"
 #include "editor/EditorWindow.h"
 #include "editor/EditorWindowController.h"
+#include "editor/EmojiPicker.h"
 #include "support/PngFixtures.h"
+#include "ui/Popover.h"
 #include "ui/ToastCenter.h"
 
 #include <QApplication>
@@ -316,6 +318,44 @@ TEST_F(CanvasEditingTest, InlineTextIsTypedCommittedAndCancelled)
     QTest::keyClick(field(), Qt::Key_Return);
     EXPECT_EQ(doc().state().annotations.size(), 1);
     EXPECT_EQ(undoNames().last(), QStringLiteral("Delete"));
+}
+
+TEST_F(CanvasEditingTest, EmojiPicksAreTypedAtTheCursorOfTheText)
+{
+    editor->window().activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&editor->window()));
+    const QString sticker = doc().sticker();
+    doc().setTool(Tool::text);
+    click({60, 60});
+    ASSERT_TRUE(field());
+    QTest::keyClicks(field(), QStringLiteral("ab"));
+    field()->setCursorPosition(1);
+
+    QTest::keyClick(field(), Qt::Key_Period, Qt::ControlModifier);
+    QPointer<Popover> popover = editing().text().emojiPicker();
+    ASSERT_TRUE(popover);
+    EXPECT_TRUE(popover->isVisible());
+    auto *picker = qobject_cast<EmojiPicker *>(popover->content());
+    ASSERT_TRUE(picker);
+    picker->setQuery(QStringLiteral("rocket"));
+    ASSERT_FALSE(picker->shown().isEmpty());
+    const QString rocket = picker->shown().first();
+    QTest::keyClick(picker->searchField(), Qt::Key_Return);
+
+    ASSERT_TRUE(field()) << "the edit stays open";
+    EXPECT_EQ(field()->text(), QStringLiteral("a") + rocket + QStringLiteral("b"));
+    EXPECT_EQ(field()->cursorPosition(), 1 + rocket.size());
+    EXPECT_TRUE(QTest::qWaitFor([&popover] { return popover.isNull() || !popover->isVisible(); }));
+    EXPECT_TRUE(QTest::qWaitFor([this] { return QApplication::focusWidget() == field(); }))
+        << "typing goes on in the field";
+    EXPECT_EQ(doc().sticker(), sticker) << "a pick into text is no sticker";
+    EXPECT_EQ(doc().tool(), Tool::text);
+
+    QTest::keyClicks(field(), QStringLiteral("c"));
+    QTest::keyClick(field(), Qt::Key_Return);
+    ASSERT_EQ(doc().state().annotations.size(), 1);
+    EXPECT_EQ(last().text, QStringLiteral("a") + rocket + QStringLiteral("cb"));
+    EXPECT_EQ(undoNames(), QStringList{"Add Text"});
 }
 
 TEST_F(CanvasEditingTest, KeysPickToolsNudgeDeleteAndEscape)
