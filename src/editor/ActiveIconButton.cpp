@@ -17,34 +17,38 @@ namespace {
 class BlendedIconButtonStyle final : public IconButtonStyle
 {
 public:
-    BlendedIconButtonStyle(qreal size, const qreal &progress)
-        : IconButtonStyle(size), m_rest(size, false), m_active(size, true), m_progress(progress)
+    BlendedIconButtonStyle(qreal size, std::unique_ptr<ButtonStyle> activeLook, const qreal &progress)
+        : IconButtonStyle(size), m_rest(size, false),
+          m_active(activeLook ? std::move(activeLook) : std::make_unique<IconButtonStyle>(size, true)),
+          m_progress(progress)
     {
     }
 
     Fills fills() const override
     {
         const Fills from = m_rest.fills();
-        const Fills to = m_active.fills();
+        const Fills to = m_active->fills();
         const qreal t = std::clamp(m_progress, 0.0, 1.0);
         return {mixFill(from.rest, to.rest, t), mixFill(from.hovered, to.hovered, t),
                 mixFill(from.pressed, to.pressed, t)};
     }
     QColor labelColor() const override
     {
-        return mixFill(m_rest.labelColor(), m_active.labelColor(), std::clamp(m_progress, 0.0, 1.0));
+        return mixFill(m_rest.labelColor(), m_active->labelColor(), std::clamp(m_progress, 0.0, 1.0));
     }
 
 private:
     IconButtonStyle m_rest;
-    IconButtonStyle m_active;
+    std::unique_ptr<ButtonStyle> m_active;
     const qreal &m_progress;
 };
 
 } // namespace
 
-ActiveIconButton::ActiveIconButton(qreal size, const QString &text, QWidget *parent)
-    : StyledButton(std::make_unique<BlendedIconButtonStyle>(size, m_activeProgress), text, parent)
+ActiveIconButton::ActiveIconButton(qreal size, const QString &text, QWidget *parent,
+                                   std::unique_ptr<ButtonStyle> activeLook)
+    : StyledButton(std::make_unique<BlendedIconButtonStyle>(size, std::move(activeLook), m_activeProgress),
+                   text, parent)
 {
 }
 

@@ -106,6 +106,8 @@ void CanvasTextEditing::commit()
 
 void CanvasTextEditing::remove()
 {
+    if (m_picker)
+        m_picker->close();
     if (m_field) {
         QLineEdit *field = m_field;
         m_field.clear();
@@ -142,8 +144,9 @@ void CanvasTextEditing::openEmojiPicker()
     if (!m_field)
         return;
     auto *picker = new EmojiPicker;
-    // A child of the field, so it goes when the edit ends.
-    auto *popover = new Popover(picker, m_field);
+    // Not a child of the field, whose style sheet would dress the picker's own fields; it goes when the
+    // edit ends.
+    auto *popover = new Popover(picker, &m_canvas);
     popover->setAttribute(Qt::WA_DeleteOnClose);
     connect(picker, &EmojiPicker::picked, this, [this, popover](const QString &character) {
         popover->close();

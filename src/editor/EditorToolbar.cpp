@@ -255,7 +255,7 @@ void EditorToolbar::makeTools(QHBoxLayout *row)
         auto *tools = new QHBoxLayout;
         tools->setSpacing(2);
         for (Tool tool : toolGroups.at(group)) {
-            auto *button = new StyledButton(std::make_unique<IconButtonStyle>(buttonSize), {}, this);
+            auto *button = new ActiveIconButton(buttonSize, {}, this, std::make_unique<SelectedToolStyle>());
             button->setSymbol(symbolName(tool));
             button->setAccessibleName(displayName(tool));
             button->setToolTip(QStringLiteral("%1 (%2)").arg(displayName(tool), shortcutKey(tool)));
@@ -297,11 +297,10 @@ void EditorToolbar::refreshCommands()
 void EditorToolbar::refreshTools(bool animate)
 {
     const std::optional<Tool> selected = selectedTool();
+    // The symbols turn white and back as the pill slides under them.
+    const std::optional<Spring> motion = animate ? std::optional<Spring>(toolSpring) : std::nullopt;
     for (auto it = m_tools.cbegin(); it != m_tools.cend(); ++it) {
-        if (selected == it.key())
-            it.value()->setButtonStyle(std::make_unique<SelectedToolStyle>());
-        else
-            it.value()->setButtonStyle(std::make_unique<IconButtonStyle>(buttonSize));
+        it.value()->setActive(selected == it.key(), motion);
         it.value()->setChecked(selected == it.key());
     }
     placePill(animate);

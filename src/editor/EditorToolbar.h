@@ -52,7 +52,7 @@ public:
     // True while the commands show their symbols alone.
     bool isCompact() const { return m_compact; }
     ActiveIconButton *commandButton(Command command) const { return m_commands.value(command); }
-    StyledButton *toolButton(Tool tool) const { return m_tools.value(tool); }
+    ActiveIconButton *toolButton(Tool tool) const { return m_tools.value(tool); }
     // The tool whose button carries the selection pill; none during a crop.
     std::optional<Tool> selectedTool() const;
     MenuLabelButton *inkButton() const { return m_ink; }
@@ -92,7 +92,7 @@ private:
     EditorPreferences &m_preferences;
     bool m_compact = false;
     QHash<Command, ActiveIconButton *> m_commands;
-    QHash<Tool, StyledButton *> m_tools;
+    QHash<Tool, ActiveIconButton *> m_tools;
     SlidingPill *m_pill = nullptr;
     MenuLabelButton *m_ink = nullptr;
     StrokeMenu *m_stroke = nullptr;

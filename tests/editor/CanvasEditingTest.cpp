@@ -20,6 +20,7 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QTest>
 #include <QUrl>
 
@@ -340,6 +341,11 @@ TEST_F(CanvasEditingTest, EmojiPicksAreTypedAtTheCursorOfTheText)
     picker->setQuery(QStringLiteral("rocket"));
     ASSERT_FALSE(picker->shown().isEmpty());
     const QString rocket = picker->shown().first();
+    // For review: the picker under the field it types into.
+    QImage shot = editor->window().grab().toImage();
+    QPainter(&shot).drawPixmap(popover->pos() - editor->window().mapToGlobal(QPoint()), popover->grab());
+    QDir().mkpath(QStringLiteral(QUILLO_SCREENSHOT_DIR));
+    shot.save(QStringLiteral(QUILLO_SCREENSHOT_DIR "/editor-inline-text-emoji-picker.png"));
     QTest::keyClick(picker->searchField(), Qt::Key_Return);
 
     ASSERT_TRUE(field()) << "the edit stays open";

@@ -109,18 +109,60 @@ const std::vector<MotionCase> &EditorMotionTable::cases()
     const auto rootView = [](T &t) -> QWidget * { return &t.root; };
     const int slide = EditorRootView::panelWidth + 1;
     static const std::vector<MotionCase> list = {
-        {"a tool change swaps the hint", {}, [](T &t) { t.commands.selectTool(Tool::pencil); }, small, hint, {},
-         hint, canvasArea, {}},
-        {"a crop brings the bar up over the leaving hint", {}, [](T &t) { t.host.beginCrop(); }, large, cropBar,
-         {0, 8}, hint, canvasArea, {}},
-        {"ending a crop drops the bar and brings the hint back", [](T &t) { t.host.beginCrop(); },
-         [](T &t) { t.host.cancelCrop(); }, large, hint, {}, cropBar, canvasArea, {0, 8}},
-        {"the background panel slides in from the trailing edge", {},
-         [](T &t) { t.commands.toggleBackgroundPanel(); }, large, panel, {slide, 0}, {}, {}, {}},
-        {"the background panel slides out to the trailing edge", [](T &t) { t.commands.toggleBackgroundPanel(); },
-         [](T &t) { t.commands.toggleBackgroundPanel(); }, large, {}, {}, panel, rootView, {slide, 0}},
-        {"another tool's style control fades in over the old one", [](T &t) { t.commands.selectTool(Tool::arrow); },
-         [](T &t) { t.commands.selectTool(Tool::text); }, small, style, {}, style, toolbar, {}},
+        {"a tool change swaps the hint",
+         {},
+         [](T &t) { t.commands.selectTool(Tool::pencil); },
+         small,
+         hint,
+         {},
+         hint,
+         canvasArea,
+         {}},
+        {"a crop brings the bar up over the leaving hint",
+         {},
+         [](T &t) { t.host.beginCrop(); },
+         large,
+         cropBar,
+         {0, 8},
+         hint,
+         canvasArea,
+         {}},
+        {"ending a crop drops the bar and brings the hint back",
+         [](T &t) { t.host.beginCrop(); },
+         [](T &t) { t.host.cancelCrop(); },
+         large,
+         hint,
+         {},
+         cropBar,
+         canvasArea,
+         {0, 8}},
+        {"the background panel slides in from the trailing edge",
+         {},
+         [](T &t) { t.commands.toggleBackgroundPanel(); },
+         large,
+         panel,
+         {slide, 0},
+         {},
+         {},
+         {}},
+        {"the background panel slides out to the trailing edge",
+         [](T &t) { t.commands.toggleBackgroundPanel(); },
+         [](T &t) { t.commands.toggleBackgroundPanel(); },
+         large,
+         {},
+         {},
+         panel,
+         rootView,
+         {slide, 0}},
+        {"another tool's style control fades in over the old one",
+         [](T &t) { t.commands.selectTool(Tool::arrow); },
+         [](T &t) { t.commands.selectTool(Tool::text); },
+         small,
+         style,
+         {},
+         style,
+         toolbar,
+         {}},
     };
     return list;
 }
@@ -239,25 +281,37 @@ TEST_F(EditorMotionTest, SwitchTintsFollowTheirState)
     struct Case
     {
         const char *name;
+        bool duringCrop;
         std::function<ActiveIconButton *(EditorMotionTest &)> button;
         std::function<void(EditorMotionTest &)> change;
         // None: the tint changes at once.
         std::optional<Spring> spring;
     };
     const Case cases[] = {
-        {"snap", [](EditorMotionTest &t) { return t.root.cropBar()->snapButton(); },
+        {"snap", true, [](EditorMotionTest &t) { return t.root.cropBar()->snapButton(); },
          [](EditorMotionTest &t) { t.host.setCropSnap(!t.host.cropSnap()); }, small},
-        {"background", [](EditorMotionTest &t) { return t.toolbar().commandButton(EditorToolbar::Command::background); },
+        {"background", true,
+         [](EditorMotionTest &t) { return t.toolbar().commandButton(EditorToolbar::Command::background); },
          [](EditorMotionTest &t) { t.commands.toggleBackgroundPanel(); }, large},
-        {"crop", [](EditorMotionTest &t) { return t.toolbar().commandButton(EditorToolbar::Command::crop); },
+        {"crop", true,
+         [](EditorMotionTest &t) { return t.toolbar().commandButton(EditorToolbar::Command::crop); },
          [](EditorMotionTest &t) { t.host.cancelCrop(); }, std::nullopt},
+        {"the tool taken or left", false,
+         [](EditorMotionTest &t) { return t.toolbar().toolButton(Tool::pencil); },
+         [](EditorMotionTest &t) {
+             t.commands.selectTool(t.doc().tool() == Tool::pencil ? Tool::ellipse : Tool::pencil);
+         },
+         large},
     };
     for (const bool reduce : {false, true}) {
         const ReduceMotionScope scope(reduce);
         for (const Case &c : cases) {
             SCOPED_TRACE(c.name);
             SCOPED_TRACE(reduce);
-            host.beginCrop();
+            if (c.duringCrop)
+                host.beginCrop();
+            else
+                host.cancelCrop();
             clock.settle();
             ActiveIconButton *button = c.button(*this);
             const bool was = button->isActive();
