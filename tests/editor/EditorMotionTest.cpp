@@ -19,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QGraphicsOpacityEffect>
 #include <QLabel>
 
@@ -217,6 +218,13 @@ TEST_P(EditorMotionTable, StartsWhereItComesFromAndEndsAtRest)
             EXPECT_EQ(move->endValue().toPoint(), leavingFrom.topLeft() + c.leavingTo);
         }
     }
+
+    // For review: the pieces a few frames in.
+    clock.advance(80);
+    QDir().mkpath(QStringLiteral(QUILLO_SCREENSHOT_DIR));
+    root.grab().save(QStringLiteral(QUILLO_SCREENSHOT_DIR "/editor-motion-case%1%2.png")
+                         .arg(std::get<0>(GetParam()))
+                         .arg(reduce ? "-reduced" : ""));
 
     clock.settle();
     if (entering) {

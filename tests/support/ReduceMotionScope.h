@@ -23,6 +23,8 @@ public:
         else
             qunsetenv("QUILLO_REDUCE_MOTION");
     }
+    // "0" would read as true.
+    ReduceMotionScope(const char *) = delete;
     ReduceMotionScope(const ReduceMotionScope &) = delete;
     ReduceMotionScope &operator=(const ReduceMotionScope &) = delete;
 
