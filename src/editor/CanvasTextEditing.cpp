@@ -163,6 +163,8 @@ void CanvasTextEditing::showContextMenu(const QPoint &globalPos)
     menu->addSeparator();
     QAction *emoji = menu->addAction(tr("Emoji & Symbols…"), this, &CanvasTextEditing::openEmojiPicker);
     emoji->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Period));
+    // Shown only: the field's own key filter opens the picker.
+    emoji->setShortcutContext(Qt::WidgetShortcut);
     menu->popup(globalPos);
 }
 

@@ -15,6 +15,7 @@
 #include "ui/ToastCenter.h"
 
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QDir>
 #include <QLineEdit>
 #include <QMenu>
@@ -23,6 +24,7 @@
 #include <QPainter>
 #include <QTest>
 #include <QUrl>
+#include <algorithm>
 
 namespace quillo::test {
 namespace {
@@ -356,6 +358,26 @@ TEST_F(CanvasEditingTest, EmojiPicksAreTypedAtTheCursorOfTheText)
         << "typing goes on in the field";
     EXPECT_EQ(doc().sticker(), sticker) << "a pick into text is no sticker";
     EXPECT_EQ(doc().tool(), Tool::text);
+
+    // The field's context menu offers the picker as well.
+    QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, QPoint(2, 2), field()->mapToGlobal(QPoint(2, 2)));
+    QApplication::sendEvent(field(), &menuEvent);
+    QMenu *menu = nullptr;
+    for (QWidget *widget : QApplication::topLevelWidgets()) {
+        if (auto *shown = qobject_cast<QMenu *>(widget); shown && shown->isVisible())
+            menu = shown;
+    }
+    ASSERT_TRUE(menu);
+    const QList<QAction *> items = menu->actions();
+    const auto item = std::find_if(items.begin(), items.end(), [](const QAction *action) {
+        return action->text() == QStringLiteral("Emoji & Symbols…");
+    });
+    ASSERT_NE(item, items.end());
+    menu->hide();
+    (*item)->trigger();
+    menu->deleteLater();
+    ASSERT_TRUE(editing().text().emojiPicker());
+    editing().text().emojiPicker()->close();
 
     QTest::keyClicks(field(), QStringLiteral("c"));
     QTest::keyClick(field(), Qt::Key_Return);
