@@ -13,6 +13,7 @@
 #include "editor/StickerButton.h"
 #include "editor/StrokeMenu.h"
 #include "editor/StyleMenu.h"
+#include "ui/ColorMix.h"
 #include "ui/GhostButtonStyle.h"
 #include "ui/IconButtonStyle.h"
 #include "ui/Motion.h"
@@ -27,6 +28,8 @@
 #include <QPainter>
 #include <QPropertyAnimation>
 #include <QUndoStack>
+
+#include <algorithm>
 
 namespace quillo {
 
@@ -173,14 +176,14 @@ EditorToolbar::EditorToolbar(EditorRootViewHost &host, EditorStyleCommands &comm
 
     connect(&doc, &EditorDocument::toolChanged, this, [this] {
         refreshTools(true);
-        refreshInk();
+        refreshInk(true);
         rebuildStyleControl();
     });
     for (auto signal : {&EditorDocument::arrowStyleChanged, &EditorDocument::textPresetChanged,
                         &EditorDocument::blurModeChanged})
         connect(&doc, signal, this, &EditorToolbar::rebuildStyleControl);
-    connect(&doc, &EditorDocument::inkChanged, this, &EditorToolbar::refreshInk);
-    connect(&doc, &EditorDocument::highlighterColorChanged, this, &EditorToolbar::refreshInk);
+    connect(&doc, &EditorDocument::inkChanged, this, [this] { refreshInk(false); });
+    connect(&doc, &EditorDocument::highlighterColorChanged, this, [this] { refreshInk(false); });
     connect(&doc, &EditorDocument::strokeChanged, this,
             [this] { m_stroke->setStroke(m_host.document().stroke()); });
     connect(&doc, &EditorDocument::backgroundPanelOpenChanged, this, &EditorToolbar::refreshCommands);
@@ -190,11 +193,11 @@ EditorToolbar::EditorToolbar(EditorRootViewHost &host, EditorStyleCommands &comm
         refreshCommands();
         refreshTools(false);
     });
-    connect(&preferences, &EditorPreferences::showColorNamesChanged, this, &EditorToolbar::refreshInk);
+    connect(&preferences, &EditorPreferences::showColorNamesChanged, this, [this] { refreshInk(false); });
 
     refreshCommands();
     refreshTools(false);
-    refreshInk();
+    refreshInk(false);
     refreshUndo();
     rebuildStyleControl();
 }
@@ -331,11 +334,39 @@ bool EditorToolbar::eventFilter(QObject *watched, QEvent *event)
     return QWidget::eventFilter(watched, event);
 }
 
-void EditorToolbar::refreshInk()
+void EditorToolbar::refreshInk(bool animate)
 {
     const quint32 color = currentColor();
-    m_ink->setParts({MenuLabelButton::swatch(color, 18)});
     m_ink->setToolTip(inkHelp(color, m_preferences.showColorNames()));
+    const QColor target = Theme::colorFromHex(color);
+    if (target == m_inkTo)
+        return;
+    m_inkFrom = shownInk();
+    m_inkTo = target;
+    // Between the highlighter and the other tools the swatch moves with the pill; a new pick shows at once.
+    if (animate && isVisible() && m_inkFrom.isValid()) {
+        m_inkProgress = 0;
+        Motion::animateView(this, "inkProgress", 1.0, toolSpring);
+        return;
+    }
+    if (QAbstractAnimation *running = Motion::runningAnimation(this, "inkProgress"))
+        running->stop();
+    setInkProgress(1);
+}
+
+QColor EditorToolbar::shownInk() const
+{
+    if (!m_inkFrom.isValid())
+        return m_inkTo;
+    return mixFill(m_inkFrom, m_inkTo, std::clamp(m_inkProgress, 0.0, 1.0));
+}
+
+void EditorToolbar::setInkProgress(qreal progress)
+{
+    m_inkProgress = progress;
+    MenuLabelButton::Part swatch = MenuLabelButton::swatch(0, 18);
+    swatch.color = shownInk();
+    m_ink->setParts({swatch});
 }
 
 void EditorToolbar::refreshUndo()

@@ -32,6 +32,8 @@ class StyledButton;
 class EditorToolbar : public QWidget
 {
     Q_OBJECT
+    // How far the ink swatch has gone from the colour it showed to the current one.
+    Q_PROPERTY(qreal inkProgress READ inkProgress WRITE setInkProgress)
 public:
     static constexpr int height = 48;
     // Room at the leading end for window buttons drawn over the content. Window-manager decorations hold
@@ -56,6 +58,8 @@ public:
     // The tool whose button carries the selection pill; none during a crop.
     std::optional<Tool> selectedTool() const;
     MenuLabelButton *inkButton() const { return m_ink; }
+    // The colour the ink swatch shows right now.
+    QColor shownInk() const;
     StrokeMenu *strokeMenu() const { return m_stroke; }
     // The current tool's style control, or null for a tool without one.
     QWidget *styleControl() const { return m_styleControl; }
@@ -80,7 +84,10 @@ private:
     void updateFit();
     void refreshCommands();
     void refreshTools(bool animate);
-    void refreshInk();
+    // animate: the tool changed, and with it maybe the colour slot.
+    void refreshInk(bool animate);
+    qreal inkProgress() const { return m_inkProgress; }
+    void setInkProgress(qreal progress);
     void refreshUndo();
     void rebuildStyleControl();
     QWidget *makeStyleControl();
@@ -95,6 +102,9 @@ private:
     QHash<Tool, ActiveIconButton *> m_tools;
     SlidingPill *m_pill = nullptr;
     MenuLabelButton *m_ink = nullptr;
+    QColor m_inkFrom;
+    QColor m_inkTo;
+    qreal m_inkProgress = 1;
     StrokeMenu *m_stroke = nullptr;
     QHBoxLayout *m_styleSlot = nullptr;
     QPointer<QWidget> m_styleControl;

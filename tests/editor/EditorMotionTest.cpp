@@ -16,6 +16,7 @@
 #include "ui/Motion.h"
 #include "ui/SlidingPill.h"
 #include "ui/SpringAnimation.h"
+#include "ui/Theme.h"
 
 #include <gtest/gtest.h>
 
@@ -334,6 +335,26 @@ TEST_F(EditorMotionTest, SwitchTintsFollowTheirState)
             clock.settle();
             EXPECT_EQ(button->activeProgress(), was ? 0.0 : 1.0);
         }
+    }
+}
+
+TEST_F(EditorMotionTest, TheInkSwatchFollowsTheToolsColourSlot)
+{
+    for (const bool reduce : {false, true}) {
+        SCOPED_TRACE(reduce);
+        const ReduceMotionScope scope(reduce);
+        doc().setHighlighterColor(0xA3F97A);
+        commands.selectTool(Tool::rect);
+        clock.settle();
+        EXPECT_EQ(toolbar().shownInk(), Theme::colorFromHex(doc().ink()));
+        commands.selectTool(Tool::highlighter);
+        EXPECT_EQ(springOf(&toolbar(), "inkProgress"), reduce ? Motion::quickSpring() : large);
+        EXPECT_EQ(toolbar().shownInk(), Theme::colorFromHex(doc().ink())) << "it starts from the ink";
+        clock.settle();
+        EXPECT_EQ(toolbar().shownInk(), Theme::colorFromHex(0xA3F97A));
+        commands.setColor(0xFFE45C);
+        EXPECT_EQ(Motion::runningAnimation(&toolbar(), "inkProgress"), nullptr) << "a pick shows at once";
+        EXPECT_EQ(toolbar().shownInk(), Theme::colorFromHex(0xFFE45C));
     }
 }
 
