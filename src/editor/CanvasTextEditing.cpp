@@ -7,9 +7,13 @@
 #include "annotation/ToolDrawing.h"
 #include "editor/CanvasView.h"
 #include "editor/EditorUI.h"
+#include "editor/EmojiPicker.h"
+#include "ui/Popover.h"
 
+#include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMenu>
 
 namespace quillo {
 
@@ -21,6 +25,13 @@ QColor fieldBackground(const Annotation &a)
     if (a.textPreset == TextPreset::filled)
         return ToolDrawing::colorOf(a.color);
     return drawsPlate(a.textPreset) ? QColor(255, 255, 255, 217) : QColor(255, 255, 255, 31);
+}
+
+// The keys that open the emoji picker in a text field on this desktop.
+bool opensEmojiPicker(const QKeyEvent &event)
+{
+    return event.modifiers() == Qt::ControlModifier &&
+           (event.key() == Qt::Key_Period || event.key() == Qt::Key_Semicolon);
 }
 
 } // namespace
@@ -95,6 +106,8 @@ void CanvasTextEditing::commit()
 
 void CanvasTextEditing::remove()
 {
+    if (m_picker)
+        m_picker->close();
     if (m_field) {
         QLineEdit *field = m_field;
         m_field.clear();
@@ -115,6 +128,44 @@ void CanvasTextEditing::restyle(const Annotation &edited)
     m_editing = edited;
     applyStyle();
     place();
+}
+
+bool CanvasTextEditing::insert(const QString &text)
+{
+    if (!m_field)
+        return false;
+    m_field->insert(text);
+    m_field->setFocus(Qt::OtherFocusReason);
+    return true;
+}
+
+void CanvasTextEditing::openEmojiPicker()
+{
+    if (!m_field)
+        return;
+    auto *picker = new EmojiPicker;
+    // Not a child of the field, whose style sheet would dress the picker's own fields; it goes when the
+    // edit ends.
+    auto *popover = new Popover(picker, &m_canvas);
+    popover->setAttribute(Qt::WA_DeleteOnClose);
+    connect(picker, &EmojiPicker::picked, this, [this, popover](const QString &character) {
+        popover->close();
+        insert(character);
+    });
+    m_picker = popover;
+    popover->showBelow(m_field);
+}
+
+void CanvasTextEditing::showContextMenu(const QPoint &globalPos)
+{
+    QMenu *menu = m_field->createStandardContextMenu();
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->addSeparator();
+    QAction *emoji = menu->addAction(tr("Emoji & Symbols…"), this, &CanvasTextEditing::openEmojiPicker);
+    emoji->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Period));
+    // Shown only: the field's own key filter opens the picker.
+    emoji->setShortcutContext(Qt::WidgetShortcut);
+    menu->popup(globalPos);
 }
 
 void CanvasTextEditing::followDocumentStyle()
@@ -159,9 +210,18 @@ void CanvasTextEditing::place()
 
 bool CanvasTextEditing::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == m_field && event->type() == QEvent::ContextMenu) {
+        showContextMenu(static_cast<QContextMenuEvent *>(event)->globalPos());
+        return true;
+    }
     if (watched != m_field || event->type() != QEvent::KeyPress)
         return QObject::eventFilter(watched, event);
-    const int key = static_cast<QKeyEvent *>(event)->key();
+    const auto &keyEvent = *static_cast<QKeyEvent *>(event);
+    if (opensEmojiPicker(keyEvent)) {
+        openEmojiPicker();
+        return true;
+    }
+    const int key = keyEvent.key();
     if (key == Qt::Key_Escape) {
         remove();
         return true;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "annotation/Annotation.h"
+#include "ui/Popover.h"
 
 #include <QLineEdit>
 #include <QObject>
@@ -37,6 +38,12 @@ public:
     void remove();
     // A style command changed the edited annotation's look while typing.
     void restyle(const Annotation &edited);
+    // Types text at the cursor (over a selection) and gives the field the keyboard; false with no edit open.
+    bool insert(const QString &text);
+    // The emoji and symbol picker below the field (Ctrl+. or the field's context menu); a pick is typed at
+    // the cursor and closes it.
+    void openEmojiPicker();
+    Popover *emojiPicker() const { return m_picker; }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -45,9 +52,11 @@ private:
     void applyStyle();
     void place();
     void followDocumentStyle();
+    void showContextMenu(const QPoint &globalPos);
 
     CanvasView &m_canvas;
     QPointer<QLineEdit> m_field;
+    QPointer<Popover> m_picker;
     std::optional<Annotation> m_editing;
     bool m_editingIsNew = false;
 };

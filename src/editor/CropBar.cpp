@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "editor/CropBar.h"
 
+#include "editor/ActiveIconButton.h"
 #include "editor/EditorRootViewHost.h"
 #include "editor/EditorToolbar.h"
 #include "ui/GhostButtonStyle.h"
@@ -16,6 +17,7 @@ namespace quillo {
 namespace {
 
 constexpr qreal buttonSize = 26;
+const Spring snapSpring{0.16, 0.85};
 
 } // namespace
 
@@ -25,7 +27,7 @@ const QStringList CropBar::aspectLabels = {QStringLiteral("Free"), QStringLitera
 
 CropBar::CropBar(EditorRootViewHost &host, QWidget *parent)
     : HUDBackground(14, true, 0, parent), m_host(host),
-      m_snap(new StyledButton(std::make_unique<IconButtonStyle>(buttonSize), tr("Snap"), this)),
+      m_snap(new ActiveIconButton(buttonSize, tr("Snap"), this)),
       m_cancel(new StyledButton(std::make_unique<GhostButtonStyle>(8, 28, false), tr("Cancel"), this)),
       m_apply(new StyledButton(std::make_unique<GradientButtonStyle>(8, 28, 12), tr("Apply"), this))
 {
@@ -53,7 +55,9 @@ CropBar::CropBar(EditorRootViewHost &host, QWidget *parent)
     row->addWidget(m_apply);
     row->setSizeConstraint(QLayout::SetFixedSize);
     connect(&host, &EditorRootViewHost::cropAspectChanged, this, &CropBar::refresh);
-    connect(&host, &EditorRootViewHost::cropSnapChanged, this, &CropBar::refresh);
+    connect(&host, &EditorRootViewHost::cropSnapChanged, this,
+            [this] { m_snap->setActive(m_host.cropSnap(), snapSpring); });
+    m_snap->setActive(host.cropSnap());
     refresh();
 }
 
@@ -62,7 +66,6 @@ void CropBar::refresh()
     for (int i = 0; i < m_aspects.size(); ++i)
         m_aspects.at(i)->setButtonStyle(
             std::make_unique<IconButtonStyle>(buttonSize, aspectLabels.at(i) == m_host.cropAspect()));
-    m_snap->setButtonStyle(std::make_unique<IconButtonStyle>(buttonSize, m_host.cropSnap()));
 }
 
 } // namespace quillo

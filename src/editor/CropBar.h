@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "editor/ActiveIconButton.h"
 #include "ui/HUDBackground.h"
 
 #include <QList>
@@ -25,7 +26,7 @@ public:
     explicit CropBar(EditorRootViewHost &host, QWidget *parent = nullptr);
 
     const QList<StyledButton *> &aspectButtons() const { return m_aspects; }
-    StyledButton *snapButton() const { return m_snap; }
+    ActiveIconButton *snapButton() const { return m_snap; }
     QAbstractButton *cancelButton() const { return m_cancel; }
     QAbstractButton *applyButton() const { return m_apply; }
 
@@ -34,7 +35,7 @@ private:
 
     EditorRootViewHost &m_host;
     QList<StyledButton *> m_aspects;
-    StyledButton *m_snap;
+    ActiveIconButton *m_snap;
     QAbstractButton *m_cancel;
     QAbstractButton *m_apply;
 };

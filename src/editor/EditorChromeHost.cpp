@@ -101,6 +101,11 @@ void EditorChromeHost::restyleEditingText(const std::function<void(Annotation &)
     text.restyle(edited);
 }
 
+bool EditorChromeHost::insertIntoEditingText(const QString &text)
+{
+    return m_controller.canvasEditing().text().insert(text);
+}
+
 void EditorChromeHost::focusCanvas()
 {
     m_controller.canvas().setFocus(Qt::OtherFocusReason);

@@ -34,6 +34,7 @@ public:
     void cancelCrop() override;
     void commitTextEditing() override;
     void restyleEditingText(const std::function<void(Annotation &)> &change) override;
+    bool insertIntoEditingText(const QString &text) override;
     void focusCanvas() override;
 
     void zoomBy(double factor) override;

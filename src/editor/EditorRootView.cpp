@@ -23,9 +23,12 @@ namespace quillo {
 namespace {
 
 constexpr int hintPadding = 12;
-// A new hint fades in quickly; the crop bar rises 8 points as it fades in, with the larger spring.
+// A tool change swaps the hint with the small spring; starting and ending a crop swaps the hint and the
+// crop bar, which rises 8 points as it fades in, with the larger one. The panel slides in from the trailing
+// edge with the larger spring too.
 const Spring hintSpring{0.16, 0.85};
 const Spring cropBarSpring{0.28, 0.86};
+const Spring panelSpring{0.28, 0.86};
 constexpr int cropBarRise = 8;
 
 } // namespace
@@ -35,7 +38,8 @@ EditorRootView::EditorRootView(EditorRootViewHost &host, EditorStyleCommands &co
     : QWidget(parent), m_host(host), m_toolbar(new EditorToolbar(host, commands, preferences, this)),
       m_working(new QHBoxLayout), m_canvasArea(new QWidget(this)),
       m_hint(new HUDBackground(hintHeight / 2.0, false, 0, m_canvasArea)), m_hintLabel(new QLabel(m_hint)),
-      m_toast(nullptr), m_panelLine(new QWidget(this)), m_bottomBar(new EditorBottomBar(host, this))
+      m_toast(nullptr), m_panelLine(new QWidget(this)), m_panelSlot(new QWidget(this)),
+      m_bottomBar(new EditorBottomBar(host, this))
 {
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -46,6 +50,10 @@ EditorRootView::EditorRootView(EditorRootViewHost &host, EditorStyleCommands &co
     m_panelLine->setFixedWidth(1);
     m_panelLine->setAutoFillBackground(true);
     m_working->addWidget(m_panelLine);
+    // The panel moves inside its slot, which clips it while it slides.
+    m_panelSlot->setFixedWidth(panelWidth);
+    m_panelSlot->installEventFilter(this);
+    m_working->addWidget(m_panelSlot);
     column->addLayout(m_working, 1);
     column->addWidget(m_bottomBar);
 
@@ -65,21 +73,22 @@ EditorRootView::EditorRootView(EditorRootViewHost &host, EditorStyleCommands &co
 
     EditorDocument &doc = host.document();
     connect(&doc, &EditorDocument::toolChanged, this, &EditorRootView::refreshHint);
-    connect(&doc, &EditorDocument::backgroundPanelOpenChanged, this, &EditorRootView::refreshPanel);
+    connect(&doc, &EditorDocument::backgroundPanelOpenChanged, this, [this] { refreshPanel(true); });
     connect(&host, &EditorRootViewHost::cropChanged, this, &EditorRootView::refreshCrop);
     refreshHint();
     refreshCrop();
-    refreshPanel();
+    refreshPanel(false);
 }
 
 void EditorRootView::setBackgroundPanel(QWidget *panel)
 {
     delete m_panel;
     m_panel = panel;
-    panel->setParent(this);
+    panel->setParent(m_panelSlot);
     panel->setFixedWidth(panelWidth);
-    m_working->addWidget(panel);
-    refreshPanel();
+    panel->setGeometry(m_panelSlot->rect());
+    panel->show();
+    refreshPanel(false);
 }
 
 QString EditorRootView::hintText() const
@@ -89,43 +98,71 @@ QString EditorRootView::hintText() const
 
 void EditorRootView::refreshHint()
 {
+    // The capsule stands for its tool: a new tool's hint fades in over the old one fading out.
+    const bool animate = m_hint->isVisible();
+    if (animate)
+        Motion::leaveView(m_hint, m_canvasArea, hintSpring);
     // Shown verbatim: the hints name keys by their symbols.
     m_hintLabel->setText(quillo::hint(m_host.document().tool()));
     QPalette palette = m_hintLabel->palette();
     palette.setColor(QPalette::WindowText, Theme::textSecondary());
     m_hintLabel->setPalette(palette);
     placeFloating();
-    if (m_hint->isVisible())
+    if (animate)
         Motion::enterView(m_hint, hintSpring);
 }
 
 void EditorRootView::refreshCrop()
 {
     const bool cropping = m_host.crop().has_value();
-    m_hint->setVisible(!cropping);
-    if (cropping && !m_cropBar) {
+    if (cropping == !m_cropBar.isNull())
+        return;
+    const bool animate = isVisible();
+    // Each piece is placed before it starts to move: placing it again would cut its rise short.
+    if (cropping) {
+        if (animate && m_hint->isVisible())
+            Motion::leaveView(m_hint, m_canvasArea, cropBarSpring);
+        m_hint->hide();
         m_cropBar = new CropBar(m_host, m_canvasArea);
         m_cropBar->show();
         placeFloating();
-        Motion::enterView(m_cropBar, cropBarSpring, cropBarRise);
-    } else if (!cropping && m_cropBar) {
-        // Later: its own button may have ended the crop.
-        m_cropBar->hide();
-        m_cropBar->deleteLater();
-        m_cropBar = nullptr;
+        if (animate)
+            Motion::enterView(m_cropBar, cropBarSpring, cropBarRise);
+        return;
     }
+    if (animate)
+        Motion::leaveView(m_cropBar, m_canvasArea, cropBarSpring, QPoint(0, cropBarRise));
+    // Later: its own button may have ended the crop.
+    m_cropBar->hide();
+    m_cropBar->deleteLater();
+    m_cropBar = nullptr;
+    m_hint->show();
     placeFloating();
+    if (animate)
+        Motion::enterView(m_hint, cropBarSpring);
 }
 
-void EditorRootView::refreshPanel()
+void EditorRootView::refreshPanel(bool animate)
 {
-    const bool open = m_host.document().backgroundPanelOpen();
+    const bool open = m_host.document().backgroundPanelOpen() && m_panel;
     QPalette palette = m_panelLine->palette();
     palette.setColor(QPalette::Window, Theme::separator());
     m_panelLine->setPalette(palette);
-    m_panelLine->setVisible(open && m_panel);
-    if (m_panel)
-        m_panel->setVisible(open);
+    if (open == !m_panelSlot->isHidden())
+        return;
+    animate = animate && isVisible();
+    if (!open && animate) {
+        // Out to the trailing edge over the canvas, which takes the room at once.
+        Motion::leaveView(m_panelLine, this, panelSpring);
+        Motion::leaveView(m_panel, this, panelSpring, QPoint(panelWidth + 1, 0));
+    }
+    m_panelLine->setVisible(open);
+    m_panelSlot->setVisible(open);
+    if (open && animate) {
+        m_panel->move(0, 0);
+        Motion::enterView(m_panelLine, panelSpring);
+        Motion::enterViewFrom(m_panel, panelSpring, QPoint(panelWidth + 1, 0));
+    }
 }
 
 void EditorRootView::placeFloating()
@@ -152,6 +189,9 @@ bool EditorRootView::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_canvasArea && event->type() == QEvent::Resize)
         placeFloating();
+    // Only the height: the panel may be sliding.
+    if (watched == m_panelSlot && event->type() == QEvent::Resize && m_panel)
+        m_panel->resize(panelWidth, m_panelSlot->height());
     return QWidget::eventFilter(watched, event);
 }
 

@@ -59,7 +59,7 @@ protected:
 private:
     void refreshHint();
     void refreshCrop();
-    void refreshPanel();
+    void refreshPanel(bool animate);
     void placeFloating();
 
     EditorRootViewHost &m_host;
@@ -72,6 +72,7 @@ private:
     QPointer<CropBar> m_cropBar;
     ToastView *m_toast;
     QWidget *m_panelLine;
+    QWidget *m_panelSlot;
     QPointer<QWidget> m_panel;
     EditorBottomBar *m_bottomBar;
 };

@@ -55,6 +55,9 @@ public:
     virtual void commitTextEditing() = 0;
     // Applies change to the text annotation being typed in place, if any, and refits its field.
     virtual void restyleEditingText(const std::function<void(Annotation &)> &change) = 0;
+    // Inserts text at the cursor of the text annotation being typed in place, which keeps the focus;
+    // false when none is being typed.
+    virtual bool insertIntoEditingText(const QString &text) = 0;
     virtual void focusCanvas() = 0;
 
     // Window.

@@ -220,6 +220,14 @@ bool EditorStyleCommands::emojiTextChanged(const QString &text)
     return true;
 }
 
+bool EditorStyleCommands::emojiPicked(const QString &character)
+{
+    if (m_host.insertIntoEditingText(character))
+        return true;
+    emojiTextChanged(character);
+    return false;
+}
+
 void EditorStyleCommands::toggleBackgroundPanel()
 {
     EditorDocument &doc = m_host.document();

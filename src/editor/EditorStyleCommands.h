@@ -53,6 +53,9 @@ public:
     // Text typed or picked for a sticker: its last character becomes the sticker (and the sticker tool the
     // current one) when it is an emoji. Answers whether it was taken; otherwise the canvas gets the focus.
     bool emojiTextChanged(const QString &text);
+    // A pick from the emoji and symbol picker: typed into the text annotation being edited in place, or
+    // else taken as sticker text. Answers whether it went into the text.
+    bool emojiPicked(const QString &character);
     // Opens the background panel, first switching a background on when the document has none; or closes it.
     void toggleBackgroundPanel();
 

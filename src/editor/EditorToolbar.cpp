@@ -4,6 +4,7 @@
 
 #include "annotation/EditorDocument.h"
 #include "core/EditorPreferences.h"
+#include "editor/ActiveIconButton.h"
 #include "editor/EditorRootViewHost.h"
 #include "editor/EditorStyleCommands.h"
 #include "editor/InkPopover.h"
@@ -12,6 +13,7 @@
 #include "editor/StickerButton.h"
 #include "editor/StrokeMenu.h"
 #include "editor/StyleMenu.h"
+#include "ui/ColorMix.h"
 #include "ui/GhostButtonStyle.h"
 #include "ui/IconButtonStyle.h"
 #include "ui/Motion.h"
@@ -26,6 +28,8 @@
 #include <QPainter>
 #include <QPropertyAnimation>
 #include <QUndoStack>
+
+#include <algorithm>
 
 namespace quillo {
 
@@ -172,14 +176,14 @@ EditorToolbar::EditorToolbar(EditorRootViewHost &host, EditorStyleCommands &comm
 
     connect(&doc, &EditorDocument::toolChanged, this, [this] {
         refreshTools(true);
-        refreshInk();
+        refreshInk(true);
         rebuildStyleControl();
     });
     for (auto signal : {&EditorDocument::arrowStyleChanged, &EditorDocument::textPresetChanged,
                         &EditorDocument::blurModeChanged})
         connect(&doc, signal, this, &EditorToolbar::rebuildStyleControl);
-    connect(&doc, &EditorDocument::inkChanged, this, &EditorToolbar::refreshInk);
-    connect(&doc, &EditorDocument::highlighterColorChanged, this, &EditorToolbar::refreshInk);
+    connect(&doc, &EditorDocument::inkChanged, this, [this] { refreshInk(false); });
+    connect(&doc, &EditorDocument::highlighterColorChanged, this, [this] { refreshInk(false); });
     connect(&doc, &EditorDocument::strokeChanged, this,
             [this] { m_stroke->setStroke(m_host.document().stroke()); });
     connect(&doc, &EditorDocument::backgroundPanelOpenChanged, this, &EditorToolbar::refreshCommands);
@@ -189,11 +193,11 @@ EditorToolbar::EditorToolbar(EditorRootViewHost &host, EditorStyleCommands &comm
         refreshCommands();
         refreshTools(false);
     });
-    connect(&preferences, &EditorPreferences::showColorNamesChanged, this, &EditorToolbar::refreshInk);
+    connect(&preferences, &EditorPreferences::showColorNamesChanged, this, [this] { refreshInk(false); });
 
     refreshCommands();
     refreshTools(false);
-    refreshInk();
+    refreshInk(false);
     refreshUndo();
     rebuildStyleControl();
 }
@@ -214,11 +218,11 @@ QString EditorToolbar::inkHelp(quint32 color, bool showColorNames)
     return QStringLiteral("Custom ink");
 }
 
-StyledButton *EditorToolbar::makeCommand(Command command, QHBoxLayout *row)
+ActiveIconButton *EditorToolbar::makeCommand(Command command, QHBoxLayout *row)
 {
     const CommandInfo about = info(command);
     const QString title = tr(about.title);
-    auto *button = new StyledButton(std::make_unique<IconButtonStyle>(buttonSize), title, this);
+    auto *button = new ActiveIconButton(buttonSize, title, this);
     button->setSymbol(QString::fromLatin1(about.symbol));
     button->setShowsTitleAndSymbol(true);
     button->setLabelPadding(6);
@@ -254,7 +258,7 @@ void EditorToolbar::makeTools(QHBoxLayout *row)
         auto *tools = new QHBoxLayout;
         tools->setSpacing(2);
         for (Tool tool : toolGroups.at(group)) {
-            auto *button = new StyledButton(std::make_unique<IconButtonStyle>(buttonSize), {}, this);
+            auto *button = new ActiveIconButton(buttonSize, {}, this, std::make_unique<SelectedToolStyle>());
             button->setSymbol(symbolName(tool));
             button->setAccessibleName(displayName(tool));
             button->setToolTip(QStringLiteral("%1 (%2)").arg(displayName(tool), shortcutKey(tool)));
@@ -288,24 +292,18 @@ quint32 EditorToolbar::currentColor() const
 
 void EditorToolbar::refreshCommands()
 {
-    const auto setActive = [this](Command command, bool active) {
-        StyledButton *button = m_commands.value(command);
-        const auto *style = static_cast<const IconButtonStyle *>(&button->buttonStyle());
-        if (style->isActive() != active)
-            button->setButtonStyle(std::make_unique<IconButtonStyle>(buttonSize, active));
-    };
-    setActive(Command::crop, m_host.crop().has_value());
-    setActive(Command::background, m_host.document().backgroundPanelOpen());
+    // The panel opens and closes with the larger spring; a crop starts at once.
+    m_commands.value(Command::crop)->setActive(m_host.crop().has_value());
+    m_commands.value(Command::background)->setActive(m_host.document().backgroundPanelOpen(), toolSpring);
 }
 
 void EditorToolbar::refreshTools(bool animate)
 {
     const std::optional<Tool> selected = selectedTool();
+    // The symbols turn white and back as the pill slides under them.
+    const std::optional<Spring> motion = animate ? std::optional<Spring>(toolSpring) : std::nullopt;
     for (auto it = m_tools.cbegin(); it != m_tools.cend(); ++it) {
-        if (selected == it.key())
-            it.value()->setButtonStyle(std::make_unique<SelectedToolStyle>());
-        else
-            it.value()->setButtonStyle(std::make_unique<IconButtonStyle>(buttonSize));
+        it.value()->setActive(selected == it.key(), motion);
         it.value()->setChecked(selected == it.key());
     }
     placePill(animate);
@@ -336,11 +334,39 @@ bool EditorToolbar::eventFilter(QObject *watched, QEvent *event)
     return QWidget::eventFilter(watched, event);
 }
 
-void EditorToolbar::refreshInk()
+void EditorToolbar::refreshInk(bool animate)
 {
     const quint32 color = currentColor();
-    m_ink->setParts({MenuLabelButton::swatch(color, 18)});
     m_ink->setToolTip(inkHelp(color, m_preferences.showColorNames()));
+    const QColor target = Theme::colorFromHex(color);
+    if (target == m_inkTo)
+        return;
+    m_inkFrom = shownInk();
+    m_inkTo = target;
+    // Between the highlighter and the other tools the swatch moves with the pill; a new pick shows at once.
+    if (animate && isVisible() && m_inkFrom.isValid()) {
+        m_inkProgress = 0;
+        Motion::animateView(this, "inkProgress", 1.0, toolSpring);
+        return;
+    }
+    if (QAbstractAnimation *running = Motion::runningAnimation(this, "inkProgress"))
+        running->stop();
+    setInkProgress(1);
+}
+
+QColor EditorToolbar::shownInk() const
+{
+    if (!m_inkFrom.isValid())
+        return m_inkTo;
+    return mixFill(m_inkFrom, m_inkTo, std::clamp(m_inkProgress, 0.0, 1.0));
+}
+
+void EditorToolbar::setInkProgress(qreal progress)
+{
+    m_inkProgress = progress;
+    MenuLabelButton::Part swatch = MenuLabelButton::swatch(0, 18);
+    swatch.color = shownInk();
+    m_ink->setParts({swatch});
 }
 
 void EditorToolbar::refreshUndo()
@@ -352,8 +378,15 @@ void EditorToolbar::refreshUndo()
 
 void EditorToolbar::rebuildStyleControl()
 {
+    // Another tool's control fades in over the old one fading out; a new title of the same control just
+    // shows.
+    const Tool tool = m_host.document().tool();
+    const bool animate = isVisible() && tool != m_styleTool;
+    m_styleTool = tool;
     // Later: the old control may be the sender of the change that led here.
     if (m_styleControl) {
+        if (animate && m_styleControl->isVisible())
+            Motion::leaveView(m_styleControl, this, styleSpring);
         m_styleControl->hide();
         m_styleSlot->removeWidget(m_styleControl);
         m_styleControl->deleteLater();
@@ -361,7 +394,7 @@ void EditorToolbar::rebuildStyleControl()
     m_styleControl = makeStyleControl();
     if (m_styleControl) {
         m_styleSlot->addWidget(m_styleControl);
-        if (isVisible())
+        if (animate)
             Motion::enterView(m_styleControl, styleSpring);
     }
     updateFit();

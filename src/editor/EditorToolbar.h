@@ -3,6 +3,7 @@
 #pragma once
 
 #include "annotation/Tool.h"
+#include "editor/ActiveIconButton.h"
 #include "ui/Popover.h"
 
 #include <QHash>
@@ -31,6 +32,8 @@ class StyledButton;
 class EditorToolbar : public QWidget
 {
     Q_OBJECT
+    // How far the ink swatch has gone from the colour it showed to the current one.
+    Q_PROPERTY(qreal inkProgress READ inkProgress WRITE setInkProgress)
 public:
     static constexpr int height = 48;
     // Room at the leading end for window buttons drawn over the content. Window-manager decorations hold
@@ -50,11 +53,13 @@ public:
 
     // True while the commands show their symbols alone.
     bool isCompact() const { return m_compact; }
-    StyledButton *commandButton(Command command) const { return m_commands.value(command); }
-    StyledButton *toolButton(Tool tool) const { return m_tools.value(tool); }
+    ActiveIconButton *commandButton(Command command) const { return m_commands.value(command); }
+    ActiveIconButton *toolButton(Tool tool) const { return m_tools.value(tool); }
     // The tool whose button carries the selection pill; none during a crop.
     std::optional<Tool> selectedTool() const;
     MenuLabelButton *inkButton() const { return m_ink; }
+    // The colour the ink swatch shows right now.
+    QColor shownInk() const;
     StrokeMenu *strokeMenu() const { return m_stroke; }
     // The current tool's style control, or null for a tool without one.
     QWidget *styleControl() const { return m_styleControl; }
@@ -73,13 +78,16 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    StyledButton *makeCommand(Command command, QHBoxLayout *row);
+    ActiveIconButton *makeCommand(Command command, QHBoxLayout *row);
     void makeTools(QHBoxLayout *row);
     void setCompact(bool compact);
     void updateFit();
     void refreshCommands();
     void refreshTools(bool animate);
-    void refreshInk();
+    // animate: the tool changed, and with it maybe the colour slot.
+    void refreshInk(bool animate);
+    qreal inkProgress() const { return m_inkProgress; }
+    void setInkProgress(qreal progress);
     void refreshUndo();
     void rebuildStyleControl();
     QWidget *makeStyleControl();
@@ -90,13 +98,18 @@ private:
     EditorStyleCommands &m_styleCommands;
     EditorPreferences &m_preferences;
     bool m_compact = false;
-    QHash<Command, StyledButton *> m_commands;
-    QHash<Tool, StyledButton *> m_tools;
+    QHash<Command, ActiveIconButton *> m_commands;
+    QHash<Tool, ActiveIconButton *> m_tools;
     SlidingPill *m_pill = nullptr;
     MenuLabelButton *m_ink = nullptr;
+    QColor m_inkFrom;
+    QColor m_inkTo;
+    qreal m_inkProgress = 1;
     StrokeMenu *m_stroke = nullptr;
     QHBoxLayout *m_styleSlot = nullptr;
     QPointer<QWidget> m_styleControl;
+    // The tool whose control is shown.
+    std::optional<Tool> m_styleTool;
     QAbstractButton *m_undo = nullptr;
     QAbstractButton *m_redo = nullptr;
     QAbstractButton *m_copy = nullptr;

@@ -17,6 +17,8 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
+#include <functional>
+
 namespace quillo {
 
 namespace {
@@ -55,8 +57,8 @@ private:
 class CustomColorButton : public KitButton
 {
 public:
-    CustomColorButton(quint32 current, qreal diameter, QWidget *parent)
-        : KitButton(parent), m_current(current)
+    CustomColorButton(std::function<quint32()> current, qreal diameter, QWidget *parent)
+        : KitButton(parent), m_current(std::move(current))
     {
         setFixedSize(int(diameter), int(diameter));
     }
@@ -73,13 +75,13 @@ protected:
         painter.setPen(Qt::NoPen);
         painter.setBrush(wheel);
         painter.drawEllipse(disc);
-        painter.setBrush(Theme::colorFromHex(m_current));
+        painter.setBrush(Theme::colorFromHex(m_current()));
         painter.setPen(QPen(Theme::panel(), 1.5));
         painter.drawEllipse(disc.adjusted(5, 5, -5, -5));
     }
 
 private:
-    quint32 m_current;
+    std::function<quint32()> m_current;
 };
 
 QWidget *separatorLine(QWidget *parent, QSize size)
@@ -108,18 +110,48 @@ InkPopover::InkPopover(EditorRootViewHost &host, EditorStyleCommands &commands,
     layout->setContentsMargins(0, 0, 0, 0);
     setFixedWidth(width);
     EditorDocument &doc = host.document();
-    for (auto signal : {&EditorDocument::toolChanged, &EditorDocument::inkChanged,
-                        &EditorDocument::highlighterColorChanged})
-        connect(&doc, signal, this, &InkPopover::rebuild);
+    // The colours of the slot change only between the highlighter and the other tools; a new current
+    // colour moves the selection ring, which animates.
+    connect(&doc, &EditorDocument::toolChanged, this, [this] {
+        if (highlighterSlot() != m_builtForHighlighter)
+            rebuild();
+        else
+            refreshSelection();
+    });
+    for (auto signal : {&EditorDocument::inkChanged, &EditorDocument::highlighterColorChanged})
+        connect(&doc, signal, this, &InkPopover::refreshSelection);
     connect(&preferences, &EditorPreferences::favoriteInksChanged, this, &InkPopover::rebuild);
     connect(&host, &EditorRootViewHost::eyedroppingChanged, this, &InkPopover::rebuild);
     rebuild();
 }
 
+bool InkPopover::highlighterSlot() const
+{
+    return m_host.document().tool() == Tool::highlighter;
+}
+
 quint32 InkPopover::currentColor() const
 {
     const EditorDocument &doc = m_host.document();
-    return doc.tool() == Tool::highlighter ? doc.highlighterColor() : doc.ink();
+    return highlighterSlot() ? doc.highlighterColor() : doc.ink();
+}
+
+QAbstractButton *InkPopover::saveButton() const
+{
+    return m_save && !m_save->isHidden() ? m_save : nullptr;
+}
+
+void InkPopover::refreshSelection()
+{
+    const quint32 current = currentColor();
+    for (const QList<ColorWell *> *wells : {&m_slotWells, &m_savedWells}) {
+        for (ColorWell *well : *wells)
+            well->setSelected(well->hex() == current);
+    }
+    if (m_save)
+        m_save->setHidden(m_preferences.favoriteInks().contains(current));
+    if (m_custom)
+        m_custom->update();
 }
 
 ColorWell *InkPopover::addWell(quint32 hex, qreal size, QList<ColorWell *> &into)
@@ -140,13 +172,14 @@ void InkPopover::rebuild()
     }
     m_slotWells.clear();
     m_savedWells.clear();
+    m_builtForHighlighter = highlighterSlot();
     m_body = new QWidget(this);
     layout()->addWidget(m_body);
     auto *column = new QVBoxLayout(m_body);
     column->setContentsMargins(12, 12, 12, 12);
     column->setSpacing(10);
 
-    if (m_host.document().tool() == Tool::highlighter) {
+    if (m_builtForHighlighter) {
         auto *row = new QHBoxLayout;
         row->setSpacing(8);
         for (quint32 hex : highlighterColors)
@@ -184,7 +217,7 @@ void InkPopover::rebuild()
     for (quint32 hex : saved)
         row->addWidget(addWell(hex, 22, m_savedWells));
     m_save = nullptr;
-    if (saved.size() < EditorStyleCommands::maxFavoriteInks && !saved.contains(currentColor())) {
+    if (saved.size() < EditorStyleCommands::maxFavoriteInks) {
         auto *save = new RoundSymbolButton(QStringLiteral("plus"), 22, 10, false, m_body);
         save->setToolTip(tr("Save current ink"));
         save->setAccessibleName(tr("Save current ink"));
@@ -197,12 +230,14 @@ void InkPopover::rebuild()
         row->addWidget(save);
     }
     row->addStretch();
-    auto *custom = new CustomColorButton(currentColor(), 22, m_body);
+    auto *custom = new CustomColorButton([this] { return currentColor(); }, 22, m_body);
+    m_custom = custom;
     custom->setToolTip(tr("Custom color"));
     custom->setAccessibleName(tr("Custom color"));
     connect(custom, &QAbstractButton::clicked, this, &InkPopover::pickCustomColor);
     row->addWidget(custom);
     column->addLayout(row);
+    refreshSelection();
     m_body->show();
     adjustSize();
     if (QWidget *frame = window(); frame != this)

@@ -33,7 +33,7 @@ public:
     const QList<ColorWell *> &slotWells() const { return m_slotWells; }
     const QList<ColorWell *> &savedWells() const { return m_savedWells; }
     // Null while the current colour is saved or the saved inks are full.
-    QAbstractButton *saveButton() const { return m_save; }
+    QAbstractButton *saveButton() const;
     QAbstractButton *eyedropperButton() const { return m_eyedropper; }
 
 signals:
@@ -42,6 +42,8 @@ signals:
 
 private:
     void rebuild();
+    void refreshSelection();
+    bool highlighterSlot() const;
     ColorWell *addWell(quint32 hex, qreal size, QList<ColorWell *> &into);
     void pickCustomColor();
 
@@ -53,6 +55,8 @@ private:
     QList<ColorWell *> m_savedWells;
     QAbstractButton *m_save = nullptr;
     QAbstractButton *m_eyedropper = nullptr;
+    QWidget *m_custom = nullptr;
+    bool m_builtForHighlighter = false;
 };
 
 } // namespace quillo

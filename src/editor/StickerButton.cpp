@@ -47,13 +47,19 @@ void StickerButton::togglePopover()
     m_popover->showBelow(this);
 }
 
+void StickerButton::pick(const QString &character)
+{
+    // A pick that went into the text being typed ends there: the field has the keyboard again.
+    if (m_commands.emojiPicked(character) && m_picker)
+        m_picker->close();
+}
+
 void StickerButton::openPicker()
 {
     if (!m_picker) {
         auto *content = new EmojiPicker;
         m_picker = new Popover(content, this);
-        connect(content, &EmojiPicker::picked, this,
-                [this](const QString &character) { m_commands.emojiTextChanged(character); });
+        connect(content, &EmojiPicker::picked, this, [this](const QString &character) { pick(character); });
     }
     m_picker->showBelow(this);
 }

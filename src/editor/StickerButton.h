@@ -27,6 +27,7 @@ public:
 
 private:
     void refresh();
+    void pick(const QString &character);
 
     EditorDocument &m_document;
     EditorStyleCommands &m_commands;

@@ -6,8 +6,10 @@
 #include "ui/SpringAnimation.h"
 
 #include <QGraphicsOpacityEffect>
+#include <QLabel>
 #include <QPropertyAnimation>
 #include <QWidget>
+#include <algorithm>
 #include <cmath>
 
 namespace quillo {
@@ -159,7 +161,12 @@ QPropertyAnimation *Motion::animateView(QObject *target, const QByteArray &prope
     return animation;
 }
 
-void Motion::enterView(QWidget *view, const Spring &own, int rise)
+QAbstractAnimation *Motion::runningAnimation(QObject *target, const QByteArray &property)
+{
+    return qobject_cast<QAbstractAnimation *>(target->property(runningKey(property)).value<QObject *>());
+}
+
+void Motion::enterViewFrom(QWidget *view, const Spring &own, QPoint offset)
 {
     auto *effect = new QGraphicsOpacityEffect(view);
     effect->setOpacity(0);
@@ -167,11 +174,41 @@ void Motion::enterView(QWidget *view, const Spring &own, int rise)
     QPropertyAnimation *fade = animateView(effect, "opacity", 1.0, own);
     // The effect renders the view off screen; drop it once the view is fully in.
     QObject::connect(fade, &QAbstractAnimation::finished, view, [view] { view->setGraphicsEffect(nullptr); });
-    if (rise > 0 && !ReduceMotion::isOn()) {
+    if (!offset.isNull() && !ReduceMotion::isOn()) {
         const QPoint end = view->pos();
-        view->move(end + QPoint(0, rise));
+        view->move(end + offset);
         animateView(view, "pos", end, own);
     }
+}
+
+QWidget *Motion::leaveView(QWidget *view, QWidget *stage, const Spring &own, QPoint offset)
+{
+    // A view caught while fading in leaves from the opacity it has reached.
+    qreal opacity = 1;
+    if (auto *effect = qobject_cast<QGraphicsOpacityEffect *>(view->graphicsEffect())) {
+        opacity = std::clamp(effect->opacity(), 0.0, 1.0);
+        view->setGraphicsEffect(nullptr);
+    }
+    auto *ghost = new QLabel(stage);
+    ghost->setObjectName(QStringLiteral("motionGhost"));
+    ghost->setAttribute(Qt::WA_TransparentForMouseEvents);
+    ghost->setPixmap(view->grab());
+    ghost->setGeometry(QRect(view->mapTo(stage, QPoint(0, 0)), view->size()));
+    auto *effect = new QGraphicsOpacityEffect(ghost);
+    effect->setOpacity(opacity);
+    ghost->setGraphicsEffect(effect);
+    ghost->show();
+    ghost->raise();
+    QPropertyAnimation *fade = animateView(effect, "opacity", 0.0, own);
+    QObject::connect(fade, &QAbstractAnimation::finished, ghost, &QObject::deleteLater);
+    if (!offset.isNull() && !ReduceMotion::isOn())
+        animateView(ghost, "pos", ghost->pos() + offset, own);
+    return ghost;
+}
+
+void Motion::enterView(QWidget *view, const Spring &own, int rise)
+{
+    enterViewFrom(view, own, QPoint(0, std::max(rise, 0)));
 }
 
 } // namespace quillo

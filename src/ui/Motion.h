@@ -6,9 +6,11 @@
 
 #include <QByteArray>
 #include <QEasingCurve>
+#include <QPoint>
 #include <QRect>
 #include <functional>
 
+class QAbstractAnimation;
 class QObject;
 class QPropertyAnimation;
 class QVariant;
@@ -51,6 +53,14 @@ public:
     // Animates a property of a view to a value with the view's spring (or the quick one).
     static QPropertyAnimation *animateView(QObject *target, const QByteArray &property, const QVariant &to,
                                            const Spring &own);
+    // The animation animateView runs on a property of target right now, else null.
+    static QAbstractAnimation *runningAnimation(QObject *target, const QByteArray &property);
+    // Brings a view in from offset away from where it stands, fading in; a fade only under Reduce Motion.
+    static void enterViewFrom(QWidget *view, const Spring &own, QPoint offset);
+    // Takes a view out: a snapshot of it, laid on stage (an ancestor of view) where the view stands, fades
+    // out and, except under Reduce Motion, moves by offset, then deletes itself. The caller hides or
+    // deletes the view itself at once, so its state never waits on the motion.
+    static QWidget *leaveView(QWidget *view, QWidget *stage, const Spring &own, QPoint offset = {});
     // Brings a view in: it fades in from transparent and, with rise, comes up from that many points
     // below where it stands (a fade only under Reduce Motion).
     static void enterView(QWidget *view, const Spring &own, int rise = 0);

@@ -9,17 +9,22 @@
 #include "editor/EditorUI.h"
 #include "editor/EditorWindow.h"
 #include "editor/EditorWindowController.h"
+#include "editor/EmojiPicker.h"
 #include "support/PngFixtures.h"
+#include "ui/Popover.h"
 #include "ui/ToastCenter.h"
 
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QDir>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QTest>
 #include <QUrl>
+#include <algorithm>
 
 namespace quillo::test {
 namespace {
@@ -316,6 +321,69 @@ TEST_F(CanvasEditingTest, InlineTextIsTypedCommittedAndCancelled)
     QTest::keyClick(field(), Qt::Key_Return);
     EXPECT_EQ(doc().state().annotations.size(), 1);
     EXPECT_EQ(undoNames().last(), QStringLiteral("Delete"));
+}
+
+TEST_F(CanvasEditingTest, EmojiPicksAreTypedAtTheCursorOfTheText)
+{
+    editor->window().activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&editor->window()));
+    const QString sticker = doc().sticker();
+    doc().setTool(Tool::text);
+    click({60, 60});
+    ASSERT_TRUE(field());
+    QTest::keyClicks(field(), QStringLiteral("ab"));
+    field()->setCursorPosition(1);
+
+    QTest::keyClick(field(), Qt::Key_Period, Qt::ControlModifier);
+    QPointer<Popover> popover = editing().text().emojiPicker();
+    ASSERT_TRUE(popover);
+    EXPECT_TRUE(popover->isVisible());
+    auto *picker = qobject_cast<EmojiPicker *>(popover->content());
+    ASSERT_TRUE(picker);
+    picker->setQuery(QStringLiteral("rocket"));
+    ASSERT_FALSE(picker->shown().isEmpty());
+    const QString rocket = picker->shown().first();
+    // For review: the picker under the field it types into.
+    QImage shot = editor->window().grab().toImage();
+    QPainter(&shot).drawPixmap(popover->pos() - editor->window().mapToGlobal(QPoint()), popover->grab());
+    QDir().mkpath(QStringLiteral(QUILLO_SCREENSHOT_DIR));
+    shot.save(QStringLiteral(QUILLO_SCREENSHOT_DIR "/editor-inline-text-emoji-picker.png"));
+    QTest::keyClick(picker->searchField(), Qt::Key_Return);
+
+    ASSERT_TRUE(field()) << "the edit stays open";
+    EXPECT_EQ(field()->text(), QStringLiteral("a") + rocket + QStringLiteral("b"));
+    EXPECT_EQ(field()->cursorPosition(), 1 + rocket.size());
+    EXPECT_TRUE(QTest::qWaitFor([&popover] { return popover.isNull() || !popover->isVisible(); }));
+    EXPECT_TRUE(QTest::qWaitFor([this] { return QApplication::focusWidget() == field(); }))
+        << "typing goes on in the field";
+    EXPECT_EQ(doc().sticker(), sticker) << "a pick into text is no sticker";
+    EXPECT_EQ(doc().tool(), Tool::text);
+
+    // The field's context menu offers the picker as well.
+    QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, QPoint(2, 2), field()->mapToGlobal(QPoint(2, 2)));
+    QApplication::sendEvent(field(), &menuEvent);
+    QMenu *menu = nullptr;
+    for (QWidget *widget : QApplication::topLevelWidgets()) {
+        if (auto *shown = qobject_cast<QMenu *>(widget); shown && shown->isVisible())
+            menu = shown;
+    }
+    ASSERT_TRUE(menu);
+    const QList<QAction *> items = menu->actions();
+    const auto item = std::find_if(items.begin(), items.end(), [](const QAction *action) {
+        return action->text() == QStringLiteral("Emoji & Symbols…");
+    });
+    ASSERT_NE(item, items.end());
+    menu->hide();
+    (*item)->trigger();
+    menu->deleteLater();
+    ASSERT_TRUE(editing().text().emojiPicker());
+    editing().text().emojiPicker()->close();
+
+    QTest::keyClicks(field(), QStringLiteral("c"));
+    QTest::keyClick(field(), Qt::Key_Return);
+    ASSERT_EQ(doc().state().annotations.size(), 1);
+    EXPECT_EQ(last().text, QStringLiteral("a") + rocket + QStringLiteral("cb"));
+    EXPECT_EQ(undoNames(), QStringList{"Add Text"});
 }
 
 TEST_F(CanvasEditingTest, KeysPickToolsNudgeDeleteAndEscape)

@@ -386,6 +386,14 @@ TEST_F(EditorChromeTest, stickerGridMarksTheCurrentEmojiAndPicksThroughTheComman
     const QString sticker = doc().sticker();
     emit picker->picked(picker->shown().first());
     EXPECT_EQ(doc().sticker(), sticker);
+
+    // While a text is typed in place a pick goes into it, and the picker steps aside for the field.
+    EXPECT_TRUE(button->picker()->isVisible());
+    host.editingText = Annotation::make(Tool::text, {10, 10}, {10, 10}, 0xFF4A1C, StrokeSize::m);
+    emit picker->picked(StickerPopover::choices().at(2));
+    EXPECT_EQ(host.editingText->text, StickerPopover::choices().at(2));
+    EXPECT_EQ(doc().sticker(), sticker);
+    EXPECT_FALSE(button->picker()->isVisible());
 }
 
 TEST_F(EditorChromeTest, bottomBarShowsSizeZoomAndTool)

@@ -100,7 +100,8 @@ protected:
                 !tool || toolbar.pill()->geometry() == toolbar.toolButton(*tool)->geometry();
             const bool barDone = !root.cropBar() || !root.cropBar()->graphicsEffect();
             const bool styleDone = !toolbar.styleControl() || !toolbar.styleControl()->graphicsEffect();
-            return pillDone && barDone && styleDone && !root.hint()->graphicsEffect();
+            const bool ghostsGone = root.findChildren<QWidget *>(QStringLiteral("motionGhost")).isEmpty();
+            return pillDone && barDone && styleDone && ghostsGone && !root.hint()->graphicsEffect();
         });
     }
 

@@ -289,6 +289,41 @@ TEST_F(EditorStyleCommandsTest, pickedTextBecomesTheStickerOnlyWhenItEndsInAnEmo
     EXPECT_EQ(doc().tool(), Tool::sticker);
 }
 
+TEST_F(EditorStyleCommandsTest, pickerPicksAreTypedIntoTheTextBeingEdited)
+{
+    struct Case
+    {
+        const char *name;
+        bool typing;
+        QString pick;
+        bool becomesSticker;
+    };
+    const QString fire = scalars({0x1F525});
+    const QString arrow = scalars({0x2192});
+    const Case cases[] = {
+        {"an emoji while typing", true, fire, false},
+        {"a symbol while typing", true, arrow, false},
+        {"an emoji with no text open", false, fire, true},
+        {"a symbol with no text open", false, arrow, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        doc().setTool(Tool::text);
+        doc().setSticker(scalars({0x1F44D}));
+        host.editingText.reset();
+        if (c.typing) {
+            host.editingText = Annotation::make(Tool::text, {10, 10}, {10, 10}, 0xFF4A1C, StrokeSize::m);
+            host.editingText->text = QStringLiteral("Hi");
+        }
+        EXPECT_EQ(commands.emojiPicked(c.pick), c.typing);
+        if (c.typing) {
+            EXPECT_EQ(host.editingText->text, QStringLiteral("Hi") + c.pick);
+        }
+        EXPECT_EQ(doc().sticker(), c.becomesSticker ? c.pick : scalars({0x1F44D}));
+        EXPECT_EQ(doc().tool(), c.becomesSticker ? Tool::sticker : Tool::text);
+    }
+}
+
 TEST_F(EditorStyleCommandsTest, backgroundButtonAddsABackgroundAsOneStepThenOnlyOpensAndCloses)
 {
     BackgroundPresetData off = doc().state().background;

@@ -94,6 +94,13 @@ public:
         if (editingText)
             change(*editingText);
     }
+    bool insertIntoEditingText(const QString &text) override
+    {
+        if (!editingText)
+            return false;
+        editingText->text += text;
+        return true;
+    }
     void focusCanvas() override { calls << QStringLiteral("focusCanvas"); }
     void zoomBy(double factor) override { calls << QStringLiteral("zoomBy %1").arg(factor); }
     void zoomToActualSize() override { calls << QStringLiteral("zoomToActualSize"); }
