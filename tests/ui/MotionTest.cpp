@@ -1,6 +1,7 @@
 // SPDX-FileCopyrightText: Quillo contributors
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/Motion.h"
+#include "support/ReduceMotionScope.h"
 #include "ui/ReduceMotion.h"
 #include "ui/SpringAnimation.h"
 
@@ -15,27 +16,7 @@ using namespace quillo;
 
 namespace {
 
-// Sets QUILLO_REDUCE_MOTION for one test and restores it afterwards.
-class ReduceMotionScope
-{
-public:
-    explicit ReduceMotionScope(const char *value)
-        : m_saved(qgetenv("QUILLO_REDUCE_MOTION")), m_had(qEnvironmentVariableIsSet("QUILLO_REDUCE_MOTION"))
-    {
-        qputenv("QUILLO_REDUCE_MOTION", value);
-    }
-    ~ReduceMotionScope()
-    {
-        if (m_had)
-            qputenv("QUILLO_REDUCE_MOTION", m_saved);
-        else
-            qunsetenv("QUILLO_REDUCE_MOTION");
-    }
-
-private:
-    QByteArray m_saved;
-    bool m_had;
-};
+using test::ReduceMotionScope;
 
 TEST(Spring, TranslatesResponseAndDampingToPhysicalTerms)
 {
