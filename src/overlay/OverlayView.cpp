@@ -407,10 +407,15 @@ QRegion OverlayView::advanceWindows(double now)
     QRegion region;
     const std::optional<WindowHighlightMotion::Frame> highlight = motion.at(now);
     if (highlight != m_drawn.highlight) {
-        if (m_drawn.highlight)
-            region |= box(m_drawn.highlight->shape.rect);
-        if (highlight)
-            region |= box(highlight->shape.rect);
+        if (m_drawn.highlight && highlight && highlight->opacity == m_drawn.highlight->opacity) {
+            region |= highlightMoved(m_drawn.highlight->shape, highlight->shape);
+        } else {
+            // It appears, fades or goes: all of it changes.
+            if (m_drawn.highlight)
+                region |= box(m_drawn.highlight->shape.rect);
+            if (highlight)
+                region |= box(highlight->shape.rect);
+        }
         m_drawn.highlight = highlight;
     }
     for (const Mark &mark : std::as_const(m_scene.marks)) {
@@ -419,6 +424,27 @@ QRegion OverlayView::advanceWindows(double now)
     }
     m_drawn.time = now;
     return region;
+}
+
+QRegion OverlayView::highlightMoved(const WindowHighlightMotion::Shape &from,
+                                    const WindowHighlightMotion::Shape &to)
+{
+    // Where both shapes lie the fill stays as it was: only what the highlight leaves or enters changes, and
+    // the band along each edge that holds the border and the rounded corners. A spring across a large window
+    // then repaints a small part of it each frame.
+    const double band = std::max({from.radius, to.radius, 0.0}) * 1.28 + 8;
+    const auto outer = [](const QRectF &rect) {
+        return QRegion(rect.adjusted(-4, -4, 4, 4).toAlignedRect());
+    };
+    const auto edges = [&](const QRectF &rect) {
+        const QRectF inside = rect.adjusted(band, band, -band, -band);
+        if (inside.isEmpty())
+            return outer(rect);
+        const QPoint topLeft(int(std::ceil(inside.left())), int(std::ceil(inside.top())));
+        const QPoint bottomRight(int(std::floor(inside.right())) - 1, int(std::floor(inside.bottom())) - 1);
+        return outer(rect) - QRegion(QRect(topLeft, bottomRight));
+    };
+    return (outer(from.rect) ^ outer(to.rect)) | edges(from.rect) | edges(to.rect);
 }
 
 double OverlayView::drawnMarkOpacity(WindowHandle window) const

@@ -146,6 +146,8 @@ private:
     QRegion advance();
     void followWindows(const Scene &scene, double now);
     QRegion advanceWindows(double now);
+    static QRegion highlightMoved(const WindowHighlightMotion::Shape &from,
+                                  const WindowHighlightMotion::Shape &to);
     double now() const { return m_clock(); }
 
     Scene compose();

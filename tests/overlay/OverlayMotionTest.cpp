@@ -1,8 +1,8 @@
 // SPDX-FileCopyrightText: Quillo contributors
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "overlay/OverlayMotion.h"
 #include "overlay/AllInOneBarController.h"
 #include "overlay/AllInOneBarView.h"
-#include "overlay/OverlayMotion.h"
 #include "overlay/OverlaySurfaceFactory.h"
 #include "overlay/OverlayTestSupport.h"
 #include "overlay/OverlayView.h"
@@ -22,6 +22,7 @@
 #include <QDir>
 #include <QPainter>
 #include <QPropertyAnimation>
+#include <QScreen>
 #include <QTest>
 
 #include <cmath>
@@ -181,6 +182,17 @@ TEST(WindowHighlightMotionTest, PicksFlashTheConfirmedHighlightAndFadeNewMarksIn
     }
 }
 
+// Two windows on a blue desktop, where the session's window list says they are.
+QImage desktop()
+{
+    QImage image(1440, 900, QImage::Format_RGB32);
+    image.fill(QColor(52, 92, 140));
+    QPainter painter(&image);
+    painter.fillRect(frontShape.rect, QColor(240, 240, 244));
+    painter.fillRect(backShape.rect, QColor(36, 36, 44));
+    return image;
+}
+
 // One display with two windows whose overlay view runs on the test's clock.
 struct MotionFixture : test::SessionFixture
 {
@@ -254,8 +266,8 @@ TEST(OverlayMotionViewTest, TheHighlightSpringsToANeighbourAndSnapsOnAJump)
             EXPECT_GT(mid.x(), frontShape.rect.x());
             EXPECT_LT(mid.x(), backShape.rect.x());
             EXPECT_GT(mid.width(), frontShape.rect.width());
-            EXPECT_NEAR(mid.y(), between(frontShape, backShape, Motion::selectionSpring().value(0.05)).rect.y(),
-                        1e-6);
+            EXPECT_NEAR(mid.y(),
+                        between(frontShape, backShape, Motion::selectionSpring().value(0.05)).rect.y(), 1e-6);
         }
         f.wait(settle);
         EXPECT_EQ(f.drawn(), backShape.rect);
@@ -271,6 +283,51 @@ TEST(OverlayMotionViewTest, TheHighlightSpringsToANeighbourAndSnapsOnAJump)
         ASSERT_TRUE(view.drawnHighlight());
         view.keyPressed(Qt::Key_Space, QStringLiteral(" "), {});
         EXPECT_FALSE(view.drawnHighlight());
+    }
+}
+
+// What the view shows on screen, its backing store as repainted piece by piece (fresh: drawn all afresh),
+// with the app chip left out: the chip is a widget of its own that lays itself out and repaints itself.
+QImage shown(OverlayView &view, bool fresh)
+{
+    QCoreApplication::processEvents();
+    QWidget *window = view.window();
+    QImage image = (fresh ? window->grab() : window->screen()->grabWindow(window->winId()))
+                       .toImage()
+                       .convertToFormat(QImage::Format_RGB32);
+    if (view.appChip() && view.appChip()->isVisible()) {
+        // Its whole row: it settles its width over a turn or two of the loop.
+        const QRect chip = view.appChip()->geometry();
+        QPainter painter(&image);
+        painter.fillRect(QRect(0, chip.top() - 4, image.width(), chip.height() + 8), Qt::black);
+    }
+    return image;
+}
+
+TEST(OverlayMotionViewTest, FramesRepaintEverythingTheMovingHighlightTouches)
+{
+    ReduceMotionScope reduce("0");
+    MotionFixture f(Mode::window, desktop());
+    OverlayView &view = f.view();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(view.window()));
+    view.pointerMoved({480, 380}, 1);
+    f.wait(1);
+    const struct
+    {
+        const char *name;
+        QPointF to;
+    } moves[] = {{"to the back window", {505, 395}},
+                 {"back to the front", {480, 380}},
+                 {"over the desktop", {1300, 80}}};
+    for (const auto &move : moves) {
+        SCOPED_TRACE(move.name);
+        view.pointerMoved(move.to, 1);
+        for (int frame = 0; frame < 12; ++frame) {
+            SCOPED_TRACE(frame);
+            f.wait(0.016);
+            ASSERT_EQ(shown(view, false), shown(view, true))
+                << "a frame left part of the old highlight or missed the new one";
+        }
     }
 }
 
@@ -472,17 +529,6 @@ TEST(OverlayMotionBarTest, TheFocusGlowComesWithTheFocusAndGoesWithIt)
     }
 }
 
-// Two windows on a blue desktop, where the session's window list says they are.
-QImage desktop()
-{
-    QImage image(1440, 900, QImage::Format_RGB32);
-    image.fill(QColor(52, 92, 140));
-    QPainter painter(&image);
-    painter.fillRect(frontShape.rect, QColor(240, 240, 244));
-    painter.fillRect(backShape.rect, QColor(36, 36, 44));
-    return image;
-}
-
 TEST(OverlayMotionTest, ReviewScreenshots)
 {
     const QString dir = QStringLiteral(QUILLO_SCREENSHOT_DIR);
@@ -499,7 +545,8 @@ TEST(OverlayMotionTest, ReviewScreenshots)
             f.wait(1);
             view.pointerMoved({505, 395}, 1);
             f.wait(0.06);
-            EXPECT_TRUE(view.window()->grab().save(dir + QStringLiteral("/overlay-highlight-spring-%1.png").arg(suffix)));
+            EXPECT_TRUE(view.window()->grab().save(
+                dir + QStringLiteral("/overlay-highlight-spring-%1.png").arg(suffix)));
         }
         {
             BarFixture bar;
@@ -509,7 +556,8 @@ TEST(OverlayMotionTest, ReviewScreenshots)
             ASSERT_TRUE(QTest::qWaitForWindowActive(panel));
             bar.view().widthField()->setFocus(Qt::MouseFocusReason);
             finish(springOf(bar.view().widthField(), "focusProgress"));
-            EXPECT_TRUE(bar.view().grab().save(dir + QStringLiteral("/all-in-one-bar-focus-%1.png").arg(suffix)));
+            EXPECT_TRUE(
+                bar.view().grab().save(dir + QStringLiteral("/all-in-one-bar-focus-%1.png").arg(suffix)));
         }
     }
     Theme::setSchemeOverride(std::nullopt);
