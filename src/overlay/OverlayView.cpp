@@ -70,6 +70,12 @@ double monotonicSeconds()
     return double(clock.nsecsElapsed()) / 1e9;
 }
 
+// A window's highlight or mark with room for its border and antialiasing.
+QRect windowBox(const QRectF &rect)
+{
+    return rect.adjusted(-4, -4, 4, 4).toAlignedRect();
+}
+
 // The loupe with room for its shadow.
 QRect loupeBox(QPointF origin)
 {
@@ -402,7 +408,6 @@ void OverlayView::followWindows(const Scene &scene, double now)
 
 QRegion OverlayView::advanceWindows(double now)
 {
-    const auto box = [](const QRectF &rect) { return rect.adjusted(-4, -4, 4, 4).toAlignedRect(); };
     const WindowHighlightMotion &motion = m_motion.windows();
     QRegion region;
     const std::optional<WindowHighlightMotion::Frame> highlight = motion.at(now);
@@ -412,15 +417,15 @@ QRegion OverlayView::advanceWindows(double now)
         } else {
             // It appears, fades or goes: all of it changes.
             if (m_drawn.highlight)
-                region |= box(m_drawn.highlight->shape.rect);
+                region |= windowBox(m_drawn.highlight->shape.rect);
             if (highlight)
-                region |= box(highlight->shape.rect);
+                region |= windowBox(highlight->shape.rect);
         }
         m_drawn.highlight = highlight;
     }
     for (const Mark &mark : std::as_const(m_scene.marks)) {
         if (motion.markOpacity(mark.window, m_drawn.time) != motion.markOpacity(mark.window, now))
-            region |= box(mark.rect);
+            region |= windowBox(mark.rect);
     }
     m_drawn.time = now;
     return region;
@@ -433,18 +438,15 @@ QRegion OverlayView::highlightMoved(const WindowHighlightMotion::Shape &from,
     // the band along each edge that holds the border and the rounded corners. A spring across a large window
     // then repaints a small part of it each frame.
     const double band = std::max({from.radius, to.radius, 0.0}) * 1.28 + 8;
-    const auto outer = [](const QRectF &rect) {
-        return QRegion(rect.adjusted(-4, -4, 4, 4).toAlignedRect());
-    };
-    const auto edges = [&](const QRectF &rect) {
+    const auto edges = [band](const QRectF &rect) {
         const QRectF inside = rect.adjusted(band, band, -band, -band);
         if (inside.isEmpty())
-            return outer(rect);
+            return QRegion(windowBox(rect));
         const QPoint topLeft(int(std::ceil(inside.left())), int(std::ceil(inside.top())));
         const QPoint bottomRight(int(std::floor(inside.right())) - 1, int(std::floor(inside.bottom())) - 1);
-        return outer(rect) - QRegion(QRect(topLeft, bottomRight));
+        return QRegion(windowBox(rect)) - QRegion(QRect(topLeft, bottomRight));
     };
-    return (outer(from.rect) ^ outer(to.rect)) | edges(from.rect) | edges(to.rect);
+    return (QRegion(windowBox(from.rect)) ^ QRegion(windowBox(to.rect))) | edges(from.rect) | edges(to.rect);
 }
 
 double OverlayView::drawnMarkOpacity(WindowHandle window) const

@@ -372,6 +372,15 @@ TEST(OverlayMotionViewTest, MarksOfPickedWindowsFadeInAndATouchPickFlashes)
     }
 }
 
+// A drag from one point to another: a new selection, or a move of the one under from.
+void drag(OverlayView &view, QPointF from, QPointF to)
+{
+    view.pointerMoved(from, 1);
+    view.pressed(from, {}, 2, 1);
+    view.dragged(to, {});
+    view.released(to, {}, 1);
+}
+
 TEST(OverlayMotionViewTest, TheActionBarPopsBackWhenADragEnds)
 {
     for (const char *reduce : {"0", "1"}) {
@@ -379,10 +388,7 @@ TEST(OverlayMotionViewTest, TheActionBarPopsBackWhenADragEnds)
         ReduceMotionScope scope(reduce);
         MotionFixture f(Mode::area);
         OverlayView &view = f.view();
-        view.pointerMoved({100, 100}, 1);
-        view.pressed({100, 100}, {}, 2, 1);
-        view.dragged({300, 200}, {});
-        view.released({300, 200}, {}, 1);
+        drag(view, {100, 100}, {300, 200});
         OverlayActionBar *bar = view.actionBar();
         ASSERT_TRUE(bar);
         EXPECT_FALSE(bar->popAnimation()) << "a bar just built comes in as it is";
@@ -547,6 +553,17 @@ TEST(OverlayMotionTest, ReviewScreenshots)
             f.wait(0.06);
             EXPECT_TRUE(view.window()->grab().save(
                 dir + QStringLiteral("/overlay-highlight-spring-%1.png").arg(suffix)));
+        }
+        {
+            MotionFixture f(Mode::area, desktop());
+            OverlayView &view = f.view();
+            drag(view, {300, 250}, {700, 520});
+            drag(view, {500, 400}, {520, 410});
+            ASSERT_TRUE(view.actionBar() && view.actionBar()->popAnimation());
+            view.actionBar()->popAnimation()->pause();
+            view.actionBar()->popAnimation()->setCurrentTime(30);
+            EXPECT_TRUE(
+                view.window()->grab().save(dir + QStringLiteral("/overlay-bar-pop-%1.png").arg(suffix)));
         }
         {
             BarFixture bar;
