@@ -9,6 +9,7 @@
 #include "ui/HUDWindow.h"
 #include "ui/IconButtonStyle.h"
 #include "ui/ModeTile.h"
+#include "ui/Motion.h"
 #include "ui/StyledButton.h"
 #include "ui/Theme.h"
 
@@ -61,7 +62,8 @@ HUDBackground *capsule(QLayout *content)
 
 } // namespace
 
-AllInOneBarView::AllInOneBarView(AllInOneState &state, QWidget *parent) : QWidget(parent), m_state(state)
+AllInOneBarView::AllInOneBarView(AllInOneState &state, QWidget *parent)
+    : QWidget(parent), m_state(state), m_tileSpring(&KitButton::hoverSpring)
 {
     setAttribute(Qt::WA_TranslucentBackground);
     auto *row = new QHBoxLayout(this);
@@ -97,10 +99,11 @@ QWidget *AllInOneBarView::makeTiles()
         if (tile.mode) {
             button->setToolTip(QString());
             connect(button, &ModeTile::clicked, this,
-                    [this, mode = *tile.mode] { m_state.chooseMode(mode); });
+                    [this, mode = *tile.mode] { switchTiles([&] { m_state.chooseMode(mode); }); });
         } else {
             button->setToolTip(tile.tool.kind == Kind::record ? button->label() + suffix : button->label());
-            connect(button, &ModeTile::clicked, this, [this, tool = tile.tool] { m_state.chooseTool(tool); });
+            connect(button, &ModeTile::clicked, this,
+                    [this, tool = tile.tool] { switchTiles([&] { m_state.chooseTool(tool); }); });
             button->setEnabled(!m_state.toolAvailable || m_state.toolAvailable(tile.tool));
         }
         if (tile.mode == CaptureMode::timer) {
@@ -168,13 +171,21 @@ QWidget *AllInOneBarView::makeSize()
     return background;
 }
 
+void AllInOneBarView::switchTiles(const std::function<void()> &choose)
+{
+    // Changes that come from the overlay instead (Space, a new session) keep the tiles' own hover spring.
+    m_tileSpring = &Motion::selectionSpring();
+    choose();
+    m_tileSpring = &KitButton::hoverSpring;
+}
+
 void AllInOneBarView::updateTiles()
 {
     const bool noTool = m_state.armed() == OverlayIntent::of(Kind::standard);
     for (int i = 0; i < m_tiles.size(); ++i) {
         const Tile &tile = tileTable[i];
-        m_tiles[i]->setActive(tile.mode ? noTool && m_state.mode() == *tile.mode
-                                        : m_state.armed() == tile.tool);
+        m_tiles[i]->setActive(
+            tile.mode ? noTool && m_state.mode() == *tile.mode : m_state.armed() == tile.tool, *m_tileSpring);
     }
 }
 

@@ -9,6 +9,8 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <functional>
+
 namespace quillo {
 
 class AllInOneState;
@@ -16,6 +18,7 @@ class HPopup;
 class ModeTile;
 class SizeField;
 class StyledButton;
+struct Spring;
 
 // The bar's content: a capsule of four mode tiles and four tool tiles, and a capsule with the typed size,
 // the aspect lock and the aspect preset, on 20 points of transparent room for their shadows. It reads and
@@ -46,6 +49,8 @@ protected:
 private:
     QWidget *makeTiles();
     QWidget *makeSize();
+    // A choice made on the bar itself: the highlight moves between tiles with the selection spring.
+    void switchTiles(const std::function<void()> &choose);
     void updateTiles();
     void updateFields();
     void updateLock();
@@ -58,6 +63,7 @@ private:
     SizeField *m_height = nullptr;
     StyledButton *m_lock = nullptr;
     HPopup *m_preset = nullptr;
+    const Spring *m_tileSpring;
 };
 
 } // namespace quillo

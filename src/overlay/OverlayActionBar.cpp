@@ -5,17 +5,53 @@
 #include "ui/GhostButtonStyle.h"
 #include "ui/GradientButtonStyle.h"
 #include "ui/HUDBackground.h"
+#include "ui/Motion.h"
+#include "ui/ReduceMotion.h"
 #include "ui/StyledButton.h"
 #include "ui/Theme.h"
 
 #include <QFrame>
+#include <QGraphicsEffect>
 #include <QHBoxLayout>
+#include <QPainter>
+#include <QPropertyAnimation>
 
 namespace quillo {
 
 namespace {
 constexpr int transparentPadding = 16;
-}
+
+// Draws the bar scaled about its centre; the transparent padding leaves room for the overshoot.
+class ScaleEffect : public QGraphicsEffect
+{
+public:
+    explicit ScaleEffect(QObject *parent) : QGraphicsEffect(parent) {}
+
+    void setScale(qreal scale)
+    {
+        m_scale = scale;
+        update();
+    }
+
+protected:
+    void draw(QPainter *painter) override
+    {
+        QPoint offset;
+        const QPixmap pixmap = sourcePixmap(Qt::LogicalCoordinates, &offset, QGraphicsEffect::NoPad);
+        const QPointF centre = sourceBoundingRect(Qt::LogicalCoordinates).center();
+        painter->save();
+        painter->setRenderHint(QPainter::SmoothPixmapTransform);
+        painter->translate(centre);
+        painter->scale(m_scale, m_scale);
+        painter->translate(-centre);
+        painter->drawPixmap(offset, pixmap);
+        painter->restore();
+    }
+
+private:
+    qreal m_scale = 1;
+};
+} // namespace
 
 OverlayActionBar::OverlayActionBar(bool large, std::function<bool(OverlayIntent)> available, QWidget *parent)
     : QWidget(parent), m_large(large)
@@ -60,6 +96,49 @@ OverlayActionBar::OverlayActionBar(bool large, std::function<bool(OverlayIntent)
     row->addWidget(divider);
     row->addSpacing(2);
     add(ghost(large ? tr("Cancel") : tr("Esc")), &OverlayActionBar::cancel);
+}
+
+void OverlayActionBar::setVisible(bool visible)
+{
+    // A bar just built comes in as it is; one that was hidden pops back.
+    const bool reappears = visible && m_shownBefore && isHidden();
+    QWidget::setVisible(visible);
+    if (visible)
+        m_shownBefore = true;
+    if (reappears)
+        pop();
+}
+
+void OverlayActionBar::pop()
+{
+    // Under Reduce Motion the overlay adds no pops at all.
+    if (ReduceMotion::isOn())
+        return;
+    delete m_pop;
+    const Spring &spring = Motion::selectionSpring();
+    m_pop = Motion::layerAnimation(this, "popScale", spring.response, spring.dampingFraction);
+    m_pop->setStartValue(popFrom);
+    m_pop->setEndValue(qreal(1));
+    setPopScale(popFrom);
+    m_pop->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
+void OverlayActionBar::setPopScale(qreal scale)
+{
+    if (m_popScale == scale)
+        return;
+    m_popScale = scale;
+    auto *effect = dynamic_cast<ScaleEffect *>(graphicsEffect());
+    if (scale == 1) {
+        // At rest the bar is drawn directly again, not through an off-screen copy.
+        setGraphicsEffect(nullptr);
+        return;
+    }
+    if (!effect) {
+        effect = new ScaleEffect(this);
+        setGraphicsEffect(effect);
+    }
+    effect->setScale(scale);
 }
 
 QStringList OverlayActionBar::buttonTexts() const

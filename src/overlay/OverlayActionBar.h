@@ -4,6 +4,8 @@
 
 #include "overlay/OverlayIntent.h"
 
+#include <QPointer>
+#include <QPropertyAnimation>
 #include <QWidget>
 
 #include <functional>
@@ -12,11 +14,15 @@ namespace quillo {
 
 // The buttons under an adjustable area selection, and in their large (touch) form at a window picked by
 // touch: Capture, Copy, Annotate, Ask Claude and cancel. Carries 16 points of transparent room around its
-// visible part.
+// visible part. Shown again after being hidden (a drag ended), it pops in: it grows from 0.94 of its size on
+// the selection spring, unless Reduce Motion is on.
 class OverlayActionBar : public QWidget
 {
     Q_OBJECT
+    Q_PROPERTY(qreal popScale READ popScale WRITE setPopScale)
 public:
+    static constexpr qreal popFrom = 0.94;
+
     // available: whether an action's intent works in this build (the editor, Ask Claude); empty: all do.
     explicit OverlayActionBar(bool large, std::function<bool(OverlayIntent)> available = {},
                               QWidget *parent = nullptr);
@@ -24,6 +30,14 @@ public:
     bool isLarge() const { return m_large; }
     // The buttons' texts, left to right.
     QStringList buttonTexts() const;
+
+    // The scale drawn now, about the bar's centre; 1 at rest.
+    qreal popScale() const { return m_popScale; }
+    void setPopScale(qreal scale);
+    // The pop running now, if any (tests drive its time).
+    QPropertyAnimation *popAnimation() const { return m_pop; }
+
+    void setVisible(bool visible) override;
 
 signals:
     void capture();
@@ -33,7 +47,12 @@ signals:
     void cancel();
 
 private:
+    void pop();
+
     bool m_large;
+    bool m_shownBefore = false;
+    qreal m_popScale = 1;
+    QPointer<QPropertyAnimation> m_pop;
 };
 
 } // namespace quillo

@@ -13,7 +13,8 @@ const Spring handlePop{0.34, 0.68};
 } // namespace
 
 OverlayMotion::OverlayMotion(bool reduceMotion)
-    : m_pop(Motion::viewSpring(handlePop, reduceMotion)), m_popSettle(m_pop.settlingDuration())
+    : m_pop(Motion::viewSpring(handlePop, reduceMotion)), m_popSettle(m_pop.settlingDuration()),
+      m_windows(reduceMotion)
 {
 }
 
@@ -65,7 +66,7 @@ bool OverlayMotion::running(double now) const
     const bool gliding = m_loupeTo && m_loupeFrom && now - m_glideStart < loupeGlide;
     const bool popping = m_handlesShown && m_popStart >= 0 &&
                          now - m_popStart < handleStagger * (handleCount - 1) + m_popSettle;
-    return gliding || popping;
+    return gliding || popping || m_windows.running(now);
 }
 
 } // namespace quillo

@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "overlay/WindowHighlightMotion.h"
 #include "ui/Spring.h"
 
 #include <QPointF>
@@ -13,8 +14,9 @@ namespace quillo {
 // Where the overlay's moving pieces are drawn at a moment (seconds on the view's clock): the loupe trails
 // the pointer, gliding to each new place over 0.09 s on the standard curve from wherever it is drawn then;
 // the resize handles pop in one after another (scale 0.2 to 1 on a spring, 0.018 s apart) each time they
-// appear. Under Reduce Motion the pop takes the quick spring; the short glide stays. Pure state: the view
-// feeds it targets and reads positions on each frame.
+// appear. Under Reduce Motion the pop takes the quick spring; the short glide stays. The window highlight and
+// the marks of picked windows move as WindowHighlightMotion says. Pure state: the view feeds it targets and
+// reads positions on each frame.
 class OverlayMotion
 {
 public:
@@ -33,6 +35,9 @@ public:
     void setHandlesShown(bool shown, double now);
     double handleScale(int index, double now) const;
 
+    WindowHighlightMotion &windows() { return m_windows; }
+    const WindowHighlightMotion &windows() const { return m_windows; }
+
     // Something still moves at now, so the view keeps drawing frames.
     bool running(double now) const;
 
@@ -48,6 +53,7 @@ private:
     double m_glideStart = 0;
     bool m_handlesShown = false;
     double m_popStart = -1;
+    WindowHighlightMotion m_windows;
 };
 
 } // namespace quillo

@@ -70,6 +70,12 @@ double monotonicSeconds()
     return double(clock.nsecsElapsed()) / 1e9;
 }
 
+// A window's highlight or mark with room for its border and antialiasing.
+QRect windowBox(const QRectF &rect)
+{
+    return rect.adjusted(-4, -4, 4, 4).toAlignedRect();
+}
+
 // The loupe with room for its shadow.
 QRect loupeBox(QPointF origin)
 {
@@ -337,6 +343,7 @@ void OverlayView::refresh()
     const double t = now();
     m_motion.moveLoupe(scene.loupe, t);
     m_motion.setHandlesShown(scene.handles, t);
+    followWindows(scene, t);
     const QRegion moved = advance();
     if (scene == m_scene) {
         m_lastDirty = moved;
@@ -374,6 +381,7 @@ QRegion OverlayView::advance()
         }
         m_drawn.handleScales[i] = scale;
     }
+    region |= advanceWindows(t);
     if (m_motion.running(t)) {
         if (!m_frames.isActive())
             m_frames.start();
@@ -381,6 +389,69 @@ QRegion OverlayView::advance()
         m_frames.stop();
     }
     return region;
+}
+
+void OverlayView::followWindows(const Scene &scene, double now)
+{
+    WindowHighlightMotion &motion = m_motion.windows();
+    if (scene.highlight && m_lastHighlightID)
+        motion.target(*m_lastHighlightID, {*scene.highlight, scene.highlightRadius},
+                      m_touchMode || m_snapHighlight, now);
+    else
+        motion.clear(scene.mode == OverlayModel::Mode::window, now);
+    motion.setConfirm(scene.confirm, now);
+    QList<WindowHandle> marked;
+    for (const Mark &mark : scene.marks)
+        marked.append(mark.window);
+    motion.setMarks(marked, now);
+}
+
+QRegion OverlayView::advanceWindows(double now)
+{
+    const WindowHighlightMotion &motion = m_motion.windows();
+    QRegion region;
+    const std::optional<WindowHighlightMotion::Frame> highlight = motion.at(now);
+    if (highlight != m_drawn.highlight) {
+        if (m_drawn.highlight && highlight && highlight->opacity == m_drawn.highlight->opacity) {
+            region |= highlightMoved(m_drawn.highlight->shape, highlight->shape);
+        } else {
+            // It appears, fades or goes: all of it changes.
+            if (m_drawn.highlight)
+                region |= windowBox(m_drawn.highlight->shape.rect);
+            if (highlight)
+                region |= windowBox(highlight->shape.rect);
+        }
+        m_drawn.highlight = highlight;
+    }
+    for (const Mark &mark : std::as_const(m_scene.marks)) {
+        if (motion.markOpacity(mark.window, m_drawn.time) != motion.markOpacity(mark.window, now))
+            region |= windowBox(mark.rect);
+    }
+    m_drawn.time = now;
+    return region;
+}
+
+QRegion OverlayView::highlightMoved(const WindowHighlightMotion::Shape &from,
+                                    const WindowHighlightMotion::Shape &to)
+{
+    // Where both shapes lie the fill stays as it was: only what the highlight leaves or enters changes, and
+    // the band along each edge that holds the border and the rounded corners. A spring across a large window
+    // then repaints a small part of it each frame.
+    const double band = std::max({from.radius, to.radius, 0.0}) * 1.28 + 8;
+    const auto edges = [band](const QRectF &rect) {
+        const QRectF inside = rect.adjusted(band, band, -band, -band);
+        if (inside.isEmpty())
+            return QRegion(windowBox(rect));
+        const QPoint topLeft(int(std::ceil(inside.left())), int(std::ceil(inside.top())));
+        const QPoint bottomRight(int(std::floor(inside.right())) - 1, int(std::floor(inside.bottom())) - 1);
+        return QRegion(windowBox(rect)) - QRegion(QRect(topLeft, bottomRight));
+    };
+    return (QRegion(windowBox(from.rect)) ^ QRegion(windowBox(to.rect))) | edges(from.rect) | edges(to.rect);
+}
+
+double OverlayView::drawnMarkOpacity(WindowHandle window) const
+{
+    return m_motion.windows().markOpacity(window, m_drawn.time);
 }
 
 void OverlayView::advanceFrame()
@@ -512,6 +583,7 @@ void OverlayView::paintWindows(QPainter &painter, const Scene &scene) const
 {
     const QColor accent = Theme::accent();
     for (const Mark &mark : scene.marks) {
+        painter.setOpacity(drawnMarkOpacity(mark.window));
         const double r = std::min({mark.radius, mark.rect.width() / 2, mark.rect.height() / 2});
         painter.setPen(QPen(accent, 3));
         painter.setBrush(withAlpha(accent, 0.16));
@@ -526,16 +598,17 @@ void OverlayView::paintWindows(QPainter &painter, const Scene &scene) const
         painter.setFont(Theme::systemFont(12, QFont::Bold));
         painter.drawText(badge, Qt::AlignCenter, QString::number(mark.number));
     }
-    if (scene.highlight) {
+    if (m_drawn.highlight) {
+        const QRectF rect = m_drawn.highlight->shape.rect;
         const double width = scene.confirm ? 5 : 1.5;
-        const double r =
-            std::min({scene.highlightRadius, scene.highlight->width() / 2, scene.highlight->height() / 2});
+        const double r = std::min({m_drawn.highlight->shape.radius, rect.width() / 2, rect.height() / 2});
+        painter.setOpacity(m_drawn.highlight->opacity);
         painter.setPen(QPen(accent, width));
         painter.setBrush(withAlpha(accent, scene.confirm ? 0.22 : 0.18));
         const double in = width / 2;
-        painter.drawPath(
-            OverlayLayout::continuousRoundedRect(scene.highlight->adjusted(in, in, -in, -in), r));
+        painter.drawPath(OverlayLayout::continuousRoundedRect(rect.adjusted(in, in, -in, -in), r));
     }
+    painter.setOpacity(1);
 }
 
 void OverlayView::paintLabel(QPainter &painter, const Scene &scene) const
@@ -603,7 +676,7 @@ void OverlayView::updatePickedMarks(Scene &scene)
         ++number;
         const QRectF local = localRect(window);
         if (local.intersects(bounds))
-            scene.marks.append(Mark{local, m_session.cornerRadius(window), number});
+            scene.marks.append(Mark{local, m_session.cornerRadius(window), number, window.windowID});
     }
 }
 
@@ -756,12 +829,16 @@ void OverlayView::pointerMoved(QPointF global, double)
         }
     }
     const bool entering = !m_mouseInside;
-    m_mouse = alignedPoint(global);
+    const QPointF p = alignedPoint(global);
+    // A jump of the pointer takes the highlight along at once instead of springing it across the screen.
+    m_snapHighlight = entering || QLineF(m_mouse, p).length() > 60;
+    m_mouse = p;
     m_mouseInside = true;
     if (entering)
         claimHint();
     updateCursor();
     refresh();
+    m_snapHighlight = false;
 }
 
 void OverlayView::pressed(QPointF global, Qt::KeyboardModifiers modifiers, double timestamp, int)

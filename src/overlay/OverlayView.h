@@ -89,6 +89,9 @@ public:
     // Where the moving pieces are drawn now: the loupe trails its place, the handles pop in.
     std::optional<QPointF> drawnLoupeOrigin() const { return m_drawn.loupe; }
     double drawnHandleScale(int index) const { return m_drawn.handleScales.at(index); }
+    // The highlight as drawn now (it springs between windows and fades), and a mark's opacity as it fades in.
+    std::optional<WindowHighlightMotion::Frame> drawnHighlight() const { return m_drawn.highlight; }
+    double drawnMarkOpacity(WindowHandle window) const;
     bool animating() const { return m_frames.isActive(); }
     // Seconds on a monotonic clock, for the motion (tests drive their own); then the next frame is drawn.
     void setClock(std::function<double()> clock);
@@ -108,6 +111,7 @@ private:
         QRectF rect;
         double radius = 0;
         int number = 0;
+        WindowHandle window;
         bool operator==(const Mark &) const = default;
     };
     // Everything a refresh decides; two equal scenes paint the same pixels.
@@ -136,8 +140,14 @@ private:
     {
         std::optional<QPointF> loupe;
         std::array<double, OverlayMotion::handleCount> handleScales{1, 1, 1, 1, 1, 1, 1, 1};
+        std::optional<WindowHighlightMotion::Frame> highlight;
+        double time = 0;
     };
     QRegion advance();
+    void followWindows(const Scene &scene, double now);
+    QRegion advanceWindows(double now);
+    static QRegion highlightMoved(const WindowHighlightMotion::Shape &from,
+                                  const WindowHighlightMotion::Shape &to);
     double now() const { return m_clock(); }
 
     Scene compose();
@@ -204,6 +214,7 @@ private:
     bool m_confirmPick = false;
     bool m_fingerDown = false;
     bool m_touchSelection = false;
+    bool m_snapHighlight = false;
 };
 
 } // namespace quillo

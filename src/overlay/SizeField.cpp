@@ -2,11 +2,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "overlay/SizeField.h"
 
+#include "ui/KitButton.h"
+#include "ui/Motion.h"
 #include "ui/Theme.h"
 
 #include <QFocusEvent>
 #include <QPainter>
 #include <QPainterPath>
+
+#include <algorithm>
 
 namespace quillo {
 
@@ -14,6 +18,15 @@ namespace {
 constexpr int fieldWidth = 46;
 constexpr int fieldHeight = 26;
 constexpr int glowWidth = 3; // outside the field, half of the 6-point glow stroke
+constexpr double borderWidth = 1.5;
+constexpr double glowAlpha = 0.18;
+
+QColor accentAt(double alpha)
+{
+    QColor color = Theme::highlight();
+    color.setAlphaF(float(std::clamp(alpha, 0.0, 1.0)));
+    return color;
+}
 } // namespace
 
 SizeField::SizeField(QWidget *parent) : QLineEdit(parent)
@@ -42,29 +55,38 @@ void SizeField::paintEvent(QPaintEvent *event)
         painter.setPen(Qt::NoPen);
         painter.setBrush(Theme::fill());
         painter.drawRoundedRect(field, 7, 7);
-        if (hasFocus()) {
-            QColor glow = Theme::highlight();
-            glow.setAlphaF(0.18f);
-            painter.setPen(QPen(glow, glowWidth * 2));
+        // The spring may overshoot a little: the glow never grows past the room kept for it.
+        const double p = std::clamp(m_focusProgress, 0.0, 1.0);
+        if (p > 0) {
             painter.setBrush(Qt::NoBrush);
-            painter.drawRoundedRect(field.adjusted(-1, -1, 1, 1), 9, 9);
-            painter.setPen(QPen(Theme::highlight(), 1.5));
-            painter.drawRoundedRect(field.adjusted(0.75, 0.75, -0.75, -0.75), 6.25, 6.25);
+            painter.setPen(QPen(accentAt(glowAlpha), 2 * glowWidth * p));
+            painter.drawRoundedRect(field, 9, 9);
+            const double in = borderWidth / 2;
+            painter.setPen(QPen(accentAt(p), borderWidth));
+            painter.drawRoundedRect(field.adjusted(in, in, -in, -in), 7 - in, 7 - in);
         }
     }
     QLineEdit::paintEvent(event);
 }
 
+void SizeField::setFocusProgress(qreal progress)
+{
+    if (m_focusProgress == progress)
+        return;
+    m_focusProgress = progress;
+    update();
+}
+
 void SizeField::focusInEvent(QFocusEvent *event)
 {
     QLineEdit::focusInEvent(event);
-    update();
+    Motion::animateView(this, "focusProgress", 1.0, KitButton::hoverSpring);
 }
 
 void SizeField::focusOutEvent(QFocusEvent *event)
 {
     QLineEdit::focusOutEvent(event);
-    update();
+    Motion::animateView(this, "focusProgress", 0.0, KitButton::hoverSpring);
     // Leaving the field applies what was typed, once per change of focus; a whole window losing the focus
     // is not the user moving on.
     if (event->reason() != Qt::ActiveWindowFocusReason && event->reason() != Qt::PopupFocusReason)

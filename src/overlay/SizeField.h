@@ -11,9 +11,14 @@ namespace quillo {
 class SizeField : public QLineEdit
 {
     Q_OBJECT
+    // 0 without the focus, 1 with it: the border's colour and the glow's width follow it on the hover spring.
+    Q_PROPERTY(qreal focusProgress READ focusProgress WRITE setFocusProgress)
 
 public:
     explicit SizeField(QWidget *parent = nullptr);
+
+    qreal focusProgress() const { return m_focusProgress; }
+    void setFocusProgress(qreal progress);
 
 signals:
     void submitted();
@@ -22,6 +27,9 @@ protected:
     void paintEvent(QPaintEvent *event) override;
     void focusInEvent(QFocusEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
+
+private:
+    qreal m_focusProgress = 0;
 };
 
 } // namespace quillo

@@ -25,10 +25,15 @@ ModeTile::ModeTile(const QString &symbol, const QString &label, bool active, boo
 
 void ModeTile::setActive(bool active)
 {
+    setActive(active, hoverSpring);
+}
+
+void ModeTile::setActive(bool active, const Spring &spring)
+{
     if (m_active == active)
         return;
     m_active = active;
-    Motion::animateView(this, "activeProgress", active ? 1.0 : 0.0, hoverSpring);
+    Motion::animateView(this, "activeProgress", active ? 1.0 : 0.0, spring);
 }
 
 void ModeTile::setDisabled(bool disabled)

@@ -19,7 +19,9 @@ public:
              QWidget *parent = nullptr);
 
     bool isActive() const { return m_active; }
+    // The tint follows the hover spring, or the one a switch between tiles asks for.
     void setActive(bool active);
+    void setActive(bool active, const Spring &spring);
     // The tile's own state (a mode not available yet), apart from a disabled parent.
     bool isDisabled() const { return m_disabled; }
     void setDisabled(bool disabled);

@@ -89,6 +89,12 @@ const Spring &Motion::quickSpring()
     return spring;
 }
 
+const Spring &Motion::selectionSpring()
+{
+    static const Spring spring{0.28, 0.86, 0.0};
+    return spring;
+}
+
 Spring Motion::viewSpring(const Spring &own, bool reduceMotion)
 {
     return reduceMotion ? quickSpring() : own;

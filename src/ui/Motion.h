@@ -32,6 +32,8 @@ public:
 
     // Critically damped and short: what every view spring becomes under Reduce Motion.
     static const Spring &quickSpring();
+    // Selections, bars, drags and presses move with this one (0.28 s, damping 0.86).
+    static const Spring &selectionSpring();
     static constexpr double reducedAlphaDuration = 0.18;
 
     // The rule every view follows each time it starts an animation.

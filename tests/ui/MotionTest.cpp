@@ -1,6 +1,7 @@
 // SPDX-FileCopyrightText: Quillo contributors
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/Motion.h"
+#include "support/ReduceMotionScope.h"
 #include "ui/ReduceMotion.h"
 #include "ui/SpringAnimation.h"
 
@@ -14,28 +15,6 @@
 using namespace quillo;
 
 namespace {
-
-// Sets QUILLO_REDUCE_MOTION for one test and restores it afterwards.
-class ReduceMotionScope
-{
-public:
-    explicit ReduceMotionScope(const char *value)
-        : m_saved(qgetenv("QUILLO_REDUCE_MOTION")), m_had(qEnvironmentVariableIsSet("QUILLO_REDUCE_MOTION"))
-    {
-        qputenv("QUILLO_REDUCE_MOTION", value);
-    }
-    ~ReduceMotionScope()
-    {
-        if (m_had)
-            qputenv("QUILLO_REDUCE_MOTION", m_saved);
-        else
-            qunsetenv("QUILLO_REDUCE_MOTION");
-    }
-
-private:
-    QByteArray m_saved;
-    bool m_had;
-};
 
 TEST(Spring, TranslatesResponseAndDampingToPhysicalTerms)
 {
@@ -162,7 +141,7 @@ TEST(ReduceMotionRule, SubstitutionsFollowTheSetting)
     const Spring own{0.16, 0.85, 0};
     for (const bool reduce : {false, true}) {
         SCOPED_TRACE(reduce);
-        const ReduceMotionScope scope(reduce ? "1" : "0");
+        const ReduceMotionScope scope(reduce);
         EXPECT_EQ(ReduceMotion::isOn(), reduce);
         EXPECT_EQ(Motion::viewSpring(own), reduce ? Motion::quickSpring() : own);
         EXPECT_DOUBLE_EQ(Motion::alphaDuration(Motion::Curve::fly, ReduceMotion::isOn()),
@@ -193,7 +172,7 @@ TEST(ReduceMotionRule, SubstitutionsFollowTheSetting)
 
 TEST(MotionAnimators, CompletionRunsOnceAfterTheEnd)
 {
-    const ReduceMotionScope scope("1");
+    const ReduceMotionScope scope(true);
     QWidget window;
     int calls = 0;
     QPropertyAnimation *animation =
