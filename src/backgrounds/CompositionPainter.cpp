@@ -276,7 +276,9 @@ void CompositionPainter::paintShadow(QPainter &painter, const Scene &scene, cons
         shape.setCompositionMode(QPainter::CompositionMode_SourceIn);
         shape.fillRect(mask.rect(), Qt::black);
     }
-    const QImage soft = FastBlur::gaussian(mask, sigma / factor, FastBlur::Edges::transparent);
+    // Only the coverage is blurred: the shadow is black, so three of four channels would be zeros.
+    const QImage soft = FastBlur::gaussian(mask.convertToFormat(QImage::Format_Alpha8), sigma / factor,
+                                           FastBlur::Edges::transparent);
     const double pointsPerMaskPixel = factor / deviceScale;
     painter.save();
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
