@@ -253,7 +253,8 @@ void CompositionPainter::paintShadow(QPainter &painter, const Scene &scene, cons
     const int margin = int(std::ceil(3 * sigma / factor));
     const QSize maskSize((pixels.width() + factor - 1) / factor + 2 * margin,
                          (pixels.height() + factor - 1) / factor + 2 * margin);
-    QImage mask(maskSize, QImage::Format_ARGB32_Premultiplied);
+    // Only the coverage matters (the shadow is black): a quarter of the memory and of the blur's work.
+    QImage mask(maskSize, QImage::Format_Alpha8);
     if (mask.isNull())
         return;
     mask.fill(Qt::transparent);
@@ -272,9 +273,6 @@ void CompositionPainter::paintShadow(QPainter &painter, const Scene &scene, cons
             else
                 shape.fillPath(path, Qt::black);
         }
-        shape.resetTransform();
-        shape.setCompositionMode(QPainter::CompositionMode_SourceIn);
-        shape.fillRect(mask.rect(), Qt::black);
     }
     const QImage soft = FastBlur::gaussian(mask, sigma / factor, FastBlur::Edges::transparent);
     const double pointsPerMaskPixel = factor / deviceScale;

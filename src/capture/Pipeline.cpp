@@ -277,7 +277,7 @@ QFuture<Result<QUrl>> Pipeline::writeTemporaryFile(const ResultRef &result)
 void Pipeline::keepTemporaryFile(const QString &path, const ResultRef &result)
 {
     // A save that finished meanwhile has given the capture its export file; that one stands for it.
-    if (!result->fileURL())
+    if (result && !result->fileURL())
         result->setFileURL(QUrl::fromLocalFile(path));
     m_temporaryFiles.add(path, result);
     pruneTemporaryFiles();

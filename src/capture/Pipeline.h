@@ -88,6 +88,10 @@ public:
     // every use; an Error while it cannot be made safe, so nothing is written to a folder another user
     // controls.
     Result<QString> temporaryFolder();
+    // A file just written into temporaryFolder(), by the pipeline or by a window that hands out copies of its
+    // own (the editor): all of them go by the same rules. When result is given and has no file yet, the new
+    // file becomes its fileURL, and it stays while the result still stands on it.
+    void keepTemporaryFile(const QString &path, const ResultRef &result = nullptr);
 
 Q_SIGNALS:
     // A save could not write its file into folder (diskFull, permissionDenied, ...); the alert has sounded
@@ -99,7 +103,6 @@ private:
     QFuture<void> writeExportFile(const ResultRef &result, const std::shared_ptr<ImageFileWriter::Job> &job);
     void finishSave(const ResultRef &result, const QString &folder, const Result<QString> &path);
     QFuture<Result<QUrl>> writeTemporaryFile(const ResultRef &result);
-    void keepTemporaryFile(const QString &path, const ResultRef &result);
     void pruneTemporaryFiles();
     ImageFileWriter::Job exportJob(const CaptureResult &result, const QString &folder) const;
     void addToHistory(const ResultRef &result);

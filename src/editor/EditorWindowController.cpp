@@ -531,6 +531,8 @@ std::optional<QString> EditorWindowController::writeTemporaryFile(const QImage &
             << QStringLiteral("Quillo: cannot write a temporary file: %1").arg(written.error().detail);
         return std::nullopt;
     }
+    if (m_services.pipeline)
+        m_services.pipeline->keepTemporaryFile(*written);
     return *written;
 }
 

@@ -116,6 +116,7 @@ public:
     void askAbout(const QImage &image, double scale);
     // Covers the secrets found in the picture itself, as one undo step.
     void redactSecrets();
+    // The picture as a new file in the private temporary folder, pruned with the pipeline's own.
     std::optional<QString> writeTemporaryFile(const QImage &image);
     // The share menu, under anchor (the window's content when none), and its four entries.
     void share(QWidget *anchor = nullptr);

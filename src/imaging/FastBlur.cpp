@@ -4,6 +4,7 @@
 
 #include <QVarLengthArray>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 
@@ -12,28 +13,29 @@ namespace quillo {
 namespace {
 
 // One box of width 2 x radius + 1 over a line of samples step bytes apart; a running sum keeps the
-// cost per sample constant.
+// cost per sample constant. The line is copied with its edge padding, so the loop has no bounds checks,
+// and the rounded mean is a multiply and a shift: exact for any sum of 8-bit samples while the width stays
+// below 2^20.
 void boxLine(uchar *line, int length, qsizetype step, int radius, FastBlur::Edges edges,
              QVarLengthArray<uchar, 4096> &scratch)
 {
-    scratch.resize(length);
+    const int pad = radius + 1;
+    scratch.resize(length + 2 * pad);
+    uchar *padded = scratch.data() + pad;
     for (int i = 0; i < length; ++i)
-        scratch[i] = line[i * step];
+        padded[i] = line[i * step];
     const bool clamp = edges == FastBlur::Edges::clamp;
-    const auto sample = [&](int i) -> int {
-        if (i < 0)
-            return clamp ? scratch[0] : 0;
-        if (i >= length)
-            return clamp ? scratch[length - 1] : 0;
-        return scratch[i];
-    };
+    std::fill(scratch.data(), padded, clamp ? padded[0] : uchar(0));
+    std::fill(padded + length, padded + length + pad, clamp ? padded[length - 1] : uchar(0));
     const int width = 2 * radius + 1;
-    int sum = 0;
+    const quint64 inverse = (quint64(1) << 48) / quint64(width) + 1;
+    quint32 sum = 0;
     for (int i = -radius; i <= radius; ++i)
-        sum += sample(i);
+        sum += padded[i];
     for (int i = 0; i < length; ++i) {
-        line[i * step] = uchar((sum + width / 2) / width);
-        sum += sample(i + radius + 1) - sample(i - radius);
+        line[i * step] = uchar((quint64(sum + quint32(width / 2)) * inverse) >> 48);
+        sum += padded[i + radius + 1];
+        sum -= padded[i - radius];
     }
 }
 

@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "editor/EditorOutput.h"
 #include "annotation/EditorDocument.h"
+#include "capture/Pipeline.h"
 #include "editor/EditorTestSupport.h"
 #include "editor/EditorUI.h"
 #include "editor/EditorWindow.h"
@@ -328,6 +329,37 @@ TEST_F(EditorOutputTest, ShareHandsATemporaryFileToTheDesktop)
     EXPECT_EQ(entries, (QStringList{QStringLiteral("Open With…"), QStringLiteral("Show in Files"),
                                     QStringLiteral("Email"), QStringLiteral("Copy Path")}));
     menu->close();
+}
+
+TEST_F(EditorOutputTest, TemporaryFilesArePrunedWithThePipelinesOwn)
+{
+    const QString temporary = world.folder.filePath(QStringLiteral("run/quillo"));
+    Pipeline pipeline(world.prefs.capture(), PipelineServices(), temporary);
+    EditorWindowServices services = *world.services;
+    services.pipeline = &pipeline;
+    EditorManager manager(services);
+    world.prefs.capture().setClipboardMode(ClipboardMode::fileAndImage);
+    EditorWindowController *editor = manager.open(*EditorWorld::capture({120, 90}));
+    QGuiApplication::clipboard()->clear();
+    editor->copy();
+    QTRY_COMPARE(toast(editor), std::optional(QStringLiteral("Copied")));
+    const QList<QUrl> offered = QGuiApplication::clipboard()->mimeData()->urls();
+    ASSERT_EQ(offered.size(), 1);
+    const QString copied = offered.first().toLocalFile();
+
+    // Twenty-one shares after the copy: the newest twenty stay, and the copy while the clipboard offers it.
+    for (int i = 0; i < 21; ++i)
+        editor->email();
+    ASSERT_EQ(world.sharing.requests.size(), 21);
+    QStringList shared;
+    for (const QString &request : std::as_const(world.sharing.requests))
+        shared << request.section(QLatin1Char(' '), 1);
+    EXPECT_TRUE(QFileInfo::exists(copied));
+    EXPECT_FALSE(QFileInfo::exists(shared[0]));
+    EXPECT_TRUE(QFileInfo::exists(shared[1]));
+    EXPECT_TRUE(QFileInfo::exists(shared.last()));
+    EXPECT_EQ(QDir(temporary).entryList(QDir::Files).size(), 21);
+    manager.removeEditor(editor);
 }
 
 } // namespace
