@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 
 namespace quillo {
 
@@ -65,17 +66,33 @@ QImage shadowImage(const QMargins &room)
     return image;
 }
 
+// Every session makes its loupes anew; the images they draw are made once per process (main thread only).
+QImage sharedShadow(const QMargins &room)
+{
+    static const QImage image = shadowImage(room);
+    return image;
+}
+
+QImage sharedGrid(double scale)
+{
+    static std::map<double, QImage> grids; // one per display scale met
+    auto found = grids.find(scale);
+    if (found == grids.end())
+        found = grids.emplace(scale, gridImage(scale)).first;
+    return found->second;
+}
+
 } // namespace
 
 LoupeLayer::LoupeLayer(std::function<double()> clock)
     : m_clock(clock ? std::move(clock) : monotonicSeconds), m_shadowRoom(shadowMargins(shadowLayers())),
-      m_shadow(shadowImage(m_shadowRoom))
+      m_shadow(sharedShadow(m_shadowRoom))
 {
 }
 
 void LoupeLayer::configure(double scale)
 {
-    m_grid = gridImage(scale);
+    m_grid = sharedGrid(scale);
 }
 
 void LoupeLayer::update(const QImage &still, QPointF pointer, double scale)
