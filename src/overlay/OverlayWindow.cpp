@@ -133,18 +133,23 @@ void OverlayWindow::park()
 
 void OverlayWindow::paintEvent(QPaintEvent *event)
 {
-    // Only while parked without a view: the whole buffer touched once, so its memory is there for the first
-    // session.
-    if (m_view)
+    // Only while parked without a view, until warmed up: the whole buffer touched once, so its memory is
+    // there for the first session. Later parked frames (a session's view going away repaints it all) are
+    // never seen, and every session paints its own frame before the window comes back.
+    if (m_view || m_warmed)
         return;
     QPainter painter(this);
     painter.setCompositionMode(QPainter::CompositionMode_Source);
-    painter.fillRect(event->rect(), m_translucent ? QColor(Qt::transparent) : QColor(Qt::black));
     if (!m_warmStill.isNull()) {
-        // Reading every pixel is what maps the grab's memory here; nobody sees this parked frame.
+        // Reading every pixel is what maps the grab's memory here.
         painter.drawImage(rect(), m_warmStill);
         m_warmStill = QImage();
+        m_warmed = true;
+        return;
     }
+    painter.fillRect(event->rect(), m_translucent ? QColor(Qt::transparent) : QColor(Qt::black));
+    // Without a grabber no still comes.
+    m_warmed = !m_grabber && event->rect() == rect();
 }
 
 void OverlayWindow::orderFront()

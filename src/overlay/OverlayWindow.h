@@ -93,6 +93,7 @@ private:
     int m_clickCount = 1;
     QPointer<OverlayView> m_pressTarget;
     QImage m_warmStill; // dropped once painted
+    bool m_warmed = false;
 };
 
 } // namespace quillo
