@@ -5,7 +5,8 @@
 //                           painted frame; baseline: showing and painting one full-screen image
 //   overlay/pointer_repaint a pointer move over an open overlay to its repainted frame; baseline: a full
 //                           repaint of the same window, measured after the moves
-// plus open_MiB, the resident memory an open overlay adds. Needs an X server at the size to measure:
+// plus open_MiB, the resident memory an open overlay adds, and median_ms (the time column is the mean,
+// which the very first session weighs on). Needs an X server at the size to measure:
 //   Xvfb :95 -screen 0 3840x2160x24 & DISPLAY=:95 QT_QPA_PLATFORM=xcb build/bench/quillo_bench
 //       --benchmark_filter=overlay
 #include "PeakMemory.h"
@@ -39,6 +40,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 constexpr int fullRepaints = 30;
+constexpr int settleMs = 500;
 
 // Notes when a widget has painted: the filter sees the paint event, the paint is done once the event returns.
 // Without a target it is installed on the application and notes the first paint of any overlay view (a
@@ -116,6 +118,13 @@ struct Setup
         factory.emplace(prefs, &platform->screenGrabber(), &platform->hudWindowSystem(),
                         X11Platform::capabilities());
         factory->prepare(displays, prefs.overlay().freezeScreen());
+        // A shortcut reaches an agent that has settled: its kept windows are mapped and painted.
+        QElapsedTimer settling;
+        settling.start();
+        while (settling.elapsed() < settleMs) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+            QGuiApplication::sync();
+        }
     }
     bool ok() const { return platform && !displays.isEmpty(); }
 
@@ -193,6 +202,7 @@ void firstPaint(benchmark::State &state)
         }
         plain.push_back(std::chrono::duration<double>(Clock::now() - baselineStart).count());
     }
+    state.counters["median_ms"] = median(overlay) * 1000;
     state.counters["plain_ms"] = median(plain) * 1000;
     state.counters["ratio"] = median(overlay) / std::max(median(plain), 1e-9);
     state.counters["open_MiB"] = double(added) / (1024 * 1024);
@@ -251,6 +261,7 @@ void pointerRepaint(benchmark::State &state)
         }
         full.push_back(std::chrono::duration<double>(Clock::now() - fullStart).count());
     }
+    state.counters["median_ms"] = median(moves) * 1000;
     state.counters["full_repaint_ms"] = median(full) * 1000;
     state.counters["ratio"] = median(moves) / std::max(median(full), 1e-9);
     state.SetLabel(sizeLabel(setup.displays.first()).toStdString());

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 
 namespace quillo {
 
@@ -20,6 +21,11 @@ namespace {
 
 constexpr double square = 120;
 constexpr double cell = 8;
+const QList<ShadowLayer> &shadowLayers()
+{
+    static const QList<ShadowLayer> layers{ShadowLayer{6, 24, 0.35}};
+    return layers;
+}
 
 double monotonicSeconds()
 {
@@ -47,15 +53,46 @@ QImage gridImage(double scale)
     return image;
 }
 
+// The shadow is the same at every scale and place: drawn once rather than tinted anew for every pointer
+// move. Its top-left corner lies room outside the loupe's.
+QImage shadowImage(const QMargins &room)
+{
+    QImage image(int(square) + room.left() + room.right(), int(square) + room.top() + room.bottom(),
+                 QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.translate(room.left(), room.top());
+    paintStackedShadows(painter, QRectF(0, 0, square, square), 14, shadowLayers());
+    return image;
+}
+
+// Every session makes its loupes anew; the images they draw are made once per process (main thread only).
+QImage sharedShadow(const QMargins &room)
+{
+    static const QImage image = shadowImage(room);
+    return image;
+}
+
+QImage sharedGrid(double scale)
+{
+    static std::map<double, QImage> grids; // one per display scale met
+    auto found = grids.find(scale);
+    if (found == grids.end())
+        found = grids.emplace(scale, gridImage(scale)).first;
+    return found->second;
+}
+
 } // namespace
 
-LoupeLayer::LoupeLayer(std::function<double()> clock) : m_clock(clock ? std::move(clock) : monotonicSeconds)
+LoupeLayer::LoupeLayer(std::function<double()> clock)
+    : m_clock(clock ? std::move(clock) : monotonicSeconds), m_shadowRoom(shadowMargins(shadowLayers())),
+      m_shadow(sharedShadow(m_shadowRoom))
 {
 }
 
 void LoupeLayer::configure(double scale)
 {
-    m_grid = gridImage(scale);
+    m_grid = sharedGrid(scale);
 }
 
 void LoupeLayer::update(const QImage &still, QPointF pointer, double scale)
@@ -104,7 +141,7 @@ void LoupeLayer::paint(QPainter &painter, QPointF origin) const
     painter.translate(origin);
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF squareRect(0, 0, square, square);
-    paintStackedShadows(painter, squareRect, 14, {ShadowLayer{6, 24, 0.35}});
+    painter.drawImage(QPointF(-m_shadowRoom.left(), -m_shadowRoom.top()), m_shadow);
     QPainterPath clip;
     clip.addRoundedRect(squareRect, 14, 14);
     painter.save();

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QImage>
+#include <QMargins>
 #include <QPointF>
 #include <QString>
 
@@ -50,6 +51,8 @@ private:
     bool m_hidden = true;
     QImage m_patch;
     QImage m_grid;
+    QMargins m_shadowRoom;
+    QImage m_shadow;
     std::optional<QString> m_currentHex;
     QString m_plate;
     double m_copiedUntil = 0;

@@ -153,4 +153,15 @@ QPointF OverlayLayout::badgeCentre(double markWidth, double radius)
     return {markWidth - 14 - inset, inset + 14};
 }
 
+QList<QRect> OverlayLayout::paintBands(const QRect &rect, double scale)
+{
+    if (rect.isEmpty() || rect.width() * scale > bandMaxWidth)
+        return {rect};
+    const int step = std::max(1, int(bandRows / scale));
+    QList<QRect> bands;
+    for (int top = rect.top(); top <= rect.bottom(); top += step)
+        bands.append(QRect(rect.left(), top, rect.width(), std::min(step, rect.bottom() + 1 - top)));
+    return bands;
+}
+
 } // namespace quillo

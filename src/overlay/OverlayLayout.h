@@ -2,8 +2,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <QList>
 #include <QPainterPath>
 #include <QPointF>
+#include <QRect>
 #include <QRectF>
 #include <QSizeF>
 #include <QString>
@@ -50,6 +52,14 @@ public:
 
     // One device pixel at scales 1 and 2, never thinner than half a point.
     static double crosshairThickness(double scale);
+    // rect cut into horizontal bands a narrow repaint is drawn in, one after another. The raster engine
+    // hands any fill of 96 rows or more to its thread pool, and for a strip a few pixels wide (a crosshair
+    // line, the loupe) waking those threads costs far more than the pixels. Wide rects stay whole, where
+    // the threads pay off. In points, scale device pixels per point.
+    static QList<QRect> paintBands(const QRect &rect, double scale);
+    static constexpr int bandRows = 64;      // device pixels
+    static constexpr int bandMaxWidth = 512; // device pixels
+
     // A rounded rectangle whose corners blend into the edges (no visible tangent break).
     static QPainterPath continuousRoundedRect(const QRectF &rect, double radius);
     // Centre of the numbered badge of a picked window's mark, from the mark's top-left corner.

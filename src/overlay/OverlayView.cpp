@@ -14,6 +14,7 @@
 
 #include <QCursor>
 #include <QElapsedTimer>
+#include <QFocusEvent>
 #include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QLineF>
@@ -510,21 +511,29 @@ void OverlayView::paintEvent(QPaintEvent *event)
     // One rectangle at a time: a clip of a few plain rectangles keeps the raster engine on its fast paths,
     // where one clip region spanning the crosshair's full-length lines makes it walk the whole display.
     for (const QRect &rect : event->region()) {
-        painter.setClipRect(rect);
-        paintBackdrop(painter, rect, m_scene);
-        painter.setRenderHint(QPainter::Antialiasing);
-        paintWindows(painter, m_scene);
-        if (m_scene.crosshair) {
-            const double t = m_scene.lineWidth;
-            painter.fillRect(QRectF(0, m_scene.crosshair->y(), width(), t), lineColour());
-            painter.fillRect(QRectF(m_scene.crosshair->x(), 0, t, height()), lineColour());
-        }
-        paintSelection(painter, m_scene);
-        paintLabel(painter, m_scene);
-        if (m_drawn.loupe && rect.intersects(loupeBox(*m_drawn.loupe)))
-            m_loupe.paint(painter, *m_drawn.loupe);
-        painter.setRenderHint(QPainter::Antialiasing, false);
+        for (const QRect &band : OverlayLayout::paintBands(rect, m_display.scale))
+            paintRect(painter, band);
     }
+}
+
+void OverlayView::paintRect(QPainter &painter, const QRect &rect)
+{
+    painter.setClipRect(rect);
+    paintBackdrop(painter, rect, m_scene);
+    painter.setRenderHint(QPainter::Antialiasing);
+    paintWindows(painter, m_scene);
+    if (m_scene.crosshair) {
+        const double t = m_scene.lineWidth;
+        painter.fillRect(QRectF(0, m_scene.crosshair->y(), width(), t), lineColour());
+        painter.fillRect(QRectF(m_scene.crosshair->x(), 0, t, height()), lineColour());
+    }
+    paintSelection(painter, m_scene);
+    // Text is shaped before the clip culls it: only where the plate is.
+    if (m_scene.label && rect.intersects(m_scene.label->toAlignedRect()))
+        paintLabel(painter, m_scene);
+    if (m_drawn.loupe && rect.intersects(loupeBox(*m_drawn.loupe)))
+        m_loupe.paint(painter, *m_drawn.loupe);
+    painter.setRenderHint(QPainter::Antialiasing, false);
 }
 
 void OverlayView::paintBackdrop(QPainter &painter, const QRect &rect, const Scene &scene)
@@ -1067,6 +1076,32 @@ void OverlayView::finishWithWindow(const CapturableWindow &window, bool altHeld)
 {
     const bool shadow = m_prefs.backgrounds().captureWindowShadow() != altHeld;
     m_session.finish(OverlayOutcome{OverlayOutcome::Window{window, shadow, m_session.defaultIntent()}});
+}
+
+bool OverlayView::event(QEvent *event)
+{
+    // The overlay looks the same active or not: QWidget would repaint the whole display when the window is
+    // activated, as it is in a session's first frame. The pieces above it still hear of it.
+    if (event->type() != QEvent::WindowActivate && event->type() != QEvent::WindowDeactivate)
+        return QWidget::event(event);
+    for (QObject *child : children()) {
+        auto *widget = qobject_cast<QWidget *>(child);
+        if (widget && widget->isVisible() && !widget->isWindow())
+            QCoreApplication::sendEvent(widget, event);
+    }
+    return true;
+}
+
+// The overlay draws no focus mark: QWidget's own handlers would repaint the whole display on every change of
+// focus, the first frame's activation and the session's end among them.
+void OverlayView::focusInEvent(QFocusEvent *event)
+{
+    event->accept();
+}
+
+void OverlayView::focusOutEvent(QFocusEvent *event)
+{
+    event->accept();
 }
 
 void OverlayView::wheelEvent(QWheelEvent *event)

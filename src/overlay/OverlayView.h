@@ -102,8 +102,11 @@ public:
     static OverlayView *viewAt(QPointF global);
 
 protected:
+    bool event(QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void wheelEvent(QWheelEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
 
 private:
     struct Mark
@@ -154,6 +157,7 @@ private:
     QRegion regionOf(const Scene &scene) const;
     // The highlighted and picked windows, merged, in window mode.
     QPainterPath holes(const Scene &scene) const;
+    void paintRect(QPainter &painter, const QRect &rect);
     void paintBackdrop(QPainter &painter, const QRect &rect, const Scene &scene);
     void paintSelection(QPainter &painter, const Scene &scene) const;
     void paintWindows(QPainter &painter, const Scene &scene) const;

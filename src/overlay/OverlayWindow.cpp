@@ -5,10 +5,12 @@
 #include "core/Logging.h"
 #include "overlay/OverlaySession.h"
 #include "overlay/OverlayView.h"
+#include "platform/ScreenGrab.h"
 #include "platform/ScreenGrabBackend.h"
 #include "ui/HUDWindow.h"
 
 #include <QBackingStore>
+#include <QCoreApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
@@ -89,6 +91,9 @@ void OverlayWindow::attach(OverlaySession &session)
     m_view = new OverlayView(m_display, session, m_prefs, m_translucent, this);
     m_view->setGeometry(rect());
     m_view->show();
+    // Showing posts a repaint of the whole view for the next turn of the loop, a second full frame after
+    // the one the session presents with; present() and the view's own updates paint all there is.
+    QCoreApplication::removePostedEvents(m_view, QEvent::UpdateLater);
 }
 
 void OverlayWindow::detach()
@@ -105,6 +110,17 @@ void OverlayWindow::warmUp()
         return;
     park();
     show();
+    if (!m_grabber)
+        return;
+    // The grab's memory goes back to the grabber when the image is dropped, and the next grab of the same
+    // size reuses it: fresh memory costs a page fault per 4 KB in each process, hundreds of milliseconds
+    // for a 4K still.
+    m_grabber->grabDisplay(m_display.name, std::nullopt, {}, [self = QPointer(this)](ScreenGrab grab) {
+        if (!self || !grab.ok() || self->m_view)
+            return;
+        self->m_warmStill = std::move(grab.image);
+        self->update();
+    });
 }
 
 void OverlayWindow::park()
@@ -117,13 +133,23 @@ void OverlayWindow::park()
 
 void OverlayWindow::paintEvent(QPaintEvent *event)
 {
-    // Only while parked without a view: the whole buffer touched once, so its memory is there for the first
-    // session.
-    if (m_view)
+    // Only while parked without a view, until warmed up: the whole buffer touched once, so its memory is
+    // there for the first session. Later parked frames (a session's view going away repaints it all) are
+    // never seen, and every session paints its own frame before the window comes back.
+    if (m_view || m_warmed)
         return;
     QPainter painter(this);
     painter.setCompositionMode(QPainter::CompositionMode_Source);
+    if (!m_warmStill.isNull()) {
+        // Reading every pixel is what maps the grab's memory here.
+        painter.drawImage(rect(), m_warmStill);
+        m_warmStill = QImage();
+        m_warmed = true;
+        return;
+    }
     painter.fillRect(event->rect(), m_translucent ? QColor(Qt::transparent) : QColor(Qt::black));
+    // Without a grabber no still comes.
+    m_warmed = !m_grabber && event->rect() == rect();
 }
 
 void OverlayWindow::orderFront()

@@ -35,8 +35,9 @@ public:
     void detach();
     bool isAttached() const { return m_session; }
     // Maps the window off screen and paints it whole once, so that the first frame of a session pays
-    // neither for the window's storage nor for fresh memory. A closed window goes back there (parks)
-    // unless it had taken the focus.
+    // neither for the window's storage nor for fresh memory. That paint draws one grab of the display,
+    // so that the first session's still lands in memory both sides have touched already. A closed
+    // window goes back there (parks) unless it had taken the focus.
     void warmUp();
 
     const DisplayInfo &display() const { return m_display; }
@@ -91,6 +92,8 @@ private:
     int m_grabTries = 0;
     int m_clickCount = 1;
     QPointer<OverlayView> m_pressTarget;
+    QImage m_warmStill; // dropped once painted
+    bool m_warmed = false;
 };
 
 } // namespace quillo

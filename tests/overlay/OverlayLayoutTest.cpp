@@ -2,7 +2,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "overlay/OverlayLayout.h"
 
+#include <QRegion>
+
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace quillo {
 namespace {
@@ -188,6 +192,47 @@ TEST(OverlayLayoutTest, BadgeAndContinuousCorners)
     const QPainterPath pill = OverlayLayout::continuousRoundedRect(QRectF(0, 0, 100, 20), 50);
     EXPECT_TRUE(pill.contains(QPointF(50, 10)));
     EXPECT_FALSE(pill.contains(QPointF(1, 1)));
+}
+
+TEST(OverlayLayoutTest, NarrowRepaintsAreCutIntoBandsThatTileThem)
+{
+    struct Case
+    {
+        const char *name;
+        QRect rect;
+        double scale;
+        int bands;
+        int tallest; // points
+    };
+    const Case cases[] = {
+        {"vertical crosshair strip", {1919, 0, 3, 2160}, 1, 34, 64},
+        {"the same at scale 2", {959, 0, 3, 1080}, 2, 34, 32},
+        {"loupe box", {600, 500, 184, 214}, 1, 4, 64},
+        {"loupe box at scale 2", {600, 500, 184, 214}, 2, 7, 32},
+        {"short strip stays whole", {10, 10, 3, 64}, 1, 1, 64},
+        {"wide rect stays whole", {0, 0, 3840, 2160}, 1, 1, 2160},
+        {"wide at scale 2 in device pixels", {0, 0, 300, 500}, 2, 1, 500},
+        {"fractional scale never makes empty bands", {0, 0, 10, 100}, 1.5, 3, 42},
+        {"empty", {5, 5, 0, 0}, 1, 1, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QList<QRect> bands = OverlayLayout::paintBands(c.rect, c.scale);
+        ASSERT_EQ(bands.size(), c.bands);
+        QRegion covered;
+        int area = 0;
+        int tallest = 0;
+        for (const QRect &band : bands) {
+            EXPECT_EQ(band.left(), c.rect.left());
+            EXPECT_EQ(band.width(), c.rect.width());
+            covered |= band;
+            area += band.width() * band.height();
+            tallest = std::max(tallest, band.height());
+        }
+        EXPECT_EQ(tallest, c.tallest);
+        EXPECT_EQ(covered, QRegion(c.rect)) << "the bands cover the rect";
+        EXPECT_EQ(area, c.rect.width() * c.rect.height()) << "and never overlap";
+    }
 }
 
 } // namespace

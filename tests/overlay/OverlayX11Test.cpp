@@ -13,9 +13,11 @@
 #include "support/TestWindows.h"
 
 #include <QApplication>
+#include <QPaintEvent>
 #include <QProcess>
 #include <QScreen>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -95,6 +97,25 @@ protected:
             [&] { return !m_session->capturable().isEmpty() || mode == OverlayModel::Mode::area; }));
     }
 
+    // As the resident agent has them: overlay windows kept ready by one factory across sessions.
+    OverlaySurfaceFactory keptOverlays()
+    {
+        const OverlaySurfaceFactory factory(*m_prefs, &m_platform->screenGrabber(),
+                                            &m_platform->hudWindowSystem(), X11Platform::capabilities());
+        factory.prepare(ScreenCatalog::displays(), true);
+        return factory;
+    }
+    std::unique_ptr<OverlaySession> frozenSession(const OverlaySurfaceFactory &factory)
+    {
+        OverlaySession::Environment env;
+        env.capturer = m_capturer.get();
+        env.prefs = m_prefs.get();
+        env.makeSurface = factory;
+        auto session = std::make_unique<OverlaySession>(env, true);
+        session->onFinish = [](const Outcome &) {};
+        return session;
+    }
+
     bool finished()
     {
         return waitUntil([&] { return m_outcome.has_value(); });
@@ -127,21 +148,14 @@ QColor onScreen(QPoint at)
 
 TEST_F(OverlayX11Test, AKeptOverlayComesBackWithTheNewScreenNotTheLastSessionsPicture)
 {
-    const OverlaySurfaceFactory factory(*m_prefs, &m_platform->screenGrabber(),
-                                        &m_platform->hudWindowSystem(), X11Platform::capabilities());
-    factory.prepare(ScreenCatalog::displays(), true);
-    OverlaySession::Environment env;
-    env.capturer = m_capturer.get();
-    env.prefs = m_prefs.get();
-    env.makeSurface = factory;
+    const OverlaySurfaceFactory factory = keptOverlays();
     const QPoint probe(1700, 150);
     for (const char *colour : {"#c81e1e", "#1e3cc8"}) {
         SCOPED_TRACE(colour);
         QProcess::execute(QStringLiteral("xsetroot"),
                           {QStringLiteral("-solid"), QString::fromLatin1(colour)});
         QGuiApplication::sync();
-        auto session = std::make_unique<OverlaySession>(env, true);
-        session->onFinish = [](const Outcome &) {};
+        auto session = frozenSession(factory);
         session->start(OverlayModel::Mode::area, false);
         // Before any turn of the event loop: the frame the window came on screen with.
         const QColor shown = onScreen(probe);
@@ -152,6 +166,47 @@ TEST_F(OverlayX11Test, AKeptOverlayComesBackWithTheNewScreenNotTheLastSessionsPi
         session.reset();
         QCoreApplication::processEvents();
         EXPECT_EQ(factory.pool().readyCount(), 1) << "kept for the next session";
+    }
+}
+
+// Counts the paints of overlay views that cover the whole display.
+class FullPaints : public QObject
+{
+public:
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        auto *view = qobject_cast<OverlayView *>(watched);
+        if (view && event->type() == QEvent::Paint &&
+            (QRegion(view->rect()) - static_cast<QPaintEvent *>(event)->region()).isEmpty())
+            ++count;
+        return false;
+    }
+};
+
+TEST_F(OverlayX11Test, AKeptOverlayPaintsTheWholeDisplayOncePerSession)
+{
+    const OverlaySurfaceFactory factory = keptOverlays();
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round == 0 ? "first session" : "second session");
+        QTest::qWait(300); // the agent settles between shortcuts
+        FullPaints paints;
+        qApp->installEventFilter(&paints);
+        auto session = frozenSession(factory);
+        session->start(OverlayModel::Mode::area, false);
+        ASSERT_TRUE(waitUntil([&] {
+            auto *window = qobject_cast<OverlayWindow *>(OverlayView::views().value(0)->window());
+            return window && window->hasGrabs() && paints.count > 0;
+        }));
+        // Activation, focus and the view's own showing once each repainted it all again.
+        QTest::qWait(300);
+        EXPECT_EQ(paints.count, 1);
+        qApp->removeEventFilter(&paints);
+        session->finish(Outcome::cancelled());
+        session.reset();
+        QCoreApplication::processEvents();
     }
 }
 
