@@ -24,8 +24,11 @@ namespace quillo {
 
 namespace {
 
-// Below this a band is not worth an engine of its own.
-constexpr int minBandHeight = 64;
+// Below this a band is not worth an engine of its own: about one line of interface text with its gaps.
+constexpr int minBandHeight = 32;
+// More bands than threads: a thread that finishes early (or gets more of a busy machine) takes the next band
+// instead of waiting for the slowest one.
+constexpr int bandsPerThread = 2;
 
 struct ApiDeleter
 {
@@ -208,7 +211,8 @@ std::optional<QList<TextObservation>> TextEngine::read(const QImage &image, cons
     if (image.isNull() || options.languages.isEmpty())
         return std::nullopt;
     const QImage grey = image.convertToFormat(QImage::Format_Grayscale8);
-    const QList<TextBands::Band> bands = TextBands::split(grey, parallelism(), minBandHeight);
+    const QList<TextBands::Band> bands =
+        TextBands::split(grey, bandsPerThread * parallelism(), minBandHeight);
     const QList<BandResult> results = QtConcurrent::blockingMapped<QList<BandResult>>(
         &bandPool(), bands,
         [&grey, &options](const TextBands::Band &band) { return readBand(grey, band, options); });

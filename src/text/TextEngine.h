@@ -35,7 +35,7 @@ public:
     static void prepare(const Options &options);
     // The engine's codes of the installed languages; empty when no engine loads.
     static QStringList installedLanguages();
-    // How many bands a page is cut into at most.
+    // How many bands are read at once.
     static int parallelism();
 };
 

@@ -91,6 +91,28 @@ TEST(TextRecognizer, AFullScreenReadInBandsKeepsEveryLineInOrder)
     EXPECT_EQ(result->lines.size(), 24) << "no line cut in two or read twice at a band's edge";
 }
 
+TEST(TextRecognizer, TightLinesUnderATallHeadingAreEachReadOnceAcrossBandEdges)
+{
+    // A page short enough that its bands are about one line each: a heading taller than a band, then lines
+    // with only a few blank rows between them.
+    QStringList expected{QStringLiteral("Preferences")};
+    QList<PlacedText> lines;
+    for (int i = 1; i <= 14; ++i) {
+        expected << QStringLiteral("Option %1 is enabled").arg(i, 2, 10, QLatin1Char(u'0'));
+        lines.append({expected.last(), {30, 90 + 22 * i}});
+    }
+    QImage page = test::renderText(QSize(900, 420), lines, QStringLiteral("DejaVu Sans"), 14);
+    QPainter(&page).drawImage(
+        0, 0,
+        test::renderText(QSize(900, 72), {{expected.first(), {30, 56}}}, QStringLiteral("DejaVu Sans"), 48));
+    const std::optional<TextRecognizer::Result> result = TextRecognizer::recognize(page, false, {}, true);
+    ASSERT_TRUE(result);
+    const QList<qsizetype> at = positions(result->text, expected);
+    EXPECT_FALSE(at.contains(-1)) << result->text.toStdString();
+    EXPECT_TRUE(std::is_sorted(at.cbegin(), at.cend())) << result->text.toStdString();
+    EXPECT_EQ(result->lines.size(), expected.size()) << result->text.toStdString();
+}
+
 TEST(TextRecognizer, AnImageWithoutTextGivesAnEmptyResultNotAFailure)
 {
     const std::optional<TextRecognizer::Result> result =
