@@ -283,5 +283,55 @@ TEST(TextBands, CutsFallOnBlankRowsOnly)
     EXPECT_EQ(TextBands::split(solid, 4, 64), (QList<TextBands::Band>{{0, 400}})) << "no blank row, no cut";
 }
 
+TEST(TextBands, ColumnsAreCutOnlyAtFullHeightGuttersWiderThanThreeLines)
+{
+    // Lines of ink 16 rows tall every 40 rows in two blocks, x 10..190 and x 10 + gap + 180 onwards.
+    const auto page = [](int gap, bool headingAcross, bool ruleAcross) {
+        QImage image(380 + gap, 400, QImage::Format_Grayscale8);
+        image.fill(255);
+        for (int y = 0; y < image.height(); ++y) {
+            const bool heading = headingAcross && y >= 12 && y < 28;
+            const bool line = y % 40 >= 12 && y % 40 < 28;
+            for (int x = 10; x < image.width() - 10; x += 3) {
+                const bool inGap = x >= 190 && x < 190 + gap;
+                if (heading || (line && !inGap))
+                    image.scanLine(y)[x] = 0;
+            }
+            if (ruleAcross && y == 200)
+                std::fill_n(image.scanLine(y), image.width(), uchar(0));
+        }
+        return image;
+    };
+    const struct
+    {
+        const char *name;
+        int gap;
+        bool headingAcross;
+        bool ruleAcross;
+        int columns;
+    } cases[] = {
+        {"a wide gutter splits", 80, false, false, 2},
+        {"a rule across it does not join", 80, false, true, 2},
+        {"a heading across it joins", 80, true, false, 1},
+        {"a gap of a few words' spaces stays", 40, false, false, 1},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QImage image = page(c.gap, c.headingAcross, c.ruleAcross);
+        const QList<TextBands::Band> columns = TextBands::columns(image);
+        ASSERT_EQ(columns.size(), c.columns);
+        EXPECT_EQ(columns.first().first, 0);
+        EXPECT_EQ(columns.last().second, image.width());
+        if (c.columns == 2) {
+            EXPECT_EQ(columns[0].second, columns[1].first);
+            EXPECT_GT(columns[1].first, 190 + 8);
+            EXPECT_LT(columns[1].first, 190 + c.gap - 8) << "the cut stays clear of the ink on both sides";
+        }
+    }
+    EXPECT_EQ(TextBands::columns(test::whitePage(QSize(300, 100)).convertToFormat(QImage::Format_Grayscale8)),
+              (QList<TextBands::Band>{{0, 300}}))
+        << "an empty page is one column";
+}
+
 } // namespace
 } // namespace quillo
