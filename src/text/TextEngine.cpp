@@ -16,6 +16,7 @@
 
 #include <omp.h>
 
+#include <cmath>
 #include <map>
 #include <memory>
 #include <vector>
@@ -24,8 +25,11 @@ namespace quillo {
 
 namespace {
 
-// Below this a band is not worth an engine of its own.
-constexpr int minBandHeight = 64;
+// Below this a band is not worth an engine of its own: about one line of interface text with its gaps.
+constexpr int minBandHeight = 32;
+// More bands than threads: a thread that finishes early (or gets more of a busy machine) takes the next band
+// instead of waiting for the slowest one.
+constexpr int bandsPerThread = 2;
 
 struct ApiDeleter
 {
@@ -146,22 +150,22 @@ struct BandResult
     QList<TextObservation> lines;
 };
 
-BandResult readBand(const QImage &grey, TextBands::Band band, const TextEngine::Options &options)
+BandResult readBand(const QImage &grey, const QRect &band, const TextEngine::Options &options)
 {
     limitEngineThreads();
     Api api = EnginePool::instance().take(options);
     if (!api)
         return {};
-    const int top = band.first;
-    const int rows = band.second - band.first;
-    api->SetImage(grey.constScanLine(top), grey.width(), rows, 1, int(grey.bytesPerLine()));
+    const int top = band.top();
+    const int offset = band.left();
+    api->SetImage(grey.constScanLine(top) + offset, band.width(), band.height(), 1, int(grey.bytesPerLine()));
     BandResult result;
     result.ok = api->Recognize(nullptr) == 0;
     if (result.ok) {
         const double width = grey.width();
         const double height = grey.height();
         const auto normalised = [&](int left, int upper, int right, int lower) {
-            return QRectF(left / width, (upper + top) / height, (right - left) / width,
+            return QRectF((left + offset) / width, (upper + top) / height, (right - left) / width,
                           (lower - upper) / height);
         };
         std::unique_ptr<tesseract::ResultIterator> it(api->GetIterator());
@@ -196,6 +200,23 @@ BandResult readBand(const QImage &grey, TextBands::Band band, const TextEngine::
     return result;
 }
 
+// Each column of the page cut into bands, about bandsPerThread for every thread over the whole page; column
+// by column, top to bottom. Columns read apart are not joined into lines that run across the gutter (which
+// the engine would otherwise do in bands too short to see the columns).
+QList<QRect> pieces(const QImage &grey)
+{
+    const int total = bandsPerThread * TextEngine::parallelism();
+    QList<QRect> result;
+    for (const auto &[left, right] : TextBands::columns(grey)) {
+        const int width = right - left;
+        const int count = std::max(1, int(std::lround(double(total) * width / grey.width())));
+        const QImage column = grey.copy(left, 0, width, grey.height());
+        for (const auto &[top, bottom] : TextBands::split(column, count, minBandHeight))
+            result.append(QRect(left, top, width, bottom - top));
+    }
+    return result;
+}
+
 } // namespace
 
 int TextEngine::parallelism()
@@ -208,10 +229,9 @@ std::optional<QList<TextObservation>> TextEngine::read(const QImage &image, cons
     if (image.isNull() || options.languages.isEmpty())
         return std::nullopt;
     const QImage grey = image.convertToFormat(QImage::Format_Grayscale8);
-    const QList<TextBands::Band> bands = TextBands::split(grey, parallelism(), minBandHeight);
     const QList<BandResult> results = QtConcurrent::blockingMapped<QList<BandResult>>(
-        &bandPool(), bands,
-        [&grey, &options](const TextBands::Band &band) { return readBand(grey, band, options); });
+        &bandPool(), pieces(grey),
+        [&grey, &options](const QRect &band) { return readBand(grey, band, options); });
     QList<TextObservation> lines;
     for (const BandResult &band : results) {
         if (!band.ok)

@@ -14,9 +14,9 @@ class QImage;
 namespace quillo {
 
 // The on-device text engine (Tesseract): the lines of an image with their rectangles and the rectangle of
-// every character. A page is cut into bands at blank rows, which are read in parallel and put back together
-// top to bottom. Loaded engines are kept for the next call (loading one takes longer than reading a
-// dialog's worth of text). Thread-safe; blocks.
+// every character. A page is cut into columns at wide blank gutters and those into bands at blank rows, which
+// are read in parallel and put back together column by column, top to bottom. Loaded engines are kept for the
+// next call (loading one takes longer than reading a dialog's worth of text). Thread-safe; blocks.
 class TextEngine
 {
 public:
@@ -35,7 +35,7 @@ public:
     static void prepare(const Options &options);
     // The engine's codes of the installed languages; empty when no engine loads.
     static QStringList installedLanguages();
-    // How many bands a page is cut into at most.
+    // How many bands are read at once.
     static int parallelism();
 };
 

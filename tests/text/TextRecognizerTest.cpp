@@ -91,6 +91,28 @@ TEST(TextRecognizer, AFullScreenReadInBandsKeepsEveryLineInOrder)
     EXPECT_EQ(result->lines.size(), 24) << "no line cut in two or read twice at a band's edge";
 }
 
+TEST(TextRecognizer, TightLinesUnderATallHeadingAreEachReadOnceAcrossBandEdges)
+{
+    // A page short enough that its bands are about one line each: a heading taller than a band, then lines
+    // with only a few blank rows between them.
+    QStringList expected{QStringLiteral("Preferences")};
+    QList<PlacedText> lines;
+    for (int i = 1; i <= 14; ++i) {
+        expected << QStringLiteral("Option %1 is enabled").arg(i, 2, 10, QLatin1Char(u'0'));
+        lines.append({expected.last(), {30, 90 + 22 * i}});
+    }
+    QImage page = test::renderText(QSize(900, 420), lines, QStringLiteral("DejaVu Sans"), 14);
+    QPainter(&page).drawImage(
+        0, 0,
+        test::renderText(QSize(900, 72), {{expected.first(), {30, 56}}}, QStringLiteral("DejaVu Sans"), 48));
+    const std::optional<TextRecognizer::Result> result = TextRecognizer::recognize(page, false, {}, true);
+    ASSERT_TRUE(result);
+    const QList<qsizetype> at = positions(result->text, expected);
+    EXPECT_FALSE(at.contains(-1)) << result->text.toStdString();
+    EXPECT_TRUE(std::is_sorted(at.cbegin(), at.cend())) << result->text.toStdString();
+    EXPECT_EQ(result->lines.size(), expected.size()) << result->text.toStdString();
+}
+
 TEST(TextRecognizer, AnImageWithoutTextGivesAnEmptyResultNotAFailure)
 {
     const std::optional<TextRecognizer::Result> result =
@@ -259,6 +281,56 @@ TEST(TextBands, CutsFallOnBlankRowsOnly)
             solid.scanLine(y)[x] = uchar((x * 7 + y * 13) % 256);
     }
     EXPECT_EQ(TextBands::split(solid, 4, 64), (QList<TextBands::Band>{{0, 400}})) << "no blank row, no cut";
+}
+
+TEST(TextBands, ColumnsAreCutOnlyAtFullHeightGuttersWiderThanThreeLines)
+{
+    // Lines of ink 16 rows tall every 40 rows in two blocks, x 10..190 and x 10 + gap + 180 onwards.
+    const auto page = [](int gap, bool headingAcross, bool ruleAcross) {
+        QImage image(380 + gap, 400, QImage::Format_Grayscale8);
+        image.fill(255);
+        for (int y = 0; y < image.height(); ++y) {
+            const bool heading = headingAcross && y >= 12 && y < 28;
+            const bool line = y % 40 >= 12 && y % 40 < 28;
+            for (int x = 10; x < image.width() - 10; x += 3) {
+                const bool inGap = x >= 190 && x < 190 + gap;
+                if (heading || (line && !inGap))
+                    image.scanLine(y)[x] = 0;
+            }
+            if (ruleAcross && y == 200)
+                std::fill_n(image.scanLine(y), image.width(), uchar(0));
+        }
+        return image;
+    };
+    const struct
+    {
+        const char *name;
+        int gap;
+        bool headingAcross;
+        bool ruleAcross;
+        int columns;
+    } cases[] = {
+        {"a wide gutter splits", 80, false, false, 2},
+        {"a rule across it does not join", 80, false, true, 2},
+        {"a heading across it joins", 80, true, false, 1},
+        {"a gap of a few words' spaces stays", 40, false, false, 1},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QImage image = page(c.gap, c.headingAcross, c.ruleAcross);
+        const QList<TextBands::Band> columns = TextBands::columns(image);
+        ASSERT_EQ(columns.size(), c.columns);
+        EXPECT_EQ(columns.first().first, 0);
+        EXPECT_EQ(columns.last().second, image.width());
+        if (c.columns == 2) {
+            EXPECT_EQ(columns[0].second, columns[1].first);
+            EXPECT_GT(columns[1].first, 190 + 8);
+            EXPECT_LT(columns[1].first, 190 + c.gap - 8) << "the cut stays clear of the ink on both sides";
+        }
+    }
+    EXPECT_EQ(TextBands::columns(test::whitePage(QSize(300, 100)).convertToFormat(QImage::Format_Grayscale8)),
+              (QList<TextBands::Band>{{0, 300}}))
+        << "an empty page is one column";
 }
 
 } // namespace
