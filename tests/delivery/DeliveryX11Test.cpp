@@ -355,7 +355,8 @@ TEST_F(PinX11, PinStaysOnEveryWorkspaceAndInOurCaptures)
         xcb_get_geometry_reply(others.connection(), xcb_get_geometry(others.connection(), native), nullptr),
         &free);
     ASSERT_TRUE(geometry);
-    EXPECT_EQ(inputShape(others.connection(), native),
-              QList<QRect>{QRect(0, 0, geometry->width, geometry->height)})
+    // The reset travels on the pin's own connection, so it is waited for as the region was.
+    const QList<QRect> whole{QRect(0, 0, geometry->width, geometry->height)};
+    EXPECT_TRUE(waitUntil([&] { return inputShape(others.connection(), native) == whole; }))
         << "the whole window again";
 }
