@@ -1,8 +1,9 @@
 // SPDX-FileCopyrightText: Quillo contributors
 // SPDX-License-Identifier: GPL-3.0-or-later
 // A fullscreen capture request, from the coordinator to the PNG on disk, against the plain grab, encode and
-// safe write of the same display in the same run: what the request path adds (flash, result, pipeline). Needs
-// an X server: scripts/x-session.sh xvfb build/bench/quillo_bench --benchmark_filter=capture/request
+// safe write of the same display in the same run: what the request path adds (the frontmost application's
+// name for the file, the flash, the result, the pipeline). Needs an X server:
+// scripts/x-session.sh xvfb build/bench/quillo_bench --benchmark_filter=capture/request
 #include "BenchResults.h"
 #include "capture/Capturer.h"
 #include "capture/Pipeline.h"
@@ -21,10 +22,10 @@
 #include "platform/x11/X11Platform.h"
 #include "ui/TimerScheduler.h"
 
-#include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QDir>
+#include <QEventLoop>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <benchmark/benchmark.h>
 
@@ -42,6 +43,15 @@ double seconds(Clock::time_point from, Clock::time_point to)
     return std::chrono::duration<double>(to - from).count();
 }
 
+// Runs the event loop as the resident agent does, asleep between events, until it quits or ms have passed.
+// processEvents() with a time limit never sleeps: the main thread would spin on a core that the encoder's
+// threads need, and the request would pay for a wait the agent does not have.
+void runFor(QEventLoop &loop, int ms)
+{
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
 // The resident agent's capture subsystem, as the composition root builds it, saving PNG files into folder.
 struct CaptureStack
 {
@@ -53,7 +63,11 @@ struct CaptureStack
         prefs.capture().setAfterCopy(false);
         prefs.capture().setAfterShowQuickAccess(false);
         PipelineServices services;
-        services.setLastCaptureURL = [this](const QUrl &) { ++saved; };
+        services.setLastCaptureURL = [this](const QUrl &) {
+            ++saved;
+            if (waiting)
+                waiting->quit();
+        };
         pipeline = std::make_unique<Pipeline>(prefs.capture(), services, folder + QStringLiteral("/tmp"));
         OverlayPanels::Environment environment;
         environment.prefs = &prefs.overlay();
@@ -68,6 +82,7 @@ struct CaptureStack
         c.scrolling = &scrolling;
         c.text = &text;
         c.editor = &editor;
+        c.frontmostAppName = [this] { return capturer.frontmostAppName(); };
         coordinator = std::make_unique<CaptureCoordinator>(c);
     }
 
@@ -82,6 +97,7 @@ struct CaptureStack
     UnavailableEditorService editor;
     std::unique_ptr<CaptureCoordinator> coordinator;
     int saved = 0;
+    QEventLoop *waiting = nullptr; // quits when a file is saved
 };
 
 void captureRequest(benchmark::State &state)
@@ -109,10 +125,12 @@ void captureRequest(benchmark::State &state)
         const auto plain = Clock::now();
 
         const int before = stack.saved;
+        QEventLoop saving;
+        stack.waiting = &saving;
         stack.coordinator->startCapture(CaptureRequest::of(CaptureRequest::Kind::fullscreen));
-        QDeadlineTimer deadline(10000);
-        while (stack.saved == before && !deadline.hasExpired())
-            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
+        if (stack.saved == before)
+            runFor(saving, 10000);
+        stack.waiting = nullptr;
         const auto done = Clock::now();
         if (!encoded || stack.saved == before) {
             state.SkipWithError("capture failed");
@@ -122,9 +140,8 @@ void captureRequest(benchmark::State &state)
         request.push_back(seconds(plain, done));
         state.SetIterationTime(request.back());
         // Requests come seconds apart, not back to back: the flash has faded before the next one.
-        QDeadlineTimer faded(CaptureFlash::fadeMs + 80);
-        while (!faded.hasExpired())
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        QEventLoop fading;
+        runFor(fading, CaptureFlash::fadeMs + 80);
     }
     const double overhead = BenchResults::median(request) / std::max(BenchResults::median(baseline), 1e-9);
     state.counters["grab_encode_write_ms"] = BenchResults::median(baseline) * 1000;

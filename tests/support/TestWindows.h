@@ -105,6 +105,12 @@ public:
         xcb_unmap_window(m_connection, window);
         xcb_flush(m_connection);
     }
+    void destroy(xcb_window_t window)
+    {
+        xcb_destroy_window(m_connection, window);
+        xcb_flush(m_connection);
+        m_windows.removeAll(window);
+    }
     void raise(xcb_window_t window)
     {
         const uint32_t above = XCB_STACK_MODE_ABOVE;

@@ -2,6 +2,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/x11/XcbImageReader.h"
 
+#include <QScopeGuard>
+
+#include <utility>
+
 #ifdef __SSE2__
 #include <emmintrin.h>
 #endif
@@ -115,27 +119,36 @@ std::optional<QImage::Format> XcbImageReader::formatFor(int depth) const
     return std::nullopt;
 }
 
-std::optional<QImage> XcbImageReader::read(xcb_drawable_t drawable, const QRect &rect, int depth)
+std::optional<QImage> XcbImageReader::read(xcb_drawable_t drawable, const QRect &rect, int depth,
+                                           const Alongside &alongside)
 {
+    // A read that fails falls back to the next way; the caller's requests go with the first one only.
+    bool sent = false;
+    const Alongside once = [&] {
+        if (!std::exchange(sent, true) && alongside)
+            alongside();
+    };
+    const auto sendAnyway = qScopeGuard(once);
     const auto format = formatFor(depth);
     if (!format || rect.isEmpty())
         return std::nullopt;
     const bool shared = m_pool && size_t(rect.width()) * size_t(rect.height()) * 4 >= sharedMinimumBytes;
     if (shared && *format == QImage::Format_RGB32 && m_opaqueFormat) {
-        if (auto image = readRendered(drawable, rect))
+        if (auto image = readRendered(drawable, rect, once))
             return image;
     }
     std::optional<QImage> image;
     if (shared)
-        image = readShared(drawable, rect, *format);
+        image = readShared(drawable, rect, *format, once);
     if (!image)
-        image = readPlain(drawable, rect, *format);
+        image = readPlain(drawable, rect, *format, once);
     if (image && image->format() == QImage::Format_RGB32)
         makeOpaque(*image);
     return image;
 }
 
-std::optional<QImage> XcbImageReader::readRendered(xcb_drawable_t drawable, const QRect &rect)
+std::optional<QImage> XcbImageReader::readRendered(xcb_drawable_t drawable, const QRect &rect,
+                                                   const Alongside &alongside)
 {
     xcb_connection_t *c = m_connection.get();
     const qsizetype stride = qsizetype(rect.width()) * 4;
@@ -159,6 +172,7 @@ std::optional<QImage> XcbImageReader::readRendered(xcb_drawable_t drawable, cons
     xcb_render_free_picture(c, from);
     xcb_render_free_picture(c, to);
     xcb_free_pixmap(c, target);
+    alongside();
     // Each check is answered after the composite has run, in one round trip.
     XcbReply<xcb_generic_error_t> notCreated(xcb_request_check(c, created));
     XcbReply<xcb_generic_error_t> notComposited(xcb_request_check(c, composited));
@@ -173,7 +187,7 @@ std::optional<QImage> XcbImageReader::readRendered(xcb_drawable_t drawable, cons
 }
 
 std::optional<QImage> XcbImageReader::readShared(xcb_drawable_t drawable, const QRect &rect,
-                                                 QImage::Format format)
+                                                 QImage::Format format, const Alongside &alongside)
 {
     xcb_connection_t *c = m_connection.get();
     const qsizetype stride = qsizetype(rect.width()) * 4;
@@ -182,6 +196,7 @@ std::optional<QImage> XcbImageReader::readShared(xcb_drawable_t drawable, const 
         return std::nullopt;
     auto cookie = xcb_shm_get_image(c, drawable, int16_t(rect.x()), int16_t(rect.y()), uint16_t(rect.width()),
                                     uint16_t(rect.height()), ~0u, XCB_IMAGE_FORMAT_Z_PIXMAP, segment->id, 0);
+    alongside();
     XcbReply<xcb_shm_get_image_reply_t> reply(xcb_shm_get_image_reply(c, cookie, nullptr));
     if (!reply) {
         m_pool->giveBack(*segment);
@@ -194,11 +209,12 @@ std::optional<QImage> XcbImageReader::readShared(xcb_drawable_t drawable, const 
 }
 
 std::optional<QImage> XcbImageReader::readPlain(xcb_drawable_t drawable, const QRect &rect,
-                                                QImage::Format format)
+                                                QImage::Format format, const Alongside &alongside)
 {
     xcb_connection_t *c = m_connection.get();
     auto cookie = xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, drawable, int16_t(rect.x()), int16_t(rect.y()),
                                 uint16_t(rect.width()), uint16_t(rect.height()), ~0u);
+    alongside();
     XcbReply<xcb_get_image_reply_t> reply(xcb_get_image_reply(c, cookie, nullptr));
     if (!reply)
         return std::nullopt;

@@ -10,6 +10,7 @@
 
 #include <xcb/render.h>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -29,11 +30,17 @@ public:
     XcbImageReader(const XcbImageReader &) = delete;
     XcbImageReader &operator=(const XcbImageReader &) = delete;
 
+    // Sends requests of the caller's once, behind the read's own: their replies then come with the read's
+    // answer in one round trip, and none arrives ahead of it to wake the reply's reader twice.
+    using Alongside = std::function<void()>;
+
     bool usesSharedMemory() const { return m_pool && m_pool->available(); }
     // The pixels of rect (in drawable's space, inside it) of a drawable of the given depth. Depth 24
     // answers opaque Format_RGB32, depth 32 Format_ARGB32_Premultiplied. None when the server refuses
-    // (the drawable is gone, rect leaves it) or the depth is not one of those two.
-    std::optional<QImage> read(xcb_drawable_t drawable, const QRect &rect, int depth);
+    // (the drawable is gone, rect leaves it) or the depth is not one of those two. alongside runs exactly
+    // once before the call returns.
+    std::optional<QImage> read(xcb_drawable_t drawable, const QRect &rect, int depth,
+                               const Alongside &alongside = {});
 
     // Null without MIT-SHM.
     const XcbSharedSegmentPool *segments() const { return m_pool.get(); }
@@ -41,9 +48,13 @@ public:
 private:
     void findRenderFormats();
     std::optional<QImage::Format> formatFor(int depth) const;
-    std::optional<QImage> readRendered(xcb_drawable_t drawable, const QRect &rect);
-    std::optional<QImage> readShared(xcb_drawable_t drawable, const QRect &rect, QImage::Format format);
-    std::optional<QImage> readPlain(xcb_drawable_t drawable, const QRect &rect, QImage::Format format);
+    // Each sends its requests, then whatever alongside sends, then waits for the answer.
+    std::optional<QImage> readRendered(xcb_drawable_t drawable, const QRect &rect,
+                                       const Alongside &alongside);
+    std::optional<QImage> readShared(xcb_drawable_t drawable, const QRect &rect, QImage::Format format,
+                                     const Alongside &alongside);
+    std::optional<QImage> readPlain(xcb_drawable_t drawable, const QRect &rect, QImage::Format format,
+                                    const Alongside &alongside);
 
     XcbConnection &m_connection;
     std::shared_ptr<XcbSharedSegmentPool> m_pool;

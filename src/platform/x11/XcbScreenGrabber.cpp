@@ -76,11 +76,14 @@ ScreenGrab XcbScreenGrabber::grabArea(const QRect &pixels, const Options &option
     if (pixels.isEmpty())
         return ScreenGrab::failure(ScreenGrabError::Kind::failed,
                                    QStringLiteral("The area to capture is empty."));
-    // The windows are asked for first and read after the grab: one round trip for both.
-    const auto asked = m_composite ? std::optional(askCandidates()) : std::nullopt;
-    auto image = grabRoot(pixels);
+    // The windows are asked for with the grab and read after it: one round trip for both.
+    std::optional<CandidateCookies> asked;
+    auto image = grabRoot(pixels, [&] {
+        if (m_composite)
+            asked = askCandidates();
+    });
     const QList<xcb_window_t> candidates = asked ? this->candidates(*asked) : QList<xcb_window_t>();
-    QSet<xcb_window_t> skipped = excludedToplevels(candidates);
+    QSet<xcb_window_t> skipped = excludedToplevels(candidates, asked ? asked->marks : AskedMarks());
     std::optional<QImage> wallpaper;
     if (options.hideDesktopIcons && m_composite) {
         const QSet<xcb_window_t> desktops = desktopToplevels(candidates);
@@ -127,17 +130,21 @@ ScreenGrab XcbScreenGrabber::grabWindow(xcb_window_t windowId)
     return ScreenGrab::success(std::move(*image), QString(), *rect);
 }
 
-std::optional<QImage> XcbScreenGrabber::grabRoot(const QRect &pixels)
+std::optional<QImage> XcbScreenGrabber::grabRoot(const QRect &pixels,
+                                                 const XcbImageReader::Alongside &alongside)
 {
     const QRect inside = pixels & m_connection.rootRect();
     if (inside == pixels)
-        return m_reader.read(m_connection.root(), pixels, m_connection.screen()->root_depth);
+        return m_reader.read(m_connection.root(), pixels, m_connection.screen()->root_depth, alongside);
+    if (inside.isEmpty() && alongside)
+        alongside();
     QImage canvas(pixels.size(), QImage::Format_RGB32);
     if (canvas.isNull())
         return std::nullopt;
     canvas.fill(Qt::black);
     if (!inside.isEmpty()) {
-        const auto part = m_reader.read(m_connection.root(), inside, m_connection.screen()->root_depth);
+        const auto part =
+            m_reader.read(m_connection.root(), inside, m_connection.screen()->root_depth, alongside);
         if (!part)
             return std::nullopt;
         QPainter painter(&canvas);
@@ -176,9 +183,23 @@ QList<XcbScreenGrabber::Toplevel> XcbScreenGrabber::viewableToplevels()
 
 XcbScreenGrabber::CandidateCookies XcbScreenGrabber::askCandidates()
 {
-    return {m_connection.askChildren(m_connection.root()),
-            m_connection.askProperty(m_connection.root(), m_connection.atom("_NET_CLIENT_LIST"),
-                                     XCB_ATOM_WINDOW)};
+    return {
+        m_connection.askChildren(m_connection.root()),
+        m_connection.askProperty(m_connection.root(), m_connection.atom("_NET_CLIENT_LIST"), XCB_ATOM_WINDOW),
+        askMarks(m_ownWindows)};
+}
+
+XcbScreenGrabber::AskedMarks XcbScreenGrabber::askMarks(const QList<xcb_window_t> &windows)
+{
+    AskedMarks asked;
+    if (windows.isEmpty())
+        return asked;
+    const xcb_atom_t markAtom = m_connection.atom(CaptureExclusionMark::propertyName);
+    const xcb_atom_t opacityAtom = m_connection.atom("_NET_WM_WINDOW_OPACITY");
+    for (xcb_window_t window : windows)
+        asked.insert(window, {m_connection.askProperty(window, markAtom, XCB_ATOM_CARDINAL),
+                              m_connection.askProperty(window, opacityAtom, XCB_ATOM_CARDINAL)});
+    return asked;
 }
 
 QList<xcb_window_t> XcbScreenGrabber::candidates(const CandidateCookies &asked)
@@ -201,32 +222,38 @@ QSet<xcb_window_t> XcbScreenGrabber::toplevelsOf(const QList<xcb_window_t> &wind
     return toplevels;
 }
 
-QSet<xcb_window_t> XcbScreenGrabber::excludedToplevels(const QList<xcb_window_t> &candidates)
+QSet<xcb_window_t> XcbScreenGrabber::excludedToplevels(const QList<xcb_window_t> &candidates,
+                                                       AskedMarks asked)
 {
-    // Only our own windows can be left out, so the properties of no other window are read.
+    // Only our own windows can be left out, so the properties of no other window are read. A window may
+    // be both a root child and a client (a window manager that does not reparent).
     xcb_connection_t *c = m_connection.get();
-    QList<xcb_window_t> own = candidates;
-    own.removeIf([c](xcb_window_t window) { return !CaptureExclusionMark::createdBy(c, window); });
-    if (own.isEmpty())
-        return {};
-    const xcb_atom_t markAtom = m_connection.atom(CaptureExclusionMark::propertyName);
-    const xcb_atom_t opacityAtom = m_connection.atom("_NET_WM_WINDOW_OPACITY");
-    // Both properties of every window in one round trip.
-    QList<std::pair<xcb_get_property_cookie_t, xcb_get_property_cookie_t>> cookies;
-    for (xcb_window_t window : own)
-        cookies.append({m_connection.askProperty(window, markAtom, XCB_ATOM_CARDINAL),
-                        m_connection.askProperty(window, opacityAtom, XCB_ATOM_CARDINAL)});
+    QList<xcb_window_t> own;
+    for (xcb_window_t window : candidates) {
+        if (CaptureExclusionMark::createdBy(c, window) && !own.contains(window))
+            own.append(window);
+    }
+    m_ownWindows = own;
+    QList<xcb_window_t> unasked = own;
+    unasked.removeIf([&asked](xcb_window_t window) { return asked.contains(window); });
+    asked.insert(askMarks(unasked));
     // Our own windows made (almost) fully transparent count as gone: without a compositor the server
     // would still draw them.
     constexpr quint32 invisible = quint32(0.01 * 0xffffffffu);
     QList<xcb_window_t> excluded;
-    for (qsizetype i = 0; i < own.size(); ++i) {
-        const auto mark = m_connection.property(cookies[i].first);
-        const auto opacity = m_connection.property(cookies[i].second);
+    for (xcb_window_t window : own) {
+        const MarkCookies cookies = asked.take(window);
+        const auto mark = m_connection.property(cookies.mark);
+        const auto opacity = m_connection.property(cookies.opacity);
         const QList<quint32> opacities = opacity ? opacity->cardinals() : QList<quint32>();
-        const bool marked = CaptureExclusionMark::honoured(c, own[i], mark ? mark->cardinals().value(0) : 0);
+        const bool marked = CaptureExclusionMark::honoured(c, window, mark ? mark->cardinals().value(0) : 0);
         if (marked || (!opacities.isEmpty() && opacities[0] <= invisible))
-            excluded.append(own[i]);
+            excluded.append(window);
+    }
+    // Windows of the last grab that are gone since.
+    for (const MarkCookies &cookies : std::as_const(asked)) {
+        xcb_discard_reply(c, cookies.mark.sequence);
+        xcb_discard_reply(c, cookies.opacity.sequence);
     }
     return toplevelsOf(excluded);
 }

@@ -6,6 +6,7 @@
 #include "platform/x11/XcbConnection.h"
 #include "platform/x11/XcbImageReader.h"
 
+#include <QHash>
 #include <QSet>
 
 namespace quillo {
@@ -39,8 +40,9 @@ public:
     ScreenGrab grabWindow(xcb_window_t window);
     // Sets the mark on any window; it counts only on windows of this connection.
     void setExcludedFromCapture(xcb_window_t window, bool excluded);
-    // The plain root grab with no exclusions, no cursor (also the fast path of grabArea).
-    std::optional<QImage> grabRoot(const QRect &pixels);
+    // The plain root grab with no exclusions, no cursor (also the fast path of grabArea); alongside as for
+    // XcbImageReader::read.
+    std::optional<QImage> grabRoot(const QRect &pixels, const XcbImageReader::Alongside &alongside = {});
 
 private:
     struct Toplevel
@@ -51,17 +53,28 @@ private:
     };
 
     QList<Toplevel> viewableToplevels();
-    // Root children and managed clients: where our marks and window types are found.
+    // The capture mark and the opacity of one window, asked for and not read yet.
+    struct MarkCookies
+    {
+        xcb_get_property_cookie_t mark;
+        xcb_get_property_cookie_t opacity;
+    };
+    using AskedMarks = QHash<xcb_window_t, MarkCookies>;
+    // Root children and managed clients: where our marks and window types are found. The marks of our
+    // windows of the last grab go along, so that a grab costs one round trip unless we made a window since.
     struct CandidateCookies
     {
         xcb_query_tree_cookie_t children;
         xcb_get_property_cookie_t clients;
+        AskedMarks marks;
     };
     CandidateCookies askCandidates();
     QList<xcb_window_t> candidates(const CandidateCookies &asked);
+    AskedMarks askMarks(const QList<xcb_window_t> &windows);
     // The frames that hold the windows.
     QSet<xcb_window_t> toplevelsOf(const QList<xcb_window_t> &windows);
-    QSet<xcb_window_t> excludedToplevels(const QList<xcb_window_t> &candidates);
+    // Reads (or discards) every mark asked for.
+    QSet<xcb_window_t> excludedToplevels(const QList<xcb_window_t> &candidates, AskedMarks asked);
     QSet<xcb_window_t> desktopToplevels(const QList<xcb_window_t> &candidates);
     // The grab of pixels with what lies under the skipped windows in place of them.
     std::optional<QImage> rebuildCovered(QImage image, const QRect &pixels, const QSet<xcb_window_t> &skipped,
@@ -75,6 +88,7 @@ private:
     XcbImageReader m_reader;
     bool m_composite = false;
     bool m_xfixes = false;
+    QList<xcb_window_t> m_ownWindows; // our candidates at the last grab
 };
 
 } // namespace quillo

@@ -59,6 +59,43 @@ protected:
     std::unique_ptr<XcbImageReader> m_reader;
 };
 
+// The caller's requests go once whichever way the read takes, also when it fails or never asks the server.
+TEST_F(XcbImageReaderTest, RequestsSentAlongGoOnceOnEveryWay)
+{
+    xcb_connection_t *c = m_platform->connection().get();
+    const xcb_window_t root = m_platform->connection().root();
+    const int depth = m_platform->connection().screen()->root_depth;
+    struct Row
+    {
+        const char *name;
+        xcb_drawable_t drawable;
+        QRect rect;
+        int depth;
+        bool answered;
+    };
+    const Row rows[] = {
+        {"shared segment", root, m_area, depth, true},
+        {"plain reply", root, QRect(210, 210, 20, 20), depth, true},
+        {"a drawable that is gone, every way tried", 0x3fffff01, m_area, depth, false},
+        {"a depth we cannot read", root, m_area, 8, false},
+        {"an empty area", root, QRect(210, 210, 0, 20), depth, false},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        int sent = 0;
+        xcb_get_input_focus_cookie_t cookie{};
+        const auto image = m_reader->read(row.drawable, row.rect, row.depth, [&] {
+            ++sent;
+            cookie = xcb_get_input_focus(c);
+        });
+        EXPECT_EQ(image.has_value(), row.answered);
+        ASSERT_EQ(sent, 1);
+        std::unique_ptr<xcb_get_input_focus_reply_t, decltype(&std::free)> reply(
+            xcb_get_input_focus_reply(c, cookie, nullptr), &std::free);
+        EXPECT_NE(reply, nullptr);
+    }
+}
+
 TEST_F(XcbImageReaderTest, PixelsAreExactAndOpaqueOnBothPaths)
 {
     struct Row

@@ -167,6 +167,38 @@ TEST_F(XcbScreenGrabberTest, OnlyOurOwnMarkedOrInvisibleWindowsAreLeftOut)
     EXPECT_EQ(rgbAt(again.image, 20, 20), green) << "unmarked, our panel shows again";
 }
 
+// A grab asks for the marks of the windows we had at the last grab along with the pixels, and for those of
+// windows made since then afterwards: a panel is left out from its first grab on, and one that is gone since
+// costs nothing.
+TEST_F(XcbScreenGrabberTest, PanelsMadeOrGoneSinceTheLastGrabAreHandled)
+{
+    const QRect area(800, 600, 300, 200);
+    show({area, red, false});
+    waitForPixel(area.topLeft(), red);
+    const QRect places[] = {QRect(820, 620, 60, 60), QRect(920, 620, 60, 60)};
+    // The colour grabbed inside a place.
+    const auto inside = [&](const QRect &place) {
+        const ScreenGrab grab = grabber().grabArea(area, {});
+        EXPECT_TRUE(grab.ok());
+        return grab.ok() ? rgbAt(grab.image, place.x() + 10 - area.x(), place.y() + 10 - area.y()) : 0u;
+    };
+    xcb_window_t last = XCB_WINDOW_NONE;
+    for (const QRect &place : places) {
+        SCOPED_TRACE(place.x());
+        const xcb_window_t panel = show(*m_own, {place, green, false});
+        grabber().setExcludedFromCapture(panel, true);
+        if (last != XCB_WINDOW_NONE)
+            m_own->destroy(last);
+        m_own->sync();
+        EXPECT_EQ(inside(place), red) << "left out from the first grab on";
+        EXPECT_EQ(inside(places[0]), red) << "the first panel, left out or gone";
+        grabber().setExcludedFromCapture(panel, false);
+        EXPECT_EQ(inside(place), green) << "unmarked, it shows";
+        grabber().setExcludedFromCapture(panel, true);
+        last = panel;
+    }
+}
+
 // Where our panel lies, the desktop below it comes back: the other windows, and the root's background
 // where no window is, whether the root paints a colour or a desktop publishes its picture.
 TEST_F(XcbScreenGrabberTest, UnderOurPanelTheRootBackgroundShows)
