@@ -22,6 +22,7 @@
 #include "support/ManualScheduler.h"
 
 #include <QColor>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -110,6 +111,13 @@ public:
             [this](const void *) { ++windowsClosed; }, [](QWidget *, WindowRole) {},
             [this](const QUrl &url) { lastCaptureURL = url; }, [](const QImage &, double) {}});
         manager = std::make_unique<EditorManager>(*services);
+    }
+
+    // An editor removed during a test is deleted later; it must go while the services it uses still live.
+    ~EditorWorld()
+    {
+        manager.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
     static std::shared_ptr<CaptureResult> capture(QSize pixels = {400, 300}, double scale = 1,
