@@ -44,6 +44,18 @@ QColor withAlpha(QColor color, double alpha)
     return color;
 }
 
+// Whether rect covers whole pixels of what the painter draws on (a display's scale may differ from the
+// device's, and a grab may paint with an offset).
+bool onDevicePixels(const QPainter &painter, const QRectF &rect)
+{
+    const QTransform &transform = painter.deviceTransform();
+    if (transform.type() > QTransform::TxScale)
+        return false;
+    const QRectF mapped = transform.mapRect(rect);
+    const auto whole = [](double v) { return std::abs(v - std::round(v)) < 1e-6; };
+    return whole(mapped.left()) && whole(mapped.top()) && whole(mapped.right()) && whole(mapped.bottom());
+}
+
 QColor lineColour()
 {
     return withAlpha(Theme::accent(), 0.55);
@@ -524,8 +536,15 @@ void OverlayView::paintRect(QPainter &painter, const QRect &rect)
     paintWindows(painter, m_scene);
     if (m_scene.crosshair) {
         const double t = m_scene.lineWidth;
-        painter.fillRect(QRectF(0, m_scene.crosshair->y(), width(), t), lineColour());
-        painter.fillRect(QRectF(m_scene.crosshair->x(), 0, t, height()), lineColour());
+        const QRectF across(0, m_scene.crosshair->y(), width(), t);
+        const QRectF down(m_scene.crosshair->x(), 0, t, height());
+        // Lines on whole device pixels come out the same without antialiasing, which spares the
+        // rasterizer's coverage pass down the display's full height.
+        painter.setRenderHint(QPainter::Antialiasing,
+                              !onDevicePixels(painter, across) || !onDevicePixels(painter, down));
+        painter.fillRect(across, lineColour());
+        painter.fillRect(down, lineColour());
+        painter.setRenderHint(QPainter::Antialiasing);
     }
     paintSelection(painter, m_scene);
     // Text is shaped before the clip culls it: only where the plate is.

@@ -287,6 +287,60 @@ TEST(OverlayViewTest, CrosshairAndLoupeFollowTheSettingsAndTheSuperKey)
     }
 }
 
+// The crosshair's rows at the display's left edge, drawn at several device scales: on whole pixels the
+// line is the full blend, where it straddles a pixel that pixel gets part of it.
+TEST(OverlayViewTest, CrosshairLinesBlendWholePixelsAndAntialiasWhereTheyStraddle)
+{
+    const QColor still(10, 100, 200);
+    const auto blended = [&](std::initializer_list<QColor> over) {
+        QImage pixel(1, 1, QImage::Format_ARGB32_Premultiplied);
+        pixel.fill(still);
+        QPainter painter(&pixel);
+        for (const QColor &colour : over)
+            painter.fillRect(QRect(0, 0, 1, 1), colour);
+        painter.end();
+        return pixel.pixel(0, 0);
+    };
+    QColor line = Theme::accent();
+    line.setAlphaF(0.55f);
+    const QRgb dimmed = blended({Theme::dim()});
+    const QRgb full = blended({Theme::dim(), line});
+    struct Case
+    {
+        const char *name;
+        double deviceScale;
+        int whole; // a device row the line covers whole
+        int above; // the row above the line: clear, or covered in part where the line straddles it
+        bool straddle;
+    };
+    const Case cases[] = {
+        {"scale 1: row 451", 1, 451, 450, false},
+        {"scale 2: rows 902 and 903", 2, 903, 901, false},
+        {"scale 1.5: rows 676.5 to 678", 1.5, 677, 676, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ViewFixture f;
+        f.start();
+        OverlayView &view = f.view();
+        view.pointerMoved({301, 451}, 1);
+        ASSERT_TRUE(view.crosshairShown());
+        QImage shown((QSizeF(view.size()) * c.deviceScale).toSize(), QImage::Format_ARGB32_Premultiplied);
+        shown.setDevicePixelRatio(c.deviceScale);
+        view.render(&shown);
+        const int x = 4;
+        EXPECT_EQ(shown.pixel(x, c.whole), full);
+        EXPECT_EQ(shown.pixel(x, c.whole + 1), dimmed);
+        const QRgb above = shown.pixel(x, c.above);
+        if (c.straddle) {
+            EXPECT_NE(above, dimmed);
+            EXPECT_NE(above, full);
+        } else {
+            EXPECT_EQ(above, dimmed);
+        }
+    }
+}
+
 TEST(OverlayViewTest, TouchTapsPickAWindowShowItsBarAndASecondTapCapturesIt)
 {
     ViewFixture f;
