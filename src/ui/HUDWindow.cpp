@@ -154,9 +154,11 @@ void HUDWindow::setContentShape(const QRegion &shape)
 {
     if (m_contentShape == shape)
         return;
+    const bool hadShape = !m_contentShape.isEmpty();
     m_contentShape = shape;
     applyShape();
-    applyInputShape();
+    if (hadShape || !shape.isEmpty())
+        applyInputShape();
 }
 
 void HUDWindow::resizeEvent(QResizeEvent *event)
@@ -169,13 +171,15 @@ void HUDWindow::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
     // A change of flags makes a new native window, without the input shape of the old one.
-    applyInputShape();
+    if (!m_contentShape.isEmpty())
+        applyInputShape();
 }
 
 void HUDWindow::applyInputShape()
 {
     HUDWindowSystem *system = HUDWindowSystem::installed();
-    if (!m_translucent || !system || !windowHandle())
+    // A panel that ignores the mouse keeps the empty input region Qt gives it.
+    if (!m_translucent || m_ignoresMouse || !system || !windowHandle())
         return;
     system->setInputRegion(*windowHandle(), m_contentShape);
 }

@@ -20,6 +20,7 @@
 #include <QPainter>
 #include <QPointer>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QTest>
 
@@ -179,9 +180,20 @@ TEST_F(PanelsX11, EscapeDuringACountdownCancelsIt)
     ASSERT_TRUE(QTest::qWaitFor([&] { return !disc || !disc->isVisible(); }, 5000));
 }
 
+// Panels made while it is installed are glass with shadows, as under a compositor.
+class GlassOnly final : public HUDWindowSystem
+{
+public:
+    bool compositorActive() const override { return true; }
+    void makeOmnipresent(QWindow &) override {}
+};
+
 // The panels as a user sees them over a desktop, in both schemes at scale 2, for review.
 TEST(OverlayPanelsScreenshots, BarPickerAndCountdownInBothSchemes)
 {
+    GlassOnly glass;
+    HUDWindowSystem::install(&glass);
+    const auto uninstall = qScopeGuard([] { HUDWindowSystem::install(nullptr); });
     test::SessionFixture fixture;
     auto session = fixture.makeSession();
     session->start(OverlayModel::Mode::area, true);

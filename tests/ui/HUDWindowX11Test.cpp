@@ -80,9 +80,17 @@ protected:
 
 TEST_F(HUDWindowX11, ClickThroughPanelLetsTheClickReachTheWindowBelow)
 {
-    const auto panel = panelOverBelow(true, false);
-    clickAt(QPoint(350, 300));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return below.clicks == 1; }, 3000));
+    for (const bool withCompositor : {false, true}) {
+        SCOPED_TRACE(withCompositor ? "compositor" : "no compositor");
+        std::optional<test::CompositorStandIn> compositor;
+        if (withCompositor)
+            compositor.emplace();
+        below.clicks = 0;
+        const auto panel = panelOverBelow(true, false);
+        EXPECT_EQ(panel->isTranslucent(), withCompositor);
+        clickAt(QPoint(350, 300));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return below.clicks == 1; }, 3000));
+    }
 }
 
 TEST_F(HUDWindowX11, OrdinaryPanelCatchesTheClickItself)
