@@ -117,9 +117,10 @@ TEST_F(PanelsX11, TheBarShowsOverASessionAndTakesClicksOnItsCapsulesOnly)
         clickAt(window->mapToGlobal(window->rect().center()));
         ASSERT_TRUE(QTest::qWaitFor([&] { return modes == QList<CaptureMode>({CaptureMode::window}); }, 5000))
             << "modes";
-        if (!withCompositor) {
-            EXPECT_TRUE(QGuiApplication::primaryScreen()->grabWindow(0).save(
-                screenshotPath(QStringLiteral("allinone-bar-x11"))));
+        // The display the bar is on, the right-hand one on two.
+        if (QScreen *screen = QGuiApplication::screenAt(display.frame.center().toPoint());
+            !withCompositor && screen) {
+            EXPECT_TRUE(screen->grabWindow(0).save(screenshotPath(QStringLiteral("allinone-bar-x11"))));
         }
         // The gap between the capsules and the padding under them are the window below's.
         const QRect capsules = view->capsules().boundingRect();
