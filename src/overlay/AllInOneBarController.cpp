@@ -28,9 +28,12 @@ QRect AllInOneBarController::panelFrame(const DisplayInfo &display, const QSize 
 {
     // The display's whole frame, not the part the panels leave: the bar sits over a full-screen overlay.
     const QRectF &frame = display.frame;
-    const int x = int(std::round(frame.center().x() - size.width() / 2.0));
-    const int y = int(std::round(frame.bottom() - bottomOffset - size.height()));
-    return QRect(QPoint(x, y), size);
+    // Placed by what shows (capsules and padding); the shadows' room only widens the window.
+    const QMargins room = AllInOneBarView::shadowRoom();
+    const QSize bar = size.shrunkBy(room);
+    const int x = int(std::round(frame.center().x() - bar.width() / 2.0));
+    const int y = int(std::round(frame.bottom() - bottomOffset - bar.height()));
+    return QRect(QPoint(x, y), bar).marginsAdded(room);
 }
 
 void AllInOneBarController::show(const DisplayInfo &display, OverlaySession &session,

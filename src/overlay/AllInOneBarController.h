@@ -21,7 +21,7 @@ class AllInOneBarController : public QObject
     Q_OBJECT
 
 public:
-    // Bottom of the panel above the display's bottom edge, in points.
+    // Bottom of the bar's padding above the display's bottom edge, in points (the capsules are 20 higher).
     static constexpr int bottomOffset = 24;
     static constexpr int riseDistance = 8;
 
@@ -36,7 +36,8 @@ public:
 
     AllInOneState &state() { return m_state; }
     HUDWindow *panel() const { return m_panel; }
-    // Where the panel of a content size ends up on a display (global points).
+    // Where the panel for a view of that size ends up on a display (global points): the bar centred
+    // and bottomOffset above the display's bottom, with the view's shadow room around it.
     static QRect panelFrame(const DisplayInfo &display, const QSize &size);
 
 private:

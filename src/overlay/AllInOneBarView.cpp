@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "overlay/AllInOneBarView.h"
 
+#include "overlay/AllInOneBarController.h"
 #include "overlay/AllInOneState.h"
 #include "overlay/SizeField.h"
 #include "ui/HPopup.h"
@@ -19,13 +20,12 @@
 #include <QPainterPath>
 #include <QTimer>
 
+#include <algorithm>
+
 namespace quillo {
 
 namespace {
 
-// Room inside each capsule's background for its shadow; taken off the bar's padding and spacing so that the
-// capsules sit where they would without it.
-constexpr int shadowRoom = 5;
 constexpr int capsuleSpacing = 10;
 constexpr qreal capsuleRadius = 16;
 
@@ -55,7 +55,10 @@ const Tile tileTable[] = {
 
 HUDBackground *capsule(QLayout *content)
 {
-    auto *background = new HUDBackground(capsuleRadius, true, shadowRoom);
+    // Laid out by their visible edges; their shadows fall on the bar's padding and room, and under each
+    // other.
+    auto *background = new HUDBackground(capsuleRadius, true);
+    background->setShadowOnParent(true);
     background->setLayout(content);
     return background;
 }
@@ -67,9 +70,8 @@ AllInOneBarView::AllInOneBarView(AllInOneState &state, QWidget *parent)
 {
     setAttribute(Qt::WA_TranslucentBackground);
     auto *row = new QHBoxLayout(this);
-    row->setContentsMargins(padding - shadowRoom, padding - shadowRoom, padding - shadowRoom,
-                            padding - shadowRoom);
-    row->setSpacing(capsuleSpacing - 2 * shadowRoom);
+    row->setContentsMargins(QMargins(padding, padding, padding, padding) + shadowRoom());
+    row->setSpacing(capsuleSpacing);
     row->setAlignment(Qt::AlignCenter);
     m_capsules = {makeTiles(), makeSize()};
     for (QWidget *capsule : std::as_const(m_capsules))
@@ -165,9 +167,7 @@ QWidget *AllInOneBarView::makeSize()
         m_state.setPreset(OverlayModel::AspectPreset(m_preset->itemData(index).toInt()));
     });
     auto *background = capsule(layout);
-    // The glass keeps room around its visible part for its shadow.
-    const QMargins room = background->contentsMargins();
-    background->setFixedHeight(50 + room.top() + room.bottom());
+    background->setFixedHeight(50);
     return background;
 }
 
@@ -204,13 +204,21 @@ void AllInOneBarView::updateLock()
     m_lock->setButtonStyle(std::make_unique<IconButtonStyle>(26, m_state.locked()));
 }
 
+QMargins AllInOneBarView::shadowRoom()
+{
+    const QMargins shadow = Theme::hudShadowMargins();
+    const auto beyond = [](int needed) { return std::max(0, needed - padding); };
+    // Below, the shadow may not reach past the display: it fades out before the display's edge.
+    return QMargins(beyond(shadow.left()), beyond(shadow.top()), beyond(shadow.right()),
+                    std::min(beyond(shadow.bottom()), AllInOneBarController::bottomOffset));
+}
+
 QRegion AllInOneBarView::capsules() const
 {
     QRegion region;
     for (const QWidget *capsule : m_capsules) {
         QPainterPath path;
-        const QRect shape = capsule->geometry().marginsRemoved(capsule->contentsMargins());
-        path.addRoundedRect(QRectF(shape), capsuleRadius, capsuleRadius);
+        path.addRoundedRect(QRectF(capsule->geometry()), capsuleRadius, capsuleRadius);
         region += QRegion(path.toFillPolygon().toPolygon());
     }
     return region;
@@ -239,12 +247,11 @@ void AllInOneBarView::showEvent(QShowEvent *event)
 
 void AllInOneBarView::cutPanel()
 {
-    // Without a compositor each capsule's background would cut the panel to itself alone; both have to
-    // stay. Queued, so that it comes after theirs.
+    // Only the capsules are the panel: without a compositor it is cut to them, with one its padding and
+    // the shadows let clicks through to the overlay. Queued, so that the panel has laid this view out.
     QTimer::singleShot(0, this, [this] {
-        auto *panel = qobject_cast<HUDWindow *>(window());
-        if (panel && !panel->isTranslucent())
-            panel->setMask(capsules().translated(mapTo(panel, QPoint(0, 0))));
+        if (auto *panel = qobject_cast<HUDWindow *>(window()))
+            panel->setContentShape(capsules().translated(mapTo(panel, QPoint(0, 0))));
     });
 }
 

@@ -21,14 +21,16 @@ class StyledButton;
 struct Spring;
 
 // The bar's content: a capsule of four mode tiles and four tool tiles, and a capsule with the typed size,
-// the aspect lock and the aspect preset, on 20 points of transparent room for their shadows. It reads and
-// changes the state only; Esc cancels the session.
+// the aspect lock and the aspect preset, 10 points apart on 20 points of transparent padding, and around
+// that the further room their shadows need. It reads and changes the state only; Esc cancels the session.
 class AllInOneBarView : public QWidget
 {
     Q_OBJECT
 
 public:
     static constexpr int padding = 20;
+    // Transparent room outside the padding, only for the capsules' shadows.
+    static QMargins shadowRoom();
 
     explicit AllInOneBarView(AllInOneState &state, QWidget *parent = nullptr);
 
@@ -38,7 +40,8 @@ public:
     SizeField *heightField() const { return m_height; }
     StyledButton *lockButton() const { return m_lock; }
     HPopup *presetPopup() const { return m_preset; }
-    // The capsules, in this widget's coordinates (the panel is cut to them without a compositor).
+    // The capsules' visible shapes, in this widget's coordinates: the only parts of the panel that take
+    // clicks.
     QRegion capsules() const;
 
 protected:

@@ -13,7 +13,7 @@ const Spring handlePop{0.34, 0.68};
 } // namespace
 
 OverlayMotion::OverlayMotion(bool reduceMotion)
-    : m_pop(Motion::viewSpring(handlePop, reduceMotion)), m_popSettle(m_pop.settlingDuration()),
+    : m_pop(handlePop), m_popSettle(m_pop.settlingDuration()), m_reduceMotion(reduceMotion),
       m_windows(reduceMotion)
 {
 }
@@ -47,8 +47,8 @@ void OverlayMotion::setHandlesShown(bool shown, double now)
     if (shown == m_handlesShown)
         return;
     m_handlesShown = shown;
-    if (shown)
-        m_popStart = now;
+    // No pop at all under Reduce Motion, not even a quick one.
+    m_popStart = shown && !m_reduceMotion ? now : -1;
 }
 
 double OverlayMotion::handleScale(int index, double now) const

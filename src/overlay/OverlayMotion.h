@@ -14,9 +14,9 @@ namespace quillo {
 // Where the overlay's moving pieces are drawn at a moment (seconds on the view's clock): the loupe trails
 // the pointer, gliding to each new place over 0.09 s on the standard curve from wherever it is drawn then;
 // the resize handles pop in one after another (scale 0.2 to 1 on a spring, 0.018 s apart) each time they
-// appear. Under Reduce Motion the pop takes the quick spring; the short glide stays. The window highlight and
-// the marks of picked windows move as WindowHighlightMotion says. Pure state: the view feeds it targets and
-// reads positions on each frame.
+// appear. Under Reduce Motion they appear at full size at once; the short glide stays. The window highlight
+// and the marks of picked windows move as WindowHighlightMotion says. Pure state: the view feeds it targets
+// and reads positions on each frame.
 class OverlayMotion
 {
 public:
@@ -41,13 +41,12 @@ public:
     // Something still moves at now, so the view keeps drawing frames.
     bool running(double now) const;
 
-    const Spring &popSpring() const { return m_pop; }
-
 private:
     double glideProgress(double now) const;
 
     Spring m_pop;
     double m_popSettle;
+    bool m_reduceMotion;
     std::optional<QPointF> m_loupeFrom;
     std::optional<QPointF> m_loupeTo;
     double m_glideStart = 0;

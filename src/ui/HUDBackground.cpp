@@ -5,6 +5,7 @@
 #include "ui/HUDWindow.h"
 #include "ui/Theme.h"
 
+#include <QEvent>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -23,7 +24,7 @@ HUDBackground::HUDBackground(qreal radius, bool shadow, int margin, QWidget *par
 void HUDBackground::updateMargins()
 {
     QMargins room(m_margin, m_margin, m_margin, m_margin);
-    if (m_shadow) {
+    if (m_shadow && !m_shadowOnParent) {
         const QMargins shadow = Theme::hudShadowMargins();
         room = QMargins(std::max(room.left(), shadow.left()), std::max(room.top(), shadow.top()),
                         std::max(room.right(), shadow.right()), std::max(room.bottom(), shadow.bottom()));
@@ -43,6 +44,57 @@ void HUDBackground::setShadow(bool shadow)
     m_shadow = shadow;
     updateMargins();
     update();
+    updateParentShadow();
+}
+
+void HUDBackground::setShadowOnParent(bool onParent)
+{
+    if (m_shadowOnParent == onParent)
+        return;
+    m_shadowOnParent = onParent;
+    watchParent(onParent);
+    updateMargins();
+    updateParentShadow();
+}
+
+void HUDBackground::watchParent(bool watch)
+{
+    if (QWidget *parent = parentWidget()) {
+        if (watch)
+            parent->installEventFilter(this);
+        else
+            parent->removeEventFilter(this);
+    }
+}
+
+void HUDBackground::updateParentShadow()
+{
+    if (QWidget *parent = parentWidget())
+        parent->update(geometry().marginsAdded(Theme::hudShadowMargins()));
+}
+
+bool HUDBackground::event(QEvent *event)
+{
+    // A layout adopts its widgets after they are made.
+    if (m_shadowOnParent && event->type() == QEvent::ParentAboutToChange)
+        watchParent(false);
+    const bool handled = QWidget::event(event);
+    if (m_shadowOnParent && event->type() == QEvent::ParentChange)
+        watchParent(true);
+    return handled;
+}
+
+bool HUDBackground::eventFilter(QObject *watched, QEvent *event)
+{
+    // The parent's paint event is dispatched before its children paint, so every shadow lies under every
+    // background.
+    if (event->type() == QEvent::Paint && watched == parentWidget() && m_shadow &&
+        isVisibleTo(parentWidget()) && isGlass()) {
+        QPainter painter(parentWidget());
+        painter.setRenderHint(QPainter::Antialiasing);
+        paintStackedShadows(painter, QRectF(geometry()), m_radius, Theme::hudShadowLayers(Theme::scheme()));
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 bool HUDBackground::isGlass() const
@@ -58,7 +110,7 @@ void HUDBackground::paintEvent(QPaintEvent *)
     const QRectF shape = this->shape();
     const bool glass = isGlass();
     // The scheme is read at paint time, so a switch of light and dark changes the stack in place.
-    if (glass && m_shadow)
+    if (glass && m_shadow && !m_shadowOnParent)
         paintStackedShadows(painter, shape, m_radius, Theme::hudShadowLayers(Theme::scheme()));
     QColor material = Theme::panel();
     if (glass)
@@ -74,6 +126,9 @@ void HUDBackground::paintEvent(QPaintEvent *)
 
 void HUDBackground::updateWindowShape()
 {
+    // One of several backgrounds: the panel's content gives the shape of them all.
+    if (m_shadowOnParent)
+        return;
     if (auto *hud = qobject_cast<HUDWindow *>(window()); hud && !hud->isTranslucent())
         hud->setOpaqueShape(shape().translated(mapTo(hud, QPoint(0, 0))), m_radius);
 }
@@ -82,12 +137,18 @@ void HUDBackground::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
     updateWindowShape();
+    // The shadow left its old place too.
+    if (m_shadowOnParent && parentWidget())
+        parentWidget()->update();
 }
 
 void HUDBackground::moveEvent(QMoveEvent *event)
 {
     QWidget::moveEvent(event);
     updateWindowShape();
+    // The shadow left its old place too.
+    if (m_shadowOnParent && parentWidget())
+        parentWidget()->update();
 }
 
 void HUDBackground::showEvent(QShowEvent *event)

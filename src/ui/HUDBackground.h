@@ -20,11 +20,17 @@ public:
     qreal radius() const { return m_radius; }
     bool hasShadow() const { return m_shadow; }
     void setShadow(bool shadow);
+    // For a panel that lays several backgrounds out by their visible edges: this widget becomes the shape
+    // itself and the shadow is drawn on the parent, under the parent's own painting and under every
+    // sibling, so it may reach under a neighbour without taking its room. The parent leaves the room.
+    void setShadowOnParent(bool onParent);
     // Whether this background is drawn as see-through glass (false in the opaque fallback).
     bool isGlass() const;
     QRect shape() const;
 
 protected:
+    bool event(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void moveEvent(QMoveEvent *event) override;
@@ -33,10 +39,13 @@ protected:
 private:
     void updateWindowShape();
     void updateMargins();
+    void watchParent(bool watch);
+    void updateParentShadow();
 
     qreal m_radius;
     bool m_shadow;
     int m_margin;
+    bool m_shadowOnParent = false;
 };
 
 } // namespace quillo

@@ -150,14 +150,49 @@ void HUDWindow::setOpaqueShape(const QRect &shape, qreal radius)
     applyShape();
 }
 
+void HUDWindow::setContentShape(const QRegion &shape)
+{
+    if (m_contentShape == shape)
+        return;
+    const bool hadShape = !m_contentShape.isEmpty();
+    m_contentShape = shape;
+    applyShape();
+    if (hadShape || !shape.isEmpty())
+        applyInputShape();
+}
+
 void HUDWindow::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
     applyShape();
 }
 
+void HUDWindow::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    // A change of flags makes a new native window, without the input shape of the old one.
+    if (!m_contentShape.isEmpty())
+        applyInputShape();
+}
+
+void HUDWindow::applyInputShape()
+{
+    HUDWindowSystem *system = HUDWindowSystem::installed();
+    // A panel that ignores the mouse keeps the empty input region Qt gives it.
+    if (!m_translucent || m_ignoresMouse || !system || !windowHandle())
+        return;
+    system->setInputRegion(*windowHandle(), m_contentShape);
+}
+
 void HUDWindow::applyShape()
 {
+    if (!m_contentShape.isEmpty()) {
+        if (m_translucent)
+            clearMask();
+        else
+            setMask(m_contentShape);
+        return;
+    }
     if (m_translucent || m_opaqueShape.isEmpty()) {
         clearMask();
         return;

@@ -4,6 +4,7 @@
 
 #include <QPointer>
 #include <QRect>
+#include <QRegion>
 #include <QWidget>
 
 namespace quillo {
@@ -45,6 +46,10 @@ public:
 
     // Without a compositor: the rounded shape the window is cut to (panel coordinates).
     void setOpaqueShape(const QRect &shape, qreal radius);
+    // The visible parts of a panel that holds several backgrounds (panel coordinates), in place of the
+    // opaque shape. Without a compositor the window is cut to them; with one, clicks outside them (on a
+    // drawn shadow or transparent room) go to the windows below. Empty: the whole panel.
+    void setContentShape(const QRegion &shape);
 
     static QList<HUDWindow *> visiblePanels();
     // Raises the shown panels of a higher level than level over a window of our own just shown at it.
@@ -52,10 +57,12 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
     void applyFlags();
     void applyShape();
+    void applyInputShape();
     static void restack();
 
     int m_level;
@@ -65,6 +72,7 @@ private:
     bool m_translucent;
     QRect m_opaqueShape;
     qreal m_opaqueRadius = 0;
+    QRegion m_contentShape;
     QPointer<QWidget> m_content;
 };
 

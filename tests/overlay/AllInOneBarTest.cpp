@@ -4,6 +4,8 @@
 #include "overlay/AllInOneBarView.h"
 #include "overlay/OverlayTestSupport.h"
 #include "overlay/SizeField.h"
+#include "ui/HUDBackground.h"
+#include "ui/HUDWindow.h"
 #include "ui/ModeTile.h"
 #include "ui/StyledButton.h"
 
@@ -229,7 +231,56 @@ TEST(AllInOneBarTest, ANewBarStartsFromItsSessionWithNoToolArmed)
 TEST(AllInOneBarTest, SitsCentredAboveTheBottomOfTheWholeDisplay)
 {
     const DisplayInfo display = test::testDisplay(2, 1440, 1280, 720);
-    EXPECT_EQ(AllInOneBarController::panelFrame(display, QSize(700, 100)), QRect(1730, 596, 700, 100));
+    const QMargins room = AllInOneBarView::shadowRoom();
+    EXPECT_EQ(AllInOneBarController::panelFrame(display, QSize(700, 100).grownBy(room)),
+              QRect(1730, 596, 700, 100).marginsAdded(room));
+}
+
+// What a user sees: the two capsules 10 points apart on one centre line, the bar centred on the display
+// and its capsules 44 points above the display's bottom; only the capsules take clicks.
+TEST(AllInOneBarTest, CapsulesSitByTheirVisibleEdges)
+{
+    const struct
+    {
+        const char *name;
+        DisplayInfo display;
+    } cases[] = {
+        {"scale 1", test::testDisplay(1, 0, 1440, 900)},
+        {"scale 2, right of another", test::testDisplay(2, 1440, 1280, 720, 2)},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        SessionFixture fixture({c.display});
+        auto session = fixture.makeSession();
+        session->start(OverlayModel::Mode::area, true);
+        AllInOneBarController controller(fixture.prefs.overlay());
+        controller.show(c.display, *session, {}, {});
+        HUDWindow *panel = controller.panel();
+        ASSERT_TRUE(panel);
+        const QRect frame = AllInOneBarController::panelFrame(c.display, panel->size());
+        EXPECT_TRUE(c.display.frame.contains(frame));
+        const auto capsules =
+            panel->contentWidget()->findChildren<HUDBackground *>(Qt::FindDirectChildrenOnly);
+        ASSERT_EQ(capsules.size(), 2);
+        QRectF shown[2];
+        for (int i = 0; i < 2; ++i)
+            shown[i] = QRectF(capsules[i]->geometry().translated(frame.topLeft()));
+        EXPECT_DOUBLE_EQ(shown[1].left() - shown[0].right(), 10) << "spacing";
+        EXPECT_DOUBLE_EQ(shown[0].center().y(), shown[1].center().y()) << "one centre line";
+        EXPECT_DOUBLE_EQ(std::max(shown[0].bottom(), shown[1].bottom()), c.display.frame.bottom() - 44);
+        EXPECT_NEAR((shown[0].left() + shown[1].right()) / 2, c.display.frame.center().x(), 0.5);
+
+        const auto taken = [&](const QRectF &capsule) {
+            return panel->mask().contains(capsule.center().toPoint() - frame.topLeft());
+        };
+        EXPECT_TRUE(QTest::qWaitFor([&] { return taken(shown[0]) && taken(shown[1]); }, 2000));
+        const QRegion taking = panel->mask();
+        const QPointF gap((shown[0].right() + shown[1].left()) / 2, shown[0].center().y());
+        EXPECT_FALSE(taking.contains(gap.toPoint() - frame.topLeft()));
+        EXPECT_FALSE(taking.contains(QPoint(shown[0].left() - 8, shown[0].center().y()) - frame.topLeft()))
+            << "the padding";
+        controller.dismiss();
+    }
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include "overlay/TimerHUD.h"
 #include "platform/x11/X11GlobalKeyMonitor.h"
 #include "platform/x11/X11HUDWindowSystem.h"
+#include "support/CompositorStandIn.h"
 #include "ui/ModeTile.h"
 #include "ui/Theme.h"
 #include "ui/TimerScheduler.h"
@@ -19,8 +20,11 @@
 #include <QPainter>
 #include <QPointer>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QTest>
+
+#include <optional>
 
 #include <gtest/gtest.h>
 
@@ -39,6 +43,16 @@ void clickAt(const QPoint &global)
     xdotool({QStringLiteral("mousemove"), QString::number(global.x()), QString::number(global.y()),
              QStringLiteral("click"), QStringLiteral("1")});
 }
+
+// A plain window under the bar that counts the presses it gets.
+class PressCounter : public QWidget
+{
+public:
+    int presses = 0;
+
+protected:
+    void mousePressEvent(QMouseEvent *) override { ++presses; }
+};
 
 QString screenshotPath(const QString &name)
 {
@@ -71,32 +85,58 @@ struct PanelsX11 : ::testing::Test
     OverlayPanels panels;
 };
 
-TEST_F(PanelsX11, TheBarShowsOverASessionAndTakesClicks)
+TEST_F(PanelsX11, TheBarShowsOverASessionAndTakesClicksOnItsCapsulesOnly)
 {
     ASSERT_FALSE(fixture.displays.isEmpty());
     const DisplayInfo display = fixture.displays.last();
-    auto session = fixture.makeSession();
-    session->start(OverlayModel::Mode::area, true);
+    for (const bool withCompositor : {false, true}) {
+        SCOPED_TRACE(withCompositor ? "compositor" : "no compositor");
+        std::optional<test::CompositorStandIn> compositor;
+        if (withCompositor)
+            compositor.emplace();
+        PressCounter below;
+        below.setGeometry(display.frame.toRect().adjusted(0, display.frame.height() / 2, 0, 0));
+        below.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&below, 5000));
+        auto session = fixture.makeSession();
+        session->start(OverlayModel::Mode::area, true);
 
-    QList<CaptureMode> modes;
-    panels.showAllInOneBar(display, *session, [&](CaptureMode mode) { modes << mode; }, {});
-    const QPointer<HUDWindow> bar = panels.allInOneBar().panel();
-    ASSERT_TRUE(bar);
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(bar, 5000));
-    const QRect expected = AllInOneBarController::panelFrame(display, bar->size());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return bar->geometry() == expected; }, 5000))
-        << "at " << bar->x() << "," << bar->y() << " " << bar->width() << "x" << bar->height();
-    EXPECT_TRUE(display.frame.contains(bar->geometry()));
+        QList<CaptureMode> modes;
+        panels.showAllInOneBar(display, *session, [&](CaptureMode mode) { modes << mode; }, {});
+        const QPointer<HUDWindow> bar = panels.allInOneBar().panel();
+        ASSERT_TRUE(bar);
+        EXPECT_EQ(bar->isTranslucent(), withCompositor);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(bar, 5000));
+        const QRect expected = AllInOneBarController::panelFrame(display, bar->size());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return bar->geometry() == expected; }, 5000))
+            << "at " << bar->x() << "," << bar->y() << " " << bar->width() << "x" << bar->height();
+        EXPECT_TRUE(display.frame.contains(bar->geometry()));
 
-    const ModeTile *window = static_cast<AllInOneBarView *>(bar->contentWidget())->tiles()[1];
-    clickAt(window->mapToGlobal(window->rect().center()));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return modes == QList<CaptureMode>({CaptureMode::window}); }, 5000))
-        << "modes";
-    EXPECT_TRUE(QGuiApplication::primaryScreen()->grabWindow(0).save(
-        screenshotPath(QStringLiteral("allinone-bar-x11"))));
+        const auto *view = static_cast<AllInOneBarView *>(bar->contentWidget());
+        const ModeTile *window = view->tiles()[1];
+        clickAt(window->mapToGlobal(window->rect().center()));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return modes == QList<CaptureMode>({CaptureMode::window}); }, 5000))
+            << "modes";
+        // The display the bar is on, the right-hand one on two.
+        if (QScreen *screen = QGuiApplication::screenAt(display.frame.center().toPoint());
+            !withCompositor && screen) {
+            EXPECT_TRUE(screen->grabWindow(0).save(screenshotPath(QStringLiteral("allinone-bar-x11"))));
+        }
+        // The gap between the capsules and the padding under them are the window below's.
+        const QRect capsules = view->capsules().boundingRect();
+        const int gapX = capsules.left() + view->tiles().constLast()->parentWidget()->width() + 5;
+        for (const QPoint at :
+             {QPoint(gapX, capsules.center().y()), QPoint(capsules.center().x(), capsules.bottom() + 10)}) {
+            const int before = below.presses;
+            clickAt(view->mapToGlobal(at));
+            EXPECT_TRUE(QTest::qWaitFor([&] { return below.presses == before + 1; }, 5000))
+                << "at " << at.x() << "," << at.y();
+        }
+        EXPECT_EQ(modes.size(), 1);
 
-    panels.dismissAllInOneBar();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !bar || !bar->isVisible(); }, 5000));
+        panels.dismissAllInOneBar();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !bar || !bar->isVisible(); }, 5000));
+    }
 }
 
 TEST_F(PanelsX11, ThePickerHandsBackTheDisplayThatWasClicked)
@@ -141,9 +181,20 @@ TEST_F(PanelsX11, EscapeDuringACountdownCancelsIt)
     ASSERT_TRUE(QTest::qWaitFor([&] { return !disc || !disc->isVisible(); }, 5000));
 }
 
+// Panels made while it is installed are glass with shadows, as under a compositor.
+class GlassOnly final : public HUDWindowSystem
+{
+public:
+    bool compositorActive() const override { return true; }
+    void makeOmnipresent(QWindow &) override {}
+};
+
 // The panels as a user sees them over a desktop, in both schemes at scale 2, for review.
 TEST(OverlayPanelsScreenshots, BarPickerAndCountdownInBothSchemes)
 {
+    GlassOnly glass;
+    HUDWindowSystem::install(&glass);
+    const auto uninstall = qScopeGuard([] { HUDWindowSystem::install(nullptr); });
     test::SessionFixture fixture;
     auto session = fixture.makeSession();
     session->start(OverlayModel::Mode::area, true);

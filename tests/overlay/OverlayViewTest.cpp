@@ -444,38 +444,37 @@ TEST(OverlayViewTest, TheLoupeTrailsThePointerAndHandlesPopInOneAfterAnother)
     EXPECT_FALSE(view.animating());
 }
 
-TEST(OverlayViewTest, ReduceMotionPopsTheHandlesWithTheQuickSpring)
+TEST(OverlayViewTest, UnderReduceMotionHandlesAppearWithoutAPop)
 {
     const struct
     {
         const char *name;
         bool reduce;
-        Spring spring;
+        double firstScale;
+        double settled;
     } cases[] = {
-        {"own spring", false, Spring{0.34, 0.68}},
-        {"reduce motion", true, Motion::quickSpring()},
+        {"own spring", false, OverlayMotion::handleStartScale,
+         OverlayMotion::handleStagger * 7 + Spring{0.34, 0.68}.settlingDuration()},
+        {"reduce motion: full size at once", true, 1, 0},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         OverlayMotion motion(c.reduce);
-        EXPECT_EQ(motion.popSpring(), c.spring);
         motion.setHandlesShown(true, 10);
-        EXPECT_DOUBLE_EQ(motion.handleScale(0, 10), OverlayMotion::handleStartScale);
-        const double settled = 10 + OverlayMotion::handleStagger * 7 + c.spring.settlingDuration();
-        EXPECT_TRUE(motion.running(settled - 0.01));
-        EXPECT_FALSE(motion.running(settled + 0.01));
-        EXPECT_DOUBLE_EQ(motion.handleScale(7, settled + 0.01), 1);
+        EXPECT_DOUBLE_EQ(motion.handleScale(0, 10), c.firstScale);
+        EXPECT_EQ(motion.handleScale(7, 10 + OverlayMotion::handleStagger * 7 + 0.05) < 1, !c.reduce);
+        EXPECT_EQ(motion.running(10), !c.reduce);
+        EXPECT_FALSE(motion.running(10 + c.settled + 0.01));
+        // Hidden and shown again: the same once more.
+        motion.setHandlesShown(false, 15);
+        motion.setHandlesShown(true, 20);
+        EXPECT_DOUBLE_EQ(motion.handleScale(3, 20), c.firstScale);
         // The short glide of the loupe stays either way.
-        motion.moveLoupe(QPointF(0, 0), 20);
-        motion.moveLoupe(QPointF(100, 0), 20);
-        EXPECT_EQ(motion.loupeAt(20), QPointF(0, 0));
-        EXPECT_EQ(motion.loupeAt(20 + OverlayMotion::loupeGlide + 0.001), QPointF(100, 0));
+        motion.moveLoupe(QPointF(0, 0), 30);
+        motion.moveLoupe(QPointF(100, 0), 30);
+        EXPECT_EQ(motion.loupeAt(30), QPointF(0, 0));
+        EXPECT_EQ(motion.loupeAt(30 + OverlayMotion::loupeGlide + 0.001), QPointF(100, 0));
     }
-    OverlayMotion own(false), reduced(true);
-    own.setHandlesShown(true, 0);
-    reduced.setHandlesShown(true, 0);
-    EXPECT_GT(std::abs(own.handleScale(0, 0.2) - 1), std::abs(reduced.handleScale(0, 0.2) - 1))
-        << "the quick spring rests sooner, without the bounce";
 }
 
 TEST(OverlayViewTest, WindowsServeSessionAfterSessionShowingEachOnesOwnStill)

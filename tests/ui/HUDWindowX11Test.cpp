@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/x11/X11HUDWindowSystem.h"
 #include "platform/x11/X11Platform.h"
+#include "support/CompositorStandIn.h"
 #include "ui/HUDWindow.h"
 
 #include <QApplication>
@@ -13,7 +14,7 @@
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
 #include <memory>
-#include <xcb/xcb.h>
+#include <optional>
 
 using namespace quillo;
 
@@ -79,9 +80,17 @@ protected:
 
 TEST_F(HUDWindowX11, ClickThroughPanelLetsTheClickReachTheWindowBelow)
 {
-    const auto panel = panelOverBelow(true, false);
-    clickAt(QPoint(350, 300));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return below.clicks == 1; }, 3000));
+    for (const bool withCompositor : {false, true}) {
+        SCOPED_TRACE(withCompositor ? "compositor" : "no compositor");
+        std::optional<test::CompositorStandIn> compositor;
+        if (withCompositor)
+            compositor.emplace();
+        below.clicks = 0;
+        const auto panel = panelOverBelow(true, false);
+        EXPECT_EQ(panel->isTranslucent(), withCompositor);
+        clickAt(QPoint(350, 300));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return below.clicks == 1; }, 3000));
+    }
 }
 
 TEST_F(HUDWindowX11, OrdinaryPanelCatchesTheClickItself)
@@ -93,6 +102,30 @@ TEST_F(HUDWindowX11, OrdinaryPanelCatchesTheClickItself)
     clickAt(QPoint(350, 300));
     EXPECT_TRUE(QTest::qWaitFor([&] { return content->clicks == 1; }, 3000));
     EXPECT_EQ(below.clicks, 0);
+}
+
+// A drawn shadow or transparent room around the content shape lets clicks through, with a compositor
+// (input region) and without one (the window cut to the shape).
+TEST_F(HUDWindowX11, OnlyTheContentShapeTakesClicks)
+{
+    for (const bool withCompositor : {false, true}) {
+        SCOPED_TRACE(withCompositor ? "compositor" : "no compositor");
+        std::optional<test::CompositorStandIn> compositor;
+        if (withCompositor)
+            compositor.emplace();
+        below.clicks = 0;
+        const auto panel = panelOverBelow(false, false);
+        EXPECT_EQ(panel->isTranslucent(), withCompositor);
+        auto *content = new ClickTarget;
+        panel->setContentWidget(content);
+        content->show();
+        panel->setContentShape(QRegion(0, 0, 100, 100));
+        clickAt(QPoint(300, 300));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return content->clicks == 1; }, 3000)) << "inside the shape";
+        clickAt(QPoint(400, 300));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return below.clicks == 1; }, 3000)) << "outside it";
+        EXPECT_EQ(content->clicks, 1);
+    }
 }
 
 TEST_F(HUDWindowX11, PanelThatDoesNotAcceptKeysLeavesTheFocusWhereItWas)
@@ -161,24 +194,12 @@ TEST_F(HUDWindowX11, WithoutACompositorPanelsAreOpaqueAndShaped)
 
 TEST_F(HUDWindowX11, ACompositorIsSeenByItsSelection)
 {
-    // Stand in for a compositor by owning its selection for a moment.
-    xcb_connection_t *c = xcb_connect(nullptr, nullptr);
-    ASSERT_EQ(xcb_connection_has_error(c), 0);
-    const xcb_screen_t *screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
-    const xcb_window_t owner = xcb_generate_id(c);
-    xcb_create_window(c, XCB_COPY_FROM_PARENT, owner, screen->root, 0, 0, 1, 1, 0,
-                      XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, 0, nullptr);
-    const QByteArray name = "_NET_WM_CM_S0";
-    xcb_intern_atom_reply_t *atom =
-        xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, uint16_t(name.size()), name.constData()), nullptr);
-    ASSERT_NE(atom, nullptr);
-    xcb_set_selection_owner(c, owner, atom->atom, XCB_CURRENT_TIME);
-    free(atom);
-    free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+    std::optional<test::CompositorStandIn> compositor(std::in_place);
+    ASSERT_TRUE(compositor->owning());
     EXPECT_TRUE(m_system.compositorActive());
     HUDWindow panel(QRect(0, 0, 50, 50), HUDWindow::floating);
     EXPECT_TRUE(panel.isTranslucent());
-    xcb_disconnect(c);
+    compositor.reset();
     EXPECT_TRUE(QTest::qWaitFor([&] { return !m_system.compositorActive(); }, 3000));
 }
 

@@ -184,6 +184,41 @@ TEST_F(ThemeScheme, HudShadowFollowsTheSchemeAndTheFlagWithoutRebuilding)
     EXPECT_GT(alphaAt(glass, plain.center()), 200) << "the glass itself is nearly opaque";
 }
 
+// Two backgrounds laid out 10 points apart by their visible edges: each is its shape alone, and its shadow
+// falls on the parent, out of its own rectangle.
+TEST_F(ThemeScheme, AShadowOnTheParentLiesUnderEveryBackground)
+{
+    Theme::setSchemeOverride(Theme::Scheme::dark);
+    QWidget parent;
+    parent.setAttribute(Qt::WA_DontShowOnScreen);
+    parent.resize(400, 200);
+    quillo::HUDBackground left(16, true, 0, &parent);
+    quillo::HUDBackground right(16, true, 0, &parent);
+    for (quillo::HUDBackground *glass : {&left, &right}) {
+        glass->setShadowOnParent(true);
+        EXPECT_EQ(glass->shape(), glass->rect()) << "no room inside for the shadow";
+    }
+    left.setGeometry(60, 60, 135, 50);
+    right.setGeometry(205, 60, 135, 50);
+    parent.show();
+
+    const auto render = [&parent] {
+        QImage image(parent.size(), QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        parent.render(&image, {}, {}, QWidget::DrawChildren);
+        return image;
+    };
+    const QImage both = render();
+    EXPECT_GT(qAlpha(both.pixel(100, 125)), 0) << "the shadow reaches out of the background, below it";
+    EXPECT_GT(qAlpha(both.pixel(200, 85)), 0) << "and into the gap between the two";
+    right.hide();
+    const QImage alone = render();
+    EXPECT_LT(qAlpha(alone.pixel(260, 125)), qAlpha(both.pixel(260, 125))) << "a hidden one casts none";
+
+    left.setShadow(false);
+    EXPECT_EQ(qAlpha(render().pixel(100, 125)), 0);
+}
+
 // The kit reads the installed desktop source; without one it keeps to Qt's palette and full motion.
 TEST_F(ThemeScheme, TheDesktopsStatedPreferencesWinOverThePalette)
 {
