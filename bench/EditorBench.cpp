@@ -18,6 +18,7 @@
 #include "core/CaptureResult.h"
 #include "core/DefaultsStore.h"
 #include "core/Preferences.h"
+#include "core/UnavailableHistoryService.h"
 #include "core/UnavailablePinService.h"
 #include "core/UnavailableTextService.h"
 #include "core/UnavailableUploadService.h"
@@ -53,12 +54,13 @@ struct Editors
     ClipboardWriter clipboard;
     UnavailablePinService pins;
     UnavailableUploadService uploads;
+    UnavailableHistoryService history;
     UnavailableTextService text;
     EditorWindowSheets dialogs;
     UnavailableScreenColorSampler sampler;
     EditorManager manager{EditorWindowServices{prefs, TimerScheduler::instance(), pictures, trims, nullptr,
                                                clipboard, [this]() -> PinService & { return pins; }, uploads,
-                                               text, dialogs, sampler, nullptr, [](const void *) {},
+                                               history, text, dialogs, sampler, nullptr, [](const void *) {},
                                                [](const void *) {}, [](QWidget *, WindowRole) {},
                                                [](const QUrl &) {}, [](const QImage &, double) {}}};
 

@@ -255,6 +255,7 @@ std::unique_ptr<EditorService> AppServices::makeEditor()
                                   *m_editorClipboard,
                                   [this]() -> PinService & { return pins(); },
                                   uploads(),
+                                  history(),
                                   text(),
                                   *m_editorDialogs,
                                   *m_colorSampler,

@@ -5,7 +5,12 @@
 #include "core/Service.h"
 
 #include <QList>
+#include <QUrl>
 #include <QUuid>
+
+#include <optional>
+
+class QImage;
 
 namespace quillo {
 
@@ -23,6 +28,9 @@ public:
     virtual void setPinned(const QUuid &id, bool pinned) = 0;
     // The ids of the items marked pinned.
     virtual QList<QUuid> pinnedItems() const = 0;
+    // An item annotated since: its new image, and the file it was saved to when there is one. The item keeps
+    // its first image; an unknown id changes nothing.
+    virtual void replaceImage(const QUuid &id, const QImage &image, const std::optional<QUrl> &file) = 0;
 };
 
 } // namespace quillo

@@ -19,6 +19,8 @@ public:
     void showHistory() override;
     void setPinned(const QUuid &, bool) override {}
     QList<QUuid> pinnedItems() const override { return {}; }
+    // Nothing is kept, so there is no item to update.
+    void replaceImage(const QUuid &, const QImage &, const std::optional<QUrl> &) override {}
 
 private:
     UnavailableNotice m_notice{"the capture history"};

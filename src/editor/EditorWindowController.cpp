@@ -16,6 +16,7 @@
 #include "core/CapturePreferences.h"
 #include "core/CaptureResult.h"
 #include "core/EditorPreferences.h"
+#include "core/HistoryService.h"
 #include "core/Logging.h"
 #include "core/OverlayPreferences.h"
 #include "core/PinService.h"
@@ -478,6 +479,8 @@ bool EditorWindowController::save()
     const QUrl url = QUrl::fromLocalFile(*written);
     m_doc->setFileURL(url);
     m_services.setLastCaptureURL(url);
+    if (m_doc->historyID())
+        m_services.history.replaceImage(*m_doc->historyID(), *image, url);
     m_ui->toast().show(
         tr("Saved to %1")
             .arg(SaveFailureNotice::shownFolder(QFileInfo(*written).absolutePath(), QDir::homePath())));

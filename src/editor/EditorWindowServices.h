@@ -17,6 +17,7 @@ class BackgroundRenderer;
 class ClipboardWriter;
 class EditorWindowDialogs;
 class FileSharing;
+class HistoryService;
 class PinService;
 class Pipeline;
 class Preferences;
@@ -41,6 +42,8 @@ struct EditorWindowServices
     // Pins are made after the editor (their annotate action opens one): reached when used.
     std::function<PinService &()> pins;
     UploadService &uploads;
+    // A saved capture's history item follows its new image.
+    HistoryService &history;
     TextService &text;
     EditorWindowDialogs &dialogs;
     // The eyedropper's colour from anywhere on the screen.

@@ -125,6 +125,36 @@ TEST_F(EditorOutputTest, SaveOfAFileFromElsewhereWritesANewExportThenReplacesIt)
     EXPECT_NE(readAll(written), first);
 }
 
+TEST_F(EditorOutputTest, SaveUpdatesTheCapturesHistoryItemAndSaveAsDoesNot)
+{
+    CaptureResult::Fields fields;
+    fields.historyID = QUuid::createUuid();
+    QImage image(120, 80, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::darkCyan);
+    EditorWindowController *kept = open(CaptureResult::create(image, 1, CaptureResult::Kind::area, fields));
+    EditorWindowController *unkept = open(EditorWorld::capture());
+    change(kept);
+    change(unkept);
+
+    ASSERT_TRUE(unkept->save());
+    EXPECT_TRUE(world.history.replaced.isEmpty()) << "a capture outside the history has no item";
+    ASSERT_TRUE(kept->save());
+    ASSERT_EQ(world.history.replaced.size(), 1);
+    const FakeHistoryService::Replacement &replaced = world.history.replaced.first();
+    EXPECT_EQ(replaced.id, *fields.historyID);
+    EXPECT_EQ(replaced.file, kept->doc().fileURL());
+    const QImage saved(kept->doc().fileURL()->toLocalFile());
+    EXPECT_EQ(replaced.image.convertToFormat(QImage::Format_ARGB32),
+              saved.convertToFormat(QImage::Format_ARGB32))
+        << "the picture that was saved, annotations and all";
+
+    change(kept);
+    kept->saveAs();
+    ASSERT_EQ(world.dialogs.pathQuestions.size(), 1u);
+    world.dialogs.pathQuestions.front().reply(world.exportFolder + QStringLiteral("/elsewhere.png"));
+    EXPECT_EQ(world.history.replaced.size(), 1) << "Save As leaves the history alone";
+}
+
 TEST_F(EditorOutputTest, SaveWritesTheTypeTheNameSays)
 {
     ASSERT_TRUE(QDir().mkpath(world.exportFolder));

@@ -19,6 +19,7 @@
 #include "editor/EditorWindowServices.h"
 #include "editor/FakeEditorHost.h"
 #include "platform/FileSharing.h"
+#include "support/FakeHistoryService.h"
 #include "support/ManualScheduler.h"
 
 #include <QColor>
@@ -107,7 +108,7 @@ public:
         // No window floats in front of the test's own windows.
         services = std::make_unique<EditorWindowServices>(EditorWindowServices{
             prefs, scheduler, pictures, trims, nullptr, clipboard, [this]() -> PinService & { return pins; },
-            uploads, text, dialogs, sampler, &sharing, [this](const void *) { ++windowsOpened; },
+            uploads, history, text, dialogs, sampler, &sharing, [this](const void *) { ++windowsOpened; },
             [this](const void *) { ++windowsClosed; }, [](QWidget *, WindowRole) {},
             [this](const QUrl &url) { lastCaptureURL = url; }, [](const QImage &, double) {}});
         manager = std::make_unique<EditorManager>(*services);
@@ -138,6 +139,7 @@ public:
     ClipboardWriter clipboard;
     UnavailablePinService pins;
     UnavailableUploadService uploads;
+    FakeHistoryService history;
     UnavailableTextService text;
     FakeEditorDialogs dialogs;
     FakeColorSampler sampler;

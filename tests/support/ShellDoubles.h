@@ -5,7 +5,6 @@
 #include "core/CaptureResult.h"
 #include "core/CaptureService.h"
 #include "core/EditorService.h"
-#include "core/HistoryService.h"
 #include "core/PinService.h"
 #include "core/QuickAccessService.h"
 #include "core/RecordingService.h"
@@ -18,6 +17,8 @@
 #include "platform/PermissionBackend.h"
 #include "platform/WallpaperSource.h"
 #include "shell/UpdateChecker.h"
+#include "support/FakeHistoryService.h"
+#include "support/FakeService.h"
 
 #include <QString>
 #include <QStringList>
@@ -140,33 +141,6 @@ public:
 
 private:
     QStringList *m_log;
-};
-
-// A service double that is available until told otherwise; setAvailable announces a real change only.
-template <typename Interface> class FakeService : public Interface
-{
-public:
-    explicit FakeService(QStringList *log = nullptr) : m_log(log) {}
-
-    bool isAvailable() const override { return m_available; }
-    void setAvailable(bool available)
-    {
-        if (m_available == available)
-            return;
-        m_available = available;
-        emit this->availabilityChanged();
-    }
-
-protected:
-    void note(const QString &line) const
-    {
-        if (m_log)
-            *m_log << line;
-    }
-
-private:
-    QStringList *m_log;
-    bool m_available = true;
 };
 
 class FakeCaptureService final : public FakeService<CaptureService>
@@ -300,25 +274,6 @@ public:
     }
     bool hasOpenPins() const override { return false; }
     void closePins(const QUuid &) override {}
-};
-
-class FakeHistoryService final : public FakeService<HistoryService>
-{
-public:
-    using FakeService::FakeService;
-
-    void showHistory() override { note(QStringLiteral("history")); }
-    void setPinned(const QUuid &id, bool pinned) override
-    {
-        if (pinned && !pinnedIDs.contains(id))
-            pinnedIDs << id;
-        else if (!pinned)
-            pinnedIDs.removeAll(id);
-        note(QStringLiteral("history:pinned:%1").arg(pinned));
-    }
-    QList<QUuid> pinnedItems() const override { return pinnedIDs; }
-
-    QList<QUuid> pinnedIDs;
 };
 
 class FakeUploadService final : public FakeService<UploadService>
