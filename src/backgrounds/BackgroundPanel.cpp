@@ -2,7 +2,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "backgrounds/BackgroundPanel.h"
 
-#include "backgrounds/AspectRatioChips.h"
 #include "backgrounds/BackgroundPanelAlignment.h"
 #include "backgrounds/BackgroundPanelDevice.h"
 #include "backgrounds/BackgroundPanelPresets.h"
@@ -10,6 +9,7 @@
 #include "backgrounds/BackgroundPanelSource.h"
 #include "backgrounds/BackgroundPanelSwitches.h"
 #include "backgrounds/BackgroundRecipeEditor.h"
+#include "backgrounds/CanvasAspectPicker.h"
 #include "backgrounds/FlowChips.h"
 #include "backgrounds/PanelLabel.h"
 #include "capture/ScreenCatalog.h"
@@ -135,7 +135,7 @@ QWidget *BackgroundPanel::makeSections(BackgroundPreferences &prefs, ImageFileCh
         *m_editor, chooser, toasts, [this] { return displayId(); }, m_sections);
     m_sliders = new BackgroundPanelSliders(*m_editor, m_sections);
     m_alignment = new BackgroundPanelAlignment(*m_editor, m_sections);
-    m_aspect = new AspectRatioChips(*m_editor, m_sections);
+    m_aspect = new CanvasAspectPicker(*m_editor, m_sections);
     m_device = new BackgroundPanelDevice(*m_editor, m_sections);
     m_switches = new BackgroundPanelSwitches(*m_editor, m_sections);
     m_presets = new BackgroundPanelPresets(*m_editor, prefs, toasts, m_sections);

@@ -11,13 +11,13 @@ namespace quillo {
 class BackgroundRecipeEditor;
 class FlowChips;
 
-// "Aspect ratio" and a chip per canvas aspect, the recipe's selected.
-class AspectRatioChips : public QWidget
+// Picks the shape of the composed canvas; the choice shown follows the recipe.
+class CanvasAspectPicker : public QWidget
 {
     Q_OBJECT
 
 public:
-    explicit AspectRatioChips(BackgroundRecipeEditor &editor, QWidget *parent = nullptr);
+    explicit CanvasAspectPicker(BackgroundRecipeEditor &editor, QWidget *parent = nullptr);
 
     FlowChips *chips() const { return m_chips; }
     void pickAspect(AspectPreset aspect);
