@@ -41,6 +41,7 @@ namespace {
 using Clock = std::chrono::steady_clock;
 constexpr int fullRepaints = 30;
 constexpr int settleMs = 500;
+constexpr int betweenSessionsMs = 100;
 
 // Notes when a widget has painted: the filter sees the paint event, the paint is done once the event returns.
 // Without a target it is installed on the application and notes the first paint of any overlay view (a
@@ -77,6 +78,18 @@ bool untilPainted(PaintWatch &watch)
     }
     QGuiApplication::sync();
     return true;
+}
+
+// Lets the agent and the server go idle: a shortcut comes long after the last session, when the server no
+// longer repaints what the last full-screen window left.
+void settle(int ms)
+{
+    QElapsedTimer settling;
+    settling.start();
+    while (settling.elapsed() < ms) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        QGuiApplication::sync();
+    }
 }
 
 // The least a full-screen window can do: one prepared image, painted whole.
@@ -119,12 +132,7 @@ struct Setup
                         X11Platform::capabilities());
         factory->prepare(displays, prefs.overlay().freezeScreen());
         // A shortcut reaches an agent that has settled: its kept windows are mapped and painted.
-        QElapsedTimer settling;
-        settling.start();
-        while (settling.elapsed() < settleMs) {
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-            QGuiApplication::sync();
-        }
+        settle(settleMs);
     }
     bool ok() const { return platform && !displays.isEmpty(); }
 
@@ -172,6 +180,7 @@ void firstPaint(benchmark::State &state)
     std::vector<double> overlay, plain;
     qint64 added = 0;
     for (auto _ : state) {
+        settle(betweenSessionsMs);
         const qint64 before = PeakMemory::residentBytes();
         PaintWatch watch;
         qApp->installEventFilter(&watch);

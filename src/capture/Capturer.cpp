@@ -48,7 +48,7 @@ Capturer::Capturer(ScreenGrabBackend &grabber, WindowListBackend &windowList,
 
 Capturer::Options Capturer::options(const CapturePreferences &preferences)
 {
-    return {preferences.showCursor(), preferences.hideDesktopIcons(), preferences.colorProfile()};
+    return {preferences.showCursor(), preferences.hideDesktopIcons(), preferences.colorProfile(), {}};
 }
 
 Capturer::Options Capturer::currentOptions() const
@@ -94,7 +94,8 @@ void Capturer::captureArea(const DisplayInfo &display, const std::optional<QRect
             done(CaptureOutcome<QImage>::failed(CaptureFailure::of(CaptureError::noDisplay)));
             return;
         }
-        const ScreenGrabBackend::Options grabOptions{options.showCursor, options.hideDesktopIcons};
+        const ScreenGrabBackend::Options grabOptions{options.showCursor, options.hideDesktopIcons,
+                                                     options.meanwhile};
         m_grabber.grabDisplay(display.name, areaPixels(display, rect), grabOptions,
                               [options, done](ScreenGrab grab) {
                                   if (!grab.ok()) {

@@ -34,6 +34,8 @@ public:
         bool showCursor = false;
         bool hideDesktopIcons = false;
         ColorProfile colorProfile = ColorProfile::srgb;
+        // Passed to the grab (see ScreenGrabBackend::Options).
+        std::function<void()> meanwhile;
     };
 
     // What may be captured now: the attached displays and the windows, front to back.

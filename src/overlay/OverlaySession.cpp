@@ -64,15 +64,14 @@ void OverlaySession::start(OverlayModel::Mode mode, bool allInOne)
     for (const DisplayInfo &display : std::as_const(m_displays))
         m_snapshots.insert(display.id, DisplaySnapshot{display, std::nullopt});
     // Stills before anything of ours is on screen: where grabs complete at once (X11) they are plain reads
-    // of the screen, and an opaque overlay can show its still in its very first frame.
-    captureStills(pointerFirst(m_displays));
-    for (const DisplayInfo &display : std::as_const(m_displays)) {
-        if (!m_env.makeSurface)
-            continue;
-        std::unique_ptr<OverlaySurface> surface = m_env.makeSurface(display, *this);
+    // of the screen, and an opaque overlay can show its still in its very first frame. The surfaces are
+    // made while the server copies the first still; none shows before it is ordered front.
+    m_starting = true;
+    captureStills(pointerFirst(m_displays), [this] { makeSurfaces(); });
+    makeSurfaces();
+    m_starting = false;
+    for (auto &[id, surface] : m_surfaces)
         surface->orderFront();
-        m_surfaces.emplace_back(display.id, std::move(surface));
-    }
     if (!m_surfaces.empty()) {
         const std::optional<DisplayInfo> underMouse = displayUnderMouse();
         auto key = std::find_if(m_surfaces.begin(), m_surfaces.end(), [&](const auto &entry) {
@@ -82,10 +81,8 @@ void OverlaySession::start(OverlayModel::Mode mode, bool allInOne)
             key = m_surfaces.begin();
         key->second->makeKey();
     }
-    for (auto &[id, surface] : m_surfaces) {
-        surface->prepare();
+    for (auto &[id, surface] : m_surfaces)
         surface->fadeIn();
-    }
     for (quint32 id : std::as_const(m_stillsArrived))
         notifyStill(id);
     if (m_env.setStatusHighlighted)
@@ -146,13 +143,25 @@ void OverlaySession::contentLoaded(const Capturer::Content &content)
     measureCornerRadii(m_capturable.mid(0, measuredAtLoad));
 }
 
-void OverlaySession::captureStills(QList<DisplayInfo> pending)
+void OverlaySession::makeSurfaces()
+{
+    if (!m_env.makeSurface || !m_surfaces.empty())
+        return;
+    for (const DisplayInfo &display : std::as_const(m_displays)) {
+        std::unique_ptr<OverlaySurface> surface = m_env.makeSurface(display, *this);
+        surface->prepare();
+        m_surfaces.emplace_back(display.id, std::move(surface));
+    }
+}
+
+void OverlaySession::captureStills(QList<DisplayInfo> pending, std::function<void()> meanwhile)
 {
     if (pending.isEmpty())
         return;
     const DisplayInfo display = pending.takeFirst();
     Capturer::Options options = m_env.capturer->currentOptions();
     options.showCursor = false;
+    options.meanwhile = std::move(meanwhile);
     m_env.capturer->captureArea(display, std::nullopt, m_content, options,
                                 [self = QPointer(this), display, pending](CaptureOutcome<QImage> still) {
                                     if (!self || self->m_finished)
@@ -160,7 +169,10 @@ void OverlaySession::captureStills(QList<DisplayInfo> pending)
                                     self->m_snapshots[display.id].image = still.value;
                                     if (still.value)
                                         self->m_stillsArrived.append(display.id);
-                                    self->notifyStill(display.id);
+                                    // While starting, the arrived stills are shown once the surfaces
+                                    // are ordered front.
+                                    if (!self->m_starting)
+                                        self->notifyStill(display.id);
                                     self->captureStills(pending);
                                 });
 }

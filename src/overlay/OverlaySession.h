@@ -107,7 +107,9 @@ public:
 private:
     void loadContent();
     void contentLoaded(const Capturer::Content &content);
-    void captureStills(QList<DisplayInfo> pending);
+    void makeSurfaces();
+    // Grabs the displays' stills one after the other; meanwhile runs during the first.
+    void captureStills(QList<DisplayInfo> pending, std::function<void()> meanwhile = {});
     QList<DisplayInfo> pointerFirst(QList<DisplayInfo> displays) const;
     void notifyStill(quint32 displayID);
     void measureNext(QList<CapturableWindow> pending);
@@ -124,6 +126,7 @@ private:
     std::optional<Capturer::Content> m_content;
     QList<CapturableWindow> m_capturable;
     bool m_started = false;
+    bool m_starting = false;
     bool m_finished = false;
     QList<QMetaObject::Connection> m_screenWatch;
     QHash<WindowHandle, double> m_cornerRadii;

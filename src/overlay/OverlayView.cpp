@@ -4,6 +4,7 @@
 
 #include "core/Preferences.h"
 #include "overlay/AppChip.h"
+#include "overlay/BackdropPixels.h"
 #include "overlay/HintStrip.h"
 #include "overlay/OverlayActionBar.h"
 #include "overlay/OverlayLayout.h"
@@ -538,12 +539,16 @@ void OverlayView::paintRect(QPainter &painter, const QRect &rect)
         const double t = m_scene.lineWidth;
         const QRectF across(0, m_scene.crosshair->y(), width(), t);
         const QRectF down(m_scene.crosshair->x(), 0, t, height());
-        // Lines on whole device pixels come out the same without antialiasing, which spares the
-        // rasterizer's coverage pass down the display's full height.
-        painter.setRenderHint(QPainter::Antialiasing,
-                              !onDevicePixels(painter, across) || !onDevicePixels(painter, down));
-        painter.fillRect(across, lineColour());
-        painter.fillRect(down, lineColour());
+        // Lines on whole device pixels are written straight, as QPainter would draw them without
+        // antialiasing but without its walk down the display row by row.
+        const QColor colour = lineColour();
+        for (const QRectF &line : {across, down}) {
+            const QRectF inside = line & QRectF(rect);
+            if (inside.isEmpty() || BackdropPixels::fill(painter, inside, colour))
+                continue;
+            painter.setRenderHint(QPainter::Antialiasing, !onDevicePixels(painter, line));
+            painter.fillRect(line, colour);
+        }
         painter.setRenderHint(QPainter::Antialiasing);
     }
     paintSelection(painter, m_scene);
@@ -557,6 +562,9 @@ void OverlayView::paintRect(QPainter &painter, const QRect &rect)
 
 void OverlayView::paintBackdrop(QPainter &painter, const QRect &rect, const Scene &scene)
 {
+    const bool holed = scene.selection || scene.highlight || !scene.marks.isEmpty();
+    if (!m_translucent && !holed && BackdropPixels::copyDimmed(painter, rect, m_plain, Theme::dim()))
+        return;
     painter.setCompositionMode(QPainter::CompositionMode_Source);
     if (!m_translucent && !m_plain.isNull()) {
         const double s = m_display.scale;
@@ -568,7 +576,7 @@ void OverlayView::paintBackdrop(QPainter &painter, const QRect &rect, const Scen
     painter.setCompositionMode(m_translucent ? QPainter::CompositionMode_Source
                                              : QPainter::CompositionMode_SourceOver);
     // The dim everywhere but in the holes: the selection, or the highlighted and picked windows.
-    if (scene.selection || scene.highlight || !scene.marks.isEmpty()) {
+    if (holed) {
         QPainterPath dim;
         dim.setFillRule(Qt::OddEvenFill);
         dim.addRect(rect);

@@ -69,6 +69,10 @@ OverlayWindow::OverlayWindow(const DisplayInfo &display, Preferences &prefs, boo
             handle->setScreen(display.screen);
         if (m_grabber)
             m_grabber->setExcludedFromCapture(*handle, true);
+        // Without a compositor every frame of this display-sized window would reach the screen through a
+        // second copy.
+        if (m_grabber && !translucent)
+            m_grabber->drawDirectlyToScreen(*handle);
     }
 }
 
@@ -93,7 +97,7 @@ void OverlayWindow::attach(OverlaySession &session)
     m_view->show();
     // Showing posts a repaint of the whole view for the next turn of the loop, a second full frame after
     // the one the session presents with; present() and the view's own updates paint all there is.
-    QCoreApplication::removePostedEvents(m_view, QEvent::UpdateLater);
+    dropQueuedRepaints();
 }
 
 void OverlayWindow::detach()
@@ -170,6 +174,7 @@ void OverlayWindow::present()
         // Parked off screen since the last session: the frame is drawn there first, so the window comes
         // on screen with this session's picture and not the last one's.
         m_view->repaint();
+        dropQueuedRepaints();
         setGeometry(m_display.frame.toAlignedRect());
     } else {
         setGeometry(m_display.frame.toAlignedRect());
@@ -180,6 +185,17 @@ void OverlayWindow::present()
     HUDWindow::raiseAbove(HUDWindow::screenSaver);
     if (m_wantsKey)
         takeGrabs();
+}
+
+void OverlayWindow::dropQueuedRepaints()
+{
+    // Widgets shown since the last frame (the hint strip and its parts) each queued a repaint of their
+    // own, which the whole frame just painted has covered: left, they would paint a second frame before
+    // the first one reaches the screen.
+    QCoreApplication::removePostedEvents(m_view, QEvent::UpdateLater);
+    const auto children = m_view->findChildren<QWidget *>();
+    for (QWidget *child : children)
+        QCoreApplication::removePostedEvents(child, QEvent::UpdateLater);
 }
 
 void OverlayWindow::makeKey()

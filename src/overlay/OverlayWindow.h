@@ -72,6 +72,7 @@ protected:
 
 private:
     void present();
+    void dropQueuedRepaints();
     void park();
     void takeGrabs();
     void press(QMouseEvent *event, int clickCount);

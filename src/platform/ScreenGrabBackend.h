@@ -27,6 +27,9 @@ public:
     {
         bool showCursor = false;
         bool hideDesktopIcons = false; // leave out icons that the desktop draws in a window of its own
+        // Work of the caller's that needs no pixels, run at most once before the completion: where the
+        // grab waits for the server to copy them (X11), it runs in that wait.
+        std::function<void()> meanwhile;
     };
     using Completion = std::function<void(ScreenGrab)>;
 
@@ -50,6 +53,10 @@ public:
     // Marks one of our own windows (selection overlay, HUD panels) so that grabs and window lists
     // leave it out whatever its state. Our other windows (pins, editors) stay capturable.
     virtual void setExcludedFromCapture(QWindow &window, bool excluded) = 0;
+    // A display-sized window of ours that is left out of captures: where the grabber has the server keep
+    // windows' contents off screen, this one is let draw on the screen itself, so each of its frames is
+    // copied once and not twice. Nothing changes in what a grab gives.
+    virtual void drawDirectlyToScreen(QWindow &window) { Q_UNUSED(window); }
 };
 
 } // namespace quillo

@@ -175,7 +175,7 @@ void ScrollingCapture::capturePass(quint64 run)
 {
     if (run != m_run || !m_active || !m_display)
         return;
-    const Capturer::Options options{false, false, m_deps.capturePreferences.colorProfile()};
+    const Capturer::Options options{false, false, m_deps.capturePreferences.colorProfile(), {}};
     m_deps.capturer.captureArea(
         *m_display, m_rect, m_content, options,
         [this, guard = QPointer<ScrollingCapture>(this), run](CaptureOutcome<QImage> outcome) {

@@ -67,6 +67,32 @@ QImage shadowMask(QSizeF size, qreal cornerRadius, qreal radius)
     return mask;
 }
 
+// The mask in the layer's black: a panel repaints its shadow with every frame it takes part in.
+QImage tintedMask(QSizeF size, qreal cornerRadius, qreal radius, qreal opacity)
+{
+    static QCache<QString, QImage> cache(32);
+    const int alpha = qRound(255 * opacity);
+    const QString key = QStringLiteral("%1x%2/%3/%4/%5")
+                            .arg(size.width())
+                            .arg(size.height())
+                            .arg(cornerRadius)
+                            .arg(radius)
+                            .arg(alpha);
+    if (QImage *hit = cache.object(key))
+        return *hit;
+    const QImage mask = shadowMask(size, cornerRadius, radius);
+    QImage tinted(mask.size(), QImage::Format_ARGB32_Premultiplied);
+    tinted.fill(Qt::transparent);
+    {
+        QPainter p(&tinted);
+        p.drawImage(0, 0, mask);
+        p.setCompositionMode(QPainter::CompositionMode_SourceIn);
+        p.fillRect(tinted.rect(), QColor(0, 0, 0, alpha));
+    }
+    cache.insert(key, new QImage(tinted));
+    return tinted;
+}
+
 } // namespace
 
 QMargins shadowMargins(const QList<ShadowLayer> &layers)
@@ -90,16 +116,8 @@ void paintStackedShadows(QPainter &painter, const QRectF &shape, qreal cornerRad
 {
     for (const ShadowLayer &layer : layers) {
         const qreal radius = layer.blur / 2;
-        const QImage mask = shadowMask(shape.size(), cornerRadius, radius);
         const qreal margin = std::ceil(radius * 2);
-        QImage tinted(mask.size(), QImage::Format_ARGB32_Premultiplied);
-        tinted.fill(Qt::transparent);
-        {
-            QPainter p(&tinted);
-            p.drawImage(0, 0, mask);
-            p.setCompositionMode(QPainter::CompositionMode_SourceIn);
-            p.fillRect(tinted.rect(), QColor(0, 0, 0, qRound(255 * layer.opacity)));
-        }
+        const QImage tinted = tintedMask(shape.size(), cornerRadius, radius, layer.opacity);
         painter.drawImage(QPointF(shape.left() - margin, shape.top() - margin + layer.y), tinted);
     }
 }

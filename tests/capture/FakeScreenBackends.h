@@ -39,6 +39,8 @@ public:
     {
         areaRequests.append({display, pixels});
         optionRequests.append(options);
+        if (options.meanwhile)
+            options.meanwhile();
         if (failure)
             return done(ScreenGrab::failure(failure->kind, failure->message));
         const auto found = displays.constFind(display);

@@ -29,10 +29,32 @@ TEST(OverlaySessionTest, StartsKeyOnTheDisplayUnderThePointerAndHighlightsTheSta
     auto session = fixture.makeSession();
     session->start(Mode::window, true);
     // The stills were taken before any surface showed; each surface hears of its still once it is ready.
-    EXPECT_EQ(fixture.log, QStringList({"orderFront 1", "orderFront 2", "makeKey 2", "prepare 1", "fadeIn 1",
-                                        "prepare 2", "fadeIn 2", "still 2", "still 1", "highlight 1"}));
+    EXPECT_EQ(fixture.log, QStringList({"prepare 1", "prepare 2", "orderFront 1", "orderFront 2", "makeKey 2",
+                                        "fadeIn 1", "fadeIn 2", "still 2", "still 1", "highlight 1"}));
     EXPECT_EQ(session->model().mode(), Mode::window);
     EXPECT_TRUE(session->model().allInOne());
+}
+
+TEST(OverlaySessionTest, MakesItsSurfacesWhileTheFirstStillIsReadAndShowsEachStillOnce)
+{
+    for (const bool allowed : {true, false}) {
+        SCOPED_TRACE(allowed ? "grabs run the work given them" : "no grab runs: the surfaces come after");
+        SessionFixture fixture({testDisplay(1, 0, 1440, 900), testDisplay(2, 1440, 1280, 720)});
+        fixture.grabber.allowed = allowed;
+        OverlaySession::Environment env = fixture.environment();
+        QList<qsizetype> grabsAtMake;
+        env.makeSurface = [&, make = env.makeSurface](const DisplayInfo &display, OverlaySession &session) {
+            grabsAtMake << fixture.grabber.areaRequests.size();
+            return make(display, session);
+        };
+        OverlaySession session(env, true);
+        session.start(Mode::area, false);
+        EXPECT_EQ(grabsAtMake, allowed ? QList<qsizetype>({1, 1}) : QList<qsizetype>({0, 0}));
+        EXPECT_EQ(fixture.log.count(QStringLiteral("prepare 1")), 1);
+        EXPECT_EQ(fixture.log.count(QStringLiteral("still 1")), allowed ? 1 : 0);
+        EXPECT_EQ(fixture.log.count(QStringLiteral("still 2")), allowed ? 1 : 0);
+        EXPECT_EQ(fixture.log.count(QStringLiteral("orderFront 2")), 1);
+    }
 }
 
 TEST(OverlaySessionTest, FinishesOnceAfterEverySurfaceIsClosed)

@@ -4,6 +4,7 @@
 #include "capture/ScreenCatalog.h"
 #include "core/DefaultsStore.h"
 #include "core/Preferences.h"
+#include "overlay/HintStrip.h"
 #include "overlay/OverlaySession.h"
 #include "overlay/OverlaySurfaceFactory.h"
 #include "overlay/OverlayView.h"
@@ -169,19 +170,23 @@ TEST_F(OverlayX11Test, AKeptOverlayComesBackWithTheNewScreenNotTheLastSessionsPi
     }
 }
 
-// Counts the paints of overlay views that cover the whole display.
+// Counts the paints of overlay views that cover the whole display, and those of the hint strip.
 class FullPaints : public QObject
 {
 public:
     int count = 0;
+    int hints = 0;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
+        if (event->type() != QEvent::Paint)
+            return false;
         auto *view = qobject_cast<OverlayView *>(watched);
-        if (view && event->type() == QEvent::Paint &&
-            (QRegion(view->rect()) - static_cast<QPaintEvent *>(event)->region()).isEmpty())
+        if (view && (QRegion(view->rect()) - static_cast<QPaintEvent *>(event)->region()).isEmpty())
             ++count;
+        if (qobject_cast<HintStrip *>(watched))
+            ++hints;
         return false;
     }
 };
@@ -200,9 +205,14 @@ TEST_F(OverlayX11Test, AKeptOverlayPaintsTheWholeDisplayOncePerSession)
             auto *window = qobject_cast<OverlayWindow *>(OverlayView::views().value(0)->window());
             return window && window->hasGrabs() && paints.count > 0;
         }));
-        // Activation, focus and the view's own showing once each repainted it all again.
+        // Activation, focus and the view's own showing once each repainted it all again, and the hint
+        // strip's parts queued a second frame of their own.
         QTest::qWait(300);
         EXPECT_EQ(paints.count, 1);
+        EXPECT_EQ(paints.hints, 1);
+        auto *window = OverlayView::views().value(0)->window();
+        EXPECT_FALSE(m_windows.keptOffScreen(xcb_window_t(window->winId())))
+            << "without a compositor the overlay draws on the screen itself";
         qApp->removeEventFilter(&paints);
         session->finish(Outcome::cancelled());
         session.reset();

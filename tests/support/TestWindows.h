@@ -9,6 +9,7 @@
 #include <QRect>
 #include <QThread>
 
+#include <xcb/composite.h>
 #include <xcb/xcb.h>
 
 #include <cstdlib>
@@ -133,6 +134,19 @@ public:
         const bool viewable = reply && reply->map_state == XCB_MAP_STATE_VIEWABLE;
         std::free(reply);
         return viewable;
+    }
+    // Whether the server keeps the window's contents off screen (Composite redirection): only then has
+    // it a pixmap to name.
+    bool keptOffScreen(xcb_window_t window)
+    {
+        const xcb_pixmap_t pixmap = xcb_generate_id(m_connection);
+        if (xcb_generic_error_t *error = xcb_request_check(
+                m_connection, xcb_composite_name_window_pixmap_checked(m_connection, window, pixmap))) {
+            std::free(error);
+            return false;
+        }
+        xcb_free_pixmap(m_connection, pixmap);
+        return true;
     }
     // A pixmap of one colour published as the root background, as wallpaper setters do.
     // The root background pixmap as desktops publish it: rgb everywhere, then each patch in its colour.

@@ -31,6 +31,17 @@ XcbScreenGrabber::XcbScreenGrabber(XcbConnection &connection) : m_connection(con
     m_xfixes = xfixes != nullptr;
 }
 
+XcbScreenGrabber::~XcbScreenGrabber()
+{
+    // The redirection is the connection's, which outlives us (it is the application's): a grabber made
+    // later on it would add its own, and a window let draw directly by it would stay redirected by ours.
+    if (m_composite) {
+        xcb_composite_unredirect_subwindows(m_connection.get(), m_connection.root(),
+                                            XCB_COMPOSITE_REDIRECT_AUTOMATIC);
+        xcb_flush(m_connection.get());
+    }
+}
+
 void XcbScreenGrabber::grabDisplay(const QString &display, const std::optional<QRect> &pixels,
                                    const Options &options, Completion done)
 {
@@ -66,6 +77,18 @@ void XcbScreenGrabber::setExcludedFromCapture(QWindow &window, bool excluded)
     setExcludedFromCapture(xcb_window_t(window.winId()), excluded);
 }
 
+void XcbScreenGrabber::drawDirectlyToScreen(QWindow &window)
+{
+    if (!m_composite)
+        return;
+    // Our redirection of every top-level window covers this one too; only we can lift it. A server that
+    // refuses leaves the window as it was: slower, the same pixels.
+    xcb_connection_t *c = m_connection.get();
+    XcbReply<xcb_generic_error_t> refused(
+        xcb_request_check(c, xcb_composite_unredirect_window_checked(c, xcb_window_t(window.winId()),
+                                                                     XCB_COMPOSITE_REDIRECT_AUTOMATIC)));
+}
+
 void XcbScreenGrabber::setExcludedFromCapture(xcb_window_t window, bool excluded)
 {
     CaptureExclusionMark::set(m_connection.get(), window, excluded);
@@ -81,6 +104,11 @@ ScreenGrab XcbScreenGrabber::grabArea(const QRect &pixels, const Options &option
     auto image = grabRoot(pixels, [&] {
         if (m_composite)
             asked = askCandidates();
+        if (options.meanwhile) {
+            // The server starts copying now, while the caller's work runs.
+            xcb_flush(m_connection.get());
+            options.meanwhile();
+        }
     });
     const QList<xcb_window_t> candidates = asked ? this->candidates(*asked) : QList<xcb_window_t>();
     QSet<xcb_window_t> skipped = excludedToplevels(candidates, asked ? asked->marks : AskedMarks());

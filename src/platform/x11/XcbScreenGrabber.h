@@ -26,12 +26,14 @@ public:
     // Asks the server to keep every top-level window's contents off screen (automatic redirection:
     // the server still draws the screen itself, no compositing manager is needed).
     explicit XcbScreenGrabber(XcbConnection &connection);
+    ~XcbScreenGrabber() override;
 
     bool captureAllowed() const override { return true; }
     void grabDisplay(const QString &display, const std::optional<QRect> &pixels, const Options &options,
                      Completion done) override;
     void grabWindow(WindowHandle window, Completion done) override;
     void setExcludedFromCapture(QWindow &window, bool excluded) override;
+    void drawDirectlyToScreen(QWindow &window) override;
 
     bool usesSharedMemory() const { return m_reader.usesSharedMemory(); }
 

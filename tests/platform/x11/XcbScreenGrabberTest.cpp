@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QWindow>
+
 #include <xcb/xcb.h>
 
 #include <functional>
@@ -165,6 +167,30 @@ TEST_F(XcbScreenGrabberTest, OnlyOurOwnMarkedOrInvisibleWindowsAreLeftOut)
     const ScreenGrab again = grabber().grabArea(QRect(400, 400, 300, 300), {});
     ASSERT_TRUE(again.ok());
     EXPECT_EQ(rgbAt(again.image, 20, 20), green) << "unmarked, our panel shows again";
+}
+
+TEST_F(XcbScreenGrabberTest, AWindowDrawnDirectlyIsNoLongerKeptOffScreenAndStaysLeftOut)
+{
+    show({QRect(400, 400, 300, 300), red, false});
+    QWindow direct, kept;
+    for (QWindow *window : {&direct, &kept}) {
+        window->setFlags(Qt::Window | Qt::FramelessWindowHint | Qt::X11BypassWindowManagerHint);
+        window->setGeometry(420, 420, 100, 100);
+        window->create();
+        grabber().setExcludedFromCapture(*window, true);
+    }
+    grabber().drawDirectlyToScreen(direct);
+    direct.show();
+    kept.show();
+    ASSERT_TRUE(waitUntil([&] {
+        return m_windows.isViewable(xcb_window_t(direct.winId())) &&
+               m_windows.isViewable(xcb_window_t(kept.winId()));
+    }));
+    EXPECT_FALSE(m_windows.keptOffScreen(xcb_window_t(direct.winId())));
+    EXPECT_TRUE(m_windows.keptOffScreen(xcb_window_t(kept.winId()))) << "every other window stays redirected";
+    const ScreenGrab grab = grabber().grabArea(QRect(400, 400, 300, 300), {});
+    ASSERT_TRUE(grab.ok());
+    EXPECT_EQ(rgbAt(grab.image, 50, 50), red) << "still left out of grabs";
 }
 
 // A grab asks for the marks of the windows we had at the last grab along with the pixels, and for those of
