@@ -48,10 +48,17 @@ TEST(BackdropPixelsTest, CopyDimmedGivesQPaintersPixelsForCopyingThenDimming)
         QColor dim;
     } cases[] = {
         {"part of the buffer", {{120, 80}}, QRect(3, 5, 37, 19), QColor::fromRgbF(0, 0, 0, 0.45f)},
-        {"premultiplied buffer", {{120, 80}, QImage::Format_ARGB32_Premultiplied}, QRect(0, 0, 120, 80),
+        {"premultiplied buffer",
+         {{120, 80}, QImage::Format_ARGB32_Premultiplied},
+         QRect(0, 0, 120, 80),
          QColor::fromRgbF(0, 0, 0, 0.45f)},
-        {"two pixels a point", {{120, 80}, QImage::Format_RGB32, 2}, QRect(2, 3, 41, 30), QColor(0, 0, 0, 115)},
-        {"moved painter", {{120, 80}, QImage::Format_RGB32, 1, QPointF(7, 4)}, QRect(1, 2, 50, 30),
+        {"two pixels a point",
+         {{120, 80}, QImage::Format_RGB32, 2},
+         QRect(2, 3, 41, 30),
+         QColor(0, 0, 0, 115)},
+        {"moved painter",
+         {{120, 80}, QImage::Format_RGB32, 1, QPointF(7, 4)},
+         QRect(1, 2, 50, 30),
          QColor(0, 0, 0, 20)},
         {"coloured dim", {{120, 80}}, QRect(0, 0, 120, 80), QColor(40, 80, 120, 200)},
         {"split across threads", {{1400, 800}}, QRect(0, 0, 1400, 800), QColor::fromRgbF(0, 0, 0, 0.45f)},
@@ -66,8 +73,9 @@ TEST(BackdropPixelsTest, CopyDimmedGivesQPaintersPixelsForCopyingThenDimming)
             QPainter painter(&expected);
             painter.translate(c.canvas.offset);
             painter.setCompositionMode(QPainter::CompositionMode_Source);
-            painter.drawImage(QRectF(c.rect), still,
-                              QRectF(c.rect.x() * s, c.rect.y() * s, c.rect.width() * s, c.rect.height() * s));
+            painter.drawImage(
+                QRectF(c.rect), still,
+                QRectF(c.rect.x() * s, c.rect.y() * s, c.rect.width() * s, c.rect.height() * s));
             painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
             painter.fillRect(c.rect, c.dim);
         }
@@ -93,7 +101,9 @@ TEST(BackdropPixelsTest, FillGivesQPaintersPixelsOnWholeDevicePixels)
         {"translucent line down the buffer", {{90, 1200}}, QRectF(30, 0, 2, 1200), QColor(10, 132, 255, 140)},
         {"translucent line across", {{90, 60}}, QRectF(0, 17, 90, 1), QColor(255, 59, 48, 140)},
         {"opaque box", {{90, 60}}, QRectF(5, 6, 20, 10), QColor(200, 30, 90)},
-        {"half a point at two pixels a point", {{90, 60}, QImage::Format_RGB32, 2}, QRectF(10.5, 0, 0.5, 30),
+        {"half a point at two pixels a point",
+         {{90, 60}, QImage::Format_RGB32, 2},
+         QRectF(10.5, 0, 0.5, 30),
          QColor(10, 132, 255, 140)},
         {"nothing to draw", {{90, 60}}, QRectF(0, 0, 90, 60), QColor(0, 0, 0, 0)},
     };
@@ -124,7 +134,8 @@ TEST(BackdropPixelsTest, RefusesWhatItCannotDrawExactlyAndLeavesThePixels)
         QRectF rect;
         QImage still;
     } cases[] = {
-        {"rotated painter", QImage::Format_RGB32, [](QPainter &p) { p.rotate(10); }, QRectF(0, 0, 20, 20), still},
+        {"rotated painter", QImage::Format_RGB32, [](QPainter &p) { p.rotate(10); }, QRectF(0, 0, 20, 20),
+         still},
         {"edge between pixels", QImage::Format_RGB32, [](QPainter &p) { p.translate(0.5, 0); },
          QRectF(0, 0, 20, 20), still},
         {"painter with opacity", QImage::Format_RGB32, [](QPainter &p) { p.setOpacity(0.5); },
