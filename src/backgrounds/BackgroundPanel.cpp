@@ -9,9 +9,9 @@
 #include "backgrounds/BackgroundPanelSource.h"
 #include "backgrounds/BackgroundPanelSwitches.h"
 #include "backgrounds/BackgroundRecipeEditor.h"
-#include "backgrounds/CanvasAspectPicker.h"
 #include "backgrounds/FlowChips.h"
 #include "backgrounds/PanelLabel.h"
+#include "backgrounds/ProportionPicker.h"
 #include "capture/ScreenCatalog.h"
 #include "ui/HSegmented.h"
 #include "ui/HToggle.h"
@@ -135,7 +135,7 @@ QWidget *BackgroundPanel::makeSections(BackgroundPreferences &prefs, ImageFileCh
         *m_editor, chooser, toasts, [this] { return displayId(); }, m_sections);
     m_sliders = new BackgroundPanelSliders(*m_editor, m_sections);
     m_alignment = new BackgroundPanelAlignment(*m_editor, m_sections);
-    m_aspect = new CanvasAspectPicker(*m_editor, m_sections);
+    m_aspect = new ProportionPicker(*m_editor, m_sections);
     m_device = new BackgroundPanelDevice(*m_editor, m_sections);
     m_switches = new BackgroundPanelSwitches(*m_editor, m_sections);
     m_presets = new BackgroundPanelPresets(*m_editor, prefs, toasts, m_sections);

@@ -11,7 +11,7 @@ class QScrollArea;
 namespace quillo {
 
 class BackgroundPanelAlignment;
-class CanvasAspectPicker;
+class ProportionPicker;
 class BackgroundPanelDevice;
 class BackgroundPanelPresets;
 class BackgroundPanelSliders;
@@ -55,7 +55,7 @@ public:
     BackgroundPanelSource *source() const { return m_source; }
     BackgroundPanelSliders *sliders() const { return m_sliders; }
     BackgroundPanelAlignment *alignment() const { return m_alignment; }
-    CanvasAspectPicker *aspect() const { return m_aspect; }
+    ProportionPicker *aspect() const { return m_aspect; }
     BackgroundPanelDevice *device() const { return m_device; }
     BackgroundPanelSwitches *switches() const { return m_switches; }
     BackgroundPanelPresets *presets() const { return m_presets; }
@@ -80,7 +80,7 @@ private:
     BackgroundPanelSource *m_source = nullptr;
     BackgroundPanelSliders *m_sliders = nullptr;
     BackgroundPanelAlignment *m_alignment = nullptr;
-    CanvasAspectPicker *m_aspect = nullptr;
+    ProportionPicker *m_aspect = nullptr;
     BackgroundPanelDevice *m_device = nullptr;
     BackgroundPanelSwitches *m_switches = nullptr;
     BackgroundPanelPresets *m_presets = nullptr;

@@ -11,13 +11,14 @@ namespace quillo {
 class BackgroundRecipeEditor;
 class FlowChips;
 
-// Picks the shape of the composed canvas; the choice shown follows the recipe.
-class CanvasAspectPicker : public QWidget
+// Chips for the width-to-height proportion of the finished picture. The chip shown as chosen tracks the
+// document's background settings, so an undo moves it back.
+class ProportionPicker : public QWidget
 {
     Q_OBJECT
 
 public:
-    explicit CanvasAspectPicker(BackgroundRecipeEditor &editor, QWidget *parent = nullptr);
+    explicit ProportionPicker(BackgroundRecipeEditor &editor, QWidget *parent = nullptr);
 
     FlowChips *chips() const { return m_chips; }
     void pickAspect(AspectPreset aspect);

@@ -1,6 +1,6 @@
 // SPDX-FileCopyrightText: Quillo contributors
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "backgrounds/CanvasAspectPicker.h"
+#include "backgrounds/ProportionPicker.h"
 
 #include "backgrounds/BackgroundRecipeEditor.h"
 #include "backgrounds/FlowChips.h"
@@ -11,7 +11,7 @@
 
 namespace quillo {
 
-CanvasAspectPicker::CanvasAspectPicker(BackgroundRecipeEditor &editor, QWidget *parent)
+ProportionPicker::ProportionPicker(BackgroundRecipeEditor &editor, QWidget *parent)
     : QWidget(parent), m_editor(editor)
 {
     auto *column = new QVBoxLayout(this);
@@ -28,7 +28,7 @@ CanvasAspectPicker::CanvasAspectPicker(BackgroundRecipeEditor &editor, QWidget *
             [this] { m_chips->setSelected(int(m_editor.recipe().aspect)); });
 }
 
-void CanvasAspectPicker::pickAspect(AspectPreset aspect)
+void ProportionPicker::pickAspect(AspectPreset aspect)
 {
     m_editor.apply(QCoreApplication::translate("BackgroundPanel", "Aspect"),
                    [aspect](BackgroundPresetData &r) { r.aspect = aspect; });
