@@ -67,9 +67,7 @@ void ActiveIconButton::setActive(bool active, const std::optional<Spring> &motio
         Motion::animateView(this, "activeProgress", active ? 1.0 : 0.0, *motion);
         return;
     }
-    if (QAbstractAnimation *running = Motion::runningAnimation(this, "activeProgress"))
-        running->stop();
-    setActiveProgress(active ? 1 : 0);
+    Motion::setView(this, "activeProgress", active ? 1.0 : 0.0);
 }
 
 void ActiveIconButton::setActiveProgress(qreal progress)

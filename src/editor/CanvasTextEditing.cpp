@@ -143,17 +143,17 @@ void CanvasTextEditing::openEmojiPicker()
 {
     if (!m_field)
         return;
-    auto *picker = new EmojiPicker;
-    // Not a child of the field, whose style sheet would dress the picker's own fields; it goes when the
-    // edit ends.
-    auto *popover = new Popover(picker, &m_canvas);
-    popover->setAttribute(Qt::WA_DeleteOnClose);
-    connect(picker, &EmojiPicker::picked, this, [this, popover](const QString &character) {
-        popover->close();
-        insert(character);
-    });
-    m_picker = popover;
-    popover->showBelow(m_field);
+    if (!m_picker) {
+        // Made once and shown again: filling the catalogue is the costly part. Not a child of the field,
+        // whose style sheet would dress the picker's own fields; it closes when the edit ends.
+        auto *picker = new EmojiPicker;
+        m_picker = new Popover(picker, &m_canvas);
+        connect(picker, &EmojiPicker::picked, this, [this](const QString &character) {
+            m_picker->close();
+            insert(character);
+        });
+    }
+    m_picker->showBelow(m_field);
 }
 
 void CanvasTextEditing::showContextMenu(const QPoint &globalPos)

@@ -17,7 +17,6 @@ namespace quillo {
 namespace {
 
 constexpr qreal buttonSize = 26;
-const Spring snapSpring{0.16, 0.85};
 
 } // namespace
 
@@ -56,7 +55,7 @@ CropBar::CropBar(EditorRootViewHost &host, QWidget *parent)
     row->setSizeConstraint(QLayout::SetFixedSize);
     connect(&host, &EditorRootViewHost::cropAspectChanged, this, &CropBar::refresh);
     connect(&host, &EditorRootViewHost::cropSnapChanged, this,
-            [this] { m_snap->setActive(m_host.cropSnap(), snapSpring); });
+            [this] { m_snap->setActive(m_host.cropSnap(), KitButton::hoverSpring); });
     m_snap->setActive(host.cropSnap());
     refresh();
 }

@@ -27,8 +27,6 @@ constexpr int hintPadding = 12;
 // crop bar, which rises 8 points as it fades in, with the larger one. The panel slides in from the trailing
 // edge with the larger spring too.
 const Spring hintSpring{0.16, 0.85};
-const Spring cropBarSpring{0.28, 0.86};
-const Spring panelSpring{0.28, 0.86};
 constexpr int cropBarRise = 8;
 
 } // namespace
@@ -121,17 +119,17 @@ void EditorRootView::refreshCrop()
     // Each piece is placed before it starts to move: placing it again would cut its rise short.
     if (cropping) {
         if (animate && m_hint->isVisible())
-            Motion::leaveView(m_hint, m_canvasArea, cropBarSpring);
+            Motion::leaveView(m_hint, m_canvasArea, Motion::selectionSpring());
         m_hint->hide();
         m_cropBar = new CropBar(m_host, m_canvasArea);
         m_cropBar->show();
         placeFloating();
         if (animate)
-            Motion::enterView(m_cropBar, cropBarSpring, cropBarRise);
+            Motion::enterView(m_cropBar, Motion::selectionSpring(), cropBarRise);
         return;
     }
     if (animate)
-        Motion::leaveView(m_cropBar, m_canvasArea, cropBarSpring, QPoint(0, cropBarRise));
+        Motion::leaveView(m_cropBar, m_canvasArea, Motion::selectionSpring(), QPoint(0, cropBarRise));
     // Later: its own button may have ended the crop.
     m_cropBar->hide();
     m_cropBar->deleteLater();
@@ -139,7 +137,7 @@ void EditorRootView::refreshCrop()
     m_hint->show();
     placeFloating();
     if (animate)
-        Motion::enterView(m_hint, cropBarSpring);
+        Motion::enterView(m_hint, Motion::selectionSpring());
 }
 
 void EditorRootView::refreshPanel(bool animate)
@@ -153,15 +151,15 @@ void EditorRootView::refreshPanel(bool animate)
     animate = animate && isVisible();
     if (!open && animate) {
         // Out to the trailing edge over the canvas, which takes the room at once.
-        Motion::leaveView(m_panelLine, this, panelSpring);
-        Motion::leaveView(m_panel, this, panelSpring, QPoint(panelWidth + 1, 0));
+        Motion::leaveView(m_panelLine, this, Motion::selectionSpring());
+        Motion::leaveView(m_panel, this, Motion::selectionSpring(), QPoint(panelWidth + 1, 0));
     }
     m_panelLine->setVisible(open);
     m_panelSlot->setVisible(open);
     if (open && animate) {
         m_panel->move(0, 0);
-        Motion::enterView(m_panelLine, panelSpring);
-        Motion::enterViewFrom(m_panel, panelSpring, QPoint(panelWidth + 1, 0));
+        Motion::enterView(m_panelLine, Motion::selectionSpring());
+        Motion::enterViewFrom(m_panel, Motion::selectionSpring(), QPoint(panelWidth + 1, 0));
     }
 }
 

@@ -349,9 +349,7 @@ void EditorToolbar::refreshInk(bool animate)
         Motion::animateView(this, "inkProgress", 1.0, toolSpring);
         return;
     }
-    if (QAbstractAnimation *running = Motion::runningAnimation(this, "inkProgress"))
-        running->stop();
-    setInkProgress(1);
+    Motion::setView(this, "inkProgress", 1.0);
 }
 
 QColor EditorToolbar::shownInk() const

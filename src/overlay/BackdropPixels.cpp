@@ -111,18 +111,23 @@ std::optional<QRect> wholePixels(const QRectF &rect)
 }
 
 // rect's device pixels in image, when it maps onto whole ones inside it.
-std::optional<QRect> devicePixels(const QPainter &painter, const QImage &image, const QRectF &rect)
+std::optional<QRect> pixelsInside(const QPainter &painter, const QImage &image, const QRectF &rect)
 {
-    const QTransform &transform = painter.deviceTransform();
-    if (transform.type() > QTransform::TxScale || transform.m11() <= 0 || transform.m22() <= 0)
-        return std::nullopt;
-    const auto pixels = wholePixels(transform.mapRect(rect));
+    const auto pixels = BackdropPixels::devicePixels(painter, rect);
     if (!pixels || !image.rect().contains(*pixels))
         return std::nullopt;
     return pixels;
 }
 
 } // namespace
+
+std::optional<QRect> BackdropPixels::devicePixels(const QPainter &painter, const QRectF &rect)
+{
+    const QTransform &transform = painter.deviceTransform();
+    if (transform.type() > QTransform::TxScale || transform.m11() <= 0 || transform.m22() <= 0)
+        return std::nullopt;
+    return wholePixels(transform.mapRect(rect));
+}
 
 QRgb BackdropPixels::premultiplied(const QColor &color)
 {
@@ -134,7 +139,7 @@ bool BackdropPixels::copyDimmed(QPainter &painter, const QRect &rect, const QIma
     if (still.format() != QImage::Format_RGB32 || rect.isEmpty())
         return false;
     QImage *target = drawnImage(painter);
-    const auto to = target ? devicePixels(painter, *target, rect) : std::nullopt;
+    const auto to = target ? pixelsInside(painter, *target, rect) : std::nullopt;
     const double s = still.devicePixelRatio();
     const auto from = wholePixels(QRectF(rect.x() * s, rect.y() * s, rect.width() * s, rect.height() * s));
     if (!to || !from || from->size() != to->size() || !still.rect().contains(*from))
@@ -146,7 +151,7 @@ bool BackdropPixels::copyDimmed(QPainter &painter, const QRect &rect, const QIma
 bool BackdropPixels::fill(QPainter &painter, const QRectF &rect, const QColor &color)
 {
     QImage *target = drawnImage(painter);
-    const auto to = target ? devicePixels(painter, *target, rect) : std::nullopt;
+    const auto to = target ? pixelsInside(painter, *target, rect) : std::nullopt;
     if (!to)
         return false;
     fill(*target, *to, premultiplied(color));

@@ -7,6 +7,8 @@
 #include <QRect>
 #include <QRectF>
 
+#include <optional>
+
 class QPainter;
 
 namespace quillo {
@@ -29,6 +31,8 @@ public:
     // The same on a plain image, in its pixels: to is inside target, from inside source.
     static void copyDimmed(QImage &target, const QRect &to, const QImage &source, QPoint from, QRgb dim);
     static void fill(QImage &target, const QRect &to, QRgb color);
+    // rect's pixels on the painter's device, when its edges fall on whole ones (no rotation or shear).
+    static std::optional<QRect> devicePixels(const QPainter &painter, const QRectF &rect);
     // A colour as QPainter blends it: premultiplied, through its 16-bit form.
     static QRgb premultiplied(const QColor &color);
 };

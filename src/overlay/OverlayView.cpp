@@ -45,18 +45,6 @@ QColor withAlpha(QColor color, double alpha)
     return color;
 }
 
-// Whether rect covers whole pixels of what the painter draws on (a display's scale may differ from the
-// device's, and a grab may paint with an offset).
-bool onDevicePixels(const QPainter &painter, const QRectF &rect)
-{
-    const QTransform &transform = painter.deviceTransform();
-    if (transform.type() > QTransform::TxScale)
-        return false;
-    const QRectF mapped = transform.mapRect(rect);
-    const auto whole = [](double v) { return std::abs(v - std::round(v)) < 1e-6; };
-    return whole(mapped.left()) && whole(mapped.top()) && whole(mapped.right()) && whole(mapped.bottom());
-}
-
 QColor lineColour()
 {
     return withAlpha(Theme::accent(), 0.55);
@@ -546,7 +534,8 @@ void OverlayView::paintRect(QPainter &painter, const QRect &rect)
             const QRectF inside = line & QRectF(rect);
             if (inside.isEmpty() || BackdropPixels::fill(painter, inside, colour))
                 continue;
-            painter.setRenderHint(QPainter::Antialiasing, !onDevicePixels(painter, line));
+            // On whole device pixels (a grab's painter, say) antialiasing would change nothing but cost.
+            painter.setRenderHint(QPainter::Antialiasing, !BackdropPixels::devicePixels(painter, line));
             painter.fillRect(line, colour);
         }
         painter.setRenderHint(QPainter::Antialiasing);

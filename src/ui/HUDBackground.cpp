@@ -6,8 +6,10 @@
 #include "ui/Theme.h"
 
 #include <QEvent>
+#include <QMoveEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QResizeEvent>
 
 namespace quillo {
 
@@ -71,6 +73,15 @@ void HUDBackground::updateParentShadow()
 {
     if (QWidget *parent = parentWidget())
         parent->update(geometry().marginsAdded(Theme::hudShadowMargins()));
+}
+
+void HUDBackground::parentShadowLeft(const QRect &old)
+{
+    // Only the shadow's old and new places change; the parent draws the shadows there again.
+    if (!m_shadowOnParent || !parentWidget())
+        return;
+    parentWidget()->update(old.marginsAdded(Theme::hudShadowMargins()));
+    updateParentShadow();
 }
 
 bool HUDBackground::event(QEvent *event)
@@ -137,18 +148,14 @@ void HUDBackground::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
     updateWindowShape();
-    // The shadow left its old place too.
-    if (m_shadowOnParent && parentWidget())
-        parentWidget()->update();
+    parentShadowLeft(QRect(pos(), event->oldSize()));
 }
 
 void HUDBackground::moveEvent(QMoveEvent *event)
 {
     QWidget::moveEvent(event);
     updateWindowShape();
-    // The shadow left its old place too.
-    if (m_shadowOnParent && parentWidget())
-        parentWidget()->update();
+    parentShadowLeft(QRect(event->oldPos(), size()));
 }
 
 void HUDBackground::showEvent(QShowEvent *event)

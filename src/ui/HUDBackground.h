@@ -41,6 +41,8 @@ private:
     void updateMargins();
     void watchParent(bool watch);
     void updateParentShadow();
+    // The shadow drawn on the parent moved from old (this background's former geometry).
+    void parentShadowLeft(const QRect &old);
 
     qreal m_radius;
     bool m_shadow;

@@ -172,6 +172,13 @@ QAbstractAnimation *Motion::runningAnimation(QObject *target, const QByteArray &
     return qobject_cast<QAbstractAnimation *>(target->property(runningKey(property)).value<QObject *>());
 }
 
+void Motion::setView(QObject *target, const QByteArray &property, const QVariant &value)
+{
+    if (QAbstractAnimation *running = runningAnimation(target, property))
+        running->stop();
+    target->setProperty(property.constData(), value);
+}
+
 void Motion::enterViewFrom(QWidget *view, const Spring &own, QPoint offset)
 {
     auto *effect = new QGraphicsOpacityEffect(view);

@@ -57,6 +57,8 @@ public:
                                            const Spring &own);
     // The animation animateView runs on a property of target right now, else null.
     static QAbstractAnimation *runningAnimation(QObject *target, const QByteArray &property);
+    // Sets the property at once, stopping the animation animateView runs on it (a change that must not move).
+    static void setView(QObject *target, const QByteArray &property, const QVariant &value);
     // Brings a view in from offset away from where it stands, fading in; a fade only under Reduce Motion.
     static void enterViewFrom(QWidget *view, const Spring &own, QPoint offset);
     // Takes a view out: a snapshot of it, laid on stage (an ancestor of view) where the view stands, fades

@@ -45,11 +45,6 @@ void blurAlpha(QImage &mask, qreal radius)
 
 QImage shadowMask(QSizeF size, qreal cornerRadius, qreal radius)
 {
-    static QCache<QString, QImage> cache(32);
-    const QString key =
-        QStringLiteral("%1x%2/%3/%4").arg(size.width()).arg(size.height()).arg(cornerRadius).arg(radius);
-    if (QImage *hit = cache.object(key))
-        return *hit;
     const int margin = int(std::ceil(radius * 2));
     QImage mask(int(std::ceil(size.width())) + 2 * margin, int(std::ceil(size.height())) + 2 * margin,
                 QImage::Format_Alpha8);
@@ -63,11 +58,11 @@ QImage shadowMask(QSizeF size, qreal cornerRadius, qreal radius)
     }
     if (radius > 0)
         blurAlpha(mask, radius);
-    cache.insert(key, new QImage(mask));
     return mask;
 }
 
-// The mask in the layer's black: a panel repaints its shadow with every frame it takes part in.
+// The blurred mask in the layer's black, kept: a panel repaints its shadow with every frame it takes part
+// in.
 QImage tintedMask(QSizeF size, qreal cornerRadius, qreal radius, qreal opacity)
 {
     static QCache<QString, QImage> cache(32);

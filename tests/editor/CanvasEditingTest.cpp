@@ -377,6 +377,8 @@ TEST_F(CanvasEditingTest, EmojiPicksAreTypedAtTheCursorOfTheText)
     (*item)->trigger();
     menu->deleteLater();
     ASSERT_TRUE(editing().text().emojiPicker());
+    EXPECT_EQ(editing().text().emojiPicker(), popover.data()) << "the one picker, shown again";
+    EXPECT_EQ(canvas().findChildren<Popover *>().size(), 1);
     editing().text().emojiPicker()->close();
 
     QTest::keyClicks(field(), QStringLiteral("c"));

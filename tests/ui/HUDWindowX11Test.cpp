@@ -72,6 +72,21 @@ protected:
         EXPECT_TRUE(QTest::qWaitForWindowExposed(panel.get(), 5000));
         return panel;
     }
+    // body(panel) for a panel over the window below, once without a compositor and once with one; the
+    // panel is translucent only with one.
+    template <typename Body> void inEachCompositorState(bool ignoresMouse, const Body &body)
+    {
+        for (const bool withCompositor : {false, true}) {
+            SCOPED_TRACE(withCompositor ? "compositor" : "no compositor");
+            std::optional<test::CompositorStandIn> compositor;
+            if (withCompositor)
+                compositor.emplace();
+            below.clicks = 0;
+            const auto panel = panelOverBelow(ignoresMouse, false);
+            EXPECT_EQ(panel->isTranslucent(), withCompositor);
+            body(*panel);
+        }
+    }
 
     X11HUDWindowSystem m_system;
     ClickTarget below;
@@ -80,17 +95,10 @@ protected:
 
 TEST_F(HUDWindowX11, ClickThroughPanelLetsTheClickReachTheWindowBelow)
 {
-    for (const bool withCompositor : {false, true}) {
-        SCOPED_TRACE(withCompositor ? "compositor" : "no compositor");
-        std::optional<test::CompositorStandIn> compositor;
-        if (withCompositor)
-            compositor.emplace();
-        below.clicks = 0;
-        const auto panel = panelOverBelow(true, false);
-        EXPECT_EQ(panel->isTranslucent(), withCompositor);
+    inEachCompositorState(true, [&](HUDWindow &) {
         clickAt(QPoint(350, 300));
         EXPECT_TRUE(QTest::qWaitFor([&] { return below.clicks == 1; }, 3000));
-    }
+    });
 }
 
 TEST_F(HUDWindowX11, OrdinaryPanelCatchesTheClickItself)
@@ -108,24 +116,17 @@ TEST_F(HUDWindowX11, OrdinaryPanelCatchesTheClickItself)
 // (input region) and without one (the window cut to the shape).
 TEST_F(HUDWindowX11, OnlyTheContentShapeTakesClicks)
 {
-    for (const bool withCompositor : {false, true}) {
-        SCOPED_TRACE(withCompositor ? "compositor" : "no compositor");
-        std::optional<test::CompositorStandIn> compositor;
-        if (withCompositor)
-            compositor.emplace();
-        below.clicks = 0;
-        const auto panel = panelOverBelow(false, false);
-        EXPECT_EQ(panel->isTranslucent(), withCompositor);
+    inEachCompositorState(false, [&](HUDWindow &panel) {
         auto *content = new ClickTarget;
-        panel->setContentWidget(content);
+        panel.setContentWidget(content);
         content->show();
-        panel->setContentShape(QRegion(0, 0, 100, 100));
+        panel.setContentShape(QRegion(0, 0, 100, 100));
         clickAt(QPoint(300, 300));
         EXPECT_TRUE(QTest::qWaitFor([&] { return content->clicks == 1; }, 3000)) << "inside the shape";
         clickAt(QPoint(400, 300));
         EXPECT_TRUE(QTest::qWaitFor([&] { return below.clicks == 1; }, 3000)) << "outside it";
         EXPECT_EQ(content->clicks, 1);
-    }
+    });
 }
 
 TEST_F(HUDWindowX11, PanelThatDoesNotAcceptKeysLeavesTheFocusWhereItWas)
