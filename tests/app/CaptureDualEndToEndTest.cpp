@@ -52,6 +52,9 @@ TEST_F(CaptureDualEndToEndTest, ADragOnTheRightHandDisplayTakesItsPixels)
     xdotool({QStringLiteral("key"), QStringLiteral("ctrl+shift+4")});
     ASSERT_TRUE(waitForWindow(QStringLiteral("Quillo"),
                               [](const QRect &r) { return r == QRect(1920, 0, 1280, 720); }));
+    // As with the picker, the overlay settles first: on a loaded machine a drag sent the moment the window
+    // stood in place was now and then lost.
+    QThread::msleep(300);
     xdotool({QStringLiteral("mousemove"), QStringLiteral("2000"), QStringLiteral("100")});
     xdotool({QStringLiteral("mousedown"), QStringLiteral("1")});
     xdotool({QStringLiteral("mousemove"), QStringLiteral("2150"), QStringLiteral("200")});
