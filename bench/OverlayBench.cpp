@@ -128,7 +128,7 @@ struct Setup
         capturer =
             std::make_unique<Capturer>(platform->screenGrabber(), platform->windowList(), &prefs.capture());
         // The resident agent keeps its overlay windows ready, as the composition root does.
-        factory.emplace(prefs, &platform->screenGrabber(), &platform->hudWindowSystem(),
+        factory.emplace(prefs, &platform->screenGrabber(), &platform->windowSystem(),
                         X11Platform::capabilities());
         factory->prepare(displays, prefs.overlay().freezeScreen());
         // A shortcut reaches an agent that has settled: its kept windows are mapped and painted.

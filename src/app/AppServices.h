@@ -52,7 +52,7 @@ class TrimCache;
 class Capturer;
 class DefaultsStore;
 class GlobalKeyMonitor;
-class HUDWindowSystem;
+class WindowSystem;
 class Pipeline;
 class ScreenColorSampler;
 class ScreenGrabBackend;
@@ -102,7 +102,7 @@ public:
         // Capturing: without a screen grab and a window list there is none in this session.
         ScreenGrabBackend *screenGrab = nullptr;
         WindowListBackend *windowList = nullptr;
-        HUDWindowSystem *hudWindows = nullptr;  // null: panels are placed by Qt alone
+        WindowSystem *hudWindows = nullptr;     // null: panels are placed by Qt alone
         GlobalKeyMonitor *keyMonitor = nullptr; // null: the countdown takes the keyboard for its Escape
         ScrollPoster *scroller = nullptr;       // null: no auto-scroll
         SoundPlayer *sounds = nullptr;          // null: silent

@@ -65,7 +65,7 @@ PlatformFactory::Platform PlatformFactory::create()
             platform.globalShortcuts = x11->globalShortcuts();
             if (!platform.globalShortcuts)
                 platform.capabilities.shortcuts = PlatformCapabilities::ShortcutBinding::unavailable;
-            platform.hudWindowSystem = &x11->hudWindowSystem();
+            platform.windowSystem = &x11->windowSystem();
             platform.keyMonitor = x11->globalKeyMonitor();
             platform.capabilities.globalKeyObservation = platform.keyMonitor != nullptr;
             platform.scrollPoster = x11->scrollPoster();

@@ -13,7 +13,7 @@ namespace quillo {
 class DesktopSettingsSource;
 class GlobalKeyMonitor;
 class GlobalShortcutBackend;
-class HUDWindowSystem;
+class WindowSystem;
 class ScrollPoster;
 class ScreenGrabBackend;
 class WallpaperSource;
@@ -52,7 +52,7 @@ public:
         WindowListBackend *windowList = nullptr;
         WallpaperSource *wallpaper = nullptr;
         GlobalShortcutBackend *globalShortcuts = nullptr;
-        HUDWindowSystem *hudWindowSystem = nullptr;
+        WindowSystem *windowSystem = nullptr;
         GlobalKeyMonitor *keyMonitor = nullptr; // null: keys of other programs cannot be observed
         ScrollPoster *scrollPoster = nullptr;   // null: no wheel clicks can be posted
         // The desktop's own settings (colour scheme, animations, screenshot keys, desktop picture), read in

@@ -8,7 +8,7 @@
 #include "core/Logging.h"
 #include "core/PrivateTempDir.h"
 #include "platform/DesktopSettingsSource.h"
-#include "platform/HUDWindowSystem.h"
+#include "platform/WindowSystem.h"
 #include "platform/linux/AutostartEntry.h"
 #include "platform/linux/CanberraSoundPlayer.h"
 #include "platform/linux/LinuxFileSharing.h"
@@ -94,7 +94,7 @@ AppServices::Platform platformOf(const PlatformFactory::Platform &backends, Sess
     }
     platform.screenGrab = backends.screenGrab;
     platform.windowList = backends.windowList;
-    platform.hudWindows = backends.hudWindowSystem;
+    platform.hudWindows = backends.windowSystem;
     platform.keyMonitor = backends.keyMonitor;
     platform.scroller = backends.scrollPoster;
     platform.sounds = &session.sounds;
@@ -148,7 +148,7 @@ int main(int argc, char **argv)
 
     // The backends, chosen once; the interface kit reads the HUD hints and the desktop's settings from them.
     const PlatformFactory::Platform backends = PlatformFactory::create();
-    HUDWindowSystem::install(backends.hudWindowSystem);
+    WindowSystem::install(backends.windowSystem);
     DesktopSettingsSource::install(backends.desktopSettings);
     // Every window, Qt's own controls included, takes the kit's look and follows the desktop's scheme.
     KitAppearance appearance;
@@ -179,7 +179,7 @@ int main(int argc, char **argv)
     if (!files.isEmpty())
         services.openFiles(files);
     const int status = QApplication::exec();
-    HUDWindowSystem::install(nullptr);
+    WindowSystem::install(nullptr);
     DesktopSettingsSource::install(nullptr);
     return status;
 }

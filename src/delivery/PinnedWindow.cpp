@@ -10,7 +10,7 @@
 #include "delivery/PinModel.h"
 #include "delivery/PinToolbar.h"
 #include "delivery/UnlockBadge.h"
-#include "platform/HUDWindowSystem.h"
+#include "platform/WindowSystem.h"
 #include "ui/HUDWindow.h"
 #include "ui/Motion.h"
 #include "ui/ReduceMotion.h"
@@ -37,7 +37,7 @@ namespace {
 
 bool compositing()
 {
-    return HUDWindowSystem::installed() && HUDWindowSystem::installed()->compositorActive();
+    return WindowSystem::installed() && WindowSystem::installed()->compositorActive();
 }
 
 // Pins keep their size under repeated zooms: round to the nearest point rather than outward.
@@ -70,7 +70,7 @@ PinnedWindow::PinnedWindow(Dependencies dependencies, const QImage &image, std::
     applyStyle();
     setWindowOpacity(0);
     show();
-    if (HUDWindowSystem *system = HUDWindowSystem::installed(); system && windowHandle())
+    if (WindowSystem *system = WindowSystem::installed(); system && windowHandle())
         system->keepOnEveryWorkspace(*windowHandle());
     applyInputRegion();
     raise();
@@ -262,7 +262,7 @@ void PinnedWindow::setFrame(const QRectF &frame)
 
 void PinnedWindow::applyInputRegion()
 {
-    HUDWindowSystem *system = HUDWindowSystem::installed();
+    WindowSystem *system = WindowSystem::installed();
     if (!system || !windowHandle() || m_model->locked())
         return;
     // The shadow is only drawn: clicks on it belong to the windows below.

@@ -4,12 +4,12 @@
 
 #include "overlay/OverlaySession.h"
 #include "overlay/OverlayWindowPool.h"
-#include "platform/HUDWindowSystem.h"
+#include "platform/WindowSystem.h"
 
 namespace quillo {
 
 OverlaySurfaceFactory::OverlaySurfaceFactory(Preferences &prefs, ScreenGrabBackend *grabber,
-                                             const HUDWindowSystem *windowSystem,
+                                             const WindowSystem *windowSystem,
                                              PlatformCapabilities capabilities)
     : m_pool(std::make_shared<OverlayWindowPool>(prefs, capabilities.excludeOwnWindows ? grabber : nullptr)),
       m_windowSystem(windowSystem), m_capabilities(capabilities)

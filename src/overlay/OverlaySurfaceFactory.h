@@ -12,7 +12,7 @@
 
 namespace quillo {
 
-class HUDWindowSystem;
+class WindowSystem;
 class OverlayWindowPool;
 class OverlaySession;
 class Preferences;
@@ -25,7 +25,7 @@ class ScreenGrabBackend;
 class OverlaySurfaceFactory
 {
 public:
-    OverlaySurfaceFactory(Preferences &prefs, ScreenGrabBackend *grabber, const HUDWindowSystem *windowSystem,
+    OverlaySurfaceFactory(Preferences &prefs, ScreenGrabBackend *grabber, const WindowSystem *windowSystem,
                           PlatformCapabilities capabilities);
 
     std::unique_ptr<OverlaySurface> operator()(const DisplayInfo &display, OverlaySession &session) const;
@@ -40,7 +40,7 @@ private:
     bool translucent(bool freeze) const;
 
     std::shared_ptr<OverlayWindowPool> m_pool;
-    const HUDWindowSystem *m_windowSystem;
+    const WindowSystem *m_windowSystem;
     PlatformCapabilities m_capabilities;
 };
 

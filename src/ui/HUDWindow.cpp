@@ -3,7 +3,7 @@
 #include "ui/HUDWindow.h"
 
 #include "core/WindowRole.h"
-#include "platform/HUDWindowSystem.h"
+#include "platform/WindowSystem.h"
 
 #include <QPainterPath>
 #include <QRegion>
@@ -24,7 +24,7 @@ QList<HUDWindow *> &allPanels()
 
 HUDWindow::HUDWindow(const QRect &contentRect, int level, bool activates)
     : QWidget(nullptr), m_level(level), m_activates(activates),
-      m_translucent(HUDWindowSystem::installed() && HUDWindowSystem::installed()->compositorActive())
+      m_translucent(WindowSystem::installed() && WindowSystem::installed()->compositorActive())
 {
     // Translucency has to be chosen before the native window exists.
     setAttribute(Qt::WA_TranslucentBackground, m_translucent);
@@ -96,7 +96,7 @@ void HUDWindow::setContentWidget(QWidget *content)
 void HUDWindow::orderFront()
 {
     show();
-    if (HUDWindowSystem *system = HUDWindowSystem::installed(); system && windowHandle())
+    if (WindowSystem *system = WindowSystem::installed(); system && windowHandle())
         system->makeOmnipresent(*windowHandle());
     restack();
 }
@@ -177,7 +177,7 @@ void HUDWindow::showEvent(QShowEvent *event)
 
 void HUDWindow::applyInputShape()
 {
-    HUDWindowSystem *system = HUDWindowSystem::installed();
+    WindowSystem *system = WindowSystem::installed();
     // A panel that ignores the mouse keeps the empty input region Qt gives it.
     if (!m_translucent || m_ignoresMouse || !system || !windowHandle())
         return;

@@ -56,6 +56,6 @@ TEST(PlatformFactoryTest, WithoutABackendEverythingIsUnavailable)
         EXPECT_EQ(platform.windowList, nullptr);
         EXPECT_EQ(platform.wallpaper, nullptr);
         EXPECT_EQ(platform.globalShortcuts, nullptr);
-        EXPECT_EQ(platform.hudWindowSystem, nullptr);
+        EXPECT_EQ(platform.windowSystem, nullptr);
     }
 }

@@ -5,7 +5,7 @@
 #include "delivery/PinController.h"
 #include "delivery/PinnedWindow.h"
 #include "delivery/ThumbnailCard.h"
-#include "platform/HUDWindowSystem.h"
+#include "platform/WindowSystem.h"
 #include "ui/HUDWindow.h"
 #include "ui/Theme.h"
 
@@ -21,7 +21,7 @@ using namespace quillo::test;
 namespace {
 
 // A compositor, so that panels are translucent and cards cast their shadows as on a composited desktop.
-class CompositedWindowSystem final : public HUDWindowSystem
+class CompositedWindowSystem final : public WindowSystem
 {
 public:
     bool compositorActive() const override { return true; }
@@ -51,7 +51,7 @@ class DeliveryScreenshots : public QuickAccessFixture
 protected:
     void SetUp() override
     {
-        HUDWindowSystem::install(&m_system);
+        WindowSystem::install(&m_system);
         qputenv("QUILLO_REDUCE_MOTION", "1");
         preferences.setQaPosition(QAPosition::bottomRight);
         preferences.setQaAutoClose(true);
@@ -61,7 +61,7 @@ protected:
     {
         qunsetenv("QUILLO_REDUCE_MOTION");
         Theme::setSchemeOverride(std::nullopt);
-        HUDWindowSystem::install(nullptr);
+        WindowSystem::install(nullptr);
     }
 
     // The windows drawn over a plain desktop, cropped to the area they cover plus a margin.

@@ -8,7 +8,7 @@
 #include "delivery/PinnedWindow.h"
 #include "delivery/QuickAccessLayout.h"
 #include "delivery/ThumbnailCard.h"
-#include "platform/x11/X11HUDWindowSystem.h"
+#include "platform/x11/X11WindowSystem.h"
 #include "support/TestWindows.h"
 
 #include <QDropEvent>
@@ -90,15 +90,15 @@ class DeliveryX11 : public QuickAccessFixture
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(X11HUDWindowSystem::isAvailable()) << "run under an X server with QT_QPA_PLATFORM=xcb";
-        HUDWindowSystem::install(&m_system);
+        ASSERT_TRUE(X11WindowSystem::isAvailable()) << "run under an X server with QT_QPA_PLATFORM=xcb";
+        WindowSystem::install(&m_system);
         qputenv("QUILLO_REDUCE_MOTION", "1");
         preferences.setQaAutoClose(false);
     }
     void TearDown() override
     {
         qunsetenv("QUILLO_REDUCE_MOTION");
-        HUDWindowSystem::install(nullptr);
+        WindowSystem::install(nullptr);
     }
 
     ThumbnailModel *showCard(QAPosition position = QAPosition::bottomRight)
@@ -113,7 +113,7 @@ protected:
 
     QPoint cardCentre(ThumbnailModel *model) { return controller().cardRect(model)->center().toPoint(); }
 
-    X11HUDWindowSystem m_system;
+    X11WindowSystem m_system;
 };
 
 } // namespace

@@ -6,7 +6,7 @@
 #include "delivery/PinModel.h"
 #include "delivery/PinToolbar.h"
 #include "delivery/PinnedWindow.h"
-#include "platform/HUDWindowSystem.h"
+#include "platform/WindowSystem.h"
 #include "ui/HSlider.h"
 #include "ui/HUDWindow.h"
 
@@ -274,7 +274,7 @@ TEST_F(PinFixture, KeysMoveZoomAndClose)
 namespace {
 
 // A composited desktop that remembers what a pin asked of it.
-class RecordingWindowSystem final : public HUDWindowSystem
+class RecordingWindowSystem final : public WindowSystem
 {
 public:
     bool compositorActive() const override { return true; }
@@ -292,8 +292,8 @@ public:
 TEST_F(PinFixture, ShadowFollowsTheSettingAndTakesNoClicks)
 {
     RecordingWindowSystem system;
-    HUDWindowSystem::install(&system);
-    const auto uninstall = qScopeGuard([] { HUDWindowSystem::install(nullptr); });
+    WindowSystem::install(&system);
+    const auto uninstall = qScopeGuard([] { WindowSystem::install(nullptr); });
     preferences.setPinShadow(true);
     PinnedWindow *pin = openPin();
     const QRectF picture = pin->frame();

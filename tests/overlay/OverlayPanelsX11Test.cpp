@@ -9,7 +9,7 @@
 #include "overlay/TimerDiscView.h"
 #include "overlay/TimerHUD.h"
 #include "platform/x11/X11GlobalKeyMonitor.h"
-#include "platform/x11/X11HUDWindowSystem.h"
+#include "platform/x11/X11WindowSystem.h"
 #include "support/CompositorStandIn.h"
 #include "ui/ModeTile.h"
 #include "ui/Theme.h"
@@ -64,11 +64,8 @@ QString screenshotPath(const QString &name)
 
 struct PanelsX11 : ::testing::Test
 {
-    PanelsX11() : fixture(ScreenCatalog::displays()), panels(environment())
-    {
-        HUDWindowSystem::install(&hud);
-    }
-    ~PanelsX11() override { HUDWindowSystem::install(nullptr); }
+    PanelsX11() : fixture(ScreenCatalog::displays()), panels(environment()) { WindowSystem::install(&hud); }
+    ~PanelsX11() override { WindowSystem::install(nullptr); }
 
     OverlayPanels::Environment environment()
     {
@@ -79,7 +76,7 @@ struct PanelsX11 : ::testing::Test
         return env;
     }
 
-    X11HUDWindowSystem hud;
+    X11WindowSystem hud;
     test::SessionFixture fixture;
     X11GlobalKeyMonitor keys;
     OverlayPanels panels;
@@ -182,7 +179,7 @@ TEST_F(PanelsX11, EscapeDuringACountdownCancelsIt)
 }
 
 // Panels made while it is installed are glass with shadows, as under a compositor.
-class GlassOnly final : public HUDWindowSystem
+class GlassOnly final : public WindowSystem
 {
 public:
     bool compositorActive() const override { return true; }
@@ -193,8 +190,8 @@ public:
 TEST(OverlayPanelsScreenshots, BarPickerAndCountdownInBothSchemes)
 {
     GlassOnly glass;
-    HUDWindowSystem::install(&glass);
-    const auto uninstall = qScopeGuard([] { HUDWindowSystem::install(nullptr); });
+    WindowSystem::install(&glass);
+    const auto uninstall = qScopeGuard([] { WindowSystem::install(nullptr); });
     test::SessionFixture fixture;
     auto session = fixture.makeSession();
     session->start(OverlayModel::Mode::area, true);

@@ -82,7 +82,7 @@ protected:
         env.capturer = m_capturer.get();
         env.prefs = m_prefs.get();
         env.makeSurface = OverlaySurfaceFactory(*m_prefs, &m_platform->screenGrabber(),
-                                                &m_platform->hudWindowSystem(), X11Platform::capabilities());
+                                                &m_platform->windowSystem(), X11Platform::capabilities());
         m_session = std::make_unique<OverlaySession>(env, true);
         m_session->onFinish = [this](const Outcome &outcome) { m_outcome = outcome; };
         m_session->start(mode, false);
@@ -102,7 +102,7 @@ protected:
     OverlaySurfaceFactory keptOverlays()
     {
         const OverlaySurfaceFactory factory(*m_prefs, &m_platform->screenGrabber(),
-                                            &m_platform->hudWindowSystem(), X11Platform::capabilities());
+                                            &m_platform->windowSystem(), X11Platform::capabilities());
         factory.prepare(ScreenCatalog::displays(), true);
         return factory;
     }

@@ -9,8 +9,8 @@
 #include "core/DefaultsStore.h"
 #include "core/OverlayPreferences.h"
 #include "imaging/ImageOps.h"
-#include "platform/x11/X11HUDWindowSystem.h"
 #include "platform/x11/X11Platform.h"
+#include "platform/x11/X11WindowSystem.h"
 #include "scrolling/ScrollingCapture.h"
 #include "ui/HUDWindow.h"
 #include "ui/TimerScheduler.h"
@@ -76,8 +76,8 @@ TEST(ScrollingX11Test, AutoScrollSavesEveryRowOnceInOrder)
     std::unique_ptr<X11Platform> x11 = X11Platform::create();
     ASSERT_TRUE(x11) << "run under an X server with QT_QPA_PLATFORM=xcb";
     ASSERT_TRUE(x11->scrollPoster() && x11->globalKeyMonitor());
-    HUDWindowSystem::install(&x11->hudWindowSystem());
-    const auto uninstall = qScopeGuard([] { HUDWindowSystem::install(nullptr); });
+    WindowSystem::install(&x11->windowSystem());
+    const auto uninstall = qScopeGuard([] { WindowSystem::install(nullptr); });
 
     QTemporaryDir dir;
     DefaultsStore store(dir.filePath(QStringLiteral("settings.json")));

@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: Quillo contributors
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "platform/x11/X11HUDWindowSystem.h"
 #include "platform/x11/X11Platform.h"
+#include "platform/x11/X11WindowSystem.h"
 #include "support/CompositorStandIn.h"
 #include "ui/HUDWindow.h"
 
@@ -47,8 +47,8 @@ class HUDWindowX11 : public ::testing::Test
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(X11HUDWindowSystem::isAvailable()) << "run under an X server with QT_QPA_PLATFORM=xcb";
-        HUDWindowSystem::install(&m_system);
+        ASSERT_TRUE(X11WindowSystem::isAvailable()) << "run under an X server with QT_QPA_PLATFORM=xcb";
+        WindowSystem::install(&m_system);
         below.setWindowTitle(QStringLiteral("below"));
         below.setGeometry(100, 100, 500, 400);
         auto *layout = new QVBoxLayout(&below);
@@ -61,7 +61,7 @@ protected:
         edit->setFocus();
         ASSERT_TRUE(QTest::qWaitFor([&] { return edit->hasFocus(); }, 2000));
     }
-    void TearDown() override { HUDWindowSystem::install(nullptr); }
+    void TearDown() override { WindowSystem::install(nullptr); }
 
     std::unique_ptr<HUDWindow> panelOverBelow(bool ignoresMouse, bool acceptsKey)
     {
@@ -88,7 +88,7 @@ protected:
         }
     }
 
-    X11HUDWindowSystem m_system;
+    X11WindowSystem m_system;
     ClickTarget below;
     QLineEdit *edit = nullptr;
 };

@@ -5,7 +5,7 @@
 #include "platform/PlatformCapabilities.h"
 #include "platform/x11/X11GlobalKeyMonitor.h"
 #include "platform/x11/X11GlobalShortcuts.h"
-#include "platform/x11/X11HUDWindowSystem.h"
+#include "platform/x11/X11WindowSystem.h"
 #include "platform/x11/XTestScrollPoster.h"
 #include "platform/x11/XcbConnection.h"
 #include "platform/x11/XcbScreenGrabber.h"
@@ -33,7 +33,7 @@ public:
     XcbWallpaperSource &wallpaperSource() { return m_wallpaper; }
     // Null when the server refused the shortcuts' own connection.
     X11GlobalShortcuts *globalShortcuts() { return m_shortcuts->available() ? m_shortcuts.get() : nullptr; }
-    X11HUDWindowSystem &hudWindowSystem() { return m_hud; }
+    X11WindowSystem &windowSystem() { return m_windowSystem; }
     // Null when the server has no XInput 2.
     X11GlobalKeyMonitor *globalKeyMonitor() { return m_keyMonitor.available() ? &m_keyMonitor : nullptr; }
     // Null when the server has no XTEST.
@@ -47,7 +47,7 @@ private:
     XcbWindowList m_windowList;
     XcbWallpaperSource m_wallpaper;
     std::unique_ptr<X11GlobalShortcuts> m_shortcuts;
-    X11HUDWindowSystem m_hud;
+    X11WindowSystem m_windowSystem;
     X11GlobalKeyMonitor m_keyMonitor;
     XTestScrollPoster m_scrollPoster;
 };

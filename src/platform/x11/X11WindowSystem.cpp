@@ -1,10 +1,11 @@
 // SPDX-FileCopyrightText: Quillo contributors
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "platform/x11/X11HUDWindowSystem.h"
+#include "platform/x11/X11WindowSystem.h"
 
 #include "platform/x11/CaptureExclusionMark.h"
 
 #include <QByteArray>
+#include <QCursor>
 #include <QGuiApplication>
 #include <QRegion>
 #include <QWindow>
@@ -73,12 +74,12 @@ void sendRootMessage(xcb_connection_t *c, xcb_window_t window, xcb_atom_t type,
 
 } // namespace
 
-bool X11HUDWindowSystem::isAvailable()
+bool X11WindowSystem::isAvailable()
 {
     return QGuiApplication::platformName() == QLatin1String("xcb") && connection();
 }
 
-bool X11HUDWindowSystem::compositorActive() const
+bool X11WindowSystem::compositorActive() const
 {
     xcb_connection_t *c = connection();
     if (!c)
@@ -91,14 +92,14 @@ bool X11HUDWindowSystem::compositorActive() const
     return reply && reply->owner != XCB_WINDOW_NONE;
 }
 
-void X11HUDWindowSystem::makeOmnipresent(QWindow &window)
+void X11WindowSystem::makeOmnipresent(QWindow &window)
 {
     keepOnEveryWorkspace(window);
     if (xcb_connection_t *c = connection())
         CaptureExclusionMark::set(c, xcb_window_t(window.winId()), true);
 }
 
-void X11HUDWindowSystem::keepOnEveryWorkspace(QWindow &window)
+void X11WindowSystem::keepOnEveryWorkspace(QWindow &window)
 {
     xcb_connection_t *c = connection();
     if (!c)
@@ -116,7 +117,7 @@ void X11HUDWindowSystem::keepOnEveryWorkspace(QWindow &window)
     xcb_flush(c);
 }
 
-void X11HUDWindowSystem::setInputRegion(QWindow &window, const QRegion &region)
+void X11WindowSystem::setInputRegion(QWindow &window, const QRegion &region)
 {
     xcb_connection_t *c = connection();
     if (!c)
@@ -142,6 +143,12 @@ void X11HUDWindowSystem::setInputRegion(QWindow &window, const QRegion &region)
     xcb_shape_rectangles(c, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_INPUT, XCB_CLIP_ORDERING_UNSORTED, id, 0, 0,
                          uint32_t(rectangles.size()), rectangles.data());
     xcb_flush(c);
+}
+
+std::optional<QPointF> X11WindowSystem::pointerPosition() const
+{
+    // X answers the pointer anywhere on the screen; Qt maps it to points.
+    return QPointF(QCursor::pos());
 }
 
 } // namespace quillo
