@@ -191,9 +191,13 @@ void AppServices::makeMissingNeighbours()
 void AppServices::makePipeline()
 {
     const Platform &p = m_platform;
-    if (!p.screenGrab || !p.windowList)
+    if (!p.screenGrab)
         return;
-    m_capturer = std::make_unique<Capturer>(*p.screenGrab, *p.windowList, &m_prefs->capture());
+    // Without a window list everything but window capture works.
+    WindowListBackend &windows = p.capabilities.windowList && p.windowList
+                                     ? *p.windowList
+                                     : static_cast<WindowListBackend &>(m_unlistedWindows);
+    m_capturer = std::make_unique<Capturer>(*p.screenGrab, windows, &m_prefs->capture());
     if (p.sounds)
         m_sounds = std::make_unique<CaptureSounds>(*p.sounds, m_prefs->capture());
 

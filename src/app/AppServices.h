@@ -18,6 +18,7 @@
 #include "core/UploadService.h"
 #include "core/WindowRole.h"
 #include "platform/PlatformCapabilities.h"
+#include "platform/UnavailableWindowList.h"
 #include "shell/StatusMenuModel.h"
 #include "shell/SystemShortcutChecker.h"
 
@@ -99,7 +100,8 @@ public:
         SystemShortcutChecker::ProcessLister listProcesses;     // empty: /proc
         WallpaperSource *wallpaper = nullptr;                   // null: no desktop picture to read
         WallpaperProvider::DisplaySource wallpaperDisplays;     // with wallpaper
-        // Capturing: without a screen grab and a window list there is none in this session.
+        // Capturing: without a screen grab there is none in this session; without a window list (or
+        // capabilities.windowList) there is no window capture.
         ScreenGrabBackend *screenGrab = nullptr;
         WindowListBackend *windowList = nullptr;
         WindowSystem *hudWindows = nullptr;     // null: panels are placed by Qt alone
@@ -256,6 +258,7 @@ private:
     std::unique_ptr<ClipboardWriter> m_editorClipboard;
     std::unique_ptr<EditorWindowDialogs> m_editorDialogs;
     std::unique_ptr<ScreenColorSampler> m_colorSampler;
+    UnavailableWindowList m_unlistedWindows; // the capturer's where the session lists no windows
     std::unique_ptr<Capturer> m_capturer;
     std::unique_ptr<CaptureSounds> m_sounds;
     std::unique_ptr<Pipeline> m_pipeline;

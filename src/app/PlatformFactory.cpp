@@ -3,6 +3,7 @@
 #include "app/PlatformFactory.h"
 #include "core/Logging.h"
 
+#include "platform/WindowListBackend.h"
 #include "platform/linux/LinuxDesktopSettings.h"
 #include "platform/x11/X11Platform.h"
 
@@ -61,6 +62,7 @@ PlatformFactory::Platform PlatformFactory::create()
             platform.capabilities = X11Platform::capabilities();
             platform.screenGrab = &x11->screenGrabber();
             platform.windowList = &x11->windowList();
+            platform.capabilities.windowList = platform.windowList->available();
             platform.wallpaper = &x11->wallpaperSource();
             platform.globalShortcuts = x11->globalShortcuts();
             if (!platform.globalShortcuts)

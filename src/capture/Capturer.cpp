@@ -37,6 +37,18 @@ CaptureFailure fromGrab(const ScreenGrabError &error)
     return CaptureFailure::platform(error.message);
 }
 
+ScreenGrabBackend::Options grabOptions(const Capturer::Options &options)
+{
+    return {options.showCursor, options.hideDesktopIcons, options.meanwhile};
+}
+
+CaptureOutcome<QImage> imageOf(ScreenGrab grab, ColorProfile profile)
+{
+    if (!grab.ok())
+        return CaptureOutcome<QImage>::failed(fromGrab(*grab.error));
+    return CaptureOutcome<QImage>::success(Capturer::applyColorProfile(std::move(grab.image), profile));
+}
+
 } // namespace
 
 Capturer::Capturer(ScreenGrabBackend &grabber, WindowListBackend &windowList,
@@ -87,25 +99,51 @@ void Capturer::captureArea(const DisplayInfo &display, const std::optional<QRect
             done(CaptureOutcome<QImage>::failed(*resolved.failure));
             return;
         }
-        const auto &displays = resolved.value->displays;
-        const bool attached = std::any_of(displays.cbegin(), displays.cend(),
-                                          [&](const DisplayInfo &each) { return each.id == display.id; });
-        if (!attached) {
+        if (!attached(display, resolved.value->displays)) {
             done(CaptureOutcome<QImage>::failed(CaptureFailure::of(CaptureError::noDisplay)));
             return;
         }
-        const ScreenGrabBackend::Options grabOptions{options.showCursor, options.hideDesktopIcons,
-                                                     options.meanwhile};
-        m_grabber.grabDisplay(display.name, areaPixels(display, rect), grabOptions,
-                              [options, done](ScreenGrab grab) {
-                                  if (!grab.ok()) {
-                                      done(CaptureOutcome<QImage>::failed(fromGrab(*grab.error)));
-                                      return;
-                                  }
-                                  done(CaptureOutcome<QImage>::success(
-                                      applyColorProfile(std::move(grab.image), options.colorProfile)));
+        m_grabber.grabDisplay(display.name, areaPixels(display, rect), grabOptions(options),
+                              [profile = options.colorProfile, done](ScreenGrab grab) {
+                                  done(imageOf(std::move(grab), profile));
                               });
     });
+}
+
+void Capturer::captureDisplays(const QList<DisplayInfo> &displays, const Options &options,
+                               const std::function<void(QList<CaptureOutcome<QImage>>)> &done)
+{
+    if (!m_grabber.captureAllowed()) {
+        done(QList<CaptureOutcome<QImage>>(
+            displays.size(), CaptureOutcome<QImage>::failed(CaptureFailure::of(CaptureError::permission))));
+        return;
+    }
+    const QList<DisplayInfo> current = m_displays();
+    QStringList names;
+    for (const DisplayInfo &display : displays) {
+        if (attached(display, current))
+            names << display.name;
+    }
+    m_grabber.grabDisplays(
+        names, grabOptions(options),
+        [displays, current, profile = options.colorProfile, done](QList<ScreenGrab> grabs) {
+            QList<CaptureOutcome<QImage>> outcomes;
+            qsizetype next = 0;
+            for (const DisplayInfo &display : displays) {
+                if (attached(display, current) && next < grabs.size())
+                    outcomes.append(imageOf(std::move(grabs[next++]), profile));
+                else
+                    outcomes.append(
+                        CaptureOutcome<QImage>::failed(CaptureFailure::of(CaptureError::noDisplay)));
+            }
+            done(std::move(outcomes));
+        });
+}
+
+bool Capturer::attached(const DisplayInfo &display, const QList<DisplayInfo> &displays)
+{
+    return std::any_of(displays.cbegin(), displays.cend(),
+                       [&](const DisplayInfo &each) { return each.id == display.id; });
 }
 
 void Capturer::captureWindow(WindowHandle windowID, bool withShadow, ColorProfile profile,

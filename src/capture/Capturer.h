@@ -21,7 +21,9 @@ namespace quillo {
 class CapturePreferences;
 
 // Still images of displays, areas and windows for every capture, through the platform's screen-grab
-// and window-list backends. Holds no state besides them: settings are read once per capture.
+// and window-list backends. Holds no state besides them: settings are read once per capture. A session
+// that cannot list windows passes an unavailable window list: areas and displays are captured as ever,
+// and no window is offered.
 // Our overlay and HUD panels never appear in a capture (the backend leaves out what they mark);
 // our other visible windows (pins, editors) do.
 class Capturer
@@ -61,6 +63,8 @@ public:
 
     static Options options(const CapturePreferences &preferences);
     Options currentOptions() const;
+    // Whether windows can be listed, and so picked and captured alone.
+    bool windowsAvailable() const { return m_windowList.available(); }
 
     void shareableContent(const CaptureCompletion<Content> &done);
     // The given content, else a fresh one when the screen may be read, else the permission error.
@@ -72,6 +76,10 @@ public:
     void captureArea(const DisplayInfo &display, const std::optional<QRectF> &rect,
                      const std::optional<Content> &content, const Options &options,
                      const CaptureCompletion<QImage> &done);
+    // Every display whole, asked of the platform at once; done runs once with one outcome per display, in
+    // their order (a display no longer attached fails alone with noDisplay).
+    void captureDisplays(const QList<DisplayInfo> &displays, const Options &options,
+                         const std::function<void(QList<CaptureOutcome<QImage>>)> &done);
     // The window alone, whatever covers it, with our drawn shadow when asked (trimmed to its visible
     // pixels); scale is that of the display the window is on.
     void captureWindow(WindowHandle windowID, bool withShadow, ColorProfile profile,
@@ -99,6 +107,7 @@ public:
     static QImage applyColorProfile(QImage image, ColorProfile profile);
 
 private:
+    static bool attached(const DisplayInfo &display, const QList<DisplayInfo> &displays);
     // Pixels per point of the display a grab lies on; 1 off every display.
     double scaleFor(const ScreenGrab &grab) const;
 

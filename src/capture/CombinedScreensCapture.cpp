@@ -81,7 +81,7 @@ void CombinedScreensCapture::finish(const std::shared_ptr<Task> &task)
     QRectF united;
     for (const DisplayInfo &display : displays) {
         scale = std::max(scale, display.scale);
-        united = united.isNull() ? display.cgBounds : united.united(display.cgBounds);
+        united = united.isNull() ? display.frame : united.united(display.frame);
     }
     CaptureResult::Fields fields;
     fields.appName =
@@ -100,7 +100,7 @@ QList<int> CombinedScreensCapture::leftToRight(const QList<DisplayInfo> &display
     QList<int> order(displays.size());
     std::iota(order.begin(), order.end(), 0);
     std::stable_sort(order.begin(), order.end(),
-                     [&](int a, int b) { return displays[a].cgBounds.left() < displays[b].cgBounds.left(); });
+                     [&](int a, int b) { return displays[a].frame.left() < displays[b].frame.left(); });
     return order;
 }
 

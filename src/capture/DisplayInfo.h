@@ -15,7 +15,6 @@ struct DisplayInfo
     quint32 id = 0; // stable identifier of the display (never 0)
     QPointer<QScreen> screen;
     QRectF frame;     // the screen's geometry in points
-    QRectF cgBounds;  // same as frame: X11 has a single global coordinate system
     double scale = 1; // pixels per point
     QString name;     // the platform's name of the display (Qt's screen name); grabs address it
 
@@ -24,7 +23,7 @@ struct DisplayInfo
     QRectF pixelAligned(const QRectF &rect) const { return pixelAligned(rect, scale); }
     static QRectF pixelAligned(const QRectF &rect, double scale);
 
-    // Identity is id, frame and scale; screen, cgBounds and name take no part (the id derives from the name).
+    // Identity is id, frame and scale; screen and name take no part (the id derives from the name).
     bool operator==(const DisplayInfo &other) const;
 };
 

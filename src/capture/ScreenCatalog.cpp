@@ -26,7 +26,6 @@ DisplayInfo describe(QScreen *screen)
     info.id = ScreenCatalog::displayID(screen->name());
     info.screen = screen;
     info.frame = screen->geometry();
-    info.cgBounds = info.frame;
     info.scale = screen->devicePixelRatio();
     info.name = screen->name();
     return info;

@@ -102,6 +102,7 @@ QWidget *AllInOneBarView::makeTiles()
             button->setToolTip(QString());
             connect(button, &ModeTile::clicked, this,
                     [this, mode = *tile.mode] { switchTiles([&] { m_state.chooseMode(mode); }); });
+            button->setEnabled(m_state.modeAvailable(*tile.mode));
         } else {
             button->setToolTip(tile.tool.kind == Kind::record ? button->label() + suffix : button->label());
             connect(button, &ModeTile::clicked, this,

@@ -103,8 +103,15 @@ void AllInOneState::applySize()
     m_session->resizeSelection(parseSize(m_width), parseSize(m_height));
 }
 
+bool AllInOneState::modeAvailable(CaptureMode mode) const
+{
+    return mode != CaptureMode::window || !m_session || m_session->model().windowPicking();
+}
+
 void AllInOneState::chooseMode(CaptureMode mode)
 {
+    if (!modeAvailable(mode))
+        return;
     setMode(mode);
     setArmed(Intent::of(Intent::Kind::standard));
     if (m_session)

@@ -42,6 +42,8 @@ public:
     std::function<void(Intent)> onTool;
     // Whether a tool can be used in this build (a recording needs the recorder); empty: every tool.
     std::function<bool(Intent)> toolAvailable;
+    // Whether the mode can be chosen: window mode only where the session's windows can be picked.
+    bool modeAvailable(CaptureMode mode) const;
 
     Intent armed() const { return m_armed; }
     void setArmed(Intent armed);
@@ -59,6 +61,7 @@ public:
     void syncFromModel();
     // Resizes the session's selection to the typed size.
     void applySize();
+    // An unavailable mode is not chosen.
     void chooseMode(CaptureMode mode);
     void chooseTool(Intent intent);
     void toggleLock();

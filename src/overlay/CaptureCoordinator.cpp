@@ -97,13 +97,19 @@ bool CaptureCoordinator::canServe(const CaptureRequest &request) const
         return overlay && m_c.text->isAvailable();
     case Kind::askClaude:
         return overlay && m_c.askClaudeAvailable && m_c.askClaudeAvailable();
+    case Kind::window:
+        return overlay && windowsAvailable();
     case Kind::allInOne:
     case Kind::area:
-    case Kind::window:
     case Kind::previousArea:
         return overlay;
     }
     return false;
+}
+
+bool CaptureCoordinator::windowsAvailable() const
+{
+    return m_c.capturer->windowsAvailable();
 }
 
 bool CaptureCoordinator::intentAvailable(OverlayIntent intent) const
@@ -394,7 +400,7 @@ void CaptureCoordinator::routeArea(const OverlayOutcome::Area &area, OverlaySess
         m_c.scrolling->startScrolling(area.display.id, area.rect);
         return;
     }
-    const QPointF centre = area.display.cgBounds.topLeft() + area.rect.center();
+    const QPointF centre = area.display.frame.topLeft() + area.rect.center();
     const std::optional<CapturableWindow> window = session ? session->windowAt(centre) : std::nullopt;
     const std::optional<QString> appName = window ? std::optional(window->appName) : m_frontApp;
     const std::optional<QString> title = window ? std::optional(window->title) : std::nullopt;
@@ -408,9 +414,9 @@ void CaptureCoordinator::routeWindow(const CapturableWindow &window, bool shadow
         return;
     }
     for (const DisplayInfo &display : displays()) {
-        if (!display.cgBounds.contains(window.frame.center()))
+        if (!display.frame.contains(window.frame.center()))
             continue;
-        const QRectF region = window.frame.translated(-display.cgBounds.topLeft())
+        const QRectF region = window.frame.translated(-display.frame.topLeft())
                                   .intersected(QRectF(QPointF(0, 0), display.frame.size()));
         if (intent.kind == IntentKind::record)
             m_c.recording->startRecording(display.id, region, intent.gif);

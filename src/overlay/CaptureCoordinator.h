@@ -66,6 +66,8 @@ private:
     void routeWindow(const CapturableWindow &window, bool shadow, OverlayIntent intent);
     std::optional<DisplayInfo> displayUnderMouse() const;
     QList<DisplayInfo> displays() const;
+    // Whether the session lists windows: without that, no window mode, picking or window shortcut.
+    bool windowsAvailable() const;
     void watchNeighbours();
 
     CaptureCollaborators m_c;

@@ -26,7 +26,7 @@ protected:
 
 CaptureFlash::~CaptureFlash()
 {
-    for (const QPointer<HUDWindow> &panel : std::as_const(m_idle))
+    for (const QPointer<HUDWindow> &panel : std::as_const(m_idle) + std::as_const(m_fading))
         delete panel.data();
 }
 
@@ -51,6 +51,7 @@ HUDWindow *CaptureFlash::show(const QRectF &rect)
     fade->setEasingCurve(Motion::easeOut());
     QObject::connect(fade, &QPropertyAnimation::finished, panel, [this, panel] { putBack(panel); });
     fade->start(QAbstractAnimation::DeleteWhenStopped);
+    m_fading.append(panel);
     return panel;
 }
 
@@ -68,6 +69,7 @@ HUDWindow *CaptureFlash::takePanel()
 
 void CaptureFlash::putBack(HUDWindow *panel)
 {
+    m_fading.removeAll(panel);
     panel->orderOut();
     if (m_idle.size() < keptPanels)
         m_idle.append(panel);

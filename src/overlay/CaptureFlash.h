@@ -37,6 +37,8 @@ private:
     void putBack(HUDWindow *panel);
 
     QList<QPointer<HUDWindow>> m_idle;
+    // Still fading: they go with the flash too, or they would stay on screen and call back into it.
+    QList<QPointer<HUDWindow>> m_fading;
 };
 
 } // namespace quillo

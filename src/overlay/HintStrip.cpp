@@ -136,6 +136,8 @@ QString HintStrip::touchPrompt(const Fields &fields)
 {
     const bool area = fields.mode == OverlayModel::Mode::area;
     const std::optional<QString> prompt = intentPrompt(fields);
+    if (!prompt && area && !fields.windowPicking)
+        return tr("Drag to select");
     if (!prompt) {
         return area ? tr("Drag to select  ·  Double-tap a window to capture it")
                     : tr("Tap a window, then tap it again to capture");
@@ -148,17 +150,16 @@ QList<HintStrip::Hint> HintStrip::hints(const Fields &fields)
 {
     const bool area = fields.mode == OverlayModel::Mode::area;
     const Hint cancel{QStringLiteral("esc"), tr("Cancel")};
-    if (intentPrompt(fields)) {
-        if (area)
-            return {{QStringLiteral("Space"), tr("Switch to window")}, cancel};
-        return {cancel};
-    }
+    QList<Hint> toWindow;
+    if (fields.windowPicking)
+        toWindow = {{QStringLiteral("Space"), tr("Switch to window")}};
+    if (intentPrompt(fields))
+        return area ? toWindow << cancel : QList<Hint>{cancel};
     if (area) {
-        return {{QStringLiteral("Space"), tr("Switch to window")},
-                {shiftKey, tr("Lock ratio")},
-                {altKey, tr("From center")},
-                {QStringLiteral("C"), tr("Copy color")},
-                cancel};
+        return toWindow << QList<Hint>{{shiftKey, tr("Lock ratio")},
+                                       {altKey, tr("From center")},
+                                       {QStringLiteral("C"), tr("Copy color")},
+                                       cancel};
     }
     const Hint shadow{altKey, fields.shadow ? tr("Shadow on") : tr("Shadow off")};
     if (fields.picked == 0)

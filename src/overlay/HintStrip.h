@@ -29,7 +29,8 @@ public:
         std::function<void()> cancel;
         bool shadow = true; // a window capture would keep the window's shadow
         Qt::KeyboardModifiers held;
-        int picked = 0; // picked windows in window mode, else 0
+        int picked = 0;            // picked windows in window mode, else 0
+        bool windowPicking = true; // windows can be picked: Space offers window mode
         std::function<void()> capturePicked;
     };
     using Hint = QPair<QString, QString>; // key, text

@@ -27,7 +27,16 @@ OverlayModel::OverlayModel(QObject *parent) : QObject(parent) {}
 
 void OverlayModel::setMode(Mode mode)
 {
+    if (mode == Mode::window && !m_windowPicking)
+        return;
     assign(this, m_mode, mode, &OverlayModel::modeChanged);
+}
+
+void OverlayModel::setWindowPicking(bool on)
+{
+    assign(this, m_windowPicking, on, &OverlayModel::windowPickingChanged);
+    if (!on)
+        setMode(Mode::area);
 }
 
 void OverlayModel::setSelection(const std::optional<Selection> &selection)

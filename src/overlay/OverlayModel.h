@@ -14,7 +14,8 @@
 namespace quillo {
 
 // The observable state of one selection session: mode, area selection, aspect settings, hovered and picked
-// windows. The session's views, hint strip, action bar and the all-in-one bar read it. Setters announce a
+// windows, and whether windows can be picked at all (not where the platform lists no windows: the mode then
+// stays area). The session's views, hint strip, action bar and the all-in-one bar read it. Setters announce a
 // change only for a new value, except hoveredWindow and pickedWindows, which announce every assignment.
 // Main thread only.
 class OverlayModel : public QObject
@@ -39,7 +40,11 @@ public:
     explicit OverlayModel(QObject *parent = nullptr);
 
     Mode mode() const { return m_mode; }
+    // Window mode is refused while window picking is off.
     void setMode(Mode mode);
+    bool windowPicking() const { return m_windowPicking; }
+    // Turning it off leaves window mode for area mode.
+    void setWindowPicking(bool on);
     const std::optional<Selection> &selection() const { return m_selection; }
     void setSelection(const std::optional<Selection> &selection);
     bool interacting() const { return m_interacting; }
@@ -70,6 +75,7 @@ public:
 
 signals:
     void modeChanged();
+    void windowPickingChanged();
     void selectionChanged();
     void interactingChanged();
     void aspectLockedChanged();
@@ -81,6 +87,7 @@ signals:
 
 private:
     Mode m_mode = Mode::area;
+    bool m_windowPicking = true;
     std::optional<Selection> m_selection;
     bool m_interacting = false;
     bool m_aspectLocked = false;

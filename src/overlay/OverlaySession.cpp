@@ -58,6 +58,7 @@ void OverlaySession::start(OverlayModel::Mode mode, bool allInOne)
 {
     Q_ASSERT(!m_started);
     m_started = true;
+    m_model.setWindowPicking(m_env.capturer->windowsAvailable());
     m_model.setMode(mode);
     m_model.setAllInOne(allInOne);
     m_displays = m_env.displays();
@@ -154,27 +155,28 @@ void OverlaySession::makeSurfaces()
     }
 }
 
-void OverlaySession::captureStills(QList<DisplayInfo> pending, std::function<void()> meanwhile)
+void OverlaySession::captureStills(const QList<DisplayInfo> &displays, std::function<void()> meanwhile)
 {
-    if (pending.isEmpty())
+    if (displays.isEmpty())
         return;
-    const DisplayInfo display = pending.takeFirst();
     Capturer::Options options = m_env.capturer->currentOptions();
     options.showCursor = false;
     options.meanwhile = std::move(meanwhile);
-    m_env.capturer->captureArea(display, std::nullopt, m_content, options,
-                                [self = QPointer(this), display, pending](CaptureOutcome<QImage> still) {
-                                    if (!self || self->m_finished)
-                                        return;
-                                    self->m_snapshots[display.id].image = still.value;
-                                    if (still.value)
-                                        self->m_stillsArrived.append(display.id);
-                                    // While starting, the arrived stills are shown once the surfaces
-                                    // are ordered front.
-                                    if (!self->m_starting)
-                                        self->notifyStill(display.id);
-                                    self->captureStills(pending);
-                                });
+    m_env.capturer->captureDisplays(displays, options,
+                                    [self = QPointer(this), displays](QList<CaptureOutcome<QImage>> stills) {
+                                        if (!self || self->m_finished)
+                                            return;
+                                        for (qsizetype i = 0; i < displays.size() && i < stills.size(); ++i) {
+                                            const quint32 id = displays[i].id;
+                                            self->m_snapshots[id].image = stills[i].value;
+                                            if (stills[i].value)
+                                                self->m_stillsArrived.append(id);
+                                            // While starting, the arrived stills are shown once the surfaces
+                                            // are ordered front.
+                                            if (!self->m_starting)
+                                                self->notifyStill(id);
+                                        }
+                                    });
 }
 
 void OverlaySession::finish(const Outcome &outcome)
@@ -202,6 +204,8 @@ void OverlaySession::setMode(OverlayModel::Mode mode)
     if (m_model.mode() == mode)
         return;
     m_model.setMode(mode);
+    if (m_model.mode() != mode)
+        return; // window mode, where windows cannot be picked
     m_model.setHoveredWindow(std::nullopt);
     m_model.setPickedWindows({});
     if (mode == OverlayModel::Mode::window)

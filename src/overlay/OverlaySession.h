@@ -108,8 +108,8 @@ private:
     void loadContent();
     void contentLoaded(const Capturer::Content &content);
     void makeSurfaces();
-    // Grabs the displays' stills one after the other; meanwhile runs during the first.
-    void captureStills(QList<DisplayInfo> pending, std::function<void()> meanwhile = {});
+    // Asks for every display's still at once (in their order); meanwhile runs while the platform reads them.
+    void captureStills(const QList<DisplayInfo> &displays, std::function<void()> meanwhile = {});
     QList<DisplayInfo> pointerFirst(QList<DisplayInfo> displays) const;
     void notifyStill(quint32 displayID);
     void measureNext(QList<CapturableWindow> pending);

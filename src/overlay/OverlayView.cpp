@@ -232,6 +232,7 @@ void OverlayView::installHint()
     fields.shadow = m_prefs.backgrounds().captureWindowShadow() != m_held.testFlag(Qt::AltModifier);
     fields.held = m_held;
     fields.picked = model.mode() == OverlayModel::Mode::window ? int(model.pickedWindows().size()) : 0;
+    fields.windowPicking = model.windowPicking();
     fields.capturePicked = [this] {
         m_session.capturePickedWindows(QGuiApplication::queryKeyboardModifiers().testFlag(Qt::AltModifier));
     };
@@ -262,7 +263,7 @@ std::optional<QRectF> OverlayView::selectionHere() const
 
 QRectF OverlayView::localRect(const CapturableWindow &window) const
 {
-    return window.frame.translated(-m_display.cgBounds.topLeft());
+    return window.frame.translated(-m_display.frame.topLeft());
 }
 
 QPointF OverlayView::alignedPoint(QPointF global) const
@@ -714,7 +715,7 @@ void OverlayView::updateWindowHighlight(Scene &scene)
     }
     std::optional<CapturableWindow> hovered;
     if (m_mouseInside)
-        hovered = m_session.windowAt(m_display.cgBounds.topLeft() + m_mouse);
+        hovered = m_session.windowAt(m_display.frame.topLeft() + m_mouse);
     const std::optional<CapturableWindow> target = m_touchMode && !m_fingerDown && m_pick ? m_pick : hovered;
     if (target || m_mouseInside) {
         const bool same =
@@ -963,7 +964,7 @@ void OverlayView::released(QPointF global, Qt::KeyboardModifiers modifiers, int 
             finishWithWindow(*m_pick, modifiers.testFlag(Qt::AltModifier));
             return;
         }
-        m_pick = m_session.windowAt(m_display.cgBounds.topLeft() + m_mouse);
+        m_pick = m_session.windowAt(m_display.frame.topLeft() + m_mouse);
         for (OverlayView *view : liveViews()) {
             if (view != this && view->m_pick) {
                 view->m_pick.reset();
@@ -996,7 +997,7 @@ void OverlayView::released(QPointF global, Qt::KeyboardModifiers modifiers, int 
         model.setSelection(std::nullopt);
         if (!singleTap && !model.allInOne()) {
             if (const std::optional<CapturableWindow> window =
-                    m_session.windowAt(m_display.cgBounds.topLeft() + m_mouse)) {
+                    m_session.windowAt(m_display.frame.topLeft() + m_mouse)) {
                 finishWithWindow(*window, modifiers.testFlag(Qt::AltModifier));
                 return;
             }

@@ -5,7 +5,9 @@
 #include "platform/ScreenGrab.h"
 #include "platform/WindowHandle.h"
 
+#include <QList>
 #include <QRect>
+#include <QStringList>
 #include <QtGlobal>
 
 #include <functional>
@@ -32,6 +34,7 @@ public:
         std::function<void()> meanwhile;
     };
     using Completion = std::function<void(ScreenGrab)>;
+    using Completions = std::function<void(QList<ScreenGrab>)>;
 
     virtual ~ScreenGrabBackend() = default;
 
@@ -45,6 +48,15 @@ public:
     virtual void grabDisplay(const QString &display, const std::optional<QRect> &pixels,
                              const Options &options, Completion done) = 0;
 
+    // Every display whole, each as grabDisplay would answer it alone, completing once with one grab per
+    // display in the order given (a display that is not attached fails alone). A backend that can ask for
+    // several at a time (a portal answers every output at once, X11 sends every read before waiting for the
+    // first) does so; this one grabs them one after the other, options.meanwhile running during the first.
+    virtual void grabDisplays(const QStringList &displays, const Options &options, Completions done)
+    {
+        grabInTurn(displays, options, {}, std::move(done));
+    }
+
     // One top-level window alone, as it would look uncovered, with its decorations; format
     // ARGB32_Premultiplied, transparent where the window is. Fails with noWindow for a window that
     // is gone or not shown.
@@ -57,6 +69,26 @@ public:
     // windows' contents off screen, this one is let draw on the screen itself, so each of its frames is
     // copied once and not twice. Nothing changes in what a grab gives.
     virtual void drawDirectlyToScreen(QWindow &window) { Q_UNUSED(window); }
+
+private:
+    // Grabs pending[0], then the rest from its completion: a grab may complete later than it is asked for.
+    void grabInTurn(QStringList pending, Options options, QList<ScreenGrab> grabbed, Completions done)
+    {
+        if (pending.isEmpty()) {
+            done(std::move(grabbed));
+            return;
+        }
+        const QString display = pending.takeFirst();
+        Options first = options;
+        options.meanwhile = nullptr;
+        grabDisplay(display, std::nullopt, first,
+                    [this, pending = std::move(pending), options = std::move(options),
+                     grabbed = std::move(grabbed), done = std::move(done)](ScreenGrab grab) mutable {
+                        grabbed.append(std::move(grab));
+                        grabInTurn(std::move(pending), std::move(options), std::move(grabbed),
+                                   std::move(done));
+                    });
+    }
 };
 
 } // namespace quillo

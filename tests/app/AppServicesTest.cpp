@@ -2,6 +2,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/AppServices.h"
 #include "app/AppSettingsShell.h"
+#include "capture/FakeScreenBackends.h"
+#include "core/BackgroundPreferences.h"
+#include "core/CapturePreferences.h"
 #include "core/DefaultsStore.h"
 #include "core/PreferenceKeys.h"
 #include "core/Preferences.h"
@@ -25,7 +28,10 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QDir>
+#include <QGuiApplication>
 #include <QImage>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -70,6 +76,9 @@ protected:
             platform.listProcesses = [] { return QStringList(); };
             platform.wallpaper = &wallpaperSource;
             platform.wallpaperDisplays = [] { return QList<WallpaperProvider::Display>(); };
+            platform.capabilities = capabilities;
+            platform.screenGrab = screenGrab;
+            platform.temporaryFolder = m_dir.filePath(QStringLiteral("tmp"));
             m_services = std::make_unique<AppServices>(platform, neighbours());
         }
         return *m_services;
@@ -128,6 +137,8 @@ protected:
     ManualScheduler scheduler;
     FakeDesktopSettings desktop;
     std::vector<std::unique_ptr<FakeEditor>> editors; // handed to the editor service when it is made
+    PlatformCapabilities capabilities;                // none: no window list, no pointer reads
+    ScreenGrabBackend *screenGrab = nullptr; // with withCapture off, the container's own capturing uses it
     bool withCapture = true;
     bool captureAvailable = true;
     bool withText = true;
@@ -309,6 +320,65 @@ TEST_F(ShellFixture, WithoutACaptureSubsystemNoKeysAreTakenFromOtherPrograms)
     EXPECT_FALSE(services().capture().isAvailable());
     EXPECT_EQ(keys.heldCount(), 0);
     EXPECT_TRUE(services().statusItem().state().servable.isEmpty());
+}
+
+TEST_F(ShellFixture, WithoutAWindowListOnlyWindowCaptureIsUnavailable)
+{
+    // A backend that reads the screen but neither lists windows nor reads the pointer, and the container's
+    // own capturing over it.
+    FakeScreenGrabber grabber;
+    for (const QScreen *screen : QGuiApplication::screens()) {
+        QImage image((QSizeF(screen->geometry().size()) * screen->devicePixelRatio()).toSize(),
+                     QImage::Format_RGB32);
+        image.fill(Qt::darkCyan);
+        grabber.displays.insert(screen->name(), image);
+    }
+    screenGrab = &grabber;
+    withCapture = false;
+    const QString exportFolder = m_dir.filePath(QStringLiteral("Export"));
+    services().prefs().capture().setExportLocation(exportFolder);
+    services().prefs().capture().setAfterCopy(false);
+    services().prefs().backgrounds().setAutoBackground(AutoBackground::none); // the display's pixels alone
+    const KeyChord fullscreenKeys{Qt::Key_3, Qt::ControlModifier | Qt::ShiftModifier};
+    services().shortcuts().setBinding(Hotkeys::captureFullscreen(), fullscreenKeys);
+    services().shortcuts().setBinding(Hotkeys::captureWindow(), KeyChord{Qt::Key_2, Qt::ControlModifier});
+    services().didFinishLaunching();
+
+    EXPECT_FALSE(services().capture().canServe(CaptureRequest::of(CaptureRequest::Kind::window)));
+    EXPECT_FALSE(keys.held(Hotkeys::captureWindow().identifier))
+        << "the window key stays with other programs";
+    EXPECT_EQ(keys.held(Hotkeys::captureFullscreen().identifier), fullscreenKeys);
+    EXPECT_TRUE(keys.held(Hotkeys::captureArea().identifier));
+
+    QMenu &menu = services().statusItem().menu();
+    emit menu.aboutToShow();
+    const auto row = [&](const QString &title) -> const QAction * {
+        for (const QAction *action : menu.actions()) {
+            if (action->data().toString() == title)
+                return action;
+        }
+        return nullptr;
+    };
+    ASSERT_TRUE(row(QStringLiteral("Capture Window")));
+    EXPECT_FALSE(row(QStringLiteral("Capture Window"))->isEnabled());
+    for (const QString &title : {QStringLiteral("Capture Area"), QStringLiteral("Capture Fullscreen")}) {
+        ASSERT_TRUE(row(title)) << title.toStdString();
+        EXPECT_TRUE(row(title)->isEnabled()) << title.toStdString();
+    }
+    emit menu.aboutToHide();
+
+    // The fullscreen key captures and saves the display.
+    ASSERT_TRUE(keys.press(fullscreenKeys));
+    // The name is reserved first, the image renamed onto it once written.
+    const auto saved = [&] {
+        const QFileInfoList files = QDir(exportFolder).entryInfoList(QDir::Files);
+        return files.size() == 1 ? QImage(files.first().filePath()) : QImage();
+    };
+    QImage image;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !(image = saved()).isNull(); }, 5000));
+    ASSERT_FALSE(grabber.areaRequests.isEmpty());
+    EXPECT_EQ(image.size(), grabber.displays.value(grabber.areaRequests.last().display).size());
+    EXPECT_EQ(image.pixelColor(0, 0), QColor(Qt::darkCyan));
 }
 
 TEST_F(ShellFixture, TheFirstWindowWaitsForTheDesktopsTableButNothingElseDoes)

@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "capture/Capturer.h"
 #include "FakeScreenBackends.h"
+#include "platform/UnavailableWindowList.h"
 
 #include <QColorSpace>
 
@@ -18,7 +19,6 @@ DisplayInfo display(quint32 id, QRectF frame, double scale)
     DisplayInfo info;
     info.id = id;
     info.frame = frame;
-    info.cgBounds = frame;
     info.scale = scale;
     info.name = QStringLiteral("D%1").arg(id);
     return info;
@@ -139,6 +139,63 @@ TEST_F(CapturerTest, AreaCaptureFailuresCarryTheirMessages)
     ASSERT_FALSE(platform.ok());
     EXPECT_FALSE(platform.failure->error.has_value());
     EXPECT_EQ(platform.failure->description, QStringLiteral("BadMatch from the server"));
+}
+
+TEST_F(CapturerTest, DisplaysAreAskedForTogetherAndAnsweredInTheirOrder)
+{
+    const DisplayInfo unplugged = display(99, {5000, 0, 100, 100}, 1);
+    std::optional<QList<CaptureOutcome<QImage>>> stills;
+    int completions = 0;
+    Capturer::Options p3;
+    p3.colorProfile = ColorProfile::p3;
+    const auto capture = [&] {
+        stills.reset();
+        m_capturer.captureDisplays({m_displays[1], unplugged, m_displays[0]}, p3,
+                                   [&](QList<CaptureOutcome<QImage>> answered) {
+                                       ++completions;
+                                       stills = std::move(answered);
+                                   });
+    };
+    capture();
+    EXPECT_EQ(completions, 1);
+    EXPECT_EQ(m_grabber.displayBatches, QList<QStringList>{QStringList({"D2", "D1"})})
+        << "one request for the attached displays, whole";
+    ASSERT_TRUE(stills);
+    ASSERT_EQ(stills->size(), 3);
+    ASSERT_TRUE((*stills)[0].ok());
+    EXPECT_EQ((*stills)[0].value->size(), QSize(1280, 720));
+    EXPECT_EQ((*stills)[0].value->colorSpace(), QColorSpace(QColorSpace::DisplayP3));
+    ASSERT_FALSE((*stills)[1].ok());
+    EXPECT_EQ((*stills)[1].failure->error, CaptureFailure::Error::noDisplay);
+    ASSERT_TRUE((*stills)[2].ok());
+    EXPECT_EQ((*stills)[2].value->size(), QSize(3024, 1964));
+
+    m_grabber.allowed = false;
+    capture();
+    EXPECT_EQ(completions, 2);
+    EXPECT_EQ(m_grabber.displayBatches.size(), 1) << "nothing is asked without permission";
+    ASSERT_TRUE(stills);
+    ASSERT_EQ(stills->size(), 3);
+    for (const CaptureOutcome<QImage> &still : *stills)
+        EXPECT_EQ(still.failure->error, CaptureFailure::Error::permission);
+}
+
+TEST_F(CapturerTest, WithoutAWindowListAreasAreCapturedAndNoWindowIsOffered)
+{
+    UnavailableWindowList noWindows;
+    Capturer capturer(m_grabber, noWindows, nullptr, [this] { return m_displays; });
+    EXPECT_FALSE(capturer.windowsAvailable());
+    EXPECT_TRUE(m_capturer.windowsAvailable());
+    const auto content = outcomeOf<Capturer::Content>([&](auto done) { capturer.shareableContent(done); });
+    ASSERT_TRUE(content.ok());
+    EXPECT_EQ(content.value->displays.size(), 2);
+    EXPECT_TRUE(capturer.capturableWindows(*content.value).isEmpty());
+    EXPECT_FALSE(capturer.frontmostAppName());
+    const auto area = outcomeOf<QImage>([&](auto done) {
+        capturer.captureArea(m_displays[1], QRectF(10, 10, 40, 20), std::nullopt, {}, done);
+    });
+    ASSERT_TRUE(area.ok());
+    EXPECT_EQ(area.value->size(), QSize(40, 20));
 }
 
 TEST_F(CapturerTest, OptionsReachTheBackendAndTheColourSpace)

@@ -16,7 +16,6 @@ DisplayInfo display(quint32 id, QRectF frame)
     DisplayInfo info;
     info.id = id;
     info.frame = frame;
-    info.cgBounds = frame;
     info.scale = 1;
     info.name = QStringLiteral("D%1").arg(id);
     return info;

@@ -46,11 +46,11 @@ TEST(DisplayInfoPixelAligned, NeighboursStillShareTheirEdge)
     }
 }
 
-TEST(DisplayInfo, EqualityIgnoresScreenAndBounds)
+TEST(DisplayInfo, EqualityIgnoresScreenAndName)
 {
-    DisplayInfo a{7, nullptr, QRectF(0, 0, 100, 50), QRectF(0, 0, 100, 50), 2, QStringLiteral("DP-1")};
+    DisplayInfo a{7, nullptr, QRectF(0, 0, 100, 50), 2, QStringLiteral("DP-1")};
     DisplayInfo b = a;
-    b.cgBounds = QRectF(5, 5, 1, 1);
+    b.name = QStringLiteral("renamed");
     EXPECT_EQ(a, b);
     for (auto change : {+[](DisplayInfo &d) { d.id = 8; }, +[](DisplayInfo &d) { d.frame.moveLeft(1); },
                         +[](DisplayInfo &d) { d.scale = 1; }}) {

@@ -32,6 +32,7 @@ public:
     std::optional<ScreenGrabError> failure; // every grab fails with it when set
     QList<Request> areaRequests;
     QList<Options> optionRequests;
+    QList<QStringList> displayBatches; // every grabDisplays call's displays
 
     bool captureAllowed() const override { return allowed; }
     void grabDisplay(const QString &display, const std::optional<QRect> &pixels, const Options &options,
@@ -48,6 +49,12 @@ public:
             return done(ScreenGrab::failure(ScreenGrabError::Kind::noDisplay, QStringLiteral("unplugged")));
         const QRect area = pixels.value_or(found->rect());
         done(ScreenGrab::success(found->copy(area), display, area));
+    }
+    // Recorded, then grabbed display by display as the interface's own way does.
+    void grabDisplays(const QStringList &names, const Options &options, Completions done) override
+    {
+        displayBatches.append(names);
+        ScreenGrabBackend::grabDisplays(names, options, std::move(done));
     }
     void grabWindow(WindowHandle window, Completion done) override
     {

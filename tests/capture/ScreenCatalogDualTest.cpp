@@ -33,8 +33,6 @@ TEST(ScreenCatalogDual, ListsBothMonitorsPrimaryFirst)
     EXPECT_EQ(displays[1].screen->name(), "R");
     EXPECT_EQ(displays[1].frame, QRectF(1920, 0, 1280, 720));
     EXPECT_EQ(displays[1].scale, 1);
-    for (const DisplayInfo &d : displays)
-        EXPECT_EQ(d.cgBounds, d.frame);
     EXPECT_NE(displays[0].id, displays[1].id);
     EXPECT_EQ(ScreenCatalog::displays()[0].id, displays[0].id) << "ids are stable between calls";
     EXPECT_EQ(ScreenCatalog::primaryScreenHeight(), 1080 / s);

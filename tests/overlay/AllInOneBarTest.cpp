@@ -191,6 +191,29 @@ TEST(AllInOneBarTest, ModesAndToolsMoveTheHighlightAndCallBack)
     EXPECT_EQ(bar.activeTiles(), Tiles({false, false, false, true, false, false, false, false}));
 }
 
+TEST(AllInOneBarTest, WithoutAWindowListTheWindowTileIsDisabledAndTheOthersWork)
+{
+    SessionFixture fixture;
+    fixture.listsWindows = false;
+    auto session = fixture.makeSession();
+    session->start(OverlayModel::Mode::window, true);
+    AllInOneBarController controller(fixture.prefs.overlay());
+    QList<CaptureMode> modes;
+    controller.show(fixture.displays[0], *session, [&](CaptureMode mode) { modes << mode; }, {});
+    const auto &tiles = static_cast<AllInOneBarView *>(controller.panel()->contentWidget())->tiles();
+    EXPECT_EQ(controller.state().mode(), CaptureMode::area);
+    for (int i : {0, 2, 3})
+        EXPECT_TRUE(tiles[i]->isEnabled()) << "area, fullscreen and timer";
+    EXPECT_FALSE(tiles[1]->isEnabled()) << "window";
+
+    tiles[1]->click();
+    controller.state().chooseMode(CaptureMode::window); // as a key would
+    EXPECT_TRUE(modes.isEmpty());
+    EXPECT_EQ(controller.state().mode(), CaptureMode::area);
+    tiles[2]->click(); // Fullscreen
+    EXPECT_EQ(modes, QList<CaptureMode>{CaptureMode::fullscreen});
+}
+
 TEST(AllInOneBarTest, ANewBarStartsFromItsSessionWithNoToolArmed)
 {
     BarFixture bar;

@@ -24,10 +24,13 @@ using Mode = OverlayModel::Mode;
 // panels write what they are asked into the session fixture's log.
 struct CoordinatorFixture : test::SessionFixture
 {
-    explicit CoordinatorFixture(QList<DisplayInfo> shown = {testDisplay(1, 0, 1440, 900)})
+    // withWindowList false: the platform lists no windows.
+    explicit CoordinatorFixture(QList<DisplayInfo> shown = {testDisplay(1, 0, 1440, 900)},
+                                bool withWindowList = true)
         : SessionFixture(std::move(shown)), panels(log), recording(&log), scrolling(&log), text(&log),
           editor(&log)
     {
+        listsWindows = withWindowList;
         prefs.capture().setExportLocation(dir.filePath(QStringLiteral("Export")));
         prefs.capture().setAfterCopy(false);
         PipelineServices services;
@@ -39,7 +42,7 @@ struct CoordinatorFixture : test::SessionFixture
         pipeline = std::make_unique<Pipeline>(prefs.capture(), services, dir.filePath(QStringLiteral("tmp")));
 
         CaptureCollaborators c;
-        c.capturer = &capturer;
+        c.capturer = listsWindows ? &capturer : &windowlessCapturer;
         c.pipeline = pipeline.get();
         c.prefs = &prefs;
         c.panels = &panels;
@@ -396,6 +399,39 @@ TEST(CaptureCoordinatorTest, AFailureSoundsTheAlertOrLeadsToThePermission)
     EXPECT_TRUE(f.log.contains("onboarding"));
     f.settle();
     EXPECT_TRUE(f.results.isEmpty());
+}
+
+TEST(CaptureCoordinatorTest, WithoutAWindowListOnlyWindowCapturesAreRefused)
+{
+    CoordinatorFixture f({testDisplay(1, 0, 1440, 900)}, false);
+    f.windowList.records = {f.window(11, {100, 100, 400, 300}, "Viewer")};
+    EXPECT_FALSE(f.coordinator->canServe(CaptureRequest::of(Kind::window)));
+    for (const Kind kind : {Kind::area, Kind::fullscreen, Kind::allInOne, Kind::previousArea, Kind::timer,
+                            Kind::scrolling, Kind::ocr}) {
+        SCOPED_TRACE(int(kind));
+        EXPECT_TRUE(f.coordinator->canServe(CaptureRequest::of(kind)));
+    }
+    f.coordinator->startCapture(CaptureRequest::of(Kind::window));
+    EXPECT_FALSE(f.coordinator->hasOpenOverlay());
+
+    f.coordinator->startCapture(CaptureRequest::of(Kind::fullscreen));
+    ASSERT_TRUE(f.waitForResults(1));
+    EXPECT_EQ(f.results[0]->kind(), CaptureResult::Kind::fullscreen);
+    EXPECT_EQ(f.results[0]->image().size(), QSize(1440, 900));
+
+    // An area drawn in the overlay; the window key meanwhile leaves it in area mode.
+    f.coordinator->startCapture(CaptureRequest::of(Kind::area));
+    ASSERT_TRUE(f.coordinator->hasOpenOverlay());
+    f.coordinator->startCapture(CaptureRequest::of(Kind::window));
+    ASSERT_TRUE(f.coordinator->hasOpenOverlay());
+    EXPECT_EQ(f.coordinator->session()->model().mode(), Mode::area);
+    f.coordinator->session()->model().setSelection(OverlayModel::Selection{1, QRectF(100, 100, 300, 200)});
+    f.coordinator->session()->confirmSelection();
+    ASSERT_TRUE(f.waitForResults(2));
+    EXPECT_EQ(f.results[1]->kind(), CaptureResult::Kind::area);
+    EXPECT_EQ(f.results[1]->image().size(), QSize(300, 200));
+    EXPECT_EQ(f.results[1]->appName(), QStringLiteral("Editor")) << "no window named it: the frontmost app";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return f.exported().size() == 2; }, 5000));
 }
 
 TEST(CaptureCoordinatorTest, ServesOnlyWhatItsNeighboursCanDo)

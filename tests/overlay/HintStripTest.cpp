@@ -43,6 +43,10 @@ TEST(HintStripTest, HeadlineAndHintsByModeIntentAndPicks)
     };
     HintStrip::Fields shadowOff = fields(Mode::window);
     shadowOff.shadow = false;
+    HintStrip::Fields noWindows = fields(Mode::area);
+    noWindows.windowPicking = false;
+    HintStrip::Fields recordNoWindows = fields(Mode::area, OverlayIntent::record(false));
+    recordNoWindows.windowPicking = false;
     const Case cases[] = {
         {"area, standard", fields(Mode::area), "Drag to select",
          "Space Switch to window | Shift Lock ratio | Alt From center | C Copy color | esc Cancel"},
@@ -60,6 +64,9 @@ TEST(HintStripTest, HeadlineAndHintsByModeIntentAndPicks)
          "Select the area to record", "Space Switch to window | esc Cancel"},
         {"copy intent has no prompt", fields(Mode::area, OverlayIntent::of(Kind::copy)), "Drag to select",
          "Space Switch to window | Shift Lock ratio | Alt From center | C Copy color | esc Cancel"},
+        {"no window picking offers no window mode", noWindows, "Drag to select",
+         "Shift Lock ratio | Alt From center | C Copy color | esc Cancel"},
+        {"recording without window picking", recordNoWindows, "Select the area to record", "esc Cancel"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -78,6 +85,9 @@ TEST(HintStripTest, TouchPrompts)
               QStringLiteral("Select the area to record as GIF  ·  drag with your finger"));
     EXPECT_EQ(HintStrip::touchPrompt(fields(Mode::window, OverlayIntent::of(Kind::translate))),
               QStringLiteral("Select text to translate  ·  tap a window twice"));
+    HintStrip::Fields noWindows = fields(Mode::area);
+    noWindows.windowPicking = false;
+    EXPECT_EQ(HintStrip::touchPrompt(noWindows), QStringLiteral("Drag to select")) << "no window to tap";
 }
 
 TEST(HintStripTest, HeldModifiersLightTheirCaps)

@@ -16,7 +16,7 @@ DisplayInfo display(double width, double height, double scale = 1)
 {
     DisplayInfo info;
     info.id = 7;
-    info.frame = info.cgBounds = QRectF(0, 0, width, height);
+    info.frame = QRectF(0, 0, width, height);
     info.scale = scale;
     return info;
 }

@@ -7,6 +7,7 @@
 #include "overlay/ScreenPickerView.h"
 #include "overlay/TimerHUD.h"
 #include "support/ManualScheduler.h"
+#include "ui/HUDWindow.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -57,6 +58,18 @@ struct PanelsFixture : test::SessionFixture
     OverlayPanels panels;
     Picks picks;
 };
+
+TEST(OverlayPanelsTest, AFlashStillFadingGoesWithThePanels)
+{
+    QPointer<HUDWindow> fading;
+    {
+        CaptureFlash flash;
+        fading = flash.show(QRectF(0, 0, 100, 80));
+        ASSERT_TRUE(fading);
+        EXPECT_TRUE(fading->isVisible());
+    }
+    EXPECT_FALSE(fading) << "no flash stays on screen after the application's panels are gone";
+}
 
 TEST(OverlayPanelsTest, WithoutDisplaysThePickerEndsAtOnceWithNone)
 {

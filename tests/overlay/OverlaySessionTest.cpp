@@ -104,6 +104,49 @@ TEST(OverlaySessionTest, TakesStillsUnderThePointerFirstThenLoadsWindows)
     EXPECT_EQ(session->windowAt({849.5, 649.5})->appName, QStringLiteral("Back"));
 }
 
+TEST(OverlaySessionTest, AsksForEveryStillInOneRequest)
+{
+    SessionFixture fixture(
+        {testDisplay(1, 0, 1440, 900), testDisplay(2, 1440, 1280, 720), testDisplay(3, 2720, 800, 600)});
+    fixture.underMouse = fixture.displays[1];
+    auto session = fixture.makeSession();
+    session->start(Mode::area, false);
+    EXPECT_EQ(fixture.grabber.displayBatches, QList<QStringList>{QStringList({"D2", "D1", "D3"})})
+        << "one request, the display under the pointer first";
+    for (const quint32 id : {1u, 2u, 3u}) {
+        SCOPED_TRACE(id);
+        EXPECT_TRUE(session->still(id));
+        EXPECT_EQ(fixture.log.count(QStringLiteral("still %1").arg(id)), 1);
+    }
+}
+
+TEST(OverlaySessionTest, WithoutAWindowListTheSessionOffersNoWindows)
+{
+    SessionFixture fixture;
+    fixture.listsWindows = false;
+    fixture.windowList.records = {fixture.window(11, {100, 100, 400, 300}, "Front")};
+    auto session = fixture.makeSession();
+    session->start(Mode::window, true);
+    EXPECT_FALSE(session->model().windowPicking());
+    EXPECT_EQ(session->model().mode(), Mode::area) << "asked for window mode, it opens for an area";
+    settle();
+    EXPECT_TRUE(session->capturable().isEmpty());
+    EXPECT_FALSE(session->windowAt({150, 150}));
+    fixture.log.clear();
+    session->setMode(Mode::window); // Space in the overlay
+    EXPECT_EQ(session->model().mode(), Mode::area);
+    EXPECT_FALSE(fixture.log.contains(QStringLiteral("reset 1"))) << "nothing changed, nothing redrawn";
+
+    // Areas are captured as ever.
+    std::optional<Outcome> outcome;
+    session->onFinish = [&](const Outcome &o) { outcome = o; };
+    session->model().setSelection(OverlayModel::Selection{1, QRectF(10, 20, 100, 50)});
+    session->confirmSelection();
+    ASSERT_TRUE(outcome);
+    ASSERT_TRUE(std::holds_alternative<Outcome::Area>(outcome->value));
+    EXPECT_EQ(std::get<Outcome::Area>(outcome->value).rect, QRectF(10, 20, 100, 50));
+}
+
 TEST(OverlaySessionTest, ConfirmSelectionNeedsAPointAndCropsTheStillOnlyWhenFrozen)
 {
     const struct

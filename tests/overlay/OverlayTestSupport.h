@@ -8,6 +8,7 @@
 #include "core/Preferences.h"
 #include "overlay/OverlaySession.h"
 #include "overlay/OverlaySurface.h"
+#include "platform/UnavailableWindowList.h"
 
 #include <QStringList>
 #include <QTemporaryDir>
@@ -21,7 +22,7 @@ inline DisplayInfo testDisplay(quint32 id, double x, double width, double height
 {
     DisplayInfo info;
     info.id = id;
-    info.frame = info.cgBounds = QRectF(x, 0, width, height);
+    info.frame = QRectF(x, 0, width, height);
     info.scale = scale;
     info.name = QStringLiteral("D%1").arg(id);
     return info;
@@ -59,7 +60,8 @@ struct SessionFixture
 {
     explicit SessionFixture(QList<DisplayInfo> shownDisplays = {testDisplay(1, 0, 1440, 900)})
         : displays(std::move(shownDisplays)), store(dir.filePath(QStringLiteral("settings.json"))),
-          prefs(store), capturer(grabber, windowList, &prefs.capture(), [this] { return displays; })
+          prefs(store), capturer(grabber, windowList, &prefs.capture(), [this] { return displays; }),
+          windowlessCapturer(grabber, noWindowList, &prefs.capture(), [this] { return displays; })
     {
         for (const DisplayInfo &display : std::as_const(displays)) {
             QImage image(int(display.frame.width() * display.scale),
@@ -72,7 +74,7 @@ struct SessionFixture
     OverlaySession::Environment environment(bool withSurfaces = true)
     {
         OverlaySession::Environment env;
-        env.capturer = &capturer;
+        env.capturer = listsWindows ? &capturer : &windowlessCapturer;
         env.prefs = &prefs;
         env.displays = [this] { return displays; };
         env.displayUnderMouse = [this] { return underMouse ? underMouse : displays.value(0); };
@@ -108,7 +110,10 @@ struct SessionFixture
     Preferences prefs;
     FakeScreenGrabber grabber;
     FakeWindowList windowList;
+    UnavailableWindowList noWindowList;
     Capturer capturer;
+    Capturer windowlessCapturer;
+    bool listsWindows = true; // false: the session's capturer is the one of a session that lists no windows
     QStringList log;
 };
 

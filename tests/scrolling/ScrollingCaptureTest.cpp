@@ -106,12 +106,8 @@ protected:
 
     void useDisplay(QSize points, double scale, const QImage &content)
     {
-        display = DisplayInfo{1,
-                              nullptr,
-                              QRectF(QPointF(100, 50), QSizeF(points)),
-                              QRectF(QPointF(100, 50), QSizeF(points)),
-                              scale,
-                              QStringLiteral("fake")};
+        display =
+            DisplayInfo{1, nullptr, QRectF(QPointF(100, 50), QSizeF(points)), scale, QStringLiteral("fake")};
         screen.page = content;
         screen.displayPixels = (QSizeF(points) * scale).toSize();
         capturer = std::make_unique<Capturer>(screen, windows, nullptr, [this] { return QList{display}; });

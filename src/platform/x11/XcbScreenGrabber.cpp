@@ -8,12 +8,41 @@
 
 #include <QPainter>
 #include <QRegion>
+#include <QScopeGuard>
 #include <QWindow>
 
 #include <xcb/composite.h>
 #include <xcb/xfixes.h>
 
+#include <utility>
+
 namespace quillo {
+
+namespace {
+
+ScreenGrab notAttached()
+{
+    return ScreenGrab::failure(ScreenGrabError::Kind::noDisplay,
+                               QStringLiteral("The display is no longer connected."));
+}
+
+ScreenGrab emptyArea()
+{
+    return ScreenGrab::failure(ScreenGrabError::Kind::failed,
+                               QStringLiteral("The area to capture is empty."));
+}
+
+// A grab in root pixels, answered for the display it was asked of, at local in that display's pixels.
+ScreenGrab onDisplay(ScreenGrab grab, const QString &display, const QRect &local)
+{
+    if (grab.ok()) {
+        grab.display = display;
+        grab.pixels = local;
+    }
+    return grab;
+}
+
+} // namespace
 
 XcbScreenGrabber::XcbScreenGrabber(XcbConnection &connection) : m_connection(connection), m_reader(connection)
 {
@@ -47,16 +76,34 @@ void XcbScreenGrabber::grabDisplay(const QString &display, const std::optional<Q
 {
     const auto found = X11DisplayGeometry::find(X11DisplayGeometry::current(), display);
     if (!found)
-        return done(ScreenGrab::failure(ScreenGrabError::Kind::noDisplay,
-                                        QStringLiteral("The display is no longer connected.")));
+        return done(notAttached());
     const QRect whole = X11DisplayGeometry::rootPixels(*found);
     const QRect local = pixels.value_or(QRect(QPoint(0, 0), whole.size()));
-    ScreenGrab grab = grabArea(local.translated(whole.topLeft()), options);
-    if (grab.ok()) {
-        grab.display = display;
-        grab.pixels = local;
+    done(onDisplay(grabArea(local.translated(whole.topLeft()), options), display, local));
+}
+
+void XcbScreenGrabber::grabDisplays(const QStringList &displays, const Options &options, Completions done)
+{
+    const QList<X11DisplayGeometry::Display> attached = X11DisplayGeometry::current();
+    QList<QRect> areas;
+    QList<qsizetype> areaOf; // per display: its index in areas, -1 when it is not attached
+    for (const QString &display : displays) {
+        const auto found = X11DisplayGeometry::find(attached, display);
+        areaOf.append(found ? areas.size() : -1);
+        if (found)
+            areas.append(X11DisplayGeometry::rootPixels(*found));
     }
-    done(std::move(grab));
+    QList<ScreenGrab> read = grabAreas(areas, options);
+    QList<ScreenGrab> grabs;
+    for (qsizetype i = 0; i < displays.size(); ++i) {
+        if (areaOf[i] < 0) {
+            grabs.append(notAttached());
+            continue;
+        }
+        const QRect &area = areas[areaOf[i]];
+        grabs.append(onDisplay(std::move(read[areaOf[i]]), displays[i], QRect(QPoint(0, 0), area.size())));
+    }
+    done(std::move(grabs));
 }
 
 void XcbScreenGrabber::grabWindow(WindowHandle window, Completion done)
@@ -96,12 +143,25 @@ void XcbScreenGrabber::setExcludedFromCapture(xcb_window_t window, bool excluded
 
 ScreenGrab XcbScreenGrabber::grabArea(const QRect &pixels, const Options &options)
 {
-    if (pixels.isEmpty())
-        return ScreenGrab::failure(ScreenGrabError::Kind::failed,
-                                   QStringLiteral("The area to capture is empty."));
-    // The windows are asked for with the grab and read after it: one round trip for both.
+    return grabAreas({pixels}, options).first();
+}
+
+QList<ScreenGrab> XcbScreenGrabber::grabAreas(const QList<QRect> &areas, const Options &options)
+{
+    QList<QRect> nonEmpty;
+    for (const QRect &pixels : areas) {
+        if (!pixels.isEmpty())
+            nonEmpty.append(pixels);
+    }
+    QList<ScreenGrab> grabs;
+    if (nonEmpty.isEmpty()) {
+        for (qsizetype i = 0; i < areas.size(); ++i)
+            grabs.append(emptyArea());
+        return grabs;
+    }
+    // The windows are asked for with the reads and read after them: one round trip for all.
     std::optional<CandidateCookies> asked;
-    auto image = grabRoot(pixels, [&] {
+    QList<std::optional<QImage>> images = grabRoots(nonEmpty, [&] {
         if (m_composite)
             asked = askCandidates();
         if (options.meanwhile) {
@@ -111,17 +171,31 @@ ScreenGrab XcbScreenGrabber::grabArea(const QRect &pixels, const Options &option
         }
     });
     const QList<xcb_window_t> candidates = asked ? this->candidates(*asked) : QList<xcb_window_t>();
-    QSet<xcb_window_t> skipped = excludedToplevels(candidates, asked ? asked->marks : AskedMarks());
-    std::optional<QImage> wallpaper;
-    if (options.hideDesktopIcons && m_composite) {
-        const QSet<xcb_window_t> desktops = desktopToplevels(candidates);
-        // A desktop window paints its wallpaper and its icons together; only the published wallpaper
-        // lets us show one without the other.
-        if (!desktops.isEmpty())
-            wallpaper = XcbRootBackground::read(m_connection, m_reader, pixels);
-        if (wallpaper)
-            skipped.unite(desktops);
+    const QSet<xcb_window_t> excluded = excludedToplevels(candidates, asked ? asked->marks : AskedMarks());
+    const QSet<xcb_window_t> desktops =
+        options.hideDesktopIcons && m_composite ? desktopToplevels(candidates) : QSet<xcb_window_t>();
+    qsizetype next = 0;
+    for (const QRect &pixels : areas) {
+        if (pixels.isEmpty()) {
+            grabs.append(emptyArea());
+            continue;
+        }
+        grabs.append(finishArea(std::move(images[next++]), pixels, options, excluded, desktops));
     }
+    return grabs;
+}
+
+ScreenGrab XcbScreenGrabber::finishArea(std::optional<QImage> image, const QRect &pixels,
+                                        const Options &options, QSet<xcb_window_t> skipped,
+                                        const QSet<xcb_window_t> &desktops)
+{
+    std::optional<QImage> wallpaper;
+    // A desktop window paints its wallpaper and its icons together; only the published wallpaper lets us
+    // show one without the other.
+    if (!desktops.isEmpty())
+        wallpaper = XcbRootBackground::read(m_connection, m_reader, pixels);
+    if (wallpaper)
+        skipped.unite(desktops);
     if (image && !skipped.isEmpty())
         image = rebuildCovered(std::move(*image), pixels, skipped, wallpaper);
     if (!image)
@@ -161,24 +235,48 @@ ScreenGrab XcbScreenGrabber::grabWindow(xcb_window_t windowId)
 std::optional<QImage> XcbScreenGrabber::grabRoot(const QRect &pixels,
                                                  const XcbImageReader::Alongside &alongside)
 {
+    // The caller's requests go out whatever happens to the read.
+    bool sent = false;
+    const XcbImageReader::Alongside once = [&] {
+        if (!std::exchange(sent, true) && alongside)
+            alongside();
+    };
+    const auto sendAnyway = qScopeGuard(once);
     const QRect inside = pixels & m_connection.rootRect();
     if (inside == pixels)
-        return m_reader.read(m_connection.root(), pixels, m_connection.screen()->root_depth, alongside);
-    if (inside.isEmpty() && alongside)
-        alongside();
+        return m_reader.read(m_connection.root(), pixels, m_connection.screen()->root_depth, once);
+    if (inside.isEmpty())
+        once();
     QImage canvas(pixels.size(), QImage::Format_RGB32);
     if (canvas.isNull())
         return std::nullopt;
     canvas.fill(Qt::black);
     if (!inside.isEmpty()) {
-        const auto part =
-            m_reader.read(m_connection.root(), inside, m_connection.screen()->root_depth, alongside);
+        const auto part = m_reader.read(m_connection.root(), inside, m_connection.screen()->root_depth, once);
         if (!part)
             return std::nullopt;
         QPainter painter(&canvas);
         painter.drawImage(inside.topLeft() - pixels.topLeft(), *part);
     }
     return canvas;
+}
+
+QList<std::optional<QImage>> XcbScreenGrabber::grabRoots(const QList<QRect> &areas,
+                                                         const XcbImageReader::Alongside &alongside)
+{
+    // Each read is sent inside the wait of the one before (as its alongside work), so every request is out
+    // before the first reply is read, and the caller's requests go last: one round trip for them all.
+    QList<std::optional<QImage>> images(areas.size());
+    std::function<void(qsizetype)> readFrom = [&](qsizetype index) {
+        if (index == areas.size()) {
+            if (alongside)
+                alongside();
+            return;
+        }
+        images[index] = grabRoot(areas[index], [&readFrom, index] { readFrom(index + 1); });
+    };
+    readFrom(0);
+    return images;
 }
 
 QList<XcbScreenGrabber::Toplevel> XcbScreenGrabber::viewableToplevels()

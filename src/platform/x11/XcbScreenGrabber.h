@@ -31,6 +31,8 @@ public:
     bool captureAllowed() const override { return true; }
     void grabDisplay(const QString &display, const std::optional<QRect> &pixels, const Options &options,
                      Completion done) override;
+    // Every read and the window queries first, then every reply: one round trip for all the displays.
+    void grabDisplays(const QStringList &displays, const Options &options, Completions done) override;
     void grabWindow(WindowHandle window, Completion done) override;
     void setExcludedFromCapture(QWindow &window, bool excluded) override;
     void drawDirectlyToScreen(QWindow &window) override;
@@ -39,12 +41,18 @@ public:
 
     // The same grabs in the root window's space: pixels are root pixels, and the answer names no display.
     ScreenGrab grabArea(const QRect &pixels, const Options &options);
+    // Several areas read together, one grab per area in their order; options.meanwhile runs once.
+    QList<ScreenGrab> grabAreas(const QList<QRect> &areas, const Options &options);
     ScreenGrab grabWindow(xcb_window_t window);
     // Sets the mark on any window; it counts only on windows of this connection.
     void setExcludedFromCapture(xcb_window_t window, bool excluded);
     // The plain root grab with no exclusions, no cursor (also the fast path of grabArea); alongside as for
     // XcbImageReader::read.
     std::optional<QImage> grabRoot(const QRect &pixels, const XcbImageReader::Alongside &alongside = {});
+    // grabRoot of each area, every request sent before the first reply is read; alongside runs once, after
+    // the last request.
+    QList<std::optional<QImage>> grabRoots(const QList<QRect> &areas,
+                                           const XcbImageReader::Alongside &alongside = {});
 
 private:
     struct Toplevel
@@ -78,6 +86,10 @@ private:
     // Reads (or discards) every mark asked for.
     QSet<xcb_window_t> excludedToplevels(const QList<xcb_window_t> &candidates, AskedMarks asked);
     QSet<xcb_window_t> desktopToplevels(const QList<xcb_window_t> &candidates);
+    // The grab of pixels from its root read: the excluded windows (and the desktop windows, where the
+    // wallpaper can stand in for them) left out, the pointer drawn when asked.
+    ScreenGrab finishArea(std::optional<QImage> image, const QRect &pixels, const Options &options,
+                          QSet<xcb_window_t> skipped, const QSet<xcb_window_t> &desktops);
     // The grab of pixels with what lies under the skipped windows in place of them.
     std::optional<QImage> rebuildCovered(QImage image, const QRect &pixels, const QSet<xcb_window_t> &skipped,
                                          const std::optional<QImage> &wallpaper);

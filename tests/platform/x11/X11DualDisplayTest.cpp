@@ -95,6 +95,37 @@ TEST_F(X11DualDisplayTest, DisplayGrabsAreTheMonitorsOwnPixels)
     EXPECT_EQ(unplugged.error->kind, ScreenGrabError::Kind::noDisplay);
 }
 
+TEST_F(X11DualDisplayTest, EveryDisplayIsGrabbedInOneCallInTheOrderAsked)
+{
+    showCornerMarkers();
+    std::optional<QList<ScreenGrab>> grabs;
+    int completions = 0;
+    m_platform->screenGrabber().grabDisplays(
+        {QStringLiteral("R"), QStringLiteral("HDMI-9"), QStringLiteral("L")}, {},
+        [&](QList<ScreenGrab> answer) {
+            ++completions;
+            grabs = std::move(answer);
+        });
+    EXPECT_EQ(completions, 1) << "X11 answers once, before the call returns";
+    ASSERT_TRUE(grabs);
+    ASSERT_EQ(grabs->size(), 3);
+    const ScreenGrab &right = (*grabs)[0];
+    ASSERT_TRUE(right.ok());
+    EXPECT_EQ(right.display, QStringLiteral("R"));
+    EXPECT_EQ(right.pixels, QRect(0, 0, 1280, 720));
+    EXPECT_EQ(rgbAt(right.image, 0, 0), green);
+    EXPECT_EQ(rgbAt(right.image, 1279, 719), blue);
+    EXPECT_EQ(right.image, grab(QStringLiteral("R"), std::nullopt).image);
+    ASSERT_FALSE((*grabs)[1].ok());
+    EXPECT_EQ((*grabs)[1].error->kind, ScreenGrabError::Kind::noDisplay);
+    const ScreenGrab &left = (*grabs)[2];
+    ASSERT_TRUE(left.ok());
+    EXPECT_EQ(left.display, QStringLiteral("L"));
+    EXPECT_EQ(left.pixels, QRect(0, 0, 1920, 1080));
+    EXPECT_EQ(rgbAt(left.image, 1919, 0), red);
+    EXPECT_EQ(left.image, grab(QStringLiteral("L"), std::nullopt).image);
+}
+
 TEST_F(X11DualDisplayTest, WindowsReportTheirDisplayAndPoints)
 {
     const xcb_window_t window = m_windows.create({QRect(2000, 100, 200, 100), yellow, false});

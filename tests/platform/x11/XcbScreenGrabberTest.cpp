@@ -169,6 +169,39 @@ TEST_F(XcbScreenGrabberTest, OnlyOurOwnMarkedOrInvisibleWindowsAreLeftOut)
     EXPECT_EQ(rgbAt(again.image, 20, 20), green) << "unmarked, our panel shows again";
 }
 
+TEST_F(XcbScreenGrabberTest, SeveralAreasAreReadTogetherAndEachLeavesOurPanelOut)
+{
+    show({QRect(100, 100, 400, 200), red, false});
+    const xcb_window_t panel = show(*m_own, {QRect(250, 150, 100, 100), green, false});
+    m_own->setCardinal(panel, CaptureExclusionMark::propertyName, 1);
+    m_own->sync();
+    ASSERT_TRUE(waitUntil([&] {
+        const auto root = grabber().grabRoot(QRect(260, 160, 1, 1));
+        return root && rgbAt(*root, 0, 0) == green;
+    }));
+
+    int meanwhile = 0;
+    ScreenGrabBackend::Options options;
+    options.meanwhile = [&] { ++meanwhile; };
+    const QList<QRect> areas = {QRect(100, 100, 200, 200), QRect(), QRect(300, 100, 250, 250)};
+    const QList<ScreenGrab> grabs = grabber().grabAreas(areas, options);
+    EXPECT_EQ(meanwhile, 1);
+    ASSERT_EQ(grabs.size(), 3);
+    ASSERT_TRUE(grabs[0].ok());
+    EXPECT_EQ(grabs[0].pixels, areas[0]);
+    EXPECT_EQ(rgbAt(grabs[0].image, 160, 60), red) << "the panel's left part is left out";
+    EXPECT_EQ(rgbAt(grabs[0].image, 0, 0), red);
+    EXPECT_FALSE(grabs[1].ok()) << "an empty area fails alone";
+    ASSERT_TRUE(grabs[2].ok());
+    ASSERT_EQ(grabs[2].image.size(), QSize(250, 250));
+    EXPECT_EQ(rgbAt(grabs[2].image, 20, 60), red) << "the panel's right part is left out";
+    EXPECT_EQ(rgbAt(grabs[2].image, 220, 220), 0u) << "beyond the red window";
+    for (int i : {0, 2}) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(grabs[i].image, grabber().grabArea(areas[i], {}).image) << "as a grab of the area alone";
+    }
+}
+
 TEST_F(XcbScreenGrabberTest, AWindowDrawnDirectlyIsNoLongerKeptOffScreenAndStaysLeftOut)
 {
     show({QRect(400, 400, 300, 300), red, false});
