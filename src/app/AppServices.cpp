@@ -739,9 +739,7 @@ void AppServices::openDecoded(const QString &path, const std::optional<QImage> &
                                                failure.isEmpty() ? QStringLiteral("empty image") : failure);
         return;
     }
-    // The file's resolution says how many pixels make a point (72 dpi is one).
-    const double dotsPerInch = image->dotsPerMeterX() > 0 ? image->dotsPerMeterX() * 0.0254 : 72.0;
-    const double pointWidth = image->width() * 72.0 / dotsPerInch;
+    const double pointWidth = ImageOps::pointSize(*image).width();
     CaptureResult::Fields fields;
     fields.fileURL = QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath());
     fields.original = *image;
@@ -777,8 +775,8 @@ void AppServices::pinImageFromFile()
     const Result<QImage> image = ImageOps::load(path);
     if (!image)
         return;
-    const double dotsPerInch = image->dotsPerMeterX() > 0 ? image->dotsPerMeterX() * 0.0254 : 72.0;
-    const double pointWidth = std::max(1.0, image->width() * 72.0 / dotsPerInch);
+    // Unlike an opened file, a pin keeps the file's exact density (no rounding), under a point at least 1 wide.
+    const double pointWidth = std::max(1.0, ImageOps::pointSize(*image).width());
     pinImage(*image, std::nullopt, image->width() / pointWidth);
 }
 

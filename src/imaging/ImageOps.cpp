@@ -338,6 +338,19 @@ std::optional<QImage> ImageOps::hairlineBorder(const QImage &image)
     return canvas;
 }
 
+QSizeF ImageOps::pointSize(const QImage &image)
+{
+    return pointSize(image.size(), image.dotsPerMeterX(), image.dotsPerMeterY());
+}
+
+QSizeF ImageOps::pointSize(QSize pixels, int dotsPerMeterX, int dotsPerMeterY)
+{
+    const auto points = [](int length, int dotsPerMeter) {
+        return dotsPerMeter > 0 ? length * 72.0 / (dotsPerMeter * 0.0254) : double(length);
+    };
+    return QSizeF(points(pixels.width(), dotsPerMeterX), points(pixels.height(), dotsPerMeterY));
+}
+
 std::optional<QImage> ImageOps::trimTransparent(const QImage &image)
 {
     const std::optional<Bitmap> pixels = bitmap(image);

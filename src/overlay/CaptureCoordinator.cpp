@@ -3,6 +3,7 @@
 #include "overlay/CaptureCoordinator.h"
 
 #include "capture/ScreenCatalog.h"
+#include "core/AssignIfChanged.h"
 #include "core/EditorService.h"
 #include "core/Logging.h"
 #include "core/Preferences.h"
@@ -152,18 +153,12 @@ void CaptureCoordinator::installTouchInput()
 
 void CaptureCoordinator::setLastResult(std::shared_ptr<CaptureResult> result)
 {
-    if (m_lastResult == result)
-        return;
-    m_lastResult = std::move(result);
-    emit lastResultChanged();
+    assignIfChanged(m_lastResult, result, this, &CaptureCoordinator::lastResultChanged);
 }
 
 void CaptureCoordinator::setLastCaptureFile(const QString &path)
 {
-    if (m_lastCaptureFile == path)
-        return;
-    m_lastCaptureFile = path;
-    emit lastCaptureFileChanged();
+    assignIfChanged(m_lastCaptureFile, path, this, &CaptureCoordinator::lastCaptureFileChanged);
 }
 
 void CaptureCoordinator::cancelOverlay()

@@ -2,6 +2,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "shell/PermissionManager.h"
 
+#include "core/AssignIfChanged.h"
+#include "core/AssignIfChanged.h"
 #include "core/DefaultsStore.h"
 #include "ui/Scheduler.h"
 
@@ -17,15 +19,6 @@ namespace {
 
 constexpr QStringView screenRecordingRequestedKey = u"screenRecordingRequested";
 constexpr QStringView accessibilityRequestedKey = u"accessibilityRequested";
-
-void assignIfChanged(bool &member, bool value, PermissionManager *manager,
-                     void (PermissionManager::*changed)())
-{
-    if (member == value)
-        return;
-    member = value;
-    emit(manager->*changed)();
-}
 
 bool startDetachedRelaunch()
 {
@@ -58,8 +51,7 @@ void PermissionManager::setAccessibility(bool value)
 
 void PermissionManager::setScreenRecordingRequested(bool value)
 {
-    assignIfChanged(m_screenRecordingRequested, value, this,
-                    &PermissionManager::screenRecordingRequestedChanged);
+    assignIfChanged(m_screenRecordingRequested, value, this, &PermissionManager::screenRecordingRequestedChanged);
 }
 
 void PermissionManager::setAccessibilityRequested(bool value)
