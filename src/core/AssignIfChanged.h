@@ -12,7 +12,8 @@ namespace quillo {
 // the two differ by operator==, so setting the same value again is not a change. Floating-point values
 // compare exactly (no tolerance). Returns whether it changed.
 template <typename T, typename Sender, typename Signal, typename... Args>
-bool assignIfChanged(T &field, const std::type_identity_t<T> &value, Sender *sender, Signal changed, Args &&...args)
+bool assignIfChanged(T &field, const std::type_identity_t<T> &value, Sender *sender, Signal changed,
+                     Args &&...args)
 {
     if (field == value)
         return false;

@@ -25,7 +25,7 @@ constexpr std::array<quint8, 288> lengthExtra = [] {
     return table;
 }();
 constexpr quint8 distanceExtra[30] = {0, 0, 0, 0, 1, 1, 2, 2,  3,  3,  4,  4,  5,  5,  6,
-                                             6, 7, 7, 8, 8, 9, 9, 10, 10, 11, 11, 12, 12, 13, 13};
+                                      6, 7, 7, 8, 8, 9, 9, 10, 10, 11, 11, 12, 12, 13, 13};
 
 } // namespace
 
@@ -134,8 +134,7 @@ bool DeflateBlockWalker::storedBlock()
 
 bool DeflateBlockWalker::dynamicBlock()
 {
-    static constexpr quint8 order[19] = {16, 17, 18, 0, 8,  7, 9,  6, 10, 5,
-                                         11, 4,  12, 3, 13, 2, 14, 1, 15};
+    static constexpr quint8 order[19] = {16, 17, 18, 0, 8, 7, 9, 6, 10, 5, 11, 4, 12, 3, 13, 2, 14, 1, 15};
     const int literals = int(bits(5)) + 257;
     const int distances = int(bits(5)) + 1;
     const int codeLengthCount = int(bits(4)) + 4;

@@ -12,7 +12,6 @@
 #include "core/TextService.h"
 #include "overlay/CapturePanels.h"
 #include "overlay/OverlaySession.h"
-#include "overlay/TouchInput.h"
 
 #include <QTimer>
 
@@ -144,11 +143,6 @@ CaptureRequest CaptureCoordinator::requestFor(OverlayIntent intent)
 bool CaptureCoordinator::isScrolling() const
 {
     return m_c.scrolling->isRunning();
-}
-
-void CaptureCoordinator::installTouchInput()
-{
-    TouchInput::shared().install();
 }
 
 void CaptureCoordinator::setLastResult(std::shared_ptr<CaptureResult> result)

@@ -3,7 +3,6 @@
 #include "shell/PermissionManager.h"
 
 #include "core/AssignIfChanged.h"
-#include "core/AssignIfChanged.h"
 #include "core/DefaultsStore.h"
 #include "ui/Scheduler.h"
 
@@ -51,7 +50,8 @@ void PermissionManager::setAccessibility(bool value)
 
 void PermissionManager::setScreenRecordingRequested(bool value)
 {
-    assignIfChanged(m_screenRecordingRequested, value, this, &PermissionManager::screenRecordingRequestedChanged);
+    assignIfChanged(m_screenRecordingRequested, value, this,
+                    &PermissionManager::screenRecordingRequestedChanged);
 }
 
 void PermissionManager::setAccessibilityRequested(bool value)

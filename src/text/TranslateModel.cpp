@@ -36,16 +36,17 @@ void TranslateModel::prepare()
     assignIfChanged(m_translation, {}, this, &TranslateModel::translationChanged);
     assignIfChanged(m_error, {}, this, &TranslateModel::errorChanged);
     const std::optional<QString> detected = LanguageDetector::dominantLanguage(m_original);
-    assignIfChanged(m_sourceName, detected ? std::optional(TranslationLanguages::displayName(*detected)) : std::nullopt,
-          this, &TranslateModel::sourceNameChanged);
+    assignIfChanged(m_sourceName,
+                    detected ? std::optional(TranslationLanguages::displayName(*detected)) : std::nullopt,
+                    this, &TranslateModel::sourceNameChanged);
     if (detected && TranslationLanguages::sameLanguage(*detected, m_target)) {
         setError(tr("The text is already in %1.").arg(TranslationLanguages::displayName(m_target)));
         assignIfChanged(m_configuration, {}, this, &TranslateModel::configurationChanged);
         return;
     }
     // The source stays open: the translator finds it itself; the detected one only names it and refuses.
-    assignIfChanged(m_configuration, std::optional(TranslationRequest{std::nullopt, m_target}),
-          this, &TranslateModel::configurationChanged);
+    assignIfChanged(m_configuration, std::optional(TranslationRequest{std::nullopt, m_target}), this,
+                    &TranslateModel::configurationChanged);
 }
 
 void TranslateModel::setTarget(const QString &identifier)
@@ -61,9 +62,9 @@ void TranslateModel::setTranslated(const QString &translation, const QString &so
 {
     assignIfChanged(m_translation, std::optional(translation), this, &TranslateModel::translationChanged);
     assignIfChanged(m_sourceName,
-          std::optional(
-              TranslationLanguages::displayName(TranslationLanguages::minimalIdentifier(sourceLanguage))),
-          this, &TranslateModel::sourceNameChanged);
+                    std::optional(TranslationLanguages::displayName(
+                        TranslationLanguages::minimalIdentifier(sourceLanguage))),
+                    this, &TranslateModel::sourceNameChanged);
 }
 
 void TranslateModel::errorMessage(const Translator::Failure &failure)

@@ -65,8 +65,9 @@ TEST(AssignIfChangedTest, ANumberChangesOnlyWhenItDiffersExactly)
         const double &kept = c.changes ? c.after : c.before;
         EXPECT_EQ(std::memcmp(&observed.number, &kept, sizeof(double)), 0);
         observed.setNumber(c.after);
-        if (!std::isnan(c.after))
+        if (!std::isnan(c.after)) {
             EXPECT_EQ(spy.count(), c.changes ? 1 : 0) << "setting it again is no change";
+        }
     }
 }
 
@@ -74,8 +75,8 @@ TEST(AssignIfChangedTest, OptionalValuesCountPresenceAndContent)
 {
     Observed observed;
     QSignalSpy spy(&observed, &Observed::textChanged);
-    const std::optional<QString> steps[] = {std::nullopt, QString(), QString(), QStringLiteral("a"),
-                                            QStringLiteral("a"), std::nullopt};
+    const std::optional<QString> steps[] = {std::nullopt,        QString(),           QString(),
+                                            QStringLiteral("a"), QStringLiteral("a"), std::nullopt};
     for (const std::optional<QString> &step : steps)
         observed.setText(step);
     // none -> none is no change; an empty text is a value; the same text twice is one change.

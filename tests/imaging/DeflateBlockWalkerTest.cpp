@@ -98,7 +98,8 @@ QByteArray text(int repeats)
 {
     QByteArray bytes;
     for (int i = 0; i < repeats; ++i)
-        bytes += "row " + QByteArray::number(i * 7919 % 1000) + " of the screenshot, pixels and more pixels\n";
+        bytes +=
+            "row " + QByteArray::number(i * 7919 % 1000) + " of the screenshot, pixels and more pixels\n";
     return bytes;
 }
 

@@ -8,6 +8,7 @@
 #include "core/Preferences.h"
 #include "overlay/OverlaySession.h"
 #include "overlay/OverlaySurface.h"
+#include "ui/TouchInput.h"
 
 #include <QStringList>
 #include <QTemporaryDir>
@@ -106,6 +107,7 @@ struct SessionFixture
     QTemporaryDir dir;
     DefaultsStore store;
     Preferences prefs;
+    TouchInput touch;
     FakeScreenGrabber grabber;
     FakeWindowList windowList;
     Capturer capturer;
