@@ -345,8 +345,11 @@ QSizeF ImageOps::pointSize(const QImage &image)
 
 QSizeF ImageOps::pointSize(QSize pixels, int dotsPerMeterX, int dotsPerMeterY)
 {
+    // Files keep their density in whole dots per metre, so 72 dpi comes back as 72.009: the nearest whole
+    // dot per inch is what the writer meant, and a file written at 72 x scale dpi comes back at that scale.
     const auto points = [](int length, int dotsPerMeter) {
-        return dotsPerMeter > 0 ? length * 72.0 / (dotsPerMeter * 0.0254) : double(length);
+        const double dotsPerInch = std::round(dotsPerMeter * 0.0254);
+        return dotsPerInch > 0 ? length * 72.0 / dotsPerInch : double(length);
     };
     return QSizeF(points(pixels.width(), dotsPerMeterX), points(pixels.height(), dotsPerMeterY));
 }

@@ -117,7 +117,8 @@ TEST(DeflateBlockWalkerTest, EndsLibdeflateStreamsInTheirLastByte)
     };
     const Case cases[] = {
         {"stored (level 0)", text(40), 0, 0, false},
-        {"fixed codes for a few bytes", QByteArray("ab"), 6, 1, false},
+        {"fixed codes, a match among them",
+         QByteArray("the quick brown fox jumps over the lazy dog, the quick brown fox"), 6, 1, false},
         {"dynamic codes", text(200), 6, 2, false},
         {"dynamic codes longer than the lookup table", skewedNoise(60000), 9, 2, false},
         {"several blocks", skewedNoise(1 << 20) + text(20000), 6, 2, true},

@@ -320,8 +320,8 @@ TEST(ImageOpsPointSize, TheFilesDensityMakesThePoints)
         const auto decoded = ImageOps::decode(*png);
         ASSERT_TRUE(decoded);
         const QSizeF points = ImageOps::pointSize(*decoded);
-        EXPECT_NEAR(points.width(), c.points.width(), 0.01);
-        EXPECT_NEAR(points.height(), c.points.height(), 0.01);
+        EXPECT_DOUBLE_EQ(points.width(), c.points.width());
+        EXPECT_DOUBLE_EQ(points.height(), c.points.height());
     }
 }
 
@@ -329,9 +329,8 @@ TEST(ImageOpsPointSize, ASideWithoutResolutionCountsOnePixelAPoint)
 {
     EXPECT_EQ(ImageOps::pointSize(QSize(200, 100), 0, 0), QSizeF(200, 100));
     EXPECT_EQ(ImageOps::pointSize(QSize(1, 1), 0, 0), QSizeF(1, 1));
-    const QSizeF mixed = ImageOps::pointSize(QSize(200, 100), 5669, 0); // 144 dpi across only
-    EXPECT_NEAR(mixed.width(), 100, 0.01);
-    EXPECT_EQ(mixed.height(), 100);
+    EXPECT_EQ(ImageOps::pointSize(QSize(200, 100), 5669, 0), QSizeF(100, 100)) << "144 dpi across only";
+    EXPECT_EQ(ImageOps::pointSize(QSize(200, 100), 19, 19), QSizeF(200, 100)) << "under half a dot per inch";
     EXPECT_EQ(ImageOps::pointSize(QImage()), QSizeF(0, 0));
 }
 
