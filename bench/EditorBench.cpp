@@ -28,6 +28,7 @@
 #include "editor/EditorWindowSheets.h"
 #include "editor/UnavailableScreenColorSampler.h"
 #include "ui/TimerScheduler.h"
+#include "ui/TouchInput.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -58,11 +59,12 @@ struct Editors
     UnavailableTextService text;
     EditorWindowSheets dialogs;
     UnavailableScreenColorSampler sampler;
+    TouchInput touch;
     EditorManager manager{EditorWindowServices{prefs, TimerScheduler::instance(), pictures, trims, nullptr,
                                                clipboard, [this]() -> PinService & { return pins; }, uploads,
                                                history, text, dialogs, sampler, nullptr, [](const void *) {},
                                                [](const void *) {}, [](QWidget *, WindowRole) {},
-                                               [](const QUrl &) {}, [](const QImage &, double) {}}};
+                                               [](const QUrl &) {}, [](const QImage &, double) {}, touch}};
 
     void close(EditorWindowController *editor)
     {

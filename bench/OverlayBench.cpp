@@ -19,6 +19,7 @@
 #include "overlay/OverlaySurfaceFactory.h"
 #include "overlay/OverlayView.h"
 #include "platform/x11/X11Platform.h"
+#include "ui/TouchInput.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -128,7 +129,7 @@ struct Setup
         capturer =
             std::make_unique<Capturer>(platform->screenGrabber(), platform->windowList(), &prefs.capture());
         // The resident agent keeps its overlay windows ready, as the composition root does.
-        factory.emplace(prefs, &platform->screenGrabber(), &platform->windowSystem(),
+        factory.emplace(prefs, touch, &platform->screenGrabber(), &platform->windowSystem(),
                         X11Platform::capabilities());
         factory->prepare(displays, prefs.overlay().freezeScreen());
         // A shortcut reaches an agent that has settled: its kept windows are mapped and painted.
@@ -150,6 +151,7 @@ struct Setup
     QTemporaryDir dir;
     DefaultsStore store;
     Preferences prefs;
+    TouchInput touch;
     std::unique_ptr<X11Platform> platform;
     std::unique_ptr<Capturer> capturer;
     QList<DisplayInfo> displays;

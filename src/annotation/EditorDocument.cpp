@@ -6,6 +6,7 @@
 #include "annotation/DocumentTransforms.h"
 #include "annotation/EditorStateCommand.h"
 #include "annotation/PixelRect.h"
+#include "core/AssignIfChanged.h"
 #include "imaging/ImageOps.h"
 
 #include <algorithm>
@@ -14,15 +15,6 @@
 namespace quillo {
 
 namespace {
-
-template <typename T, typename Signal>
-void assign(EditorDocument *document, T &member, const T &value, Signal changed)
-{
-    if (member == value)
-        return;
-    member = value;
-    (document->*changed)();
-}
 
 bool hasAnnotation(const EditorState &state, const QUuid &id)
 {
@@ -69,87 +61,87 @@ EditorDocument::EditorDocument(const CaptureResult &capture, const EditorSetting
 
 void EditorDocument::setState(const EditorState &state)
 {
-    assign(this, m_state, state, &EditorDocument::stateChanged);
+    assignIfChanged(m_state, state, this, &EditorDocument::stateChanged);
 }
 
 void EditorDocument::setFileURL(const std::optional<QUrl> &url)
 {
-    assign(this, m_fileURL, url, &EditorDocument::fileURLChanged);
+    assignIfChanged(m_fileURL, url, this, &EditorDocument::fileURLChanged);
 }
 
 void EditorDocument::setTool(Tool tool)
 {
-    assign(this, m_tool, tool, &EditorDocument::toolChanged);
+    assignIfChanged(m_tool, tool, this, &EditorDocument::toolChanged);
 }
 
 void EditorDocument::setInk(quint32 ink)
 {
-    assign(this, m_ink, ink, &EditorDocument::inkChanged);
+    assignIfChanged(m_ink, ink, this, &EditorDocument::inkChanged);
 }
 
 void EditorDocument::setStroke(StrokeSize stroke)
 {
-    assign(this, m_stroke, stroke, &EditorDocument::strokeChanged);
+    assignIfChanged(m_stroke, stroke, this, &EditorDocument::strokeChanged);
 }
 
 void EditorDocument::setArrowStyle(ArrowStyle style)
 {
-    assign(this, m_arrowStyle, style, &EditorDocument::arrowStyleChanged);
+    assignIfChanged(m_arrowStyle, style, this, &EditorDocument::arrowStyleChanged);
 }
 
 void EditorDocument::setTextPreset(TextPreset preset)
 {
-    assign(this, m_textPreset, preset, &EditorDocument::textPresetChanged);
+    assignIfChanged(m_textPreset, preset, this, &EditorDocument::textPresetChanged);
 }
 
 void EditorDocument::setBlurMode(BlurMode mode)
 {
-    assign(this, m_blurMode, mode, &EditorDocument::blurModeChanged);
+    assignIfChanged(m_blurMode, mode, this, &EditorDocument::blurModeChanged);
 }
 
 void EditorDocument::setHighlighterColor(quint32 color)
 {
-    assign(this, m_highlighterColor, color, &EditorDocument::highlighterColorChanged);
+    assignIfChanged(m_highlighterColor, color, this, &EditorDocument::highlighterColorChanged);
 }
 
 void EditorDocument::setMagnifyZoom(double zoom)
 {
-    assign(this, m_magnifyZoom, zoom, &EditorDocument::magnifyZoomChanged);
+    assignIfChanged(m_magnifyZoom, zoom, this, &EditorDocument::magnifyZoomChanged);
 }
 
 void EditorDocument::setLensShape(LensShape shape)
 {
-    assign(this, m_lensShape, shape, &EditorDocument::lensShapeChanged);
+    assignIfChanged(m_lensShape, shape, this, &EditorDocument::lensShapeChanged);
 }
 
 void EditorDocument::setLensCallout(bool on)
 {
-    assign(this, m_lensCallout, on, &EditorDocument::lensCalloutChanged);
+    assignIfChanged(m_lensCallout, on, this, &EditorDocument::lensCalloutChanged);
 }
 
 void EditorDocument::setSticker(const QString &sticker)
 {
-    assign(this, m_sticker, sticker, &EditorDocument::stickerChanged);
+    assignIfChanged(m_sticker, sticker, this, &EditorDocument::stickerChanged);
 }
 
 void EditorDocument::setSelection(const std::optional<QUuid> &id)
 {
-    assign(this, m_selection, id, &EditorDocument::selectionChanged);
+    assignIfChanged(m_selection, id, this, &EditorDocument::selectionChanged);
 }
 
 void EditorDocument::setBackgroundPanelOpen(bool open)
 {
-    assign(this, m_backgroundPanelOpen, open, &EditorDocument::backgroundPanelOpenChanged);
+    assignIfChanged(m_backgroundPanelOpen, open, this, &EditorDocument::backgroundPanelOpenChanged);
 }
 
 void EditorDocument::setRevision(qint64 revision)
 {
-    assign(this, m_revision, revision, &EditorDocument::revisionChanged);
+    assignIfChanged(m_revision, revision, this, &EditorDocument::revisionChanged);
 }
 
 void EditorDocument::setLiveBase(const std::optional<EditorState> &base)
 {
-    assign(this, m_liveBase, base, &EditorDocument::liveBaseChanged);
+    assignIfChanged(m_liveBase, base, this, &EditorDocument::liveBaseChanged);
 }
 
 void EditorDocument::commit(const EditorState &next, const QString &name, const EditorState &previous)

@@ -271,7 +271,8 @@ std::unique_ptr<EditorService> AppServices::makeEditor()
                                       if (auto *coordinator = qobject_cast<CaptureCoordinator *>(&capture()))
                                           coordinator->setLastCaptureFile(url.toLocalFile());
                                   },
-                                  [this](const QImage &image, double scale) { openAskClaude(image, scale); }};
+                                  [this](const QImage &image, double scale) { openAskClaude(image, scale); },
+                                  m_touchInput};
     return std::make_unique<EditorManager>(services);
 }
 
@@ -373,7 +374,7 @@ std::unique_ptr<CapturePanels> AppServices::makeOverlayPanels()
 
 OverlaySession::SurfaceFactory AppServices::makeOverlaySurfaces()
 {
-    const OverlaySurfaceFactory factory(*m_prefs, m_platform.screenGrab, m_platform.hudWindows,
+    const OverlaySurfaceFactory factory(*m_prefs, m_touchInput, m_platform.screenGrab, m_platform.hudWindows,
                                         m_platform.capabilities);
     // The overlay windows are made once the agent has settled, not at the first shortcut: a fresh
     // display-sized window takes many frames to appear.
@@ -433,7 +434,7 @@ void AppServices::didFinishLaunching()
     // run-time registration to make for that.
     m_updater->start();
     text().warmUpRecognizer();
-    capture().installTouchInput();
+    m_touchInput.install();
     startPermissionWatch();
     syncLoginItem();
     // The one-time shortcut-conflict check needs the desktop's table: everything else starts at once, the
@@ -743,9 +744,7 @@ void AppServices::openDecoded(const QString &path, const std::optional<QImage> &
                                                failure.isEmpty() ? QStringLiteral("empty image") : failure);
         return;
     }
-    // The file's resolution says how many pixels make a point (72 dpi is one).
-    const double dotsPerInch = image->dotsPerMeterX() > 0 ? image->dotsPerMeterX() * 0.0254 : 72.0;
-    const double pointWidth = image->width() * 72.0 / dotsPerInch;
+    const double pointWidth = ImageOps::pointSize(*image).width();
     CaptureResult::Fields fields;
     fields.fileURL = QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath());
     fields.original = *image;
@@ -781,8 +780,9 @@ void AppServices::pinImageFromFile()
     const Result<QImage> image = ImageOps::load(path);
     if (!image)
         return;
-    const double dotsPerInch = image->dotsPerMeterX() > 0 ? image->dotsPerMeterX() * 0.0254 : 72.0;
-    const double pointWidth = std::max(1.0, image->width() * 72.0 / dotsPerInch);
+    // Unlike an opened file, a pin keeps the file's exact density (no rounding), under a point at least 1
+    // wide.
+    const double pointWidth = std::max(1.0, ImageOps::pointSize(*image).width());
     pinImage(*image, std::nullopt, image->width() / pointWidth);
 }
 

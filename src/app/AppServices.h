@@ -21,6 +21,7 @@
 #include "platform/UnavailableWindowList.h"
 #include "shell/StatusMenuModel.h"
 #include "shell/SystemShortcutChecker.h"
+#include "ui/TouchInput.h"
 
 #include <QImage>
 #include <QList>
@@ -142,6 +143,7 @@ public:
     // What the platform backends can do; the overlay and the shortcuts read it to degrade gracefully.
     const PlatformCapabilities &capabilities() const { return m_platform.capabilities; }
     Preferences &prefs() const { return *m_prefs; }
+    TouchInput &touchInput() { return m_touchInput; }
     PermissionManager &permissions() const { return *m_permissions; }
     GlobalShortcuts &shortcuts() const { return *m_shortcuts; }
     const SystemShortcutChecker &shortcutChecker() const { return *m_shortcutChecker; }
@@ -239,6 +241,8 @@ private:
     QList<UnsavedEditor *> openEditors() const;
 
     Platform m_platform;
+    // Ahead of the neighbours: the overlay's views and the editors' canvases hold it.
+    TouchInput m_touchInput;
     Neighbours m_neighbours;
     std::unique_ptr<Preferences> m_prefs;
     std::unique_ptr<PermissionManager> m_permissions;

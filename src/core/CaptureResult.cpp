@@ -2,24 +2,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/CaptureResult.h"
 
+#include "core/AssignIfChanged.h"
+
 #include <QCoreApplication>
 #include <QMetaObject>
 #include <QThread>
 
 namespace quillo {
-
-namespace {
-
-template <typename T>
-void assign(CaptureResult *result, T &member, const T &value, void (CaptureResult::*changed)())
-{
-    if (member == value)
-        return;
-    member = value;
-    emit(result->*changed)();
-}
-
-} // namespace
 
 std::span<const LabelEntry<CaptureResult::Kind>> labelTable(CaptureResult::Kind)
 {
@@ -52,37 +41,37 @@ CaptureResult::CaptureResult(const QImage &image, double scale, Kind kind, const
 
 void CaptureResult::setImage(const QImage &image)
 {
-    assign(this, m_image, image, &CaptureResult::imageChanged);
+    assignIfChanged(m_image, image, this, &CaptureResult::imageChanged);
 }
 
 void CaptureResult::setScale(double scale)
 {
-    assign(this, m_scale, scale, &CaptureResult::scaleChanged);
+    assignIfChanged(m_scale, scale, this, &CaptureResult::scaleChanged);
 }
 
 void CaptureResult::setFileURL(const std::optional<QUrl> &url)
 {
-    assign(this, m_fileURL, url, &CaptureResult::fileURLChanged);
+    assignIfChanged(m_fileURL, url, this, &CaptureResult::fileURLChanged);
 }
 
 void CaptureResult::setSavedToExportLocation(bool saved)
 {
-    assign(this, m_savedToExportLocation, saved, &CaptureResult::savedToExportLocationChanged);
+    assignIfChanged(m_savedToExportLocation, saved, this, &CaptureResult::savedToExportLocationChanged);
 }
 
 void CaptureResult::setBackground(const std::optional<BackgroundPresetData> &background)
 {
-    assign(this, m_background, background, &CaptureResult::backgroundChanged);
+    assignIfChanged(m_background, background, this, &CaptureResult::backgroundChanged);
 }
 
 void CaptureResult::setOriginal(const std::optional<QImage> &original)
 {
-    assign(this, m_original, original, &CaptureResult::originalChanged);
+    assignIfChanged(m_original, original, this, &CaptureResult::originalChanged);
 }
 
 void CaptureResult::setHistoryID(const std::optional<QUuid> &historyID)
 {
-    assign(this, m_historyID, historyID, &CaptureResult::historyIDChanged);
+    assignIfChanged(m_historyID, historyID, this, &CaptureResult::historyIDChanged);
 }
 
 std::shared_ptr<CaptureResult> CaptureResult::create(const QImage &image, double scale, Kind kind)

@@ -38,7 +38,6 @@ public:
     virtual std::optional<QString> lastCaptureFile() const = 0;
     // A scrolling capture is running.
     virtual bool isScrolling() const = 0;
-    virtual void installTouchInput() = 0;
 
 signals:
     void lastResultChanged();

@@ -37,9 +37,4 @@ bool UnavailableCaptureService::isScrolling() const
     return false;
 }
 
-void UnavailableCaptureService::installTouchInput()
-{
-    // Part of every launch: nothing to say.
-}
-
 } // namespace quillo

@@ -22,7 +22,6 @@ public:
     std::shared_ptr<CaptureResult> lastResult() const override;
     std::optional<QString> lastCaptureFile() const override;
     bool isScrolling() const override;
-    void installTouchInput() override;
 
 private:
     UnavailableNotice m_notice{"capturing"};

@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "delivery/ThumbnailModel.h"
 
+#include "core/AssignIfChanged.h"
 #include "core/CaptureResult.h"
 
 #include <algorithm>
@@ -15,67 +16,59 @@ ThumbnailModel::ThumbnailModel(std::shared_ptr<CaptureResult> result, qint64 now
     m_thumbnail.setDevicePixelRatio(std::max(m_result->scale(), 0.01));
 }
 
-template <typename T> void ThumbnailModel::assign(T &field, const T &value)
-{
-    if (field == value)
-        return;
-    field = value;
-    emit changed();
-}
-
 void ThumbnailModel::setHovered(bool hovered)
 {
-    assign(m_hovered, hovered);
+    assignIfChanged(m_hovered, hovered, this, &ThumbnailModel::changed);
 }
 
 void ThumbnailModel::setSelected(bool selected)
 {
-    assign(m_selected, selected);
+    assignIfChanged(m_selected, selected, this, &ThumbnailModel::changed);
 }
 
 void ThumbnailModel::setBusy(bool busy)
 {
-    assign(m_busy, busy);
+    assignIfChanged(m_busy, busy, this, &ThumbnailModel::changed);
 }
 
 void ThumbnailModel::setBadge(const std::optional<QString> &badge)
 {
-    assign(m_badge, badge);
+    assignIfChanged(m_badge, badge, this, &ThumbnailModel::changed);
 }
 
 void ThumbnailModel::setDragging(bool dragging)
 {
-    assign(m_dragging, dragging);
+    assignIfChanged(m_dragging, dragging, this, &ThumbnailModel::changed);
 }
 
 void ThumbnailModel::setSwipeOffset(double offset)
 {
-    assign(m_swipeOffset, offset);
+    assignIfChanged(m_swipeOffset, offset, this, &ThumbnailModel::changed);
 }
 
 void ThumbnailModel::setFailure(const std::optional<QString> &failure)
 {
-    assign(m_failure, failure);
+    assignIfChanged(m_failure, failure, this, &ThumbnailModel::changed);
 }
 
 void ThumbnailModel::setElapsed(qint64 ms)
 {
-    assign(m_elapsed, ms);
+    assignIfChanged(m_elapsed, ms, this, &ThumbnailModel::changed);
 }
 
 void ThumbnailModel::setRunningSince(std::optional<qint64> ms)
 {
-    assign(m_runningSince, ms);
+    assignIfChanged(m_runningSince, ms, this, &ThumbnailModel::changed);
 }
 
 void ThumbnailModel::setInterval(qint64 ms)
 {
-    assign(m_interval, ms);
+    assignIfChanged(m_interval, ms, this, &ThumbnailModel::changed);
 }
 
 void ThumbnailModel::setAutoClose(bool autoClose)
 {
-    assign(m_autoClose, autoClose);
+    assignIfChanged(m_autoClose, autoClose, this, &ThumbnailModel::changed);
 }
 
 bool ThumbnailModel::isPaused() const

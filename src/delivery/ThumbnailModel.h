@@ -60,8 +60,6 @@ signals:
     void changed();
 
 private:
-    template <typename T> void assign(T &field, const T &value);
-
     std::shared_ptr<CaptureResult> m_result;
     QImage m_thumbnail;
     bool m_hovered = false;

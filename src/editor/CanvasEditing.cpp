@@ -9,7 +9,7 @@
 #include "editor/CanvasView.h"
 #include "editor/CropShaping.h"
 #include "editor/EditorUI.h"
-#include "overlay/TouchInput.h"
+#include "ui/TouchInput.h"
 
 #include <QClipboard>
 #include <QContextMenuEvent>
@@ -31,7 +31,6 @@ CanvasEditing::CanvasEditing(CanvasView &canvas, Preferences &prefs)
 {
     canvas.setAcceptDrops(true);
     canvas.installEventFilter(this);
-    TouchInput::shared().install();
 }
 
 CanvasEditing::~CanvasEditing() = default;
@@ -110,8 +109,8 @@ void CanvasEditing::showContextMenu(QPointF canvasPoint, QPoint globalPoint)
 
 void CanvasEditing::noteTouch(double timestamp)
 {
-    const bool touch = TouchInput::shared().isTouchEvent(TouchInput::EventKind::leftMouseDown, timestamp,
-                                                         m_canvas.touchControls());
+    const bool touch = m_canvas.touchInput().isTouchEvent(TouchInput::EventKind::leftMouseDown, timestamp,
+                                                          m_canvas.touchControls());
     m_canvas.setTouchMode(touch);
 }
 

@@ -13,7 +13,6 @@
 #include <QUrl>
 
 #include <algorithm>
-#include <cmath>
 
 namespace quillo {
 
@@ -32,15 +31,6 @@ QList<QString> localFiles(const QMimeData &data)
     return files;
 }
 
-// A picture's size in points: files written at 144 dpi or more (high-density screenshots) count their
-// pixels at that density, everything else one pixel per point.
-QSizeF pointSize(const QImage &image)
-{
-    const double dpi = image.dotsPerMeterX() * 0.0254;
-    const double pixelsPerPoint = std::round(dpi) >= 144 ? dpi / 72 : 1;
-    return QSizeF(image.size()) / pixelsPerPoint;
-}
-
 std::optional<CanvasImageDrop::Picture> picture(const Result<QImage> &decoded, QSize maxPixels,
                                                 QString &error)
 {
@@ -50,7 +40,7 @@ std::optional<CanvasImageDrop::Picture> picture(const Result<QImage> &decoded, Q
         return std::nullopt;
     }
     QImage image = *decoded;
-    const QSizeF points = pointSize(image);
+    const QSizeF points = ImageOps::pointSize(image);
     if (image.width() > maxPixels.width() || image.height() > maxPixels.height())
         image = image.scaled(maxPixels, Qt::KeepAspectRatio, Qt::SmoothTransformation);
     return CanvasImageDrop::Picture{image, points};

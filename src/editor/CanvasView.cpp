@@ -13,8 +13,8 @@
 #include "editor/CanvasDecorations.h"
 #include "editor/CanvasScrollView.h"
 #include "editor/EditorUI.h"
-#include "overlay/TouchInput.h"
 #include "ui/ReduceMotion.h"
+#include "ui/TouchInput.h"
 
 #include <QKeyEvent>
 #include <QLineF>
@@ -52,8 +52,10 @@ std::array<QPointF, 4> cropCorners(const QRectF &r)
 
 } // namespace
 
-CanvasView::CanvasView(EditorDocument &document, EditorUI &ui, Composer &composer, QWidget *parent)
-    : QWidget(parent), m_document(document), m_ui(ui), m_composer(composer), m_layoutTimer(new QTimer(this))
+CanvasView::CanvasView(EditorDocument &document, EditorUI &ui, Composer &composer, TouchInput &touch,
+                       QWidget *parent)
+    : QWidget(parent), m_document(document), m_ui(ui), m_composer(composer), m_touch(touch),
+      m_layoutTimer(new QTimer(this))
 {
     m_layoutInfo = m_composer.makeCompositionLayout(m_document);
     resize(m_layoutInfo.canvas.toSize());
@@ -488,7 +490,7 @@ void CanvasView::mouseMoveEvent(QMouseEvent *event)
         QWidget::mouseMoveEvent(event);
         return;
     }
-    if (!TouchInput::shared().stickyTouch() && m_touchControls != TouchControls::always)
+    if (!m_touch.stickyTouch() && m_touchControls != TouchControls::always)
         setTouchMode(false);
     m_hoverPoint = canvasPoint(event->position());
     updateCursor(*m_hoverPoint);

@@ -27,6 +27,7 @@ namespace quillo {
 class CanvasScrollView;
 class Composer;
 class EditorUI;
+class TouchInput;
 
 // Shows one editor document: the composition as it will be exported, with the editing guides (measure
 // edge guides, the crop overlay or the selection with its handles) on top. Three coordinate systems:
@@ -54,12 +55,15 @@ public:
     static constexpr double layoutAnimationSeconds = 0.28;
     static constexpr int reorientMs = 280;
 
-    CanvasView(EditorDocument &document, EditorUI &ui, Composer &composer, QWidget *parent = nullptr);
+    // touch tells touch presses from clicks; it must outlive the canvas.
+    CanvasView(EditorDocument &document, EditorUI &ui, Composer &composer, TouchInput &touch,
+               QWidget *parent = nullptr);
     ~CanvasView() override;
 
     EditorDocument &document() const { return m_document; }
     EditorUI &ui() const { return m_ui; }
     Composer &composer() const { return m_composer; }
+    TouchInput &touchInput() const { return m_touch; }
 
     const CompositionLayout &layoutInfo() const { return m_layoutInfo; }
     // The composition's size in canvas points: the canvas widget's size at magnification 1.
@@ -149,6 +153,7 @@ private:
     EditorDocument &m_document;
     EditorUI &m_ui;
     Composer &m_composer;
+    TouchInput &m_touch;
     CompositionLayout m_layoutInfo;
     double m_magnification = 1;
     std::optional<Annotation> m_draft;

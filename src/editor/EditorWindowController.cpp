@@ -119,7 +119,7 @@ EditorWindowController::EditorWindowController(const CaptureResult &capture,
       m_doc(std::make_unique<EditorDocument>(capture, EditorSettings::from(services.prefs.editor()))),
       m_window(std::make_unique<EditorWindow>())
 {
-    m_canvas = new CanvasView(*m_doc, *m_ui, *m_composer);
+    m_canvas = new CanvasView(*m_doc, *m_ui, *m_composer, services.touch);
     m_scroll = new CanvasScrollView(m_canvas);
     m_editing = new CanvasEditing(*m_canvas, services.prefs);
 

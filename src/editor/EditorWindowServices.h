@@ -24,6 +24,7 @@ class Preferences;
 class Scheduler;
 class ScreenColorSampler;
 class TextService;
+class TouchInput;
 class TrimCache;
 class UploadService;
 
@@ -55,6 +56,8 @@ struct EditorWindowServices
     std::function<void(QWidget *window, WindowRole role)> setWindowRole;
     std::function<void(const QUrl &file)> setLastCaptureURL;
     std::function<void(const QImage &image, double scale)> openAskClaude;
+    // The application's touch detector (installed by its owner), asked by every canvas.
+    TouchInput &touch;
 };
 
 } // namespace quillo

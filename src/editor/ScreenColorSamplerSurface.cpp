@@ -2,7 +2,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "editor/ScreenColorSamplerSurface.h"
 
-#include "overlay/OverlayLayout.h"
 #include "ui/Theme.h"
 
 #include <QKeyEvent>
@@ -39,7 +38,7 @@ void ScreenColorSamplerSurface::paintEvent(QPaintEvent *)
     QPainter painter(this);
     painter.drawImage(QRectF(rect()), m_still);
     if (m_pointer && !m_loupe.isHidden())
-        m_loupe.paint(painter, OverlayLayout::loupeOrigin(*m_pointer, size(), 0, false));
+        m_loupe.paint(painter, LoupeLayer::origin(*m_pointer, size(), 0, false));
 }
 
 void ScreenColorSamplerSurface::mouseMoveEvent(QMouseEvent *event)

@@ -2,7 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "overlay/LoupeLayer.h"
+#include "ui/LoupeLayer.h"
 
 #include <QImage>
 #include <QWidget>

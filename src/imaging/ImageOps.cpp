@@ -338,6 +338,22 @@ std::optional<QImage> ImageOps::hairlineBorder(const QImage &image)
     return canvas;
 }
 
+QSizeF ImageOps::pointSize(const QImage &image)
+{
+    return pointSize(image.size(), image.dotsPerMeterX(), image.dotsPerMeterY());
+}
+
+QSizeF ImageOps::pointSize(QSize pixels, int dotsPerMeterX, int dotsPerMeterY)
+{
+    // Files keep their density in whole dots per metre, so 72 dpi comes back as 72.009: the nearest whole
+    // dot per inch is what the writer meant, and a file written at 72 x scale dpi comes back at that scale.
+    const auto points = [](int length, int dotsPerMeter) {
+        const double dotsPerInch = std::round(dotsPerMeter * 0.0254);
+        return dotsPerInch > 0 ? length * 72.0 / dotsPerInch : double(length);
+    };
+    return QSizeF(points(pixels.width(), dotsPerMeterX), points(pixels.height(), dotsPerMeterY));
+}
+
 std::optional<QImage> ImageOps::trimTransparent(const QImage &image)
 {
     const std::optional<Bitmap> pixels = bitmap(image);

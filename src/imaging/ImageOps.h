@@ -9,6 +9,8 @@
 #include <QColor>
 #include <QImage>
 #include <QRect>
+#include <QSize>
+#include <QSizeF>
 #include <QString>
 
 #include <optional>
@@ -44,6 +46,11 @@ public:
     static std::optional<QImage> resize(const QImage &image, int width, int height);
     // Dots per inch written into every saved or copied image file.
     static double dotsPerInch(double scale) { return 72.0 * scale; }
+    // The size in points of a picture from outside (opened, pinned, dropped or pasted): its pixels at the
+    // resolution it carries (to the nearest whole dot per inch), 72 dots per inch being one pixel per point
+    // (144 two, 96 three quarters of a point); a side without a resolution counts one pixel per point.
+    static QSizeF pointSize(const QImage &image);
+    static QSizeF pointSize(QSize pixels, int dotsPerMeterX, int dotsPerMeterY);
     // The file's bytes; an Error ("the image could not be encoded as PNG") for a null image, a scale that is
     // not a positive number (invalid), or when the encoder fails or is missing (failed).
     static Result<QByteArray> encode(const QImage &image, FileFormat format, double scale);

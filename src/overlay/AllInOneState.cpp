@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "overlay/AllInOneState.h"
 
+#include "core/AssignIfChanged.h"
 #include "core/OverlayPreferences.h"
 #include "overlay/OverlayOutcome.h"
 #include "overlay/OverlaySession.h"
@@ -32,50 +33,32 @@ std::optional<double> AllInOneState::parseSize(const QString &text)
 
 void AllInOneState::setArmed(Intent armed)
 {
-    if (m_armed == armed)
-        return;
-    m_armed = armed;
-    emit armedChanged();
+    assignIfChanged(m_armed, armed, this, &AllInOneState::armedChanged);
 }
 
 void AllInOneState::setMode(CaptureMode mode)
 {
-    if (m_mode == mode)
-        return;
-    m_mode = mode;
-    emit modeChanged();
+    assignIfChanged(m_mode, mode, this, &AllInOneState::modeChanged);
 }
 
 void AllInOneState::setWidth(const QString &width)
 {
-    if (m_width == width)
-        return;
-    m_width = width;
-    emit widthChanged();
+    assignIfChanged(m_width, width, this, &AllInOneState::widthChanged);
 }
 
 void AllInOneState::setHeight(const QString &height)
 {
-    if (m_height == height)
-        return;
-    m_height = height;
-    emit heightChanged();
+    assignIfChanged(m_height, height, this, &AllInOneState::heightChanged);
 }
 
 void AllInOneState::setLocked(bool locked)
 {
-    if (m_locked == locked)
-        return;
-    m_locked = locked;
-    emit lockedChanged();
+    assignIfChanged(m_locked, locked, this, &AllInOneState::lockedChanged);
 }
 
 void AllInOneState::assignPreset(AspectPreset preset)
 {
-    if (m_preset == preset)
-        return;
-    m_preset = preset;
-    emit presetChanged();
+    assignIfChanged(m_preset, preset, this, &AllInOneState::presetChanged);
 }
 
 void AllInOneState::syncFromModel()

@@ -3,6 +3,7 @@
 #include "overlay/CaptureCoordinator.h"
 
 #include "capture/ScreenCatalog.h"
+#include "core/AssignIfChanged.h"
 #include "core/EditorService.h"
 #include "core/Logging.h"
 #include "core/Preferences.h"
@@ -11,7 +12,6 @@
 #include "core/TextService.h"
 #include "overlay/CapturePanels.h"
 #include "overlay/OverlaySession.h"
-#include "overlay/TouchInput.h"
 
 #include <QTimer>
 
@@ -151,25 +151,14 @@ bool CaptureCoordinator::isScrolling() const
     return m_c.scrolling->isRunning();
 }
 
-void CaptureCoordinator::installTouchInput()
-{
-    TouchInput::shared().install();
-}
-
 void CaptureCoordinator::setLastResult(std::shared_ptr<CaptureResult> result)
 {
-    if (m_lastResult == result)
-        return;
-    m_lastResult = std::move(result);
-    emit lastResultChanged();
+    assignIfChanged(m_lastResult, result, this, &CaptureCoordinator::lastResultChanged);
 }
 
 void CaptureCoordinator::setLastCaptureFile(const QString &path)
 {
-    if (m_lastCaptureFile == path)
-        return;
-    m_lastCaptureFile = path;
-    emit lastCaptureFileChanged();
+    assignIfChanged(m_lastCaptureFile, path, this, &CaptureCoordinator::lastCaptureFileChanged);
 }
 
 void CaptureCoordinator::cancelOverlay()

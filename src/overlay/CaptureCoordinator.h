@@ -42,7 +42,6 @@ public:
     std::shared_ptr<CaptureResult> lastResult() const override { return m_lastResult; }
     std::optional<QString> lastCaptureFile() const override { return m_lastCaptureFile; }
     bool isScrolling() const override;
-    void installTouchInput() override;
 
     void setLastResult(std::shared_ptr<CaptureResult> result);
     void setLastCaptureFile(const QString &path);

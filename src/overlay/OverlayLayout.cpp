@@ -22,14 +22,7 @@ double clamp(double value, double low, double high)
 
 QPointF OverlayLayout::loupeOrigin(QPointF mouse, QSizeF view, double safeTop, bool touch)
 {
-    if (touch) {
-        const double x = std::min(std::max(mouse.x() - 60, 4.0), view.width() - 124);
-        const double y = mouse.y() - 220 < safeTop + 4 ? mouse.y() + 70 : mouse.y() - 220;
-        return {x, y};
-    }
-    const double x = mouse.x() + 140 > view.width() - 4 ? mouse.x() - 140 : mouse.x() + 20;
-    const double y = mouse.y() + 170 > view.height() - 4 ? mouse.y() - 170 : mouse.y() + 20;
-    return {x, std::max(y, safeTop + 4)};
+    return LoupeLayer::origin(mouse, view, safeTop, touch);
 }
 
 QString OverlayLayout::sizeLabelText(const std::optional<QRectF> &rect, QPointF mouse)

@@ -2,6 +2,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "ui/LoupeLayer.h"
+
 #include <QList>
 #include <QPainterPath>
 #include <QPointF>
@@ -21,12 +23,12 @@ namespace quillo {
 class OverlayLayout
 {
 public:
-    static constexpr QSizeF loupeSize{120, 150};
+    static constexpr QSizeF loupeSize = LoupeLayer::size;
     static constexpr double labelHeight = 22;
     // The bars carry this much transparent room around their visible part (for their shadow).
     static constexpr double barPadding = 16;
 
-    // Top-left corner of the loupe beside the pointer (above the finger in touch mode).
+    // Top-left corner of the loupe beside the pointer (LoupeLayer::origin).
     static QPointF loupeOrigin(QPointF mouse, QSizeF view, double safeTop, bool touch);
 
     // "640 × 480" for a selection, "512, 384" for the pointer readout; halves away from zero.

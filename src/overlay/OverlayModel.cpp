@@ -2,20 +2,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "overlay/OverlayModel.h"
 
+#include "core/AssignIfChanged.h"
+
 namespace quillo {
-
-namespace {
-
-template <typename T, typename Signal>
-void assign(OverlayModel *model, T &field, const T &value, Signal changed)
-{
-    if (field == value)
-        return;
-    field = value;
-    emit(model->*changed)();
-}
-
-} // namespace
 
 bool operator==(const OverlayModel::Selection &a, const OverlayModel::Selection &b)
 {
@@ -29,39 +18,39 @@ void OverlayModel::setMode(Mode mode)
 {
     if (mode == Mode::window && !m_windowPicking)
         return;
-    assign(this, m_mode, mode, &OverlayModel::modeChanged);
+    assignIfChanged(m_mode, mode, this, &OverlayModel::modeChanged);
 }
 
 void OverlayModel::setWindowPicking(bool on)
 {
-    assign(this, m_windowPicking, on, &OverlayModel::windowPickingChanged);
+    assignIfChanged(m_windowPicking, on, this, &OverlayModel::windowPickingChanged);
     if (!on)
         setMode(Mode::area);
 }
 
 void OverlayModel::setSelection(const std::optional<Selection> &selection)
 {
-    assign(this, m_selection, selection, &OverlayModel::selectionChanged);
+    assignIfChanged(m_selection, selection, this, &OverlayModel::selectionChanged);
 }
 
 void OverlayModel::setInteracting(bool interacting)
 {
-    assign(this, m_interacting, interacting, &OverlayModel::interactingChanged);
+    assignIfChanged(m_interacting, interacting, this, &OverlayModel::interactingChanged);
 }
 
 void OverlayModel::setAspectLocked(bool locked)
 {
-    assign(this, m_aspectLocked, locked, &OverlayModel::aspectLockedChanged);
+    assignIfChanged(m_aspectLocked, locked, this, &OverlayModel::aspectLockedChanged);
 }
 
 void OverlayModel::setAspectPreset(AspectPreset preset)
 {
-    assign(this, m_aspectPreset, preset, &OverlayModel::aspectPresetChanged);
+    assignIfChanged(m_aspectPreset, preset, this, &OverlayModel::aspectPresetChanged);
 }
 
 void OverlayModel::setCustomRatio(double ratio)
 {
-    assign(this, m_customRatio, ratio, &OverlayModel::customRatioChanged);
+    assignIfChanged(m_customRatio, ratio, this, &OverlayModel::customRatioChanged);
 }
 
 void OverlayModel::setHoveredWindow(const std::optional<CapturableWindow> &window)
@@ -78,7 +67,7 @@ void OverlayModel::setPickedWindows(const QList<CapturableWindow> &windows)
 
 void OverlayModel::setAllInOne(bool allInOne)
 {
-    assign(this, m_allInOne, allInOne, &OverlayModel::allInOneChanged);
+    assignIfChanged(m_allInOne, allInOne, this, &OverlayModel::allInOneChanged);
 }
 
 std::optional<double> OverlayModel::effectiveRatio() const

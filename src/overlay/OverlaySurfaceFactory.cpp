@@ -8,10 +8,11 @@
 
 namespace quillo {
 
-OverlaySurfaceFactory::OverlaySurfaceFactory(Preferences &prefs, ScreenGrabBackend *grabber,
-                                             const WindowSystem *windowSystem,
+OverlaySurfaceFactory::OverlaySurfaceFactory(Preferences &prefs, TouchInput &touch,
+                                             ScreenGrabBackend *grabber, const WindowSystem *windowSystem,
                                              PlatformCapabilities capabilities)
-    : m_pool(std::make_shared<OverlayWindowPool>(prefs, capabilities.excludeOwnWindows ? grabber : nullptr)),
+    : m_pool(std::make_shared<OverlayWindowPool>(prefs, touch,
+                                                 capabilities.excludeOwnWindows ? grabber : nullptr)),
       m_windowSystem(windowSystem), m_capabilities(capabilities)
 {
 }

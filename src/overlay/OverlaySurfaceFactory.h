@@ -17,16 +17,17 @@ class OverlayWindowPool;
 class OverlaySession;
 class Preferences;
 class ScreenGrabBackend;
+class TouchInput;
 
 // Makes the overlay window of one display for a session (OverlaySession::Environment::makeSurface).
-// grabber marks the windows excluded from captures; windowSystem says whether a compositor runs (none:
-// no compositor, the still is the backdrop). Every reference must outlive the sessions. Copies share one
-// pool of windows kept ready between sessions.
+// touch tells touch presses from clicks; grabber marks the windows excluded from captures; windowSystem says
+// whether a compositor runs (none: no compositor, the still is the backdrop). Every reference must outlive
+// the sessions. Copies share one pool of windows kept ready between sessions.
 class OverlaySurfaceFactory
 {
 public:
-    OverlaySurfaceFactory(Preferences &prefs, ScreenGrabBackend *grabber, const WindowSystem *windowSystem,
-                          PlatformCapabilities capabilities);
+    OverlaySurfaceFactory(Preferences &prefs, TouchInput &touch, ScreenGrabBackend *grabber,
+                          const WindowSystem *windowSystem, PlatformCapabilities capabilities);
 
     std::unique_ptr<OverlaySurface> operator()(const DisplayInfo &display, OverlaySession &session) const;
     // Readies a window for each display as the next session (freezing or not) will want it.

@@ -9,9 +9,9 @@
 #include "overlay/OverlayActionBar.h"
 #include "overlay/OverlayLayout.h"
 #include "overlay/OverlaySession.h"
-#include "overlay/TouchInput.h"
 #include "ui/ReduceMotion.h"
 #include "ui/Theme.h"
+#include "ui/TouchInput.h"
 
 #include <QCursor>
 #include <QElapsedTimer>
@@ -90,9 +90,9 @@ QRect loupeBox(QPointF origin)
 } // namespace
 
 OverlayView::OverlayView(const DisplayInfo &display, OverlaySession &session, Preferences &prefs,
-                         bool translucent, QWidget *parent)
-    : QWidget(parent), m_display(display), m_session(session), m_prefs(prefs), m_translucent(translucent),
-      m_clock(monotonicSeconds), m_motion(ReduceMotion::isOn())
+                         TouchInput &touch, bool translucent, QWidget *parent)
+    : QWidget(parent), m_display(display), m_session(session), m_prefs(prefs), m_touch(touch),
+      m_translucent(translucent), m_clock(monotonicSeconds), m_motion(ReduceMotion::isOn())
 {
     m_frames.setInterval(frameMs);
     connect(&m_frames, &QTimer::timeout, this, &OverlayView::advanceFrame);
@@ -134,7 +134,7 @@ bool OverlayView::isFinished() const
 void OverlayView::prepare()
 {
     const QPointF global = QCursor::pos();
-    TouchInput::shared().reset(global);
+    m_touch.reset(global);
     m_mouse = alignedPoint(global);
     m_mouseInside = m_display.frame.contains(global);
     if (!m_session.model().allInOne())
@@ -842,7 +842,7 @@ void OverlayView::pointerMoved(QPointF global, double)
 {
     if (isFinished())
         return;
-    if (!TouchInput::shared().stickyTouch() && m_prefs.overlay().touchControls() != TouchControls::always) {
+    if (!m_touch.stickyTouch() && m_prefs.overlay().touchControls() != TouchControls::always) {
         for (OverlayView *view : liveViews())
             view->setTouchMode(false);
     }
@@ -872,8 +872,8 @@ void OverlayView::pressed(QPointF global, Qt::KeyboardModifiers modifiers, doubl
     if (isFinished())
         return;
     m_mouse = alignedPoint(global);
-    setTouchMode(TouchInput::shared().isTouchEvent(TouchInput::EventKind::leftMouseDown, timestamp,
-                                                   m_prefs.overlay().touchControls()));
+    setTouchMode(m_touch.isTouchEvent(TouchInput::EventKind::leftMouseDown, timestamp,
+                                      m_prefs.overlay().touchControls()));
     OverlayModel &model = m_session.model();
     if (model.mode() == OverlayModel::Mode::area) {
         if (m_touchMode)

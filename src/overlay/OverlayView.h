@@ -6,12 +6,12 @@
 #include "capture/DisplayInfo.h"
 #include "overlay/AppChip.h"
 #include "overlay/HintStrip.h"
-#include "overlay/LoupeLayer.h"
 #include "overlay/OverlayActionBar.h"
 #include "overlay/OverlayIntent.h"
 #include "overlay/OverlayModel.h"
 #include "overlay/OverlayMotion.h"
 #include "overlay/SelectionDrag.h"
+#include "ui/LoupeLayer.h"
 
 #include <QImage>
 #include <QPainterPath>
@@ -28,6 +28,7 @@ namespace quillo {
 
 class OverlaySession;
 class Preferences;
+class TouchInput;
 
 // What one display's overlay shows over its still: the dim with the selection (or the highlighted and
 // picked windows) cut out, the selection's outline, handles and size label, the crosshair and the loupe
@@ -41,9 +42,9 @@ class OverlayView : public QWidget
     Q_OBJECT
 public:
     // translucent: the window shows the live screen through the dim (a compositor runs and the session
-    // does not freeze); otherwise the still is the backdrop.
-    OverlayView(const DisplayInfo &display, OverlaySession &session, Preferences &prefs, bool translucent,
-                QWidget *parent = nullptr);
+    // does not freeze); otherwise the still is the backdrop. touch must outlive the view.
+    OverlayView(const DisplayInfo &display, OverlaySession &session, Preferences &prefs, TouchInput &touch,
+                bool translucent, QWidget *parent = nullptr);
     ~OverlayView() override;
 
     const DisplayInfo &display() const { return m_display; }
@@ -193,6 +194,7 @@ private:
     DisplayInfo m_display;
     OverlaySession &m_session;
     Preferences &m_prefs;
+    TouchInput &m_touch;
     bool m_translucent;
     QImage m_plain; // the still, in a format that is copied to the screen as it is
     LoupeLayer m_loupe;

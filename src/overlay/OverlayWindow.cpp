@@ -52,11 +52,11 @@ Qt::KeyboardModifier modifierOfKey(int key)
 
 } // namespace
 
-OverlayWindow::OverlayWindow(const DisplayInfo &display, Preferences &prefs, bool translucent,
-                             ScreenGrabBackend *grabber)
+OverlayWindow::OverlayWindow(const DisplayInfo &display, Preferences &prefs, TouchInput &touch,
+                             bool translucent, ScreenGrabBackend *grabber)
     : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
                            Qt::X11BypassWindowManagerHint | Qt::NoDropShadowWindowHint),
-      m_display(display), m_prefs(prefs), m_translucent(translucent), m_grabber(grabber)
+      m_display(display), m_prefs(prefs), m_touch(touch), m_translucent(translucent), m_grabber(grabber)
 {
     setAttribute(Qt::WA_TranslucentBackground, translucent);
     setAttribute(Qt::WA_NoSystemBackground, true);
@@ -92,7 +92,7 @@ void OverlayWindow::attach(OverlaySession &session)
     m_pressTarget.clear();
     // The view leaves pointer and key events to this window, which routes them to the display under the
     // pointer.
-    m_view = new OverlayView(m_display, session, m_prefs, m_translucent, this);
+    m_view = new OverlayView(m_display, session, m_prefs, m_touch, m_translucent, this);
     m_view->setGeometry(rect());
     m_view->show();
     // Showing posts a repaint of the whole view for the next turn of the loop, a second full frame after

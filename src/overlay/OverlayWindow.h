@@ -14,6 +14,7 @@ class OverlaySession;
 class OverlayView;
 class Preferences;
 class ScreenGrabBackend;
+class TouchInput;
 
 // The borderless window that covers one display above everything while a selection is open. It is left
 // out of captures, holds the keyboard and pointer grabs (so that keys and Alt+drag reach the overlay and
@@ -27,7 +28,7 @@ class OverlayWindow : public QWidget, public OverlaySurface
 {
     Q_OBJECT
 public:
-    OverlayWindow(const DisplayInfo &display, Preferences &prefs, bool translucent,
+    OverlayWindow(const DisplayInfo &display, Preferences &prefs, TouchInput &touch, bool translucent,
                   ScreenGrabBackend *grabber);
     ~OverlayWindow() override;
 
@@ -82,6 +83,7 @@ private:
     DisplayInfo m_display;
     OverlaySession *m_session = nullptr;
     Preferences &m_prefs;
+    TouchInput &m_touch;
     bool m_translucent;
     ScreenGrabBackend *m_grabber;
     OverlayView *m_view = nullptr;

@@ -52,8 +52,8 @@ private:
 
 } // namespace
 
-OverlayWindowPool::OverlayWindowPool(Preferences &prefs, ScreenGrabBackend *grabber)
-    : m_prefs(prefs), m_grabber(grabber)
+OverlayWindowPool::OverlayWindowPool(Preferences &prefs, TouchInput &touch, ScreenGrabBackend *grabber)
+    : m_prefs(prefs), m_touch(touch), m_grabber(grabber)
 {
     // Kept windows are sized and placed for the screens as they were.
     const auto drop = [this] { m_ready.clear(); };
@@ -71,7 +71,7 @@ std::unique_ptr<OverlaySurface> OverlayWindowPool::lease(const DisplayInfo &disp
 {
     std::unique_ptr<OverlayWindow> window = take(display, translucent);
     if (!window)
-        window = std::make_unique<OverlayWindow>(display, m_prefs, translucent, m_grabber);
+        window = std::make_unique<OverlayWindow>(display, m_prefs, m_touch, translucent, m_grabber);
     window->attach(session);
     return std::make_unique<LeasedOverlay>(std::move(window), QPointer(this));
 }
@@ -81,7 +81,7 @@ void OverlayWindowPool::prepare(const QList<DisplayInfo> &displays, bool translu
     for (const DisplayInfo &display : displays) {
         if (holds(display, translucent))
             continue;
-        auto window = std::make_unique<OverlayWindow>(display, m_prefs, translucent, m_grabber);
+        auto window = std::make_unique<OverlayWindow>(display, m_prefs, m_touch, translucent, m_grabber);
         window->warmUp();
         m_ready.push_back(std::move(window));
     }

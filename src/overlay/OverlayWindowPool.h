@@ -17,6 +17,7 @@ class OverlaySession;
 class OverlayWindow;
 class Preferences;
 class ScreenGrabBackend;
+class TouchInput;
 
 // The resident agent's overlay windows, kept between sessions: a fresh full-screen window costs its native
 // window and a display-sized paint buffer in new memory, far more than one frame. A session leases one
@@ -26,8 +27,8 @@ class OverlayWindowPool : public QObject
 {
     Q_OBJECT
 public:
-    // grabber marks the windows left out of captures (may be null); both must outlive the pool.
-    OverlayWindowPool(Preferences &prefs, ScreenGrabBackend *grabber);
+    // grabber marks the windows left out of captures (may be null); all must outlive the pool.
+    OverlayWindowPool(Preferences &prefs, TouchInput &touch, ScreenGrabBackend *grabber);
     ~OverlayWindowPool() override;
 
     // The kept window for the display when there is one, else a new one; attached to session either way.
@@ -45,6 +46,7 @@ private:
     bool holds(const DisplayInfo &display, bool translucent) const;
 
     Preferences &m_prefs;
+    TouchInput &m_touch;
     ScreenGrabBackend *m_grabber;
     std::vector<std::unique_ptr<OverlayWindow>> m_ready;
 };

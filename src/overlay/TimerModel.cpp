@@ -2,22 +2,18 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "overlay/TimerModel.h"
 
+#include "core/AssignIfChanged.h"
+
 namespace quillo {
 
 void TimerModel::setTotal(int total)
 {
-    if (m_total == total)
-        return;
-    m_total = total;
-    emit totalChanged();
+    assignIfChanged(m_total, total, this, &TimerModel::totalChanged);
 }
 
 void TimerModel::setRemaining(int remaining)
 {
-    if (m_remaining == remaining)
-        return;
-    m_remaining = remaining;
-    emit remainingChanged();
+    assignIfChanged(m_remaining, remaining, this, &TimerModel::remainingChanged);
 }
 
 void TimerModel::advanceTick()
@@ -28,10 +24,7 @@ void TimerModel::advanceTick()
 
 void TimerModel::setVisible(bool visible)
 {
-    if (m_visible == visible)
-        return;
-    m_visible = visible;
-    emit visibleChanged();
+    assignIfChanged(m_visible, visible, this, &TimerModel::visibleChanged);
 }
 
 } // namespace quillo

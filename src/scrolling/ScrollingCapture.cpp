@@ -4,6 +4,7 @@
 
 #include "capture/Pipeline.h"
 #include "capture/ScreenCatalog.h"
+#include "core/AssignIfChanged.h"
 #include "core/CapturePreferences.h"
 #include "core/CaptureResult.h"
 #include "core/Logging.h"
@@ -262,26 +263,17 @@ void ScrollingCapture::closeWindows()
 
 void ScrollingCapture::setActive(bool active)
 {
-    if (m_active == active)
-        return;
-    m_active = active;
-    emit runningChanged();
+    assignIfChanged(m_active, active, this, &ScrollingCapture::runningChanged);
 }
 
 void ScrollingCapture::setStitchedHeight(int height)
 {
-    if (m_stitchedHeight == height)
-        return;
-    m_stitchedHeight = height;
-    emit stitchedHeightChanged();
+    assignIfChanged(m_stitchedHeight, height, this, &ScrollingCapture::stitchedHeightChanged);
 }
 
 void ScrollingCapture::setAutoScrolling(bool on)
 {
-    if (m_autoScrolling == on)
-        return;
-    m_autoScrolling = on;
-    emit autoScrollingChanged();
+    assignIfChanged(m_autoScrolling, on, this, &ScrollingCapture::autoScrollingChanged);
 }
 
 } // namespace quillo

@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "settings/OnboardingModel.h"
 
+#include "core/AssignIfChanged.h"
 #include "core/DefaultsStore.h"
 
 #include <algorithm>
@@ -33,10 +34,7 @@ void OnboardingModel::setStep(OnboardingStep step)
 
 void OnboardingModel::setSteps(const QList<OnboardingStep> &steps)
 {
-    if (steps == m_steps)
-        return;
-    m_steps = steps;
-    emit stepsChanged();
+    assignIfChanged(m_steps, steps, this, &OnboardingModel::stepsChanged);
 }
 
 bool OnboardingModel::isLast() const

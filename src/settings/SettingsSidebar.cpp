@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "settings/SettingsSidebar.h"
 
+#include "core/AssignIfChanged.h"
 #include "settings/SettingsTabInfo.h"
 #include "ui/IconLibrary.h"
 #include "ui/Theme.h"
@@ -110,10 +111,7 @@ void SettingsSidebar::onCurrentChanged(QListWidgetItem *current)
     if (m_settingTab || !current)
         return;
     const auto tab = SettingsTab(current->data(Qt::UserRole).toInt());
-    if (tab == m_tab)
-        return;
-    m_tab = tab;
-    emit tabChosen(tab);
+    assignIfChanged(m_tab, tab, this, &SettingsSidebar::tabChosen, tab);
 }
 
 QPixmap SettingsSidebar::tile(SettingsTab tab, qreal devicePixelRatio)

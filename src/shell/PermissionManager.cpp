@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "shell/PermissionManager.h"
 
+#include "core/AssignIfChanged.h"
 #include "core/DefaultsStore.h"
 #include "ui/Scheduler.h"
 
@@ -17,15 +18,6 @@ namespace {
 
 constexpr QStringView screenRecordingRequestedKey = u"screenRecordingRequested";
 constexpr QStringView accessibilityRequestedKey = u"accessibilityRequested";
-
-void assignIfChanged(bool &member, bool value, PermissionManager *manager,
-                     void (PermissionManager::*changed)())
-{
-    if (member == value)
-        return;
-    member = value;
-    emit(manager->*changed)();
-}
 
 bool startDetachedRelaunch()
 {

@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "shell/SystemShortcutChecker.h"
 
+#include "core/AssignIfChanged.h"
 #include "platform/RunningProcesses.h"
 #include "shell/GlobalShortcuts.h"
 #include "shell/Hotkeys.h"
@@ -138,10 +139,7 @@ void SystemShortcutChecker::refreshRunningProcesses()
         running = std::any_of(names.cbegin(), names.cend(),
                               [this](const QString &name) { return m_competitorProcesses.contains(name); });
     }
-    if (running == m_competitorRunning)
-        return;
-    m_competitorRunning = running;
-    emit changed();
+    assignIfChanged(m_competitorRunning, running, this, &SystemShortcutChecker::changed);
 }
 
 QStringList SystemShortcutChecker::defaultCompetitorProcesses()

@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "shell/Updater.h"
 
+#include "core/AssignIfChanged.h"
 #include "core/GeneralPreferences.h"
 #include "ui/Scheduler.h"
 
@@ -33,10 +34,7 @@ void Updater::checkForUpdates()
 
 void Updater::setUpdateAvailable(bool value)
 {
-    if (m_updateAvailable == value)
-        return;
-    m_updateAvailable = value;
-    emit updateAvailableChanged();
+    assignIfChanged(m_updateAvailable, value, this, &Updater::updateAvailableChanged);
 }
 
 void Updater::didFindValidUpdate()

@@ -2,6 +2,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "shell/WindowRegistry.h"
 
+#include "core/AssignIfChanged.h"
+
 #include <QApplication>
 #include <QWidget>
 
@@ -26,10 +28,7 @@ void WindowRegistry::noteWindowClosed(const void *window)
 
 void WindowRegistry::setPolicy(ActivationPolicy policy)
 {
-    if (m_policy == policy)
-        return;
-    m_policy = policy;
-    emit activationPolicyChanged();
+    assignIfChanged(m_policy, policy, this, &WindowRegistry::activationPolicyChanged);
 }
 
 void WindowRegistry::setRole(QWidget *window, WindowRole role)

@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "text/TranslateModel.h"
 
+#include "core/AssignIfChanged.h"
 #include "core/AsyncTask.h"
 #include "core/TextPreferences.h"
 #include "text/LanguageDetector.h"
@@ -9,17 +10,9 @@
 
 namespace quillo {
 
-template <typename T> void TranslateModel::store(T &field, const T &value, void (TranslateModel::*changed)())
-{
-    if (field == value)
-        return;
-    field = value;
-    emit(this->*changed)();
-}
-
 void TranslateModel::setError(const QString &message)
 {
-    store(m_error, std::optional(message), &TranslateModel::errorChanged);
+    assignIfChanged(m_error, std::optional(message), this, &TranslateModel::errorChanged);
 }
 
 TranslateModel::TranslateModel(const QString &original, TextPreferences &preferences,
@@ -40,37 +33,38 @@ QString TranslateModel::defaultTarget() const
 
 void TranslateModel::prepare()
 {
-    store(m_translation, {}, &TranslateModel::translationChanged);
-    store(m_error, {}, &TranslateModel::errorChanged);
+    assignIfChanged(m_translation, {}, this, &TranslateModel::translationChanged);
+    assignIfChanged(m_error, {}, this, &TranslateModel::errorChanged);
     const std::optional<QString> detected = LanguageDetector::dominantLanguage(m_original);
-    store(m_sourceName, detected ? std::optional(TranslationLanguages::displayName(*detected)) : std::nullopt,
-          &TranslateModel::sourceNameChanged);
+    assignIfChanged(m_sourceName,
+                    detected ? std::optional(TranslationLanguages::displayName(*detected)) : std::nullopt,
+                    this, &TranslateModel::sourceNameChanged);
     if (detected && TranslationLanguages::sameLanguage(*detected, m_target)) {
         setError(tr("The text is already in %1.").arg(TranslationLanguages::displayName(m_target)));
-        store(m_configuration, {}, &TranslateModel::configurationChanged);
+        assignIfChanged(m_configuration, {}, this, &TranslateModel::configurationChanged);
         return;
     }
     // The source stays open: the translator finds it itself; the detected one only names it and refuses.
-    store(m_configuration, std::optional(TranslationRequest{std::nullopt, m_target}),
-          &TranslateModel::configurationChanged);
+    assignIfChanged(m_configuration, std::optional(TranslationRequest{std::nullopt, m_target}), this,
+                    &TranslateModel::configurationChanged);
 }
 
 void TranslateModel::setTarget(const QString &identifier)
 {
     if (identifier == m_target)
         return;
-    store(m_target, identifier, &TranslateModel::targetChanged);
+    assignIfChanged(m_target, identifier, this, &TranslateModel::targetChanged);
     m_preferences.setTranslateTarget(identifier == defaultTarget() ? QString() : identifier);
     prepare();
 }
 
 void TranslateModel::setTranslated(const QString &translation, const QString &sourceLanguage)
 {
-    store(m_translation, std::optional(translation), &TranslateModel::translationChanged);
-    store(m_sourceName,
-          std::optional(
-              TranslationLanguages::displayName(TranslationLanguages::minimalIdentifier(sourceLanguage))),
-          &TranslateModel::sourceNameChanged);
+    assignIfChanged(m_translation, std::optional(translation), this, &TranslateModel::translationChanged);
+    assignIfChanged(m_sourceName,
+                    std::optional(TranslationLanguages::displayName(
+                        TranslationLanguages::minimalIdentifier(sourceLanguage))),
+                    this, &TranslateModel::sourceNameChanged);
 }
 
 void TranslateModel::errorMessage(const Translator::Failure &failure)
@@ -99,7 +93,7 @@ void TranslateModel::errorMessage(const Translator::Failure &failure)
 
 void TranslateModel::setTargets(const QStringList &targets)
 {
-    store(m_targets, targets, &TranslateModel::targetsChanged);
+    assignIfChanged(m_targets, targets, this, &TranslateModel::targetsChanged);
 }
 
 void TranslateModel::availableTargets(Translator &translator, QObject *context,

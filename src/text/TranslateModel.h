@@ -63,8 +63,6 @@ signals:
 private:
     void prepare();
     void setError(const QString &message);
-    // Sets a field and emits its signal, only when the value really changes.
-    template <typename T> void store(T &field, const T &value, void (TranslateModel::*changed)());
 
     TextPreferences &m_preferences;
     QStringList m_preferred;

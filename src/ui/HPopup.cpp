@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/HPopup.h"
 
+#include "core/AssignIfChanged.h"
 #include "ui/Theme.h"
 
 namespace quillo {
@@ -17,10 +18,7 @@ HPopup::HPopup(const QVariantList &options, const QVariant &selection, Label lab
     setSelection(selection);
     connect(this, &QComboBox::activated, this, [this](int index) {
         const QVariant chosen = m_options.value(index);
-        if (chosen == m_selection)
-            return;
-        m_selection = chosen;
-        emit selectionChanged(chosen);
+        assignIfChanged(m_selection, chosen, this, &HPopup::selectionChanged, chosen);
     });
 }
 

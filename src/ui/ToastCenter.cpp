@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/ToastCenter.h"
 
+#include "core/AssignIfChanged.h"
 #include "ui/Scheduler.h"
 
 namespace quillo {
@@ -21,10 +22,7 @@ void ToastCenter::show(const QString &message)
 
 void ToastCenter::setMessage(const std::optional<QString> &message)
 {
-    if (m_message == message)
-        return;
-    m_message = message;
-    emit messageChanged(m_message);
+    assignIfChanged(m_message, message, this, &ToastCenter::messageChanged, m_message);
 }
 
 } // namespace quillo

@@ -35,7 +35,9 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTouchEvent>
 #include <QWidget>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -120,7 +122,7 @@ protected:
     {
         QStringList lines;
         for (const QString &line : log) {
-            if (!line.startsWith(u"wallpaper") && line != u"touch" && line != u"updater:start")
+            if (!line.startsWith(u"wallpaper") && line != u"updater:start")
                 lines << line;
         }
         return lines;
@@ -203,16 +205,37 @@ TEST(FirstWindowTest, DecisionTable)
 TEST_F(ShellFixture, LaunchRunsItsStepsInOrderOnAnEmptyStore)
 {
     services().didFinishLaunching();
-    // The tray and the keys exist before the wallpaper starts; the updater starts after it, then touch input;
-    // a first launch registers the login item; onboarding opens at its current step.
+    // The tray and the keys exist before the wallpaper starts; the updater starts after it; a first launch
+    // registers the login item; onboarding opens at its current step.
     const QStringList expected = {QStringLiteral("wallpaper tray=1 keys=1"), QStringLiteral("updater:start"),
-                                  QStringLiteral("touch"), QStringLiteral("login:register"),
-                                  QStringLiteral("onboarding:none")};
+                                  QStringLiteral("login:register"), QStringLiteral("onboarding:none")};
     EXPECT_EQ(log, expected);
     EXPECT_TRUE(services().prefs().general().launchAtLogin());
     EXPECT_TRUE(m_store->boolValue(PreferenceKeys::launchAtLogin));
     scheduler.advance(5000);
     EXPECT_FALSE(log.contains(QStringLiteral("library-question")));
+}
+
+// The overlay and the editors ask the application's one touch detector; it hears touches once launched.
+TEST_F(ShellFixture, LaunchStartsHearingTouches)
+{
+    const QPointingDevice screen(QStringLiteral("touch screen"), 1, QInputDevice::DeviceType::TouchScreen,
+                                 QPointingDevice::PointerType::Finger, QInputDevice::Capability::Position, 10,
+                                 0);
+    QWindow window;
+    const auto touchAt = [&](quint64 milliseconds) {
+        QTouchEvent touch(QEvent::TouchBegin, &screen, Qt::NoModifier,
+                          {QEventPoint(1, QEventPoint::Pressed, QPointF(5, 5), QPointF(5, 5))});
+        touch.setTimestamp(milliseconds);
+        QCoreApplication::sendEvent(&window, &touch);
+    };
+    using Kind = TouchInput::EventKind;
+    touchAt(1000);
+    EXPECT_FALSE(services().touchInput().isTouchEvent(Kind::leftMouseDown, 1.1, TouchControls::automatic))
+        << "nothing is heard before the launch";
+    services().didFinishLaunching();
+    touchAt(2000);
+    EXPECT_TRUE(services().touchInput().isTouchEvent(Kind::leftMouseDown, 2.1, TouchControls::automatic));
 }
 
 TEST_F(ShellFixture, LaunchWithoutMenuIconInstallsNoTray)

@@ -462,6 +462,9 @@ TEST_F(CanvasEditingTest, DropsAndPastesPlacePictures)
     for (const QSize size : {QSize(40, 30), QSize(2000, 100), QSize(10, 10)}) {
         QImage image(size, QImage::Format_ARGB32);
         image.fill(Qt::red);
+        // 72 dpi: one pixel a point (Qt would otherwise write the screen's density).
+        image.setDotsPerMeterX(2835);
+        image.setDotsPerMeterY(2835);
         paths << files.filePath(QStringLiteral("%1.png").arg(size.width()));
         ASSERT_TRUE(image.save(paths.last()));
     }

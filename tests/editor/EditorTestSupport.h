@@ -21,6 +21,7 @@
 #include "platform/FileSharing.h"
 #include "support/FakeHistoryService.h"
 #include "support/ManualScheduler.h"
+#include "ui/TouchInput.h"
 
 #include <QColor>
 #include <QCoreApplication>
@@ -110,7 +111,8 @@ public:
             prefs, scheduler, pictures, trims, nullptr, clipboard, [this]() -> PinService & { return pins; },
             uploads, history, text, dialogs, sampler, &sharing, [this](const void *) { ++windowsOpened; },
             [this](const void *) { ++windowsClosed; }, [](QWidget *, WindowRole) {},
-            [this](const QUrl &url) { lastCaptureURL = url; }, [](const QImage &, double) {}});
+            [this](const QUrl &url) { lastCaptureURL = url; }, [](const QImage &, double) {}, touch});
+        touch.install();
         manager = std::make_unique<EditorManager>(*services);
     }
 
@@ -136,6 +138,7 @@ public:
     ManualScheduler scheduler;
     BackgroundRenderer pictures;
     TrimCache trims;
+    TouchInput touch;
     ClipboardWriter clipboard;
     UnavailablePinService pins;
     UnavailableUploadService uploads;

@@ -292,6 +292,48 @@ TEST(ImageOpsCrop, ClipsToTheImage)
     EXPECT_FALSE(ImageOps::crop(source, QRect(0, 0, 0, 2)));
 }
 
+// The point size of a picture from outside, from the density its file carries: every row goes through a
+// real PNG file and back, where the density is stored in whole dots per metre.
+TEST(ImageOpsPointSize, TheFilesDensityMakesThePoints)
+{
+    struct Case
+    {
+        const char *name;
+        QSize pixels;
+        double dotsPerInch;
+        QSizeF points;
+    };
+    const Case cases[] = {
+        {"72 dpi: one pixel a point", {200, 100}, 72, {200, 100}},
+        {"96 dpi: three quarters of a point", {200, 100}, 96, {150, 75}},
+        {"144 dpi: two pixels a point", {200, 100}, 144, {100, 50}},
+        {"150 dpi", {200, 100}, 150, {96, 48}},
+        {"300 dpi", {200, 100}, 300, {48, 24}},
+        {"a tiny image stays under a point", {1, 1}, 300, {0.24, 0.24}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QImage image(c.pixels, QImage::Format_RGB32);
+        image.fill(Qt::gray);
+        const auto png = ImageOps::encode(image, FileFormat::png, c.dotsPerInch / 72);
+        ASSERT_TRUE(png);
+        const auto decoded = ImageOps::decode(*png);
+        ASSERT_TRUE(decoded);
+        const QSizeF points = ImageOps::pointSize(*decoded);
+        EXPECT_DOUBLE_EQ(points.width(), c.points.width());
+        EXPECT_DOUBLE_EQ(points.height(), c.points.height());
+    }
+}
+
+TEST(ImageOpsPointSize, ASideWithoutResolutionCountsOnePixelAPoint)
+{
+    EXPECT_EQ(ImageOps::pointSize(QSize(200, 100), 0, 0), QSizeF(200, 100));
+    EXPECT_EQ(ImageOps::pointSize(QSize(1, 1), 0, 0), QSizeF(1, 1));
+    EXPECT_EQ(ImageOps::pointSize(QSize(200, 100), 5669, 0), QSizeF(100, 100)) << "144 dpi across only";
+    EXPECT_EQ(ImageOps::pointSize(QSize(200, 100), 19, 19), QSizeF(200, 100)) << "under half a dot per inch";
+    EXPECT_EQ(ImageOps::pointSize(QImage()), QSizeF(0, 0));
+}
+
 TEST(ImageOpsDecode, UnreadableOrOversizedBytesGiveNone)
 {
     const QByteArray huge = decompressionBomb();

@@ -197,7 +197,7 @@ struct MotionFixture : test::SessionFixture
 {
     // still: what the display shows under the overlay; a plain fill when null.
     explicit MotionFixture(Mode mode, const QImage &still = {})
-        : factory(prefs, nullptr, nullptr, PlatformCapabilities{})
+        : factory(prefs, touch, nullptr, nullptr, PlatformCapabilities{})
     {
         if (!still.isNull())
             grabber.displays.insert(displays[0].name, still);

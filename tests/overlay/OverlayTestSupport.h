@@ -9,6 +9,7 @@
 #include "overlay/OverlaySession.h"
 #include "overlay/OverlaySurface.h"
 #include "platform/UnavailableWindowList.h"
+#include "ui/TouchInput.h"
 
 #include <QStringList>
 #include <QTemporaryDir>
@@ -108,6 +109,7 @@ struct SessionFixture
     QTemporaryDir dir;
     DefaultsStore store;
     Preferences prefs;
+    TouchInput touch;
     FakeScreenGrabber grabber;
     FakeWindowList windowList;
     UnavailableWindowList noWindowList;

@@ -29,7 +29,7 @@ using Outcome = OverlayOutcome;
 struct ViewFixture : SessionFixture
 {
     explicit ViewFixture(QList<DisplayInfo> shown = {testDisplay(1, 0, 1440, 900)}, bool freeze = true)
-        : SessionFixture(std::move(shown)), factory(prefs, nullptr, nullptr, PlatformCapabilities{})
+        : SessionFixture(std::move(shown)), factory(prefs, touch, nullptr, nullptr, PlatformCapabilities{})
     {
         windowList.records = {window(11, {100, 100, 400, 300}, "Front"),
                               window(12, {450, 350, 600, 400}, "Back")};

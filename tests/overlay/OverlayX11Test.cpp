@@ -12,6 +12,7 @@
 #include "overlay/OverlayWindowPool.h"
 #include "platform/x11/X11Platform.h"
 #include "support/TestWindows.h"
+#include "ui/TouchInput.h"
 
 #include <QApplication>
 #include <QPaintEvent>
@@ -81,7 +82,7 @@ protected:
         OverlaySession::Environment env;
         env.capturer = m_capturer.get();
         env.prefs = m_prefs.get();
-        env.makeSurface = OverlaySurfaceFactory(*m_prefs, &m_platform->screenGrabber(),
+        env.makeSurface = OverlaySurfaceFactory(*m_prefs, m_touch, &m_platform->screenGrabber(),
                                                 &m_platform->windowSystem(), X11Platform::capabilities());
         m_session = std::make_unique<OverlaySession>(env, true);
         m_session->onFinish = [this](const Outcome &outcome) { m_outcome = outcome; };
@@ -101,7 +102,7 @@ protected:
     // As the resident agent has them: overlay windows kept ready by one factory across sessions.
     OverlaySurfaceFactory keptOverlays()
     {
-        const OverlaySurfaceFactory factory(*m_prefs, &m_platform->screenGrabber(),
+        const OverlaySurfaceFactory factory(*m_prefs, m_touch, &m_platform->screenGrabber(),
                                             &m_platform->windowSystem(), X11Platform::capabilities());
         factory.prepare(ScreenCatalog::displays(), true);
         return factory;
@@ -134,6 +135,7 @@ protected:
     std::unique_ptr<X11Platform> m_platform;
     std::unique_ptr<DefaultsStore> m_store;
     std::unique_ptr<Preferences> m_prefs;
+    TouchInput m_touch;
     std::unique_ptr<Capturer> m_capturer;
     std::unique_ptr<OverlaySession> m_session;
     std::optional<Outcome> m_outcome;

@@ -154,7 +154,6 @@ public:
     std::shared_ptr<CaptureResult> lastResult() const override { return last; }
     std::optional<QString> lastCaptureFile() const override { return lastFile; }
     bool isScrolling() const override { return scrolling; }
-    void installTouchInput() override { note(QStringLiteral("touch")); }
 
     void setLastResult(std::shared_ptr<CaptureResult> result)
     {

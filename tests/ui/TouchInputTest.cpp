@@ -1,6 +1,6 @@
 // SPDX-FileCopyrightText: Quillo contributors
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "overlay/TouchInput.h"
+#include "ui/TouchInput.h"
 
 #include <gtest/gtest.h>
 

@@ -14,8 +14,9 @@ namespace quillo {
 
 // Decides whether a press comes from a touchscreen rather than a mouse or touchpad: a direct touch just
 // before it, or a pointer that jumped there in one long move. A press judged touch stays touch ("sticky")
-// until the pointer moves continuously again. One instance for the process (shared()), fed by an event
-// filter on the application once install() has run; times are event timestamps in seconds. Main thread only.
+// until the pointer moves continuously again. The application makes one instance and hands it to the views
+// that ask; it is fed by an event filter on the application once install() has run; times are event
+// timestamps in seconds. Main thread only.
 class TouchInput : public QObject
 {
     Q_OBJECT
@@ -28,8 +29,6 @@ public:
         int count = 0;     // movements in the last 0.3 s
         bool jump = false; // the newest of them covered more than 60 points less than 0.25 s ago
     };
-
-    static TouchInput &shared();
 
     // Watches the application's pointer and touch events from now on; only the first call does anything.
     void install();

@@ -1,6 +1,6 @@
 // SPDX-FileCopyrightText: Quillo contributors
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "overlay/LoupeLayer.h"
+#include "ui/LoupeLayer.h"
 
 #include "ui/ShadowLayer.h"
 #include "ui/Theme.h"
@@ -83,6 +83,18 @@ QImage sharedGrid(double scale)
 }
 
 } // namespace
+
+QPointF LoupeLayer::origin(QPointF mouse, QSizeF view, double safeTop, bool touch)
+{
+    if (touch) {
+        const double x = std::min(std::max(mouse.x() - 60, 4.0), view.width() - 124);
+        const double y = mouse.y() - 220 < safeTop + 4 ? mouse.y() + 70 : mouse.y() - 220;
+        return {x, y};
+    }
+    const double x = mouse.x() + 140 > view.width() - 4 ? mouse.x() - 140 : mouse.x() + 20;
+    const double y = mouse.y() + 170 > view.height() - 4 ? mouse.y() - 170 : mouse.y() + 20;
+    return {x, std::max(y, safeTop + 4)};
+}
 
 LoupeLayer::LoupeLayer(std::function<double()> clock)
     : m_clock(clock ? std::move(clock) : monotonicSeconds), m_shadowRoom(shadowMargins(shadowLayers())),

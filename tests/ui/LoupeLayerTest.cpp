@@ -1,6 +1,6 @@
 // SPDX-FileCopyrightText: Quillo contributors
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "overlay/LoupeLayer.h"
+#include "ui/LoupeLayer.h"
 
 #include <QClipboard>
 #include <QGuiApplication>

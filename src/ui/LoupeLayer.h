@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QMargins>
 #include <QPointF>
+#include <QSizeF>
 #include <QString>
 
 #include <functional>
@@ -23,6 +24,12 @@ class LoupeLayer
 public:
     static constexpr int patchSide = 15;
     static constexpr double copiedSeconds = 0.9;
+    // The square and its plate, in points.
+    static constexpr QSizeF size{120, 150};
+
+    // Top-left corner of the loupe beside the pointer (above the finger in touch mode). Everything in the
+    // view's points, origin at its top-left corner; safeTop is the top inset nothing may cover.
+    static QPointF origin(QPointF mouse, QSizeF view, double safeTop, bool touch);
 
     // clock: seconds on a monotonic clock (the tests inject theirs).
     explicit LoupeLayer(std::function<double()> clock = {});

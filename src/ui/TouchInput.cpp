@@ -1,6 +1,6 @@
 // SPDX-FileCopyrightText: Quillo contributors
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "overlay/TouchInput.h"
+#include "ui/TouchInput.h"
 
 #include <QCoreApplication>
 #include <QCursor>
@@ -11,12 +11,6 @@
 #include <cmath>
 
 namespace quillo {
-
-TouchInput &TouchInput::shared()
-{
-    static TouchInput instance;
-    return instance;
-}
 
 void TouchInput::install()
 {
