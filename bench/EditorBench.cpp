@@ -13,7 +13,9 @@
 #include "annotation/EditorDocument.h"
 #include "backgrounds/BackgroundRenderer.h"
 #include "backgrounds/TrimCache.h"
+#include "QuietShell.h"
 #include "capture/ClipboardWriter.h"
+#include "capture/ScreenDisplayCatalog.h"
 #include "core/CapturePreferences.h"
 #include "core/CaptureResult.h"
 #include "core/DefaultsStore.h"
@@ -58,11 +60,23 @@ struct Editors
     UnavailableTextService text;
     EditorWindowSheets dialogs;
     UnavailableScreenColorSampler sampler;
-    EditorManager manager{EditorWindowServices{prefs, TimerScheduler::instance(), pictures, trims, nullptr,
-                                               clipboard, [this]() -> PinService & { return pins; }, uploads,
-                                               history, text, dialogs, sampler, nullptr, [](const void *) {},
-                                               [](const void *) {}, [](QWidget *, WindowRole) {},
-                                               [](const QUrl &) {}, [](const QImage &, double) {}}};
+    QuietShell shell;
+    ScreenDisplayCatalog displays{nullptr, nullptr, {}};
+    EditorManager manager{EditorWindowServices{.prefs = prefs,
+                                               .scheduler = TimerScheduler::instance(),
+                                               .pictures = pictures,
+                                               .trims = trims,
+                                               .pipeline = nullptr,
+                                               .clipboard = clipboard,
+                                               .uploads = uploads,
+                                               .history = history,
+                                               .text = text,
+                                               .dialogs = dialogs,
+                                               .sampler = sampler,
+                                               .shell = shell,
+                                               .displays = displays,
+                                               .sharing = nullptr,
+                                               .pins = &pins}};
 
     void close(EditorWindowController *editor)
     {

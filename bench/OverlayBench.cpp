@@ -11,7 +11,9 @@
 //       --benchmark_filter=overlay
 #include "PeakMemory.h"
 #include "capture/Capturer.h"
+#include "QuietShell.h"
 #include "capture/ScreenCatalog.h"
+#include "capture/ScreenDisplayCatalog.h"
 #include "core/DefaultsStore.h"
 #include "core/Preferences.h"
 #include "overlay/OverlaySession.h"
@@ -127,6 +129,8 @@ struct Setup
             return;
         capturer =
             std::make_unique<Capturer>(platform->screenGrabber(), platform->windowList(), &prefs.capture());
+        catalog = std::make_unique<ScreenDisplayCatalog>(&platform->windowSystem(), &platform->windowList(),
+                                                         X11Platform::capabilities());
         // The resident agent keeps its overlay windows ready, as the composition root does.
         factory.emplace(prefs, &platform->screenGrabber(), &platform->windowSystem(),
                         X11Platform::capabilities());
@@ -141,6 +145,8 @@ struct Setup
         OverlaySession::Environment env;
         env.capturer = capturer.get();
         env.prefs = &prefs;
+        env.displays = catalog.get();
+        env.shell = &shell;
         env.makeSurface = *factory;
         auto made = std::make_unique<OverlaySession>(env, true);
         made->onFinish = [](const OverlayOutcome &) {};
@@ -152,6 +158,8 @@ struct Setup
     Preferences prefs;
     std::unique_ptr<X11Platform> platform;
     std::unique_ptr<Capturer> capturer;
+    std::unique_ptr<ScreenDisplayCatalog> catalog;
+    QuietShell shell;
     QList<DisplayInfo> displays;
     std::optional<OverlaySurfaceFactory> factory;
 };

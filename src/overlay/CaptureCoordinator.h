@@ -44,8 +44,8 @@ public:
     bool isScrolling() const override;
     void installTouchInput() override;
 
-    void setLastResult(std::shared_ptr<CaptureResult> result);
-    void setLastCaptureFile(const QString &path);
+    void setLastResult(std::shared_ptr<CaptureResult> result) override;
+    void setLastCaptureFile(const QString &path) override;
 
     // Logs the failure, then sounds the alert, or leads to the permissions step when screen recording is
     // not granted.

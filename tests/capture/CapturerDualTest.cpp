@@ -4,6 +4,7 @@
 #include "capture/CombinedScreensCapture.h"
 #include "capture/ScreenCatalog.h"
 #include "platform/x11/X11Platform.h"
+#include "support/FakeSoundEffects.h"
 #include "support/TestWindows.h"
 
 #include <gtest/gtest.h>
@@ -108,7 +109,8 @@ TEST_F(CapturerDualTest, CombinedScreensOnTheRealDisplays)
         return image && (image->pixel(0, 0) & 0xffffff) == blue;
     }));
     std::shared_ptr<CaptureResult> result;
-    CombinedScreensCapture::Collaborators collaborators;
+    test::FakeSoundEffects sounds;
+    CombinedScreensCapture::Collaborators collaborators{.sounds = sounds};
     collaborators.captureFailed = [](const CaptureFailure &failure) {
         ADD_FAILURE() << failure.description.toStdString();
     };
