@@ -11,18 +11,18 @@
 #include "capture/Pipeline.h"
 #include "capture/ScreenCatalog.h"
 #include "capture/ScreenDisplayCatalog.h"
-#include "core/PermissionStatus.h"
-#include "core/UnavailableAskClaudeService.h"
-#include "core/UnavailableHistoryService.h"
-#include "core/UnavailableQuickAccessService.h"
-#include "core/UnavailableUploadService.h"
 #include "core/AtomicFile.h"
 #include "core/DefaultsStore.h"
+#include "core/PermissionStatus.h"
 #include "core/Preferences.h"
+#include "core/UnavailableAskClaudeService.h"
 #include "core/UnavailableEditorService.h"
+#include "core/UnavailableHistoryService.h"
+#include "core/UnavailableQuickAccessService.h"
 #include "core/UnavailableRecordingService.h"
 #include "core/UnavailableScrollingService.h"
 #include "core/UnavailableTextService.h"
+#include "core/UnavailableUploadService.h"
 #include "imaging/ImageOps.h"
 #include "overlay/CaptureCoordinator.h"
 #include "overlay/CaptureFlash.h"
@@ -76,30 +76,38 @@ struct CaptureStack
             if (waiting)
                 waiting->quit();
         };
-        pipeline = std::make_unique<Pipeline>(
-            prefs.capture(),
-            PipelineServices{
-                .shell = shell, .history = history, .uploads = uploads, .recording = recording, .sounds = sounds},
-            folder + QStringLiteral("/tmp"));
+        pipeline = std::make_unique<Pipeline>(prefs.capture(),
+                                              PipelineServices{.autoRedact = nullptr,
+                                                               .autoBackground = nullptr,
+                                                               .shell = shell,
+                                                               .history = history,
+                                                               .uploads = uploads,
+                                                               .recording = recording,
+                                                               .sounds = sounds},
+                                              folder + QStringLiteral("/tmp"));
         OverlayPanels::Environment environment;
         environment.prefs = &prefs.overlay();
         environment.scheduler = &TimerScheduler::instance();
         environment.displays = &displays;
         panels = std::make_unique<OverlayPanels>(environment);
-        coordinator = std::make_unique<CaptureCoordinator>(CaptureCollaborators{.capturer = capturer,
-                                                                                .pipeline = *pipeline,
-                                                                                .prefs = prefs,
-                                                                                .panels = *panels,
-                                                                                .displays = displays,
-                                                                                .sounds = sounds,
-                                                                                .permissions = permissions,
-                                                                                .shell = shell,
-                                                                                .recording = recording,
-                                                                                .scrolling = scrolling,
-                                                                                .text = text,
-                                                                                .editor = editor,
-                                                                                .quickAccess = quickAccess,
-                                                                                .askClaude = askClaude});
+        coordinator =
+            std::make_unique<CaptureCoordinator>(CaptureCollaborators{.capturer = capturer,
+                                                                      .pipeline = *pipeline,
+                                                                      .prefs = prefs,
+                                                                      .panels = *panels,
+                                                                      .displays = displays,
+                                                                      .sounds = sounds,
+                                                                      .permissions = permissions,
+                                                                      .shell = shell,
+                                                                      .recording = recording,
+                                                                      .scrolling = scrolling,
+                                                                      .text = text,
+                                                                      .editor = editor,
+                                                                      .quickAccess = quickAccess,
+                                                                      .askClaude = askClaude,
+                                                                      .wallpaper = nullptr,
+                                                                      .makeSurface = {},
+                                                                      .altHeld = [] { return false; }});
     }
 
     DefaultsStore store;

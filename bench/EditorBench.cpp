@@ -9,11 +9,11 @@
 // ratio).
 #include "BenchAnnotations.h"
 #include "BenchSizes.h"
+#include "QuietShell.h"
 #include "ScreenCorpus.h"
 #include "annotation/EditorDocument.h"
 #include "backgrounds/BackgroundRenderer.h"
 #include "backgrounds/TrimCache.h"
-#include "QuietShell.h"
 #include "capture/ClipboardWriter.h"
 #include "capture/ScreenDisplayCatalog.h"
 #include "core/CapturePreferences.h"

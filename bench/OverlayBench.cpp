@@ -10,8 +10,8 @@
 //   Xvfb :95 -screen 0 3840x2160x24 & DISPLAY=:95 QT_QPA_PLATFORM=xcb build/bench/quillo_bench
 //       --benchmark_filter=overlay
 #include "PeakMemory.h"
-#include "capture/Capturer.h"
 #include "QuietShell.h"
+#include "capture/Capturer.h"
 #include "capture/ScreenCatalog.h"
 #include "capture/ScreenDisplayCatalog.h"
 #include "core/DefaultsStore.h"

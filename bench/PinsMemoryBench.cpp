@@ -70,7 +70,13 @@ void BM_HundredPinsOpenedAndClosed(benchmark::State &state)
     AlertOnlySounds sounds;
     const ScreenDisplayCatalog displays(nullptr, nullptr, {});
     Pipeline pipeline(capturePreferences,
-                      {.shell = shell, .history = history, .uploads = uploads, .recording = recording, .sounds = sounds},
+                      {.autoRedact = nullptr,
+                       .autoBackground = nullptr,
+                       .shell = shell,
+                       .history = history,
+                       .uploads = uploads,
+                       .recording = recording,
+                       .sounds = sounds},
                       dir.filePath(QStringLiteral("tmp")));
     PinController pins({preferences, pipeline, editor, TimerScheduler::instance()}, history, displays);
     QImage image(2560, 1600, QImage::Format_ARGB32_Premultiplied);

@@ -211,7 +211,9 @@ void AppServices::makePipeline()
         return;
     m_capturer = std::make_unique<Capturer>(*p.screenGrab, *p.windowList, &m_prefs->capture());
 
-    PipelineServices pipe{.shell = *this,
+    PipelineServices pipe{.autoRedact = nullptr,
+                          .autoBackground = nullptr,
+                          .shell = *this,
                           .history = history(),
                           .uploads = uploads(),
                           .recording = recording(),
@@ -239,9 +241,10 @@ void AppServices::connectPipeline()
         return;
     connect(m_pipeline.get(), &Pipeline::quickAccessRequested, &quickAccess(), &QuickAccessService::show);
     connect(m_pipeline.get(), &Pipeline::editorRequested, &editor(), &EditorService::openEditor);
-    connect(m_pipeline.get(), &Pipeline::pinRequested, &pins(), [this](const std::shared_ptr<CaptureResult> &r) {
-        pins().openPin(r->image(), r->screenRect(), r->scale(), r->historyID());
-    });
+    connect(m_pipeline.get(), &Pipeline::pinRequested, &pins(),
+            [this](const std::shared_ptr<CaptureResult> &r) {
+                pins().openPin(r->image(), r->screenRect(), r->scale(), r->historyID());
+            });
 }
 
 std::unique_ptr<EditorService> AppServices::makeEditor()
@@ -272,7 +275,8 @@ std::unique_ptr<EditorService> AppServices::makeEditor()
                                         .sampler = *m_colorSampler,
                                         .shell = *this,
                                         .displays = *m_displays,
-                                        .sharing = m_platform.sharing};
+                                        .sharing = m_platform.sharing,
+                                        .pins = nullptr};
     auto manager = std::make_unique<EditorManager>(services);
     m_editorManager = manager.get();
     return manager;
@@ -310,17 +314,18 @@ std::unique_ptr<ScrollingService> AppServices::makeScrolling()
 {
     if (!m_pipeline)
         return std::make_unique<UnavailableScrollingService>();
-    return std::make_unique<ScrollingCapture>(ScrollingCapture::Dependencies{.capturer = *m_capturer,
-                                                                            .pipeline = *m_pipeline,
-                                                                            .capturePreferences = m_prefs->capture(),
-                                                                            .overlayPreferences = m_prefs->overlay(),
-                                                                            .scheduler = *m_platform.scheduler,
-                                                                            .capabilities = m_platform.capabilities,
-                                                                            .keys = m_platform.keyMonitor,
-                                                                            .scroller = m_platform.scroller,
-                                                                            .toast = m_toast.get(),
-                                                                            .sounds = *m_sounds,
-                                                                            .displays = *m_displays});
+    return std::make_unique<ScrollingCapture>(
+        ScrollingCapture::Dependencies{.capturer = *m_capturer,
+                                       .pipeline = *m_pipeline,
+                                       .capturePreferences = m_prefs->capture(),
+                                       .overlayPreferences = m_prefs->overlay(),
+                                       .scheduler = *m_platform.scheduler,
+                                       .capabilities = m_platform.capabilities,
+                                       .keys = m_platform.keyMonitor,
+                                       .scroller = m_platform.scroller,
+                                       .toast = m_toast.get(),
+                                       .sounds = *m_sounds,
+                                       .displays = *m_displays});
 }
 
 std::unique_ptr<PinService> AppServices::makePins()

@@ -14,7 +14,8 @@ namespace quillo {
 
 AutoBackgroundProcessor::AutoBackgroundProcessor(const BackgroundPreferences &backgrounds,
                                                  const EditorPreferences &editor, CompositionPainter &painter,
-                                                 WallpaperProvider *wallpapers, const DisplayCatalog &displays)
+                                                 WallpaperProvider *wallpapers,
+                                                 const DisplayCatalog &displays)
     : m_backgrounds(backgrounds), m_editor(editor), m_painter(painter), m_wallpapers(wallpapers),
       m_displays(displays)
 {
@@ -85,8 +86,8 @@ QFuture<void> AutoBackgroundProcessor::process(const std::shared_ptr<CaptureResu
     const std::optional<BackgroundPresetData> recipe = chosenRecipe(choice, result->kind());
     if (!recipe)
         return QtFuture::makeReadyFuture();
-    const std::optional<DisplayInfo> display =
-        displayFor(result->screenRect(), m_displays.displays(), [this] { return m_displays.displayUnderPointer(); });
+    const std::optional<DisplayInfo> display = displayFor(
+        result->screenRect(), m_displays.displays(), [this] { return m_displays.displayUnderPointer(); });
     // A fresh snapshot first: the desktop picture may have changed since the last refresh.
     if (m_wallpapers && display && recipe->source == BackgroundPresetData::Source::image &&
         recipe->imageKind != BackgroundPresetData::ImageKind::custom)

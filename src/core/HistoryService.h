@@ -5,9 +5,9 @@
 #include "core/Service.h"
 
 #include <QList>
-#include <QtGlobal>
 #include <QUrl>
 #include <QUuid>
+#include <QtGlobal>
 
 #include <memory>
 #include <optional>

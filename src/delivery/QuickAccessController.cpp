@@ -2,8 +2,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "delivery/QuickAccessController.h"
 
-#include "capture/Pipeline.h"
 #include "capture/DisplayCatalog.h"
+#include "capture/Pipeline.h"
 #include "core/CapturePreferences.h"
 #include "core/CaptureResult.h"
 #include "core/EditorService.h"

@@ -8,11 +8,11 @@
 #include "backgrounds/Composer.h"
 #include "backgrounds/DesktopImageFileChooser.h"
 #include "capture/ClipboardWriter.h"
+#include "capture/DisplayCatalog.h"
 #include "capture/ExportFileNaming.h"
 #include "capture/ImageFileWriter.h"
 #include "capture/Pipeline.h"
 #include "capture/SaveFailureNotice.h"
-#include "capture/DisplayCatalog.h"
 #include "core/ApplicationShell.h"
 #include "core/CapturePreferences.h"
 #include "core/CaptureResult.h"
@@ -76,8 +76,7 @@ EditorState normalised(const EditorState &state)
 
 std::optional<QRect> visibleFrameUnderPointer(const DisplayCatalog &displays)
 {
-    if (const std::optional<DisplayInfo> display = displays.displayUnderPointer();
-        display && display->screen)
+    if (const std::optional<DisplayInfo> display = displays.displayUnderPointer(); display && display->screen)
         return display->screen->availableGeometry();
     if (const QScreen *primary = QGuiApplication::primaryScreen())
         return primary->availableGeometry();
@@ -124,8 +123,8 @@ EditorWindowController::EditorWindowController(const CaptureResult &capture,
     m_scroll = new CanvasScrollView(m_canvas);
     m_editing = new CanvasEditing(*m_canvas, services.prefs);
 
-    const Placement place =
-        placement(visibleFrameUnderPointer(m_services.displays), m_canvas->canvasSize(), m_doc->backgroundPanelOpen());
+    const Placement place = placement(visibleFrameUnderPointer(m_services.displays), m_canvas->canvasSize(),
+                                      m_doc->backgroundPanelOpen());
     m_window->setWindowTitle(tr("Quillo Editor"));
     m_window->setMinimumSize(place.minimumSize);
     m_window->setGeometry(place.frame);

@@ -2,12 +2,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "overlay/CaptureTasks.h"
 
+#include "backgrounds/WallpaperProvider.h"
 #include "capture/Capturer.h"
 #include "capture/CombinedScreensCapture.h"
-#include "capture/Pipeline.h"
 #include "capture/DisplayCatalog.h"
+#include "capture/Pipeline.h"
 #include "capture/ScreenStitching.h"
-#include "backgrounds/WallpaperProvider.h"
 #include "core/ApplicationShell.h"
 #include "core/EditorService.h"
 #include "core/Preferences.h"
@@ -76,13 +76,15 @@ void CaptureTasks::captureFullscreen(const DisplayInfo &display)
         captureEachDisplay(displays);
         break;
     case FullscreenMode::combined: {
-        CombinedScreensCapture::Collaborators combined{.sounds = m_c.sounds};
-        combined.desktopPicture = [wallpaper = m_c.wallpaper](const DisplayInfo &display) {
-            return wallpaper ? wallpaper->image(display.id) : std::nullopt;
-        };
-        combined.captureFailed = m_failed;
-        combined.flash = [this](const QRectF &frame) { flash(frame); };
-        combined.deliver = [this](ResultRef result) { runPipeline(result); };
+        const CombinedScreensCapture::Collaborators combined{
+            .sounds = m_c.sounds,
+            .desktopPicture =
+                [wallpaper = m_c.wallpaper](const DisplayInfo &display) {
+                    return wallpaper ? wallpaper->image(display.id) : std::nullopt;
+                },
+            .captureFailed = m_failed,
+            .flash = [this](const QRectF &frame) { flash(frame); },
+            .deliver = [this](ResultRef result) { runPipeline(result); }};
         CombinedScreensCapture::run(m_c.capturer, displays, combined);
         break;
     }
@@ -99,13 +101,13 @@ void CaptureTasks::startTimer(const DisplayInfo &display, const std::optional<QR
 {
     m_countingDown = true;
     m_c.panels.startCountdown(seconds(m_c.prefs.overlay().timerInterval()), display,
-                               [self = QPointer(this), display, rect](bool completed) {
-                                   if (!self)
-                                       return;
-                                   self->m_countingDown = false;
-                                   if (completed)
-                                       self->captureAfterTimer(display, rect);
-                               });
+                              [self = QPointer(this), display, rect](bool completed) {
+                                  if (!self)
+                                      return;
+                                  self->m_countingDown = false;
+                                  if (completed)
+                                      self->captureAfterTimer(display, rect);
+                              });
 }
 
 void CaptureTasks::cancelTimer()
@@ -267,20 +269,19 @@ void CaptureTasks::captureWhole(const DisplayInfo &display, const std::optional<
     if (sound)
         playShutter();
     m_c.capturer.captureArea(display, rect, std::nullopt, m_c.capturer.currentOptions(),
-                              [self = QPointer(this), display, rect, kind, handOff, afterFailure,
-                               known](CaptureOutcome<QImage> taken) {
-                                  if (!self)
-                                      return;
-                                  if (!taken.ok()) {
-                                      self->m_failed(*taken.failure);
-                                      if (afterFailure)
-                                          afterFailure();
-                                      return;
-                                  }
-                                  const QRectF onScreen = rect ? globalRect(display, *rect) : display.frame;
-                                  self->handOffAndFlash(display, onScreen, *taken.value, kind, known,
-                                                        handOff);
-                              });
+                             [self = QPointer(this), display, rect, kind, handOff, afterFailure,
+                              known](CaptureOutcome<QImage> taken) {
+                                 if (!self)
+                                     return;
+                                 if (!taken.ok()) {
+                                     self->m_failed(*taken.failure);
+                                     if (afterFailure)
+                                         afterFailure();
+                                     return;
+                                 }
+                                 const QRectF onScreen = rect ? globalRect(display, *rect) : display.frame;
+                                 self->handOffAndFlash(display, onScreen, *taken.value, kind, known, handOff);
+                             });
 }
 
 void CaptureTasks::handOffAndFlash(const DisplayInfo &display, const QRectF &onScreen, const QImage &image,

@@ -2,13 +2,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "scrolling/ScrollingCapture.h"
 
-#include "capture/Pipeline.h"
 #include "capture/DisplayCatalog.h"
-#include "core/SoundEffects.h"
+#include "capture/Pipeline.h"
 #include "core/CapturePreferences.h"
 #include "core/CaptureResult.h"
 #include "core/Logging.h"
 #include "core/OverlayPreferences.h"
+#include "core/SoundEffects.h"
 #include "platform/ScrollPoster.h"
 #include "scrolling/ScrollBorderView.h"
 #include "scrolling/ScrollHUDView.h"

@@ -21,9 +21,9 @@ class Service;
 struct ShortcutName;
 
 // Routes the fifteen global shortcuts to what they do: captures to the capture service after a fresh
-// permission check, the other keys to the recorder, the history and the shell's pin of the last capture. A name is
-// registered, and so its keys grabbed, only while the service behind it is available: keys that would do
-// nothing stay with the other programs. A service that becomes available later gets its keys then.
+// permission check, the other keys to the recorder, the history and the shell's pin of the last capture. A
+// name is registered, and so its keys grabbed, only while the service behind it is available: keys that would
+// do nothing stay with the other programs. A service that becomes available later gets its keys then.
 class HotKeyDispatcher : public QObject
 {
     Q_OBJECT

@@ -9,11 +9,11 @@
 #include "backgrounds/WallpaperProvider.h"
 #include "capture/Capturer.h"
 #include "capture/PipelineTestSupport.h"
-#include "support/FakeDisplayCatalog.h"
-#include "support/FakePipelineNeighbours.h"
 #include "capture/ScreenCatalog.h"
 #include "core/Preferences.h"
 #include "platform/x11/X11Platform.h"
+#include "support/FakeDisplayCatalog.h"
+#include "support/FakePipelineNeighbours.h"
 #include "support/TestWindows.h"
 
 #include <gtest/gtest.h>

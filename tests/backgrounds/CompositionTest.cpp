@@ -9,10 +9,10 @@
 #include "backgrounds/TrimCache.h"
 #include "capture/PipelineTestSupport.h"
 #include "capture/ScreenCatalog.h"
-#include "support/FakeDisplayCatalog.h"
-#include "support/FakePipelineNeighbours.h"
 #include "core/MeshGradientPreset.h"
 #include "core/Preferences.h"
+#include "support/FakeDisplayCatalog.h"
+#include "support/FakePipelineNeighbours.h"
 
 #include <QDir>
 #include <QPainter>

@@ -63,7 +63,8 @@ protected:
     Capturer m_capturer;
     QStringList m_events;
     test::FakeSoundEffects m_sounds{&m_events};
-    CombinedScreensCapture::Collaborators m_collaborators{.sounds = m_sounds};
+    CombinedScreensCapture::Collaborators m_collaborators{
+        .sounds = m_sounds, .desktopPicture = {}, .captureFailed = {}, .flash = {}, .deliver = {}};
     std::shared_ptr<CaptureResult> m_result;
 };
 

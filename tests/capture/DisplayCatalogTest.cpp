@@ -1,8 +1,8 @@
 // SPDX-FileCopyrightText: Quillo contributors
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "capture/DisplayCatalog.h"
-#include "capture/ScreenDisplayCatalog.h"
 #include "FakeScreenBackends.h"
+#include "capture/ScreenDisplayCatalog.h"
 #include "platform/WindowSystem.h"
 
 #include <gtest/gtest.h>
@@ -45,7 +45,8 @@ TEST(DisplayCatalogTest, TheDisplayTheUserIsAtFallsBackWithoutThePointer)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        const std::optional<DisplayInfo> chosen = DisplayCatalog::displayFor(sideBySide, c.pointer, c.activeWindow);
+        const std::optional<DisplayInfo> chosen =
+            DisplayCatalog::displayFor(sideBySide, c.pointer, c.activeWindow);
         ASSERT_EQ(chosen.has_value(), c.expected.has_value());
         EXPECT_EQ(chosen->id, *c.expected);
     }

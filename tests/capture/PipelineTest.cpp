@@ -193,23 +193,26 @@ TEST_F(PipelineTest, savesOnceEvenWhenAskedTwiceOrWhileTheFirstSaveRuns)
     EXPECT_EQ(m_log.calls.count(QStringLiteral("lastCaptureURL")), 2);
 }
 
-// Each neighbour gets the capture itself: history the new item and then its export file, the upload the
-// capture, the recorder the save of a recording's movie.
+// Each neighbour gets the capture itself: history the new item, and its file once a later save (from Quick
+// Access) writes one; the upload the capture; the recorder the save of a recording's movie.
 TEST_F(PipelineTest, historyUploadAndRecordingSaveReceiveTheCapture)
 {
-    m_preferences.setAfterSave(true);
     m_preferences.setAfterUpload(true);
     const auto shot = screenshot();
     const auto movie = recording(QUrl::fromLocalFile(m_dir.filePath(QStringLiteral("movie.mp4"))));
 
     ASSERT_TRUE(waitFor(pipeline().run(shot)));
     ASSERT_TRUE(waitFor(pipeline().run(movie)));
-
     using Results = QList<std::shared_ptr<CaptureResult>>;
     EXPECT_EQ(m_log.history.added, (Results{shot, movie}));
+    EXPECT_EQ(m_log.uploads.uploaded, (Results{shot, movie}));
+    EXPECT_TRUE(m_log.history.files.isEmpty());
+    EXPECT_TRUE(m_log.recording.saved.isEmpty());
+
+    ASSERT_TRUE(waitFor(pipeline().save(shot)));
+    ASSERT_TRUE(waitFor(pipeline().save(movie)));
     ASSERT_TRUE(shot->fileURL());
     EXPECT_EQ(m_log.history.files, (QList<QPair<QUuid, QUrl>>{{shot->id(), *shot->fileURL()}}));
-    EXPECT_EQ(m_log.uploads.uploaded, (Results{shot, movie}));
     EXPECT_EQ(m_log.recording.saved, Results{movie});
 }
 
@@ -287,7 +290,8 @@ TEST_F(PipelineTest, savedFileIsTheExportNameInTheFilingFolderAtTheCaptureScale)
     const QString expected = exportFolder() + QStringLiteral("/Web-Browser/Web-Browser 2025-01-31@2x.jpg");
     ASSERT_EQ(result->fileURL(), QUrl::fromLocalFile(expected));
     EXPECT_EQ(m_log.shell.lastCaptureURL, QUrl::fromLocalFile(expected));
-    EXPECT_EQ(m_log.history.files, (QList<QPair<QUuid, QUrl>>{{result->id(), QUrl::fromLocalFile(expected)}}));
+    EXPECT_EQ(m_log.history.files,
+              (QList<QPair<QUuid, QUrl>>{{result->id(), QUrl::fromLocalFile(expected)}}));
     const QImage written(expected);
     EXPECT_EQ(written.size(), QSize(40, 20));
     EXPECT_NEAR(written.dotsPerMeterX() * 0.0254, 144, 1);

@@ -134,13 +134,20 @@ struct ServiceLog
             calls << QStringLiteral("history");
             fileAtHistory = result->fileURL();
         };
-        uploads.onUpload = [this](const std::shared_ptr<CaptureResult> &) { calls << QStringLiteral("upload"); };
+        uploads.onUpload = [this](const std::shared_ptr<CaptureResult> &) {
+            calls << QStringLiteral("upload");
+        };
     }
 
     PipelineServices services()
     {
-        return PipelineServices{
-            .shell = shell, .history = history, .uploads = uploads, .recording = recording, .sounds = sounds};
+        return PipelineServices{.autoRedact = nullptr,
+                                .autoBackground = nullptr,
+                                .shell = shell,
+                                .history = history,
+                                .uploads = uploads,
+                                .recording = recording,
+                                .sounds = sounds};
     }
 
     // The steps the pipeline hands on through its signals.

@@ -3,13 +3,13 @@
 #pragma once
 
 #include "capture/Pipeline.h"
+#include "capture/ScreenCatalog.h"
 #include "core/CapturePreferences.h"
 #include "core/CaptureResult.h"
 #include "core/DefaultsStore.h"
 #include "core/QuickAccessPreferences.h"
 #include "delivery/QuickAccessController.h"
 #include "delivery/ThumbnailModel.h"
-#include "capture/ScreenCatalog.h"
 #include "support/FakeDisplayCatalog.h"
 #include "support/FakePipelineNeighbours.h"
 #include "support/ManualScheduler.h"

@@ -4,11 +4,11 @@
 #include "annotation/EditorDocument.h"
 #include "capture/Pipeline.h"
 #include "editor/EditorTestSupport.h"
-#include "support/FakePipelineNeighbours.h"
 #include "editor/EditorUI.h"
 #include "editor/EditorWindow.h"
 #include "editor/EditorWindowController.h"
 #include "imaging/ImageOps.h"
+#include "support/FakePipelineNeighbours.h"
 #include "support/FileSizeLimit.h"
 #include "ui/ToastCenter.h"
 

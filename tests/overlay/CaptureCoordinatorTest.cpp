@@ -39,24 +39,25 @@ struct CoordinatorFixture : test::SessionFixture
         // As the composition root wires it.
         QObject::connect(pipeline.get(), &Pipeline::quickAccessRequested, &quickAccess,
                          &test::FakeQuickAccessService::show);
-        coordinator = std::make_unique<CaptureCoordinator>(CaptureCollaborators{.capturer = capturer,
-                                                                                .pipeline = *pipeline,
-                                                                                .prefs = prefs,
-                                                                                .panels = panels,
-                                                                                .displays = catalog,
-                                                                                .sounds = sounds,
-                                                                                .permissions = permissions,
-                                                                                .shell = shell,
-                                                                                .recording = recording,
-                                                                                .scrolling = scrolling,
-                                                                                .text = text,
-                                                                                .editor = editor,
-                                                                                .quickAccess = quickAccess,
-                                                                                .askClaude = askClaude,
-                                                                                .wallpaper = nullptr,
-                                                                                .makeSurface =
-                                                                                    environment().makeSurface,
-                                                                                .altHeld = [this] { return alt; }});
+        coordinator = std::make_unique<CaptureCoordinator>(
+            CaptureCollaborators{.capturer = capturer,
+                                 .pipeline = *pipeline,
+                                 .prefs = prefs,
+                                 .panels = panels,
+                                 .displays = catalog,
+                                 .sounds = sounds,
+                                 .permissions = permissions,
+                                 .shell = shell,
+                                 .recording = recording,
+                                 .scrolling = scrolling,
+                                 .text = text,
+                                 .editor = editor,
+                                 .quickAccess = quickAccess,
+                                 .askClaude = askClaude,
+                                 .wallpaper = nullptr,
+                                 .makeSurface = environment().makeSurface,
+                                 .altHeld = [this] { return alt; }});
+        neighbours.shell.capture = coordinator.get();
     }
 
     // The application in front of the others: an ordinary window of another program that no picker offers

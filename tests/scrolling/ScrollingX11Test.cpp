@@ -101,7 +101,8 @@ TEST(ScrollingX11Test, AutoScrollSavesEveryRowOnceInOrder)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&rows, 5000));
     QTest::qWait(200); // the window manager's placement settles
 
-    const ScreenDisplayCatalog displays(&x11->windowSystem(), &x11->windowList(), X11Platform::capabilities());
+    const ScreenDisplayCatalog displays(&x11->windowSystem(), &x11->windowList(),
+                                        X11Platform::capabilities());
     ScrollingCapture scrolling({.capturer = capturer,
                                 .pipeline = pipeline,
                                 .capturePreferences = capturePreferences,

@@ -4,6 +4,7 @@
 
 #include "core/ApplicationShell.h"
 #include "core/CaptureResult.h"
+#include "core/CaptureService.h"
 
 #include <QImage>
 #include <QList>
@@ -16,8 +17,8 @@
 
 namespace quillo::test {
 
-// The application around a subsystem as a log: "lastResult", "lastCaptureURL", "pin", "videoEditor", "translate",
-// "askClaude", "onboarding:permissions", "highlight 1|0"; the window registry is kept as lists.
+// The application around a subsystem as a log: "lastResult", "lastCaptureURL", "pin", "videoEditor",
+// "translate", "askClaude", "onboarding:permissions", "highlight 1|0"; the window registry is kept as lists.
 class FakeApplicationShell final : public ApplicationShell
 {
 public:
@@ -38,12 +39,16 @@ public:
     {
         note(QStringLiteral("lastResult"));
         lastResults << result;
-        lastResult = std::move(result);
+        lastResult = result;
+        if (capture)
+            capture->setLastResult(std::move(result));
     }
     void setLastCaptureFile(const QUrl &file) override
     {
         note(QStringLiteral("lastCaptureURL"));
         lastCaptureURL = file;
+        if (capture)
+            capture->setLastCaptureFile(file.toLocalFile());
     }
     void pinLastCapture() override { note(QStringLiteral("pin")); }
     void openTranslate(const QString &text) override
@@ -67,6 +72,8 @@ public:
         note(QStringLiteral("highlight %1").arg(highlighted));
     }
 
+    // When set, the last capture and its file go on to it, as the composition root passes them.
+    CaptureService *capture = nullptr;
     QList<const void *> openWindows;
     int windowsOpened = 0;
     int windowsClosed = 0;

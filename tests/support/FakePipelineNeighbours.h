@@ -20,8 +20,13 @@ struct FakePipelineNeighbours
 
     PipelineServices services()
     {
-        return PipelineServices{
-            .shell = shell, .history = history, .uploads = uploads, .recording = recording, .sounds = sounds};
+        return PipelineServices{.autoRedact = nullptr,
+                                .autoBackground = nullptr,
+                                .shell = shell,
+                                .history = history,
+                                .uploads = uploads,
+                                .recording = recording,
+                                .sounds = sounds};
     }
 
     FakeApplicationShell shell;

@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "core/AskClaudeService.h"
 #include "core/CaptureResult.h"
 #include "core/CaptureService.h"
 #include "core/EditorService.h"
@@ -11,18 +12,17 @@
 #include "core/ScrollingService.h"
 #include "core/SettingsWindowService.h"
 #include "core/TextService.h"
-#include "core/VideoEditorService.h"
-#include "core/AskClaudeService.h"
 #include "core/UnsavedEditor.h"
 #include "core/UploadService.h"
+#include "core/VideoEditorService.h"
 #include "platform/LoginItemBackend.h"
 #include "platform/PermissionBackend.h"
 #include "platform/WallpaperSource.h"
 #include "shell/UpdateChecker.h"
 #include "support/FakeHistoryService.h"
 #include "support/FakeRecordingService.h"
-#include "support/FakeUploadService.h"
 #include "support/FakeService.h"
+#include "support/FakeUploadService.h"
 
 #include <QString>
 #include <QStringList>
