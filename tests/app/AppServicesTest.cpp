@@ -2,6 +2,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/AppServices.h"
 #include "app/AppSettingsShell.h"
+#include "capture/FakeScreenBackends.h"
+#include "capture/Pipeline.h"
+#include "core/CaptureResult.h"
 #include "core/DefaultsStore.h"
 #include "core/PreferenceKeys.h"
 #include "core/Preferences.h"
@@ -70,6 +73,11 @@ protected:
             platform.listProcesses = [] { return QStringList(); };
             platform.wallpaper = &wallpaperSource;
             platform.wallpaperDisplays = [] { return QList<WallpaperProvider::Display>(); };
+            if (withCapturing) {
+                platform.screenGrab = &grabber;
+                platform.windowList = &windowList;
+                platform.temporaryFolder = m_dir.filePath(QStringLiteral("tmp"));
+            }
             m_services = std::make_unique<AppServices>(platform, neighbours());
         }
         return *m_services;
@@ -129,6 +137,9 @@ protected:
     FakeDesktopSettings desktop;
     std::vector<std::unique_ptr<FakeEditor>> editors; // handed to the editor service when it is made
     bool withCapture = true;
+    bool withCapturing = false; // a screen grab and a window list, so that there is a pipeline
+    FakeScreenGrabber grabber;
+    FakeWindowList windowList;
     bool captureAvailable = true;
     bool withText = true;
     bool withSettingsWindow = true;
@@ -187,6 +198,34 @@ TEST(FirstWindowTest, DecisionTable)
         SCOPED_TRACE(c.name);
         EXPECT_EQ(FirstWindow::choose(c.inputs), c.expected);
     }
+}
+
+// The composition root hands the pipeline's results to the neighbours' services: history (while on), the
+// upload, the capture service's last capture and Quick Access.
+TEST_F(ShellFixture, ThePipelineReachesTheNeighbourServices)
+{
+    withCapturing = true;
+    AppServices &app = services();
+    ASSERT_NE(app.pipeline(), nullptr);
+    history->retention = 86400;
+    app.prefs().capture().setExportLocation(m_dir.filePath(QStringLiteral("Export")));
+    for (auto setter : {&CapturePreferences::setAfterSave, &CapturePreferences::setAfterCopy,
+                        &CapturePreferences::setAfterAnnotate, &CapturePreferences::setAfterPin})
+        (app.prefs().capture().*setter)(false);
+    app.prefs().capture().setAfterUpload(true);
+    app.prefs().capture().setAfterShowQuickAccess(true);
+    QImage image(40, 20, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::darkCyan);
+    const auto result = CaptureResult::create(image, 1, CaptureResult::Kind::area);
+
+    QFuture<void> run = app.pipeline()->run(result);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return run.isFinished(); }, 10000));
+
+    using Results = QList<std::shared_ptr<CaptureResult>>;
+    EXPECT_EQ(history->added, Results{result});
+    EXPECT_EQ(uploads->uploaded, Results{result});
+    EXPECT_EQ(capture->lastResult(), result);
+    EXPECT_EQ(quickAccess->shown, Results{result});
 }
 
 TEST_F(ShellFixture, LaunchRunsItsStepsInOrderOnAnEmptyStore)
