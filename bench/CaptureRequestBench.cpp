@@ -5,16 +5,24 @@
 // name for the file, the flash, the result, the pipeline). Needs an X server:
 // scripts/x-session.sh xvfb build/bench/quillo_bench --benchmark_filter=capture/request
 #include "BenchResults.h"
+#include "QuietShell.h"
+#include "capture/AlertOnlySounds.h"
 #include "capture/Capturer.h"
 #include "capture/Pipeline.h"
 #include "capture/ScreenCatalog.h"
+#include "capture/ScreenDisplayCatalog.h"
 #include "core/AtomicFile.h"
 #include "core/DefaultsStore.h"
+#include "core/PermissionStatus.h"
 #include "core/Preferences.h"
+#include "core/UnavailableAskClaudeService.h"
 #include "core/UnavailableEditorService.h"
+#include "core/UnavailableHistoryService.h"
+#include "core/UnavailableQuickAccessService.h"
 #include "core/UnavailableRecordingService.h"
 #include "core/UnavailableScrollingService.h"
 #include "core/UnavailableTextService.h"
+#include "core/UnavailableUploadService.h"
 #include "imaging/ImageOps.h"
 #include "overlay/CaptureCoordinator.h"
 #include "overlay/CaptureFlash.h"
@@ -57,38 +65,67 @@ struct CaptureStack
 {
     explicit CaptureStack(X11Platform &platform, const QString &folder)
         : store(folder + QStringLiteral("/settings.json")), prefs(store),
-          capturer(platform.screenGrabber(), platform.windowList(), &prefs.capture())
+          capturer(platform.screenGrabber(), platform.windowList(), &prefs.capture()),
+          displays(&platform.windowSystem(), &platform.windowList(), X11Platform::capabilities())
     {
         prefs.capture().setExportLocation(folder + QStringLiteral("/Export"));
         prefs.capture().setAfterCopy(false);
         prefs.capture().setAfterShowQuickAccess(false);
-        PipelineServices services;
-        services.setLastCaptureURL = [this](const QUrl &) {
+        shell.fileWritten = [this] {
             ++saved;
             if (waiting)
                 waiting->quit();
         };
-        pipeline = std::make_unique<Pipeline>(prefs.capture(), services, folder + QStringLiteral("/tmp"));
+        pipeline = std::make_unique<Pipeline>(prefs.capture(),
+                                              PipelineServices{.autoRedact = nullptr,
+                                                               .autoBackground = nullptr,
+                                                               .shell = shell,
+                                                               .history = history,
+                                                               .uploads = uploads,
+                                                               .recording = recording,
+                                                               .sounds = sounds},
+                                              folder + QStringLiteral("/tmp"));
         OverlayPanels::Environment environment;
         environment.prefs = &prefs.overlay();
         environment.scheduler = &TimerScheduler::instance();
+        environment.displays = &displays;
         panels = std::make_unique<OverlayPanels>(environment);
-        CaptureCollaborators c;
-        c.capturer = &capturer;
-        c.pipeline = pipeline.get();
-        c.prefs = &prefs;
-        c.panels = panels.get();
-        c.recording = &recording;
-        c.scrolling = &scrolling;
-        c.text = &text;
-        c.editor = &editor;
-        c.frontmostAppName = [this] { return capturer.frontmostAppName(); };
-        coordinator = std::make_unique<CaptureCoordinator>(c);
+        coordinator =
+            std::make_unique<CaptureCoordinator>(CaptureCollaborators{.capturer = capturer,
+                                                                      .pipeline = *pipeline,
+                                                                      .prefs = prefs,
+                                                                      .panels = *panels,
+                                                                      .displays = displays,
+                                                                      .sounds = sounds,
+                                                                      .permissions = permissions,
+                                                                      .shell = shell,
+                                                                      .recording = recording,
+                                                                      .scrolling = scrolling,
+                                                                      .text = text,
+                                                                      .editor = editor,
+                                                                      .quickAccess = quickAccess,
+                                                                      .askClaude = askClaude,
+                                                                      .wallpaper = nullptr,
+                                                                      .makeSurface = {},
+                                                                      .altHeld = [] { return false; }});
     }
 
     DefaultsStore store;
     Preferences prefs;
     Capturer capturer;
+    ScreenDisplayCatalog displays;
+    QuietShell shell;
+    AlertOnlySounds sounds;
+    // Captures on X11 are always granted.
+    struct Granted final : PermissionStatus
+    {
+        void refresh() override {}
+        bool screenRecordingGranted() const override { return true; }
+    } permissions;
+    UnavailableHistoryService history;
+    UnavailableUploadService uploads;
+    UnavailableQuickAccessService quickAccess;
+    UnavailableAskClaudeService askClaude;
     std::unique_ptr<Pipeline> pipeline;
     std::unique_ptr<OverlayPanels> panels;
     UnavailableRecordingService recording;

@@ -9,11 +9,13 @@
 // ratio).
 #include "BenchAnnotations.h"
 #include "BenchSizes.h"
+#include "QuietShell.h"
 #include "ScreenCorpus.h"
 #include "annotation/EditorDocument.h"
 #include "backgrounds/BackgroundRenderer.h"
 #include "backgrounds/TrimCache.h"
 #include "capture/ClipboardWriter.h"
+#include "capture/ScreenDisplayCatalog.h"
 #include "core/CapturePreferences.h"
 #include "core/CaptureResult.h"
 #include "core/DefaultsStore.h"
@@ -60,11 +62,24 @@ struct Editors
     EditorWindowSheets dialogs;
     UnavailableScreenColorSampler sampler;
     TouchInput touch;
-    EditorManager manager{EditorWindowServices{prefs, TimerScheduler::instance(), pictures, trims, nullptr,
-                                               clipboard, [this]() -> PinService & { return pins; }, uploads,
-                                               history, text, dialogs, sampler, nullptr, [](const void *) {},
-                                               [](const void *) {}, [](QWidget *, WindowRole) {},
-                                               [](const QUrl &) {}, [](const QImage &, double) {}, touch}};
+    QuietShell shell;
+    ScreenDisplayCatalog displays{nullptr, nullptr, {}};
+    EditorManager manager{EditorWindowServices{.prefs = prefs,
+                                               .scheduler = TimerScheduler::instance(),
+                                               .pictures = pictures,
+                                               .trims = trims,
+                                               .pipeline = nullptr,
+                                               .clipboard = clipboard,
+                                               .uploads = uploads,
+                                               .history = history,
+                                               .text = text,
+                                               .dialogs = dialogs,
+                                               .sampler = sampler,
+                                               .shell = shell,
+                                               .displays = displays,
+                                               .touch = touch,
+                                               .sharing = nullptr,
+                                               .pins = &pins}};
 
     void close(EditorWindowController *editor)
     {

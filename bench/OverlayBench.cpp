@@ -10,8 +10,10 @@
 //   Xvfb :95 -screen 0 3840x2160x24 & DISPLAY=:95 QT_QPA_PLATFORM=xcb build/bench/quillo_bench
 //       --benchmark_filter=overlay
 #include "PeakMemory.h"
+#include "QuietShell.h"
 #include "capture/Capturer.h"
 #include "capture/ScreenCatalog.h"
+#include "capture/ScreenDisplayCatalog.h"
 #include "core/DefaultsStore.h"
 #include "core/Preferences.h"
 #include "overlay/OverlaySession.h"
@@ -128,6 +130,8 @@ struct Setup
             return;
         capturer =
             std::make_unique<Capturer>(platform->screenGrabber(), platform->windowList(), &prefs.capture());
+        catalog = std::make_unique<ScreenDisplayCatalog>(&platform->windowSystem(), &platform->windowList(),
+                                                         X11Platform::capabilities());
         // The resident agent keeps its overlay windows ready, as the composition root does.
         factory.emplace(prefs, touch, &platform->screenGrabber(), &platform->windowSystem(),
                         X11Platform::capabilities());
@@ -142,6 +146,8 @@ struct Setup
         OverlaySession::Environment env;
         env.capturer = capturer.get();
         env.prefs = &prefs;
+        env.displays = catalog.get();
+        env.shell = &shell;
         env.makeSurface = *factory;
         auto made = std::make_unique<OverlaySession>(env, true);
         made->onFinish = [](const OverlayOutcome &) {};
@@ -154,6 +160,8 @@ struct Setup
     TouchInput touch;
     std::unique_ptr<X11Platform> platform;
     std::unique_ptr<Capturer> capturer;
+    std::unique_ptr<ScreenDisplayCatalog> catalog;
+    QuietShell shell;
     QList<DisplayInfo> displays;
     std::optional<OverlaySurfaceFactory> factory;
 };

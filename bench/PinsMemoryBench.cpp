@@ -5,7 +5,10 @@
 // warm-up pin, so that fonts, icons and the toolbar's first use are not counted).
 #include "PeakMemory.h"
 
+#include "QuietShell.h"
+#include "capture/AlertOnlySounds.h"
 #include "capture/Pipeline.h"
+#include "capture/ScreenDisplayCatalog.h"
 #include "core/CapturePreferences.h"
 #include "core/DefaultsStore.h"
 #include "core/EditorService.h"
@@ -13,6 +16,8 @@
 #include "core/QuickAccessPreferences.h"
 #include "core/UnavailableEditorService.h"
 #include "core/UnavailableHistoryService.h"
+#include "core/UnavailableRecordingService.h"
+#include "core/UnavailableUploadService.h"
 #include "delivery/PinController.h"
 #include "ui/TimerScheduler.h"
 
@@ -57,10 +62,23 @@ void BM_HundredPinsOpenedAndClosed(benchmark::State &state)
     DefaultsStore store(dir.filePath(QStringLiteral("settings.json")));
     CapturePreferences capturePreferences(store);
     QuickAccessPreferences preferences(store);
-    Pipeline pipeline(capturePreferences, {}, dir.filePath(QStringLiteral("tmp")));
+    QuietShell shell;
     UnavailableEditorService editor;
     UnavailableHistoryService history;
-    PinController pins({preferences, pipeline, editor, TimerScheduler::instance()}, history);
+    UnavailableUploadService uploads;
+    UnavailableRecordingService recording;
+    AlertOnlySounds sounds;
+    const ScreenDisplayCatalog displays(nullptr, nullptr, {});
+    Pipeline pipeline(capturePreferences,
+                      {.autoRedact = nullptr,
+                       .autoBackground = nullptr,
+                       .shell = shell,
+                       .history = history,
+                       .uploads = uploads,
+                       .recording = recording,
+                       .sounds = sounds},
+                      dir.filePath(QStringLiteral("tmp")));
+    PinController pins({preferences, pipeline, editor, TimerScheduler::instance()}, history, displays);
     QImage image(2560, 1600, QImage::Format_ARGB32_Premultiplied);
     image.fill(QColor(70, 110, 160));
 

@@ -9,17 +9,19 @@
 #include "backgrounds/BackgroundRenderer.h"
 #include "backgrounds/CompositionPainter.h"
 #include "backgrounds/TrimCache.h"
+#include "capture/AlertOnlySounds.h"
 #include "capture/CaptureSounds.h"
 #include "capture/Capturer.h"
 #include "capture/ClipboardWriter.h"
 #include "capture/Pipeline.h"
 #include "capture/SaveFailureNotice.h"
-#include "capture/ScreenCatalog.h"
+#include "capture/ScreenDisplayCatalog.h"
 #include "core/CaptureResult.h"
 #include "core/DefaultsStore.h"
 #include "core/Logging.h"
 #include "core/PreferenceKeys.h"
 #include "core/Preferences.h"
+#include "core/UnavailableAskClaudeService.h"
 #include "core/UnavailableCaptureService.h"
 #include "core/UnavailableHistoryService.h"
 #include "core/UnavailablePinService.h"
@@ -27,6 +29,7 @@
 #include "core/UnavailableRecordingService.h"
 #include "core/UnavailableScrollingService.h"
 #include "core/UnavailableUploadService.h"
+#include "core/UnavailableVideoEditorService.h"
 #include "core/UnsavedEditor.h"
 #include "delivery/PinController.h"
 #include "delivery/QuickAccessController.h"
@@ -126,6 +129,13 @@ AppServices::AppServices(Platform platform, Neighbours neighbours, QObject *pare
     m_shortcutSettings = std::make_unique<ShortcutSettingsService>(*m_shortcuts, *m_shortcutChecker,
                                                                    DesktopSettingsSource::installed());
     m_windows = std::make_unique<WindowRegistry>();
+    m_displays = std::make_unique<ScreenDisplayCatalog>(
+        m_platform.hudWindows, m_platform.capabilities.windowList ? m_platform.windowList : nullptr,
+        m_platform.capabilities);
+    if (m_platform.sounds)
+        m_sounds = std::make_unique<CaptureSounds>(*m_platform.sounds, m_prefs->capture());
+    else
+        m_sounds = std::make_unique<AlertOnlySounds>();
     if (m_platform.wallpaper) {
         m_wallpaper = std::make_unique<WallpaperProvider>(
             *m_platform.wallpaper, [this] { return m_permissions->screenRecording(); },
@@ -165,6 +175,10 @@ void AppServices::makeMissingNeighbours()
         n.history = std::make_unique<UnavailableHistoryService>();
     if (!n.uploads)
         n.uploads = std::make_unique<UnavailableUploadService>();
+    if (!n.videoEditor)
+        n.videoEditor = std::make_unique<UnavailableVideoEditorService>();
+    if (!n.askClaude)
+        n.askClaude = std::make_unique<UnavailableAskClaudeService>();
     // Capture Text, automatic redaction and the pipeline's failures share the one on-screen toast.
     m_toast = std::make_unique<ScreenToast>(*m_platform.scheduler);
     if (!n.text)
@@ -186,6 +200,9 @@ void AppServices::makeMissingNeighbours()
         n.quickAccess = makeQuickAccess();
     if (!n.capture)
         n.capture = makeCapture();
+    if (m_editorManager)
+        m_editorManager->setPins(pins());
+    connectPipeline();
 }
 
 void AppServices::makePipeline()
@@ -198,42 +215,41 @@ void AppServices::makePipeline()
                                      ? *p.windowList
                                      : static_cast<WindowListBackend &>(m_unlistedWindows);
     m_capturer = std::make_unique<Capturer>(*p.screenGrab, windows, &m_prefs->capture());
-    if (p.sounds)
-        m_sounds = std::make_unique<CaptureSounds>(*p.sounds, m_prefs->capture());
 
-    // The pipeline is made before the services it hands results to; each hook finds its service when it runs.
-    PipelineServices pipe;
-    pipe.setLastResult = [this](const std::shared_ptr<CaptureResult> &result) {
-        if (auto *coordinator = qobject_cast<CaptureCoordinator *>(&capture()))
-            coordinator->setLastResult(result);
-    };
-    pipe.setLastCaptureURL = [this](const QUrl &url) {
-        if (auto *coordinator = qobject_cast<CaptureCoordinator *>(&capture()))
-            coordinator->setLastCaptureFile(url.toLocalFile());
-    };
-    pipe.showQuickAccess = [this](const std::shared_ptr<CaptureResult> &result) {
-        quickAccess().show(result);
-    };
-    pipe.openEditor = [this](const std::shared_ptr<CaptureResult> &result) { editor().openEditor(result); };
-    pipe.openVideoEditor = [this](const QUrl &movie) { openVideoEditor(movie.toLocalFile()); };
-    pipe.openPin = [this](const QImage &image, const std::optional<QRectF> &rect, double scale,
-                          const std::optional<QUuid> &historyID) {
-        pins().openPin(image, rect, scale, historyID);
-    };
-    pipe.playAlert = [this] { playAlert(); };
+    PipelineServices pipe{.autoRedact = nullptr,
+                          .autoBackground = nullptr,
+                          .shell = *this,
+                          .history = history(),
+                          .uploads = uploads(),
+                          .recording = recording(),
+                          .sounds = *m_sounds};
     m_backgroundPictures = std::make_unique<BackgroundRenderer>(m_wallpaper.get(), [source = p.wallpaper] {
         return source ? source->wallpaperFile() : std::nullopt;
     });
     m_compositionPainter = std::make_unique<CompositionPainter>(*m_backgroundPictures);
     pipe.autoRedact = std::make_shared<AutoRedactProcessor>(m_prefs->text(), *m_toast);
-    pipe.autoBackground = std::make_shared<AutoBackgroundProcessor>(m_prefs->backgrounds(), m_prefs->editor(),
-                                                                    *m_compositionPainter, m_wallpaper.get());
+    pipe.autoBackground = std::make_shared<AutoBackgroundProcessor>(
+        m_prefs->backgrounds(), m_prefs->editor(), *m_compositionPainter, m_wallpaper.get(), *m_displays);
     m_pipeline = std::make_unique<Pipeline>(m_prefs->capture(), pipe, p.temporaryFolder);
     connect(m_pipeline.get(), &Pipeline::saveFailed, this, [this](const Error &error, const QString &folder) {
         const SaveFailureNotice notice = SaveFailureNotice::of(error, folder, QDir::homePath());
         m_toast->show(notice.title, notice.detail, QStringLiteral("exclamationmark.triangle"), std::nullopt,
                       {}, ScreenToast::noticeDuration);
     });
+}
+
+void AppServices::connectPipeline()
+{
+    // Quick Access, the editor and pins use the pipeline, so they are made after it and reached through its
+    // signals.
+    if (!m_pipeline)
+        return;
+    connect(m_pipeline.get(), &Pipeline::quickAccessRequested, &quickAccess(), &QuickAccessService::show);
+    connect(m_pipeline.get(), &Pipeline::editorRequested, &editor(), &EditorService::openEditor);
+    connect(m_pipeline.get(), &Pipeline::pinRequested, &pins(),
+            [this](const std::shared_ptr<CaptureResult> &r) {
+                pins().openPin(r->image(), r->screenRect(), r->scale(), r->historyID());
+            });
 }
 
 std::unique_ptr<EditorService> AppServices::makeEditor()
@@ -251,29 +267,25 @@ std::unique_ptr<EditorService> AppServices::makeEditor()
         m_colorSampler = std::make_unique<FrozenScreenColorSampler>(*m_platform.screenGrab);
     else
         m_colorSampler = std::make_unique<UnavailableScreenColorSampler>();
-    EditorWindowServices services{*m_prefs,
-                                  *m_platform.scheduler,
-                                  *m_backgroundPictures,
-                                  *m_trims,
-                                  m_pipeline.get(),
-                                  *m_editorClipboard,
-                                  [this]() -> PinService & { return pins(); },
-                                  uploads(),
-                                  history(),
-                                  text(),
-                                  *m_editorDialogs,
-                                  *m_colorSampler,
-                                  m_platform.sharing,
-                                  [this](const void *window) { noteWindowOpened(window); },
-                                  [this](const void *window) { noteWindowClosed(window); },
-                                  [this](QWidget *window, WindowRole role) { setWindowRole(window, role); },
-                                  [this](const QUrl &url) {
-                                      if (auto *coordinator = qobject_cast<CaptureCoordinator *>(&capture()))
-                                          coordinator->setLastCaptureFile(url.toLocalFile());
-                                  },
-                                  [this](const QImage &image, double scale) { openAskClaude(image, scale); },
-                                  m_touchInput};
-    return std::make_unique<EditorManager>(services);
+    const EditorWindowServices services{.prefs = *m_prefs,
+                                        .scheduler = *m_platform.scheduler,
+                                        .pictures = *m_backgroundPictures,
+                                        .trims = *m_trims,
+                                        .pipeline = m_pipeline.get(),
+                                        .clipboard = *m_editorClipboard,
+                                        .uploads = uploads(),
+                                        .history = history(),
+                                        .text = text(),
+                                        .dialogs = *m_editorDialogs,
+                                        .sampler = *m_colorSampler,
+                                        .shell = *this,
+                                        .displays = *m_displays,
+                                        .touch = m_touchInput,
+                                        .sharing = m_platform.sharing,
+                                        .pins = nullptr};
+    auto manager = std::make_unique<EditorManager>(services);
+    m_editorManager = manager.get();
+    return manager;
 }
 
 std::unique_ptr<TextService> AppServices::makeText()
@@ -288,9 +300,17 @@ std::unique_ptr<QuickAccessService> AppServices::makeQuickAccess()
 {
     if (!m_pipeline)
         return std::make_unique<UnavailableQuickAccessService>();
-    auto controller = std::make_unique<QuickAccessController>(QuickAccessController::Dependencies{
-        m_prefs->quickAccess(), m_prefs->capture(), *m_pipeline, editor(), uploads(), pins(),
-        *m_platform.scheduler, [] { return QDateTime::currentMSecsSinceEpoch(); }, m_platform.capabilities});
+    auto controller = std::make_unique<QuickAccessController>(
+        QuickAccessController::Dependencies{.preferences = m_prefs->quickAccess(),
+                                            .capturePreferences = m_prefs->capture(),
+                                            .pipeline = *m_pipeline,
+                                            .editor = editor(),
+                                            .uploads = uploads(),
+                                            .pins = pins(),
+                                            .scheduler = *m_platform.scheduler,
+                                            .clock = [] { return QDateTime::currentMSecsSinceEpoch(); },
+                                            .capabilities = m_platform.capabilities,
+                                            .displays = *m_displays});
     connect(controller.get(), &QuickAccessController::videoEditorRequested, this,
             [this](const QUrl &movie) { openVideoEditor(movie.toLocalFile()); });
     return controller;
@@ -301,21 +321,17 @@ std::unique_ptr<ScrollingService> AppServices::makeScrolling()
     if (!m_pipeline)
         return std::make_unique<UnavailableScrollingService>();
     return std::make_unique<ScrollingCapture>(
-        ScrollingCapture::Dependencies{*m_capturer,
-                                       *m_pipeline,
-                                       m_prefs->capture(),
-                                       m_prefs->overlay(),
-                                       *m_platform.scheduler,
-                                       m_platform.capabilities,
-                                       m_platform.keyMonitor,
-                                       m_platform.scroller,
-                                       m_toast.get(),
-                                       [this] {
-                                           if (m_sounds)
-                                               m_sounds->playShutterSound();
-                                       },
-                                       [this] { return m_capturer->frontmostAppName(); },
-                                       {}});
+        ScrollingCapture::Dependencies{.capturer = *m_capturer,
+                                       .pipeline = *m_pipeline,
+                                       .capturePreferences = m_prefs->capture(),
+                                       .overlayPreferences = m_prefs->overlay(),
+                                       .scheduler = *m_platform.scheduler,
+                                       .capabilities = m_platform.capabilities,
+                                       .keys = m_platform.keyMonitor,
+                                       .scroller = m_platform.scroller,
+                                       .toast = m_toast.get(),
+                                       .sounds = *m_sounds,
+                                       .displays = *m_displays});
 }
 
 std::unique_ptr<PinService> AppServices::makePins()
@@ -324,7 +340,7 @@ std::unique_ptr<PinService> AppServices::makePins()
         return std::make_unique<UnavailablePinService>();
     return std::make_unique<PinController>(
         PinnedWindow::Dependencies{m_prefs->quickAccess(), *m_pipeline, editor(), *m_platform.scheduler},
-        history());
+        history(), *m_displays);
 }
 
 std::unique_ptr<CaptureService> AppServices::makeCapture()
@@ -332,32 +348,24 @@ std::unique_ptr<CaptureService> AppServices::makeCapture()
     if (!m_pipeline)
         return std::make_unique<UnavailableCaptureService>();
     m_panels = makeOverlayPanels();
-    CaptureCollaborators c;
-    c.capturer = m_capturer.get();
-    c.pipeline = m_pipeline.get();
-    c.prefs = m_prefs.get();
-    c.panels = m_panels.get();
-    c.recording = &recording();
-    c.scrolling = &scrolling();
-    c.text = &text();
-    c.editor = &editor();
-    c.makeSurface = makeOverlaySurfaces();
-    c.playShutterSound = [this] { playShutterSound(); };
-    c.playAlert = [this] { playAlert(); };
-    c.refreshPermissions = [this] { m_permissions->refresh(); };
-    c.screenRecordingGranted = [this] { return m_permissions->screenRecording(); };
-    c.showPermissionsOnboarding = [this] { showOnboarding(OnboardingStep::permissions); };
-    c.setStatusHighlighted = [this](bool on) { m_statusItem->setHighlighted(on); };
-    c.frontmostAppName = [this] { return m_capturer->frontmostAppName(); };
-    c.showQuickAccess = [this](const std::shared_ptr<CaptureResult> &result) { quickAccess().show(result); };
-    c.openAskClaude = [this](const QImage &image, double scale) { openAskClaude(image, scale); };
-    // Text recognition is on the device; the Ask Claude window is not part of this build yet.
-    c.askClaudeAvailable = [] { return false; };
-    c.desktopPicture = [this](const DisplayInfo &display) -> std::optional<QImage> {
-        return m_wallpaper ? m_wallpaper->image(display.id) : std::nullopt;
-    };
-    c.altHeld = [] { return QGuiApplication::queryKeyboardModifiers().testFlag(Qt::AltModifier); };
-    return std::make_unique<CaptureCoordinator>(std::move(c));
+    return std::make_unique<CaptureCoordinator>(CaptureCollaborators{
+        .capturer = *m_capturer,
+        .pipeline = *m_pipeline,
+        .prefs = *m_prefs,
+        .panels = *m_panels,
+        .displays = *m_displays,
+        .sounds = *m_sounds,
+        .permissions = *m_permissions,
+        .shell = *this,
+        .recording = recording(),
+        .scrolling = scrolling(),
+        .text = text(),
+        .editor = editor(),
+        .quickAccess = quickAccess(),
+        .askClaude = askClaude(),
+        .wallpaper = m_wallpaper.get(),
+        .makeSurface = makeOverlaySurfaces(),
+        .altHeld = [] { return QGuiApplication::queryKeyboardModifiers().testFlag(Qt::AltModifier); }});
 }
 
 std::unique_ptr<CapturePanels> AppServices::makeOverlayPanels()
@@ -366,6 +374,7 @@ std::unique_ptr<CapturePanels> AppServices::makeOverlayPanels()
     environment.prefs = &m_prefs->overlay();
     environment.scheduler = m_platform.scheduler;
     environment.keyMonitor = m_platform.keyMonitor;
+    environment.displays = m_displays.get();
     environment.toolAvailable = [this](OverlayIntent tool) {
         return capture().canServe(CaptureCoordinator::requestFor(tool));
     };
@@ -379,23 +388,19 @@ OverlaySession::SurfaceFactory AppServices::makeOverlaySurfaces()
     // The overlay windows are made once the agent has settled, not at the first shortcut: a fresh
     // display-sized window takes many frames to appear.
     QTimer::singleShot(0, this, [this, factory] {
-        factory.prepare(ScreenCatalog::displays(), m_prefs->overlay().freezeScreen());
+        factory.prepare(m_displays->displays(), m_prefs->overlay().freezeScreen());
     });
     return factory;
 }
 
 void AppServices::playShutterSound()
 {
-    if (m_sounds)
-        m_sounds->playShutterSound();
+    m_sounds->playShutterSound();
 }
 
 void AppServices::playAlert()
 {
-    if (m_sounds)
-        m_sounds->playAlert();
-    else
-        QApplication::beep();
+    m_sounds->playAlert();
 }
 
 AppServices::~AppServices()
@@ -410,10 +415,12 @@ AppServices::~AppServices()
     // The coordinator's tasks, the cards and the pins reach the pipeline; the pipeline reaches the
     // background pictures, and they the wallpaper.
     m_neighbours.capture.reset();
+    m_neighbours.scrolling.reset();
     m_neighbours.quickAccess.reset();
     m_neighbours.pins.reset();
     // Open editors reach the pipeline, the background pictures and the settings.
     m_neighbours.editor.reset();
+    m_editorManager = nullptr;
     // The coordinator reaches the text service; it closes its translate windows while the registry and the
     // settings they use are still there.
     m_neighbours.text.reset();
@@ -449,19 +456,13 @@ void AppServices::didFinishLaunching()
 
 void AppServices::registerHotKeys()
 {
-    HotKeyDispatcher::Services services;
-    services.refreshPermissions = [this] { m_permissions->refresh(); };
-    services.screenRecordingGranted = [this] { return m_permissions->screenRecording(); };
-    services.startCapture = [this](const CaptureRequest &request) { capture().startCapture(request); };
-    services.showPermissionsOnboarding = [this] { showOnboarding(OnboardingStep::permissions); };
-    services.togglePauseRecording = [this] { recording().togglePause(); };
-    services.showHistoryFromHotKey = [this] { showHistory(); };
-    services.pinLastCapture = [this] { pinLastCapture(); };
-    services.capture = &capture();
-    services.recording = &recording();
-    services.pins = &pins();
-    services.history = &history();
-    m_hotKeys = std::make_unique<HotKeyDispatcher>(*m_shortcuts, services);
+    m_hotKeys = std::make_unique<HotKeyDispatcher>(*m_shortcuts,
+                                                   HotKeyDispatcher::Services{.permissions = *m_permissions,
+                                                                              .shell = *this,
+                                                                              .capture = capture(),
+                                                                              .recording = recording(),
+                                                                              .pins = pins(),
+                                                                              .history = history()});
     m_hotKeys->registerHotKeys();
 }
 
@@ -653,7 +654,7 @@ void AppServices::openAuxWindow(QWidget *window)
 
 void AppServices::openVideoEditor(const QString &movieFile)
 {
-    openAuxWindow(editor().makeVideoEditor(movieFile));
+    openAuxWindow(videoEditor().makeVideoEditor(movieFile));
 }
 
 void AppServices::openTranslate(const QString &text)
@@ -663,7 +664,27 @@ void AppServices::openTranslate(const QString &text)
 
 void AppServices::openAskClaude(const QImage &image, double scale)
 {
-    openAuxWindow(text().makeAskClaude(image, scale));
+    openAuxWindow(askClaude().makeAskClaude(image, scale));
+}
+
+void AppServices::showPermissionsOnboarding()
+{
+    showOnboarding(OnboardingStep::permissions);
+}
+
+void AppServices::setLastCapture(std::shared_ptr<CaptureResult> result)
+{
+    capture().setLastResult(std::move(result));
+}
+
+void AppServices::setLastCaptureFile(const QUrl &file)
+{
+    capture().setLastCaptureFile(file.toLocalFile());
+}
+
+void AppServices::setStatusHighlighted(bool highlighted)
+{
+    m_statusItem->setHighlighted(highlighted);
 }
 
 void AppServices::removeAuxWindow(QWidget *window)

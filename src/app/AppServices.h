@@ -3,6 +3,8 @@
 #pragma once
 
 #include "backgrounds/WallpaperProvider.h"
+#include "core/ApplicationShell.h"
+#include "core/AskClaudeService.h"
 #include "core/CaptureService.h"
 #include "core/EditorService.h"
 #include "core/HistoryService.h"
@@ -16,6 +18,7 @@
 #include "core/ShortcutService.h"
 #include "core/TextService.h"
 #include "core/UploadService.h"
+#include "core/VideoEditorService.h"
 #include "core/WindowRole.h"
 #include "platform/PlatformCapabilities.h"
 #include "platform/UnavailableWindowList.h"
@@ -46,8 +49,10 @@ class CompositionPainter;
 struct DisplayInfo;
 class OverlaySession;
 class OverlaySurface;
-class CaptureSounds;
 class ClipboardWriter;
+class DisplayCatalog;
+class EditorManager;
+class SoundEffects;
 class EditorWindowDialogs;
 class FileSharing;
 class TrimCache;
@@ -81,8 +86,9 @@ class WindowRegistry;
 // given, runs the launch sequence, is the one place that opens the secondary windows and keeps the registry
 // of open windows, handles files handed to the application and the quit request, and answers whether the
 // application is idle. The other subsystems are reached through their typed services; one that is not part of
-// the build is its unavailable implementation. Main thread only; one instance per process.
-class AppServices : public QObject
+// the build is its unavailable implementation. It is the application shell the subsystems ask for windows,
+// the registry and the last capture. Main thread only; one instance per process.
+class AppServices : public QObject, public ApplicationShell
 {
     Q_OBJECT
 
@@ -127,6 +133,8 @@ public:
         std::unique_ptr<UploadService> uploads;
         std::unique_ptr<TextService> text;
         std::unique_ptr<SettingsWindowService> settingsWindow;
+        std::unique_ptr<VideoEditorService> videoEditor;
+        std::unique_ptr<AskClaudeService> askClaude;
     };
 
     enum class TerminateReply { now, cancel, later };
@@ -163,6 +171,10 @@ public:
     HistoryService &history() const { return *m_neighbours.history; }
     UploadService &uploads() const { return *m_neighbours.uploads; }
     TextService &text() const { return *m_neighbours.text; }
+    VideoEditorService &videoEditor() const { return *m_neighbours.videoEditor; }
+    AskClaudeService &askClaude() const { return *m_neighbours.askClaude; }
+    // The attached displays and the one the user is at.
+    const DisplayCatalog &displays() const { return *m_displays; }
     SettingsWindowService &settingsWindow() const { return *m_neighbours.settingsWindow; }
 
     // Launch, permission watch, onboarding end.
@@ -184,18 +196,21 @@ public:
     bool showOnboarding(std::optional<OnboardingStep> step = std::nullopt);
     bool showSettings(std::optional<SettingsTab> tab = std::nullopt);
     void showHistory();
-    void openVideoEditor(const QString &movieFile);
-    void openTranslate(const QString &text);
-    void openAskClaude(const QImage &image, double scale);
+    void openVideoEditor(const QString &movieFile) override;
+    void openTranslate(const QString &text) override;
+    void openAskClaude(const QImage &image, double scale) override;
+    void showPermissionsOnboarding() override;
     const QList<QPointer<QWidget>> &auxWindows() const { return m_auxWindows; }
     void removeAuxWindow(QWidget *window);
 
     // The registry (the annotation editor registers only while showDockIconWhileEditing is on).
-    void noteWindowOpened(const void *window);
-    void noteWindowClosed(const void *window);
-    // What a window is for, until it is destroyed (overlays, editors, HUD panels and pins keep the
-    // application from being idle; reopening prefers an editor).
-    void setWindowRole(QWidget *window, WindowRole role);
+    void noteWindowOpened(const void *window) override;
+    void noteWindowClosed(const void *window) override;
+    void setWindowRole(QWidget *window, WindowRole role) override;
+    // The capture service keeps the last capture and its file.
+    void setLastCapture(std::shared_ptr<CaptureResult> result) override;
+    void setLastCaptureFile(const QUrl &file) override;
+    void setStatusHighlighted(bool highlighted) override;
 
     void setStatusItemVisible(bool visible);
     // The one-time warnings (the redirect to the shortcut settings) show again.
@@ -210,7 +225,7 @@ public:
     static double openedImageScale(int pixelWidth, double pointWidth);
 
     void pinImage(const QImage &image, std::optional<QRectF> screenRect, double scale);
-    void pinLastCapture();
+    void pinLastCapture() override;
     void pinImageFromFile();
 
     bool isIdle() const;
@@ -222,6 +237,7 @@ private:
     void chooseFirstWindow();
     void makeMissingNeighbours();
     void makePipeline();
+    void connectPipeline();
     std::unique_ptr<TextService> makeText();
     std::unique_ptr<QuickAccessService> makeQuickAccess();
     std::unique_ptr<EditorService> makeEditor();
@@ -263,8 +279,10 @@ private:
     std::unique_ptr<EditorWindowDialogs> m_editorDialogs;
     std::unique_ptr<ScreenColorSampler> m_colorSampler;
     UnavailableWindowList m_unlistedWindows; // the capturer's where the session lists no windows
+    std::unique_ptr<DisplayCatalog> m_displays;
+    std::unique_ptr<SoundEffects> m_sounds;
     std::unique_ptr<Capturer> m_capturer;
-    std::unique_ptr<CaptureSounds> m_sounds;
+    EditorManager *m_editorManager = nullptr; // the editor service, when it is ours
     std::unique_ptr<Pipeline> m_pipeline;
     std::unique_ptr<CapturePanels> m_panels;
     std::unique_ptr<ScreenToast> m_toast;

@@ -5,9 +5,7 @@
 #include "app/AppServices.h"
 #include "core/AsyncTask.h"
 #include "shell/Updater.h"
-#include "text/OnDeviceTextService.h"
 #include "text/TextRecognizer.h"
-#include "text/TranslateModel.h"
 
 #include <QCoreApplication>
 #include <QDesktopServices>
@@ -129,11 +127,10 @@ QStringList AppSettingsShell::translationTargets()
 
 void AppSettingsShell::refreshTranslationTargets()
 {
-    auto *text = qobject_cast<OnDeviceTextService *>(&m_services.text());
-    if (!text || m_translationLoading)
+    if (m_translationLoading)
         return;
     m_translationLoading = true;
-    TranslateModel::availableTargets(text->translator(), this, [this](const QStringList &targets) {
+    m_services.text().translationTargets(this, [this](const QStringList &targets) {
         m_translationLoading = false;
         m_translationTargets = targets;
     });

@@ -5,7 +5,7 @@
 #include "backgrounds/BackgroundRenderer.h"
 #include "backgrounds/CompositionPainter.h"
 #include "backgrounds/WallpaperProvider.h"
-#include "capture/ScreenCatalog.h"
+#include "capture/DisplayCatalog.h"
 #include "core/BackgroundPreferences.h"
 #include "core/EditorPreferences.h"
 #include "core/Logging.h"
@@ -14,8 +14,10 @@ namespace quillo {
 
 AutoBackgroundProcessor::AutoBackgroundProcessor(const BackgroundPreferences &backgrounds,
                                                  const EditorPreferences &editor, CompositionPainter &painter,
-                                                 WallpaperProvider *wallpapers)
-    : m_backgrounds(backgrounds), m_editor(editor), m_painter(painter), m_wallpapers(wallpapers)
+                                                 WallpaperProvider *wallpapers,
+                                                 const DisplayCatalog &displays)
+    : m_backgrounds(backgrounds), m_editor(editor), m_painter(painter), m_wallpapers(wallpapers),
+      m_displays(displays)
 {
 }
 
@@ -84,8 +86,8 @@ QFuture<void> AutoBackgroundProcessor::process(const std::shared_ptr<CaptureResu
     const std::optional<BackgroundPresetData> recipe = chosenRecipe(choice, result->kind());
     if (!recipe)
         return QtFuture::makeReadyFuture();
-    const std::optional<DisplayInfo> display =
-        displayFor(result->screenRect(), ScreenCatalog::displays(), &ScreenCatalog::displayUnderMouse);
+    const std::optional<DisplayInfo> display = displayFor(
+        result->screenRect(), m_displays.displays(), [this] { return m_displays.displayUnderPointer(); });
     // A fresh snapshot first: the desktop picture may have changed since the last refresh.
     if (m_wallpapers && display && recipe->source == BackgroundPresetData::Source::image &&
         recipe->imageKind != BackgroundPresetData::ImageKind::custom)

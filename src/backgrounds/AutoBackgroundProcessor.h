@@ -18,6 +18,8 @@
 
 namespace quillo {
 
+class DisplayCatalog;
+
 class BackgroundPreferences;
 class CompositionPainter;
 class EditorPreferences;
@@ -39,8 +41,10 @@ public:
     };
 
     // wallpapers may be null (no desktop picture on this system).
+    // displays: where a capture's display is looked up; it must outlive the processor.
     AutoBackgroundProcessor(const BackgroundPreferences &backgrounds, const EditorPreferences &editor,
-                            CompositionPainter &painter, WallpaperProvider *wallpapers);
+                            CompositionPainter &painter, WallpaperProvider *wallpapers,
+                            const DisplayCatalog &displays);
 
     QFuture<void> process(const std::shared_ptr<CaptureResult> &result) override;
 
@@ -63,6 +67,7 @@ private:
     const EditorPreferences &m_editor;
     CompositionPainter &m_painter;
     WallpaperProvider *m_wallpapers;
+    const DisplayCatalog &m_displays;
 };
 
 } // namespace quillo

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "core/PreferenceTypes.h"
+#include "core/SoundEffects.h"
 #include "platform/SoundPlayer.h"
 
 #include <QHash>
@@ -16,7 +17,7 @@ class CapturePreferences;
 // The one place that plays sound files: the capture (shutter) sound chosen in the settings, its
 // preview, the recorder's sounds, and the alert for something that failed. Each file is loaded once and
 // replayed; a replay restarts it instead of overlapping. Main thread only.
-class CaptureSounds
+class CaptureSounds final : public SoundEffects
 {
 public:
     // dataDirs: where sound themes and our own sounds are looked up, in order (the XDG data folders
@@ -30,10 +31,10 @@ public:
     // again next time). Reports nothing.
     void playSound(const QString &path);
     // The chosen shutter sound, when sounds are on.
-    void playShutterSound();
+    void playShutterSound() override;
     // A capture, a save or a key that failed. Not muted by the sounds switch, which is about the shutter:
     // without it a failure would go unnoticed. The X bell is no stand-in, most desktops mute it.
-    void playAlert();
+    void playAlert() override;
     // The file the alert plays: the desktop theme's error sound, else our own; empty when none is installed.
     QString alertFile() const;
     // The file a shutter sound plays (the desktop theme's, else our own); empty for none or when no

@@ -194,13 +194,21 @@ void Capturer::captureWindowCorner(WindowHandle windowID,
 
 std::optional<QString> Capturer::frontmostAppName()
 {
+    const std::optional<WindowRecord> front = frontmostWindow(m_windowList.windows());
+    if (!front || front->appName.isEmpty())
+        return std::nullopt;
+    return front->appName;
+}
+
+std::optional<WindowRecord> Capturer::frontmostWindow(const QList<WindowRecord> &windows)
+{
     const qint64 ownProcess = QCoreApplication::applicationPid();
-    for (const WindowRecord &record : m_windowList.windows()) {
+    for (const WindowRecord &record : windows) {
         if (record.level != WindowRecord::Level::normal || !record.viewable || record.excludedFromCapture)
             continue;
         if (record.processId == ownProcess)
             continue;
-        return record.appName.isEmpty() ? std::nullopt : std::optional(record.appName);
+        return record;
     }
     return std::nullopt;
 }

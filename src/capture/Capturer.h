@@ -92,6 +92,9 @@ public:
     // The application of the topmost ordinary window of another program: the one the user works in, since
     // our panels never take the focus. None when no such window names its application.
     std::optional<QString> frontmostAppName();
+    // The window in front of the others' (front to back, as the window list gives them): the topmost
+    // visible application window that is not ours; none when there is none.
+    static std::optional<WindowRecord> frontmostWindow(const QList<WindowRecord> &windows);
     // The windows the selection overlay offers, front to back.
     QList<CapturableWindow> capturableWindows(const Content &content);
 

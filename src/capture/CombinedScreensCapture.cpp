@@ -3,6 +3,7 @@
 #include "capture/CombinedScreensCapture.h"
 
 #include "capture/ScreenStitching.h"
+#include "core/SoundEffects.h"
 
 #include <QGuiApplication>
 
@@ -24,8 +25,7 @@ void CombinedScreensCapture::run(Capturer &capturer, const QList<DisplayInfo> &d
                                  const Collaborators &collaborators)
 {
     auto task = std::make_shared<Task>(Task{capturer, displays, collaborators, {}, {}});
-    if (collaborators.playShutterSound)
-        collaborators.playShutterSound();
+    collaborators.sounds.playShutterSound();
     capturer.shareableContent([task](CaptureOutcome<Capturer::Content> content) {
         if (!content.ok()) {
             fail(task, *content.failure);
@@ -84,8 +84,7 @@ void CombinedScreensCapture::finish(const std::shared_ptr<Task> &task)
         united = united.isNull() ? display.frame : united.united(display.frame);
     }
     CaptureResult::Fields fields;
-    fields.appName =
-        task->collaborators.frontmostAppName ? task->collaborators.frontmostAppName() : std::nullopt;
+    fields.appName = task->capturer.frontmostAppName();
     // One global coordinate system on this platform: the union needs no flip.
     fields.screenRect = united;
     fields.presented = true;

@@ -10,20 +10,24 @@
 
 namespace quillo {
 
+class SoundEffects;
+
 // The "All screens in one image" capture: every display captured one after the other, then laid out
 // left to right as cards on the blurred desktop picture of the main display, and handed to the
-// pipeline as one fullscreen result. The coordinator supplies its collaborators.
+// pipeline as one fullscreen result, named after the application in front. The coordinator supplies its
+// collaborators.
 class CombinedScreensCapture
 {
 public:
     struct Collaborators
     {
-        std::function<void()> playShutterSound;
+        SoundEffects &sounds; // the shutter as the run starts; must outlive the run
+        // The desktop picture of a display; none when there is none to read.
+        std::function<std::optional<QImage>(const DisplayInfo &)> desktopPicture;
+        // How this run ends: a failure, or the flash over each display and then the result.
         std::function<void(const CaptureFailure &)> captureFailed;
-        std::function<void(const QRectF &frame)> flash;                           // over one display
-        std::function<std::optional<QImage>(const DisplayInfo &)> desktopPicture; // may give none
-        std::function<std::optional<QString>()> frontmostAppName;
-        std::function<void(std::shared_ptr<CaptureResult>)> deliver; // the pipeline
+        std::function<void(const QRectF &frame)> flash;
+        std::function<void(std::shared_ptr<CaptureResult>)> deliver;
     };
 
     // displays: at least one, in catalogue order. The steps after a display capture run when it

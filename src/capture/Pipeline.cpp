@@ -9,11 +9,16 @@
 #include "capture/NamePrompt.h"
 #include "capture/ScaleProcessor.h"
 #include "capture/StepSequence.h"
+#include "core/ApplicationShell.h"
 #include "core/AsyncTask.h"
 #include "core/CapturePreferences.h"
+#include "core/HistoryService.h"
 #include "core/Logging.h"
 #include "core/Preferences.h"
 #include "core/PrivateTempDir.h"
+#include "core/RecordingService.h"
+#include "core/SoundEffects.h"
+#include "core/UploadService.h"
 
 namespace quillo {
 
@@ -58,8 +63,7 @@ QFuture<void> Pipeline::run(const ResultRef &result)
     QList<StepSequence::Step> steps;
     steps << [this, result] { return postProcess(result); };
     steps << [this, result] {
-        if (m_services.setLastResult)
-            m_services.setLastResult(result);
+        m_services.shell.setLastCapture(result);
         return done();
     };
     steps << [this, result] { return m_preferences.afterSave() ? save(result) : done(); };
@@ -71,7 +75,7 @@ QFuture<void> Pipeline::run(const ResultRef &result)
     steps << [this, result] { return m_preferences.afterUpload() ? upload(result) : done(); };
     steps << [this, result] {
         if (m_preferences.afterShowQuickAccess())
-            showQuickAccess(result);
+            Q_EMIT quickAccessRequested(result);
         return done();
     };
     steps << [this, result] {
@@ -107,7 +111,7 @@ QFuture<void> Pipeline::save(const ResultRef &result)
     if (const auto pending = m_saves.constFind(result->id()); pending != m_saves.cend())
         return *pending;
     if (result->isRecording())
-        return m_services.saveRecording ? m_services.saveRecording(result) : done();
+        return m_services.recording.saveRecording(result);
     return tracked(m_saves, result->id(), saveImage(result), this);
 }
 
@@ -165,18 +169,16 @@ void Pipeline::finishSave(const ResultRef &result, const QString &folder, const 
     if (!path) {
         qCWarning(lcCapture).noquote()
             << QStringLiteral("Quillo: could not save the capture: ") + path.error().detail;
-        if (m_services.playAlert)
-            m_services.playAlert();
+        m_services.sounds.playAlert();
         Q_EMIT saveFailed(path.error(), folder);
         return;
     }
     const QUrl url = QUrl::fromLocalFile(*path);
     result->setFileURL(url);
     result->setSavedToExportLocation(true);
-    if (m_services.setLastCaptureURL)
-        m_services.setLastCaptureURL(url);
-    if (const std::optional<QUuid> historyID = result->historyID(); historyID && m_services.setHistoryFileURL)
-        m_services.setHistoryFileURL(*historyID, url);
+    m_services.shell.setLastCaptureFile(url);
+    if (const std::optional<QUuid> historyID = result->historyID())
+        m_services.history.setFileURL(*historyID, url);
 }
 
 QFuture<std::optional<QString>> Pipeline::askName(const QString &proposedName)
@@ -306,43 +308,31 @@ Result<QString> Pipeline::temporaryFolder()
 
 void Pipeline::pin(const ResultRef &result)
 {
-    if (!m_services.openPin)
-        return;
-    m_services.openPin(result->image(), result->screenRect(), result->scale(), result->historyID());
-    if (const std::optional<QUuid> historyID = result->historyID(); historyID && m_services.setHistoryPinned)
-        m_services.setHistoryPinned(*historyID, true);
+    Q_EMIT pinRequested(result);
+    if (const std::optional<QUuid> historyID = result->historyID())
+        m_services.history.setPinned(*historyID, true);
 }
 
 void Pipeline::addToHistory(const ResultRef &result)
 {
-    if (!m_services.historyRetentionInterval || !m_services.addToHistory)
+    if (m_services.history.retentionInterval() <= 0)
         return;
-    if (m_services.historyRetentionInterval() <= 0)
-        return;
-    m_services.addToHistory(result);
+    m_services.history.add(result);
     result->setHistoryID(result->id());
 }
 
 QFuture<void> Pipeline::upload(const ResultRef &result)
 {
     // Whether a link came back is the upload's own business (it reports it itself).
-    return m_services.uploadCapture ? QFuture<void>(m_services.uploadCapture(result)) : done();
-}
-
-void Pipeline::showQuickAccess(const ResultRef &result)
-{
-    if (m_services.showQuickAccess)
-        m_services.showQuickAccess(result);
+    return QFuture<void>(m_services.uploads.uploadCapture(result));
 }
 
 void Pipeline::openInEditor(const ResultRef &result)
 {
-    if (const std::optional<QUrl> movie = result->videoURL()) {
-        if (m_services.openVideoEditor)
-            m_services.openVideoEditor(*movie);
-    } else if (m_services.openEditor) {
-        m_services.openEditor(result);
-    }
+    if (const std::optional<QUrl> movie = result->videoURL())
+        m_services.shell.openVideoEditor(movie->toLocalFile());
+    else
+        Q_EMIT editorRequested(result);
 }
 
 } // namespace quillo

@@ -94,6 +94,13 @@ public:
     void keepTemporaryFile(const QString &path, const ResultRef &result = nullptr);
 
 Q_SIGNALS:
+    // The delivery steps of the neighbours made after the pipeline; the composition root connects each to
+    // its service once. A new Quick Access card, a new annotation editor, a pin of the capture (showing its
+    // history item, when it has one).
+    void quickAccessRequested(const std::shared_ptr<quillo::CaptureResult> &result);
+    void editorRequested(const std::shared_ptr<quillo::CaptureResult> &result);
+    void pinRequested(const std::shared_ptr<quillo::CaptureResult> &result);
+
     // A save could not write its file into folder (diskFull, permissionDenied, ...); the alert has sounded
     // and the failure is logged. SaveFailureNotice makes the toast's words from both.
     void saveFailed(const quillo::Error &error, const QString &folder);
@@ -107,7 +114,6 @@ private:
     ImageFileWriter::Job exportJob(const CaptureResult &result, const QString &folder) const;
     void addToHistory(const ResultRef &result);
     QFuture<void> upload(const ResultRef &result);
-    void showQuickAccess(const ResultRef &result);
     void openInEditor(const ResultRef &result);
 
     CapturePreferences &m_preferences;

@@ -4,62 +4,34 @@
 
 #include "capture/PostProcessor.h"
 
-#include <QFuture>
-#include <QImage>
-#include <QRectF>
-#include <QUrl>
-#include <QUuid>
-
-#include <functional>
 #include <memory>
-#include <optional>
 
 namespace quillo {
 
-class CaptureResult;
+class ApplicationShell;
+class HistoryService;
+class RecordingService;
+class SoundEffects;
+class UploadService;
 
-// What the pipeline asks of the other subsystems. The composition root wires each operation to the
-// service that owns it; an operation left empty means that service is not present, and the step that
-// needs it is skipped (an empty retention interval counts as history being off).
+// The neighbours the pipeline hands its results to, set by name by the composition root; each must outlive
+// the pipeline. A subsystem that is not part of the build is its unavailable service. Quick Access, the
+// editor and pins are made after the pipeline (they use it): the pipeline asks for them through its signals.
 struct PipelineServices
 {
-    using ResultRef = std::shared_ptr<CaptureResult>;
-
-    // The first two post-processors, owned by redaction and by the automatic background.
+    // The first two post-processors, owned by redaction and by the automatic background; null: none.
     std::shared_ptr<PostProcessor> autoRedact;
     std::shared_ptr<PostProcessor> autoBackground;
 
-    // The capture coordinator's lastResult; the application's lastCaptureURL.
-    std::function<void(const ResultRef &)> setLastResult;
-    std::function<void(const QUrl &)> setLastCaptureURL;
-
-    // Capture history: how long items are kept in seconds (0: history is off), adding a capture as a new
-    // item under its id, recording an item's file, and an item's pinned flag.
-    std::function<qint64()> historyRetentionInterval;
-    std::function<void(const ResultRef &)> addToHistory;
-    std::function<void(const QUuid &, const QUrl &)> setHistoryFileURL;
-    std::function<void(const QUuid &, bool)> setHistoryPinned;
-
-    // Uploads the file that stands for the capture; true when a link came back.
-    std::function<QFuture<bool>(const ResultRef &)> uploadCapture;
-
-    // Shows a new Quick Access card for the capture.
-    std::function<void(const ResultRef &)> showQuickAccess;
-
-    // A new annotation editor for a screenshot; the video editor for a recording's movie.
-    std::function<void(const ResultRef &)> openEditor;
-    std::function<void(const QUrl &)> openVideoEditor;
-
-    // Makes a pin window from the image, its screen rectangle in points and its scale, showing the given
-    // history item, and hands it to the pin controller (which closes it and clears its pinned flag).
-    std::function<void(const QImage &, const std::optional<QRectF> &, double, const std::optional<QUuid> &)>
-        openPin;
-
-    // Moves a recording's movie into its filing folder and marks the result saved.
-    std::function<QFuture<void>(const ResultRef &)> saveRecording;
-
-    // The alert of the capture sounds, for a save that failed.
-    std::function<void()> playAlert;
+    // The last capture and its file, and the video editor for a recording's movie.
+    ApplicationShell &shell;
+    // A new capture's item (while history is on), its file and its pinned flag.
+    HistoryService &history;
+    UploadService &uploads;
+    // The save of a recording's movie.
+    RecordingService &recording;
+    // The alert for a save that failed.
+    SoundEffects &sounds;
 };
 
 } // namespace quillo

@@ -1,9 +1,10 @@
 // SPDX-FileCopyrightText: Quillo contributors
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "capture/ScreenCatalog.h"
+
+#include "capture/DisplayCatalog.h"
 #include "core/Logging.h"
 
-#include <QCursor>
 #include <QGuiApplication>
 #include <QThread>
 
@@ -29,13 +30,6 @@ DisplayInfo describe(QScreen *screen)
     info.scale = screen->devicePixelRatio();
     info.name = screen->name();
     return info;
-}
-
-// Half-open on the far edges, so a point on the seam between two displays belongs to one of them.
-bool holds(const QRectF &frame, const QPointF &point)
-{
-    return point.x() >= frame.left() && point.x() < frame.right() && point.y() >= frame.top() &&
-           point.y() < frame.bottom();
 }
 
 } // namespace
@@ -77,21 +71,9 @@ std::optional<DisplayInfo> ScreenCatalog::display(quint32 id)
     return std::nullopt;
 }
 
-std::optional<DisplayInfo> ScreenCatalog::displayUnderMouse()
-{
-    return displayAt(QCursor::pos());
-}
-
 std::optional<DisplayInfo> ScreenCatalog::displayAt(const QPointF &point)
 {
-    const QList<DisplayInfo> all = displays();
-    for (const DisplayInfo &info : all) {
-        if (holds(info.frame, point))
-            return info;
-    }
-    if (all.isEmpty())
-        return std::nullopt;
-    return all.first();
+    return DisplayCatalog::displayFor(displays(), point, std::nullopt);
 }
 
 double ScreenCatalog::primaryScreenHeight()

@@ -11,7 +11,8 @@
 
 namespace quillo {
 
-// The attached displays, read afresh from the platform's screen list on every call (main thread only).
+// The attached displays, read afresh from Qt's screen list on every call (main thread only). Which display
+// the user is at is the display catalogue's to say (DisplayCatalog), which knows where the pointer is.
 class ScreenCatalog
 {
 public:
@@ -21,8 +22,7 @@ public:
     static QList<DisplayInfo> displays();
     // None when no attached display has the id (unplugged since it was stored).
     static std::optional<DisplayInfo> display(quint32 id);
-    // The display whose frame holds the pointer; the first display when none does; none without displays.
-    static std::optional<DisplayInfo> displayUnderMouse();
+    // The display whose frame holds the point; the first display when none does; none without displays.
     static std::optional<DisplayInfo> displayAt(const QPointF &point);
     // Height of the primary screen's frame in points; 0 without screens.
     static double primaryScreenHeight();

@@ -36,6 +36,10 @@ public:
     virtual std::shared_ptr<CaptureResult> lastResult() const = 0;
     // The file the last capture was saved to, none before the first saved one.
     virtual std::optional<QString> lastCaptureFile() const = 0;
+    // The capture that became the last one (the pipeline's or an annotated one), and the file a capture was
+    // last written to; each announces a real change only.
+    virtual void setLastResult(std::shared_ptr<CaptureResult> result) = 0;
+    virtual void setLastCaptureFile(const QString &path) = 0;
     // A scrolling capture is running.
     virtual bool isScrolling() const = 0;
 

@@ -7,12 +7,16 @@
 #include <QList>
 #include <QUrl>
 #include <QUuid>
+#include <QtGlobal>
 
+#include <memory>
 #include <optional>
 
 class QImage;
 
 namespace quillo {
+
+class CaptureResult;
 
 // The capture history.
 class HistoryService : public Service
@@ -24,6 +28,12 @@ public:
 
     // Opens the history window; also prunes and indexes the history.
     virtual void showHistory() = 0;
+    // How long items are kept, in seconds; 0 while history is off (then nothing is added).
+    virtual qint64 retentionInterval() const = 0;
+    // A new capture as a new item under the capture's id.
+    virtual void add(std::shared_ptr<CaptureResult> result) = 0;
+    // The file an item was saved to; an unknown id changes nothing.
+    virtual void setFileURL(const QUuid &id, const QUrl &file) = 0;
     // An item's pinned flag (pinned items survive pruning); an unknown id changes nothing.
     virtual void setPinned(const QUuid &id, bool pinned) = 0;
     // The ids of the items marked pinned.

@@ -4,12 +4,16 @@
 
 #include "core/Service.h"
 
+#include <QFuture>
 #include <QRectF>
 #include <QString>
 
+#include <memory>
 #include <optional>
 
 namespace quillo {
+
+class CaptureResult;
 
 // Screen and GIF recording.
 class RecordingService : public Service
@@ -32,6 +36,9 @@ public:
     // Ends the countdown before a recording; nothing is recorded.
     virtual void cancelStartCountdown() = 0;
     virtual void togglePause() = 0;
+    // Moves a recording's movie into its filing folder and marks the result saved; finishes when it is
+    // there (or the move failed, which the recorder reports itself).
+    virtual QFuture<void> saveRecording(std::shared_ptr<CaptureResult> result) = 0;
 
 signals:
     // Started, stopped, paused or resumed.

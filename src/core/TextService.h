@@ -4,8 +4,10 @@
 
 #include "core/Service.h"
 
-#include <QImage>
 #include <QString>
+#include <QStringList>
+
+#include <functional>
 
 #include <memory>
 
@@ -15,7 +17,7 @@ namespace quillo {
 
 class CaptureResult;
 
-// Text recognition, translation and questions about an image.
+// Text recognition and translation.
 class TextService : public Service
 {
     Q_OBJECT
@@ -30,9 +32,11 @@ public:
     virtual void captureText(std::shared_ptr<CaptureResult> capture) = 0;
     // Translate Text: recognises the capture's text and opens it in the Translate window.
     virtual void translateCapture(std::shared_ptr<CaptureResult> capture) = 0;
-    // Unshown windows (the shell shows, registers and tracks them); null when there is none.
+    // The languages Translate Text can translate into; done runs once on the main thread (with none when
+    // nothing can be translated), not after context is gone.
+    virtual void translationTargets(QObject *context, std::function<void(QStringList)> done) = 0;
+    // An unshown Translate window (the shell shows, registers and tracks it); null when there is none.
     virtual QWidget *makeTranslate(const QString &text) = 0;
-    virtual QWidget *makeAskClaude(const QImage &image, double scale) = 0;
 };
 
 } // namespace quillo

@@ -21,6 +21,9 @@ public:
     void cancelOverlay() override;
     std::shared_ptr<CaptureResult> lastResult() const override;
     std::optional<QString> lastCaptureFile() const override;
+    // Nothing is captured here, so nothing is kept.
+    void setLastResult(std::shared_ptr<CaptureResult>) override {}
+    void setLastCaptureFile(const QString &) override {}
     bool isScrolling() const override;
 
 private:

@@ -17,11 +17,4 @@ QList<UnsavedEditor *> UnavailableEditorService::openEditors() const
     return {};
 }
 
-QWidget *UnavailableEditorService::makeVideoEditor(const QString &movieFile)
-{
-    (void)movieFile;
-    m_notice.note();
-    return nullptr;
-}
-
 } // namespace quillo

@@ -19,7 +19,6 @@ public:
     bool isAvailable() const override { return false; }
     void openEditor(std::shared_ptr<CaptureResult> result) override;
     QList<UnsavedEditor *> openEditors() const override;
-    QWidget *makeVideoEditor(const QString &movieFile) override;
 
 private:
     UnavailableNotice m_notice{"the annotation editor"};

@@ -17,6 +17,9 @@ public:
 
     bool isAvailable() const override { return false; }
     void showHistory() override;
+    qint64 retentionInterval() const override { return 0; }
+    void add(std::shared_ptr<CaptureResult>) override {}
+    void setFileURL(const QUuid &, const QUrl &) override {}
     void setPinned(const QUuid &, bool) override {}
     QList<QUuid> pinnedItems() const override { return {}; }
     // Nothing is kept, so there is no item to update.

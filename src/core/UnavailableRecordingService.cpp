@@ -41,6 +41,14 @@ void UnavailableRecordingService::stopRecording()
     m_notice.note();
 }
 
+QFuture<void> UnavailableRecordingService::saveRecording(std::shared_ptr<CaptureResult> result)
+{
+    // Without a recorder there is no recording to save.
+    (void)result;
+    m_notice.note();
+    return QtFuture::makeReadyFuture();
+}
+
 void UnavailableRecordingService::togglePause()
 {
     m_notice.note();

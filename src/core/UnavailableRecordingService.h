@@ -25,6 +25,7 @@ public:
     void stopRecording() override;
     void cancelStartCountdown() override;
     void togglePause() override;
+    QFuture<void> saveRecording(std::shared_ptr<CaptureResult> result) override;
 
 private:
     UnavailableNotice m_notice{"screen recording"};

@@ -19,17 +19,15 @@ void UnavailableTextService::translateCapture(std::shared_ptr<CaptureResult>)
     m_notice.note();
 }
 
+void UnavailableTextService::translationTargets(QObject *context, std::function<void(QStringList)> done)
+{
+    (void)context;
+    done({});
+}
+
 QWidget *UnavailableTextService::makeTranslate(const QString &text)
 {
     (void)text;
-    m_notice.note();
-    return nullptr;
-}
-
-QWidget *UnavailableTextService::makeAskClaude(const QImage &image, double scale)
-{
-    (void)image;
-    (void)scale;
     m_notice.note();
     return nullptr;
 }

@@ -19,8 +19,8 @@ public:
     void warmUpRecognizer() override;
     void captureText(std::shared_ptr<CaptureResult> capture) override;
     void translateCapture(std::shared_ptr<CaptureResult> capture) override;
+    void translationTargets(QObject *context, std::function<void(QStringList)> done) override;
     QWidget *makeTranslate(const QString &text) override;
-    QWidget *makeAskClaude(const QImage &image, double scale) override;
 
 private:
     UnavailableNotice m_notice{"text recognition"};

@@ -2,7 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "delivery/PinController.h"
 
-#include "capture/ScreenCatalog.h"
+#include "capture/DisplayCatalog.h"
 #include "core/HistoryService.h"
 #include "core/Logging.h"
 #include "core/QuickAccessPreferences.h"
@@ -14,8 +14,8 @@
 namespace quillo {
 
 PinController::PinController(PinnedWindow::Dependencies pinDependencies, HistoryService &history,
-                             QObject *parent)
-    : PinService(parent), m_pinDependencies(pinDependencies), m_history(history)
+                             const DisplayCatalog &displays, QObject *parent)
+    : PinService(parent), m_pinDependencies(pinDependencies), m_history(history), m_displays(displays)
 {
     clearStaleMarks();
     connect(&m_history, &Service::availabilityChanged, this, &PinController::clearStaleMarks);
@@ -42,7 +42,7 @@ void PinController::openPin(const QImage &image, std::optional<QRectF> screenRec
     if (image.isNull())
         return;
     QScreen *screen = nullptr;
-    if (const std::optional<DisplayInfo> display = ScreenCatalog::displayUnderMouse();
+    if (const std::optional<DisplayInfo> display = m_displays.displayUnderPointer();
         display && display->screen)
         screen = display->screen;
     if (!screen)

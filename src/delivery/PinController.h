@@ -9,6 +9,8 @@
 
 namespace quillo {
 
+class DisplayCatalog;
+
 class HistoryService;
 
 // The open pins, and the history items they keep marked pinned: an item is marked while at least one pin of
@@ -19,8 +21,9 @@ class PinController final : public PinService
     Q_OBJECT
 
 public:
+    // displays: a new pin opens on the display the user is at; it must outlive the controller.
     PinController(PinnedWindow::Dependencies pinDependencies, HistoryService &history,
-                  QObject *parent = nullptr);
+                  const DisplayCatalog &displays, QObject *parent = nullptr);
     ~PinController() override;
 
     bool isAvailable() const override { return true; }
@@ -43,6 +46,7 @@ private:
 
     PinnedWindow::Dependencies m_pinDependencies;
     HistoryService &m_history;
+    const DisplayCatalog &m_displays;
     QList<PinnedWindow *> m_pins;
 };
 

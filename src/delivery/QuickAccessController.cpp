@@ -2,8 +2,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "delivery/QuickAccessController.h"
 
+#include "capture/DisplayCatalog.h"
 #include "capture/Pipeline.h"
-#include "capture/ScreenCatalog.h"
 #include "core/CapturePreferences.h"
 #include "core/CaptureResult.h"
 #include "core/EditorService.h"
@@ -123,7 +123,7 @@ void QuickAccessController::show(std::shared_ptr<CaptureResult> result)
 QScreen *QuickAccessController::targetScreen() const
 {
     if (m_deps.preferences.qaFollowActiveDisplay() && m_deps.capabilities.pointerPosition) {
-        if (const std::optional<DisplayInfo> display = ScreenCatalog::displayUnderMouse();
+        if (const std::optional<DisplayInfo> display = m_deps.displays.displayUnderPointer();
             display && display->screen)
             return display->screen;
     }

@@ -20,6 +20,8 @@ class QScreen;
 
 namespace quillo {
 
+class DisplayCatalog;
+
 class CapturePreferences;
 class CaptureResult;
 class EditorService;
@@ -52,6 +54,8 @@ public:
         Scheduler &scheduler;
         std::function<qint64()> clock;
         PlatformCapabilities capabilities;
+        // Cards follow the display the user is at (a setting).
+        const DisplayCatalog &displays;
     };
 
     static constexpr int recentlyClosedLimit = 10;

@@ -58,11 +58,9 @@ QList<UnsavedEditor *> EditorManager::openEditors() const
     return editors;
 }
 
-QWidget *EditorManager::makeVideoEditor(const QString &movieFile)
+void EditorManager::setPins(PinService &pins)
 {
-    qCInfo(lcEditor).noquote()
-        << QStringLiteral("Quillo: the video editor is not part of this build (%1)").arg(movieFile);
-    return nullptr;
+    m_services.pins = &pins;
 }
 
 bool EditorManager::hasUnsavedChanges() const

@@ -27,7 +27,8 @@ public:
     bool isAvailable() const override { return true; }
     void openEditor(std::shared_ptr<CaptureResult> result) override;
     QList<UnsavedEditor *> openEditors() const override;
-    QWidget *makeVideoEditor(const QString &movieFile) override;
+    // The pins, made after the editor; editors opened from now on offer them.
+    void setPins(PinService &pins);
 
     // The open editors in opening order.
     const QList<EditorWindowController *> &editors() const { return m_editors; }

@@ -8,11 +8,12 @@
 #include "backgrounds/Composer.h"
 #include "backgrounds/DesktopImageFileChooser.h"
 #include "capture/ClipboardWriter.h"
+#include "capture/DisplayCatalog.h"
 #include "capture/ExportFileNaming.h"
 #include "capture/ImageFileWriter.h"
 #include "capture/Pipeline.h"
 #include "capture/SaveFailureNotice.h"
-#include "capture/ScreenCatalog.h"
+#include "core/ApplicationShell.h"
 #include "core/CapturePreferences.h"
 #include "core/CaptureResult.h"
 #include "core/EditorPreferences.h"
@@ -73,10 +74,9 @@ EditorState normalised(const EditorState &state)
     return normal;
 }
 
-std::optional<QRect> visibleFrameUnderPointer()
+std::optional<QRect> visibleFrameUnderPointer(const DisplayCatalog &displays)
 {
-    if (const std::optional<DisplayInfo> display = ScreenCatalog::displayUnderMouse();
-        display && display->screen)
+    if (const std::optional<DisplayInfo> display = displays.displayUnderPointer(); display && display->screen)
         return display->screen->availableGeometry();
     if (const QScreen *primary = QGuiApplication::primaryScreen())
         return primary->availableGeometry();
@@ -123,8 +123,8 @@ EditorWindowController::EditorWindowController(const CaptureResult &capture,
     m_scroll = new CanvasScrollView(m_canvas);
     m_editing = new CanvasEditing(*m_canvas, services.prefs);
 
-    const Placement place =
-        placement(visibleFrameUnderPointer(), m_canvas->canvasSize(), m_doc->backgroundPanelOpen());
+    const Placement place = placement(visibleFrameUnderPointer(m_services.displays), m_canvas->canvasSize(),
+                                      m_doc->backgroundPanelOpen());
     m_window->setWindowTitle(tr("Quillo Editor"));
     m_window->setMinimumSize(place.minimumSize);
     m_window->setGeometry(place.frame);
@@ -172,10 +172,10 @@ void EditorWindowController::setManager(EditorManager *manager)
 void EditorWindowController::show()
 {
     if (m_services.prefs.editor().showDockIconWhileEditing()) {
-        m_services.noteWindowOpened(this);
+        m_services.shell.noteWindowOpened(this);
         m_dockRequested = true;
     }
-    m_services.setWindowRole(m_window.get(), WindowRole::editor);
+    m_services.shell.setWindowRole(m_window.get(), WindowRole::editor);
     const QRect full = m_window->geometry();
     m_window->setWindowOpacity(0);
     if (!ReduceMotion::isOn()) {
@@ -294,7 +294,7 @@ void EditorWindowController::windowWillClose()
         return;
     m_closed = true;
     if (m_dockRequested)
-        m_services.noteWindowClosed(this);
+        m_services.shell.noteWindowClosed(this);
     EditorPreferences &editor = m_services.prefs.editor();
     editor.setBackgroundPanelOpen(m_doc->backgroundPanelOpen());
     if (m_doc->state().background.enabled)
@@ -478,7 +478,7 @@ bool EditorWindowController::save()
     }
     const QUrl url = QUrl::fromLocalFile(*written);
     m_doc->setFileURL(url);
-    m_services.setLastCaptureURL(url);
+    m_services.shell.setLastCaptureFile(url);
     if (m_doc->historyID())
         m_services.history.replaceImage(*m_doc->historyID(), *image, url);
     m_ui->toast().show(
@@ -560,7 +560,7 @@ void EditorWindowController::copy()
 
 bool EditorWindowController::canPin() const
 {
-    return m_services.pins().isAvailable();
+    return m_services.pins && m_services.pins->isAvailable();
 }
 
 bool EditorWindowController::canUpload() const
@@ -583,7 +583,7 @@ void EditorWindowController::pin()
     if (!canPin())
         return;
     if (const std::optional<QImage> image = renderImage())
-        m_services.pins().openPin(*image, std::nullopt, m_doc->scale(), m_doc->historyID());
+        m_services.pins->openPin(*image, std::nullopt, m_doc->scale(), m_doc->historyID());
 }
 
 void EditorWindowController::upload()
@@ -634,7 +634,7 @@ void EditorWindowController::makeChrome()
 
 void EditorWindowController::askAbout(const QImage &image, double scale)
 {
-    m_services.openAskClaude(image, scale);
+    m_services.shell.openAskClaude(image, scale);
 }
 
 void EditorWindowController::redactSecrets()
@@ -659,7 +659,7 @@ void EditorWindowController::askClaude()
     if (!canAskClaude())
         return;
     if (const std::optional<QImage> image = renderImage())
-        m_services.openAskClaude(*image, m_doc->scale());
+        m_services.shell.openAskClaude(*image, m_doc->scale());
 }
 
 void EditorWindowController::shareFile(const std::function<void(const QString &)> &action)

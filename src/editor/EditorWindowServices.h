@@ -2,19 +2,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "core/WindowRole.h"
-
-#include <QImage>
-#include <QUrl>
-
-#include <functional>
-
-class QWidget;
-
 namespace quillo {
 
+class ApplicationShell;
 class BackgroundRenderer;
 class ClipboardWriter;
+class DisplayCatalog;
 class EditorWindowDialogs;
 class FileSharing;
 class HistoryService;
@@ -28,8 +21,8 @@ class TouchInput;
 class TrimCache;
 class UploadService;
 
-// What every editor window reaches outside the editor, made once by the composition root. The references
-// outlive every editor; the functions are all set.
+// What every editor window reaches outside the editor, set by name once by the composition root. The
+// references outlive every editor.
 struct EditorWindowServices
 {
     Preferences &prefs;
@@ -38,10 +31,8 @@ struct EditorWindowServices
     TrimCache &trims;
     // The capture pipeline (its clipboard writer and temporary folder); null when this session cannot
     // capture, and then the editor copies through clipboard.
-    Pipeline *pipeline;
+    Pipeline *pipeline = nullptr;
     ClipboardWriter &clipboard;
-    // Pins are made after the editor (their annotate action opens one): reached when used.
-    std::function<PinService &()> pins;
     UploadService &uploads;
     // A saved capture's history item follows its new image.
     HistoryService &history;
@@ -49,15 +40,16 @@ struct EditorWindowServices
     EditorWindowDialogs &dialogs;
     // The eyedropper's colour from anywhere on the screen.
     ScreenColorSampler &sampler;
-    FileSharing *sharing; // null: the desktop takes no files (the share entries do nothing)
-    // The application shell: the window registry, the last written capture, Ask Claude.
-    std::function<void(const void *window)> noteWindowOpened;
-    std::function<void(const void *window)> noteWindowClosed;
-    std::function<void(QWidget *window, WindowRole role)> setWindowRole;
-    std::function<void(const QUrl &file)> setLastCaptureURL;
-    std::function<void(const QImage &image, double scale)> openAskClaude;
+    // The window registry, the last written capture and the Ask Claude window.
+    ApplicationShell &shell;
+    // A new editor opens on the display the user is at.
+    const DisplayCatalog &displays;
     // The application's touch detector (installed by its owner), asked by every canvas.
     TouchInput &touch;
+    FileSharing *sharing = nullptr; // null: the desktop takes no files (the share entries do nothing)
+    // Pins are made after the editor (their annotate action opens one): EditorManager::setPins hands them
+    // over before any editor opens; null: no pins (the pin action is disabled).
+    PinService *pins = nullptr;
 };
 
 } // namespace quillo

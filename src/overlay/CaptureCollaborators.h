@@ -2,61 +2,55 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "capture/DisplayInfo.h"
 #include "overlay/OverlaySession.h"
 
-#include <QImage>
-#include <QString>
-
 #include <functional>
-#include <memory>
-#include <optional>
 
 namespace quillo {
 
-class CaptureResult;
+class ApplicationShell;
+class AskClaudeService;
 class CapturePanels;
 class Capturer;
+class DisplayCatalog;
 class EditorService;
+class PermissionStatus;
 class Pipeline;
 class Preferences;
+class QuickAccessService;
 class RecordingService;
 class ScrollingService;
+class SoundEffects;
 class TextService;
+class WallpaperProvider;
 
-// What the capture coordinator and its tasks use of the rest of the application. The composition root fills
-// it; every pointer must be set and outlive the coordinator. Empty display hooks default to the display
-// catalogue's; the other empty hooks do nothing (or answer none, false).
+// What the capture coordinator and its tasks use of the rest of the application, set by name by the
+// composition root. Every reference must outlive the coordinator; a subsystem that is not part of the build
+// is its unavailable service.
 struct CaptureCollaborators
 {
-    Capturer *capturer = nullptr;
-    Pipeline *pipeline = nullptr;
-    Preferences *prefs = nullptr;
-    CapturePanels *panels = nullptr;
-    RecordingService *recording = nullptr;
-    ScrollingService *scrolling = nullptr;
-    TextService *text = nullptr;
-    EditorService *editor = nullptr;
+    Capturer &capturer;
+    Pipeline &pipeline;
+    Preferences &prefs;
+    CapturePanels &panels;
+    const DisplayCatalog &displays;
+    SoundEffects &sounds;
+    // Checked again when a capture fails: a refusal leads to the permissions step, not to the alert.
+    PermissionStatus &permissions;
+    // The status highlight, the permissions step and the Ask Claude window.
+    ApplicationShell &shell;
+    RecordingService &recording;
+    ScrollingService &scrolling;
+    TextService &text;
+    EditorService &editor;
+    QuickAccessService &quickAccess;
+    AskClaudeService &askClaude;
+    // The desktop picture behind "All screens in one image"; null: there is none to read.
+    WallpaperProvider *wallpaper = nullptr;
+    // Makes the overlay's surfaces; empty: this session cannot show the selection overlay.
     OverlaySession::SurfaceFactory makeSurface;
-
-    std::function<void()> playShutterSound;
-    // The desktop's alert sound, for a capture that failed.
-    std::function<void()> playAlert;
-    std::function<void()> refreshPermissions;
-    std::function<bool()> screenRecordingGranted;
-    std::function<void()> showPermissionsOnboarding;
-    std::function<void(bool)> setStatusHighlighted;
-    std::function<std::optional<QString>()> frontmostAppName;
-    std::function<void(std::shared_ptr<CaptureResult>)> showQuickAccess;
-    std::function<void(const QImage &, double)> openAskClaude;
-    std::function<bool()> askClaudeAvailable;
-    // The desktop picture behind "All screens in one image"; none when there is none to read.
-    std::function<std::optional<QImage>(const DisplayInfo &)> desktopPicture;
     // Whether Alt is held now (the whole display for a recording chosen in the bar without a selection).
     std::function<bool()> altHeld;
-
-    std::function<QList<DisplayInfo>()> displays;
-    std::function<std::optional<DisplayInfo>()> displayUnderMouse;
 };
 
 } // namespace quillo

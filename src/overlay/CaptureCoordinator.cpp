@@ -2,13 +2,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "overlay/CaptureCoordinator.h"
 
-#include "capture/ScreenCatalog.h"
+#include "capture/DisplayCatalog.h"
+#include "core/ApplicationShell.h"
+#include "core/AskClaudeService.h"
 #include "core/AssignIfChanged.h"
 #include "core/EditorService.h"
 #include "core/Logging.h"
+#include "core/PermissionStatus.h"
 #include "core/Preferences.h"
 #include "core/RecordingService.h"
 #include "core/ScrollingService.h"
+#include "core/SoundEffects.h"
 #include "core/TextService.h"
 #include "overlay/CapturePanels.h"
 #include "overlay/OverlaySession.h"
@@ -55,12 +59,6 @@ CaptureCoordinator::CaptureCoordinator(CaptureCollaborators collaborators, QObje
           m_c, [this](const CaptureFailure &failure) { captureFailed(failure); },
           [this](std::shared_ptr<CaptureResult> result) { setLastResult(std::move(result)); }, this)
 {
-    Q_ASSERT(m_c.capturer && m_c.pipeline && m_c.prefs && m_c.panels && m_c.recording && m_c.scrolling &&
-             m_c.text && m_c.editor);
-    if (!m_c.displays)
-        m_c.displays = [] { return ScreenCatalog::displays(); };
-    if (!m_c.displayUnderMouse)
-        m_c.displayUnderMouse = [] { return ScreenCatalog::displayUnderMouse(); };
     watchNeighbours();
 }
 
@@ -74,11 +72,12 @@ CaptureCoordinator::~CaptureCoordinator()
 
 void CaptureCoordinator::watchNeighbours()
 {
-    // What may be asked of us follows what the recorder, scrolling capture and text recognition can do.
-    for (Service *service :
-         std::initializer_list<Service *>{m_c.recording, m_c.scrolling, m_c.text, m_c.editor})
+    // What may be asked of us follows what the recorder, scrolling capture, text recognition, the editor and
+    // Ask Claude can do.
+    for (Service *service : std::initializer_list<Service *>{&m_c.recording, &m_c.scrolling, &m_c.text,
+                                                             &m_c.editor, &m_c.askClaude})
         connect(service, &Service::availabilityChanged, this, &Service::availabilityChanged);
-    connect(m_c.scrolling, &ScrollingService::runningChanged, this, &CaptureService::scrollingChanged);
+    connect(&m_c.scrolling, &ScrollingService::runningChanged, this, &CaptureService::scrollingChanged);
 }
 
 bool CaptureCoordinator::canServe(const CaptureRequest &request) const
@@ -89,14 +88,14 @@ bool CaptureCoordinator::canServe(const CaptureRequest &request) const
     case Kind::timer:
         return true;
     case Kind::record:
-        return overlay && m_c.recording->isAvailable();
+        return overlay && m_c.recording.isAvailable();
     case Kind::scrolling:
-        return overlay && m_c.scrolling->isAvailable();
+        return overlay && m_c.scrolling.isAvailable();
     case Kind::ocr:
     case Kind::translate:
-        return overlay && m_c.text->isAvailable();
+        return overlay && m_c.text.isAvailable();
     case Kind::askClaude:
-        return overlay && m_c.askClaudeAvailable && m_c.askClaudeAvailable();
+        return overlay && m_c.askClaude.isAvailable();
     case Kind::window:
         return overlay && windowsAvailable();
     case Kind::allInOne:
@@ -109,7 +108,7 @@ bool CaptureCoordinator::canServe(const CaptureRequest &request) const
 
 bool CaptureCoordinator::windowsAvailable() const
 {
-    return m_c.capturer->windowsAvailable();
+    return m_c.capturer.windowsAvailable();
 }
 
 bool CaptureCoordinator::intentAvailable(OverlayIntent intent) const
@@ -119,7 +118,7 @@ bool CaptureCoordinator::intentAvailable(OverlayIntent intent) const
     case IntentKind::copy:
         return true;
     case IntentKind::annotate:
-        return m_c.editor->isAvailable();
+        return m_c.editor.isAvailable();
     default:
         return canServe(requestFor(intent));
     }
@@ -148,7 +147,7 @@ CaptureRequest CaptureCoordinator::requestFor(OverlayIntent intent)
 
 bool CaptureCoordinator::isScrolling() const
 {
-    return m_c.scrolling->isRunning();
+    return m_c.scrolling.isRunning();
 }
 
 void CaptureCoordinator::setLastResult(std::shared_ptr<CaptureResult> result)
@@ -169,12 +168,12 @@ void CaptureCoordinator::cancelOverlay()
 
 void CaptureCoordinator::startCapture(const CaptureRequest &request)
 {
-    if (request.kind == Kind::record && (m_c.recording->isRecording() || m_c.recording->isStarting())) {
+    if (request.kind == Kind::record && (m_c.recording.isRecording() || m_c.recording.isStarting())) {
         // Asking again for a recording ends it, whichever format it records.
-        if (m_c.recording->isRecording())
-            m_c.recording->stopRecording();
+        if (m_c.recording.isRecording())
+            m_c.recording.stopRecording();
         else
-            m_c.recording->cancelStartCountdown();
+            m_c.recording.cancelStartCountdown();
         return;
     }
     if (m_session) {
@@ -194,7 +193,7 @@ void CaptureCoordinator::startCapture(const CaptureRequest &request)
     }
     if (!canServe(request))
         return;
-    const bool freeze = m_c.prefs->overlay().freezeScreen();
+    const bool freeze = m_c.prefs.overlay().freezeScreen();
     switch (request.kind) {
     case Kind::allInOne:
         startAllInOne();
@@ -229,17 +228,16 @@ void CaptureCoordinator::openOverlay(const CaptureRequest &request, OverlayInten
                                      OverlayModel::Mode mode, bool freeze, bool allInOne)
 {
     OverlaySession::Environment environment;
-    environment.capturer = m_c.capturer;
-    environment.prefs = m_c.prefs;
+    environment.capturer = &m_c.capturer;
+    environment.prefs = &m_c.prefs;
+    environment.displays = &m_c.displays;
+    environment.shell = &m_c.shell;
     environment.makeSurface = m_c.makeSurface;
-    environment.displays = m_c.displays;
-    environment.displayUnderMouse = m_c.displayUnderMouse;
-    environment.setStatusHighlighted = m_c.setStatusHighlighted;
     environment.intentAvailable = [this](OverlayIntent intent) { return intentAvailable(intent); };
     auto *session = new OverlaySession(std::move(environment), freeze, this);
     session->setDefaultIntent(intent);
     // Our overlay takes no focus from the application the user works in: its name is the one to record.
-    m_frontApp = m_c.frontmostAppName ? m_c.frontmostAppName() : std::nullopt;
+    m_frontApp = m_c.capturer.frontmostAppName();
     m_session = session;
     m_activeRequest = request;
     session->onFinish = [self = QPointer(this)](const OverlayOutcome &outcome) {
@@ -251,7 +249,7 @@ void CaptureCoordinator::openOverlay(const CaptureRequest &request, OverlayInten
 
 void CaptureCoordinator::startAllInOne()
 {
-    const OverlayPreferences &overlay = m_c.prefs->overlay();
+    const OverlayPreferences &overlay = m_c.prefs.overlay();
     const OverlayModel::Mode mode =
         overlay.rememberAllInOneMode() && overlay.lastAllInOneMode() == CaptureMode::window
             ? OverlayModel::Mode::window
@@ -269,7 +267,7 @@ void CaptureCoordinator::startAllInOne()
     const QPointer<CaptureCoordinator> self(this);
     const QPointer<OverlaySession> session(m_session.data());
     const DisplayInfo barDisplay = *display;
-    m_c.panels->showAllInOneBar(
+    m_c.panels.showAllInOneBar(
         barDisplay, *m_session,
         [self, session, barDisplay](CaptureMode chosen) {
             if (self && session)
@@ -283,7 +281,7 @@ void CaptureCoordinator::startAllInOne()
 
 void CaptureCoordinator::startPreviousArea()
 {
-    const std::optional<StoredArea> stored = m_c.prefs->overlay().previousArea();
+    const std::optional<StoredArea> stored = m_c.prefs.overlay().previousArea();
     if (stored) {
         for (const DisplayInfo &display : displays()) {
             const QRectF bounds(QPointF(0, 0), display.frame.size());
@@ -295,12 +293,12 @@ void CaptureCoordinator::startPreviousArea()
     }
     // Gone or no longer inside its display: the user draws the area again.
     openOverlay(CaptureRequest::of(Kind::area), OverlayIntent::of(IntentKind::standard),
-                OverlayModel::Mode::area, m_c.prefs->overlay().freezeScreen(), false);
+                OverlayModel::Mode::area, m_c.prefs.overlay().freezeScreen(), false);
 }
 
 void CaptureCoordinator::allInOneModeChosen(CaptureMode mode, const DisplayInfo &barDisplay)
 {
-    m_c.prefs->overlay().setLastAllInOneMode(mode);
+    m_c.prefs.overlay().setLastAllInOneMode(mode);
     const DisplayInfo display = displayUnderMouse().value_or(barDisplay);
     switch (mode) {
     case CaptureMode::area:
@@ -352,7 +350,7 @@ void CaptureCoordinator::handleOutcome(const OverlayOutcome &outcome)
     const QPointer<OverlaySession> session = m_session;
     m_session = nullptr;
     m_activeRequest.reset();
-    m_c.panels->dismissAllInOneBar();
+    m_c.panels.dismissAllInOneBar();
     if (session)
         session->deleteLater();
 
@@ -382,11 +380,11 @@ void CaptureCoordinator::handleOutcome(const OverlayOutcome &outcome)
 void CaptureCoordinator::routeArea(const OverlayOutcome::Area &area, OverlaySession *session)
 {
     if (area.intent.kind == IntentKind::record) {
-        m_c.recording->startRecording(area.display.id, area.rect, area.intent.gif);
+        m_c.recording.startRecording(area.display.id, area.rect, area.intent.gif);
         return;
     }
     if (area.intent.kind == IntentKind::scrolling) {
-        m_c.scrolling->startScrolling(area.display.id, area.rect);
+        m_c.scrolling.startScrolling(area.display.id, area.rect);
         return;
     }
     const QPointF centre = area.display.frame.topLeft() + area.rect.center();
@@ -408,9 +406,9 @@ void CaptureCoordinator::routeWindow(const CapturableWindow &window, bool shadow
         const QRectF region = window.frame.translated(-display.frame.topLeft())
                                   .intersected(QRectF(QPointF(0, 0), display.frame.size()));
         if (intent.kind == IntentKind::record)
-            m_c.recording->startRecording(display.id, region, intent.gif);
+            m_c.recording.startRecording(display.id, region, intent.gif);
         else
-            m_c.scrolling->startScrolling(display.id, region);
+            m_c.scrolling.startScrolling(display.id, region);
         return;
     }
     // A window whose centre lies on no display is dropped.
@@ -419,25 +417,21 @@ void CaptureCoordinator::routeWindow(const CapturableWindow &window, bool shadow
 void CaptureCoordinator::captureFailed(const CaptureFailure &failure)
 {
     qCWarning(lcCapture).noquote() << QStringLiteral("Quillo capture failed: ") + failure.description;
-    if (m_c.refreshPermissions)
-        m_c.refreshPermissions();
-    const bool granted = !m_c.screenRecordingGranted || m_c.screenRecordingGranted();
-    if (granted) {
-        if (m_c.playAlert)
-            m_c.playAlert();
-    } else if (m_c.showPermissionsOnboarding) {
-        m_c.showPermissionsOnboarding();
-    }
+    m_c.permissions.refresh();
+    if (m_c.permissions.screenRecordingGranted())
+        m_c.sounds.playAlert();
+    else
+        m_c.shell.showPermissionsOnboarding();
 }
 
 std::optional<DisplayInfo> CaptureCoordinator::displayUnderMouse() const
 {
-    return m_c.displayUnderMouse();
+    return m_c.displays.displayUnderPointer();
 }
 
 QList<DisplayInfo> CaptureCoordinator::displays() const
 {
-    return m_c.displays();
+    return m_c.displays.displays();
 }
 
 } // namespace quillo

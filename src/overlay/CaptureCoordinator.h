@@ -43,8 +43,8 @@ public:
     std::optional<QString> lastCaptureFile() const override { return m_lastCaptureFile; }
     bool isScrolling() const override;
 
-    void setLastResult(std::shared_ptr<CaptureResult> result);
-    void setLastCaptureFile(const QString &path);
+    void setLastResult(std::shared_ptr<CaptureResult> result) override;
+    void setLastCaptureFile(const QString &path) override;
 
     // Logs the failure, then sounds the alert, or leads to the permissions step when screen recording is
     // not granted.

@@ -2,13 +2,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "overlay/CaptureTasks.h"
 
+#include "backgrounds/WallpaperProvider.h"
 #include "capture/Capturer.h"
 #include "capture/CombinedScreensCapture.h"
+#include "capture/DisplayCatalog.h"
 #include "capture/Pipeline.h"
-#include "capture/ScreenCatalog.h"
 #include "capture/ScreenStitching.h"
+#include "core/ApplicationShell.h"
 #include "core/EditorService.h"
 #include "core/Preferences.h"
+#include "core/QuickAccessService.h"
+#include "core/SoundEffects.h"
 #include "core/TextService.h"
 #include "overlay/CaptureCollaborators.h"
 #include "overlay/CapturePanels.h"
@@ -59,12 +63,12 @@ QRectF CaptureTasks::globalRect(const DisplayInfo &display, const QRectF &rect)
 
 void CaptureTasks::captureFullscreen(const DisplayInfo &display)
 {
-    const QList<DisplayInfo> displays = m_c.displays ? m_c.displays() : ScreenCatalog::displays();
+    const QList<DisplayInfo> displays = m_c.displays.displays();
     if (displays.size() <= 1) {
         captureDisplay(display);
         return;
     }
-    switch (m_c.prefs->overlay().fullscreenMode()) {
+    switch (m_c.prefs.overlay().fullscreenMode()) {
     case FullscreenMode::underPointer:
         captureDisplay(display);
         break;
@@ -72,20 +76,20 @@ void CaptureTasks::captureFullscreen(const DisplayInfo &display)
         captureEachDisplay(displays);
         break;
     case FullscreenMode::combined: {
-        CombinedScreensCapture::Collaborators combined;
-        combined.playShutterSound = [this] { playShutter(); };
-        combined.captureFailed = m_failed;
-        combined.flash = [this](const QRectF &frame) { flash(frame); };
-        combined.desktopPicture = m_c.desktopPicture ? m_c.desktopPicture : [](const DisplayInfo &) {
-            return std::optional<QImage>();
-        };
-        combined.frontmostAppName = [this] { return frontmostAppName(); };
-        combined.deliver = [this](ResultRef result) { runPipeline(result); };
-        CombinedScreensCapture::run(*m_c.capturer, displays, combined);
+        const CombinedScreensCapture::Collaborators combined{
+            .sounds = m_c.sounds,
+            .desktopPicture =
+                [wallpaper = m_c.wallpaper](const DisplayInfo &display) {
+                    return wallpaper ? wallpaper->image(display.id) : std::nullopt;
+                },
+            .captureFailed = m_failed,
+            .flash = [this](const QRectF &frame) { flash(frame); },
+            .deliver = [this](ResultRef result) { runPipeline(result); }};
+        CombinedScreensCapture::run(m_c.capturer, displays, combined);
         break;
     }
     case FullscreenMode::pick:
-        m_c.panels->pickScreen([self = QPointer(this)](std::optional<DisplayInfo> picked) {
+        m_c.panels.pickScreen([self = QPointer(this)](std::optional<DisplayInfo> picked) {
             if (self && picked)
                 self->capturePickedDisplay(*picked);
         });
@@ -96,20 +100,20 @@ void CaptureTasks::captureFullscreen(const DisplayInfo &display)
 void CaptureTasks::startTimer(const DisplayInfo &display, const std::optional<QRectF> &rect)
 {
     m_countingDown = true;
-    m_c.panels->startCountdown(seconds(m_c.prefs->overlay().timerInterval()), display,
-                               [self = QPointer(this), display, rect](bool completed) {
-                                   if (!self)
-                                       return;
-                                   self->m_countingDown = false;
-                                   if (completed)
-                                       self->captureAfterTimer(display, rect);
-                               });
+    m_c.panels.startCountdown(seconds(m_c.prefs.overlay().timerInterval()), display,
+                              [self = QPointer(this), display, rect](bool completed) {
+                                  if (!self)
+                                      return;
+                                  self->m_countingDown = false;
+                                  if (completed)
+                                      self->captureAfterTimer(display, rect);
+                              });
 }
 
 void CaptureTasks::cancelTimer()
 {
     if (m_countingDown)
-        m_c.panels->cancelCountdown();
+        m_c.panels.cancelCountdown();
 }
 
 void CaptureTasks::captureArea(const DisplayInfo &display, const QRectF &rect,
@@ -136,8 +140,8 @@ void CaptureTasks::captureArea(const DisplayInfo &display, const QRectF &rect,
 void CaptureTasks::captureWindow(const CapturableWindow &window, bool shadow, OverlayIntent intent)
 {
     playShutter();
-    m_c.capturer->captureWindow(
-        window.windowID, shadow, m_c.capturer->currentOptions().colorProfile,
+    m_c.capturer.captureWindow(
+        window.windowID, shadow, m_c.capturer.currentOptions().colorProfile,
         [self = QPointer(this), window, intent](CaptureOutcome<Capturer::WindowImage> taken) {
             if (!self)
                 return;
@@ -175,7 +179,7 @@ void CaptureTasks::captureNextWindow(const std::shared_ptr<WindowBatch> &batch)
         return;
     }
     const CapturableWindow window = batch->windows.at(batch->shots.size());
-    m_c.capturer->captureWindowWithShadow(
+    m_c.capturer.captureWindowWithShadow(
         window.windowID, batch->shadow,
         [self = QPointer(this), batch, window](CaptureOutcome<Capturer::WindowImage> taken) {
             if (!self)
@@ -243,7 +247,7 @@ void CaptureTasks::captureNextDisplay(QList<DisplayInfo> pending)
     // The next display once this one's pipeline has finished; a failed display is reported and skipped.
     captureWhole(
         display, std::nullopt, CaptureResult::Kind::fullscreen, false,
-        [self, next](const ResultRef &result) { self->m_c.pipeline->run(result).then(self.data(), next); },
+        [self, next](const ResultRef &result) { self->m_c.pipeline.run(result).then(self.data(), next); },
         next);
 }
 
@@ -264,21 +268,20 @@ void CaptureTasks::captureWhole(const DisplayInfo &display, const std::optional<
 {
     if (sound)
         playShutter();
-    m_c.capturer->captureArea(display, rect, std::nullopt, m_c.capturer->currentOptions(),
-                              [self = QPointer(this), display, rect, kind, handOff, afterFailure,
-                               known](CaptureOutcome<QImage> taken) {
-                                  if (!self)
-                                      return;
-                                  if (!taken.ok()) {
-                                      self->m_failed(*taken.failure);
-                                      if (afterFailure)
-                                          afterFailure();
-                                      return;
-                                  }
-                                  const QRectF onScreen = rect ? globalRect(display, *rect) : display.frame;
-                                  self->handOffAndFlash(display, onScreen, *taken.value, kind, known,
-                                                        handOff);
-                              });
+    m_c.capturer.captureArea(display, rect, std::nullopt, m_c.capturer.currentOptions(),
+                             [self = QPointer(this), display, rect, kind, handOff, afterFailure,
+                              known](CaptureOutcome<QImage> taken) {
+                                 if (!self)
+                                     return;
+                                 if (!taken.ok()) {
+                                     self->m_failed(*taken.failure);
+                                     if (afterFailure)
+                                         afterFailure();
+                                     return;
+                                 }
+                                 const QRectF onScreen = rect ? globalRect(display, *rect) : display.frame;
+                                 self->handOffAndFlash(display, onScreen, *taken.value, kind, known, handOff);
+                             });
 }
 
 void CaptureTasks::handOffAndFlash(const DisplayInfo &display, const QRectF &onScreen, const QImage &image,
@@ -304,27 +307,26 @@ void CaptureTasks::deliver(const ResultRef &result, OverlayIntent intent)
         break;
     case Kind::copy:
         // Processed and copied only: not saved, not in history, not uploaded.
-        m_c.pipeline->postProcess(result).then(this, [this, result] {
+        m_c.pipeline.postProcess(result).then(this, [this, result] {
             m_setLastResult(result);
-            m_c.pipeline->copy(result);
-            if (m_c.prefs->capture().afterShowQuickAccess() && m_c.showQuickAccess)
-                m_c.showQuickAccess(result);
+            m_c.pipeline.copy(result);
+            if (m_c.prefs.capture().afterShowQuickAccess())
+                m_c.quickAccess.show(result);
         });
         break;
     case Kind::annotate:
         result->setOriginal(result->image());
         m_setLastResult(result);
-        m_c.editor->openEditor(result);
+        m_c.editor.openEditor(result);
         break;
     case Kind::ocr:
-        m_c.text->captureText(result);
+        m_c.text.captureText(result);
         break;
     case Kind::translate:
-        m_c.text->translateCapture(result);
+        m_c.text.translateCapture(result);
         break;
     case Kind::askClaude:
-        if (m_c.openAskClaude)
-            m_c.openAskClaude(result->image(), result->scale());
+        m_c.shell.openAskClaude(result->image(), result->scale());
         break;
     case Kind::record:
     case Kind::scrolling:
@@ -334,23 +336,22 @@ void CaptureTasks::deliver(const ResultRef &result, OverlayIntent intent)
 
 void CaptureTasks::runPipeline(const ResultRef &result)
 {
-    m_c.pipeline->run(result);
+    m_c.pipeline.run(result);
 }
 
 void CaptureTasks::playShutter() const
 {
-    if (m_c.playShutterSound)
-        m_c.playShutterSound();
+    m_c.sounds.playShutterSound();
 }
 
 void CaptureTasks::flash(const QRectF &rect) const
 {
-    m_c.panels->flash(rect);
+    m_c.panels.flash(rect);
 }
 
 std::optional<QString> CaptureTasks::frontmostAppName() const
 {
-    return m_c.frontmostAppName ? m_c.frontmostAppName() : std::nullopt;
+    return m_c.capturer.frontmostAppName();
 }
 
 } // namespace quillo

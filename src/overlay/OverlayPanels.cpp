@@ -2,7 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "overlay/OverlayPanels.h"
 
-#include "capture/ScreenCatalog.h"
+#include "capture/DisplayCatalog.h"
 #include "overlay/CaptureFlash.h"
 #include "overlay/ScreenPicker.h"
 #include "overlay/TimerHUD.h"
@@ -12,10 +12,7 @@ namespace quillo {
 OverlayPanels::OverlayPanels(Environment environment, QObject *parent)
     : QObject(parent), m_env(std::move(environment)), m_bar(*m_env.prefs)
 {
-    if (!m_env.displays)
-        m_env.displays = &ScreenCatalog::displays;
-    if (!m_env.displayUnderMouse)
-        m_env.displayUnderMouse = &ScreenCatalog::displayUnderMouse;
+    Q_ASSERT(m_env.prefs && m_env.scheduler && m_env.displays);
 }
 
 OverlayPanels::~OverlayPanels() = default;
@@ -52,7 +49,7 @@ void OverlayPanels::pickScreen(std::function<void(std::optional<DisplayInfo>)> d
     m_picker = std::make_unique<ScreenPicker>(std::move(done));
     if (previous)
         previous.release()->deleteLater();
-    m_picker->present(m_env.displays(), m_env.displayUnderMouse());
+    m_picker->present(m_env.displays->displays(), m_env.displays->displayUnderPointer());
 }
 
 void OverlayPanels::showAllInOneBar(const DisplayInfo &display, OverlaySession &session,

@@ -14,6 +14,7 @@
 
 namespace quillo {
 
+class DisplayCatalog;
 class GlobalKeyMonitor;
 class OverlayPreferences;
 class Scheduler;
@@ -34,14 +35,13 @@ public:
         // Escape in other applications during a countdown; null where the session cannot observe keys (the
         // countdown then takes the keyboard).
         GlobalKeyMonitor *keyMonitor = nullptr;
-        // The picker's displays; empty hooks: the screen catalogue's.
-        std::function<QList<DisplayInfo>()> displays;
-        std::function<std::optional<DisplayInfo>()> displayUnderMouse;
+        // The picker's displays.
+        const DisplayCatalog *displays = nullptr;
         // The bar's tools that work in this build; empty: all of them.
         std::function<bool(OverlayIntent)> toolAvailable;
     };
 
-    // prefs and scheduler must be set and outlive the panels.
+    // prefs, scheduler and displays must be set and outlive the panels.
     explicit OverlayPanels(Environment environment, QObject *parent = nullptr);
     ~OverlayPanels() override;
 

@@ -2,7 +2,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "overlay/OverlaySession.h"
 
-#include "capture/ScreenCatalog.h"
+#include "capture/DisplayCatalog.h"
+#include "core/ApplicationShell.h"
 #include "core/Logging.h"
 #include "core/Preferences.h"
 #include "overlay/OverlaySurface.h"
@@ -41,11 +42,7 @@ bool contains(const QRectF &frame, const QPointF &point)
 OverlaySession::OverlaySession(Environment environment, bool freeze, QObject *parent)
     : QObject(parent), m_env(std::move(environment)), m_freeze(freeze)
 {
-    Q_ASSERT(m_env.capturer && m_env.prefs);
-    if (!m_env.displays)
-        m_env.displays = [] { return ScreenCatalog::displays(); };
-    if (!m_env.displayUnderMouse)
-        m_env.displayUnderMouse = [] { return ScreenCatalog::displayUnderMouse(); };
+    Q_ASSERT(m_env.capturer && m_env.prefs && m_env.displays && m_env.shell);
 }
 
 OverlaySession::~OverlaySession()
@@ -61,7 +58,7 @@ void OverlaySession::start(OverlayModel::Mode mode, bool allInOne)
     m_model.setWindowPicking(m_env.capturer->windowsAvailable());
     m_model.setMode(mode);
     m_model.setAllInOne(allInOne);
-    m_displays = m_env.displays();
+    m_displays = m_env.displays->displays();
     for (const DisplayInfo &display : std::as_const(m_displays))
         m_snapshots.insert(display.id, DisplaySnapshot{display, std::nullopt});
     // Stills before anything of ours is on screen: where grabs complete at once (X11) they are plain reads
@@ -86,8 +83,7 @@ void OverlaySession::start(OverlayModel::Mode mode, bool allInOne)
         surface->fadeIn();
     for (quint32 id : std::as_const(m_stillsArrived))
         notifyStill(id);
-    if (m_env.setStatusHighlighted)
-        m_env.setStatusHighlighted(true);
+    m_env.shell->setStatusHighlighted(true);
     watchScreens();
     later(this, [this] { loadContent(); });
 }
@@ -115,12 +111,8 @@ void OverlaySession::watchScreens()
 {
     // Any change of the display set or of a display's geometry ends the selection: its rectangles and
     // stills no longer match the screens.
-    auto cancel = [this] { finish(Outcome::cancelled()); };
-    m_screenWatch << connect(qApp, &QGuiApplication::screenAdded, this, cancel)
-                  << connect(qApp, &QGuiApplication::screenRemoved, this, cancel)
-                  << connect(qApp, &QGuiApplication::primaryScreenChanged, this, cancel);
-    for (QScreen *screen : QGuiApplication::screens())
-        m_screenWatch << connect(screen, &QScreen::geometryChanged, this, cancel);
+    m_screenWatch << connect(m_env.displays, &DisplayCatalog::displaysChanged, this,
+                             [this] { finish(Outcome::cancelled()); });
 }
 
 void OverlaySession::loadContent()
@@ -193,8 +185,7 @@ void OverlaySession::finish(const Outcome &outcome)
     auto closed = std::make_shared<decltype(m_surfaces)>(std::move(m_surfaces));
     m_surfaces.clear();
     QTimer::singleShot(0, this, [closed] { closed->clear(); });
-    if (m_env.setStatusHighlighted)
-        m_env.setStatusHighlighted(false);
+    m_env.shell->setStatusHighlighted(false);
     if (onFinish)
         onFinish(outcome);
 }
@@ -397,7 +388,7 @@ std::optional<DisplayInfo> OverlaySession::displayInfo(quint32 displayID) const
 
 std::optional<DisplayInfo> OverlaySession::displayUnderMouse() const
 {
-    return m_env.displayUnderMouse();
+    return m_env.displays->displayUnderPointer();
 }
 
 QRectF OverlaySession::fitRect(const DisplayInfo &display, std::optional<double> ratio, const QRectF &rect)

@@ -22,6 +22,8 @@
 
 namespace quillo {
 
+class ApplicationShell;
+class DisplayCatalog;
 class OverlaySurface;
 class Preferences;
 
@@ -43,16 +45,16 @@ public:
     using SurfaceFactory =
         std::function<std::unique_ptr<OverlaySurface>(const DisplayInfo &, OverlaySession &)>;
 
-    // What a session needs from the application; the defaults of the empty hooks are the display
-    // catalogue's. Without makeSurface the session shows nothing (tests drive its operations directly).
+    // What a session needs from the application; every pointer must be set and outlive the session.
+    // Without makeSurface the session shows nothing (tests drive its operations directly).
     struct Environment
     {
         Capturer *capturer = nullptr;
         Preferences *prefs = nullptr;
+        const DisplayCatalog *displays = nullptr;
+        // The status item is highlighted while the session is open.
+        ApplicationShell *shell = nullptr;
         SurfaceFactory makeSurface;
-        std::function<QList<DisplayInfo>()> displays;
-        std::function<std::optional<DisplayInfo>()> displayUnderMouse;
-        std::function<void(bool)> setStatusHighlighted;
         // Whether an intent works in this build (annotating needs the editor); empty: every intent.
         std::function<bool(Intent)> intentAvailable;
     };
@@ -60,7 +62,6 @@ public:
     static constexpr int measuredAtLoad = 24;
     static constexpr double defaultCornerRadius = 12;
 
-    // capturer and prefs must be set and outlive the session.
     OverlaySession(Environment environment, bool freeze, QObject *parent = nullptr);
     ~OverlaySession() override;
 

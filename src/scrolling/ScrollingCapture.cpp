@@ -2,13 +2,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "scrolling/ScrollingCapture.h"
 
+#include "capture/DisplayCatalog.h"
 #include "capture/Pipeline.h"
-#include "capture/ScreenCatalog.h"
 #include "core/AssignIfChanged.h"
 #include "core/CapturePreferences.h"
 #include "core/CaptureResult.h"
 #include "core/Logging.h"
 #include "core/OverlayPreferences.h"
+#include "core/SoundEffects.h"
 #include "platform/ScrollPoster.h"
 #include "scrolling/ScrollBorderView.h"
 #include "scrolling/ScrollHUDView.h"
@@ -34,8 +35,6 @@ constexpr double hudInsideInset = 12;
 ScrollingCapture::ScrollingCapture(Dependencies dependencies, QObject *parent)
     : ScrollingService(parent), m_deps(std::move(dependencies))
 {
-    if (!m_deps.display)
-        m_deps.display = [](quint32 id) { return ScreenCatalog::display(id); };
 }
 
 ScrollingCapture::~ScrollingCapture()
@@ -54,7 +53,7 @@ bool ScrollingCapture::isAvailable() const
 
 void ScrollingCapture::startScrolling(quint32 displayID, const QRectF &area)
 {
-    if (const std::optional<DisplayInfo> display = m_deps.display(displayID))
+    if (const std::optional<DisplayInfo> display = m_deps.displays.display(displayID))
         start(*display, area);
 }
 
@@ -96,10 +95,9 @@ void ScrollingCapture::deliver()
     const std::optional<QImage> image = m_stitcher->finalImage();
     if (!image)
         return;
-    if (m_deps.playShutterSound)
-        m_deps.playShutterSound();
+    m_deps.sounds.playShutterSound();
     CaptureResult::Fields fields;
-    fields.appName = m_deps.frontmostAppName ? m_deps.frontmostAppName() : std::nullopt;
+    fields.appName = m_deps.capturer.frontmostAppName();
     fields.screenRect = globalRegion();
     m_deps.pipeline.run(CaptureResult::create(*image, m_display->scale, CaptureResult::Kind::area, fields));
 }

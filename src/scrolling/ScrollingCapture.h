@@ -20,11 +20,13 @@
 namespace quillo {
 
 class CapturePreferences;
+class DisplayCatalog;
 class OverlayPreferences;
 class Pipeline;
 class Scheduler;
 class ScreenToast;
 class ScrollPoster;
+class SoundEffects;
 class Stitcher;
 
 // Turns a region of the screen whose content the user scrolls into one tall image: grabs the region over and
@@ -40,6 +42,7 @@ class ScrollingCapture : public ScrollingService
     Q_PROPERTY(bool autoScrolling READ autoScrolling NOTIFY autoScrollingChanged)
 
 public:
+    // Set by name; the references must outlive the capture.
     struct Dependencies
     {
         Capturer &capturer;
@@ -51,9 +54,8 @@ public:
         GlobalKeyMonitor *keys = nullptr; // used with capabilities.globalKeyObservation
         ScrollPoster *scroller = nullptr; // used with capabilities.syntheticScroll
         ScreenToast *toast = nullptr;     // null: the auto-scroll notice is only logged
-        std::function<void()> playShutterSound;
-        std::function<std::optional<QString>()> frontmostAppName;
-        std::function<std::optional<DisplayInfo>(quint32)> display; // empty: the display catalogue
+        SoundEffects &sounds;
+        const DisplayCatalog &displays; // where a display id is looked up
     };
 
     static constexpr double minimumWidth = 20;  // points, before pixel alignment

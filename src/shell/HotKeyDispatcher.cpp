@@ -2,8 +2,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "shell/HotKeyDispatcher.h"
 
+#include "core/ApplicationShell.h"
 #include "core/CaptureService.h"
-#include "core/Service.h"
+#include "core/HistoryService.h"
+#include "core/PermissionStatus.h"
+#include "core/PinService.h"
+#include "core/RecordingService.h"
 #include "shell/GlobalShortcuts.h"
 #include "shell/Hotkeys.h"
 
@@ -19,23 +23,23 @@ void HotKeyDispatcher::registerHotKeys()
     const auto capture = [this](CaptureRequest request) {
         return [this, request] { runHotKeyAction(request); };
     };
-    const CaptureService *captures = m_services.capture;
+    const CaptureService *captures = &m_services.capture;
     // A capture key is grabbed once the coordinator can carry its request out (a recording needs the
     // recorder, Capture Text the recognizer); the other keys once their service is there.
     auto when = [captures](const CaptureRequest &request) -> Readiness {
-        return {captures, [captures, request] { return !captures || captures->canServe(request); }};
+        return {captures, [captures, request] { return captures->canServe(request); }};
     };
     auto whenAvailable = [](const Service *service) -> Readiness {
-        return {service, [service] { return !service || service->isAvailable(); }};
+        return {service, [service] { return service->isAvailable(); }};
     };
     for (const Hotkeys::CaptureShortcut &shortcut : Hotkeys::captureShortcuts())
         registerWhen(when(shortcut.request), *shortcut.name, capture(shortcut.request));
-    registerWhen(whenAvailable(m_services.pins), Hotkeys::pinLast(),
-                 [this] { run(m_services.pinLastCapture); });
-    registerWhen(whenAvailable(m_services.recording), Hotkeys::pauseRecording(),
-                 [this] { run(m_services.togglePauseRecording); });
-    registerWhen(whenAvailable(m_services.history), Hotkeys::captureHistory(),
-                 [this] { run(m_services.showHistoryFromHotKey); });
+    registerWhen(whenAvailable(&m_services.pins), Hotkeys::pinLast(),
+                 [this] { m_services.shell.pinLastCapture(); });
+    registerWhen(whenAvailable(&m_services.recording), Hotkeys::pauseRecording(),
+                 [this] { m_services.recording.togglePause(); });
+    registerWhen(whenAvailable(&m_services.history), Hotkeys::captureHistory(),
+                 [this] { m_services.history.showHistory(); });
 }
 
 void HotKeyDispatcher::registerWhen(const Readiness &readiness, const ShortcutName &name,
@@ -58,20 +62,12 @@ void HotKeyDispatcher::registerWhen(const Readiness &readiness, const ShortcutNa
 
 void HotKeyDispatcher::runHotKeyAction(const CaptureRequest &request)
 {
-    run(m_services.refreshPermissions);
-    const bool granted = m_services.screenRecordingGranted && m_services.screenRecordingGranted();
-    if (!granted) {
-        run(m_services.showPermissionsOnboarding);
+    m_services.permissions.refresh();
+    if (!m_services.permissions.screenRecordingGranted()) {
+        m_services.shell.showPermissionsOnboarding();
         return;
     }
-    if (m_services.startCapture)
-        m_services.startCapture(request);
-}
-
-void HotKeyDispatcher::run(const std::function<void()> &hook)
-{
-    if (hook)
-        hook();
+    m_services.capture.startCapture(request);
 }
 
 } // namespace quillo

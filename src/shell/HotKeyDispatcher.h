@@ -10,35 +10,35 @@
 
 namespace quillo {
 
+class ApplicationShell;
 class CaptureService;
 class GlobalShortcuts;
+class HistoryService;
+class PermissionStatus;
+class PinService;
+class RecordingService;
 class Service;
 struct ShortcutName;
 
-// Routes the fifteen global shortcuts to what they do. The services are hooks that the composition root
-// fills with the permission manager, the capture coordinator and its own window actions. A name is
-// registered, and so its keys grabbed, only while the service behind it is available: keys that would do
-// nothing stay with the other programs. A service that becomes available later gets its keys then.
+// Routes the fifteen global shortcuts to what they do: captures to the capture service after a fresh
+// permission check, the other keys to the recorder, the history and the shell's pin of the last capture. A
+// name is registered, and so its keys grabbed, only while the service behind it is available: keys that would
+// do nothing stay with the other programs. A service that becomes available later gets its keys then.
 class HotKeyDispatcher : public QObject
 {
     Q_OBJECT
 
 public:
+    // Set by name; each must outlive the dispatcher.
     struct Services
     {
-        std::function<void()> refreshPermissions;
-        std::function<bool()> screenRecordingGranted;
-        std::function<void(const CaptureRequest &)> startCapture;
-        std::function<void()> showPermissionsOnboarding;
-        std::function<void()> togglePauseRecording;
-        std::function<void()> showHistoryFromHotKey;
-        std::function<void()> pinLastCapture;
-
-        // The services behind the actions (each must outlive the dispatcher); null counts as available.
-        const CaptureService *capture = nullptr; // captures and recordings
-        const Service *recording = nullptr;
-        const Service *pins = nullptr;
-        const Service *history = nullptr;
+        PermissionStatus &permissions;
+        // The permissions step, and the pin of the last capture.
+        ApplicationShell &shell;
+        CaptureService &capture; // captures and recordings
+        RecordingService &recording;
+        PinService &pins;
+        HistoryService &history;
     };
 
     HotKeyDispatcher(GlobalShortcuts &shortcuts, Services services, QObject *parent = nullptr);
@@ -52,7 +52,6 @@ public:
     void runHotKeyAction(const CaptureRequest &request);
 
 private:
-    void run(const std::function<void()> &hook);
     // When a key may be grabbed, and the service that announces a change of that (null: always).
     struct Readiness
     {

@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "core/PermissionStatus.h"
 #include "platform/PermissionBackend.h"
 
 #include <QObject>
@@ -17,7 +18,7 @@ class Scheduler;
 // The one place that knows whether screen recording and accessibility are granted. It polls the backend every
 // 1.5 s for as long as it lives, so a change made in the system's settings is seen without any action here;
 // each property notifies only when its value really changes. Main thread only.
-class PermissionManager : public QObject
+class PermissionManager : public QObject, public PermissionStatus
 {
     Q_OBJECT
     Q_PROPERTY(
@@ -56,7 +57,8 @@ public:
     void setAccessibilityRequested(bool value);
 
     // Reads both permissions again; assigns only what differs.
-    void refresh();
+    void refresh() override;
+    bool screenRecordingGranted() const override { return m_screenRecording; }
     // Restarts the 1.5 s poll; the previous one stops.
     void startPolling();
 

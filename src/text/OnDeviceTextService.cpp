@@ -4,6 +4,7 @@
 
 #include "core/CaptureResult.h"
 #include "text/TextRecognizer.h"
+#include "text/TranslateModel.h"
 #include "text/TranslateWindow.h"
 
 #include <QThread>
@@ -56,10 +57,9 @@ QWidget *OnDeviceTextService::makeTranslate(const QString &text)
     return window;
 }
 
-QWidget *OnDeviceTextService::makeAskClaude(const QImage &, double)
+void OnDeviceTextService::translationTargets(QObject *context, std::function<void(QStringList)> done)
 {
-    m_notice.note();
-    return nullptr;
+    TranslateModel::availableTargets(m_translator, context, std::move(done));
 }
 
 } // namespace quillo

@@ -3,7 +3,6 @@
 #pragma once
 
 #include "core/TextService.h"
-#include "core/UnavailableNotice.h"
 #include "text/CaptureText.h"
 #include "text/EngineTranslator.h"
 #include "text/TranslateTextAction.h"
@@ -23,7 +22,7 @@ class TextPreferences;
 class TranslationEngine;
 
 // Text recognition and translation on this device: the launch-time warm-up, Capture Text and Translate Text
-// with its windows. Ask Claude is not part of it yet and answers as unavailable (one log line).
+// with its windows.
 class OnDeviceTextService final : public TextService
 {
     Q_OBJECT
@@ -47,8 +46,8 @@ public:
     void captureText(std::shared_ptr<CaptureResult> capture) override;
     // Recognises on a worker; text found arrives as translateRequested, none as the "No text found" toast.
     void translateCapture(std::shared_ptr<CaptureResult> capture) override;
+    void translationTargets(QObject *context, std::function<void(QStringList)> done) override;
     QWidget *makeTranslate(const QString &text) override;
-    QWidget *makeAskClaude(const QImage &image, double scale) override;
 
     // The last Capture Text run (finished when there was none).
     QFuture<void> lastCapture() const { return m_lastCapture; }
@@ -70,7 +69,6 @@ private:
     QList<QPointer<QWidget>> m_translateWindows;
     QThreadPool m_background;
     QFuture<void> m_lastCapture;
-    UnavailableNotice m_notice{"Ask Claude"};
 };
 
 } // namespace quillo

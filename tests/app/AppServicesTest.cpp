@@ -3,8 +3,10 @@
 #include "app/AppServices.h"
 #include "app/AppSettingsShell.h"
 #include "capture/FakeScreenBackends.h"
+#include "capture/Pipeline.h"
 #include "core/BackgroundPreferences.h"
 #include "core/CapturePreferences.h"
+#include "core/CaptureResult.h"
 #include "core/DefaultsStore.h"
 #include "core/PreferenceKeys.h"
 #include "core/Preferences.h"
@@ -81,6 +83,11 @@ protected:
             platform.capabilities = capabilities;
             platform.screenGrab = screenGrab;
             platform.temporaryFolder = m_dir.filePath(QStringLiteral("tmp"));
+            if (withCapturing) {
+                platform.capabilities.windowList = true;
+                platform.screenGrab = &grabber;
+                platform.windowList = &windowList;
+            }
             m_services = std::make_unique<AppServices>(platform, neighbours());
         }
         return *m_services;
@@ -142,6 +149,9 @@ protected:
     PlatformCapabilities capabilities;                // none: no window list, no pointer reads
     ScreenGrabBackend *screenGrab = nullptr; // with withCapture off, the container's own capturing uses it
     bool withCapture = true;
+    bool withCapturing = false; // a screen grab and a window list, so that there is a pipeline
+    FakeScreenGrabber grabber;
+    FakeWindowList windowList;
     bool captureAvailable = true;
     bool withText = true;
     bool withSettingsWindow = true;
@@ -200,6 +210,34 @@ TEST(FirstWindowTest, DecisionTable)
         SCOPED_TRACE(c.name);
         EXPECT_EQ(FirstWindow::choose(c.inputs), c.expected);
     }
+}
+
+// The composition root hands the pipeline's results to the neighbours' services: history (while on), the
+// upload, the capture service's last capture and Quick Access.
+TEST_F(ShellFixture, ThePipelineReachesTheNeighbourServices)
+{
+    withCapturing = true;
+    AppServices &app = services();
+    ASSERT_NE(app.pipeline(), nullptr);
+    history->retention = 86400;
+    app.prefs().capture().setExportLocation(m_dir.filePath(QStringLiteral("Export")));
+    for (auto setter : {&CapturePreferences::setAfterSave, &CapturePreferences::setAfterCopy,
+                        &CapturePreferences::setAfterAnnotate, &CapturePreferences::setAfterPin})
+        (app.prefs().capture().*setter)(false);
+    app.prefs().capture().setAfterUpload(true);
+    app.prefs().capture().setAfterShowQuickAccess(true);
+    QImage image(40, 20, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::darkCyan);
+    const auto result = CaptureResult::create(image, 1, CaptureResult::Kind::area);
+
+    QFuture<void> run = app.pipeline()->run(result);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return run.isFinished(); }, 10000));
+
+    using Results = QList<std::shared_ptr<CaptureResult>>;
+    EXPECT_EQ(history->added, Results{result});
+    EXPECT_EQ(uploads->uploaded, Results{result});
+    EXPECT_EQ(capture->lastResult(), result);
+    EXPECT_EQ(quickAccess->shown, Results{result});
 }
 
 TEST_F(ShellFixture, LaunchRunsItsStepsInOrderOnAnEmptyStore)

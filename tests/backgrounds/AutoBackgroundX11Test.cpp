@@ -12,6 +12,8 @@
 #include "capture/ScreenCatalog.h"
 #include "core/Preferences.h"
 #include "platform/x11/X11Platform.h"
+#include "support/FakeDisplayCatalog.h"
+#include "support/FakePipelineNeighbours.h"
 #include "support/TestWindows.h"
 
 #include <gtest/gtest.h>
@@ -70,9 +72,9 @@ protected:
         m_painter = std::make_unique<CompositionPainter>(*m_pictures);
 
         m_preferences.capture().setExportLocation(m_dir.filePath(QStringLiteral("Export")));
-        PipelineServices services;
+        PipelineServices services = m_neighbours.services();
         services.autoBackground = std::make_shared<AutoBackgroundProcessor>(
-            m_preferences.backgrounds(), m_preferences.editor(), *m_painter, m_wallpapers.get());
+            m_preferences.backgrounds(), m_preferences.editor(), *m_painter, m_wallpapers.get(), m_displays);
         m_pipeline = std::make_unique<Pipeline>(m_preferences.capture(), services,
                                                 m_dir.filePath(QStringLiteral("tmp")));
 
@@ -131,6 +133,8 @@ protected:
     std::unique_ptr<X11Platform> m_platform;
     std::unique_ptr<Capturer> m_capturer;
     DisplayInfo m_display;
+    test::FakePipelineNeighbours m_neighbours;
+    test::FakeDisplayCatalog m_displays{ScreenCatalog::displays()};
     std::unique_ptr<WallpaperProvider> m_wallpapers;
     std::unique_ptr<BackgroundRenderer> m_pictures;
     std::unique_ptr<CompositionPainter> m_painter;

@@ -8,8 +8,11 @@
 #include "backgrounds/CompositionPainter.h"
 #include "backgrounds/TrimCache.h"
 #include "capture/PipelineTestSupport.h"
+#include "capture/ScreenCatalog.h"
 #include "core/MeshGradientPreset.h"
 #include "core/Preferences.h"
+#include "support/FakeDisplayCatalog.h"
+#include "support/FakePipelineNeighbours.h"
 
 #include <QDir>
 #include <QPainter>
@@ -529,9 +532,11 @@ TEST(AutoBackgroundPipelineTest, LeavesPresentedAndOversizedCapturesAlone)
     Preferences preferences(store);
     BackgroundRenderer pictures;
     CompositionPainter painter(pictures);
-    PipelineServices services;
+    test::FakePipelineNeighbours neighbours;
+    const test::FakeDisplayCatalog displays{ScreenCatalog::displays()};
+    PipelineServices services = neighbours.services();
     services.autoBackground = std::make_shared<AutoBackgroundProcessor>(
-        preferences.backgrounds(), preferences.editor(), painter, nullptr);
+        preferences.backgrounds(), preferences.editor(), painter, nullptr, displays);
     Pipeline pipeline(preferences.capture(), services, dir.filePath(QStringLiteral("tmp")));
 
     CaptureResult::Fields combined;

@@ -4,6 +4,7 @@
 #include "capture/CombinedScreensCapture.h"
 #include "capture/ScreenCatalog.h"
 #include "platform/x11/X11Platform.h"
+#include "support/FakeSoundEffects.h"
 #include "support/TestWindows.h"
 
 #include <gtest/gtest.h>
@@ -108,11 +109,14 @@ TEST_F(CapturerDualTest, CombinedScreensOnTheRealDisplays)
         return image && (image->pixel(0, 0) & 0xffffff) == blue;
     }));
     std::shared_ptr<CaptureResult> result;
-    CombinedScreensCapture::Collaborators collaborators;
-    collaborators.captureFailed = [](const CaptureFailure &failure) {
-        ADD_FAILURE() << failure.description.toStdString();
-    };
-    collaborators.deliver = [&](std::shared_ptr<CaptureResult> delivered) { result = std::move(delivered); };
+    test::FakeSoundEffects sounds;
+    const CombinedScreensCapture::Collaborators collaborators{
+        .sounds = sounds,
+        .desktopPicture = {},
+        .captureFailed =
+            [](const CaptureFailure &failure) { ADD_FAILURE() << failure.description.toStdString(); },
+        .flash = {},
+        .deliver = [&](std::shared_ptr<CaptureResult> delivered) { result = std::move(delivered); }};
     CombinedScreensCapture::run(*m_capturer, m_displays, collaborators);
     ASSERT_TRUE(waitUntil([&] { return result != nullptr; }));
     // H = 1080: L is 1920 wide, R 1280 / 720 x 1080 = 1920; gap 76, margin 194.

@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "capture/CombinedScreensCapture.h"
 #include "FakeScreenBackends.h"
+#include "support/FakeSoundEffects.h"
 
 #include <gtest/gtest.h>
 
@@ -33,7 +34,12 @@ protected:
         right.fill(Qt::blue);
         m_grabber.displays.insert(QStringLiteral("D1"), left);
         m_grabber.displays.insert(QStringLiteral("D2"), right);
-        m_collaborators.playShutterSound = [this] { m_events.append(QStringLiteral("sound")); };
+        WindowRecord front;
+        front.id = WindowHandle(7);
+        front.frame = QRectF(10, 10, 100, 100);
+        front.appName = QStringLiteral("Editor");
+        front.hasOwner = true;
+        m_windows.records = {front};
         m_collaborators.captureFailed = [this](const CaptureFailure &failure) {
             m_events.append(QStringLiteral("failed: ") + failure.description);
         };
@@ -44,7 +50,6 @@ protected:
             m_events.append(QStringLiteral("picture %1").arg(info.id));
             return std::nullopt;
         };
-        m_collaborators.frontmostAppName = [] { return std::optional<QString>(QStringLiteral("Editor")); };
         m_collaborators.deliver = [this](std::shared_ptr<CaptureResult> result) {
             m_events.append(QStringLiteral("deliver"));
             m_result = std::move(result);
@@ -55,8 +60,10 @@ protected:
     FakeWindowList m_windows;
     QList<DisplayInfo> m_displays{display(2, {400, 0, 200, 200}), display(1, {0, 0, 400, 300})};
     Capturer m_capturer;
-    CombinedScreensCapture::Collaborators m_collaborators;
     QStringList m_events;
+    test::FakeSoundEffects m_sounds{&m_events};
+    CombinedScreensCapture::Collaborators m_collaborators{
+        .sounds = m_sounds, .desktopPicture = {}, .captureFailed = {}, .flash = {}, .deliver = {}};
     std::shared_ptr<CaptureResult> m_result;
 };
 
@@ -64,7 +71,7 @@ TEST_F(CombinedScreensCaptureTest, DisplaysAreLaidOutLeftToRightAndDelivered)
 {
     CombinedScreensCapture::run(m_capturer, m_displays, m_collaborators);
     ASSERT_TRUE(m_result);
-    EXPECT_EQ(m_events, QStringList({"sound", "flash 400", "flash 0", "picture 2", "deliver"}));
+    EXPECT_EQ(m_events, QStringList({"shutter", "flash 400", "flash 0", "picture 2", "deliver"}));
     ASSERT_EQ(m_grabber.areaRequests.size(), 2);
     EXPECT_EQ(m_grabber.areaRequests[0].display, QStringLiteral("D2")) << "captured in the given order";
     EXPECT_EQ(m_grabber.areaRequests[1].display, QStringLiteral("D1"));
@@ -85,14 +92,14 @@ TEST_F(CombinedScreensCaptureTest, FailuresEndTheTaskWithoutDelivery)
 {
     m_grabber.allowed = false;
     CombinedScreensCapture::run(m_capturer, m_displays, m_collaborators);
-    EXPECT_EQ(m_events, QStringList({"sound", "failed: Screen Recording permission is missing."}));
+    EXPECT_EQ(m_events, QStringList({"shutter", "failed: Screen Recording permission is missing."}));
 
     m_events.clear();
     m_grabber.allowed = true;
     m_displays.removeLast(); // the second display was unplugged after the dispatch listed it
     CombinedScreensCapture::run(m_capturer, {display(2, {400, 0, 200, 200}), display(1, {0, 0, 400, 300})},
                                 m_collaborators);
-    EXPECT_EQ(m_events, QStringList({"sound", "failed: The display is no longer connected."}));
+    EXPECT_EQ(m_events, QStringList({"shutter", "failed: The display is no longer connected."}));
     EXPECT_EQ(m_grabber.areaRequests.size(), 1) << "no display after the failed one is captured";
     EXPECT_FALSE(m_result);
 }

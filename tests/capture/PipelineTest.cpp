@@ -82,20 +82,20 @@ TEST_F(PipelineTest, runsProcessorsThenEveryDeliveryStepInItsFixedOrder)
     PipelineServices services = m_log.services();
     services.autoRedact = std::make_shared<DelayedRedaction>(m_log.calls);
     services.autoBackground = std::make_shared<CardBackground>(m_log.calls);
-    services.uploadCapture = [&](const auto &) {
+    m_log.uploads.onUpload = [&](const auto &) {
         m_log.calls << QStringLiteral("upload");
         clipboardHeldImageAtUpload =
             QGuiApplication::clipboard()->mimeData()->hasFormat(QStringLiteral("image/png"));
-        return QtFuture::makeReadyFuture(true);
     };
     Pipeline pipeline(m_preferences, services, temporaryFolder());
+    m_log.watch(pipeline);
     const auto result = screenshot();
 
     ASSERT_TRUE(waitFor(pipeline.run(result)));
 
     EXPECT_EQ(m_log.calls, (QStringList{"redact", "background", "lastResult", "lastCaptureURL", "history",
                                         "upload", "quickAccess", "editor", "pin"}));
-    EXPECT_EQ(m_log.lastResult, result);
+    EXPECT_EQ(m_log.shell.lastResult, result);
     // Save comes before history, so history gets the export file; copy comes before upload.
     ASSERT_TRUE(result->savedToExportLocation());
     EXPECT_EQ(m_log.fileAtHistory, result->fileURL());
@@ -103,7 +103,7 @@ TEST_F(PipelineTest, runsProcessorsThenEveryDeliveryStepInItsFixedOrder)
     EXPECT_TRUE(clipboardHeldImageAtUpload);
     EXPECT_EQ(result->historyID(), result->id());
     EXPECT_EQ(m_log.pinHistoryIDs, QList<std::optional<QUuid>>{result->id()});
-    EXPECT_EQ(m_log.pinnedItems, QList<QUuid>{result->id()});
+    EXPECT_EQ(m_log.history.pinnedIDs, QList<QUuid>{result->id()});
     // The saved file is the processed image (the card), the original the unprocessed capture.
     EXPECT_EQ(result->image().size(), QSize(60, 40));
     EXPECT_TRUE(samePixels(*ImageOps::load(result->fileURL()->toLocalFile()), result->image()));
@@ -117,12 +117,13 @@ TEST_F(PipelineTest, eachStepReadsItsSettingWhenItsTurnComes)
     // Switched while earlier steps run: the later steps must see the new values.
     services.autoBackground =
         std::make_shared<CardBackground>(m_log.calls, [this] { m_preferences.setAddFrame(true); });
-    services.addToHistory = [this](const auto &) {
+    m_log.history.onAdd = [this](const auto &) {
         m_log.calls << QStringLiteral("history");
         m_preferences.setAfterCopy(false);
         m_preferences.setAfterShowQuickAccess(true);
     };
     Pipeline pipeline(m_preferences, services, temporaryFolder());
+    m_log.watch(pipeline);
     const auto result = screenshot();
 
     ASSERT_TRUE(waitFor(pipeline.run(result)));
@@ -152,7 +153,7 @@ TEST_F(PipelineTest, unsavedCaptureReachesHistoryBeforeCopyWritesItsTemporaryFil
 
 TEST_F(PipelineTest, historyOffLeavesNoHistoryIdAndPinMarksNothing)
 {
-    m_log.retention = 0;
+    m_log.history.retention = 0;
     m_preferences.setAfterPin(true);
     const auto result = screenshot();
 
@@ -161,7 +162,7 @@ TEST_F(PipelineTest, historyOffLeavesNoHistoryIdAndPinMarksNothing)
     EXPECT_FALSE(m_log.calls.contains(QStringLiteral("history")));
     EXPECT_FALSE(result->historyID());
     EXPECT_EQ(m_log.pinHistoryIDs, QList<std::optional<QUuid>>{std::nullopt});
-    EXPECT_TRUE(m_log.pinnedItems.isEmpty());
+    EXPECT_TRUE(m_log.history.pinnedIDs.isEmpty());
 }
 
 TEST_F(PipelineTest, editorStepOpensTheEditorThatFitsTheResult)
@@ -172,7 +173,7 @@ TEST_F(PipelineTest, editorStepOpensTheEditorThatFitsTheResult)
     ASSERT_TRUE(waitFor(pipeline().run(recording(movie))));
 
     EXPECT_EQ(m_log.calls.filter(QStringLiteral("ditor")), (QStringList{"editor", "videoEditor"}));
-    EXPECT_EQ(m_log.videoEditors, QList<QUrl>{movie});
+    EXPECT_EQ(m_log.shell.videoEditors, QList<QUrl>{movie});
 }
 
 TEST_F(PipelineTest, savesOnceEvenWhenAskedTwiceOrWhileTheFirstSaveRuns)
@@ -190,6 +191,29 @@ TEST_F(PipelineTest, savesOnceEvenWhenAskedTwiceOrWhileTheFirstSaveRuns)
     EXPECT_EQ(entries(exportFolder()).size(), 2) << entries(exportFolder()).join(", ").toStdString();
     EXPECT_TRUE(first->savedToExportLocation());
     EXPECT_EQ(m_log.calls.count(QStringLiteral("lastCaptureURL")), 2);
+}
+
+// Each neighbour gets the capture itself: history the new item, and its file once a later save (from Quick
+// Access) writes one; the upload the capture; the recorder the save of a recording's movie.
+TEST_F(PipelineTest, historyUploadAndRecordingSaveReceiveTheCapture)
+{
+    m_preferences.setAfterUpload(true);
+    const auto shot = screenshot();
+    const auto movie = recording(QUrl::fromLocalFile(m_dir.filePath(QStringLiteral("movie.mp4"))));
+
+    ASSERT_TRUE(waitFor(pipeline().run(shot)));
+    ASSERT_TRUE(waitFor(pipeline().run(movie)));
+    using Results = QList<std::shared_ptr<CaptureResult>>;
+    EXPECT_EQ(m_log.history.added, (Results{shot, movie}));
+    EXPECT_EQ(m_log.uploads.uploaded, (Results{shot, movie}));
+    EXPECT_TRUE(m_log.history.files.isEmpty());
+    EXPECT_TRUE(m_log.recording.saved.isEmpty());
+
+    ASSERT_TRUE(waitFor(pipeline().save(shot)));
+    ASSERT_TRUE(waitFor(pipeline().save(movie)));
+    ASSERT_TRUE(shot->fileURL());
+    EXPECT_EQ(m_log.history.files, (QList<QPair<QUuid, QUrl>>{{shot->id(), *shot->fileURL()}}));
+    EXPECT_EQ(m_log.recording.saved, Results{movie});
 }
 
 // A recording's movie is moved by the recording save; the image path must not write its still as well.
@@ -265,8 +289,9 @@ TEST_F(PipelineTest, savedFileIsTheExportNameInTheFilingFolderAtTheCaptureScale)
 
     const QString expected = exportFolder() + QStringLiteral("/Web-Browser/Web-Browser 2025-01-31@2x.jpg");
     ASSERT_EQ(result->fileURL(), QUrl::fromLocalFile(expected));
-    EXPECT_EQ(m_log.lastCaptureURL, QUrl::fromLocalFile(expected));
-    EXPECT_EQ(m_log.historyFiles, (QList<QPair<QUuid, QUrl>>{{result->id(), QUrl::fromLocalFile(expected)}}));
+    EXPECT_EQ(m_log.shell.lastCaptureURL, QUrl::fromLocalFile(expected));
+    EXPECT_EQ(m_log.history.files,
+              (QList<QPair<QUuid, QUrl>>{{result->id(), QUrl::fromLocalFile(expected)}}));
     const QImage written(expected);
     EXPECT_EQ(written.size(), QSize(40, 20));
     EXPECT_NEAR(written.dotsPerMeterX() * 0.0254, 144, 1);
@@ -343,7 +368,7 @@ TEST_F(PipelineTest, failedSaveSoundsTheAlertLeavesNothingBehindAndTheRunGoesOn)
         EXPECT_EQ(failures.front().second, c.folder);
         EXPECT_FALSE(result->savedToExportLocation());
         EXPECT_FALSE(result->fileURL());
-        EXPECT_TRUE(m_log.historyFiles.isEmpty());
+        EXPECT_TRUE(m_log.history.files.isEmpty());
         EXPECT_EQ(m_log.calls, (QStringList{"lastResult", "alert", "history", "quickAccess"}));
         if (QFileInfo(exportFolder()).isDir()) {
             EXPECT_EQ(entries(exportFolder()), QStringList()) << "something was left at the export address";

@@ -8,6 +8,11 @@
 #include "core/CapturePreferences.h"
 #include "core/CaptureResult.h"
 #include "core/DefaultsStore.h"
+#include "support/FakeApplicationShell.h"
+#include "support/FakeHistoryService.h"
+#include "support/FakeRecordingService.h"
+#include "support/FakeSoundEffects.h"
+#include "support/FakeUploadService.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -118,62 +123,55 @@ inline std::shared_ptr<CaptureResult> recording(const QUrl &movie)
     return CaptureResult::create(patterned(), 1, CaptureResult::Kind::area, fields);
 }
 
-// The neighbouring services as a log of calls, in the order they came.
+// The neighbouring services as a log of calls, in the order they came: "lastResult", "lastCaptureURL",
+// "history", "upload", "quickAccess", "editor", "videoEditor", "pin", "saveRecording", "alert".
 struct ServiceLog
 {
-    QStringList calls;
-    std::shared_ptr<CaptureResult> lastResult;
-    QUrl lastCaptureURL;
-    qint64 retention = 86400;
-    std::optional<QUrl> fileAtHistory;
-    QList<QPair<QUuid, QUrl>> historyFiles;
-    QList<QUuid> pinnedItems;
-    QList<std::optional<QUuid>> pinHistoryIDs;
-    QList<QUrl> videoEditors;
-
-    PipelineServices services()
+    ServiceLog()
     {
-        PipelineServices s;
-        s.setLastResult = [this](const auto &result) {
-            calls << QStringLiteral("lastResult");
-            lastResult = result;
-        };
-        s.setLastCaptureURL = [this](const QUrl &url) {
-            calls << QStringLiteral("lastCaptureURL");
-            lastCaptureURL = url;
-        };
-        s.historyRetentionInterval = [this] { return retention; };
-        s.addToHistory = [this](const auto &result) {
+        history.retention = 86400;
+        history.onAdd = [this](const std::shared_ptr<CaptureResult> &result) {
             calls << QStringLiteral("history");
             fileAtHistory = result->fileURL();
         };
-        s.setHistoryFileURL = [this](const QUuid &id, const QUrl &url) { historyFiles.append({id, url}); };
-        s.setHistoryPinned = [this](const QUuid &id, bool pinned) {
-            if (pinned)
-                pinnedItems << id;
-        };
-        s.uploadCapture = [this](const auto &) {
+        uploads.onUpload = [this](const std::shared_ptr<CaptureResult> &) {
             calls << QStringLiteral("upload");
-            return QtFuture::makeReadyFuture(false);
         };
-        s.showQuickAccess = [this](const auto &) { calls << QStringLiteral("quickAccess"); };
-        s.openEditor = [this](const auto &) { calls << QStringLiteral("editor"); };
-        s.openVideoEditor = [this](const QUrl &movie) {
-            calls << QStringLiteral("videoEditor");
-            videoEditors << movie;
-        };
-        s.openPin = [this](const QImage &, const std::optional<QRectF> &, double,
-                           const std::optional<QUuid> &id) {
-            calls << QStringLiteral("pin");
-            pinHistoryIDs << id;
-        };
-        s.saveRecording = [this](const auto &) {
-            calls << QStringLiteral("saveRecording");
-            return QtFuture::makeReadyFuture();
-        };
-        s.playAlert = [this] { calls << QStringLiteral("alert"); };
-        return s;
     }
+
+    PipelineServices services()
+    {
+        return PipelineServices{.autoRedact = nullptr,
+                                .autoBackground = nullptr,
+                                .shell = shell,
+                                .history = history,
+                                .uploads = uploads,
+                                .recording = recording,
+                                .sounds = sounds};
+    }
+
+    // The steps the pipeline hands on through its signals.
+    void watch(Pipeline &pipeline)
+    {
+        QObject::connect(&pipeline, &Pipeline::quickAccessRequested, &pipeline,
+                         [this](const auto &) { calls << QStringLiteral("quickAccess"); });
+        QObject::connect(&pipeline, &Pipeline::editorRequested, &pipeline,
+                         [this](const auto &) { calls << QStringLiteral("editor"); });
+        QObject::connect(&pipeline, &Pipeline::pinRequested, &pipeline,
+                         [this](const std::shared_ptr<CaptureResult> &result) {
+                             calls << QStringLiteral("pin");
+                             pinHistoryIDs << result->historyID();
+                         });
+    }
+
+    QStringList calls;
+    FakeApplicationShell shell{&calls};
+    FakeHistoryService history;
+    FakeUploadService uploads;
+    FakeRecordingService recording{&calls};
+    FakeSoundEffects sounds{&calls};
+    std::optional<QUrl> fileAtHistory;
+    QList<std::optional<QUuid>> pinHistoryIDs;
 };
 
 // Settings in a private file, an export folder and a private temporary folder, all inside one QTemporaryDir.
@@ -196,8 +194,10 @@ protected:
 
     Pipeline &pipeline()
     {
-        if (!m_pipeline)
+        if (!m_pipeline) {
             m_pipeline = std::make_unique<Pipeline>(m_preferences, m_log.services(), temporaryFolder());
+            m_log.watch(*m_pipeline);
+        }
         return *m_pipeline;
     }
 

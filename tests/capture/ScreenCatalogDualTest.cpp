@@ -1,6 +1,9 @@
 // SPDX-FileCopyrightText: Quillo contributors
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "capture/ScreenCatalog.h"
+#include "capture/ScreenDisplayCatalog.h"
+#include "platform/x11/X11Platform.h"
+#include "platform/x11/X11WindowSystem.h"
 
 #include <QCursor>
 #include <QGuiApplication>
@@ -68,7 +71,9 @@ TEST(ScreenCatalogDual, DisplayUnderTheMouse)
         }
         QCursor::setPos(c.pointer);
         ASSERT_EQ(QCursor::pos(), c.pointer) << "the X server moved the pointer";
-        const auto under = ScreenCatalog::displayUnderMouse();
+        X11WindowSystem windowSystem;
+        const ScreenDisplayCatalog catalog(&windowSystem, nullptr, X11Platform::capabilities());
+        const auto under = catalog.displayUnderPointer();
         ASSERT_TRUE(under);
         EXPECT_EQ(under->id, displays[c.expected].id);
     }

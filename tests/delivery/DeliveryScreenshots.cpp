@@ -130,7 +130,7 @@ TEST_F(DeliveryScreenshots, ThreeStackedCardsOneHovered)
 TEST_F(DeliveryScreenshots, PinWithItsToolbar)
 {
     FakeHistoryService history;
-    PinController pins({preferences, pipeline, editor, scheduler}, history);
+    PinController pins({preferences, pipeline, editor, scheduler}, history, displays);
     for (Theme::Scheme scheme : {Theme::Scheme::light, Theme::Scheme::dark}) {
         Theme::setSchemeOverride(scheme);
         const QRectF visible = QGuiApplication::primaryScreen()->availableGeometry();

@@ -3,12 +3,15 @@
 #pragma once
 
 #include "capture/Pipeline.h"
+#include "capture/ScreenCatalog.h"
 #include "core/CapturePreferences.h"
 #include "core/CaptureResult.h"
 #include "core/DefaultsStore.h"
 #include "core/QuickAccessPreferences.h"
 #include "delivery/QuickAccessController.h"
 #include "delivery/ThumbnailModel.h"
+#include "support/FakeDisplayCatalog.h"
+#include "support/FakePipelineNeighbours.h"
 #include "support/ManualScheduler.h"
 #include "support/ShellDoubles.h"
 
@@ -53,7 +56,7 @@ class QuickAccessFixture : public ::testing::Test
 protected:
     QuickAccessFixture()
         : store(dir.filePath(QStringLiteral("settings.json"))), capturePreferences(store), preferences(store),
-          pipeline(capturePreferences, {}, dir.filePath(QStringLiteral("tmp")))
+          pipeline(capturePreferences, neighbours.services(), dir.filePath(QStringLiteral("tmp")))
     {
         capturePreferences.setExportLocation(exportFolder());
         capturePreferences.setAfterSave(false);
@@ -62,9 +65,17 @@ protected:
     QuickAccessController &controller()
     {
         if (!m_controller)
-            m_controller = std::make_unique<QuickAccessController>(QuickAccessController::Dependencies{
-                preferences, capturePreferences, pipeline, editor, uploads, pins, scheduler,
-                [this] { return scheduler.now(); }, capabilities});
+            m_controller = std::make_unique<QuickAccessController>(
+                QuickAccessController::Dependencies{.preferences = preferences,
+                                                    .capturePreferences = capturePreferences,
+                                                    .pipeline = pipeline,
+                                                    .editor = editor,
+                                                    .uploads = uploads,
+                                                    .pins = pins,
+                                                    .scheduler = scheduler,
+                                                    .clock = [this] { return scheduler.now(); },
+                                                    .capabilities = capabilities,
+                                                    .displays = displays});
         return *m_controller;
     }
 
@@ -78,7 +89,9 @@ protected:
     DefaultsStore store;
     CapturePreferences capturePreferences;
     QuickAccessPreferences preferences;
+    FakePipelineNeighbours neighbours;
     Pipeline pipeline;
+    FakeDisplayCatalog displays{ScreenCatalog::displays()};
     QStringList log;
     FakeEditorService editor{&log};
     FakeUploadService uploads{&log};

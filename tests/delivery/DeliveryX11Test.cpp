@@ -231,7 +231,7 @@ protected:
     {
         if (!m_pins)
             m_pins = std::make_unique<PinController>(
-                PinnedWindow::Dependencies{preferences, pipeline, editor, scheduler}, history);
+                PinnedWindow::Dependencies{preferences, pipeline, editor, scheduler}, history, displays);
         return *m_pins;
     }
 

@@ -87,7 +87,7 @@ protected:
     PinController &pinController()
     {
         if (!m_pins)
-            m_pins = std::make_unique<PinController>(dependencies(), history);
+            m_pins = std::make_unique<PinController>(dependencies(), history, displays);
         return *m_pins;
     }
 

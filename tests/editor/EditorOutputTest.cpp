@@ -8,6 +8,7 @@
 #include "editor/EditorWindow.h"
 #include "editor/EditorWindowController.h"
 #include "imaging/ImageOps.h"
+#include "support/FakePipelineNeighbours.h"
 #include "support/FileSizeLimit.h"
 #include "ui/ToastCenter.h"
 
@@ -364,7 +365,8 @@ TEST_F(EditorOutputTest, ShareHandsATemporaryFileToTheDesktop)
 TEST_F(EditorOutputTest, TemporaryFilesArePrunedWithThePipelinesOwn)
 {
     const QString temporary = world.folder.filePath(QStringLiteral("run/quillo"));
-    Pipeline pipeline(world.prefs.capture(), PipelineServices(), temporary);
+    test::FakePipelineNeighbours neighbours;
+    Pipeline pipeline(world.prefs.capture(), neighbours.services(), temporary);
     EditorWindowServices services = *world.services;
     services.pipeline = &pipeline;
     EditorManager manager(services);

@@ -7,6 +7,7 @@
 #include "backgrounds/BackgroundRenderer.h"
 #include "backgrounds/TrimCache.h"
 #include "capture/ClipboardWriter.h"
+#include "capture/ScreenCatalog.h"
 #include "core/CapturePreferences.h"
 #include "core/CaptureResult.h"
 #include "core/DefaultsStore.h"
@@ -19,6 +20,8 @@
 #include "editor/EditorWindowServices.h"
 #include "editor/FakeEditorHost.h"
 #include "platform/FileSharing.h"
+#include "support/FakeApplicationShell.h"
+#include "support/FakeDisplayCatalog.h"
 #include "support/FakeHistoryService.h"
 #include "support/ManualScheduler.h"
 #include "ui/TouchInput.h"
@@ -107,11 +110,22 @@ public:
         qputenv("XDG_RUNTIME_DIR", folder.filePath(QStringLiteral("run")).toLocal8Bit());
         prefs.capture().setExportLocation(exportFolder);
         // No window floats in front of the test's own windows.
-        services = std::make_unique<EditorWindowServices>(EditorWindowServices{
-            prefs, scheduler, pictures, trims, nullptr, clipboard, [this]() -> PinService & { return pins; },
-            uploads, history, text, dialogs, sampler, &sharing, [this](const void *) { ++windowsOpened; },
-            [this](const void *) { ++windowsClosed; }, [](QWidget *, WindowRole) {},
-            [this](const QUrl &url) { lastCaptureURL = url; }, [](const QImage &, double) {}, touch});
+        services = std::make_unique<EditorWindowServices>(EditorWindowServices{.prefs = prefs,
+                                                                               .scheduler = scheduler,
+                                                                               .pictures = pictures,
+                                                                               .trims = trims,
+                                                                               .pipeline = nullptr,
+                                                                               .clipboard = clipboard,
+                                                                               .uploads = uploads,
+                                                                               .history = history,
+                                                                               .text = text,
+                                                                               .dialogs = dialogs,
+                                                                               .sampler = sampler,
+                                                                               .shell = shell,
+                                                                               .displays = displays,
+                                                                               .touch = touch,
+                                                                               .sharing = &sharing,
+                                                                               .pins = &pins});
         touch.install();
         manager = std::make_unique<EditorManager>(*services);
     }
@@ -147,9 +161,11 @@ public:
     FakeEditorDialogs dialogs;
     FakeColorSampler sampler;
     FakeFileSharing sharing;
-    int windowsOpened = 0;
-    int windowsClosed = 0;
-    std::optional<QUrl> lastCaptureURL;
+    FakeApplicationShell shell;
+    FakeDisplayCatalog displays{ScreenCatalog::displays()};
+    int &windowsOpened = shell.windowsOpened;
+    int &windowsClosed = shell.windowsClosed;
+    std::optional<QUrl> &lastCaptureURL = shell.lastCaptureURL;
     std::unique_ptr<EditorWindowServices> services;
     std::unique_ptr<EditorManager> manager;
 };

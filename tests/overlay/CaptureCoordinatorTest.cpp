@@ -5,6 +5,9 @@
 #include "capture/Pipeline.h"
 #include "overlay/FakeCapturePanels.h"
 #include "overlay/OverlayTestSupport.h"
+#include "support/FakePermissionStatus.h"
+#include "support/FakePipelineNeighbours.h"
+#include "support/FakeSoundEffects.h"
 #include "support/ShellDoubles.h"
 
 #include <QDir>
@@ -27,42 +30,47 @@ struct CoordinatorFixture : test::SessionFixture
     // withWindowList false: the platform lists no windows.
     explicit CoordinatorFixture(QList<DisplayInfo> shown = {testDisplay(1, 0, 1440, 900)},
                                 bool withWindowList = true)
-        : SessionFixture(std::move(shown)), panels(log), recording(&log), scrolling(&log), text(&log),
-          editor(&log)
+        : SessionFixture(std::move(shown)), panels(log), sounds(&log), recording(&log), scrolling(&log),
+          text(&log), editor(&log), quickAccess(&log), askClaude(&log)
     {
         listsWindows = withWindowList;
         prefs.capture().setExportLocation(dir.filePath(QStringLiteral("Export")));
         prefs.capture().setAfterCopy(false);
-        PipelineServices services;
-        services.setLastResult = [this](const std::shared_ptr<CaptureResult> &result) {
-            coordinator->setLastResult(result);
-            results << result;
-        };
-        services.showQuickAccess = [this](const std::shared_ptr<CaptureResult> &) { log << "quick access"; };
-        pipeline = std::make_unique<Pipeline>(prefs.capture(), services, dir.filePath(QStringLiteral("tmp")));
+        setFrontApp(QStringLiteral("Editor"));
+        pipeline = std::make_unique<Pipeline>(prefs.capture(), neighbours.services(),
+                                              dir.filePath(QStringLiteral("tmp")));
+        // As the composition root wires it.
+        QObject::connect(pipeline.get(), &Pipeline::quickAccessRequested, &quickAccess,
+                         &test::FakeQuickAccessService::show);
+        coordinator = std::make_unique<CaptureCoordinator>(
+            CaptureCollaborators{.capturer = listsWindows ? capturer : windowlessCapturer,
+                                 .pipeline = *pipeline,
+                                 .prefs = prefs,
+                                 .panels = panels,
+                                 .displays = catalog,
+                                 .sounds = sounds,
+                                 .permissions = permissions,
+                                 .shell = shell,
+                                 .recording = recording,
+                                 .scrolling = scrolling,
+                                 .text = text,
+                                 .editor = editor,
+                                 .quickAccess = quickAccess,
+                                 .askClaude = askClaude,
+                                 .wallpaper = nullptr,
+                                 .makeSurface = environment().makeSurface,
+                                 .altHeld = [this] { return alt; }});
+        neighbours.shell.capture = coordinator.get();
+    }
 
-        CaptureCollaborators c;
-        c.capturer = listsWindows ? &capturer : &windowlessCapturer;
-        c.pipeline = pipeline.get();
-        c.prefs = &prefs;
-        c.panels = &panels;
-        c.recording = &recording;
-        c.scrolling = &scrolling;
-        c.text = &text;
-        c.editor = &editor;
-        c.makeSurface = environment().makeSurface;
-        c.displays = [this] { return displays; };
-        c.displayUnderMouse = [this] { return underMouse ? underMouse : displays.value(0); };
-        c.playShutterSound = [this] { log << "shutter"; };
-        c.playAlert = [this] { log << "alert"; };
-        c.screenRecordingGranted = [this] { return granted; };
-        c.showPermissionsOnboarding = [this] { log << "onboarding"; };
-        c.frontmostAppName = [this] { return std::optional(frontApp); };
-        c.openAskClaude = [this](const QImage &, double) { log << "ask claude"; };
-        c.showQuickAccess = [this](const std::shared_ptr<CaptureResult> &) { log << "quick access"; };
-        c.askClaudeAvailable = [] { return true; };
-        c.altHeld = [this] { return alt; };
-        coordinator = std::make_unique<CaptureCoordinator>(c);
+    // The application in front of the others: an ordinary window of another program that no picker offers
+    // (it has no owner to name it by) and no selection lies on.
+    void setFrontApp(const QString &app)
+    {
+        windowList.records.removeIf([](const WindowRecord &record) { return record.id == frontWindow; });
+        WindowRecord record = window(frontWindow.value(), {-5000, -5000, 400, 300}, app);
+        record.hasOwner = false;
+        windowList.records.prepend(record);
     }
 
     // Runs the main thread until the pipeline has handed on count results (or a few seconds passed).
@@ -77,17 +85,23 @@ struct CoordinatorFixture : test::SessionFixture
     void settle() { QTest::qWait(20); }
     QStringList take() { return std::exchange(log, {}); }
 
+    static constexpr WindowHandle frontWindow{999};
     test::FakeCapturePanels panels;
+    test::FakeSoundEffects sounds;
+    test::FakePermissionStatus permissions;
     test::FakeRecordingService recording;
     test::FakeScrollingService scrolling;
     test::FakeTextService text;
     test::FakeEditorService editor;
+    test::FakeQuickAccessService quickAccess;
+    test::FakeAskClaudeService askClaude;
+    test::FakePipelineNeighbours neighbours;
     std::unique_ptr<Pipeline> pipeline;
     std::unique_ptr<CaptureCoordinator> coordinator;
-    QList<std::shared_ptr<CaptureResult>> results;
-    bool granted = true;
+    // What the pipeline made the last capture, in order.
+    QList<std::shared_ptr<CaptureResult>> &results = neighbours.shell.lastResults;
+    bool &granted = permissions.granted;
     bool alt = false;
-    QString frontApp = QStringLiteral("Editor");
 };
 
 TEST(CaptureCoordinatorTest, RequestsDuringAnOverlayCancelSwitchOrAreIgnored)
@@ -267,12 +281,12 @@ TEST(CaptureCoordinatorTest, AreaOutcomesGoWhereTheirIntentSays)
         bool flash;
         bool pipeline;
     } cases[] = {
-        {"standard", OverlayIntent::of(IntentKind::standard), "quick access", true, true, true},
-        {"copy", OverlayIntent::of(IntentKind::copy), "quick access", true, true, false},
+        {"standard", OverlayIntent::of(IntentKind::standard), "quick-access:show", true, true, true},
+        {"copy", OverlayIntent::of(IntentKind::copy), "quick-access:show", true, true, false},
         {"ocr is quiet", OverlayIntent::of(IntentKind::ocr), "text:capture", false, true, false},
         {"translate is quiet", OverlayIntent::of(IntentKind::translate), "text:translate", false, true,
          false},
-        {"ask claude", OverlayIntent::of(IntentKind::askClaude), "ask claude", true, true, false},
+        {"ask claude", OverlayIntent::of(IntentKind::askClaude), "askClaude", true, true, false},
         {"record", OverlayIntent::record(true), "recording:start 1 10,20 300x200 gif=1", false, false, false},
         {"scrolling", OverlayIntent::of(IntentKind::scrolling), "scrolling:start 1 10,20 300x200", false,
          false, false},
@@ -310,17 +324,17 @@ TEST(CaptureCoordinatorTest, AnAreaIsNamedAfterItsWindowElseTheApplicationFrontm
     f.windowList.records = {f.window(11, {100, 100, 400, 300}, "Viewer")};
     f.coordinator->startCapture(CaptureRequest::of(Kind::area));
     f.settle();
-    f.frontApp = QStringLiteral("Later");
+    f.setFrontApp(QStringLiteral("Later"));
     f.coordinator->session()->model().setSelection(OverlayModel::Selection{1, QRectF(150, 150, 100, 100)});
     f.coordinator->session()->confirmSelection();
     ASSERT_TRUE(f.waitForResults(1));
     EXPECT_EQ(f.results[0]->appName(), QStringLiteral("Viewer"));
     EXPECT_EQ(f.results[0]->windowTitle(), QStringLiteral("Viewer window"));
 
-    f.frontApp = QStringLiteral("Editor");
+    f.setFrontApp(QStringLiteral("Editor"));
     f.coordinator->startCapture(CaptureRequest::of(Kind::area));
     f.settle();
-    f.frontApp = QStringLiteral("Later");
+    f.setFrontApp(QStringLiteral("Later"));
     f.coordinator->session()->model().setSelection(OverlayModel::Selection{1, QRectF(1000, 600, 100, 100)});
     f.coordinator->session()->confirmSelection();
     ASSERT_TRUE(f.waitForResults(2));
@@ -396,7 +410,7 @@ TEST(CaptureCoordinatorTest, AFailureSoundsTheAlertOrLeadsToThePermission)
     EXPECT_TRUE(f.log.contains("alert"));
     f.granted = false;
     f.coordinator->startCapture(CaptureRequest::of(Kind::fullscreen));
-    EXPECT_TRUE(f.log.contains("onboarding"));
+    EXPECT_TRUE(f.log.contains("onboarding:permissions"));
     f.settle();
     EXPECT_TRUE(f.results.isEmpty());
 }
@@ -430,7 +444,7 @@ TEST(CaptureCoordinatorTest, WithoutAWindowListOnlyWindowCapturesAreRefused)
     ASSERT_TRUE(f.waitForResults(2));
     EXPECT_EQ(f.results[1]->kind(), CaptureResult::Kind::area);
     EXPECT_EQ(f.results[1]->image().size(), QSize(300, 200));
-    EXPECT_EQ(f.results[1]->appName(), QStringLiteral("Editor")) << "no window named it: the frontmost app";
+    EXPECT_EQ(f.results[1]->appName(), std::nullopt) << "without a window list no application is known";
     EXPECT_TRUE(QTest::qWaitFor([&] { return f.exported().size() == 2; }, 5000));
 }
 

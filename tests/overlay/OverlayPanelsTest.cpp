@@ -35,8 +35,7 @@ struct PanelsFixture : test::SessionFixture
         env.prefs = &prefs.overlay();
         env.scheduler = &scheduler;
         env.keyMonitor = &keys;
-        env.displays = [this] { return displays; };
-        env.displayUnderMouse = [this] { return underMouse; };
+        env.displays = &catalog;
         return env;
     }
     std::function<void(std::optional<DisplayInfo>)> recordPick(QString tag)

@@ -1,6 +1,7 @@
 // SPDX-FileCopyrightText: Quillo contributors
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "capture/ScreenCatalog.h"
+#include "capture/ScreenDisplayCatalog.h"
 #include "overlay/AllInOneBarView.h"
 #include "overlay/OverlayPanels.h"
 #include "overlay/OverlayTestSupport.h"
@@ -9,6 +10,7 @@
 #include "overlay/TimerDiscView.h"
 #include "overlay/TimerHUD.h"
 #include "platform/x11/X11GlobalKeyMonitor.h"
+#include "platform/x11/X11Platform.h"
 #include "platform/x11/X11WindowSystem.h"
 #include "support/CompositorStandIn.h"
 #include "ui/ModeTile.h"
@@ -73,10 +75,12 @@ struct PanelsX11 : ::testing::Test
         env.prefs = &fixture.prefs.overlay();
         env.scheduler = &TimerScheduler::instance();
         env.keyMonitor = keys.available() ? &keys : nullptr;
+        env.displays = &displays;
         return env;
     }
 
     X11WindowSystem hud;
+    ScreenDisplayCatalog displays{&hud, nullptr, X11Platform::capabilities()};
     test::SessionFixture fixture;
     X11GlobalKeyMonitor keys;
     OverlayPanels panels;

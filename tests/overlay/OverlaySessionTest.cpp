@@ -76,6 +76,19 @@ TEST(OverlaySessionTest, FinishesOnceAfterEverySurfaceIsClosed)
     EXPECT_EQ(fixture.log.size(), 4) << "nothing loads after the finish";
 }
 
+TEST(OverlaySessionTest, ADisplayChangeEndsTheSelectionCancelled)
+{
+    SessionFixture fixture({testDisplay(1, 0, 1440, 900), testDisplay(2, 1440, 1280, 720)});
+    auto session = fixture.makeSession();
+    std::optional<Outcome> finished;
+    session->onFinish = [&](const Outcome &outcome) { finished = outcome; };
+    session->start(Mode::area, false);
+    ASSERT_FALSE(finished);
+    fixture.catalog.setDisplays({testDisplay(1, 0, 1440, 900)});
+    ASSERT_TRUE(finished);
+    EXPECT_TRUE(finished->isCancelled());
+}
+
 TEST(OverlaySessionTest, TakesStillsUnderThePointerFirstThenLoadsWindows)
 {
     SessionFixture fixture({testDisplay(1, 0, 1440, 900), testDisplay(2, 1440, 1280, 720, 2)});

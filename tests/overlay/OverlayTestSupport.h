@@ -9,6 +9,8 @@
 #include "overlay/OverlaySession.h"
 #include "overlay/OverlaySurface.h"
 #include "platform/UnavailableWindowList.h"
+#include "support/FakeApplicationShell.h"
+#include "support/FakeDisplayCatalog.h"
 #include "ui/TouchInput.h"
 
 #include <QStringList>
@@ -56,11 +58,13 @@ private:
     QStringList &m_log;
 };
 
-// A session over fake displays and windows, with its surfaces logging, and the settings in a private file.
+// A session over fake displays and windows, with its surfaces and the status highlight logging, and the
+// settings in a private file. displays and underMouse are the catalogue's (no one under the pointer: the
+// first display).
 struct SessionFixture
 {
     explicit SessionFixture(QList<DisplayInfo> shownDisplays = {testDisplay(1, 0, 1440, 900)})
-        : displays(std::move(shownDisplays)), store(dir.filePath(QStringLiteral("settings.json"))),
+        : catalog(std::move(shownDisplays)), store(dir.filePath(QStringLiteral("settings.json"))),
           prefs(store), capturer(grabber, windowList, &prefs.capture(), [this] { return displays; }),
           windowlessCapturer(grabber, noWindowList, &prefs.capture(), [this] { return displays; })
     {
@@ -77,9 +81,8 @@ struct SessionFixture
         OverlaySession::Environment env;
         env.capturer = listsWindows ? &capturer : &windowlessCapturer;
         env.prefs = &prefs;
-        env.displays = [this] { return displays; };
-        env.displayUnderMouse = [this] { return underMouse ? underMouse : displays.value(0); };
-        env.setStatusHighlighted = [this](bool on) { log << QStringLiteral("highlight %1").arg(on); };
+        env.displays = &catalog;
+        env.shell = &shell;
         if (withSurfaces) {
             env.makeSurface = [this](const DisplayInfo &display, OverlaySession &) {
                 return std::make_unique<LoggingSurface>(display.id, log);
@@ -104,8 +107,11 @@ struct SessionFixture
         return record;
     }
 
-    QList<DisplayInfo> displays;
-    std::optional<DisplayInfo> underMouse;
+    FakeDisplayCatalog catalog;
+    QList<DisplayInfo> &displays = catalog.list;
+    std::optional<DisplayInfo> &underMouse = catalog.underPointer;
+    QStringList log;
+    FakeApplicationShell shell{&log};
     QTemporaryDir dir;
     DefaultsStore store;
     Preferences prefs;
@@ -116,7 +122,6 @@ struct SessionFixture
     Capturer capturer;
     Capturer windowlessCapturer;
     bool listsWindows = true; // false: the session's capturer is the one of a session that lists no windows
-    QStringList log;
 };
 
 } // namespace quillo::test

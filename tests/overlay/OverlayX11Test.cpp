@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "capture/Capturer.h"
 #include "capture/ScreenCatalog.h"
+#include "capture/ScreenDisplayCatalog.h"
 #include "core/DefaultsStore.h"
 #include "core/Preferences.h"
 #include "overlay/HintStrip.h"
@@ -11,6 +12,7 @@
 #include "overlay/OverlayWindow.h"
 #include "overlay/OverlayWindowPool.h"
 #include "platform/x11/X11Platform.h"
+#include "support/FakeApplicationShell.h"
 #include "support/TestWindows.h"
 #include "ui/TouchInput.h"
 
@@ -70,6 +72,8 @@ protected:
         m_prefs = std::make_unique<Preferences>(*m_store);
         m_capturer = std::make_unique<Capturer>(m_platform->screenGrabber(), m_platform->windowList(),
                                                 &m_prefs->capture());
+        m_displays = std::make_unique<ScreenDisplayCatalog>(
+            &m_platform->windowSystem(), &m_platform->windowList(), X11Platform::capabilities());
     }
     void TearDown() override
     {
@@ -82,6 +86,8 @@ protected:
         OverlaySession::Environment env;
         env.capturer = m_capturer.get();
         env.prefs = m_prefs.get();
+        env.displays = m_displays.get();
+        env.shell = &m_shell;
         env.makeSurface = OverlaySurfaceFactory(*m_prefs, m_touch, &m_platform->screenGrabber(),
                                                 &m_platform->windowSystem(), X11Platform::capabilities());
         m_session = std::make_unique<OverlaySession>(env, true);
@@ -112,6 +118,8 @@ protected:
         OverlaySession::Environment env;
         env.capturer = m_capturer.get();
         env.prefs = m_prefs.get();
+        env.displays = m_displays.get();
+        env.shell = &m_shell;
         env.makeSurface = factory;
         auto session = std::make_unique<OverlaySession>(env, true);
         session->onFinish = [](const Outcome &) {};
@@ -137,6 +145,8 @@ protected:
     std::unique_ptr<Preferences> m_prefs;
     TouchInput m_touch;
     std::unique_ptr<Capturer> m_capturer;
+    std::unique_ptr<ScreenDisplayCatalog> m_displays;
+    test::FakeApplicationShell m_shell;
     std::unique_ptr<OverlaySession> m_session;
     std::optional<Outcome> m_outcome;
     TestWindows m_windows;

@@ -11,6 +11,8 @@
 #include "platform/WindowListBackend.h"
 #include "scrolling/ScrollHUDView.h"
 #include "scrolling/ScrollingTestSupport.h"
+#include "support/FakeDisplayCatalog.h"
+#include "support/FakePipelineNeighbours.h"
 #include "support/ManualScheduler.h"
 #include "ui/HUDWindow.h"
 #include "ui/StyledButton.h"
@@ -95,12 +97,8 @@ protected:
         capturePreferences.setAfterSave(false);
         capturePreferences.setAfterCopy(false);
         capturePreferences.setAfterShowQuickAccess(false);
-        PipelineServices services;
-        services.setLastResult = [this](const std::shared_ptr<CaptureResult> &result) {
-            delivered << result;
-        };
-        pipeline =
-            std::make_unique<Pipeline>(capturePreferences, services, dir.filePath(QStringLiteral("tmp")));
+        pipeline = std::make_unique<Pipeline>(capturePreferences, neighbours.services(),
+                                              dir.filePath(QStringLiteral("tmp")));
         useDisplay(QSize(400, 700), 1, page(400, 2000));
     }
 
@@ -111,24 +109,24 @@ protected:
         screen.page = content;
         screen.displayPixels = (QSizeF(points) * scale).toSize();
         capturer = std::make_unique<Capturer>(screen, windows, nullptr, [this] { return QList{display}; });
+        displays.setDisplays({display});
     }
 
     ScrollingCapture &scrolling(PlatformCapabilities capabilities = withEverything())
     {
         if (!m_scrolling) {
-            m_scrolling = std::make_unique<ScrollingCapture>(ScrollingCapture::Dependencies{
-                *capturer,
-                *pipeline,
-                capturePreferences,
-                overlayPreferences,
-                scheduler,
-                capabilities,
-                &keys,
-                &scroller,
-                nullptr,
-                [this] { ++shutters; },
-                {},
-                [this](quint32 id) { return id == display.id ? std::optional(display) : std::nullopt; }});
+            m_scrolling = std::make_unique<ScrollingCapture>(
+                ScrollingCapture::Dependencies{.capturer = *capturer,
+                                               .pipeline = *pipeline,
+                                               .capturePreferences = capturePreferences,
+                                               .overlayPreferences = overlayPreferences,
+                                               .scheduler = scheduler,
+                                               .capabilities = capabilities,
+                                               .keys = &keys,
+                                               .scroller = &scroller,
+                                               .toast = nullptr,
+                                               .sounds = neighbours.sounds,
+                                               .displays = displays});
         }
         return *m_scrolling;
     }
@@ -154,8 +152,10 @@ protected:
     DefaultsStore store;
     CapturePreferences capturePreferences;
     OverlayPreferences overlayPreferences;
+    FakePipelineNeighbours neighbours;
     std::unique_ptr<Pipeline> pipeline;
-    QList<std::shared_ptr<CaptureResult>> delivered;
+    QList<std::shared_ptr<CaptureResult>> &delivered = neighbours.shell.lastResults;
+    FakeDisplayCatalog displays;
     DisplayInfo display;
     ScrollingScreen screen;
     NoWindows windows;
@@ -163,7 +163,7 @@ protected:
     ManualScheduler scheduler;
     FakeKeyMonitor keys;
     PageScroller scroller{screen};
-    int shutters = 0;
+    int &shutters = neighbours.sounds.shutters;
     std::unique_ptr<ScrollingCapture> m_scrolling;
 };
 

@@ -5,6 +5,7 @@
 #include "capture/Capturer.h"
 #include "capture/Pipeline.h"
 #include "capture/ScreenCatalog.h"
+#include "capture/ScreenDisplayCatalog.h"
 #include "core/CapturePreferences.h"
 #include "core/DefaultsStore.h"
 #include "core/OverlayPreferences.h"
@@ -12,6 +13,7 @@
 #include "platform/x11/X11Platform.h"
 #include "platform/x11/X11WindowSystem.h"
 #include "scrolling/ScrollingCapture.h"
+#include "support/FakePipelineNeighbours.h"
 #include "ui/HUDWindow.h"
 #include "ui/TimerScheduler.h"
 
@@ -89,7 +91,8 @@ TEST(ScrollingX11Test, AutoScrollSavesEveryRowOnceInOrder)
     capturePreferences.setAfterCopy(false);
     capturePreferences.setAfterShowQuickAccess(false);
     overlayPreferences.setScrollAuto(true);
-    Pipeline pipeline(capturePreferences, {}, dir.filePath(QStringLiteral("tmp")));
+    test::FakePipelineNeighbours neighbours;
+    Pipeline pipeline(capturePreferences, neighbours.services(), dir.filePath(QStringLiteral("tmp")));
     Capturer capturer(x11->screenGrabber(), x11->windowList());
 
     NumberedRows rows;
@@ -98,18 +101,19 @@ TEST(ScrollingX11Test, AutoScrollSavesEveryRowOnceInOrder)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&rows, 5000));
     QTest::qWait(200); // the window manager's placement settles
 
-    ScrollingCapture scrolling({capturer,
-                                pipeline,
-                                capturePreferences,
-                                overlayPreferences,
-                                TimerScheduler::instance(),
-                                X11Platform::capabilities(),
-                                x11->globalKeyMonitor(),
-                                x11->scrollPoster(),
-                                nullptr,
-                                {},
-                                {},
-                                {}});
+    const ScreenDisplayCatalog displays(&x11->windowSystem(), &x11->windowList(),
+                                        X11Platform::capabilities());
+    ScrollingCapture scrolling({.capturer = capturer,
+                                .pipeline = pipeline,
+                                .capturePreferences = capturePreferences,
+                                .overlayPreferences = overlayPreferences,
+                                .scheduler = TimerScheduler::instance(),
+                                .capabilities = X11Platform::capabilities(),
+                                .keys = x11->globalKeyMonitor(),
+                                .scroller = x11->scrollPoster(),
+                                .toast = nullptr,
+                                .sounds = neighbours.sounds,
+                                .displays = displays});
     ASSERT_TRUE(scrolling.isAvailable());
 
     const DisplayInfo display = ScreenCatalog::displays().first();

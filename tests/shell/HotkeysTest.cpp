@@ -5,8 +5,11 @@
 #include "shell/GlobalShortcuts.h"
 #include "shell/HotKeyDispatcher.h"
 #include "shell/KeyCodeTable.h"
+#include "support/FakeApplicationShell.h"
+#include "support/FakePermissionStatus.h"
 #include "support/FakeShortcutBackend.h"
 #include "support/KeyChordPrinting.h"
+#include "support/ShellDoubles.h"
 
 #include <QJsonValue>
 #include <QSignalSpy>
@@ -241,20 +244,16 @@ namespace {
 class DispatchTest : public HotkeysTest
 {
 protected:
+    DispatchTest() { m_permissions.grantOnRefresh = true; }
+
     HotKeyDispatcher::Services services()
     {
-        HotKeyDispatcher::Services hooks;
-        hooks.refreshPermissions = [this] {
-            m_log << QStringLiteral("refresh");
-            m_granted = m_grantOnRefresh;
-        };
-        hooks.screenRecordingGranted = [this] { return m_granted; };
-        hooks.startCapture = [this](const CaptureRequest &request) { m_requests << request; };
-        hooks.showPermissionsOnboarding = [this] { m_log << QStringLiteral("onboarding"); };
-        hooks.togglePauseRecording = [this] { m_log << QStringLiteral("pause"); };
-        hooks.showHistoryFromHotKey = [this] { m_log << QStringLiteral("history"); };
-        hooks.pinLastCapture = [this] { m_log << QStringLiteral("pin"); };
-        return hooks;
+        return HotKeyDispatcher::Services{.permissions = m_permissions,
+                                          .shell = m_shell,
+                                          .capture = m_capture,
+                                          .recording = m_recording,
+                                          .pins = m_pins,
+                                          .history = m_history};
     }
 
     // Binds every name to Ctrl+Alt+<letter> so that each can be pressed.
@@ -267,10 +266,15 @@ protected:
         return keys;
     }
 
-    bool m_granted = false;
-    bool m_grantOnRefresh = true;
     QStringList m_log;
-    QList<CaptureRequest> m_requests;
+    test::FakePermissionStatus m_permissions{&m_log};
+    bool &m_granted = m_permissions.granted;
+    test::FakeApplicationShell m_shell{&m_log};
+    test::FakeCaptureService m_capture{&m_log};
+    test::FakeRecordingService m_recording{&m_log};
+    test::FakePinService m_pins{&m_log};
+    test::FakeHistoryService m_history{&m_log};
+    QList<CaptureRequest> &m_requests = m_capture.started;
 };
 
 } // namespace
@@ -299,7 +303,7 @@ TEST_F(DispatchTest, EachShortcutRunsItsAction)
         {Hotkeys::askClaude(), CaptureRequest::of(Kind::askClaude), nullptr},
         {Hotkeys::recordScreen(), CaptureRequest::record(false), nullptr},
         {Hotkeys::recordGIF(), CaptureRequest::record(true), nullptr},
-        {Hotkeys::pauseRecording(), std::nullopt, "pause"},
+        {Hotkeys::pauseRecording(), std::nullopt, "recording:pause"},
         {Hotkeys::captureHistory(), std::nullopt, "history"},
         {Hotkeys::pinLast(), std::nullopt, "pin"},
     };
@@ -325,14 +329,14 @@ TEST_F(DispatchTest, EachShortcutRunsItsAction)
 
 TEST_F(DispatchTest, WithoutThePermissionOnboardingOpensInsteadOfACapture)
 {
-    m_grantOnRefresh = false;
+    m_permissions.grantOnRefresh = false;
     HotKeyDispatcher dispatcher(m_shortcuts, services());
     dispatcher.registerHotKeys();
     m_backend.press(chord(Qt::Key_4, ctrlShift));
-    EXPECT_EQ(m_log, (QStringList{QStringLiteral("refresh"), QStringLiteral("onboarding")}));
+    EXPECT_EQ(m_log, (QStringList{QStringLiteral("refresh"), QStringLiteral("onboarding:permissions")}));
     EXPECT_TRUE(m_requests.isEmpty());
 
-    m_grantOnRefresh = true;
+    m_permissions.grantOnRefresh = true;
     m_log.clear();
     m_backend.press(chord(Qt::Key_4, ctrlShift));
     ASSERT_EQ(m_requests.size(), 1);

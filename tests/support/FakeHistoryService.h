@@ -5,9 +5,13 @@
 #include "core/HistoryService.h"
 #include "support/FakeService.h"
 
+#include "core/CaptureResult.h"
+
 #include <QImage>
 #include <QUrl>
 
+#include <functional>
+#include <memory>
 #include <optional>
 
 namespace quillo::test {
@@ -18,6 +22,15 @@ public:
     using FakeService::FakeService;
 
     void showHistory() override { note(QStringLiteral("history")); }
+    qint64 retentionInterval() const override { return retention; }
+    void add(std::shared_ptr<CaptureResult> result) override
+    {
+        added << result;
+        fileAtAdd << result->fileURL();
+        if (onAdd)
+            onAdd(result);
+    }
+    void setFileURL(const QUuid &id, const QUrl &file) override { files.append({id, file}); }
     void setPinned(const QUuid &id, bool pinned) override
     {
         if (pinned && !pinnedIDs.contains(id))
@@ -41,6 +54,12 @@ public:
     };
     QList<QUuid> pinnedIDs;
     QList<Replacement> replaced;
+    qint64 retention = 0; // history off unless a test switches it on
+    QList<std::shared_ptr<CaptureResult>> added;
+    QList<std::optional<QUrl>> fileAtAdd; // each added capture's file when it was added
+    QList<QPair<QUuid, QUrl>> files;
+    // Runs inside each add, after it was recorded.
+    std::function<void(const std::shared_ptr<CaptureResult> &)> onAdd;
 };
 
 } // namespace quillo::test

@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "core/AskClaudeService.h"
 #include "core/CaptureResult.h"
 #include "core/CaptureService.h"
 #include "core/EditorService.h"
@@ -13,12 +14,15 @@
 #include "core/TextService.h"
 #include "core/UnsavedEditor.h"
 #include "core/UploadService.h"
+#include "core/VideoEditorService.h"
 #include "platform/LoginItemBackend.h"
 #include "platform/PermissionBackend.h"
 #include "platform/WallpaperSource.h"
 #include "shell/UpdateChecker.h"
 #include "support/FakeHistoryService.h"
+#include "support/FakeRecordingService.h"
 #include "support/FakeService.h"
+#include "support/FakeUploadService.h"
 
 #include <QString>
 #include <QStringList>
@@ -155,10 +159,15 @@ public:
     std::optional<QString> lastCaptureFile() const override { return lastFile; }
     bool isScrolling() const override { return scrolling; }
 
-    void setLastResult(std::shared_ptr<CaptureResult> result)
+    void setLastResult(std::shared_ptr<CaptureResult> result) override
     {
         last = std::move(result);
         emit lastResultChanged();
+    }
+    void setLastCaptureFile(const QString &path) override
+    {
+        lastFile = path;
+        emit lastCaptureFileChanged();
     }
 
     QList<CaptureRequest> started;
@@ -175,53 +184,9 @@ public:
 
     void openEditor(std::shared_ptr<CaptureResult> result) override { opened << result; }
     QList<UnsavedEditor *> openEditors() const override { return editors; }
-    QWidget *makeVideoEditor(const QString &) override { return new QWidget; }
 
     QList<std::shared_ptr<CaptureResult>> opened;
     QList<UnsavedEditor *> editors;
-};
-
-class FakeRecordingService final : public FakeService<RecordingService>
-{
-public:
-    using FakeService::FakeService;
-
-    bool isRecording() const override { return recording; }
-    bool isRecordingGIF() const override { return gif; }
-    bool isPaused() const override { return paused; }
-    std::optional<QString> elapsedText() const override { return elapsed; }
-    bool isStarting() const override { return starting; }
-    void startRecording(quint32 displayID, const QRectF &area, bool gifFlag) override
-    {
-        note(QStringLiteral("recording:start %1 %2,%3 %4x%5 gif=%6")
-                 .arg(displayID)
-                 .arg(area.x())
-                 .arg(area.y())
-                 .arg(area.width())
-                 .arg(area.height())
-                 .arg(gifFlag));
-    }
-    void stopRecording() override { note(QStringLiteral("recording:stop")); }
-    void cancelStartCountdown() override { note(QStringLiteral("recording:cancel-countdown")); }
-    void togglePause() override { note(QStringLiteral("recording:pause")); }
-
-    void setRecording(bool on, std::optional<QString> text)
-    {
-        recording = on;
-        elapsed = std::move(text);
-        emit recordingChanged();
-    }
-    void tick(const QString &text)
-    {
-        elapsed = text;
-        emit elapsedTextChanged();
-    }
-
-    bool recording = false;
-    bool gif = false;
-    bool paused = false;
-    bool starting = false;
-    std::optional<QString> elapsed;
 };
 
 class FakeScrollingService final : public FakeService<ScrollingService>
@@ -248,7 +213,11 @@ class FakeQuickAccessService final : public FakeService<QuickAccessService>
 public:
     using FakeService::FakeService;
 
-    void show(std::shared_ptr<CaptureResult> result) override { shown << result; }
+    void show(std::shared_ptr<CaptureResult> result) override
+    {
+        note(QStringLiteral("quick-access:show"));
+        shown << result;
+    }
     bool hasRecentlyClosed() const override { return recentlyClosed; }
     void restoreLastClosed() override { note(QStringLiteral("quick-access:restore")); }
 
@@ -275,26 +244,6 @@ public:
     void closePins(const QUuid &) override {}
 };
 
-class FakeUploadService final : public FakeService<UploadService>
-{
-public:
-    using FakeService::FakeService;
-
-    void askLibraryUploadOnce() override { note(QStringLiteral("library-question")); }
-    bool libraryIsCurrentProvider() const override { return false; }
-    void openLibrary() override { note(QStringLiteral("library")); }
-    bool isConfigured() const override { return configured; }
-    QFuture<bool> uploadCapture(std::shared_ptr<CaptureResult> result) override
-    {
-        uploaded << result;
-        return QtFuture::makeReadyFuture(uploadSucceeds);
-    }
-
-    bool configured = false;
-    bool uploadSucceeds = true;
-    QList<std::shared_ptr<CaptureResult>> uploaded;
-};
-
 class FakeTextService final : public FakeService<TextService>
 {
 public:
@@ -303,8 +252,34 @@ public:
     void warmUpRecognizer() override {}
     void captureText(std::shared_ptr<CaptureResult>) override { note(QStringLiteral("text:capture")); }
     void translateCapture(std::shared_ptr<CaptureResult>) override { note(QStringLiteral("text:translate")); }
+    void translationTargets(QObject *, std::function<void(QStringList)> done) override { done(targets); }
     QWidget *makeTranslate(const QString &) override { return new QWidget; }
-    QWidget *makeAskClaude(const QImage &, double) override { return new QWidget; }
+
+    QStringList targets;
+};
+
+class FakeVideoEditorService final : public FakeService<VideoEditorService>
+{
+public:
+    using FakeService::FakeService;
+
+    QWidget *makeVideoEditor(const QString &movieFile) override
+    {
+        note(QStringLiteral("video-editor:") + movieFile);
+        return new QWidget;
+    }
+};
+
+class FakeAskClaudeService final : public FakeService<AskClaudeService>
+{
+public:
+    using FakeService::FakeService;
+
+    QWidget *makeAskClaude(const QImage &image, double) override
+    {
+        note(QStringLiteral("ask-claude:%1x%2").arg(image.width()).arg(image.height()));
+        return new QWidget;
+    }
 };
 
 // Writes "onboarding:<step or none>" and "settings:shortcuts|other"; the window opens while available.

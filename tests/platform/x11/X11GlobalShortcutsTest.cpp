@@ -7,6 +7,9 @@
 #include "shell/Hotkeys.h"
 #include "shell/ShortcutRecorder.h"
 #include "shell/SystemShortcutChecker.h"
+#include "support/FakeApplicationShell.h"
+#include "support/FakePermissionStatus.h"
+#include "support/ShellDoubles.h"
 
 #include <QKeyEvent>
 #include <QProcess>
@@ -56,10 +59,13 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(m_backend.available()) << "needs an X server";
-        HotKeyDispatcher::Services services;
-        services.screenRecordingGranted = [] { return true; };
-        services.startCapture = [this](const CaptureRequest &request) { m_requests.append(request); };
-        m_dispatcher = std::make_unique<HotKeyDispatcher>(m_shortcuts, services);
+        m_dispatcher = std::make_unique<HotKeyDispatcher>(
+            m_shortcuts, HotKeyDispatcher::Services{.permissions = m_permissions,
+                                                    .shell = m_shell,
+                                                    .capture = m_capture,
+                                                    .recording = m_recording,
+                                                    .pins = m_pins,
+                                                    .history = m_history});
         m_dispatcher->registerHotKeys();
     }
 
@@ -72,8 +78,14 @@ protected:
     DefaultsStore m_store{m_dir.filePath(QStringLiteral("settings.json"))};
     X11GlobalShortcuts m_backend;
     GlobalShortcuts m_shortcuts{m_store, &m_backend};
+    test::FakePermissionStatus m_permissions;
+    test::FakeApplicationShell m_shell;
+    test::FakeCaptureService m_capture;
+    test::FakeRecordingService m_recording;
+    test::FakePinService m_pins;
+    test::FakeHistoryService m_history;
+    QList<CaptureRequest> &m_requests = m_capture.started;
     std::unique_ptr<HotKeyDispatcher> m_dispatcher;
-    QList<CaptureRequest> m_requests;
 };
 
 } // namespace

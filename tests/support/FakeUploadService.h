@@ -1,0 +1,41 @@
+// SPDX-FileCopyrightText: Quillo contributors
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "core/CaptureResult.h"
+#include "core/UploadService.h"
+#include "support/FakeService.h"
+
+#include <QFuture>
+#include <QList>
+
+#include <functional>
+#include <memory>
+
+namespace quillo::test {
+
+class FakeUploadService final : public FakeService<UploadService>
+{
+public:
+    using FakeService::FakeService;
+
+    void askLibraryUploadOnce() override { note(QStringLiteral("library-question")); }
+    bool libraryIsCurrentProvider() const override { return false; }
+    void openLibrary() override { note(QStringLiteral("library")); }
+    bool isConfigured() const override { return configured; }
+    QFuture<bool> uploadCapture(std::shared_ptr<CaptureResult> result) override
+    {
+        uploaded << result;
+        if (onUpload)
+            onUpload(result);
+        return QtFuture::makeReadyFuture(uploadSucceeds);
+    }
+
+    bool configured = false;
+    bool uploadSucceeds = true;
+    QList<std::shared_ptr<CaptureResult>> uploaded;
+    // Runs inside each upload, before it answers.
+    std::function<void(const std::shared_ptr<CaptureResult> &)> onUpload;
+};
+
+} // namespace quillo::test
