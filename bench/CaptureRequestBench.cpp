@@ -72,6 +72,7 @@ struct CaptureStack
         OverlayPanels::Environment environment;
         environment.prefs = &prefs.overlay();
         environment.scheduler = &TimerScheduler::instance();
+        environment.windowSystem = &platform.windowSystem();
         panels = std::make_unique<OverlayPanels>(environment);
         CaptureCollaborators c;
         c.capturer = &capturer;

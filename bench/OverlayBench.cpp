@@ -128,7 +128,7 @@ struct Setup
         capturer =
             std::make_unique<Capturer>(platform->screenGrabber(), platform->windowList(), &prefs.capture());
         // The resident agent keeps its overlay windows ready, as the composition root does.
-        factory.emplace(prefs, &platform->screenGrabber(), &platform->windowSystem(),
+        factory.emplace(prefs, &platform->screenGrabber(), platform->windowSystem(),
                         X11Platform::capabilities());
         factory->prepare(displays, prefs.overlay().freezeScreen());
         // A shortcut reaches an agent that has settled: its kept windows are mapped and painted.
@@ -189,7 +189,7 @@ void firstPaint(benchmark::State &state)
         session->start(OverlayModel::Mode::area, false);
         const bool painted = untilPainted(watch);
         qApp->removeEventFilter(&watch);
-        if (!OverlayView::views().value(0) || !painted) {
+        if (!session->views().value(0) || !painted) {
             state.SkipWithError("the overlay never painted");
             return;
         }
@@ -227,7 +227,7 @@ void pointerRepaint(benchmark::State &state)
     }
     auto session = setup.session();
     session->start(OverlayModel::Mode::area, false);
-    OverlayView *view = OverlayView::views().value(0);
+    OverlayView *view = session->views().value(0);
     // The still arrives in the first turns of the loop; measure with the loupe showing it.
     QElapsedTimer waited;
     waited.start();

@@ -14,6 +14,7 @@
 #include "core/UnavailableEditorService.h"
 #include "core/UnavailableHistoryService.h"
 #include "delivery/PinController.h"
+#include "platform/PlainWindowSystem.h"
 #include "ui/TimerScheduler.h"
 
 #include <QApplication>
@@ -60,7 +61,8 @@ void BM_HundredPinsOpenedAndClosed(benchmark::State &state)
     Pipeline pipeline(capturePreferences, {}, dir.filePath(QStringLiteral("tmp")));
     UnavailableEditorService editor;
     UnavailableHistoryService history;
-    PinController pins({preferences, pipeline, editor, TimerScheduler::instance()}, history);
+    PlainWindowSystem windows;
+    PinController pins({preferences, pipeline, editor, TimerScheduler::instance(), windows}, history);
     QImage image(2560, 1600, QImage::Format_ARGB32_Premultiplied);
     image.fill(QColor(70, 110, 160));
 

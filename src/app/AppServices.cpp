@@ -41,6 +41,7 @@
 #include "overlay/OverlaySurface.h"
 #include "overlay/OverlaySurfaceFactory.h"
 #include "platform/DesktopSettingsSource.h"
+#include "platform/PlainWindowSystem.h"
 #include "platform/WallpaperSource.h"
 #include "platform/linux/ApertiumEngine.h"
 #include "scrolling/ScrollingCapture.h"
@@ -111,6 +112,10 @@ AppServices::AppServices(Platform platform, Neighbours neighbours, QObject *pare
     : QObject(parent), m_platform(std::move(platform)), m_neighbours(std::move(neighbours))
 {
     Q_ASSERT(m_platform.store && m_platform.permissions && m_platform.loginItem && m_platform.scheduler);
+    if (!m_platform.hudWindows) {
+        m_plainWindows = std::make_unique<PlainWindowSystem>();
+        m_platform.hudWindows = m_plainWindows.get();
+    }
     m_prefs = std::make_unique<Preferences>(*m_platform.store);
     m_prefs->general().setLoginItemUpdater(
         [this](bool wanted) { LoginItem::update(*m_platform.loginItem, wanted); });
@@ -122,9 +127,9 @@ AppServices::AppServices(Platform platform, Neighbours neighbours, QObject *pare
     m_shortcuts = std::make_unique<GlobalShortcuts>(*m_platform.store, m_platform.shortcuts);
     m_shortcutChecker = std::make_unique<SystemShortcutChecker>(*m_shortcuts, m_platform.desktopSettings,
                                                                 m_platform.listProcesses);
-    // The installed source is the session's desktop settings, which can also open their shortcut page.
+    // The session's desktop settings can also open their shortcut page.
     m_shortcutSettings = std::make_unique<ShortcutSettingsService>(*m_shortcuts, *m_shortcutChecker,
-                                                                   DesktopSettingsSource::installed());
+                                                                   m_platform.desktopSettings);
     m_windows = std::make_unique<WindowRegistry>();
     if (m_platform.wallpaper) {
         m_wallpaper = std::make_unique<WallpaperProvider>(
@@ -149,7 +154,7 @@ AppServices::AppServices(Platform platform, Neighbours neighbours, QObject *pare
                                           settingsWindow(),
                                           m_platform.updates != nullptr};
     m_statusItem = std::make_unique<StatusItemController>(
-        sources, *m_platform.scheduler,
+        sources, *m_platform.scheduler, *m_platform.hudWindows,
         [this](StatusMenuModel::Command command) { runMenuCommand(command); });
 
     m_permissionWasGranted = m_permissions->screenRecording();
@@ -166,7 +171,7 @@ void AppServices::makeMissingNeighbours()
     if (!n.uploads)
         n.uploads = std::make_unique<UnavailableUploadService>();
     // Capture Text, automatic redaction and the pipeline's failures share the one on-screen toast.
-    m_toast = std::make_unique<ScreenToast>(*m_platform.scheduler);
+    m_toast = std::make_unique<ScreenToast>(*m_platform.scheduler, *m_platform.hudWindows);
     if (!n.text)
         n.text = makeText();
     if (!n.settingsWindow) {
@@ -244,7 +249,8 @@ std::unique_ptr<EditorService> AppServices::makeEditor()
     m_editorClipboard = std::make_unique<ClipboardWriter>();
     m_editorDialogs = std::make_unique<EditorWindowSheets>();
     if (m_platform.screenGrab)
-        m_colorSampler = std::make_unique<FrozenScreenColorSampler>(*m_platform.screenGrab);
+        m_colorSampler =
+            std::make_unique<FrozenScreenColorSampler>(*m_platform.screenGrab, *m_platform.hudWindows);
     else
         m_colorSampler = std::make_unique<UnavailableScreenColorSampler>();
     EditorWindowServices services{*m_prefs,
@@ -273,8 +279,9 @@ std::unique_ptr<EditorService> AppServices::makeEditor()
 
 std::unique_ptr<TextService> AppServices::makeText()
 {
-    auto text = std::make_unique<OnDeviceTextService>(OnDeviceTextService::Dependencies{
-        m_prefs->text(), *m_toast, *m_platform.scheduler, std::make_shared<ApertiumEngine>()});
+    auto text = std::make_unique<OnDeviceTextService>(
+        OnDeviceTextService::Dependencies{m_prefs->text(), *m_toast, *m_platform.scheduler,
+                                          *m_platform.hudWindows, std::make_shared<ApertiumEngine>()});
     connect(text.get(), &OnDeviceTextService::translateRequested, this, &AppServices::openTranslate);
     return text;
 }
@@ -285,7 +292,8 @@ std::unique_ptr<QuickAccessService> AppServices::makeQuickAccess()
         return std::make_unique<UnavailableQuickAccessService>();
     auto controller = std::make_unique<QuickAccessController>(QuickAccessController::Dependencies{
         m_prefs->quickAccess(), m_prefs->capture(), *m_pipeline, editor(), uploads(), pins(),
-        *m_platform.scheduler, [] { return QDateTime::currentMSecsSinceEpoch(); }, m_platform.capabilities});
+        *m_platform.scheduler, *m_platform.hudWindows, [] { return QDateTime::currentMSecsSinceEpoch(); },
+        m_platform.capabilities});
     connect(controller.get(), &QuickAccessController::videoEditorRequested, this,
             [this](const QUrl &movie) { openVideoEditor(movie.toLocalFile()); });
     return controller;
@@ -301,6 +309,7 @@ std::unique_ptr<ScrollingService> AppServices::makeScrolling()
                                        m_prefs->capture(),
                                        m_prefs->overlay(),
                                        *m_platform.scheduler,
+                                       *m_platform.hudWindows,
                                        m_platform.capabilities,
                                        m_platform.keyMonitor,
                                        m_platform.scroller,
@@ -317,9 +326,10 @@ std::unique_ptr<PinService> AppServices::makePins()
 {
     if (!m_pipeline)
         return std::make_unique<UnavailablePinService>();
-    return std::make_unique<PinController>(
-        PinnedWindow::Dependencies{m_prefs->quickAccess(), *m_pipeline, editor(), *m_platform.scheduler},
-        history());
+    return std::make_unique<PinController>(PinnedWindow::Dependencies{m_prefs->quickAccess(), *m_pipeline,
+                                                                      editor(), *m_platform.scheduler,
+                                                                      *m_platform.hudWindows},
+                                           history());
 }
 
 std::unique_ptr<CaptureService> AppServices::makeCapture()
@@ -361,6 +371,7 @@ std::unique_ptr<CapturePanels> AppServices::makeOverlayPanels()
     environment.prefs = &m_prefs->overlay();
     environment.scheduler = m_platform.scheduler;
     environment.keyMonitor = m_platform.keyMonitor;
+    environment.windowSystem = m_platform.hudWindows;
     environment.toolAvailable = [this](OverlayIntent tool) {
         return capture().canServe(CaptureCoordinator::requestFor(tool));
     };
@@ -369,7 +380,7 @@ std::unique_ptr<CapturePanels> AppServices::makeOverlayPanels()
 
 OverlaySession::SurfaceFactory AppServices::makeOverlaySurfaces()
 {
-    const OverlaySurfaceFactory factory(*m_prefs, m_platform.screenGrab, m_platform.hudWindows,
+    const OverlaySurfaceFactory factory(*m_prefs, m_platform.screenGrab, *m_platform.hudWindows,
                                         m_platform.capabilities);
     // The overlay windows are made once the agent has settled, not at the first shortcut: a fresh
     // display-sized window takes many frames to appear.

@@ -94,15 +94,15 @@ public:
         LoginItemBackend *loginItem = nullptr;
         UpdateChecker *updates = nullptr; // null: no release feed in this build
         Scheduler *scheduler = nullptr;
-        std::function<void()> quitApplication;                  // empty: QCoreApplication::quit
-        const DesktopSettingsSource *desktopSettings = nullptr; // null: no desktop shortcut table
-        SystemShortcutChecker::ProcessLister listProcesses;     // empty: /proc
-        WallpaperSource *wallpaper = nullptr;                   // null: no desktop picture to read
-        WallpaperProvider::DisplaySource wallpaperDisplays;     // with wallpaper
+        std::function<void()> quitApplication;              // empty: QCoreApplication::quit
+        DesktopSettingsSource *desktopSettings = nullptr;   // null: no desktop shortcut table
+        SystemShortcutChecker::ProcessLister listProcesses; // empty: /proc
+        WallpaperSource *wallpaper = nullptr;               // null: no desktop picture to read
+        WallpaperProvider::DisplaySource wallpaperDisplays; // with wallpaper
         // Capturing: without a screen grab and a window list there is none in this session.
         ScreenGrabBackend *screenGrab = nullptr;
         WindowListBackend *windowList = nullptr;
-        WindowSystem *hudWindows = nullptr;     // null: panels are placed by Qt alone
+        WindowSystem *hudWindows = nullptr;     // null: Qt's plain placement and grabs (PlainWindowSystem)
         GlobalKeyMonitor *keyMonitor = nullptr; // null: the countdown takes the keyboard for its Escape
         ScrollPoster *scroller = nullptr;       // null: no auto-scroll
         SoundPlayer *sounds = nullptr;          // null: silent
@@ -139,6 +139,8 @@ public:
 
     // What the platform backends can do; the overlay and the shortcuts read it to degrade gracefully.
     const PlatformCapabilities &capabilities() const { return m_platform.capabilities; }
+    // The session's desktop settings (null without a desktop backend).
+    DesktopSettingsSource *desktopSettings() const { return m_platform.desktopSettings; }
     Preferences &prefs() const { return *m_prefs; }
     PermissionManager &permissions() const { return *m_permissions; }
     GlobalShortcuts &shortcuts() const { return *m_shortcuts; }
@@ -237,6 +239,7 @@ private:
     QList<UnsavedEditor *> openEditors() const;
 
     Platform m_platform;
+    std::unique_ptr<WindowSystem> m_plainWindows; // stands in for a missing hudWindows
     Neighbours m_neighbours;
     std::unique_ptr<Preferences> m_prefs;
     std::unique_ptr<PermissionManager> m_permissions;

@@ -19,6 +19,7 @@ class OverlayPreferences;
 class Scheduler;
 class ScreenPicker;
 class TimerHUD;
+class WindowSystem;
 
 // The panels the coordinator drives around a capture: one countdown at a time, the flash, one screen picker
 // at a time (a new one ends the last with none) and the all-in-one bar. Main thread only.
@@ -34,6 +35,7 @@ public:
         // Escape in other applications during a countdown; null where the session cannot observe keys (the
         // countdown then takes the keyboard).
         GlobalKeyMonitor *keyMonitor = nullptr;
+        WindowSystem *windowSystem = nullptr; // places the panels and takes the countdown's keys
         // The picker's displays; empty hooks: the screen catalogue's.
         std::function<QList<DisplayInfo>()> displays;
         std::function<std::optional<DisplayInfo>()> displayUnderMouse;
@@ -41,7 +43,7 @@ public:
         std::function<bool(OverlayIntent)> toolAvailable;
     };
 
-    // prefs and scheduler must be set and outlive the panels.
+    // prefs, scheduler and windowSystem must be set and outlive the panels.
     explicit OverlayPanels(Environment environment, QObject *parent = nullptr);
     ~OverlayPanels() override;
 

@@ -9,10 +9,10 @@
 namespace quillo {
 
 OverlaySurfaceFactory::OverlaySurfaceFactory(Preferences &prefs, ScreenGrabBackend *grabber,
-                                             const WindowSystem *windowSystem,
-                                             PlatformCapabilities capabilities)
-    : m_pool(std::make_shared<OverlayWindowPool>(prefs, capabilities.excludeOwnWindows ? grabber : nullptr)),
-      m_windowSystem(windowSystem), m_capabilities(capabilities)
+                                             WindowSystem &windowSystem, PlatformCapabilities capabilities)
+    : m_pool(std::make_shared<OverlayWindowPool>(prefs, capabilities.excludeOwnWindows ? grabber : nullptr,
+                                                 windowSystem)),
+      m_windowSystem(&windowSystem), m_capabilities(capabilities)
 {
 }
 
@@ -23,7 +23,7 @@ bool OverlaySurfaceFactory::translucentFor(bool compositor, bool freeze)
 
 bool OverlaySurfaceFactory::translucent(bool freeze) const
 {
-    const bool compositor = m_windowSystem && m_windowSystem->compositorActive();
+    const bool compositor = m_windowSystem->compositorActive();
     // Where our windows cannot be left out of a grab, the still must be taken before anything is shown,
     // and a translucent overlay would show in it.
     return translucentFor(compositor, freeze) && m_capabilities.excludeOwnWindows;

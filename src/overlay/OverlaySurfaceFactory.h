@@ -19,13 +19,13 @@ class Preferences;
 class ScreenGrabBackend;
 
 // Makes the overlay window of one display for a session (OverlaySession::Environment::makeSurface).
-// grabber marks the windows excluded from captures; windowSystem says whether a compositor runs (none:
-// no compositor, the still is the backdrop). Every reference must outlive the sessions. Copies share one
-// pool of windows kept ready between sessions.
+// grabber marks the windows excluded from captures; windowSystem places the windows, takes their input and
+// says whether a compositor runs (none: the still is the backdrop). Every reference must outlive the
+// sessions. Copies share one pool of windows kept ready between sessions.
 class OverlaySurfaceFactory
 {
 public:
-    OverlaySurfaceFactory(Preferences &prefs, ScreenGrabBackend *grabber, const WindowSystem *windowSystem,
+    OverlaySurfaceFactory(Preferences &prefs, ScreenGrabBackend *grabber, WindowSystem &windowSystem,
                           PlatformCapabilities capabilities);
 
     std::unique_ptr<OverlaySurface> operator()(const DisplayInfo &display, OverlaySession &session) const;

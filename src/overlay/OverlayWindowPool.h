@@ -17,6 +17,7 @@ class OverlaySession;
 class OverlayWindow;
 class Preferences;
 class ScreenGrabBackend;
+class WindowSystem;
 
 // The resident agent's overlay windows, kept between sessions: a fresh full-screen window costs its native
 // window and a display-sized paint buffer in new memory, far more than one frame. A session leases one
@@ -26,8 +27,9 @@ class OverlayWindowPool : public QObject
 {
     Q_OBJECT
 public:
-    // grabber marks the windows left out of captures (may be null); both must outlive the pool.
-    OverlayWindowPool(Preferences &prefs, ScreenGrabBackend *grabber);
+    // grabber marks the windows left out of captures (may be null); windowSystem places them and takes
+    // their input. All must outlive the pool.
+    OverlayWindowPool(Preferences &prefs, ScreenGrabBackend *grabber, WindowSystem &windowSystem);
     ~OverlayWindowPool() override;
 
     // The kept window for the display when there is one, else a new one; attached to session either way.
@@ -46,6 +48,7 @@ private:
 
     Preferences &m_prefs;
     ScreenGrabBackend *m_grabber;
+    WindowSystem &m_windowSystem;
     std::vector<std::unique_ptr<OverlayWindow>> m_ready;
 };
 

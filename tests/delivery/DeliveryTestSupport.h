@@ -9,6 +9,7 @@
 #include "core/QuickAccessPreferences.h"
 #include "delivery/QuickAccessController.h"
 #include "delivery/ThumbnailModel.h"
+#include "support/FakeWindowSystem.h"
 #include "support/ManualScheduler.h"
 #include "support/ShellDoubles.h"
 
@@ -63,7 +64,7 @@ protected:
     {
         if (!m_controller)
             m_controller = std::make_unique<QuickAccessController>(QuickAccessController::Dependencies{
-                preferences, capturePreferences, pipeline, editor, uploads, pins, scheduler,
+                preferences, capturePreferences, pipeline, editor, uploads, pins, scheduler, *windowSystem,
                 [this] { return scheduler.now(); }, capabilities});
         return *m_controller;
     }
@@ -84,6 +85,8 @@ protected:
     FakeUploadService uploads{&log};
     FakePinService pins{&log};
     ManualScheduler scheduler;
+    FakeWindowSystem fakeWindows;
+    WindowSystem *windowSystem = &fakeWindows; // set before the first controller or pin is made
     PlatformCapabilities capabilities{true, true, true,
                                       true, true, PlatformCapabilities::ShortcutBinding::grabbedDirectly};
     std::unique_ptr<QuickAccessController> m_controller;

@@ -43,7 +43,7 @@ TEST(AllInOneBarTest, TypedSizesAreOneCLocaleNumberAndNothingElse)
 
 struct BarFixture : SessionFixture
 {
-    BarFixture() : controller(prefs.overlay())
+    BarFixture() : controller(prefs.overlay(), windowSystem)
     {
         session = makeSession();
         session->start(OverlayModel::Mode::area, true);
@@ -253,7 +253,7 @@ TEST(AllInOneBarTest, CapsulesSitByTheirVisibleEdges)
         SessionFixture fixture({c.display});
         auto session = fixture.makeSession();
         session->start(OverlayModel::Mode::area, true);
-        AllInOneBarController controller(fixture.prefs.overlay());
+        AllInOneBarController controller(fixture.prefs.overlay(), fixture.windowSystem);
         controller.show(c.display, *session, {}, {});
         HUDWindow *panel = controller.panel();
         ASSERT_TRUE(panel);

@@ -34,6 +34,7 @@ struct PanelsFixture : test::SessionFixture
         env.prefs = &prefs.overlay();
         env.scheduler = &scheduler;
         env.keyMonitor = &keys;
+        env.windowSystem = &windowSystem;
         env.displays = [this] { return displays; };
         env.displayUnderMouse = [this] { return underMouse; };
         return env;

@@ -8,6 +8,7 @@
 #include "core/Preferences.h"
 #include "overlay/OverlaySession.h"
 #include "overlay/OverlaySurface.h"
+#include "support/FakeWindowSystem.h"
 
 #include <QStringList>
 #include <QTemporaryDir>
@@ -101,6 +102,7 @@ struct SessionFixture
         return record;
     }
 
+    FakeWindowSystem windowSystem; // for the panels and windows a test makes
     QList<DisplayInfo> displays;
     std::optional<DisplayInfo> underMouse;
     QTemporaryDir dir;

@@ -11,6 +11,7 @@
 #include "platform/WindowListBackend.h"
 #include "scrolling/ScrollHUDView.h"
 #include "scrolling/ScrollingTestSupport.h"
+#include "support/FakeWindowSystem.h"
 #include "support/ManualScheduler.h"
 #include "ui/HUDWindow.h"
 #include "ui/StyledButton.h"
@@ -126,6 +127,7 @@ protected:
                 capturePreferences,
                 overlayPreferences,
                 scheduler,
+                windowSystem,
                 capabilities,
                 &keys,
                 &scroller,
@@ -165,6 +167,7 @@ protected:
     NoWindows windows;
     std::unique_ptr<Capturer> capturer;
     ManualScheduler scheduler;
+    test::FakeWindowSystem windowSystem;
     FakeKeyMonitor keys;
     PageScroller scroller{screen};
     int shutters = 0;

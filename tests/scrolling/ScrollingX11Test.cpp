@@ -76,8 +76,6 @@ TEST(ScrollingX11Test, AutoScrollSavesEveryRowOnceInOrder)
     std::unique_ptr<X11Platform> x11 = X11Platform::create();
     ASSERT_TRUE(x11) << "run under an X server with QT_QPA_PLATFORM=xcb";
     ASSERT_TRUE(x11->scrollPoster() && x11->globalKeyMonitor());
-    WindowSystem::install(&x11->windowSystem());
-    const auto uninstall = qScopeGuard([] { WindowSystem::install(nullptr); });
 
     QTemporaryDir dir;
     DefaultsStore store(dir.filePath(QStringLiteral("settings.json")));
@@ -103,6 +101,7 @@ TEST(ScrollingX11Test, AutoScrollSavesEveryRowOnceInOrder)
                                 capturePreferences,
                                 overlayPreferences,
                                 TimerScheduler::instance(),
+                                x11->windowSystem(),
                                 X11Platform::capabilities(),
                                 x11->globalKeyMonitor(),
                                 x11->scrollPoster(),
