@@ -15,6 +15,7 @@
 #include <QGuiApplication>
 #include <QLineF>
 #include <QScreen>
+#include <QWheelEvent>
 
 #include <algorithm>
 #include <cmath>
