@@ -188,7 +188,7 @@ QRegion OverlayCanvas::advanceWindows(double now)
 }
 
 QRegion OverlayCanvas::highlightMoved(const WindowHighlightMotion::Shape &from,
-                                    const WindowHighlightMotion::Shape &to)
+                                      const WindowHighlightMotion::Shape &to)
 {
     // Where both shapes lie the fill stays as it was: only what the highlight leaves or enters changes, and
     // the band along each edge that holds the border and the rounded corners. A spring across a large window

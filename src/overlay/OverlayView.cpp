@@ -252,7 +252,9 @@ void OverlayView::refresh()
 {
     if (isFinished())
         return;
-    showScene(compose(), {m_lastHighlightID, m_touchMode || m_snapHighlight});
+    // Composing decides which window is highlighted, so it comes first.
+    Scene scene = compose();
+    showScene(std::move(scene), {m_lastHighlightID, m_touchMode || m_snapHighlight});
 }
 
 // ---- bars and window pieces

@@ -33,7 +33,8 @@ QRect PlainWindowSystem::outOfSight(const QRect &frame)
 
 void PlainWindowSystem::takeInput(QWindow &window, bool keyboardOnly, InputAnswer answer)
 {
-    const bool held = window.setKeyboardGrabEnabled(true) && (keyboardOnly || window.setMouseGrabEnabled(true));
+    const bool held =
+        window.setKeyboardGrabEnabled(true) && (keyboardOnly || window.setMouseGrabEnabled(true));
     answer(held);
 }
 

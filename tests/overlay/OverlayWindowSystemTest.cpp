@@ -45,7 +45,10 @@ struct WindowSystemFixture : SessionFixture
     {
         session->start(OverlayModel::Mode::area, false);
         const bool held = QTest::qWaitFor(
-            [&] { return windowSystem.inputHolder() && overlay() && overlay()->property("quilloInputHeld").toBool(); },
+            [&] {
+                return windowSystem.inputHolder() && overlay() &&
+                       overlay()->property("quilloInputHeld").toBool();
+            },
             5000);
         return held ? windowSystem.inputHolder() : nullptr;
     }
