@@ -12,6 +12,7 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <map>
 #include <optional>
 
 namespace quillo::test {
@@ -32,7 +33,8 @@ public:
     bool compositor = false;
     bool refuseInput = false;
     QList<Request> requests;
-    QRegion inputRegion; // the last one set
+    QRegion inputRegion;                           // the last one set
+    std::map<Panel, Qt::WindowFlags> panelFlagsOf; // what panelFlags answers (none where absent)
 
     QWindow *inputHolder() const { return m_holder; }
     int count(const QString &what, const QWindow *window = nullptr) const
@@ -54,7 +56,11 @@ public:
     {
         return QRect(QPoint(-frame.width() - 100, -frame.height() - 100), frame.size());
     }
-    Qt::WindowFlags panelFlags(Panel) const override { return {}; }
+    Qt::WindowFlags panelFlags(Panel panel) const override
+    {
+        const auto found = panelFlagsOf.find(panel);
+        return found == panelFlagsOf.end() ? Qt::WindowFlags() : found->second;
+    }
     void takeInput(QWindow &window, bool, InputAnswer answer) override
     {
         note(QStringLiteral("take"), window);
