@@ -28,10 +28,9 @@ public:
         xcb_connection_t *c = m_connection.get();
         const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
         const std::unique_ptr<xcb_grab_keyboard_reply_t, decltype(&std::free)> reply(
-            xcb_grab_keyboard_reply(c,
-                                    xcb_grab_keyboard(c, 0, root, XCB_CURRENT_TIME, XCB_GRAB_MODE_ASYNC,
-                                                      XCB_GRAB_MODE_ASYNC),
-                                    nullptr),
+            xcb_grab_keyboard_reply(
+                c, xcb_grab_keyboard(c, 0, root, XCB_CURRENT_TIME, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC),
+                nullptr),
             &std::free);
         return reply && reply->status == XCB_GRAB_STATUS_SUCCESS;
     }
@@ -58,7 +57,7 @@ TEST(X11WindowSystemTest, InputHeldElsewhereIsAskedForAgainUntilItIsFreeOrTheTri
     {
         const char *name;
         std::optional<int> letGoAfterMs; // none: the other program keeps the keyboard
-        bool releaseFirst;                // we give up before the answer
+        bool releaseFirst;               // we give up before the answer
         std::optional<bool> held;
     } cases[] = {
         {"free after a while: held once it is", 150, false, true},
