@@ -89,6 +89,7 @@ struct CaptureStack
         environment.prefs = &prefs.overlay();
         environment.scheduler = &TimerScheduler::instance();
         environment.displays = &displays;
+        environment.windowSystem = &platform.windowSystem();
         panels = std::make_unique<OverlayPanels>(environment);
         coordinator =
             std::make_unique<CaptureCoordinator>(CaptureCollaborators{.capturer = capturer,

@@ -133,7 +133,7 @@ struct Setup
         catalog = std::make_unique<ScreenDisplayCatalog>(&platform->windowSystem(), &platform->windowList(),
                                                          X11Platform::capabilities());
         // The resident agent keeps its overlay windows ready, as the composition root does.
-        factory.emplace(prefs, touch, &platform->screenGrabber(), &platform->windowSystem(),
+        factory.emplace(prefs, touch, &platform->screenGrabber(), platform->windowSystem(),
                         X11Platform::capabilities());
         factory->prepare(displays, prefs.overlay().freezeScreen());
         // A shortcut reaches an agent that has settled: its kept windows are mapped and painted.
@@ -199,7 +199,7 @@ void firstPaint(benchmark::State &state)
         session->start(OverlayModel::Mode::area, false);
         const bool painted = untilPainted(watch);
         qApp->removeEventFilter(&watch);
-        if (!OverlayView::views().value(0) || !painted) {
+        if (!session->views().value(0) || !painted) {
             state.SkipWithError("the overlay never painted");
             return;
         }
@@ -237,7 +237,7 @@ void pointerRepaint(benchmark::State &state)
     }
     auto session = setup.session();
     session->start(OverlayModel::Mode::area, false);
-    OverlayView *view = OverlayView::views().value(0);
+    OverlayView *view = session->views().value(0);
     // The still arrives in the first turns of the loop; measure with the loupe showing it.
     QElapsedTimer waited;
     waited.start();

@@ -19,6 +19,7 @@
 #include "core/UnavailableRecordingService.h"
 #include "core/UnavailableUploadService.h"
 #include "delivery/PinController.h"
+#include "platform/PlainWindowSystem.h"
 #include "ui/TimerScheduler.h"
 
 #include <QApplication>
@@ -78,7 +79,9 @@ void BM_HundredPinsOpenedAndClosed(benchmark::State &state)
                        .recording = recording,
                        .sounds = sounds},
                       dir.filePath(QStringLiteral("tmp")));
-    PinController pins({preferences, pipeline, editor, TimerScheduler::instance()}, history, displays);
+    PlainWindowSystem windows;
+    PinController pins({preferences, pipeline, editor, TimerScheduler::instance(), windows}, history,
+                       displays);
     QImage image(2560, 1600, QImage::Format_ARGB32_Premultiplied);
     image.fill(QColor(70, 110, 160));
 

@@ -78,7 +78,7 @@ bool AppOnboardingShell::competitorRunning()
 void AppOnboardingShell::openShortcutSettings()
 {
     // The desktop backend knows which settings program this desktop has; it starts it without a shell.
-    if (DesktopSettingsSource *desktop = DesktopSettingsSource::installed())
+    if (DesktopSettingsSource *desktop = m_services.desktopSettings())
         desktop->openShortcutSettings();
 }
 

@@ -44,6 +44,7 @@
 #include "overlay/OverlaySurface.h"
 #include "overlay/OverlaySurfaceFactory.h"
 #include "platform/DesktopSettingsSource.h"
+#include "platform/PlainWindowSystem.h"
 #include "platform/WallpaperSource.h"
 #include "platform/linux/ApertiumEngine.h"
 #include "scrolling/ScrollingCapture.h"
@@ -114,6 +115,10 @@ AppServices::AppServices(Platform platform, Neighbours neighbours, QObject *pare
     : QObject(parent), m_platform(std::move(platform)), m_neighbours(std::move(neighbours))
 {
     Q_ASSERT(m_platform.store && m_platform.permissions && m_platform.loginItem && m_platform.scheduler);
+    if (!m_platform.hudWindows) {
+        m_plainWindows = std::make_unique<PlainWindowSystem>();
+        m_platform.hudWindows = m_plainWindows.get();
+    }
     m_prefs = std::make_unique<Preferences>(*m_platform.store);
     m_prefs->general().setLoginItemUpdater(
         [this](bool wanted) { LoginItem::update(*m_platform.loginItem, wanted); });
@@ -125,9 +130,9 @@ AppServices::AppServices(Platform platform, Neighbours neighbours, QObject *pare
     m_shortcuts = std::make_unique<GlobalShortcuts>(*m_platform.store, m_platform.shortcuts);
     m_shortcutChecker = std::make_unique<SystemShortcutChecker>(*m_shortcuts, m_platform.desktopSettings,
                                                                 m_platform.listProcesses);
-    // The installed source is the session's desktop settings, which can also open their shortcut page.
+    // The session's desktop settings can also open their shortcut page.
     m_shortcutSettings = std::make_unique<ShortcutSettingsService>(*m_shortcuts, *m_shortcutChecker,
-                                                                   DesktopSettingsSource::installed());
+                                                                   m_platform.desktopSettings);
     m_windows = std::make_unique<WindowRegistry>();
     m_displays = std::make_unique<ScreenDisplayCatalog>(
         m_platform.hudWindows, m_platform.capabilities.windowList ? m_platform.windowList : nullptr,
@@ -159,7 +164,7 @@ AppServices::AppServices(Platform platform, Neighbours neighbours, QObject *pare
                                           settingsWindow(),
                                           m_platform.updates != nullptr};
     m_statusItem = std::make_unique<StatusItemController>(
-        sources, *m_platform.scheduler,
+        sources, *m_platform.scheduler, *m_platform.hudWindows,
         [this](StatusMenuModel::Command command) { runMenuCommand(command); });
 
     m_permissionWasGranted = m_permissions->screenRecording();
@@ -180,7 +185,7 @@ void AppServices::makeMissingNeighbours()
     if (!n.askClaude)
         n.askClaude = std::make_unique<UnavailableAskClaudeService>();
     // Capture Text, automatic redaction and the pipeline's failures share the one on-screen toast.
-    m_toast = std::make_unique<ScreenToast>(*m_platform.scheduler);
+    m_toast = std::make_unique<ScreenToast>(*m_platform.scheduler, *m_platform.hudWindows);
     if (!n.text)
         n.text = makeText();
     if (!n.settingsWindow) {
@@ -264,7 +269,8 @@ std::unique_ptr<EditorService> AppServices::makeEditor()
     m_editorClipboard = std::make_unique<ClipboardWriter>();
     m_editorDialogs = std::make_unique<EditorWindowSheets>();
     if (m_platform.screenGrab)
-        m_colorSampler = std::make_unique<FrozenScreenColorSampler>(*m_platform.screenGrab);
+        m_colorSampler =
+            std::make_unique<FrozenScreenColorSampler>(*m_platform.screenGrab, *m_platform.hudWindows);
     else
         m_colorSampler = std::make_unique<UnavailableScreenColorSampler>();
     const EditorWindowServices services{.prefs = *m_prefs,
@@ -290,8 +296,9 @@ std::unique_ptr<EditorService> AppServices::makeEditor()
 
 std::unique_ptr<TextService> AppServices::makeText()
 {
-    auto text = std::make_unique<OnDeviceTextService>(OnDeviceTextService::Dependencies{
-        m_prefs->text(), *m_toast, *m_platform.scheduler, std::make_shared<ApertiumEngine>()});
+    auto text = std::make_unique<OnDeviceTextService>(
+        OnDeviceTextService::Dependencies{m_prefs->text(), *m_toast, *m_platform.scheduler,
+                                          *m_platform.hudWindows, std::make_shared<ApertiumEngine>()});
     connect(text.get(), &OnDeviceTextService::translateRequested, this, &AppServices::openTranslate);
     return text;
 }
@@ -308,6 +315,7 @@ std::unique_ptr<QuickAccessService> AppServices::makeQuickAccess()
                                             .uploads = uploads(),
                                             .pins = pins(),
                                             .scheduler = *m_platform.scheduler,
+                                            .windowSystem = *m_platform.hudWindows,
                                             .clock = [] { return QDateTime::currentMSecsSinceEpoch(); },
                                             .capabilities = m_platform.capabilities,
                                             .displays = *m_displays});
@@ -326,6 +334,7 @@ std::unique_ptr<ScrollingService> AppServices::makeScrolling()
                                        .capturePreferences = m_prefs->capture(),
                                        .overlayPreferences = m_prefs->overlay(),
                                        .scheduler = *m_platform.scheduler,
+                                       .windowSystem = *m_platform.hudWindows,
                                        .capabilities = m_platform.capabilities,
                                        .keys = m_platform.keyMonitor,
                                        .scroller = m_platform.scroller,
@@ -338,9 +347,10 @@ std::unique_ptr<PinService> AppServices::makePins()
 {
     if (!m_pipeline)
         return std::make_unique<UnavailablePinService>();
-    return std::make_unique<PinController>(
-        PinnedWindow::Dependencies{m_prefs->quickAccess(), *m_pipeline, editor(), *m_platform.scheduler},
-        history(), *m_displays);
+    return std::make_unique<PinController>(PinnedWindow::Dependencies{m_prefs->quickAccess(), *m_pipeline,
+                                                                      editor(), *m_platform.scheduler,
+                                                                      *m_platform.hudWindows},
+                                           history(), *m_displays);
 }
 
 std::unique_ptr<CaptureService> AppServices::makeCapture()
@@ -375,6 +385,7 @@ std::unique_ptr<CapturePanels> AppServices::makeOverlayPanels()
     environment.scheduler = m_platform.scheduler;
     environment.keyMonitor = m_platform.keyMonitor;
     environment.displays = m_displays.get();
+    environment.windowSystem = m_platform.hudWindows;
     environment.toolAvailable = [this](OverlayIntent tool) {
         return capture().canServe(CaptureCoordinator::requestFor(tool));
     };
@@ -383,7 +394,7 @@ std::unique_ptr<CapturePanels> AppServices::makeOverlayPanels()
 
 OverlaySession::SurfaceFactory AppServices::makeOverlaySurfaces()
 {
-    const OverlaySurfaceFactory factory(*m_prefs, m_touchInput, m_platform.screenGrab, m_platform.hudWindows,
+    const OverlaySurfaceFactory factory(*m_prefs, m_touchInput, m_platform.screenGrab, *m_platform.hudWindows,
                                         m_platform.capabilities);
     // The overlay windows are made once the agent has settled, not at the first shortcut: a fresh
     // display-sized window takes many frames to appear.

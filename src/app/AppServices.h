@@ -102,16 +102,16 @@ public:
         LoginItemBackend *loginItem = nullptr;
         UpdateChecker *updates = nullptr; // null: no release feed in this build
         Scheduler *scheduler = nullptr;
-        std::function<void()> quitApplication;                  // empty: QCoreApplication::quit
-        const DesktopSettingsSource *desktopSettings = nullptr; // null: no desktop shortcut table
-        SystemShortcutChecker::ProcessLister listProcesses;     // empty: /proc
-        WallpaperSource *wallpaper = nullptr;                   // null: no desktop picture to read
-        WallpaperProvider::DisplaySource wallpaperDisplays;     // with wallpaper
+        std::function<void()> quitApplication;              // empty: QCoreApplication::quit
+        DesktopSettingsSource *desktopSettings = nullptr;   // null: no desktop shortcut table
+        SystemShortcutChecker::ProcessLister listProcesses; // empty: /proc
+        WallpaperSource *wallpaper = nullptr;               // null: no desktop picture to read
+        WallpaperProvider::DisplaySource wallpaperDisplays; // with wallpaper
         // Capturing: without a screen grab there is none in this session; without a window list (or
         // capabilities.windowList) there is no window capture.
         ScreenGrabBackend *screenGrab = nullptr;
         WindowListBackend *windowList = nullptr;
-        WindowSystem *hudWindows = nullptr;     // null: panels are placed by Qt alone
+        WindowSystem *hudWindows = nullptr;     // null: Qt's plain placement and grabs (PlainWindowSystem)
         GlobalKeyMonitor *keyMonitor = nullptr; // null: the countdown takes the keyboard for its Escape
         ScrollPoster *scroller = nullptr;       // null: no auto-scroll
         SoundPlayer *sounds = nullptr;          // null: silent
@@ -150,6 +150,8 @@ public:
 
     // What the platform backends can do; the overlay and the shortcuts read it to degrade gracefully.
     const PlatformCapabilities &capabilities() const { return m_platform.capabilities; }
+    // The session's desktop settings (null without a desktop backend).
+    DesktopSettingsSource *desktopSettings() const { return m_platform.desktopSettings; }
     Preferences &prefs() const { return *m_prefs; }
     TouchInput &touchInput() { return m_touchInput; }
     PermissionManager &permissions() const { return *m_permissions; }
@@ -259,6 +261,7 @@ private:
     Platform m_platform;
     // Ahead of the neighbours: the overlay's views and the editors' canvases hold it.
     TouchInput m_touchInput;
+    std::unique_ptr<WindowSystem> m_plainWindows; // stands in for a missing hudWindows
     Neighbours m_neighbours;
     std::unique_ptr<Preferences> m_prefs;
     std::unique_ptr<PermissionManager> m_permissions;

@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/PlatformFactory.h"
 #include "core/Logging.h"
+#include "platform/PlainWindowSystem.h"
 
 #include "platform/WindowListBackend.h"
 #include "platform/linux/LinuxDesktopSettings.h"
@@ -78,6 +79,10 @@ PlatformFactory::Platform PlatformFactory::create()
         }
         choice.reason += QStringLiteral(", but Qt does not run on xcb");
     }
+    // Qt alone places the windows and takes the input.
+    auto plain = std::make_shared<PlainWindowSystem>();
+    platform.windowSystem = plain.get();
+    platform.owner = std::move(plain);
     qCWarning(lcApp).noquote() << "Quillo: no platform backend (" + choice.reason +
                                       "): screen capture, window lists, global shortcuts and panel placement "
                                       "are unavailable";

@@ -52,7 +52,7 @@ public:
         WindowListBackend *windowList = nullptr;
         WallpaperSource *wallpaper = nullptr;
         GlobalShortcutBackend *globalShortcuts = nullptr;
-        WindowSystem *windowSystem = nullptr;
+        WindowSystem *windowSystem = nullptr;   // never null once made: without a backend, Qt's own
         GlobalKeyMonitor *keyMonitor = nullptr; // null: keys of other programs cannot be observed
         ScrollPoster *scrollPoster = nullptr;   // null: no wheel clicks can be posted
         // The desktop's own settings (colour scheme, animations, screenshot keys, desktop picture), read in

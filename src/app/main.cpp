@@ -7,8 +7,6 @@
 #include "core/DefaultsStore.h"
 #include "core/Logging.h"
 #include "core/PrivateTempDir.h"
-#include "platform/DesktopSettingsSource.h"
-#include "platform/WindowSystem.h"
 #include "platform/linux/AutostartEntry.h"
 #include "platform/linux/CanberraSoundPlayer.h"
 #include "platform/linux/LinuxFileSharing.h"
@@ -146,12 +144,10 @@ int main(int argc, char **argv)
     // Before anything reads a setting.
     LegacySettingsMigration::run(store, LegacySettingsMigration::defaultLocations());
 
-    // The backends, chosen once; the interface kit reads the HUD hints and the desktop's settings from them.
+    // The backends, chosen once.
     const PlatformFactory::Platform backends = PlatformFactory::create();
-    WindowSystem::install(backends.windowSystem);
-    DesktopSettingsSource::install(backends.desktopSettings);
     // Every window, Qt's own controls included, takes the kit's look and follows the desktop's scheme.
-    KitAppearance appearance;
+    KitAppearance appearance(backends.desktopSettings);
     appearance.install();
     SessionServices session;
 
@@ -178,8 +174,5 @@ int main(int argc, char **argv)
     services.didFinishLaunching();
     if (!files.isEmpty())
         services.openFiles(files);
-    const int status = QApplication::exec();
-    WindowSystem::install(nullptr);
-    DesktopSettingsSource::install(nullptr);
-    return status;
+    return QApplication::exec();
 }

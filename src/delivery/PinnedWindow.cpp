@@ -35,11 +35,6 @@ namespace quillo {
 
 namespace {
 
-bool compositing()
-{
-    return WindowSystem::installed() && WindowSystem::installed()->compositorActive();
-}
-
 // Pins keep their size under repeated zooms: round to the nearest point rather than outward.
 QRect nearest(const QRectF &rect)
 {
@@ -59,7 +54,7 @@ PinnedWindow::PinnedWindow(Dependencies dependencies, const QImage &image, std::
       m_pointSize(image.width() / std::max(scale, 0.01), image.height() / std::max(scale, 0.01)),
       m_model(new PinModel(this))
 {
-    setAttribute(Qt::WA_TranslucentBackground, compositing());
+    setAttribute(Qt::WA_TranslucentBackground, m_deps.windowSystem.compositorActive());
     setAttribute(Qt::WA_DeleteOnClose, false);
     setWindowTitle(tr("Pinned Screenshot"));
     setMouseTracking(true);
@@ -70,8 +65,8 @@ PinnedWindow::PinnedWindow(Dependencies dependencies, const QImage &image, std::
     applyStyle();
     setWindowOpacity(0);
     show();
-    if (WindowSystem *system = WindowSystem::installed(); system && windowHandle())
-        system->keepOnEveryWorkspace(*windowHandle());
+    if (QWindow *handle = windowHandle())
+        m_deps.windowSystem.keepOnEveryWorkspace(*handle);
     applyInputRegion();
     raise();
     activateWindow();
@@ -262,12 +257,11 @@ void PinnedWindow::setFrame(const QRectF &frame)
 
 void PinnedWindow::applyInputRegion()
 {
-    WindowSystem *system = WindowSystem::installed();
-    if (!system || !windowHandle() || m_model->locked())
+    if (!windowHandle() || m_model->locked())
         return;
     // The shadow is only drawn: clicks on it belong to the windows below.
-    system->setInputRegion(*windowHandle(),
-                           m_shadowMargins.isNull() ? QRegion() : QRegion(nearest(pictureRect())));
+    m_deps.windowSystem.setInputRegion(
+        *windowHandle(), m_shadowMargins.isNull() ? QRegion() : QRegion(nearest(pictureRect())));
 }
 
 void PinnedWindow::zoomAtPointer(double factor, const QPointF &pointer)
@@ -344,7 +338,9 @@ void PinnedWindow::setHovered(bool inside)
     m_deps.scheduler.schedule(hideDelay, m_pendingHide, [this] {
         m_pendingHide->deleteLater();
         m_pendingHide = nullptr;
-        if (!m_toolbarPanel || !m_toolbarPanel->geometry().contains(QCursor::pos()))
+        // Where the pointer is not told, the pointer left the pin and the toolbar goes.
+        const std::optional<QPointF> pointer = m_deps.windowSystem.pointerPosition();
+        if (!m_toolbarPanel || !pointer || !m_toolbarPanel->geometry().contains(pointer->toPoint()))
             hideToolbar();
     });
 }
@@ -355,7 +351,7 @@ void PinnedWindow::showToolbar()
         return;
     if (!m_toolbarPanel) {
         auto *bar = new PinToolbar(m_model);
-        m_toolbarPanel = new HUDWindow(QRect(), HUDWindow::floating);
+        m_toolbarPanel = new HUDWindow(QRect(), HUDWindow::floating, m_deps.windowSystem);
         m_toolbarPanel->setWindowTitle(tr("Pin Toolbar"));
         m_toolbarPanel->setContentWidget(bar);
         m_toolbarPanel->resize(bar->sizeHint());
@@ -431,7 +427,7 @@ void PinnedWindow::setLocked(bool locked)
         m_model->setHovered(false);
     auto *badge = new UnlockBadge;
     connect(badge, &UnlockBadge::unlockRequested, this, [this] { setLocked(false); });
-    m_badgePanel = new HUDWindow(QRect(), HUDWindow::floating);
+    m_badgePanel = new HUDWindow(QRect(), HUDWindow::floating, m_deps.windowSystem);
     m_badgePanel->setWindowTitle(tr("Click-through"));
     m_badgePanel->setContentWidget(badge);
     m_badgePanel->setGeometry(nearest(badgeFrame(badge->sizeHint())));

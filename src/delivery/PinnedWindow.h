@@ -22,6 +22,7 @@ class PinToolbar;
 class Pipeline;
 class QuickAccessPreferences;
 class Scheduler;
+class WindowSystem;
 
 // A screenshot floating above other windows: moved by dragging or the arrow keys, zoomed by the wheel, a
 // pinch (Ctrl+wheel where no touchpad gestures arrive) or the keyboard, made half transparent, locked
@@ -38,6 +39,7 @@ public:
         EditorService &editor;
         // The toolbar's delayed hide.
         Scheduler &scheduler;
+        WindowSystem &windowSystem; // keeps the pin on every workspace, places its panels
     };
 
     static constexpr qint64 hideDelay = 350;

@@ -157,7 +157,7 @@ void QuickAccessController::showCard(const std::shared_ptr<CaptureResult> &resul
     model->setInterval(intervalMs(m_deps.preferences.qaInterval()));
     model->setAutoClose(m_deps.preferences.qaAutoClose());
 
-    auto *panel = new HUDWindow(QRect(), HUDWindow::status);
+    auto *panel = new HUDWindow(QRect(), HUDWindow::status, m_deps.windowSystem);
     panel->setAcceptsKey(true);
     panel->setWindowTitle(tr("Quick Access"));
     model->setParent(panel);
@@ -207,7 +207,7 @@ bool QuickAccessController::flyIn(const std::shared_ptr<CaptureResult> &result, 
     if (!from || ReduceMotion::isOn() || !m_deps.capabilities.placeOwnWindows || from->width() <= 8 ||
         from->height() <= 8)
         return false;
-    auto *flight = new HUDWindow(outward(*from), HUDWindow::status);
+    auto *flight = new HUDWindow(outward(*from), HUDWindow::status, m_deps.windowSystem);
     flight->setIgnoresMouseEvents(true);
     auto *view = new CardFlightView(result->image());
     flight->setContentWidget(view);
@@ -586,7 +586,7 @@ void QuickAccessController::updateSelectionBar()
     auto *view = new SelectionBar(int(selected.size()), this);
     const QRect frame = outward(QuickAccessLayout::selectionBar(panels, view->sizeHint(), position()));
     if (!m_selectionBar) {
-        m_selectionBar = new HUDWindow(frame, HUDWindow::status);
+        m_selectionBar = new HUDWindow(frame, HUDWindow::status, m_deps.windowSystem);
         m_selectionBar->setWindowTitle(tr("Selection"));
         m_selectionBar->setContentWidget(view);
         m_selectionBar->setWindowOpacity(0);

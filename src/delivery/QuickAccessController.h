@@ -33,6 +33,7 @@ class Scheduler;
 class ThumbnailCard;
 class ThumbnailModel;
 class UploadService;
+class WindowSystem;
 
 // The stack of Quick Access cards: one card per capture in a corner of the screen, its actions, one shared
 // countdown to the default action, and the last ten closed captures to bring back. Cards never take the
@@ -52,6 +53,7 @@ public:
         PinService &pins;
         // The countdown's timer and clock (milliseconds); tests pass a manual one.
         Scheduler &scheduler;
+        WindowSystem &windowSystem; // places the cards and bars
         std::function<qint64()> clock;
         PlatformCapabilities capabilities;
         // Cards follow the display the user is at (a setting).

@@ -5,14 +5,17 @@
 #include "core/Logging.h"
 #include "editor/ScreenColorSamplerSurface.h"
 #include "platform/ScreenGrabBackend.h"
+#include "platform/WindowSystem.h"
 
 #include <QGuiApplication>
 #include <QScreen>
+#include <QWindow>
 
 namespace quillo {
 
-FrozenScreenColorSampler::FrozenScreenColorSampler(ScreenGrabBackend &grabber, QObject *parent)
-    : QObject(parent), m_grabber(grabber)
+FrozenScreenColorSampler::FrozenScreenColorSampler(ScreenGrabBackend &grabber, WindowSystem &windowSystem,
+                                                   QObject *parent)
+    : QObject(parent), m_grabber(grabber), m_windowSystem(windowSystem)
 {
 }
 
@@ -39,13 +42,15 @@ void FrozenScreenColorSampler::sample(QObject *context, Completion done)
                 if (grab.ok() && display && !grab.image.isNull()) {
                     const QRect frame = display->geometry();
                     auto *surface =
-                        new ScreenColorSamplerSurface(grab.image, double(grab.image.width()) / frame.width());
-                    surface->setGeometry(frame);
+                        new ScreenColorSamplerSurface(grab.image, double(grab.image.width()) / frame.width(),
+                                                      self->m_windowSystem.coverFlags());
+                    surface->setGeometry(self->m_windowSystem.coverPlace(frame));
                     QObject::connect(surface, &ScreenColorSamplerSurface::finished, self,
                                      [self](std::optional<quint32> color) { self->finish(color); });
                     self->m_surfaces.append(surface);
                     surface->show();
-                    surface->raise();
+                    if (QWindow *handle = surface->windowHandle())
+                        self->m_windowSystem.coverDisplay(*handle);
                     surface->activateWindow();
                     surface->setFocus(Qt::ActiveWindowFocusReason);
                 } else if (!grab.ok()) {

@@ -12,6 +12,7 @@ namespace quillo {
 
 class ScreenColorSamplerSurface;
 class ScreenGrabBackend;
+class WindowSystem;
 
 // The screen eyedropper: every display is grabbed once and shown frozen under a crosshair with the loupe, so
 // that the pick sees exactly what was on the screen when it started (menus and tooltips included). A click
@@ -21,7 +22,9 @@ class FrozenScreenColorSampler : public QObject, public ScreenColorSampler
 {
     Q_OBJECT
 public:
-    explicit FrozenScreenColorSampler(ScreenGrabBackend &grabber, QObject *parent = nullptr);
+    // windowSystem covers each display with its frozen surface; both must outlive the sampler.
+    FrozenScreenColorSampler(ScreenGrabBackend &grabber, WindowSystem &windowSystem,
+                             QObject *parent = nullptr);
     ~FrozenScreenColorSampler() override;
 
     void sample(QObject *context, Completion done) override;
@@ -34,6 +37,7 @@ private:
     void closeSurfaces();
 
     ScreenGrabBackend &m_grabber;
+    WindowSystem &m_windowSystem;
     QPointer<QObject> m_context;
     Completion m_done;
     quint64 m_pick = 0;

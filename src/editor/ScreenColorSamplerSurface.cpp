@@ -12,9 +12,9 @@
 
 namespace quillo {
 
-ScreenColorSamplerSurface::ScreenColorSamplerSurface(const QImage &still, double scale, QWidget *parent)
-    : QWidget(parent,
-              Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::BypassWindowManagerHint),
+ScreenColorSamplerSurface::ScreenColorSamplerSurface(const QImage &still, double scale,
+                                                     Qt::WindowFlags coverFlags, QWidget *parent)
+    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | coverFlags),
       m_still(still), m_scale(scale)
 {
     setAttribute(Qt::WA_DeleteOnClose);

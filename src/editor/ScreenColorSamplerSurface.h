@@ -18,7 +18,9 @@ class ScreenColorSamplerSurface : public QWidget
     Q_OBJECT
 public:
     // still: the display's pixels; scale: its pixels per point.
-    ScreenColorSamplerSurface(const QImage &still, double scale, QWidget *parent = nullptr);
+    // coverFlags: what the window system needs of a window that covers a display.
+    ScreenColorSamplerSurface(const QImage &still, double scale, Qt::WindowFlags coverFlags,
+                              QWidget *parent = nullptr);
 
     // The colour under a point of this surface, or none outside the still.
     std::optional<quint32> colorAt(QPointF point) const;

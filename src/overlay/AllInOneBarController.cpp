@@ -12,8 +12,9 @@
 
 namespace quillo {
 
-AllInOneBarController::AllInOneBarController(OverlayPreferences &prefs, QObject *parent)
-    : QObject(parent), m_state(prefs)
+AllInOneBarController::AllInOneBarController(OverlayPreferences &prefs, WindowSystem &windowSystem,
+                                             QObject *parent)
+    : QObject(parent), m_windowSystem(windowSystem), m_state(prefs)
 {
 }
 
@@ -53,7 +54,7 @@ void AllInOneBarController::show(const DisplayInfo &display, OverlaySession &ses
 
     auto *view = new AllInOneBarView(m_state);
     const QRect frame = panelFrame(display, view->sizeHint());
-    auto *panel = new HUDWindow(frame, HUDWindow::captureBar);
+    auto *panel = new HUDWindow(frame, HUDWindow::captureBar, m_windowSystem);
     panel->setAcceptsKey(true);
     panel->setContentWidget(view);
     const bool reduce = ReduceMotion::isOn();

@@ -13,6 +13,8 @@
 
 namespace quillo {
 
+class WindowSystem;
+
 // Owns the all-in-one bar's panel: shows it near the bottom of a display, one level above the overlay, for
 // one session, and keeps its state in step with that session's model until dismissed. Made once, with the
 // coordinator; every all-in-one session reuses it. Main thread only.
@@ -25,7 +27,8 @@ public:
     static constexpr int bottomOffset = 24;
     static constexpr int riseDistance = 8;
 
-    explicit AllInOneBarController(OverlayPreferences &prefs, QObject *parent = nullptr);
+    // windowSystem places the bar and must outlive the controller.
+    AllInOneBarController(OverlayPreferences &prefs, WindowSystem &windowSystem, QObject *parent = nullptr);
     ~AllInOneBarController() override;
 
     // Only while hidden. No tool is armed; mode, size, lock and preset come from the session's model.
@@ -41,6 +44,7 @@ public:
     static QRect panelFrame(const DisplayInfo &display, const QSize &size);
 
 private:
+    WindowSystem &m_windowSystem;
     AllInOneState m_state;
     QPointer<OverlaySession> m_session;
     QPointer<HUDWindow> m_panel;

@@ -61,7 +61,7 @@ HUDWindow *CaptureFlash::takePanel()
         if (HUDWindow *panel = m_idle.takeLast())
             return panel;
     }
-    auto *panel = new HUDWindow(QRect(0, 0, 1, 1), HUDWindow::screenSaver);
+    auto *panel = new HUDWindow(QRect(0, 0, 1, 1), HUDWindow::screenSaver, m_windowSystem);
     panel->setIgnoresMouseEvents(true);
     panel->setContentWidget(new FlashView(panel));
     return panel;

@@ -9,6 +9,7 @@
 namespace quillo {
 
 class HUDWindow;
+class WindowSystem;
 
 // The visual shutter: a white panel over what was just captured that fades out in 0.22 s and then goes.
 // Clicks pass through it. Panels are kept for the next capture once faded: making a window costs tens of
@@ -16,7 +17,8 @@ class HUDWindow;
 class CaptureFlash
 {
 public:
-    CaptureFlash() = default;
+    // windowSystem places the panels and must outlive the flash.
+    explicit CaptureFlash(WindowSystem &windowSystem) : m_windowSystem(windowSystem) {}
     ~CaptureFlash();
     CaptureFlash(const CaptureFlash &) = delete;
     CaptureFlash &operator=(const CaptureFlash &) = delete;
@@ -36,6 +38,7 @@ private:
     HUDWindow *takePanel();
     void putBack(HUDWindow *panel);
 
+    WindowSystem &m_windowSystem;
     QList<QPointer<HUDWindow>> m_idle;
     // Still fading: they go with the flash too, or they would stay on screen and call back into it.
     QList<QPointer<HUDWindow>> m_fading;

@@ -10,9 +10,10 @@
 namespace quillo {
 
 OverlayPanels::OverlayPanels(Environment environment, QObject *parent)
-    : QObject(parent), m_env(std::move(environment)), m_bar(*m_env.prefs)
+    : QObject(parent), m_env(std::move(environment)), m_bar(*m_env.prefs, *m_env.windowSystem),
+      m_flash(*m_env.windowSystem)
 {
-    Q_ASSERT(m_env.prefs && m_env.scheduler && m_env.displays);
+    Q_ASSERT(m_env.prefs && m_env.scheduler && m_env.displays && m_env.windowSystem);
 }
 
 OverlayPanels::~OverlayPanels() = default;
@@ -21,7 +22,7 @@ void OverlayPanels::startCountdown(int seconds, const DisplayInfo &display, std:
 {
     cancelCountdown();
     // A fresh countdown each time; the last one is let go once its completion has run.
-    m_timer = std::make_unique<TimerHUD>(*m_env.scheduler, m_env.keyMonitor);
+    m_timer = std::make_unique<TimerHUD>(*m_env.scheduler, m_env.keyMonitor, *m_env.windowSystem);
     TimerHUD *timer = m_timer.get();
     timer->start(seconds, display, [this, timer, done = std::move(done)](bool completed) {
         if (m_timer.get() == timer)
@@ -46,7 +47,7 @@ void OverlayPanels::pickScreen(std::function<void(std::optional<DisplayInfo>)> d
     if (m_picker)
         m_picker->finish(std::nullopt);
     std::unique_ptr<ScreenPicker> previous = std::move(m_picker);
-    m_picker = std::make_unique<ScreenPicker>(std::move(done));
+    m_picker = std::make_unique<ScreenPicker>(std::move(done), *m_env.windowSystem);
     if (previous)
         previous.release()->deleteLater();
     m_picker->present(m_env.displays->displays(), m_env.displays->displayUnderPointer());

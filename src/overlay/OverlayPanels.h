@@ -20,6 +20,7 @@ class OverlayPreferences;
 class Scheduler;
 class ScreenPicker;
 class TimerHUD;
+class WindowSystem;
 
 // The panels the coordinator drives around a capture: one countdown at a time, the flash, one screen picker
 // at a time (a new one ends the last with none) and the all-in-one bar. Main thread only.
@@ -35,13 +36,14 @@ public:
         // Escape in other applications during a countdown; null where the session cannot observe keys (the
         // countdown then takes the keyboard).
         GlobalKeyMonitor *keyMonitor = nullptr;
+        WindowSystem *windowSystem = nullptr; // places the panels and takes the countdown's keys
         // The picker's displays.
         const DisplayCatalog *displays = nullptr;
         // The bar's tools that work in this build; empty: all of them.
         std::function<bool(OverlayIntent)> toolAvailable;
     };
 
-    // prefs, scheduler and displays must be set and outlive the panels.
+    // prefs, scheduler, displays and windowSystem must be set and outlive the panels.
     explicit OverlayPanels(Environment environment, QObject *parent = nullptr);
     ~OverlayPanels() override;
 

@@ -7,6 +7,7 @@
 #include "core/Logging.h"
 #include "core/Preferences.h"
 #include "overlay/OverlaySurface.h"
+#include "overlay/OverlayView.h"
 
 #include <QGuiApplication>
 #include <QPointer>
@@ -384,6 +385,25 @@ std::optional<DisplayInfo> OverlaySession::displayInfo(quint32 displayID) const
             return display;
     }
     return std::nullopt;
+}
+
+QList<OverlayView *> OverlaySession::views() const
+{
+    QList<OverlayView *> views;
+    for (const auto &[id, surface] : m_surfaces) {
+        if (OverlayView *view = surface->view())
+            views.append(view);
+    }
+    return views;
+}
+
+OverlayView *OverlaySession::viewAt(QPointF global) const
+{
+    const QList<OverlayView *> shown = views();
+    const auto at = std::find_if(shown.begin(), shown.end(), [&](const OverlayView *view) {
+        return view->display().frame.contains(global);
+    });
+    return at == shown.end() ? nullptr : *at;
 }
 
 std::optional<DisplayInfo> OverlaySession::displayUnderMouse() const

@@ -25,6 +25,7 @@ namespace quillo {
 class ApplicationShell;
 class DisplayCatalog;
 class OverlaySurface;
+class OverlayView;
 class Preferences;
 
 // One selection over every display: one overlay surface per display, the model they share, and in the
@@ -96,6 +97,11 @@ public:
     {
         return !m_env.intentAvailable || m_env.intentAvailable(intent);
     }
+    // The views of the surfaces until the session finishes, in catalogue order; input moves between
+    // displays through them.
+    QList<OverlayView *> views() const;
+    // The view of the display at a global point, if the session shows one there.
+    OverlayView *viewAt(QPointF global) const;
     // The display one of this session's surfaces shows.
     std::optional<DisplayInfo> displayInfo(quint32 displayID) const;
     std::optional<DisplayInfo> displayUnderMouse() const;

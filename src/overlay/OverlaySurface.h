@@ -6,6 +6,8 @@
 
 namespace quillo {
 
+class OverlayView;
+
 // The overlay of one display as its session drives it: a borderless window above everything holding the
 // view that draws the dim, the selection, the window highlight, the loupe and the bars, and that turns
 // pointer and keyboard input into the session's operations. The session creates one per display, in
@@ -36,6 +38,8 @@ public:
     virtual void cornerRadiusMeasured(WindowHandle window) = 0;
     // Ordered out with its bars, before the session reports its outcome.
     virtual void close() = 0;
+    // The view that draws this display and takes its input; none for a surface that draws nothing.
+    virtual OverlayView *view() const { return nullptr; }
 };
 
 } // namespace quillo

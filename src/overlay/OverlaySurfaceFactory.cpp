@@ -9,11 +9,11 @@
 namespace quillo {
 
 OverlaySurfaceFactory::OverlaySurfaceFactory(Preferences &prefs, TouchInput &touch,
-                                             ScreenGrabBackend *grabber, const WindowSystem *windowSystem,
+                                             ScreenGrabBackend *grabber, WindowSystem &windowSystem,
                                              PlatformCapabilities capabilities)
-    : m_pool(std::make_shared<OverlayWindowPool>(prefs, touch,
-                                                 capabilities.excludeOwnWindows ? grabber : nullptr)),
-      m_windowSystem(windowSystem), m_capabilities(capabilities)
+    : m_pool(std::make_shared<OverlayWindowPool>(
+          prefs, touch, capabilities.excludeOwnWindows ? grabber : nullptr, windowSystem)),
+      m_windowSystem(&windowSystem), m_capabilities(capabilities)
 {
 }
 
@@ -24,7 +24,7 @@ bool OverlaySurfaceFactory::translucentFor(bool compositor, bool freeze)
 
 bool OverlaySurfaceFactory::translucent(bool freeze) const
 {
-    const bool compositor = m_windowSystem && m_windowSystem->compositorActive();
+    const bool compositor = m_windowSystem->compositorActive();
     // Where our windows cannot be left out of a grab, the still must be taken before anything is shown,
     // and a translucent overlay would show in it.
     return translucentFor(compositor, freeze) && m_capabilities.excludeOwnWindows;

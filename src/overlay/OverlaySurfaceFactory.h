@@ -20,14 +20,15 @@ class ScreenGrabBackend;
 class TouchInput;
 
 // Makes the overlay window of one display for a session (OverlaySession::Environment::makeSurface).
-// touch tells touch presses from clicks; grabber marks the windows excluded from captures; windowSystem says
-// whether a compositor runs (none: no compositor, the still is the backdrop). Every reference must outlive
-// the sessions. Copies share one pool of windows kept ready between sessions.
+// touch tells touch presses from clicks; grabber marks the windows excluded from captures; windowSystem
+// places the windows, takes their input and says whether a compositor runs (none: the still is the
+// backdrop). Every reference must outlive the sessions. Copies share one pool of windows kept ready between
+// sessions.
 class OverlaySurfaceFactory
 {
 public:
     OverlaySurfaceFactory(Preferences &prefs, TouchInput &touch, ScreenGrabBackend *grabber,
-                          const WindowSystem *windowSystem, PlatformCapabilities capabilities);
+                          WindowSystem &windowSystem, PlatformCapabilities capabilities);
 
     std::unique_ptr<OverlaySurface> operator()(const DisplayInfo &display, OverlaySession &session) const;
     // Readies a window for each display as the next session (freezing or not) will want it.

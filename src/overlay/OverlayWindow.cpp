@@ -7,6 +7,7 @@
 #include "overlay/OverlayView.h"
 #include "platform/ScreenGrab.h"
 #include "platform/ScreenGrabBackend.h"
+#include "platform/WindowSystem.h"
 #include "ui/HUDWindow.h"
 
 #include <QBackingStore>
@@ -22,9 +23,6 @@
 namespace quillo {
 
 namespace {
-
-constexpr int grabRetryMs = 20;
-constexpr int grabTriesMax = 50;
 
 double seconds(const QInputEvent *event)
 {
@@ -53,18 +51,23 @@ Qt::KeyboardModifier modifierOfKey(int key)
 } // namespace
 
 OverlayWindow::OverlayWindow(const DisplayInfo &display, Preferences &prefs, TouchInput &touch,
-                             bool translucent, ScreenGrabBackend *grabber)
+                             bool translucent, ScreenGrabBackend *grabber, WindowSystem &windowSystem)
     : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
-                           Qt::X11BypassWindowManagerHint | Qt::NoDropShadowWindowHint),
-      m_display(display), m_prefs(prefs), m_touch(touch), m_translucent(translucent), m_grabber(grabber)
+                           Qt::NoDropShadowWindowHint | windowSystem.coverFlags()),
+      m_display(display), m_prefs(prefs), m_touch(touch), m_translucent(translucent), m_grabber(grabber),
+      m_windowSystem(windowSystem)
 {
     setAttribute(Qt::WA_TranslucentBackground, translucent);
     setAttribute(Qt::WA_NoSystemBackground, true);
     setAttribute(Qt::WA_ShowWithoutActivating, true);
     setMouseTracking(true);
-    setGeometry(display.frame.toAlignedRect());
+    setGeometry(windowSystem.coverPlace(display.frame.toAlignedRect()));
+    setProperty(inputHeldProperty, false);
     winId();
     if (QWindow *handle = windowHandle()) {
+        // While input is held, keys come to this window whatever has Qt's focus inside it (a clicked bar
+        // button must not take Space).
+        handle->installEventFilter(this);
         if (display.screen)
             handle->setScreen(display.screen);
         if (m_grabber)
@@ -85,9 +88,9 @@ void OverlayWindow::attach(OverlaySession &session)
     m_wantsKey = false;
     m_presented = false;
     m_closed = false;
-    m_grabbed = false;
-    m_grabTries = 0;
+    setGrabbed(false);
     m_focused = false;
+    m_routesKeys = false;
     m_clickCount = 1;
     m_pressTarget.clear();
     // The view leaves pointer and key events to this window, which routes them to the display under the
@@ -110,7 +113,7 @@ void OverlayWindow::detach()
 
 void OverlayWindow::warmUp()
 {
-    if (isVisible() || m_view)
+    if (isVisible() || m_view || !m_windowSystem.readyPlace(m_display.frame.toAlignedRect()))
         return;
     park();
     show();
@@ -129,10 +132,10 @@ void OverlayWindow::warmUp()
 
 void OverlayWindow::park()
 {
-    // Off every display yet mapped: the server keeps the window's storage and the client its paint buffer,
-    // both display-sized and slow to make anew. Window positions are 16-bit, so a window just left of the
-    // desktop's origin is out of sight whatever the layout.
-    setGeometry(QRect(QPoint(-width() - parkGap, -height() - parkGap), size()));
+    if (const std::optional<QRect> place = m_windowSystem.readyPlace(m_display.frame.toAlignedRect()))
+        setGeometry(*place);
+    else
+        hide();
 }
 
 void OverlayWindow::paintEvent(QPaintEvent *event)
@@ -170,17 +173,19 @@ void OverlayWindow::present()
     if (m_presented || m_closed)
         return;
     m_presented = true;
+    const QRect place = m_windowSystem.coverPlace(m_display.frame.toAlignedRect());
     if (isVisible()) {
-        // Parked off screen since the last session: the frame is drawn there first, so the window comes
-        // on screen with this session's picture and not the last one's.
+        // Kept ready out of sight since the last session: the frame is drawn there first, so the window
+        // comes on screen with this session's picture and not the last one's.
         m_view->repaint();
         dropQueuedRepaints();
-        setGeometry(m_display.frame.toAlignedRect());
+        setGeometry(place);
     } else {
-        setGeometry(m_display.frame.toAlignedRect());
+        setGeometry(place);
         show();
     }
-    raise();
+    if (QWindow *handle = windowHandle())
+        m_windowSystem.coverDisplay(*handle);
     // The overlay may map after the all-in-one bar, which must stay above it.
     HUDWindow::raiseAbove(HUDWindow::screenSaver);
     if (m_wantsKey)
@@ -209,10 +214,9 @@ void OverlayWindow::takeGrabs()
 {
     if (m_closed || !m_session)
         return;
-    // The pointer grab keeps Alt+drag and clicks from the window manager; the keyboard grab brings the
-    // keys here although the window manager never focuses an override-redirect window.
-    // Keys come to this window whatever has Qt's focus (a clicked bar button must not take Space); the
-    // pointer grab is the window's, so clicks still reach the bars' buttons.
+    // Holding the pointer keeps Alt+drag and clicks from the window manager; holding the keyboard brings
+    // the keys here although the window manager never focuses a window it does not manage. The pointer is
+    // held for the window, so clicks still reach the bars' buttons.
     QWindow *handle = windowHandle();
     if (m_session->model().allInOne()) {
         // The all-in-one bar is a window of its own above the overlay and needs clicks and typed sizes: the
@@ -223,21 +227,36 @@ void OverlayWindow::takeGrabs()
         m_focused = true;
         return;
     }
-    grabKeyboard();
-    const bool held = !handle || (handle->setKeyboardGrabEnabled(true) && handle->setMouseGrabEnabled(true));
-    m_grabbed = held;
-    if (!held && ++m_grabTries < grabTriesMax) {
-        QTimer::singleShot(grabRetryMs, this, [this] { takeGrabs(); });
+    m_routesKeys = true;
+    if (!handle) {
+        setGrabbed(true);
         return;
     }
+    m_windowSystem.takeInput(*handle, false, [self = QPointer(this)](bool held) {
+        if (self)
+            self->inputAnswered(held);
+    });
+}
+
+void OverlayWindow::inputAnswered(bool held)
+{
+    if (m_closed || !m_session)
+        return;
+    setGrabbed(held);
     if (!held)
         qCWarning(lcOverlay).noquote()
-            << QStringLiteral("Quillo: the overlay could not grab the keyboard and pointer");
+            << QStringLiteral("Quillo: the overlay could not take the keyboard and pointer");
+}
+
+void OverlayWindow::setGrabbed(bool held)
+{
+    m_grabbed = held;
+    setProperty(inputHeldProperty, held);
 }
 
 void OverlayWindow::prepare()
 {
-    m_view->prepare();
+    m_view->prepare(m_windowSystem.pointerPosition());
 }
 
 void OverlayWindow::fadeIn()
@@ -279,10 +298,10 @@ void OverlayWindow::close()
     if (m_closed || !m_view)
         return;
     m_closed = true;
-    m_grabbed = false;
-    releaseKeyboard();
+    setGrabbed(false);
+    m_routesKeys = false;
     if (QWindow *handle = windowHandle())
-        handle->setMouseGrabEnabled(false);
+        m_windowSystem.releaseInput(*handle);
     m_view->teardown();
     // A window that took the focus is unmapped, which hands the focus back; the others wait parked.
     if (m_focused || !isVisible())
@@ -293,8 +312,15 @@ void OverlayWindow::close()
 
 OverlayView *OverlayWindow::routed(QPointF global) const
 {
-    OverlayView *view = OverlayView::viewAt(global);
+    OverlayView *view = m_session ? m_session->viewAt(global) : nullptr;
     return view ? view : m_view;
+}
+
+OverlayView *OverlayWindow::underPointer() const
+{
+    // Without the pointer's position keys go to this window's own display.
+    const std::optional<QPointF> pointer = m_windowSystem.pointerPosition();
+    return pointer ? routed(*pointer) : m_view;
 }
 
 void OverlayWindow::mouseMoveEvent(QMouseEvent *event)
@@ -314,7 +340,7 @@ void OverlayWindow::mouseMoveEvent(QMouseEvent *event)
         // The display under the pointer takes the grabs, so its cursor shows.
         if (auto *window = qobject_cast<OverlayWindow *>(target->window()); window && window->m_presented) {
             window->takeGrabs();
-            m_grabbed = false;
+            setGrabbed(false);
         }
     }
 }
@@ -360,7 +386,7 @@ void OverlayWindow::keyPressEvent(QKeyEvent *event)
 {
     if (!m_view)
         return;
-    OverlayView *target = routed(QCursor::pos());
+    OverlayView *target = underPointer();
     if (modifierOfKey(event->key()) != Qt::NoModifier) {
         target->modifiersChanged(heldAfter(event, true));
         return;
@@ -372,7 +398,20 @@ void OverlayWindow::keyPressEvent(QKeyEvent *event)
 void OverlayWindow::keyReleaseEvent(QKeyEvent *event)
 {
     if (m_view && modifierOfKey(event->key()) != Qt::NoModifier)
-        routed(QCursor::pos())->modifiersChanged(heldAfter(event, false));
+        underPointer()->modifiersChanged(heldAfter(event, false));
+}
+
+bool OverlayWindow::eventFilter(QObject *watched, QEvent *event)
+{
+    const bool key = event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease;
+    if (!key || !m_routesKeys || watched != windowHandle())
+        return QWidget::eventFilter(watched, event);
+    auto *keyEvent = static_cast<QKeyEvent *>(event);
+    if (event->type() == QEvent::KeyPress)
+        keyPressEvent(keyEvent);
+    else
+        keyReleaseEvent(keyEvent);
+    return true;
 }
 
 } // namespace quillo

@@ -15,10 +15,12 @@ class OverlayView;
 class Preferences;
 class ScreenGrabBackend;
 class TouchInput;
+class WindowSystem;
 
 // The borderless window that covers one display above everything while a selection is open. It is left
-// out of captures, holds the keyboard and pointer grabs (so that keys and Alt+drag reach the overlay and
-// not the window manager) and routes pointer events to the view of the display under the pointer.
+// out of captures, takes the keyboard and the pointer through the window system (so that keys and Alt+drag
+// reach the overlay and not the window manager) and routes pointer events to the view of the display under
+// the pointer, which its session knows.
 // Without a compositor, or when the session freezes the screen, it is opaque with the still as backdrop
 // and is shown only once that still is there (or after a short wait when it does not come).
 //
@@ -28,8 +30,9 @@ class OverlayWindow : public QWidget, public OverlaySurface
 {
     Q_OBJECT
 public:
+    // windowSystem places the window and takes input for it; it must outlive the window.
     OverlayWindow(const DisplayInfo &display, Preferences &prefs, TouchInput &touch, bool translucent,
-                  ScreenGrabBackend *grabber);
+                  ScreenGrabBackend *grabber, WindowSystem &windowSystem);
     ~OverlayWindow() override;
 
     void attach(OverlaySession &session);
@@ -44,8 +47,9 @@ public:
     const DisplayInfo &display() const { return m_display; }
     OverlayView *overlayView() const { return m_view; }
     bool isTranslucentOverlay() const { return m_translucent; }
-    // Shown, with the keyboard and the pointer held.
+    // Shown, with the keyboard and the pointer held (also the window's inputHeldProperty).
     bool hasGrabs() const { return m_grabbed; }
+    static constexpr char inputHeldProperty[] = "quilloInputHeld";
 
     void orderFront() override;
     void makeKey() override;
@@ -60,7 +64,6 @@ public:
 
     // How long an opaque overlay waits for its still before it shows without one.
     static constexpr int stillWaitMs = 250;
-    static constexpr int parkGap = 64;
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -70,14 +73,18 @@ protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void keyReleaseEvent(QKeyEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void present();
     void dropQueuedRepaints();
     void park();
     void takeGrabs();
+    void inputAnswered(bool held);
+    void setGrabbed(bool held);
     void press(QMouseEvent *event, int clickCount);
     OverlayView *routed(QPointF global) const;
+    OverlayView *underPointer() const;
     static Qt::KeyboardModifiers heldAfter(const QKeyEvent *event, bool pressed);
 
     DisplayInfo m_display;
@@ -86,13 +93,14 @@ private:
     TouchInput &m_touch;
     bool m_translucent;
     ScreenGrabBackend *m_grabber;
+    WindowSystem &m_windowSystem;
     OverlayView *m_view = nullptr;
     bool m_wantsKey = false;
     bool m_presented = false;
     bool m_closed = false;
     bool m_grabbed = false;
     bool m_focused = false;
-    int m_grabTries = 0;
+    bool m_routesKeys = false;
     int m_clickCount = 1;
     QPointer<OverlayView> m_pressTarget;
     QImage m_warmStill; // dropped once painted

@@ -44,6 +44,7 @@ public:
     void rebuildHint() override { m_window->rebuildHint(); }
     void cornerRadiusMeasured(WindowHandle window) override { m_window->cornerRadiusMeasured(window); }
     void close() override { m_window->close(); }
+    OverlayView *view() const override { return m_window->overlayView(); }
 
 private:
     std::unique_ptr<OverlayWindow> m_window;
@@ -52,8 +53,9 @@ private:
 
 } // namespace
 
-OverlayWindowPool::OverlayWindowPool(Preferences &prefs, TouchInput &touch, ScreenGrabBackend *grabber)
-    : m_prefs(prefs), m_touch(touch), m_grabber(grabber)
+OverlayWindowPool::OverlayWindowPool(Preferences &prefs, TouchInput &touch, ScreenGrabBackend *grabber,
+                                     WindowSystem &windowSystem)
+    : m_prefs(prefs), m_touch(touch), m_grabber(grabber), m_windowSystem(windowSystem)
 {
     // Kept windows are sized and placed for the screens as they were.
     const auto drop = [this] { m_ready.clear(); };
@@ -71,7 +73,8 @@ std::unique_ptr<OverlaySurface> OverlayWindowPool::lease(const DisplayInfo &disp
 {
     std::unique_ptr<OverlayWindow> window = take(display, translucent);
     if (!window)
-        window = std::make_unique<OverlayWindow>(display, m_prefs, m_touch, translucent, m_grabber);
+        window = std::make_unique<OverlayWindow>(display, m_prefs, m_touch, translucent, m_grabber,
+                                                 m_windowSystem);
     window->attach(session);
     return std::make_unique<LeasedOverlay>(std::move(window), QPointer(this));
 }
@@ -81,7 +84,8 @@ void OverlayWindowPool::prepare(const QList<DisplayInfo> &displays, bool translu
     for (const DisplayInfo &display : displays) {
         if (holds(display, translucent))
             continue;
-        auto window = std::make_unique<OverlayWindow>(display, m_prefs, m_touch, translucent, m_grabber);
+        auto window = std::make_unique<OverlayWindow>(display, m_prefs, m_touch, translucent, m_grabber,
+                                                      m_windowSystem);
         window->warmUp();
         m_ready.push_back(std::move(window));
     }

@@ -18,6 +18,7 @@ class OverlayWindow;
 class Preferences;
 class ScreenGrabBackend;
 class TouchInput;
+class WindowSystem;
 
 // The resident agent's overlay windows, kept between sessions: a fresh full-screen window costs its native
 // window and a display-sized paint buffer in new memory, far more than one frame. A session leases one
@@ -27,8 +28,10 @@ class OverlayWindowPool : public QObject
 {
     Q_OBJECT
 public:
-    // grabber marks the windows left out of captures (may be null); all must outlive the pool.
-    OverlayWindowPool(Preferences &prefs, TouchInput &touch, ScreenGrabBackend *grabber);
+    // grabber marks the windows left out of captures (may be null); windowSystem places them and takes
+    // their input. All must outlive the pool.
+    OverlayWindowPool(Preferences &prefs, TouchInput &touch, ScreenGrabBackend *grabber,
+                      WindowSystem &windowSystem);
     ~OverlayWindowPool() override;
 
     // The kept window for the display when there is one, else a new one; attached to session either way.
@@ -48,6 +51,7 @@ private:
     Preferences &m_prefs;
     TouchInput &m_touch;
     ScreenGrabBackend *m_grabber;
+    WindowSystem &m_windowSystem;
     std::vector<std::unique_ptr<OverlayWindow>> m_ready;
 };
 

@@ -10,7 +10,10 @@
 
 namespace quillo {
 
-ScreenPicker::ScreenPicker(Done done, QObject *parent) : QObject(parent), m_done(std::move(done)) {}
+ScreenPicker::ScreenPicker(Done done, WindowSystem &windowSystem, QObject *parent)
+    : QObject(parent), m_done(std::move(done)), m_windowSystem(windowSystem)
+{
+}
 
 ScreenPicker::~ScreenPicker()
 {
@@ -24,7 +27,8 @@ void ScreenPicker::present(const QList<DisplayInfo> &displays, const std::option
         return;
     }
     for (const DisplayInfo &display : displays) {
-        auto *panel = new HUDWindow(display.frame.toAlignedRect(), HUDWindow::screenSaver, true);
+        auto *panel =
+            new HUDWindow(display.frame.toAlignedRect(), HUDWindow::screenSaver, m_windowSystem, true);
         panel->setAttribute(Qt::WA_DeleteOnClose);
         panel->setAcceptsKey(true);
         auto *view = new ScreenPickerView(display.screen ? display.screen->name() : display.name, panel);

@@ -14,6 +14,8 @@
 
 namespace quillo {
 
+class WindowSystem;
+
 // Lets the user choose one display: a dimmed panel over each, naming it; a click on one hands that display
 // back, Escape hands back none. Finishes once; later clicks and keys change nothing. Main thread only.
 class ScreenPicker : public QObject
@@ -23,7 +25,8 @@ class ScreenPicker : public QObject
 public:
     using Done = std::function<void(std::optional<DisplayInfo>)>;
 
-    explicit ScreenPicker(Done done, QObject *parent = nullptr);
+    // windowSystem places the panels and must outlive the picker.
+    ScreenPicker(Done done, WindowSystem &windowSystem, QObject *parent = nullptr);
     // Panels still up are taken down without calling done.
     ~ScreenPicker() override;
 
@@ -42,6 +45,7 @@ private:
     void closePanels();
 
     Done m_done;
+    WindowSystem &m_windowSystem;
     QList<QPointer<HUDWindow>> m_panels;
     bool m_finished = false;
 };

@@ -4,11 +4,13 @@
 
 #include "overlay/TimerDiscView.h"
 #include "platform/GlobalKeyMonitor.h"
+#include "platform/WindowSystem.h"
 #include "ui/HUDWindow.h"
 #include "ui/Scheduler.h"
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QWindow>
 
 namespace quillo {
 
@@ -16,8 +18,9 @@ namespace {
 constexpr qint64 secondMs = 1000;
 }
 
-TimerHUD::TimerHUD(Scheduler &scheduler, GlobalKeyMonitor *keyMonitor, QObject *parent)
-    : QObject(parent), m_scheduler(scheduler), m_keyMonitor(keyMonitor)
+TimerHUD::TimerHUD(Scheduler &scheduler, GlobalKeyMonitor *keyMonitor, WindowSystem &windowSystem,
+                   QObject *parent)
+    : QObject(parent), m_scheduler(scheduler), m_keyMonitor(keyMonitor), m_windowSystem(windowSystem)
 {
 }
 
@@ -37,7 +40,7 @@ void TimerHUD::start(int seconds, const DisplayInfo &display, std::function<void
     const QPointF centre = display.frame.center();
     auto *panel = new HUDWindow(
         QRect(int(std::round(centre.x())) - side / 2, int(std::round(centre.y())) - side / 2, side, side),
-        HUDWindow::screenSaver);
+        HUDWindow::screenSaver, m_windowSystem);
     panel->setAttribute(Qt::WA_DeleteOnClose);
     panel->setIgnoresMouseEvents(true);
     panel->setContentWidget(new TimerDiscView(m_model, panel));
@@ -101,8 +104,8 @@ void TimerHUD::teardown()
         m_keyMonitor->stopWatching();
     m_watching = false;
     if (m_panel) {
-        if (m_grabbed)
-            m_panel->releaseKeyboard();
+        if (m_grabbed && m_panel->windowHandle())
+            m_windowSystem.releaseInput(*m_panel->windowHandle());
         m_panel->orderOut();
         m_panel->close();
     }
@@ -114,8 +117,12 @@ void TimerHUD::takeKeys()
 {
     m_panel->setAcceptsKey(true);
     m_panel->makeKeyAndOrderFront();
-    m_panel->grabKeyboard();
-    m_grabbed = true;
+    // Escape reaches our event filter from whichever of our windows gets the keys; the answer changes
+    // nothing here.
+    if (QWindow *handle = m_panel->windowHandle()) {
+        m_windowSystem.takeInput(*handle, true, [](bool) {});
+        m_grabbed = true;
+    }
 }
 
 bool TimerHUD::eventFilter(QObject *watched, QEvent *event)

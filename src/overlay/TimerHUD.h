@@ -15,6 +15,7 @@ namespace quillo {
 
 class GlobalKeyMonitor;
 class Scheduler;
+class WindowSystem;
 
 // The countdown before a timed capture or a recording: a disc in the middle of a display counting whole
 // seconds down on the scheduler's clock. Escape (pressed anywhere while it runs) and cancelCountdown()
@@ -26,8 +27,9 @@ class TimerHUD : public QObject
 
 public:
     // keyMonitor: where Escape in other applications is noticed; without one (or when it refuses to watch)
-    // the disc takes the keyboard while it counts.
-    TimerHUD(Scheduler &scheduler, GlobalKeyMonitor *keyMonitor, QObject *parent = nullptr);
+    // the disc takes the keyboard while it counts. windowSystem places the disc and takes the keyboard.
+    TimerHUD(Scheduler &scheduler, GlobalKeyMonitor *keyMonitor, WindowSystem &windowSystem,
+             QObject *parent = nullptr);
     // A countdown still running is taken down without calling its completion.
     ~TimerHUD() override;
 
@@ -51,6 +53,7 @@ private:
 
     Scheduler &m_scheduler;
     GlobalKeyMonitor *m_keyMonitor;
+    WindowSystem &m_windowSystem;
     TimerModel m_model;
     QPointer<HUDWindow> m_panel;
     std::function<void(bool)> m_completion;

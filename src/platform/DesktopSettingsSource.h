@@ -15,8 +15,8 @@ namespace quillo {
 // that the backend fills in the background; changed() follows each real change of any answer. Until the
 // first read has landed every answer is "not stated" (and the shortcut table empty). Main thread only.
 //
-// The composition root installs the running session's source for the interface kit; without one, the kit
-// follows Qt's palette and its own motion defaults.
+// The composition root hands the running session's source to what follows the desktop (the interface kit's
+// KitAppearance, the shortcut checks); without one, the kit follows Qt's palette and its own motion defaults.
 class DesktopSettingsSource : public QObject
 {
     Q_OBJECT
@@ -42,9 +42,6 @@ public:
     virtual std::optional<QString> wallpaperFile() const = 0;
     // Opens the desktop's keyboard-shortcut settings; false when no settings program could be started.
     virtual bool openShortcutSettings() = 0;
-
-    static DesktopSettingsSource *installed();
-    static void install(DesktopSettingsSource *source);
 
 signals:
     void changed();

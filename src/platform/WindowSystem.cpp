@@ -4,22 +4,8 @@
 
 namespace quillo {
 
-namespace {
-WindowSystem *current = nullptr;
-}
-
-WindowSystem *WindowSystem::installed()
-{
-    return current;
-}
-
 void WindowSystem::keepOnEveryWorkspace(QWindow &) {}
 
 void WindowSystem::setInputRegion(QWindow &, const QRegion &) {}
-
-void WindowSystem::install(WindowSystem *system)
-{
-    current = system;
-}
 
 } // namespace quillo

@@ -3,7 +3,10 @@
 #pragma once
 
 #include <QPointF>
+#include <QRect>
+#include <Qt>
 
+#include <functional>
 #include <optional>
 
 class QRegion;
@@ -11,12 +14,23 @@ class QWindow;
 
 namespace quillo {
 
-// What our windows need from the window system beyond Qt's window flags: where they go, which input they
-// take, and where the pointer is. The composition root makes the backend of the running session; without
-// one, panels assume no compositor (the opaque rounded look) and rely on Qt's flags alone.
+// What our windows need from the window system beyond what Qt does by itself: where they go, which input
+// they take, and where the pointer is. The composition root makes the backend of the running session and
+// hands it to what makes windows; a session without a backend gets PlainWindowSystem (Qt alone, no
+// compositor). A backend that cannot place our windows (PlatformCapabilities::placeOwnWindows) answers
+// each placement with the nearest thing it offers.
 class WindowSystem
 {
 public:
+    // How a panel sits among other windows.
+    enum class Panel {
+        ordinary,     // a floating panel above other programs' windows
+        aboveCover,   // a panel that must stay above a window covering a display (the overlay)
+        clickThrough, // a panel that never takes the pointer or the keyboard
+    };
+    // Answers takeInput once: whether the keyboard and the pointer are ours now.
+    using InputAnswer = std::function<void(bool held)>;
+
     virtual ~WindowSystem() = default;
     // Whether a compositor draws translucent windows right now.
     virtual bool compositorActive() const = 0;
@@ -32,10 +46,24 @@ public:
     virtual void setInputRegion(QWindow &window, const QRegion &region);
     // The pointer's global position in points; none where the session does not tell (a Wayland
     // compositor outside our own windows). Callers fall back as PlatformCapabilities::pointerPosition says.
-    virtual std::optional<QPointF> pointerPosition() const { return std::nullopt; }
+    virtual std::optional<QPointF> pointerPosition() const = 0;
 
-    static WindowSystem *installed();
-    static void install(WindowSystem *system);
+    // The flags a window that covers a whole display needs before its native window is made.
+    virtual Qt::WindowFlags coverFlags() const = 0;
+    // Where the window that covers a display goes (global points).
+    virtual QRect coverPlace(const QRect &frame) const = 0;
+    // Raises the shown window that covers a display above everything else, our panels aside.
+    virtual void coverDisplay(QWindow &window) = 0;
+    // Where a window kept between sessions waits: mapped yet out of sight, so that its storage on both
+    // sides is there for the next session. None where a window cannot wait mapped (it is hidden instead).
+    virtual std::optional<QRect> readyPlace(const QRect &frame) const = 0;
+    // The flags a panel needs for its place, before its native window is made.
+    virtual Qt::WindowFlags panelFlags(Panel panel) const = 0;
+    // Takes the keyboard, and the pointer unless keyboardOnly, for the shown window. answer runs once, maybe
+    // later, unless releaseInput comes first; it runs with false when the system refuses for good.
+    virtual void takeInput(QWindow &window, bool keyboardOnly, InputAnswer answer) = 0;
+    // Gives back what takeInput took (or stops asking for it).
+    virtual void releaseInput(QWindow &window) = 0;
 };
 
 } // namespace quillo

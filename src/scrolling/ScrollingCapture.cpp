@@ -219,7 +219,7 @@ void ScrollingCapture::showWindows()
     if (!m_display)
         return;
     const QRectF border = globalRegion().adjusted(-borderMargin, -borderMargin, borderMargin, borderMargin);
-    m_border = new HUDWindow(border.toAlignedRect(), HUDWindow::status);
+    m_border = new HUDWindow(border.toAlignedRect(), HUDWindow::status, m_deps.windowSystem);
     m_border->setWindowTitle(tr("Scrolling Capture Area"));
     m_border->setIgnoresMouseEvents(true);
     m_border->setContentWidget(new ScrollBorderView);
@@ -230,7 +230,7 @@ void ScrollingCapture::showWindows()
     connect(view, &ScrollHUDView::autoScrollToggled, this, &ScrollingCapture::toggleAutoScroll);
     connect(view, &ScrollHUDView::cancelled, this, [this] { finish(true); });
     connect(view, &ScrollHUDView::done, this, [this] { finish(false); });
-    m_hud = new HUDWindow(QRect(), HUDWindow::status);
+    m_hud = new HUDWindow(QRect(), HUDWindow::status, m_deps.windowSystem);
     m_hud->setWindowTitle(tr("Scrolling Capture"));
     m_hud->setContentWidget(view);
     m_hud->setGeometry(hudFrame(border, view->sizeHint(), m_display->frame).toRect());

@@ -27,6 +27,7 @@ class Scheduler;
 class ScreenToast;
 class ScrollPoster;
 class SoundEffects;
+class WindowSystem;
 class Stitcher;
 
 // Turns a region of the screen whose content the user scrolls into one tall image: grabs the region over and
@@ -50,6 +51,7 @@ public:
         CapturePreferences &capturePreferences; // the colour profile
         OverlayPreferences &overlayPreferences; // whether auto-scroll starts by itself
         Scheduler &scheduler;
+        WindowSystem &windowSystem; // places the border and the panel
         PlatformCapabilities capabilities;
         GlobalKeyMonitor *keys = nullptr; // used with capabilities.globalKeyObservation
         ScrollPoster *scroller = nullptr; // used with capabilities.syntheticScroll

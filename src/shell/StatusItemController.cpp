@@ -1,7 +1,9 @@
 // SPDX-FileCopyrightText: Quillo contributors
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "shell/StatusItemController.h"
+
 #include "core/Logging.h"
+#include "platform/WindowSystem.h"
 
 #include "core/CaptureService.h"
 #include "core/HistoryService.h"
@@ -20,7 +22,6 @@
 #include "ui/Theme.h"
 
 #include <QAction>
-#include <QCursor>
 #include <QPainter>
 #include <QSvgRenderer>
 #include <QSystemTrayIcon>
@@ -132,9 +133,10 @@ QKeySequence shownShortcut(const GlobalShortcuts &shortcuts, const StatusMenuMod
 
 } // namespace
 
-StatusItemController::StatusItemController(Sources sources, Scheduler &scheduler,
+StatusItemController::StatusItemController(Sources sources, Scheduler &scheduler, WindowSystem &windowSystem,
                                            std::function<void(StatusMenuModel::Command)> run, QObject *parent)
-    : QObject(parent), m_sources(sources), m_scheduler(scheduler), m_run(std::move(run))
+    : QObject(parent), m_sources(sources), m_scheduler(scheduler), m_windowSystem(windowSystem),
+      m_run(std::move(run))
 {
     m_menu.setMinimumWidth(264);
     m_menu.setToolTipsVisible(false);
@@ -268,13 +270,21 @@ void StatusItemController::install()
     connect(m_trayIcon.get(), &QSystemTrayIcon::activated, this,
             [this](QSystemTrayIcon::ActivationReason reason) {
                 if (reason == QSystemTrayIcon::Trigger && !m_menu.isVisible())
-                    m_menu.popup(QCursor::pos());
+                    m_menu.popup(menuPlace());
             });
     updateIcon();
     m_trayIcon->show();
     // Qt shows the icon as soon as a tray host appears; until then the only way in is another start.
     if (!QSystemTrayIcon::isSystemTrayAvailable())
         qCWarning(lcShell, "Quillo: no system tray is running; the menu appears once one starts");
+}
+
+QPoint StatusItemController::menuPlace() const
+{
+    // At the pointer that clicked; where the pointer is not told, under the icon the tray host drew.
+    if (const std::optional<QPointF> pointer = m_windowSystem.pointerPosition())
+        return pointer->toPoint();
+    return m_trayIcon ? m_trayIcon->geometry().bottomLeft() : QPoint();
 }
 
 void StatusItemController::remove()

@@ -18,6 +18,8 @@ class QSystemTrayIcon;
 
 namespace quillo {
 
+class WindowSystem;
+
 class CaptureService;
 class GlobalShortcuts;
 class HistoryService;
@@ -64,8 +66,9 @@ public:
         bool canCheckForUpdates = false; // the build has a release feed
     };
 
-    // run carries out a chosen row (captures go through performAfterMenuCloses instead).
-    StatusItemController(Sources sources, Scheduler &scheduler,
+    // run carries out a chosen row (captures go through performAfterMenuCloses instead). windowSystem tells
+    // where the pointer is, for the menu a click opens.
+    StatusItemController(Sources sources, Scheduler &scheduler, WindowSystem &windowSystem,
                          std::function<void(StatusMenuModel::Command)> run, QObject *parent = nullptr);
     ~StatusItemController() override;
 
@@ -93,6 +96,7 @@ public:
     static QIcon glyph(bool highlighted);
 
 private:
+    QPoint menuPlace() const;
     void watchSources();
     void refreshState();
     void refreshShortcutConflict();
@@ -105,6 +109,7 @@ private:
 
     Sources m_sources;
     Scheduler &m_scheduler;
+    WindowSystem &m_windowSystem;
     std::function<void(StatusMenuModel::Command)> m_run;
     StatusMenuModel::State m_state;
     QMenu m_menu;

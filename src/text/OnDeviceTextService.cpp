@@ -13,6 +13,7 @@ namespace quillo {
 
 OnDeviceTextService::OnDeviceTextService(Dependencies dependencies, QObject *parent)
     : TextService(parent), m_prefs(dependencies.prefs), m_scheduler(dependencies.scheduler),
+      m_windowSystem(dependencies.windowSystem),
       m_captureText(dependencies.prefs, dependencies.toast, std::move(dependencies.openUrl)),
       m_translator(std::move(dependencies.translation)),
       m_translate(&TextRecognizer::recognize, dependencies.prefs, dependencies.toast),
@@ -52,7 +53,7 @@ void OnDeviceTextService::translateCapture(std::shared_ptr<CaptureResult> captur
 QWidget *OnDeviceTextService::makeTranslate(const QString &text)
 {
     m_translateWindows.removeIf([](const QPointer<QWidget> &window) { return window.isNull(); });
-    auto *window = new TranslateWindow(text, {m_translator, m_prefs, m_scheduler});
+    auto *window = new TranslateWindow(text, {m_translator, m_prefs, m_scheduler, m_windowSystem});
     m_translateWindows.append(window);
     return window;
 }

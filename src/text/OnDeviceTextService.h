@@ -20,6 +20,7 @@ class Scheduler;
 class ScreenToast;
 class TextPreferences;
 class TranslationEngine;
+class WindowSystem;
 
 // Text recognition and translation on this device: the launch-time warm-up, Capture Text and Translate Text
 // with its windows.
@@ -33,6 +34,7 @@ public:
         TextPreferences &prefs;
         ScreenToast &toast;
         Scheduler &scheduler;
+        WindowSystem &windowSystem; // places the translate window
         std::shared_ptr<TranslationEngine> translation;
         CaptureText::OpenUrl openUrl = {};
     };
@@ -62,6 +64,7 @@ signals:
 private:
     TextPreferences &m_prefs;
     Scheduler &m_scheduler;
+    WindowSystem &m_windowSystem;
     CaptureText m_captureText;
     EngineTranslator m_translator;
     TranslateTextAction m_translate;

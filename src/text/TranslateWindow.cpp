@@ -2,6 +2,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "text/TranslateWindow.h"
 
+#include "platform/WindowSystem.h"
+
 #include "text/TranslateModel.h"
 #include "text/TranslateWindowSection.h"
 #include "text/TranslateWindowSpinner.h"
@@ -16,7 +18,6 @@
 #include "ui/Theme.h"
 
 #include <QClipboard>
-#include <QCursor>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -108,8 +109,9 @@ TranslateWindow::~TranslateWindow() = default;
 
 void TranslateWindow::centreOnScreen()
 {
-    // The screen the user works on: the one under the pointer.
-    const QScreen *screen = QGuiApplication::screenAt(QCursor::pos());
+    // The screen the user works on: the one under the pointer, else the primary one.
+    const std::optional<QPointF> pointer = m_services.windowSystem.pointerPosition();
+    const QScreen *screen = pointer ? QGuiApplication::screenAt(pointer->toPoint()) : nullptr;
     if (!screen)
         screen = QGuiApplication::primaryScreen();
     if (!screen)

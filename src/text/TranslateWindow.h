@@ -21,6 +21,7 @@ class TranslateModel;
 class TranslateWindowSection;
 class TranslationRun;
 class Translator;
+class WindowSystem;
 
 // The translate window: the recognised text above its translation into the chosen language, a picker of the
 // languages the translator offers, and buttons that copy either text. It floats above normal windows. The
@@ -38,7 +39,8 @@ public:
     {
         Translator &translator;
         TextPreferences &preferences;
-        Scheduler &scheduler; // for the "Copied" title's timeout
+        Scheduler &scheduler;       // for the "Copied" title's timeout
+        WindowSystem &windowSystem; // where the pointer is: the window opens on that screen
     };
 
     enum class Copied { none, original, translation };

@@ -2,26 +2,24 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/DesktopSettings.h"
 
-#include "platform/DesktopSettingsSource.h"
-
 namespace quillo {
 
-std::optional<bool> DesktopSettings::prefersDarkScheme()
+namespace {
+DesktopSettings::Answers &answers()
 {
-    const DesktopSettingsSource *source = DesktopSettingsSource::installed();
-    return source ? source->prefersDarkScheme() : std::nullopt;
+    static DesktopSettings::Answers current;
+    return current;
+}
+} // namespace
+
+const DesktopSettings::Answers &DesktopSettings::current()
+{
+    return answers();
 }
 
-std::optional<bool> DesktopSettings::animationsDisabled()
+void DesktopSettings::setCurrent(const Answers &current)
 {
-    const DesktopSettingsSource *source = DesktopSettingsSource::installed();
-    return source ? source->animationsDisabled() : std::nullopt;
-}
-
-std::optional<quint32> DesktopSettings::accentColor()
-{
-    const DesktopSettingsSource *source = DesktopSettingsSource::installed();
-    return source ? source->accentColor() : std::nullopt;
+    answers() = current;
 }
 
 } // namespace quillo

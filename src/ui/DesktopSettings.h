@@ -7,18 +7,26 @@
 
 namespace quillo {
 
-// The desktop's own look and motion preferences as the interface kit sees them: the answers of the
-// installed DesktopSettingsSource (cached there, never a process here), none when no source is installed
-// (tests, sessions without a desktop backend).
+// The desktop's own look and motion preferences as the interface kit follows them, application-wide like
+// Qt's palette. KitAppearance copies them from the session's DesktopSettingsSource on every change; until
+// then (tests, sessions without a desktop backend) nothing is stated.
 class DesktopSettings
 {
 public:
-    // True for a dark preference, false for a light one, nullopt when the desktop states none.
-    static std::optional<bool> prefersDarkScheme();
-    // True when the desktop has turned animations off, nullopt when unknown.
-    static std::optional<bool> animationsDisabled();
-    // The desktop's accent colour as 0xRRGGBB, nullopt when it states none.
-    static std::optional<quint32> accentColor();
+    struct Answers
+    {
+        std::optional<bool> prefersDarkScheme;  // true: dark, false: light
+        std::optional<bool> animationsDisabled; // true when the desktop turned animations off
+        std::optional<quint32> accentColor;     // 0xRRGGBB
+        bool operator==(const Answers &) const = default;
+    };
+
+    static const Answers &current();
+    static void setCurrent(const Answers &answers);
+
+    static std::optional<bool> prefersDarkScheme() { return current().prefersDarkScheme; }
+    static std::optional<bool> animationsDisabled() { return current().animationsDisabled; }
+    static std::optional<quint32> accentColor() { return current().accentColor; }
 };
 
 } // namespace quillo

@@ -8,6 +8,7 @@
 #include <QPainterPath>
 #include <QRegion>
 #include <QVBoxLayout>
+#include <QWindow>
 #include <algorithm>
 
 namespace quillo {
@@ -22,9 +23,9 @@ QList<HUDWindow *> &allPanels()
 
 } // namespace
 
-HUDWindow::HUDWindow(const QRect &contentRect, int level, bool activates)
-    : QWidget(nullptr), m_level(level), m_activates(activates),
-      m_translucent(WindowSystem::installed() && WindowSystem::installed()->compositorActive())
+HUDWindow::HUDWindow(const QRect &contentRect, int level, WindowSystem &windowSystem, bool activates)
+    : QWidget(nullptr), m_windowSystem(windowSystem), m_level(level), m_activates(activates),
+      m_translucent(windowSystem.compositorActive())
 {
     // Translucency has to be chosen before the native window exists.
     setAttribute(Qt::WA_TranslucentBackground, m_translucent);
@@ -51,17 +52,13 @@ void HUDWindow::applyFlags()
         Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::NoDropShadowWindowHint;
     if (!m_acceptsKey)
         flags |= Qt::WindowDoesNotAcceptFocus;
-    // A window manager frames its clients, and the frame keeps catching clicks even when our
-    // window's input region is empty; a click-through overlay therefore bypasses the window
-    // manager, which also keeps it on every workspace and out of the taskbar.
     if (m_ignoresMouse)
         flags |= Qt::WindowTransparentForInput;
     if (m_ignoresMouse && !m_acceptsKey)
-        flags |= Qt::BypassWindowManagerHint;
-    // The selection overlay bypasses the window manager to cover whole displays; a panel meant to sit above
-    // it must too, or the window manager keeps the panel beneath it.
+        flags |= m_windowSystem.panelFlags(WindowSystem::Panel::clickThrough);
+    // Above the selection overlay, which covers whole displays.
     if (m_level > screenSaver)
-        flags |= Qt::BypassWindowManagerHint;
+        flags |= m_windowSystem.panelFlags(WindowSystem::Panel::aboveCover);
     const bool wasVisible = isVisible();
     setWindowFlags(flags);
     // Changing flags hides a shown window; put it back where it was.
@@ -96,8 +93,8 @@ void HUDWindow::setContentWidget(QWidget *content)
 void HUDWindow::orderFront()
 {
     show();
-    if (WindowSystem *system = WindowSystem::installed(); system && windowHandle())
-        system->makeOmnipresent(*windowHandle());
+    if (QWindow *handle = windowHandle())
+        m_windowSystem.makeOmnipresent(*handle);
     restack();
 }
 
@@ -177,11 +174,10 @@ void HUDWindow::showEvent(QShowEvent *event)
 
 void HUDWindow::applyInputShape()
 {
-    WindowSystem *system = WindowSystem::installed();
     // A panel that ignores the mouse keeps the empty input region Qt gives it.
-    if (!m_translucent || m_ignoresMouse || !system || !windowHandle())
+    if (!m_translucent || m_ignoresMouse || !windowHandle())
         return;
-    system->setInputRegion(*windowHandle(), m_contentShape);
+    m_windowSystem.setInputRegion(*windowHandle(), m_contentShape);
 }
 
 void HUDWindow::applyShape()

@@ -9,10 +9,12 @@
 
 namespace quillo {
 
+class WindowSystem;
+
 // The floating panel every HUD shares: frameless, above other windows, out of the taskbar, on every
 // workspace, never the main window and keyboard focus only when acceptsKey is set. With a
 // compositor it is translucent and its content draws its own shadow; without one the window is
-// shaped to its rounded background instead.
+// shaped to its rounded background instead. The window system places it and says whether a compositor runs.
 class HUDWindow : public QWidget
 {
     Q_OBJECT
@@ -21,8 +23,8 @@ public:
     enum Level : int { floating = 3, status = 25, screenSaver = 1000, captureBar = 1001 };
 
     // activates: false for the usual non-activating panel, true for panels that activate like a
-    // normal window (the screen picker).
-    HUDWindow(const QRect &contentRect, int level, bool activates = false);
+    // normal window (the screen picker). windowSystem must outlive the panel.
+    HUDWindow(const QRect &contentRect, int level, WindowSystem &windowSystem, bool activates = false);
     ~HUDWindow() override;
 
     int level() const { return m_level; }
@@ -34,6 +36,7 @@ public:
     bool ignoresMouseEvents() const { return m_ignoresMouse; }
     void setIgnoresMouseEvents(bool ignores);
     bool isTranslucent() const { return m_translucent; }
+    WindowSystem &windowSystem() const { return m_windowSystem; }
 
     // Puts content over the whole panel.
     void setContentWidget(QWidget *content);
@@ -65,6 +68,7 @@ private:
     void applyInputShape();
     static void restack();
 
+    WindowSystem &m_windowSystem;
     int m_level;
     bool m_activates;
     bool m_acceptsKey = false;

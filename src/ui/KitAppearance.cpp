@@ -13,12 +13,16 @@
 
 namespace quillo {
 
-KitAppearance::KitAppearance(QObject *parent) : QObject(parent) {}
+KitAppearance::KitAppearance(DesktopSettingsSource *desktop, QObject *parent)
+    : QObject(parent), m_desktop(desktop)
+{
+}
 
 KitAppearance::~KitAppearance()
 {
     if (!m_installed)
         return;
+    DesktopSettings::setCurrent({});
     qApp->removeEventFilter(this);
     if (!m_originalStyle.isEmpty())
         QApplication::setStyle(m_originalStyle);
@@ -37,7 +41,8 @@ void KitAppearance::install()
         QApplication::setStyle(new KitStyle);
     // Platform theme changes reach every window as ThemeChange; the application sees them all.
     qApp->installEventFilter(this);
-    follow(DesktopSettingsSource::installed());
+    follow(m_desktop);
+    takeDesktopAnswers();
     m_scheme = Theme::schemeFor(m_platform);
     apply();
 }
@@ -50,7 +55,20 @@ void KitAppearance::follow(DesktopSettingsSource *source)
         disconnect(m_source, nullptr, this, nullptr);
     m_source = source;
     if (m_source)
-        connect(m_source, &DesktopSettingsSource::changed, this, &KitAppearance::apply);
+        connect(m_source, &DesktopSettingsSource::changed, this, [this] {
+            takeDesktopAnswers();
+            apply();
+        });
+}
+
+void KitAppearance::takeDesktopAnswers()
+{
+    if (!m_source) {
+        DesktopSettings::setCurrent({});
+        return;
+    }
+    DesktopSettings::setCurrent(
+        {m_source->prefersDarkScheme(), m_source->animationsDisabled(), m_source->accentColor()});
 }
 
 void KitAppearance::apply()

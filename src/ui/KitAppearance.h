@@ -14,13 +14,15 @@ class DesktopSettingsSource;
 
 // Puts the kit's look on the whole application, Qt's own controls included: the kit's style and a
 // complete palette of the desktop's scheme, with the desktop's accent where it states one. It follows the
-// installed DesktopSettingsSource (each change() re-applies at once) and the platform theme (a theme change
-// is re-read), and repaints every widget when the look changes. Main thread only; one per application.
+// desktop's source (each change() re-applies at once, and the kit's DesktopSettings take its answers) and
+// the platform theme (a theme change is re-read), and repaints every widget when the look changes. Main
+// thread only; one per application.
 class KitAppearance : public QObject
 {
     Q_OBJECT
 public:
-    explicit KitAppearance(QObject *parent = nullptr);
+    // desktop: the session's desktop settings, null without any; it must outlive the appearance.
+    explicit KitAppearance(DesktopSettingsSource *desktop, QObject *parent = nullptr);
     // Gives the application back the palette and style it had before install().
     ~KitAppearance() override;
 
@@ -37,6 +39,7 @@ protected:
 
 private:
     void follow(DesktopSettingsSource *source);
+    void takeDesktopAnswers();
     void apply();
     void rereadPlatform();
 
@@ -47,6 +50,7 @@ private:
     QString m_originalStyle;
     // The palette the platform theme gives, before the kit's replaces it.
     QPalette m_platform;
+    QPointer<DesktopSettingsSource> m_desktop;
     QPointer<DesktopSettingsSource> m_source;
 };
 

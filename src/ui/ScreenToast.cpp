@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/ScreenToast.h"
 
+#include "platform/WindowSystem.h"
 #include "ui/HUDWindow.h"
 #include "ui/Motion.h"
 #include "ui/ReduceMotion.h"
@@ -9,23 +10,27 @@
 #include "ui/ScreenToastView.h"
 #include "ui/Theme.h"
 
-#include <QCursor>
 #include <QGuiApplication>
 #include <QScreen>
 #include <cmath>
 
 namespace quillo {
 
-ScreenToast::ScreenToast(Scheduler &scheduler, QObject *parent) : QObject(parent), m_scheduler(scheduler) {}
+ScreenToast::ScreenToast(Scheduler &scheduler, WindowSystem &windowSystem, QObject *parent)
+    : QObject(parent), m_scheduler(scheduler), m_windowSystem(windowSystem)
+{
+}
 
 ScreenToast::~ScreenToast()
 {
     delete m_current;
 }
 
-QScreen *ScreenToast::screenUnderPointer()
+QScreen *ScreenToast::screenUnderPointer() const
 {
-    if (QScreen *screen = QGuiApplication::screenAt(QCursor::pos()))
+    // Where the pointer is not told, the primary screen.
+    const std::optional<QPointF> pointer = m_windowSystem.pointerPosition();
+    if (QScreen *screen = pointer ? QGuiApplication::screenAt(pointer->toPoint()) : nullptr)
         return screen;
     return QGuiApplication::primaryScreen();
 }
@@ -61,7 +66,8 @@ void ScreenToast::show(const QString &title, const std::optional<QString> &detai
     }
     const QRect frame = frameOn(*screen, size);
     const bool reduceMotion = ReduceMotion::isOn();
-    auto *panel = new HUDWindow(frame.translated(0, reduceMotion ? 0 : rise), HUDWindow::status);
+    auto *panel =
+        new HUDWindow(frame.translated(0, reduceMotion ? 0 : rise), HUDWindow::status, m_windowSystem);
     panel->setIgnoresMouseEvents(!actionTitle.has_value());
     panel->setContentWidget(view);
     connect(view, &ScreenToastView::actionTriggered, this, [this, action, generation, panel] {

@@ -14,6 +14,7 @@ namespace quillo {
 
 class HUDWindow;
 class Scheduler;
+class WindowSystem;
 
 // The one notice that floats above everything, for work without a window of its own. At most one
 // is on screen: a new toast cuts the old one off at once, and a generation counter keeps an older
@@ -28,7 +29,8 @@ public:
     static constexpr int bottomMargin = 40;
     static constexpr int rise = 8;
 
-    explicit ScreenToast(Scheduler &scheduler, QObject *parent = nullptr);
+    // windowSystem places the toasts and tells where the pointer is; both must outlive the toast.
+    ScreenToast(Scheduler &scheduler, WindowSystem &windowSystem, QObject *parent = nullptr);
     ~ScreenToast() override;
 
     // Durations in seconds. The action runs when its button is pressed, then the toast fades out.
@@ -47,9 +49,10 @@ public:
     static int shadowDrop();
 
 private:
-    static QScreen *screenUnderPointer();
+    QScreen *screenUnderPointer() const;
 
     Scheduler &m_scheduler;
+    WindowSystem &m_windowSystem;
     qint64 m_generation = 0;
     QPointer<HUDWindow> m_current;
 };

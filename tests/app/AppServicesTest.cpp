@@ -11,6 +11,7 @@
 #include "core/PreferenceKeys.h"
 #include "core/Preferences.h"
 #include "core/UnavailableSettingsWindowService.h"
+#include "platform/PlainWindowSystem.h"
 #include "shell/FirstWindow.h"
 #include "shell/GlobalShortcuts.h"
 #include "shell/Hotkeys.h"
@@ -627,7 +628,8 @@ TEST_F(ShellFixture, RecordingOrScrollingBlocksIdle)
 TEST_F(ShellFixture, VisibleHudPanelBlocksIdleAndAHiddenOneDoesNot)
 {
     // The kit's panels (toasts among them) state their role themselves; nothing registers them.
-    HUDWindow panel(QRect(0, 0, 120, 40), 0);
+    PlainWindowSystem windows;
+    HUDWindow panel(QRect(0, 0, 120, 40), 0, windows);
     EXPECT_TRUE(services().isIdle());
     panel.show();
     EXPECT_FALSE(services().isIdle());

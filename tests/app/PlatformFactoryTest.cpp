@@ -1,6 +1,7 @@
 // SPDX-FileCopyrightText: Quillo contributors
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/PlatformFactory.h"
+#include "platform/WindowSystem.h"
 
 #include <QScopeGuard>
 
@@ -56,6 +57,10 @@ TEST(PlatformFactoryTest, WithoutABackendEverythingIsUnavailable)
         EXPECT_EQ(platform.windowList, nullptr);
         EXPECT_EQ(platform.wallpaper, nullptr);
         EXPECT_EQ(platform.globalShortcuts, nullptr);
-        EXPECT_EQ(platform.windowSystem, nullptr);
+        // Qt alone places the windows: no compositor assumed, no flags of a window system's own.
+        ASSERT_NE(platform.windowSystem, nullptr);
+        EXPECT_FALSE(platform.windowSystem->compositorActive());
+        EXPECT_EQ(platform.windowSystem->coverFlags(), Qt::WindowFlags());
+        EXPECT_EQ(platform.windowSystem->panelFlags(WindowSystem::Panel::aboveCover), Qt::WindowFlags());
     }
 }

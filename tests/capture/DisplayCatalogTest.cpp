@@ -63,6 +63,13 @@ public:
         ++reads;
         return position;
     }
+    Qt::WindowFlags coverFlags() const override { return {}; }
+    QRect coverPlace(const QRect &frame) const override { return frame; }
+    void coverDisplay(QWindow &) override {}
+    std::optional<QRect> readyPlace(const QRect &) const override { return std::nullopt; }
+    Qt::WindowFlags panelFlags(Panel) const override { return {}; }
+    void takeInput(QWindow &, bool, InputAnswer answer) override { answer(true); }
+    void releaseInput(QWindow &) override {}
 
     std::optional<QPointF> position;
     mutable int reads = 0;

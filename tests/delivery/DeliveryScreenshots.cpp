@@ -20,14 +20,6 @@ using namespace quillo::test;
 
 namespace {
 
-// A compositor, so that panels are translucent and cards cast their shadows as on a composited desktop.
-class CompositedWindowSystem final : public WindowSystem
-{
-public:
-    bool compositorActive() const override { return true; }
-    void makeOmnipresent(QWindow &) override {}
-};
-
 // Something that looks like a screenshot: a window with a title bar and a few text lines.
 QImage sampleShot(int width, int height, const QColor &accent)
 {
@@ -51,7 +43,9 @@ class DeliveryScreenshots : public QuickAccessFixture
 protected:
     void SetUp() override
     {
-        WindowSystem::install(&m_system);
+        // A compositor, so that panels are translucent and cards cast their shadows as on a composited
+        // desktop.
+        fakeWindows.compositor = true;
         qputenv("QUILLO_REDUCE_MOTION", "1");
         preferences.setQaPosition(QAPosition::bottomRight);
         preferences.setQaAutoClose(true);
@@ -61,7 +55,6 @@ protected:
     {
         qunsetenv("QUILLO_REDUCE_MOTION");
         Theme::setSchemeOverride(std::nullopt);
-        WindowSystem::install(nullptr);
     }
 
     // The windows drawn over a plain desktop, cropped to the area they cover plus a margin.
@@ -93,8 +86,6 @@ protected:
         return QStringLiteral(QUILLO_SCREENSHOT_DIR "/%1-%2.png")
             .arg(QLatin1String(what), QLatin1String(scheme));
     }
-
-    CompositedWindowSystem m_system;
 };
 
 } // namespace
@@ -130,7 +121,7 @@ TEST_F(DeliveryScreenshots, ThreeStackedCardsOneHovered)
 TEST_F(DeliveryScreenshots, PinWithItsToolbar)
 {
     FakeHistoryService history;
-    PinController pins({preferences, pipeline, editor, scheduler}, history, displays);
+    PinController pins({preferences, pipeline, editor, scheduler, *windowSystem}, history, displays);
     for (Theme::Scheme scheme : {Theme::Scheme::light, Theme::Scheme::dark}) {
         Theme::setSchemeOverride(scheme);
         const QRectF visible = QGuiApplication::primaryScreen()->availableGeometry();

@@ -12,6 +12,7 @@
 #include "delivery/ThumbnailModel.h"
 #include "support/FakeDisplayCatalog.h"
 #include "support/FakePipelineNeighbours.h"
+#include "support/FakeWindowSystem.h"
 #include "support/ManualScheduler.h"
 #include "support/ShellDoubles.h"
 
@@ -73,6 +74,7 @@ protected:
                                                     .uploads = uploads,
                                                     .pins = pins,
                                                     .scheduler = scheduler,
+                                                    .windowSystem = *windowSystem,
                                                     .clock = [this] { return scheduler.now(); },
                                                     .capabilities = capabilities,
                                                     .displays = displays});
@@ -97,6 +99,8 @@ protected:
     FakeUploadService uploads{&log};
     FakePinService pins{&log};
     ManualScheduler scheduler;
+    FakeWindowSystem fakeWindows;
+    WindowSystem *windowSystem = &fakeWindows; // set before the first controller or pin is made
     PlatformCapabilities capabilities{true, true, true,
                                       true, true, PlatformCapabilities::ShortcutBinding::grabbedDirectly};
     std::unique_ptr<QuickAccessController> m_controller;

@@ -91,15 +91,11 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(X11WindowSystem::isAvailable()) << "run under an X server with QT_QPA_PLATFORM=xcb";
-        WindowSystem::install(&m_system);
+        windowSystem = &m_system;
         qputenv("QUILLO_REDUCE_MOTION", "1");
         preferences.setQaAutoClose(false);
     }
-    void TearDown() override
-    {
-        qunsetenv("QUILLO_REDUCE_MOTION");
-        WindowSystem::install(nullptr);
-    }
+    void TearDown() override { qunsetenv("QUILLO_REDUCE_MOTION"); }
 
     ThumbnailModel *showCard(QAPosition position = QAPosition::bottomRight)
     {
@@ -231,7 +227,8 @@ protected:
     {
         if (!m_pins)
             m_pins = std::make_unique<PinController>(
-                PinnedWindow::Dependencies{preferences, pipeline, editor, scheduler}, history, displays);
+                PinnedWindow::Dependencies{preferences, pipeline, editor, scheduler, *windowSystem}, history,
+                displays);
         return *m_pins;
     }
 

@@ -82,7 +82,10 @@ TEST(PinGeometry, ZoomKeepsThePointUnderTheAnchor)
 class PinFixture : public QuickAccessFixture
 {
 protected:
-    PinnedWindow::Dependencies dependencies() { return {preferences, pipeline, editor, scheduler}; }
+    PinnedWindow::Dependencies dependencies()
+    {
+        return {preferences, pipeline, editor, scheduler, *windowSystem};
+    }
 
     PinController &pinController()
     {
@@ -271,34 +274,15 @@ TEST_F(PinFixture, KeysMoveZoomAndClose)
     ASSERT_TRUE(eventually([&] { return pin->width() == qRound(width * 1.1); }));
 }
 
-namespace {
-
-// A composited desktop that remembers what a pin asked of it.
-class RecordingWindowSystem final : public WindowSystem
-{
-public:
-    bool compositorActive() const override { return true; }
-    void makeOmnipresent(QWindow &) override { ++excluded; }
-    void keepOnEveryWorkspace(QWindow &) override { ++everywhere; }
-    void setInputRegion(QWindow &, const QRegion &region) override { input = region; }
-
-    int excluded = 0;
-    int everywhere = 0;
-    QRegion input;
-};
-
-} // namespace
-
 TEST_F(PinFixture, ShadowFollowsTheSettingAndTakesNoClicks)
 {
-    RecordingWindowSystem system;
-    WindowSystem::install(&system);
-    const auto uninstall = qScopeGuard([] { WindowSystem::install(nullptr); });
+    // A composited desktop that remembers what a pin asked of it.
+    fakeWindows.compositor = true;
     preferences.setPinShadow(true);
     PinnedWindow *pin = openPin();
     const QRectF picture = pin->frame();
-    EXPECT_EQ(system.everywhere, 1);
-    EXPECT_EQ(system.excluded, 0) << "a pin shows in later screenshots";
+    EXPECT_EQ(fakeWindows.count(QStringLiteral("everywhere")), 1);
+    EXPECT_EQ(fakeWindows.count(QStringLiteral("omnipresent")), 0) << "a pin shows in later screenshots";
 
     // Alpha below the picture's bottom edge, and inside it.
     const auto alphaAt = [pin](QPointF global) {
@@ -319,9 +303,9 @@ TEST_F(PinFixture, ShadowFollowsTheSettingAndTakesNoClicks)
         EXPECT_EQ(pin->shadowMargins().isNull(), !c.shadow);
         EXPECT_EQ(alphaAt(picture.center()), 255);
         EXPECT_EQ(alphaAt(QPointF(picture.center().x(), picture.bottom() + 4)) > 20, c.shadow);
-        EXPECT_EQ(system.input, c.shadow
-                                    ? QRegion(QRect(pin->shadowMargins().left(), pin->shadowMargins().top(),
-                                                    int(picture.width()), int(picture.height())))
-                                    : QRegion());
+        EXPECT_EQ(fakeWindows.inputRegion,
+                  c.shadow ? QRegion(QRect(pin->shadowMargins().left(), pin->shadowMargins().top(),
+                                           int(picture.width()), int(picture.height())))
+                           : QRegion());
     }
 }

@@ -3,6 +3,7 @@
 #include "editor/FrozenScreenColorSampler.h"
 #include "capture/FakeScreenBackends.h"
 #include "editor/ScreenColorSamplerSurface.h"
+#include "support/FakeWindowSystem.h"
 
 #include <gtest/gtest.h>
 
@@ -41,7 +42,8 @@ protected:
     }
 
     FakeScreenGrabber grabber;
-    FrozenScreenColorSampler sampler{grabber};
+    test::FakeWindowSystem windows;
+    FrozenScreenColorSampler sampler{grabber, windows};
     QObject context;
     QList<std::optional<quint32>> answers;
 };

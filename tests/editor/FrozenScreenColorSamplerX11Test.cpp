@@ -25,7 +25,7 @@ TEST(FrozenScreenColorSamplerX11Test, picksFromTheScreenAsItWasWhenThePickStarte
     ASSERT_TRUE(waitUntil([&] { return windows.isViewable(window); }));
     windows.sync();
 
-    FrozenScreenColorSampler sampler(platform->screenGrabber());
+    FrozenScreenColorSampler sampler(platform->screenGrabber(), platform->windowSystem());
     QObject context;
     std::optional<std::optional<quint32>> answer;
     sampler.sample(&context, [&answer](std::optional<quint32> color) { answer = color; });

@@ -43,7 +43,7 @@ TEST(AllInOneBarTest, TypedSizesAreOneCLocaleNumberAndNothingElse)
 
 struct BarFixture : SessionFixture
 {
-    BarFixture() : controller(prefs.overlay())
+    BarFixture() : controller(prefs.overlay(), windowSystem)
     {
         session = makeSession();
         session->start(OverlayModel::Mode::area, true);
@@ -197,7 +197,7 @@ TEST(AllInOneBarTest, WithoutAWindowListTheWindowTileIsDisabledAndTheOthersWork)
     fixture.listsWindows = false;
     auto session = fixture.makeSession();
     session->start(OverlayModel::Mode::window, true);
-    AllInOneBarController controller(fixture.prefs.overlay());
+    AllInOneBarController controller(fixture.prefs.overlay(), fixture.windowSystem);
     QList<CaptureMode> modes;
     controller.show(fixture.displays[0], *session, [&](CaptureMode mode) { modes << mode; }, {});
     const auto &tiles = static_cast<AllInOneBarView *>(controller.panel()->contentWidget())->tiles();
@@ -276,7 +276,7 @@ TEST(AllInOneBarTest, CapsulesSitByTheirVisibleEdges)
         SessionFixture fixture({c.display});
         auto session = fixture.makeSession();
         session->start(OverlayModel::Mode::area, true);
-        AllInOneBarController controller(fixture.prefs.overlay());
+        AllInOneBarController controller(fixture.prefs.overlay(), fixture.windowSystem);
         controller.show(c.display, *session, {}, {});
         HUDWindow *panel = controller.panel();
         ASSERT_TRUE(panel);

@@ -9,6 +9,7 @@
 #include "overlay/OverlayWindow.h"
 #include "overlay/SizeField.h"
 #include "overlay/WindowHighlightMotion.h"
+#include "platform/PlainWindowSystem.h"
 #include "support/ReduceMotionScope.h"
 #include "ui/HUDWindow.h"
 #include "ui/KitButton.h"
@@ -197,7 +198,7 @@ struct MotionFixture : test::SessionFixture
 {
     // still: what the display shows under the overlay; a plain fill when null.
     explicit MotionFixture(Mode mode, const QImage &still = {})
-        : factory(prefs, touch, nullptr, nullptr, PlatformCapabilities{})
+        : factory(prefs, touch, nullptr, plainWindows, PlatformCapabilities{})
     {
         if (!still.isNull())
             grabber.displays.insert(displays[0].name, still);
@@ -218,7 +219,7 @@ struct MotionFixture : test::SessionFixture
         QCoreApplication::processEvents();
     }
 
-    OverlayView &view() const { return *OverlayView::views().at(0); }
+    OverlayView &view() const { return *session->views().at(0); }
     void wait(double seconds)
     {
         clock += seconds;
@@ -226,6 +227,7 @@ struct MotionFixture : test::SessionFixture
     }
     QRectF drawn() const { return view().drawnHighlight() ? view().drawnHighlight()->shape.rect : QRectF(); }
 
+    PlainWindowSystem plainWindows;
     OverlaySurfaceFactory factory;
     double clock = 1e6;
     std::unique_ptr<OverlaySession> session;
@@ -442,7 +444,7 @@ void finish(SpringAnimation *animation)
 
 struct BarFixture : test::SessionFixture
 {
-    BarFixture() : controller(prefs.overlay()), session(makeSession())
+    BarFixture() : controller(prefs.overlay(), windowSystem), session(makeSession())
     {
         session->start(Mode::area, true);
         controller.show(displays[0], *session, {}, {});

@@ -35,6 +35,7 @@ struct PanelsFixture : test::SessionFixture
         env.prefs = &prefs.overlay();
         env.scheduler = &scheduler;
         env.keyMonitor = &keys;
+        env.windowSystem = &windowSystem;
         env.displays = &catalog;
         return env;
     }
@@ -60,9 +61,10 @@ struct PanelsFixture : test::SessionFixture
 
 TEST(OverlayPanelsTest, AFlashStillFadingGoesWithThePanels)
 {
+    test::FakeWindowSystem windows;
     QPointer<HUDWindow> fading;
     {
-        CaptureFlash flash;
+        CaptureFlash flash(windows);
         fading = flash.show(QRectF(0, 0, 100, 80));
         ASSERT_TRUE(fading);
         EXPECT_TRUE(fading->isVisible());

@@ -66,8 +66,7 @@ QString screenshotPath(const QString &name)
 
 struct PanelsX11 : ::testing::Test
 {
-    PanelsX11() : fixture(ScreenCatalog::displays()), panels(environment()) { WindowSystem::install(&hud); }
-    ~PanelsX11() override { WindowSystem::install(nullptr); }
+    PanelsX11() : fixture(ScreenCatalog::displays()), panels(environment()) {}
 
     OverlayPanels::Environment environment()
     {
@@ -75,6 +74,7 @@ struct PanelsX11 : ::testing::Test
         env.prefs = &fixture.prefs.overlay();
         env.scheduler = &TimerScheduler::instance();
         env.keyMonitor = keys.available() ? &keys : nullptr;
+        env.windowSystem = &hud;
         env.displays = &displays;
         return env;
     }
@@ -182,26 +182,17 @@ TEST_F(PanelsX11, EscapeDuringACountdownCancelsIt)
     ASSERT_TRUE(QTest::qWaitFor([&] { return !disc || !disc->isVisible(); }, 5000));
 }
 
-// Panels made while it is installed are glass with shadows, as under a compositor.
-class GlassOnly final : public WindowSystem
-{
-public:
-    bool compositorActive() const override { return true; }
-    void makeOmnipresent(QWindow &) override {}
-};
-
 // The panels as a user sees them over a desktop, in both schemes at scale 2, for review.
 TEST(OverlayPanelsScreenshots, BarPickerAndCountdownInBothSchemes)
 {
-    GlassOnly glass;
-    WindowSystem::install(&glass);
-    const auto uninstall = qScopeGuard([] { WindowSystem::install(nullptr); });
     test::SessionFixture fixture;
+    // Glass with shadows, as under a compositor.
+    fixture.windowSystem.compositor = true;
     auto session = fixture.makeSession();
     session->start(OverlayModel::Mode::area, true);
     session->model().setSelection(OverlayModel::Selection{1, QRectF(200, 150, 800, 450)});
     session->model().setAspectLocked(true);
-    AllInOneBarController controller(fixture.prefs.overlay());
+    AllInOneBarController controller(fixture.prefs.overlay(), fixture.windowSystem);
 
     const QPalette original = QApplication::palette();
     for (const Theme::Scheme scheme : {Theme::Scheme::light, Theme::Scheme::dark}) {

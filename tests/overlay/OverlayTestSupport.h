@@ -11,6 +11,7 @@
 #include "platform/UnavailableWindowList.h"
 #include "support/FakeApplicationShell.h"
 #include "support/FakeDisplayCatalog.h"
+#include "support/FakeWindowSystem.h"
 #include "ui/TouchInput.h"
 
 #include <QStringList>
@@ -112,6 +113,7 @@ struct SessionFixture
     std::optional<DisplayInfo> &underMouse = catalog.underPointer;
     QStringList log;
     FakeApplicationShell shell{&log};
+    FakeWindowSystem windowSystem; // for the panels and windows a test makes
     QTemporaryDir dir;
     DefaultsStore store;
     Preferences prefs;

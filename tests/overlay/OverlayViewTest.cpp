@@ -5,6 +5,7 @@
 #include "overlay/OverlayTestSupport.h"
 #include "overlay/OverlayWindow.h"
 #include "overlay/OverlayWindowPool.h"
+#include "platform/PlainWindowSystem.h"
 #include "ui/Motion.h"
 #include "ui/Theme.h"
 
@@ -29,7 +30,8 @@ using Outcome = OverlayOutcome;
 struct ViewFixture : SessionFixture
 {
     explicit ViewFixture(QList<DisplayInfo> shown = {testDisplay(1, 0, 1440, 900)}, bool freeze = true)
-        : SessionFixture(std::move(shown)), factory(prefs, touch, nullptr, nullptr, PlatformCapabilities{})
+        : SessionFixture(std::move(shown)),
+          factory(prefs, touch, nullptr, plainWindows, PlatformCapabilities{})
     {
         windowList.records = {window(11, {100, 100, 400, 300}, "Front"),
                               window(12, {450, 350, 600, 400}, "Back")};
@@ -54,13 +56,13 @@ struct ViewFixture : SessionFixture
         for (int i = 0; i < 20; ++i)
             QCoreApplication::processEvents();
         // From here on the views' motion runs on the test's clock, well after anything the real one began.
-        for (OverlayView *each : OverlayView::views()) {
+        for (OverlayView *each : session->views()) {
             each->setClock([this] { return clock; });
             each->advanceFrame();
         }
     }
 
-    OverlayView &view(int index = 0) const { return *OverlayView::views().at(index); }
+    OverlayView &view(int index = 0) const { return *session->views().at(index); }
 
     void drag(QPointF from, QPointF to, Qt::KeyboardModifiers modifiers = {})
     {
@@ -77,6 +79,7 @@ struct ViewFixture : SessionFixture
         view().released(at, modifiers, 1);
     }
 
+    PlainWindowSystem plainWindows;
     OverlaySurfaceFactory factory;
     double clock = 1e6;
     std::unique_ptr<OverlaySession> session;
@@ -372,8 +375,8 @@ TEST(OverlayViewTest, TheHintFollowsThePointerAcrossDisplays)
 {
     ViewFixture f({testDisplay(1, 0, 1440, 900), testDisplay(2, 1440, 1280, 720)});
     f.start();
-    OverlayView *left = OverlayView::viewAt({100, 100});
-    OverlayView *right = OverlayView::viewAt({1500, 100});
+    OverlayView *left = f.session->viewAt({100, 100});
+    OverlayView *right = f.session->viewAt({1500, 100});
     ASSERT_TRUE(left && right && left != right);
     EXPECT_TRUE(left->hint());
     EXPECT_FALSE(right->hint());
@@ -492,7 +495,7 @@ TEST(OverlayViewTest, WindowsServeSessionAfterSessionShowingEachOnesOwnStill)
     f.session.reset();
     QCoreApplication::processEvents();
     ASSERT_EQ(f.factory.pool().readyCount(), 1);
-    EXPECT_TRUE(OverlayView::views().isEmpty()) << "a kept window holds no view";
+    EXPECT_FALSE(first->overlayView()) << "a kept window holds no view";
     EXPECT_FALSE(first->geometry().intersects(display.frame.toRect())) << "kept out of sight";
 
     // The next session, over a screen that changed meanwhile, draws its own still in the same window.
@@ -505,7 +508,7 @@ TEST(OverlayViewTest, WindowsServeSessionAfterSessionShowingEachOnesOwnStill)
     env.makeSurface = f.factory;
     f.session = std::make_unique<OverlaySession>(env, true);
     f.start();
-    ASSERT_EQ(OverlayView::views().size(), 1);
+    ASSERT_EQ(f.session->views().size(), 1);
     EXPECT_EQ(f.view().window(), first);
     EXPECT_EQ(first->geometry(), display.frame.toRect());
     const QImage shown = first->grab().toImage();

@@ -18,10 +18,13 @@
 
 #include <QApplication>
 #include <QPaintEvent>
+#include <QPointer>
 #include <QProcess>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <algorithm>
 
 #include <gtest/gtest.h>
 
@@ -89,12 +92,12 @@ protected:
         env.displays = m_displays.get();
         env.shell = &m_shell;
         env.makeSurface = OverlaySurfaceFactory(*m_prefs, m_touch, &m_platform->screenGrabber(),
-                                                &m_platform->windowSystem(), X11Platform::capabilities());
+                                                m_platform->windowSystem(), X11Platform::capabilities());
         m_session = std::make_unique<OverlaySession>(env, true);
         m_session->onFinish = [this](const Outcome &outcome) { m_outcome = outcome; };
         m_session->start(mode, false);
         ASSERT_TRUE(waitUntil([&] {
-            for (OverlayView *view : OverlayView::views()) {
+            for (OverlayView *view : m_session->views()) {
                 auto *window = qobject_cast<OverlayWindow *>(view->window());
                 if (window && window->hasGrabs())
                     return true;
@@ -109,7 +112,7 @@ protected:
     OverlaySurfaceFactory keptOverlays()
     {
         const OverlaySurfaceFactory factory(*m_prefs, m_touch, &m_platform->screenGrabber(),
-                                            &m_platform->windowSystem(), X11Platform::capabilities());
+                                            m_platform->windowSystem(), X11Platform::capabilities());
         factory.prepare(ScreenCatalog::displays(), true);
         return factory;
     }
@@ -214,7 +217,8 @@ TEST_F(OverlayX11Test, AKeptOverlayPaintsTheWholeDisplayOncePerSession)
         auto session = frozenSession(factory);
         session->start(OverlayModel::Mode::area, false);
         ASSERT_TRUE(waitUntil([&] {
-            auto *window = qobject_cast<OverlayWindow *>(OverlayView::views().value(0)->window());
+            const QList<OverlayView *> views = session->views();
+            auto *window = views.isEmpty() ? nullptr : qobject_cast<OverlayWindow *>(views.at(0)->window());
             return window && window->hasGrabs() && paints.count > 0;
         }));
         // Activation, focus and the view's own showing once each repainted it all again, and the hint
@@ -222,7 +226,7 @@ TEST_F(OverlayX11Test, AKeptOverlayPaintsTheWholeDisplayOncePerSession)
         QTest::qWait(300);
         EXPECT_EQ(paints.count, 1);
         EXPECT_EQ(paints.hints, 1);
-        auto *window = OverlayView::views().value(0)->window();
+        auto *window = session->views().value(0)->window();
         EXPECT_FALSE(m_windows.keptOffScreen(xcb_window_t(window->winId())))
             << "without a compositor the overlay draws on the screen itself";
         qApp->removeEventFilter(&paints);
@@ -280,10 +284,15 @@ TEST_F(OverlayX11Test, AClickInWindowModeCapturesThatWindow)
 TEST_F(OverlayX11Test, EscapeCancels)
 {
     start(OverlayModel::Mode::area);
+    QList<QPointer<OverlayView>> views;
+    for (OverlayView *view : m_session->views())
+        views << view;
     xdotool({"mousemove", "300", "300", "key", "Escape"});
     ASSERT_TRUE(finished());
     EXPECT_TRUE(m_outcome->isCancelled());
-    EXPECT_TRUE(waitUntil([] { return OverlayView::views().isEmpty(); })) << "the overlay windows are gone";
+    EXPECT_TRUE(waitUntil([&] {
+        return std::all_of(views.begin(), views.end(), [](auto &v) { return !v; });
+    })) << "the overlay windows are gone";
 }
 
 TEST_F(OverlayX11Test, AltDragReachesTheOverlayNotTheWindowManager)

@@ -22,7 +22,7 @@ namespace {
 
 struct CountdownFixture
 {
-    CountdownFixture() : hud(scheduler, &keys) {}
+    CountdownFixture() : hud(scheduler, &keys, windows) {}
 
     void start(int seconds)
     {
@@ -42,6 +42,7 @@ struct CountdownFixture
 
     ManualScheduler scheduler;
     test::FakeKeyMonitor keys;
+    test::FakeWindowSystem windows;
     TimerHUD hud;
     QList<bool> completions;
     bool panelGoneAtCompletion = false;
@@ -130,14 +131,17 @@ TEST(TimerHUDTest, TakesTheKeyboardItselfWhereKeysCannotBeObserved)
         ManualScheduler scheduler;
         test::FakeKeyMonitor keys;
         keys.refuse = true;
-        TimerHUD hud(scheduler, monitor ? &keys : nullptr);
+        test::FakeWindowSystem windows;
+        TimerHUD hud(scheduler, monitor ? &keys : nullptr, windows);
         QList<bool> completions;
         hud.start(3, test::testDisplay(1, 0, 1440, 900), [&](bool completed) { completions << completed; });
         ASSERT_TRUE(hud.panel());
         EXPECT_TRUE(hud.panel()->acceptsKey());
+        EXPECT_EQ(windows.inputHolder(), hud.panel()->windowHandle()) << "the disc holds the keyboard";
         QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
         QApplication::sendEvent(hud.panel(), &escape);
         EXPECT_EQ(completions, QList<bool>({false}));
+        EXPECT_FALSE(windows.inputHolder()) << "and lets it go once cancelled";
     }
 }
 
@@ -147,7 +151,8 @@ TEST(TimerHUDTest, ReleasedWhileCountingStopsWatchingWithoutCompleting)
     test::FakeKeyMonitor keys;
     int completions = 0;
     {
-        TimerHUD hud(scheduler, &keys);
+        test::FakeWindowSystem windows;
+        TimerHUD hud(scheduler, &keys, windows);
         hud.start(3, test::testDisplay(1, 0, 1440, 900), [&](bool) { ++completions; });
     }
     EXPECT_FALSE(keys.watching());
@@ -185,7 +190,8 @@ TEST(CaptureFlashTest, FlashesOnlyMoreThanTwoPointsEachWay)
         {"NaN wide", {0, 0, nan, 50}, false}, {"NaN high", {0, 0, 50, nan}, false},
         {"negative", {0, 0, -50, 50}, false}, {"a display", {1440, 0, 1280, 720}, true},
     };
-    CaptureFlash flash;
+    test::FakeWindowSystem windows;
+    CaptureFlash flash(windows);
     HUDWindow *previous = nullptr;
     for (const auto &row : cases) {
         SCOPED_TRACE(row.name);
@@ -205,7 +211,8 @@ TEST(CaptureFlashTest, FlashesOnlyMoreThanTwoPointsEachWay)
 
 TEST(CaptureFlashTest, PanelsFlashingAtOnceAreKeptUpToALimit)
 {
-    CaptureFlash flash;
+    test::FakeWindowSystem windows;
+    CaptureFlash flash(windows);
     QList<HUDWindow *> panels;
     for (int i = 0; i < CaptureFlash::keptPanels + 2; ++i)
         panels << flash.show(QRectF(10 * i, 0, 100, 100));

@@ -13,6 +13,7 @@
 #include "scrolling/ScrollingTestSupport.h"
 #include "support/FakeDisplayCatalog.h"
 #include "support/FakePipelineNeighbours.h"
+#include "support/FakeWindowSystem.h"
 #include "support/ManualScheduler.h"
 #include "ui/HUDWindow.h"
 #include "ui/StyledButton.h"
@@ -121,6 +122,7 @@ protected:
                                                .capturePreferences = capturePreferences,
                                                .overlayPreferences = overlayPreferences,
                                                .scheduler = scheduler,
+                                               .windowSystem = windowSystem,
                                                .capabilities = capabilities,
                                                .keys = &keys,
                                                .scroller = &scroller,
@@ -161,6 +163,7 @@ protected:
     NoWindows windows;
     std::unique_ptr<Capturer> capturer;
     ManualScheduler scheduler;
+    test::FakeWindowSystem windowSystem;
     FakeKeyMonitor keys;
     PageScroller scroller{screen};
     int &shutters = neighbours.sounds.shutters;

@@ -78,8 +78,6 @@ TEST(ScrollingX11Test, AutoScrollSavesEveryRowOnceInOrder)
     std::unique_ptr<X11Platform> x11 = X11Platform::create();
     ASSERT_TRUE(x11) << "run under an X server with QT_QPA_PLATFORM=xcb";
     ASSERT_TRUE(x11->scrollPoster() && x11->globalKeyMonitor());
-    WindowSystem::install(&x11->windowSystem());
-    const auto uninstall = qScopeGuard([] { WindowSystem::install(nullptr); });
 
     QTemporaryDir dir;
     DefaultsStore store(dir.filePath(QStringLiteral("settings.json")));
@@ -108,6 +106,7 @@ TEST(ScrollingX11Test, AutoScrollSavesEveryRowOnceInOrder)
                                 .capturePreferences = capturePreferences,
                                 .overlayPreferences = overlayPreferences,
                                 .scheduler = TimerScheduler::instance(),
+                                .windowSystem = x11->windowSystem(),
                                 .capabilities = X11Platform::capabilities(),
                                 .keys = x11->globalKeyMonitor(),
                                 .scroller = x11->scrollPoster(),

@@ -30,9 +30,7 @@ TEST_F(SettingsFixture, PagesOfTheSettingsWindowLightAndDark)
     DesktopShortcutTable table;
     table.add(30, {KeyChord{Qt::Key_4, Qt::ControlModifier | Qt::ShiftModifier}});
     desktop.shortcuts = table;
-    DesktopSettingsSource::install(&desktop);
-    const auto uninstall = qScopeGuard([] { DesktopSettingsSource::install(nullptr); });
-    KitAppearance appearance;
+    KitAppearance appearance(&desktop);
     appearance.install();
 
     GlobalShortcuts shortcuts(*store, nullptr);

@@ -42,7 +42,7 @@ TEST_F(SettingsScreenshots, EveryPageInBothSchemes)
     prefs->capture().setExportLocation(QDir::homePath() + QStringLiteral("/Pictures/Screenshots"));
     for (const Theme::Scheme scheme : {Theme::Scheme::light, Theme::Scheme::dark}) {
         Theme::setSchemeOverride(scheme);
-        KitAppearance appearance;
+        KitAppearance appearance(nullptr);
         appearance.install();
         const QString suffix =
             scheme == Theme::Scheme::dark ? QStringLiteral("dark") : QStringLiteral("light");
@@ -83,7 +83,7 @@ TEST_F(SettingsScreenshots, EveryOnboardingStepInBothSchemes)
 {
     for (const Theme::Scheme scheme : {Theme::Scheme::light, Theme::Scheme::dark}) {
         Theme::setSchemeOverride(scheme);
-        KitAppearance appearance;
+        KitAppearance appearance(nullptr);
         appearance.install();
         auto onboarding = std::make_unique<FakeOnboardingShell>();
         FakeOnboardingShell *fake = onboarding.get();

@@ -12,6 +12,7 @@
 #include "shell/Updater.h"
 #include "support/FakeDesktopSettings.h"
 #include "support/FakeShortcutBackend.h"
+#include "support/FakeWindowSystem.h"
 #include "support/ManualScheduler.h"
 #include "support/ShellDoubles.h"
 
@@ -203,7 +204,7 @@ protected:
         StatusItemController::Sources sources{
             m_shortcuts,   m_permissions, m_checker, m_updater, m_prefs,          m_capture, m_recording,
             m_quickAccess, m_pins,        m_history, m_uploads, m_settingsWindow, true};
-        m_controller = std::make_unique<StatusItemController>(sources, m_scheduler,
+        m_controller = std::make_unique<StatusItemController>(sources, m_scheduler, m_windows,
                                                               [this](Command command) { m_ran << command; });
     }
 
@@ -227,6 +228,7 @@ protected:
     SystemShortcutChecker m_checker;
     FakePermissionBackend m_backend;
     ManualScheduler m_scheduler;
+    FakeWindowSystem m_windows;
     PermissionManager m_permissions;
     Updater m_updater;
     QStringList m_log;
@@ -396,7 +398,7 @@ TEST_F(StatusItemControllerTest, TheUnavailableCaptureServiceDisablesTheCaptureR
     StatusItemController::Sources sources{m_shortcuts, m_permissions,    m_checker,     m_updater, m_prefs,
                                           none,        m_recording,      m_quickAccess, m_pins,    m_history,
                                           m_uploads,   m_settingsWindow, true};
-    StatusItemController controller(sources, m_scheduler, [](Command) {});
+    StatusItemController controller(sources, m_scheduler, m_windows, [](Command) {});
     emit controller.menu().aboutToShow();
     for (const QString &title : captureTitles)
         EXPECT_FALSE(find(controller.entries(), title).enabled) << title.toStdString();

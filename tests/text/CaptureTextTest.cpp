@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "text/TextFixtures.h"
 
+#include "support/FakeWindowSystem.h"
 #include "support/ManualScheduler.h"
 #include "text/CaptureText.h"
 #include "text/LinkFinder.h"
@@ -42,7 +43,8 @@ protected:
 
     test::TextSettings settings;
     ManualScheduler clock;
-    ScreenToast toast{clock};
+    test::FakeWindowSystem windows;
+    ScreenToast toast{clock, windows};
     QList<QUrl> opened;
     CaptureText capture{settings.prefs, toast, [this](const QUrl &url) {
                             opened << url;

@@ -3,6 +3,7 @@
 #include "text/TextFixtures.h"
 
 #include "annotation/EditorDocument.h"
+#include "support/FakeWindowSystem.h"
 #include "support/ManualScheduler.h"
 #include "text/AutoRedactProcessor.h"
 #include "text/Redaction.h"
@@ -143,7 +144,8 @@ protected:
 
     test::TextSettings settings;
     ManualScheduler clock;
-    ScreenToast toast{clock};
+    test::FakeWindowSystem windows;
+    ScreenToast toast{clock, windows};
 };
 
 TEST_F(RedactionWithSettings, RedactSecretsAddsOneUndoStepOrNothing)

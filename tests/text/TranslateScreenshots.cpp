@@ -4,6 +4,7 @@
 #include "FakeTranslator.h"
 #include "core/DefaultsStore.h"
 #include "core/TextPreferences.h"
+#include "support/FakeWindowSystem.h"
 #include "support/ManualScheduler.h"
 #include "text/TranslateModel.h"
 #include "text/TranslateWindow.h"
@@ -52,7 +53,7 @@ protected:
         Theme::setSchemeOverride(scheme);
         QApplication::setPalette(Theme::palette());
         FakeTranslator translator;
-        TranslateWindow window(original, {translator, preferences, scheduler},
+        TranslateWindow window(original, {translator, preferences, scheduler, windows},
                                QStringList{QStringLiteral("en")});
         window.show();
         translator.answerLanguages({QStringLiteral("es"), QStringLiteral("de"), QStringLiteral("fr")});
@@ -70,7 +71,8 @@ protected:
     DefaultsStore store{dir.filePath(QStringLiteral("settings.json"))};
     TextPreferences preferences{store};
     ManualScheduler scheduler;
-    KitAppearance appearance;
+    test::FakeWindowSystem windows;
+    KitAppearance appearance{nullptr};
 };
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "core/DefaultsStore.h"
 #include "core/TextPreferences.h"
 #include "platform/linux/ApertiumEngine.h"
+#include "support/FakeWindowSystem.h"
 #include "support/ManualScheduler.h"
 #include "text/EngineTranslator.h"
 #include "text/TranslateModel.h"
@@ -79,7 +80,8 @@ protected:
     DefaultsStore store{dir.filePath(QStringLiteral("settings.json"))};
     TextPreferences preferences{store};
     ManualScheduler scheduler;
-    ScreenToast toast{scheduler};
+    test::FakeWindowSystem windows;
+    ScreenToast toast{scheduler, windows};
     RecognizerDouble recognizer;
     TranslateTextAction action{recognizer.function(), preferences, toast};
 };
@@ -150,7 +152,7 @@ TEST_F(TranslateTextActionTest, EnglishOnScreenOpensAWindowWithItsSpanishTransla
     std::unique_ptr<TranslateWindow> window;
     QObject::connect(&action, &TranslateTextAction::translateRequested, &action, [&](const QString &text) {
         window = std::make_unique<TranslateWindow>(
-            text, TranslateWindow::Services{translator, preferences, scheduler});
+            text, TranslateWindow::Services{translator, preferences, scheduler, windows});
         window->show();
     });
     action.translateCapture(capture());

@@ -4,6 +4,7 @@
 #include "FakeTranslator.h"
 #include "core/DefaultsStore.h"
 #include "core/TextPreferences.h"
+#include "support/FakeWindowSystem.h"
 #include "support/ManualScheduler.h"
 #include "text/TranslateModel.h"
 #include "text/TranslateWindowSection.h"
@@ -39,7 +40,7 @@ protected:
     std::unique_ptr<TranslateWindow> open(const QString &text = english)
     {
         auto window = std::make_unique<TranslateWindow>(
-            text, TranslateWindow::Services{translator, preferences, scheduler},
+            text, TranslateWindow::Services{translator, preferences, scheduler, windows},
             QStringList{QStringLiteral("en")});
         window->show();
         window->activateWindow();
@@ -72,6 +73,7 @@ protected:
     TextPreferences preferences{store};
     FakeTranslator translator;
     ManualScheduler scheduler;
+    test::FakeWindowSystem windows;
 };
 
 } // namespace

@@ -43,11 +43,9 @@ TEST(KitAppearanceTest, TheWholeApplicationFollowsTheDesktopsSchemeLive)
 {
     FakeDesktopSettings desktop;
     desktop.dark = false;
-    DesktopSettingsSource::install(&desktop);
-    const auto uninstall = qScopeGuard([] { DesktopSettingsSource::install(nullptr); });
     const QPalette before = QApplication::palette();
     {
-        KitAppearance appearance;
+        KitAppearance appearance(&desktop);
         appearance.install();
         EXPECT_TRUE(qobject_cast<KitStyle *>(QApplication::style()));
         EXPECT_EQ(appearance.scheme(), Theme::Scheme::light);

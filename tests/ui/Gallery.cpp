@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Gallery.h"
 
+#include "platform/PlainWindowSystem.h"
 #include "ui/ColorWell.h"
 #include "ui/GhostButtonStyle.h"
 #include "ui/GradientButtonStyle.h"
@@ -278,8 +279,9 @@ QWidget *Gallery::meshSheet()
 
 QImage Gallery::opaquePanel()
 {
-    // No HUD window system is installed here, so the panel takes its no-compositor form.
-    HUDWindow panel(QRect(0, 0, 10, 10), HUDWindow::status);
+    // Qt's own window system has no compositor, so the panel takes its no-compositor form.
+    PlainWindowSystem windows;
+    HUDWindow panel(QRect(0, 0, 10, 10), HUDWindow::status, windows);
     auto *view = new ScreenToastView(QStringLiteral("Copied to clipboard"),
                                      QStringLiteral("Screenshot 2026-12-14.png"),
                                      QStringLiteral("doc.on.doc"), QStringLiteral("Open"));

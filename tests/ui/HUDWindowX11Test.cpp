@@ -48,7 +48,6 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(X11WindowSystem::isAvailable()) << "run under an X server with QT_QPA_PLATFORM=xcb";
-        WindowSystem::install(&m_system);
         below.setWindowTitle(QStringLiteral("below"));
         below.setGeometry(100, 100, 500, 400);
         auto *layout = new QVBoxLayout(&below);
@@ -61,11 +60,10 @@ protected:
         edit->setFocus();
         ASSERT_TRUE(QTest::qWaitFor([&] { return edit->hasFocus(); }, 2000));
     }
-    void TearDown() override { WindowSystem::install(nullptr); }
 
     std::unique_ptr<HUDWindow> panelOverBelow(bool ignoresMouse, bool acceptsKey)
     {
-        auto panel = std::make_unique<HUDWindow>(QRect(250, 250, 200, 100), HUDWindow::status);
+        auto panel = std::make_unique<HUDWindow>(QRect(250, 250, 200, 100), HUDWindow::status, m_system);
         panel->setIgnoresMouseEvents(ignoresMouse);
         panel->setAcceptsKey(acceptsKey);
         panel->orderFront();
@@ -198,7 +196,7 @@ TEST_F(HUDWindowX11, ACompositorIsSeenByItsSelection)
     std::optional<test::CompositorStandIn> compositor(std::in_place);
     ASSERT_TRUE(compositor->owning());
     EXPECT_TRUE(m_system.compositorActive());
-    HUDWindow panel(QRect(0, 0, 50, 50), HUDWindow::floating);
+    HUDWindow panel(QRect(0, 0, 50, 50), HUDWindow::floating, m_system);
     EXPECT_TRUE(panel.isTranslucent());
     compositor.reset();
     EXPECT_TRUE(QTest::qWaitFor([&] { return !m_system.compositorActive(); }, 3000));

@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/Theme.h"
 #include "support/FakeDesktopSettings.h"
+#include "ui/DesktopSettings.h"
 #include "ui/HUDBackground.h"
 #include "ui/ReduceMotion.h"
 
@@ -219,12 +220,12 @@ TEST_F(ThemeScheme, AShadowOnTheParentLiesUnderEveryBackground)
     EXPECT_EQ(qAlpha(render().pixel(100, 125)), 0);
 }
 
-// The kit reads the installed desktop source; without one it keeps to Qt's palette and full motion.
+// The kit follows the desktop's answers; without any it keeps to Qt's palette and full motion.
 TEST_F(ThemeScheme, TheDesktopsStatedPreferencesWinOverThePalette)
 {
     const QPalette saved = QGuiApplication::palette();
     const auto restore = qScopeGuard([&saved] {
-        quillo::DesktopSettingsSource::install(nullptr);
+        quillo::DesktopSettings::setCurrent({});
         QGuiApplication::setPalette(saved);
     });
     QPalette lightPalette = saved;
@@ -252,7 +253,11 @@ TEST_F(ThemeScheme, TheDesktopsStatedPreferencesWinOverThePalette)
         SCOPED_TRACE(row.name);
         desktop.dark = row.dark;
         desktop.noAnimations = row.noAnimations;
-        quillo::DesktopSettingsSource::install(row.installed ? &desktop : nullptr);
+        quillo::DesktopSettings::setCurrent(
+            row.installed
+                ? quillo::DesktopSettings::Answers{desktop.prefersDarkScheme(), desktop.animationsDisabled(),
+                                                   desktop.accentColor()}
+                : quillo::DesktopSettings::Answers{});
         EXPECT_EQ(Theme::scheme(), row.scheme);
         EXPECT_EQ(quillo::ReduceMotion::isOn(), row.reduceMotion);
     }

@@ -1,5 +1,6 @@
 // SPDX-FileCopyrightText: Quillo contributors
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "support/FakeWindowSystem.h"
 #include "support/ManualScheduler.h"
 #include "ui/HUDWindow.h"
 #include "ui/ScreenToast.h"
@@ -34,7 +35,8 @@ protected:
     }
 
     ManualScheduler clock;
-    ScreenToast toast{clock};
+    test::FakeWindowSystem windows;
+    ScreenToast toast{clock, windows};
 };
 
 TEST_F(ScreenToastTest, ANewerToastCutsTheOlderOffAndItsTimerDoesNothing)

@@ -2,12 +2,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/x11/X11WindowSystem.h"
 
+#include "platform/PlainWindowSystem.h"
 #include "platform/x11/CaptureExclusionMark.h"
 
 #include <QByteArray>
 #include <QCursor>
 #include <QGuiApplication>
 #include <QRegion>
+#include <QTimer>
 #include <QWindow>
 #include <cstdlib>
 #include <memory>
@@ -149,6 +151,77 @@ std::optional<QPointF> X11WindowSystem::pointerPosition() const
 {
     // X answers the pointer anywhere on the screen; Qt maps it to points.
     return QPointF(QCursor::pos());
+}
+
+Qt::WindowFlags X11WindowSystem::coverFlags() const
+{
+    // The window manager would frame the window, keep it below its panels and keep it off the edges.
+    return Qt::X11BypassWindowManagerHint;
+}
+
+void X11WindowSystem::coverDisplay(QWindow &window)
+{
+    window.raise();
+}
+
+std::optional<QRect> X11WindowSystem::readyPlace(const QRect &frame) const
+{
+    // Off every display yet mapped: the server keeps the window's storage and the client its paint
+    // buffer, both display-sized and slow to make anew.
+    return PlainWindowSystem::outOfSight(frame);
+}
+
+Qt::WindowFlags X11WindowSystem::panelFlags(Panel panel) const
+{
+    switch (panel) {
+    case Panel::ordinary:
+        return {};
+    case Panel::aboveCover:
+        // The window manager stacks its clients below an override-redirect window (the overlay).
+        return Qt::BypassWindowManagerHint;
+    case Panel::clickThrough:
+        // A window manager frames its clients, and the frame keeps catching clicks even when our window's
+        // input region is empty; bypassing it also keeps the panel on every workspace and out of the
+        // taskbar.
+        return Qt::BypassWindowManagerHint;
+    }
+    return {};
+}
+
+void X11WindowSystem::takeInput(QWindow &window, bool keyboardOnly, InputAnswer answer)
+{
+    // The server gives one client's grabs to one window: a newer request supersedes the older ones, which
+    // would otherwise take the grabs back on their next try.
+    m_requests.clear();
+    const quint64 request = ++m_lastRequest;
+    m_requests.insert(&window, request);
+    askForInput(QPointer(&window), keyboardOnly, request, tries, std::move(answer));
+}
+
+void X11WindowSystem::askForInput(QPointer<QWindow> window, bool keyboardOnly, quint64 request, int triesLeft,
+                                  InputAnswer answer)
+{
+    if (!window || m_requests.value(window.data()) != request)
+        return;
+    const bool held =
+        window->setKeyboardGrabEnabled(true) && (keyboardOnly || window->setMouseGrabEnabled(true));
+    if (held || --triesLeft <= 0) {
+        m_requests.remove(window.data());
+        answer(held);
+        return;
+    }
+    QTimer::singleShot(retryMs, window.data(), [this, window, keyboardOnly, request, triesLeft, answer] {
+        askForInput(window, keyboardOnly, request, triesLeft, answer);
+    });
+}
+
+void X11WindowSystem::releaseInput(QWindow &window)
+{
+    m_requests.remove(&window);
+    // Qt ungrabs whatever this client holds, so a grab another of our windows took since stays only if
+    // that window asks again.
+    window.setKeyboardGrabEnabled(false);
+    window.setMouseGrabEnabled(false);
 }
 
 } // namespace quillo

@@ -1,0 +1,47 @@
+// SPDX-FileCopyrightText: Quillo contributors
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "platform/PlainWindowSystem.h"
+
+#include <QCursor>
+#include <QWindow>
+
+namespace quillo {
+
+namespace {
+constexpr int parkGap = 64;
+}
+
+std::optional<QPointF> PlainWindowSystem::pointerPosition() const
+{
+    return QPointF(QCursor::pos());
+}
+
+void PlainWindowSystem::coverDisplay(QWindow &window)
+{
+    window.raise();
+}
+
+std::optional<QRect> PlainWindowSystem::readyPlace(const QRect &frame) const
+{
+    return outOfSight(frame);
+}
+
+QRect PlainWindowSystem::outOfSight(const QRect &frame)
+{
+    return QRect(QPoint(-frame.width() - parkGap, -frame.height() - parkGap), frame.size());
+}
+
+void PlainWindowSystem::takeInput(QWindow &window, bool keyboardOnly, InputAnswer answer)
+{
+    const bool held =
+        window.setKeyboardGrabEnabled(true) && (keyboardOnly || window.setMouseGrabEnabled(true));
+    answer(held);
+}
+
+void PlainWindowSystem::releaseInput(QWindow &window)
+{
+    window.setKeyboardGrabEnabled(false);
+    window.setMouseGrabEnabled(false);
+}
+
+} // namespace quillo

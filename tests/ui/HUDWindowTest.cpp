@@ -1,0 +1,69 @@
+// SPDX-FileCopyrightText: Quillo contributors
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "ui/HUDWindow.h"
+
+#include "support/FakeWindowSystem.h"
+
+#include <QTest>
+#include <QWindow>
+
+#include <gtest/gtest.h>
+
+namespace quillo {
+namespace {
+
+using Panel = WindowSystem::Panel;
+
+// Flags no panel sets by itself, so that each place's answer shows on its own.
+constexpr Qt::WindowFlags aboveCoverFlag = Qt::BypassWindowManagerHint;
+constexpr Qt::WindowFlags clickThroughFlag = Qt::MaximizeUsingFullscreenGeometryHint;
+
+TEST(HUDWindowTest, APanelTakesTheFlagsTheWindowSystemGivesItsPlace)
+{
+    const struct
+    {
+        const char *name;
+        int level;
+        bool ignoresMouse;
+        bool acceptsKey;
+        Qt::WindowFlags expected;
+    } cases[] = {
+        {"an ordinary panel", HUDWindow::status, false, false, {}},
+        {"a click-through panel", HUDWindow::status, true, false, clickThroughFlag},
+        {"clicks pass but keys are taken: not click-through", HUDWindow::status, true, true, {}},
+        {"the bar above the overlay", HUDWindow::captureBar, false, true, aboveCoverFlag},
+        {"a click-through panel above the overlay", HUDWindow::captureBar, true, false,
+         aboveCoverFlag | clickThroughFlag},
+        {"at the overlay's own level: not above it", HUDWindow::screenSaver, false, false, {}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        test::FakeWindowSystem windows;
+        windows.panelFlagsOf = {{Panel::aboveCover, aboveCoverFlag}, {Panel::clickThrough, clickThroughFlag}};
+        HUDWindow panel(QRect(10, 10, 120, 40), c.level, windows);
+        panel.setIgnoresMouseEvents(c.ignoresMouse);
+        panel.setAcceptsKey(c.acceptsKey);
+        EXPECT_EQ(panel.windowFlags() & (aboveCoverFlag | clickThroughFlag), c.expected);
+    }
+}
+
+TEST(HUDWindowTest, ShownPanelsAskToBeOmnipresentAndCompositedOnesLetClicksThroughTheirShadow)
+{
+    for (const bool compositor : {false, true}) {
+        SCOPED_TRACE(compositor ? "compositor" : "none");
+        test::FakeWindowSystem windows;
+        windows.compositor = compositor;
+        HUDWindow panel(QRect(10, 10, 120, 40), HUDWindow::status, windows);
+        EXPECT_EQ(panel.isTranslucent(), compositor);
+        panel.orderFront();
+        ASSERT_TRUE(panel.windowHandle());
+        EXPECT_EQ(windows.count(QStringLiteral("omnipresent"), panel.windowHandle()), 1);
+        const QRegion glass(10, 5, 100, 30);
+        panel.setContentShape(glass);
+        EXPECT_EQ(windows.inputRegion, compositor ? glass : QRegion())
+            << "without a compositor the window is cut to its glass instead";
+    }
+}
+
+} // namespace
+} // namespace quillo
