@@ -3,6 +3,7 @@
 #include "overlay/OverlayWindow.h"
 
 #include "core/Logging.h"
+#include "core/WindowRole.h"
 #include "overlay/OverlaySession.h"
 #include "overlay/OverlayView.h"
 #include "platform/ScreenGrab.h"
@@ -62,6 +63,7 @@ OverlayWindow::OverlayWindow(const DisplayInfo &display, Preferences &prefs, boo
     setAttribute(Qt::WA_NoSystemBackground, true);
     setAttribute(Qt::WA_ShowWithoutActivating, true);
     setMouseTracking(true);
+    setProperty(windowRoleProperty, int(WindowRole::overlay));
     setGeometry(display.frame.toAlignedRect());
     winId();
     if (QWindow *handle = windowHandle()) {
@@ -226,6 +228,7 @@ void OverlayWindow::takeGrabs()
     grabKeyboard();
     const bool held = !handle || (handle->setKeyboardGrabEnabled(true) && handle->setMouseGrabEnabled(true));
     m_grabbed = held;
+    setProperty(inputHeldProperty, held);
     if (!held && ++m_grabTries < grabTriesMax) {
         QTimer::singleShot(grabRetryMs, this, [this] { takeGrabs(); });
         return;
@@ -281,6 +284,7 @@ void OverlayWindow::close()
     m_closed = true;
     m_grabbed = false;
     releaseKeyboard();
+    setProperty(inputHeldProperty, false);
     if (QWindow *handle = windowHandle())
         handle->setMouseGrabEnabled(false);
     m_view->teardown();

@@ -1,6 +1,7 @@
 // SPDX-FileCopyrightText: Quillo contributors
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "support/ManualScheduler.h"
+#include "support/WaitUntil.h"
 #include "ui/HUDWindow.h"
 #include "ui/ScreenToast.h"
 #include "ui/ScreenToastView.h"
@@ -224,7 +225,7 @@ TEST(ToastCenterTest, TheRealClockSkipsATaskWhoseContextIsGone)
     TimerScheduler::instance().schedule(0, &survivor, [&survivorTaskRan] { survivorTaskRan = true; });
     delete context;
     // Timers of the same delay fire in order: once the second has run, the first had its turn.
-    QTRY_VERIFY(survivorTaskRan);
+    ASSERT_EVENTUALLY_TRUE(survivorTaskRan);
     EXPECT_FALSE(contextTaskRan);
 }
 
