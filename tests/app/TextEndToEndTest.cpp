@@ -31,7 +31,12 @@ public:
         show();
         if (!QTest::qWaitForWindowExposed(this))
             ADD_FAILURE() << "the window never showed";
-        QTest::qWait(200);
+        // What a capture reads: the picture's corner on the screen.
+        if (!waitUntil([&] {
+                const QImage shot = screenPixels(QRect(geometry().topLeft(), QSize(1, 1)));
+                return !shot.isNull() && (shot.pixel(0, 0) & 0xffffff) == (m_picture.pixel(0, 0) & 0xffffff);
+            }))
+            ADD_FAILURE() << "the picture never reached the screen";
     }
 
 protected:

@@ -8,6 +8,7 @@
 #include "editor/EditorTestSupport.h"
 #include "editor/EditorUI.h"
 #include "editor/EditorWindowController.h"
+#include "support/ReduceMotionScope.h"
 #include "support/WaitUntil.h"
 
 #include <QPointer>
@@ -242,8 +243,14 @@ TEST_F(EditorWindowTest, DrawingSettingsReachOpenDocuments)
 
 TEST_F(EditorWindowTest, RefitFollowsACanvasSizeChangeOnly)
 {
+    // Without it the opening animation would bring the window back to its placed frame after the resize
+    // below, whose room (a 40-point margin) the 528 x 428 canvas does not have at 100 %.
+    const ReduceMotionScope still(true);
     EditorWindowController *editor = open();
+    const double placedHeight = editor->scroll().visibleSize().height();
     editor->window().resize(1240, 800);
+    ASSERT_EVENTUALLY_TRUE(editor->scroll().visibleSize().height() > placedHeight)
+        << "the canvas gets the room";
     const double start = editor->scroll().magnification();
 
     editor->refitAfterCanvasChange(editor->canvas().canvasSize());

@@ -36,7 +36,8 @@ TEST_F(X11WindowMarkersTest, RolesStatedBeforeOrAfterTheWindowExistsArePublished
     QWidget unmarked;
     unmarked.show();
     ASSERT_EVENTUALLY_EQ(role(before), std::optional<QByteArray>("overlay"));
-    EXPECT_EVENTUALLY_EQ(role(unmarked), std::optional<QByteArray>("other")) << "every window of ours has one";
+    EXPECT_EVENTUALLY_EQ(role(unmarked), std::optional<QByteArray>("other"))
+        << "every window of ours has one";
 
     after.setProperty(windowRoleProperty, int(WindowRole::editor));
     EXPECT_EVENTUALLY_EQ(role(after), std::optional<QByteArray>("editor"));
