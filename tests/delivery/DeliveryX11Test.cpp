@@ -286,7 +286,8 @@ TEST_F(PinX11, PinOpensOverItsAreaLetsClicksThroughWhenLockedZoomsAndFreesItsWin
         explicit Counter(int *c) : count(c) {}
         bool eventFilter(QObject *, QEvent *event) override
         {
-            if (event->type() == QEvent::MouseButtonPress)
+            // By the release: a second click soon after the first is a double-click press to Qt.
+            if (event->type() == QEvent::MouseButtonRelease)
                 ++*count;
             return false;
         }
@@ -303,7 +304,7 @@ TEST_F(PinX11, PinOpensOverItsAreaLetsClicksThroughWhenLockedZoomsAndFreesItsWin
     ASSERT_TRUE(QTest::qWaitForWindowExposed(pin, 5000));
     EXPECT_EQ(pin->geometry(), area.toRect());
 
-    // The pin's own widgets hear the press (each a parent it is passed on to, so counted as "some").
+    // The pin's own widgets hear the whole click (each parent the release is passed on to counts too).
     int pinPresses = 0;
     struct PinPresses : QObject
     {
@@ -312,7 +313,7 @@ TEST_F(PinX11, PinOpensOverItsAreaLetsClicksThroughWhenLockedZoomsAndFreesItsWin
         PinPresses(PinnedWindow *p, int *c) : pin(p), count(c) { qApp->installEventFilter(this); }
         bool eventFilter(QObject *watched, QEvent *event) override
         {
-            if (event->type() == QEvent::MouseButtonPress && watched->isWidgetType() && pin &&
+            if (event->type() == QEvent::MouseButtonRelease && watched->isWidgetType() && pin &&
                 static_cast<QWidget *>(watched)->window() == pin)
                 ++*count;
             return false;
