@@ -12,4 +12,26 @@ enum class WindowRole { overlay, editor, hud, pin, other };
 // on themselves in this property (an int of WindowRole); the registry reads it from the visible windows.
 inline constexpr char windowRoleProperty[] = "quilloWindowRole";
 
+// The role as the window system publishes it for other programs (the end-to-end tests find our windows so).
+inline const char *windowRoleName(WindowRole role)
+{
+    switch (role) {
+    case WindowRole::overlay:
+        return "overlay";
+    case WindowRole::editor:
+        return "editor";
+    case WindowRole::hud:
+        return "hud";
+    case WindowRole::pin:
+        return "pin";
+    case WindowRole::other:
+        break;
+    }
+    return "other";
+}
+
+// A bool on the overlay's window: true while it holds the keyboard and pointer, so that input sent from
+// then on reaches it.
+inline constexpr char inputHeldProperty[] = "quilloInputHeld";
+
 } // namespace quillo

@@ -3,6 +3,7 @@
 #include "overlay/OverlayWindow.h"
 
 #include "core/Logging.h"
+#include "core/WindowRole.h"
 #include "overlay/OverlaySession.h"
 #include "overlay/OverlayView.h"
 #include "platform/ScreenGrab.h"
@@ -61,6 +62,7 @@ OverlayWindow::OverlayWindow(const DisplayInfo &display, Preferences &prefs, Tou
     setAttribute(Qt::WA_NoSystemBackground, true);
     setAttribute(Qt::WA_ShowWithoutActivating, true);
     setMouseTracking(true);
+    setProperty(windowRoleProperty, int(WindowRole::overlay));
     setGeometry(windowSystem.coverPlace(display.frame.toAlignedRect()));
     setProperty(inputHeldProperty, false);
     winId();

@@ -49,7 +49,6 @@ public:
     bool isTranslucentOverlay() const { return m_translucent; }
     // Shown, with the keyboard and the pointer held (also the window's inputHeldProperty).
     bool hasGrabs() const { return m_grabbed; }
-    static constexpr char inputHeldProperty[] = "quilloInputHeld";
 
     void orderFront() override;
     void makeKey() override;

@@ -33,6 +33,8 @@ void WindowRegistry::setPolicy(ActivationPolicy policy)
 
 void WindowRegistry::setRole(QWidget *window, WindowRole role)
 {
+    // Stated on the window too, where the window system can publish it.
+    window->setProperty(windowRoleProperty, int(role));
     const auto known = std::find_if(m_roles.begin(), m_roles.end(),
                                     [window](const auto &entry) { return entry.first == window; });
     if (known != m_roles.end()) {

@@ -32,10 +32,9 @@ TEST_F(CaptureDualEndToEndTest, TheScreenPickerTakesTheDisplayClicked)
     writeSettings(settings);
     ASSERT_TRUE(startInTray());
     xdotool({QStringLiteral("key"), QStringLiteral("ctrl+shift+3")});
-    ASSERT_TRUE(waitForWindow(QStringLiteral("Quillo"), [](const QRect &r) {
+    ASSERT_TRUE(waitForSettledWindow("hud", [](const QRect &r) {
         return r.left() >= 1920 && r.width() > 200;
     })) << "no picker on the right-hand display";
-    QThread::msleep(300);
     saveScreenshot(QStringLiteral("screen-picker-live.png"));
     xdotool({QStringLiteral("mousemove"), QStringLiteral("2500"), QStringLiteral("400"),
              QStringLiteral("click"), QStringLiteral("1")});
@@ -50,11 +49,8 @@ TEST_F(CaptureDualEndToEndTest, ADragOnTheRightHandDisplayTakesItsPixels)
     writeSettings(capturingSettings());
     ASSERT_TRUE(startInTray());
     xdotool({QStringLiteral("key"), QStringLiteral("ctrl+shift+4")});
-    ASSERT_TRUE(waitForWindow(QStringLiteral("Quillo"),
-                              [](const QRect &r) { return r == QRect(1920, 0, 1280, 720); }));
-    // As with the picker, the overlay settles first: on a loaded machine a drag sent the moment the window
-    // stood in place was now and then lost.
-    QThread::msleep(300);
+    // A drag sent before the overlay holds the pointer would reach the window below.
+    ASSERT_TRUE(overlayHoldsInput(QRect(1920, 0, 1280, 720)));
     xdotool({QStringLiteral("mousemove"), QStringLiteral("2000"), QStringLiteral("100")});
     xdotool({QStringLiteral("mousedown"), QStringLiteral("1")});
     xdotool({QStringLiteral("mousemove"), QStringLiteral("2150"), QStringLiteral("200")});

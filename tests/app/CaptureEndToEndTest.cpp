@@ -73,9 +73,8 @@ TEST_F(CaptureEndToEndTest, AQuickAccessCardAppearsWithoutTakingTheFocus)
     ASSERT_TRUE(startInTray());
     xdotool({QStringLiteral("key"), QStringLiteral("ctrl+shift+3")});
     // "Bottom left" by default.
-    const std::optional<QRect> card = waitForWindow(QStringLiteral("Quillo"), [](const QRect &r) {
-        return r.left() < 150 && r.bottom() > 850 && r.width() < 500;
-    });
+    const std::optional<QRect> card = waitForWindow(
+        "hud", [](const QRect &r) { return r.left() < 150 && r.bottom() > 850 && r.width() < 500; });
     ASSERT_TRUE(card) << "no card";
     QThread::msleep(400);
     saveScreenshot(QStringLiteral("quick-access-card-live.png"));
@@ -121,17 +120,17 @@ TEST_F(CaptureEndToEndTest, AFailedSaveIsShownAndOurToastNeverAppearsInACapture)
     const auto isToast = [](const QRect &r) {
         return r.bottom() > 900 && r.height() < 200 && std::abs(r.center().x() - 960) < 50;
     };
-    ASSERT_TRUE(waitForWindow(QStringLiteral("Quillo"), isToast));
+    ASSERT_TRUE(waitForWindow("hud", isToast));
     QThread::msleep(400);
-    const std::optional<QRect> toast = waitForWindow(QStringLiteral("Quillo"), isToast);
+    const std::optional<QRect> toast = waitForWindow("hud", isToast);
     ASSERT_TRUE(toast) << "no toast for the failed save among "
-                       << QDebug::toString(visibleWindows(QStringLiteral("Quillo"))).toStdString();
+                       << QDebug::toString(visibleWindows()).toStdString();
     saveScreenshot(QStringLiteral("save-failed-toast.png"));
 
     // The first copy is on the clipboard; the second one replaces it, taken while the toast shows.
     ASSERT_TRUE(waitUntil([] { return !clipboardImage().isNull(); }));
     const QByteArray firstCopy = clipboardTimestamp();
-    ASSERT_TRUE(visibleWindows(QStringLiteral("Quillo")).contains(*toast)) << "the toast is on screen";
+    ASSERT_TRUE(visibleWindows().contains(*toast)) << "the toast is on screen";
     xdotool({QStringLiteral("key"), QStringLiteral("ctrl+shift+3")});
     ASSERT_TRUE(waitUntil([&] { return clipboardTimestamp() != firstCopy; })) << "the copy still happens";
     const QImage copied = clipboardImage();
@@ -147,7 +146,7 @@ TEST_F(CaptureEndToEndTest, CaptureFullscreenFromTheMenu)
     ASSERT_TRUE(icon);
     xdotool({QStringLiteral("mousemove"), QString::number(icon->center().x()),
              QString::number(icon->center().y()), QStringLiteral("click"), QStringLiteral("1")});
-    ASSERT_TRUE(waitForWindow(QStringLiteral("Quillo"), [](const QRect &r) { return r.height() >= 400; }));
+    ASSERT_TRUE(waitForWindow(anyRole, [](const QRect &r) { return r.height() >= 400; }));
     // All-In-One, Capture Area, Capture Fullscreen.
     for (int i = 0; i < 3; ++i)
         xdotool({QStringLiteral("key"), QStringLiteral("Down")});

@@ -27,10 +27,19 @@ protected:
 
     static std::optional<QRect> waitForEditor()
     {
-        // Our overlay windows wait mapped off screen between captures: the editor is the wide one on screen.
-        return waitForWindow(QStringLiteral("quillo"), [](const QRect &r) {
-            return r.width() >= 1180 && QRect(0, 0, 1920, 1080).contains(r) && r.size() != QSize(1920, 1080);
+        return waitForWindow("editor", [](const QRect &r) { return r.width() >= 1180; });
+    }
+
+    // Once the opening animation has brought the editor to its size for this shot and it has the keyboard
+    // focus, keys and drags reach it.
+    static std::optional<QRect> waitForEditorReady()
+    {
+        const std::optional<OurWindow> editor = waitForOurWindow("editor", [](const OurWindow &w) {
+            return w.rect.size() == QSize(1240, 800) &&
+                   run(QStringLiteral("xdotool"), {QStringLiteral("getwindowfocus")}).trimmed() ==
+                       QString::number(w.id);
         });
+        return editor ? std::optional(editor->rect) : std::nullopt;
     }
 
     // The editor window's own pixels, whatever its frame.
@@ -51,7 +60,7 @@ protected:
         ADD_FAILURE() << "no editor window to picture";
     }
 
-    static int visibleQuilloWindows() { return int(visibleWindows(QStringLiteral("quillo")).size()); }
+    static int visibleQuilloWindows() { return int(visibleWindows().size()); }
 
     static QByteArray clipboardPng()
     {
@@ -69,11 +78,8 @@ TEST_F(EditorEndToEndTest, OpensAFileSavesCopiesAndAsksBeforeClosingChanges)
     writeSettings(capturingSettings());
     startQuillo(m_quillo, {writeShot()});
     ASSERT_TRUE(waitForEditor()) << "the editor did not open";
-    // Once its opening animation has ended.
-    EXPECT_TRUE(waitForWindow(QStringLiteral("quillo"), [](const QRect &r) {
-        return r.size() == QSize(1240, 800);
-    })) << "not sized for its canvas";
-    QThread::msleep(300); // the fade-in
+    EXPECT_TRUE(waitForEditorReady()) << "not sized for its canvas, or without the focus";
+    QThread::msleep(300); // the fade-in, for the picture only
     saveWindowShot(QStringLiteral("editor-window.png"));
 
     xdotool({QStringLiteral("key"), QStringLiteral("ctrl+s")});
@@ -110,9 +116,9 @@ TEST_F(EditorEndToEndTest, AnArrowAndATextUndoneTwiceLeaveTheShotAsItWas)
 {
     writeSettings(capturingSettings());
     startQuillo(m_quillo, {writeShot()});
-    const std::optional<QRect> editor = waitForEditor();
-    ASSERT_TRUE(editor) << "the editor did not open";
-    QThread::msleep(600); // the opening animation
+    ASSERT_TRUE(waitForEditor()) << "the editor did not open";
+    const std::optional<QRect> editor = waitForEditorReady();
+    ASSERT_TRUE(editor) << "the editor never reached its size with the focus";
     xdotool({QStringLiteral("key"), QStringLiteral("ctrl+s")});
     const QStringList saved = waitForExports(1);
     ASSERT_EQ(saved.size(), 1);

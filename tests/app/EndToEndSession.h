@@ -20,6 +20,10 @@
 #include <QTemporaryDir>
 #include <QThread>
 
+#include "platform/x11/X11WindowMarkers.h"
+#include "support/TestWindows.h"
+#include "support/WaitUntil.h"
+
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -39,8 +43,8 @@ inline void xdotool(const QStringList &arguments)
     run(QStringLiteral("xdotool"), arguments);
 }
 
-// Visible windows of a WM_CLASS with their geometry on the root window.
-inline QList<QRect> visibleWindows(const QString &windowClass)
+// Visible windows of another program's WM_CLASS with their geometry on the root window.
+inline QList<QRect> visibleWindowsOfClass(const QString &windowClass)
 {
     QList<QRect> rects;
     const QStringList ids =
@@ -54,38 +58,77 @@ inline QList<QRect> visibleWindows(const QString &windowClass)
         QHash<QString, int> values;
         for (const QString &line : lines)
             values.insert(line.section(u'=', 0, 0), line.section(u'=', 1).toInt());
-        const QRect rect(values.value(QStringLiteral("X")), values.value(QStringLiteral("Y")),
-                         values.value(QStringLiteral("WIDTH")), values.value(QStringLiteral("HEIGHT")));
-        // Our overlay windows wait mapped off screen between captures: only what a user can see counts.
-        if (QGuiApplication::primaryScreen()->virtualGeometry().intersects(rect))
-            rects << rect;
+        rects << QRect(values.value(QStringLiteral("X")), values.value(QStringLiteral("Y")),
+                       values.value(QStringLiteral("WIDTH")), values.value(QStringLiteral("HEIGHT")));
     }
     return rects;
 }
 
-template <typename Predicate>
-std::optional<QRect> waitForWindow(const QString &windowClass, Predicate matches, int timeoutMs = 10000)
+// One of the program's windows as another program sees it: every top-level window of ours carries its
+// role ("overlay", "editor", "hud", "pin" or "other") in a window property.
+struct OurWindow
 {
-    QDeadlineTimer deadline(timeoutMs);
-    while (!deadline.hasExpired()) {
-        for (const QRect &rect : visibleWindows(windowClass)) {
-            if (matches(rect))
-                return rect;
-        }
-        QThread::msleep(100);
-    }
-    return std::nullopt;
+    xcb_window_t id = XCB_WINDOW_NONE;
+    QRect rect;
+    QByteArray role;
+    bool inputHeld = false; // the overlay holds the keyboard and pointer
+};
+
+// For any of our windows, whatever its role.
+inline constexpr const char *anyRole = nullptr;
+
+inline TestWindows &server()
+{
+    static TestWindows connection;
+    return connection;
 }
 
-template <typename Predicate> bool waitUntil(Predicate done, int timeoutMs = 10000)
+// Our windows a user can see (the overlay's windows wait mapped off screen between captures).
+inline QList<OurWindow> ourWindows(const char *role = anyRole)
 {
-    QDeadlineTimer deadline(timeoutMs);
-    while (!deadline.hasExpired()) {
-        if (done())
-            return true;
-        QThread::msleep(50);
+    TestWindows &x = server();
+    QList<OurWindow> found;
+    for (xcb_window_t id : x.descendants()) {
+        const std::optional<QByteArray> marked = x.property(id, X11WindowMarkers::roleAtomName);
+        if (!marked || (role && *marked != role) || !x.isViewable(id))
+            continue;
+        const QRect rect = x.rectOnRoot(id);
+        if (QGuiApplication::primaryScreen()->virtualGeometry().intersects(rect))
+            found.append({id, rect, *marked, x.cardinal(id, X11WindowMarkers::inputHeldAtomName) == 1u});
     }
-    return done();
+    return found;
+}
+
+inline QList<QRect> visibleWindows(const char *role = anyRole)
+{
+    QList<QRect> rects;
+    for (const OurWindow &window : ourWindows(role))
+        rects << window.rect;
+    return rects;
+}
+
+template <typename Predicate>
+std::optional<OurWindow> waitForOurWindow(const char *role, Predicate matches, int timeoutMs = 10000)
+{
+    std::optional<OurWindow> found;
+    waitUntil(
+        [&] {
+            for (const OurWindow &window : ourWindows(role)) {
+                if (matches(window))
+                    found = window;
+            }
+            return found.has_value();
+        },
+        timeoutMs);
+    return found;
+}
+
+template <typename Predicate>
+std::optional<QRect> waitForWindow(const char *role, Predicate matches, int timeoutMs = 10000)
+{
+    const std::optional<OurWindow> window = waitForOurWindow(
+        role, [&](const OurWindow &w) { return matches(w.rect); }, timeoutMs);
+    return window ? std::optional(window->rect) : std::nullopt;
 }
 
 // A press, a move through the middle and a release, as a hand drags.
@@ -99,14 +142,76 @@ inline void drag(QPoint from, QPoint to)
     xdotool({QStringLiteral("mouseup"), QStringLiteral("1")});
 }
 
-// Waits until the overlay covers the display (our window as large as the screen).
-// Waits until the overlay covers the display (our window over the whole screen; between sessions the
-// overlay waits mapped off screen).
-inline bool overlayShown()
+// Waits until an overlay window covers the rectangle (the primary display by default).
+inline bool overlayShown(QRect covering = QRect(0, 0, 1920, 1080))
 {
-    return waitForWindow(QStringLiteral("Quillo"),
-                         [](const QRect &r) { return r == QRect(0, 0, 1920, 1080); })
-        .has_value();
+    return waitForWindow("overlay", [&](const QRect &r) { return r == covering; }).has_value();
+}
+
+// Waits until an overlay window covers the rectangle and the overlay holds the keyboard and pointer, so that
+// keys and drags sent from then on reach it.
+inline bool overlayHoldsInput(QRect covering = QRect(0, 0, 1920, 1080))
+{
+    return waitUntil([&] {
+        const QList<OurWindow> overlays = ourWindows("overlay");
+        return std::any_of(overlays.cbegin(), overlays.cend(),
+                           [&](const OurWindow &w) { return w.rect == covering; }) &&
+               std::any_of(overlays.cbegin(), overlays.cend(),
+                           [](const OurWindow &w) { return w.inputHeld; });
+    });
+}
+
+// Waits until a window of ours that matches has stood still for a moment: a panel that rises or grows into
+// place has reached it.
+template <typename Predicate>
+std::optional<QRect> waitForSettledWindow(const char *role, Predicate matches, int timeoutMs = 10000)
+{
+    constexpr int stillMs = 150;
+    std::optional<QRect> last;
+    QDeadlineTimer still(stillMs);
+    const bool settled = waitUntil(
+        [&] {
+            std::optional<QRect> now;
+            for (const QRect &rect : visibleWindows(role)) {
+                if (matches(rect))
+                    now = rect;
+            }
+            if (now != last) {
+                last = now;
+                still.setRemainingTime(stillMs);
+            }
+            return last.has_value() && still.hasExpired();
+        },
+        timeoutMs);
+    return settled ? last : std::nullopt;
+}
+
+inline QImage screenPixels(const QRect &rect)
+{
+    return QGuiApplication::primaryScreen()
+        ->grabWindow(0, rect.x(), rect.y(), rect.width(), rect.height())
+        .toImage();
+}
+
+// Runs act, then waits until the screen's pixels in rect differ from before and have stood still for a
+// moment: a page switched or a popup opened has been drawn in full.
+template <typename Action> bool waitForRedrawn(const QRect &rect, Action act, int timeoutMs = 10000)
+{
+    constexpr int stillMs = 150;
+    const QImage before = screenPixels(rect);
+    act();
+    QImage last = before;
+    QDeadlineTimer still(stillMs);
+    return waitUntil(
+        [&] {
+            const QImage now = screenPixels(rect);
+            if (now != last) {
+                last = now;
+                still.setRemainingTime(stillMs);
+            }
+            return last != before && still.hasExpired();
+        },
+        timeoutMs);
 }
 
 inline void saveScreenshot(const QString &name)
@@ -150,7 +255,7 @@ protected:
                         QStringLiteral("--height"), QStringLiteral("32"), QStringLiteral("--SetDockType"),
                         QStringLiteral("true"), QStringLiteral("--transparent"), QStringLiteral("false")});
         ASSERT_TRUE(m_trayer.waitForStarted()) << "the tray host trayer is missing";
-        ASSERT_TRUE(waitForWindow(QStringLiteral("trayer"), [](const QRect &) { return true; }));
+        ASSERT_TRUE(waitUntil([] { return !visibleWindowsOfClass(QStringLiteral("trayer")).isEmpty(); }));
     }
 
     void TearDown() override
@@ -197,8 +302,7 @@ protected:
     std::optional<QRect> startInTray()
     {
         startQuillo(m_quillo, {});
-        return waitForWindow(QStringLiteral("Quillo"),
-                             [](const QRect &r) { return r.top() < 40 && r.width() <= 48; });
+        return waitForWindow(anyRole, [](const QRect &r) { return r.top() < 40 && r.width() <= 48; });
     }
 
     QStringList exported() const

@@ -13,7 +13,7 @@ constexpr QSize onboardingSize(560, 440);
 
 std::optional<QRect> onboardingWindow()
 {
-    return waitForWindow(QStringLiteral("Quillo"), [](const QRect &r) { return r.size() == onboardingSize; });
+    return waitForWindow(anyRole, [](const QRect &r) { return r.size() == onboardingSize; });
 }
 
 void clickAt(const QPoint &at)
@@ -89,9 +89,8 @@ TEST_F(OnboardingEndToEndTest, ANewUserGoesThroughEveryStepAndTheChoicesHold)
 
     // The recorded keys take a capture: the overlay, a drag, Return, and a file in the export folder.
     xdotool({QStringLiteral("key"), QStringLiteral("ctrl+alt+shift+a")});
-    ASSERT_TRUE(waitForWindow(QStringLiteral("Quillo"), [](const QRect &r) {
-        return r.size() == QSize(1920, 1080);
-    })) << "the recorded shortcut opened no overlay";
+    ASSERT_TRUE(waitForWindow(anyRole, [](const QRect &r) { return r.size() == QSize(1920, 1080); }))
+        << "the recorded shortcut opened no overlay";
     xdotool({QStringLiteral("mousemove"), QStringLiteral("200"), QStringLiteral("200")});
     xdotool({QStringLiteral("mousedown"), QStringLiteral("1")});
     xdotool({QStringLiteral("mousemove"), QStringLiteral("300"), QStringLiteral("260")});

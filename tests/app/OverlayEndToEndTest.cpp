@@ -24,9 +24,8 @@ TEST_F(OverlayEndToEndTest, DragAndReturnSaveExactlyThosePixels)
     writeSettings(capturingSettings());
     ASSERT_TRUE(startInTray());
     xdotool({QStringLiteral("key"), QStringLiteral("ctrl+shift+4")});
-    ASSERT_TRUE(overlayShown());
-    drag({100, 100}, {500, 400});
-    QThread::msleep(300);
+    ASSERT_TRUE(overlayHoldsInput());
+    ASSERT_TRUE(waitForRedrawn(QRect(0, 0, 1920, 1080), [] { drag({100, 100}, {500, 400}); }));
     saveScreenshot(QStringLiteral("overlay-area-selection.png"));
     xdotool({QStringLiteral("key"), QStringLiteral("Return")});
     const QStringList files = waitForExports(1);
@@ -48,14 +47,13 @@ TEST_F(OverlayEndToEndTest, ScrollingCaptureOfAnAreaFinishesOnReturn)
     writeSettings(settings);
     ASSERT_TRUE(startInTray());
     xdotool({QStringLiteral("key"), QStringLiteral("ctrl+shift+8")});
-    ASSERT_TRUE(overlayShown());
+    ASSERT_TRUE(overlayHoldsInput());
     drag({100, 100}, {500, 400});
     xdotool({QStringLiteral("key"), QStringLiteral("Return")});
     // The panel below the area: centred under it, narrower than the display.
-    ASSERT_TRUE(waitForWindow(QStringLiteral("Quillo"), [](const QRect &r) {
+    ASSERT_TRUE(waitForSettledWindow("hud", [](const QRect &r) {
         return r.top() > 400 && r.top() < 500 && std::abs(r.center().x() - 300) < 10 && r.width() < 800;
-    })) << QDebug::toString(visibleWindows(QStringLiteral("Quillo"))).toStdString();
-    QThread::msleep(300);
+    })) << QDebug::toString(visibleWindows()).toStdString();
     saveScreenshot(QStringLiteral("scrolling-capture-panel.png"));
     xdotool({QStringLiteral("key"), QStringLiteral("Return")});
     const QStringList files = waitForExports(1);
@@ -73,11 +71,10 @@ TEST_F(OverlayEndToEndTest, EscapeLeavesClipboardAndFolderAsTheyWere)
     run(QStringLiteral("sh"),
         {QStringLiteral("-c"), QStringLiteral("echo -n before | xclip -selection clipboard")});
     xdotool({QStringLiteral("key"), QStringLiteral("ctrl+shift+4")});
-    ASSERT_TRUE(overlayShown());
+    ASSERT_TRUE(overlayHoldsInput());
     drag({300, 300}, {600, 500});
     xdotool({QStringLiteral("key"), QStringLiteral("Escape")});
-    EXPECT_TRUE(waitUntil(
-        [] { return !visibleWindows(QStringLiteral("Quillo")).contains(QRect(0, 0, 1920, 1080)); }));
+    EXPECT_TRUE(waitUntil([] { return !visibleWindows("overlay").contains(QRect(0, 0, 1920, 1080)); }));
     QThread::msleep(500);
     EXPECT_TRUE(exported().isEmpty());
     EXPECT_EQ(run(QStringLiteral("xclip"),
@@ -93,7 +90,7 @@ TEST_F(OverlayEndToEndTest, AClickInWindowModeCapturesThatWindow)
     QThread::msleep(300);
     const QRect frame = target.frameGeometry();
     xdotool({QStringLiteral("key"), QStringLiteral("ctrl+shift+4")});
-    ASSERT_TRUE(overlayShown());
+    ASSERT_TRUE(overlayHoldsInput());
     xdotool({QStringLiteral("key"), QStringLiteral("space")});
     xdotool({QStringLiteral("mousemove"), QString::number(frame.center().x()),
              QString::number(frame.center().y())});
@@ -114,13 +111,8 @@ TEST_F(OverlayEndToEndTest, AClickInWindowModeCapturesThatWindow)
 // The bar's panel on screen, once it has risen into place.
 std::optional<QRect> barShown()
 {
-    const std::optional<QRect> bar = waitForWindow(QStringLiteral("Quillo"), [](const QRect &r) {
-        return r.height() < 300 && r.width() > 300 && r.bottom() > 700;
-    });
-    QThread::msleep(400);
-    return bar ? waitForWindow(QStringLiteral("Quillo"),
-                               [&](const QRect &r) { return r.size() == bar->size(); })
-               : std::nullopt;
+    return waitForSettledWindow(
+        "hud", [](const QRect &r) { return r.height() < 300 && r.width() > 300 && r.bottom() > 700; });
 }
 
 // Where the bar shows its timer tile: the same view laid out here, with the same fonts and settings.
@@ -144,7 +136,7 @@ std::optional<QPoint> timerTile(const QRect &bar)
 // The countdown disc: a square panel in the middle of the display.
 bool countdownShown()
 {
-    return waitForWindow(QStringLiteral("Quillo"),
+    return waitForWindow("hud",
                          [](const QRect &r) {
                              return r.width() == r.height() && r.width() >= 160 && r.width() <= 400 &&
                                     r.contains(QPoint(960, 540));
@@ -155,7 +147,7 @@ bool countdownShown()
 bool countdownGone()
 {
     return waitUntil([] {
-        const QList<QRect> windows = visibleWindows(QStringLiteral("Quillo"));
+        const QList<QRect> windows = visibleWindows("hud");
         return std::none_of(windows.cbegin(), windows.cend(), [](const QRect &r) {
             return r.width() == r.height() && r.width() >= 160 && r.contains(QPoint(960, 540));
         });
@@ -213,15 +205,13 @@ TEST_F(OverlayEndToEndTest, AllInOneKeyShowsTheBarAndEscapeClosesIt)
     ASSERT_TRUE(startInTray());
     xdotool({QStringLiteral("key"), QStringLiteral("ctrl+shift+5")});
     ASSERT_TRUE(overlayShown());
-    const std::optional<QRect> bar = waitForWindow(QStringLiteral("Quillo"), [](const QRect &r) {
-        return r.height() < 300 && r.width() > 300 && r.bottom() > 700;
-    });
+    const std::optional<QRect> bar = waitForWindow(
+        "hud", [](const QRect &r) { return r.height() < 300 && r.width() > 300 && r.bottom() > 700; });
     ASSERT_TRUE(bar) << "no all-in-one bar";
     QThread::msleep(400);
     saveScreenshot(QStringLiteral("all-in-one-bar-live.png"));
     xdotool({QStringLiteral("key"), QStringLiteral("Escape")});
-    EXPECT_TRUE(waitUntil(
-        [] { return !visibleWindows(QStringLiteral("Quillo")).contains(QRect(0, 0, 1920, 1080)); }));
+    EXPECT_TRUE(waitUntil([] { return !visibleWindows("overlay").contains(QRect(0, 0, 1920, 1080)); }));
 }
 
 } // namespace

@@ -2,9 +2,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "support/WaitUntil.h"
+
 #include <QCoreApplication>
 #include <QPainter>
 #include <QRasterWindow>
+#include <QScreen>
 #include <QTest>
 
 namespace quillo::test {
@@ -26,8 +29,21 @@ public:
         setGeometry(rect);
         setTitle(QStringLiteral("Pattern"));
         show();
-        QTest::qWaitForWindowExposed(this);
-        QTest::qWait(200);
+        if (!QTest::qWaitForWindowExposed(this))
+            ADD_FAILURE() << "the pattern window never showed";
+        // What a capture reads: the pattern on the screen, where the window manager placed the window.
+        if (!waitUntil([this] { return onScreen(); }))
+            ADD_FAILURE() << "the pattern never reached the screen";
+    }
+
+    bool onScreen() const
+    {
+        const QRect at = geometry();
+        const QRect display = screen()->geometry();
+        const QImage shot =
+            screen()->grabWindow(0, at.x() - display.x(), at.y() - display.y(), 2, 2).toImage();
+        return shot.width() == 2 && (shot.pixel(0, 0) & 0xffffff) == (patternAt(at.x(), at.y()) & 0xffffff) &&
+               (shot.pixel(1, 1) & 0xffffff) == (patternAt(at.x() + 1, at.y() + 1) & 0xffffff);
     }
 
 protected:

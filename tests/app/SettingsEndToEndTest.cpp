@@ -40,7 +40,7 @@ TEST_F(SettingsEndToEndTest, TheMenuOpensGeneralWhereLaunchAtLoginRemovesTheAuto
 
     xdotool({QStringLiteral("mousemove"), QString::number(icon->center().x()),
              QString::number(icon->center().y()), QStringLiteral("click"), QStringLiteral("1")});
-    ASSERT_TRUE(waitForWindow(QStringLiteral("Quillo"), [](const QRect &r) { return r.height() >= 400; }))
+    ASSERT_TRUE(waitForWindow(anyRole, [](const QRect &r) { return r.height() >= 400; }))
         << "the menu did not open";
     QThread::msleep(300);
     // From the top, Up reaches "Quit Quillo" and a second Up "Settings…".
@@ -48,19 +48,16 @@ TEST_F(SettingsEndToEndTest, TheMenuOpensGeneralWhereLaunchAtLoginRemovesTheAuto
     xdotool({QStringLiteral("key"), QStringLiteral("Up")});
     xdotool({QStringLiteral("key"), QStringLiteral("Return")});
     // Narrower than a display: the overlay's windows, made ready ahead of a capture, are as big as one.
-    const std::optional<QRect> window = waitForWindow(QStringLiteral("Quillo"), [](const QRect &r) {
-        return r.width() >= 720 && r.width() < 1000 && r.height() >= 520;
-    });
+    const std::optional<QRect> window = waitForSettledWindow(
+        anyRole, [](const QRect &r) { return r.width() >= 720 && r.width() < 1000 && r.height() >= 520; });
     ASSERT_TRUE(window) << "the settings window did not open";
-    QThread::msleep(500);
-    saveScreenshot(QStringLiteral("settings-e2e-general.png"));
-
-    const QImage shot = QGuiApplication::primaryScreen()
-                            ->grabWindow(0, window->x(), window->y(), window->width(), window->height())
-                            .toImage();
     // The sidebar is 210 points wide; the page column starts right of it.
-    const std::optional<QPoint> toggle = firstSwitch(shot, 220);
-    ASSERT_TRUE(toggle) << "no switch that is on in the page";
+    std::optional<QPoint> toggle;
+    ASSERT_TRUE(waitUntil([&] {
+        toggle = firstSwitch(screenPixels(*window), 220);
+        return toggle.has_value();
+    })) << "no switch that is on in the page";
+    saveScreenshot(QStringLiteral("settings-e2e-general.png"));
     const QPoint at = window->topLeft() + *toggle;
     xdotool({QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()),
              QStringLiteral("click"), QStringLiteral("1")});

@@ -58,7 +58,7 @@ protected:
         QProcess second;
         startQuillo(second, {});
         second.waitForFinished(10000);
-        return waitForWindow(QStringLiteral("Quillo"), [](const QRect &r) {
+        return waitForSettledWindow(anyRole, [](const QRect &r) {
             return r.width() >= 720 && r.width() < 1000 && r.height() >= 520;
         });
     }
@@ -81,8 +81,7 @@ TEST_F(SettingsSession, ARecordedAreaShortcutTakesAnAreaCapture)
     ASSERT_TRUE(startInTray());
     const std::optional<QRect> window = openSettings();
     ASSERT_TRUE(window);
-    click(QPoint(sidebarX, sidebarRowY(2))); // Shortcuts
-    QThread::msleep(300);
+    ASSERT_TRUE(waitForRedrawn(*window, [] { click(QPoint(sidebarX, sidebarRowY(2))); })) << "Shortcuts";
     // "Capture Area", the second row of the Capture group: the left part of its recorder's capsule.
     click(QPoint(window->width() - 158, 160));
     xdotool({QStringLiteral("key"), QStringLiteral("ctrl+alt+a")});
@@ -91,11 +90,8 @@ TEST_F(SettingsSession, ARecordedAreaShortcutTakesAnAreaCapture)
     })) << "the recorder stored the new keys";
     saveScreenshot(QStringLiteral("settings-e2e-shortcut-recorded.png"));
     xdotool({QStringLiteral("key"), QStringLiteral("ctrl+alt+a")});
-    ASSERT_TRUE(waitForWindow(QStringLiteral("Quillo"), [](const QRect &r) {
-        return r.size() == QSize(1920, 1080);
-    })) << "the new keys open the area selection";
+    ASSERT_TRUE(overlayHoldsInput()) << "the new keys open the area selection";
     drag({100, 100}, {500, 400});
-    QThread::msleep(300);
     xdotool({QStringLiteral("key"), QStringLiteral("Return")});
     const QStringList files = waitForExports(1);
     ASSERT_EQ(files.size(), 1);
@@ -108,11 +104,11 @@ TEST_F(SettingsSession, JpegChosenOnTheScreenshotsPageMakesTheNextCaptureAJpeg)
     ASSERT_TRUE(startInTray());
     const std::optional<QRect> window = openSettings();
     ASSERT_TRUE(window);
-    click(QPoint(sidebarX, sidebarRowY(4))); // Screenshots
-    QThread::msleep(300);
+    ASSERT_TRUE(waitForRedrawn(*window, [] { click(QPoint(sidebarX, sidebarRowY(4))); })) << "Screenshots";
     // "File format", the first row of the Output group: its popup, then the next entry by key.
+    const qsizetype windowsBefore = visibleWindows().size();
     click(QPoint(window->width() - 83, 96));
-    QThread::msleep(300);
+    ASSERT_TRUE(waitUntil([&] { return visibleWindows().size() > windowsBefore; })) << "no popup";
     xdotool({QStringLiteral("key"), QStringLiteral("Down")});
     xdotool({QStringLiteral("key"), QStringLiteral("Return")});
     ASSERT_TRUE(waitUntil(

@@ -31,7 +31,12 @@ public:
         show();
         if (!QTest::qWaitForWindowExposed(this))
             ADD_FAILURE() << "the window never showed";
-        QTest::qWait(200);
+        // What a capture reads: the picture's corner on the screen.
+        if (!waitUntil([&] {
+                const QImage shot = screenPixels(QRect(geometry().topLeft(), QSize(1, 1)));
+                return !shot.isNull() && (shot.pixel(0, 0) & 0xffffff) == (m_picture.pixel(0, 0) & 0xffffff);
+            }))
+            ADD_FAILURE() << "the picture never reached the screen";
     }
 
 protected:
@@ -74,7 +79,7 @@ bool chooseFromStatusMenu(const QRect &icon, const QString &label)
     xdotool({QStringLiteral("mousemove"), QString::number(icon.center().x()),
              QString::number(icon.center().y()), QStringLiteral("click"), QStringLiteral("1")});
     const std::optional<QRect> menu =
-        waitForWindow(QStringLiteral("Quillo"), [](const QRect &r) { return r.height() >= 400; });
+        waitForWindow(anyRole, [](const QRect &r) { return r.height() >= 400; });
     if (!menu)
         return false;
     std::optional<QPoint> row;
@@ -108,7 +113,7 @@ bool chooseFromStatusMenu(const QRect &icon, const QString &label)
 
 bool toastShown()
 {
-    return waitForWindow(QStringLiteral("Quillo"),
+    return waitForWindow(anyRole,
                          [](const QRect &r) {
                              return r.bottom() > 900 && r.height() < 200 &&
                                     std::abs(r.center().x() - 960) < 50;
@@ -127,7 +132,7 @@ TEST_F(TextEndToEndTest, CaptureTextFromTheMenuCopiesTheWindowsText)
     run(QStringLiteral("xclip"),
         {QStringLiteral("-selection"), QStringLiteral("clipboard"), QStringLiteral("/dev/null")});
     ASSERT_TRUE(chooseFromStatusMenu(*icon, QStringLiteral("Capture Text")));
-    ASSERT_TRUE(overlayShown());
+    ASSERT_TRUE(overlayHoldsInput());
     drag({505, 305}, {1015, 455});
     xdotool({QStringLiteral("key"), QStringLiteral("Return")});
     EXPECT_TRUE(waitUntil(
@@ -152,11 +157,11 @@ TEST_F(TextEndToEndTest, TranslateTextFromTheMenuOpensTheSpanishTranslation)
     run(QStringLiteral("xclip"),
         {QStringLiteral("-selection"), QStringLiteral("clipboard"), QStringLiteral("/dev/null")});
     ASSERT_TRUE(chooseFromStatusMenu(*icon, QStringLiteral("Translate Text")));
-    ASSERT_TRUE(overlayShown());
+    ASSERT_TRUE(overlayHoldsInput());
     drag({505, 305}, {1055, 395});
     xdotool({QStringLiteral("key"), QStringLiteral("Return")});
     const std::optional<QRect> translate = waitForWindow(
-        QStringLiteral("Quillo"), [](const QRect &r) { return r.size() == QSize(560, 460); }, 20000);
+        anyRole, [](const QRect &r) { return r.size() == QSize(560, 460); }, 20000);
     ASSERT_TRUE(translate) << "the Translate window did not open";
     // Copy Translation works only once the whole translation is there; its key puts it on the clipboard.
     const QString spanish = QStringLiteral("La casa es grande y el jardín es verde.");
@@ -190,7 +195,7 @@ TEST_F(TextEndToEndTest, CaptureTextOverAQrCodeCopiesItsPayload)
     writeSettings(settings);
     ASSERT_TRUE(startInTray());
     xdotool({QStringLiteral("key"), QStringLiteral("ctrl+shift+8")});
-    ASSERT_TRUE(overlayShown());
+    ASSERT_TRUE(overlayHoldsInput());
     drag({680, 280}, {700 + window.width() + 20, 300 + window.height() + 20});
     xdotool({QStringLiteral("key"), QStringLiteral("Return")});
     EXPECT_TRUE(waitUntil([&] { return clipboardText() == payload; }, 20000))

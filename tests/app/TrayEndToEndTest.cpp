@@ -13,8 +13,8 @@ TEST_F(TrayEndToEndTest, TrayIconMenuHandOverAndQuit)
 {
     startQuillo(m_quillo, {});
     // The icon is embedded in trayer's panel along the top edge.
-    const std::optional<QRect> icon = waitForWindow(
-        QStringLiteral("Quillo"), [](const QRect &r) { return r.top() < 40 && r.width() <= 48; });
+    const std::optional<QRect> icon =
+        waitForWindow(anyRole, [](const QRect &r) { return r.top() < 40 && r.width() <= 48; });
     ASSERT_TRUE(icon) << "no tray icon appeared";
     saveScreenshot(QStringLiteral("tray-icon.png"));
 
@@ -34,8 +34,8 @@ TEST_F(TrayEndToEndTest, TrayIconMenuHandOverAndQuit)
         {QStringLiteral("mousemove"), QString::number(centre.x()), QString::number(centre.y()),
          QStringLiteral("click"), QStringLiteral("1")});
     // The menu: at least 264 points wide, and tall enough for its rows (captures, tools, settings and quit).
-    const std::optional<QRect> menu = waitForWindow(
-        QStringLiteral("Quillo"), [](const QRect &r) { return r.width() >= 264 && r.height() >= 400; });
+    const std::optional<QRect> menu =
+        waitForWindow(anyRole, [](const QRect &r) { return r.width() >= 264 && r.height() >= 400; });
     ASSERT_TRUE(menu) << "the menu did not open";
     QThread::msleep(300);
     saveScreenshot(QStringLiteral("tray-menu.png"));
@@ -56,7 +56,7 @@ TEST_F(TrayEndToEndTest, TrayIconMenuHandOverAndQuit)
 TEST_F(TrayEndToEndTest, TerminationSignalTakesTheQuitPath)
 {
     startQuillo(m_quillo, {});
-    ASSERT_TRUE(waitForWindow(QStringLiteral("Quillo"), [](const QRect &r) { return r.top() < 40; }));
+    ASSERT_TRUE(waitForWindow(anyRole, [](const QRect &r) { return r.top() < 40; }));
     m_quillo.terminate();
     ASSERT_TRUE(m_quillo.waitForFinished(10000));
     EXPECT_EQ(m_quillo.exitStatus(), QProcess::NormalExit);
@@ -66,13 +66,13 @@ TEST_F(TrayEndToEndTest, TerminationSignalTakesTheQuitPath)
 TEST_F(TrayEndToEndTest, CrashedInstanceLeavesNothingThatBlocksTheNextStart)
 {
     startQuillo(m_quillo, {});
-    ASSERT_TRUE(waitForWindow(QStringLiteral("Quillo"), [](const QRect &r) { return r.top() < 40; }));
+    ASSERT_TRUE(waitForWindow(anyRole, [](const QRect &r) { return r.top() < 40; }));
     m_quillo.kill(); // no clean-up at all: socket and lock stay behind
     ASSERT_TRUE(m_quillo.waitForFinished(10000));
     ASSERT_TRUE(QFile::exists(runFolder() + QStringLiteral("/quillo-instance/instance.socket")));
 
     startQuillo(m_quillo, {});
-    ASSERT_TRUE(waitForWindow(QStringLiteral("Quillo"), [](const QRect &r) { return r.top() < 40; }))
+    ASSERT_TRUE(waitForWindow(anyRole, [](const QRect &r) { return r.top() < 40; }))
         << "a new instance did not take over";
     QThread::msleep(500); // one that had handed over instead would have exited by now
     EXPECT_EQ(m_quillo.state(), QProcess::Running);

@@ -116,8 +116,9 @@ protected:
     {
         const QString path = QStringLiteral(QUILLO_GOLDEN_DIR "/") + name + QStringLiteral(".png");
         const QImage actual = reduced(saved);
-        if (qEnvironmentVariableIsSet("QUILLO_UPDATE_GOLDEN"))
+        if (qEnvironmentVariableIsSet("QUILLO_UPDATE_GOLDEN")) {
             ASSERT_TRUE(actual.save(path));
+        }
         const QImage golden = QImage(path).convertToFormat(QImage::Format_ARGB32);
         ASSERT_FALSE(golden.isNull()) << path.toStdString();
         ASSERT_EQ(actual.size(), golden.size());

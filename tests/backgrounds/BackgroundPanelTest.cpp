@@ -26,6 +26,7 @@
 #include "core/DefaultsStore.h"
 #include "core/MeshGradientPreset.h"
 #include "support/ManualScheduler.h"
+#include "support/WaitUntil.h"
 #include "ui/ColorWell.h"
 #include "ui/HSegmented.h"
 #include "ui/HSlider.h"
@@ -224,7 +225,7 @@ TEST_F(BackgroundPanelTest, WithoutABackgroundOnlyTheHeaderSwitchResponds)
     EXPECT_TRUE(recipe().enabled);
     EXPECT_EQ(lastStep(), QStringLiteral("Background"));
     EXPECT_TRUE(panel.sections()->isEnabled());
-    QTRY_COMPARE(panel.sectionsOpacity(), 1.0);
+    ASSERT_EVENTUALLY_EQ(panel.sectionsOpacity(), 1.0);
     QTest::mouseClick(panel.source()->gradientSwatches()[7], Qt::LeftButton);
     EXPECT_EQ(recipe().gradientIndex, 7);
 

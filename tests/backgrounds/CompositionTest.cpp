@@ -216,8 +216,9 @@ TEST_F(CompositionTest, FixedWidthAspectsAndScale)
         r.aspect = c.aspect;
         const QImage composed = compose(filled({200, 200}, Qt::red), c.scale, r);
         EXPECT_EQ(composed.width(), c.width);
-        if (aspectRatio(c.aspect))
+        if (aspectRatio(c.aspect)) {
             EXPECT_NEAR(double(composed.width()) / composed.height(), *aspectRatio(c.aspect), 0.01);
+        }
     }
 }
 

@@ -200,19 +200,19 @@ TEST_F(CapturerTest, WithoutAWindowListAreasAreCapturedAndNoWindowIsOffered)
 
 TEST_F(CapturerTest, OptionsReachTheBackendAndTheColourSpace)
 {
-    const auto srgb = captureArea(m_displays[1], QRectF(0, 0, 10, 10), {true, true, ColorProfile::srgb});
+    const auto srgb = captureArea(m_displays[1], QRectF(0, 0, 10, 10), {true, true, ColorProfile::srgb, {}});
     ASSERT_TRUE(srgb.ok());
     EXPECT_TRUE(m_grabber.optionRequests.last().showCursor);
     EXPECT_TRUE(m_grabber.optionRequests.last().hideDesktopIcons);
     EXPECT_EQ(srgb.value->colorSpace(), QColorSpace(QColorSpace::SRgb));
 
-    const auto p3 = captureArea(m_displays[1], QRectF(0, 0, 10, 10), {false, false, ColorProfile::p3});
+    const auto p3 = captureArea(m_displays[1], QRectF(0, 0, 10, 10), {false, false, ColorProfile::p3, {}});
     ASSERT_TRUE(p3.ok());
     EXPECT_FALSE(m_grabber.optionRequests.last().showCursor);
     EXPECT_EQ(p3.value->colorSpace(), QColorSpace(QColorSpace::DisplayP3));
 
     const auto native =
-        captureArea(m_displays[1], QRectF(0, 0, 10, 10), {false, false, ColorProfile::native});
+        captureArea(m_displays[1], QRectF(0, 0, 10, 10), {false, false, ColorProfile::native, {}});
     ASSERT_TRUE(native.ok());
     EXPECT_FALSE(native.value->colorSpace().isValid()) << "the display's own space: untagged";
 }

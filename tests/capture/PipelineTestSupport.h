@@ -13,6 +13,7 @@
 #include "support/FakeRecordingService.h"
 #include "support/FakeSoundEffects.h"
 #include "support/FakeUploadService.h"
+#include "support/WaitUntil.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -49,19 +50,6 @@ template <typename T> bool waitFor(const QFuture<T> &future, int timeoutMs = 100
     }
     QCoreApplication::processEvents(); // continuations queued by the finish
     return future.isFinished();
-}
-
-// Spins the event loop until condition() holds (false after timeoutMs).
-template <typename Condition> bool waitUntil(Condition condition, int timeoutMs = 10000)
-{
-    const QDeadlineTimer deadline(timeoutMs);
-    while (!condition()) {
-        if (deadline.hasExpired())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        QThread::msleep(2);
-    }
-    return true;
 }
 
 // Every entry of a folder, hidden ones included, sorted by name; empty for a missing folder.

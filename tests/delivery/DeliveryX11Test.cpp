@@ -236,57 +236,6 @@ protected:
     std::unique_ptr<PinController> m_pins;
 };
 
-TEST_F(PinX11, PinOpensOverItsAreaLetsClicksThroughWhenLockedZoomsAndFreesItsWindow)
-{
-    TestWindows others;
-    QWidget below;
-    below.setGeometry(150, 150, 500, 400);
-    int clicks = 0;
-    struct Counter : QObject
-    {
-        int *count;
-        explicit Counter(int *c) : count(c) {}
-        bool eventFilter(QObject *, QEvent *event) override
-        {
-            if (event->type() == QEvent::MouseButtonPress)
-                ++*count;
-            return false;
-        }
-    } counter(&clicks);
-    below.installEventFilter(&counter);
-    below.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&below, 5000));
-
-    QImage image(400, 200, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::darkCyan);
-    const QRectF area(200, 200, 400, 200);
-    pins().openPin(image, area, 1, std::nullopt);
-    QPointer<PinnedWindow> pin = pins().pins().first();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(pin, 5000));
-    EXPECT_EQ(pin->geometry(), area.toRect());
-
-    clickAt(QPoint(400, 300));
-    QTest::qWait(300);
-    EXPECT_EQ(clicks, 0);
-    pin->setLocked(true);
-    QTest::qWait(200);
-    clickAt(QPoint(400, 300));
-    ASSERT_TRUE(waitUntil([&] { return clicks == 1; }));
-    pin->setLocked(false);
-    QTest::qWait(200);
-
-    pointTo(QPoint(400, 300));
-    xdotool({QStringLiteral("keydown"), QStringLiteral("ctrl"), QStringLiteral("click"), QStringLiteral("4"),
-             QStringLiteral("keyup"), QStringLiteral("ctrl")});
-    ASSERT_TRUE(waitUntil([&] { return pin->width() > 400; }));
-    EXPECT_NEAR(pin->model()->scale(), std::exp(0.1), 0.01);
-
-    const xcb_window_t native = xcb_window_t(pin->winId());
-    pin->closePin();
-    ASSERT_TRUE(waitUntil([&] { return pin.isNull(); }));
-    EXPECT_FALSE(others.isViewable(native));
-}
-
 namespace {
 
 // The 32-bit values of a window property, as another client reads them.
@@ -321,6 +270,75 @@ QList<QRect> inputShape(xcb_connection_t *c, xcb_window_t window)
 }
 
 } // namespace
+
+TEST_F(PinX11, PinOpensOverItsAreaLetsClicksThroughWhenLockedZoomsAndFreesItsWindow)
+{
+    TestWindows others;
+    QWidget below;
+    below.setGeometry(150, 150, 500, 400);
+    int clicks = 0;
+    struct Counter : QObject
+    {
+        int *count;
+        explicit Counter(int *c) : count(c) {}
+        bool eventFilter(QObject *, QEvent *event) override
+        {
+            // By the release: a second click soon after the first is a double-click press to Qt.
+            if (event->type() == QEvent::MouseButtonRelease)
+                ++*count;
+            return false;
+        }
+    } counter(&clicks);
+    below.installEventFilter(&counter);
+    below.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&below, 5000));
+
+    QImage image(400, 200, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::darkCyan);
+    const QRectF area(200, 200, 400, 200);
+    pins().openPin(image, area, 1, std::nullopt);
+    QPointer<PinnedWindow> pin = pins().pins().first();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(pin, 5000));
+    EXPECT_EQ(pin->geometry(), area.toRect());
+
+    // The pin's own widgets hear the whole click (each parent the release is passed on to counts too).
+    int pinPresses = 0;
+    struct PinPresses : QObject
+    {
+        QPointer<PinnedWindow> pin;
+        int *count;
+        PinPresses(PinnedWindow *p, int *c) : pin(p), count(c) { qApp->installEventFilter(this); }
+        bool eventFilter(QObject *watched, QEvent *event) override
+        {
+            if (event->type() == QEvent::MouseButtonRelease && watched->isWidgetType() && pin &&
+                static_cast<QWidget *>(watched)->window() == pin)
+                ++*count;
+            return false;
+        }
+    } pinCounter(pin, &pinPresses);
+    const auto native = xcb_window_t(pin->winId());
+
+    clickAt(QPoint(400, 300));
+    ASSERT_TRUE(waitUntil([&] { return pinPresses > 0; })) << "the pin takes the click";
+    EXPECT_EQ(clicks, 0);
+    pin->setLocked(true);
+    // Locked, the pin's input shape is empty and clicks fall through to the window below.
+    ASSERT_TRUE(waitUntil([&] { return inputShape(others.connection(), native).isEmpty(); }));
+    clickAt(QPoint(400, 300));
+    ASSERT_TRUE(waitUntil([&] { return clicks == 1; }));
+    pin->setLocked(false);
+    ASSERT_TRUE(waitUntil([&] { return !inputShape(others.connection(), native).isEmpty(); }));
+
+    pointTo(QPoint(400, 300));
+    xdotool({QStringLiteral("keydown"), QStringLiteral("ctrl"), QStringLiteral("click"), QStringLiteral("4"),
+             QStringLiteral("keyup"), QStringLiteral("ctrl")});
+    ASSERT_TRUE(waitUntil([&] { return pin->width() > 400; }));
+    EXPECT_NEAR(pin->model()->scale(), std::exp(0.1), 0.01);
+
+    pin->closePin();
+    ASSERT_TRUE(waitUntil([&] { return pin.isNull(); }));
+    EXPECT_FALSE(others.isViewable(native));
+}
 
 TEST_F(PinX11, PinStaysOnEveryWorkspaceAndInOurCaptures)
 {

@@ -9,6 +9,7 @@
 #include "editor/EditorUI.h"
 #include "editor/EditorWindow.h"
 #include "editor/EditorWindowController.h"
+#include "support/WaitUntil.h"
 
 #include <QApplication>
 #include <QMouseEvent>
@@ -95,7 +96,7 @@ TEST_F(CanvasViewTest, MapsWidgetCanvasAndImagePoints)
          [this] {
              editor->window().resize(700, 500);
              editor->refit();
-             QTRY_COMPARE(editor->scroll().magnification(), editor->ui().zoom());
+             ASSERT_EVENTUALLY_EQ(editor->scroll().magnification(), editor->ui().zoom());
          }},
     };
     for (const Case &c : cases) {
@@ -259,7 +260,7 @@ TEST_F(CanvasViewTest, ReactsOnceToABatchOfChangesAndAnimatesACommittedResize)
     doc().setTool(Tool::text);
     editor->ui().setCrop(QRectF(0, 0, 10, 10));
     editor->ui().setCrop(QRectF(0, 0, 10, 10));
-    QTRY_COMPARE(reactions.size(), 1);
+    ASSERT_EVENTUALLY_EQ(reactions.size(), 1);
     QCoreApplication::processEvents();
     EXPECT_EQ(reactions.size(), 1);
 
@@ -269,21 +270,21 @@ TEST_F(CanvasViewTest, ReactsOnceToABatchOfChangesAndAnimatesACommittedResize)
     settle();
     EXPECT_EQ(canvas().canvasSize(), QSizeF(400, 300));
     doc().crop(QRectF(0, 0, 200, 100));
-    QTRY_VERIFY(canvas().isAnimatingLayout());
-    QTRY_VERIFY(!canvas().isAnimatingLayout());
+    ASSERT_EVENTUALLY_TRUE(canvas().isAnimatingLayout());
+    ASSERT_EVENTUALLY_TRUE(!canvas().isAnimatingLayout());
     EXPECT_EQ(canvas().canvasSize(), QSizeF(200, 100));
 }
 
 TEST_F(CanvasViewTest, ARotationTurnsBackIntoPlaceAboutTheCentre)
 {
     doc().rotate(true);
-    QTRY_VERIFY(canvas().isReorienting());
+    ASSERT_EVENTUALLY_TRUE(canvas().isReorienting());
     const QPointF centre = QRectF(canvas().rect()).center();
     const QTransform turn = canvas().reorientTransform();
     EXPECT_NEAR(turn.map(centre).x(), centre.x(), 1e-6);
     EXPECT_NEAR(turn.map(centre).y(), centre.y(), 1e-6);
     EXPECT_GT(turn.m12(), 0) << "a right turn starts turned clockwise";
-    QTRY_VERIFY(!canvas().isReorienting());
+    ASSERT_EVENTUALLY_TRUE(!canvas().isReorienting());
     EXPECT_TRUE(canvas().reorientTransform().isIdentity());
 }
 

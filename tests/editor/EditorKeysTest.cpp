@@ -8,6 +8,7 @@
 #include "editor/EditorUI.h"
 #include "editor/EditorWindow.h"
 #include "editor/EditorWindowController.h"
+#include "support/WaitUntil.h"
 
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -90,14 +91,14 @@ TEST_F(EditorKeyEquivalentTest, ZoomKeysStepAndFit)
     editor->scroll().setMagnification(1);
     EXPECT_TRUE(press(Qt::Key_Equal, ctrl));
     EXPECT_DOUBLE_EQ(editor->ui().zoom(), 1.25) << "the target is stored at once";
-    QTRY_COMPARE(editor->scroll().magnification(), 1.25);
+    ASSERT_EVENTUALLY_EQ(editor->scroll().magnification(), 1.25);
     EXPECT_TRUE(press(Qt::Key_Minus, ctrl));
-    QTRY_COMPARE(editor->scroll().magnification(), 1.0);
+    ASSERT_EVENTUALLY_EQ(editor->scroll().magnification(), 1.0);
     editor->scroll().setMagnification(7);
     press(Qt::Key_Equal, ctrl);
-    QTRY_COMPARE(editor->scroll().magnification(), CanvasScrollView::maxMagnification);
+    ASSERT_EVENTUALLY_EQ(editor->scroll().magnification(), CanvasScrollView::maxMagnification);
     EXPECT_TRUE(press(Qt::Key_0, ctrl));
-    QTRY_COMPARE(editor->scroll().magnification(), 1.0);
+    ASSERT_EVENTUALLY_EQ(editor->scroll().magnification(), 1.0);
 
     const QSizeF visible = editor->scroll().visibleSize();
     const QSizeF canvas = editor->canvas().canvasSize();
@@ -134,7 +135,7 @@ TEST_F(EditorKeyEquivalentTest, ATextFieldKeepsItsOwnEditingKeys)
     field->show();
     editor->window().activateWindow();
     field->setFocus();
-    QTRY_COMPARE(QApplication::focusWidget(), field);
+    ASSERT_EVENTUALLY_EQ(QApplication::focusWidget(), field);
     const int count = editor->doc().undoStack()->count();
     for (int key : {Qt::Key_C, Qt::Key_V, Qt::Key_X, Qt::Key_A, Qt::Key_Z}) {
         SCOPED_TRACE(key);

@@ -10,6 +10,7 @@
 #include "imaging/ImageOps.h"
 #include "support/FakePipelineNeighbours.h"
 #include "support/FileSizeLimit.h"
+#include "support/WaitUntil.h"
 #include "ui/ToastCenter.h"
 
 #include <QClipboard>
@@ -317,7 +318,7 @@ TEST_F(EditorOutputTest, CopyPutsTheRenderedPictureOnTheClipboard)
     setBackground(editor, false, AspectPreset::automatic);
     QGuiApplication::clipboard()->clear();
     editor->copy();
-    QTRY_COMPARE(toast(editor), std::optional(QStringLiteral("Copied")));
+    ASSERT_EVENTUALLY_EQ(toast(editor), std::optional(QStringLiteral("Copied")));
     const QMimeData *data = QGuiApplication::clipboard()->mimeData();
     ASSERT_TRUE(data->hasFormat(QStringLiteral("image/png")));
     const Result<QImage> image = ImageOps::decode(data->data(QStringLiteral("image/png")));
@@ -334,7 +335,7 @@ TEST_F(EditorOutputTest, CopyThatLeavesNothingOnTheClipboardSaysSo)
         FileSizeLimit limit(16); // the temporary file cannot be written
         editor->copy();
     }
-    QTRY_VERIFY(toast(editor).has_value());
+    ASSERT_EVENTUALLY_TRUE(toast(editor).has_value());
     EXPECT_EQ(toast(editor), QStringLiteral("Could not copy the image"));
 }
 
@@ -374,7 +375,7 @@ TEST_F(EditorOutputTest, TemporaryFilesArePrunedWithThePipelinesOwn)
     EditorWindowController *editor = manager.open(*EditorWorld::capture({120, 90}));
     QGuiApplication::clipboard()->clear();
     editor->copy();
-    QTRY_COMPARE(toast(editor), std::optional(QStringLiteral("Copied")));
+    ASSERT_EVENTUALLY_EQ(toast(editor), std::optional(QStringLiteral("Copied")));
     const QList<QUrl> offered = QGuiApplication::clipboard()->mimeData()->urls();
     ASSERT_EQ(offered.size(), 1);
     const QString copied = offered.first().toLocalFile();

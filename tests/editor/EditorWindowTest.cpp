@@ -8,6 +8,8 @@
 #include "editor/EditorTestSupport.h"
 #include "editor/EditorUI.h"
 #include "editor/EditorWindowController.h"
+#include "support/ReduceMotionScope.h"
+#include "support/WaitUntil.h"
 
 #include <QPointer>
 #include <QSignalSpy>
@@ -123,7 +125,7 @@ TEST_F(EditorWindowTest, CleanEditorClosesWithoutAsking)
     editor->window().close();
     EXPECT_TRUE(world.dialogs.saveQuestions.empty());
     EXPECT_TRUE(world.manager->editors().isEmpty());
-    QTRY_VERIFY(editor.isNull());
+    ASSERT_EVENTUALLY_TRUE(editor.isNull());
     EXPECT_EQ(world.windowsOpened, 1);
     EXPECT_EQ(world.windowsClosed, 1);
 }
@@ -206,7 +208,7 @@ TEST_F(EditorWindowTest, QuitGoesOnWhenTheAskedEditorDisappears)
     first->confirmBeforeQuit([&reply](bool quit) { reply = quit; });
     ASSERT_EQ(world.dialogs.saveQuestions.size(), 1u);
     world.manager->removeEditor(first);
-    QTRY_COMPARE(world.dialogs.saveQuestions.size(), 2u);
+    ASSERT_EVENTUALLY_EQ(world.dialogs.saveQuestions.size(), 2u);
     EXPECT_EQ(world.dialogs.saveQuestions.back().window, &second->window());
     world.dialogs.answer(Answer::discard); // the vanished editor's answer goes nowhere
     EXPECT_FALSE(reply.has_value());
@@ -241,8 +243,14 @@ TEST_F(EditorWindowTest, DrawingSettingsReachOpenDocuments)
 
 TEST_F(EditorWindowTest, RefitFollowsACanvasSizeChangeOnly)
 {
+    // Without it the opening animation would bring the window back to its placed frame after the resize
+    // below, whose room (a 40-point margin) the 528 x 428 canvas does not have at 100 %.
+    const ReduceMotionScope still(true);
     EditorWindowController *editor = open();
+    const double placedHeight = editor->scroll().visibleSize().height();
     editor->window().resize(1240, 800);
+    ASSERT_EVENTUALLY_TRUE(editor->scroll().visibleSize().height() > placedHeight)
+        << "the canvas gets the room";
     const double start = editor->scroll().magnification();
 
     editor->refitAfterCanvasChange(editor->canvas().canvasSize());
@@ -250,12 +258,12 @@ TEST_F(EditorWindowTest, RefitFollowsACanvasSizeChangeOnly)
     EXPECT_EQ(editor->scroll().magnification(), start) << "same size: no re-fit";
 
     editor->zoom(4, false);
-    QTRY_COMPARE(editor->scroll().magnification(), 4.0);
+    ASSERT_EVENTUALLY_EQ(editor->scroll().magnification(), 4.0);
     editor->refitAfterCanvasChange(QSizeF(1, 1));
     world.scheduler.advance(EditorWindowController::refitDelayMs - 1);
     EXPECT_EQ(editor->scroll().magnification(), 4.0) << "not before 0.33 s";
     world.scheduler.advance(1);
-    QTRY_COMPARE(editor->scroll().magnification(), 1.0);
+    ASSERT_EVENTUALLY_EQ(editor->scroll().magnification(), 1.0);
     EXPECT_EQ(editor->ui().zoom(), 1.0) << "a canvas that fits zooms to at most 100 %";
 }
 

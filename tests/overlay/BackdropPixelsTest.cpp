@@ -28,7 +28,7 @@ struct Canvas
     QSize size;
     QImage::Format format = QImage::Format_RGB32;
     double ratio = 1;
-    QPointF offset;
+    QPointF offset = {};
 };
 
 QImage canvasImage(const Canvas &canvas)

@@ -143,8 +143,9 @@ TEST(CaptureCoordinatorTest, RequestsDuringAnOverlayCancelSwitchOrAreIgnored)
         ASSERT_TRUE(f.coordinator->hasOpenOverlay());
         f.coordinator->startCapture(c.second);
         EXPECT_EQ(f.coordinator->hasOpenOverlay(), c.stillOpen);
-        if (c.mode)
+        if (c.mode) {
             EXPECT_EQ(f.coordinator->session()->model().mode(), *c.mode);
+        }
         f.settle();
         EXPECT_TRUE(f.results.isEmpty());
         EXPECT_FALSE(f.log.contains("shutter"));

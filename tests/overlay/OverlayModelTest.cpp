@@ -36,8 +36,9 @@ TEST(OverlayModelTest, PresetTextsRoundTripExactly)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.text.toStdString());
         EXPECT_EQ(OverlayModel::aspectPresetFromText(c.text), c.preset);
-        if (c.preset)
+        if (c.preset) {
             EXPECT_EQ(OverlayModel::aspectPresetText(*c.preset), c.text);
+        }
     }
 }
 

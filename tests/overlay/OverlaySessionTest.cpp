@@ -194,8 +194,9 @@ TEST(OverlaySessionTest, ConfirmSelectionNeedsAPointAndCropsTheStillOnlyWhenFroz
         EXPECT_EQ(area.rect, QRectF(c.rect->x() == 10.25 ? 10.5 : 10, 20, 100, 50)) << "on the pixel grid";
         EXPECT_EQ(area.intent, OverlayIntent::of(OverlayIntent::Kind::copy));
         EXPECT_EQ(area.frozen.has_value(), c.frozen);
-        if (c.frozen)
+        if (c.frozen) {
             EXPECT_EQ(area.frozen->size(), QSize(200, 100));
+        }
         const std::optional<StoredArea> stored = fixture.prefs.overlay().previousArea();
         ASSERT_TRUE(stored);
         EXPECT_EQ(stored->rect, area.rect);

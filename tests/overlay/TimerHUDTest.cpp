@@ -202,8 +202,9 @@ TEST(CaptureFlashTest, FlashesOnlyMoreThanTwoPointsEachWay)
             EXPECT_TRUE(panel->ignoresMouseEvents());
             EXPECT_TRUE(QTest::qWaitFor([panel] { return !panel->isVisible(); }, 2000))
                 << "the flash takes itself away";
-            if (previous)
+            if (previous) {
                 EXPECT_EQ(panel, previous) << "the faded panel serves the next flash";
+            }
             previous = panel;
         }
     }

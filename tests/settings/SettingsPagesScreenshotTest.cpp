@@ -43,7 +43,7 @@ TEST_F(SettingsFixture, PagesOfTheSettingsWindowLightAndDark)
     rule.contains = QStringLiteral("Terminal");
     rule.folder = QDir::homePath() + QStringLiteral("/Pictures/Terminal shots");
     prefs->capture().setFilingRules({rule, FilingRule{}});
-    SettingsWindows windows({*prefs, *store, scheduler, std::move(owned)});
+    SettingsWindows windows({*prefs, *store, scheduler, std::move(owned), nullptr});
     ASSERT_TRUE(windows.showSettings(SettingsTab::shortcuts));
     SettingsWindowController &window = *windows.settingsWindow();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));

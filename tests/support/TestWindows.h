@@ -2,6 +2,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "support/WaitUntil.h"
+
+#include <QByteArray>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QImage>
@@ -15,6 +18,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -175,6 +179,53 @@ public:
         xcb_delete_property(m_connection, root(), atom("_XROOTPMAP_ID"));
         xcb_flush(m_connection);
     }
+    // Where the window lies on the root window, in pixels.
+    QRect rectOnRoot(xcb_window_t window)
+    {
+        auto *reply = xcb_get_geometry_reply(m_connection, xcb_get_geometry(m_connection, window), nullptr);
+        const QSize size = reply ? QSize(reply->width, reply->height) : QSize();
+        std::free(reply);
+        return QRect(position(window), size);
+    }
+    // Every window below the root, depth first (a managed window sits inside its frame).
+    QList<xcb_window_t> descendants(xcb_window_t parent = XCB_WINDOW_NONE)
+    {
+        QList<xcb_window_t> all;
+        auto *reply = xcb_query_tree_reply(m_connection,
+                                           xcb_query_tree(m_connection, parent ? parent : root()), nullptr);
+        if (!reply)
+            return all;
+        const xcb_window_t *children = xcb_query_tree_children(reply);
+        const QList<xcb_window_t> direct(children, children + xcb_query_tree_children_length(reply));
+        std::free(reply);
+        for (xcb_window_t child : direct)
+            all << child << descendants(child);
+        return all;
+    }
+    // A window property's bytes; none when the window has no such property.
+    std::optional<QByteArray> property(xcb_window_t window, const char *name)
+    {
+        auto *reply = xcb_get_property_reply(
+            m_connection,
+            xcb_get_property(m_connection, 0, window, atom(name), XCB_GET_PROPERTY_TYPE_ANY, 0, 1024),
+            nullptr);
+        std::optional<QByteArray> value;
+        if (reply && reply->type != XCB_ATOM_NONE)
+            value = QByteArray(static_cast<const char *>(xcb_get_property_value(reply)),
+                               xcb_get_property_value_length(reply));
+        std::free(reply);
+        return value;
+    }
+    // A 32-bit property's first value; none when the window has no such property.
+    std::optional<quint32> cardinal(xcb_window_t window, const char *name)
+    {
+        const std::optional<QByteArray> bytes = property(window, name);
+        if (!bytes || bytes->size() < 4)
+            return std::nullopt;
+        quint32 value = 0;
+        std::memcpy(&value, bytes->constData(), sizeof value);
+        return value;
+    }
     void sync()
     {
         std::free(xcb_get_input_focus_reply(m_connection, xcb_get_input_focus(m_connection), nullptr));
@@ -201,20 +252,6 @@ private:
     bool m_borrowed = false;
     QList<xcb_window_t> m_windows;
 };
-
-// Runs the event loop until the condition holds; false after the timeout (window managers answer in
-// milliseconds, the bound only keeps a broken session from hanging the suite).
-inline bool waitUntil(const std::function<bool()> &condition, int timeoutMs = 5000)
-{
-    QDeadlineTimer deadline(timeoutMs);
-    while (!condition()) {
-        if (deadline.hasExpired())
-            return false;
-        QCoreApplication::processEvents();
-        QThread::msleep(10);
-    }
-    return true;
-}
 
 // The colours the test windows are painted in, and a pixel's colour without its alpha.
 constexpr quint32 red = 0xff0000, green = 0x00ff00, blue = 0x0000ff, yellow = 0xffff00, magenta = 0xff00ff;

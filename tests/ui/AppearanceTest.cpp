@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "support/FakeDesktopSettings.h"
 #include "support/ManualScheduler.h"
+#include "support/WaitUntil.h"
 #include "ui/HUDBackground.h"
 #include "ui/KitAppearance.h"
 #include "ui/KitStyle.h"
@@ -66,11 +67,11 @@ TEST(KitAppearanceTest, TheWholeApplicationFollowsTheDesktopsSchemeLive)
         EXPECT_EQ(appearance.scheme(), Theme::Scheme::dark);
         const QPalette dark = QApplication::palette();
         EXPECT_TRUE(Theme::isDark(dark));
-        QTRY_VERIFY2(Theme::isDark(standard.palette()), "Qt's own controls follow as well");
+        ASSERT_EVENTUALLY_TRUE(Theme::isDark(standard.palette())) << "Qt's own controls follow as well";
         // The palette is complete: disabled text differs from active text, and outlines stand out.
         EXPECT_NE(dark.color(QPalette::Disabled, QPalette::WindowText), dark.color(QPalette::WindowText));
         EXPECT_GT(dark.color(QPalette::Mid).lightness(), dark.color(QPalette::Window).lightness() + 20);
-        QTRY_VERIFY(counter.paints > 0);
+        ASSERT_EVENTUALLY_TRUE(counter.paints > 0);
 
         desktop.announce(); // nothing changed
         EXPECT_EQ(schemes.count(), 1);
@@ -188,16 +189,16 @@ TEST(ToastReplacement, TheNewMessageEntersWhileTheOldOneLeaves)
     window.resize(400, 300);
     ToastView view(center, &window);
     center.show(QStringLiteral("Copied"));
-    QTRY_COMPARE(view.presence(), 1.0);
+    ASSERT_EVENTUALLY_EQ(view.presence(), 1.0);
     center.show(QStringLiteral("Saved"));
     // No waiting for the old capsule: the new one is on its way in at once.
     EXPECT_EQ(view.shownMessage(), std::optional<QString>(QStringLiteral("Saved")));
     EXPECT_EQ(view.leavingMessage(), std::optional<QString>(QStringLiteral("Copied")));
-    QTRY_VERIFY(view.presence() > 0.2 && view.leavingPresence() > 0.05);
-    QTRY_VERIFY(!view.leavingMessage().has_value());
-    QTRY_COMPARE(view.presence(), 1.0);
+    ASSERT_EVENTUALLY_TRUE(view.presence() > 0.2 && view.leavingPresence() > 0.05);
+    ASSERT_EVENTUALLY_TRUE(!view.leavingMessage().has_value());
+    ASSERT_EVENTUALLY_EQ(view.presence(), 1.0);
     clock.advance(1400);
-    QTRY_VERIFY(!view.isVisibleTo(&window));
+    ASSERT_EVENTUALLY_TRUE(!view.isVisibleTo(&window));
 }
 
 TEST(ToastDetail, LongDetailIsClippedToTwoLinesInOnePass)

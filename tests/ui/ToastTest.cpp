@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "support/FakeWindowSystem.h"
 #include "support/ManualScheduler.h"
+#include "support/WaitUntil.h"
 #include "ui/HUDWindow.h"
 #include "ui/ScreenToast.h"
 #include "ui/ScreenToastView.h"
@@ -226,7 +227,7 @@ TEST(ToastCenterTest, TheRealClockSkipsATaskWhoseContextIsGone)
     TimerScheduler::instance().schedule(0, &survivor, [&survivorTaskRan] { survivorTaskRan = true; });
     delete context;
     // Timers of the same delay fire in order: once the second has run, the first had its turn.
-    QTRY_VERIFY(survivorTaskRan);
+    ASSERT_EVENTUALLY_TRUE(survivorTaskRan);
     EXPECT_FALSE(contextTaskRan);
 }
 

@@ -5,6 +5,7 @@
 #include "platform/PlatformCapabilities.h"
 #include "platform/x11/X11GlobalKeyMonitor.h"
 #include "platform/x11/X11GlobalShortcuts.h"
+#include "platform/x11/X11WindowMarkers.h"
 #include "platform/x11/X11WindowSystem.h"
 #include "platform/x11/XTestScrollPoster.h"
 #include "platform/x11/XcbConnection.h"
@@ -50,6 +51,7 @@ private:
     X11WindowSystem m_windowSystem;
     X11GlobalKeyMonitor m_keyMonitor;
     XTestScrollPoster m_scrollPoster;
+    X11WindowMarkers m_markers;
 };
 
 } // namespace quillo

@@ -1,6 +1,7 @@
 // SPDX-FileCopyrightText: Quillo contributors
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/linux/LinuxFileSharing.h"
+#include "support/WaitUntil.h"
 
 #include <QDBusConnection>
 #include <QTest>
@@ -42,7 +43,7 @@ TEST(LinuxFileSharing, ShowsTheFileInTheFileManagerOverDBus)
 
     quillo::LinuxFileSharing sharing([](const QString &, const QStringList &) { return true; });
     EXPECT_TRUE(sharing.showInFiles(awkwardPath));
-    QTRY_COMPARE(manager.shown.size(), 1);
+    ASSERT_EVENTUALLY_EQ(manager.shown.size(), 1);
     ASSERT_EQ(manager.shown.first().size(), 1);
     EXPECT_EQ(QUrl(manager.shown.first().first()).toLocalFile(), awkwardPath);
 }

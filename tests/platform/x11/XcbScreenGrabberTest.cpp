@@ -350,7 +350,7 @@ TEST_F(XcbScreenGrabberTest, HiddenDesktopIconsShowThePublishedWallpaper)
     waitForPixel({10, 800}, yellow);
     const QRect area(990, 690, 120, 120);
 
-    const ScreenGrab withoutWallpaper = grabber().grabArea(area, {false, true});
+    const ScreenGrab withoutWallpaper = grabber().grabArea(area, {false, true, {}});
     ASSERT_TRUE(withoutWallpaper.ok());
     EXPECT_EQ(rgbAt(withoutWallpaper.image, 0, 0), yellow) << "no published wallpaper: unchanged";
 
@@ -358,7 +358,7 @@ TEST_F(XcbScreenGrabberTest, HiddenDesktopIconsShowThePublishedWallpaper)
     m_windows.sync();
     for (const bool hide : {false, true}) {
         SCOPED_TRACE(hide);
-        const ScreenGrab grab = grabber().grabArea(area, {false, hide});
+        const ScreenGrab grab = grabber().grabArea(area, {false, hide, {}});
         ASSERT_TRUE(grab.ok());
         EXPECT_EQ(rgbAt(grab.image, 0, 0), hide ? magenta : yellow);
         EXPECT_EQ(rgbAt(grab.image, 60, 60), blue) << "ordinary windows stay";
@@ -411,8 +411,8 @@ TEST_F(XcbScreenGrabberTest, CursorIsDrawnOnlyWhenAsked)
                 changed += rgbAt(image, x, y) != green;
         return changed;
     };
-    const ScreenGrab plain = grabber().grabArea(area, {false, false});
-    const ScreenGrab withCursor = grabber().grabArea(area, {true, false});
+    const ScreenGrab plain = grabber().grabArea(area, {false, false, {}});
+    const ScreenGrab withCursor = grabber().grabArea(area, {true, false, {}});
     ASSERT_TRUE(plain.ok());
     ASSERT_TRUE(withCursor.ok());
     EXPECT_EQ(changedPixels(plain.image), 0);
