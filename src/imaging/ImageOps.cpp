@@ -190,6 +190,29 @@ Result<QImage> readLimited(QImageReader &reader, const QString &name)
     return image;
 }
 
+constexpr qint64 densityProbeBytes = 64 * 1024;
+constexpr int onePixelAPointDotsPerMeter = 2835; // 72 dots per inch
+
+// Whether a PNG states its density (a pHYs chunk before the image data); none when head ends first. Qt gives
+// a PNG without one the screen's density, which would make a plain picture from elsewhere smaller than its
+// pixels; such a picture is one pixel a point.
+std::optional<bool> pngStatesDensity(const QByteArray &head)
+{
+    qsizetype at = 8;
+    while (at + 8 <= head.size()) {
+        const auto *bytes = reinterpret_cast<const uchar *>(head.constData()) + at;
+        const quint32 length =
+            quint32(bytes[0]) << 24 | quint32(bytes[1]) << 16 | quint32(bytes[2]) << 8 | bytes[3];
+        const QByteArrayView type(head.constData() + at + 4, 4);
+        if (type == "pHYs")
+            return true;
+        if (type == "IDAT" || type == "IEND")
+            return false;
+        at += qsizetype(12) + length;
+    }
+    return std::nullopt;
+}
+
 // device: open for reading, at its start; size: its length in bytes.
 Result<QImage> decodeFrom(QIODevice &device, qint64 size, const QString &name)
 {
@@ -205,8 +228,15 @@ Result<QImage> decodeFrom(QIODevice &device, qint64 size, const QString &name)
     const char *format = qtFormatOf(head);
     if (!format)
         return notSupported(name);
+    const std::optional<bool> statesDensity =
+        qstrcmp(format, "png") == 0 ? pngStatesDensity(device.peek(densityProbeBytes)) : std::optional(true);
     QImageReader reader(&device, format);
-    return readLimited(reader, name);
+    Result<QImage> image = readLimited(reader, name);
+    if (image && statesDensity == false) {
+        image->setDotsPerMeterX(onePixelAPointDotsPerMeter);
+        image->setDotsPerMeterY(onePixelAPointDotsPerMeter);
+    }
+    return image;
 }
 
 } // namespace

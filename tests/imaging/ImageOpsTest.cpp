@@ -325,6 +325,28 @@ TEST(ImageOpsPointSize, TheFilesDensityMakesThePoints)
     }
 }
 
+// A PNG from elsewhere often states no density: it is one pixel a point, whatever the screen's density, and
+// a stated one still counts.
+TEST(ImageOpsPointSize, APngWithoutDensityIsOnePixelAPoint)
+{
+    QImage image(200, 100, QImage::Format_RGB32);
+    image.fill(Qt::gray);
+    const auto stated = ImageOps::encode(image, FileFormat::png, 96.0 / 72);
+    ASSERT_TRUE(stated);
+    const qsizetype chunk = stated->indexOf("pHYs") - 4;
+    ASSERT_GT(chunk, 8);
+    QByteArray plain = *stated;
+    plain.remove(chunk, 4 + 4 + 9 + 4); // length, type, the density's nine bytes, CRC
+    ASSERT_EQ(plain.indexOf("pHYs"), -1);
+
+    const auto decodedPlain = ImageOps::decode(plain);
+    ASSERT_TRUE(decodedPlain);
+    EXPECT_EQ(ImageOps::pointSize(*decodedPlain), QSizeF(200, 100));
+    const auto decodedStated = ImageOps::decode(*stated);
+    ASSERT_TRUE(decodedStated);
+    EXPECT_EQ(ImageOps::pointSize(*decodedStated), QSizeF(150, 75));
+}
+
 TEST(ImageOpsPointSize, ASideWithoutResolutionCountsOnePixelAPoint)
 {
     EXPECT_EQ(ImageOps::pointSize(QSize(200, 100), 0, 0), QSizeF(200, 100));
