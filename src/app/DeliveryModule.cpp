@@ -21,9 +21,9 @@ std::unique_ptr<PinService> makePins(const Needs &needs)
 {
     if (!needs.pipeline)
         return std::make_unique<UnavailablePinService>();
-    return std::make_unique<PinController>(PinnedWindow::Dependencies{needs.prefs.quickAccess(), *needs.pipeline,
-                                                                      needs.editor, needs.scheduler,
-                                                                      needs.windows},
+    return std::make_unique<PinController>(PinnedWindow::Dependencies{needs.prefs.quickAccess(),
+                                                                      *needs.pipeline, needs.editor,
+                                                                      needs.scheduler, needs.windows},
                                            needs.history, needs.displays);
 }
 
@@ -43,8 +43,9 @@ std::unique_ptr<QuickAccessService> makeQuickAccess(const Needs &needs, PinServi
                                             .clock = [] { return QDateTime::currentMSecsSinceEpoch(); },
                                             .capabilities = needs.capabilities,
                                             .displays = needs.displays});
-    QObject::connect(controller.get(), &QuickAccessController::videoEditorRequested, controller.get(),
-                     [&shell = needs.shell](const QUrl &movie) { shell.openVideoEditor(movie.toLocalFile()); });
+    QObject::connect(
+        controller.get(), &QuickAccessController::videoEditorRequested, controller.get(),
+        [&shell = needs.shell](const QUrl &movie) { shell.openVideoEditor(movie.toLocalFile()); });
     return controller;
 }
 
@@ -55,9 +56,10 @@ void connectPipeline(Pipeline *pipeline, QuickAccessService &quickAccess, Editor
         return;
     QObject::connect(pipeline, &Pipeline::quickAccessRequested, &quickAccess, &QuickAccessService::show);
     QObject::connect(pipeline, &Pipeline::editorRequested, &editor, &EditorService::openEditor);
-    QObject::connect(pipeline, &Pipeline::pinRequested, &pins, [&pins](const std::shared_ptr<CaptureResult> &r) {
-        pins.openPin(r->image(), r->screenRect(), r->scale(), r->historyID());
-    });
+    QObject::connect(pipeline, &Pipeline::pinRequested, &pins,
+                     [&pins](const std::shared_ptr<CaptureResult> &r) {
+                         pins.openPin(r->image(), r->screenRect(), r->scale(), r->historyID());
+                     });
 }
 
 } // namespace quillo::DeliveryModule

@@ -35,13 +35,13 @@ PipelineModule PipelineModule::make(const Needs &needs)
     module.pictures = BackgroundsModule::makePictures(needs.wallpaper, needs.wallpaperSource);
     module.painter = std::make_unique<CompositionPainter>(*module.pictures);
     pipe.autoRedact = std::make_shared<AutoRedactProcessor>(prefs.text(), needs.toast);
-    pipe.autoBackground = std::make_shared<AutoBackgroundProcessor>(prefs.backgrounds(), prefs.editor(),
-                                                                    *module.painter, needs.wallpaper,
-                                                                    needs.displays);
+    pipe.autoBackground = std::make_shared<AutoBackgroundProcessor>(
+        prefs.backgrounds(), prefs.editor(), *module.painter, needs.wallpaper, needs.displays);
     module.pipeline = std::make_unique<Pipeline>(prefs.capture(), pipe, needs.temporaryFolder);
     QObject::connect(module.pipeline.get(), &Pipeline::saveFailed, module.pipeline.get(),
                      [&toast = needs.toast](const Error &error, const QString &folder) {
-                         const SaveFailureNotice notice = SaveFailureNotice::of(error, folder, QDir::homePath());
+                         const SaveFailureNotice notice =
+                             SaveFailureNotice::of(error, folder, QDir::homePath());
                          toast.show(notice.title, notice.detail, QStringLiteral("exclamationmark.triangle"),
                                     std::nullopt, {}, ScreenToast::noticeDuration);
                      });
