@@ -3,6 +3,7 @@
 #include "app/AppOnboardingShell.h"
 
 #include "app/AppServices.h"
+#include "app/ApplicationController.h"
 #include "platform/DesktopSettingsSource.h"
 #include "shell/GlobalShortcuts.h"
 #include "shell/Hotkeys.h"
@@ -103,7 +104,7 @@ QString AppOnboardingShell::shortcutText(KeyChord chord) const
 
 bool AppOnboardingShell::isTerminating() const
 {
-    return m_services.isTerminating();
+    return m_services.controller().isTerminating();
 }
 
 void AppOnboardingShell::onboardingFinished()

@@ -2,10 +2,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/AppServices.h"
 
-#include "app/AppOnboardingShell.h"
-#include "app/AppSettingsShell.h"
+#include "app/ApplicationController.h"
+#include "app/BackgroundsModule.h"
+#include "app/CaptureModule.h"
+#include "app/DeliveryModule.h"
+#include "app/PipelineModule.h"
+#include "app/ScrollingModule.h"
+#include "app/SettingsModule.h"
+#include "app/TextModule.h"
 
-#include "backgrounds/AutoBackgroundProcessor.h"
 #include "backgrounds/BackgroundRenderer.h"
 #include "backgrounds/CompositionPainter.h"
 #include "backgrounds/TrimCache.h"
@@ -14,41 +19,23 @@
 #include "capture/Capturer.h"
 #include "capture/ClipboardWriter.h"
 #include "capture/Pipeline.h"
-#include "capture/SaveFailureNotice.h"
 #include "capture/ScreenDisplayCatalog.h"
 #include "core/CaptureResult.h"
 #include "core/DefaultsStore.h"
-#include "core/Logging.h"
 #include "core/PreferenceKeys.h"
 #include "core/Preferences.h"
 #include "core/UnavailableAskClaudeService.h"
-#include "core/UnavailableCaptureService.h"
 #include "core/UnavailableHistoryService.h"
-#include "core/UnavailablePinService.h"
-#include "core/UnavailableQuickAccessService.h"
 #include "core/UnavailableRecordingService.h"
-#include "core/UnavailableScrollingService.h"
 #include "core/UnavailableUploadService.h"
 #include "core/UnavailableVideoEditorService.h"
-#include "core/UnsavedEditor.h"
-#include "delivery/PinController.h"
-#include "delivery/QuickAccessController.h"
 #include "editor/EditorManager.h"
-#include "editor/EditorWindowSheets.h"
-#include "editor/FrozenScreenColorSampler.h"
-#include "editor/UnavailableScreenColorSampler.h"
-#include "imaging/ImageOps.h"
-#include "overlay/CaptureCoordinator.h"
+#include "editor/EditorWindowDialogs.h"
 #include "overlay/CapturePanels.h"
-#include "overlay/OverlayPanels.h"
-#include "overlay/OverlaySurface.h"
-#include "overlay/OverlaySurfaceFactory.h"
 #include "platform/DesktopSettingsSource.h"
 #include "platform/PlainWindowSystem.h"
+#include "platform/ScreenColorSampler.h"
 #include "platform/WallpaperSource.h"
-#include "platform/linux/ApertiumEngine.h"
-#include "scrolling/ScrollingCapture.h"
-#include "settings/SettingsWindows.h"
 #include "shell/FirstWindow.h"
 #include "shell/GlobalShortcuts.h"
 #include "shell/HotKeyDispatcher.h"
@@ -58,63 +45,20 @@
 #include "shell/StatusItemController.h"
 #include "shell/Updater.h"
 #include "shell/WindowRegistry.h"
-#include "text/AutoRedactProcessor.h"
-#include "text/OnDeviceTextService.h"
 #include "ui/HUDWindow.h"
 #include "ui/Scheduler.h"
 #include "ui/ScreenToast.h"
 
-#include <QApplication>
-#include <QDesktopServices>
-#include <QFileDialog>
-#include <QFileInfo>
-#include <QFutureWatcher>
-#include <QPromise>
-#include <QTimer>
 #include <QUrl>
 #include <QWidget>
-#include <QtConcurrent>
-
-#include <cmath>
 
 namespace quillo {
-
-namespace {
-
-struct DecodedFile
-{
-    QString path;
-    std::optional<QImage> image;
-    QString failure; // the log's detail when there is no image
-};
-
-// Runs on the thread pool: nothing may escape it, so a failure of any kind becomes the file's failure.
-DecodedFile decode(const QString &path)
-{
-    try {
-        Result<QImage> image = ImageOps::load(path);
-        if (!image)
-            return {path, std::nullopt, image.error().detail};
-        return {path, std::move(*image), QString()};
-    } catch (const std::exception &exception) {
-        return {path, std::nullopt, QString::fromLocal8Bit(exception.what())};
-    } catch (...) {
-        return {path, std::nullopt, QStringLiteral("unexpected failure")};
-    }
-}
-
-bool hasTitleBar(const QWidget *widget)
-{
-    const Qt::WindowType type = widget->windowType();
-    return (type == Qt::Window || type == Qt::Dialog) && !(widget->windowFlags() & Qt::FramelessWindowHint);
-}
-
-} // namespace
 
 AppServices::AppServices(Platform platform, Neighbours neighbours, QObject *parent)
     : QObject(parent), m_platform(std::move(platform)), m_neighbours(std::move(neighbours))
 {
     Q_ASSERT(m_platform.store && m_platform.permissions && m_platform.loginItem && m_platform.scheduler);
+    m_controller = std::make_unique<ApplicationController>(*this, m_platform.quitApplication);
     if (!m_platform.hudWindows) {
         m_plainWindows = std::make_unique<PlainWindowSystem>();
         m_platform.hudWindows = m_plainWindows.get();
@@ -124,7 +68,7 @@ AppServices::AppServices(Platform platform, Neighbours neighbours, QObject *pare
         [this](bool wanted) { LoginItem::update(*m_platform.loginItem, wanted); });
 
     PermissionManager::Hooks permissionHooks;
-    permissionHooks.requestQuit = [this] { requestQuit(); };
+    permissionHooks.requestQuit = [this] { m_controller->requestQuit(); };
     m_permissions = std::make_unique<PermissionManager>(*m_platform.permissions, *m_platform.store,
                                                         *m_platform.scheduler, permissionHooks);
     m_shortcuts = std::make_unique<GlobalShortcuts>(*m_platform.store, m_platform.shortcuts);
@@ -165,7 +109,7 @@ AppServices::AppServices(Platform platform, Neighbours neighbours, QObject *pare
                                           m_platform.updates != nullptr};
     m_statusItem = std::make_unique<StatusItemController>(
         sources, *m_platform.scheduler, *m_platform.hudWindows,
-        [this](StatusMenuModel::Command command) { runMenuCommand(command); });
+        [this](StatusMenuModel::Command command) { m_controller->runMenuCommand(command); });
 
     m_permissionWasGranted = m_permissions->screenRecording();
 }
@@ -187,27 +131,45 @@ void AppServices::makeMissingNeighbours()
     // Capture Text, automatic redaction and the pipeline's failures share the one on-screen toast.
     m_toast = std::make_unique<ScreenToast>(*m_platform.scheduler, *m_platform.hudWindows);
     if (!n.text)
-        n.text = makeText();
-    if (!n.settingsWindow) {
-        n.settingsWindow = std::make_unique<SettingsWindows>(SettingsWindows::Dependencies{
-            *m_prefs, *m_platform.store, *m_platform.scheduler, std::make_unique<AppSettingsShell>(*this),
-            std::make_unique<AppOnboardingShell>(*this)});
-    }
+        n.text = TextModule::make({*m_prefs, *m_toast, *m_platform.scheduler, *m_platform.hudWindows, *this});
+    if (!n.settingsWindow)
+        n.settingsWindow = SettingsModule::make(*this, *m_prefs, *m_platform.store, *m_platform.scheduler);
     // Last: these reach the others, and the pipeline.
     makePipeline();
     if (!n.editor)
         n.editor = makeEditor();
-    if (!n.scrolling)
-        n.scrolling = makeScrolling();
+    if (!n.scrolling) {
+        n.scrolling = ScrollingModule::make({.capturer = m_capturer.get(),
+                                             .pipeline = m_pipeline.get(),
+                                             .prefs = *m_prefs,
+                                             .scheduler = *m_platform.scheduler,
+                                             .windows = *m_platform.hudWindows,
+                                             .capabilities = m_platform.capabilities,
+                                             .keys = m_platform.keyMonitor,
+                                             .scroller = m_platform.scroller,
+                                             .toast = m_toast.get(),
+                                             .sounds = *m_sounds,
+                                             .displays = *m_displays});
+    }
+    const DeliveryModule::Needs delivery{.pipeline = m_pipeline.get(),
+                                         .prefs = *m_prefs,
+                                         .scheduler = *m_platform.scheduler,
+                                         .windows = *m_platform.hudWindows,
+                                         .capabilities = m_platform.capabilities,
+                                         .displays = *m_displays,
+                                         .editor = editor(),
+                                         .uploads = uploads(),
+                                         .history = history(),
+                                         .shell = *this};
     if (!n.pins)
-        n.pins = makePins();
+        n.pins = DeliveryModule::makePins(delivery);
     if (!n.quickAccess)
-        n.quickAccess = makeQuickAccess();
+        n.quickAccess = DeliveryModule::makeQuickAccess(delivery, pins());
     if (!n.capture)
         n.capture = makeCapture();
     if (m_editorManager)
         m_editorManager->setPins(pins());
-    connectPipeline();
+    DeliveryModule::connectPipeline(m_pipeline.get(), quickAccess(), editor(), pins());
 }
 
 void AppServices::makePipeline()
@@ -219,189 +181,71 @@ void AppServices::makePipeline()
     WindowListBackend &windows = p.capabilities.windowList && p.windowList
                                      ? *p.windowList
                                      : static_cast<WindowListBackend &>(m_unlistedWindows);
-    m_capturer = std::make_unique<Capturer>(*p.screenGrab, windows, &m_prefs->capture());
-
-    PipelineServices pipe{.autoRedact = nullptr,
-                          .autoBackground = nullptr,
-                          .shell = *this,
-                          .history = history(),
-                          .uploads = uploads(),
-                          .recording = recording(),
-                          .sounds = *m_sounds};
-    m_backgroundPictures = std::make_unique<BackgroundRenderer>(m_wallpaper.get(), [source = p.wallpaper] {
-        return source ? source->wallpaperFile() : std::nullopt;
-    });
-    m_compositionPainter = std::make_unique<CompositionPainter>(*m_backgroundPictures);
-    pipe.autoRedact = std::make_shared<AutoRedactProcessor>(m_prefs->text(), *m_toast);
-    pipe.autoBackground = std::make_shared<AutoBackgroundProcessor>(
-        m_prefs->backgrounds(), m_prefs->editor(), *m_compositionPainter, m_wallpaper.get(), *m_displays);
-    m_pipeline = std::make_unique<Pipeline>(m_prefs->capture(), pipe, p.temporaryFolder);
-    connect(m_pipeline.get(), &Pipeline::saveFailed, this, [this](const Error &error, const QString &folder) {
-        const SaveFailureNotice notice = SaveFailureNotice::of(error, folder, QDir::homePath());
-        m_toast->show(notice.title, notice.detail, QStringLiteral("exclamationmark.triangle"), std::nullopt,
-                      {}, ScreenToast::noticeDuration);
-    });
-}
-
-void AppServices::connectPipeline()
-{
-    // Quick Access, the editor and pins use the pipeline, so they are made after it and reached through its
-    // signals.
-    if (!m_pipeline)
-        return;
-    connect(m_pipeline.get(), &Pipeline::quickAccessRequested, &quickAccess(), &QuickAccessService::show);
-    connect(m_pipeline.get(), &Pipeline::editorRequested, &editor(), &EditorService::openEditor);
-    connect(m_pipeline.get(), &Pipeline::pinRequested, &pins(),
-            [this](const std::shared_ptr<CaptureResult> &r) {
-                pins().openPin(r->image(), r->screenRect(), r->scale(), r->historyID());
-            });
+    PipelineModule module = PipelineModule::make({.screenGrab = *p.screenGrab,
+                                                  .windows = windows,
+                                                  .prefs = *m_prefs,
+                                                  .shell = *this,
+                                                  .history = history(),
+                                                  .uploads = uploads(),
+                                                  .recording = recording(),
+                                                  .sounds = *m_sounds,
+                                                  .toast = *m_toast,
+                                                  .displays = *m_displays,
+                                                  .wallpaper = m_wallpaper.get(),
+                                                  .wallpaperSource = p.wallpaper,
+                                                  .temporaryFolder = p.temporaryFolder});
+    m_capturer = std::move(module.capturer);
+    m_backgroundPictures = std::move(module.pictures);
+    m_compositionPainter = std::move(module.painter);
+    m_pipeline = std::move(module.pipeline);
 }
 
 std::unique_ptr<EditorService> AppServices::makeEditor()
 {
-    if (!m_backgroundPictures) {
-        m_backgroundPictures =
-            std::make_unique<BackgroundRenderer>(m_wallpaper.get(), [source = m_platform.wallpaper] {
-                return source ? source->wallpaperFile() : std::nullopt;
-            });
-    }
-    m_trims = std::make_unique<TrimCache>();
-    m_editorClipboard = std::make_unique<ClipboardWriter>();
-    m_editorDialogs = std::make_unique<EditorWindowSheets>();
-    if (m_platform.screenGrab)
-        m_colorSampler =
-            std::make_unique<FrozenScreenColorSampler>(*m_platform.screenGrab, *m_platform.hudWindows);
-    else
-        m_colorSampler = std::make_unique<UnavailableScreenColorSampler>();
-    const EditorWindowServices services{.prefs = *m_prefs,
-                                        .scheduler = *m_platform.scheduler,
-                                        .pictures = *m_backgroundPictures,
-                                        .trims = *m_trims,
-                                        .pipeline = m_pipeline.get(),
-                                        .clipboard = *m_editorClipboard,
-                                        .uploads = uploads(),
-                                        .history = history(),
-                                        .text = text(),
-                                        .dialogs = *m_editorDialogs,
-                                        .sampler = *m_colorSampler,
-                                        .shell = *this,
-                                        .displays = *m_displays,
-                                        .touch = m_touchInput,
-                                        .sharing = m_platform.sharing,
-                                        .pins = nullptr};
-    auto manager = std::make_unique<EditorManager>(services);
+    if (!m_backgroundPictures)
+        m_backgroundPictures = BackgroundsModule::makePictures(m_wallpaper.get(), m_platform.wallpaper);
+    auto manager = EditorModule::make({.prefs = *m_prefs,
+                                       .scheduler = *m_platform.scheduler,
+                                       .pictures = *m_backgroundPictures,
+                                       .pipeline = m_pipeline.get(),
+                                       .uploads = uploads(),
+                                       .history = history(),
+                                       .text = text(),
+                                       .shell = *this,
+                                       .displays = *m_displays,
+                                       .touch = m_touchInput,
+                                       .sharing = m_platform.sharing,
+                                       .screenGrab = m_platform.screenGrab,
+                                       .windows = *m_platform.hudWindows},
+                                      m_editorParts);
     m_editorManager = manager.get();
     return manager;
 }
 
-std::unique_ptr<TextService> AppServices::makeText()
-{
-    auto text = std::make_unique<OnDeviceTextService>(
-        OnDeviceTextService::Dependencies{m_prefs->text(), *m_toast, *m_platform.scheduler,
-                                          *m_platform.hudWindows, std::make_shared<ApertiumEngine>()});
-    connect(text.get(), &OnDeviceTextService::translateRequested, this, &AppServices::openTranslate);
-    return text;
-}
-
-std::unique_ptr<QuickAccessService> AppServices::makeQuickAccess()
-{
-    if (!m_pipeline)
-        return std::make_unique<UnavailableQuickAccessService>();
-    auto controller = std::make_unique<QuickAccessController>(
-        QuickAccessController::Dependencies{.preferences = m_prefs->quickAccess(),
-                                            .capturePreferences = m_prefs->capture(),
-                                            .pipeline = *m_pipeline,
-                                            .editor = editor(),
-                                            .uploads = uploads(),
-                                            .pins = pins(),
-                                            .scheduler = *m_platform.scheduler,
-                                            .windowSystem = *m_platform.hudWindows,
-                                            .clock = [] { return QDateTime::currentMSecsSinceEpoch(); },
-                                            .capabilities = m_platform.capabilities,
-                                            .displays = *m_displays});
-    connect(controller.get(), &QuickAccessController::videoEditorRequested, this,
-            [this](const QUrl &movie) { openVideoEditor(movie.toLocalFile()); });
-    return controller;
-}
-
-std::unique_ptr<ScrollingService> AppServices::makeScrolling()
-{
-    if (!m_pipeline)
-        return std::make_unique<UnavailableScrollingService>();
-    return std::make_unique<ScrollingCapture>(
-        ScrollingCapture::Dependencies{.capturer = *m_capturer,
-                                       .pipeline = *m_pipeline,
-                                       .capturePreferences = m_prefs->capture(),
-                                       .overlayPreferences = m_prefs->overlay(),
-                                       .scheduler = *m_platform.scheduler,
-                                       .windowSystem = *m_platform.hudWindows,
-                                       .capabilities = m_platform.capabilities,
-                                       .keys = m_platform.keyMonitor,
-                                       .scroller = m_platform.scroller,
-                                       .toast = m_toast.get(),
-                                       .sounds = *m_sounds,
-                                       .displays = *m_displays});
-}
-
-std::unique_ptr<PinService> AppServices::makePins()
-{
-    if (!m_pipeline)
-        return std::make_unique<UnavailablePinService>();
-    return std::make_unique<PinController>(PinnedWindow::Dependencies{m_prefs->quickAccess(), *m_pipeline,
-                                                                      editor(), *m_platform.scheduler,
-                                                                      *m_platform.hudWindows},
-                                           history(), *m_displays);
-}
-
 std::unique_ptr<CaptureService> AppServices::makeCapture()
 {
-    if (!m_pipeline)
-        return std::make_unique<UnavailableCaptureService>();
-    m_panels = makeOverlayPanels();
-    return std::make_unique<CaptureCoordinator>(CaptureCollaborators{
-        .capturer = *m_capturer,
-        .pipeline = *m_pipeline,
-        .prefs = *m_prefs,
-        .panels = *m_panels,
-        .displays = *m_displays,
-        .sounds = *m_sounds,
-        .permissions = *m_permissions,
-        .shell = *this,
-        .recording = recording(),
-        .scrolling = scrolling(),
-        .text = text(),
-        .editor = editor(),
-        .quickAccess = quickAccess(),
-        .askClaude = askClaude(),
-        .wallpaper = m_wallpaper.get(),
-        .makeSurface = makeOverlaySurfaces(),
-        .altHeld = [] { return QGuiApplication::queryKeyboardModifiers().testFlag(Qt::AltModifier); }});
-}
-
-std::unique_ptr<CapturePanels> AppServices::makeOverlayPanels()
-{
-    OverlayPanels::Environment environment;
-    environment.prefs = &m_prefs->overlay();
-    environment.scheduler = m_platform.scheduler;
-    environment.keyMonitor = m_platform.keyMonitor;
-    environment.displays = m_displays.get();
-    environment.windowSystem = m_platform.hudWindows;
-    environment.toolAvailable = [this](OverlayIntent tool) {
-        return capture().canServe(CaptureCoordinator::requestFor(tool));
-    };
-    return std::make_unique<OverlayPanels>(environment);
-}
-
-OverlaySession::SurfaceFactory AppServices::makeOverlaySurfaces()
-{
-    const OverlaySurfaceFactory factory(*m_prefs, m_touchInput, m_platform.screenGrab, *m_platform.hudWindows,
-                                        m_platform.capabilities);
-    // The overlay windows are made once the agent has settled, not at the first shortcut: a fresh
-    // display-sized window takes many frames to appear.
-    QTimer::singleShot(0, this, [this, factory] {
-        factory.prepare(m_displays->displays(), m_prefs->overlay().freezeScreen());
-    });
-    return factory;
+    return CaptureModule::make({.capturer = m_capturer.get(),
+                                .pipeline = m_pipeline.get(),
+                                .prefs = *m_prefs,
+                                .displays = *m_displays,
+                                .sounds = *m_sounds,
+                                .permissions = *m_permissions,
+                                .shell = *this,
+                                .recording = recording(),
+                                .scrolling = scrolling(),
+                                .text = text(),
+                                .editor = editor(),
+                                .quickAccess = quickAccess(),
+                                .askClaude = askClaude(),
+                                .wallpaper = m_wallpaper.get(),
+                                .touch = m_touchInput,
+                                .screenGrab = m_platform.screenGrab,
+                                .windows = *m_platform.hudWindows,
+                                .capabilities = m_platform.capabilities,
+                                .scheduler = *m_platform.scheduler,
+                                .keys = m_platform.keyMonitor,
+                                .owner = *this},
+                               m_panels);
 }
 
 void AppServices::playShutterSound()
@@ -416,8 +260,7 @@ void AppServices::playAlert()
 
 AppServices::~AppServices()
 {
-    if (m_decoder)
-        m_decoder->cancel();
+    m_controller.reset();
     // These hold the other services by reference; the settings and onboarding windows (a shortcut recorder
     // among them) reach the settings, the permissions and the shortcuts.
     m_neighbours.settingsWindow.reset();
@@ -536,97 +379,6 @@ void AppServices::onboardingFinished()
     m_platform.store->remove(resumeStepKey);
 }
 
-bool AppServices::handleReopen()
-{
-    QList<QWidget *> candidates;
-    if (QWidget *active = QApplication::activeWindow(); active && hasTitleBar(active) && active->isVisible())
-        candidates << active;
-    const QList<QWidget *> topLevels = QApplication::topLevelWidgets();
-    for (QWidget *widget : topLevels) {
-        if (widget->isVisible() && !widget->isMinimized() && hasTitleBar(widget) &&
-            !candidates.contains(widget))
-            candidates << widget;
-    }
-    for (QWidget *widget : topLevels) {
-        if (widget->isMinimized() && hasTitleBar(widget) && !candidates.contains(widget))
-            candidates << widget;
-    }
-    if (candidates.isEmpty()) {
-        showSettings();
-        return true;
-    }
-    QWidget *chosen = candidates.first();
-    for (QWidget *widget : std::as_const(candidates)) {
-        if (m_windows->role(widget) == WindowRole::editor) {
-            chosen = widget;
-            break;
-        }
-    }
-    if (chosen->isMinimized())
-        chosen->showNormal();
-    chosen->raise();
-    chosen->activateWindow();
-    return false;
-}
-
-QList<UnsavedEditor *> AppServices::openEditors() const
-{
-    return editor().openEditors();
-}
-
-bool AppServices::hasUnsavedChanges() const
-{
-    const QList<UnsavedEditor *> editors = openEditors();
-    return std::any_of(editors.begin(), editors.end(),
-                       [](const UnsavedEditor *editor) { return editor->isDirty(); });
-}
-
-AppServices::TerminateReply AppServices::shouldTerminate()
-{
-    if (!hasUnsavedChanges()) {
-        m_isTerminating = true;
-        return TerminateReply::now;
-    }
-    const QList<UnsavedEditor *> editors = openEditors();
-    for (UnsavedEditor *editor : editors) {
-        if (editor->isDirty()) {
-            editor->confirmBeforeQuit([self = QPointer(this)](bool terminate) {
-                if (self)
-                    self->replyToTerminate(terminate);
-            });
-            return TerminateReply::later;
-        }
-    }
-    m_isTerminating = true;
-    replyToTerminate(true);
-    return TerminateReply::later;
-}
-
-void AppServices::requestQuit()
-{
-    if (m_quitPending)
-        return;
-    m_quitPending = true;
-    if (shouldTerminate() == TerminateReply::now)
-        quitNow();
-}
-
-void AppServices::replyToTerminate(bool terminate)
-{
-    m_isTerminating = terminate;
-    m_quitPending = false;
-    if (terminate)
-        quitNow();
-}
-
-void AppServices::quitNow()
-{
-    if (m_platform.quitApplication)
-        m_platform.quitApplication();
-    else
-        QCoreApplication::quit();
-}
-
 bool AppServices::showOnboarding(std::optional<OnboardingStep> step)
 {
     return settingsWindow().showOnboarding(step);
@@ -728,62 +480,6 @@ void AppServices::setStatusItemVisible(bool visible)
         m_statusItem->remove();
 }
 
-double AppServices::openedImageScale(int pixelWidth, double pointWidth)
-{
-    if (pointWidth <= 0)
-        return 1;
-    return std::max(1.0, std::round(pixelWidth / pointWidth));
-}
-
-void AppServices::openFiles(const QStringList &paths)
-{
-    m_filesToDecode += paths;
-    if (!m_decoder)
-        decodeQueuedFiles();
-}
-
-void AppServices::decodeQueuedFiles()
-{
-    if (m_filesToDecode.isEmpty())
-        return;
-    // One batch at a time, each decoded in its order: files handed over later open after earlier ones.
-    const QStringList batch = std::exchange(m_filesToDecode, {});
-    auto *watcher = new QFutureWatcher<DecodedFile>(this);
-    m_decoder = watcher;
-    connect(watcher, &QFutureWatcherBase::resultReadyAt, this, [this, watcher](int index) {
-        const DecodedFile file = watcher->resultAt(index);
-        openDecoded(file.path, file.image, file.failure);
-    });
-    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher] {
-        m_decoder = nullptr;
-        watcher->deleteLater();
-        decodeQueuedFiles();
-    });
-    watcher->setFuture(QtConcurrent::run([batch](QPromise<DecodedFile> &promise) {
-        for (const QString &path : batch) {
-            if (promise.isCanceled())
-                return;
-            promise.addResult(decode(path));
-        }
-    }));
-}
-
-void AppServices::openDecoded(const QString &path, const std::optional<QImage> &image, const QString &failure)
-{
-    if (!image || image->isNull()) {
-        qCWarning(lcApp).noquote() << QStringLiteral("Quillo: cannot open %1: %2")
-                                          .arg(path,
-                                               failure.isEmpty() ? QStringLiteral("empty image") : failure);
-        return;
-    }
-    const double pointWidth = ImageOps::pointSize(*image).width();
-    CaptureResult::Fields fields;
-    fields.fileURL = QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath());
-    fields.original = *image;
-    editor().openEditor(CaptureResult::create(*image, openedImageScale(image->width(), pointWidth),
-                                              CaptureResult::Kind::area, fields));
-}
-
 void AppServices::pinImage(const QImage &image, std::optional<QRectF> screenRect, double scale)
 {
     pins().pinImage(image, screenRect, scale);
@@ -799,25 +495,6 @@ void AppServices::pinLastCapture()
     pins().openPin(last->image(), last->screenRect(), last->scale(), last->historyID());
 }
 
-void AppServices::pinImageFromFile()
-{
-    // Reached from a menu row that is disabled without pins.
-    if (!pins().isAvailable())
-        return;
-    const QString path = QFileDialog::getOpenFileName(
-        nullptr, tr("Pin to the Screen"), QString(),
-        tr("Images (*.png *.jpg *.jpeg *.heic *.heif *.tif *.tiff *.webp *.gif *.bmp)"));
-    if (path.isEmpty())
-        return;
-    const Result<QImage> image = ImageOps::load(path);
-    if (!image)
-        return;
-    // Unlike an opened file, a pin keeps the file's exact density (no rounding), under a point at least 1
-    // wide.
-    const double pointWidth = std::max(1.0, ImageOps::pointSize(*image).width());
-    pinImage(*image, std::nullopt, image->width() / pointWidth);
-}
-
 bool AppServices::isIdle() const
 {
     if (recording().isRecording() || capture().isScrolling())
@@ -825,62 +502,6 @@ bool AppServices::isIdle() const
     if (!m_auxWindows.isEmpty())
         return false;
     return !m_windows->hasVisibleBusyWindow();
-}
-
-void AppServices::runMenuCommand(StatusMenuModel::Command command)
-{
-    using Command = StatusMenuModel::Command;
-    switch (command) {
-    case Command::none:
-    case Command::capture:
-        break;
-    case Command::grantScreenRecording:
-        showOnboarding(OnboardingStep::permissions);
-        break;
-    case Command::shortcutConflict:
-        showSettings(SettingsTab::shortcuts);
-        break;
-    case Command::stopRecording:
-        recording().stopRecording();
-        break;
-    case Command::togglePause:
-        recording().togglePause();
-        break;
-    case Command::hideDesktopIcons:
-        m_prefs->capture().setHideDesktopIcons(!m_prefs->capture().hideDesktopIcons());
-        break;
-    case Command::openLastCapture:
-        if (const std::optional<QString> file = capture().lastCaptureFile())
-            QDesktopServices::openUrl(QUrl::fromLocalFile(*file));
-        break;
-    case Command::restoreClosedThumbnail:
-        quickAccess().restoreLastClosed();
-        break;
-    case Command::pinLastCapture:
-        pinLastCapture();
-        break;
-    case Command::pinFromFile:
-        pinImageFromFile();
-        break;
-    case Command::captureHistory:
-        showHistory();
-        break;
-    case Command::openCloudLibrary:
-        uploads().openLibrary();
-        break;
-    case Command::about:
-        showSettings(SettingsTab::about);
-        break;
-    case Command::checkForUpdates:
-        m_updater->checkForUpdates();
-        break;
-    case Command::settings:
-        showSettings();
-        break;
-    case Command::quit:
-        requestQuit();
-        break;
-    }
 }
 
 } // namespace quillo

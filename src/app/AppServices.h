@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "app/EditorModule.h"
 #include "backgrounds/WallpaperProvider.h"
 #include "core/ApplicationShell.h"
 #include "core/AskClaudeService.h"
@@ -38,30 +39,23 @@
 #include <memory>
 #include <optional>
 
-class QFutureWatcherBase;
 class QWidget;
 
 namespace quillo {
 
+class ApplicationController;
 class BackgroundRenderer;
 class CapturePanels;
 class CompositionPainter;
-struct DisplayInfo;
-class OverlaySession;
-class OverlaySurface;
-class ClipboardWriter;
 class DisplayCatalog;
 class EditorManager;
 class SoundEffects;
-class EditorWindowDialogs;
 class FileSharing;
-class TrimCache;
 class Capturer;
 class DefaultsStore;
 class GlobalKeyMonitor;
 class WindowSystem;
 class Pipeline;
-class ScreenColorSampler;
 class ScreenGrabBackend;
 class ScreenToast;
 class ScrollPoster;
@@ -76,18 +70,18 @@ class PermissionManager;
 class Preferences;
 class Scheduler;
 class StatusItemController;
-class UnsavedEditor;
 class UpdateChecker;
 class Updater;
 class WallpaperSource;
 class WindowRegistry;
 
 // The composition root: it creates every long-lived service in a fixed order from the platform backends it is
-// given, runs the launch sequence, is the one place that opens the secondary windows and keeps the registry
-// of open windows, handles files handed to the application and the quit request, and answers whether the
-// application is idle. The other subsystems are reached through their typed services; one that is not part of
-// the build is its unavailable implementation. It is the application shell the subsystems ask for windows,
-// the registry and the last capture. Main thread only; one instance per process.
+// given (each subsystem through its module in this folder), destroys them in the reverse of their use, runs
+// the launch sequence, is the one place that opens the secondary windows and keeps the registry of open
+// windows, and answers whether the application is idle. The menu commands, files handed over and the quit
+// request are the controller's. The other subsystems are reached through their typed services; one that is
+// not part of the build is its unavailable implementation. It is the application shell the subsystems ask
+// for windows, the registry and the last capture. Main thread only; one instance per process.
 class AppServices : public QObject, public ApplicationShell
 {
     Q_OBJECT
@@ -137,8 +131,6 @@ public:
         std::unique_ptr<AskClaudeService> askClaude;
     };
 
-    enum class TerminateReply { now, cancel, later };
-
     static constexpr QStringView resumeStepKey = u"onboardingResumeStep";
     static constexpr QStringView shownShortcutConflictKey = u"shownShortcutConflict";
     static constexpr qint64 libraryQuestionDelayMs = 1000;
@@ -178,21 +170,14 @@ public:
     // The attached displays and the one the user is at.
     const DisplayCatalog &displays() const { return *m_displays; }
     SettingsWindowService &settingsWindow() const { return *m_neighbours.settingsWindow; }
+    // Runs the menu commands, reopen, opened files, pin from a file and the quit request.
+    ApplicationController &controller() const { return *m_controller; }
 
     // Launch, permission watch, onboarding end.
     void didFinishLaunching();
     void permissionChanged();
     void onboardingFinished();
     bool permissionWasGranted() const { return m_permissionWasGranted; }
-
-    // Another start of the program without files: brings a window forward, else opens the settings.
-    bool handleReopen();
-
-    // The quit path: every editor with unsaved changes is asked first.
-    void requestQuit();
-    TerminateReply shouldTerminate();
-    void replyToTerminate(bool terminate);
-    bool isTerminating() const { return m_isTerminating; }
 
     // Window openers; the first two return whether their window opened.
     bool showOnboarding(std::optional<OnboardingStep> step = std::nullopt);
@@ -220,15 +205,8 @@ public:
     // The capture sound chosen in the settings, when sounds are on and the session has a sound player.
     void playShutterSound();
 
-    // Opens every file that holds an image in a new annotation editor, in the order given; the files are
-    // decoded on a worker. Others are skipped with one log line each.
-    void openFiles(const QStringList &paths);
-    // The scale of an opened image: pixels per point rounded half away from zero, at least 1.
-    static double openedImageScale(int pixelWidth, double pointWidth);
-
     void pinImage(const QImage &image, std::optional<QRectF> screenRect, double scale);
     void pinLastCapture() override;
-    void pinImageFromFile();
 
     bool isIdle() const;
 
@@ -239,26 +217,14 @@ private:
     void chooseFirstWindow();
     void makeMissingNeighbours();
     void makePipeline();
-    void connectPipeline();
-    std::unique_ptr<TextService> makeText();
-    std::unique_ptr<QuickAccessService> makeQuickAccess();
     std::unique_ptr<EditorService> makeEditor();
-    std::unique_ptr<PinService> makePins();
-    std::unique_ptr<ScrollingService> makeScrolling();
     std::unique_ptr<CaptureService> makeCapture();
-    std::unique_ptr<CapturePanels> makeOverlayPanels();
-    std::function<std::unique_ptr<OverlaySurface>(const DisplayInfo &, OverlaySession &)>
-    makeOverlaySurfaces();
     void playAlert();
     void openAuxWindow(QWidget *window);
-    void runMenuCommand(StatusMenuModel::Command command);
-    void decodeQueuedFiles();
-    void openDecoded(const QString &path, const std::optional<QImage> &image, const QString &failure);
-    void quitNow();
-    bool hasUnsavedChanges() const;
-    QList<UnsavedEditor *> openEditors() const;
 
     Platform m_platform;
+    // Destroyed first: its decodes and its quit path reach the services.
+    std::unique_ptr<ApplicationController> m_controller;
     // Ahead of the neighbours: the overlay's views and the editors' canvases hold it.
     TouchInput m_touchInput;
     std::unique_ptr<WindowSystem> m_plainWindows; // stands in for a missing hudWindows
@@ -277,10 +243,7 @@ private:
     std::unique_ptr<BackgroundRenderer> m_backgroundPictures;
     std::unique_ptr<CompositionPainter> m_compositionPainter;
     // The annotation editor's parts.
-    std::unique_ptr<TrimCache> m_trims;
-    std::unique_ptr<ClipboardWriter> m_editorClipboard;
-    std::unique_ptr<EditorWindowDialogs> m_editorDialogs;
-    std::unique_ptr<ScreenColorSampler> m_colorSampler;
+    EditorModule::Parts m_editorParts;
     UnavailableWindowList m_unlistedWindows; // the capturer's where the session lists no windows
     std::unique_ptr<DisplayCatalog> m_displays;
     std::unique_ptr<SoundEffects> m_sounds;
@@ -291,10 +254,6 @@ private:
     std::unique_ptr<ScreenToast> m_toast;
     QList<QPointer<QWidget>> m_auxWindows;
     bool m_permissionWasGranted = false;
-    bool m_isTerminating = false;
-    bool m_quitPending = false;
-    QStringList m_filesToDecode;
-    QFutureWatcherBase *m_decoder = nullptr; // the batch being decoded, null when none
 };
 
 } // namespace quillo

@@ -1,6 +1,7 @@
 // SPDX-FileCopyrightText: Quillo contributors
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/AppServices.h"
+#include "app/ApplicationController.h"
 #include "app/PlatformFactory.h"
 #include "backgrounds/WallpaperProvider.h"
 #include "capture/ScreenCatalog.h"
@@ -155,9 +156,9 @@ int main(int argc, char **argv)
     QObject::connect(&instance, &SingleInstance::activated, &services,
                      [&services](const QStringList &handed) {
                          if (handed.isEmpty())
-                             services.handleReopen();
+                             services.controller().handleReopen();
                          else
-                             services.openFiles(handed);
+                             services.controller().openFiles(handed);
                      });
     QObject::connect(&app, &QCoreApplication::aboutToQuit, &app, [&instance, &tempFolder] {
         instance.stop();
@@ -169,10 +170,10 @@ int main(int argc, char **argv)
     QObject::connect(&termination, &TerminationSignals::terminationRequested, &store, &DefaultsStore::flush);
     // The system's termination request takes the same path as Quit (editors with unsaved changes ask first).
     QObject::connect(&termination, &TerminationSignals::terminationRequested, &services,
-                     [&services](int) { services.requestQuit(); });
+                     [&services](int) { services.controller().requestQuit(); });
 
     services.didFinishLaunching();
     if (!files.isEmpty())
-        services.openFiles(files);
+        services.controller().openFiles(files);
     return QApplication::exec();
 }

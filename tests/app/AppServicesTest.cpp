@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/AppServices.h"
 #include "app/AppSettingsShell.h"
+#include "app/ApplicationController.h"
 #include "capture/FakeScreenBackends.h"
 #include "capture/Pipeline.h"
 #include "core/BackgroundPreferences.h"
@@ -511,9 +512,9 @@ TEST_F(ShellFixture, OnboardingFinishedRecordsItAndForgetsTheResumeStep)
 TEST_F(ShellFixture, QuitWithoutUnsavedChangesEndsAtOnce)
 {
     editors.push_back(std::make_unique<FakeEditor>(QStringLiteral("clean"), false, &log));
-    services().requestQuit();
+    services().controller().requestQuit();
     EXPECT_EQ(log, QStringList{QStringLiteral("quit")});
-    EXPECT_TRUE(services().isTerminating());
+    EXPECT_TRUE(services().controller().isTerminating());
 }
 
 TEST_F(ShellFixture, QuitAsksTheFirstDirtyEditorAndFollowsItsAnswer)
@@ -522,29 +523,29 @@ TEST_F(ShellFixture, QuitAsksTheFirstDirtyEditorAndFollowsItsAnswer)
     editors.push_back(std::make_unique<FakeEditor>(QStringLiteral("first"), true, &log));
     editors.push_back(std::make_unique<FakeEditor>(QStringLiteral("second"), true, &log));
 
-    EXPECT_EQ(services().shouldTerminate(), AppServices::TerminateReply::later);
+    EXPECT_EQ(services().controller().shouldTerminate(), ApplicationController::TerminateReply::later);
     EXPECT_EQ(log, QStringList{QStringLiteral("ask:first")});
-    EXPECT_FALSE(services().isTerminating());
+    EXPECT_FALSE(services().controller().isTerminating());
 
     // Cancel in the editors' sheets: the application keeps running.
     editors[1]->pending(false);
-    EXPECT_FALSE(services().isTerminating());
+    EXPECT_FALSE(services().controller().isTerminating());
     EXPECT_FALSE(log.contains(QStringLiteral("quit")));
 
     // A second quit asks again; this time every editor was saved or discarded.
     log.clear();
-    services().requestQuit();
+    services().controller().requestQuit();
     EXPECT_EQ(log, QStringList{QStringLiteral("ask:first")});
     editors[1]->pending(true);
     EXPECT_EQ(log, (QStringList{QStringLiteral("ask:first"), QStringLiteral("quit")}));
-    EXPECT_TRUE(services().isTerminating());
+    EXPECT_TRUE(services().controller().isTerminating());
 }
 
 TEST_F(ShellFixture, QuitWhileOneIsPendingIsNotAskedTwice)
 {
     editors.push_back(std::make_unique<FakeEditor>(QStringLiteral("dirty"), true, &log));
-    services().requestQuit();
-    services().requestQuit();
+    services().controller().requestQuit();
+    services().controller().requestQuit();
     EXPECT_EQ(log, QStringList{QStringLiteral("ask:dirty")});
 }
 
@@ -671,7 +672,7 @@ TEST_F(ShellFixture, ReopenBringsAnEditorForwardBeforeOtherWindows)
     editorWindow.show();
     services().setWindowRole(&editorWindow, WindowRole::editor);
     QApplication::setActiveWindow(&settings);
-    EXPECT_FALSE(services().handleReopen());
+    EXPECT_FALSE(services().controller().handleReopen());
     EXPECT_TRUE(QTest::qWaitForWindowActive(&editorWindow));
     EXPECT_TRUE(log.isEmpty()); // no settings window was opened
 }
@@ -687,7 +688,7 @@ TEST(OpenedImageScaleTest, RoundsHalfAwayFromZeroAndNeverBelowOne)
     const Case cases[] = {{2880, 1440, 2}, {100, 300, 1}, {300, 200, 2}, {250, 200, 1}, {100, 0, 1}};
     for (const Case &c : cases) {
         SCOPED_TRACE(QStringLiteral("%1 px over %2 pt").arg(c.pixels).arg(c.points).toStdString());
-        EXPECT_EQ(AppServices::openedImageScale(c.pixels, c.points), c.scale);
+        EXPECT_EQ(ApplicationController::openedImageScale(c.pixels, c.points), c.scale);
     }
 }
 
@@ -710,9 +711,9 @@ TEST_F(ShellFixture, OpenFilesDecodesOffTheMainThreadAndOpensInOrderSkippingWhat
     file.write("not an image");
     file.close();
 
-    services().openFiles({notes, first, m_dir.filePath(QStringLiteral("missing.png"))});
-    services().openFiles({second});        // handed over while the first batch is still decoding
-    EXPECT_TRUE(editor->opened.isEmpty()); // nothing is decoded on the caller's turn
+    services().controller().openFiles({notes, first, m_dir.filePath(QStringLiteral("missing.png"))});
+    services().controller().openFiles({second}); // handed over while the first batch is still decoding
+    EXPECT_TRUE(editor->opened.isEmpty());       // nothing is decoded on the caller's turn
     // The last file opens last, so every earlier one has been handled by then.
     ASSERT_TRUE(QTest::qWaitFor([this] { return editor->opened.size() == 2; }));
     EXPECT_EQ(editor->opened.at(0)->image().size(), QSize(40, 20));
@@ -720,6 +721,26 @@ TEST_F(ShellFixture, OpenFilesDecodesOffTheMainThreadAndOpensInOrderSkippingWhat
     EXPECT_EQ(editor->opened.at(0)->fileURL(), QUrl::fromLocalFile(first));
     EXPECT_EQ(editor->opened.at(1)->fileURL(), QUrl::fromLocalFile(second));
     EXPECT_EQ(editor->opened.at(1)->scale(), 1);
+}
+
+TEST_F(ShellFixture, PinFromFileDecodesOffTheMainThreadAndPinsOnlyAnImage)
+{
+    const QString notes = m_dir.filePath(QStringLiteral("notes.txt"));
+    QFile file(notes);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("not an image");
+    file.close();
+    QImage image(QSize(40, 20), QImage::Format_RGB32);
+    image.fill(Qt::blue);
+    const QString shot = m_dir.filePath(QStringLiteral("shot.png"));
+    ASSERT_TRUE(image.save(shot));
+    const auto pinLines = [this] { return log.filter(QStringLiteral("pin:")); };
+
+    services().controller().pinFile(notes);
+    services().controller().pinFile(shot);
+    EXPECT_TRUE(pinLines().isEmpty()); // nothing is decoded on the caller's turn
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !pinLines().isEmpty(); }));
+    EXPECT_EQ(pinLines(), QStringList{QStringLiteral("pin:40x20")});
 }
 
 // The Screenshots page's language popup offers the installed recognition languages; the list is loaded in

@@ -1,0 +1,306 @@
+// SPDX-FileCopyrightText: Quillo contributors
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "app/ApplicationController.h"
+
+#include "app/AppServices.h"
+
+#include "core/CaptureResult.h"
+#include "core/Logging.h"
+#include "core/Preferences.h"
+#include "imaging/ImageOps.h"
+#include "shell/Updater.h"
+#include "shell/WindowRegistry.h"
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFutureWatcher>
+#include <QPromise>
+#include <QUrl>
+#include <QWidget>
+#include <QtConcurrent>
+
+#include <cmath>
+
+namespace quillo {
+
+namespace {
+
+struct DecodedFile
+{
+    QString path;
+    std::optional<QImage> image;
+    QString failure; // the log's detail when there is no image
+};
+
+// Runs on the thread pool: nothing may escape it, so a failure of any kind becomes the file's failure.
+DecodedFile decode(const QString &path)
+{
+    try {
+        Result<QImage> image = ImageOps::load(path);
+        if (!image)
+            return {path, std::nullopt, image.error().detail};
+        return {path, std::move(*image), QString()};
+    } catch (const std::exception &exception) {
+        return {path, std::nullopt, QString::fromLocal8Bit(exception.what())};
+    } catch (...) {
+        return {path, std::nullopt, QStringLiteral("unexpected failure")};
+    }
+}
+
+bool hasTitleBar(const QWidget *widget)
+{
+    const Qt::WindowType type = widget->windowType();
+    return (type == Qt::Window || type == Qt::Dialog) && !(widget->windowFlags() & Qt::FramelessWindowHint);
+}
+
+} // namespace
+
+ApplicationController::ApplicationController(AppServices &services, std::function<void()> quitApplication,
+                                             QObject *parent)
+    : QObject(parent), m_services(services), m_quitApplication(std::move(quitApplication))
+{
+}
+
+ApplicationController::~ApplicationController()
+{
+    if (m_decoder)
+        m_decoder->cancel();
+}
+
+void ApplicationController::runMenuCommand(StatusMenuModel::Command command)
+{
+    using Command = StatusMenuModel::Command;
+    AppServices &s = m_services;
+    switch (command) {
+    case Command::none:
+    case Command::capture:
+        break;
+    case Command::grantScreenRecording:
+        s.showOnboarding(OnboardingStep::permissions);
+        break;
+    case Command::shortcutConflict:
+        s.showSettings(SettingsTab::shortcuts);
+        break;
+    case Command::stopRecording:
+        s.recording().stopRecording();
+        break;
+    case Command::togglePause:
+        s.recording().togglePause();
+        break;
+    case Command::hideDesktopIcons:
+        s.prefs().capture().setHideDesktopIcons(!s.prefs().capture().hideDesktopIcons());
+        break;
+    case Command::openLastCapture:
+        if (const std::optional<QString> file = s.capture().lastCaptureFile())
+            QDesktopServices::openUrl(QUrl::fromLocalFile(*file));
+        break;
+    case Command::restoreClosedThumbnail:
+        s.quickAccess().restoreLastClosed();
+        break;
+    case Command::pinLastCapture:
+        s.pinLastCapture();
+        break;
+    case Command::pinFromFile:
+        pinImageFromFile();
+        break;
+    case Command::captureHistory:
+        s.showHistory();
+        break;
+    case Command::openCloudLibrary:
+        s.uploads().openLibrary();
+        break;
+    case Command::about:
+        s.showSettings(SettingsTab::about);
+        break;
+    case Command::checkForUpdates:
+        s.updater().checkForUpdates();
+        break;
+    case Command::settings:
+        s.showSettings();
+        break;
+    case Command::quit:
+        requestQuit();
+        break;
+    }
+}
+
+bool ApplicationController::handleReopen()
+{
+    QList<QWidget *> candidates;
+    if (QWidget *active = QApplication::activeWindow(); active && hasTitleBar(active) && active->isVisible())
+        candidates << active;
+    const QList<QWidget *> topLevels = QApplication::topLevelWidgets();
+    for (QWidget *widget : topLevels) {
+        if (widget->isVisible() && !widget->isMinimized() && hasTitleBar(widget) &&
+            !candidates.contains(widget))
+            candidates << widget;
+    }
+    for (QWidget *widget : topLevels) {
+        if (widget->isMinimized() && hasTitleBar(widget) && !candidates.contains(widget))
+            candidates << widget;
+    }
+    if (candidates.isEmpty()) {
+        m_services.showSettings();
+        return true;
+    }
+    QWidget *chosen = candidates.first();
+    for (QWidget *widget : std::as_const(candidates)) {
+        if (m_services.windows().role(widget) == WindowRole::editor) {
+            chosen = widget;
+            break;
+        }
+    }
+    if (chosen->isMinimized())
+        chosen->showNormal();
+    chosen->raise();
+    chosen->activateWindow();
+    return false;
+}
+
+QList<UnsavedEditor *> ApplicationController::openEditors() const
+{
+    return m_services.editor().openEditors();
+}
+
+bool ApplicationController::hasUnsavedChanges() const
+{
+    const QList<UnsavedEditor *> editors = openEditors();
+    return std::any_of(editors.begin(), editors.end(),
+                       [](const UnsavedEditor *editor) { return editor->isDirty(); });
+}
+
+ApplicationController::TerminateReply ApplicationController::shouldTerminate()
+{
+    if (!hasUnsavedChanges()) {
+        m_isTerminating = true;
+        return TerminateReply::now;
+    }
+    const QList<UnsavedEditor *> editors = openEditors();
+    for (UnsavedEditor *editor : editors) {
+        if (editor->isDirty()) {
+            editor->confirmBeforeQuit([self = QPointer(this)](bool terminate) {
+                if (self)
+                    self->replyToTerminate(terminate);
+            });
+            return TerminateReply::later;
+        }
+    }
+    m_isTerminating = true;
+    replyToTerminate(true);
+    return TerminateReply::later;
+}
+
+void ApplicationController::requestQuit()
+{
+    if (m_quitPending)
+        return;
+    m_quitPending = true;
+    if (shouldTerminate() == TerminateReply::now)
+        quitNow();
+}
+
+void ApplicationController::replyToTerminate(bool terminate)
+{
+    m_isTerminating = terminate;
+    m_quitPending = false;
+    if (terminate)
+        quitNow();
+}
+
+void ApplicationController::quitNow()
+{
+    if (m_quitApplication)
+        m_quitApplication();
+    else
+        QCoreApplication::quit();
+}
+
+double ApplicationController::openedImageScale(int pixelWidth, double pointWidth)
+{
+    if (pointWidth <= 0)
+        return 1;
+    return std::max(1.0, std::round(pixelWidth / pointWidth));
+}
+
+void ApplicationController::openFiles(const QStringList &paths)
+{
+    m_filesToDecode += paths;
+    if (!m_decoder)
+        decodeQueuedFiles();
+}
+
+void ApplicationController::decodeQueuedFiles()
+{
+    if (m_filesToDecode.isEmpty())
+        return;
+    // One batch at a time, each decoded in its order: files handed over later open after earlier ones.
+    const QStringList batch = std::exchange(m_filesToDecode, {});
+    auto *watcher = new QFutureWatcher<DecodedFile>(this);
+    m_decoder = watcher;
+    connect(watcher, &QFutureWatcherBase::resultReadyAt, this, [this, watcher](int index) {
+        const DecodedFile file = watcher->resultAt(index);
+        openDecoded(file.path, file.image, file.failure);
+    });
+    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher] {
+        m_decoder = nullptr;
+        watcher->deleteLater();
+        decodeQueuedFiles();
+    });
+    watcher->setFuture(QtConcurrent::run([batch](QPromise<DecodedFile> &promise) {
+        for (const QString &path : batch) {
+            if (promise.isCanceled())
+                return;
+            promise.addResult(decode(path));
+        }
+    }));
+}
+
+void ApplicationController::openDecoded(const QString &path, const std::optional<QImage> &image,
+                                        const QString &failure)
+{
+    if (!image || image->isNull()) {
+        qCWarning(lcApp).noquote() << QStringLiteral("Quillo: cannot open %1: %2")
+                                          .arg(path,
+                                               failure.isEmpty() ? QStringLiteral("empty image") : failure);
+        return;
+    }
+    const double pointWidth = ImageOps::pointSize(*image).width();
+    CaptureResult::Fields fields;
+    fields.fileURL = QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath());
+    fields.original = *image;
+    m_services.editor().openEditor(CaptureResult::create(*image, openedImageScale(image->width(), pointWidth),
+                                                         CaptureResult::Kind::area, fields));
+}
+
+void ApplicationController::pinImageFromFile()
+{
+    // Reached from a menu row that is disabled without pins.
+    if (!m_services.pins().isAvailable())
+        return;
+    const QString path = QFileDialog::getOpenFileName(
+        nullptr, tr("Pin to the Screen"), QString(),
+        tr("Images (*.png *.jpg *.jpeg *.heic *.heif *.tif *.tiff *.webp *.gif *.bmp)"));
+    if (!path.isEmpty())
+        pinFile(path);
+}
+
+void ApplicationController::pinFile(const QString &path)
+{
+    // The watcher is ours: a decode still running when the controller goes is dropped with it.
+    auto *watcher = new QFutureWatcher<DecodedFile>(this);
+    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher] {
+        watcher->deleteLater();
+        const DecodedFile file = watcher->result();
+        if (!file.image)
+            return;
+        // Unlike an opened file, a pin keeps the file's exact density (no rounding), under a point at least
+        // 1 wide.
+        const double pointWidth = std::max(1.0, ImageOps::pointSize(*file.image).width());
+        m_services.pinImage(*file.image, std::nullopt, file.image->width() / pointWidth);
+    });
+    watcher->setFuture(QtConcurrent::run(decode, path));
+}
+
+} // namespace quillo

@@ -1,0 +1,77 @@
+// SPDX-FileCopyrightText: Quillo contributors
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "app/CaptureModule.h"
+
+#include "capture/DisplayCatalog.h"
+#include "core/Preferences.h"
+#include "core/UnavailableCaptureService.h"
+#include "overlay/CaptureCoordinator.h"
+#include "overlay/CapturePanels.h"
+#include "overlay/OverlayPanels.h"
+#include "overlay/OverlaySurfaceFactory.h"
+
+#include <QGuiApplication>
+#include <QTimer>
+
+namespace quillo::CaptureModule {
+
+namespace {
+
+// The bar offers a tool only when the coordinator, made after the panels, can serve it.
+std::unique_ptr<CapturePanels> makePanels(const Needs &needs, std::shared_ptr<CaptureService *> coordinator)
+{
+    OverlayPanels::Environment environment;
+    environment.prefs = &needs.prefs.overlay();
+    environment.scheduler = &needs.scheduler;
+    environment.keyMonitor = needs.keys;
+    environment.displays = &needs.displays;
+    environment.windowSystem = &needs.windows;
+    environment.toolAvailable = [coordinator](OverlayIntent tool) {
+        return *coordinator && (*coordinator)->canServe(CaptureCoordinator::requestFor(tool));
+    };
+    return std::make_unique<OverlayPanels>(environment);
+}
+
+OverlaySession::SurfaceFactory makeSurfaces(const Needs &needs)
+{
+    const OverlaySurfaceFactory factory(needs.prefs, needs.touch, needs.screenGrab, needs.windows,
+                                        needs.capabilities);
+    // The overlay windows are made once the agent has settled, not at the first shortcut: a fresh
+    // display-sized window takes many frames to appear.
+    QTimer::singleShot(0, &needs.owner, [factory, &displays = needs.displays, &prefs = needs.prefs] {
+        factory.prepare(displays.displays(), prefs.overlay().freezeScreen());
+    });
+    return factory;
+}
+
+} // namespace
+
+std::unique_ptr<CaptureService> make(const Needs &needs, std::unique_ptr<CapturePanels> &panels)
+{
+    if (!needs.capturer || !needs.pipeline)
+        return std::make_unique<UnavailableCaptureService>();
+    auto coordinator = std::make_shared<CaptureService *>(nullptr);
+    panels = makePanels(needs, coordinator);
+    auto service = std::make_unique<CaptureCoordinator>(CaptureCollaborators{
+        .capturer = *needs.capturer,
+        .pipeline = *needs.pipeline,
+        .prefs = needs.prefs,
+        .panels = *panels,
+        .displays = needs.displays,
+        .sounds = needs.sounds,
+        .permissions = needs.permissions,
+        .shell = needs.shell,
+        .recording = needs.recording,
+        .scrolling = needs.scrolling,
+        .text = needs.text,
+        .editor = needs.editor,
+        .quickAccess = needs.quickAccess,
+        .askClaude = needs.askClaude,
+        .wallpaper = needs.wallpaper,
+        .makeSurface = makeSurfaces(needs),
+        .altHeld = [] { return QGuiApplication::queryKeyboardModifiers().testFlag(Qt::AltModifier); }});
+    *coordinator = service.get();
+    return service;
+}
+
+} // namespace quillo::CaptureModule
