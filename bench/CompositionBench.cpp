@@ -10,6 +10,7 @@
 #include "backgrounds/BackgroundRenderer.h"
 #include "backgrounds/CompositionPainter.h"
 #include "backgrounds/WallpaperProvider.h"
+#include "capture/DisplayCatalog.h"
 
 #include <QElapsedTimer>
 #include <QPainter>
@@ -68,13 +69,25 @@ double copySeconds(QSize canvas)
     return times[times.size() / 2];
 }
 
+// One display, never changing.
+class OneDisplay final : public DisplayCatalog
+{
+public:
+    QList<DisplayInfo> displays() const override
+    {
+        DisplayInfo display;
+        display.id = 1;
+        display.name = QStringLiteral("bench");
+        return {display};
+    }
+    std::optional<DisplayInfo> displayUnderPointer() const override { return displays().first(); }
+};
+
 struct Setup
 {
     PictureSource source;
-    WallpaperProvider wallpapers{source, [] { return true; },
-                                 [] {
-                                     return QList<WallpaperProvider::Display>{{1, QStringLiteral("bench")}};
-                                 }};
+    OneDisplay display;
+    WallpaperProvider wallpapers{source, [] { return true; }, display};
     Setup() { wallpapers.refresh(); }
 };
 

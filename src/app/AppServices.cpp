@@ -54,32 +54,34 @@
 
 namespace quillo {
 
-AppServices::AppServices(Platform platform, Neighbours neighbours, QObject *parent)
-    : QObject(parent), m_platform(std::move(platform)), m_neighbours(std::move(neighbours))
+AppServices::AppServices(PlatformFacilities platform, AppParts app, Neighbours neighbours, QObject *parent)
+    : QObject(parent), m_platform(std::move(platform)), m_app(std::move(app)),
+      m_neighbours(std::move(neighbours))
 {
-    Q_ASSERT(m_platform.store && m_platform.permissions && m_platform.loginItem && m_platform.scheduler);
-    m_controller = std::make_unique<ApplicationController>(*this, m_platform.quitApplication);
-    if (!m_platform.hudWindows) {
+    Q_ASSERT(m_app.store && m_app.scheduler);
+    Q_ASSERT(m_platform.permissions && m_platform.loginItem && m_platform.launcher);
+    m_controller = std::make_unique<ApplicationController>(*this);
+    if (!m_platform.windowSystem) {
         m_plainWindows = std::make_unique<PlainWindowSystem>();
-        m_platform.hudWindows = m_plainWindows.get();
+        m_platform.windowSystem = m_plainWindows.get();
     }
-    m_prefs = std::make_unique<Preferences>(*m_platform.store);
+    m_prefs = std::make_unique<Preferences>(*m_app.store);
     m_prefs->general().setLoginItemUpdater(
         [this](bool wanted) { LoginItem::update(*m_platform.loginItem, wanted); });
 
-    PermissionManager::Hooks permissionHooks;
-    permissionHooks.requestQuit = [this] { m_controller->requestQuit(); };
-    m_permissions = std::make_unique<PermissionManager>(*m_platform.permissions, *m_platform.store,
-                                                        *m_platform.scheduler, permissionHooks);
-    m_shortcuts = std::make_unique<GlobalShortcuts>(*m_platform.store, m_platform.shortcuts);
+    m_permissions = std::make_unique<PermissionManager>(*m_platform.permissions, *m_platform.launcher,
+                                                        *m_app.store, *m_app.scheduler);
+    connect(m_permissions.get(), &PermissionManager::quitRequested, m_controller.get(),
+            &ApplicationController::requestQuit);
+    m_shortcuts = std::make_unique<GlobalShortcuts>(*m_app.store, m_platform.globalShortcuts);
     m_shortcutChecker = std::make_unique<SystemShortcutChecker>(*m_shortcuts, m_platform.desktopSettings,
-                                                                m_platform.listProcesses);
+                                                                m_platform.processes);
     // The session's desktop settings can also open their shortcut page.
     m_shortcutSettings = std::make_unique<ShortcutSettingsService>(*m_shortcuts, *m_shortcutChecker,
                                                                    m_platform.desktopSettings);
     m_windows = std::make_unique<WindowRegistry>();
     m_displays = std::make_unique<ScreenDisplayCatalog>(
-        m_platform.hudWindows, m_platform.capabilities.windowList ? m_platform.windowList : nullptr,
+        m_platform.windowSystem, m_platform.capabilities.windowList ? m_platform.windowList : nullptr,
         m_platform.capabilities);
     if (m_platform.sounds)
         m_sounds = std::make_unique<CaptureSounds>(*m_platform.sounds, m_prefs->capture());
@@ -87,28 +89,18 @@ AppServices::AppServices(Platform platform, Neighbours neighbours, QObject *pare
         m_sounds = std::make_unique<AlertOnlySounds>();
     if (m_platform.wallpaper) {
         m_wallpaper = std::make_unique<WallpaperProvider>(
-            *m_platform.wallpaper, [this] { return m_permissions->screenRecording(); },
-            m_platform.wallpaperDisplays);
+            *m_platform.wallpaper, [this] { return m_permissions->screenRecording(); }, *m_displays);
     }
     makeMissingNeighbours();
 
-    m_updater = std::make_unique<Updater>(m_platform.updates, m_prefs->general(), *m_platform.scheduler,
+    m_updater = std::make_unique<Updater>(m_app.updates, m_prefs->general(), *m_app.scheduler,
                                           [this] { return isIdle(); });
-    StatusItemController::Sources sources{*m_shortcuts,
-                                          *m_permissions,
-                                          *m_shortcutChecker,
-                                          *m_updater,
-                                          *m_prefs,
-                                          capture(),
-                                          recording(),
-                                          quickAccess(),
-                                          pins(),
-                                          history(),
-                                          uploads(),
-                                          settingsWindow(),
-                                          m_platform.updates != nullptr};
+    StatusItemController::Sources sources{
+        *m_shortcuts, *m_permissions,   *m_shortcutChecker,      *m_updater, *m_prefs,
+        capture(),    recording(),      quickAccess(),           pins(),     history(),
+        uploads(),    settingsWindow(), m_app.updates != nullptr};
     m_statusItem = std::make_unique<StatusItemController>(
-        sources, *m_platform.scheduler, *m_platform.hudWindows,
+        sources, *m_app.scheduler, *m_platform.windowSystem,
         [this](StatusMenuModel::Command command) { m_controller->runMenuCommand(command); });
 
     m_permissionWasGranted = m_permissions->screenRecording();
@@ -129,11 +121,11 @@ void AppServices::makeMissingNeighbours()
     if (!n.askClaude)
         n.askClaude = std::make_unique<UnavailableAskClaudeService>();
     // Capture Text, automatic redaction and the pipeline's failures share the one on-screen toast.
-    m_toast = std::make_unique<ScreenToast>(*m_platform.scheduler, *m_platform.hudWindows);
+    m_toast = std::make_unique<ScreenToast>(*m_app.scheduler, *m_platform.windowSystem);
     if (!n.text)
-        n.text = TextModule::make({*m_prefs, *m_toast, *m_platform.scheduler, *m_platform.hudWindows, *this});
+        n.text = TextModule::make({*m_prefs, *m_toast, *m_app.scheduler, *m_platform.windowSystem, *this});
     if (!n.settingsWindow)
-        n.settingsWindow = SettingsModule::make(*this, *m_prefs, *m_platform.store, *m_platform.scheduler);
+        n.settingsWindow = SettingsModule::make(*this, *m_prefs, *m_app.store, *m_app.scheduler);
     // Last: these reach the others, and the pipeline.
     makePipeline();
     if (!n.editor)
@@ -142,19 +134,19 @@ void AppServices::makeMissingNeighbours()
         n.scrolling = ScrollingModule::make({.capturer = m_capturer.get(),
                                              .pipeline = m_pipeline.get(),
                                              .prefs = *m_prefs,
-                                             .scheduler = *m_platform.scheduler,
-                                             .windows = *m_platform.hudWindows,
+                                             .scheduler = *m_app.scheduler,
+                                             .windows = *m_platform.windowSystem,
                                              .capabilities = m_platform.capabilities,
                                              .keys = m_platform.keyMonitor,
-                                             .scroller = m_platform.scroller,
+                                             .scroller = m_platform.scrollPoster,
                                              .toast = m_toast.get(),
                                              .sounds = *m_sounds,
                                              .displays = *m_displays});
     }
     const DeliveryModule::Needs delivery{.pipeline = m_pipeline.get(),
                                          .prefs = *m_prefs,
-                                         .scheduler = *m_platform.scheduler,
-                                         .windows = *m_platform.hudWindows,
+                                         .scheduler = *m_app.scheduler,
+                                         .windows = *m_platform.windowSystem,
                                          .capabilities = m_platform.capabilities,
                                          .displays = *m_displays,
                                          .editor = editor(),
@@ -174,7 +166,7 @@ void AppServices::makeMissingNeighbours()
 
 void AppServices::makePipeline()
 {
-    const Platform &p = m_platform;
+    const PlatformFacilities &p = m_platform;
     if (!p.screenGrab)
         return;
     // Without a window list everything but window capture works.
@@ -193,7 +185,7 @@ void AppServices::makePipeline()
                                                   .displays = *m_displays,
                                                   .wallpaper = m_wallpaper.get(),
                                                   .wallpaperSource = p.wallpaper,
-                                                  .temporaryFolder = p.temporaryFolder});
+                                                  .temporaryFolder = m_app.temporaryFolder});
     m_capturer = std::move(module.capturer);
     m_backgroundPictures = std::move(module.pictures);
     m_compositionPainter = std::move(module.painter);
@@ -205,7 +197,7 @@ std::unique_ptr<EditorService> AppServices::makeEditor()
     if (!m_backgroundPictures)
         m_backgroundPictures = BackgroundsModule::makePictures(m_wallpaper.get(), m_platform.wallpaper);
     auto manager = EditorModule::make({.prefs = *m_prefs,
-                                       .scheduler = *m_platform.scheduler,
+                                       .scheduler = *m_app.scheduler,
                                        .pictures = *m_backgroundPictures,
                                        .pipeline = m_pipeline.get(),
                                        .uploads = uploads(),
@@ -216,7 +208,7 @@ std::unique_ptr<EditorService> AppServices::makeEditor()
                                        .touch = m_touchInput,
                                        .sharing = m_platform.sharing,
                                        .screenGrab = m_platform.screenGrab,
-                                       .windows = *m_platform.hudWindows},
+                                       .windows = *m_platform.windowSystem},
                                       m_editorParts);
     m_editorManager = manager.get();
     return manager;
@@ -240,9 +232,9 @@ std::unique_ptr<CaptureService> AppServices::makeCapture()
                                 .wallpaper = m_wallpaper.get(),
                                 .touch = m_touchInput,
                                 .screenGrab = m_platform.screenGrab,
-                                .windows = *m_platform.hudWindows,
+                                .windows = *m_platform.windowSystem,
                                 .capabilities = m_platform.capabilities,
-                                .scheduler = *m_platform.scheduler,
+                                .scheduler = *m_app.scheduler,
                                 .keys = m_platform.keyMonitor,
                                 .owner = *this},
                                m_panels);
@@ -340,7 +332,7 @@ void AppServices::permissionChanged()
 
 void AppServices::syncLoginItem()
 {
-    if (!m_platform.store->contains(PreferenceKeys::launchAtLogin))
+    if (!m_app.store->contains(PreferenceKeys::launchAtLogin))
         m_prefs->general().setLaunchAtLogin(true);
     m_prefs->general().syncLaunchAtLogin(LoginItem::isEnabled(*m_platform.loginItem));
 }
@@ -348,11 +340,11 @@ void AppServices::syncLoginItem()
 void AppServices::chooseFirstWindow()
 {
     FirstWindow::Inputs inputs;
-    inputs.resumeStep = m_platform.store->jsonValue(resumeStepKey);
+    inputs.resumeStep = m_app.store->jsonValue(resumeStepKey);
     inputs.onboardingDone = m_prefs->general().onboardingDone();
     inputs.screenRecording = m_permissions->screenRecording();
     inputs.accessibility = m_permissions->accessibility();
-    inputs.shownShortcutConflict = m_platform.store->boolValue(shownShortcutConflictKey);
+    inputs.shownShortcutConflict = m_app.store->boolValue(shownShortcutConflictKey);
     // As the status menu knows it, so that the desktop's table is not read a second time.
     inputs.shortcutConflict = m_statusItem->state().shortcutConflict;
 
@@ -364,11 +356,10 @@ void AppServices::chooseFirstWindow()
     case FirstWindow::Kind::shortcutSettings:
         // Only a redirect the user saw counts; without a settings window the next launch tries again.
         if (showSettings(SettingsTab::shortcuts))
-            m_platform.store->setValue(shownShortcutConflictKey, true);
+            m_app.store->setValue(shownShortcutConflictKey, true);
         break;
     case FirstWindow::Kind::libraryQuestion:
-        m_platform.scheduler->schedule(libraryQuestionDelayMs, this,
-                                       [this] { uploads().askLibraryUploadOnce(); });
+        m_app.scheduler->schedule(libraryQuestionDelayMs, this, [this] { uploads().askLibraryUploadOnce(); });
         break;
     }
 }
@@ -376,7 +367,7 @@ void AppServices::chooseFirstWindow()
 void AppServices::onboardingFinished()
 {
     m_prefs->general().setOnboardingDone(true);
-    m_platform.store->remove(resumeStepKey);
+    m_app.store->remove(resumeStepKey);
 }
 
 bool AppServices::showOnboarding(std::optional<OnboardingStep> step)
@@ -386,7 +377,7 @@ bool AppServices::showOnboarding(std::optional<OnboardingStep> step)
 
 void AppServices::resetWarnings()
 {
-    m_platform.store->remove(shownShortcutConflictKey);
+    m_app.store->remove(shownShortcutConflictKey);
 }
 
 bool AppServices::showSettings(std::optional<SettingsTab> tab)

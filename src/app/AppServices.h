@@ -22,6 +22,7 @@
 #include "core/VideoEditorService.h"
 #include "core/WindowRole.h"
 #include "platform/PlatformCapabilities.h"
+#include "platform/PlatformFacilities.h"
 #include "platform/UnavailableWindowList.h"
 #include "shell/StatusMenuModel.h"
 #include "shell/SystemShortcutChecker.h"
@@ -35,7 +36,6 @@
 #include <QString>
 #include <QStringList>
 
-#include <functional>
 #include <memory>
 #include <optional>
 
@@ -87,30 +87,13 @@ class AppServices : public QObject, public ApplicationShell
     Q_OBJECT
 
 public:
-    struct Platform
+    // What is the application's own rather than the platform's.
+    struct AppParts
     {
         DefaultsStore *store = nullptr;
-        PlatformCapabilities capabilities; // what the backends can do (none: nothing)
-        PermissionBackend *permissions = nullptr;
-        GlobalShortcutBackend *shortcuts = nullptr; // null: the session offers no global keys
-        LoginItemBackend *loginItem = nullptr;
-        UpdateChecker *updates = nullptr; // null: no release feed in this build
         Scheduler *scheduler = nullptr;
-        std::function<void()> quitApplication;              // empty: QCoreApplication::quit
-        DesktopSettingsSource *desktopSettings = nullptr;   // null: no desktop shortcut table
-        SystemShortcutChecker::ProcessLister listProcesses; // empty: /proc
-        WallpaperSource *wallpaper = nullptr;               // null: no desktop picture to read
-        WallpaperProvider::DisplaySource wallpaperDisplays; // with wallpaper
-        // Capturing: without a screen grab there is none in this session; without a window list (or
-        // capabilities.windowList) there is no window capture.
-        ScreenGrabBackend *screenGrab = nullptr;
-        WindowListBackend *windowList = nullptr;
-        WindowSystem *hudWindows = nullptr;     // null: Qt's plain placement and grabs (PlainWindowSystem)
-        GlobalKeyMonitor *keyMonitor = nullptr; // null: the countdown takes the keyboard for its Escape
-        ScrollPoster *scroller = nullptr;       // null: no auto-scroll
-        SoundPlayer *sounds = nullptr;          // null: silent
-        QString temporaryFolder;                // the private folder for copies and drags
-        FileSharing *sharing = nullptr;         // null: files are not handed to the desktop
+        UpdateChecker *updates = nullptr; // null: no release feed in this build
+        QString temporaryFolder;          // the private folder for copies and drags
     };
 
     // The subsystems' services. One left empty is made by the container: the subsystem's own implementation
@@ -135,9 +118,11 @@ public:
     static constexpr QStringView shownShortcutConflictKey = u"shownShortcutConflict";
     static constexpr qint64 libraryQuestionDelayMs = 1000;
 
-    // Every pointer of platform except shortcuts, updates and wallpaper must be set; each must outlive the
-    // container.
-    explicit AppServices(Platform platform, Neighbours neighbours = {}, QObject *parent = nullptr);
+    // The platform's permissions, login item and launcher must be set, and the application's store and
+    // scheduler; the other facilities may be missing (the record says what each null means). Everything
+    // given must outlive the container; the container keeps the record, and with it what the record owns.
+    AppServices(PlatformFacilities platform, AppParts app, Neighbours neighbours = {},
+                QObject *parent = nullptr);
     ~AppServices() override;
 
     // What the platform backends can do; the overlay and the shortcuts read it to degrade gracefully.
@@ -222,12 +207,13 @@ private:
     void playAlert();
     void openAuxWindow(QWidget *window);
 
-    Platform m_platform;
+    PlatformFacilities m_platform;
+    AppParts m_app;
     // Destroyed first: its decodes and its quit path reach the services.
     std::unique_ptr<ApplicationController> m_controller;
     // Ahead of the neighbours: the overlay's views and the editors' canvases hold it.
     TouchInput m_touchInput;
-    std::unique_ptr<WindowSystem> m_plainWindows; // stands in for a missing hudWindows
+    std::unique_ptr<WindowSystem> m_plainWindows; // stands in for a missing window system
     Neighbours m_neighbours;
     std::unique_ptr<Preferences> m_prefs;
     std::unique_ptr<PermissionManager> m_permissions;

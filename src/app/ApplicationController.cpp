@@ -57,9 +57,8 @@ bool hasTitleBar(const QWidget *widget)
 
 } // namespace
 
-ApplicationController::ApplicationController(AppServices &services, std::function<void()> quitApplication,
-                                             QObject *parent)
-    : QObject(parent), m_services(services), m_quitApplication(std::move(quitApplication))
+ApplicationController::ApplicationController(AppServices &services, QObject *parent)
+    : QObject(parent), m_services(services)
 {
 }
 
@@ -198,7 +197,7 @@ void ApplicationController::requestQuit()
         return;
     m_quitPending = true;
     if (shouldTerminate() == TerminateReply::now)
-        quitNow();
+        emit quitDecided();
 }
 
 void ApplicationController::replyToTerminate(bool terminate)
@@ -206,15 +205,7 @@ void ApplicationController::replyToTerminate(bool terminate)
     m_isTerminating = terminate;
     m_quitPending = false;
     if (terminate)
-        quitNow();
-}
-
-void ApplicationController::quitNow()
-{
-    if (m_quitApplication)
-        m_quitApplication();
-    else
-        QCoreApplication::quit();
+        emit quitDecided();
 }
 
 double ApplicationController::openedImageScale(int pixelWidth, double pointWidth)

@@ -11,7 +11,6 @@
 #include <QString>
 #include <QStringList>
 
-#include <functional>
 #include <optional>
 
 class QFutureWatcherBase;
@@ -30,9 +29,8 @@ class ApplicationController : public QObject
 public:
     enum class TerminateReply { now, cancel, later };
 
-    // quitApplication empty: QCoreApplication::quit. The services must outlive the controller.
-    ApplicationController(AppServices &services, std::function<void()> quitApplication,
-                          QObject *parent = nullptr);
+    // The services must outlive the controller.
+    explicit ApplicationController(AppServices &services, QObject *parent = nullptr);
     ~ApplicationController() override;
 
     void runMenuCommand(StatusMenuModel::Command command);
@@ -40,7 +38,8 @@ public:
     // Another start of the program without files: brings a window forward, else opens the settings.
     bool handleReopen();
 
-    // The quit path: every editor with unsaved changes is asked first.
+    // The quit path: every editor with unsaved changes is asked first; quitDecided() follows when none
+    // objects.
     void requestQuit();
     TerminateReply shouldTerminate();
     void replyToTerminate(bool terminate);
@@ -57,15 +56,17 @@ public:
     // Decodes the file on a worker and pins it at its own density; a file without an image pins nothing.
     void pinFile(const QString &path);
 
+signals:
+    // Nothing objects to quitting any more: whoever runs the event loop ends it.
+    void quitDecided();
+
 private:
-    void quitNow();
     bool hasUnsavedChanges() const;
     QList<UnsavedEditor *> openEditors() const;
     void decodeQueuedFiles();
     void openDecoded(const QString &path, const std::optional<QImage> &image, const QString &failure);
 
     AppServices &m_services;
-    std::function<void()> m_quitApplication;
     bool m_isTerminating = false;
     bool m_quitPending = false;
     QStringList m_filesToDecode;

@@ -5,13 +5,70 @@
 #include "platform/PlainWindowSystem.h"
 
 #include "platform/WindowListBackend.h"
+#include "platform/linux/AutostartEntry.h"
+#include "platform/linux/CanberraSoundPlayer.h"
+#include "platform/linux/LinuxDesktopLauncher.h"
 #include "platform/linux/LinuxDesktopSettings.h"
+#include "platform/linux/LinuxFileSharing.h"
+#include "platform/linux/ProcProcessList.h"
+#include "platform/linux/UnrestrictedPermissionBackend.h"
 #include "platform/x11/X11Platform.h"
 
+#include <QCoreApplication>
 #include <QDebug>
 #include <QGuiApplication>
 
 namespace quillo {
+
+namespace {
+
+// Everything the factory makes for one session. Members go in reverse: the display server's backends before
+// the desktop settings their wallpaper reads.
+struct Made
+{
+    LinuxDesktopSettings desktop{LinuxDesktopSettings::systemSources()};
+    std::shared_ptr<void> display; // the X11 backends, or Qt's plain window system
+    std::unique_ptr<PermissionBackend> permissions;
+    AutostartEntry autostart{AutostartEntry::defaultFolder(), QCoreApplication::applicationFilePath()};
+    ProcProcessList processes;
+    LinuxDesktopLauncher launcher{QCoreApplication::applicationFilePath()};
+    CanberraSoundPlayer sounds;
+    LinuxFileSharing sharing;
+};
+
+// No session yet brokers the permissions: on X11 every client may read the screen and post input, and
+// without a backend nothing is captured that a permission would guard.
+std::unique_ptr<PermissionBackend> permissionsFor(PlatformFacilities::Backend)
+{
+    return std::make_unique<UnrestrictedPermissionBackend>();
+}
+
+// False when Qt does not run on xcb, so that the X11 backends cannot work.
+bool attachX11(PlatformFacilities &platform, Made &made)
+{
+    std::shared_ptr<X11Platform> x11 =
+        X11Platform::create([desktop = &made.desktop] { return desktop->wallpaperFile(); });
+    if (!x11)
+        return false;
+    platform.backend = PlatformFacilities::Backend::x11;
+    platform.capabilities = X11Platform::capabilities();
+    platform.screenGrab = &x11->screenGrabber();
+    platform.windowList = &x11->windowList();
+    platform.capabilities.windowList = platform.windowList->available();
+    platform.wallpaper = &x11->wallpaperSource();
+    platform.globalShortcuts = x11->globalShortcuts();
+    if (!platform.globalShortcuts)
+        platform.capabilities.shortcuts = PlatformCapabilities::ShortcutBinding::unavailable;
+    platform.windowSystem = &x11->windowSystem();
+    platform.keyMonitor = x11->globalKeyMonitor();
+    platform.capabilities.globalKeyObservation = platform.keyMonitor != nullptr;
+    platform.scrollPoster = x11->scrollPoster();
+    platform.capabilities.syntheticScroll = platform.scrollPoster != nullptr;
+    made.display = std::move(x11);
+    return true;
+}
+
+} // namespace
 
 PlatformFactory::Session PlatformFactory::currentSession()
 {
@@ -41,7 +98,7 @@ PlatformFactory::Choice PlatformFactory::choose(const Session &session)
     return {Backend::none, QStringLiteral("Qt runs on \"%1\", not on X11").arg(session.qtPlatform)};
 }
 
-PlatformFactory::Platform PlatformFactory::create()
+PlatformFacilities PlatformFactory::create()
 {
     const Session session = currentSession();
     Choice choice = choose(session);
@@ -49,43 +106,33 @@ PlatformFactory::Platform PlatformFactory::create()
         session.requested != QLatin1String("none"))
         qCWarning(lcApp).noquote() << "Quillo: QUILLO_PLATFORM" << session.requested
                                    << "is not a backend (x11, none); choosing from the session";
-    Platform platform;
+    auto made = std::make_shared<Made>();
+    PlatformFacilities platform;
     // Read in the background from here on: nothing asks the desktop synchronously after this.
-    auto desktop = std::make_shared<LinuxDesktopSettings>(LinuxDesktopSettings::systemSources());
-    desktop->start();
-    platform.desktopSettings = desktop.get();
-    platform.desktopOwner = desktop;
-    if (choice.backend == Backend::x11) {
-        std::shared_ptr<X11Platform> x11 =
-            X11Platform::create([desktop = desktop.get()] { return desktop->wallpaperFile(); });
-        if (x11) {
-            platform.backend = Backend::x11;
-            platform.capabilities = X11Platform::capabilities();
-            platform.screenGrab = &x11->screenGrabber();
-            platform.windowList = &x11->windowList();
-            platform.capabilities.windowList = platform.windowList->available();
-            platform.wallpaper = &x11->wallpaperSource();
-            platform.globalShortcuts = x11->globalShortcuts();
-            if (!platform.globalShortcuts)
-                platform.capabilities.shortcuts = PlatformCapabilities::ShortcutBinding::unavailable;
-            platform.windowSystem = &x11->windowSystem();
-            platform.keyMonitor = x11->globalKeyMonitor();
-            platform.capabilities.globalKeyObservation = platform.keyMonitor != nullptr;
-            platform.scrollPoster = x11->scrollPoster();
-            platform.capabilities.syntheticScroll = platform.scrollPoster != nullptr;
-            platform.owner = std::move(x11);
-            qCInfo(lcApp).noquote() << "Quillo: platform backend x11 (" + choice.reason + ")";
-            return platform;
-        }
+    made->desktop.start();
+    platform.desktopSettings = &made->desktop;
+    if (choice.backend == Backend::x11 && !attachX11(platform, *made))
         choice.reason += QStringLiteral(", but Qt does not run on xcb");
+    if (platform.backend == Backend::none) {
+        // Qt alone places the windows and takes the input.
+        auto plain = std::make_shared<PlainWindowSystem>();
+        platform.windowSystem = plain.get();
+        made->display = std::move(plain);
     }
-    // Qt alone places the windows and takes the input.
-    auto plain = std::make_shared<PlainWindowSystem>();
-    platform.windowSystem = plain.get();
-    platform.owner = std::move(plain);
-    qCWarning(lcApp).noquote() << "Quillo: no platform backend (" + choice.reason +
-                                      "): screen capture, window lists, global shortcuts and panel placement "
-                                      "are unavailable";
+    made->permissions = permissionsFor(platform.backend);
+    platform.permissions = made->permissions.get();
+    platform.loginItem = &made->autostart;
+    platform.processes = &made->processes;
+    platform.launcher = &made->launcher;
+    platform.sounds = &made->sounds;
+    platform.sharing = &made->sharing;
+    platform.owner = std::move(made);
+    if (platform.backend == Backend::x11)
+        qCInfo(lcApp).noquote() << "Quillo: platform backend x11 (" + choice.reason + ")";
+    else
+        qCWarning(lcApp).noquote() << "Quillo: no platform backend (" + choice.reason +
+                                          "): screen capture, window lists, global shortcuts and panel "
+                                          "placement are unavailable";
     return platform;
 }
 

@@ -2,30 +2,19 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "platform/PlatformCapabilities.h"
+#include "platform/PlatformFacilities.h"
 
 #include <QString>
 
-#include <memory>
-
 namespace quillo {
-
-class DesktopSettingsSource;
-class GlobalKeyMonitor;
-class GlobalShortcutBackend;
-class WindowSystem;
-class ScrollPoster;
-class ScreenGrabBackend;
-class WallpaperSource;
-class WindowListBackend;
 
 // Chooses the platform backends once, at start, from the session: X11 when Qt itself runs on xcb (an X11
 // session, or XWayland inside a Wayland one), else none. QUILLO_PLATFORM=x11 or =none overrides the
-// choice; "none" leaves every facility unavailable.
+// choice; "none" leaves every facility of the display server unavailable.
 class PlatformFactory
 {
 public:
-    enum class Backend { none, x11 };
+    using Backend = PlatformFacilities::Backend;
 
     // What the choice depends on, read from the environment and from Qt.
     struct Session
@@ -42,34 +31,14 @@ public:
         QString reason; // for the log line
     };
 
-    // The backends of the session, owned by this value; a pointer is null where the facility is
-    // unavailable, and capabilities says what the backend can do.
-    struct Platform
-    {
-        Backend backend = Backend::none;
-        PlatformCapabilities capabilities;
-        ScreenGrabBackend *screenGrab = nullptr;
-        WindowListBackend *windowList = nullptr;
-        WallpaperSource *wallpaper = nullptr;
-        GlobalShortcutBackend *globalShortcuts = nullptr;
-        WindowSystem *windowSystem = nullptr;   // never null once made: without a backend, Qt's own
-        GlobalKeyMonitor *keyMonitor = nullptr; // null: keys of other programs cannot be observed
-        ScrollPoster *scrollPoster = nullptr;   // null: no wheel clicks can be posted
-        // The desktop's own settings (colour scheme, animations, screenshot keys, desktop picture), read in
-        // the background and cached; there with every backend, none included.
-        DesktopSettingsSource *desktopSettings = nullptr;
-
-        std::shared_ptr<void> owner;        // keeps the display server's backends alive
-        std::shared_ptr<void> desktopOwner; // keeps desktopSettings alive
-    };
-
     PlatformFactory() = delete;
 
     static Session currentSession();
     static Choice choose(const Session &session);
-    // Builds what choose() picks for the current session (needs the application object) and logs the
-    // choice once.
-    static Platform create();
+    // Builds what choose() picks for the current session (needs the application object), with the
+    // desktop's services and the permission backend of that session, and logs the choice once. The record
+    // owns all of it.
+    static PlatformFacilities create();
 };
 
 } // namespace quillo

@@ -3,16 +3,10 @@
 #include "app/AppServices.h"
 #include "app/ApplicationController.h"
 #include "app/PlatformFactory.h"
-#include "backgrounds/WallpaperProvider.h"
-#include "capture/ScreenCatalog.h"
 #include "core/DefaultsStore.h"
 #include "core/Logging.h"
 #include "core/PrivateTempDir.h"
-#include "platform/linux/AutostartEntry.h"
-#include "platform/linux/CanberraSoundPlayer.h"
-#include "platform/linux/LinuxFileSharing.h"
 #include "platform/linux/TerminationSignals.h"
-#include "platform/linux/UnrestrictedPermissionBackend.h"
 #include "shell/LegacySettingsMigration.h"
 #include "shell/ReleaseFeedChecker.h"
 #include "shell/SingleInstance.h"
@@ -54,52 +48,6 @@ std::optional<QString> prepareFolders(QString *tempFolder)
     }
     *tempFolder = temp;
     return *instance;
-}
-
-QList<WallpaperProvider::Display> wallpaperDisplays()
-{
-    QList<WallpaperProvider::Display> displays;
-    for (const DisplayInfo &display : ScreenCatalog::displays())
-        displays << WallpaperProvider::Display{display.id, display.name};
-    return displays;
-}
-
-// What the session offers beyond the display server's backends, owned here for the life of the program.
-struct SessionServices
-{
-    UnrestrictedPermissionBackend permissions;
-    LinuxFileSharing sharing;
-    CanberraSoundPlayer sounds;
-    AutostartEntry autostart{AutostartEntry::defaultFolder(), QCoreApplication::applicationFilePath()};
-    ReleaseFeedChecker releases{ReleaseFeedChecker::configuredFeed(),
-                                QVersionNumber::fromString(QStringLiteral(QUILLO_VERSION))};
-};
-
-AppServices::Platform platformOf(const PlatformFactory::Platform &backends, SessionServices &session,
-                                 DefaultsStore &store, const QString &tempFolder)
-{
-    AppServices::Platform platform;
-    platform.store = &store;
-    platform.capabilities = backends.capabilities;
-    platform.permissions = &session.permissions;
-    platform.shortcuts = backends.globalShortcuts;
-    platform.loginItem = &session.autostart;
-    platform.updates = session.releases.isUsable() ? &session.releases : nullptr;
-    platform.scheduler = &TimerScheduler::instance();
-    platform.desktopSettings = backends.desktopSettings;
-    if (backends.wallpaper) {
-        platform.wallpaper = backends.wallpaper;
-        platform.wallpaperDisplays = &wallpaperDisplays;
-    }
-    platform.screenGrab = backends.screenGrab;
-    platform.windowList = backends.windowList;
-    platform.hudWindows = backends.windowSystem;
-    platform.keyMonitor = backends.keyMonitor;
-    platform.scroller = backends.scrollPoster;
-    platform.sounds = &session.sounds;
-    platform.temporaryFolder = tempFolder;
-    platform.sharing = &session.sharing;
-    return platform;
 }
 
 } // namespace
@@ -145,14 +93,20 @@ int main(int argc, char **argv)
     // Before anything reads a setting.
     LegacySettingsMigration::run(store, LegacySettingsMigration::defaultLocations());
 
-    // The backends, chosen once.
-    const PlatformFactory::Platform backends = PlatformFactory::create();
+    // The backends and the desktop's services, chosen once.
+    const PlatformFacilities platform = PlatformFactory::create();
     // Every window, Qt's own controls included, takes the kit's look and follows the desktop's scheme.
-    KitAppearance appearance(backends.desktopSettings);
+    KitAppearance appearance(platform.desktopSettings);
     appearance.install();
-    SessionServices session;
+    ReleaseFeedChecker releases(ReleaseFeedChecker::configuredFeed(),
+                                QVersionNumber::fromString(QStringLiteral(QUILLO_VERSION)));
 
-    AppServices services(platformOf(backends, session, store, tempFolder));
+    AppServices services(platform, {.store = &store,
+                                    .scheduler = &TimerScheduler::instance(),
+                                    .updates = releases.isUsable() ? &releases : nullptr,
+                                    .temporaryFolder = tempFolder});
+    QObject::connect(&services.controller(), &ApplicationController::quitDecided, &app,
+                     &QCoreApplication::quit);
     QObject::connect(&instance, &SingleInstance::activated, &services,
                      [&services](const QStringList &handed) {
                          if (handed.isEmpty())

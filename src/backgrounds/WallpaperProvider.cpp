@@ -2,19 +2,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "backgrounds/WallpaperProvider.h"
 
+#include "capture/DisplayCatalog.h"
 #include "imaging/ImageOps.h"
 
 #include <QFileInfo>
-#include <QGuiApplication>
-#include <QScreen>
 #include <QTimer>
 
 namespace quillo {
 
 WallpaperProvider::WallpaperProvider(WallpaperSource &source, std::function<bool()> captureAllowed,
-                                     DisplaySource displays, QObject *parent)
-    : QObject(parent), m_source(source), m_captureAllowed(std::move(captureAllowed)),
-      m_displays(std::move(displays))
+                                     const DisplayCatalog &displays, QObject *parent)
+    : QObject(parent), m_source(source), m_captureAllowed(std::move(captureAllowed)), m_displays(displays)
 {
 }
 
@@ -23,19 +21,9 @@ void WallpaperProvider::start()
     if (m_started)
         return;
     m_started = true;
-    // Queued, so that a burst of screen changes settles before the refresh reads the screens.
+    // Queued, so that a burst of display changes settles before the refresh reads the displays.
     const auto refreshSoon = [this] { QTimer::singleShot(0, this, &WallpaperProvider::refresh); };
-    const auto watch = [this, refreshSoon](QScreen *screen) {
-        connect(screen, &QScreen::geometryChanged, this, refreshSoon);
-    };
-    for (QScreen *screen : QGuiApplication::screens())
-        watch(screen);
-    connect(qGuiApp, &QGuiApplication::screenAdded, this, [watch, refreshSoon](QScreen *screen) {
-        watch(screen);
-        refreshSoon();
-    });
-    connect(qGuiApp, &QGuiApplication::screenRemoved, this, refreshSoon);
-    connect(qGuiApp, &QGuiApplication::primaryScreenChanged, this, refreshSoon);
+    connect(&m_displays, &DisplayCatalog::displaysChanged, this, refreshSoon);
     // A new desktop picture, or another workspace with a picture of its own.
     m_source.watchChanges(refreshSoon);
     refreshSoon();
@@ -45,7 +33,7 @@ void WallpaperProvider::refresh()
 {
     if (!m_captureAllowed())
         return;
-    for (const Display &display : m_displays())
+    for (const Display &display : displays())
         capture(display);
 }
 
@@ -72,7 +60,7 @@ std::optional<QImage> WallpaperProvider::capture(const Display &display)
 std::optional<QImage> WallpaperProvider::image(std::optional<quint32> displayId) const
 {
     if (!displayId) {
-        const QList<Display> displays = m_displays();
+        const QList<Display> displays = this->displays();
         if (displays.isEmpty())
             return std::nullopt;
         displayId = displays.first().id;
@@ -82,6 +70,14 @@ std::optional<QImage> WallpaperProvider::image(std::optional<quint32> displayId)
     if (!m_snapshots.isEmpty())
         return m_snapshots.first();
     return std::nullopt;
+}
+
+QList<WallpaperProvider::Display> WallpaperProvider::displays() const
+{
+    QList<Display> result;
+    for (const DisplayInfo &display : m_displays.displays())
+        result << Display{display.id, display.name};
+    return result;
 }
 
 std::optional<QImage> WallpaperProvider::fitted(const QImage &picture, const QSize &size)

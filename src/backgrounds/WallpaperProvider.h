@@ -15,6 +15,8 @@
 
 namespace quillo {
 
+class DisplayCatalog;
+
 // The desktop picture as drawn on each display, kept as the latest snapshot per display: the
 // published root background, else the picture file the desktop's settings name (fitted to the
 // display like a zoomed wallpaper). Main thread only.
@@ -28,13 +30,13 @@ public:
         quint32 id = 0;
         QString name; // the platform's name of the display; the source knows where it lies
     };
-    using DisplaySource = std::function<QList<Display>()>; // primary display first
 
-    WallpaperProvider(WallpaperSource &source, std::function<bool()> captureAllowed, DisplaySource displays,
-                      QObject *parent = nullptr);
+    // The displays come from the catalogue, which must outlive the provider.
+    WallpaperProvider(WallpaperSource &source, std::function<bool()> captureAllowed,
+                      const DisplayCatalog &displays, QObject *parent = nullptr);
 
-    // Refreshes now and again whenever the screen configuration, the desktop picture or the workspace
-    // changes; a second call does nothing.
+    // Refreshes now and again whenever the catalogue's displays, the desktop picture or the workspace
+    // change; a second call does nothing.
     void start();
     void refresh();
     // A fresh snapshot of the display, or its last one when no fresh one can be taken.
@@ -53,10 +55,11 @@ signals:
 private:
     std::optional<QImage> fromSettingsFile(const QSize &size);
     std::optional<QImage> cached(quint32 id) const;
+    QList<Display> displays() const; // primary display first
 
     WallpaperSource &m_source;
     std::function<bool()> m_captureAllowed;
-    DisplaySource m_displays;
+    const DisplayCatalog &m_displays;
     QMap<quint32, QImage> m_snapshots;
     bool m_started = false;
     // The decoded settings file, kept while its path and modification time stay the same.

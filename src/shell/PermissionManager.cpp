@@ -4,12 +4,10 @@
 
 #include "core/AssignIfChanged.h"
 #include "core/DefaultsStore.h"
+#include "core/Logging.h"
+#include "platform/DesktopLauncher.h"
 #include "ui/Scheduler.h"
 
-#include <QCoreApplication>
-#include <QDesktopServices>
-#include <QPointer>
-#include <QProcess>
 #include <QUrl>
 
 namespace quillo {
@@ -19,19 +17,11 @@ namespace {
 constexpr QStringView screenRecordingRequestedKey = u"screenRecordingRequested";
 constexpr QStringView accessibilityRequestedKey = u"accessibilityRequested";
 
-bool startDetachedRelaunch()
-{
-    // $0 is the program: the path stays data and is never parsed by the shell.
-    return QProcess::startDetached(QStringLiteral("/bin/sh"),
-                                   {QStringLiteral("-c"), QStringLiteral("sleep 1; exec \"$0\""),
-                                    QCoreApplication::applicationFilePath()});
-}
-
 } // namespace
 
-PermissionManager::PermissionManager(PermissionBackend &backend, DefaultsStore &store, Scheduler &scheduler,
-                                     Hooks hooks, QObject *parent)
-    : QObject(parent), m_backend(backend), m_store(store), m_scheduler(scheduler), m_hooks(std::move(hooks))
+PermissionManager::PermissionManager(PermissionBackend &backend, DesktopLauncher &launcher,
+                                     DefaultsStore &store, Scheduler &scheduler, QObject *parent)
+    : QObject(parent), m_backend(backend), m_launcher(launcher), m_store(store), m_scheduler(scheduler)
 {
     m_screenRecording = m_backend.isGranted(PermissionBackend::Permission::screenRecording);
     m_accessibility = m_backend.isGranted(PermissionBackend::Permission::accessibility);
@@ -118,20 +108,17 @@ void PermissionManager::openURL(const QString &address)
     const QUrl url(address, QUrl::StrictMode);
     if (!url.isValid() || url.scheme().isEmpty())
         return;
-    if (m_hooks.openUrl)
-        m_hooks.openUrl(url);
-    else
-        QDesktopServices::openUrl(url);
+    m_launcher.openUrl(url);
 }
 
 void PermissionManager::relaunchApp()
 {
-    if (m_hooks.startNewInstance)
-        m_hooks.startNewInstance();
-    else
-        startDetachedRelaunch();
-    if (m_hooks.requestQuit)
-        m_hooks.requestQuit();
+    // Without a new instance on its way, quitting would leave the user with no application at all.
+    if (!m_launcher.startNewInstance()) {
+        qCWarning(lcShell) << "Quillo: could not start a new instance; this one keeps running";
+        return;
+    }
+    emit quitRequested();
 }
 
 } // namespace quillo

@@ -8,11 +8,10 @@
 #include <QObject>
 #include <QString>
 
-#include <functional>
-
 namespace quillo {
 
 class DefaultsStore;
+class DesktopLauncher;
 class Scheduler;
 
 // The one place that knows whether screen recording and accessibility are granted. It polls the backend every
@@ -32,20 +31,10 @@ class PermissionManager : public QObject, public PermissionStatus
 public:
     static constexpr qint64 pollIntervalMs = 1500;
 
-    struct Hooks
-    {
-        // Opens an address with the desktop; empty: QDesktopServices.
-        std::function<bool(const QUrl &)> openUrl;
-        // Starts a new instance of the program a second from now; empty: a detached /bin/sh that waits and
-        // then runs the program (passed as an argument, never spliced into the script).
-        std::function<bool()> startNewInstance;
-        // The ordinary quit path (it may still be cancelled by an editor with unsaved changes).
-        std::function<void()> requestQuit;
-    };
-
-    // Reads both permissions and starts polling.
-    PermissionManager(PermissionBackend &backend, DefaultsStore &store, Scheduler &scheduler,
-                      Hooks hooks = {}, QObject *parent = nullptr);
+    // Reads both permissions and starts polling. The launcher opens the settings pages and starts the program
+    // again.
+    PermissionManager(PermissionBackend &backend, DesktopLauncher &launcher, DefaultsStore &store,
+                      Scheduler &scheduler, QObject *parent = nullptr);
 
     bool screenRecording() const { return m_screenRecording; }
     bool accessibility() const { return m_accessibility; }
@@ -71,6 +60,8 @@ public:
     void openSettings(PermissionBackend::Permission permission);
     // Opens a parsable address; anything else does nothing.
     void openURL(const QString &address);
+    // Starts a new instance a second from now, then asks this one to quit (quitRequested()); when no new
+    // instance could be started, this one stays.
     void relaunchApp();
 
 signals:
@@ -78,6 +69,8 @@ signals:
     void accessibilityChanged();
     void screenRecordingRequestedChanged();
     void accessibilityRequestedChanged();
+    // The ordinary quit path should run (it may still be cancelled by an editor with unsaved changes).
+    void quitRequested();
 
 private:
     void request(PermissionBackend::Permission permission, QStringView key,
@@ -85,9 +78,9 @@ private:
     void scheduleTick(quint64 generation);
 
     PermissionBackend &m_backend;
+    DesktopLauncher &m_launcher;
     DefaultsStore &m_store;
     Scheduler &m_scheduler;
-    Hooks m_hooks;
     quint64 m_pollGeneration = 0;
     bool m_screenRecording = false;
     bool m_accessibility = false;

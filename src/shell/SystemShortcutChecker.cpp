@@ -3,7 +3,7 @@
 #include "shell/SystemShortcutChecker.h"
 
 #include "core/AssignIfChanged.h"
-#include "platform/RunningProcesses.h"
+#include "platform/ProcessList.h"
 #include "shell/GlobalShortcuts.h"
 #include "shell/Hotkeys.h"
 #include "shell/KeyCodeTable.h"
@@ -18,9 +18,9 @@ namespace quillo {
 
 SystemShortcutChecker::SystemShortcutChecker(const GlobalShortcuts &shortcuts,
                                              const DesktopSettingsSource *desktop,
-                                             ProcessLister listProcesses, QStringList competitorProcesses,
+                                             const ProcessList *processes, QStringList competitorProcesses,
                                              QObject *parent)
-    : QObject(parent), m_shortcuts(shortcuts), m_desktop(desktop), m_listProcesses(std::move(listProcesses)),
+    : QObject(parent), m_shortcuts(shortcuts), m_desktop(desktop), m_processes(processes),
       m_competitorProcesses(std::move(competitorProcesses))
 {
     if (desktop)
@@ -134,8 +134,8 @@ void SystemShortcutChecker::inputsChanged()
 void SystemShortcutChecker::refreshRunningProcesses()
 {
     bool running = false;
-    if (!m_competitorProcesses.isEmpty()) {
-        const QStringList names = m_listProcesses ? m_listProcesses() : RunningProcesses::names();
+    if (m_processes && !m_competitorProcesses.isEmpty()) {
+        const QStringList names = m_processes->names();
         running = std::any_of(names.cbegin(), names.cend(),
                               [this](const QString &name) { return m_competitorProcesses.contains(name); });
     }

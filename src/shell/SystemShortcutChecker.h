@@ -11,12 +11,12 @@
 #include <QPointer>
 #include <QStringList>
 
-#include <functional>
 #include <optional>
 
 namespace quillo {
 
 class GlobalShortcuts;
+class ProcessList;
 
 // Tells whether our global shortcuts collide with the desktop's own screenshot shortcuts, or with keys that
 // another program holds. Every question answers at once from what is known already (the desktop settings
@@ -34,11 +34,10 @@ class SystemShortcutChecker : public QObject
     Q_OBJECT
 
 public:
-    using ProcessLister = std::function<QStringList()>;
-
-    // desktop may be null (no desktop settings known); an empty lister reads /proc.
+    // desktop may be null (no desktop settings known), and processes (no other program is ever seen
+    // running); each given one must outlive the checker.
     SystemShortcutChecker(const GlobalShortcuts &shortcuts, const DesktopSettingsSource *desktop,
-                          ProcessLister listProcesses = {},
+                          const ProcessList *processes,
                           QStringList competitorProcesses = defaultCompetitorProcesses(),
                           QObject *parent = nullptr);
 
@@ -59,8 +58,8 @@ public:
     // One of the competing screenshot programs runs (a setting of the build: QUILLO_COMPETITOR_PROCESSES,
     // process names separated by commas), as of the last look at the process list.
     bool competitorRunning() const { return m_competitorRunning; }
-    // Looks at the process list now (/proc, no process is started): at construction and whenever the
-    // status menu opens, so that an idle agent never polls.
+    // Looks at the process list now (no process is started): at construction and whenever the status menu
+    // opens, so that an idle agent never polls.
     void refreshRunningProcesses();
 
     static QStringList defaultCompetitorProcesses();
@@ -74,7 +73,7 @@ private:
 
     const GlobalShortcuts &m_shortcuts;
     QPointer<const DesktopSettingsSource> m_desktop;
-    ProcessLister m_listProcesses;
+    const ProcessList *m_processes;
     QStringList m_competitorProcesses;
     bool m_competitorRunning = false;
     // What changed() last announced.

@@ -20,7 +20,9 @@
 #include "shell/StatusItemController.h"
 #include "shell/Updater.h"
 #include "shell/WindowRegistry.h"
+#include "support/FakeDesktopLauncher.h"
 #include "support/FakeDesktopSettings.h"
+#include "support/FakeProcessList.h"
 #include "support/FakeShortcutBackend.h"
 #include "support/ManualScheduler.h"
 #include "support/ShellDoubles.h"
@@ -70,27 +72,28 @@ protected:
     AppServices &services()
     {
         if (!m_services) {
-            AppServices::Platform platform;
-            platform.store = m_store.get();
+            PlatformFacilities platform;
             platform.permissions = &permissionBackend;
-            platform.shortcuts = &keys;
+            platform.globalShortcuts = &keys;
             platform.loginItem = &loginItem;
-            platform.updates = &updates;
-            platform.scheduler = &scheduler;
-            platform.quitApplication = [this] { log << QStringLiteral("quit"); };
             platform.desktopSettings = &desktop;
-            platform.listProcesses = [] { return QStringList(); };
+            platform.processes = &processes;
+            platform.launcher = &launcher;
             platform.wallpaper = &wallpaperSource;
-            platform.wallpaperDisplays = [] { return QList<WallpaperProvider::Display>(); };
             platform.capabilities = capabilities;
             platform.screenGrab = screenGrab;
-            platform.temporaryFolder = m_dir.filePath(QStringLiteral("tmp"));
             if (withCapturing) {
                 platform.capabilities.windowList = true;
                 platform.screenGrab = &grabber;
                 platform.windowList = &windowList;
             }
-            m_services = std::make_unique<AppServices>(platform, neighbours());
+            const AppServices::AppParts app{.store = m_store.get(),
+                                            .scheduler = &scheduler,
+                                            .updates = &updates,
+                                            .temporaryFolder = m_dir.filePath(QStringLiteral("tmp"))};
+            m_services = std::make_unique<AppServices>(platform, app, neighbours());
+            QObject::connect(&m_services->controller(), &ApplicationController::quitDecided, m_services.get(),
+                             [this] { log << QStringLiteral("quit"); });
         }
         return *m_services;
     }
@@ -147,6 +150,8 @@ protected:
     FakeWallpaperSource wallpaperSource;
     ManualScheduler scheduler;
     FakeDesktopSettings desktop;
+    FakeProcessList processes;
+    FakeDesktopLauncher launcher{&log};
     std::vector<std::unique_ptr<FakeEditor>> editors; // handed to the editor service when it is made
     PlatformCapabilities capabilities;                // none: no window list, no pointer reads
     ScreenGrabBackend *screenGrab = nullptr; // with withCapture off, the container's own capturing uses it
@@ -515,6 +520,17 @@ TEST_F(ShellFixture, QuitWithoutUnsavedChangesEndsAtOnce)
     services().controller().requestQuit();
     EXPECT_EQ(log, QStringList{QStringLiteral("quit")});
     EXPECT_TRUE(services().controller().isTerminating());
+}
+
+// The onboarding's relaunch starts the new instance, then takes the same quit path as the menu's Quit.
+TEST_F(ShellFixture, RelaunchStartsANewInstanceThenQuitsLikeQuit)
+{
+    editors.push_back(std::make_unique<FakeEditor>(QStringLiteral("first"), true, &log));
+    services().permissions().relaunchApp();
+    EXPECT_EQ(log, (QStringList{QStringLiteral("start"), QStringLiteral("ask:first")}));
+    editors[0]->pending(true);
+    EXPECT_EQ(log,
+              (QStringList{QStringLiteral("start"), QStringLiteral("ask:first"), QStringLiteral("quit")}));
 }
 
 TEST_F(ShellFixture, QuitAsksTheFirstDirtyEditorAndFollowsItsAnswer)

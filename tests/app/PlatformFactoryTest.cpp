@@ -1,6 +1,7 @@
 // SPDX-FileCopyrightText: Quillo contributors
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/PlatformFactory.h"
+#include "app/PlatformRecordChecks.h"
 #include "platform/WindowSystem.h"
 
 #include <QScopeGuard>
@@ -38,7 +39,7 @@ TEST(PlatformFactoryTest, TheSessionDecidesUnlessOverridden)
 }
 
 // Under the offscreen platform X11 cannot work even when asked for: the answer must say so rather than
-// hand out a backend that fails on first use.
+// hand out a backend that fails on first use. The desktop's services are there all the same.
 TEST(PlatformFactoryTest, WithoutABackendEverythingIsUnavailable)
 {
     const QByteArray saved = qgetenv("QUILLO_PLATFORM");
@@ -46,7 +47,7 @@ TEST(PlatformFactoryTest, WithoutABackendEverythingIsUnavailable)
     for (const char *requested : {"none", "x11"}) {
         SCOPED_TRACE(requested);
         qputenv("QUILLO_PLATFORM", requested);
-        const PlatformFactory::Platform platform = PlatformFactory::create();
+        const PlatformFacilities platform = PlatformFactory::create();
         EXPECT_EQ(platform.backend, PlatformFactory::Backend::none);
         EXPECT_FALSE(platform.capabilities.windowList);
         EXPECT_FALSE(platform.capabilities.excludeOwnWindows);
@@ -62,5 +63,8 @@ TEST(PlatformFactoryTest, WithoutABackendEverythingIsUnavailable)
         EXPECT_FALSE(platform.windowSystem->compositorActive());
         EXPECT_EQ(platform.windowSystem->coverFlags(), Qt::WindowFlags());
         EXPECT_EQ(platform.windowSystem->panelFlags(WindowSystem::Panel::aboveCover), Qt::WindowFlags());
+        EXPECT_EQ(platform.keyMonitor, nullptr);
+        EXPECT_EQ(platform.scrollPoster, nullptr);
+        test::expectSessionServices(platform);
     }
 }

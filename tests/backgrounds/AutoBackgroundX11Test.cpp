@@ -61,13 +61,7 @@ protected:
         ASSERT_FALSE(ScreenCatalog::displays().isEmpty());
         m_display = ScreenCatalog::displays().first();
         m_wallpapers = std::make_unique<WallpaperProvider>(
-            m_platform->wallpaperSource(), [] { return true; },
-            [] {
-                QList<WallpaperProvider::Display> displays;
-                for (const DisplayInfo &display : ScreenCatalog::displays())
-                    displays << WallpaperProvider::Display{display.id, display.name};
-                return displays;
-            });
+            m_platform->wallpaperSource(), [] { return true; }, m_displays);
         m_pictures = std::make_unique<BackgroundRenderer>(m_wallpapers.get());
         m_painter = std::make_unique<CompositionPainter>(*m_pictures);
 

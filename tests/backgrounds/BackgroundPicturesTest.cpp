@@ -5,6 +5,7 @@
 #include "backgrounds/WallpaperProvider.h"
 #include "core/MeshGradientPreset.h"
 #include "imaging/ImageOps.h"
+#include "support/FakeDisplayCatalog.h"
 
 #include <QPainter>
 #include <QTemporaryDir>
@@ -107,6 +108,14 @@ TEST(BackgroundPicturesTest, MeanBrightness)
     EXPECT_EQ(BackgroundRenderer::meanBrightness(pixels, 0, 0), 0);
 }
 
+DisplayInfo oneDisplay()
+{
+    DisplayInfo display;
+    display.id = 1;
+    display.name = QStringLiteral("L");
+    return display;
+}
+
 // A desktop showing one picture on every display.
 class OnePictureSource final : public WallpaperSource
 {
@@ -122,10 +131,7 @@ class BackgroundImageTest : public ::testing::Test
 protected:
     BackgroundImageTest()
         : m_provider(
-              m_source, [] { return true; },
-              [] {
-                  return QList<WallpaperProvider::Display>{{1, QStringLiteral("L")}};
-              })
+              m_source, [] { return true; }, m_display)
     {
         m_source.picture = stripes({400, 200});
     }
@@ -148,6 +154,7 @@ protected:
 
     QTemporaryDir m_dir;
     OnePictureSource m_source;
+    test::FakeDisplayCatalog m_display{{oneDisplay()}};
     WallpaperProvider m_provider;
 };
 

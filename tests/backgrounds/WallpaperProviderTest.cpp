@@ -1,6 +1,7 @@
 // SPDX-FileCopyrightText: Quillo contributors
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "backgrounds/WallpaperProvider.h"
+#include "support/FakeDisplayCatalog.h"
 
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -39,6 +40,14 @@ public:
     std::function<void()> changed;
 };
 
+DisplayInfo display(quint32 id, const QString &name)
+{
+    DisplayInfo info;
+    info.id = id;
+    info.name = name;
+    return info;
+}
+
 QImage solid(QSize size, QColor color)
 {
     QImage image(size, QImage::Format_RGB32);
@@ -51,13 +60,14 @@ class WallpaperProviderTest : public ::testing::Test
 protected:
     WallpaperProviderTest()
         : m_provider(
-              m_source, [this] { return m_allowed; }, [this] { return m_displays; })
+              m_source, [this] { return m_allowed; }, m_catalog)
     {
     }
 
     FakeWallpaperSource m_source;
     bool m_allowed = true;
     QList<WallpaperProvider::Display> m_displays{{7, QStringLiteral("L")}, {9, QStringLiteral("R")}};
+    test::FakeDisplayCatalog m_catalog{{display(7, QStringLiteral("L")), display(9, QStringLiteral("R"))}};
     WallpaperProvider m_provider;
 };
 
@@ -135,6 +145,19 @@ TEST_F(WallpaperProviderTest, StartingTwiceRefreshesOnce)
     m_provider.start();
     QCoreApplication::processEvents();
     EXPECT_EQ(m_source.requests.size(), 2) << "one refresh of two displays";
+}
+
+TEST_F(WallpaperProviderTest, ADisplayChangeOfTheCatalogueIsFollowed)
+{
+    m_source.drawn = solid({300, 100}, Qt::red);
+    m_provider.start();
+    QCoreApplication::processEvents();
+    m_source.requests.clear();
+    m_catalog.setDisplays({display(9, QStringLiteral("R"))});
+    EXPECT_TRUE(m_source.requests.isEmpty()) << "a burst of changes settles before the refresh";
+    QCoreApplication::processEvents();
+    EXPECT_EQ(m_source.requests, QStringList{QStringLiteral("R")});
+    EXPECT_EQ(m_provider.image()->size(), QSize(100, 100)) << "the primary display is the catalogue's first";
 }
 
 TEST_F(WallpaperProviderTest, ANewDesktopPictureReplacesTheSnapshots)

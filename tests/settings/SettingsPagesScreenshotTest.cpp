@@ -34,7 +34,7 @@ TEST_F(SettingsFixture, PagesOfTheSettingsWindowLightAndDark)
     appearance.install();
 
     GlobalShortcuts shortcuts(*store, nullptr);
-    SystemShortcutChecker checker(shortcuts, &desktop, [] { return QStringList(); });
+    SystemShortcutChecker checker(shortcuts, &desktop, nullptr);
     ShortcutSettingsService service(shortcuts, checker, &desktop);
     auto owned = std::make_unique<FakeSettingsShell>();
     owned->shortcutService = &service;

@@ -14,6 +14,7 @@
 #include "shell/ShortcutSettingsService.h"
 #include "shell/SystemShortcutChecker.h"
 #include "support/FakeDesktopSettings.h"
+#include "support/FakeProcessList.h"
 #include "support/FakeShortcutBackend.h"
 #include "ui/StyledButton.h"
 
@@ -57,9 +58,9 @@ protected:
     FakeShortcutBackend backend;
     FakeDesktopSettings desktop;
     GlobalShortcuts shortcuts{*store, &backend};
-    QStringList running;
-    SystemShortcutChecker checker{shortcuts, &desktop, [this] { return running; },
-                                  QStringList{QStringLiteral("rivalshot")}};
+    FakeProcessList processes;
+    QStringList &running = processes.running;
+    SystemShortcutChecker checker{shortcuts, &desktop, &processes, QStringList{QStringLiteral("rivalshot")}};
     ShortcutSettingsService service{shortcuts, checker, &desktop};
     QObject owner;
     QStringList pressed;

@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "shell/PermissionManager.h"
 #include "core/DefaultsStore.h"
+#include "support/FakeDesktopLauncher.h"
 #include "support/ManualScheduler.h"
 #include "support/ShellDoubles.h"
 
@@ -23,25 +24,19 @@ protected:
 
     std::unique_ptr<PermissionManager> make()
     {
-        PermissionManager::Hooks hooks;
-        hooks.openUrl = [this](const QUrl &url) {
-            opened << url.toString();
-            return true;
-        };
-        hooks.startNewInstance = [this] {
-            calls << QStringLiteral("start");
-            return true;
-        };
-        hooks.requestQuit = [this] { calls << QStringLiteral("quit"); };
-        return std::make_unique<PermissionManager>(backend, m_store, scheduler, hooks);
+        auto manager = std::make_unique<PermissionManager>(backend, launcher, m_store, scheduler);
+        QObject::connect(manager.get(), &PermissionManager::quitRequested, manager.get(),
+                         [this] { calls << QStringLiteral("quit"); });
+        return manager;
     }
 
     QTemporaryDir m_dir;
     DefaultsStore m_store;
     FakePermissionBackend backend;
-    ManualScheduler scheduler;
-    QStringList opened;
     QStringList calls;
+    FakeDesktopLauncher launcher{&calls};
+    QStringList &opened = launcher.opened;
+    ManualScheduler scheduler;
 };
 
 TEST_F(PermissionManagerTest, PollNoticesChangesWithinOneIntervalAndOnlyRealOnes)
@@ -139,6 +134,14 @@ TEST_F(PermissionManagerTest, RelaunchStartsTheNewInstanceThenQuits)
     auto manager = make();
     manager->relaunchApp();
     EXPECT_EQ(calls, (QStringList{QStringLiteral("start"), QStringLiteral("quit")}));
+}
+
+TEST_F(PermissionManagerTest, RelaunchThatCannotStartANewInstanceKeepsThisOne)
+{
+    launcher.startSucceeds = false;
+    auto manager = make();
+    manager->relaunchApp();
+    EXPECT_EQ(calls, QStringList{QStringLiteral("start")}) << "quitting would leave no application running";
 }
 
 } // namespace

@@ -65,7 +65,7 @@ protected:
     GlobalShortcuts m_shortcuts{m_store, &m_backend};
     // The desktop's table: empty (no screenshot keys) unless a test says otherwise.
     FakeDesktopSettings m_desktop;
-    SystemShortcutChecker m_checker{m_shortcuts, &m_desktop, [] { return QStringList(); }};
+    SystemShortcutChecker m_checker{m_shortcuts, &m_desktop, nullptr};
     QStringList m_messages;
     int m_beeps = 0;
 };

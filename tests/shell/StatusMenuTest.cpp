@@ -10,7 +10,9 @@
 #include "shell/StatusMenuModel.h"
 #include "shell/SystemShortcutChecker.h"
 #include "shell/Updater.h"
+#include "support/FakeDesktopLauncher.h"
 #include "support/FakeDesktopSettings.h"
+#include "support/FakeProcessList.h"
 #include "support/FakeShortcutBackend.h"
 #include "support/FakeWindowSystem.h"
 #include "support/ManualScheduler.h"
@@ -191,8 +193,8 @@ protected:
     StatusItemControllerTest()
         : m_store(m_dir.filePath(QStringLiteral("settings.json"))), m_prefs(m_store),
           m_shortcuts(m_store, &m_keys),
-          m_checker(m_shortcuts, &m_desktop, [this] { return m_processes; }, {QStringLiteral("shotgrabber")}),
-          m_permissions(m_backend, m_store, m_scheduler),
+          m_checker(m_shortcuts, &m_desktop, &m_processes, {QStringLiteral("shotgrabber")}),
+          m_permissions(m_backend, m_launcher, m_store, m_scheduler),
           m_updater(nullptr, m_prefs.general(), m_scheduler, [] { return true; })
     {
         makeController();
@@ -223,10 +225,11 @@ protected:
     FakeShortcutBackend m_keys;
     GlobalShortcuts m_shortcuts;
     CountingDesktopSettings m_desktop{};
-    QStringList m_processes; // what the process list shows
+    FakeProcessList m_processes;
     int &m_tableReads = m_desktop.tableReads;
     SystemShortcutChecker m_checker;
     FakePermissionBackend m_backend;
+    FakeDesktopLauncher m_launcher;
     ManualScheduler m_scheduler;
     FakeWindowSystem m_windows;
     PermissionManager m_permissions;
@@ -421,7 +424,7 @@ TEST_F(StatusItemControllerTest, ACompetingProgramStartedLaterShowsAtTheNextOpen
     emit m_controller->menu().aboutToShow();
     emit m_controller->menu().aboutToHide();
     EXPECT_FALSE(m_controller->state().competitorRunning);
-    m_processes << QStringLiteral("shotgrabber");
+    m_processes.running << QStringLiteral("shotgrabber");
     EXPECT_FALSE(m_controller->state().competitorRunning) << "nothing polls while the menu is closed";
     emit m_controller->menu().aboutToShow();
     EXPECT_TRUE(m_controller->state().competitorRunning);

@@ -3,12 +3,12 @@
 #include "shell/SystemShortcutChecker.h"
 #include "core/DefaultsStore.h"
 #include "platform/DesktopShortcutTable.h"
-#include "platform/RunningProcesses.h"
 #include "platform/linux/DesktopShortcutParser.h"
 #include "platform/linux/LinuxDesktopSettings.h"
 #include "shell/GlobalShortcuts.h"
 #include "shell/Hotkeys.h"
 #include "support/FakeDesktopSettings.h"
+#include "support/FakeProcessList.h"
 #include "support/FakeShortcutBackend.h"
 #include "support/KeyChordPrinting.h"
 
@@ -49,7 +49,7 @@ protected:
     std::unique_ptr<SystemShortcutChecker> checker(std::optional<DesktopShortcutTable> table)
     {
         m_desktop.shortcuts = std::move(table);
-        return std::make_unique<SystemShortcutChecker>(m_shortcuts, &m_desktop, [] { return QStringList(); });
+        return std::make_unique<SystemShortcutChecker>(m_shortcuts, &m_desktop, nullptr);
     }
 
     void unbindAll()
@@ -249,7 +249,7 @@ TEST_F(SystemShortcutCheckerTest, ADesktopWithoutATableConflictsOnlyThroughARefu
     const Row rows[] = {{"a desktop without a table", &m_desktop}, {"no desktop settings at all", nullptr}};
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
-        const SystemShortcutChecker checker(grabbing, row.desktop, [] { return QStringList(); }, {});
+        const SystemShortcutChecker checker(grabbing, row.desktop, nullptr, {});
         EXPECT_TRUE(checker.enabledIDs().isEmpty());
         EXPECT_FALSE(checker.conflicts(KeyChord{Qt::Key_4, ctrlShift}));
         EXPECT_FALSE(checker.conflicts(SystemShortcutChecker::systemShortcut(29)));
@@ -257,7 +257,7 @@ TEST_F(SystemShortcutCheckerTest, ADesktopWithoutATableConflictsOnlyThroughARefu
     }
 
     backend.heldElsewhere = {KeyChord{Qt::Key_5, ctrlShift}};
-    const SystemShortcutChecker checker(grabbing, &m_desktop, [] { return QStringList(); }, {});
+    const SystemShortcutChecker checker(grabbing, &m_desktop, nullptr, {});
     QSignalSpy changed(&checker, &SystemShortcutChecker::changed);
     grabbing.setBinding(Hotkeys::allInOne(), std::nullopt);
     grabbing.setBinding(Hotkeys::allInOne(), KeyChord{Qt::Key_5, ctrlShift});
@@ -291,15 +291,15 @@ TEST_F(SystemShortcutCheckerTest, KeysHeldByAnotherProgramCountAsAConflict)
     backend.heldElsewhere = {KeyChord{Qt::Key_5, ctrlShift}};
     QObject context;
     grabbing.registerAction(Hotkeys::allInOne(), &context, [] {});
-    const SystemShortcutChecker checker(grabbing, nullptr, [] { return QStringList(); });
+    const SystemShortcutChecker checker(grabbing, nullptr, nullptr);
     EXPECT_TRUE(checker.hasConflict());
 }
 
 TEST_F(SystemShortcutCheckerTest, CompetingProgramsAreFoundByProcessName)
 {
-    QStringList running = {QStringLiteral("bash"), QStringLiteral("shotgrabber")};
-    const auto lister = [&running] { return running; };
-    SystemShortcutChecker withCompetitor(m_shortcuts, nullptr, lister, {QStringLiteral("shotgrabber")});
+    test::FakeProcessList processes({QStringLiteral("bash"), QStringLiteral("shotgrabber")});
+    QStringList &running = processes.running;
+    SystemShortcutChecker withCompetitor(m_shortcuts, nullptr, &processes, {QStringLiteral("shotgrabber")});
     EXPECT_TRUE(withCompetitor.competitorRunning());
     QSignalSpy changed(&withCompetitor, &SystemShortcutChecker::changed);
     running.removeLast();
@@ -310,23 +310,10 @@ TEST_F(SystemShortcutCheckerTest, CompetingProgramsAreFoundByProcessName)
     withCompetitor.refreshRunningProcesses();
     EXPECT_EQ(changed.count(), 1) << "the same answer again is no change";
     running << QStringLiteral("shotgrabber");
-    const SystemShortcutChecker noneConfigured(m_shortcuts, nullptr, lister, {});
+    const SystemShortcutChecker noneConfigured(m_shortcuts, nullptr, &processes, {});
     EXPECT_FALSE(noneConfigured.competitorRunning());
-}
-
-TEST(RunningProcessesTest, ReadsTheNamesOfNumericEntries)
-{
-    QTemporaryDir proc;
-    const QDir root(proc.path());
-    for (const char *entry : {"1", "42", "7", "self", "sys"})
-        ASSERT_TRUE(root.mkdir(QLatin1String(entry)));
-    ASSERT_TRUE(writeFile(root.filePath(QStringLiteral("1/comm")), "systemd\n"));
-    ASSERT_TRUE(writeFile(root.filePath(QStringLiteral("42/comm")), "shotgrabber\n"));
-    ASSERT_TRUE(writeFile(root.filePath(QStringLiteral("self/comm")), "ignored\n"));
-    // "7" ended between listing and reading: no comm file.
-    QStringList names = RunningProcesses::names(proc.path());
-    names.sort();
-    EXPECT_EQ(names, (QStringList{QStringLiteral("shotgrabber"), QStringLiteral("systemd")}));
+    const SystemShortcutChecker noList(m_shortcuts, nullptr, nullptr, {QStringLiteral("shotgrabber")});
+    EXPECT_FALSE(noList.competitorRunning()) << "without a process list no program is seen running";
 }
 
 namespace {
@@ -423,7 +410,7 @@ TEST(DesktopShortcutSourceTest, AskingTheCheckerStartsNoProcess)
     GlobalShortcuts shortcuts(store, nullptr);
     LinuxDesktopSettings desktop(
         {DesktopSettingsSource::Desktop::gnome, gsettings, dir.filePath(QStringLiteral("config"))});
-    SystemShortcutChecker checker(shortcuts, &desktop, [] { return QStringList(); });
+    SystemShortcutChecker checker(shortcuts, &desktop, nullptr);
     QSignalSpy changed(&checker, &SystemShortcutChecker::changed);
     desktop.start();
     ASSERT_TRUE(changed.wait());

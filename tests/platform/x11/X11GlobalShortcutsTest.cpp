@@ -148,7 +148,7 @@ TEST_F(X11GlobalShortcutsTest, KeysAnotherClientHoldsAreRefusedAndReported)
     EXPECT_FALSE(m_shortcuts.isRefused(Hotkeys::captureWindow())) << "not known before the answer";
     ASSERT_TRUE(QTest::qWaitFor([&] { return refused.count() == 1; }, waitMs));
     EXPECT_TRUE(m_shortcuts.isRefused(Hotkeys::captureWindow()));
-    const SystemShortcutChecker checker(m_shortcuts, nullptr, [] { return QStringList(); });
+    const SystemShortcutChecker checker(m_shortcuts, nullptr, nullptr);
     EXPECT_TRUE(checker.hasConflict());
 
     // Once the other program lets go, resuming takes the keys.
@@ -165,7 +165,7 @@ TEST_F(X11GlobalShortcutsTest, KeysAnotherClientHoldsAreRefusedAndReported)
 
 TEST_F(X11GlobalShortcutsTest, ARecorderBindsTheUnshiftedKeyWhichThenWorksEverywhere)
 {
-    const SystemShortcutChecker checker(m_shortcuts, nullptr, [] { return QStringList(); });
+    const SystemShortcutChecker checker(m_shortcuts, nullptr, nullptr);
     ShortcutRecorder recorder(m_shortcuts, checker, Hotkeys::captureWindow());
     recorder.show();
     recorder.activateWindow();

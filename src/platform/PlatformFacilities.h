@@ -1,0 +1,60 @@
+// SPDX-FileCopyrightText: Quillo contributors
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "platform/PlatformCapabilities.h"
+
+#include <memory>
+
+namespace quillo {
+
+class DesktopLauncher;
+class DesktopSettingsSource;
+class FileSharing;
+class GlobalKeyMonitor;
+class GlobalShortcutBackend;
+class LoginItemBackend;
+class PermissionBackend;
+class ProcessList;
+class ScreenGrabBackend;
+class ScrollPoster;
+class SoundPlayer;
+class WallpaperSource;
+class WindowListBackend;
+class WindowSystem;
+
+// What the session's platform offers, as the one record the services are built from: the display server's
+// backends, what they can do, and the desktop's services. A null pointer is a facility the session lacks.
+// Copies share what owner keeps alive.
+struct PlatformFacilities
+{
+    enum class Backend { none, x11 };
+
+    Backend backend = Backend::none;
+    PlatformCapabilities capabilities;
+
+    // The display server's backends.
+    ScreenGrabBackend *screenGrab = nullptr; // null: no screen capture in this session
+    WindowListBackend *windowList = nullptr; // null (or capabilities.windowList off): no window capture
+    WallpaperSource *wallpaper = nullptr;    // null: no desktop picture to read
+    GlobalShortcutBackend *globalShortcuts = nullptr; // null: the session offers no global keys
+    WindowSystem *windowSystem = nullptr;             // null: Qt's plain placement and grabs
+    GlobalKeyMonitor *keyMonitor = nullptr;           // null: keys of other programs cannot be observed
+    ScrollPoster *scrollPoster = nullptr;             // null: no wheel clicks can be posted
+
+    // The desktop's services, there with every backend.
+    // Colour scheme, animations, screenshot keys and desktop picture, read in the background and cached;
+    // null: none known.
+    DesktopSettingsSource *desktopSettings = nullptr;
+    PermissionBackend *permissions = nullptr;
+    LoginItemBackend *loginItem = nullptr;
+    ProcessList *processes = nullptr;    // null: no other program is ever seen running
+    DesktopLauncher *launcher = nullptr; // opens addresses, starts the program again
+    SoundPlayer *sounds = nullptr;       // null: silent
+    FileSharing *sharing = nullptr;      // null: files are not handed to the desktop
+
+    // Keeps what the factory made alive; empty where the pointers belong to the caller (tests).
+    std::shared_ptr<const void> owner;
+};
+
+} // namespace quillo
