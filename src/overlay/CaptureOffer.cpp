@@ -18,9 +18,9 @@ using IntentKind = OverlayIntent::Kind;
 
 CaptureOffer::CaptureOffer(const Sources &sources, QObject *parent) : QObject(parent), m_sources(sources)
 {
-    for (Service *service : std::initializer_list<Service *>{&m_sources.recording, &m_sources.scrolling,
-                                                             &m_sources.text, &m_sources.editor,
-                                                             &m_sources.askClaude})
+    for (Service *service :
+         std::initializer_list<Service *>{&m_sources.recording, &m_sources.scrolling, &m_sources.text,
+                                          &m_sources.editor, &m_sources.askClaude})
         connect(service, &Service::availabilityChanged, this, &CaptureOffer::changed);
 }
 

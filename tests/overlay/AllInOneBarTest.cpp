@@ -340,7 +340,8 @@ TEST(AllInOneBarTest, ToolTilesOfferOnlyWhatTheSessionOffers)
     QList<bool> enabled;
     for (const ModeTile *tile : tiles)
         enabled << tile->isEnabled();
-    EXPECT_EQ(enabled, expected) << "scrolling stays; OCR needs the text service, Record and GIF the recorder";
+    EXPECT_EQ(enabled, expected)
+        << "scrolling stays; OCR needs the text service, Record and GIF the recorder";
 
     tiles[6]->click(); // Record
     tiles[4]->click(); // Scrolling
