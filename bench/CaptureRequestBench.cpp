@@ -106,9 +106,9 @@ struct CaptureStack
                                                                       .editor = editor,
                                                                       .quickAccess = quickAccess,
                                                                       .askClaude = askClaude,
+                                                                      .windowSystem = platform.windowSystem(),
                                                                       .wallpaper = nullptr,
-                                                                      .makeSurface = {},
-                                                                      .altHeld = [] { return false; }});
+                                                                      .makeSurface = {}});
     }
 
     DefaultsStore store;

@@ -10,15 +10,13 @@
 #include "overlay/OverlayPanels.h"
 #include "overlay/OverlaySurfaceFactory.h"
 
-#include <QGuiApplication>
 #include <QTimer>
 
 namespace quillo::CaptureModule {
 
 namespace {
 
-// The bar offers a tool only when the coordinator, made after the panels, can serve it.
-std::unique_ptr<CapturePanels> makePanels(const Needs &needs, std::shared_ptr<CaptureService *> coordinator)
+std::unique_ptr<CapturePanels> makePanels(const Needs &needs)
 {
     OverlayPanels::Environment environment;
     environment.prefs = &needs.prefs.overlay();
@@ -26,9 +24,6 @@ std::unique_ptr<CapturePanels> makePanels(const Needs &needs, std::shared_ptr<Ca
     environment.keyMonitor = needs.keys;
     environment.displays = &needs.displays;
     environment.windowSystem = &needs.windows;
-    environment.toolAvailable = [coordinator](OverlayIntent tool) {
-        return *coordinator && (*coordinator)->canServe(CaptureCoordinator::requestFor(tool));
-    };
     return std::make_unique<OverlayPanels>(environment);
 }
 
@@ -50,28 +45,24 @@ std::unique_ptr<CaptureService> make(const Needs &needs, std::unique_ptr<Capture
 {
     if (!needs.capturer || !needs.pipeline)
         return std::make_unique<UnavailableCaptureService>();
-    auto coordinator = std::make_shared<CaptureService *>(nullptr);
-    panels = makePanels(needs, coordinator);
-    auto service = std::make_unique<CaptureCoordinator>(CaptureCollaborators{
-        .capturer = *needs.capturer,
-        .pipeline = *needs.pipeline,
-        .prefs = needs.prefs,
-        .panels = *panels,
-        .displays = needs.displays,
-        .sounds = needs.sounds,
-        .permissions = needs.permissions,
-        .shell = needs.shell,
-        .recording = needs.recording,
-        .scrolling = needs.scrolling,
-        .text = needs.text,
-        .editor = needs.editor,
-        .quickAccess = needs.quickAccess,
-        .askClaude = needs.askClaude,
-        .wallpaper = needs.wallpaper,
-        .makeSurface = makeSurfaces(needs),
-        .altHeld = [] { return QGuiApplication::queryKeyboardModifiers().testFlag(Qt::AltModifier); }});
-    *coordinator = service.get();
-    return service;
+    panels = makePanels(needs);
+    return std::make_unique<CaptureCoordinator>(CaptureCollaborators{.capturer = *needs.capturer,
+                                                                     .pipeline = *needs.pipeline,
+                                                                     .prefs = needs.prefs,
+                                                                     .panels = *panels,
+                                                                     .displays = needs.displays,
+                                                                     .sounds = needs.sounds,
+                                                                     .permissions = needs.permissions,
+                                                                     .shell = needs.shell,
+                                                                     .recording = needs.recording,
+                                                                     .scrolling = needs.scrolling,
+                                                                     .text = needs.text,
+                                                                     .editor = needs.editor,
+                                                                     .quickAccess = needs.quickAccess,
+                                                                     .askClaude = needs.askClaude,
+                                                                     .windowSystem = needs.windows,
+                                                                     .wallpaper = needs.wallpaper,
+                                                                     .makeSurface = makeSurfaces(needs)});
 }
 
 } // namespace quillo::CaptureModule

@@ -15,6 +15,7 @@ class ApplicationShell;
 class AskClaudeService;
 class CapturePanels;
 class Capturer;
+class DesktopPictureSource;
 class DisplayCatalog;
 class EditorService;
 class GlobalKeyMonitor;
@@ -29,7 +30,6 @@ class ScrollingService;
 class SoundEffects;
 class TextService;
 class TouchInput;
-class WallpaperProvider;
 class WindowSystem;
 
 // Builds the capture coordinator with its overlay panels and surfaces; without capturing (no capturer or
@@ -51,7 +51,7 @@ struct Needs
     EditorService &editor;
     QuickAccessService &quickAccess;
     AskClaudeService &askClaude;
-    WallpaperProvider *wallpaper = nullptr;
+    const DesktopPictureSource *wallpaper = nullptr;
     TouchInput &touch;
     ScreenGrabBackend *screenGrab = nullptr;
     WindowSystem &windows;

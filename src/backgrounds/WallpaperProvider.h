@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "capture/DesktopPictureSource.h"
 #include "platform/WallpaperSource.h"
 
 #include <QDateTime>
@@ -20,7 +21,7 @@ class DisplayCatalog;
 // The desktop picture as drawn on each display, kept as the latest snapshot per display: the
 // published root background, else the picture file the desktop's settings name (fitted to the
 // display like a zoomed wallpaper). Main thread only.
-class WallpaperProvider : public QObject
+class WallpaperProvider : public QObject, public DesktopPictureSource
 {
     Q_OBJECT
 
@@ -44,6 +45,11 @@ public:
     // The cached snapshot of the display (the primary display when none is given), else any cached
     // snapshot, else none. Never captures.
     std::optional<QImage> image(std::optional<quint32> displayId = std::nullopt) const;
+    // The cached snapshot of the display, as image() picks it.
+    std::optional<QImage> desktopPicture(const DisplayInfo &display) const override
+    {
+        return image(display.id);
+    }
 
     // A picture scaled to cover size and cut to it around its centre; none for a null picture.
     static std::optional<QImage> fitted(const QImage &picture, const QSize &size);

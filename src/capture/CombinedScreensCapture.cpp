@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "capture/CombinedScreensCapture.h"
 
+#include "capture/DesktopPictureSource.h"
 #include "capture/ScreenStitching.h"
 #include "core/SoundEffects.h"
 
@@ -12,68 +13,67 @@
 
 namespace quillo {
 
-struct CombinedScreensCapture::Task
+struct CombinedScreensCapture::Run
 {
-    Capturer &capturer;
     QList<DisplayInfo> displays;
-    Collaborators collaborators;
     Capturer::Content content;
     QList<QImage> images;
 };
 
-void CombinedScreensCapture::run(Capturer &capturer, const QList<DisplayInfo> &displays,
-                                 const Collaborators &collaborators)
+CombinedScreensCapture::CombinedScreensCapture(Capturer &capturer, SoundEffects &sounds,
+                                               const DesktopPictureSource *pictures, QObject *parent)
+    : QObject(parent), m_capturer(capturer), m_sounds(sounds), m_pictures(pictures)
 {
-    auto task = std::make_shared<Task>(Task{capturer, displays, collaborators, {}, {}});
-    collaborators.sounds.playShutterSound();
-    capturer.shareableContent([task](CaptureOutcome<Capturer::Content> content) {
+}
+
+void CombinedScreensCapture::run(const QList<DisplayInfo> &displays)
+{
+    auto run = std::make_shared<Run>(Run{displays, {}, {}});
+    m_sounds.playShutterSound();
+    m_capturer.shareableContent([self = QPointer(this), run](CaptureOutcome<Capturer::Content> content) {
+        if (!self)
+            return;
         if (!content.ok()) {
-            fail(task, *content.failure);
+            emit self->failed(*content.failure);
             return;
         }
-        task->content = std::move(*content.value);
-        captureNext(task);
+        run->content = std::move(*content.value);
+        self->captureNext(run);
     });
 }
 
-void CombinedScreensCapture::captureNext(const std::shared_ptr<Task> &task)
+void CombinedScreensCapture::captureNext(const std::shared_ptr<Run> &run)
 {
-    if (task->images.size() == task->displays.size()) {
-        finish(task);
+    if (run->images.size() == run->displays.size()) {
+        finish(*run);
         return;
     }
-    const DisplayInfo &display = task->displays[task->images.size()];
+    const DisplayInfo &display = run->displays[run->images.size()];
     // Options are read anew for every display, as a setting may change between two captures.
-    task->capturer.captureArea(display, std::nullopt, task->content, task->capturer.currentOptions(),
-                               [task](CaptureOutcome<QImage> image) {
-                                   if (!image.ok()) {
-                                       fail(task, *image.failure);
-                                       return;
-                                   }
-                                   task->images.append(std::move(*image.value));
-                                   captureNext(task);
-                               });
+    m_capturer.captureArea(display, std::nullopt, run->content, m_capturer.currentOptions(),
+                           [self = QPointer(this), run](CaptureOutcome<QImage> image) {
+                               if (!self)
+                                   return;
+                               if (!image.ok()) {
+                                   emit self->failed(*image.failure);
+                                   return;
+                               }
+                               run->images.append(std::move(*image.value));
+                               self->captureNext(run);
+                           });
 }
 
-void CombinedScreensCapture::fail(const std::shared_ptr<Task> &task, const CaptureFailure &failure)
+void CombinedScreensCapture::finish(const Run &run)
 {
-    if (task->collaborators.captureFailed)
-        task->collaborators.captureFailed(failure);
-}
-
-void CombinedScreensCapture::finish(const std::shared_ptr<Task> &task)
-{
-    const QList<DisplayInfo> &displays = task->displays;
+    const QList<DisplayInfo> &displays = run.displays;
     QList<QImage> ordered;
     for (const int index : leftToRight(displays))
-        ordered.append(task->images[index]);
-    if (task->collaborators.flash) {
-        for (const DisplayInfo &display : displays)
-            task->collaborators.flash(display.frame);
-    }
+        ordered.append(run.images[index]);
+    for (const DisplayInfo &display : displays)
+        emit displayTaken(display.frame);
     std::optional<QImage> picture;
-    if (!displays.isEmpty() && task->collaborators.desktopPicture)
-        picture = task->collaborators.desktopPicture(displays[mainDisplay(displays)]);
+    if (!displays.isEmpty() && m_pictures)
+        picture = m_pictures->desktopPicture(displays[mainDisplay(displays)]);
     const auto image = ScreenStitching::composeScreens(ordered, picture);
     if (!image)
         return;
@@ -84,13 +84,11 @@ void CombinedScreensCapture::finish(const std::shared_ptr<Task> &task)
         united = united.isNull() ? display.frame : united.united(display.frame);
     }
     CaptureResult::Fields fields;
-    fields.appName = task->capturer.frontmostAppName();
+    fields.appName = m_capturer.frontmostAppName();
     // One global coordinate system on this platform: the union needs no flip.
     fields.screenRect = united;
     fields.presented = true;
-    if (!task->collaborators.deliver)
-        return;
-    task->collaborators.deliver(
+    emit captured(
         CaptureResult::create(*image, scale > 0 ? scale : 2, CaptureResult::Kind::fullscreen, fields));
 }
 

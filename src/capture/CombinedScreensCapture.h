@@ -2,49 +2,57 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "capture/CaptureFailure.h"
 #include "capture/Capturer.h"
 #include "core/CaptureResult.h"
 
-#include <functional>
+#include <QObject>
+#include <QPointer>
+
 #include <memory>
 
 namespace quillo {
 
+class DesktopPictureSource;
 class SoundEffects;
 
 // The "All screens in one image" capture: every display captured one after the other, then laid out
-// left to right as cards on the blurred desktop picture of the main display, and handed to the
-// pipeline as one fullscreen result, named after the application in front. The coordinator supplies its
-// collaborators.
-class CombinedScreensCapture
+// left to right as cards on the blurred desktop picture of the main display, and handed on as one
+// fullscreen result, named after the application in front. Main thread only.
+class CombinedScreensCapture : public QObject
 {
-public:
-    struct Collaborators
-    {
-        SoundEffects &sounds; // the shutter as the run starts; must outlive the run
-        // The desktop picture of a display; none when there is none to read.
-        std::function<std::optional<QImage>(const DisplayInfo &)> desktopPicture;
-        // How this run ends: a failure, or the flash over each display and then the result.
-        std::function<void(const CaptureFailure &)> captureFailed;
-        std::function<void(const QRectF &frame)> flash;
-        std::function<void(std::shared_ptr<CaptureResult>)> deliver;
-    };
+    Q_OBJECT
 
-    // displays: at least one, in catalogue order. The steps after a display capture run when it
-    // completes; the task keeps itself alive until it has delivered or failed.
-    static void run(Capturer &capturer, const QList<DisplayInfo> &displays,
-                    const Collaborators &collaborators);
+public:
+    // capturer and sounds must outlive this; pictures too, unless null (the cards then lie on a plain
+    // colour).
+    CombinedScreensCapture(Capturer &capturer, SoundEffects &sounds, const DesktopPictureSource *pictures,
+                           QObject *parent = nullptr);
+
+    // displays: at least one, in catalogue order. The shutter sounds at once; the steps after a display
+    // capture run when it completes. A run ends in failed, or in displayTaken for each display and then
+    // captured. Runs may overlap; one still going when this object is destroyed ends without a word.
+    void run(const QList<DisplayInfo> &displays);
 
     // Left to right by the displays' left edges; equal edges keep the given order.
     static QList<int> leftToRight(const QList<DisplayInfo> &displays);
     // The given display on the primary screen, else the first given display.
     static int mainDisplay(const QList<DisplayInfo> &displays);
 
+signals:
+    void failed(const CaptureFailure &failure);
+    // Every display of the run is taken: the moment to flash over its frame (global points).
+    void displayTaken(const QRectF &frame);
+    void captured(std::shared_ptr<CaptureResult> result);
+
 private:
-    struct Task;
-    static void captureNext(const std::shared_ptr<Task> &task);
-    static void finish(const std::shared_ptr<Task> &task);
-    static void fail(const std::shared_ptr<Task> &task, const CaptureFailure &failure);
+    struct Run;
+    void captureNext(const std::shared_ptr<Run> &run);
+    void finish(const Run &run);
+
+    Capturer &m_capturer;
+    SoundEffects &m_sounds;
+    const DesktopPictureSource *m_pictures;
 };
 
 } // namespace quillo

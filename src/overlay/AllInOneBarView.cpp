@@ -107,7 +107,7 @@ QWidget *AllInOneBarView::makeTiles()
             button->setToolTip(tile.tool.kind == Kind::record ? button->label() + suffix : button->label());
             connect(button, &ModeTile::clicked, this,
                     [this, tool = tile.tool] { switchTiles([&] { m_state.chooseTool(tool); }); });
-            button->setEnabled(!m_state.toolAvailable || m_state.toolAvailable(tile.tool));
+            button->setEnabled(m_state.toolAvailable(tile.tool));
         }
         if (tile.mode == CaptureMode::timer) {
             layout->addWidget(button);

@@ -86,6 +86,11 @@ void AllInOneState::applySize()
     m_session->resizeSelection(parseSize(m_width), parseSize(m_height));
 }
 
+bool AllInOneState::toolAvailable(Intent tool) const
+{
+    return !m_session || m_session->intentAvailable(tool);
+}
+
 bool AllInOneState::modeAvailable(CaptureMode mode) const
 {
     return mode != CaptureMode::window || !m_session || m_session->model().windowPicking();

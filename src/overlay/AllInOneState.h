@@ -40,8 +40,9 @@ public:
     void setSession(OverlaySession *session) { m_session = session; }
     std::function<void(CaptureMode)> onMode;
     std::function<void(Intent)> onTool;
-    // Whether a tool can be used in this build (a recording needs the recorder); empty: every tool.
-    std::function<bool(Intent)> toolAvailable;
+    // Whether a tool can be used in this build, as the session's intents say (a recording needs the
+    // recorder); every tool without a session.
+    bool toolAvailable(Intent tool) const;
     // Whether the mode can be chosen: window mode only where the session's windows can be picked.
     bool modeAvailable(CaptureMode mode) const;
 

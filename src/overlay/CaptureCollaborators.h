@@ -4,14 +4,13 @@
 
 #include "overlay/OverlaySession.h"
 
-#include <functional>
-
 namespace quillo {
 
 class ApplicationShell;
 class AskClaudeService;
 class CapturePanels;
 class Capturer;
+class DesktopPictureSource;
 class DisplayCatalog;
 class EditorService;
 class PermissionStatus;
@@ -22,7 +21,7 @@ class RecordingService;
 class ScrollingService;
 class SoundEffects;
 class TextService;
-class WallpaperProvider;
+class WindowSystem;
 
 // What the capture coordinator and its tasks use of the rest of the application, set by name by the
 // composition root. Every reference must outlive the coordinator; a subsystem that is not part of the build
@@ -45,12 +44,12 @@ struct CaptureCollaborators
     EditorService &editor;
     QuickAccessService &quickAccess;
     AskClaudeService &askClaude;
+    // Whether Alt is held now (the whole display for a recording chosen in the bar without a selection).
+    const WindowSystem &windowSystem;
     // The desktop picture behind "All screens in one image"; null: there is none to read.
-    WallpaperProvider *wallpaper = nullptr;
+    const DesktopPictureSource *wallpaper = nullptr;
     // Makes the overlay's surfaces; empty: this session cannot show the selection overlay.
     OverlaySession::SurfaceFactory makeSurface;
-    // Whether Alt is held now (the whole display for a recording chosen in the bar without a selection).
-    std::function<bool()> altHeld;
 };
 
 } // namespace quillo

@@ -16,6 +16,7 @@
 #include "core/TextService.h"
 #include "overlay/CapturePanels.h"
 #include "overlay/OverlaySession.h"
+#include "platform/WindowSystem.h"
 
 #include <QTimer>
 
@@ -55,11 +56,21 @@ bool takesTheLiveScreen(const CaptureRequest &request)
 
 CaptureCoordinator::CaptureCoordinator(CaptureCollaborators collaborators, QObject *parent)
     : CaptureService(parent), m_c(std::move(collaborators)),
-      m_tasks(
-          m_c, [this](const CaptureFailure &failure) { captureFailed(failure); },
-          [this](std::shared_ptr<CaptureResult> result) { setLastResult(std::move(result)); }, this)
+      m_offer({.capturer = m_c.capturer,
+               .recording = m_c.recording,
+               .scrolling = m_c.scrolling,
+               .text = m_c.text,
+               .editor = m_c.editor,
+               .askClaude = m_c.askClaude,
+               .overlay = static_cast<bool>(m_c.makeSurface)}),
+      m_tasks(m_c)
 {
-    watchNeighbours();
+    connect(&m_tasks, &CaptureTasks::failed, this, &CaptureCoordinator::captureFailed);
+    connect(&m_tasks, &CaptureTasks::lastResultTaken, this, &CaptureCoordinator::setLastResult);
+    // What may be asked of us follows what the recorder, scrolling capture, text recognition, the editor and
+    // Ask Claude can do.
+    connect(&m_offer, &CaptureOffer::changed, this, &Service::availabilityChanged);
+    connect(&m_c.scrolling, &ScrollingService::runningChanged, this, &CaptureService::scrollingChanged);
 }
 
 CaptureCoordinator::~CaptureCoordinator()
@@ -70,79 +81,14 @@ CaptureCoordinator::~CaptureCoordinator()
     }
 }
 
-void CaptureCoordinator::watchNeighbours()
-{
-    // What may be asked of us follows what the recorder, scrolling capture, text recognition, the editor and
-    // Ask Claude can do.
-    for (Service *service : std::initializer_list<Service *>{&m_c.recording, &m_c.scrolling, &m_c.text,
-                                                             &m_c.editor, &m_c.askClaude})
-        connect(service, &Service::availabilityChanged, this, &Service::availabilityChanged);
-    connect(&m_c.scrolling, &ScrollingService::runningChanged, this, &CaptureService::scrollingChanged);
-}
-
 bool CaptureCoordinator::canServe(const CaptureRequest &request) const
 {
-    const bool overlay = static_cast<bool>(m_c.makeSurface);
-    switch (request.kind) {
-    case Kind::fullscreen:
-    case Kind::timer:
-        return true;
-    case Kind::record:
-        return overlay && m_c.recording.isAvailable();
-    case Kind::scrolling:
-        return overlay && m_c.scrolling.isAvailable();
-    case Kind::ocr:
-    case Kind::translate:
-        return overlay && m_c.text.isAvailable();
-    case Kind::askClaude:
-        return overlay && m_c.askClaude.isAvailable();
-    case Kind::window:
-        return overlay && windowsAvailable();
-    case Kind::allInOne:
-    case Kind::area:
-    case Kind::previousArea:
-        return overlay;
-    }
-    return false;
-}
-
-bool CaptureCoordinator::windowsAvailable() const
-{
-    return m_c.capturer.windowsAvailable();
+    return m_offer.canServe(request);
 }
 
 bool CaptureCoordinator::intentAvailable(OverlayIntent intent) const
 {
-    switch (intent.kind) {
-    case IntentKind::standard:
-    case IntentKind::copy:
-        return true;
-    case IntentKind::annotate:
-        return m_c.editor.isAvailable();
-    default:
-        return canServe(requestFor(intent));
-    }
-}
-
-CaptureRequest CaptureCoordinator::requestFor(OverlayIntent intent)
-{
-    switch (intent.kind) {
-    case IntentKind::record:
-        return CaptureRequest::record(intent.gif);
-    case IntentKind::scrolling:
-        return CaptureRequest::of(Kind::scrolling);
-    case IntentKind::ocr:
-        return CaptureRequest::of(Kind::ocr);
-    case IntentKind::translate:
-        return CaptureRequest::of(Kind::translate);
-    case IntentKind::askClaude:
-        return CaptureRequest::of(Kind::askClaude);
-    case IntentKind::standard:
-    case IntentKind::copy:
-    case IntentKind::annotate:
-        break;
-    }
-    return CaptureRequest::of(Kind::area);
+    return m_offer.intentAvailable(intent);
 }
 
 bool CaptureCoordinator::isScrolling() const
@@ -233,7 +179,7 @@ void CaptureCoordinator::openOverlay(const CaptureRequest &request, OverlayInten
     environment.displays = &m_c.displays;
     environment.shell = &m_c.shell;
     environment.makeSurface = m_c.makeSurface;
-    environment.intentAvailable = [this](OverlayIntent intent) { return intentAvailable(intent); };
+    environment.offer = &m_offer;
     auto *session = new OverlaySession(std::move(environment), freeze, this);
     session->setDefaultIntent(intent);
     // Our overlay takes no focus from the application the user works in: its name is the one to record.
@@ -335,7 +281,7 @@ void CaptureCoordinator::intentChosen(OverlayIntent intent)
         return;
     }
     const bool wholeDisplay = intent.kind == IntentKind::record || intent.kind == IntentKind::scrolling;
-    const bool alt = m_c.altHeld && m_c.altHeld();
+    const bool alt = m_c.windowSystem.keyboardModifiers().testFlag(Qt::AltModifier);
     const std::optional<DisplayInfo> display = displayUnderMouse();
     if (wholeDisplay && alt && display) {
         const QRectF rect(QPointF(0, 0), display->frame.size());

@@ -5,6 +5,7 @@
 #include "capture/CaptureFailure.h"
 #include "core/CaptureService.h"
 #include "overlay/CaptureCollaborators.h"
+#include "overlay/CaptureOffer.h"
 #include "overlay/CaptureTasks.h"
 #include "overlay/OverlayOutcome.h"
 
@@ -32,8 +33,6 @@ public:
 
     bool isAvailable() const override { return true; }
     bool canServe(const CaptureRequest &request) const override;
-    // The request that asks for what a tool of the selection does (an area for the plain intents).
-    static CaptureRequest requestFor(OverlayIntent intent);
     // Whether a confirmed selection can be used for intent in this build.
     bool intentAvailable(OverlayIntent intent) const;
     void startCapture(const CaptureRequest &request) override;
@@ -65,11 +64,9 @@ private:
     void routeWindow(const CapturableWindow &window, bool shadow, OverlayIntent intent);
     std::optional<DisplayInfo> displayUnderMouse() const;
     QList<DisplayInfo> displays() const;
-    // Whether the session lists windows: without that, no window mode, picking or window shortcut.
-    bool windowsAvailable() const;
-    void watchNeighbours();
 
     CaptureCollaborators m_c;
+    CaptureOffer m_offer;
     CaptureTasks m_tasks;
     QPointer<OverlaySession> m_session;
     std::optional<CaptureRequest> m_activeRequest;

@@ -2,9 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "overlay/CaptureTasks.h"
 
-#include "backgrounds/WallpaperProvider.h"
 #include "capture/Capturer.h"
-#include "capture/CombinedScreensCapture.h"
 #include "capture/DisplayCatalog.h"
 #include "capture/Pipeline.h"
 #include "capture/ScreenStitching.h"
@@ -48,12 +46,12 @@ struct CaptureTasks::WindowBatch
     QList<WindowShot> shots;
 };
 
-CaptureTasks::CaptureTasks(const CaptureCollaborators &collaborators,
-                           std::function<void(const CaptureFailure &)> failed,
-                           std::function<void(ResultRef)> setLastResult, QObject *parent)
-    : QObject(parent), m_c(collaborators), m_failed(std::move(failed)),
-      m_setLastResult(std::move(setLastResult))
+CaptureTasks::CaptureTasks(const CaptureCollaborators &collaborators, QObject *parent)
+    : QObject(parent), m_c(collaborators), m_combined(m_c.capturer, m_c.sounds, m_c.wallpaper)
 {
+    connect(&m_combined, &CombinedScreensCapture::failed, this, &CaptureTasks::failed);
+    connect(&m_combined, &CombinedScreensCapture::displayTaken, this, &CaptureTasks::flash);
+    connect(&m_combined, &CombinedScreensCapture::captured, this, &CaptureTasks::runPipeline);
 }
 
 QRectF CaptureTasks::globalRect(const DisplayInfo &display, const QRectF &rect)
@@ -75,19 +73,9 @@ void CaptureTasks::captureFullscreen(const DisplayInfo &display)
     case FullscreenMode::eachScreen:
         captureEachDisplay(displays);
         break;
-    case FullscreenMode::combined: {
-        const CombinedScreensCapture::Collaborators combined{
-            .sounds = m_c.sounds,
-            .desktopPicture =
-                [wallpaper = m_c.wallpaper](const DisplayInfo &display) {
-                    return wallpaper ? wallpaper->image(display.id) : std::nullopt;
-                },
-            .captureFailed = m_failed,
-            .flash = [this](const QRectF &frame) { flash(frame); },
-            .deliver = [this](ResultRef result) { runPipeline(result); }};
-        CombinedScreensCapture::run(m_c.capturer, displays, combined);
+    case FullscreenMode::combined:
+        m_combined.run(displays);
         break;
-    }
     case FullscreenMode::pick:
         m_c.panels.pickScreen([self = QPointer(this)](std::optional<DisplayInfo> picked) {
             if (self && picked)
@@ -146,7 +134,7 @@ void CaptureTasks::captureWindow(const CapturableWindow &window, bool shadow, Ov
             if (!self)
                 return;
             if (!taken.ok()) {
-                self->m_failed(*taken.failure);
+                emit self->failed(*taken.failure);
                 return;
             }
             self->flash(window.frame);
@@ -186,7 +174,7 @@ void CaptureTasks::captureNextWindow(const std::shared_ptr<WindowBatch> &batch)
                 return;
             if (!taken.ok()) {
                 // The first failure ends the batch: nothing is delivered.
-                self->m_failed(*taken.failure);
+                emit self->failed(*taken.failure);
                 return;
             }
             batch->shots << WindowShot{window.frame, taken.value->image, taken.value->scale,
@@ -274,7 +262,7 @@ void CaptureTasks::captureWhole(const DisplayInfo &display, const std::optional<
                                  if (!self)
                                      return;
                                  if (!taken.ok()) {
-                                     self->m_failed(*taken.failure);
+                                     emit self->failed(*taken.failure);
                                      if (afterFailure)
                                          afterFailure();
                                      return;
@@ -308,7 +296,7 @@ void CaptureTasks::deliver(const ResultRef &result, OverlayIntent intent)
     case Kind::copy:
         // Processed and copied only: not saved, not in history, not uploaded.
         m_c.pipeline.postProcess(result).then(this, [this, result] {
-            m_setLastResult(result);
+            emit lastResultTaken(result);
             m_c.pipeline.copy(result);
             if (m_c.prefs.capture().afterShowQuickAccess())
                 m_c.quickAccess.show(result);
@@ -316,7 +304,7 @@ void CaptureTasks::deliver(const ResultRef &result, OverlayIntent intent)
         break;
     case Kind::annotate:
         result->setOriginal(result->image());
-        m_setLastResult(result);
+        emit lastResultTaken(result);
         m_c.editor.openEditor(result);
         break;
     case Kind::ocr:

@@ -4,6 +4,7 @@
 
 #include "capture/CapturableWindow.h"
 #include "capture/CaptureFailure.h"
+#include "capture/CombinedScreensCapture.h"
 #include "capture/DisplayInfo.h"
 #include "core/CaptureResult.h"
 #include "core/StoredArea.h"
@@ -25,8 +26,8 @@ struct CaptureCollaborators;
 // The captures themselves, once it is known what to take: an area, one window, several picked windows, one
 // display, every display, a picked display, the remembered area, or what a self-timer ends on. Each plays the
 // shutter sound, takes the image, flashes over it, wraps it in a CaptureResult and hands it on: results of
-// a selection by their intent, all others to the pipeline. Failures go to the coordinator's failure report.
-// Several tasks may run at once; none keeps state besides the countdown. Main thread only.
+// a selection by their intent, all others to the pipeline. Failures are announced for the coordinator's
+// report. Several tasks may run at once; none keeps state besides the countdown. Main thread only.
 class CaptureTasks : public QObject
 {
     Q_OBJECT
@@ -35,9 +36,7 @@ public:
     using ResultRef = std::shared_ptr<CaptureResult>;
 
     // collaborators must outlive the tasks.
-    CaptureTasks(const CaptureCollaborators &collaborators,
-                 std::function<void(const CaptureFailure &)> failed,
-                 std::function<void(ResultRef)> setLastResult, QObject *parent = nullptr);
+    explicit CaptureTasks(const CaptureCollaborators &collaborators, QObject *parent = nullptr);
 
     // By the fullscreen-mode setting when there are several displays; display is the one under the pointer
     // (or the one chosen in the all-in-one bar).
@@ -65,6 +64,11 @@ public:
     // How long the picker's panels take to leave the screen before its display is captured.
     static constexpr int pickedDisplayDelayMs = 150;
 
+signals:
+    void failed(const CaptureFailure &failure);
+    // A result copied or opened in the editor instead of going through the pipeline: the last capture now.
+    void lastResultTaken(std::shared_ptr<CaptureResult> result);
+
 private:
     struct WindowBatch;
     using Handoff = std::function<void(const ResultRef &)>;
@@ -85,8 +89,7 @@ private:
     std::optional<QString> frontmostAppName() const;
 
     const CaptureCollaborators &m_c;
-    std::function<void(const CaptureFailure &)> m_failed;
-    std::function<void(ResultRef)> m_setLastResult;
+    CombinedScreensCapture m_combined;
     bool m_countingDown = false;
 };
 

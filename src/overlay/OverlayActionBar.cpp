@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "overlay/OverlayActionBar.h"
 
+#include "overlay/OverlaySession.h"
 #include "ui/GhostButtonStyle.h"
 #include "ui/GradientButtonStyle.h"
 #include "ui/HUDBackground.h"
@@ -53,7 +54,7 @@ private:
 };
 } // namespace
 
-OverlayActionBar::OverlayActionBar(bool large, std::function<bool(OverlayIntent)> available, QWidget *parent)
+OverlayActionBar::OverlayActionBar(bool large, const OverlaySession *session, QWidget *parent)
     : QWidget(parent), m_large(large)
 {
     const qreal H = large ? 40 : 28;
@@ -83,11 +84,12 @@ OverlayActionBar::OverlayActionBar(bool large, std::function<bool(OverlayIntent)
         &OverlayActionBar::capture);
     add(ghost(tr("Copy")), &OverlayActionBar::copy);
     StyledButton *annotate = ghost(tr("Annotate"));
-    annotate->setEnabled(!available || available(OverlayIntent::of(OverlayIntent::Kind::annotate)));
+    annotate->setEnabled(!session ||
+                         session->intentAvailable(OverlayIntent::of(OverlayIntent::Kind::annotate)));
     add(annotate, &OverlayActionBar::annotate);
     StyledButton *ask = ghost(tr("Ask Claude"));
     ask->setToolTip(tr("Ask Claude about this area"));
-    ask->setEnabled(!available || available(OverlayIntent::of(OverlayIntent::Kind::askClaude)));
+    ask->setEnabled(!session || session->intentAvailable(OverlayIntent::of(OverlayIntent::Kind::askClaude)));
     add(ask, &OverlayActionBar::askClaude);
     auto *divider = new QFrame(glass);
     divider->setFixedSize(1, large ? 24 : 18);

@@ -8,9 +8,9 @@
 #include <QPropertyAnimation>
 #include <QWidget>
 
-#include <functional>
-
 namespace quillo {
+
+class OverlaySession;
 
 // The buttons under an adjustable area selection, and in their large (touch) form at a window picked by
 // touch: Capture, Copy, Annotate, Ask Claude and cancel. Carries 16 points of transparent room around its
@@ -23,9 +23,8 @@ class OverlayActionBar : public QWidget
 public:
     static constexpr qreal popFrom = 0.94;
 
-    // available: whether an action's intent works in this build (the editor, Ask Claude); empty: all do.
-    explicit OverlayActionBar(bool large, std::function<bool(OverlayIntent)> available = {},
-                              QWidget *parent = nullptr);
+    // session: says which actions' intents work in this build (the editor, Ask Claude); null: all do.
+    explicit OverlayActionBar(bool large, const OverlaySession *session = nullptr, QWidget *parent = nullptr);
 
     bool isLarge() const { return m_large; }
     // The buttons' texts, left to right.

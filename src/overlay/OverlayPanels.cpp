@@ -57,7 +57,6 @@ void OverlayPanels::showAllInOneBar(const DisplayInfo &display, OverlaySession &
                                     std::function<void(CaptureMode)> modeChosen,
                                     std::function<void(OverlayIntent)> intentChosen)
 {
-    m_bar.state().toolAvailable = m_env.toolAvailable;
     m_bar.show(display, session, std::move(modeChosen), std::move(intentChosen));
 }
 

@@ -39,8 +39,6 @@ public:
         WindowSystem *windowSystem = nullptr; // places the panels and takes the countdown's keys
         // The picker's displays.
         const DisplayCatalog *displays = nullptr;
-        // The bar's tools that work in this build; empty: all of them.
-        std::function<bool(OverlayIntent)> toolAvailable;
     };
 
     // prefs, scheduler, displays and windowSystem must be set and outlive the panels.

@@ -6,6 +6,7 @@
 #include "core/ApplicationShell.h"
 #include "core/Logging.h"
 #include "core/Preferences.h"
+#include "overlay/CaptureOffer.h"
 #include "overlay/OverlaySurface.h"
 #include "overlay/OverlayView.h"
 
@@ -322,6 +323,11 @@ void OverlaySession::capturePickedWindows(bool altHeld, std::optional<Intent> in
         finish(Outcome{Outcome::Window{windows.first(), shadow, chosen}});
     else
         finish(Outcome{Outcome::Windows{windows, shadow, chosen}});
+}
+
+bool OverlaySession::intentAvailable(Intent intent) const
+{
+    return !m_env.offer || m_env.offer->intentAvailable(intent);
 }
 
 std::optional<CapturableWindow> OverlaySession::windowAt(const QPointF &globalPoint) const

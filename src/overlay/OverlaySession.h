@@ -23,6 +23,7 @@
 namespace quillo {
 
 class ApplicationShell;
+class CaptureOffer;
 class DisplayCatalog;
 class OverlaySurface;
 class OverlayView;
@@ -56,8 +57,8 @@ public:
         // The status item is highlighted while the session is open.
         ApplicationShell *shell = nullptr;
         SurfaceFactory makeSurface;
-        // Whether an intent works in this build (annotating needs the editor); empty: every intent.
-        std::function<bool(Intent)> intentAvailable;
+        // Which intents work in this build (annotating needs the editor); null: every intent.
+        const CaptureOffer *offer = nullptr;
     };
 
     static constexpr int measuredAtLoad = 24;
@@ -93,10 +94,7 @@ public:
     double cornerRadius(const CapturableWindow &window);
     void measureCornerRadii(const QList<CapturableWindow> &windows);
     std::optional<QImage> still(quint32 displayID) const;
-    bool intentAvailable(Intent intent) const
-    {
-        return !m_env.intentAvailable || m_env.intentAvailable(intent);
-    }
+    bool intentAvailable(Intent intent) const;
     // The views of the surfaces until the session finishes, in catalogue order; input moves between
     // displays through them.
     QList<OverlayView *> views() const;

@@ -274,7 +274,7 @@ void OverlayView::updateActionBar(const std::optional<QRectF> &rect)
         m_actionBar = nullptr;
     }
     if (!m_actionBar) {
-        m_actionBar = new OverlayActionBar(m_touchMode, intentAvailable(), this);
+        m_actionBar = new OverlayActionBar(m_touchMode, &m_session, this);
         wireBar(m_actionBar,
                 [this](std::optional<OverlayIntent> intent) { m_session.confirmSelection(intent); });
         m_actionBar->adjustSize();
@@ -283,11 +283,6 @@ void OverlayView::updateActionBar(const std::optional<QRectF> &rect)
         OverlayLayout::actionBarOrigin(*rect, m_actionBar->size(), viewSize(), safeTop()).toPoint());
     m_actionBar->show();
     m_actionBar->raise();
-}
-
-std::function<bool(OverlayIntent)> OverlayView::intentAvailable() const
-{
-    return [session = &m_session](OverlayIntent intent) { return session->intentAvailable(intent); };
 }
 
 void OverlayView::wireBar(OverlayActionBar *bar, const std::function<void(std::optional<OverlayIntent>)> &act)
@@ -364,7 +359,7 @@ void OverlayView::updateWindowBar(Scene &scene)
         return;
     }
     if (!m_windowBar) {
-        m_windowBar = new OverlayActionBar(true, intentAvailable(), this);
+        m_windowBar = new OverlayActionBar(true, &m_session, this);
         wireBar(m_windowBar, [this](std::optional<OverlayIntent> intent) { capturePick(intent); });
         m_windowBar->adjustSize();
     }

@@ -98,7 +98,6 @@ private:
     void capturePick(std::optional<OverlayIntent> intent);
     // The bar's buttons: act with no intent (the session's default) or the button's.
     void wireBar(OverlayActionBar *bar, const std::function<void(std::optional<OverlayIntent>)> &act);
-    std::function<bool(OverlayIntent)> intentAvailable() const;
     double safeTop() const { return 0; }
 
     OverlaySession &m_session;

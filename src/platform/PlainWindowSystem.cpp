@@ -3,6 +3,7 @@
 #include "platform/PlainWindowSystem.h"
 
 #include <QCursor>
+#include <QGuiApplication>
 #include <QWindow>
 
 namespace quillo {
@@ -14,6 +15,11 @@ constexpr int parkGap = 64;
 std::optional<QPointF> PlainWindowSystem::pointerPosition() const
 {
     return QPointF(QCursor::pos());
+}
+
+Qt::KeyboardModifiers PlainWindowSystem::keyboardModifiers() const
+{
+    return QGuiApplication::queryKeyboardModifiers();
 }
 
 void PlainWindowSystem::coverDisplay(QWindow &window)

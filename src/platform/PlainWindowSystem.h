@@ -14,6 +14,7 @@ public:
     bool compositorActive() const override { return false; }
     void makeOmnipresent(QWindow &) override {}
     std::optional<QPointF> pointerPosition() const override;
+    Qt::KeyboardModifiers keyboardModifiers() const override;
     Qt::WindowFlags coverFlags() const override { return {}; }
     QRect coverPlace(const QRect &frame) const override { return frame; }
     void coverDisplay(QWindow &window) override;

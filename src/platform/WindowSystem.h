@@ -47,6 +47,9 @@ public:
     // The pointer's global position in points; none where the session does not tell (a Wayland
     // compositor outside our own windows). Callers fall back as PlatformCapabilities::pointerPosition says.
     virtual std::optional<QPointF> pointerPosition() const = 0;
+    // The modifier keys held down now, wherever the keyboard's focus is; none held where the session does
+    // not tell.
+    virtual Qt::KeyboardModifiers keyboardModifiers() const = 0;
 
     // The flags a window that covers a whole display needs before its native window is made.
     virtual Qt::WindowFlags coverFlags() const = 0;

@@ -110,14 +110,13 @@ TEST_F(CapturerDualTest, CombinedScreensOnTheRealDisplays)
     }));
     std::shared_ptr<CaptureResult> result;
     test::FakeSoundEffects sounds;
-    const CombinedScreensCapture::Collaborators collaborators{
-        .sounds = sounds,
-        .desktopPicture = {},
-        .captureFailed =
-            [](const CaptureFailure &failure) { ADD_FAILURE() << failure.description.toStdString(); },
-        .flash = {},
-        .deliver = [&](std::shared_ptr<CaptureResult> delivered) { result = std::move(delivered); }};
-    CombinedScreensCapture::run(*m_capturer, m_displays, collaborators);
+    CombinedScreensCapture combined(*m_capturer, sounds, nullptr);
+    QObject::connect(&combined, &CombinedScreensCapture::failed, [](const CaptureFailure &failure) {
+        ADD_FAILURE() << failure.description.toStdString();
+    });
+    QObject::connect(&combined, &CombinedScreensCapture::captured,
+                     [&](std::shared_ptr<CaptureResult> delivered) { result = std::move(delivered); });
+    combined.run(m_displays);
     ASSERT_TRUE(waitUntil([&] { return result != nullptr; }));
     // H = 1080: L is 1920 wide, R 1280 / 720 x 1080 = 1920; gap 76, margin 194.
     const QImage image = result->image();

@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "capture/CombinedScreensCapture.h"
 #include "FakeScreenBackends.h"
+#include "capture/DesktopPictureSource.h"
 #include "support/FakeSoundEffects.h"
 
 #include <gtest/gtest.h>
@@ -22,6 +23,21 @@ DisplayInfo display(quint32 id, QRectF frame)
     return info;
 }
 
+// Notes each read in the event log; there is no picture to give.
+class LoggedDesktopPictures final : public DesktopPictureSource
+{
+public:
+    explicit LoggedDesktopPictures(QStringList &events) : m_events(events) {}
+    std::optional<QImage> desktopPicture(const DisplayInfo &display) const override
+    {
+        m_events.append(QStringLiteral("picture %1").arg(display.id));
+        return std::nullopt;
+    }
+
+private:
+    QStringList &m_events;
+};
+
 class CombinedScreensCaptureTest : public ::testing::Test
 {
 protected:
@@ -40,20 +56,17 @@ protected:
         front.appName = QStringLiteral("Editor");
         front.hasOwner = true;
         m_windows.records = {front};
-        m_collaborators.captureFailed = [this](const CaptureFailure &failure) {
+        QObject::connect(&m_combined, &CombinedScreensCapture::failed, [this](const CaptureFailure &failure) {
             m_events.append(QStringLiteral("failed: ") + failure.description);
-        };
-        m_collaborators.flash = [this](const QRectF &frame) {
+        });
+        QObject::connect(&m_combined, &CombinedScreensCapture::displayTaken, [this](const QRectF &frame) {
             m_events.append(QStringLiteral("flash %1").arg(frame.x()));
-        };
-        m_collaborators.desktopPicture = [this](const DisplayInfo &info) -> std::optional<QImage> {
-            m_events.append(QStringLiteral("picture %1").arg(info.id));
-            return std::nullopt;
-        };
-        m_collaborators.deliver = [this](std::shared_ptr<CaptureResult> result) {
-            m_events.append(QStringLiteral("deliver"));
-            m_result = std::move(result);
-        };
+        });
+        QObject::connect(&m_combined, &CombinedScreensCapture::captured,
+                         [this](std::shared_ptr<CaptureResult> result) {
+                             m_events.append(QStringLiteral("deliver"));
+                             m_result = std::move(result);
+                         });
     }
 
     FakeScreenGrabber m_grabber;
@@ -62,14 +75,14 @@ protected:
     Capturer m_capturer;
     QStringList m_events;
     test::FakeSoundEffects m_sounds{&m_events};
-    CombinedScreensCapture::Collaborators m_collaborators{
-        .sounds = m_sounds, .desktopPicture = {}, .captureFailed = {}, .flash = {}, .deliver = {}};
+    LoggedDesktopPictures m_pictures{m_events};
+    CombinedScreensCapture m_combined{m_capturer, m_sounds, &m_pictures};
     std::shared_ptr<CaptureResult> m_result;
 };
 
 TEST_F(CombinedScreensCaptureTest, DisplaysAreLaidOutLeftToRightAndDelivered)
 {
-    CombinedScreensCapture::run(m_capturer, m_displays, m_collaborators);
+    m_combined.run(m_displays);
     ASSERT_TRUE(m_result);
     EXPECT_EQ(m_events, QStringList({"shutter", "flash 400", "flash 0", "picture 2", "deliver"}));
     ASSERT_EQ(m_grabber.areaRequests.size(), 2);
@@ -91,14 +104,13 @@ TEST_F(CombinedScreensCaptureTest, DisplaysAreLaidOutLeftToRightAndDelivered)
 TEST_F(CombinedScreensCaptureTest, FailuresEndTheTaskWithoutDelivery)
 {
     m_grabber.allowed = false;
-    CombinedScreensCapture::run(m_capturer, m_displays, m_collaborators);
+    m_combined.run(m_displays);
     EXPECT_EQ(m_events, QStringList({"shutter", "failed: Screen Recording permission is missing."}));
 
     m_events.clear();
     m_grabber.allowed = true;
     m_displays.removeLast(); // the second display was unplugged after the dispatch listed it
-    CombinedScreensCapture::run(m_capturer, {display(2, {400, 0, 200, 200}), display(1, {0, 0, 400, 300})},
-                                m_collaborators);
+    m_combined.run({display(2, {400, 0, 200, 200}), display(1, {0, 0, 400, 300})});
     EXPECT_EQ(m_events, QStringList({"shutter", "failed: The display is no longer connected."}));
     EXPECT_EQ(m_grabber.areaRequests.size(), 1) << "no display after the failed one is captured";
     EXPECT_FALSE(m_result);

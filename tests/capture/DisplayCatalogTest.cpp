@@ -63,6 +63,7 @@ public:
         ++reads;
         return position;
     }
+    Qt::KeyboardModifiers keyboardModifiers() const override { return {}; }
     Qt::WindowFlags coverFlags() const override { return {}; }
     QRect coverPlace(const QRect &frame) const override { return frame; }
     void coverDisplay(QWindow &) override {}

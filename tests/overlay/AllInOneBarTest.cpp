@@ -2,12 +2,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "overlay/AllInOneBarController.h"
 #include "overlay/AllInOneBarView.h"
+#include "overlay/CaptureOffer.h"
 #include "overlay/OverlayTestSupport.h"
 #include "overlay/SizeField.h"
 #include "ui/HUDBackground.h"
 #include "ui/HUDWindow.h"
 #include "ui/ModeTile.h"
 #include "ui/StyledButton.h"
+
+#include "support/FakeRecordingService.h"
+#include "support/ShellDoubles.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -304,6 +308,44 @@ TEST(AllInOneBarTest, CapsulesSitByTheirVisibleEdges)
             << "the padding";
         controller.dismiss();
     }
+}
+
+TEST(AllInOneBarTest, ToolTilesOfferOnlyWhatTheSessionOffers)
+{
+    SessionFixture fixture;
+    test::FakeRecordingService recording;
+    test::FakeScrollingService scrolling;
+    test::FakeTextService text;
+    test::FakeEditorService editor;
+    test::FakeAskClaudeService askClaude;
+    recording.setAvailable(false);
+    text.setAvailable(false);
+    const CaptureOffer offer({.capturer = fixture.capturer,
+                              .recording = recording,
+                              .scrolling = scrolling,
+                              .text = text,
+                              .editor = editor,
+                              .askClaude = askClaude,
+                              .overlay = true});
+    OverlaySession::Environment environment = fixture.environment();
+    environment.offer = &offer;
+    OverlaySession session(environment, false);
+    session.start(OverlayModel::Mode::area, true);
+    AllInOneBarController controller(fixture.prefs.overlay(), fixture.windowSystem);
+    QList<OverlayIntent> tools;
+    controller.show(fixture.displays[0], session, {}, [&](OverlayIntent tool) { tools << tool; });
+    const auto &tiles = static_cast<AllInOneBarView *>(controller.panel()->contentWidget())->tiles();
+    ASSERT_EQ(tiles.size(), 8);
+    const QList<bool> expected{true, true, true, true, true, false, false, false};
+    QList<bool> enabled;
+    for (const ModeTile *tile : tiles)
+        enabled << tile->isEnabled();
+    EXPECT_EQ(enabled, expected)
+        << "scrolling stays; OCR needs the text service, Record and GIF the recorder";
+
+    tiles[6]->click(); // Record
+    tiles[4]->click(); // Scrolling
+    EXPECT_EQ(tools, QList<OverlayIntent>{OverlayIntent::of(Kind::scrolling)});
 }
 
 } // namespace

@@ -57,9 +57,9 @@ struct CoordinatorFixture : test::SessionFixture
                                  .editor = editor,
                                  .quickAccess = quickAccess,
                                  .askClaude = askClaude,
+                                 .windowSystem = windowSystem,
                                  .wallpaper = nullptr,
-                                 .makeSurface = environment().makeSurface,
-                                 .altHeld = [this] { return alt; }});
+                                 .makeSurface = environment().makeSurface});
         neighbours.shell.capture = coordinator.get();
     }
 
@@ -101,7 +101,6 @@ struct CoordinatorFixture : test::SessionFixture
     // What the pipeline made the last capture, in order.
     QList<std::shared_ptr<CaptureResult>> &results = neighbours.shell.lastResults;
     bool &granted = permissions.granted;
-    bool alt = false;
 };
 
 TEST(CaptureCoordinatorTest, RequestsDuringAnOverlayCancelSwitchOrAreIgnored)
@@ -382,7 +381,7 @@ TEST(CaptureCoordinatorTest, AllInOneBarModesAndTools)
         f.panels.intentChosen(OverlayIntent::record(false));
         EXPECT_TRUE(f.coordinator->hasOpenOverlay());
         EXPECT_EQ(f.coordinator->session()->defaultIntent(), OverlayIntent::record(false));
-        f.alt = true;
+        f.windowSystem.modifiers = Qt::AltModifier; // held while the tool is chosen
         f.panels.intentChosen(OverlayIntent::record(false));
         EXPECT_FALSE(f.coordinator->hasOpenOverlay());
         EXPECT_TRUE(f.log.contains("recording:start 1 0,0 1440x900 gif=0"));

@@ -1,6 +1,7 @@
 // SPDX-FileCopyrightText: Quillo contributors
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "overlay/OverlayView.h"
+#include "overlay/CaptureOffer.h"
 #include "overlay/OverlaySurfaceFactory.h"
 #include "overlay/OverlayTestSupport.h"
 #include "overlay/OverlayWindow.h"
@@ -8,6 +9,9 @@
 #include "platform/PlainWindowSystem.h"
 #include "ui/Motion.h"
 #include "ui/Theme.h"
+
+#include "support/FakeRecordingService.h"
+#include "support/ShellDoubles.h"
 
 #include <QAbstractButton>
 #include <QClipboard>
@@ -29,7 +33,9 @@ using Outcome = OverlayOutcome;
 // A session whose surfaces are the real overlay windows, over fake displays and windows.
 struct ViewFixture : SessionFixture
 {
-    explicit ViewFixture(QList<DisplayInfo> shown = {testDisplay(1, 0, 1440, 900)}, bool freeze = true)
+    // offer: what the build offers; null: everything.
+    explicit ViewFixture(QList<DisplayInfo> shown = {testDisplay(1, 0, 1440, 900)}, bool freeze = true,
+                         const CaptureOffer *offer = nullptr)
         : SessionFixture(std::move(shown)),
           factory(prefs, touch, nullptr, plainWindows, PlatformCapabilities{})
     {
@@ -37,6 +43,7 @@ struct ViewFixture : SessionFixture
                               window(12, {450, 350, 600, 400}, "Back")};
         OverlaySession::Environment env = environment(false);
         env.makeSurface = factory;
+        env.offer = offer;
         session = std::make_unique<OverlaySession>(env, freeze);
         session->onFinish = [this](const Outcome &o) { outcome = o; };
     }
@@ -137,6 +144,41 @@ TEST(OverlayViewTest, ReleaseCapturesAtOnceForOtherIntentsAndActionBarPicksTheIn
     EXPECT_EQ(std::get<Outcome::Area>(standard.outcome->value).intent,
               OverlayIntent::of(OverlayIntent::Kind::annotate));
     QCoreApplication::processEvents();
+}
+
+TEST(OverlayViewTest, TheActionBarOffersAnnotateOnlyWithTheEditorAndAskClaudeOnlyWithItsService)
+{
+    test::FakeRecordingService recording;
+    test::FakeScrollingService scrolling;
+    test::FakeTextService text;
+    test::FakeEditorService editor;
+    test::FakeAskClaudeService askClaude;
+    editor.setAvailable(false);
+    askClaude.setAvailable(false);
+    SessionFixture windows;
+    const CaptureOffer offer({.capturer = windows.capturer,
+                              .recording = recording,
+                              .scrolling = scrolling,
+                              .text = text,
+                              .editor = editor,
+                              .askClaude = askClaude,
+                              .overlay = true});
+    ViewFixture withoutEditor({testDisplay(1, 0, 1440, 900)}, true, &offer);
+    withoutEditor.start();
+    withoutEditor.drag({100, 100}, {300, 200});
+    ASSERT_TRUE(withoutEditor.view().actionBar());
+    QStringList disabled;
+    QAbstractButton *annotate = nullptr;
+    for (QAbstractButton *button : withoutEditor.view().actionBar()->findChildren<QAbstractButton *>()) {
+        if (!button->isEnabled())
+            disabled << button->text();
+        if (button->text() == QStringLiteral("Annotate"))
+            annotate = button;
+    }
+    EXPECT_EQ(disabled, QStringList({"Annotate", "Ask Claude"})) << "Capture, Copy and Esc stay";
+    ASSERT_TRUE(annotate);
+    annotate->click();
+    EXPECT_FALSE(withoutEditor.outcome) << "a disabled action does nothing";
 }
 
 TEST(OverlayViewTest, AClickCapturesTheWindowUnderItWithAltInvertingTheShadow)

@@ -30,6 +30,7 @@ public:
     };
 
     std::optional<QPointF> pointer;
+    Qt::KeyboardModifiers modifiers; // what keyboardModifiers answers
     bool compositor = false;
     bool refuseInput = false;
     QList<Request> requests;
@@ -49,6 +50,7 @@ public:
     void keepOnEveryWorkspace(QWindow &window) override { note(QStringLiteral("everywhere"), window); }
     void setInputRegion(QWindow &, const QRegion &region) override { inputRegion = region; }
     std::optional<QPointF> pointerPosition() const override { return pointer; }
+    Qt::KeyboardModifiers keyboardModifiers() const override { return modifiers; }
     Qt::WindowFlags coverFlags() const override { return {}; }
     QRect coverPlace(const QRect &frame) const override { return frame; }
     void coverDisplay(QWindow &window) override { note(QStringLiteral("cover"), window); }

@@ -153,6 +153,12 @@ std::optional<QPointF> X11WindowSystem::pointerPosition() const
     return QPointF(QCursor::pos());
 }
 
+Qt::KeyboardModifiers X11WindowSystem::keyboardModifiers() const
+{
+    // Qt asks the server for the pointer's modifier mask: the keys held now, whichever window has the focus.
+    return QGuiApplication::queryKeyboardModifiers();
+}
+
 Qt::WindowFlags X11WindowSystem::coverFlags() const
 {
     // The window manager would frame the window, keep it below its panels and keep it off the edges.

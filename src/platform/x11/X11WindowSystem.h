@@ -24,6 +24,7 @@ public:
     // The SHAPE extension's input shape, which leaves the drawn (bounding) shape alone.
     void setInputRegion(QWindow &window, const QRegion &region) override;
     std::optional<QPointF> pointerPosition() const override;
+    Qt::KeyboardModifiers keyboardModifiers() const override;
     Qt::WindowFlags coverFlags() const override;
     QRect coverPlace(const QRect &frame) const override { return frame; }
     void coverDisplay(QWindow &window) override;

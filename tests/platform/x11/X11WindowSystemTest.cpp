@@ -3,6 +3,7 @@
 #include "platform/x11/X11WindowSystem.h"
 
 #include <QElapsedTimer>
+#include <QProcess>
 #include <QTest>
 #include <QTimer>
 #include <QWindow>
@@ -101,6 +102,27 @@ TEST(X11WindowSystemTest, InputHeldElsewhereIsAskedForAgainUntilItIsFreeOrTheTri
         system.releaseInput(window);
         other.letGo();
     }
+}
+
+// Another program presses or lets go of a key, as the user's hand would: xdotool, with an argument list.
+bool xdotoolKey(const char *action, const char *key)
+{
+    QProcess process;
+    process.start(QStringLiteral("xdotool"), {QString::fromLatin1(action), QString::fromLatin1(key)});
+    return process.waitForFinished(10000) && process.exitCode() == 0;
+}
+
+TEST(X11WindowSystemTest, ModifiersHeldAreReadFromTheServerWithNoWindowOfOursFocused)
+{
+    ASSERT_TRUE(X11WindowSystem::isAvailable()) << "run under an X server with QT_QPA_PLATFORM=xcb";
+    const X11WindowSystem system;
+    EXPECT_FALSE(system.keyboardModifiers().testFlag(Qt::AltModifier));
+    ASSERT_TRUE(xdotoolKey("keydown", "alt"));
+    const bool seen =
+        QTest::qWaitFor([&] { return system.keyboardModifiers().testFlag(Qt::AltModifier); }, 5000);
+    ASSERT_TRUE(xdotoolKey("keyup", "alt"));
+    EXPECT_TRUE(seen);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !system.keyboardModifiers().testFlag(Qt::AltModifier); }, 5000));
 }
 
 } // namespace
