@@ -107,7 +107,9 @@ TEST_F(OnboardingEndToEndTest, ANewUserGoesThroughEveryStepAndTheChoicesHold)
     xdotool({QStringLiteral("key"), QStringLiteral("ctrl+alt+shift+a")});
     ASSERT_TRUE(waitForWindow(anyRole, [](const QRect &r) { return r.size() == QSize(1920, 1080); }))
         << "the recorded shortcut opened no overlay";
-    ASSERT_TRUE(overlayHoldsInput()) << "the overlay never took the keyboard and pointer";
+    // The all-in-one overlay takes the focus instead of grabs (its bar needs clicks and keys).
+    ASSERT_TRUE(waitForFocusedWindow("overlay", [](const QRect &r) { return r.size() == QSize(1920, 1080); }))
+        << "the overlay never took the focus";
     EXPECT_TRUE(waitForRedrawn(QRect(0, 0, 1920, 1080), [] {
         xdotool({QStringLiteral("mousemove"), QStringLiteral("200"), QStringLiteral("200")});
         xdotool({QStringLiteral("mousedown"), QStringLiteral("1")});
