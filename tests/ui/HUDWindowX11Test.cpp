@@ -42,7 +42,7 @@ void clickAt(const QPoint &global)
     ASSERT_EQ(process.exitCode(), 0);
 }
 
-// Notes a window's mouse release as it arrives, before the window handles it.
+// Notes that a mouse release reached a window; the window handles it within the same delivery.
 class ButtonEvents : public QObject
 {
 public:
