@@ -211,9 +211,6 @@ TEST_F(OverlayX11Test, AKeptOverlayPaintsTheWholeDisplayOncePerSession)
     const OverlaySurfaceFactory factory = keptOverlays();
     for (int round = 0; round < 2; ++round) {
         SCOPED_TRACE(round == 0 ? "first session" : "second session");
-        // Between shortcuts the agent has time to take the last session down and warm its kept window up;
-        // nothing marks the end of that, and the exact count below must not take in its paints.
-        QTest::qWait(300);
         FullPaints paints;
         qApp->installEventFilter(&paints);
         auto session = frozenSession(factory);
