@@ -73,10 +73,9 @@ TEST_F(CaptureEndToEndTest, AQuickAccessCardAppearsWithoutTakingTheFocus)
     ASSERT_TRUE(startInTray());
     xdotool({QStringLiteral("key"), QStringLiteral("ctrl+shift+3")});
     // "Bottom left" by default.
-    const std::optional<QRect> card = waitForWindow(
+    const std::optional<QRect> card = waitForSettledWindow(
         "hud", [](const QRect &r) { return r.left() < 150 && r.bottom() > 850 && r.width() < 500; });
     ASSERT_TRUE(card) << "no card";
-    QThread::msleep(400);
     saveScreenshot(QStringLiteral("quick-access-card-live.png"));
     EXPECT_EQ(run(QStringLiteral("xdotool"), {QStringLiteral("getactivewindow")}), active);
 }
@@ -121,8 +120,7 @@ TEST_F(CaptureEndToEndTest, AFailedSaveIsShownAndOurToastNeverAppearsInACapture)
         return r.bottom() > 900 && r.height() < 200 && std::abs(r.center().x() - 960) < 50;
     };
     ASSERT_TRUE(waitForWindow("hud", isToast));
-    QThread::msleep(400);
-    const std::optional<QRect> toast = waitForWindow("hud", isToast);
+    const std::optional<QRect> toast = waitForSettledWindow("hud", isToast);
     ASSERT_TRUE(toast) << "no toast for the failed save among "
                        << QDebug::toString(visibleWindows()).toStdString();
     saveScreenshot(QStringLiteral("save-failed-toast.png"));
@@ -144,9 +142,7 @@ TEST_F(CaptureEndToEndTest, CaptureFullscreenFromTheMenu)
     writeSettings(capturingSettings());
     const std::optional<QRect> icon = startInTray();
     ASSERT_TRUE(icon);
-    xdotool({QStringLiteral("mousemove"), QString::number(icon->center().x()),
-             QString::number(icon->center().y()), QStringLiteral("click"), QStringLiteral("1")});
-    ASSERT_TRUE(waitForWindow(anyRole, [](const QRect &r) { return r.height() >= 400; }));
+    ASSERT_TRUE(openStatusMenu(*icon, [](const QRect &r) { return r.height() >= 400; }));
     // All-In-One, Capture Area, Capture Fullscreen.
     for (int i = 0; i < 3; ++i)
         xdotool({QStringLiteral("key"), QStringLiteral("Down")});
@@ -180,7 +176,10 @@ TEST_F(CaptureEndToEndTest, PreviousAreaAndSelfTimer)
 
     xdotool({QStringLiteral("mousemove"), QStringLiteral("900"), QStringLiteral("500")});
     xdotool({QStringLiteral("key"), QStringLiteral("ctrl+shift+7")});
-    QThread::msleep(1200);
+    // The countdown disc in the middle of the display under the pointer.
+    EXPECT_TRUE(waitForSettledWindow("hud", [](const QRect &r) {
+        return r.width() == r.height() && r.width() >= 160 && r.contains(QPoint(960, 540));
+    })) << "no countdown";
     saveScreenshot(QStringLiteral("self-timer-countdown.png"));
     files = waitForExports(2, 15000);
     ASSERT_EQ(files.size(), 2);

@@ -78,14 +78,17 @@ TEST_F(EditorEndToEndTest, OpensAFileSavesCopiesAndAsksBeforeClosingChanges)
     writeSettings(capturingSettings());
     startQuillo(m_quillo, {writeShot()});
     ASSERT_TRUE(waitForEditor()) << "the editor did not open";
-    EXPECT_TRUE(waitForEditorReady()) << "not sized for its canvas, or without the focus";
-    QThread::msleep(300); // the fade-in, for the picture only
+    const std::optional<QRect> editor = waitForEditorReady();
+    ASSERT_TRUE(editor) << "not sized for its canvas, or without the focus";
+    EXPECT_TRUE(waitForDrawn(*editor)) << "the editor never came to rest";
     saveWindowShot(QStringLiteral("editor-window.png"));
 
-    xdotool({QStringLiteral("key"), QStringLiteral("ctrl+s")});
+    // The saved message shows in the window.
+    EXPECT_TRUE(waitForRedrawn(*editor, [] {
+        xdotool({QStringLiteral("key"), QStringLiteral("ctrl+s")});
+    })) << "nothing showed that the picture was saved";
     const QStringList saved = waitForExports(1);
     ASSERT_EQ(saved.size(), 1);
-    QThread::msleep(300); // the message settles in
     saveWindowShot(QStringLiteral("editor-saved.png"));
     const QImage exported = exportedImage(saved.first());
     EXPECT_GT(exported.width(), 900) << "saved with its background";
@@ -147,8 +150,11 @@ TEST_F(EditorEndToEndTest, AnArrowAndATextUndoneTwiceLeaveTheShotAsItWas)
     xdotool({QStringLiteral("mouseup"), QStringLiteral("1")});
     xdotool({QStringLiteral("key"), QStringLiteral("t")});
     xdotool(QStringList{QStringLiteral("mousemove")} + at(-100, 80));
-    xdotool({QStringLiteral("click"), QStringLiteral("1")});
-    QThread::msleep(200);
+    // The text field opens where the click was; typing before it has drawn would miss it.
+    const QRect field(centre + QPoint(-140, 40), QSize(240, 80));
+    ASSERT_TRUE(waitForRedrawn(field, [] {
+        xdotool({QStringLiteral("click"), QStringLiteral("1")});
+    })) << "no text field opened";
     xdotool({QStringLiteral("type"), QStringLiteral("Hello")});
     xdotool({QStringLiteral("key"), QStringLiteral("Return")});
     const QImage drawn = savedAgain(original);

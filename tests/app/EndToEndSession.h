@@ -193,14 +193,13 @@ inline QImage screenPixels(const QRect &rect)
         .toImage();
 }
 
-// Runs act, then waits until the screen's pixels in rect differ from before and have stood still for a
-// moment: a page switched or a popup opened has been drawn in full.
-template <typename Action> bool waitForRedrawn(const QRect &rect, Action act, int timeoutMs = 10000)
+// Waits until the screen's pixels in rect have stood still for a moment and, given a picture of them from
+// before, differ from it: a page switched, a popup opened or a fade ended has been drawn in full.
+inline bool waitForDrawn(const QRect &rect, const std::optional<QImage> &before = std::nullopt,
+                         int timeoutMs = 10000)
 {
     constexpr int stillMs = 150;
-    const QImage before = screenPixels(rect);
-    act();
-    QImage last = before;
+    QImage last = screenPixels(rect);
     QDeadlineTimer still(stillMs);
     return waitUntil(
         [&] {
@@ -209,9 +208,45 @@ template <typename Action> bool waitForRedrawn(const QRect &rect, Action act, in
                 last = now;
                 still.setRemainingTime(stillMs);
             }
-            return last != before && still.hasExpired();
+            return (!before || last != *before) && still.hasExpired();
         },
         timeoutMs);
+}
+
+// Runs act, then waits until the screen's pixels in rect differ from before and have stood still.
+template <typename Action> bool waitForRedrawn(const QRect &rect, Action act, int timeoutMs = 10000)
+{
+    const QImage before = screenPixels(rect);
+    act();
+    return waitForDrawn(rect, before, timeoutMs);
+}
+
+// Clicks the status icon and waits for a window of ours that matches (the menu) to be drawn over what the
+// screen showed before: the menu takes the keyboard as it shows, so keys sent from then on reach it.
+template <typename Predicate> std::optional<QRect> openStatusMenu(const QRect &icon, Predicate matches)
+{
+    const QImage before = screenPixels(QGuiApplication::primaryScreen()->geometry());
+    xdotool({QStringLiteral("mousemove"), QString::number(icon.center().x()),
+             QString::number(icon.center().y()), QStringLiteral("click"), QStringLiteral("1")});
+    const std::optional<QRect> menu = waitForWindow(anyRole, matches);
+    if (!menu || !waitForDrawn(*menu, before.copy(*menu)))
+        return std::nullopt;
+    return menu;
+}
+
+// Waits until a window of ours that matches has the keyboard focus, so that keys sent from then on reach it.
+template <typename Predicate>
+std::optional<QRect> waitForFocusedWindow(const char *role, Predicate matches, int timeoutMs = 10000)
+{
+    const std::optional<OurWindow> window = waitForOurWindow(
+        role,
+        [&](const OurWindow &w) {
+            return matches(w.rect) &&
+                   run(QStringLiteral("xdotool"), {QStringLiteral("getwindowfocus")}).trimmed() ==
+                       QString::number(w.id);
+        },
+        timeoutMs);
+    return window ? std::optional(window->rect) : std::nullopt;
 }
 
 inline void saveScreenshot(const QString &name)

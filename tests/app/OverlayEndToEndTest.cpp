@@ -75,6 +75,8 @@ TEST_F(OverlayEndToEndTest, EscapeLeavesClipboardAndFolderAsTheyWere)
     drag({300, 300}, {600, 500});
     xdotool({QStringLiteral("key"), QStringLiteral("Escape")});
     EXPECT_TRUE(waitUntil([] { return !visibleWindows("overlay").contains(QRect(0, 0, 1920, 1080)); }));
+    // Nothing to wait on for a capture that does not happen: one that Escape had not cancelled would have
+    // been saved and copied by now.
     QThread::msleep(500);
     EXPECT_TRUE(exported().isEmpty());
     EXPECT_EQ(run(QStringLiteral("xclip"),
@@ -87,17 +89,27 @@ TEST_F(OverlayEndToEndTest, AClickInWindowModeCapturesThatWindow)
     PatternWindow target(QRect(300, 200, 500, 400), true);
     writeSettings(capturingSettings());
     ASSERT_TRUE(startInTray());
-    QThread::msleep(300);
+    // The window manager's frame, once this program has heard of it.
+    ASSERT_TRUE(waitUntil([&] { return target.frameGeometry() != target.geometry(); }));
     const QRect frame = target.frameGeometry();
+    // Away from the window, so that it is not highlighted when window mode starts.
+    xdotool({QStringLiteral("mousemove"), QStringLiteral("1700"), QStringLiteral("600")});
     xdotool({QStringLiteral("key"), QStringLiteral("ctrl+shift+4")});
     ASSERT_TRUE(overlayHoldsInput());
-    xdotool({QStringLiteral("key"), QStringLiteral("space")});
-    xdotool({QStringLiteral("mousemove"), QString::number(frame.center().x()),
-             QString::number(frame.center().y())});
-    QThread::msleep(500); // the window list loads in the background
-    xdotool({QStringLiteral("mousemove"), QString::number(frame.center().x() + 5),
-             QString::number(frame.center().y())});
-    QThread::msleep(200);
+    // The window under the pointer gets its name above it, once the window list (loaded in the background)
+    // is there: a pointer that came before the list has to move again.
+    const QRect nameStrip(frame.left(), frame.top() - 40, frame.width(), 40);
+    ASSERT_TRUE(waitForRedrawn(QRect(0, 0, 1920, 1080), [] {
+        xdotool({QStringLiteral("key"), QStringLiteral("space")});
+    })) << "window mode did not show";
+    const QImage unnamed = screenPixels(nameStrip);
+    int nudge = 0;
+    ASSERT_TRUE(waitUntil([&] {
+        xdotool({QStringLiteral("mousemove"), QString::number(frame.center().x() + (nudge++ % 2) * 5),
+                 QString::number(frame.center().y())});
+        return screenPixels(nameStrip) != unnamed;
+    })) << "the window under the pointer was never highlighted";
+    EXPECT_TRUE(waitForDrawn(nameStrip));
     saveScreenshot(QStringLiteral("overlay-window-highlight.png"));
     xdotool({QStringLiteral("click"), QStringLiteral("1")});
     const QStringList files = waitForExports(1);
@@ -180,7 +192,9 @@ protected:
 TEST_F(BarTimerEndToEndTest, TheTimerTileCountsDownThenCapturesTheScreen)
 {
     startCountdown();
-    QThread::msleep(300);
+    EXPECT_TRUE(waitForSettledWindow("hud", [](const QRect &r) {
+        return r.width() == r.height() && r.width() >= 160 && r.contains(QPoint(960, 540));
+    })) << "the countdown never came to rest";
     saveScreenshot(QStringLiteral("countdown-live.png"));
     const QStringList files = waitForExports(1, 15000);
     ASSERT_EQ(files.size(), 1);
@@ -194,7 +208,7 @@ TEST_F(BarTimerEndToEndTest, EscapeDuringTheCountdownCancelsAndNothingIsSaved)
     // The key goes to whatever has the focus; the countdown hears it through the global key monitor.
     xdotool({QStringLiteral("key"), QStringLiteral("Escape")});
     EXPECT_TRUE(countdownGone());
-    // Past the end the countdown would have had.
+    // Nothing to wait on for a capture that does not happen: past the end the countdown would have had.
     QThread::msleep(4000);
     EXPECT_TRUE(exported().isEmpty());
 }
@@ -205,10 +219,7 @@ TEST_F(OverlayEndToEndTest, AllInOneKeyShowsTheBarAndEscapeClosesIt)
     ASSERT_TRUE(startInTray());
     xdotool({QStringLiteral("key"), QStringLiteral("ctrl+shift+5")});
     ASSERT_TRUE(overlayShown());
-    const std::optional<QRect> bar = waitForWindow(
-        "hud", [](const QRect &r) { return r.height() < 300 && r.width() > 300 && r.bottom() > 700; });
-    ASSERT_TRUE(bar) << "no all-in-one bar";
-    QThread::msleep(400);
+    ASSERT_TRUE(barShown()) << "no all-in-one bar";
     saveScreenshot(QStringLiteral("all-in-one-bar-live.png"));
     xdotool({QStringLiteral("key"), QStringLiteral("Escape")});
     EXPECT_TRUE(waitUntil([] { return !visibleWindows("overlay").contains(QRect(0, 0, 1920, 1080)); }));

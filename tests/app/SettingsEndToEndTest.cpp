@@ -38,11 +38,8 @@ TEST_F(SettingsEndToEndTest, TheMenuOpensGeneralWhereLaunchAtLoginRemovesTheAuto
     ASSERT_TRUE(waitUntil([&] { return QFile::exists(autostart); }))
         << "the first start did not ask to start at login";
 
-    xdotool({QStringLiteral("mousemove"), QString::number(icon->center().x()),
-             QString::number(icon->center().y()), QStringLiteral("click"), QStringLiteral("1")});
-    ASSERT_TRUE(waitForWindow(anyRole, [](const QRect &r) { return r.height() >= 400; }))
+    ASSERT_TRUE(openStatusMenu(*icon, [](const QRect &r) { return r.height() >= 400; }))
         << "the menu did not open";
-    QThread::msleep(300);
     // From the top, Up reaches "Quit Quillo" and a second Up "Settings…".
     xdotool({QStringLiteral("key"), QStringLiteral("Up")});
     xdotool({QStringLiteral("key"), QStringLiteral("Up")});
@@ -68,7 +65,7 @@ TEST_F(SettingsEndToEndTest, TheMenuOpensGeneralWhereLaunchAtLoginRemovesTheAuto
                QJsonDocument::fromJson(file.readAll()).object().value(QStringLiteral("login")) ==
                    QJsonValue(false);
     })) << "the setting was not stored";
-    QThread::msleep(300);
+    EXPECT_TRUE(waitForDrawn(*window)) << "the switch never came to rest";
     saveScreenshot(QStringLiteral("settings-e2e-login-off.png"));
 }
 

@@ -111,14 +111,15 @@ bool chooseFromStatusMenu(const QRect &icon, const QString &label)
     return true;
 }
 
+// The toast at the bottom of the display, centred.
+bool isToast(const QRect &r)
+{
+    return r.bottom() > 900 && r.height() < 200 && std::abs(r.center().x() - 960) < 50;
+}
+
 bool toastShown()
 {
-    return waitForWindow(anyRole,
-                         [](const QRect &r) {
-                             return r.bottom() > 900 && r.height() < 200 &&
-                                    std::abs(r.center().x() - 960) < 50;
-                         })
-        .has_value();
+    return waitForWindow(anyRole, isToast).has_value();
 }
 
 TEST_F(TextEndToEndTest, CaptureTextFromTheMenuCopiesTheWindowsText)
@@ -139,7 +140,7 @@ TEST_F(TextEndToEndTest, CaptureTextFromTheMenuCopiesTheWindowsText)
         [] { return clipboardText() == QStringLiteral("Quarterly report\nMeeting at noon"); }, 20000))
         << clipboardText().toStdString();
     EXPECT_TRUE(toastShown());
-    QThread::msleep(400);
+    EXPECT_TRUE(waitForSettledWindow(anyRole, isToast)) << "the toast never came to rest";
     saveScreenshot(QStringLiteral("capture-text-toast.png"));
 }
 
@@ -201,7 +202,7 @@ TEST_F(TextEndToEndTest, CaptureTextOverAQrCodeCopiesItsPayload)
     EXPECT_TRUE(waitUntil([&] { return clipboardText() == payload; }, 20000))
         << clipboardText().toStdString();
     EXPECT_TRUE(toastShown());
-    QThread::msleep(400);
+    EXPECT_TRUE(waitForSettledWindow(anyRole, isToast)) << "the toast never came to rest";
     saveScreenshot(QStringLiteral("capture-text-qr-toast.png"));
     EXPECT_TRUE(exported().isEmpty()) << "nothing is saved";
 }

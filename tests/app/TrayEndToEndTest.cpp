@@ -29,15 +29,10 @@ TEST_F(TrayEndToEndTest, TrayIconMenuHandOverAndQuit)
         EXPECT_EQ(m_quillo.state(), QProcess::Running);
     }
 
-    const QPoint centre = icon->center();
-    run(QStringLiteral("xdotool"),
-        {QStringLiteral("mousemove"), QString::number(centre.x()), QString::number(centre.y()),
-         QStringLiteral("click"), QStringLiteral("1")});
     // The menu: at least 264 points wide, and tall enough for its rows (captures, tools, settings and quit).
     const std::optional<QRect> menu =
-        waitForWindow(anyRole, [](const QRect &r) { return r.width() >= 264 && r.height() >= 400; });
+        openStatusMenu(*icon, [](const QRect &r) { return r.width() >= 264 && r.height() >= 400; });
     ASSERT_TRUE(menu) << "the menu did not open";
-    QThread::msleep(300);
     saveScreenshot(QStringLiteral("tray-menu.png"));
 
     // The last row is "Quit Quillo": Up from the top of the menu selects it.
@@ -74,7 +69,9 @@ TEST_F(TrayEndToEndTest, CrashedInstanceLeavesNothingThatBlocksTheNextStart)
     startQuillo(m_quillo, {});
     ASSERT_TRUE(waitForWindow(anyRole, [](const QRect &r) { return r.top() < 40; }))
         << "a new instance did not take over";
-    QThread::msleep(500); // one that had handed over instead would have exited by now
+    // Nothing to wait on for a handover that does not happen: one that had handed over instead would have
+    // exited by now.
+    QThread::msleep(500);
     EXPECT_EQ(m_quillo.state(), QProcess::Running);
 }
 

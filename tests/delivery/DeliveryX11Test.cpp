@@ -148,7 +148,10 @@ TEST_F(DeliveryX11, CardAppearsInTheCornerAndLeavesTheFocusWithTheUsersWindow)
             EXPECT_EQ(visible.bottomRight() - card.bottomRight(), QPointF(24, 24));
         else
             EXPECT_EQ(card.topLeft() - visible.topLeft(), QPointF(24, 24));
-        QTest::qWait(300);
+        // Every request of ours up to the card's showing has reached the server: a focus taken with it
+        // shows now.
+        QGuiApplication::sync();
+        QCoreApplication::processEvents();
         EXPECT_EQ(inputFocus(others.connection()), focused);
         controller().dismissAll();
     }

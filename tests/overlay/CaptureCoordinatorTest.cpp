@@ -82,7 +82,16 @@ struct CoordinatorFixture : test::SessionFixture
     {
         return QDir(dir.filePath(QStringLiteral("Export"))).entryList(QDir::Files);
     }
+    // Before a check that something did NOT happen (a result, a file, a sound): nothing marks the end of
+    // what will not come, so the event loop runs the few turns it would take.
     void settle() { QTest::qWait(20); }
+    // The open session's window list has arrived (it loads in the background) with at least count windows.
+    bool windowsListed(qsizetype count = 1)
+    {
+        return QTest::qWaitFor(
+            [&] { return coordinator->session() && coordinator->session()->capturable().size() >= count; },
+            5000);
+    }
     QStringList take() { return std::exchange(log, {}); }
 
     static constexpr WindowHandle frontWindow{999};
@@ -323,7 +332,7 @@ TEST(CaptureCoordinatorTest, AnAreaIsNamedAfterItsWindowElseTheApplicationFrontm
     CoordinatorFixture f;
     f.windowList.records = {f.window(11, {100, 100, 400, 300}, "Viewer")};
     f.coordinator->startCapture(CaptureRequest::of(Kind::area));
-    f.settle();
+    ASSERT_TRUE(f.windowsListed());
     f.setFrontApp(QStringLiteral("Later"));
     f.coordinator->session()->model().setSelection(OverlayModel::Selection{1, QRectF(150, 150, 100, 100)});
     f.coordinator->session()->confirmSelection();
@@ -333,7 +342,7 @@ TEST(CaptureCoordinatorTest, AnAreaIsNamedAfterItsWindowElseTheApplicationFrontm
 
     f.setFrontApp(QStringLiteral("Editor"));
     f.coordinator->startCapture(CaptureRequest::of(Kind::area));
-    f.settle();
+    ASSERT_TRUE(f.windowsListed());
     f.setFrontApp(QStringLiteral("Later"));
     f.coordinator->session()->model().setSelection(OverlayModel::Selection{1, QRectF(1000, 600, 100, 100)});
     f.coordinator->session()->confirmSelection();
@@ -394,7 +403,7 @@ TEST(CaptureCoordinatorTest, PickedWindowsToRecordRecordTheFirstClippedToItsDisp
     f.windowList.records = {f.window(11, {1400, 100, 400, 300}, "Right"),
                             f.window(12, {10, 10, 100, 100}, "Left")};
     f.coordinator->startCapture(CaptureRequest::record(false));
-    f.settle();
+    ASSERT_TRUE(f.windowsListed(2));
     OverlaySession *session = f.coordinator->session();
     session->togglePick(session->capturable()[1]);
     session->togglePick(session->capturable()[0]);

@@ -211,7 +211,6 @@ TEST_F(OverlayX11Test, AKeptOverlayPaintsTheWholeDisplayOncePerSession)
     const OverlaySurfaceFactory factory = keptOverlays();
     for (int round = 0; round < 2; ++round) {
         SCOPED_TRACE(round == 0 ? "first session" : "second session");
-        QTest::qWait(300); // the agent settles between shortcuts
         FullPaints paints;
         qApp->installEventFilter(&paints);
         auto session = frozenSession(factory);
@@ -222,7 +221,8 @@ TEST_F(OverlayX11Test, AKeptOverlayPaintsTheWholeDisplayOncePerSession)
             return window && window->hasGrabs() && paints.count > 0;
         }));
         // Activation, focus and the view's own showing once each repainted it all again, and the hint
-        // strip's parts queued a second frame of their own.
+        // strip's parts queued a second frame of their own: nothing marks the end of paints that must not
+        // come, so they are given the time they took.
         QTest::qWait(300);
         EXPECT_EQ(paints.count, 1);
         EXPECT_EQ(paints.hints, 1);

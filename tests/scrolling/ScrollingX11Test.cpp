@@ -14,6 +14,7 @@
 #include "platform/x11/X11WindowSystem.h"
 #include "scrolling/ScrollingCapture.h"
 #include "support/FakePipelineNeighbours.h"
+#include "support/WaitUntil.h"
 #include "ui/HUDWindow.h"
 #include "ui/TimerScheduler.h"
 
@@ -97,7 +98,16 @@ TEST(ScrollingX11Test, AutoScrollSavesEveryRowOnceInOrder)
     rows.setGeometry(300, 200, 420, 400);
     rows.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&rows, 5000));
-    QTest::qWait(200); // the window manager's placement settles
+    // Where the window manager placed it, as this program knows it: each row's grey on the screen there.
+    ASSERT_TRUE(test::waitUntil([&] {
+        const QImage shown = rows.screen()->grabWindow(0).toImage();
+        for (int row = 0; row < 8; ++row) {
+            const QPoint at = rows.mapToGlobal(QPoint(5, row * rowHeight + rowHeight / 2));
+            if (!shown.rect().contains(at) || qRed(shown.pixel(at)) != greyOf(row))
+                return false;
+        }
+        return true;
+    })) << "the rows never showed where the window manager placed them";
 
     const ScreenDisplayCatalog displays(&x11->windowSystem(), &x11->windowList(),
                                         X11Platform::capabilities());
@@ -122,7 +132,11 @@ TEST(ScrollingX11Test, AutoScrollSavesEveryRowOnceInOrder)
     ASSERT_TRUE(scrolling.isRunning());
     ASSERT_TRUE(scrolling.autoScrolling());
     // For review: the panel and the border around the region as they show on the desktop.
-    QTest::qWait(100);
+    EXPECT_TRUE(test::waitUntil([&] {
+        return scrolling.borderPanel()->windowHandle() &&
+               scrolling.borderPanel()->windowHandle()->isExposed() && scrolling.hudPanel()->windowHandle() &&
+               scrolling.hudPanel()->windowHandle()->isExposed();
+    })) << "the panel and the border never showed";
     const QRect shown = scrolling.borderPanel()
                             ->geometry()
                             .united(scrolling.hudPanel()->geometry())

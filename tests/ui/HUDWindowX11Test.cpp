@@ -42,6 +42,20 @@ void clickAt(const QPoint &global)
     ASSERT_EQ(process.exitCode(), 0);
 }
 
+// Notes that a mouse release reached a window; the window handles it within the same delivery.
+class ButtonEvents : public QObject
+{
+public:
+    bool released = false;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        released = released || event->type() == QEvent::MouseButtonRelease;
+        return false;
+    }
+};
+
 class HUDWindowX11 : public ::testing::Test
 {
 protected:
@@ -133,8 +147,14 @@ TEST_F(HUDWindowX11, PanelThatDoesNotAcceptKeysLeavesTheFocusWhereItWas)
     EXPECT_FALSE(panel->canBecomeKey());
     EXPECT_FALSE(panel->canBecomeMain());
     panel->makeKeyAndOrderFront();
+    ButtonEvents clicks;
+    panel->windowHandle()->installEventFilter(&clicks);
     clickAt(QPoint(350, 300));
-    QTest::qWait(300);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return clicks.released; }, 3000))
+        << "the click never reached the panel";
+    // Whatever the panel asked of the server on that click, and the server's answer, have been handled.
+    QGuiApplication::sync();
+    QCoreApplication::processEvents();
     EXPECT_EQ(QApplication::activeWindow(), &below);
     EXPECT_TRUE(edit->hasFocus());
 }

@@ -181,6 +181,7 @@ TEST(MotionAnimators, CompletionRunsOnceAfterTheEnd)
     EXPECT_EQ(calls, 0);
     ASSERT_TRUE(finished.wait(2000));
     EXPECT_EQ(calls, 1);
+    // Nothing to wait on for a second call that does not come: a few turns of the event loop would bring it.
     QTest::qWait(50);
     EXPECT_EQ(calls, 1);
 }
@@ -188,11 +189,16 @@ TEST(MotionAnimators, CompletionRunsOnceAfterTheEnd)
 TEST(MotionAnimators, CompletionIsDroppedWithItsWindow)
 {
     int calls = 0;
+    // The same animation on a window that stays: once its completion has run, the other's would have.
+    QWidget staying;
+    int stayingCalls = 0;
     {
         QWidget window;
         Motion::animateAlpha(&window, 0.2, Motion::Curve::quick, [&calls] { ++calls; });
+        Motion::animateAlpha(&staying, 0.2, Motion::Curve::quick, [&stayingCalls] { ++stayingCalls; });
     }
-    QTest::qWait(300);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return stayingCalls == 1; }, 2000));
+    QCoreApplication::processEvents();
     EXPECT_EQ(calls, 0);
 }
 

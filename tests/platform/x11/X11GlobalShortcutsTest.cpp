@@ -103,10 +103,12 @@ TEST_F(X11GlobalShortcutsTest, APressAnywhereReachesTheDispatchAlsoWithNumLockOn
     ASSERT_TRUE(waitForRequests(2));
     EXPECT_EQ(m_requests.last(), CaptureRequest::of(CaptureRequest::Kind::fullscreen));
 
-    // Other modifiers are other keys.
+    // Other modifiers are other keys: a key of ours typed after them is the next request.
     type("ctrl+alt+shift+4");
-    QTest::qWait(300);
-    EXPECT_EQ(m_requests.size(), 2);
+    type("ctrl+shift+3");
+    ASSERT_TRUE(waitForRequests(3));
+    EXPECT_EQ(m_requests.size(), 3);
+    EXPECT_EQ(m_requests.last(), CaptureRequest::of(CaptureRequest::Kind::fullscreen));
 }
 
 TEST_F(X11GlobalShortcutsTest, WhileSuspendedTheKeysReachTheFocusedWindow)
