@@ -36,6 +36,10 @@ wait_for_server() {
     exit 1
 }
 
+# Sessions started at the same moment would pick the same number: choose and start one at a time, until the
+# server holds its own lock file.
+exec 9>"${TMPDIR:-/tmp}/quillo-x-session.lock"
+flock 9
 n=$(free_display)
 case "$kind" in
     xvfb)
@@ -54,6 +58,8 @@ case "$kind" in
     *)
         echo "usage: x-session.sh xvfb|dual CMD..." >&2; exit 2 ;;
 esac
+flock -u 9
+exec 9>&-
 
 export DISPLAY=":$n"
 export QT_QPA_PLATFORM=xcb
