@@ -37,7 +37,8 @@ std::int64_t positionOf(HostTime movieTime)
 
 } // namespace
 
-Result<std::unique_ptr<AudioTrackEncoder>> AudioTrackEncoder::create(MovieMuxer &muxer, int channels, int bitRate)
+Result<std::unique_ptr<AudioTrackEncoder>> AudioTrackEncoder::create(MovieMuxer &muxer, int channels,
+                                                                     int bitRate)
 {
     const AVCodec *encoder = avcodec_find_encoder(AV_CODEC_ID_AAC);
     if (!encoder)
@@ -137,7 +138,8 @@ Result<void> AudioTrackEncoder::append(const AudioSample &samples, HostTime movi
     uint8_t **planes = nullptr;
     av_samples_alloc_array_and_samples(&planes, nullptr, m_codec->ch_layout.nb_channels, outCapacity,
                                        AV_SAMPLE_FMT_FLTP, 0);
-    const auto *input = reinterpret_cast<const uint8_t *>(samples.interleaved.data() + skip * samples.channels);
+    const auto *input =
+        reinterpret_cast<const uint8_t *>(samples.interleaved.data() + skip * samples.channels);
     const int converted = swr_convert(m_resampler, planes, outCapacity, &input, inCount);
     if (converted > 0)
         av_audio_fifo_write(m_fifo, reinterpret_cast<void **>(planes), converted);

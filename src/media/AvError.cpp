@@ -4,9 +4,11 @@
 
 extern "C" {
 #include <libavutil/error.h>
+#include <libavutil/log.h>
 }
 
 #include <cerrno>
+#include <mutex>
 
 namespace quillo {
 
@@ -17,7 +19,8 @@ Error AvError::from(int code, const char *what)
     char text[AV_ERROR_MAX_STRING_SIZE] = {};
     av_strerror(code, text, sizeof text);
     const QString detail = QStringLiteral("%1: %2").arg(QString::fromUtf8(what), QString::fromUtf8(text));
-    Error error = Error::translated(Error::Kind::failed, "quillo::StreamWriter", "The movie could not be written.");
+    Error error =
+        Error::translated(Error::Kind::failed, "quillo::StreamWriter", "The movie could not be written.");
     error.detail = detail;
     if (code == AVERROR(ENOENT))
         error.kind = Error::Kind::notFound;
@@ -34,6 +37,12 @@ Error AvError::diskFull()
 bool AvError::isDiskFull(int code)
 {
     return code == AVERROR(ENOSPC) || code == AVERROR(EFBIG) || code == AVERROR(EDQUOT);
+}
+
+void AvError::quietLibraryLogs()
+{
+    static std::once_flag once;
+    std::call_once(once, [] { av_log_set_level(AV_LOG_ERROR); });
 }
 
 } // namespace quillo

@@ -14,6 +14,8 @@ public:
     static Error from(int code, const char *what);
     static Error diskFull();
     static bool isDiskFull(int code);
+    // FFmpeg and its encoders print progress to stderr; only their errors go to the log.
+    static void quietLibraryLogs();
 };
 
 } // namespace quillo

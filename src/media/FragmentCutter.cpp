@@ -61,7 +61,9 @@ Result<FragmentCutter::Cut> FragmentCutter::cutToLastFragment(const QString &pat
     UniqueFd fd(::open(QFile::encodeName(path).constData(), O_RDWR | O_CLOEXEC | O_NOFOLLOW));
     if (!fd)
         return Error::untranslated(Error::kindOfErrno(errno), QStringLiteral("Cannot open %1").arg(path));
-    struct stat info{};
+    struct stat info
+    {
+    };
     ::fstat(fd.get(), &info);
     const qint64 fileSize = info.st_size;
 
@@ -87,7 +89,8 @@ Result<FragmentCutter::Cut> FragmentCutter::cutToLastFragment(const QString &pat
         at = box.end;
     }
     if (keep < 0)
-        return Error::translated(Error::Kind::unreadable, "quillo::StreamWriter", "The movie cannot be recovered.");
+        return Error::translated(Error::Kind::unreadable, "quillo::StreamWriter",
+                                 "The movie cannot be recovered.");
     if (keep < fileSize && ::ftruncate(fd.get(), keep) != 0)
         return Error::untranslated(Error::kindOfErrno(errno), QStringLiteral("Cannot cut %1").arg(path));
     cut.size = keep;

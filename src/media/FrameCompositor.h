@@ -13,7 +13,8 @@ class FrameCompositor
 {
 public:
     virtual ~FrameCompositor() = default;
-    // The frame to write at hostSeconds (the unpaused host clock), of outputSize; a null image writes nothing.
+    // The frame to write at hostSeconds (the unpaused host clock), of outputSize; a null image writes
+    // nothing.
     virtual QImage render(const QImage &screen, double hostSeconds, QSize outputSize) = 0;
 };
 

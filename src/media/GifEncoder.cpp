@@ -26,7 +26,8 @@ namespace {
 
 Error nothingToEncode()
 {
-    return Error::translated(Error::Kind::unreadable, "quillo::GifEncoder", "The movie has no frames for a GIF.");
+    return Error::translated(Error::Kind::unreadable, "quillo::GifEncoder",
+                             "The movie has no frames for a GIF.");
 }
 
 // Frames sampled in order, quantized on a pool with at most a window of them in flight, written in order.
@@ -139,8 +140,8 @@ Result<QString> GifEncoder::encode(const Request &request)
     }
     part.close();
     Result<QString> written = encodeInto(request, part.fileName());
-    if (written
-        && ::rename(QFile::encodeName(part.fileName()).constData(), QFile::encodeName(*reserved).constData()) == 0) {
+    if (written && ::rename(QFile::encodeName(part.fileName()).constData(),
+                            QFile::encodeName(*reserved).constData()) == 0) {
         part.setAutoRemove(false);
         return *reserved;
     }
@@ -148,7 +149,8 @@ Result<QString> GifEncoder::encode(const Request &request)
     QFile::remove(*reserved);
     if (!written)
         return written.error();
-    return Error::untranslated(Error::kindOfErrno(code), QStringLiteral("Cannot rename the GIF to %1").arg(*reserved));
+    return Error::untranslated(Error::kindOfErrno(code),
+                               QStringLiteral("Cannot rename the GIF to %1").arg(*reserved));
 }
 
 QFuture<Result<QString>> GifEncoder::encodeAsync(Request request)

@@ -18,7 +18,8 @@ Error gifError(int code)
 {
     if (code == E_GIF_ERR_WRITE_FAILED && (errno == ENOSPC || errno == EFBIG || errno == EDQUOT))
         return Error::translated(Error::Kind::diskFull, "quillo::GifEncoder", "The disk is full.");
-    Error error = Error::translated(Error::Kind::failed, "quillo::GifEncoder", "The GIF could not be written.");
+    Error error =
+        Error::translated(Error::Kind::failed, "quillo::GifEncoder", "The GIF could not be written.");
     error.detail += QStringLiteral(" (%1)").arg(QString::fromUtf8(GifErrorString(code)));
     return error;
 }
@@ -61,10 +62,10 @@ Result<std::unique_ptr<GifFrameWriter>> GifFrameWriter::create(const QString &pa
     // NETSCAPE2.0 loop count 0: the animation repeats forever.
     static const GifByteType application[] = {'N', 'E', 'T', 'S', 'C', 'A', 'P', 'E', '2', '.', '0'};
     static const GifByteType loop[] = {1, 0, 0};
-    if (EGifPutExtensionLeader(state->file, APPLICATION_EXT_FUNC_CODE) != GIF_OK
-        || EGifPutExtensionBlock(state->file, sizeof application, application) != GIF_OK
-        || EGifPutExtensionBlock(state->file, sizeof loop, loop) != GIF_OK
-        || EGifPutExtensionTrailer(state->file) != GIF_OK)
+    if (EGifPutExtensionLeader(state->file, APPLICATION_EXT_FUNC_CODE) != GIF_OK ||
+        EGifPutExtensionBlock(state->file, sizeof application, application) != GIF_OK ||
+        EGifPutExtensionBlock(state->file, sizeof loop, loop) != GIF_OK ||
+        EGifPutExtensionTrailer(state->file) != GIF_OK)
         return gifError(state->file->Error);
     return std::unique_ptr<GifFrameWriter>(new GifFrameWriter(std::move(state)));
 }

@@ -26,7 +26,8 @@ using QuantResult = std::unique_ptr<liq_result, Deleter<liq_result, liq_result_d
 
 Error quantizeFailed()
 {
-    return Error::translated(Error::Kind::failed, "quillo::GifEncoder", "The GIF's colours could not be reduced.");
+    return Error::translated(Error::Kind::failed, "quillo::GifEncoder",
+                             "The GIF's colours could not be reduced.");
 }
 
 } // namespace
@@ -49,7 +50,8 @@ Result<GifFramePixels> GifQuantizer::quantize(const QImage &frame, const QRect &
     GifFramePixels pixels;
     pixels.rect = rect;
     pixels.indices.resize(std::size_t(rect.width()) * std::size_t(rect.height()));
-    if (liq_write_remapped_image(result.get(), image.get(), pixels.indices.data(), pixels.indices.size()) != LIQ_OK)
+    if (liq_write_remapped_image(result.get(), image.get(), pixels.indices.data(), pixels.indices.size()) !=
+        LIQ_OK)
         return quantizeFailed();
     const liq_palette *palette = liq_get_palette(result.get());
     pixels.palette.reserve(palette->count);

@@ -27,7 +27,8 @@ QString movieOfMarker(const QString &markerPath)
 
 QString MediaFolder::defaultPath()
 {
-    return QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) + QStringLiteral("/quillo/media");
+    return QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) +
+           QStringLiteral("/quillo/media");
 }
 
 Result<QString> MediaFolder::prepare(const QString &path)

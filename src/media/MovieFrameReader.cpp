@@ -28,7 +28,8 @@ constexpr double slack = 0.0005;
 
 Error notFound()
 {
-    return Error::translated(Error::Kind::notFound, "quillo::MovieFrameReader", "The movie has no picture there.");
+    return Error::translated(Error::Kind::notFound, "quillo::MovieFrameReader",
+                             "The movie has no picture there.");
 }
 
 } // namespace
@@ -60,7 +61,8 @@ struct MovieFrameReader::State
 
     double timeOf(const AVFrame *frame) const
     {
-        const std::int64_t pts = frame->best_effort_timestamp != AV_NOPTS_VALUE ? frame->best_effort_timestamp : 0;
+        const std::int64_t pts =
+            frame->best_effort_timestamp != AV_NOPTS_VALUE ? frame->best_effort_timestamp : 0;
         return double(pts) * av_q2d(stream->time_base);
     }
     QSize scaledSize() const;
@@ -133,15 +135,15 @@ Result<void> MovieFrameReader::State::advanceTo(double seconds, Match match, boo
 QImage MovieFrameReader::State::convert(const AVFrame *frame)
 {
     const QSize size = scaledSize();
-    scaler = sws_getCachedContext(scaler, frame->width, frame->height, AVPixelFormat(frame->format), size.width(),
-                                  size.height(), AV_PIX_FMT_BGRA, SWS_BILINEAR | SWS_ACCURATE_RND | SWS_FULL_CHR_H_INT, nullptr,
-                                  nullptr, nullptr);
+    scaler = sws_getCachedContext(
+        scaler, frame->width, frame->height, AVPixelFormat(frame->format), size.width(), size.height(),
+        AV_PIX_FMT_BGRA, SWS_BILINEAR | SWS_ACCURATE_RND | SWS_FULL_CHR_H_INT, nullptr, nullptr, nullptr);
     if (!scaler)
         return {};
     const int space = frame->colorspace == AVCOL_SPC_UNSPECIFIED ? SWS_CS_DEFAULT : int(frame->colorspace);
     const int fullRange = frame->color_range == AVCOL_RANGE_JPEG ? 1 : 0;
-    sws_setColorspaceDetails(scaler, sws_getCoefficients(space), fullRange, sws_getCoefficients(SWS_CS_DEFAULT), 1,
-                             0, 1 << 16, 1 << 16);
+    sws_setColorspaceDetails(scaler, sws_getCoefficients(space), fullRange,
+                             sws_getCoefficients(SWS_CS_DEFAULT), 1, 0, 1 << 16, 1 << 16);
     QImage image(size, QImage::Format_RGB32);
     uint8_t *planes[4] = {image.bits(), nullptr, nullptr, nullptr};
     const int strides[4] = {int(image.bytesPerLine()), 0, 0, 0};
@@ -153,6 +155,7 @@ QImage MovieFrameReader::State::convert(const AVFrame *frame)
 
 Result<std::unique_ptr<MovieFrameReader>> MovieFrameReader::open(const QString &path)
 {
+    AvError::quietLibraryLogs();
     auto state = std::make_unique<State>();
     const QByteArray file = QFile::encodeName(path);
     if (int code = avformat_open_input(&state->format, file.constData(), nullptr, nullptr); code < 0)
@@ -162,7 +165,8 @@ Result<std::unique_ptr<MovieFrameReader>> MovieFrameReader::open(const QString &
     const AVCodec *decoder = nullptr;
     const int index = av_find_best_stream(state->format, AVMEDIA_TYPE_VIDEO, -1, -1, &decoder, 0);
     if (index < 0 || !decoder)
-        return Error::translated(Error::Kind::unreadable, "quillo::MovieFrameReader", "The movie has no video.");
+        return Error::translated(Error::Kind::unreadable, "quillo::MovieFrameReader",
+                                 "The movie has no video.");
     state->stream = state->format->streams[index];
     state->codec = avcodec_alloc_context3(decoder);
     avcodec_parameters_to_context(state->codec, state->stream->codecpar);
@@ -228,7 +232,8 @@ Result<MovieFrameReader::Frame> MovieFrameReader::frame(double seconds, Match ma
         return notFound();
     const QImage image = state.convert(state.current);
     if (image.isNull())
-        return Error::translated(Error::Kind::unreadable, "quillo::MovieFrameReader", "The movie's picture cannot be read.");
+        return Error::translated(Error::Kind::unreadable, "quillo::MovieFrameReader",
+                                 "The movie's picture cannot be read.");
     return Frame{image, state.timeOf(state.current)};
 }
 

@@ -11,7 +11,8 @@ extern "C" {
 
 namespace quillo {
 
-Result<std::unique_ptr<MovieMuxer>> MovieMuxer::create(const QString &path, MovieSettings::Container container)
+Result<std::unique_ptr<MovieMuxer>> MovieMuxer::create(const QString &path,
+                                                       MovieSettings::Container container)
 {
     const char *format = container == MovieSettings::Container::mov ? "mov" : "mp4";
     const QByteArray file = path.toUtf8();

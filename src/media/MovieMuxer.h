@@ -20,7 +20,8 @@ namespace quillo {
 class MovieMuxer
 {
 public:
-    static Result<std::unique_ptr<MovieMuxer>> create(const QString &path, MovieSettings::Container container);
+    static Result<std::unique_ptr<MovieMuxer>> create(const QString &path,
+                                                      MovieSettings::Container container);
     ~MovieMuxer();
     MovieMuxer(const MovieMuxer &) = delete;
     MovieMuxer &operator=(const MovieMuxer &) = delete;

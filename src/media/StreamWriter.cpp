@@ -3,6 +3,7 @@
 #include "media/StreamWriter.h"
 
 #include "media/AudioTrackEncoder.h"
+#include "media/AvError.h"
 #include "media/FragmentCutter.h"
 #include "media/FrameCompositor.h"
 #include "media/MovieMuxer.h"
@@ -321,6 +322,7 @@ void StreamWriter::State::discard()
 
 Result<std::unique_ptr<StreamWriter>> StreamWriter::create(const QString &path, const MovieSettings &settings)
 {
+    AvError::quietLibraryLogs();
     auto state = std::make_unique<State>();
     state->path = path;
     state->settings = settings;

@@ -62,7 +62,8 @@ void configure(AVCodecContext *codec, const MovieSettings &settings, bool global
 
 } // namespace
 
-Result<std::unique_ptr<VideoTrackEncoder>> VideoTrackEncoder::create(MovieMuxer &muxer, const MovieSettings &settings)
+Result<std::unique_ptr<VideoTrackEncoder>> VideoTrackEncoder::create(MovieMuxer &muxer,
+                                                                     const MovieSettings &settings)
 {
     const bool hevc = settings.codec == MovieSettings::Codec::hevc;
     const AVCodec *encoder = avcodec_find_encoder_by_name(hevc ? "libx265" : "libx264");
@@ -71,7 +72,8 @@ Result<std::unique_ptr<VideoTrackEncoder>> VideoTrackEncoder::create(MovieMuxer 
                                  "This system has no encoder for the movie's video.");
     const QSize size = settings.encodedSize();
     if (size.width() < 2 || size.height() < 2)
-        return Error::translated(Error::Kind::invalid, "quillo::StreamWriter", "The recorded area is too small.");
+        return Error::translated(Error::Kind::invalid, "quillo::StreamWriter",
+                                 "The recorded area is too small.");
     AVCodecContext *codec = avcodec_alloc_context3(encoder);
     AVStream *stream = avformat_new_stream(muxer.context(), nullptr);
     std::unique_ptr<VideoTrackEncoder> track(new VideoTrackEncoder(muxer, codec, stream, settings.fps));

@@ -26,7 +26,8 @@ class MovieMuxer;
 class VideoTrackEncoder
 {
 public:
-    static Result<std::unique_ptr<VideoTrackEncoder>> create(MovieMuxer &muxer, const MovieSettings &settings);
+    static Result<std::unique_ptr<VideoTrackEncoder>> create(MovieMuxer &muxer,
+                                                             const MovieSettings &settings);
     ~VideoTrackEncoder();
     VideoTrackEncoder(const VideoTrackEncoder &) = delete;
     VideoTrackEncoder &operator=(const VideoTrackEncoder &) = delete;

@@ -23,7 +23,8 @@ Result<WritingMarker> WritingMarker::acquire(const QString &moviePath)
     if (!fd)
         return Error::untranslated(Error::kindOfErrno(errno), QStringLiteral("Cannot create %1").arg(path));
     if (::flock(fd.get(), LOCK_EX | LOCK_NB) != 0)
-        return Error::untranslated(Error::Kind::invalid, QStringLiteral("%1 is being written").arg(moviePath));
+        return Error::untranslated(Error::Kind::invalid,
+                                   QStringLiteral("%1 is being written").arg(moviePath));
     return WritingMarker(path, std::move(fd));
 }
 

@@ -56,8 +56,9 @@ protected:
         auto grey = [size](int i) { return MovieFixture::greyFrame(size, i); };
         ASSERT_TRUE(MovieFixture::write(path("one.mp4"), size, 30, 30, grey));
         ASSERT_TRUE(MovieFixture::write(path("longer.mp4"), size, 30, 75, grey));
-        ASSERT_TRUE(MovieFixture::write(path("bars.mp4"), QSize(640, 360), 30, 30,
-                                        [](int i) { return SyntheticMedia::colourBars(QSize(640, 360), i, true); }));
+        ASSERT_TRUE(MovieFixture::write(path("bars.mp4"), QSize(640, 360), 30, 30, [](int i) {
+            return SyntheticMedia::colourBars(QSize(640, 360), i, true);
+        }));
     }
     static void TearDownTestSuite() { delete s_dir; }
     static QString path(const QString &name) { return s_dir->filePath(name); }
@@ -86,16 +87,17 @@ TEST(GifTimingTest, DelaysCarryTheRemainderSoTheTotalKeepsTheMoviesPace)
         int fps;
         std::vector<int> delays;
     };
-    for (const Case &c : std::vector<Case>{{15, {7, 6, 7, 7, 6, 7}},
-                                           {30, {3, 4, 3, 3, 4, 3}},
-                                           {10, {10, 10, 10}},
-                                           {1, {100, 100}},
-                                           {0, {100, 100}},
-                                           {-3, {100}},
-                                           {7, {14, 15, 14, 14, 14, 15, 14}},
-                                           {50, {2, 2, 2}},
-                                           // Above 50 the GIF samples at 50 a second, so it plays at the movie's speed.
-                                           {60, {2, 2, 2, 2}}}) {
+    for (const Case &c :
+         std::vector<Case>{{15, {7, 6, 7, 7, 6, 7}},
+                           {30, {3, 4, 3, 3, 4, 3}},
+                           {10, {10, 10, 10}},
+                           {1, {100, 100}},
+                           {0, {100, 100}},
+                           {-3, {100}},
+                           {7, {14, 15, 14, 14, 14, 15, 14}},
+                           {50, {2, 2, 2}},
+                           // Above 50 the GIF samples at 50 a second, so it plays at the movie's speed.
+                           {60, {2, 2, 2, 2}}}) {
         SCOPED_TRACE(c.fps);
         GifTiming timing(c.fps);
         std::vector<int> delays;

@@ -52,13 +52,15 @@ ProbedMovie MediaProbe::probe(const QString &path)
     for (const QJsonValue &stream : info.value("streams").toArray())
         movie.streams.push_back(streamOf(stream.toObject()));
 
-    const QJsonObject packets = runProbe({"-show_entries", "packet=stream_index,pts_time,duration_time,flags", path});
+    const QJsonObject packets =
+        runProbe({"-show_entries", "packet=stream_index,pts_time,duration_time,flags", path});
     for (const QJsonValue &value : packets.value("packets").toArray()) {
         const QJsonObject packet = value.toObject();
         const int index = packet.value("stream_index").toInt();
         const double pts = packet.value("pts_time").toString().toDouble();
         if (index < int(movie.streams.size()) && movie.streams[index].codec == "aac") {
-            movie.audioEnd = std::max(movie.audioEnd, pts + packet.value("duration_time").toString().toDouble());
+            movie.audioEnd =
+                std::max(movie.audioEnd, pts + packet.value("duration_time").toString().toDouble());
             continue;
         }
         movie.videoFrameTimes.push_back(pts);

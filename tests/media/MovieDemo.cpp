@@ -1,6 +1,7 @@
 // SPDX-FileCopyrightText: Quillo contributors
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Records 6 s in real time with a 1 s pause in the middle (a 5 s movie) with a 440 Hz tone, then makes its GIF:
+// Records 6 s in real time with a 1 s pause in the middle (a 5 s movie) with a 440 Hz tone, then makes its
+// GIF:
 //     quillo_movie_demo OUTPUT_FOLDER
 // and prints how long each plays, so a person can open both and compare with a clock.
 #include "media/GifEncoder.h"
@@ -81,7 +82,8 @@ int main(int argc, char **argv)
         }
         if (now >= nextAudio) {
             const double phase = HostClock::seconds(nextAudio - start);
-            (*writer)->appendAudio(test::SyntheticMedia::tone(AudioSample::Track::system, nextAudio, 48000, 2, phase));
+            (*writer)->appendAudio(
+                test::SyntheticMedia::tone(AudioSample::Track::system, nextAudio, 48000, 2, phase));
             nextAudio += 10ms;
         }
         if (now >= nextFrame) {

@@ -9,7 +9,8 @@
 
 namespace quillo::test {
 
-bool MovieFixture::write(const QString &path, QSize size, int rate, int count, const std::function<QImage(int)> &draw)
+bool MovieFixture::write(const QString &path, QSize size, int rate, int count,
+                         const std::function<QImage(int)> &draw)
 {
     using namespace std::chrono_literals;
     MovieSettings settings;

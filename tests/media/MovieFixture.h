@@ -16,7 +16,8 @@ class MovieFixture
 {
 public:
     // count frames at rate a second, frame i drawn by draw(i); false when writing failed.
-    static bool write(const QString &path, QSize size, int rate, int count, const std::function<QImage(int)> &draw);
+    static bool write(const QString &path, QSize size, int rate, int count,
+                      const std::function<QImage(int)> &draw);
     // Frame i is one flat grey that tells it apart from its neighbours: greyOf(i).
     static int greyOf(int index) { return 20 + (index * 7) % 210; }
     static QImage greyFrame(QSize size, int index);

@@ -1,8 +1,8 @@
 // SPDX-FileCopyrightText: Quillo contributors
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "media/MovieFrameReader.h"
 #include "media/MediaProbe.h"
 #include "media/MovieFixture.h"
-#include "media/MovieFrameReader.h"
 
 #include <QPainter>
 #include <QTemporaryDir>
@@ -44,8 +44,17 @@ TEST_F(MovieFrameReaderTest, AnswersTheFrameShownAtEachTimeInAnyOrder)
         int index;
     };
     // Forward steps, a frame's exact start, back to the beginning, far ahead, and past the end.
-    for (const Case &c : std::vector<Case>{{0.0, 0}, {0.05, 0}, {0.1, 1}, {0.19, 1}, {1.25, 12}, {1.3, 13},
-                                           {0.05, 0}, {2.95, 29}, {2.0, 20}, {0.5, 5}, {5.0, 29}}) {
+    for (const Case &c : std::vector<Case>{{0.0, 0},
+                                           {0.05, 0},
+                                           {0.1, 1},
+                                           {0.19, 1},
+                                           {1.25, 12},
+                                           {1.3, 13},
+                                           {0.05, 0},
+                                           {2.95, 29},
+                                           {2.0, 20},
+                                           {0.5, 5},
+                                           {5.0, 29}}) {
         SCOPED_TRACE(c.time);
         const auto frame = (*reader)->frame(c.time, Match::exact);
         ASSERT_TRUE(frame);
@@ -75,7 +84,8 @@ TEST_F(MovieFrameReaderTest, CapsTheWidthAndKeepsTheProportion)
         int maxWidth;
         QSize size;
     };
-    for (const Case &c : std::vector<Case>{{0, {320, 180}}, {320, {320, 180}}, {319, {319, 179}}, {160, {160, 90}}}) {
+    for (const Case &c :
+         std::vector<Case>{{0, {320, 180}}, {320, {320, 180}}, {319, {319, 179}}, {160, {160, 90}}}) {
         auto reader = MovieFrameReader::open(moviePath());
         ASSERT_TRUE(reader);
         (*reader)->setMaximumWidth(c.maxWidth);
@@ -97,7 +107,8 @@ TEST_F(MovieFrameReaderTest, AppliesTheTracksRotation)
         return image;
     }));
     const QString turned = s_dir->filePath("turned.mp4");
-    ASSERT_TRUE(test::MediaProbe::ffmpeg({"-i", source, "-c", "copy", "-metadata:s:v:0", "rotate=270", turned}));
+    ASSERT_TRUE(
+        test::MediaProbe::ffmpeg({"-i", source, "-c", "copy", "-metadata:s:v:0", "rotate=270", turned}));
     auto reader = MovieFrameReader::open(turned);
     ASSERT_TRUE(reader);
     ASSERT_EQ((*reader)->rotation(), 90);

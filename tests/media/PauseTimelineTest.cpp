@@ -42,7 +42,10 @@ TEST(PauseTimelineTest, CutsPausedSpansOutOfMovieTime)
         {"between two pauses only the first counts", {{10s, 12s}, {20s, 23s}}, 15s, 13s, 13s},
         {"inside an open pause", {{10s, 12s}, {20s, std::nullopt}}, 25s, std::nullopt, 18s - 1us},
         {"a resume before its pause makes it empty", {{10s, 8s}}, 11s, 11s, 11s},
-        {"a stop inside a pause that touches an earlier one", {{10s, 12s}, {12s, 15s}}, 13s, std::nullopt,
+        {"a stop inside a pause that touches an earlier one",
+         {{10s, 12s}, {12s, 15s}},
+         13s,
+         std::nullopt,
          10s - 1us},
     };
     for (const PauseCase &c : cases) {

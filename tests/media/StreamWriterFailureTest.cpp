@@ -80,7 +80,8 @@ TEST(StreamWriterFailureTest, AFullDiskKeepsTheMovieUpToItsLastFragmentAndSaysWh
         QImage noise(settings.size, QImage::Format_RGB32);
         for (int i = 0; i < 100; ++i) {
             for (int y = 0; y < noise.height(); ++y)
-                QRandomGenerator::global()->fillRange(reinterpret_cast<quint32 *>(noise.scanLine(y)), noise.width());
+                QRandomGenerator::global()->fillRange(reinterpret_cast<quint32 *>(noise.scanLine(y)),
+                                                      noise.width());
             while (!(*writer)->isReadyForFrame())
                 std::this_thread::sleep_for(1ms);
             (*writer)->appendFrame({noise.copy(), base + HostClock::fromSeconds(i / 10.0), true});

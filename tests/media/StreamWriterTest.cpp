@@ -1,9 +1,9 @@
 // SPDX-FileCopyrightText: Quillo contributors
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "media/StreamWriter.h"
 #include "media/FrameCompositor.h"
 #include "media/MediaProbe.h"
 #include "media/MovieFrameReader.h"
-#include "media/StreamWriter.h"
 #include "media/SyntheticMedia.h"
 #include "support/WaitUntil.h"
 
@@ -61,7 +61,8 @@ std::vector<Event> concat(std::initializer_list<std::vector<Event>> parts)
 // Events sorted by time, frames before sound at the same time (a stable sort keeps the script's order).
 std::vector<Event> byTime(std::vector<Event> events)
 {
-    std::stable_sort(events.begin(), events.end(), [](const Event &a, const Event &b) { return a.time < b.time; });
+    std::stable_sort(events.begin(), events.end(),
+                     [](const Event &a, const Event &b) { return a.time < b.time; });
     return events;
 }
 
@@ -80,7 +81,8 @@ void play(StreamWriter &writer, const std::vector<Event> &events)
             break;
         }
         case Event::Kind::systemAudio:
-            writer.appendAudio(SyntheticMedia::tone(AudioSample::Track::system, at(event.time), 48000, 2, event.time));
+            writer.appendAudio(
+                SyntheticMedia::tone(AudioSample::Track::system, at(event.time), 48000, 2, event.time));
             break;
         case Event::Kind::microphone:
             writer.appendAudio(
@@ -143,35 +145,86 @@ std::vector<WriterCase> writerCases()
     using K = Event::Kind;
     const MovieSettings mp4 = settingsOf(C::mp4, V::h264, 30);
     return {
-        {"H.264 in MP4, frames at their capture times", mp4, framesEvery(0, 1, 1.0 / 30), 1.0, {"h264"}, "avc1",
-         1.0, steps(0, 1, 1.0 / 30)},
-        {"HEVC in QuickTime", settingsOf(C::mov, V::hevc, 30), framesEvery(0, 0.5, 1.0 / 30), 0.5, {"hevc"}, "hvc1",
-         0.5, steps(0, 0.5, 1.0 / 30)},
+        {"H.264 in MP4, frames at their capture times",
+         mp4,
+         framesEvery(0, 1, 1.0 / 30),
+         1.0,
+         {"h264"},
+         "avc1",
+         1.0,
+         steps(0, 1, 1.0 / 30)},
+        {"HEVC in QuickTime",
+         settingsOf(C::mov, V::hevc, 30),
+         framesEvery(0, 0.5, 1.0 / 30),
+         0.5,
+         {"hevc"},
+         "hvc1",
+         0.5,
+         steps(0, 0.5, 1.0 / 30)},
         {"a pause is cut out: a frame at its start is dropped, one at its end moves back by the pause",
          mp4,
-         concat({framesEvery(0, 0.5, 0.1), {{K::pause, 0.5}}, framesEvery(0.5, 2.5, 0.5), {{K::resume, 2.5}},
+         concat({framesEvery(0, 0.5, 0.1),
+                 {{K::pause, 0.5}},
+                 framesEvery(0.5, 2.5, 0.5),
+                 {{K::resume, 2.5}},
                  framesEvery(2.5, 2.95, 0.1)}),
-         3.0, {"h264"}, "avc1", 1.0, steps(0, 0.95, 0.1)},
-        {"incomplete frames neither start the movie nor enter it", mp4,
-         concat({framesEvery(0, 0.2, 0.1, K::incompleteFrame), framesEvery(0.2, 0.55, 0.1)}), 0.6, {"h264"}, "avc1",
-         0.4, steps(0, 0.35, 0.1)},
-        {"a frame not later than the last one written is dropped", mp4,
-         concat({framesEvery(0, 0.25, 0.1), {{K::frame, 0.15}}, framesEvery(0.3, 0.35, 0.1)}), 0.4, {"h264"}, "avc1",
-         0.4, {0, 0.1, 0.2, 0.3}},
-        {"a still screen lasts until the stop time", mp4, framesEvery(0, 0.25, 0.1), 10.2, {"h264"}, "avc1", 10.2,
+         3.0,
+         {"h264"},
+         "avc1",
+         1.0,
+         steps(0, 0.95, 0.1)},
+        {"incomplete frames neither start the movie nor enter it",
+         mp4,
+         concat({framesEvery(0, 0.2, 0.1, K::incompleteFrame), framesEvery(0.2, 0.55, 0.1)}),
+         0.6,
+         {"h264"},
+         "avc1",
+         0.4,
+         steps(0, 0.35, 0.1)},
+        {"a frame not later than the last one written is dropped",
+         mp4,
+         concat({framesEvery(0, 0.25, 0.1), {{K::frame, 0.15}}, framesEvery(0.3, 0.35, 0.1)}),
+         0.4,
+         {"h264"},
+         "avc1",
+         0.4,
+         {0, 0.1, 0.2, 0.3}},
+        {"a still screen lasts until the stop time",
+         mp4,
+         framesEvery(0, 0.25, 0.1),
+         10.2,
+         {"h264"},
+         "avc1",
+         10.2,
          {0, 0.1, 0.2}},
-        {"a stop more than an hour after the last frame is not believed", mp4, framesEvery(0, 0.25, 0.1), 3700.0,
-         {"h264"}, "avc1", 0.2 + 1.0 / 30, {0, 0.1, 0.2}},
-        {"stopping while paused ends before the pause", mp4,
-         concat({framesEvery(0, 0.55, 0.1), {{K::pause, 0.55}}, framesEvery(0.6, 1.0, 0.1)}), 2.0, {"h264"}, "avc1",
-         0.55, steps(0, 0.55, 0.1)},
-        {"system audio and microphone are tracks of their own; sound before the first frame and after the stop "
+        {"a stop more than an hour after the last frame is not believed",
+         mp4,
+         framesEvery(0, 0.25, 0.1),
+         3700.0,
+         {"h264"},
+         "avc1",
+         0.2 + 1.0 / 30,
+         {0, 0.1, 0.2}},
+        {"stopping while paused ends before the pause",
+         mp4,
+         concat({framesEvery(0, 0.55, 0.1), {{K::pause, 0.55}}, framesEvery(0.6, 1.0, 0.1)}),
+         2.0,
+         {"h264"},
+         "avc1",
+         0.55,
+         steps(0, 0.55, 0.1)},
+        {"system audio and microphone are tracks of their own; sound before the first frame and after the "
+         "stop "
          "stays out",
          settingsOf(C::mov, V::h264, 30, true, true),
          // Sound stamped after the stop may still be on its way when the stop comes.
          byTime(concat({framesEvery(0, 1.0, 1.0 / 30), framesEvery(-0.3, 1.1, 0.01, K::systemAudio),
                         framesEvery(-0.3, 1.1, 0.01, K::microphone)})),
-         1.0, {"h264", "aac", "aac"}, "avc1", 1.0, {}},
+         1.0,
+         {"h264", "aac", "aac"},
+         "avc1",
+         1.0,
+         {}},
     };
 }
 
@@ -180,7 +233,8 @@ TEST(StreamWriterTest, WritesWhatTheScriptSaysAsAnIndependentReaderSeesIt)
     for (const WriterCase &c : writerCases()) {
         SCOPED_TRACE(c.name);
         QTemporaryDir dir;
-        const QString path = dir.filePath(c.settings.container == MovieSettings::Container::mov ? "m.mov" : "m.mp4");
+        const QString path =
+            dir.filePath(c.settings.container == MovieSettings::Container::mov ? "m.mov" : "m.mp4");
         auto writer = StreamWriter::create(path, c.settings);
         ASSERT_TRUE(writer) << writer.error().detail.toStdString();
         play(**writer, c.events);
@@ -203,7 +257,8 @@ TEST(StreamWriterTest, WritesWhatTheScriptSaysAsAnIndependentReaderSeesIt)
         EXPECT_EQ(video.height, 360);
         EXPECT_EQ(video.colourSpace, "smpte170m");
         EXPECT_EQ(video.colourRange, "tv");
-        // The sound encoder's priming (1024 samples) moves both tracks later by as much, keeping them in step.
+        // The sound encoder's priming (1024 samples) moves both tracks later by as much, keeping them in
+        // step.
         const double priming = c.settings.systemAudio ? 1024.0 / 48000 : 0;
         EXPECT_NEAR(probed.duration, c.duration + priming, 0.005);
         if (!c.frameTimes.empty()) {
@@ -256,7 +311,8 @@ TEST(StreamWriterTest, FinishingBeforeAnyCompleteFrameWritesNothing)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath("empty.mp4");
-    auto writer = StreamWriter::create(path, settingsOf(MovieSettings::Container::mp4, MovieSettings::Codec::h264, 30));
+    auto writer =
+        StreamWriter::create(path, settingsOf(MovieSettings::Container::mp4, MovieSettings::Codec::h264, 30));
     ASSERT_TRUE(writer);
     play(**writer, framesEvery(0, 0.3, 0.1, Event::Kind::incompleteFrame));
     const auto movie = finished(**writer, 1.0);
@@ -292,8 +348,8 @@ TEST(StreamWriterTest, CancellingRemovesTheFile)
     QTemporaryDir dir;
     const QString path = dir.filePath("cancelled.mp4");
     {
-        auto writer =
-            StreamWriter::create(path, settingsOf(MovieSettings::Container::mp4, MovieSettings::Codec::h264, 30));
+        auto writer = StreamWriter::create(
+            path, settingsOf(MovieSettings::Container::mp4, MovieSettings::Codec::h264, 30));
         ASSERT_TRUE(writer);
         play(**writer, framesEvery(0, 0.5, 0.1));
         (*writer)->cancel();
@@ -325,7 +381,8 @@ TEST(StreamWriterTest, AnAttachedCompositorDrawsEveryFrameOnTheWritersTimerAndAS
 {
     QTemporaryDir dir;
     const QString path = dir.filePath("composited.mp4");
-    auto writer = StreamWriter::create(path, settingsOf(MovieSettings::Container::mp4, MovieSettings::Codec::h264, 20));
+    auto writer =
+        StreamWriter::create(path, settingsOf(MovieSettings::Container::mp4, MovieSettings::Codec::h264, 20));
     ASSERT_TRUE(writer);
     auto first = std::make_shared<FlatCompositor>(QColor(16, 200, 16));
     auto second = std::make_shared<FlatCompositor>(QColor(200, 16, 16));

@@ -59,7 +59,8 @@ int SyntheticMedia::maxBarError(const QImage &image)
     return worst;
 }
 
-AudioSample SyntheticMedia::tone(AudioSample::Track track, HostTime time, int rate, int channels, double phaseSeconds)
+AudioSample SyntheticMedia::tone(AudioSample::Track track, HostTime time, int rate, int channels,
+                                 double phaseSeconds)
 {
     AudioSample samples;
     samples.track = track;

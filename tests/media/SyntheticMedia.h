@@ -27,7 +27,8 @@ public:
     static int barError(const QImage &image, int bar);
     static int maxBarError(const QImage &image);
     // A 440 Hz tone, 10 ms from time on (rate and channels as given).
-    static AudioSample tone(AudioSample::Track track, HostTime time, int rate, int channels, double phaseSeconds);
+    static AudioSample tone(AudioSample::Track track, HostTime time, int rate, int channels,
+                            double phaseSeconds);
 };
 
 } // namespace quillo::test

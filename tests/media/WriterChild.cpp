@@ -28,12 +28,14 @@ int main(int argc, char **argv)
         while (HostClock::now() < frameTime) {
             if (nextAudio <= HostClock::now()) {
                 const double phase = HostClock::seconds(nextAudio - start);
-                (*writer)->appendAudio(test::SyntheticMedia::tone(AudioSample::Track::system, nextAudio, 48000, 2, phase));
+                (*writer)->appendAudio(
+                    test::SyntheticMedia::tone(AudioSample::Track::system, nextAudio, 48000, 2, phase));
                 nextAudio += 10ms;
             }
             std::this_thread::sleep_for(1ms);
         }
-        (*writer)->appendFrame({test::SyntheticMedia::colourBars(settings.size, index, true), frameTime, true});
+        (*writer)->appendFrame(
+            {test::SyntheticMedia::colourBars(settings.size, index, true), frameTime, true});
         std::printf("%.3f\n", HostClock::seconds(frameTime - start));
         std::fflush(stdout);
     }
