@@ -36,21 +36,24 @@ double cpuSeconds()
 {
     rusage usage{};
     ::getrusage(RUSAGE_SELF, &usage);
-    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec)
-           + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
 
 // Screen content that moves as screens do: a window dragged across an interface, and its text scrolling.
 std::vector<QImage> screenFrames(QSize size, int count)
 {
-    const QImage desk = ScreenCorpus::make(ScreenCorpus::Kind::interface, size).convertToFormat(QImage::Format_RGB32);
-    const QImage text = ScreenCorpus::make(ScreenCorpus::Kind::interface, QSize(size.width() / 2, size.height() * 2));
+    const QImage desk =
+        ScreenCorpus::make(ScreenCorpus::Kind::interface, size).convertToFormat(QImage::Format_RGB32);
+    const QImage text =
+        ScreenCorpus::make(ScreenCorpus::Kind::interface, QSize(size.width() / 2, size.height() * 2));
     std::vector<QImage> frames;
     for (int i = 0; i < count; ++i) {
         QImage frame = desk.copy();
         QPainter painter(&frame);
         const QPoint window(size.width() / 8 + i * size.width() / (4 * count), size.height() / 8 + i * 3);
-        painter.drawImage(window, text, QRect(0, i * size.height() / (2 * count), size.width() / 2, size.height() / 2));
+        painter.drawImage(window, text,
+                          QRect(0, i * size.height() / (2 * count), size.width() / 2, size.height() / 2));
         frames.push_back(frame);
     }
     return frames;
@@ -154,8 +157,9 @@ void BM_Convert(benchmark::State &state, bool libyuv, QSize size)
     frame->width = size.width();
     frame->height = size.height();
     av_frame_get_buffer(frame, 0);
-    SwsContext *scaler = sws_getContext(size.width(), size.height(), AV_PIX_FMT_BGRA, size.width(), size.height(),
-                                        AV_PIX_FMT_YUV420P, SWS_BILINEAR, nullptr, nullptr, nullptr);
+    SwsContext *scaler =
+        sws_getContext(size.width(), size.height(), AV_PIX_FMT_BGRA, size.width(), size.height(),
+                       AV_PIX_FMT_YUV420P, SWS_BILINEAR, nullptr, nullptr, nullptr);
     for (auto _ : state) {
         if (libyuv) {
             VideoTrackEncoder::convertToI420(image, frame);
@@ -217,7 +221,8 @@ void BM_Gif(benchmark::State &state)
         for (int i = 0; i < 600; ++i) {
             while (!(*writer)->isReadyForFrame())
                 std::this_thread::sleep_for(1ms);
-            (*writer)->appendFrame({frames[(i / 5) % frames.size()], base + HostClock::fromSeconds(i / 60.0), true});
+            (*writer)->appendFrame(
+                {frames[(i / 5) % frames.size()], base + HostClock::fromSeconds(i / 60.0), true});
         }
         auto finished = (*writer)->finish(base + 10s);
         finished.waitForFinished();
@@ -258,10 +263,14 @@ void BM_Gif(benchmark::State &state)
     state.counters["bytes"] = double(QFileInfo(gif).size());
 }
 
-BENCHMARK_CAPTURE(BM_Convert, libyuv / 1920x1080, true, QSize(1920, 1080))->Name("media/convert/libyuv/1920x1080");
-BENCHMARK_CAPTURE(BM_Convert, swscale / 1920x1080, false, QSize(1920, 1080))->Name("media/convert/swscale/1920x1080");
-BENCHMARK_CAPTURE(BM_Convert, libyuv / 3840x2160, true, QSize(3840, 2160))->Name("media/convert/libyuv/3840x2160");
-BENCHMARK_CAPTURE(BM_Convert, swscale / 3840x2160, false, QSize(3840, 2160))->Name("media/convert/swscale/3840x2160");
+BENCHMARK_CAPTURE(BM_Convert, libyuv / 1920x1080, true, QSize(1920, 1080))
+    ->Name("media/convert/libyuv/1920x1080");
+BENCHMARK_CAPTURE(BM_Convert, swscale / 1920x1080, false, QSize(1920, 1080))
+    ->Name("media/convert/swscale/1920x1080");
+BENCHMARK_CAPTURE(BM_Convert, libyuv / 3840x2160, true, QSize(3840, 2160))
+    ->Name("media/convert/libyuv/3840x2160");
+BENCHMARK_CAPTURE(BM_Convert, swscale / 3840x2160, false, QSize(3840, 2160))
+    ->Name("media/convert/swscale/3840x2160");
 BENCHMARK_CAPTURE(BM_WriterPaced, h264_1080p60, MovieSettings::Codec::h264, QSize(1920, 1080), 60)
     ->Name("media/writer/h264/1080p60")
     ->Iterations(1)

@@ -8,6 +8,7 @@
 #include <QProcess>
 
 #include <algorithm>
+#include <cmath>
 
 namespace quillo::test {
 
@@ -59,8 +60,12 @@ ProbedMovie MediaProbe::probe(const QString &path)
         const int index = packet.value("stream_index").toInt();
         const double pts = packet.value("pts_time").toString().toDouble();
         if (index < int(movie.streams.size()) && movie.streams[index].codec == "aac") {
-            movie.audioEnd =
-                std::max(movie.audioEnd, pts + packet.value("duration_time").toString().toDouble());
+            // The first sound track: its end, and whether its packets follow each other without gaps.
+            if (index != 1)
+                continue;
+            if (movie.audioEnd > 0)
+                movie.audioGap = std::max(movie.audioGap, std::abs(pts - movie.audioEnd));
+            movie.audioEnd = pts + packet.value("duration_time").toString().toDouble();
             continue;
         }
         movie.videoFrameTimes.push_back(pts);

@@ -33,6 +33,7 @@ struct ProbedMovie
     std::vector<double> videoFrameTimes; // presentation times of the video packets
     std::vector<bool> videoKeyframes;
     double audioEnd = 0; // end of the last audio packet
+    double audioGap = 0; // the largest jump between one audio packet's end and the next one's start
 };
 
 class MediaProbe

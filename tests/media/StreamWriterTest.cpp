@@ -307,6 +307,31 @@ TEST(StreamWriterTest, KeyframesComeAtLeastEverySecond)
     EXPECT_GE(lastKey, 3.0);
 }
 
+TEST(StreamWriterTest, SoundFromADriftingClockStaysContinuousAndInStepWithTheHostClock)
+{
+    // A sound card whose clock runs 1% slow or fast: 10 ms of samples by its clock take 10.1 ms (or 9.9 ms)
+    // of host time. Left alone the track would end 80 ms off after 8 s; it keeps to the host clock within the
+    // writer's 20 ms tolerance, with no gap anywhere.
+    for (const double period : {0.0101, 0.0099}) {
+        SCOPED_TRACE(period);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("drift.mp4");
+        auto writer = StreamWriter::create(
+            path, settingsOf(MovieSettings::Container::mp4, MovieSettings::Codec::h264, 30, true, false));
+        ASSERT_TRUE(writer);
+        std::vector<Event> frames = framesEvery(0, 8.0, 0.1);
+        std::vector<Event> sound;
+        for (int k = 0; k * period < 8.0; ++k)
+            sound.push_back({Event::Kind::systemAudio, k * period});
+        play(**writer, byTime(concat({frames, sound})));
+        ASSERT_TRUE(finished(**writer, 8.0));
+        const test::ProbedMovie probed = MediaProbe::probe(path);
+        const double priming = 1024.0 / 48000;
+        EXPECT_NEAR(probed.audioEnd - priming, 8.0, 0.035);
+        EXPECT_LT(probed.audioGap, 1e-3);
+    }
+}
+
 TEST(StreamWriterTest, FinishingBeforeAnyCompleteFrameWritesNothing)
 {
     QTemporaryDir dir;
