@@ -1,0 +1,303 @@
+// SPDX-FileCopyrightText: Quillo contributors
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Movie writing and GIF encoding against plain baselines of the same run (see README.md, "Movies").
+#include "ScreenCorpus.h"
+#include "media/GifEncoder.h"
+#include "media/MovieFrameReader.h"
+#include "media/StreamWriter.h"
+#include "media/VideoTrackEncoder.h"
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavutil/opt.h>
+#include <libswscale/swscale.h>
+}
+
+#include <QGuiApplication>
+#include <QImageReader>
+#include <QPainter>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <benchmark/benchmark.h>
+
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <cmath>
+#include <thread>
+
+namespace quillo {
+namespace {
+
+using namespace std::chrono_literals;
+
+double cpuSeconds()
+{
+    rusage usage{};
+    ::getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+// Screen content that moves as screens do: a window dragged across an interface, and its text scrolling.
+std::vector<QImage> screenFrames(QSize size, int count)
+{
+    const QImage desk =
+        ScreenCorpus::make(ScreenCorpus::Kind::interface, size).convertToFormat(QImage::Format_RGB32);
+    const QImage text =
+        ScreenCorpus::make(ScreenCorpus::Kind::interface, QSize(size.width() / 2, size.height() * 2));
+    std::vector<QImage> frames;
+    for (int i = 0; i < count; ++i) {
+        QImage frame = desk.copy();
+        QPainter painter(&frame);
+        const QPoint window(size.width() / 8 + i * size.width() / (4 * count), size.height() / 8 + i * 3);
+        painter.drawImage(window, text,
+                          QRect(0, i * size.height() / (2 * count), size.width() / 2, size.height() / 2));
+        frames.push_back(frame);
+    }
+    return frames;
+}
+
+int seconds()
+{
+    return std::max(1, qEnvironmentVariableIntValue("QUILLO_MEDIA_BENCH_SECONDS") ?: 10);
+}
+
+// A plain libx264/libx265 encode of the frames with the writer's settings: the CPU baseline.
+double plainEncodeCpuPerFrame(const MovieSettings &settings, const std::vector<QImage> &frames, int count)
+{
+    const bool hevc = settings.codec == MovieSettings::Codec::hevc;
+    const AVCodec *encoder = avcodec_find_encoder_by_name(hevc ? "libx265" : "libx264");
+    AVCodecContext *codec = avcodec_alloc_context3(encoder);
+    codec->width = settings.size.width();
+    codec->height = settings.size.height();
+    codec->pix_fmt = AV_PIX_FMT_YUV420P;
+    codec->time_base = {1, settings.fps};
+    codec->framerate = {settings.fps, 1};
+    codec->gop_size = settings.fps;
+    codec->max_b_frames = 0;
+    codec->bit_rate = settings.videoBitRate();
+    codec->rc_max_rate = codec->bit_rate * 3 / 2;
+    codec->rc_buffer_size = int(std::min<std::int64_t>(codec->bit_rate * 2, INT32_MAX));
+    codec->thread_count = std::clamp(QThread::idealThreadCount(), 1, 4);
+    codec->thread_type = FF_THREAD_FRAME;
+    av_opt_set(codec->priv_data, "preset", "ultrafast", 0);
+    if (hevc)
+        av_opt_set(codec->priv_data, "x265-params", "bframes=0:log-level=error", 0);
+    avcodec_open2(codec, encoder, nullptr);
+    AVFrame *frame = av_frame_alloc();
+    frame->format = AV_PIX_FMT_YUV420P;
+    frame->width = codec->width;
+    frame->height = codec->height;
+    av_frame_get_buffer(frame, 0);
+    AVPacket *packet = av_packet_alloc();
+    const double start = cpuSeconds();
+    for (int i = 0; i <= count; ++i) {
+        if (i < count) {
+            av_frame_make_writable(frame);
+            VideoTrackEncoder::convertToI420(frames[i % frames.size()], frame);
+            frame->pts = i;
+        }
+        avcodec_send_frame(codec, i < count ? frame : nullptr);
+        while (avcodec_receive_packet(codec, packet) == 0)
+            av_packet_unref(packet);
+    }
+    const double cpu = cpuSeconds() - start;
+    av_packet_free(&packet);
+    av_frame_free(&frame);
+    avcodec_free_context(&codec);
+    return cpu / count;
+}
+
+// The writer fed in real time at the capture rate, as the recorder feeds it; CPU per frame written.
+void BM_WriterPaced(benchmark::State &state, MovieSettings::Codec codec, QSize size, int fps)
+{
+    MovieSettings settings;
+    settings.size = size;
+    settings.fps = fps;
+    settings.codec = codec;
+    const std::vector<QImage> frames = screenFrames(size, 12);
+    const int count = seconds() * fps;
+    QTemporaryDir dir;
+    double writerCpu = 0;
+    quint64 dropped = 0;
+    for (auto _ : state) {
+        auto writer = StreamWriter::create(dir.filePath("paced.mp4"), settings);
+        if (!writer) {
+            state.SkipWithError("cannot create the writer");
+            return;
+        }
+        const double cpuStart = cpuSeconds();
+        const HostTime start = HostClock::now();
+        for (int i = 0; i < count; ++i) {
+            const HostTime due = start + HostClock::fromSeconds(double(i) / fps);
+            std::this_thread::sleep_until(std::chrono::steady_clock::time_point(due));
+            (*writer)->appendFrame({frames[i % frames.size()], due, true});
+        }
+        auto finished = (*writer)->finish(HostClock::now());
+        finished.waitForFinished();
+        dropped = (*writer)->droppedFrames();
+        writerCpu = (cpuSeconds() - cpuStart) / double(std::max<quint64>(count - dropped, 1));
+    }
+    const double plainCpu = plainEncodeCpuPerFrame(settings, frames, std::min(count, 4 * fps));
+    state.counters["dropped"] = double(dropped);
+    state.counters["frames"] = count;
+    state.counters["cpu_ms_per_frame"] = writerCpu * 1000;
+    state.counters["plain_cpu_ms_per_frame"] = plainCpu * 1000;
+    state.counters["x_plain"] = writerCpu / plainCpu;
+}
+
+// BGRA to I420 for the encoder: libyuv against swscale on the same frame.
+void BM_Convert(benchmark::State &state, bool libyuv, QSize size)
+{
+    const QImage image = screenFrames(size, 1).front();
+    AVFrame *frame = av_frame_alloc();
+    frame->format = AV_PIX_FMT_YUV420P;
+    frame->width = size.width();
+    frame->height = size.height();
+    av_frame_get_buffer(frame, 0);
+    SwsContext *scaler =
+        sws_getContext(size.width(), size.height(), AV_PIX_FMT_BGRA, size.width(), size.height(),
+                       AV_PIX_FMT_YUV420P, SWS_BILINEAR, nullptr, nullptr, nullptr);
+    for (auto _ : state) {
+        if (libyuv) {
+            VideoTrackEncoder::convertToI420(image, frame);
+        } else {
+            const uint8_t *planes[1] = {image.constBits()};
+            const int strides[1] = {int(image.bytesPerLine())};
+            sws_scale(scaler, planes, strides, 0, size.height(), frame->data, frame->linesize);
+        }
+        benchmark::DoNotOptimize(frame->data[0][0]);
+    }
+    sws_freeContext(scaler);
+    av_frame_free(&frame);
+}
+
+double psnr(const QImage &a, const QImage &b)
+{
+    double sum = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        const auto *pa = reinterpret_cast<const QRgb *>(a.constScanLine(y));
+        const auto *pb = reinterpret_cast<const QRgb *>(b.constScanLine(y));
+        for (int x = 0; x < a.width(); ++x) {
+            const int dr = qRed(pa[x]) - qRed(pb[x]), dg = qGreen(pa[x]) - qGreen(pb[x]),
+                      db = qBlue(pa[x]) - qBlue(pb[x]);
+            sum += dr * dr + dg * dg + db * db;
+        }
+    }
+    const double mse = sum / (3.0 * a.width() * a.height());
+    return mse <= 0 ? 99 : 10 * std::log10(255.0 * 255.0 / mse);
+}
+
+// The same frame reduced to a fixed 6x7x6 palette (nearest colour, no dithering).
+QImage fixedPalette(const QImage &image)
+{
+    QImage out = image.copy();
+    auto level = [](int value, int steps) {
+        const int index = (value * (steps - 1) + 127) / 255;
+        return index * 255 / (steps - 1);
+    };
+    for (int y = 0; y < out.height(); ++y) {
+        auto *row = reinterpret_cast<QRgb *>(out.scanLine(y));
+        for (int x = 0; x < out.width(); ++x)
+            row[x] = qRgb(level(qRed(row[x]), 6), level(qGreen(row[x]), 7), level(qBlue(row[x]), 6));
+    }
+    return out;
+}
+
+// A 10 s, 960-pixel, 15 fps GIF from a 1080p60 screen movie; quality against a fixed palette.
+void BM_Gif(benchmark::State &state)
+{
+    QTemporaryDir dir;
+    const QString movie = dir.filePath("screen.mp4");
+    MovieSettings settings;
+    settings.size = QSize(1920, 1080);
+    settings.fps = 60;
+    {
+        const std::vector<QImage> frames = screenFrames(settings.size, 12);
+        auto writer = StreamWriter::create(movie, settings);
+        const HostTime base = HostClock::now() + 10000s;
+        for (int i = 0; i < 600; ++i) {
+            while (!(*writer)->isReadyForFrame())
+                std::this_thread::sleep_for(1ms);
+            (*writer)->appendFrame(
+                {frames[(i / 5) % frames.size()], base + HostClock::fromSeconds(i / 60.0), true});
+        }
+        auto finished = (*writer)->finish(base + 10s);
+        finished.waitForFinished();
+    }
+    QString gif;
+    for (auto _ : state) {
+        if (!gif.isEmpty())
+            QFile::remove(gif);
+        const auto encoded = GifEncoder::encode({movie, 15, 960, {}, dir.path()});
+        if (!encoded) {
+            state.SkipWithError("GIF encoding failed");
+            return;
+        }
+        gif = *encoded;
+    }
+    // Quality over every tenth frame: the GIF as Qt composes it against the movie frame it sampled.
+    auto reader = MovieFrameReader::open(movie);
+    (*reader)->setMaximumWidth(960);
+    QImageReader gifReader(gif, "gif");
+    double ours = 0, fixed = 0;
+    int compared = 0;
+    for (int k = 0; gifReader.canRead(); ++k) {
+        const QImage shown = gifReader.read().convertToFormat(QImage::Format_RGB32);
+        if (shown.isNull())
+            break;
+        if (k % 10 != 0)
+            continue;
+        const auto source = (*reader)->frame((k + 0.5) / 15.0);
+        if (!source)
+            continue;
+        ours += psnr(shown, source->image);
+        fixed += psnr(fixedPalette(source->image), source->image);
+        ++compared;
+    }
+    state.counters["psnr_ours"] = ours / std::max(compared, 1);
+    state.counters["psnr_fixed"] = fixed / std::max(compared, 1);
+    state.counters["gain_dB"] = (ours - fixed) / std::max(compared, 1);
+    state.counters["bytes"] = double(QFileInfo(gif).size());
+}
+
+BENCHMARK_CAPTURE(BM_Convert, libyuv / 1920x1080, true, QSize(1920, 1080))
+    ->Name("media/convert/libyuv/1920x1080");
+BENCHMARK_CAPTURE(BM_Convert, swscale / 1920x1080, false, QSize(1920, 1080))
+    ->Name("media/convert/swscale/1920x1080");
+BENCHMARK_CAPTURE(BM_Convert, libyuv / 3840x2160, true, QSize(3840, 2160))
+    ->Name("media/convert/libyuv/3840x2160");
+BENCHMARK_CAPTURE(BM_Convert, swscale / 3840x2160, false, QSize(3840, 2160))
+    ->Name("media/convert/swscale/3840x2160");
+BENCHMARK_CAPTURE(BM_WriterPaced, h264_1080p60, MovieSettings::Codec::h264, QSize(1920, 1080), 60)
+    ->Name("media/writer/h264/1080p60")
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond);
+BENCHMARK_CAPTURE(BM_WriterPaced, h264_4k30, MovieSettings::Codec::h264, QSize(3840, 2160), 30)
+    ->Name("media/writer/h264/4K30")
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond);
+BENCHMARK_CAPTURE(BM_WriterPaced, hevc_1080p60, MovieSettings::Codec::hevc, QSize(1920, 1080), 60)
+    ->Name("media/writer/hevc/1080p60")
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond);
+BENCHMARK(BM_Gif)->Name("media/gif/10s_960px_15fps_from_1080p60")->Iterations(1)->Unit(benchmark::kSecond);
+
+} // namespace
+} // namespace quillo
+
+int main(int argc, char **argv)
+{
+    // The corpus paints text; no display is needed.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,25 @@
+// SPDX-FileCopyrightText: Quillo contributors
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "core/Error.h"
+
+#include <QString>
+
+namespace quillo {
+
+// Recovers a fragmented movie whose writer stopped mid-way (killed, or the disk filled): the file is cut
+// after its last complete fragment (or its complete index), leaving a movie every player reads.
+class FragmentCutter
+{
+public:
+    struct Cut
+    {
+        qint64 size = 0;   // bytes kept
+        int fragments = 0; // complete fragments in what was kept
+    };
+    // An unreadable Error when the file does not start as a fragmented movie (no header and track list).
+    static Result<Cut> cutToLastFragment(const QString &path);
+};
+
+} // namespace quillo

@@ -1,0 +1,83 @@
+// SPDX-FileCopyrightText: Quillo contributors
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "media/MediaFolder.h"
+
+#include "core/FreeNameReservation.h"
+#include "core/PrivateTempDir.h"
+#include "media/FragmentCutter.h"
+#include "media/WritingMarker.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
+
+namespace quillo {
+
+namespace {
+
+const QString markerSuffix = QStringLiteral(".writing");
+
+QString movieOfMarker(const QString &markerPath)
+{
+    return markerPath.left(markerPath.size() - markerSuffix.size());
+}
+
+} // namespace
+
+QString MediaFolder::defaultPath()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) +
+           QStringLiteral("/quillo/media");
+}
+
+Result<QString> MediaFolder::prepare(const QString &path)
+{
+    return PrivateTempDir::prepare(path);
+}
+
+Result<QString> MediaFolder::reserve(const QString &folder, const QString &fileName)
+{
+    return FreeNameReservation::reserve(folder, fileName);
+}
+
+QStringList MediaFolder::recoverLeftovers(const QString &folder)
+{
+    QStringList recovered;
+    const QDir dir(folder);
+    const QStringList markers = dir.entryList({QLatin1Char('*') + markerSuffix}, QDir::Files | QDir::Hidden);
+    for (const QString &name : markers) {
+        const QString markerPath = dir.filePath(name);
+        if (WritingMarker::isHeld(markerPath))
+            continue;
+        const QString movie = movieOfMarker(markerPath);
+        const QFileInfo info(movie);
+        if (!info.isFile() || info.isSymLink()) {
+            QFile::remove(markerPath);
+            continue;
+        }
+        const auto cut = FragmentCutter::cutToLastFragment(movie);
+        if (cut && cut->fragments > 0)
+            recovered << movie;
+        else
+            QFile::remove(movie);
+        QFile::remove(markerPath);
+    }
+    return recovered;
+}
+
+void MediaFolder::removeFinished(const QString &folder)
+{
+    const QDir dir(folder);
+    const QStringList files = dir.entryList(QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString &name : files) {
+        if (name.endsWith(markerSuffix))
+            continue;
+        const QString path = dir.filePath(name);
+        if (QFileInfo::exists(WritingMarker::pathFor(path)))
+            continue;
+        QFile::remove(path);
+    }
+}
+
+} // namespace quillo

@@ -1,0 +1,29 @@
+// SPDX-FileCopyrightText: Quillo contributors
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "core/Error.h"
+
+#include <QString>
+#include <QStringList>
+
+namespace quillo {
+
+// Where recordings are written before delivery: $XDG_CACHE_HOME/quillo/media, private to the user (0700,
+// owner checked). Not the runtime folder: that lives in RAM, and an hour of 4K video does not fit there.
+class MediaFolder
+{
+public:
+    static QString defaultPath();
+    // Creates or checks the folder (never through a link, never another user's).
+    static Result<QString> prepare(const QString &path);
+    // Reserves a free file name in the folder atomically ("name.mp4", else "name 2.mp4", ...).
+    static Result<QString> reserve(const QString &folder, const QString &fileName);
+    // At start: movies whose writer died (their marker is held by nobody) are cut to their last complete
+    // fragment and kept; answers them. Markers of live writers (another instance) are left alone.
+    static QStringList recoverLeftovers(const QString &folder);
+    // At quit: removes the finished files (no marker); leftovers and movies still being written stay.
+    static void removeFinished(const QString &folder);
+};
+
+} // namespace quillo

@@ -1,0 +1,240 @@
+// SPDX-FileCopyrightText: Quillo contributors
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "media/MovieFrameReader.h"
+
+#include "media/AvError.h"
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libavutil/display.h>
+#include <libswscale/swscale.h>
+}
+
+#include <QFile>
+#include <QTransform>
+
+#include <cmath>
+
+namespace quillo {
+
+namespace {
+
+// Reading on further than this is slower than seeking to the keyframe before the time (at least one a
+// second in our movies).
+constexpr double seekAhead = 1.5;
+// Timestamps are rounded to the track's clock.
+constexpr double slack = 0.0005;
+
+Error notFound()
+{
+    return Error::translated(Error::Kind::notFound, "quillo::MovieFrameReader",
+                             "The movie has no picture there.");
+}
+
+} // namespace
+
+struct MovieFrameReader::State
+{
+    AVFormatContext *format = nullptr;
+    AVCodecContext *codec = nullptr;
+    AVStream *stream = nullptr;
+    SwsContext *scaler = nullptr;
+    AVPacket *packet = av_packet_alloc();
+    AVFrame *current = av_frame_alloc(); // the last frame decoded at or before the last time asked
+    AVFrame *pending = av_frame_alloc(); // a frame decoded past it, kept for the next read
+    bool hasCurrent = false;
+    bool hasPending = false;
+    bool drained = false;
+    int rotation = 0;
+    int maxWidth = 0;
+
+    ~State()
+    {
+        sws_freeContext(scaler);
+        av_frame_free(&pending);
+        av_frame_free(&current);
+        av_packet_free(&packet);
+        avcodec_free_context(&codec);
+        avformat_close_input(&format);
+    }
+
+    double timeOf(const AVFrame *frame) const
+    {
+        const std::int64_t pts =
+            frame->best_effort_timestamp != AV_NOPTS_VALUE ? frame->best_effort_timestamp : 0;
+        return double(pts) * av_q2d(stream->time_base);
+    }
+    QSize scaledSize() const;
+    Result<void> seek(double seconds);
+    bool decodeNext(AVFrame *into);
+    Result<void> advanceTo(double seconds, Match match, bool sought);
+    QImage convert(const AVFrame *frame);
+};
+
+QSize MovieFrameReader::State::scaledSize() const
+{
+    const int width = codec->width;
+    const int height = codec->height;
+    if (maxWidth <= 0 || width <= maxWidth)
+        return {width, height};
+    return {maxWidth, std::max(1, int(std::lround(double(height) * maxWidth / width)))};
+}
+
+Result<void> MovieFrameReader::State::seek(double seconds)
+{
+    const std::int64_t target = std::int64_t(seconds / av_q2d(stream->time_base));
+    if (int code = avformat_seek_file(format, stream->index, INT64_MIN, target, target, AVSEEK_FLAG_BACKWARD);
+        code < 0)
+        return AvError::from(code, "avformat_seek_file");
+    avcodec_flush_buffers(codec);
+    hasCurrent = hasPending = drained = false;
+    return {};
+}
+
+bool MovieFrameReader::State::decodeNext(AVFrame *into)
+{
+    for (;;) {
+        const int received = avcodec_receive_frame(codec, into);
+        if (received == 0)
+            return true;
+        if (received != AVERROR(EAGAIN) || drained)
+            return false;
+        const int read = av_read_frame(format, packet);
+        if (read < 0) {
+            drained = true;
+            avcodec_send_packet(codec, nullptr);
+            continue;
+        }
+        if (packet->stream_index == stream->index)
+            avcodec_send_packet(codec, packet);
+        av_packet_unref(packet);
+    }
+}
+
+Result<void> MovieFrameReader::State::advanceTo(double seconds, Match match, bool sought)
+{
+    for (;;) {
+        if (!hasPending) {
+            if (!decodeNext(pending))
+                return {};
+            hasPending = true;
+        }
+        // Before the first frame the first one is shown (a movie with sound may start its picture a few
+        // milliseconds late, when the sound encoder's priming moved both tracks).
+        if (timeOf(pending) > seconds + slack && hasCurrent)
+            return {};
+        std::swap(current, pending);
+        hasCurrent = true;
+        hasPending = false;
+        if (sought && match == Match::atOrBefore)
+            return {};
+    }
+}
+
+QImage MovieFrameReader::State::convert(const AVFrame *frame)
+{
+    const QSize size = scaledSize();
+    scaler = sws_getCachedContext(
+        scaler, frame->width, frame->height, AVPixelFormat(frame->format), size.width(), size.height(),
+        AV_PIX_FMT_BGRA, SWS_BILINEAR | SWS_ACCURATE_RND | SWS_FULL_CHR_H_INT, nullptr, nullptr, nullptr);
+    if (!scaler)
+        return {};
+    const int space = frame->colorspace == AVCOL_SPC_UNSPECIFIED ? SWS_CS_DEFAULT : int(frame->colorspace);
+    const int fullRange = frame->color_range == AVCOL_RANGE_JPEG ? 1 : 0;
+    sws_setColorspaceDetails(scaler, sws_getCoefficients(space), fullRange,
+                             sws_getCoefficients(SWS_CS_DEFAULT), 1, 0, 1 << 16, 1 << 16);
+    QImage image(size, QImage::Format_RGB32);
+    uint8_t *planes[4] = {image.bits(), nullptr, nullptr, nullptr};
+    const int strides[4] = {int(image.bytesPerLine()), 0, 0, 0};
+    sws_scale(scaler, frame->data, frame->linesize, 0, frame->height, planes, strides);
+    if (rotation == 0)
+        return image;
+    return image.transformed(QTransform().rotate(rotation));
+}
+
+Result<std::unique_ptr<MovieFrameReader>> MovieFrameReader::open(const QString &path)
+{
+    AvError::quietLibraryLogs();
+    auto state = std::make_unique<State>();
+    const QByteArray file = QFile::encodeName(path);
+    if (int code = avformat_open_input(&state->format, file.constData(), nullptr, nullptr); code < 0)
+        return AvError::from(code, "avformat_open_input");
+    if (int code = avformat_find_stream_info(state->format, nullptr); code < 0)
+        return AvError::from(code, "avformat_find_stream_info");
+    const AVCodec *decoder = nullptr;
+    const int index = av_find_best_stream(state->format, AVMEDIA_TYPE_VIDEO, -1, -1, &decoder, 0);
+    if (index < 0 || !decoder)
+        return Error::translated(Error::Kind::unreadable, "quillo::MovieFrameReader",
+                                 "The movie has no video.");
+    state->stream = state->format->streams[index];
+    state->codec = avcodec_alloc_context3(decoder);
+    avcodec_parameters_to_context(state->codec, state->stream->codecpar);
+    state->codec->thread_count = 0;
+    if (int code = avcodec_open2(state->codec, decoder, nullptr); code < 0)
+        return AvError::from(code, "avcodec_open2");
+    if (const auto *matrix = reinterpret_cast<const int32_t *>(
+            av_stream_get_side_data(state->stream, AV_PKT_DATA_DISPLAYMATRIX, nullptr))) {
+        // FFmpeg answers counter-clockwise degrees; QTransform turns clockwise on a y-down image.
+        const int degrees = int(std::lround(-av_display_rotation_get(matrix)));
+        state->rotation = ((degrees % 360) + 360) % 360;
+    }
+    return std::unique_ptr<MovieFrameReader>(new MovieFrameReader(std::move(state)));
+}
+
+MovieFrameReader::MovieFrameReader(std::unique_ptr<State> state) : m_state(std::move(state)) {}
+
+MovieFrameReader::~MovieFrameReader() = default;
+
+double MovieFrameReader::duration() const
+{
+    if (m_state->format->duration != AV_NOPTS_VALUE)
+        return double(m_state->format->duration) / AV_TIME_BASE;
+    if (m_state->stream->duration != AV_NOPTS_VALUE)
+        return double(m_state->stream->duration) * av_q2d(m_state->stream->time_base);
+    return 0;
+}
+
+QSize MovieFrameReader::naturalSize() const
+{
+    return {m_state->codec->width, m_state->codec->height};
+}
+
+int MovieFrameReader::rotation() const
+{
+    return m_state->rotation;
+}
+
+void MovieFrameReader::setMaximumWidth(int width)
+{
+    m_state->maxWidth = width;
+}
+
+QSize MovieFrameReader::frameSize() const
+{
+    const QSize size = m_state->scaledSize();
+    return m_state->rotation % 180 == 0 ? size : size.transposed();
+}
+
+Result<MovieFrameReader::Frame> MovieFrameReader::frame(double seconds, Match match)
+{
+    State &state = *m_state;
+    const bool behind = state.hasCurrent && seconds + slack < state.timeOf(state.current);
+    const bool farAhead = state.hasCurrent && seconds > state.timeOf(state.current) + seekAhead;
+    const bool fresh = !state.hasCurrent && (seconds > seekAhead || state.drained);
+    const bool sought = !state.hasCurrent || behind || farAhead;
+    if (behind || farAhead || fresh)
+        if (Result<void> moved = state.seek(seconds); !moved)
+            return moved.error();
+    if (Result<void> advanced = state.advanceTo(seconds, match, sought); !advanced)
+        return advanced.error();
+    if (!state.hasCurrent)
+        return notFound();
+    const QImage image = state.convert(state.current);
+    if (image.isNull())
+        return Error::translated(Error::Kind::unreadable, "quillo::MovieFrameReader",
+                                 "The movie's picture cannot be read.");
+    return Frame{image, state.timeOf(state.current)};
+}
+
+} // namespace quillo

@@ -1,0 +1,42 @@
+// SPDX-FileCopyrightText: Quillo contributors
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QSize>
+#include <QString>
+
+#include <cstdint>
+
+namespace quillo {
+
+// What one recording's movie holds: container, video codec and size, the capture rate and which audio
+// tracks follow the video track (system audio first, then the microphone, never mixed).
+struct MovieSettings
+{
+    enum class Container { mp4, mov };
+    enum class Codec { h264, hevc };
+
+    Container container = Container::mp4;
+    Codec codec = Codec::h264;
+    QSize size;
+    int fps = 60;
+    bool systemAudio = false;
+    bool microphone = false;
+    // The x264/x265 speed preset; ultrafast keeps 1080p60 real-time on two cores.
+    QString preset = QStringLiteral("ultrafast");
+
+    // Average video bit rate: width x height x 6, at least 6,000,000.
+    std::int64_t videoBitRate() const;
+    // 4:2:0 video needs even sides; odd ones lose their last row or column.
+    QSize encodedSize() const;
+    // The composition timer's interval in seconds (fps below 1 counts as 1).
+    double frameInterval() const;
+
+    static constexpr int audioSampleRate = 48000;
+    static constexpr int systemAudioChannels = 2;
+    static constexpr int systemAudioBitRate = 192000;
+    static constexpr int microphoneChannels = 1;
+    static constexpr int microphoneBitRate = 128000;
+};
+
+} // namespace quillo

@@ -1,0 +1,191 @@
+// SPDX-FileCopyrightText: Quillo contributors
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "media/VideoTrackEncoder.h"
+
+#include "media/AvError.h"
+#include "media/MovieMuxer.h"
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libavutil/opt.h>
+}
+
+#include <libyuv/convert.h>
+
+#include <QThread>
+
+#include <algorithm>
+
+namespace quillo {
+
+namespace {
+
+constexpr AVRational timeBase{1, 90000};
+
+void tagColours(AVCodecContext *codec)
+{
+    // libyuv's ARGBToI420 is the BT.601 matrix at limited range; the pixels themselves are sRGB.
+    codec->colorspace = AVCOL_SPC_SMPTE170M;
+    codec->color_range = AVCOL_RANGE_MPEG;
+    codec->color_primaries = AVCOL_PRI_BT709;
+    codec->color_trc = AVCOL_TRC_IEC61966_2_1;
+}
+
+void configure(AVCodecContext *codec, const MovieSettings &settings, bool globalHeader)
+{
+    const QSize size = settings.encodedSize();
+    codec->width = size.width();
+    codec->height = size.height();
+    codec->pix_fmt = AV_PIX_FMT_YUV420P;
+    codec->time_base = timeBase;
+    codec->framerate = {std::max(settings.fps, 1), 1};
+    codec->gop_size = std::max(settings.fps, 1);
+    codec->max_b_frames = 0;
+    codec->bit_rate = settings.videoBitRate();
+    // A VBV cap keeps a burst of motion from spending many seconds' worth of bits at once.
+    codec->rc_max_rate = codec->bit_rate * 3 / 2;
+    codec->rc_buffer_size = int(std::min<std::int64_t>(codec->bit_rate * 2, INT32_MAX));
+    // Each frame thread delays the output by a frame; four keep 4K30 real-time and a fragment on disk
+    // within a few frames of its end.
+    codec->thread_count = std::clamp(QThread::idealThreadCount(), 1, 4);
+    codec->thread_type = FF_THREAD_FRAME;
+    tagColours(codec);
+    if (globalHeader)
+        codec->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+    const QByteArray preset = settings.preset.toUtf8();
+    av_opt_set(codec->priv_data, "preset", preset.constData(), 0);
+    av_opt_set(codec->priv_data, "forced-idr", "1", 0);
+    if (settings.codec == MovieSettings::Codec::hevc)
+        av_opt_set(codec->priv_data, "x265-params", "bframes=0:log-level=error", 0);
+}
+
+} // namespace
+
+Result<std::unique_ptr<VideoTrackEncoder>> VideoTrackEncoder::create(MovieMuxer &muxer,
+                                                                     const MovieSettings &settings)
+{
+    const bool hevc = settings.codec == MovieSettings::Codec::hevc;
+    const AVCodec *encoder = avcodec_find_encoder_by_name(hevc ? "libx265" : "libx264");
+    if (!encoder)
+        return Error::translated(Error::Kind::unavailable, "quillo::StreamWriter",
+                                 "This system has no encoder for the movie's video.");
+    const QSize size = settings.encodedSize();
+    if (size.width() < 2 || size.height() < 2)
+        return Error::translated(Error::Kind::invalid, "quillo::StreamWriter",
+                                 "The recorded area is too small.");
+    AVCodecContext *codec = avcodec_alloc_context3(encoder);
+    AVStream *stream = avformat_new_stream(muxer.context(), nullptr);
+    std::unique_ptr<VideoTrackEncoder> track(new VideoTrackEncoder(muxer, codec, stream, settings.fps));
+    configure(codec, settings, muxer.context()->oformat->flags & AVFMT_GLOBALHEADER);
+    if (int code = avcodec_open2(codec, encoder, nullptr); code < 0)
+        return AvError::from(code, "avcodec_open2 (video)");
+    avcodec_parameters_from_context(stream->codecpar, codec);
+    stream->time_base = timeBase;
+    stream->avg_frame_rate = codec->framerate;
+    stream->r_frame_rate = codec->framerate;
+    if (hevc)
+        stream->codecpar->codec_tag = MKTAG('h', 'v', 'c', '1');
+    track->m_frame->format = AV_PIX_FMT_YUV420P;
+    track->m_frame->width = size.width();
+    track->m_frame->height = size.height();
+    if (int code = av_frame_get_buffer(track->m_frame, 0); code < 0)
+        return AvError::from(code, "av_frame_get_buffer");
+    return track;
+}
+
+VideoTrackEncoder::VideoTrackEncoder(MovieMuxer &muxer, AVCodecContext *codec, AVStream *stream, int fps)
+    : m_muxer(muxer), m_codec(codec), m_stream(stream), m_frame(av_frame_alloc()), m_fps(std::max(fps, 1))
+{
+}
+
+VideoTrackEncoder::~VideoTrackEncoder()
+{
+    av_packet_free(&m_held);
+    av_frame_free(&m_frame);
+    avcodec_free_context(&m_codec);
+}
+
+void VideoTrackEncoder::convertToI420(const QImage &bgra, AVFrame *frame)
+{
+    libyuv::ARGBToI420(bgra.constBits(), int(bgra.bytesPerLine()), frame->data[0], frame->linesize[0],
+                       frame->data[1], frame->linesize[1], frame->data[2], frame->linesize[2], frame->width,
+                       frame->height);
+}
+
+Result<void> VideoTrackEncoder::encode(const QImage &frame, HostTime movieTime, bool keyframe)
+{
+    const std::int64_t pts = ticks(movieTime);
+    if (m_lastPts && pts <= *m_lastPts)
+        return {}; // closer to the last frame than the track's clock can tell apart
+    m_lastPts = pts;
+    // The encoder may still hold the previous picture on another frame thread.
+    if (int code = av_frame_make_writable(m_frame); code < 0)
+        return AvError::from(code, "av_frame_make_writable");
+    QImage source = frame;
+    if (source.width() < m_frame->width || source.height() < m_frame->height)
+        source = frame.scaled(m_frame->width, m_frame->height);
+    if (source.format() != QImage::Format_RGB32 && source.format() != QImage::Format_ARGB32)
+        source = source.convertToFormat(QImage::Format_RGB32);
+    convertToI420(source, m_frame);
+    m_frame->pts = pts;
+    m_frame->pict_type = keyframe ? AV_PICTURE_TYPE_I : AV_PICTURE_TYPE_NONE;
+    if (int code = avcodec_send_frame(m_codec, m_frame); code < 0)
+        return AvError::from(code, "avcodec_send_frame (video)");
+    return drain();
+}
+
+Result<void> VideoTrackEncoder::drain()
+{
+    for (;;) {
+        AVPacket *packet = av_packet_alloc();
+        const int code = avcodec_receive_packet(m_codec, packet);
+        if (code == AVERROR(EAGAIN) || code == AVERROR_EOF) {
+            av_packet_free(&packet);
+            return {};
+        }
+        if (code < 0) {
+            av_packet_free(&packet);
+            return AvError::from(code, "avcodec_receive_packet (video)");
+        }
+        av_packet_rescale_ts(packet, m_codec->time_base, m_stream->time_base);
+        packet->stream_index = m_stream->index;
+        if (Result<void> written = release(packet); !written)
+            return written;
+    }
+}
+
+// Writes the held packet now that the next one tells how long it lasts, and holds next.
+Result<void> VideoTrackEncoder::release(AVPacket *next)
+{
+    AVPacket *held = std::exchange(m_held, next);
+    if (!held)
+        return {};
+    held->duration = std::max<std::int64_t>(next->pts - held->pts, 1);
+    Result<void> written = m_muxer.write(held);
+    av_packet_free(&held);
+    return written;
+}
+
+Result<void> VideoTrackEncoder::finish(HostTime end)
+{
+    if (int code = avcodec_send_frame(m_codec, nullptr); code < 0 && code != AVERROR_EOF)
+        return AvError::from(code, "avcodec_send_frame (video flush)");
+    if (Result<void> drained = drain(); !drained)
+        return drained;
+    if (!m_held)
+        return {};
+    const std::int64_t endTicks = av_rescale_q(ticks(end), m_codec->time_base, m_stream->time_base);
+    const std::int64_t oneFrame = av_rescale_q(1, {1, m_fps}, m_stream->time_base);
+    m_held->duration = endTicks > m_held->pts ? endTicks - m_held->pts : oneFrame;
+    Result<void> written = m_muxer.write(m_held);
+    av_packet_free(&m_held);
+    return written;
+}
+
+std::int64_t VideoTrackEncoder::ticks(HostTime time) const
+{
+    return av_rescale_q(time.count(), {1, 1'000'000'000}, m_codec->time_base);
+}
+
+} // namespace quillo

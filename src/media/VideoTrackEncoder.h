@@ -1,0 +1,58 @@
+// SPDX-FileCopyrightText: Quillo contributors
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "core/Error.h"
+#include "media/HostClock.h"
+#include "media/MovieSettings.h"
+
+#include <QImage>
+
+#include <memory>
+#include <optional>
+
+struct AVCodecContext;
+struct AVFrame;
+struct AVPacket;
+struct AVStream;
+
+namespace quillo {
+
+class MovieMuxer;
+
+// The movie's video track: BGRA frames converted to 4:2:0 by libyuv (BT.601, limited range, tagged so) and
+// encoded by x264 or x265 without B-frames, so packets leave in presentation order and each one's duration is
+// known once the next arrives.
+class VideoTrackEncoder
+{
+public:
+    static Result<std::unique_ptr<VideoTrackEncoder>> create(MovieMuxer &muxer,
+                                                             const MovieSettings &settings);
+    ~VideoTrackEncoder();
+    VideoTrackEncoder(const VideoTrackEncoder &) = delete;
+    VideoTrackEncoder &operator=(const VideoTrackEncoder &) = delete;
+
+    // One frame shown from movieTime on; keyframe forces an IDR frame.
+    Result<void> encode(const QImage &frame, HostTime movieTime, bool keyframe);
+    // Drains the encoder; the last frame lasts until end.
+    Result<void> finish(HostTime end);
+
+    // Frames are converted in place here; the bench compares it with swscale.
+    static void convertToI420(const QImage &bgra, AVFrame *frame);
+
+private:
+    VideoTrackEncoder(MovieMuxer &muxer, AVCodecContext *codec, AVStream *stream, int fps);
+    Result<void> drain();
+    Result<void> release(AVPacket *next);
+    std::int64_t ticks(HostTime time) const;
+
+    MovieMuxer &m_muxer;
+    AVCodecContext *m_codec = nullptr;
+    AVStream *m_stream = nullptr;
+    AVFrame *m_frame = nullptr;
+    AVPacket *m_held = nullptr; // the last packet, written once its duration is known
+    int m_fps = 60;
+    std::optional<std::int64_t> m_lastPts;
+};
+
+} // namespace quillo

@@ -1,0 +1,208 @@
+// SPDX-FileCopyrightText: Quillo contributors
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "media/GifEncoder.h"
+#include "media/GifTiming.h"
+#include "media/MovieFixture.h"
+#include "media/SyntheticMedia.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <numeric>
+
+namespace quillo {
+namespace {
+
+using test::MovieFixture;
+using test::SyntheticMedia;
+
+struct ReadGif
+{
+    int count = 0;
+    int loopCount = 0;
+    QSize size;
+    std::vector<int> delaysMs;
+    std::vector<QImage> frames;
+};
+
+ReadGif readGif(const QString &path)
+{
+    ReadGif gif;
+    QImageReader reader(path, "gif");
+    gif.count = reader.imageCount();
+    gif.loopCount = reader.loopCount();
+    gif.size = reader.size();
+    while (reader.canRead()) {
+        const QImage frame = reader.read();
+        if (frame.isNull())
+            break;
+        gif.frames.push_back(frame.convertToFormat(QImage::Format_RGB32));
+        gif.delaysMs.push_back(reader.nextImageDelay());
+    }
+    return gif;
+}
+
+class GifEncoderTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        s_dir = new QTemporaryDir;
+        const QSize size(320, 180);
+        auto grey = [size](int i) { return MovieFixture::greyFrame(size, i); };
+        ASSERT_TRUE(MovieFixture::write(path("one.mp4"), size, 30, 30, grey));
+        ASSERT_TRUE(MovieFixture::write(path("longer.mp4"), size, 30, 75, grey));
+        ASSERT_TRUE(MovieFixture::write(path("bars.mp4"), QSize(640, 360), 30, 30, [](int i) {
+            return SyntheticMedia::colourBars(QSize(640, 360), i, true);
+        }));
+    }
+    static void TearDownTestSuite() { delete s_dir; }
+    static QString path(const QString &name) { return s_dir->filePath(name); }
+    static QString outFolder()
+    {
+        QDir(s_dir->path()).mkpath("out");
+        return path("out");
+    }
+    static QTemporaryDir *s_dir;
+};
+
+QTemporaryDir *GifEncoderTest::s_dir = nullptr;
+
+std::vector<int> repeated(std::vector<int> pattern, int count)
+{
+    std::vector<int> all;
+    for (int i = 0; i < count; ++i)
+        all.push_back(pattern[i % pattern.size()]);
+    return all;
+}
+
+TEST(GifTimingTest, DelaysCarryTheRemainderSoTheTotalKeepsTheMoviesPace)
+{
+    struct Case
+    {
+        int fps;
+        std::vector<int> delays;
+    };
+    for (const Case &c :
+         std::vector<Case>{{15, {7, 6, 7, 7, 6, 7}},
+                           {30, {3, 4, 3, 3, 4, 3}},
+                           {10, {10, 10, 10}},
+                           {1, {100, 100}},
+                           {0, {100, 100}},
+                           {-3, {100}},
+                           {7, {14, 15, 14, 14, 14, 15, 14}},
+                           {50, {2, 2, 2}},
+                           // Above 50 the GIF samples at 50 a second, so it plays at the movie's speed.
+                           {60, {2, 2, 2, 2}}}) {
+        SCOPED_TRACE(c.fps);
+        GifTiming timing(c.fps);
+        std::vector<int> delays;
+        for (std::size_t i = 0; i < c.delays.size(); ++i)
+            delays.push_back(timing.nextDelay());
+        EXPECT_EQ(delays, c.delays);
+    }
+    GifTiming fifteen(15);
+    const std::vector<double> times = fifteen.sampleTimes(0, 1.0);
+    ASSERT_EQ(times.size(), 15u);
+    EXPECT_DOUBLE_EQ(times.front(), 1.0 / 30);
+    EXPECT_DOUBLE_EQ(times.back(), 29.0 / 30);
+    EXPECT_EQ(fifteen.sampleTimes(0, 2.5).size(), 37u);
+    EXPECT_TRUE(fifteen.sampleTimes(0, 0.03).empty());
+    EXPECT_EQ(GifTiming(60).sampleTimes(0, 1.0).size(), 50u);
+}
+
+TEST_F(GifEncoderTest, WritesTheFramesDelaysAndLoopAQtReaderSees)
+{
+    struct Case
+    {
+        const char *name;
+        QString movie;
+        int fps;
+        std::optional<std::pair<double, double>> range;
+        int count;
+        std::vector<int> delayPattern; // hundredths
+        double firstSample;            // movie time of the first frame's sample
+    };
+    const std::vector<Case> cases{
+        {"one second at 15 a second", "one.mp4", 15, {}, 15, {7, 6, 7}, 1.0 / 30},
+        {"two and a half seconds", "longer.mp4", 15, {}, 37, {7, 6, 7}, 1.0 / 30},
+        {"no rate at all is one a second", "longer.mp4", 0, {}, 2, {100}, 0.5},
+        {"60 a second is sampled at 50", "one.mp4", 60, {}, 50, {2}, 0.01},
+        {"a range starts half a step after its start", "longer.mp4", 10, std::pair{1.0, 0.5}, 5, {10}, 1.05},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto gifPath = GifEncoder::encode({path(c.movie), c.fps, 960, c.range, outFolder()});
+        ASSERT_TRUE(gifPath) << gifPath.error().detail.toStdString();
+        const ReadGif gif = readGif(*gifPath);
+        EXPECT_EQ(gif.count, c.count);
+        ASSERT_EQ(int(gif.frames.size()), c.count);
+        EXPECT_EQ(gif.loopCount, -1); // Qt's word for "forever"
+        std::vector<int> expected = repeated(c.delayPattern, c.count);
+        for (int &delay : expected)
+            delay *= 10;
+        EXPECT_EQ(gif.delaysMs, expected);
+        const int firstIndex = int(std::floor(c.firstSample * 30 + 1e-6));
+        EXPECT_EQ(MovieFixture::indexOf(gif.frames.front()), firstIndex % 30);
+        QFile::remove(*gifPath);
+    }
+}
+
+TEST_F(GifEncoderTest, OnlyChangedRectanglesAreWrittenAndTheComposedFramesMatchTheMovie)
+{
+    QDir(s_dir->path()).mkpath("bars");
+    const auto gifPath = GifEncoder::encode({path("bars.mp4"), 30, 960, {}, path("bars")});
+    ASSERT_TRUE(gifPath);
+    const ReadGif gif = readGif(*gifPath);
+    ASSERT_EQ(gif.frames.size(), 30u);
+    for (std::size_t i = 0; i < gif.frames.size(); ++i) {
+        SCOPED_TRACE(i);
+        const QImage &frame = gif.frames[i];
+        // The white block moves 8 pixels a frame; the bars under it stay.
+        EXPECT_GT(qGray(frame.pixel(int(i) * 8 + 8, 10)), 225);
+        EXPECT_LE(SyntheticMedia::maxBarError(frame), 12);
+    }
+    // 30 full frames of bars would be far larger than one frame plus 29 small blocks.
+    EXPECT_LT(QFileInfo(*gifPath).size(), 60'000);
+}
+
+TEST_F(GifEncoderTest, CapsTheWidthAndKeepsTheProportion)
+{
+    struct Case
+    {
+        int maxWidth;
+        QSize size;
+    };
+    for (const Case &c : std::vector<Case>{{320, {320, 180}}, {319, {319, 179}}, {100, {100, 56}}}) {
+        const auto gifPath = GifEncoder::encode({path("one.mp4"), 5, c.maxWidth, {}, outFolder()});
+        ASSERT_TRUE(gifPath);
+        EXPECT_EQ(readGif(*gifPath).size, c.size);
+        QFile::remove(*gifPath);
+    }
+}
+
+TEST_F(GifEncoderTest, NamesAfterTheMovieAndNeverOverwrites)
+{
+    const auto first = GifEncoder::encode({path("one.mp4"), 5, 960, {}, outFolder()});
+    const auto second = GifEncoder::encode({path("one.mp4"), 5, 960, {}, outFolder()});
+    ASSERT_TRUE(first && second);
+    EXPECT_EQ(QFileInfo(*first).fileName(), "one.gif");
+    EXPECT_EQ(QFileInfo(*second).fileName(), "one 2.gif");
+    QFile::remove(*first);
+    QFile::remove(*second);
+}
+
+TEST_F(GifEncoderTest, NothingToSampleOrNoMovieLeavesNoFileBehind)
+{
+    const QString folder = outFolder();
+    EXPECT_FALSE(GifEncoder::encode({path("one.mp4"), 15, 960, std::pair{0.0, 0.03}, folder}));
+    EXPECT_FALSE(GifEncoder::encode({path("missing.mp4"), 15, 960, {}, folder}));
+    EXPECT_TRUE(QDir(folder).entryList(QDir::Files | QDir::Hidden).isEmpty());
+}
+
+} // namespace
+} // namespace quillo

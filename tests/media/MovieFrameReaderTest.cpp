@@ -1,0 +1,136 @@
+// SPDX-FileCopyrightText: Quillo contributors
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "media/MovieFrameReader.h"
+#include "media/MediaProbe.h"
+#include "media/MovieFixture.h"
+
+#include <QPainter>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace quillo {
+namespace {
+
+using test::MovieFixture;
+using Match = MovieFrameReader::Match;
+
+class MovieFrameReaderTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        s_dir = new QTemporaryDir;
+        // 3 s at 10 frames a second, each frame its own grey.
+        ASSERT_TRUE(MovieFixture::write(moviePath(), QSize(320, 180), 10, 30,
+                                        [](int i) { return MovieFixture::greyFrame(QSize(320, 180), i); }));
+    }
+    static void TearDownTestSuite() { delete s_dir; }
+    static QString moviePath() { return s_dir->filePath("greys.mp4"); }
+
+    static QTemporaryDir *s_dir;
+};
+
+QTemporaryDir *MovieFrameReaderTest::s_dir = nullptr;
+
+TEST_F(MovieFrameReaderTest, AnswersTheFrameShownAtEachTimeInAnyOrder)
+{
+    auto reader = MovieFrameReader::open(moviePath());
+    ASSERT_TRUE(reader);
+    EXPECT_NEAR((*reader)->duration(), 3.0, 0.01);
+    struct Case
+    {
+        double time;
+        int index;
+    };
+    // Forward steps, a frame's exact start, back to the beginning, far ahead, and past the end.
+    for (const Case &c : std::vector<Case>{{0.0, 0},
+                                           {0.05, 0},
+                                           {0.1, 1},
+                                           {0.19, 1},
+                                           {1.25, 12},
+                                           {1.3, 13},
+                                           {0.05, 0},
+                                           {2.95, 29},
+                                           {2.0, 20},
+                                           {0.5, 5},
+                                           {5.0, 29}}) {
+        SCOPED_TRACE(c.time);
+        const auto frame = (*reader)->frame(c.time, Match::exact);
+        ASSERT_TRUE(frame);
+        EXPECT_EQ(MovieFixture::indexOf(frame->image), c.index);
+        EXPECT_NEAR(frame->time, c.index / 10.0, 0.001);
+    }
+}
+
+TEST_F(MovieFrameReaderTest, AtOrBeforeMayAnswerAnEarlierFrameButNeverALaterOne)
+{
+    auto reader = MovieFrameReader::open(moviePath());
+    ASSERT_TRUE(reader);
+    for (double time : {2.55, 0.35, 1.75, 1.8, 2.9}) {
+        SCOPED_TRACE(time);
+        const auto frame = (*reader)->frame(time, Match::atOrBefore);
+        ASSERT_TRUE(frame);
+        EXPECT_LE(frame->time, time + 1e-6);
+        EXPECT_GT(frame->time, time - 1.0 - 1e-6); // a keyframe comes at least every second
+        EXPECT_EQ(MovieFixture::indexOf(frame->image), int(std::lround(frame->time * 10)));
+    }
+}
+
+TEST_F(MovieFrameReaderTest, CapsTheWidthAndKeepsTheProportion)
+{
+    struct Case
+    {
+        int maxWidth;
+        QSize size;
+    };
+    for (const Case &c :
+         std::vector<Case>{{0, {320, 180}}, {320, {320, 180}}, {319, {319, 179}}, {160, {160, 90}}}) {
+        auto reader = MovieFrameReader::open(moviePath());
+        ASSERT_TRUE(reader);
+        (*reader)->setMaximumWidth(c.maxWidth);
+        EXPECT_EQ((*reader)->frameSize(), c.size);
+        const auto frame = (*reader)->frame(1.0);
+        ASSERT_TRUE(frame);
+        EXPECT_EQ(frame->image.size(), c.size);
+    }
+}
+
+TEST_F(MovieFrameReaderTest, AppliesTheTracksRotation)
+{
+    // A red block in the top-left corner; the same movie tagged to be shown turned a quarter clockwise.
+    const QString source = s_dir->filePath("corner.mp4");
+    ASSERT_TRUE(MovieFixture::write(source, QSize(320, 180), 10, 5, [](int) {
+        QImage image(320, 180, QImage::Format_RGB32);
+        image.fill(Qt::black);
+        QPainter(&image).fillRect(0, 0, 40, 40, Qt::red);
+        return image;
+    }));
+    const QString turned = s_dir->filePath("turned.mp4");
+    ASSERT_TRUE(
+        test::MediaProbe::ffmpeg({"-i", source, "-c", "copy", "-metadata:s:v:0", "rotate=270", turned}));
+    auto reader = MovieFrameReader::open(turned);
+    ASSERT_TRUE(reader);
+    ASSERT_EQ((*reader)->rotation(), 90);
+    EXPECT_EQ((*reader)->frameSize(), QSize(180, 320));
+    const auto frame = (*reader)->frame(0.2);
+    ASSERT_TRUE(frame);
+    ASSERT_EQ(frame->image.size(), QSize(180, 320));
+    // Turned clockwise, the top-left corner goes to the top right.
+    EXPECT_GT(qRed(frame->image.pixel(160, 20)), 200);
+    EXPECT_LT(qRed(frame->image.pixel(20, 20)), 50);
+}
+
+TEST_F(MovieFrameReaderTest, RefusesWhatIsNotAMovie)
+{
+    const QString path = s_dir->filePath("text.mp4");
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("this is not a movie");
+    file.close();
+    EXPECT_FALSE(MovieFrameReader::open(path));
+    EXPECT_FALSE(MovieFrameReader::open(s_dir->filePath("missing.mp4")));
+}
+
+} // namespace
+} // namespace quillo
