@@ -462,8 +462,11 @@ TEST_F(EditorChromeTest, bottomBarShowsSizeZoomAndTool)
         double scale;
         const char *text;
     };
-    const Case cases[] = {
-        {2880, 1800, 2, "2880 × 1800 @2x"}, {1440, 900, 1, "1440 × 900"}, {300, 200, 3, "300 × 200 @3x"}};
+    const Case cases[] = {{2880, 1800, 2, "2880 × 1800 @2x"},
+                          {1440, 900, 1, "1440 × 900"},
+                          {300, 200, 3, "300 × 200 @3x"},
+                          {1001, 751, 1.5, "1001 × 751 @1.5x"},
+                          {1601, 1001, 1.25, "1601 × 1001 @1.25x"}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.text);
         const auto capture =

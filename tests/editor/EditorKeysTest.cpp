@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "editor/EditorKeys.h"
 #include "annotation/EditorDocument.h"
+#include "editor/CanvasEditing.h"
 #include "editor/CanvasScrollView.h"
 #include "editor/CanvasView.h"
 #include "editor/EditorRootView.h"
@@ -181,6 +182,8 @@ TEST_F(EditorKeyEquivalentTest, PlainKeysStillReachTheCanvasAfterAClickOnTheChro
     QGuiApplication::clipboard()->setImage(picture);
     type(Qt::Key_V, ctrl);
     ASSERT_EVENTUALLY_EQ(doc.state().annotations.size(), 1);
+    type(Qt::Key_V, ctrl | shift);
+    EXPECT_FALSE(editor->canvasEditing().drop().isReading()) << "Shift+Ctrl+V pastes nothing";
     QTest::mouseClick(toolbar.copyButton(), Qt::LeftButton);
     ASSERT_EVENTUALLY_EQ(QApplication::focusWidget(), &editor->canvas());
     type(Qt::Key_Right, shift);

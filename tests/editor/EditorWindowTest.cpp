@@ -295,5 +295,21 @@ TEST_F(EditorWindowTest, TheBackgroundButtonRefitsAtMostToActualSize)
     }
 }
 
+// The placement leaves room for the chrome the window really has: a shot that opens at 100 % stays there
+// when the window re-fits it.
+TEST_F(EditorWindowTest, AShotOpenedAtActualSizeKeepsItOnARefit)
+{
+    const ReduceMotionScope still(true);
+    EditorWindowController *editor = open(EditorWorld::capture({400, 300}));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&editor->window()));
+    ASSERT_EQ(editor->scroll().magnification(), 1.0);
+    const QSizeF canvas = editor->canvas().canvasSize();
+    ASSERT_EVENTUALLY_TRUE(editor->scroll().visibleSize().height() >= canvas.height() + 80)
+        << "visible " << editor->scroll().visibleSize().height() << " for a canvas " << canvas.height()
+        << " high in a window " << editor->window().height() << " high";
+    editor->refit();
+    ASSERT_EVENTUALLY_EQ(editor->scroll().magnification(), 1.0);
+}
+
 } // namespace
 } // namespace quillo::test
