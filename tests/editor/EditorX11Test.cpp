@@ -76,8 +76,8 @@ TEST_F(EditorX11Test, AfterCopyTheKeysDrawAndPaste)
     const CanvasView &canvas = editor->canvas();
     const QPoint from = canvas.widgetPoint(canvas.viewPoint({100, 100})).toPoint();
     const QPoint to = canvas.widgetPoint(canvas.viewPoint({250, 200})).toPoint();
-    xdotool(at(&canvas, from) + QStringList{"mousedown", "1"} + at(&canvas, (from + to) / 2) + at(&canvas, to) +
-            QStringList{"mouseup", "1"});
+    xdotool(at(&canvas, from) + QStringList{"mousedown", "1"} + at(&canvas, (from + to) / 2) +
+            at(&canvas, to) + QStringList{"mouseup", "1"});
     ASSERT_EVENTUALLY_EQ(doc.state().annotations.size(), 1);
     EXPECT_EQ(doc.state().annotations.first().tool, Tool::ellipse);
     xdotool({"key", "ctrl+v"});
