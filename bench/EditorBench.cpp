@@ -20,6 +20,7 @@
 #include "core/CaptureResult.h"
 #include "core/DefaultsStore.h"
 #include "core/Preferences.h"
+#include "core/UnavailableAskClaudeService.h"
 #include "core/UnavailableHistoryService.h"
 #include "core/UnavailablePinService.h"
 #include "core/UnavailableTextService.h"
@@ -59,6 +60,7 @@ struct Editors
     UnavailableUploadService uploads;
     UnavailableHistoryService history;
     UnavailableTextService text;
+    UnavailableAskClaudeService askClaude;
     EditorWindowSheets dialogs;
     UnavailableScreenColorSampler sampler;
     TouchInput touch;
@@ -73,6 +75,7 @@ struct Editors
                                                .uploads = uploads,
                                                .history = history,
                                                .text = text,
+                                               .askClaude = askClaude,
                                                .dialogs = dialogs,
                                                .sampler = sampler,
                                                .shell = shell,

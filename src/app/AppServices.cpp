@@ -203,6 +203,7 @@ std::unique_ptr<EditorService> AppServices::makeEditor()
                                        .uploads = uploads(),
                                        .history = history(),
                                        .text = text(),
+                                       .askClaude = askClaude(),
                                        .shell = *this,
                                        .displays = *m_displays,
                                        .touch = m_touchInput,

@@ -196,8 +196,11 @@ void ApplicationController::requestQuit()
     if (m_quitPending)
         return;
     m_quitPending = true;
-    if (shouldTerminate() == TerminateReply::now)
+    if (shouldTerminate() == TerminateReply::now) {
+        // A window may still refuse to close and so cancel the quit; a later quit must be heard again.
+        m_quitPending = false;
         emit quitDecided();
+    }
 }
 
 void ApplicationController::replyToTerminate(bool terminate)

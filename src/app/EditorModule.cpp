@@ -29,6 +29,7 @@ std::unique_ptr<EditorManager> make(const Needs &needs, Parts &parts)
                                         .uploads = needs.uploads,
                                         .history = needs.history,
                                         .text = needs.text,
+                                        .askClaude = needs.askClaude,
                                         .dialogs = *parts.dialogs,
                                         .sampler = *parts.sampler,
                                         .shell = needs.shell,

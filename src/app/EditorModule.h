@@ -7,6 +7,7 @@
 namespace quillo {
 
 class ApplicationShell;
+class AskClaudeService;
 class BackgroundRenderer;
 class ClipboardWriter;
 class DisplayCatalog;
@@ -37,6 +38,7 @@ struct Needs
     UploadService &uploads;
     HistoryService &history;
     TextService &text;
+    AskClaudeService &askClaude;
     ApplicationShell &shell;
     const DisplayCatalog &displays;
     TouchInput &touch;

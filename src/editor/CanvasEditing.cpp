@@ -175,6 +175,14 @@ void CanvasEditing::magnifyBy(double factor)
     }
 }
 
+bool CanvasEditing::keyPress(const QKeyEvent &event)
+{
+    // Keys the inline field leaves unused bubble up through the canvas; they are not canvas commands.
+    if (m_text->isEditing())
+        return false;
+    return m_keyboard.keyPress(event);
+}
+
 bool CanvasEditing::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched != &m_canvas)
@@ -186,7 +194,7 @@ bool CanvasEditing::eventFilter(QObject *watched, QEvent *event)
     case QEvent::MouseButtonRelease:
         return mouseEvent(event);
     case QEvent::KeyPress:
-        return m_keyboard.keyPress(*static_cast<QKeyEvent *>(event));
+        return keyPress(*static_cast<QKeyEvent *>(event));
     case QEvent::ContextMenu: {
         auto *menuEvent = static_cast<QContextMenuEvent *>(event);
         showContextMenu(m_canvas.canvasPoint(menuEvent->pos()), menuEvent->globalPos());

@@ -39,6 +39,9 @@ public:
     void setCropAspect(const QString &label);
     // Pictures from the clipboard at the centre of the canvas's visible part.
     bool pasteFromClipboard();
+    // The canvas's plain keys (tools, crop, delete, nudge, Escape), also for keys the window hands over
+    // from a control that does not use them; none while a text is typed. True when the key was used.
+    bool keyPress(const QKeyEvent &event);
     // The current tool becomes the "lastTool" setting.
     void saveLastTool();
     // The right-click menu for the annotation under a canvas point; none on empty canvas.

@@ -9,8 +9,11 @@
 #include "imaging/ImageOps.h"
 #include "ui/ToastCenter.h"
 
+#include <QCoreApplication>
 #include <QMimeData>
+#include <QMimeDatabase>
 #include <QUrl>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
 
@@ -29,6 +32,28 @@ QList<QString> localFiles(const QMimeData &data)
             files << url.toLocalFile();
     }
     return files;
+}
+
+// Told by the name only: reading the files' first bytes is the worker's job.
+bool namesAnImage(const QString &file)
+{
+    static const QMimeDatabase types;
+    return types.mimeTypeForFile(file, QMimeDatabase::MatchExtension)
+        .name()
+        .startsWith(QLatin1String("image/"));
+}
+
+QString tooMany()
+{
+    return QCoreApplication::translate("quillo::CanvasImageDrop",
+                                       "Too many pictures at once: up to %1 can be added in one go.")
+        .arg(CanvasImageDrop::maxPictures);
+}
+
+QString tooManyPixels()
+{
+    return QCoreApplication::translate("quillo::CanvasImageDrop",
+                                       "These pictures are too large together to add in one go.");
 }
 
 std::optional<CanvasImageDrop::Picture> picture(const Result<QImage> &decoded, QSize maxPixels,
@@ -52,38 +77,78 @@ CanvasImageDrop::CanvasImageDrop(CanvasView &canvas, CanvasTextEditing &text) : 
 {
 }
 
+CanvasImageDrop::~CanvasImageDrop() = default;
+
+std::optional<CanvasImageDrop::Source> CanvasImageDrop::sourceOf(const QMimeData &data)
+{
+    Source source;
+    const QList<QString> files = localFiles(data);
+    if (!files.isEmpty()) {
+        std::copy_if(files.begin(), files.end(), std::back_inserter(source.files), namesAnImage);
+        if (source.files.isEmpty())
+            return std::nullopt;
+        return source;
+    }
+    for (const char *type : {"image/png", "image/tiff"}) {
+        if (data.hasFormat(QLatin1String(type))) {
+            source.bytes = data.data(QLatin1String(type));
+            return source;
+        }
+    }
+    // Decoded already by this process (a copy from our own windows).
+    if (data.hasImage())
+        source.image = qvariant_cast<QImage>(data.imageData());
+    if (source.image.isNull())
+        return std::nullopt;
+    return source;
+}
+
 bool CanvasImageDrop::mayHoldImages(const QMimeData &data)
 {
-    return !localFiles(data).isEmpty() || data.hasImage() || data.hasFormat(QStringLiteral("image/png")) ||
+    const QList<QString> files = localFiles(data);
+    if (!files.isEmpty())
+        return std::any_of(files.begin(), files.end(), namesAnImage);
+    return data.hasImage() || data.hasFormat(QStringLiteral("image/png")) ||
            data.hasFormat(QStringLiteral("image/tiff"));
+}
+
+CanvasImageDrop::Reading CanvasImageDrop::read(const Source &source, QSize maxPixels)
+{
+    Reading reading;
+    if (source.files.size() > maxPictures) {
+        reading.firstError = tooMany();
+        return reading;
+    }
+    qint64 pixels = 0;
+    const auto keep = [&reading, &pixels](std::optional<Picture> p) {
+        if (!p)
+            return true;
+        pixels += qint64(p->image.width()) * p->image.height();
+        if (pixels > maxTotalPixels) {
+            reading.pictures.clear();
+            reading.firstError = tooManyPixels();
+            return false;
+        }
+        reading.pictures << *p;
+        return true;
+    };
+    if (!source.files.isEmpty()) {
+        for (const QString &file : source.files) {
+            if (!keep(picture(ImageOps::load(file), maxPixels, reading.firstError)))
+                break;
+        }
+    } else if (!source.bytes.isEmpty()) {
+        keep(picture(ImageOps::decode(source.bytes), maxPixels, reading.firstError));
+    } else if (!source.image.isNull()) {
+        keep(picture(source.image, maxPixels, reading.firstError));
+    }
+    return reading;
 }
 
 CanvasImageDrop::Reading CanvasImageDrop::read(const QMimeData &data, QSize maxPixels)
 {
-    Reading reading;
-    const QList<QString> files = localFiles(data);
-    if (!files.isEmpty()) {
-        for (const QString &file : files) {
-            if (auto p = picture(ImageOps::load(file), maxPixels, reading.firstError))
-                reading.pictures << *p;
-        }
-        return reading;
-    }
-    for (const char *type : {"image/png", "image/tiff"}) {
-        if (data.hasFormat(QLatin1String(type))) {
-            if (auto p =
-                    picture(ImageOps::decode(data.data(QLatin1String(type))), maxPixels, reading.firstError))
-                reading.pictures << *p;
-            return reading;
-        }
-    }
-    // Decoded already by this process (a copy from our own windows).
-    if (data.hasImage()) {
-        const QImage image = qvariant_cast<QImage>(data.imageData());
-        if (!image.isNull())
-            reading.pictures << *picture(image, maxPixels, reading.firstError);
-    }
-    return reading;
+    const std::optional<Source> source = sourceOf(data);
+    return source ? read(*source, maxPixels) : Reading();
 }
 
 double CanvasImageDrop::fitFactor(QSizeF size, QSizeF screenshot)
@@ -100,14 +165,37 @@ bool CanvasImageDrop::paste(const QMimeData &data, QPointF imagePoint)
 {
     if (m_canvas.ui().crop())
         return false;
-    EditorDocument &document = m_canvas.document();
-    const Reading reading = read(data, document.state().image.size());
+    const std::optional<Source> source = sourceOf(data);
+    if (!source)
+        return false;
+    // Refused before anything is read.
+    if (source->files.size() > maxPictures) {
+        m_canvas.ui().toast().show(tooMany());
+        return false;
+    }
+    const QSize maxPixels = m_canvas.document().state().image.size();
+    ++m_reading;
+    QtConcurrent::run([source = *source, maxPixels] {
+        return read(source, maxPixels);
+    }).then(&m_canvas, [this, imagePoint](const Reading &reading) {
+        --m_reading;
+        place(reading, imagePoint);
+    });
+    return true;
+}
+
+void CanvasImageDrop::place(const Reading &reading, QPointF imagePoint)
+{
     if (reading.pictures.isEmpty()) {
         if (!reading.firstError.isEmpty())
             m_canvas.ui().toast().show(reading.firstError);
-        return false;
+        return;
     }
+    // A crop begun while the pictures were read wins: nothing lands on a canvas being cut.
+    if (m_canvas.ui().crop())
+        return;
     m_text.commit();
+    EditorDocument &document = m_canvas.document();
     const QSizeF screenshot = document.pointSize();
     for (qsizetype i = 0; i < reading.pictures.size(); ++i) {
         const Picture &p = reading.pictures[i];
@@ -117,7 +205,6 @@ bool CanvasImageDrop::paste(const QMimeData &data, QPointF imagePoint)
     if (document.tool() != Tool::select)
         document.setTool(Tool::select);
     m_canvas.setFocus(Qt::OtherFocusReason);
-    return true;
 }
 
 } // namespace quillo

@@ -67,8 +67,7 @@ bool CanvasKeyboard::keyPress(const QKeyEvent &event)
             document.duplicate(*document.selection());
             return true;
         }
-        if (key == Qt::Key_V)
-            return m_editing.pasteFromClipboard();
+        // Everything else, paste included, is the window's (Shift+Ctrl+V is not paste there).
         return false;
     }
     return letter(event);

@@ -74,6 +74,14 @@ void CanvasTextEditing::begin(const Annotation &annotation, bool isNew)
     m_canvas.update();
 }
 
+bool CanvasTextEditing::hasPendingChange() const
+{
+    if (!m_field || !m_editing)
+        return false;
+    const QString text = m_field->text().trimmed();
+    return m_editingIsNew ? !text.isEmpty() : text != m_editing->text;
+}
+
 void CanvasTextEditing::commit()
 {
     if (!m_field || !m_editing)
@@ -161,7 +169,7 @@ void CanvasTextEditing::showContextMenu(const QPoint &globalPos)
     QMenu *menu = m_field->createStandardContextMenu();
     menu->setAttribute(Qt::WA_DeleteOnClose);
     menu->addSeparator();
-    QAction *emoji = menu->addAction(tr("Emoji & Symbols…"), this, &CanvasTextEditing::openEmojiPicker);
+    QAction *emoji = menu->addAction(tr("Emoji && Symbols…"), this, &CanvasTextEditing::openEmojiPicker);
     emoji->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Period));
     // Shown only: the field's own key filter opens the picker.
     emoji->setShortcutContext(Qt::WidgetShortcut);
@@ -228,6 +236,20 @@ bool CanvasTextEditing::eventFilter(QObject *watched, QEvent *event)
     }
     if (key == Qt::Key_Return || key == Qt::Key_Enter) {
         commit();
+        return true;
+    }
+    // A one-line field: up and down go to its ends; they never reach the canvas, whose arrows nudge.
+    if (key == Qt::Key_Up || key == Qt::Key_Down) {
+        if (key == Qt::Key_Up)
+            m_field->home(keyEvent.modifiers().testFlag(Qt::ShiftModifier));
+        else
+            m_field->end(keyEvent.modifiers().testFlag(Qt::ShiftModifier));
+        return true;
+    }
+    // Tab ends the edit, as leaving a field does; the canvas takes the keys again.
+    if (key == Qt::Key_Tab || key == Qt::Key_Backtab) {
+        commit();
+        m_canvas.setFocus(Qt::TabFocusReason);
         return true;
     }
     return false;

@@ -26,6 +26,9 @@ public:
     ~CanvasTextEditing() override;
 
     bool isEditing() const { return !m_field.isNull(); }
+    // The open edit would change the document when committed (typed text on a new annotation, or text that
+    // differs from the edited one's).
+    bool hasPendingChange() const;
     QLineEdit *field() const { return m_field; }
     const std::optional<Annotation> &editingAnnotation() const { return m_editing; }
 

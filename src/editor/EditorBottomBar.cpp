@@ -93,12 +93,13 @@ EditorBottomBar::EditorBottomBar(EditorRootViewHost &host, QWidget *parent)
 
 QString EditorBottomBar::sizeText(const EditorDocument &document)
 {
+    // The pixels themselves: points times a fractional scale can land a hair under a whole pixel, and the
+    // scale shown is the real one (1.5, not 1).
     const double scale = document.scale();
-    const QSizeF points = document.pointSize();
-    const auto width = qlonglong(points.width() * scale);
-    const auto height = qlonglong(points.height() * scale);
-    const QString suffix = scale > 1 ? QStringLiteral(" @%1x").arg(qlonglong(scale)) : QString();
-    return tr("%1 × %2%3").arg(width).arg(height).arg(suffix);
+    const QSize pixels = document.state().image.size();
+    const QString suffix =
+        scale > 1 ? QStringLiteral(" @%1x").arg(QString::number(scale, 'g', 4)) : QString();
+    return tr("%1 × %2%3").arg(pixels.width()).arg(pixels.height()).arg(suffix);
 }
 
 QString EditorBottomBar::zoomText(double zoom)

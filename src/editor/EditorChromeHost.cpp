@@ -126,6 +126,11 @@ void EditorChromeHost::zoomToFit()
     m_controller.fitToWindow();
 }
 
+void EditorChromeHost::refitLater()
+{
+    m_controller.refitLater();
+}
+
 void EditorChromeHost::save()
 {
     m_controller.save();
@@ -182,6 +187,14 @@ std::optional<QUrl> EditorChromeHost::writeTemporaryFile(const QImage &image)
 void EditorChromeHost::askAbout(const QImage &image, double scale)
 {
     m_controller.askAbout(image, scale);
+}
+
+EditorRootViewHost::Availability EditorChromeHost::availability() const
+{
+    return {.pin = m_controller.canPin(),
+            .upload = m_controller.canUpload(),
+            .copyText = m_controller.canCopyText(),
+            .askClaude = m_controller.canAskClaude()};
 }
 
 } // namespace quillo

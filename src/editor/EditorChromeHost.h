@@ -40,6 +40,7 @@ public:
     void zoomBy(double factor) override;
     void zoomToActualSize() override;
     void zoomToFit() override;
+    void refitLater() override;
     void save() override;
     void saveAs() override;
     void copy() override;
@@ -51,6 +52,7 @@ public:
     std::optional<QImage> renderImage() override;
     std::optional<QUrl> writeTemporaryFile(const QImage &image) override;
     void askAbout(const QImage &image, double scale) override;
+    Availability availability() const override;
 
 private:
     EditorWindowController &m_controller;

@@ -64,6 +64,8 @@ public:
     virtual void zoomBy(double factor) = 0;
     virtual void zoomToActualSize() = 0;
     virtual void zoomToFit() = 0;
+    // The re-fit after the canvas's room changed (the background panel opened or closed), a moment later.
+    virtual void refitLater() = 0;
     virtual void save() = 0;
     virtual void saveAs() = 0;
     virtual void copy() = 0;
@@ -79,6 +81,15 @@ public:
     virtual std::optional<QUrl> writeTemporaryFile(const QImage &image) = 0;
     // Opens a window that asks about image (scale: pixels per point).
     virtual void askAbout(const QImage &image, double scale) = 0;
+    // The output commands whose service is part of this build now; the chrome greys out the others.
+    struct Availability
+    {
+        bool pin = true;
+        bool upload = true;
+        bool copyText = true;
+        bool askClaude = true;
+    };
+    virtual Availability availability() const = 0;
 
 signals:
     // Each only on a real change.
@@ -87,6 +98,7 @@ signals:
     void cropSnapChanged();
     void zoomChanged();
     void eyedroppingChanged();
+    void availabilityChanged();
 };
 
 } // namespace quillo

@@ -237,11 +237,8 @@ void EditorStyleCommands::toggleBackgroundPanel()
         doc.setBackground(background, actionName("Add Background"));
     }
     doc.setBackgroundPanelOpen(!doc.backgroundPanelOpen());
-    QPointer<EditorRootViewHost> host = &m_host;
-    m_scheduler.schedule(fitDelayMs, this, [host] {
-        if (host)
-            host->zoomToFit();
-    });
+    // The canvas's room changed: the capped re-fit, not the zoom to fit, which could blow a small shot up.
+    m_host.refitLater();
 }
 
 } // namespace quillo

@@ -30,8 +30,6 @@ class EditorStyleCommands : public QObject
 public:
     // The most colours the favourites keep; the oldest goes first.
     static constexpr int maxFavoriteInks = 6;
-    // The standard motion plus a little, so that the fit sees the panel's final width.
-    static constexpr qint64 fitDelayMs = 330;
 
     EditorStyleCommands(EditorRootViewHost &host, EditorPreferences &preferences, ScreenColorSampler &sampler,
                         Scheduler &scheduler, QObject *parent = nullptr);

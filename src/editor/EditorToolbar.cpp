@@ -134,6 +134,11 @@ EditorToolbar::EditorToolbar(EditorRootViewHost &host, EditorStyleCommands &comm
         row->addSpacing(windowButtonsRoom);
     for (Command command : {Command::crop, Command::background, Command::redact, Command::ask})
         m_commands.insert(command, makeCommand(command, row));
+    const auto followAvailability = [this] {
+        m_commands.value(Command::ask)->setEnabled(m_host.availability().askClaude);
+    };
+    connect(&host, &EditorRootViewHost::availabilityChanged, this, followAvailability);
+    followAvailability();
     row->addWidget(divider(20, 2, this));
     makeTools(row);
     row->addWidget(divider(20, 2, this));

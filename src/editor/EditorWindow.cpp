@@ -29,7 +29,8 @@ void EditorWindow::setContent(QWidget *content)
 
 void EditorWindow::keyPressEvent(QKeyEvent *event)
 {
-    if (m_controller && m_controller->handleKeyEquivalent(*event)) {
+    if (m_controller &&
+        (m_controller->handleKeyEquivalent(*event) || m_controller->handleUnusedKey(*event))) {
         event->accept();
         return;
     }

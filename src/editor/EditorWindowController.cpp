@@ -14,6 +14,7 @@
 #include "capture/Pipeline.h"
 #include "capture/SaveFailureNotice.h"
 #include "core/ApplicationShell.h"
+#include "core/AskClaudeService.h"
 #include "core/CapturePreferences.h"
 #include "core/CaptureResult.h"
 #include "core/EditorPreferences.h"
@@ -48,6 +49,7 @@
 #include <QClipboard>
 #include <QDir>
 #include <QFileInfo>
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
@@ -206,7 +208,9 @@ bool EditorWindowController::isDirty() const
 {
     if (m_closeConfirmed)
         return false;
-    return !sameContent(m_savedState, m_doc->state());
+    // A text being typed counts: committing it on close would otherwise change the document after the
+    // question was skipped.
+    return m_editing->text().hasPendingChange() || !sameContent(m_savedState, m_doc->state());
 }
 
 void EditorWindowController::askToSave(std::function<void(bool)> answer)
@@ -310,11 +314,46 @@ bool EditorWindowController::handleKeyEquivalent(const QKeyEvent &event)
         return false;
     if (isTextInput(QApplication::focusWidget()) && EditorKeys::textFieldKeeps(event.key()))
         return false;
-    // Pasting pictures onto the canvas is the canvas's own; nothing else here declines.
-    if (*command == EditorKeys::Command::paste)
-        return false;
+    // Paste is consumed only when something was pasted; the window takes it wherever the keyboard is.
+    if (*command == EditorKeys::Command::paste) {
+        m_editing->text().commit();
+        return m_editing->pasteFromClipboard();
+    }
     run(*command);
     return true;
+}
+
+bool EditorWindowController::handleUnusedKey(const QKeyEvent &event)
+{
+    // The canvas's keys were already offered to it when it has the keyboard; a text field keeps its keys.
+    const QWidget *focus = QApplication::focusWidget();
+    if (focus == m_canvas || m_canvas->isAncestorOf(focus) || isTextInput(focus))
+        return false;
+    return m_editing->keyPress(event);
+}
+
+bool EditorWindowController::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::FocusIn &&
+        static_cast<QFocusEvent *>(event)->reason() == Qt::MouseFocusReason && watched->isWidgetType())
+        keepKeysOnCanvas(static_cast<QWidget *>(watched));
+    return QObject::eventFilter(watched, event);
+}
+
+void EditorWindowController::keepKeysOnCanvas(QWidget *focus)
+{
+    // A click on a control of the chrome leaves the keyboard with the canvas; Tab still reaches the
+    // controls, so they keep working by keyboard.
+    if (focus->window() != m_window.get() || focus == m_canvas || m_canvas->isAncestorOf(focus) ||
+        isTextInput(focus))
+        return;
+    QMetaObject::invokeMethod(
+        m_canvas,
+        [canvas = QPointer<QWidget>(m_canvas), focus = QPointer<QWidget>(focus)] {
+            if (canvas && focus && focus->hasFocus())
+                canvas->setFocus(Qt::OtherFocusReason);
+        },
+        Qt::QueuedConnection);
 }
 
 void EditorWindowController::run(EditorKeys::Command command)
@@ -435,6 +474,9 @@ std::optional<QImage> EditorWindowController::renderImage()
     if (!image) {
         qCWarning(lcEditor).noquote()
             << QStringLiteral("Quillo: cannot render the editor's image: %1").arg(image.error().detail);
+        // Every output command stops here; without a word the user would not know why nothing happened.
+        QApplication::beep();
+        m_ui->toast().show(image.error().userText);
         return std::nullopt;
     }
     return std::move(*image);
@@ -575,7 +617,7 @@ bool EditorWindowController::canCopyText() const
 
 bool EditorWindowController::canAskClaude() const
 {
-    return m_services.text.isAvailable();
+    return m_services.askClaude.isAvailable();
 }
 
 void EditorWindowController::pin()
@@ -630,6 +672,12 @@ void EditorWindowController::makeChrome()
     connect(m_editing, &CanvasEditing::eyedropperRequested, m_styleCommands,
             &EditorStyleCommands::startEyedropper);
     m_window->setContent(m_rootView);
+    for (Service *service :
+         std::initializer_list<Service *>{&m_services.uploads, &m_services.text, &m_services.askClaude})
+        connect(service, &Service::availabilityChanged, m_chromeHost,
+                &EditorRootViewHost::availabilityChanged);
+    // Only focus changes by a click are looked at; the filter sees the reason, focusChanged() does not.
+    qApp->installEventFilter(this);
 }
 
 void EditorWindowController::askAbout(const QImage &image, double scale)
@@ -647,8 +695,8 @@ void EditorWindowController::redactSecrets()
         if (!count)
             toast.show(tr("The image changed — run Redact Secrets again"));
         else if (*count > 0)
-            toast.show(tr("Redacted %n item(s). Check the result before you share (Ctrl+Z to undo).", nullptr,
-                          *count));
+            toast.show((*count == 1 ? tr("Redacted 1 item.") : tr("Redacted %1 items.").arg(*count)) +
+                       tr(" Check the result before you share (Ctrl+Z to undo)."));
         else
             toast.show(tr("No secrets found. Redaction can miss things; check before you share."));
     });

@@ -93,6 +93,8 @@ public:
     bool windowShouldClose();
     void windowWillClose();
     bool handleKeyEquivalent(const QKeyEvent &event);
+    // A plain key no control used (a button had the keyboard): the canvas's, unless a text is typed.
+    bool handleUnusedKey(const QKeyEvent &event);
     void run(EditorKeys::Command command);
 
     // Zoom: by a factor (or to actual size), to fit the window, and the re-fit after a canvas change.
@@ -131,8 +133,12 @@ public:
     bool canAskClaude() const;
     bool canPin() const;
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     void makeChrome();
+    void keepKeysOnCanvas(QWidget *focus);
     void askToSave(std::function<void(bool)> answer);
     void showFailure(const Error &error, const QString &folder);
     void shareFile(const std::function<void(const QString &)> &action);

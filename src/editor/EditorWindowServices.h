@@ -5,6 +5,7 @@
 namespace quillo {
 
 class ApplicationShell;
+class AskClaudeService;
 class BackgroundRenderer;
 class ClipboardWriter;
 class DisplayCatalog;
@@ -37,6 +38,8 @@ struct EditorWindowServices
     // A saved capture's history item follows its new image.
     HistoryService &history;
     TextService &text;
+    // Whether Ask Claude is part of this build (the shell opens its window).
+    AskClaudeService &askClaude;
     EditorWindowDialogs &dialogs;
     // The eyedropper's colour from anywhere on the screen.
     ScreenColorSampler &sampler;

@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -48,8 +49,30 @@ void EditorWindowSheets::askSavePath(QWidget *window, const QString &folder, con
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setWindowModality(Qt::WindowModal);
     dialog->setAcceptMode(QFileDialog::AcceptSave);
-    dialog->setNameFilters({tr("PNG image (*.png)"), tr("JPEG image (*.jpg *.jpeg)"),
-                            tr("HEIC image (*.heic)"), tr("TIFF image (*.tiff *.tif)")});
+    // A name typed without an extension gets the chosen type's, not PNG's whatever was chosen.
+    const QList<std::pair<QString, QString>> types = {
+        {tr("PNG image (*.png)"), QStringLiteral("png")},
+        {tr("JPEG image (*.jpg *.jpeg)"), QStringLiteral("jpg")},
+        {tr("HEIC image (*.heic)"), QStringLiteral("heic")},
+        {tr("TIFF image (*.tiff *.tif)"), QStringLiteral("tiff")}};
+    QStringList filters;
+    for (const auto &[filter, suffix] : types)
+        filters << filter;
+    dialog->setNameFilters(filters);
+    const QString proposed = QFileInfo(name).suffix().toLower();
+    for (const auto &[filter, suffix] : types) {
+        if (filter.contains(QStringLiteral("*.") + proposed + QLatin1Char(' ')) ||
+            filter.contains(QStringLiteral("*.") + proposed + QLatin1Char(')')))
+            dialog->selectNameFilter(filter);
+    }
+    const auto followType = [dialog, types](const QString &chosen) {
+        for (const auto &[filter, suffix] : types) {
+            if (filter == chosen)
+                dialog->setDefaultSuffix(suffix);
+        }
+    };
+    followType(dialog->selectedNameFilter());
+    QObject::connect(dialog, &QFileDialog::filterSelected, dialog, followType);
     QObject::connect(dialog, &QFileDialog::finished, dialog, [dialog, reply = std::move(reply)](int result) {
         const QStringList files = dialog->selectedFiles();
         if (result == QDialog::Accepted && !files.isEmpty())

@@ -246,11 +246,15 @@ void InkPopover::rebuild()
 
 void InkPopover::pickCustomColor()
 {
-    auto *dialog = new QColorDialog(Theme::colorFromHex(currentColor()), nullptr);
+    // The popover closes as the dialog opens: the dialog belongs to the editor window (transient for it,
+    // gone with it) and answers to the style commands, which live as long as the window.
+    QWidget *opener = window()->parentWidget();
+    auto *dialog = new QColorDialog(Theme::colorFromHex(currentColor()), opener ? opener->window() : nullptr);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setWindowTitle(tr("Custom color"));
-    connect(dialog, &QColorDialog::colorSelected, this,
-            [this](const QColor &color) { m_commands.setColor(Theme::hexFromColor(color)); });
+    connect(dialog, &QColorDialog::colorSelected, &m_commands, [commands = &m_commands](const QColor &color) {
+        commands->setColor(Theme::hexFromColor(color));
+    });
     emit closeRequested();
     dialog->open();
 }

@@ -79,28 +79,49 @@ void SaveMenuButton::fillMenu()
         item->setShortcut(keys);
         // Shown only: the window handles the keys itself.
         item->setShortcutContext(Qt::WidgetShortcut);
+        // A menu opened from a button counts as a context menu, which hides key equivalents by default.
+        item->setShortcutVisibleInContextMenu(true);
+        return item;
     };
     add(tr("Save"), QKeySequence(Qt::CTRL | Qt::Key_S), [this] { m_host.save(); });
     add(tr("Save as…"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S), [this] { m_host.saveAs(); });
     add(tr("Copy"), QKeySequence(Qt::CTRL | Qt::Key_C), [this] { m_host.copy(); });
-    add(tr("Pin"), QKeySequence(Qt::CTRL | Qt::Key_P), [this] { m_host.pin(); });
+    m_pin = add(tr("Pin"), QKeySequence(Qt::CTRL | Qt::Key_P), [this] { m_host.pin(); });
     add(tr("Share…"), QKeySequence(), [this] { m_host.share(m_chevron); });
-    add(tr("Upload & Copy Link"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_U),
-        [this] { m_host.upload(); });
+    // "&&": a single ampersand would mark the next letter as the item's mnemonic.
+    m_upload = add(tr("Upload && Copy Link"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_U),
+                   [this] { m_host.upload(); });
     m_menu->addSeparator();
-    add(tr("Copy Text (OCR)"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_T), [this] { m_host.copyText(); });
+    m_copyText = add(tr("Copy Text (OCR)"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_T),
+                     [this] { m_host.copyText(); });
     add(tr("Redact Secrets"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_R),
         [this] { m_host.redactSecrets(); });
-    add(tr("Ask Claude…"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_K), [this] { askAbout(m_host); });
+    m_ask =
+        add(tr("Ask Claude…"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_K), [this] { askAbout(m_host); });
     m_menu->addSeparator();
     add(tr("Rotate left"), QKeySequence(Qt::CTRL | Qt::Key_BracketLeft), [&doc] { doc.rotate(false); });
     add(tr("Rotate right"), QKeySequence(Qt::CTRL | Qt::Key_BracketRight), [&doc] { doc.rotate(true); });
     add(tr("Flip horizontal"), QKeySequence(), [&doc] { doc.flip(true); });
     add(tr("Flip vertical"), QKeySequence(), [&doc] { doc.flip(false); });
+    // Pins arrive after the editor is made, so the states are read again each time the menu opens.
+    connect(m_menu, &QMenu::aboutToShow, this, &SaveMenuButton::updateAvailability);
+    connect(&m_host, &EditorRootViewHost::availabilityChanged, this, &SaveMenuButton::updateAvailability);
+    updateAvailability();
+}
+
+void SaveMenuButton::updateAvailability()
+{
+    const EditorRootViewHost::Availability available = m_host.availability();
+    m_pin->setEnabled(available.pin);
+    m_upload->setEnabled(available.upload);
+    m_copyText->setEnabled(available.copyText);
+    m_ask->setEnabled(available.askClaude);
 }
 
 void SaveMenuButton::askAbout(EditorRootViewHost &host)
 {
+    if (!host.availability().askClaude)
+        return;
     if (const std::optional<QImage> image = host.renderImage())
         host.askAbout(*image, host.document().scale());
 }

@@ -5,6 +5,7 @@
 #include <QWidget>
 
 class QAbstractButton;
+class QAction;
 class QMenu;
 
 namespace quillo {
@@ -23,16 +24,22 @@ public:
     QAbstractButton *chevron() const { return m_chevron; }
     QMenu *menu() const { return m_menu; }
 
-    // Renders the annotated image and asks about it; nothing when it cannot be rendered.
+    // Renders the annotated image and asks about it; nothing when it cannot be rendered or Ask Claude is
+    // not available.
     static void askAbout(EditorRootViewHost &host);
 
 private:
     void fillMenu();
+    void updateAvailability();
 
     EditorRootViewHost &m_host;
     QAbstractButton *m_save;
     QAbstractButton *m_chevron;
     QMenu *m_menu;
+    QAction *m_pin = nullptr;
+    QAction *m_upload = nullptr;
+    QAction *m_copyText = nullptr;
+    QAction *m_ask = nullptr;
 };
 
 } // namespace quillo

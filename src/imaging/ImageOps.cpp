@@ -377,9 +377,12 @@ QSizeF ImageOps::pointSize(QSize pixels, int dotsPerMeterX, int dotsPerMeterY)
 {
     // Files keep their density in whole dots per metre, so 72 dpi comes back as 72.009: the nearest whole
     // dot per inch is what the writer meant, and a file written at 72 x scale dpi comes back at that scale.
+    // A resolution far from any screen's (outside 1/8 to 8 times 72 dpi) is a broken or hostile file, not
+    // a picture meant to open at 1/1000 or 10,000 times its pixels: it counts as one pixel a point.
     const auto points = [](int length, int dotsPerMeter) {
-        const double dotsPerInch = std::round(dotsPerMeter * 0.0254);
-        return dotsPerInch > 0 ? length * 72.0 / dotsPerInch : double(length);
+        const double dotsPerInch = std::round(double(dotsPerMeter) * 0.0254);
+        const bool plausible = dotsPerInch >= 72.0 / maxDensityRatio && dotsPerInch <= 72.0 * maxDensityRatio;
+        return plausible ? length * 72.0 / dotsPerInch : double(length);
     };
     return QSizeF(points(pixels.width(), dotsPerMeterX), points(pixels.height(), dotsPerMeterY));
 }

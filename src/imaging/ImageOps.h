@@ -48,7 +48,9 @@ public:
     static double dotsPerInch(double scale) { return 72.0 * scale; }
     // The size in points of a picture from outside (opened, pinned, dropped or pasted): its pixels at the
     // resolution it carries (to the nearest whole dot per inch), 72 dots per inch being one pixel per point
-    // (144 two, 96 three quarters of a point); a side without a resolution counts one pixel per point.
+    // (144 two, 96 three quarters of a point); a side without a resolution, or with one outside 1/8 to 8
+    // times 72 dpi (maxDensityRatio), counts one pixel per point.
+    static constexpr double maxDensityRatio = 8;
     static QSizeF pointSize(const QImage &image);
     static QSizeF pointSize(QSize pixels, int dotsPerMeterX, int dotsPerMeterY);
     // The file's bytes; an Error ("the image could not be encoded as PNG") for a null image, a scale that is

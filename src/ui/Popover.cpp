@@ -4,7 +4,9 @@
 
 #include "ui/HUDBackground.h"
 
+#include <QApplication>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QScreen>
 #include <QVBoxLayout>
 
@@ -40,6 +42,7 @@ void Popover::showBelow(QWidget *anchor)
         const int maxX = area.right() + 1 - (panel.left() + panel.width());
         topLeft.setX(std::clamp(topLeft.x(), minX, std::max(minX, maxX)));
     }
+    m_anchor = anchor;
     move(topLeft);
     show();
     m_content->setFocus(Qt::PopupFocusReason);
@@ -47,11 +50,33 @@ void Popover::showBelow(QWidget *anchor)
 
 void Popover::keyPressEvent(QKeyEvent *event)
 {
+    // Closed, not hidden: an opener that toggles on its popover being open must see it gone.
     if (event->key() == Qt::Key_Escape) {
-        hide();
+        close();
         return;
     }
     QWidget::keyPressEvent(event);
+}
+
+void Popover::mousePressEvent(QMouseEvent *event)
+{
+    if (panelRect().contains(event->position().toPoint())) {
+        QWidget::mousePressEvent(event);
+        return;
+    }
+    // The window keeps room for the shadow, which lies over the opener and its neighbours: a press there
+    // is a press outside. On the opener it only closes (as a second press on it should); elsewhere it
+    // goes on to the control under it.
+    const QPointF global = event->globalPosition();
+    close();
+    if (m_anchor && m_anchor->rect().contains(m_anchor->mapFromGlobal(global).toPoint()))
+        return;
+    QWidget *under = QApplication::widgetAt(global.toPoint());
+    if (!under || under->window() == this)
+        return;
+    QMouseEvent press(QEvent::MouseButtonPress, under->mapFromGlobal(global), global, event->button(),
+                      event->buttons(), event->modifiers());
+    QApplication::sendEvent(under, &press);
 }
 
 } // namespace quillo

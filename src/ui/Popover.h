@@ -29,10 +29,12 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
 
 private:
     HUDBackground *m_background;
     QWidget *m_content;
+    QPointer<QWidget> m_anchor;
 };
 
 } // namespace quillo

@@ -23,9 +23,9 @@ struct ToolRow
 
 const ToolRow toolRows[] = {
     {Tool::select, "select", "Select", "cursorarrow", "V", "Click to select · drag to move · ⌫ deletes"},
-    {Tool::rect, "rect", "Rectangle", "rectangle", "R", "Drag to draw · ⇧ square · ⌥ from center"},
+    {Tool::rect, "rect", "Rectangle", "rectangle", "R", "Drag to draw · ⇧ square · Alt from center"},
     {Tool::filledRect, "filledRect", "Filled rectangle", "rectangle.fill", "⇧R",
-     "Drag to draw · ⇧ square · ⌥ from center"},
+     "Drag to draw · ⇧ square · Alt from center"},
     {Tool::ellipse, "ellipse", "Ellipse", "circle", "O", "Drag to draw · ⇧ circle"},
     {Tool::line, "line", "Line", "line.diagonal", "L", "Drag to draw · ⇧ snaps to 45°"},
     {Tool::arrow, "arrow", "Arrow", "arrow.up.right", "A", "Drag to draw an arrow · ⇧ snaps"},
@@ -39,9 +39,9 @@ const ToolRow toolRows[] = {
     {Tool::magnify, "magnify", "Magnify", "plus.magnifyingglass", "Z",
      "Drag to draw a lens · click for a default one · drag its center dot to detach the source"},
     {Tool::measure, "measure", "Measure", "ruler", "M",
-     "Drag to measure · ⇧ horizontal/vertical · hold ⌥ for distances to edges, ⌥-click keeps them"},
+     "Drag to measure · ⇧ horizontal/vertical · hold Alt for distances to edges, Alt-click keeps them"},
     {Tool::sticker, "sticker", "Emoji", "face.smiling", "E", "Click to place the emoji · drag to size it"},
-    {Tool::image, "image", "Image", "photo", "⌘V", "Paste (⌘V) or drop an image"},
+    {Tool::image, "image", "Image", "photo", "Ctrl+V", "Paste (Ctrl+V) or drop an image"},
 };
 
 TEST(ToolTest, everyToolCarriesItsFourTablesInDeclarationOrder)

@@ -557,6 +557,16 @@ TEST_F(ShellFixture, QuitAsksTheFirstDirtyEditorAndFollowsItsAnswer)
     EXPECT_TRUE(services().controller().isTerminating());
 }
 
+// Quitting closes every window; one that refuses keeps the application running, and a later quit (the
+// menu's or SIGTERM's) must still be heard.
+TEST_F(ShellFixture, AQuitThatAWindowRefusedCanBeAskedAgain)
+{
+    editors.push_back(std::make_unique<FakeEditor>(QStringLiteral("clean"), false, &log));
+    services().controller().requestQuit();
+    services().controller().requestQuit();
+    EXPECT_EQ(log, (QStringList{QStringLiteral("quit"), QStringLiteral("quit")}));
+}
+
 TEST_F(ShellFixture, QuitWhileOneIsPendingIsNotAskedTwice)
 {
     editors.push_back(std::make_unique<FakeEditor>(QStringLiteral("dirty"), true, &log));

@@ -11,6 +11,7 @@
 #include "editor/EditorWindowController.h"
 #include "editor/EmojiPicker.h"
 #include "support/PngFixtures.h"
+#include "support/WaitUntil.h"
 #include "ui/Popover.h"
 #include "ui/ToastCenter.h"
 
@@ -22,6 +23,7 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
 #include <algorithm>
@@ -323,6 +325,52 @@ TEST_F(CanvasEditingTest, InlineTextIsTypedCommittedAndCancelled)
     EXPECT_EQ(undoNames().last(), QStringLiteral("Delete"));
 }
 
+// Keys the one-line field has no use for must not reach the canvas, whose arrows nudge the very text being
+// typed; an open edit with new text counts as a change when the editor is closed or the app quits.
+TEST_F(CanvasEditingTest, KeysWhileTypingStayWithTheText)
+{
+    ASSERT_TRUE(editor->save());
+    doc().setTool(Tool::text);
+    click({60, 60});
+    ASSERT_TRUE(field());
+    EXPECT_FALSE(editor->isDirty()) << "an empty new text changes nothing";
+    QTest::keyClicks(field(), QStringLiteral("Hello"));
+    EXPECT_TRUE(editor->isDirty()) << "typed text counts before it is committed";
+    EXPECT_TRUE(world.manager->hasUnsavedChanges());
+    QTest::keyClick(field(), Qt::Key_Return);
+    ASSERT_EQ(undoNames(), QStringList{"Add Text"});
+    const Annotation hello = last();
+
+    doc().setTool(Tool::select);
+    const QPointF inside = hello.start + QPointF(6, 6);
+    mouse(QEvent::MouseButtonPress, inside);
+    mouse(QEvent::MouseButtonRelease, inside);
+    mouse(QEvent::MouseButtonDblClick, inside);
+    mouse(QEvent::MouseButtonRelease, inside);
+    ASSERT_TRUE(field());
+    QTest::keyClick(field(), Qt::Key_End);
+    QTest::keyClicks(field(), QStringLiteral(" world"));
+
+    for (int k : {Qt::Key_Up, Qt::Key_Down, Qt::Key_Left, Qt::Key_Right}) {
+        SCOPED_TRACE(k);
+        QTest::keyClick(field(), Qt::Key(k));
+        QTest::keyClick(field(), Qt::Key(k), Qt::ShiftModifier);
+    }
+    ASSERT_TRUE(field());
+    EXPECT_EQ(undoNames(), QStringList{"Add Text"}) << "no nudge of the text being typed";
+    EXPECT_EQ(doc().annotation(hello.id)->start, hello.start);
+    QTest::keyClick(field(), Qt::Key_Up);
+    EXPECT_EQ(field()->cursorPosition(), 0) << "up goes to the start of the line";
+    QTest::keyClick(field(), Qt::Key_Down);
+    EXPECT_EQ(field()->cursorPosition(), field()->text().size()) << "down to its end";
+
+    QTest::keyClick(field(), Qt::Key_Tab);
+    EXPECT_FALSE(field()) << "Tab ends the edit";
+    EXPECT_EQ(doc().annotation(hello.id)->text, QStringLiteral("Hello world"));
+    EXPECT_EQ(doc().state().annotations.size(), 1);
+    EXPECT_EQ(undoNames().size(), 2);
+}
+
 TEST_F(CanvasEditingTest, EmojiPicksAreTypedAtTheCursorOfTheText)
 {
     editor->window().activateWindow();
@@ -370,7 +418,8 @@ TEST_F(CanvasEditingTest, EmojiPicksAreTypedAtTheCursorOfTheText)
     ASSERT_TRUE(menu);
     const QList<QAction *> items = menu->actions();
     const auto item = std::find_if(items.begin(), items.end(), [](const QAction *action) {
-        return action->text() == QStringLiteral("Emoji & Symbols…");
+        // "&&" is how a menu shows one ampersand.
+        return action->text() == QStringLiteral("Emoji && Symbols…");
     });
     ASSERT_NE(item, items.end());
     menu->hide();
@@ -473,8 +522,8 @@ TEST_F(CanvasEditingTest, DropsAndPastesPlacePictures)
         {QUrl::fromLocalFile(paths[0]), QUrl::fromLocalFile(paths[1]), QUrl::fromLocalFile(paths[2])});
     doc().setTool(Tool::arrow);
     ASSERT_TRUE(editing().drop().paste(drop, {200, 150}));
+    ASSERT_EVENTUALLY_EQ(doc().state().annotations.size(), 3) << "decoded off the interface thread";
     const QList<Annotation> &added = doc().state().annotations;
-    ASSERT_EQ(added.size(), 3);
     expectPoint(QRectF(added[0].start, added[0].end).center(), {200, 150});
     expectPoint(QRectF(added[2].start, added[2].end).center(), {232, 182});
     EXPECT_NEAR(added[1].end.x() - added[1].start.x(), 240, 0.01) << "fits within 60 % of the width";
@@ -485,9 +534,10 @@ TEST_F(CanvasEditingTest, DropsAndPastesPlacePictures)
 
     QMimeData bomb;
     bomb.setData(QStringLiteral("image/png"), decompressionBomb());
-    EXPECT_FALSE(editing().drop().paste(bomb, {100, 100}));
-    ASSERT_TRUE(canvas().ui().toast().message());
+    editing().drop().paste(bomb, {100, 100});
+    ASSERT_EVENTUALLY_TRUE(canvas().ui().toast().message().has_value());
     EXPECT_TRUE(canvas().ui().toast().message()->contains(QStringLiteral("too large")));
+    EXPECT_EQ(doc().state().annotations.size(), 3);
 
     QFile text(files.filePath(QStringLiteral("notes.txt")));
     ASSERT_TRUE(text.open(QIODevice::WriteOnly));
@@ -497,9 +547,58 @@ TEST_F(CanvasEditingTest, DropsAndPastesPlacePictures)
     notImage.setUrls({QUrl::fromLocalFile(text.fileName())});
     EXPECT_FALSE(editing().drop().paste(notImage, {100, 100}));
 
+    EXPECT_FALSE(CanvasImageDrop::mayHoldImages(notImage)) << "refused when the drag enters";
+
     editing().beginCrop();
     EXPECT_FALSE(editing().drop().paste(drop, {100, 100})) << "nothing lands while cropping";
     EXPECT_EQ(doc().state().annotations.size(), 3);
+    editing().cancelCrop();
+
+    // A crop begun while the pictures are read wins.
+    ASSERT_TRUE(editing().drop().paste(drop, {100, 100}));
+    editing().beginCrop();
+    ASSERT_EVENTUALLY_TRUE(!editing().drop().isReading());
+    EXPECT_EQ(doc().state().annotations.size(), 3);
+}
+
+// A long list of files is refused before anything is read, and pictures too large together are refused
+// after reading: neither freezes the window nor keeps the memory.
+TEST_F(CanvasEditingTest, OnePasteIsBoundedInCountAndPixels)
+{
+    QTemporaryDir files;
+    QImage image(40, 30, QImage::Format_ARGB32);
+    image.fill(Qt::blue);
+    QList<QUrl> urls;
+    for (int i = 0; i <= CanvasImageDrop::maxPictures; ++i) {
+        urls << QUrl::fromLocalFile(files.filePath(QStringLiteral("%1.png").arg(i)));
+        ASSERT_TRUE(image.save(urls.last().toLocalFile()));
+    }
+    QMimeData many;
+    many.setUrls(urls);
+    EXPECT_FALSE(editing().drop().paste(many, {100, 100}));
+    ASSERT_TRUE(canvas().ui().toast().message());
+    EXPECT_TRUE(canvas().ui().toast().message()->contains(QStringLiteral("up to 20")));
+    EXPECT_FALSE(editing().drop().isReading());
+
+    urls.removeLast();
+    QMimeData most;
+    most.setUrls(urls);
+    ASSERT_TRUE(editing().drop().paste(most, {100, 100}));
+    ASSERT_EVENTUALLY_EQ(doc().state().annotations.size(), CanvasImageDrop::maxPictures);
+
+    // Read straight, with a screenshot so large that its pictures are not scaled down.
+    QImage big(4096, 4096, QImage::Format_ARGB32);
+    big.fill(Qt::green);
+    const QString bigFile = files.filePath(QStringLiteral("big.png"));
+    ASSERT_TRUE(big.save(bigFile));
+    CanvasImageDrop::Source source;
+    for (int i = 0; i < 5; ++i)
+        source.files << bigFile;
+    const CanvasImageDrop::Reading reading = CanvasImageDrop::read(source, QSize(8192, 8192));
+    EXPECT_TRUE(reading.pictures.isEmpty()) << "80 megapixels together are refused";
+    EXPECT_TRUE(reading.firstError.contains(QStringLiteral("too large together")));
+    source.files.removeLast();
+    EXPECT_EQ(CanvasImageDrop::read(source, QSize(8192, 8192)).pictures.size(), 4) << "64 are kept";
 }
 
 TEST_F(CanvasEditingTest, ContextMenuActsOnTheAnnotationUnderThePointer)

@@ -43,15 +43,36 @@ bool active(const StyledButton *button)
     return static_cast<const IconButtonStyle &>(button->buttonStyle()).isActive();
 }
 
+// What a menu row shows: "&&" draws one ampersand, a single one only underlines the next letter.
+QString shownText(const QString &text)
+{
+    QString shown;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] == u'&' && i + 1 < text.size())
+            ++i;
+        shown += text[i];
+    }
+    return shown;
+}
+
 QStringList itemTexts(const QMenu *menu)
 {
     QStringList texts;
     for (const QAction *action : menu->actions())
         if (action->isSeparator())
-            texts << (action->text().isEmpty() ? QStringLiteral("--") : "[" + action->text() + "]");
+            texts << (action->text().isEmpty() ? QStringLiteral("--")
+                                               : "[" + shownText(action->text()) + "]");
         else
-            texts << action->text();
+            texts << shownText(action->text());
     return texts;
+}
+
+// The key equivalent a row shows: none when the menu counts as a context menu and hides it.
+QString shownKeys(const QAction *action)
+{
+    if (!action->isShortcutVisibleInContextMenu())
+        return {};
+    return action->shortcut().toString(QKeySequence::NativeText);
 }
 
 class EditorChromeTest : public ::testing::Test, protected EditorCommandsFixture
@@ -272,6 +293,13 @@ TEST_F(EditorChromeTest, saveMenuItemsKeysAndActions)
         }
     }
     EXPECT_EQ(withKeys, 10);
+    QStringList keys;
+    for (const QAction *action : save.menu()->actions())
+        keys << shownKeys(action);
+    EXPECT_EQ(keys,
+              (QStringList{"Ctrl+S", "Ctrl+Shift+S", "Ctrl+C", "Ctrl+P", "", "Ctrl+Shift+U", "",
+                           "Ctrl+Shift+T", "Ctrl+Shift+R", "Ctrl+Shift+K", "", "Ctrl+[", "Ctrl+]", "", ""}))
+        << "a menu opened from a button shows its key equivalents too";
     save.menu()->actions().at(4)->trigger();
     host.renders = false;
     save.menu()->actions().at(9)->trigger();
@@ -282,6 +310,35 @@ TEST_F(EditorChromeTest, saveMenuItemsKeysAndActions)
     EXPECT_EQ(host.calls.mid(2), (QStringList{"save", "renderImage", "askAbout 2"}));
     save.menu()->actions().at(12)->trigger();
     EXPECT_EQ(doc().undoStack()->undoText(), QStringLiteral("Rotate Right"));
+}
+
+TEST_F(EditorChromeTest, commandsWithoutTheirServiceAreGreyedOut)
+{
+    SaveMenuButton &save = *toolbar().saveMenu();
+    const auto enabled = [&save] {
+        QStringList on;
+        for (const QAction *action : save.menu()->actions())
+            if (!action->isSeparator() && action->isEnabled())
+                on << shownText(action->text());
+        return on;
+    };
+    QAbstractButton *ask = toolbar().commandButton(EditorToolbar::Command::ask);
+    const QStringList always = {"Save",         "Save as…",        "Copy",
+                                "Share…",       "Redact Secrets",  "Rotate left",
+                                "Rotate right", "Flip horizontal", "Flip vertical"};
+
+    host.setAvailability({.pin = false, .upload = false, .copyText = false, .askClaude = false});
+    EXPECT_EQ(enabled(), always);
+    EXPECT_FALSE(ask->isEnabled());
+
+    host.setAvailability({.pin = true, .upload = false, .copyText = true, .askClaude = true});
+    EXPECT_TRUE(ask->isEnabled());
+    const QStringList on = enabled();
+    for (const char *item : {"Pin", "Copy Text (OCR)", "Ask Claude…"}) {
+        SCOPED_TRACE(item);
+        EXPECT_TRUE(on.contains(QString::fromUtf8(item)));
+    }
+    EXPECT_FALSE(on.contains("Upload & Copy Link"));
 }
 
 TEST_F(EditorChromeTest, duringACropNoToolIsSelectedAndTheCropButtonIsActive)
@@ -405,8 +462,11 @@ TEST_F(EditorChromeTest, bottomBarShowsSizeZoomAndTool)
         double scale;
         const char *text;
     };
-    const Case cases[] = {
-        {2880, 1800, 2, "2880 × 1800 @2x"}, {1440, 900, 1, "1440 × 900"}, {300, 200, 3, "300 × 200 @3x"}};
+    const Case cases[] = {{2880, 1800, 2, "2880 × 1800 @2x"},
+                          {1440, 900, 1, "1440 × 900"},
+                          {300, 200, 3, "300 × 200 @3x"},
+                          {1001, 751, 1.5, "1001 × 751 @1.5x"},
+                          {1601, 1001, 1.25, "1601 × 1001 @1.25x"}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.text);
         const auto capture =

@@ -2,14 +2,18 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "editor/EditorKeys.h"
 #include "annotation/EditorDocument.h"
+#include "editor/CanvasEditing.h"
 #include "editor/CanvasScrollView.h"
 #include "editor/CanvasView.h"
+#include "editor/EditorRootView.h"
 #include "editor/EditorTestSupport.h"
+#include "editor/EditorToolbar.h"
 #include "editor/EditorUI.h"
 #include "editor/EditorWindow.h"
 #include "editor/EditorWindowController.h"
 #include "support/WaitUntil.h"
 
+#include <QClipboard>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QTest>
@@ -126,7 +130,75 @@ TEST_F(EditorKeyEquivalentTest, EditKeysActOnTheDocument)
     EXPECT_TRUE(press(Qt::Key_BracketRight, ctrl));
     EXPECT_EQ(doc.state().image.size(), QSize(600, 800));
     EXPECT_FALSE(press(Qt::Key_T, ctrl));
+    QGuiApplication::clipboard()->clear();
     EXPECT_FALSE(press(Qt::Key_V, ctrl)) << "nothing to paste is not consumed";
+}
+
+TEST_F(EditorKeyEquivalentTest, PasteIsTheWindowsWhereverTheKeyboardIs)
+{
+    QImage picture(40, 30, QImage::Format_ARGB32);
+    picture.fill(Qt::red);
+    QGuiApplication::clipboard()->setImage(picture);
+    EXPECT_TRUE(press(Qt::Key_V, ctrl));
+    ASSERT_EVENTUALLY_EQ(editor->doc().state().annotations.size(), 1);
+    EXPECT_EQ(editor->doc().state().annotations.first().tool, Tool::image);
+    EXPECT_FALSE(press(Qt::Key_V, ctrl | shift)) << "Shift+Ctrl+V is not paste";
+}
+
+// A user clicks a control of the chrome, then goes on with the keyboard: the keys are the canvas's.
+TEST_F(EditorKeyEquivalentTest, PlainKeysStillReachTheCanvasAfterAClickOnTheChrome)
+{
+    editor->window().show();
+    editor->window().activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&editor->window()));
+    EditorToolbar &toolbar = *editor->rootView().toolbar();
+    EditorDocument &doc = editor->doc();
+    const auto type = [](int key, Qt::KeyboardModifiers modifiers = {}) {
+        QWidget *focus = QApplication::focusWidget();
+        ASSERT_NE(focus, nullptr);
+        QTest::keyClick(focus, Qt::Key(key), modifiers);
+    };
+
+    QTest::mouseClick(toolbar.copyButton(), Qt::LeftButton);
+    ASSERT_EVENTUALLY_EQ(QApplication::focusWidget(), &editor->canvas())
+        << "a click leaves the keyboard there";
+    type(Qt::Key_O);
+    EXPECT_EQ(doc.tool(), Tool::ellipse) << "a tool letter after Copy";
+
+    QAbstractButton *crop = toolbar.commandButton(EditorToolbar::Command::crop);
+    QTest::mouseClick(crop, Qt::LeftButton);
+    ASSERT_TRUE(editor->ui().crop());
+    type(Qt::Key_Escape);
+    EXPECT_FALSE(editor->ui().crop()) << "Escape after clicking Crop leaves the crop";
+    EXPECT_TRUE(editor->window().isVisible());
+    QTest::mouseClick(crop, Qt::LeftButton);
+    type(Qt::Key_Return);
+    EXPECT_FALSE(editor->ui().crop()) << "Return after clicking Crop applies it";
+
+    QImage picture(40, 30, QImage::Format_ARGB32);
+    picture.fill(Qt::red);
+    QGuiApplication::clipboard()->setImage(picture);
+    QTest::mouseClick(toolbar.copyButton(), Qt::LeftButton);
+    QGuiApplication::clipboard()->setImage(picture);
+    type(Qt::Key_V, ctrl);
+    ASSERT_EVENTUALLY_EQ(doc.state().annotations.size(), 1);
+    type(Qt::Key_V, ctrl | shift);
+    EXPECT_FALSE(editor->canvasEditing().drop().isReading()) << "Shift+Ctrl+V pastes nothing";
+    QTest::mouseClick(toolbar.copyButton(), Qt::LeftButton);
+    ASSERT_EVENTUALLY_EQ(QApplication::focusWidget(), &editor->canvas());
+    type(Qt::Key_Right, shift);
+    const Annotation moved = doc.state().annotations.first();
+    type(Qt::Key_Delete);
+    EXPECT_TRUE(doc.state().annotations.isEmpty()) << "Delete removes the selection";
+    doc.undoStack()->undo();
+    EXPECT_EQ(doc.state().annotations.first().start, moved.start);
+    EXPECT_EQ(doc.undoStack()->undoText(), QStringLiteral("Nudge")) << "arrows nudge";
+
+    // Tabbing to a control still lets it work by keyboard.
+    toolbar.undoButton()->setFocus(Qt::TabFocusReason);
+    type(Qt::Key_Space);
+    EXPECT_EQ(doc.undoStack()->undoText(), QStringLiteral("Add Image")) << "Space pressed the focused Undo";
+    EXPECT_EQ(QApplication::focusWidget(), toolbar.undoButton());
 }
 
 TEST_F(EditorKeyEquivalentTest, ATextFieldKeepsItsOwnEditingKeys)

@@ -7,6 +7,7 @@
 #include "editor/EditorUI.h"
 #include "editor/EditorWindow.h"
 #include "editor/EditorWindowController.h"
+#include "editor/EditorWindowSheets.h"
 #include "imaging/ImageOps.h"
 #include "support/FakePipelineNeighbours.h"
 #include "support/FileSizeLimit.h"
@@ -14,9 +15,12 @@
 #include "ui/ToastCenter.h"
 
 #include <QClipboard>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QGuiApplication>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
 #include <QTest>
@@ -296,6 +300,37 @@ TEST_F(EditorOutputTest, SaveAsWritesTheChosenType)
         EXPECT_EQ(toast(editor), QStringLiteral("Saved"));
         EXPECT_FALSE(world.lastCaptureURL.has_value()) << "Save As is no capture of the export folder";
     }
+}
+
+// The user picks a type in the Save As dialog and types a name without an extension.
+TEST(EditorSaveAsDialog, ANameWithoutExtensionTakesTheChosenType)
+{
+    QTemporaryDir folder;
+    QWidget window;
+    EditorWindowSheets sheets;
+    std::optional<QString> chosen;
+    bool answered = false;
+    sheets.askSavePath(&window, folder.path(), QStringLiteral("shot.png"), [&](std::optional<QString> path) {
+        chosen = std::move(path);
+        answered = true;
+    });
+    auto *dialog = window.findChild<QFileDialog *>();
+    ASSERT_NE(dialog, nullptr);
+    auto *types = dialog->findChild<QComboBox *>(QStringLiteral("fileTypeCombo"));
+    auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+    ASSERT_NE(types, nullptr);
+    ASSERT_NE(name, nullptr);
+    EXPECT_EQ(types->currentIndex(), 0) << "the proposed name's type is chosen";
+    types->setFocus();
+    QTest::keyClick(types, Qt::Key_Down);
+    ASSERT_TRUE(types->currentText().startsWith(QStringLiteral("JPEG")));
+    name->setFocus();
+    name->selectAll();
+    QTest::keyClicks(name, QStringLiteral("picture"));
+    QTest::keyClick(name, Qt::Key_Return);
+    ASSERT_EVENTUALLY_TRUE(answered);
+    ASSERT_TRUE(chosen);
+    EXPECT_EQ(QFileInfo(*chosen).fileName(), QStringLiteral("picture.jpg"));
 }
 
 TEST_F(EditorOutputTest, FailedSaveAsSaysSo)

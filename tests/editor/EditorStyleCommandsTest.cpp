@@ -336,10 +336,8 @@ TEST_F(EditorStyleCommandsTest, backgroundButtonAddsABackgroundAsOneStepThenOnly
     EXPECT_TRUE(doc().state().background.enabled);
     EXPECT_EQ(steps(), stepsBefore + 1);
     EXPECT_EQ(doc().undoStack()->undoText(), QStringLiteral("Add Background"));
-    host.scheduler().advance(EditorStyleCommands::fitDelayMs - 1);
-    EXPECT_FALSE(host.calls.contains("zoomToFit"));
-    host.scheduler().advance(1);
-    EXPECT_EQ(host.calls.count("zoomToFit"), 1);
+    EXPECT_EQ(host.calls.count("refitLater"), 1);
+    EXPECT_FALSE(host.calls.contains("zoomToFit")) << "the re-fit never goes above 100 %";
 
     doc().undoStack()->undo();
     EXPECT_FALSE(doc().state().background.enabled);

@@ -24,6 +24,7 @@
 #include "support/FakeDisplayCatalog.h"
 #include "support/FakeHistoryService.h"
 #include "support/ManualScheduler.h"
+#include "support/ShellDoubles.h"
 #include "ui/TouchInput.h"
 
 #include <QColor>
@@ -119,6 +120,7 @@ public:
                                                                                .uploads = uploads,
                                                                                .history = history,
                                                                                .text = text,
+                                                                               .askClaude = askClaude,
                                                                                .dialogs = dialogs,
                                                                                .sampler = sampler,
                                                                                .shell = shell,
@@ -158,6 +160,7 @@ public:
     UnavailableUploadService uploads;
     FakeHistoryService history;
     UnavailableTextService text;
+    FakeAskClaudeService askClaude;
     FakeEditorDialogs dialogs;
     FakeColorSampler sampler;
     FakeFileSharing sharing;

@@ -5,7 +5,9 @@
 #include "core/EditorPreferences.h"
 #include "editor/CanvasScrollView.h"
 #include "editor/CanvasView.h"
+#include "editor/EditorRootView.h"
 #include "editor/EditorTestSupport.h"
+#include "editor/EditorToolbar.h"
 #include "editor/EditorUI.h"
 #include "editor/EditorWindowController.h"
 #include "support/ReduceMotionScope.h"
@@ -265,6 +267,48 @@ TEST_F(EditorWindowTest, RefitFollowsACanvasSizeChangeOnly)
     world.scheduler.advance(1);
     ASSERT_EVENTUALLY_EQ(editor->scroll().magnification(), 1.0);
     EXPECT_EQ(editor->ui().zoom(), 1.0) << "a canvas that fits zooms to at most 100 %";
+}
+
+// Opening or closing the background panel re-fits a moment later, never above 100 %: a small shot keeps
+// its real size instead of being blown up to fill the window.
+TEST_F(EditorWindowTest, TheBackgroundButtonRefitsAtMostToActualSize)
+{
+    const ReduceMotionScope still(true);
+    EditorWindowController *editor = open(EditorWorld::capture({400, 300}));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&editor->window()));
+    // Room for the shot at 100 % beside the panel, which the 0.92 fit would have blown up to 156 %.
+    editor->window().resize(1600, 1000);
+    ASSERT_EVENTUALLY_TRUE(editor->scroll().visibleSize().height() > 800);
+    QAbstractButton *background =
+        editor->rootView().toolbar()->commandButton(EditorToolbar::Command::background);
+    for (bool open : {true, false}) {
+        SCOPED_TRACE(open ? "opening" : "closing");
+        editor->zoom(0.5, false);
+        ASSERT_EVENTUALLY_EQ(editor->scroll().magnification(), 0.5);
+        QTest::mouseClick(background, Qt::LeftButton);
+        EXPECT_EQ(editor->doc().backgroundPanelOpen(), open);
+        world.scheduler.advance(EditorWindowController::refitDelayMs - 1);
+        EXPECT_EQ(editor->scroll().magnification(), 0.5) << "not before 0.33 s";
+        world.scheduler.advance(1);
+        ASSERT_EVENTUALLY_EQ(editor->scroll().magnification(), 1.0);
+        EXPECT_EQ(editor->ui().zoom(), 1.0);
+    }
+}
+
+// The placement leaves room for the chrome the window really has: a shot that opens at 100 % stays there
+// when the window re-fits it.
+TEST_F(EditorWindowTest, AShotOpenedAtActualSizeKeepsItOnARefit)
+{
+    const ReduceMotionScope still(true);
+    EditorWindowController *editor = open(EditorWorld::capture({400, 300}));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&editor->window()));
+    ASSERT_EQ(editor->scroll().magnification(), 1.0);
+    const QSizeF canvas = editor->canvas().canvasSize();
+    ASSERT_EVENTUALLY_TRUE(editor->scroll().visibleSize().height() >= canvas.height() + 80)
+        << "visible " << editor->scroll().visibleSize().height() << " for a canvas " << canvas.height()
+        << " high in a window " << editor->window().height() << " high";
+    editor->refit();
+    ASSERT_EVENTUALLY_EQ(editor->scroll().magnification(), 1.0);
 }
 
 } // namespace

@@ -105,6 +105,7 @@ public:
     void zoomBy(double factor) override { calls << QStringLiteral("zoomBy %1").arg(factor); }
     void zoomToActualSize() override { calls << QStringLiteral("zoomToActualSize"); }
     void zoomToFit() override { calls << QStringLiteral("zoomToFit"); }
+    void refitLater() override { calls << QStringLiteral("refitLater"); }
     void save() override { calls << QStringLiteral("save"); }
     void saveAs() override { calls << QStringLiteral("saveAs"); }
     void copy() override { calls << QStringLiteral("copy"); }
@@ -128,6 +129,13 @@ public:
         calls << QStringLiteral("writeTemporaryFile");
         return QUrl::fromLocalFile(QStringLiteral("/nonexistent/drag.png"));
     }
+    Availability availability() const override { return available; }
+    void setAvailability(Availability a)
+    {
+        available = a;
+        emit availabilityChanged();
+    }
+    Availability available;
     void askAbout(const QImage &, double scale) override
     {
         calls << QStringLiteral("askAbout %1").arg(scale);

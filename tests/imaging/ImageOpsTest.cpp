@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include <cstdio>
 
 #include <sys/resource.h>
@@ -354,6 +356,41 @@ TEST(ImageOpsPointSize, ASideWithoutResolutionCountsOnePixelAPoint)
     EXPECT_EQ(ImageOps::pointSize(QSize(200, 100), 5669, 0), QSizeF(100, 100)) << "144 dpi across only";
     EXPECT_EQ(ImageOps::pointSize(QSize(200, 100), 19, 19), QSizeF(200, 100)) << "under half a dot per inch";
     EXPECT_EQ(ImageOps::pointSize(QImage()), QSizeF(0, 0));
+}
+
+TEST(ImageOpsPointSize, AnImplausibleResolutionCountsOnePixelAPoint)
+{
+    const struct
+    {
+        const char *name;
+        int dotsPerMeter;
+        QSizeF points;
+    } cases[] = {
+        {"2,000,000,000 dots per metre (a hostile file)", 2'000'000'000, {200, 100}},
+        {"the largest int", std::numeric_limits<int>::max(), {200, 100}},
+        {"a negative density", -2835, {200, 100}},
+        {"8 x 72 dpi, the highest kept", 22677, {25, 12.5}},
+        {"just above 8 x 72 dpi", 22717, {200, 100}},
+        {"72 / 8 dpi, the lowest kept", 354, {1600, 800}},
+        {"just below 72 / 8 dpi", 315, {200, 100}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(ImageOps::pointSize(QSize(200, 100), c.dotsPerMeter, c.dotsPerMeter), c.points);
+    }
+
+    // The same through a real file: it opens one pixel a point instead of at a scale of 705,556.
+    QImage image(40, 20, QImage::Format_ARGB32);
+    image.fill(Qt::red);
+    image.setDotsPerMeterX(2'000'000'000);
+    image.setDotsPerMeterY(2'000'000'000);
+    QByteArray png;
+    QBuffer buffer(&png);
+    ASSERT_TRUE(buffer.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(image.save(&buffer, "PNG"));
+    const auto decoded = ImageOps::decode(png);
+    ASSERT_TRUE(decoded);
+    EXPECT_EQ(ImageOps::pointSize(*decoded), QSizeF(40, 20));
 }
 
 TEST(ImageOpsDecode, UnreadableOrOversizedBytesGiveNone)
