@@ -108,7 +108,8 @@ QString HistoryFiles::path(const QUuid &id, QStringView fileName) const
 
 bool HistoryFiles::makeRoot()
 {
-    if (isRealFolder(m_root))
+    // The root may be a link the user made (to another disk); item folders inside it may not.
+    if (QFileInfo(m_root).isDir())
         return true;
     // Each missing folder on the way is made private; existing ones are left as they are.
     QString made;
@@ -119,7 +120,7 @@ bool HistoryFiles::makeRoot()
             return false;
         }
     }
-    return isRealFolder(m_root);
+    return QFileInfo(m_root).isDir();
 }
 
 HistoryFiles::Loaded HistoryFiles::load()
