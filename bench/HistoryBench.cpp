@@ -11,6 +11,7 @@
 #include "history/HistoryItem.h"
 #include "history/HistoryRecordCodec.h"
 #include "history/HistoryStore.h"
+#include "history/HistoryThumbnail.h"
 #include "imaging/PngEncoder.h"
 
 #include <QApplication>
@@ -100,6 +101,14 @@ void addCapture(benchmark::State &state)
     state.counters["within_1_25x"] = median(onDisk) <= 1.25 * median(png);
 }
 
+// The part of an add that runs beside the encode: the scaled thumbnail.
+void thumbnail(benchmark::State &state)
+{
+    const QImage &image = ScreenCorpus::shared(ScreenCorpus::Kind::desktop, QSize(3840, 2160));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(HistoryThumbnail::make(image));
+}
+
 // 10,000 item folders with records as the store writes them.
 QString makeRecords(const QString &root, int count)
 {
@@ -174,8 +183,18 @@ void loadRecords(benchmark::State &state)
 
 } // namespace quillo
 
-BENCHMARK(quillo::addCapture)->Name("history/add/3840x2160")->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(15);
-BENCHMARK(quillo::loadRecords)->Name("history/load")->Arg(10000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(7);
+BENCHMARK(quillo::addCapture)
+    ->Name("history/add/3840x2160")
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(15);
+BENCHMARK(quillo::thumbnail)->Name("history/thumbnail/3840x2160")->Unit(benchmark::kMillisecond);
+BENCHMARK(quillo::loadRecords)
+    ->Name("history/load")
+    ->Arg(10000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(7);
 
 int main(int argc, char **argv)
 {

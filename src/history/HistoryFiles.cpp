@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "history/HistoryFiles.h"
 
+#include "core/AsyncTask.h"
 #include "core/AtomicFile.h"
 #include "core/Logging.h"
 #include "history/HistoryRecordCodec.h"
@@ -137,9 +138,11 @@ HistoryFiles::Loaded HistoryFiles::load()
             continue;
         const QString metaPath = m_root + u'/' + entry + u'/' + metaFile.toString();
         Result<QByteArray> bytes = readRecord(metaPath);
-        Result<HistoryItem> item = bytes ? HistoryRecordCodec::decode(*bytes) : Result<HistoryItem>(bytes.error());
+        Result<HistoryItem> item =
+            bytes ? HistoryRecordCodec::decode(*bytes) : Result<HistoryItem>(bytes.error());
         if (item && item->id != *folderId)
-            item = Error::untranslated(Error::Kind::unreadable, QStringLiteral("its id names another folder"));
+            item =
+                Error::untranslated(Error::Kind::unreadable, QStringLiteral("its id names another folder"));
         if (!item) {
             qCWarning(lcHistory).noquote()
                 << QStringLiteral("Quillo: history keeps the folder %1 aside, its record does not load: %2")
@@ -170,7 +173,8 @@ bool HistoryFiles::mayWrite(const QUuid &id) const
 Result<void> HistoryFiles::makeFolder(const QUuid &id)
 {
     if (!mayWrite(id))
-        return Error::untranslated(Error::Kind::permissionDenied, folder(id) + QStringLiteral(": kept aside"));
+        return Error::untranslated(Error::Kind::permissionDenied,
+                                   folder(id) + QStringLiteral(": kept aside"));
     makeRoot();
     const QString path = folder(id);
     if (::mkdir(QFile::encodeName(path).constData(), 0700) != 0 && errno != EEXIST)
@@ -198,30 +202,45 @@ Result<void> HistoryFiles::writePng(const QString &path, const QImage &image, do
     return writeFile(path, *png);
 }
 
-void HistoryFiles::writeThumbnail(const QUuid &id, const QImage &image)
+std::optional<QByteArray> HistoryFiles::thumbnailPng(const QImage &image)
 {
     const std::optional<QImage> thumbnail = HistoryThumbnail::make(image);
     if (!thumbnail)
-        return;
+        return std::nullopt;
     // PNG data under the .jpg name: readers go by the content.
-    if (const Result<void> written = writePng(path(id, thumbnailFile), *thumbnail, 1.0); !written)
+    return ImageOps::encode(*thumbnail, FileFormat::png, 1.0).toOptional();
+}
+
+void HistoryFiles::writeThumbnail(const QUuid &id, const std::optional<QByteArray> &png)
+{
+    if (!png)
+        return;
+    if (const Result<void> written = writeFile(path(id, thumbnailFile), *png); !written)
         logFailure("write", path(id, thumbnailFile), written.error());
 }
 
-qint64 HistoryFiles::writeCapture(HistoryItem item, const QImage &image, const std::optional<QImage> &original)
+qint64 HistoryFiles::writeCapture(HistoryItem item, const QImage &image,
+                                  const std::optional<QImage> &original)
 {
     if (const Result<void> made = makeFolder(item.id); !made) {
         logFailure("make the folder", folder(item.id), made.error());
         return 0;
     }
+    // The thumbnail is scaled on one more thread while the full image is encoded on all the others.
+    QFuture<Result<std::optional<QByteArray>>> thumbnail =
+        runOnWorker([image] { return thumbnailPng(image); });
     const QString imagePath = path(item.id, imageFile);
     if (const Result<void> written = writePng(imagePath, image, item.scale); !written)
         logFailure("write", imagePath, written.error());
     if (original) {
-        if (const Result<void> written = writePng(path(item.id, originalFile), *original, item.scale); !written)
+        if (const Result<void> written = writePng(path(item.id, originalFile), *original, item.scale);
+            !written)
             logFailure("write", path(item.id, originalFile), written.error());
     }
-    writeThumbnail(item.id, image);
+    thumbnail.waitForFinished();
+    writeThumbnail(
+        item.id,
+        answerOr(thumbnail, Result<std::optional<QByteArray>>(Error::cancelled())).valueOr(std::nullopt));
     const QFileInfo written(imagePath);
     item.bytes = written.exists() ? written.size() : 0;
     m_bytes.insert(item.id, item.bytes);
@@ -241,7 +260,8 @@ QString HistoryFiles::videoFileName(const QString &source)
     return QStringLiteral("video.") + extension;
 }
 
-qint64 HistoryFiles::writeRecording(HistoryItem item, const QString &source, const std::optional<QImage> &thumbnail)
+qint64 HistoryFiles::writeRecording(HistoryItem item, const QString &source,
+                                    const std::optional<QImage> &thumbnail)
 {
     if (const Result<void> made = makeFolder(item.id); !made) {
         logFailure("make the folder", folder(item.id), made.error());
@@ -254,7 +274,7 @@ qint64 HistoryFiles::writeRecording(HistoryItem item, const QString &source, con
     else
         qCWarning(lcHistory).noquote() << QStringLiteral("Quillo: history could not copy %1").arg(source);
     if (thumbnail)
-        writeThumbnail(item.id, *thumbnail);
+        writeThumbnail(item.id, thumbnailPng(*thumbnail));
     const QFileInfo copied(copy);
     item.bytes = copied.exists() ? copied.size() : 0;
     m_bytes.insert(item.id, item.bytes);
@@ -276,13 +296,14 @@ void HistoryFiles::replaceImage(const QUuid &id, const QImage &image, double sca
     }
     if (const Result<void> written = writePng(path(id, imageFile), image, scale); !written)
         logFailure("write", path(id, imageFile), written.error());
-    writeThumbnail(id, image);
+    writeThumbnail(id, thumbnailPng(image));
 }
 
 Result<void> HistoryFiles::writeRecord(HistoryItem item)
 {
     if (!mayWrite(item.id))
-        return Error::untranslated(Error::Kind::permissionDenied, folder(item.id) + QStringLiteral(": kept aside"));
+        return Error::untranslated(Error::Kind::permissionDenied,
+                                   folder(item.id) + QStringLiteral(": kept aside"));
     if (const auto measured = m_bytes.constFind(item.id); measured != m_bytes.cend())
         item.bytes = *measured;
     const QString metaPath = path(item.id, metaFile);

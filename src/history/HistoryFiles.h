@@ -75,7 +75,9 @@ private:
     Result<void> makeFolder(const QUuid &id);
     Result<void> writeFile(const QString &path, const QByteArray &bytes);
     Result<void> writePng(const QString &path, const QImage &image, double scale);
-    void writeThumbnail(const QUuid &id, const QImage &image);
+    // thumb.jpg's bytes: PNG data of the scaled image; none when it cannot be made.
+    static std::optional<QByteArray> thumbnailPng(const QImage &image);
+    void writeThumbnail(const QUuid &id, const std::optional<QByteArray> &png);
     bool makeRoot();
 
     QString m_root;

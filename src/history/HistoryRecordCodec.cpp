@@ -7,6 +7,7 @@
 #include <QJsonParseError>
 #include <QJsonValue>
 
+#include <algorithm>
 #include <cmath>
 #include <initializer_list>
 
@@ -17,12 +18,12 @@ namespace {
 const char *const context = "quillo::HistoryRecordCodec";
 
 const std::initializer_list<QLatin1StringView> tableKeys = {
-    QLatin1StringView("id"),         QLatin1StringView("createdAt"),   QLatin1StringView("name"),
-    QLatin1StringView("kind"),       QLatin1StringView("pixelWidth"),  QLatin1StringView("pixelHeight"),
-    QLatin1StringView("scale"),      QLatin1StringView("format"),      QLatin1StringView("bytes"),
-    QLatin1StringView("annotated"),  QLatin1StringView("pinned"),      QLatin1StringView("appName"),
-    QLatin1StringView("fileURL"),    QLatin1StringView("text"),        QLatin1StringView("textIndexed"),
-    QLatin1StringView("isVideo"),    QLatin1StringView("link"),        QLatin1StringView("duration")};
+    QLatin1StringView("id"),        QLatin1StringView("createdAt"),  QLatin1StringView("name"),
+    QLatin1StringView("kind"),      QLatin1StringView("pixelWidth"), QLatin1StringView("pixelHeight"),
+    QLatin1StringView("scale"),     QLatin1StringView("format"),     QLatin1StringView("bytes"),
+    QLatin1StringView("annotated"), QLatin1StringView("pinned"),     QLatin1StringView("appName"),
+    QLatin1StringView("fileURL"),   QLatin1StringView("text"),       QLatin1StringView("textIndexed"),
+    QLatin1StringView("isVideo"),   QLatin1StringView("link"),       QLatin1StringView("duration")};
 
 // Collects the first reason a record is rejected; every read after that answers a harmless default.
 class Reader
@@ -62,7 +63,8 @@ public:
 
     std::optional<QString> optionalString(QLatin1StringView key)
     {
-        return optional<QString>(key, &QJsonValue::isString, [](const QJsonValue &v) { return v.toString(); });
+        return optional<QString>(key, &QJsonValue::isString,
+                                 [](const QJsonValue &v) { return v.toString(); });
     }
     std::optional<bool> optionalBool(QLatin1StringView key)
     {
@@ -84,7 +86,8 @@ public:
         const QUrl url(*text, QUrl::StrictMode);
         bool good = url.isValid() && !url.scheme().isEmpty();
         if (fileOnly)
-            good = good && url.isLocalFile() && url.host().isEmpty() && QDir::isAbsolutePath(url.toLocalFile());
+            good =
+                good && url.isLocalFile() && url.host().isEmpty() && QDir::isAbsolutePath(url.toLocalFile());
         if (!good) {
             reject(key, fileOnly ? "is not a file URL" : "is not a URL");
             return std::nullopt;
@@ -189,9 +192,10 @@ Result<HistoryItem> decode(const QByteArray &json)
     item.duration = read.optionalNumber(QLatin1StringView("duration"));
     if (const std::optional<Error> failure = read.failure())
         return *failure;
-    item.extraKeys = object;
-    for (QLatin1StringView key : tableKeys)
-        item.extraKeys.remove(key);
+    for (auto it = object.constBegin(); it != object.constEnd(); ++it) {
+        if (std::find(tableKeys.begin(), tableKeys.end(), it.key()) == tableKeys.end())
+            item.extraKeys.insert(it.key(), it.value());
+    }
     return item;
 }
 

@@ -27,7 +27,8 @@ namespace {
 // Records hold only absolute local file URLs: anything else would make the record unreadable next time.
 bool isFileUrl(const QUrl &url)
 {
-    return url.isValid() && url.isLocalFile() && url.host().isEmpty() && QDir::isAbsolutePath(url.toLocalFile());
+    return url.isValid() && url.isLocalFile() && url.host().isEmpty() &&
+           QDir::isAbsolutePath(url.toLocalFile());
 }
 
 } // namespace
@@ -70,8 +71,12 @@ void HistoryStore::finishLoading(QList<HistoryItem> loadedItems, QStringList kep
     m_keptAside = std::move(keptAside);
     // Items this run added while the records were read are newer than all of them.
     const bool changed = !loadedItems.isEmpty();
+    QSet<QUuid> added;
+    for (const HistoryItem &item : std::as_const(m_items))
+        added.insert(item.id);
+    m_items.reserve(m_items.size() + loadedItems.size());
     for (HistoryItem &item : loadedItems) {
-        if (!find(item.id))
+        if (!added.contains(item.id))
             m_items.append(std::move(item));
     }
     m_loaded = true;
@@ -94,8 +99,8 @@ qint64 HistoryStore::retentionInterval() const
 
 HistoryItem *HistoryStore::find(const QUuid &id)
 {
-    const auto found =
-        std::find_if(m_items.begin(), m_items.end(), [&id](const HistoryItem &item) { return item.id == id; });
+    const auto found = std::find_if(m_items.begin(), m_items.end(),
+                                    [&id](const HistoryItem &item) { return item.id == id; });
     return found == m_items.end() ? nullptr : &*found;
 }
 
@@ -174,8 +179,8 @@ void HistoryStore::add(std::shared_ptr<CaptureResult> result)
     HistoryFiles *files = m_files.get();
     m_worker->post([self, files, item, image, original] {
         const qint64 bytes = files->writeCapture(item, image, original);
-        QMetaObject::invokeMethod(self, [self, id = item.id, bytes] { self->setBytes(id, bytes); },
-                                  Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            self, [self, id = item.id, bytes] { self->setBytes(id, bytes); }, Qt::QueuedConnection);
     });
 }
 
@@ -209,8 +214,8 @@ std::optional<QUuid> HistoryStore::addRecording(const QUrl &file, const std::opt
     HistoryFiles *files = m_files.get();
     m_worker->post([self, files, item, source = file.toLocalFile(), thumbnail] {
         const qint64 bytes = files->writeRecording(item, source, thumbnail);
-        QMetaObject::invokeMethod(self, [self, id = item.id, bytes] { self->setBytes(id, bytes); },
-                                  Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            self, [self, id = item.id, bytes] { self->setBytes(id, bytes); }, Qt::QueuedConnection);
     });
     return item.id;
 }

@@ -43,7 +43,9 @@ struct RecordCase
 
 TEST(HistoryRecordCodec, readsOnlyRecordsWithEveryRequiredKeyOfItsKind)
 {
-    const auto without = [](const char *key) { return [key](QJsonObject &o) { o.remove(QLatin1String(key)); }; };
+    const auto without = [](const char *key) {
+        return [key](QJsonObject &o) { o.remove(QLatin1String(key)); };
+    };
     const auto with = [](const char *key, QJsonValue value) {
         return [key, value](QJsonObject &o) { o.insert(QLatin1String(key), value); };
     };
@@ -205,8 +207,8 @@ TEST(HistoryThumbnail, fitsTheLongerSideInto480PixelsWithoutEnlarging)
         QSize thumbnail; // empty: none
     };
     const Case cases[] = {
-        {{4000, 1000}, {480, 120}}, {{1000, 4000}, {120, 480}}, {{300, 200}, {300, 200}},
-        {{2000, 1}, {}},            {{961, 480}, {480, 240}},   {{480, 480}, {480, 480}},
+        {{4000, 1000}, {480, 120}}, {{1000, 4000}, {120, 480}}, {{300, 200}, {300, 200}}, {{2000, 1}, {}},
+        {{961, 480}, {480, 240}},   {{480, 480}, {480, 480}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(QStringLiteral("%1x%2").arg(c.image.width()).arg(c.image.height()).toStdString());

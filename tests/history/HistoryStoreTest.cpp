@@ -1,8 +1,8 @@
 // SPDX-FileCopyrightText: Quillo contributors
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "HistoryTestSupport.h"
 #include "history/HistoryFiles.h"
 #include "support/FileSizeLimit.h"
-#include "HistoryTestSupport.h"
 
 #include <QImageReader>
 #include <QProcess>
@@ -242,7 +242,8 @@ TEST_F(HistoryStoreTest, aRecordingKeepsACopyOfTheMovie)
     QProcess ffmpeg;
     ffmpeg.start(QStringLiteral("ffmpeg"),
                  {"-v", "error", "-f", "lavfi", "-i", "testsrc=size=64x48:rate=10", "-t", "1", "-y", movie});
-    ASSERT_TRUE(ffmpeg.waitForFinished(30000) && ffmpeg.exitCode() == 0) << ffmpeg.readAllStandardError().data();
+    ASSERT_TRUE(ffmpeg.waitForFinished(30000) && ffmpeg.exitCode() == 0)
+        << ffmpeg.readAllStandardError().data();
 
     auto store = open();
     QImage thumbnail(64, 48, QImage::Format_ARGB32_Premultiplied);
