@@ -7,6 +7,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QPainter>
 
 #include <gtest/gtest.h>
 
@@ -222,5 +223,28 @@ TEST(HistoryThumbnail, fitsTheLongerSideInto480PixelsWithoutEnlarging)
         ASSERT_TRUE(thumbnail.has_value());
         EXPECT_EQ(thumbnail->size(), c.thumbnail);
         EXPECT_EQ(thumbnail->pixelColor(thumbnail->width() / 2, thumbnail->height() / 2), QColor(Qt::red));
+    }
+}
+
+TEST(HistoryThumbnail, keepsWhereEachPartOfALargeImageLies)
+{
+    // Four colours in the quadrants of a 4K grab, in the formats images arrive in.
+    for (const QImage::Format format :
+         {QImage::Format_ARGB32_Premultiplied, QImage::Format_RGB32, QImage::Format_RGB888}) {
+        SCOPED_TRACE(int(format));
+        QImage image(3840, 2160, format);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        painter.fillRect(0, 0, 1920, 1080, QColor(200, 30, 30));
+        painter.fillRect(1920, 0, 1920, 1080, QColor(30, 200, 30));
+        painter.fillRect(0, 1080, 1920, 1080, QColor(30, 30, 200));
+        painter.end();
+        const std::optional<QImage> thumbnail = HistoryThumbnail::make(image);
+        ASSERT_TRUE(thumbnail.has_value());
+        ASSERT_EQ(thumbnail->size(), QSize(480, 270));
+        EXPECT_EQ(thumbnail->pixelColor(100, 60), QColor(200, 30, 30));
+        EXPECT_EQ(thumbnail->pixelColor(380, 60), QColor(30, 200, 30));
+        EXPECT_EQ(thumbnail->pixelColor(100, 210), QColor(30, 30, 200));
+        EXPECT_EQ(thumbnail->pixelColor(380, 210), QColor(Qt::white));
     }
 }
