@@ -6,6 +6,7 @@
 #include "app/BackgroundsModule.h"
 #include "app/CaptureModule.h"
 #include "app/DeliveryModule.h"
+#include "app/HistoryModule.h"
 #include "app/PipelineModule.h"
 #include "app/ScrollingModule.h"
 #include "app/SettingsModule.h"
@@ -25,7 +26,6 @@
 #include "core/PreferenceKeys.h"
 #include "core/Preferences.h"
 #include "core/UnavailableAskClaudeService.h"
-#include "core/UnavailableHistoryService.h"
 #include "core/UnavailableRecordingService.h"
 #include "core/UnavailableUploadService.h"
 #include "core/UnavailableVideoEditorService.h"
@@ -113,7 +113,7 @@ void AppServices::makeMissingNeighbours()
     if (!n.recording)
         n.recording = std::make_unique<UnavailableRecordingService>();
     if (!n.history)
-        n.history = std::make_unique<UnavailableHistoryService>();
+        n.history = HistoryModule::make({.prefs = *m_prefs, .root = {}});
     if (!n.uploads)
         n.uploads = std::make_unique<UnavailableUploadService>();
     if (!n.videoEditor)

@@ -28,10 +28,16 @@ public:
 
     // Opens the history window; also prunes and indexes the history.
     virtual void showHistory() = 0;
+    // Whether showHistory has a window to open (the history may keep captures before it has one).
+    virtual bool canShowHistory() const = 0;
     // How long items are kept, in seconds; 0 while history is off (then nothing is added).
     virtual qint64 retentionInterval() const = 0;
     // A new capture as a new item under the capture's id.
     virtual void add(std::shared_ptr<CaptureResult> result) = 0;
+    // A delivered recording (movie or GIF) as a new item holding a copy of the file; its id, or none while
+    // history is off.
+    virtual std::optional<QUuid> addRecording(const QUrl &file, const std::optional<QImage> &thumbnail,
+                                              bool isGIF, double durationSeconds) = 0;
     // The file an item was saved to; an unknown id changes nothing.
     virtual void setFileURL(const QUuid &id, const QUrl &file) = 0;
     // An item's pinned flag (pinned items survive pruning); an unknown id changes nothing.

@@ -17,8 +17,13 @@ public:
 
     bool isAvailable() const override { return false; }
     void showHistory() override;
+    bool canShowHistory() const override { return false; }
     qint64 retentionInterval() const override { return 0; }
     void add(std::shared_ptr<CaptureResult>) override {}
+    std::optional<QUuid> addRecording(const QUrl &, const std::optional<QImage> &, bool, double) override
+    {
+        return std::nullopt;
+    }
     void setFileURL(const QUuid &, const QUrl &) override {}
     void setPinned(const QUuid &, bool) override {}
     QList<QUuid> pinnedItems() const override { return {}; }

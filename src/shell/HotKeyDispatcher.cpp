@@ -38,8 +38,9 @@ void HotKeyDispatcher::registerHotKeys()
                  [this] { m_services.shell.pinLastCapture(); });
     registerWhen(whenAvailable(&m_services.recording), Hotkeys::pauseRecording(),
                  [this] { m_services.recording.togglePause(); });
-    registerWhen(whenAvailable(&m_services.history), Hotkeys::captureHistory(),
-                 [this] { m_services.history.showHistory(); });
+    const HistoryService *history = &m_services.history;
+    registerWhen({history, [history] { return history->isAvailable() && history->canShowHistory(); }},
+                 Hotkeys::captureHistory(), [this] { m_services.history.showHistory(); });
 }
 
 void HotKeyDispatcher::registerWhen(const Readiness &readiness, const ShortcutName &name,

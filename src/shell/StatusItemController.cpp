@@ -216,7 +216,7 @@ void StatusItemController::refreshState()
     state.canShowOnboarding = state.canShowSettings = m_sources.settingsWindow.isAvailable();
     state.canRestoreThumbnail = m_sources.quickAccess.isAvailable();
     state.canPin = m_sources.pins.isAvailable();
-    state.canShowHistory = m_sources.history.isAvailable();
+    state.canShowHistory = m_sources.history.isAvailable() && m_sources.history.canShowHistory();
     state.canCheckForUpdates = m_sources.canCheckForUpdates;
     setState(state);
 }

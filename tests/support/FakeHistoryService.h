@@ -22,6 +22,7 @@ public:
     using FakeService::FakeService;
 
     void showHistory() override { note(QStringLiteral("history")); }
+    bool canShowHistory() const override { return isAvailable(); }
     qint64 retentionInterval() const override { return retention; }
     void add(std::shared_ptr<CaptureResult> result) override
     {
@@ -29,6 +30,13 @@ public:
         fileAtAdd << result->fileURL();
         if (onAdd)
             onAdd(result);
+    }
+    std::optional<QUuid> addRecording(const QUrl &file, const std::optional<QImage> &, bool, double) override
+    {
+        if (retention <= 0)
+            return std::nullopt;
+        recordings << file;
+        return QUuid::createUuid();
     }
     void setFileURL(const QUuid &id, const QUrl &file) override { files.append({id, file}); }
     void setPinned(const QUuid &id, bool pinned) override
@@ -58,6 +66,7 @@ public:
     QList<std::shared_ptr<CaptureResult>> added;
     QList<std::optional<QUrl>> fileAtAdd; // each added capture's file when it was added
     QList<QPair<QUuid, QUrl>> files;
+    QList<QUrl> recordings;
     // Runs inside each add, after it was recorded.
     std::function<void(const std::shared_ptr<CaptureResult> &)> onAdd;
 };

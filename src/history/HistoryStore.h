@@ -1,0 +1,117 @@
+// SPDX-FileCopyrightText: Quillo contributors
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "core/Error.h"
+#include "core/HistoryService.h"
+#include "core/UnavailableNotice.h"
+#include "history/HistoryItem.h"
+
+#include <QDateTime>
+#include <QFuture>
+#include <QImage>
+#include <QList>
+#include <QSet>
+#include <QStringList>
+#include <QUrl>
+#include <QUuid>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace quillo {
+
+class CaptureResult;
+class HistoryFiles;
+class Preferences;
+class SerialWorker;
+
+// The capture history: one folder per kept capture under the root (HistoryFiles has the rules), and the
+// list of their records in memory, newest first.
+//
+// The list changes at once, on the main thread, and itemsChanged says so (only on a real change). The file
+// work of every change runs afterwards, in the order asked, on one serial worker, so the interface never
+// waits for an encode; reads (images, the file standing for an item) run on that worker too and so see
+// every write asked for before them. Loading the records at start is the worker's first job: until
+// loaded() the list holds only what this run added. Quitting, and destruction, wait for the queue.
+// Failures are logged and never reported: the history stays in the best state the remaining steps give.
+// Main thread only.
+class HistoryStore final : public HistoryService
+{
+    Q_OBJECT
+
+public:
+    struct Dependencies
+    {
+        Preferences &prefs;
+        QString root; // the history root folder; defaultRoot() in the application
+        std::function<QDateTime()> now = [] { return QDateTime::currentDateTimeUtc(); };
+    };
+
+    // $XDG_DATA_HOME/Quillo/History
+    static QString defaultRoot();
+
+    explicit HistoryStore(Dependencies dependencies, QObject *parent = nullptr);
+    ~HistoryStore() override;
+
+    bool isAvailable() const override { return true; }
+    // The history window is not part of this build yet.
+    void showHistory() override;
+    bool canShowHistory() const override { return false; }
+    qint64 retentionInterval() const override;
+    void add(std::shared_ptr<CaptureResult> result) override;
+    std::optional<QUuid> addRecording(const QUrl &file, const std::optional<QImage> &thumbnail, bool isGIF,
+                                      double durationSeconds) override;
+    void setFileURL(const QUuid &id, const QUrl &file) override;
+    void setPinned(const QUuid &id, bool pinned) override;
+    QList<QUuid> pinnedItems() const override;
+    void replaceImage(const QUuid &id, const QImage &image, const std::optional<QUrl> &file) override;
+    void setLink(const QUuid &id, const QUrl &link);
+    // Removes the items' folders and their records; ids not in the list change nothing.
+    void deleteItems(const QSet<QUuid> &ids);
+    // Deletes every unpinned item created strictly before now minus the retention interval.
+    void prune();
+
+    const QList<HistoryItem> &items() const { return m_items; }
+    std::optional<HistoryItem> item(const QUuid &id) const;
+    bool isLoaded() const { return m_loaded; }
+    // Folders whose record did not load at start; they are never touched.
+    const QStringList &keptAside() const { return m_keptAside; }
+
+    // Answered on the main thread through the future; each waits for the writes asked for before it.
+    QFuture<Result<QImage>> loadImage(const QUuid &id) const;
+    QFuture<Result<QImage>> loadThumbnail(const QUuid &id) const;
+    QFuture<QUrl> fileURL(const HistoryItem &item) const;
+    // A capture for the editor rebuilt from a screenshot item: a new id, the item's creation time, its
+    // image and original (the image again when there is none), file and history id. Null when image.png
+    // does not decode.
+    QFuture<std::shared_ptr<CaptureResult>> capture(const HistoryItem &item) const;
+
+    // Waits until every file change asked for so far is on disk.
+    void flush();
+
+signals:
+    void itemsChanged();
+    void loaded();
+
+private:
+    void finishLoading(QList<HistoryItem> loadedItems, QStringList keptAside);
+    HistoryItem *find(const QUuid &id);
+    void changeItem(const QUuid &id, const std::function<void(HistoryItem &)> &change);
+    void writeRecordLater(const HistoryItem &item);
+    void setBytes(const QUuid &id, qint64 bytes);
+    template <typename T, typename Work> QFuture<T> readLater(Work work) const;
+
+    Dependencies m_deps;
+    QList<HistoryItem> m_items;
+    QStringList m_keptAside;
+    bool m_loaded = false;
+    // Used on the worker's thread only; the worker is declared after it, so it has stopped before the
+    // files go.
+    std::unique_ptr<HistoryFiles> m_files;
+    std::unique_ptr<SerialWorker> m_worker;
+    UnavailableNotice m_windowNotice{"the history window"};
+};
+
+} // namespace quillo

@@ -1,0 +1,41 @@
+// SPDX-FileCopyrightText: Quillo contributors
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <thread>
+
+namespace quillo {
+
+// One thread that runs posted jobs one at a time, in the order they were posted, so that the writes of one
+// item land in the order they were asked for. A job that throws is logged and the next one runs.
+// flush() waits until everything posted so far has run; the destructor flushes, then ends the thread.
+class SerialWorker
+{
+public:
+    SerialWorker();
+    ~SerialWorker();
+    SerialWorker(const SerialWorker &) = delete;
+    SerialWorker &operator=(const SerialWorker &) = delete;
+
+    void post(std::function<void()> job);
+    // Blocks the caller; never call it from a job.
+    void flush();
+    bool isIdle() const;
+
+private:
+    void run();
+
+    mutable std::mutex m_mutex;
+    std::condition_variable m_wake;
+    std::condition_variable m_drained;
+    std::deque<std::function<void()>> m_jobs;
+    bool m_busy = false;
+    bool m_stopping = false;
+    std::thread m_thread;
+};
+
+} // namespace quillo
