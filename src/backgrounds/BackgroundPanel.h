@@ -65,6 +65,10 @@ signals:
     // (points; empty after the padding slider, so that it always fits) and fits its zoom when they differ.
     void refitRequested(const QSizeF &canvasBefore);
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+
 private:
     QWidget *makeHeader();
     QWidget *makeSections(BackgroundPreferences &prefs, ImageFileChooser &chooser, ToastCenter &toasts);

@@ -151,6 +151,8 @@ TEST_F(ShortcutsPageTest, WarningsFollowTheDesktopTheGrabsAndRunningPrograms)
     running = {QStringLiteral("rivalshot")};
     page.refreshState();
     EXPECT_TRUE(shown(page.competitorBanner()));
+    EXPECT_EQ(page.competitorBanner()->titleText()->text(), QStringLiteral("rivalshot is running"))
+        << "the program found is named";
     running.clear();
     page.refreshState();
     EXPECT_FALSE(shown(page.competitorBanner()));
