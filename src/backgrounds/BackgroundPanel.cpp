@@ -22,6 +22,7 @@
 #include <QCoreApplication>
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
+#include <QPropertyAnimation>
 #include <QScreen>
 #include <QScrollArea>
 #include <QSlider>
@@ -101,7 +102,7 @@ BackgroundPanel::BackgroundPanel(EditorDocument &document, BackgroundPreferences
     connect(m_editor, &BackgroundRecipeEditor::refitRequested, this, &BackgroundPanel::refitRequested);
     connect(m_editor, &BackgroundRecipeEditor::recipeChanged, this, &BackgroundPanel::refresh);
     refresh();
-    m_dimming->setOpacity(m_editor->recipe().enabled ? 1 : disabledOpacity);
+    dimSections(!m_editor->recipe().enabled, false);
 }
 
 BackgroundPanel::~BackgroundPanel() = default;
@@ -173,14 +174,48 @@ QWidget *BackgroundPanel::makeSections(BackgroundPreferences &prefs, ImageFileCh
     for (QWidget *section : std::initializer_list<QWidget *>{m_source, m_sliders, m_alignment, m_aspect,
                                                              m_device, m_switches, m_presets})
         column->addWidget(section);
-    m_dimming = new QGraphicsOpacityEffect(m_sections);
-    m_sections->setGraphicsEffect(m_dimming);
     return m_sections;
 }
 
 qreal BackgroundPanel::sectionsOpacity() const
 {
-    return m_dimming->opacity();
+    return m_dimming ? m_dimming->opacity() : 1.0;
+}
+
+// The sections carry an opacity effect only while they are dimmed or on their way: the editor fades the
+// whole panel in with an effect of its own, and effects nested inside one another cannot be painted.
+void BackgroundPanel::dimSections(bool dimmed, bool animated)
+{
+    if (!m_dimming) {
+        if (!dimmed)
+            return;
+        m_dimming = new QGraphicsOpacityEffect(m_sections);
+        m_sections->setGraphicsEffect(m_dimming);
+    }
+    if (!animated) {
+        if (dimmed)
+            Motion::setView(m_dimming, "opacity", disabledOpacity);
+        else
+            dropDimming();
+        return;
+    }
+    QPropertyAnimation *fade =
+        Motion::animateView(m_dimming, "opacity", dimmed ? disabledOpacity : 1.0, KitButton::hoverSpring);
+    if (dimmed)
+        return;
+    if (!fade)
+        dropDimming();
+    else
+        connect(fade, &QAbstractAnimation::finished, this, [this] {
+            if (m_sections->isEnabled())
+                dropDimming();
+        });
+}
+
+void BackgroundPanel::dropDimming()
+{
+    m_sections->setGraphicsEffect(nullptr); // deletes the effect
+    m_dimming = nullptr;
 }
 
 void BackgroundPanel::refresh()
@@ -193,8 +228,7 @@ void BackgroundPanel::refresh()
     m_sourcePicker->setSelection(int(recipe.source));
     if (m_sections->isEnabled() != recipe.enabled) {
         m_sections->setEnabled(recipe.enabled);
-        Motion::animateView(m_dimming, "opacity", recipe.enabled ? 1.0 : disabledOpacity,
-                            KitButton::hoverSpring);
+        dimSections(!recipe.enabled, true);
     }
 }
 

@@ -73,6 +73,8 @@ private:
     QWidget *makeHeader();
     QWidget *makeSections(BackgroundPreferences &prefs, ImageFileChooser &chooser, ToastCenter &toasts);
     void refresh();
+    void dimSections(bool dimmed, bool animated);
+    void dropDimming();
     std::optional<quint32> displayId() const;
 
     BackgroundRecipeEditor *m_editor;

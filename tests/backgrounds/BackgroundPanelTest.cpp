@@ -39,6 +39,7 @@
 #include <QDir>
 #include <QJsonArray>
 #include <QLineEdit>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QSlider>
@@ -210,6 +211,14 @@ TEST_F(BackgroundPanelTest, DiscreteChangesRefitFromTheCanvasBeforeTheChange)
     EXPECT_EQ(refits.size(), 2);
 }
 
+TEST_F(BackgroundPanelTest, APanelWithItsBackgroundOnHasNoNestedEffect)
+{
+    BackgroundPanel &panel = open();
+    panel.show();
+    EXPECT_EQ(panel.sections()->graphicsEffect(), nullptr);
+    EXPECT_DOUBLE_EQ(panel.sectionsOpacity(), 1.0);
+}
+
 TEST_F(BackgroundPanelTest, WithoutABackgroundOnlyTheHeaderSwitchResponds)
 {
     BackgroundPresetData off;
@@ -229,6 +238,8 @@ TEST_F(BackgroundPanelTest, WithoutABackgroundOnlyTheHeaderSwitchResponds)
     EXPECT_EQ(lastStep(), QStringLiteral("Background"));
     EXPECT_TRUE(panel.sections()->isEnabled());
     ASSERT_EVENTUALLY_EQ(panel.sectionsOpacity(), 1.0);
+    ASSERT_TRUE(test::waitUntil([&] { return panel.sections()->graphicsEffect() == nullptr; }))
+        << "undimmed sections carry no effect the editor's own fade would nest";
     QTest::mouseClick(panel.source()->gradientSwatches()[7], Qt::LeftButton);
     EXPECT_EQ(recipe().gradientIndex, 7);
 

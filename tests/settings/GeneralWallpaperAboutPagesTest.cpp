@@ -18,6 +18,7 @@
 #include "ui/HSlider.h"
 #include "ui/HToggle.h"
 #include "ui/StyledButton.h"
+#include "ui/Theme.h"
 
 #include <QApplication>
 #include <QPainter>
@@ -365,6 +366,24 @@ TEST_F(SettingsPagesTest, AboutWithoutAReleaseFeedSaysSoAndOffersNoCheck)
     ToggleRow *automatic = toggleRow(page.get(), QStringLiteral("Install updates automatically"));
     ASSERT_NE(automatic, nullptr);
     EXPECT_FALSE(automatic->isEnabled());
+}
+
+TEST(WallpaperColorWellTest, TheDarkestWellKeepsItsEdgeInTheDarkScheme)
+{
+    Theme::setSchemeOverride(Theme::Scheme::dark);
+    QWidget card;
+    card.setAutoFillBackground(true);
+    QPalette palette = card.palette();
+    palette.setColor(QPalette::Window, QColor(0x18181B));
+    card.setPalette(palette);
+    auto *well = new ColorWell(WallpaperPage::colors.back(), false, 22, &card);
+    card.resize(well->sizeHint());
+    const QImage shot = card.grab().toImage();
+    Theme::setSchemeOverride(std::nullopt);
+    // The hairline falls on the disc's leftmost column, halfway down.
+    const int edge = qGray(shot.pixel(2, 13));
+    const int inside = qGray(shot.pixel(13, 13));
+    EXPECT_GE(edge - inside, 8) << "edge " << edge << ", inside " << inside;
 }
 
 TEST(PathControlTest, ShowsTheHomeFolderAsATilde)

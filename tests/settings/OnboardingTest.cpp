@@ -10,6 +10,7 @@
 #include "settings/PermissionCard.h"
 #include "settings/PermissionsStep.h"
 #include "settings/SettingsFixture.h"
+#include "settings/SettingsText.h"
 #include "settings/SettingsWindows.h"
 #include "settings/ShortcutStep.h"
 #include "settings/SystemShortcutsStep.h"
