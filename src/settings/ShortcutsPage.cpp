@@ -52,7 +52,6 @@ ShortcutsPage::ShortcutsPage(const SettingsPageContext &context, QWidget *parent
     for (const auto &[title, group] : groups) {
         auto *card = new SettingsGroup(title, QString(), this);
         auto *gate = new SubsystemGate(context.shell, card);
-        card->addRow(gate->note());
         for (const ShortcutService::Entry &entry : m_shortcuts.entries(group)) {
             auto *row = new SettingsRow(entry.title, QString(),
                                         m_shortcuts.makeRecorder(entry.identifier, showMessage, nullptr));
@@ -60,6 +59,8 @@ ShortcutsPage::ShortcutsPage(const SettingsPageContext &context, QWidget *parent
                 gate->add(*needs, row);
             card->addRow(row);
         }
+        // Below the rows, so that the rows stand where they stand in a build that has everything.
+        card->addRow(gate->note());
         layout->addWidget(card);
     }
 
