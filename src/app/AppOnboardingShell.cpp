@@ -73,7 +73,14 @@ bool AppOnboardingShell::hasShortcutConflict() const
 
 bool AppOnboardingShell::competitorRunning()
 {
+    // The checker keeps what it saw when last asked; the step polls to see a program quit or start.
+    m_services.shortcutSettings().refresh();
     return m_services.shortcutChecker().competitorRunning();
+}
+
+QString AppOnboardingShell::runningCompetitor() const
+{
+    return m_services.shortcutChecker().runningCompetitor();
 }
 
 void AppOnboardingShell::openShortcutSettings()

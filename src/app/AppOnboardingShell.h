@@ -25,6 +25,7 @@ public:
     void relaunch() override;
     bool hasShortcutConflict() const override;
     bool competitorRunning() override;
+    QString runningCompetitor() const override;
     void openShortcutSettings() override;
     QWidget *makeAllInOneRecorder(QWidget *parent, std::function<void(const QString &)> onMessage) override;
     void setAllInOneShortcut(KeyChord chord) override;

@@ -33,6 +33,23 @@ AppSettingsShell::AppSettingsShell(AppServices &services, QObject *parent)
     QMetaObject::invokeMethod(this, &AppSettingsShell::refreshTranslationTargets, Qt::QueuedConnection);
 }
 
+Service &AppSettingsShell::subsystem(Subsystem which)
+{
+    switch (which) {
+    case Subsystem::history:
+        return m_services.history();
+    case Subsystem::uploads:
+        return m_services.uploads();
+    case Subsystem::recording:
+        return m_services.recording();
+    case Subsystem::videoEditor:
+        return m_services.videoEditor();
+    case Subsystem::askClaude:
+        break;
+    }
+    return m_services.askClaude();
+}
+
 void AppSettingsShell::noteWindowOpened(const void *window)
 {
     m_services.noteWindowOpened(window);
@@ -58,6 +75,17 @@ void AppSettingsShell::checkForUpdates()
     m_services.updater().checkForUpdates();
 }
 
+// X11 and Wayland desktops keep no per-application dock-icon policy that an application can switch.
+bool AppSettingsShell::hasDockIcon() const
+{
+    return false;
+}
+
+bool AppSettingsShell::canCheckForUpdates() const
+{
+    return m_services.updater().canCheck();
+}
+
 QString AppSettingsShell::applicationVersion() const
 {
     return QCoreApplication::applicationVersion();
@@ -65,7 +93,7 @@ QString AppSettingsShell::applicationVersion() const
 
 QString AppSettingsShell::buildNumber() const
 {
-    return QCoreApplication::instance()->property("buildNumber").toString();
+    return QStringLiteral(QUILLO_BUILD_NUMBER);
 }
 
 std::optional<QString> AppSettingsShell::chooseFolder(QWidget *parent, const QString &start)

@@ -19,11 +19,14 @@ class AppSettingsShell final : public SettingsShell
 public:
     explicit AppSettingsShell(AppServices &services, QObject *parent = nullptr);
 
+    Service &subsystem(Subsystem which) override;
     void noteWindowOpened(const void *window) override;
     void noteWindowClosed(const void *window) override;
     void setStatusItemVisible(bool visible) override;
     void playShutterSound() override;
     void checkForUpdates() override;
+    bool canCheckForUpdates() const override;
+    bool hasDockIcon() const override;
     QString applicationVersion() const override;
     QString buildNumber() const override;
     std::optional<QString> chooseFolder(QWidget *parent, const QString &start) override;

@@ -22,9 +22,12 @@
 #include <QCoreApplication>
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
+#include <QPropertyAnimation>
 #include <QScreen>
 #include <QScrollArea>
+#include <QSlider>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 
 namespace quillo {
 
@@ -91,13 +94,42 @@ BackgroundPanel::BackgroundPanel(EditorDocument &document, BackgroundPreferences
     m_scroll->setWidget(content);
     m_scroll->viewport()->setAutoFillBackground(false);
 
+    // A wheel turned over a slider that has no focus scrolls the panel: the user is reading down the
+    // panel, not editing the picture. Only a slider focused by a click or Tab takes the wheel.
+    for (QSlider *slider : content->findChildren<QSlider *>())
+        slider->installEventFilter(this);
+
     connect(m_editor, &BackgroundRecipeEditor::refitRequested, this, &BackgroundPanel::refitRequested);
     connect(m_editor, &BackgroundRecipeEditor::recipeChanged, this, &BackgroundPanel::refresh);
     refresh();
-    m_dimming->setOpacity(m_editor->recipe().enabled ? 1 : disabledOpacity);
+    dimSections(!m_editor->recipe().enabled, false);
 }
 
 BackgroundPanel::~BackgroundPanel() = default;
+
+void BackgroundPanel::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    // The panel is made anew each time it shows: what was half typed when it was hidden is gone.
+    if (!event->spontaneous()) {
+        m_source->startAfresh();
+        m_presets->startAfresh();
+    }
+}
+
+bool BackgroundPanel::eventFilter(QObject *watched, QEvent *event)
+{
+    auto *slider = qobject_cast<QSlider *>(watched);
+    if (!slider || event->type() != QEvent::Wheel || slider->hasFocus())
+        return QWidget::eventFilter(watched, event);
+    const auto *wheel = static_cast<QWheelEvent *>(event);
+    QWidget *viewport = m_scroll->viewport();
+    QWheelEvent scroll(viewport->mapFromGlobal(wheel->globalPosition()), wheel->globalPosition(),
+                       wheel->pixelDelta(), wheel->angleDelta(), wheel->buttons(), wheel->modifiers(),
+                       wheel->phase(), wheel->inverted(), wheel->source());
+    QCoreApplication::sendEvent(viewport, &scroll);
+    return true;
+}
 
 QWidget *BackgroundPanel::makeHeader()
 {
@@ -142,14 +174,48 @@ QWidget *BackgroundPanel::makeSections(BackgroundPreferences &prefs, ImageFileCh
     for (QWidget *section : std::initializer_list<QWidget *>{m_source, m_sliders, m_alignment, m_aspect,
                                                              m_device, m_switches, m_presets})
         column->addWidget(section);
-    m_dimming = new QGraphicsOpacityEffect(m_sections);
-    m_sections->setGraphicsEffect(m_dimming);
     return m_sections;
 }
 
 qreal BackgroundPanel::sectionsOpacity() const
 {
-    return m_dimming->opacity();
+    return m_dimming ? m_dimming->opacity() : 1.0;
+}
+
+// The sections carry an opacity effect only while they are dimmed or on their way: the editor fades the
+// whole panel in with an effect of its own, and effects nested inside one another cannot be painted.
+void BackgroundPanel::dimSections(bool dimmed, bool animated)
+{
+    if (!m_dimming) {
+        if (!dimmed)
+            return;
+        m_dimming = new QGraphicsOpacityEffect(m_sections);
+        m_sections->setGraphicsEffect(m_dimming);
+    }
+    if (!animated) {
+        if (dimmed)
+            Motion::setView(m_dimming, "opacity", disabledOpacity);
+        else
+            dropDimming();
+        return;
+    }
+    QPropertyAnimation *fade =
+        Motion::animateView(m_dimming, "opacity", dimmed ? disabledOpacity : 1.0, KitButton::hoverSpring);
+    if (dimmed)
+        return;
+    if (!fade)
+        dropDimming();
+    else
+        connect(fade, &QAbstractAnimation::finished, this, [this] {
+            if (m_sections->isEnabled())
+                dropDimming();
+        });
+}
+
+void BackgroundPanel::dropDimming()
+{
+    m_sections->setGraphicsEffect(nullptr); // deletes the effect
+    m_dimming = nullptr;
 }
 
 void BackgroundPanel::refresh()
@@ -162,8 +228,7 @@ void BackgroundPanel::refresh()
     m_sourcePicker->setSelection(int(recipe.source));
     if (m_sections->isEnabled() != recipe.enabled) {
         m_sections->setEnabled(recipe.enabled);
-        Motion::animateView(m_dimming, "opacity", recipe.enabled ? 1.0 : disabledOpacity,
-                            KitButton::hoverSpring);
+        dimSections(!recipe.enabled, true);
     }
 }
 

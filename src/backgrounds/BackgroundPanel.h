@@ -65,10 +65,16 @@ signals:
     // (points; empty after the padding slider, so that it always fits) and fits its zoom when they differ.
     void refitRequested(const QSizeF &canvasBefore);
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+
 private:
     QWidget *makeHeader();
     QWidget *makeSections(BackgroundPreferences &prefs, ImageFileChooser &chooser, ToastCenter &toasts);
     void refresh();
+    void dimSections(bool dimmed, bool animated);
+    void dropDimming();
     std::optional<quint32> displayId() const;
 
     BackgroundRecipeEditor *m_editor;

@@ -96,8 +96,8 @@ void BackgroundPanelPresets::applyPreset(const QString &name)
                                     [&name](const BackgroundPresetData &p) { return p.name == name; });
     if (found == presets.cend())
         return;
-    // A stored preset may hold values no slider offers (an edited settings file).
-    BackgroundPresetData applied = BackgroundSlider::clamped(*found);
+    // A stored preset may hold values no slider offers (an edited settings file): kept, bounded when drawn.
+    BackgroundPresetData applied = *found;
     applied.enabled = true;
     m_editor.apply(tr("Apply Preset"), [&applied](BackgroundPresetData &r) { r = applied; });
 }
@@ -114,9 +114,7 @@ void BackgroundPanelPresets::savePreset()
     presets.append(record);
     m_prefs.setSavedBackgroundPresets(presets);
     m_editor.apply(tr("Name Preset"), [&name](BackgroundPresetData &r) { r.name = name; });
-    m_naming = false;
-    m_namingRow->hide();
-    m_name->clear();
+    startAfresh();
     m_toasts.show(tr("Preset saved"));
 }
 
@@ -131,6 +129,13 @@ void BackgroundPanelPresets::toggleNaming()
     m_namingRow->setVisible(m_naming);
     if (m_naming)
         m_name->setFocus();
+}
+
+void BackgroundPanelPresets::startAfresh()
+{
+    m_naming = false;
+    m_namingRow->hide();
+    m_name->clear();
 }
 
 void BackgroundPanelPresets::refresh()

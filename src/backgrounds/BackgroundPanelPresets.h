@@ -35,6 +35,8 @@ public:
     void savePreset();
     void resetBackground();
     void toggleNaming();
+    // The panel is shown anew: no naming row, no half-typed name.
+    void startAfresh();
 
     // Spaces and tabs off both ends; line breaks stay.
     static QString trimmedName(const QString &name);

@@ -335,6 +335,12 @@ void BackgroundPanelSource::showEvent(QShowEvent *event)
     refreshTiles();
 }
 
+void BackgroundPanelSource::startAfresh()
+{
+    m_syncedHex.reset();
+    refreshColors();
+}
+
 void BackgroundPanelSource::refresh()
 {
     const Source source = m_editor.recipe().source;

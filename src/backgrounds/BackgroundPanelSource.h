@@ -46,6 +46,8 @@ public:
     QList<BackgroundImageTile *> imageTiles() const { return m_tiles; }
     HToggle *blurSwitch() const { return m_blur; }
     QWidget *page(BackgroundPresetData::Source source) const { return m_pages.at(int(source)); }
+    // The panel is shown anew: half-typed hex text gives way to the recipe's colour.
+    void startAfresh();
 
     // The picker's actions, also reached by the controls.
     void pickGradient(int index);

@@ -3,7 +3,6 @@
 #include "backgrounds/BackgroundRecipeEditor.h"
 
 #include "annotation/EditorDocument.h"
-#include "backgrounds/BackgroundSlider.h"
 
 #include <QCoreApplication>
 
@@ -13,13 +12,6 @@ BackgroundRecipeEditor::BackgroundRecipeEditor(EditorDocument &document, Backgro
                                                TrimCache &trims, QObject *parent)
     : QObject(parent), m_document(document), m_pictures(pictures), m_trims(trims), m_composer(pictures, trims)
 {
-    const BackgroundPresetData inRange = BackgroundSlider::clamped(recipe());
-    if (inRange != recipe() && !m_document.isLiveChanging()) {
-        // Read from a settings file, not an edit of the user's: corrected without an undo step.
-        EditorState state = m_document.state();
-        state.background = inRange;
-        m_document.setState(state);
-    }
     m_shown = recipe();
     m_documentSize = m_document.canvasSize();
     connect(&m_document, &EditorDocument::stateChanged, this, &BackgroundRecipeEditor::follow);

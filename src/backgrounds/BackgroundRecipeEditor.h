@@ -26,7 +26,8 @@ class BackgroundRecipeEditor : public QObject
 public:
     using Change = std::function<void(BackgroundPresetData &)>;
 
-    // A recipe the document brings in from the settings is first brought into the panel's ranges.
+    // A recipe the document brings in is kept as it is, also beyond the sliders' ranges: only the drawing
+    // bounds it.
     BackgroundRecipeEditor(EditorDocument &document, BackgroundRenderer &pictures, TrimCache &trims,
                            QObject *parent = nullptr);
 

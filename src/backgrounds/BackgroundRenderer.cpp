@@ -330,10 +330,21 @@ void BackgroundRenderer::drawAspectFill(const QImage &picture, QPainter &painter
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     const double scale = std::max(rect.width() / picture.width(), rect.height() / picture.height());
     const QSizeF drawn(picture.width() * scale, picture.height() * scale);
-    painter.drawImage(
-        QRectF(QPointF(rect.center().x() - drawn.width() / 2, rect.center().y() - drawn.height() / 2), drawn),
-        picture);
+    const QRectF target(
+        QPointF(rect.center().x() - drawn.width() / 2, rect.center().y() - drawn.height() / 2), drawn);
+    painter.drawImage(target, reducedFor(picture, painter, target));
     painter.restore();
+}
+
+QImage BackgroundRenderer::reducedFor(const QImage &picture, const QPainter &painter, const QRectF &rect)
+{
+    const QSizeF pixels = painter.deviceTransform().mapRect(rect).size();
+    const QSize size(std::max(1, int(std::ceil(pixels.width()))),
+                     std::max(1, int(std::ceil(pixels.height()))));
+    if (picture.isNull() || (size.width() >= picture.width() && size.height() >= picture.height()))
+        return picture;
+    // Qt's smooth scaling averages the whole area a target pixel covers when it shrinks.
+    return picture.scaled(size.boundedTo(picture.size()), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
 }
 
 } // namespace quillo

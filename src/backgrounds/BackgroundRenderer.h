@@ -79,6 +79,10 @@ public:
     static QImage blurred(const QImage &picture);
     // Draws the picture into rect so that it covers it, centred and cropped.
     static void drawAspectFill(const QImage &picture, QPainter &painter, const QRectF &rect);
+    // picture reduced to what rect (points) covers on the painter's device, by averaging every source
+    // pixel into the one it falls in; the painter's own bilinear filter samples only four of them and
+    // turns fine detail into moiré. Unchanged when it is not larger than that.
+    static QImage reducedFor(const QImage &picture, const QPainter &painter, const QRectF &rect);
 
     static constexpr double blurSigma = 40;
     static constexpr int loadLongestSide = 3200;

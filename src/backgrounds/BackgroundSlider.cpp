@@ -51,14 +51,4 @@ QString BackgroundSlider::valueText(double stored) const
     return wholeNumbers ? QString::number(*shown) : QString::number(*shown) + QLatin1Char('%');
 }
 
-BackgroundPresetData BackgroundSlider::clamped(const BackgroundPresetData &recipe)
-{
-    BackgroundPresetData result = recipe;
-    for (const BackgroundSlider &slider : all()) {
-        double &value = result.*slider.field;
-        value = std::isfinite(value) ? std::clamp(value, slider.minimum, slider.maximum) : slider.minimum;
-    }
-    return result;
-}
-
 } // namespace quillo

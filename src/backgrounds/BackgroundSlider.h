@@ -10,7 +10,7 @@
 namespace quillo {
 
 // One numeric field of a recipe as the background panel offers it: its range, the values a drag writes
-// and the text shown beside it. The same ranges bound what reaches the panel from settings and presets.
+// and the text shown beside it. A stored value beyond the range is kept and shown as it is.
 struct BackgroundSlider
 {
     QString label; // translated; also names the undo step ("Background Padding")
@@ -28,10 +28,6 @@ struct BackgroundSlider
     // whole number can show (not finite, beyond 64 bits).
     QString valueText(double stored) const;
     double value(const BackgroundPresetData &recipe) const { return recipe.*field; }
-
-    // Every slider field brought into its range; a value that is not a number becomes the minimum. A
-    // hand-edited settings file or preset cannot ask the export for a picture of gigabytes.
-    static BackgroundPresetData clamped(const BackgroundPresetData &recipe);
 };
 
 } // namespace quillo

@@ -36,10 +36,12 @@ std::optional<DeviceFrame> deviceOf(const CompositionPainter::Scene &scene)
 }
 
 // The image laid over rect as a brush, so that a rounded shape is filled with antialiased edges.
-void fillWithImage(QPainter &painter, const QPainterPath &shape, const QImage &image, const QRectF &rect)
+void fillWithImage(QPainter &painter, const QPainterPath &shape, const QImage &original, const QRectF &rect)
 {
-    if (image.isNull() || rect.isEmpty())
+    if (original.isNull() || rect.isEmpty())
         return;
+    // A screenshot shrunk into a fixed-size frame keeps even glyphs only when averaged, not sampled.
+    const QImage image = BackgroundRenderer::reducedFor(original, painter, rect);
     QBrush brush(image);
     brush.setTransform(QTransform::fromTranslate(rect.x(), rect.y())
                            .scale(rect.width() / image.width(), rect.height() / image.height()));

@@ -49,6 +49,8 @@ public:
     virtual QStringList refusedTitles() const = 0;
     // A competing screenshot program runs, as of the last refresh.
     virtual bool competitorRunning() const = 0;
+    // Its process name, empty when none runs.
+    virtual QString runningCompetitor() const = 0;
     // Looks at the running programs again.
     virtual void refresh() = 0;
     // Opens the desktop's keyboard-shortcut settings; false when there is none to open.

@@ -47,10 +47,14 @@ AboutPage::AboutPage(const SettingsPageContext &context, QWidget *parent)
 
     auto *updates = new SettingsGroup(tr("Updates"), legalNotice());
     // The updater follows the setting itself, so a flip here reaches it at once.
-    updates->addRow(new ToggleRow(tr("Install updates automatically"),
-                                  tr("Downloads new versions in the background and installs them when Quillo "
-                                     "is idle, then relaunches."),
-                                  new SettingBinding(context.prefs.general(), "autoUpdate")));
+    // This updater only looks for new versions and points to their page; it never downloads or installs.
+    auto *automatic =
+        new ToggleRow(tr("Install updates automatically"),
+                      tr("Looks for new versions in the background and tells you about one when "
+                         "Quillo is idle. You download and install it yourself."),
+                      new SettingBinding(context.prefs.general(), "autoUpdate"));
+    automatic->setEnabled(context.shell.canCheckForUpdates());
+    updates->addRow(automatic);
     layout->addWidget(updates);
 }
 
@@ -74,6 +78,11 @@ QWidget *AboutPage::makeIdentity()
         new StyledButton(std::make_unique<GradientButtonStyle>(8, 26, 12), tr("Check for Updates"), row);
     connect(m_check, &QAbstractButton::clicked, this, [this] { m_context.shell.checkForUpdates(); });
     column->addWidget(m_check, 0, Qt::AlignLeft);
+    if (!m_context.shell.canCheckForUpdates()) {
+        m_check->setEnabled(false);
+        m_noFeed = new SettingsText(noFeedText(), Theme::captionFont(), &Theme::textSecondary, row);
+        column->addWidget(m_noFeed);
+    }
     layout->addLayout(column);
     layout->addStretch(1);
     return row;
@@ -85,6 +94,11 @@ QString AboutPage::versionText(const QString &version, const QString &build)
         return text.trimmed().isEmpty() ? QStringLiteral("0") : text;
     };
     return tr("Version %1 (%2)").arg(known(version), known(build));
+}
+
+QString AboutPage::noFeedText()
+{
+    return tr("This build has no release feed, so it cannot check for updates.");
 }
 
 QString AboutPage::legalNotice()

@@ -28,6 +28,9 @@ public:
     // "Version 1.2 (34)"; a version or build that is unknown reads "0".
     static QString versionText(const QString &version, const QString &build);
     static QString legalNotice();
+    // Shown under the disabled button when the build has no release feed.
+    static QString noFeedText();
+    SettingsText *noFeedNote() const { return m_noFeed; }
 
 private:
     QWidget *makeIdentity();
@@ -35,6 +38,7 @@ private:
     SettingsPageContext m_context;
     SettingsText *m_version = nullptr;
     StyledButton *m_check = nullptr;
+    SettingsText *m_noFeed = nullptr;
 };
 
 } // namespace quillo

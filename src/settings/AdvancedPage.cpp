@@ -8,6 +8,7 @@
 #include "settings/SettingControls.h"
 #include "settings/SettingsGroup.h"
 #include "settings/SettingsShell.h"
+#include "settings/SubsystemGate.h"
 #include "settings/ToggleRow.h"
 #include "ui/GhostButtonStyle.h"
 #include "ui/HSlider.h"
@@ -47,8 +48,8 @@ AdvancedPage::AdvancedPage(const SettingsPageContext &context, QWidget *parent)
     connect(&capture, &CapturePreferences::fileFormatChanged, this, &AdvancedPage::showPreview);
     names->addRow(new ToggleRow(tr("Ask for a name after capture"), QString(),
                                 new SettingBinding(capture, "askForName")));
-    names->addRow(new ToggleRow(tr("Add @2x suffix on Retina"), QString(),
-                                new SettingBinding(capture, "retinaSuffix")));
+    names->addRow(
+        new ToggleRow(tr("Add @2x suffix on HiDPI"), QString(), new SettingBinding(capture, "retinaSuffix")));
     layout->addWidget(names);
 
     auto *clipboard = new SettingsGroup(tr("Clipboard"), QString(), this);
@@ -65,19 +66,25 @@ AdvancedPage::AdvancedPage(const SettingsPageContext &context, QWidget *parent)
     layout->addWidget(pinned);
 
     auto *historyGroup = new SettingsGroup(tr("History"), QString(), this);
-    historyGroup->addRow(new SettingsRow(
+    auto *historyGate = new SubsystemGate(context.shell, historyGroup);
+    historyGroup->addRow(historyGate->note());
+    const auto gated = [historyGate](QWidget *row) {
+        historyGate->add(SettingsShell::Subsystem::history, row);
+        return row;
+    };
+    historyGroup->addRow(gated(new SettingsRow(
         tr("Keep captures for"), tr("Pinned captures are kept regardless. Never turns history off."),
         tickSlider(new SettingBinding(history, "historyRetention"),
-                   {tr("Never"), tr("1 day"), tr("3 days"), tr("1 week"), tr("1 month")}, 280)));
+                   {tr("Never"), tr("1 day"), tr("3 days"), tr("1 week"), tr("1 month")}, 280))));
     historyGroup->addRow(
-        new ToggleRow(tr("Index text for search"),
-                      tr("Recognizes text in screenshots on this computer so History search finds it."),
-                      new SettingBinding(history, "indexHistoryText")));
+        gated(new ToggleRow(tr("Index text for search"),
+                            tr("Recognizes text in screenshots on this computer so History search finds it."),
+                            new SettingBinding(history, "indexHistoryText"))));
     historyGroup->addRow(new ToggleRow(tr("Remember last All-In-One mode"), QString(),
                                        new SettingBinding(context.prefs.overlay(), "rememberAllInOneMode")));
     StyledButton *openHistory = ghostButton(tr("Open History"));
     connect(openHistory, &StyledButton::clicked, this, [this] { m_context.shell.showHistory(); });
-    historyGroup->addRow(new SettingsRow(tr("Capture History"), QString(), openHistory));
+    historyGroup->addRow(gated(new SettingsRow(tr("Capture History"), QString(), openHistory)));
     layout->addWidget(historyGroup);
 
     auto *dialogs = new SettingsGroup(tr("Dialogs"), QString(), this);

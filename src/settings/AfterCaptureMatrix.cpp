@@ -4,14 +4,19 @@
 
 #include "core/Preferences.h"
 #include "settings/SettingBinding.h"
+#include "settings/SettingsShell.h"
 #include "settings/SettingsText.h"
+#include "settings/SubsystemGate.h"
 #include "ui/HCheckmarkBox.h"
 #include "ui/Theme.h"
 
 #include <QAbstractButton>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QVBoxLayout>
+
+#include <optional>
 
 namespace quillo {
 
@@ -22,6 +27,8 @@ struct MatrixRow
     const char *label;
     const char *screenshot; // CapturePreferences property, null for a dash
     const char *recording;  // RecordingPreferences property, null for a dash
+    // The subsystem the step needs beside the capture's own, if any.
+    std::optional<SettingsShell::Subsystem> needs = std::nullopt;
 };
 
 constexpr MatrixRow matrixRows[] = {
@@ -30,10 +37,11 @@ constexpr MatrixRow matrixRows[] = {
     {QT_TRANSLATE_NOOP("quillo::AfterCaptureMatrix", "Copy to clipboard"), "afterCopy", "recAfterCopy"},
     {QT_TRANSLATE_NOOP("quillo::AfterCaptureMatrix", "Save to export location"), "afterSave", "recAfterSave"},
     {QT_TRANSLATE_NOOP("quillo::AfterCaptureMatrix", "Upload to cloud & copy link"), "afterUpload",
-     "recAfterUpload"},
+     "recAfterUpload", SettingsShell::Subsystem::uploads},
     {QT_TRANSLATE_NOOP("quillo::AfterCaptureMatrix", "Open in Annotate"), "afterAnnotate", nullptr},
     {QT_TRANSLATE_NOOP("quillo::AfterCaptureMatrix", "Pin to the screen"), "afterPin", nullptr},
-    {QT_TRANSLATE_NOOP("quillo::AfterCaptureMatrix", "Open Video Editor"), nullptr, "recAfterEditor"},
+    {QT_TRANSLATE_NOOP("quillo::AfterCaptureMatrix", "Open Video Editor"), nullptr, "recAfterEditor",
+     SettingsShell::Subsystem::videoEditor},
 };
 
 // A plain button whose face is the kit's check box; a click writes the negated setting.
@@ -57,7 +65,22 @@ public:
     }
 
 protected:
-    void paintEvent(QPaintEvent *) override {}
+    // A disabled cell draws its box itself, faded: the box widget has no disabled look of its own.
+    void paintEvent(QPaintEvent *) override
+    {
+        if (isEnabled())
+            return;
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setOpacity(0.4);
+        HCheckmarkBox::paint(painter, QRectF(m_box->pos(), QSizeF(18, 18)), isChecked() ? 1.0 : 0.0);
+    }
+    void changeEvent(QEvent *event) override
+    {
+        QAbstractButton::changeEvent(event);
+        if (event->type() == QEvent::EnabledChange)
+            m_box->setVisible(isEnabled());
+    }
     void nextCheckState() override { m_binding->set(!m_binding->get<bool>()); }
 
 private:
@@ -84,7 +107,8 @@ QHBoxLayout *matrixLine(QWidget *line, int height)
 
 } // namespace
 
-AfterCaptureMatrix::AfterCaptureMatrix(Preferences &prefs, QWidget *parent) : QWidget(parent)
+AfterCaptureMatrix::AfterCaptureMatrix(Preferences &prefs, SettingsShell &shell, QWidget *parent)
+    : QWidget(parent), m_gate(new SubsystemGate(shell, this))
 {
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -103,11 +127,24 @@ AfterCaptureMatrix::AfterCaptureMatrix(Preferences &prefs, QWidget *parent) : QW
         QHBoxLayout *layout = matrixLine(line, rowHeight);
         const QString label = tr(row.label);
         layout->addWidget(new SettingsText(label, Theme::bodyFont(), &Theme::text, line), 1);
-        layout->addWidget(makeCell(&prefs.capture(), row.screenshot, tr("%1 after a screenshot").arg(label)));
-        layout->addWidget(makeCell(&prefs.recording(), row.recording, tr("%1 after a recording").arg(label)));
+        QWidget *shot = makeCell(&prefs.capture(), row.screenshot, tr("%1 after a screenshot").arg(label));
+        QWidget *recording =
+            makeCell(&prefs.recording(), row.recording, tr("%1 after a recording").arg(label));
+        layout->addWidget(shot);
+        layout->addWidget(recording);
+        if (row.recording)
+            m_gate->add(SettingsShell::Subsystem::recording, recording);
+        if (row.needs) {
+            for (QWidget *cell : {shot, recording}) {
+                if (qobject_cast<QAbstractButton *>(cell))
+                    m_gate->add(*row.needs, cell);
+            }
+        }
         column->addWidget(line);
         m_rows << line;
     }
+    m_gate->note()->setContentsMargins(14, 6, 14, 6);
+    column->addWidget(m_gate->note());
 }
 
 int AfterCaptureMatrix::rowCount()

@@ -6,6 +6,7 @@
 #include "settings/SettingBinding.h"
 #include "settings/SettingControls.h"
 #include "settings/SettingsGroup.h"
+#include "settings/SettingsShell.h"
 #include "settings/ToggleRow.h"
 #include "ui/ColorWell.h"
 #include "ui/IconButtonStyle.h"
@@ -61,7 +62,9 @@ AnnotatePage::AnnotatePage(const SettingsPageContext &context, QWidget *parent)
 
     auto *window = new SettingsGroup(tr("Window"), QString(), this);
     window->addRow(toggle(tr("Keep editor on top"), QString(), "editorOnTop"));
-    window->addRow(toggle(tr("Show Dock icon while editing"), QString(), "showDockIconWhileEditing"));
+    // Where the desktop has no dock icon to show, the setting would do nothing: it is kept, not offered.
+    if (context.shell.hasDockIcon())
+        window->addRow(toggle(tr("Show Dock icon while editing"), QString(), "showDockIconWhileEditing"));
     layout->addWidget(window);
 }
 

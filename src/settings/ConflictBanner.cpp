@@ -55,6 +55,11 @@ void ConflictBanner::setDetail(const QString &detail)
     m_detail->setText(detail);
 }
 
+void ConflictBanner::setTitle(const QString &title)
+{
+    m_title->setText(title);
+}
+
 void ConflictBanner::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);

@@ -26,6 +26,7 @@ public:
     StyledButton *button() const { return m_button; }
 
     void setDetail(const QString &detail);
+    void setTitle(const QString &title);
 
 signals:
     void buttonClicked();

@@ -37,6 +37,8 @@ FilingRulesEditor::FilingRulesEditor(const SettingsPageContext &context, QWidget
     m_list->setSpacing(8);
     column->addLayout(m_list);
     auto *add = new StyledButton(std::make_unique<GhostButtonStyle>(8, 26, true), tr("Add rule"), this);
+    add->setSymbol(QStringLiteral("plus"));
+    add->setShowsTitleAndSymbol(true);
     connect(add, &StyledButton::clicked, this, &FilingRulesEditor::addRule);
     column->addWidget(add, 0, Qt::AlignLeft);
     m_add = add;
@@ -70,10 +72,11 @@ void FilingRulesEditor::moveUp(const QUuid &id)
 
 bool FilingRulesEditor::replaceRule(const FilingRule &rule)
 {
-    const QString refused = problem(rule);
+    // The folder is not looked at here: a stored rule whose folder has gone must stay editable (the
+    // pipeline makes the folder again when it files there), and typing must not touch the disk.
+    const QString refused = textProblem(rule.contains);
     if (!refused.isEmpty()) {
-        m_toast.show(refused);
-        showRules(); // back to the stored rule
+        refuse(refused);
         return false;
     }
     QList<FilingRule> rules = m_capture.filingRules();
@@ -96,20 +99,34 @@ void FilingRulesEditor::chooseFolder(const QUuid &id)
         m_shell.chooseFolder(window(), at->folder.isEmpty() ? QDir::homePath() : at->folder);
     if (!folder)
         return;
+    const QString refused = folderProblem(*folder);
+    if (!refused.isEmpty()) {
+        refuse(refused);
+        return;
+    }
     FilingRule edited = *at;
     edited.folder = *folder;
     replaceRule(edited);
 }
 
-QString FilingRulesEditor::problem(const FilingRule &rule)
+void FilingRulesEditor::refuse(const QString &message)
 {
-    if (hasControlCharacters(rule.contains))
+    m_toast.show(message);
+    showRules(); // back to the stored rule
+}
+
+QString FilingRulesEditor::textProblem(const QString &contains)
+{
+    if (hasControlCharacters(contains))
         return tr("A rule's text can't hold line breaks or other control characters.");
-    if (!rule.folder.isEmpty()) {
-        const QFileInfo folder(rule.folder);
-        if (folder.isRelative() || !folder.isDir())
-            return tr("Choose an existing folder for the rule.");
-    }
+    return {};
+}
+
+QString FilingRulesEditor::folderProblem(const QString &folder)
+{
+    const QFileInfo info(folder);
+    if (folder.isEmpty() || info.isRelative() || !info.isDir())
+        return tr("Choose an existing folder for the rule.");
     return {};
 }
 

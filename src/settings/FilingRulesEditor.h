@@ -16,9 +16,9 @@ class CapturePreferences;
 class FilingRulesEditorRow;
 
 // The list of auto-filing rules, in the order they are checked: one row per rule (enabled, attribute,
-// text, folder, move up, delete) and "Add rule". Every edit stores the whole list at once; an edit that
-// would store a rule that cannot work (a folder that is no absolute path of a folder, text with control
-// characters) is refused with a message and changes nothing.
+// text, folder, move up, delete) and "Add rule". Every edit stores the whole list at once; text with
+// control characters, or a chosen folder that is no absolute path of a folder, is refused with a message
+// and changes nothing. The folder is checked only when it is chosen.
 class FilingRulesEditor : public QWidget
 {
     Q_OBJECT
@@ -36,10 +36,12 @@ public:
     bool replaceRule(const FilingRule &rule);
     void chooseFolder(const QUuid &id);
 
-    // Why a rule cannot be stored, empty when it can.
-    static QString problem(const FilingRule &rule);
+    // Why a rule's text or a chosen folder cannot be stored, empty when it can.
+    static QString textProblem(const QString &contains);
+    static QString folderProblem(const QString &folder);
 
 private:
+    void refuse(const QString &message);
     void showRules();
 
     CapturePreferences &m_capture;

@@ -37,7 +37,7 @@ SettingsGroup *GeneralPage::makeStartup()
     group->addRow(
         new ToggleRow(tr("Launch Quillo at login"), QString(), new SettingBinding(general, "launchAtLogin")));
     auto *menuIcon =
-        new ToggleRow(tr("Show icon in menu bar"), tr("When off, relaunch the app to open this window."),
+        new ToggleRow(tr("Show icon in the tray"), tr("When off, relaunch the app to open this window."),
                       new SettingBinding(general, "showMenuIcon"));
     connect(menuIcon, &ToggleRow::toggledByUser, this,
             [this](bool on) { m_context.shell.setStatusItemVisible(on); });
@@ -85,7 +85,7 @@ SettingsGroup *GeneralPage::makeFiles()
 SettingsGroup *GeneralPage::makeAfterCapture()
 {
     auto *group = new SettingsGroup(tr("After capture"));
-    group->addRow(new AfterCaptureMatrix(m_context.prefs));
+    group->addRow(new AfterCaptureMatrix(m_context.prefs, m_context.shell));
     return group;
 }
 

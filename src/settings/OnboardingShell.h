@@ -39,6 +39,8 @@ public:
     virtual bool hasShortcutConflict() const = 0;
     // A competing screenshot program runs; looks again at the running programs first.
     virtual bool competitorRunning() = 0;
+    // The process name of that program as of the last look, empty when none.
+    virtual QString runningCompetitor() const = 0;
     virtual void openShortcutSettings() = 0;
 
     // The recorder of the all-in-one shortcut; its messages (a refused key, a conflict) go to onMessage.

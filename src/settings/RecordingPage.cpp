@@ -8,6 +8,7 @@
 #include "settings/SettingControls.h"
 #include "settings/SettingsGroup.h"
 #include "settings/SettingsShell.h"
+#include "settings/SubsystemGate.h"
 #include "settings/ToggleRow.h"
 #include "ui/ToastCenter.h"
 
@@ -33,6 +34,11 @@ RecordingPage::RecordingPage(const SettingsPageContext &context, QWidget *parent
 {
     RecordingPreferences &rec = context.prefs.recording();
     QVBoxLayout *layout = pageLayout(this);
+    // Until recording is part of the build nothing reads these settings: the page says so.
+    auto *notice = new SettingsGroup(QString(), QString(), this);
+    auto *gate = new SubsystemGate(context.shell, notice);
+    notice->addRow(gate->note());
+    layout->addWidget(notice);
     const auto toggle = [&rec](const QString &label, const QString &help, const char *property) {
         return new ToggleRow(label, help, new SettingBinding(rec, property));
     };
@@ -86,7 +92,7 @@ RecordingPage::RecordingPage(const SettingsPageContext &context, QWidget *parent
 
     auto *controls =
         new SettingsGroup(tr("Controls"),
-                          tr("Stop from the menu bar (the icon turns into a timer), the floating Stop "
+                          tr("Stop from the tray (the icon turns into a timer), the floating Stop "
                              "button, or press the record shortcut again. Paused time is left out of "
                              "the video."),
                           this);
@@ -101,6 +107,12 @@ RecordingPage::RecordingPage(const SettingsPageContext &context, QWidget *parent
             label, QString(), shortcuts.makeRecorder(QString::fromLatin1(identifier), showToast, nullptr)));
     }
     layout->addWidget(controls);
+
+    for (QWidget *group : {video, pointer, effects, gif, controls})
+        gate->add(SettingsShell::Subsystem::recording, group);
+    notice->setVisible(gate->anyMissing());
+    connect(gate, &SubsystemGate::changed, notice,
+            [notice, gate] { notice->setVisible(gate->anyMissing()); });
 }
 
 } // namespace quillo

@@ -34,7 +34,7 @@ ScreenshotsPage::ScreenshotsPage(const SettingsPageContext &context, QWidget *pa
     auto *output = new SettingsGroup(tr("Output"), QString(), this);
     output->addRow(popupRow(tr("File format"), QString(),
                             enumPopup<FileFormat>(new SettingBinding(capture, "fileFormat"), 90)));
-    output->addRow(toggle(capture, tr("Scale Retina screenshots to 1×"), QString(), "scaleRetinaTo1x"));
+    output->addRow(toggle(capture, tr("Scale HiDPI screenshots to 1×"), QString(), "scaleRetinaTo1x"));
     output->addRow(popupRow(tr("Color profile"), QString(),
                             enumPopup<ColorProfile>(new SettingBinding(capture, "colorProfile"), 130)));
     output->addRow(toggle(capture, tr("Add 1 px frame"), QString(), "addFrame"));
@@ -58,7 +58,13 @@ ScreenshotsPage::ScreenshotsPage(const SettingsPageContext &context, QWidget *pa
                                 tr("Takes a snapshot first so moving content and tooltips stay still."),
                                 "freezeScreen"));
     auto *crosshair = new SettingBinding(overlay, "crosshair");
-    captureGroup->addRow(popupRow(tr("Crosshair guides"), QString(), enumPopup<Crosshair>(crosshair, 130)));
+    // The stored label names the Control key of another platform; the key that works here is Super.
+    const auto crosshairLabel = [](const QVariant &value) {
+        return value.value<Crosshair>() == Crosshair::holdControl ? tr("Hold Super to show")
+                                                                  : enumLabel(value.value<Crosshair>());
+    };
+    captureGroup->addRow(popupRow(tr("Crosshair guides"), QString(),
+                                  popup(crosshair, enumOptions<Crosshair>(), crosshairLabel, 130)));
     const auto crosshairShown = [](const QVariant &value) {
         return value.value<Crosshair>() != Crosshair::disabled;
     };

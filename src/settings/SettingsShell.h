@@ -12,6 +12,7 @@ class QWidget;
 
 namespace quillo {
 
+class Service;
 class ShortcutService;
 
 // What the settings pages reach outside the settings themselves: the application's window registry, the
@@ -22,7 +23,13 @@ class SettingsShell : public QObject
     Q_OBJECT
 
 public:
+    // The subsystems whose settings the pages show before they are part of every build.
+    enum class Subsystem { history, uploads, recording, videoEditor, askClaude };
+
     using QObject::QObject;
+
+    // The service of a subsystem: its controls are live only while it is available.
+    virtual Service &subsystem(Subsystem which) = 0;
 
     // The registry of open application windows.
     virtual void noteWindowOpened(const void *window) = 0;
@@ -34,6 +41,10 @@ public:
     virtual void playShutterSound() = 0;
     // A check the user asked for; nothing before the updater has started.
     virtual void checkForUpdates() = 0;
+    // Whether the desktop shows an application icon that a setting could show or hide (a dock).
+    virtual bool hasDockIcon() const = 0;
+    // False when this build has no release feed: no check can ever be made.
+    virtual bool canCheckForUpdates() const = 0;
     // The application's version and build; empty when unknown.
     virtual QString applicationVersion() const = 0;
     virtual QString buildNumber() const = 0;

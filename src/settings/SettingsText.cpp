@@ -2,6 +2,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "settings/SettingsText.h"
 
+#include "ui/Theme.h"
+
 #include <QEvent>
 
 namespace quillo {
@@ -33,6 +35,8 @@ void SettingsText::applyColor()
     m_applying = true;
     QPalette palette = this->palette();
     palette.setColor(QPalette::WindowText, m_color());
+    // A disabled row reads as greyed out, whatever its own colour.
+    palette.setColor(QPalette::Disabled, QPalette::WindowText, Theme::textTertiary());
     setPalette(palette);
     m_applying = false;
 }

@@ -8,11 +8,13 @@
 #include "settings/SettingsGroup.h"
 #include "settings/SettingsRow.h"
 #include "settings/SettingsShell.h"
+#include "settings/SubsystemGate.h"
 #include "ui/GhostButtonStyle.h"
 #include "ui/StyledButton.h"
 #include "ui/ToastCenter.h"
 
 #include <QHBoxLayout>
+#include <QHash>
 #include <QVBoxLayout>
 
 namespace quillo {
@@ -49,10 +51,16 @@ ShortcutsPage::ShortcutsPage(const SettingsPageContext &context, QWidget *parent
         {tr("Tools"), ShortcutService::Group::other}};
     for (const auto &[title, group] : groups) {
         auto *card = new SettingsGroup(title, QString(), this);
+        auto *gate = new SubsystemGate(context.shell, card);
         for (const ShortcutService::Entry &entry : m_shortcuts.entries(group)) {
-            card->addRow(new SettingsRow(entry.title, QString(),
-                                         m_shortcuts.makeRecorder(entry.identifier, showMessage, nullptr)));
+            auto *row = new SettingsRow(entry.title, QString(),
+                                        m_shortcuts.makeRecorder(entry.identifier, showMessage, nullptr));
+            if (const std::optional<SettingsShell::Subsystem> needs = subsystemOf(entry.identifier))
+                gate->add(*needs, row);
+            card->addRow(row);
         }
+        // Below the rows, so that the rows stand where they stand in a build that has everything.
+        card->addRow(gate->note());
         layout->addWidget(card);
     }
 
@@ -69,6 +77,20 @@ ShortcutsPage::ShortcutsPage(const SettingsPageContext &context, QWidget *parent
     connect(&m_refresh, &QTimer::timeout, this, &ShortcutsPage::refreshState);
     m_refresh.start();
     refreshState();
+}
+
+std::optional<SettingsShell::Subsystem> ShortcutsPage::subsystemOf(const QString &identifier)
+{
+    using Subsystem = SettingsShell::Subsystem;
+    static const QHash<QString, Subsystem> needs{{QStringLiteral("recordScreen"), Subsystem::recording},
+                                                 {QStringLiteral("recordGIF"), Subsystem::recording},
+                                                 {QStringLiteral("pauseRecording"), Subsystem::recording},
+                                                 {QStringLiteral("askClaude"), Subsystem::askClaude},
+                                                 {QStringLiteral("captureHistory"), Subsystem::history}};
+    const auto found = needs.constFind(identifier);
+    if (found == needs.constEnd())
+        return std::nullopt;
+    return *found;
 }
 
 void ShortcutsPage::restoreDefaults()
@@ -91,6 +113,9 @@ void ShortcutsPage::showState()
     m_desktopBanner->parentWidget()->setVisible(m_shortcuts.hasDesktopConflict());
     m_refusedBanner->parentWidget()->setVisible(!refused.isEmpty());
     m_competitorBanner->parentWidget()->setVisible(m_shortcuts.competitorRunning());
+    const QString program = m_shortcuts.runningCompetitor();
+    m_competitorBanner->setTitle(program.isEmpty() ? tr("Another screenshot tool is running")
+                                                   : tr("%1 is running").arg(program));
 }
 
 } // namespace quillo

@@ -3,9 +3,12 @@
 #pragma once
 
 #include "settings/SettingsPageContext.h"
+#include "settings/SettingsShell.h"
 
 #include <QTimer>
 #include <QWidget>
+
+#include <optional>
 
 namespace quillo {
 
@@ -32,6 +35,9 @@ public:
 
     void restoreDefaults();
     void refreshState();
+
+    // The subsystem a shortcut's feature belongs to, none for what every build has.
+    static std::optional<SettingsShell::Subsystem> subsystemOf(const QString &identifier);
 
 private:
     void showState();

@@ -70,9 +70,9 @@ SystemShortcutsStep::SystemShortcutsStep(OnboardingShell &shell, QWidget *parent
     m_off = symbolLabel(QStringLiteral("checkmark.circle.fill"), tr("Desktop screenshot shortcuts are off"),
                         Theme::headlineFont(), &Theme::success);
     layout->addWidget(m_off, 0, Qt::AlignHCenter);
-    m_warning = symbolLabel(QStringLiteral("exclamationmark.triangle.fill"),
-                            tr("Another screenshot program is running — its shortcuts will also conflict."),
+    m_warning = symbolLabel(QStringLiteral("exclamationmark.triangle.fill"), competitorText(QString()),
                             Theme::captionFont(), &Theme::textSecondary);
+    m_warningText = m_warning->findChild<SettingsText *>();
     layout->addWidget(m_warning, 0, Qt::AlignHCenter);
     layout->addStretch(1);
 
@@ -111,11 +111,19 @@ void SystemShortcutsStep::refreshState()
     showState();
 }
 
+QString SystemShortcutsStep::competitorText(const QString &program)
+{
+    if (program.isEmpty())
+        return tr("Another screenshot program is running — its shortcuts will also conflict.");
+    return tr("%1 is running — its shortcuts will also conflict.").arg(program);
+}
+
 void SystemShortcutsStep::showState()
 {
     m_instructions->setVisible(m_enabled);
     m_off->setVisible(!m_enabled);
     m_warning->setVisible(m_competitor);
+    m_warningText->setText(competitorText(m_shell.runningCompetitor()));
 }
 
 } // namespace quillo

@@ -26,6 +26,9 @@ public:
     QWidget *instructions() const { return m_instructions; }
     QWidget *shortcutsOff() const { return m_off; }
     QWidget *competitorWarning() const { return m_warning; }
+    SettingsText *competitorWarningText() const { return m_warningText; }
+    // The warning's words, naming the program when its name is known.
+    static QString competitorText(const QString &program);
 
     void refreshState();
 
@@ -40,6 +43,7 @@ private:
     QWidget *m_off;
     QWidget *m_warning;
     QTimer m_refresh;
+    SettingsText *m_warningText = nullptr;
 };
 
 } // namespace quillo

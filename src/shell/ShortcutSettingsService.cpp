@@ -91,6 +91,11 @@ bool ShortcutSettingsService::competitorRunning() const
     return m_checker.competitorRunning();
 }
 
+QString ShortcutSettingsService::runningCompetitor() const
+{
+    return m_checker.runningCompetitor();
+}
+
 void ShortcutSettingsService::refresh()
 {
     m_checker.refreshRunningProcesses();

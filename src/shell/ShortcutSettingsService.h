@@ -31,6 +31,7 @@ public:
     bool hasDesktopConflict() const override;
     QStringList refusedTitles() const override;
     bool competitorRunning() const override;
+    QString runningCompetitor() const override;
     void refresh() override;
     bool openDesktopShortcutSettings() override;
 

@@ -133,13 +133,16 @@ void SystemShortcutChecker::inputsChanged()
 
 void SystemShortcutChecker::refreshRunningProcesses()
 {
-    bool running = false;
+    QString running;
     if (m_processes && !m_competitorProcesses.isEmpty()) {
         const QStringList names = m_processes->names();
-        running = std::any_of(names.cbegin(), names.cend(),
-                              [this](const QString &name) { return m_competitorProcesses.contains(name); });
+        const auto found = std::find_if(names.cbegin(), names.cend(), [this](const QString &name) {
+            return m_competitorProcesses.contains(name);
+        });
+        if (found != names.cend())
+            running = *found;
     }
-    assignIfChanged(m_competitorRunning, running, this, &SystemShortcutChecker::changed);
+    assignIfChanged(m_runningCompetitor, running, this, &SystemShortcutChecker::changed);
 }
 
 QStringList SystemShortcutChecker::defaultCompetitorProcesses()

@@ -57,7 +57,9 @@ public:
     bool conflicts(KeyChord chord) const;
     // One of the competing screenshot programs runs (a setting of the build: QUILLO_COMPETITOR_PROCESSES,
     // process names separated by commas), as of the last look at the process list.
-    bool competitorRunning() const { return m_competitorRunning; }
+    bool competitorRunning() const { return !m_runningCompetitor.isEmpty(); }
+    // The process name of the competing program found, empty when none.
+    QString runningCompetitor() const { return m_runningCompetitor; }
     // Looks at the process list now (no process is started): at construction and whenever the status menu
     // opens, so that an idle agent never polls.
     void refreshRunningProcesses();
@@ -75,7 +77,7 @@ private:
     QPointer<const DesktopSettingsSource> m_desktop;
     const ProcessList *m_processes;
     QStringList m_competitorProcesses;
-    bool m_competitorRunning = false;
+    QString m_runningCompetitor;
     // What changed() last announced.
     std::optional<DesktopShortcutTable> m_announcedTable;
     bool m_announcedConflict = false;

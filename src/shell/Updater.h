@@ -30,6 +30,8 @@ public:
             std::function<bool()> isIdle, QObject *parent = nullptr);
 
     bool updateAvailable() const { return m_updateAvailable; }
+    // Whether this build can check for updates at all (it has a release feed).
+    bool canCheck() const { return m_layer != nullptr; }
     // The started layer, null before start() or without a layer.
     UpdateChecker *controller() const { return m_controller; }
     bool hasPendingInstall() const { return bool(m_pendingInstall); }

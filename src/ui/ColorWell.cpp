@@ -72,7 +72,8 @@ void ColorWell::paintEvent(QPaintEvent *)
     painter.setPen(Qt::NoPen);
     painter.setBrush(Theme::colorFromHex(m_hex));
     painter.drawEllipse(disc);
-    painter.setPen(QPen(QColor::fromRgbF(0, 0, 0, 0.12f), 0.5));
+    // A hairline in the scheme's own separator colour: a dark well on a dark card keeps its edge.
+    painter.setPen(QPen(Theme::separator(), 0.5));
     painter.setBrush(Qt::NoBrush);
     painter.drawEllipse(disc.adjusted(0.25, 0.25, -0.25, -0.25));
     const qreal ring = std::clamp(m_ringWidth, 0.0, 2.5);

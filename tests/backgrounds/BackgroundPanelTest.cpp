@@ -35,13 +35,17 @@
 #include "ui/ToastCenter.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QDir>
 #include <QJsonArray>
 #include <QLineEdit>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QSlider>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QWheelEvent>
 
 #include <gtest/gtest.h>
 
@@ -207,6 +211,14 @@ TEST_F(BackgroundPanelTest, DiscreteChangesRefitFromTheCanvasBeforeTheChange)
     EXPECT_EQ(refits.size(), 2);
 }
 
+TEST_F(BackgroundPanelTest, APanelWithItsBackgroundOnHasNoNestedEffect)
+{
+    BackgroundPanel &panel = open();
+    panel.show();
+    EXPECT_EQ(panel.sections()->graphicsEffect(), nullptr);
+    EXPECT_DOUBLE_EQ(panel.sectionsOpacity(), 1.0);
+}
+
 TEST_F(BackgroundPanelTest, WithoutABackgroundOnlyTheHeaderSwitchResponds)
 {
     BackgroundPresetData off;
@@ -226,6 +238,8 @@ TEST_F(BackgroundPanelTest, WithoutABackgroundOnlyTheHeaderSwitchResponds)
     EXPECT_EQ(lastStep(), QStringLiteral("Background"));
     EXPECT_TRUE(panel.sections()->isEnabled());
     ASSERT_EVENTUALLY_EQ(panel.sectionsOpacity(), 1.0);
+    ASSERT_TRUE(test::waitUntil([&] { return panel.sections()->graphicsEffect() == nullptr; }))
+        << "undimmed sections carry no effect the editor's own fade would nest";
     QTest::mouseClick(panel.source()->gradientSwatches()[7], Qt::LeftButton);
     EXPECT_EQ(recipe().gradientIndex, 7);
 
@@ -355,6 +369,68 @@ TEST_F(BackgroundPanelTest, HexField)
     m_document->undoStack()->undo();
     EXPECT_EQ(field.text(), QStringLiteral("#EF4444"));
     EXPECT_TRUE(panel.source()->colorSwatches()[0]->isSelected());
+}
+
+TEST_F(BackgroundPanelTest, HalfTypedTextIsGoneWhenThePanelShowsAgain)
+{
+    BackgroundPresetData color;
+    color.source = Source::color;
+    color.colorHex = 0x3B82F6;
+    BackgroundPanel &panel = open(color);
+    panel.show();
+    QLineEdit &hex = *panel.source()->hexField();
+    hex.setFocus();
+    hex.selectAll();
+    QTest::keyClicks(&hex, QStringLiteral("#12"));
+    BackgroundPanelPresets &presets = *panel.presets();
+    presets.toggleNaming();
+    QTest::keyClicks(presets.nameField(), QStringLiteral("Half"));
+
+    panel.hide();
+    panel.show();
+    EXPECT_EQ(hex.text(), QStringLiteral("#3B82F6"));
+    EXPECT_FALSE(presets.isNaming());
+    EXPECT_FALSE(presets.nameField()->isVisibleTo(&panel));
+    EXPECT_TRUE(presets.nameField()->text().isEmpty());
+    EXPECT_EQ(steps(), 0) << "nothing typed was stored";
+}
+
+TEST_F(BackgroundPanelTest, AWheelOverAnUnfocusedSliderScrollsThePanel)
+{
+    BackgroundPanel &panel = open();
+    panel.resize(BackgroundPanel::panelWidth, 300);
+    panel.show();
+    QScrollBar *bar = panel.scrollArea()->verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 0) << "the panel is taller than its window";
+    const auto turnWheel = [](QSlider *track) {
+        const QPointF at(track->width() / 2.0, track->height() / 2.0);
+        QWheelEvent wheel(at, track->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
+        QApplication::sendEvent(track, &wheel);
+    };
+    for (int row = 0; row < 4; ++row) {
+        SCOPED_TRACE(row);
+        HSlider &target = slider(row);
+        const double before = target.value();
+        const int scrolled = bar->value();
+        turnWheel(target.slider());
+        EXPECT_EQ(target.value(), before);
+        EXPECT_EQ(steps(), 0) << "no undo step";
+        EXPECT_GT(bar->value(), scrolled) << "the panel scrolled down";
+        bar->setValue(0);
+    }
+
+    // A slider the user focused takes the wheel: one notch, one step.
+    HSlider &padding = slider(0);
+    panel.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&panel));
+    padding.slider()->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(padding.slider()->hasFocus());
+    const double before = padding.value();
+    turnWheel(padding.slider());
+    EXPECT_NE(padding.value(), before);
+    EXPECT_EQ(steps(), 1);
+    EXPECT_EQ(lastStep(), QStringLiteral("Background Padding"));
 }
 
 TEST_F(BackgroundPanelTest, MatchingMarksTheMatchedGradientAndTurningItOnShowsAGradient)
@@ -554,47 +630,65 @@ TEST(BackgroundPresetStoreTest, ABadRecordIsSkippedAndTheOthersSurviveTheNextSav
     EXPECT_EQ(read[1].name, QStringLiteral("Added"));
 }
 
-TEST_F(BackgroundPanelTest, ValuesFromSettingsAndPresetsAreKeptInTheSliderRanges)
+TEST_F(BackgroundPanelTest, ValuesFromSettingsAndPresetsAreKeptAsStoredAndBoundedOnlyWhenDrawn)
 {
     const double nan = std::numeric_limits<double>::quiet_NaN();
     struct Case
     {
         const char *name;
         double padding, corners, shadow, inset;
-        double expectedPadding, expectedCorners, expectedShadow, expectedInset;
+        QStringList texts;
     };
     const Case cases[] = {
-        {"in range", 12.7, 5, 0.2, 1, 12.7, 5, 0.2, 1},
-        {"too large", 1e9, 400, 3, 90, 200, 32, 1, 4},
-        {"negative", -5, -1, -0.5, -2, 0, 0, 0, 0},
-        {"not numbers", nan, std::numeric_limits<double>::infinity(), nan, nan, 0, 0, 0, 0},
+        {"in range", 12.7, 5, 0.2, 1, {"12", "5", "20%", "1"}},
+        {"beyond the sliders", 250, 40, 1.5, 9, {"250", "40", "150%", "9"}},
+        {"not numbers", nan, nan, nan, nan, {"–", "–", "–", "–"}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         BackgroundPresetData stored;
         stored.name = QStringLiteral("Edited");
+        stored.enabled = true;
         stored.padding = c.padding;
         stored.corners = c.corners;
         stored.shadow = c.shadow;
         stored.inset = c.inset;
-        const auto expectInRange = [&] {
-            EXPECT_DOUBLE_EQ(recipe().padding, c.expectedPadding);
-            EXPECT_DOUBLE_EQ(recipe().corners, c.expectedCorners);
-            EXPECT_DOUBLE_EQ(recipe().shadow, c.expectedShadow);
-            EXPECT_DOUBLE_EQ(recipe().inset, c.expectedInset);
+        const auto expectKept = [&] {
+            const BackgroundPresetData &now = recipe();
+            for (const auto &[value, expected] : {std::pair{now.padding, c.padding},
+                                                  {now.corners, c.corners},
+                                                  {now.shadow, c.shadow},
+                                                  {now.inset, c.inset}}) {
+                if (std::isnan(expected))
+                    EXPECT_TRUE(std::isnan(value));
+                else
+                    EXPECT_DOUBLE_EQ(value, expected);
+            }
+            QStringList shown;
+            for (PanelLabel *text : m_panel->sliders()->valueTexts())
+                shown << text->text();
+            EXPECT_EQ(shown, c.texts);
         };
-        // Brought in by the document from the settings ("lastBg"): corrected, without an undo step.
+        // Brought in by the document from the settings ("lastBg"): shown as stored, no undo step.
         open(stored);
-        expectInRange();
+        expectKept();
         EXPECT_EQ(steps(), 0);
         // From a saved preset.
         open();
         m_prefs.setSavedBackgroundPresets({stored});
         m_panel->presets()->applyPreset(stored.name);
-        expectInRange();
+        expectKept();
+        // Only the drawing bounds them: a padding of 250 draws 250 points on each side.
+        if (std::isfinite(c.padding)) {
+            const CompositionLayout drawn = BackgroundRenderer::layout(recipe(), {120, 80}, {});
+            EXPECT_GE(drawn.canvas.width(), 120 + 2 * std::floor(c.padding) - 1);
+        }
     }
-    // A fractional padding from a preset shows its whole part; the first move stores a whole number.
-    EXPECT_EQ(BackgroundSlider::all()[0].valueText(12.7), QStringLiteral("12"));
+    BackgroundPresetData huge;
+    huge.padding = 1e9;
+    EXPECT_LE(BackgroundRenderer::layout(huge, {120, 80}, {}).canvas.width(),
+              120 + 2 * BackgroundRenderer::maxPadding + 1)
+        << "a hand-edited file cannot ask for a picture of gigabytes";
 }
 
 TEST(BackgroundSliderTest, ValuesAndTexts)

@@ -222,6 +222,53 @@ TEST_F(CompositionTest, FixedWidthAspectsAndScale)
     }
 }
 
+// One-pixel black and white columns: shrunk by averaging they are an even grey; sampled they beat into
+// bands of black and white.
+QImage stripes(QSize size)
+{
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < size.height(); ++y) {
+        auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
+        for (int x = 0; x < size.width(); ++x)
+            line[x] = x % 2 ? qRgb(255, 255, 255) : qRgb(0, 0, 0);
+    }
+    return image;
+}
+
+// The grey levels along a row, against the reference average of 127.5.
+void expectEvenGrey(const QImage &image, const QRect &area)
+{
+    int worst = 0;
+    for (int x = area.left(); x <= area.right(); ++x) {
+        for (int y : {area.top(), area.center().y(), area.bottom()})
+            worst = std::max(worst, std::abs(qGray(image.pixel(x, y)) - 128));
+    }
+    EXPECT_LE(worst, 24) << "a pixel strays this far from the stripes' average";
+}
+
+TEST_F(CompositionTest, ScreenshotsShrunkIntoFixedSizeFramesAreAveraged)
+{
+    BackgroundPresetData r = onGreen(64);
+    r.aspect = AspectPreset::xPost;
+    r.shotRound = false;
+    r.shotShadow = false;
+    r.inset = 0;
+    const QImage composed = compose(stripes({3001, 1500}), 1, r);
+    ASSERT_EQ(composed.width(), 1200);
+    const QPoint centre(composed.width() / 2, composed.height() / 2);
+    expectEvenGrey(composed, QRect(centre - QPoint(60, 30), QSize(120, 60)));
+}
+
+TEST(BackgroundDrawingTest, PictureBackdropsShrunkOnTheCanvasAreAveraged)
+{
+    QImage canvas(97, 61, QImage::Format_ARGB32_Premultiplied);
+    canvas.fill(Qt::red);
+    QPainter painter(&canvas);
+    BackgroundRenderer::drawAspectFill(stripes({613, 380}), painter, QRectF(0, 0, 97, 61));
+    painter.end();
+    expectEvenGrey(canvas, QRect(2, 2, 93, 57));
+}
+
 TEST_F(CompositionTest, OversizedPicturesAreRefusedWithAMessage)
 {
     const Result<QSize> fine = CompositionPainter::bitmapSize({1000.4, 500.5}, 2);

@@ -65,6 +65,29 @@ TEST_F(FilingRulesEditorTest, AddedRuleIsShownAndStoredWithItsDefaults)
     EXPECT_EQ(object.value(u"folder"), QString());
     EXPECT_EQ(object.value(u"enabled"), true);
     EXPECT_EQ(QUuid::fromString(object.value(u"id").toString()), row->rule().id);
+    EXPECT_EQ(static_cast<StyledButton *>(editor.addButton())->symbol(), QStringLiteral("plus"));
+    EXPECT_TRUE(static_cast<StyledButton *>(editor.addButton())->showsTitleAndSymbol());
+}
+
+TEST_F(FilingRulesEditorTest, RuleWhoseFolderWasRemovedCanStillBeSwitchedOffAndEdited)
+{
+    const QString gone = QDir(dir.path()).filePath(QStringLiteral("Gone"));
+    ASSERT_TRUE(QDir().mkpath(gone));
+    FilingRule stored = rule(QStringLiteral("Term"));
+    stored.folder = gone;
+    prefs->capture().setFilingRules({stored});
+    FilingRulesEditor editor(context());
+    ASSERT_TRUE(QDir(gone).removeRecursively());
+    FilingRulesEditorRow *row = editor.rows().first();
+
+    row->enabledBox()->click();
+    EXPECT_EQ(storedRules()[0].toObject().value(u"enabled"), false);
+    QTest::keyClicks(row->textField(), QStringLiteral("inal"));
+    EXPECT_EQ(storedRules()[0].toObject().value(u"contains"), QStringLiteral("Terminal"));
+    EXPECT_EQ(storedRules()[0].toObject().value(u"folder"), gone) << "the folder is kept as stored";
+    EXPECT_FALSE(toast.message().has_value() && !toast.message()->isEmpty()) << "nothing was refused";
+    EXPECT_FALSE(row->enabledBox()->isChecked());
+    EXPECT_EQ(row->textField()->text(), QStringLiteral("Terminal"));
 }
 
 TEST_F(FilingRulesEditorTest, EditsInARowStoreTheWholeList)

@@ -18,6 +18,7 @@
 #include "ui/HSlider.h"
 #include "ui/HToggle.h"
 #include "ui/StyledButton.h"
+#include "ui/Theme.h"
 
 #include <QApplication>
 #include <QPainter>
@@ -93,7 +94,7 @@ TEST_F(SettingsPagesTest, EachControlWritesExactlyItsKey)
          [](QWidget *p, FakeSettingsShell &) { flip(p, QStringLiteral("Launch Quillo at login")); }, "login",
          true},
         {"menu icon", SettingsTab::general, none,
-         [](QWidget *p, FakeSettingsShell &) { flip(p, QStringLiteral("Show icon in menu bar")); },
+         [](QWidget *p, FakeSettingsShell &) { flip(p, QStringLiteral("Show icon in the tray")); },
          "menuIcon", false},
         {"play sounds", SettingsTab::general, none,
          [](QWidget *p, FakeSettingsShell &) { flip(p, QStringLiteral("Play sounds")); }, "sounds", false},
@@ -184,8 +185,8 @@ TEST_F(SettingsPagesTest, EachControlWritesExactlyItsKey)
 TEST_F(SettingsPagesTest, SideEffectsOfTheGeneralPage)
 {
     std::unique_ptr<QWidget> page = makePage(SettingsTab::general);
-    flip(page.get(), QStringLiteral("Show icon in menu bar"));
-    flip(page.get(), QStringLiteral("Show icon in menu bar"));
+    flip(page.get(), QStringLiteral("Show icon in the tray"));
+    flip(page.get(), QStringLiteral("Show icon in the tray"));
     EXPECT_EQ(shell.statusItem, QList<bool>({false, true})) << "the status item follows at once";
 
     // Every choice previews the sound, also the one already chosen; None stores "None".
@@ -343,6 +344,46 @@ TEST_F(SettingsPagesTest, AboutShowsTheVersionAndChecksOnRequest)
     EXPECT_EQ(AboutPage::versionText(QString(), QString()), QStringLiteral("Version 0 (0)"));
     EXPECT_EQ(AboutPage::versionText(QStringLiteral("1.0"), QStringLiteral(" ")),
               QStringLiteral("Version 1.0 (0)"));
+    EXPECT_EQ(about->noFeedNote(), nullptr);
+    ToggleRow *automatic = toggleRow(page.get(), QStringLiteral("Install updates automatically"));
+    ASSERT_NE(automatic, nullptr);
+    EXPECT_TRUE(automatic->isEnabled());
+    EXPECT_FALSE(automatic->help().contains(QStringLiteral("installs them"), Qt::CaseInsensitive))
+        << "this updater never downloads or installs";
+}
+
+TEST_F(SettingsPagesTest, AboutWithoutAReleaseFeedSaysSoAndOffersNoCheck)
+{
+    shell.updatesPossible = false;
+    std::unique_ptr<QWidget> page = makePage(SettingsTab::about);
+    auto *about = static_cast<AboutPage *>(page.get());
+    EXPECT_FALSE(about->checkButton()->isEnabled());
+    click(about->checkButton());
+    EXPECT_EQ(shell.updateChecks, 0);
+    ASSERT_NE(about->noFeedNote(), nullptr);
+    EXPECT_TRUE(about->noFeedNote()->isVisible());
+    EXPECT_EQ(about->noFeedNote()->text(), AboutPage::noFeedText());
+    ToggleRow *automatic = toggleRow(page.get(), QStringLiteral("Install updates automatically"));
+    ASSERT_NE(automatic, nullptr);
+    EXPECT_FALSE(automatic->isEnabled());
+}
+
+TEST(WallpaperColorWellTest, TheDarkestWellKeepsItsEdgeInTheDarkScheme)
+{
+    Theme::setSchemeOverride(Theme::Scheme::dark);
+    QWidget card;
+    card.setAutoFillBackground(true);
+    QPalette palette = card.palette();
+    palette.setColor(QPalette::Window, QColor(0x18181B));
+    card.setPalette(palette);
+    auto *well = new ColorWell(WallpaperPage::colors.back(), false, 22, &card);
+    card.resize(well->sizeHint());
+    const QImage shot = card.grab().toImage();
+    Theme::setSchemeOverride(std::nullopt);
+    // The hairline falls on the disc's leftmost column, halfway down.
+    const int edge = qGray(shot.pixel(2, 13));
+    const int inside = qGray(shot.pixel(13, 13));
+    EXPECT_GE(edge - inside, 8) << "edge " << edge << ", inside " << inside;
 }
 
 TEST(PathControlTest, ShowsTheHomeFolderAsATilde)

@@ -10,6 +10,7 @@
 #include "settings/PermissionCard.h"
 #include "settings/PermissionsStep.h"
 #include "settings/SettingsFixture.h"
+#include "settings/SettingsText.h"
 #include "settings/SettingsWindows.h"
 #include "settings/ShortcutStep.h"
 #include "settings/SystemShortcutsStep.h"
@@ -354,6 +355,9 @@ TEST_F(OnboardingTest, TheSystemShortcutsStepFollowsTheConflict)
     EXPECT_TRUE(step.instructions()->isVisible());
     EXPECT_FALSE(step.shortcutsOff()->isVisible());
     EXPECT_TRUE(step.competitorWarning()->isVisible());
+    EXPECT_EQ(step.competitorWarningText()->text(),
+              QStringLiteral("shotgrabber is running — its shortcuts will also conflict."))
+        << "the program found is named";
     onboarding.setConflict(false);
     EXPECT_FALSE(step.instructions()->isVisible());
     EXPECT_TRUE(step.shortcutsOff()->isVisible()) << "the desktop's keys are off, the warning stays";

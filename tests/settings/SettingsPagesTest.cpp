@@ -13,7 +13,10 @@
 #include "settings/SettingsFixture.h"
 #include "settings/SettingsGroup.h"
 #include "settings/SettingsRow.h"
+#include "settings/SettingsShell.h"
 #include "settings/SettingsText.h"
+#include "settings/ShortcutsPage.h"
+#include "settings/SubsystemGate.h"
 #include "settings/ToggleRow.h"
 #include "settings/TranslateTargetRow.h"
 #include "ui/ColorWell.h"
@@ -295,7 +298,7 @@ TEST_F(SettingsPagesTest, ScreenshotsRowsWriteTheirKeys)
         [this] { return new ScreenshotsPage(context()); },
         {
             {"Output", "File format", pick("JPG"), "format", "JPG"},
-            {"Output", "Scale Retina screenshots to 1×", flip(), "retina", true},
+            {"Output", "Scale HiDPI screenshots to 1×", flip(), "retina", true},
             {"Output", "Color profile", pick("Display P3"), "colorMgmt", "Display P3"},
             {"Output", "Add 1 px frame", flip(), "frame", true},
             {"Output", "Auto background", pick("Desktop wallpaper"), "bgAuto", "Desktop wallpaper"},
@@ -303,7 +306,7 @@ TEST_F(SettingsPagesTest, ScreenshotsRowsWriteTheirKeys)
             {"Capture", "Fullscreen captures", pick("Choose a screen"), "fullscreenMode", "Choose a screen"},
             {"Capture", "Show cursor", flip(), "cursor", true},
             {"Capture", "Freeze screen while selecting", flip(), "freeze", false},
-            {"Capture", "Crosshair guides", pick("Hold ⌃ to show"), "cross", "Hold ⌃ to show"},
+            {"Capture", "Crosshair guides", pick("Hold Super to show"), "cross", "Hold ⌃ to show"},
             {"Capture", "Show magnifier", flip(), "loupe", false},
             {"Capture", "Touch controls", pick("Always"), "touch", "Always"},
             {"Capture", "Auto-scroll scrolling captures", flip(), "scrollAuto", true},
@@ -402,7 +405,7 @@ TEST_F(SettingsPagesTest, AdvancedRowsWriteTheirKeys)
     checkRows([this] { return new AdvancedPage(context()); },
               {
                   {"File names", "Ask for a name after capture", flip(), "askName", true},
-                  {"File names", "Add @2x suffix on Retina", flip(), "suffix", true},
+                  {"File names", "Add @2x suffix on HiDPI", flip(), "suffix", true},
                   {"Clipboard", "Copy as", pick("Image only"), "clipMode", "Image only"},
                   {"Pinned screenshots", "Rounded corners", flip(), "pinRound", false},
                   {"Pinned screenshots", "Shadow", flip(), "pinShadow", false},
@@ -472,7 +475,7 @@ TEST_F(SettingsPagesTest, AdvancedButtonsActAtOnce)
 
 TEST_F(SettingsPagesTest, MatrixCellsToggleTheirSettingsAndDashesHaveNone)
 {
-    AfterCaptureMatrix matrix(*prefs);
+    AfterCaptureMatrix matrix(*prefs, shell);
     using Column = AfterCaptureMatrix::Column;
     struct Cell
     {
@@ -509,6 +512,112 @@ TEST_F(SettingsPagesTest, MatrixCellsToggleTheirSettingsAndDashesHaveNone)
     }
     prefs->capture().setAfterPin(false);
     EXPECT_FALSE(matrix.cell(5, Column::screenshot)->isChecked()) << "a change made elsewhere shows at once";
+}
+
+TEST_F(SettingsPagesTest, ControlsOfSubsystemsNotInTheBuildAreGreyedWithANoteUntilTheyArrive)
+{
+    using Subsystem = SettingsShell::Subsystem;
+    using Column = AfterCaptureMatrix::Column;
+    shell.fakeShortcuts.rows = {{},
+                                {{QStringLiteral("recordScreen"), QStringLiteral("Record Screen")}},
+                                {{QStringLiteral("askClaude"), QStringLiteral("Ask Claude")},
+                                 {QStringLiteral("pinLast"), QStringLiteral("Pin Last")}}};
+    struct Case
+    {
+        const char *name;
+        Subsystem subsystem;
+        std::function<QWidget *()> makePage;
+        std::function<QWidget *(QWidget *)> control;
+    };
+    const auto rowControl = [this](const char *group, const char *label) {
+        return [this, group, label](QWidget *page) -> QWidget * {
+            return row(page, QString::fromUtf8(group), QString::fromUtf8(label));
+        };
+    };
+    const auto matrixCell = [](int row, Column column) {
+        return [row, column](QWidget *page) -> QWidget * {
+            return static_cast<AfterCaptureMatrix *>(page)->cell(row, column);
+        };
+    };
+    const Case cases[] = {
+        {"history retention", Subsystem::history, [this] { return new AdvancedPage(context()); },
+         rowControl("History", "Keep captures for")},
+        {"index text", Subsystem::history, [this] { return new AdvancedPage(context()); },
+         rowControl("History", "Index text for search")},
+        {"open history", Subsystem::history, [this] { return new AdvancedPage(context()); },
+         rowControl("History", "Capture History")},
+        {"recording format", Subsystem::recording, [this] { return new RecordingPage(context()); },
+         rowControl("Video", "Format")},
+        {"upload after a screenshot", Subsystem::uploads,
+         [this] { return new AfterCaptureMatrix(*prefs, shell); }, matrixCell(3, Column::screenshot)},
+        {"video editor after a recording", Subsystem::videoEditor,
+         [this] { return new AfterCaptureMatrix(*prefs, shell); }, matrixCell(6, Column::recording)},
+        {"copy after a recording", Subsystem::recording,
+         [this] { return new AfterCaptureMatrix(*prefs, shell); }, matrixCell(1, Column::recording)},
+        {"record screen shortcut", Subsystem::recording, [this] { return new ShortcutsPage(context()); },
+         rowControl("Recording", "Record Screen")},
+        {"ask claude shortcut", Subsystem::askClaude, [this] { return new ShortcutsPage(context()); },
+         rowControl("Tools", "Ask Claude")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        shell.service(c.subsystem).setAvailable(false);
+        std::unique_ptr<QWidget> page(c.makePage());
+        page->show();
+        QWidget *control = c.control(page.get());
+        ASSERT_NE(control, nullptr);
+        EXPECT_FALSE(control->isEnabled());
+        const QString note = SubsystemGate::noteText({c.subsystem});
+        QList<SettingsText *> notes;
+        for (SettingsText *text : page->findChildren<SettingsText *>()) {
+            if (text->text() == note && text->isVisible())
+                notes << text;
+        }
+        EXPECT_FALSE(notes.isEmpty()) << "a visible note says \"" << note.toStdString() << '"';
+
+        shell.service(c.subsystem).setAvailable(true);
+        EXPECT_TRUE(control->isEnabled()) << "the control comes alive with its subsystem";
+        for (SettingsText *text : std::as_const(notes))
+            EXPECT_FALSE(text->isVisible());
+    }
+}
+
+TEST_F(SettingsPagesTest, TheDockIconRowIsOfferedOnlyWhereTheDesktopHasOne)
+{
+    const auto offered = [this] {
+        AnnotatePage page(context());
+        for (SettingsRow *candidate : page.findChildren<SettingsRow *>()) {
+            if (candidate->label() == QStringLiteral("Show Dock icon while editing"))
+                return true;
+        }
+        return false;
+    };
+    EXPECT_TRUE(offered());
+    shell.dockIcon = false;
+    EXPECT_FALSE(offered());
+}
+
+TEST_F(SettingsPagesTest, OpenHistoryDoesNothingWhileHistoryIsMissing)
+{
+    shell.service(SettingsShell::Subsystem::history).setAvailable(false);
+    AdvancedPage page(context());
+    page.show();
+    find(&page, QStringLiteral("Open History"))->click();
+    EXPECT_EQ(shell.historyShown, 0);
+    SettingsRow *remember =
+        row(&page, QStringLiteral("History"), QStringLiteral("Remember last All-In-One mode"));
+    ASSERT_NE(remember, nullptr);
+    EXPECT_TRUE(remember->isEnabled()) << "the overlay's own setting is not history's";
+}
+
+TEST(SubsystemGateTest, NoteNamesWhatIsMissing)
+{
+    using Subsystem = SettingsShell::Subsystem;
+    EXPECT_EQ(SubsystemGate::noteText({}), QString());
+    EXPECT_EQ(SubsystemGate::noteText({Subsystem::history}),
+              QStringLiteral("History is not available in this build."));
+    EXPECT_EQ(SubsystemGate::noteText({Subsystem::uploads, Subsystem::recording, Subsystem::videoEditor}),
+              QStringLiteral("Uploads, Recording and Video Editor are not available in this build."));
 }
 
 } // namespace

@@ -7,7 +7,9 @@
 #include "settings/SettingsRootView.h"
 #include "settings/SettingsWindowController.h"
 #include "settings/SettingsWindows.h"
+#include "settings/SwatchTile.h"
 #include "support/FakeOnboardingShell.h"
+#include "support/WaitUntil.h"
 #include "ui/KitAppearance.h"
 #include "ui/Theme.h"
 
@@ -17,6 +19,8 @@
 #include <QScrollBar>
 #include <QTest>
 
+#include <algorithm>
+
 using namespace quillo;
 using namespace quillo::test;
 
@@ -25,6 +29,17 @@ namespace {
 class SettingsScreenshots : public SettingsFixture
 {
 protected:
+    // Past every selection ring's animation: each tile shows exactly selected or not.
+    static void settle(QWidget *window)
+    {
+        const QList<SwatchTile *> tiles = window->findChildren<SwatchTile *>();
+        EXPECT_TRUE(waitUntil([&tiles] {
+            return std::all_of(tiles.begin(), tiles.end(), [](const SwatchTile *tile) {
+                return tile->selection() == (tile->isSelected() ? 1.0 : 0.0);
+            });
+        }));
+    }
+
     void SetUp() override
     {
         qputenv("QUILLO_REDUCE_MOTION", "1");
@@ -49,13 +64,23 @@ TEST_F(SettingsScreenshots, EveryPageInBothSchemes)
         auto owned = std::make_unique<FakeSettingsShell>();
         owned->version = QStringLiteral("1.0.0");
         owned->build = QStringLiteral("1");
+        // As in a build without them: their controls greyed, with their notes.
+        for (const SettingsShell::Subsystem missing :
+             {SettingsShell::Subsystem::history, SettingsShell::Subsystem::uploads,
+              SettingsShell::Subsystem::recording, SettingsShell::Subsystem::videoEditor,
+              SettingsShell::Subsystem::askClaude})
+            owned->service(missing).setAvailable(false);
+        owned->updatesPossible = false;
+        owned->dockIcon = false;
         SettingsWindows windows({*prefs, *store, scheduler, std::move(owned), nullptr});
-        for (SettingsTab tab :
-             {SettingsTab::general, SettingsTab::wallpaper, SettingsTab::about, SettingsTab::cloud}) {
+        for (SettingsTab tab : {SettingsTab::general, SettingsTab::wallpaper, SettingsTab::shortcuts,
+                                SettingsTab::screenshots, SettingsTab::annotate, SettingsTab::recording,
+                                SettingsTab::advanced, SettingsTab::about, SettingsTab::cloud}) {
             windows.showSettings(tab);
             SettingsWindowController *window = windows.settingsWindow();
             window->resize(SettingsWindowController::initialSize);
             QApplication::processEvents();
+            settle(window);
             const QString name =
                 QStringLiteral("%1/settings-%2-%3.png")
                     .arg(QStringLiteral(QUILLO_SCREENSHOT_DIR), settingsTabRawValue(tab), suffix);
@@ -69,10 +94,19 @@ TEST_F(SettingsScreenshots, EveryPageInBothSchemes)
         QApplication::processEvents();
         windows.settingsWindow()->grab().save(QStringLiteral("%1/settings-general-after-capture-%2.png")
                                                   .arg(QStringLiteral(QUILLO_SCREENSHOT_DIR), suffix));
+        // The foot of the Advanced page: history, greyed with its note.
+        windows.showSettings(SettingsTab::advanced);
+        QApplication::processEvents();
+        scroll = windows.settingsWindow()->rootView()->scrollArea()->verticalScrollBar();
+        scroll->setValue(scroll->maximum());
+        QApplication::processEvents();
+        windows.settingsWindow()->grab().save(QStringLiteral("%1/settings-advanced-history-%2.png")
+                                                  .arg(QStringLiteral(QUILLO_SCREENSHOT_DIR), suffix));
         // The custom-image source shows its extra row.
         prefs->backgrounds().setWallpaperMode(WallpaperMode::custom);
         windows.showSettings(SettingsTab::wallpaper);
         QApplication::processEvents();
+        settle(windows.settingsWindow());
         windows.settingsWindow()->grab().save(QStringLiteral("%1/settings-wallpaper-custom-%2.png")
                                                   .arg(QStringLiteral(QUILLO_SCREENSHOT_DIR), suffix));
         prefs->backgrounds().setWallpaperMode(WallpaperMode::desktop);

@@ -74,7 +74,9 @@ TEST_F(ShortcutsPageTest, EveryCatalogueEntryHasARecorderInItsGroup)
     for (SettingsGroup *group : page.findChildren<SettingsGroup *>()) {
         groups << group->titleText()->text();
         for (QWidget *row : group->rows()) {
-            auto *settingsRow = static_cast<SettingsRow *>(row);
+            auto *settingsRow = qobject_cast<SettingsRow *>(row);
+            if (!settingsRow)
+                continue; // the note of a subsystem missing from the build
             titles << settingsRow->label();
             EXPECT_NE(qobject_cast<ShortcutRecorder *>(settingsRow->control()), nullptr);
         }
@@ -151,6 +153,8 @@ TEST_F(ShortcutsPageTest, WarningsFollowTheDesktopTheGrabsAndRunningPrograms)
     running = {QStringLiteral("rivalshot")};
     page.refreshState();
     EXPECT_TRUE(shown(page.competitorBanner()));
+    EXPECT_EQ(page.competitorBanner()->titleText()->text(), QStringLiteral("rivalshot is running"))
+        << "the program found is named";
     running.clear();
     page.refreshState();
     EXPECT_FALSE(shown(page.competitorBanner()));

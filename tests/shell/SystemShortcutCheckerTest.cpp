@@ -301,12 +301,14 @@ TEST_F(SystemShortcutCheckerTest, CompetingProgramsAreFoundByProcessName)
     QStringList &running = processes.running;
     SystemShortcutChecker withCompetitor(m_shortcuts, nullptr, &processes, {QStringLiteral("shotgrabber")});
     EXPECT_TRUE(withCompetitor.competitorRunning());
+    EXPECT_EQ(withCompetitor.runningCompetitor(), QStringLiteral("shotgrabber"));
     QSignalSpy changed(&withCompetitor, &SystemShortcutChecker::changed);
     running.removeLast();
     // The menu asks on every opening; the answer comes from the last look at the process list.
     EXPECT_TRUE(withCompetitor.competitorRunning());
     withCompetitor.refreshRunningProcesses();
     EXPECT_FALSE(withCompetitor.competitorRunning());
+    EXPECT_EQ(withCompetitor.runningCompetitor(), QString());
     withCompetitor.refreshRunningProcesses();
     EXPECT_EQ(changed.count(), 1) << "the same answer again is no change";
     running << QStringLiteral("shotgrabber");

@@ -30,6 +30,7 @@ public:
     void relaunch() override { ++relaunches; }
     bool hasShortcutConflict() const override { return conflict; }
     bool competitorRunning() override { return competitor; }
+    QString runningCompetitor() const override { return competitor ? competitorName : QString(); }
     void openShortcutSettings() override { ++shortcutSettingsOpened; }
     QWidget *makeAllInOneRecorder(QWidget *parent, std::function<void(const QString &)> onMessage) override
     {
@@ -61,6 +62,7 @@ public:
     bool grantOnRequest = false;
     bool conflict = false;
     bool competitor = false;
+    QString competitorName = QStringLiteral("shotgrabber");
     bool terminating = false;
     QList<Permission> requests;
     QList<Permission> settingsOpened;

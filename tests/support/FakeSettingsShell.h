@@ -2,7 +2,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "core/Service.h"
 #include "settings/SettingsShell.h"
+#include "support/FakeService.h"
 #include "support/FakeShortcutService.h"
 
 #include <QList>
@@ -18,11 +20,16 @@ namespace quillo::test {
 class FakeSettingsShell final : public SettingsShell
 {
 public:
+    Service &subsystem(Subsystem which) override { return services[int(which)]; }
+    // The subsystems' services, each available until a test says otherwise.
+    FakeService<Service> &service(Subsystem which) { return services[int(which)]; }
     void noteWindowOpened(const void *window) override { open.insert(window); }
     void noteWindowClosed(const void *window) override { open.remove(window); }
     void setStatusItemVisible(bool visible) override { statusItem << visible; }
     void playShutterSound() override { ++shutterSounds; }
     void checkForUpdates() override { ++updateChecks; }
+    bool canCheckForUpdates() const override { return updatesPossible; }
+    bool hasDockIcon() const override { return dockIcon; }
     QString applicationVersion() const override { return version; }
     QString buildNumber() const override { return build; }
     std::optional<QString> chooseFolder(QWidget *, const QString &start) override
@@ -46,6 +53,8 @@ public:
     QList<bool> statusItem;
     int shutterSounds = 0;
     int updateChecks = 0;
+    bool updatesPossible = true;
+    bool dockIcon = true;
     QString version;
     QString build;
     std::optional<QString> folderAnswer;
@@ -59,6 +68,7 @@ public:
     int warningResets = 0;
     QStringList recognition;
     QStringList translation;
+    FakeService<Service> services[5];
 };
 
 } // namespace quillo::test

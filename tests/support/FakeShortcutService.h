@@ -27,6 +27,7 @@ public:
     bool hasDesktopConflict() const override { return desktopConflict; }
     QStringList refusedTitles() const override { return refused; }
     bool competitorRunning() const override { return competitor; }
+    QString runningCompetitor() const override { return competitor ? competitorName : QString(); }
     void refresh() override { ++refreshes; }
     bool openDesktopShortcutSettings() override
     {
@@ -40,6 +41,7 @@ public:
     int desktopSettingsOpened = 0;
     bool desktopConflict = false;
     bool competitor = false;
+    QString competitorName = QStringLiteral("shotgrabber");
     QStringList refused;
 };
 
