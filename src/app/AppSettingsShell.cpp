@@ -1,6 +1,7 @@
 // SPDX-FileCopyrightText: Quillo contributors
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/AppSettingsShell.h"
+#include "app/HistoryBrowsing.h"
 
 #include "app/AppServices.h"
 #include "core/AsyncTask.h"
@@ -33,11 +34,16 @@ AppSettingsShell::AppSettingsShell(AppServices &services, QObject *parent)
     QMetaObject::invokeMethod(this, &AppSettingsShell::refreshTranslationTargets, Qt::QueuedConnection);
 }
 
+AppSettingsShell::~AppSettingsShell() = default;
+
 Service &AppSettingsShell::subsystem(Subsystem which)
 {
     switch (which) {
     case Subsystem::history:
-        return m_services.history();
+        // The settings offer the window and its search; the store behind them keeps captures regardless.
+        if (!m_historyBrowsing)
+            m_historyBrowsing = std::make_unique<HistoryBrowsing>(m_services.history());
+        return *m_historyBrowsing;
     case Subsystem::uploads:
         return m_services.uploads();
     case Subsystem::recording:

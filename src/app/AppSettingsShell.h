@@ -6,7 +6,11 @@
 
 #include <QFuture>
 
+#include <memory>
+
 namespace quillo {
+
+class HistoryBrowsing;
 
 class AppServices;
 
@@ -18,6 +22,7 @@ class AppSettingsShell final : public SettingsShell
 
 public:
     explicit AppSettingsShell(AppServices &services, QObject *parent = nullptr);
+    ~AppSettingsShell() override;
 
     Service &subsystem(Subsystem which) override;
     void noteWindowOpened(const void *window) override;
@@ -43,6 +48,8 @@ private:
     void refreshTranslationTargets();
 
     AppServices &m_services;
+    // Made on first use: the history service stands only after this shell.
+    std::unique_ptr<HistoryBrowsing> m_historyBrowsing;
     // Listing the installed languages loads a recognition engine (about 150 ms the first time), so it runs
     // on a worker; the page is given the list last loaded.
     QStringList m_recognitionLanguages;

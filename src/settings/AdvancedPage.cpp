@@ -72,10 +72,11 @@ AdvancedPage::AdvancedPage(const SettingsPageContext &context, QWidget *parent)
         historyGate->add(SettingsShell::Subsystem::history, row);
         return row;
     };
-    historyGroup->addRow(gated(new SettingsRow(
+    // The store keeps and prunes captures even before the window exists: retention is always live.
+    historyGroup->addRow(new SettingsRow(
         tr("Keep captures for"), tr("Pinned captures are kept regardless. Never turns history off."),
         tickSlider(new SettingBinding(history, "historyRetention"),
-                   {tr("Never"), tr("1 day"), tr("3 days"), tr("1 week"), tr("1 month")}, 280))));
+                   {tr("Never"), tr("1 day"), tr("3 days"), tr("1 week"), tr("1 month")}, 280)));
     historyGroup->addRow(
         gated(new ToggleRow(tr("Index text for search"),
                             tr("Recognizes text in screenshots on this computer so History search finds it."),

@@ -540,8 +540,6 @@ TEST_F(SettingsPagesTest, ControlsOfSubsystemsNotInTheBuildAreGreyedWithANoteUnt
         };
     };
     const Case cases[] = {
-        {"history retention", Subsystem::history, [this] { return new AdvancedPage(context()); },
-         rowControl("History", "Keep captures for")},
         {"index text", Subsystem::history, [this] { return new AdvancedPage(context()); },
          rowControl("History", "Index text for search")},
         {"open history", Subsystem::history, [this] { return new AdvancedPage(context()); },
@@ -608,6 +606,9 @@ TEST_F(SettingsPagesTest, OpenHistoryDoesNothingWhileHistoryIsMissing)
         row(&page, QStringLiteral("History"), QStringLiteral("Remember last All-In-One mode"));
     ASSERT_NE(remember, nullptr);
     EXPECT_TRUE(remember->isEnabled()) << "the overlay's own setting is not history's";
+    SettingsRow *retention = row(&page, QStringLiteral("History"), QStringLiteral("Keep captures for"));
+    ASSERT_NE(retention, nullptr);
+    EXPECT_TRUE(retention->isEnabled()) << "the store keeps and prunes captures before the window exists";
 }
 
 TEST(SubsystemGateTest, NoteNamesWhatIsMissing)
