@@ -31,6 +31,7 @@ public:
             onAdd(result);
     }
     void setFileURL(const QUuid &id, const QUrl &file) override { files.append({id, file}); }
+    void setLink(const QUuid &id, const QUrl &link) override { links.append({id, link}); }
     void setPinned(const QUuid &id, bool pinned) override
     {
         if (pinned && !pinnedIDs.contains(id))
@@ -58,6 +59,7 @@ public:
     QList<std::shared_ptr<CaptureResult>> added;
     QList<std::optional<QUrl>> fileAtAdd; // each added capture's file when it was added
     QList<QPair<QUuid, QUrl>> files;
+    QList<QPair<QUuid, QUrl>> links;
     // Runs inside each add, after it was recorded.
     std::function<void(const std::shared_ptr<CaptureResult> &)> onAdd;
 };
