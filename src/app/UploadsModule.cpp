@@ -29,8 +29,8 @@ std::unique_ptr<UploadService> make(const Needs &needs)
         .question = std::make_unique<LibraryQuestionDialog>(),
     });
     // Children go after the uploader's own members, which hold them by reference.
-    for (QObject *part : {static_cast<QObject *>(secrets), static_cast<QObject *>(api),
-                          static_cast<QObject *>(accountKey)})
+    for (QObject *part :
+         {static_cast<QObject *>(secrets), static_cast<QObject *>(api), static_cast<QObject *>(accountKey)})
         part->setParent(uploader.get());
     return uploader;
 }

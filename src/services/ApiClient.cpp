@@ -38,8 +38,8 @@ QFuture<ApiReply> ApiClient::postJSON(const QString &path, const QMap<QString, Q
     return send(request, &data, nullptr);
 }
 
-QFuture<ApiReply> ApiClient::post(const QString &path, const Headers &headers, std::unique_ptr<QIODevice> body,
-                                  int timeoutMs)
+QFuture<ApiReply> ApiClient::post(const QString &path, const Headers &headers,
+                                  std::unique_ptr<QIODevice> body, int timeoutMs)
 {
     if (!m_origin || !body)
         return QtFuture::makeReadyFuture(ApiReply{});
@@ -51,7 +51,8 @@ QFuture<ApiReply> ApiClient::post(const QString &path, const Headers &headers, s
     return send(request, nullptr, std::move(body));
 }
 
-QFuture<ApiReply> ApiClient::send(QNetworkRequest &request, const QByteArray *data, std::unique_ptr<QIODevice> body)
+QFuture<ApiReply> ApiClient::send(QNetworkRequest &request, const QByteArray *data,
+                                  std::unique_ptr<QIODevice> body)
 {
     // Per request as well: a manager's policy is only the default.
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
@@ -102,7 +103,8 @@ QFuture<ApiReply> ApiClient::watch(QNetworkReply *reply)
 QFuture<std::optional<QUrl>> ApiClient::requestLibraryLoginLink(const QString &accountKey)
 {
     return postJSON(QStringLiteral("library/login-link"),
-                    {{QStringLiteral("key"), accountKey}, {QStringLiteral("machine"), MachineIdentifier::current()}})
+                    {{QStringLiteral("key"), accountKey},
+                     {QStringLiteral("machine"), MachineIdentifier::current()}})
         .then(this, [](const ApiReply &reply) { return loginLinkFrom(reply); });
 }
 

@@ -38,8 +38,8 @@ QString UploadError::message() const
         return QCoreApplication::translate(
             context, "Your library is full (10 GB). Delete some uploads in your library, then try again.");
     case Kind::offline:
-        return QCoreApplication::translate(context,
-                                           "Couldn't reach the Quillo server. Check your connection and try again.");
+        return QCoreApplication::translate(
+            context, "Couldn't reach the Quillo server. Check your connection and try again.");
     case Kind::other:
         return body;
     }

@@ -29,7 +29,8 @@ namespace {
 
 bool hasControlCharacters(const QString &text)
 {
-    return std::any_of(text.cbegin(), text.cend(), [](QChar c) { return c.category() == QChar::Other_Control; });
+    return std::any_of(text.cbegin(), text.cend(),
+                       [](QChar c) { return c.category() == QChar::Other_Control; });
 }
 
 } // namespace
@@ -150,11 +151,10 @@ QFuture<std::optional<QUrl>> Uploader::uploadAndCopyLink(const QString &file, st
                    tr("Set Up"), m_deps.showCloudSettings, ScreenToast::noticeDuration);
         return QtFuture::makeReadyFuture(std::optional<QUrl>());
     }
-    toast.show(tr("Uploading…"), QFileInfo(file).fileName(), QStringLiteral("icloud.and.arrow.up"), std::nullopt,
-               {}, ScreenToast::workDuration);
-    return send(file).then(this, [this, historyID](const UploadOutcome &outcome) {
-        return finish(outcome, historyID);
-    });
+    toast.show(tr("Uploading…"), QFileInfo(file).fileName(), QStringLiteral("icloud.and.arrow.up"),
+               std::nullopt, {}, ScreenToast::workDuration);
+    return send(file).then(
+        this, [this, historyID](const UploadOutcome &outcome) { return finish(outcome, historyID); });
 }
 
 QFuture<UploadOutcome> Uploader::send(const QString &file)

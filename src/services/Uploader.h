@@ -58,7 +58,8 @@ public:
     QFuture<bool> uploadCapture(std::shared_ptr<CaptureResult> result) override;
     UploadProvider currentProvider() const override;
     void saveProvider(UploadProvider provider) override;
-    QFuture<std::optional<QUrl>> uploadAndCopyLink(const QString &file, std::optional<QUuid> historyID) override;
+    QFuture<std::optional<QUrl>> uploadAndCopyLink(const QString &file,
+                                                   std::optional<QUuid> historyID) override;
     bool hasAccountKey() const override;
     bool secretStoreReady() const override;
     QString secretStoreProblem() const override;

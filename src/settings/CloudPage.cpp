@@ -62,7 +62,9 @@ CloudPage::CloudPage(const SettingsPageContext &context, QWidget *parent)
         options << QVariant::fromValue(static_cast<int>(choice));
     m_provider = new HSegmented(
         options, static_cast<int>(m_uploads.currentProvider()),
-        [](const QVariant &value) { return UploadProviders::label(static_cast<UploadProvider>(value.toInt())); },
+        [](const QVariant &value) {
+            return UploadProviders::label(static_cast<UploadProvider>(value.toInt()));
+        },
         false);
     connect(m_provider, &HSegmented::selectionChanged, this, [this](const QVariant &value) {
         m_uploads.saveProvider(static_cast<UploadProvider>(value.toInt()));
@@ -74,15 +76,15 @@ CloudPage::CloudPage(const SettingsPageContext &context, QWidget *parent)
                                    new SettingBinding(context.prefs.capture(), "afterUpload")));
     layout->addWidget(provider);
 
-    m_library = new SettingsGroup(
-        tr("Quillo Library"),
-        tr("Each upload gets a share link that's copied for you. Your library holds up to 10 GB; files up to 100 MB."),
-        this);
+    m_library = new SettingsGroup(tr("Quillo Library"),
+                                  tr("Each upload gets a share link that's copied for you. Your library "
+                                     "holds up to 10 GB; files up to 100 MB."),
+                                  this);
     m_openLibrary = new StyledButton(std::make_unique<GhostButtonStyle>(8, 26, true), tr("Open Library"));
     connect(m_openLibrary, &QAbstractButton::clicked, this, [this] { m_uploads.openLibrary(); });
-    m_libraryRow = new SettingsRow(tr("Your library"),
-                                   tr("Uploads are kept for 30 days. Pin anything you want to keep in your library."),
-                                   m_openLibrary);
+    m_libraryRow = new SettingsRow(
+        tr("Your library"),
+        tr("Uploads are kept for 30 days. Pin anything you want to keep in your library."), m_openLibrary);
     m_library->addRow(m_libraryRow);
 
     auto *keyControls = new QWidget;
@@ -148,7 +150,8 @@ void CloudPage::refresh()
     else
         status = tr("No key stored. Your key is kept in your keyring, never in the settings.");
     if (!m_saveProblem.isEmpty())
-        status = tr("The keyring didn't take the key (%1); the key stored before is kept.").arg(m_saveProblem);
+        status =
+            tr("The keyring didn't take the key (%1); the key stored before is kept.").arg(m_saveProblem);
     m_keyStatus->setText(status);
 }
 
@@ -184,7 +187,8 @@ void CloudPage::testUpload()
               })
         .unwrap()
         .then(this, [this](const std::optional<QUrl> &link) {
-            m_context.toast.show(link ? tr("Uploaded — link copied") : tr("Upload failed — check the settings"));
+            m_context.toast.show(link ? tr("Uploaded — link copied")
+                                      : tr("Upload failed — check the settings"));
             setTesting(false);
             emit testFinished(link.has_value());
         });

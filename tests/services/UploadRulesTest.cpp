@@ -48,11 +48,20 @@ TEST(UploadFormatsTest, MapsExtensionsToTypesAndTheLibraryTakesAllButUnknown)
         const char *extension;
         const char *type;
     } cases[] = {
-        {"png", "image/png"},   {"jpg", "image/jpeg"},       {"jpeg", "image/jpeg"},
-        {"heic", "image/heic"}, {"tif", "image/tiff"},       {"tiff", "image/tiff"},
-        {"gif", "image/gif"},   {"webp", "image/webp"},      {"pdf", "application/pdf"},
-        {"mp4", "video/mp4"},   {"mov", "video/quicktime"},  {"PNG", "application/octet-stream"},
-        {"bmp", "application/octet-stream"}, {"", "application/octet-stream"},
+        {"png", "image/png"},
+        {"jpg", "image/jpeg"},
+        {"jpeg", "image/jpeg"},
+        {"heic", "image/heic"},
+        {"tif", "image/tiff"},
+        {"tiff", "image/tiff"},
+        {"gif", "image/gif"},
+        {"webp", "image/webp"},
+        {"pdf", "application/pdf"},
+        {"mp4", "video/mp4"},
+        {"mov", "video/quicktime"},
+        {"PNG", "application/octet-stream"},
+        {"bmp", "application/octet-stream"},
+        {"", "application/octet-stream"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.extension);
@@ -164,7 +173,8 @@ TEST(UploadErrorTest, HttpMessageKeepsTheFirst200Graphemes)
     EXPECT_TRUE(message.startsWith(u"Upload failed (403). "));
     EXPECT_EQ(message.mid(21), accented.left(400));
     EXPECT_EQ(UploadError::http(500, QStringLiteral("short")).message(), u"Upload failed (500). short");
-    EXPECT_EQ(firstGraphemes(QStringLiteral("👍🏽👍🏽👍🏽"), 2), QStringLiteral("👍🏽👍🏽"));
+    EXPECT_EQ(firstGraphemes(QStringLiteral("👍🏽👍🏽👍🏽"), 2),
+              QStringLiteral("👍🏽👍🏽"));
     EXPECT_EQ(UploadError::of(UploadError::Kind::offline).message(),
               u"Couldn't reach the Quillo server. Check your connection and try again.");
     EXPECT_EQ(UploadError::of(UploadError::Kind::tooLarge).message(),
@@ -229,9 +239,9 @@ TEST(SafeLinkTest, OnlyAbsoluteWebAddressesWithAHost)
         const char *text;
         bool accepted;
     } cases[] = {
-        {"https://l.example/a", true}, {"http://l.example", true},   {"HTTPS://l.example/a", true},
+        {"https://l.example/a", true}, {"http://l.example", true},     {"HTTPS://l.example/a", true},
         {"file:///etc/passwd", false}, {"javascript:alert(1)", false}, {"https:///nohost", false},
-        {"//l.example/a", false},      {"l.example/a", false},        {"", false},
+        {"//l.example/a", false},      {"l.example/a", false},         {"", false},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.text);

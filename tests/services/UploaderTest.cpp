@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The uploader against a loopback stand-in for the maker's server: what it sends, what the user sees, what
 // lands on the clipboard and in the history, and what it refuses to do.
+#include "services/Uploader.h"
 #include "core/CapturePreferences.h"
 #include "core/CaptureResult.h"
 #include "core/DefaultsStore.h"
@@ -9,7 +10,6 @@
 #include "services/ApiClient.h"
 #include "services/LibraryQuestion.h"
 #include "services/MachineIdentifier.h"
-#include "services/Uploader.h"
 #include "support/FakeApiServer.h"
 #include "support/FakeDesktopLauncher.h"
 #include "support/FakeHistoryService.h"
@@ -28,8 +28,8 @@
 #include <QGuiApplication>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QLoggingCategory>
 #include <QLabel>
+#include <QLoggingCategory>
 #include <QMimeData>
 #include <QTemporaryDir>
 
@@ -157,7 +157,8 @@ TEST_F(UploaderTest, ProviderAndConfiguredFollowTheStoredChoiceAndTheKey)
     } cases[] = {
         {"nothing", std::nullopt, false, false, UploadProvider::none, false},
         {"off", QStringLiteral("Off"), true, true, UploadProvider::none, false},
-        {"library without key", QStringLiteral("Quillo Library"), false, false, UploadProvider::library, false},
+        {"library without key", QStringLiteral("Quillo Library"), false, false, UploadProvider::library,
+         false},
         {"library with key", QStringLiteral("Quillo Library"), true, false, UploadProvider::library, true},
         {"key, asked, nothing stored", std::nullopt, true, true, UploadProvider::library, true},
         {"key, not asked", std::nullopt, true, false, UploadProvider::none, false},
@@ -214,14 +215,17 @@ TEST_F(UploaderTest, FailuresShowTheirMessageAndTouchNeitherClipboardNorHistory)
         Response answer;
         QString detail;
     } cases[] = {
-        {"storage full", {507, R"({"error":"storage_full"})"},
-         QStringLiteral("Your library is full (10 GB). Delete some uploads in your library, then try again.")},
+        {"storage full",
+         {507, R"({"error":"storage_full"})"},
+         QStringLiteral(
+             "Your library is full (10 GB). Delete some uploads in your library, then try again.")},
         {"unknown code", {401, R"({"error":"bad_key"})"}, QStringLiteral("Upload failed (401). bad_key")},
         {"redirect is not followed",
          {302, "", "text/plain", {{"Location", "http://127.0.0.1:1/library/upload"}}},
          QStringLiteral("Upload failed (302). ")},
         {"answer over 1 MiB", {200, huge}, QStringLiteral("The upload finished but no link was returned.")},
-        {"link not a web address", {200, R"({"url":"file:///etc/passwd"})"},
+        {"link not a web address",
+         {200, R"({"url":"file:///etc/passwd"})"},
          QStringLiteral("The upload finished but no link was returned.")},
     };
     makeWithKey();
@@ -249,10 +253,12 @@ TEST_F(UploaderTest, RefusalsSendNothing)
         QString detail;
     } cases[] = {
         {"bmp", writeFile(QStringLiteral("a.bmp")),
-         QStringLiteral("The library takes images, MP4 and MOV videos, and PDFs. This file isn't one of them.")},
+         QStringLiteral(
+             "The library takes images, MP4 and MOV videos, and PDFs. This file isn't one of them.")},
         {"over 100 MB", writeFile(QStringLiteral("big.mp4"), 104'857'601),
          QStringLiteral("This file is larger than the library's 100 MB limit.")},
-        {"vanished", folder.filePath(QStringLiteral("gone.png")), QStringLiteral("No such file or directory")},
+        {"vanished", folder.filePath(QStringLiteral("gone.png")),
+         QStringLiteral("No such file or directory")},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -273,15 +279,16 @@ TEST_F(UploaderTest, ServerDownReadsOffline)
     server.close();
     EXPECT_EQ(upload(writeFile(QStringLiteral("a.png"))), std::nullopt);
     EXPECT_EQ(toastTexts(), joined({QStringLiteral("Upload failed"),
-                                         QStringLiteral("Couldn't reach the Quillo server. Check your connection "
-                                                        "and try again.")}));
+                                    QStringLiteral("Couldn't reach the Quillo server. Check your connection "
+                                                   "and try again.")}));
 }
 
 TEST_F(UploaderTest, NotSetUpOffersTheCloudSettings)
 {
     make(server.origin());
     EXPECT_EQ(upload(writeFile(QStringLiteral("a.png"))), std::nullopt);
-    EXPECT_EQ(toastTexts(), joined({QStringLiteral("Cloud upload isn't set up"), QStringLiteral("Settings › Cloud")}));
+    EXPECT_EQ(toastTexts(),
+              joined({QStringLiteral("Cloud upload isn't set up"), QStringLiteral("Settings › Cloud")}));
     QAbstractButton *setUp = toast.current()->findChild<QAbstractButton *>();
     ASSERT_NE(setUp, nullptr);
     setUp->click();
@@ -368,10 +375,8 @@ TEST_F(UploaderTest, TheKeyNeverReachesTheLogOrTheSettingsFile)
 {
     static QStringList logged;
     logged.clear();
-    const QtMessageHandler previous =
-        qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &message) {
-            logged << message;
-        });
+    const QtMessageHandler previous = qInstallMessageHandler(
+        [](QtMsgType, const QMessageLogContext &, const QString &message) { logged << message; });
     QLoggingCategory::setFilterRules(QStringLiteral("*=true"));
     makeWithKey();
     upload(writeFile(QStringLiteral("a.png")));

@@ -1,12 +1,12 @@
 // SPDX-FileCopyrightText: Quillo contributors
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The Cloud page over the real uploader, an in-memory keyring and a loopback stand-in for the server.
+#include "settings/CloudPage.h"
 #include "core/CapturePreferences.h"
 #include "services/AccountKeyStore.h"
 #include "services/ApiClient.h"
 #include "services/LibraryQuestion.h"
 #include "services/Uploader.h"
-#include "settings/CloudPage.h"
 #include "settings/SettingsFixture.h"
 #include "settings/SettingsGroup.h"
 #include "support/FakeApiServer.h"
@@ -17,9 +17,13 @@
 #include "support/WaitUntil.h"
 #include "ui/HSegmented.h"
 #include "ui/HUDWindow.h"
+#include "ui/KitAppearance.h"
 #include "ui/ScreenToast.h"
+#include "ui/Theme.h"
 
+#include <QApplication>
 #include <QClipboard>
+#include <QDir>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QTest>
@@ -187,6 +191,26 @@ TEST_F(CloudPageTest, TestUploadSendsAPictureAndCopiesTheLink)
     page->testButton()->click();
     ASSERT_TRUE(waitUntil([&] { return !page->isTesting(); }, 20'000));
     EXPECT_EQ(toast.message(), std::optional<QString>(QStringLiteral("Upload failed — check the settings")));
+}
+
+// Pictures of the page with the library chosen and a key stored, for review, in <build>/screenshots.
+TEST_F(CloudPageTest, ScreenshotsInBothSchemes)
+{
+    secrets.secrets.insert(QStringLiteral("account-key"), QStringLiteral("k"));
+    for (const Theme::Scheme scheme : {Theme::Scheme::light, Theme::Scheme::dark}) {
+        Theme::setSchemeOverride(scheme);
+        KitAppearance appearance(nullptr);
+        appearance.install();
+        open();
+        choose(UploadProvider::library);
+        QApplication::processEvents();
+        const QString name = QStringLiteral("%1/settings-cloud-library-%2.png")
+                                 .arg(QStringLiteral(QUILLO_SCREENSHOT_DIR),
+                                      scheme == Theme::Scheme::dark ? u"dark" : u"light");
+        QDir().mkpath(QStringLiteral(QUILLO_SCREENSHOT_DIR));
+        EXPECT_TRUE(page->grab().save(name)) << name.toStdString();
+    }
+    Theme::setSchemeOverride(std::nullopt);
 }
 
 } // namespace

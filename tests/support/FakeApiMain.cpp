@@ -39,7 +39,8 @@ int main(int argc, char **argv)
                 return json(401, {{QStringLiteral("error"), QStringLiteral("bad_key")}});
             ++uploads;
             const QString name = QString::fromUtf8(request.headers.value("x-qlo-filename"));
-            return json(200, {{QStringLiteral("url"), QStringLiteral("%1/s/%2/%3").arg(base).arg(uploads).arg(name)}});
+            return json(200, {{QStringLiteral("url"),
+                               QStringLiteral("%1/s/%2/%3").arg(base).arg(uploads).arg(name)}});
         }
         if (request.path == "/library/login-link") {
             const QJsonObject fields = QJsonDocument::fromJson(request.body).object();

@@ -113,7 +113,8 @@ void FakeApiServer::read(QTcpSocket *socket)
         for (qsizetype i = 1; i < lines.size(); ++i) {
             const qsizetype colon = lines[i].indexOf(':');
             if (colon > 0)
-                c->request.headers.insert(lines[i].left(colon).trimmed().toLower(), lines[i].mid(colon + 1).trimmed());
+                c->request.headers.insert(lines[i].left(colon).trimmed().toLower(),
+                                          lines[i].mid(colon + 1).trimmed());
         }
         c->expected = c->request.headers.value("content-length").toLongLong();
         c->headDone = true;
@@ -147,7 +148,8 @@ void FakeApiServer::respond(QTcpSocket *socket, const Request &request)
         response = m_script(request);
     else
         response = {404, R"({"error":"not_found"})"};
-    QByteArray out = "HTTP/1.1 " + QByteArray::number(response.status) + ' ' + reasonOf(response.status) + "\r\n";
+    QByteArray out =
+        "HTTP/1.1 " + QByteArray::number(response.status) + ' ' + reasonOf(response.status) + "\r\n";
     out += "Content-Type: " + response.contentType + "\r\n";
     out += "Content-Length: " + QByteArray::number(response.body.size()) + "\r\n";
     for (const auto &[name, value] : response.headers)

@@ -19,9 +19,8 @@ public:
         ++reads;
         if (!problem.isEmpty())
             return QtFuture::makeReadyFuture(Read{std::nullopt, problem});
-        return QtFuture::makeReadyFuture(Read{secrets.contains(account) ? std::optional(secrets.value(account))
-                                                                        : std::nullopt,
-                                              {}});
+        return QtFuture::makeReadyFuture(
+            Read{secrets.contains(account) ? std::optional(secrets.value(account)) : std::nullopt, {}});
     }
     QFuture<QString> write(const QString &account, const QString &value) override
     {

@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QLoggingCategory>
 #include <QProcess>
 
 namespace quillo {
@@ -27,9 +28,9 @@ template <typename T> T answer(QFuture<T> future)
 int itemsFor(const QString &account)
 {
     QProcess search;
-    search.start(QStringLiteral("secret-tool"), {QStringLiteral("search"), QStringLiteral("--all"),
-                                                 QStringLiteral("user"), account, QStringLiteral("server"),
-                                                 SecretStore::service.toString()});
+    search.start(QStringLiteral("secret-tool"),
+                 {QStringLiteral("search"), QStringLiteral("--all"), QStringLiteral("user"), account,
+                  QStringLiteral("server"), SecretStore::service.toString()});
     search.waitForFinished(30'000);
     const QByteArray out = search.readAllStandardOutput() + search.readAllStandardError();
     return int(out.count("\nlabel = ") + (out.startsWith("label = ") ? 1 : 0));
@@ -70,6 +71,27 @@ TEST(SecretStoreWithService, WritesToOneAccountLandInOrder)
     EXPECT_EQ(itemsFor(account), 1);
 }
 
+TEST(SecretStoreWithService, TheSecretNeverReachesTheLog)
+{
+    static QStringList logged;
+    logged.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(
+        [](QtMsgType, const QMessageLogContext &, const QString &message) { logged << message; });
+    QLoggingCategory::setFilterRules(QStringLiteral("*=true"));
+    const QString canary = QStringLiteral("canary-logged-3b9e");
+    {
+        KeychainSecretStore store;
+        const QString account = SecretStore::accountKeyAccount.toString();
+        EXPECT_EQ(answer(store.write(account, canary)), QString());
+        EXPECT_EQ(answer(store.read(account)).value, canary);
+        EXPECT_EQ(answer(store.write(account, QString())), QString());
+    }
+    QLoggingCategory::setFilterRules(QString());
+    qInstallMessageHandler(previous);
+    for (const QString &line : logged)
+        EXPECT_FALSE(line.contains(canary)) << line.toStdString();
+}
+
 TEST(SecretStoreWithService, BytesThatAreNotUtf8ReadAsNoSecret)
 {
     const QString account = SecretStore::customHeadersAccount.toString();
@@ -77,9 +99,8 @@ TEST(SecretStoreWithService, BytesThatAreNotUtf8ReadAsNoSecret)
     raw->setKey(account);
     raw->setBinaryData(QByteArray("\xff\xfe\xc3", 3));
     bool written = false;
-    QObject::connect(raw, &QKeychain::Job::finished, [&written](QKeychain::Job *job) {
-        written = job->error() == QKeychain::NoError;
-    });
+    QObject::connect(raw, &QKeychain::Job::finished,
+                     [&written](QKeychain::Job *job) { written = job->error() == QKeychain::NoError; });
     raw->start();
     ASSERT_TRUE(test::waitUntil([&] { return written; }, 30'000));
 
@@ -91,7 +112,8 @@ TEST(SecretStoreWithoutService, AnswersAnErrorAndStoresNothingElsewhere)
 {
     const QByteArray canary = "canary-secret-5d1e";
     KeychainSecretStore store;
-    const QString error = answer(store.write(SecretStore::accountKeyAccount.toString(), QString::fromLatin1(canary)));
+    const QString error =
+        answer(store.write(SecretStore::accountKeyAccount.toString(), QString::fromLatin1(canary)));
     EXPECT_FALSE(error.isEmpty());
     const SecretStore::Read read = answer(store.read(SecretStore::accountKeyAccount.toString()));
     EXPECT_EQ(read.value, std::nullopt);
