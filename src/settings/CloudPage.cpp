@@ -10,11 +10,13 @@
 #include "settings/SettingsGroup.h"
 #include "settings/SettingsRow.h"
 #include "settings/SettingsShell.h"
+#include "settings/SettingsText.h"
 #include "settings/ToggleRow.h"
 #include "ui/GhostButtonStyle.h"
 #include "ui/GradientButtonStyle.h"
 #include "ui/HSegmented.h"
 #include "ui/StyledButton.h"
+#include "ui/Theme.h"
 #include "ui/ToastCenter.h"
 
 #include <QDir>
@@ -104,10 +106,11 @@ CloudPage::CloudPage(const SettingsPageContext &context, QWidget *parent)
     connect(m_removeKey, &QAbstractButton::clicked, this, [this] { saveKey(QString()); });
     auto *keyRow = new SettingsRow(tr("Account key"), QString(), keyControls);
     m_library->addRow(keyRow);
-    m_keyStatus = new QLabel;
+    m_keyStatus = new SettingsText(QString(), Theme::captionFont(), &Theme::textSecondary);
     m_keyStatus->setTextFormat(Qt::PlainText);
     m_keyStatus->setWordWrap(true);
-    m_keyStatus->setContentsMargins(SettingsRow::horizontalPadding, 0, SettingsRow::horizontalPadding, 6);
+    m_keyStatus->setContentsMargins(SettingsRow::horizontalPadding, 0, SettingsRow::horizontalPadding,
+                                    SettingsRow::verticalPadding);
     m_library->addRow(m_keyStatus);
     layout->addWidget(m_library);
 
