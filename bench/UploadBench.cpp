@@ -91,7 +91,8 @@ void uploadLibrary(benchmark::State &state)
             buffer->setData(file.readAll());
             buffer->open(QIODevice::ReadOnly);
             const QFuture<ApiReply> sent =
-                api.post(QStringLiteral("library/upload"), {}, std::move(buffer), 300'000);
+                api.post(QStringLiteral("library/upload"), {{"content-type", "video/mp4"}}, std::move(buffer),
+                         300'000);
             return wait(sent) && sent.result().status == 200;
         });
         if (streamed.seconds < 0 || inMemory.seconds < 0) {
