@@ -5,7 +5,7 @@ BUILD_TYPE ?= RelWithDebInfo
 JOBS ?= $(shell nproc)
 CTEST = ctest --test-dir $(BUILD_DIR) --output-on-failure --timeout 600
 
-.PHONY: all deps configure build run install test test-offscreen test-x11 bench fuzz gallery clean
+.PHONY: all deps configure build run install test test-offscreen test-secrets test-x11 bench fuzz gallery clean
 
 all: build
 
@@ -13,7 +13,7 @@ deps:
 	bash scripts/install-deps.sh
 
 configure: deps
-	cmake -S . -B $(BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=$(BUILD_TYPE)
+	cmake -S . -B $(BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) -DQUILLO_TEST_ENDPOINTS=ON
 
 build: configure
 	cmake --build $(BUILD_DIR) -j $(JOBS)
@@ -27,13 +27,18 @@ PREFIX ?= /usr/local
 install: build
 	cmake --install $(BUILD_DIR) --prefix $(PREFIX)
 
-# Core and widget tests run on Qt's offscreen platform; tests labelled x11 run under Xvfb with
-# openbox, and those labelled x11-dual under Xorg's dummy driver split into two monitors.
+# Core and widget tests run on Qt's offscreen platform; tests labelled secrets against gnome-keyring in a
+# private D-Bus session (each starts its own); tests labelled x11 run under Xvfb with openbox, and those
+# labelled x11-dual under Xorg's dummy driver split into two monitors. The build lets QUILLO_API_BASE point
+# the API client at a loopback server (the tests' stand-in for the maker's server).
 test: build
-	$(MAKE) --no-print-directory test-offscreen test-x11
+	$(MAKE) --no-print-directory test-offscreen test-secrets test-x11
 
 test-offscreen:
-	$(CTEST) -j $(JOBS) -LE 'x11'
+	$(CTEST) -j $(JOBS) -LE 'x11|secrets'
+
+test-secrets:
+	$(CTEST) -L '^secrets$$'
 
 test-x11:
 	scripts/x-session.sh xvfb $(CTEST) -L '^x11$$'

@@ -14,6 +14,8 @@ packages=(
     libxcb1-dev libxcb-shm0-dev libxcb-composite0-dev libxcb-xfixes0-dev libxcb-render0-dev libxcb-randr0-dev
     libxcb-image0-dev libxcb-ewmh-dev libxcb-icccm4-dev libxcb-xtest0-dev libxcb-keysyms1-dev libxcb-xinput-dev libxcb-shape0-dev
     libcanberra-dev sound-theme-freedesktop
+    # secrets in the desktop keyring; the tests run gnome-keyring and look items up with secret-tool
+    qtkeychain-qt6-dev gnome-keyring libsecret-tools
     libcld2-dev apertium apertium-eng-spa
     # text recognition, codes and faces (OpenCV: only the modules we link, and its face cascades)
     libtesseract-dev tesseract-ocr-eng libicu-dev libzxing-dev

@@ -11,6 +11,7 @@
 #include "app/ScrollingModule.h"
 #include "app/SettingsModule.h"
 #include "app/TextModule.h"
+#include "app/UploadsModule.h"
 
 #include "backgrounds/BackgroundRenderer.h"
 #include "backgrounds/CompositionPainter.h"
@@ -27,7 +28,6 @@
 #include "core/Preferences.h"
 #include "core/UnavailableAskClaudeService.h"
 #include "core/UnavailableRecordingService.h"
-#include "core/UnavailableUploadService.h"
 #include "core/UnavailableVideoEditorService.h"
 #include "editor/EditorManager.h"
 #include "editor/EditorWindowDialogs.h"
@@ -114,14 +114,21 @@ void AppServices::makeMissingNeighbours()
         n.recording = std::make_unique<UnavailableRecordingService>();
     if (!n.history)
         n.history = HistoryModule::make({.prefs = *m_prefs, .root = {}});
-    if (!n.uploads)
-        n.uploads = std::make_unique<UnavailableUploadService>();
     if (!n.videoEditor)
         n.videoEditor = std::make_unique<UnavailableVideoEditorService>();
     if (!n.askClaude)
         n.askClaude = std::make_unique<UnavailableAskClaudeService>();
     // Capture Text, automatic redaction and the pipeline's failures share the one on-screen toast.
     m_toast = std::make_unique<ScreenToast>(*m_app.scheduler, *m_platform.windowSystem);
+    if (!n.uploads) {
+        n.uploads = UploadsModule::make({.store = *m_app.store,
+                                         .capturePrefs = m_prefs->capture(),
+                                         .toast = *m_toast,
+                                         .history = history(),
+                                         .launcher = *m_platform.launcher,
+                                         .pipeline = [this] { return m_pipeline.get(); },
+                                         .showCloudSettings = [this] { showSettings(SettingsTab::cloud); }});
+    }
     if (!n.text)
         n.text = TextModule::make({*m_prefs, *m_toast, *m_app.scheduler, *m_platform.windowSystem, *this});
     if (!n.settingsWindow)

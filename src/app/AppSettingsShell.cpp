@@ -125,6 +125,11 @@ ShortcutService &AppSettingsShell::shortcuts()
     return m_services.shortcutSettings();
 }
 
+UploadService &AppSettingsShell::uploads()
+{
+    return m_services.uploads();
+}
+
 void AppSettingsShell::showHistory()
 {
     m_services.showHistory();

@@ -38,6 +38,7 @@ public:
     std::optional<QString> chooseImageFile(QWidget *parent, const QString &start) override;
     void openFolder(const QString &path) override;
     ShortcutService &shortcuts() override;
+    UploadService &uploads() override;
     void showHistory() override;
     void resetWarnings() override;
     QStringList recognitionLanguages() override;

@@ -46,6 +46,8 @@ public:
     virtual QList<QUuid> pinnedItems() const = 0;
     // An item annotated since: its new image, and the file it was saved to when there is one. The item keeps
     // its first image; an unknown id changes nothing.
+    // The share link of an item's upload, replacing an earlier one; an unknown id changes nothing.
+    virtual void setLink(const QUuid &id, const QUrl &link) = 0;
     virtual void replaceImage(const QUuid &id, const QImage &image, const std::optional<QUrl> &file) = 0;
 };
 

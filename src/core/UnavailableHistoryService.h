@@ -29,6 +29,7 @@ public:
     QList<QUuid> pinnedItems() const override { return {}; }
     // Nothing is kept, so there is no item to update.
     void replaceImage(const QUuid &, const QImage &, const std::optional<QUrl> &) override {}
+    void setLink(const QUuid &, const QUrl &) override {}
 
 private:
     UnavailableNotice m_notice{"the capture history"};

@@ -2,6 +2,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/UnavailableUploadService.h"
 
+#include <QCoreApplication>
+
 namespace quillo {
 
 void UnavailableUploadService::askLibraryUploadOnce()
@@ -24,6 +26,33 @@ QFuture<bool> UnavailableUploadService::uploadCapture(std::shared_ptr<CaptureRes
 void UnavailableUploadService::openLibrary()
 {
     m_notice.note();
+}
+
+} // namespace quillo
+
+namespace quillo {
+
+void UnavailableUploadService::saveProvider(UploadProvider provider)
+{
+    (void)provider;
+    m_notice.note();
+}
+
+QFuture<std::optional<QUrl>> UnavailableUploadService::uploadAndCopyLink(const QString &file,
+                                                                         std::optional<QUuid> historyID)
+{
+    (void)file;
+    (void)historyID;
+    m_notice.note();
+    return QtFuture::makeReadyFuture(std::optional<QUrl>());
+}
+
+QFuture<QString> UnavailableUploadService::saveAccountKey(const QString &key)
+{
+    (void)key;
+    m_notice.note();
+    return QtFuture::makeReadyFuture(
+        QCoreApplication::translate("quillo::UploadService", "Uploading is not part of this build."));
 }
 
 } // namespace quillo

@@ -21,6 +21,14 @@ public:
     void openLibrary() override;
     bool isConfigured() const override { return false; }
     QFuture<bool> uploadCapture(std::shared_ptr<CaptureResult> result) override;
+    UploadProvider currentProvider() const override { return UploadProvider::none; }
+    void saveProvider(UploadProvider provider) override;
+    QFuture<std::optional<QUrl>> uploadAndCopyLink(const QString &file,
+                                                   std::optional<QUuid> historyID) override;
+    bool hasAccountKey() const override { return false; }
+    bool secretStoreReady() const override { return false; }
+    QString secretStoreProblem() const override { return {}; }
+    QFuture<QString> saveAccountKey(const QString &key) override;
 
 private:
     UnavailableNotice m_notice{"uploading"};

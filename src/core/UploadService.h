@@ -3,10 +3,15 @@
 #pragma once
 
 #include "core/Service.h"
+#include "core/UploadProvider.h"
 
 #include <QFuture>
+#include <QString>
+#include <QUrl>
+#include <QUuid>
 
 #include <memory>
+#include <optional>
 
 namespace quillo {
 
@@ -30,8 +35,28 @@ public:
     // uploader reports progress and failures itself.
     virtual QFuture<bool> uploadCapture(std::shared_ptr<CaptureResult> result) = 0;
 
+    // The provider chosen, or the library for a user with an account key who was asked once.
+    virtual UploadProvider currentProvider() const = 0;
+    virtual void saveProvider(UploadProvider provider) = 0;
+    // Uploads a file, copies its link and stores it on the history item when one is named; the link, or
+    // none. Every outcome is shown on the screen toast.
+    virtual QFuture<std::optional<QUrl>> uploadAndCopyLink(const QString &file,
+                                                           std::optional<QUuid> historyID) = 0;
+
+    // The account key for the library lives in the desktop's keyring; it is never handed out.
+    virtual bool hasAccountKey() const = 0;
+    // Whether a keyring answered; false while it is still being asked and when the session has none.
+    virtual bool secretStoreReady() const = 0;
+    // The keyring's complaint when it could not be reached; empty otherwise.
+    virtual QString secretStoreProblem() const = 0;
+    // Stores the key (empty removes it). The future answers the error text, empty on success; a failed
+    // write keeps the key stored before.
+    virtual QFuture<QString> saveAccountKey(const QString &key) = 0;
+
 signals:
     void libraryIsCurrentProviderChanged();
+    // isConfigured, the provider, the account key or the keyring's state changed.
+    void configurationChanged();
 };
 
 } // namespace quillo

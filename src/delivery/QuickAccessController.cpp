@@ -77,6 +77,8 @@ QuickAccessController::QuickAccessController(Dependencies dependencies, QObject 
     };
     connect(&m_deps.editor, &Service::availabilityChanged, this, refreshActions);
     connect(&m_deps.uploads, &Service::availabilityChanged, this, refreshActions);
+    // A key saved or a provider chosen while cards are open offers their upload at once.
+    connect(&m_deps.uploads, &UploadService::configurationChanged, this, refreshActions);
 }
 
 QuickAccessController::~QuickAccessController()

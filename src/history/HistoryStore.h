@@ -67,7 +67,7 @@ public:
     void setPinned(const QUuid &id, bool pinned) override;
     QList<QUuid> pinnedItems() const override;
     void replaceImage(const QUuid &id, const QImage &image, const std::optional<QUrl> &file) override;
-    void setLink(const QUuid &id, const QUrl &link);
+    void setLink(const QUuid &id, const QUrl &link) override;
     // Removes the items' folders and their records; ids not in the list change nothing.
     void deleteItems(const QSet<QUuid> &ids);
     // Deletes every unpinned item created strictly before now minus the retention interval.

@@ -5,6 +5,7 @@
 #include "settings/AboutPage.h"
 #include "settings/AdvancedPage.h"
 #include "settings/AnnotatePage.h"
+#include "settings/CloudPage.h"
 #include "settings/GeneralPage.h"
 #include "settings/QuickAccessPage.h"
 #include "settings/RecordingPage.h"
@@ -50,6 +51,7 @@ QWidget *SettingsPage::makeContent(SettingsTab tab, const SettingsPageContext &c
     case SettingsTab::about:
         return new AboutPage(context);
     case SettingsTab::cloud:
+        return new CloudPage(context);
     case SettingsTab::claude:
         break;
     }

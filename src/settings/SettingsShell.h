@@ -14,6 +14,7 @@ namespace quillo {
 
 class Service;
 class ShortcutService;
+class UploadService;
 
 // What the settings pages reach outside the settings themselves: the application's window registry, the
 // status item, sounds, updates and the desktop's file choosers. The composition root implements it over the
@@ -57,6 +58,8 @@ public:
 
     // The pages of the shortcuts, screenshots and advanced settings.
     virtual ShortcutService &shortcuts() = 0;
+    // The Cloud page's uploader, provider and account key.
+    virtual UploadService &uploads() = 0;
     virtual void showHistory() = 0;
     // Forgets which one-time warnings were shown, so that they show again.
     virtual void resetWarnings() = 0;

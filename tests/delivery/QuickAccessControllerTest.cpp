@@ -365,6 +365,17 @@ TEST_F(QuickAccessActions, HoverButtonsFollowWhatIsAvailable)
     }
 }
 
+TEST_F(QuickAccessActions, AnOpenCardOffersUploadOnceUploadsAreSetUp)
+{
+    uploads.configured = false;
+    controller().show(capture());
+    ThumbnailCard *card = viewOf(controller(), controller().cards().last());
+    EXPECT_FALSE(titles(*card).contains(QStringLiteral("Upload & copy link")));
+    uploads.configured = true;
+    emit uploads.configurationChanged();
+    EXPECT_TRUE(titles(*card).contains(QStringLiteral("Upload & copy link")));
+}
+
 TEST_F(QuickAccessActions, HoverButtonArrangementFitsTheCardHeight)
 {
     struct Case

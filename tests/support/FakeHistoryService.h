@@ -39,6 +39,7 @@ public:
         return QUuid::createUuid();
     }
     void setFileURL(const QUuid &id, const QUrl &file) override { files.append({id, file}); }
+    void setLink(const QUuid &id, const QUrl &link) override { links.append({id, link}); }
     void setPinned(const QUuid &id, bool pinned) override
     {
         if (pinned && !pinnedIDs.contains(id))
@@ -67,6 +68,7 @@ public:
     QList<std::optional<QUrl>> fileAtAdd; // each added capture's file when it was added
     QList<QPair<QUuid, QUrl>> files;
     QList<QUrl> recordings;
+    QList<QPair<QUuid, QUrl>> links;
     // Runs inside each add, after it was recorded.
     std::function<void(const std::shared_ptr<CaptureResult> &)> onAdd;
 };

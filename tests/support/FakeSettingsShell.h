@@ -6,6 +6,7 @@
 #include "settings/SettingsShell.h"
 #include "support/FakeService.h"
 #include "support/FakeShortcutService.h"
+#include "support/FakeUploadService.h"
 
 #include <QList>
 #include <QSet>
@@ -44,6 +45,7 @@ public:
     }
     void openFolder(const QString &path) override { openedFolders << path; }
     ShortcutService &shortcuts() override { return *shortcutService; }
+    UploadService &uploads() override { return *uploadService; }
     void showHistory() override { ++historyShown; }
     void resetWarnings() override { ++warningResets; }
     QStringList recognitionLanguages() override { return recognition; }
@@ -64,6 +66,8 @@ public:
     QStringList openedFolders;
     FakeShortcutService fakeShortcuts;
     ShortcutService *shortcutService = &fakeShortcuts;
+    FakeUploadService fakeUploads;
+    UploadService *uploadService = &fakeUploads;
     int historyShown = 0;
     int warningResets = 0;
     QStringList recognition;

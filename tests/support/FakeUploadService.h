@@ -31,6 +31,25 @@ public:
         return QtFuture::makeReadyFuture(uploadSucceeds);
     }
 
+    UploadProvider currentProvider() const override { return provider; }
+    void saveProvider(UploadProvider chosen) override { provider = chosen; }
+    QFuture<std::optional<QUrl>> uploadAndCopyLink(const QString &file,
+                                                   std::optional<QUuid> historyID) override
+    {
+        (void)historyID;
+        note(QStringLiteral("upload %1").arg(file));
+        return QtFuture::makeReadyFuture(std::optional<QUrl>());
+    }
+    bool hasAccountKey() const override { return false; }
+    bool secretStoreReady() const override { return false; }
+    QString secretStoreProblem() const override { return {}; }
+    QFuture<QString> saveAccountKey(const QString &key) override
+    {
+        (void)key;
+        return QtFuture::makeReadyFuture(QStringLiteral("no keyring in this double"));
+    }
+
+    UploadProvider provider = UploadProvider::none;
     bool configured = false;
     bool uploadSucceeds = true;
     QList<std::shared_ptr<CaptureResult>> uploaded;

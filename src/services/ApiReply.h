@@ -1,0 +1,30 @@
+// SPDX-FileCopyrightText: Quillo contributors
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QByteArray>
+
+#include <optional>
+#include <utility>
+
+namespace quillo {
+
+// What came back from the maker's server. status is 0 when no HTTP answer came (no connection, time-out,
+// no server configured); then there is no body either.
+struct ApiReply
+{
+    ApiReply() = default;
+    ApiReply(int status, std::optional<QByteArray> body, bool bodyTooLarge = false)
+        : status(status), body(std::move(body)), bodyTooLarge(bodyTooLarge)
+    {
+    }
+
+    int status = 0;
+    std::optional<QByteArray> body;
+    // The answer was longer than the client reads; it was cut off and has no body.
+    bool bodyTooLarge = false;
+
+    bool reached() const { return status != 0; }
+};
+
+} // namespace quillo

@@ -1,0 +1,243 @@
+// SPDX-FileCopyrightText: Quillo contributors
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "services/Uploader.h"
+
+#include "capture/Pipeline.h"
+#include "core/CapturePreferences.h"
+#include "core/CaptureResult.h"
+#include "core/DefaultsStore.h"
+#include "core/HistoryService.h"
+#include "platform/DesktopLauncher.h"
+#include "services/AccountKeyStore.h"
+#include "services/ApiClient.h"
+#include "services/ApiEndpoint.h"
+#include "services/LibraryQuestion.h"
+#include "services/LibraryUploader.h"
+#include "ui/HUDWindow.h"
+#include "ui/ScreenToast.h"
+
+#include <QClipboard>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QMimeData>
+
+#include <algorithm>
+
+namespace quillo {
+
+namespace {
+
+bool hasControlCharacters(const QString &text)
+{
+    return std::any_of(text.cbegin(), text.cend(),
+                       [](QChar c) { return c.category() == QChar::Other_Control; });
+}
+
+} // namespace
+
+Uploader::Uploader(Dependencies dependencies, QObject *parent)
+    : UploadService(parent), m_deps(std::move(dependencies)),
+      m_library(std::make_unique<LibraryUploader>(m_deps.api, m_deps.accountKey))
+{
+    if (!m_deps.question)
+        m_deps.question = std::make_unique<LibraryQuestionDialog>();
+    m_wasLibrary = libraryIsCurrentProvider();
+    connect(&m_deps.accountKey, &AccountKeyStore::changed, this, &Uploader::announceChange);
+}
+
+Uploader::~Uploader() = default;
+
+UploadProvider Uploader::currentProvider() const
+{
+    if (auto stored = m_deps.store.stringValue(providerKey)) {
+        if (auto provider = UploadProviders::parse(*stored))
+            return *provider;
+    }
+    if (m_deps.accountKey.hasKey() && m_deps.store.boolValue(libraryUploadAskedKey))
+        return UploadProvider::library;
+    return UploadProvider::none;
+}
+
+void Uploader::saveProvider(UploadProvider provider)
+{
+    m_deps.store.setValue(providerKey, UploadProviders::rawValue(provider));
+    announceChange();
+}
+
+bool Uploader::libraryIsCurrentProvider() const
+{
+    return currentProvider() == UploadProvider::library;
+}
+
+bool Uploader::isConfigured() const
+{
+    switch (currentProvider()) {
+    case UploadProvider::library:
+        return m_deps.accountKey.hasKey();
+    case UploadProvider::none:
+    case UploadProvider::s3:
+    case UploadProvider::custom:
+        // S3 and custom endpoints are not part of this build yet.
+        return false;
+    }
+    return false;
+}
+
+bool Uploader::hasAccountKey() const
+{
+    return m_deps.accountKey.hasKey();
+}
+
+bool Uploader::secretStoreReady() const
+{
+    return m_deps.accountKey.isReady();
+}
+
+QString Uploader::secretStoreProblem() const
+{
+    return m_deps.accountKey.problem();
+}
+
+QFuture<QString> Uploader::saveAccountKey(const QString &key)
+{
+    const QString trimmed = key.trimmed();
+    if (hasControlCharacters(trimmed))
+        return QtFuture::makeReadyFuture(tr("An account key is one line of letters and digits."));
+    return m_deps.accountKey.save(trimmed);
+}
+
+void Uploader::announceChange()
+{
+    emit configurationChanged();
+    const bool library = libraryIsCurrentProvider();
+    if (library != m_wasLibrary) {
+        m_wasLibrary = library;
+        emit libraryIsCurrentProviderChanged();
+    }
+}
+
+QFuture<bool> Uploader::uploadCapture(std::shared_ptr<CaptureResult> result)
+{
+    if (!result)
+        return QtFuture::makeReadyFuture(false);
+    const std::optional<QUuid> historyID = result->historyID();
+    const auto upload = [this, historyID](const QUrl &file) {
+        return uploadAndCopyLink(file.toLocalFile(), historyID).then([](const std::optional<QUrl> &link) {
+            return link.has_value();
+        });
+    };
+    if (auto movie = result->videoURL())
+        return upload(*movie);
+    if (auto file = result->fileURL())
+        return upload(*file);
+    Pipeline *pipeline = m_deps.pipeline ? m_deps.pipeline() : nullptr;
+    if (!pipeline)
+        return QtFuture::makeReadyFuture(false);
+    return pipeline->fileURL(result)
+        .then(this,
+              [upload](const Result<QUrl> &file) {
+                  if (!file)
+                      return QtFuture::makeReadyFuture(false);
+                  return upload(*file);
+              })
+        .unwrap();
+}
+
+QFuture<std::optional<QUrl>> Uploader::uploadAndCopyLink(const QString &file, std::optional<QUuid> historyID)
+{
+    ScreenToast &toast = m_deps.toast;
+    if (!isConfigured()) {
+        toast.show(tr("Cloud upload isn't set up"), tr("Settings › Cloud"), QStringLiteral("icloud.slash"),
+                   tr("Set Up"), m_deps.showCloudSettings, ScreenToast::noticeDuration);
+        return QtFuture::makeReadyFuture(std::optional<QUrl>());
+    }
+    toast.show(tr("Uploading…"), QFileInfo(file).fileName(), QStringLiteral("icloud.and.arrow.up"),
+               std::nullopt, {}, ScreenToast::workDuration);
+    return send(file).then(
+        this, [this, historyID](const UploadOutcome &outcome) { return finish(outcome, historyID); });
+}
+
+QFuture<UploadOutcome> Uploader::send(const QString &file)
+{
+    switch (currentProvider()) {
+    case UploadProvider::library:
+        return m_library->upload(file);
+    case UploadProvider::none:
+    case UploadProvider::s3:
+    case UploadProvider::custom:
+        break;
+    }
+    return QtFuture::makeReadyFuture(UploadOutcome(UploadError::of(UploadError::Kind::notConfigured)));
+}
+
+std::optional<QUrl> Uploader::finish(const UploadOutcome &outcome, std::optional<QUuid> historyID)
+{
+    if (const auto *error = std::get_if<UploadError>(&outcome)) {
+        m_deps.toast.show(tr("Upload failed"), error->message(), QStringLiteral("exclamationmark.icloud"),
+                          std::nullopt, {}, ScreenToast::noticeDuration);
+        return std::nullopt;
+    }
+    const QUrl link = std::get<QUrl>(outcome);
+    copyLink(link);
+    m_deps.toast.show(
+        tr("Link copied"), link.toString(QUrl::FullyEncoded), QStringLiteral("link"), tr("Open"),
+        [launcher = &m_deps.launcher, link] { launcher->openUrl(link); }, ScreenToast::noticeDuration);
+    if (historyID)
+        m_deps.history.setLink(*historyID, link);
+    return link;
+}
+
+void Uploader::copyLink(const QUrl &link)
+{
+    auto *data = new QMimeData;
+    data->setText(link.toString(QUrl::FullyEncoded));
+    data->setUrls({link});
+    QGuiApplication::clipboard()->setMimeData(data);
+}
+
+void Uploader::openLibrary()
+{
+    const std::optional<QUrl> origin = m_deps.api.origin();
+    const QUrl plain = origin ? ApiEndpoint::endpoint(*origin, QStringLiteral("library")) : QUrl();
+    const auto open = [launcher = &m_deps.launcher, plain](const std::optional<QUrl> &signedIn) {
+        if (signedIn)
+            launcher->openUrl(*signedIn);
+        else if (plain.isValid())
+            launcher->openUrl(plain);
+    };
+    if (!m_deps.accountKey.hasKey()) {
+        open(std::nullopt);
+        return;
+    }
+    m_deps.api.requestLibraryLoginLink(*m_deps.accountKey.key()).then(this, open);
+}
+
+void Uploader::askLibraryUploadOnce()
+{
+    // The keyring answers the first read a moment after launch; the question waits for it.
+    if (!m_deps.accountKey.isReady() && m_deps.accountKey.problem().isEmpty()) {
+        connect(&m_deps.accountKey, &AccountKeyStore::changed, this, &Uploader::askLibraryUploadOnce,
+                Qt::SingleShotConnection);
+        return;
+    }
+    if (!m_deps.accountKey.hasKey() || m_asking || m_deps.store.boolValue(libraryUploadAskedKey))
+        return;
+    const std::optional<UploadProvider> stored =
+        UploadProviders::parse(m_deps.store.stringValue(providerKey).value_or(QString()));
+    if (stored == UploadProvider::s3 || stored == UploadProvider::custom) {
+        m_deps.store.setValue(libraryUploadAskedKey, true);
+        return;
+    }
+    m_asking = true;
+    const bool upload = m_deps.question->ask();
+    if (upload) {
+        if (!stored || stored == UploadProvider::none)
+            m_deps.store.setValue(providerKey, UploadProviders::rawValue(UploadProvider::library));
+        m_deps.capturePrefs.setAfterUpload(true);
+    }
+    m_asking = false;
+    m_deps.store.setValue(libraryUploadAskedKey, true);
+    announceChange();
+}
+
+} // namespace quillo

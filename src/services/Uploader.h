@@ -1,0 +1,80 @@
+// SPDX-FileCopyrightText: Quillo contributors
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "core/UploadService.h"
+#include "services/UploadError.h"
+
+#include <functional>
+#include <memory>
+
+namespace quillo {
+
+class AccountKeyStore;
+class ApiClient;
+class CapturePreferences;
+class DefaultsStore;
+class DesktopLauncher;
+class HistoryService;
+class LibraryQuestion;
+class LibraryUploader;
+class Pipeline;
+class ScreenToast;
+
+// The one entry point for uploads: the provider the user chose, whether it can run, the upload with its
+// toasts, the link on the clipboard and on the history item, the library and its one-time question. The
+// provider is read afresh for every upload. Main thread only.
+class Uploader final : public UploadService
+{
+    Q_OBJECT
+
+public:
+    static constexpr QStringView providerKey = u"cloudProvider";
+    static constexpr QStringView libraryUploadAskedKey = u"libraryUploadAsked";
+
+    struct Dependencies
+    {
+        ApiClient &api;
+        AccountKeyStore &accountKey;
+        DefaultsStore &store;
+        CapturePreferences &capturePrefs;
+        ScreenToast &toast;
+        HistoryService &history;
+        DesktopLauncher &launcher;
+        // The pipeline that writes a capture without a file; null: such captures cannot be uploaded.
+        std::function<Pipeline *()> pipeline;
+        std::function<void()> showCloudSettings; // the "Set Up" action
+        std::unique_ptr<LibraryQuestion> question;
+    };
+
+    explicit Uploader(Dependencies dependencies, QObject *parent = nullptr);
+    ~Uploader() override;
+
+    bool isAvailable() const override { return true; }
+    void askLibraryUploadOnce() override;
+    bool libraryIsCurrentProvider() const override;
+    void openLibrary() override;
+    bool isConfigured() const override;
+    QFuture<bool> uploadCapture(std::shared_ptr<CaptureResult> result) override;
+    UploadProvider currentProvider() const override;
+    void saveProvider(UploadProvider provider) override;
+    QFuture<std::optional<QUrl>> uploadAndCopyLink(const QString &file,
+                                                   std::optional<QUuid> historyID) override;
+    bool hasAccountKey() const override;
+    bool secretStoreReady() const override;
+    QString secretStoreProblem() const override;
+    QFuture<QString> saveAccountKey(const QString &key) override;
+
+private:
+    QFuture<UploadOutcome> send(const QString &file);
+    std::optional<QUrl> finish(const UploadOutcome &outcome, std::optional<QUuid> historyID);
+    void copyLink(const QUrl &link);
+    void announceChange();
+
+    Dependencies m_deps;
+    std::unique_ptr<LibraryUploader> m_library;
+    bool m_asking = false;
+    bool m_wasLibrary = false;
+};
+
+} // namespace quillo

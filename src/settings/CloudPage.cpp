@@ -1,0 +1,206 @@
+// SPDX-FileCopyrightText: Quillo contributors
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "settings/CloudPage.h"
+
+#include "core/Preferences.h"
+#include "core/PrivateTempDir.h"
+#include "core/UploadService.h"
+#include "settings/SettingBinding.h"
+#include "settings/SettingControls.h"
+#include "settings/SettingsGroup.h"
+#include "settings/SettingsRow.h"
+#include "settings/SettingsShell.h"
+#include "settings/SettingsText.h"
+#include "settings/ToggleRow.h"
+#include "ui/GhostButtonStyle.h"
+#include "ui/GradientButtonStyle.h"
+#include "ui/HSegmented.h"
+#include "ui/StyledButton.h"
+#include "ui/Theme.h"
+#include "ui/ToastCenter.h"
+
+#include <QDir>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QImage>
+#include <QImageWriter>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPalette>
+#include <QVBoxLayout>
+#include <QtConcurrent>
+
+namespace quillo {
+
+using namespace SettingControls;
+
+namespace {
+
+// The test picture: 64 x 64 of one colour, written whole into the private temporary folder.
+Result<QString> writeTestPicture(QColor colour)
+{
+    Result<QString> folder = PrivateTempDir::prepare(PrivateTempDir::defaultPath());
+    if (!folder)
+        return folder.error();
+    QImage image(64, 64, QImage::Format_ARGB32);
+    image.fill(colour);
+    const QString path = QDir(*folder).filePath(CloudPage::testFileName.toString());
+    QImageWriter writer(path, "png");
+    if (!writer.write(image))
+        return Error::untranslated(Error::Kind::failed, writer.errorString());
+    return path;
+}
+
+} // namespace
+
+CloudPage::CloudPage(const SettingsPageContext &context, QWidget *parent)
+    : QWidget(parent), m_context(context), m_uploads(context.shell.uploads())
+{
+    QVBoxLayout *layout = pageLayout(this);
+
+    auto *provider = new SettingsGroup(tr("Provider"), QString(), this);
+    QVariantList options;
+    for (UploadProvider choice : UploadProviders::all)
+        options << QVariant::fromValue(static_cast<int>(choice));
+    m_provider = new HSegmented(
+        options, static_cast<int>(m_uploads.currentProvider()),
+        [](const QVariant &value) {
+            return UploadProviders::label(static_cast<UploadProvider>(value.toInt()));
+        },
+        false);
+    connect(m_provider, &HSegmented::selectionChanged, this, [this](const QVariant &value) {
+        m_uploads.saveProvider(static_cast<UploadProvider>(value.toInt()));
+        refresh();
+    });
+    provider->addRow(new SettingsRow(tr("Upload to"), QString(), m_provider));
+    provider->addRow(new ToggleRow(tr("Upload every screenshot"),
+                                   tr("Same as the Upload row in General › After capture."),
+                                   new SettingBinding(context.prefs.capture(), "afterUpload")));
+    layout->addWidget(provider);
+
+    m_library = new SettingsGroup(tr("Quillo Library"),
+                                  tr("Each upload gets a share link that's copied for you. Your library "
+                                     "holds up to 10 GB; files up to 100 MB."),
+                                  this);
+    m_openLibrary = new StyledButton(std::make_unique<GhostButtonStyle>(8, 26, true), tr("Open Library"));
+    connect(m_openLibrary, &QAbstractButton::clicked, this, [this] { m_uploads.openLibrary(); });
+    m_libraryRow = new SettingsRow(
+        tr("Your library"),
+        tr("Uploads are kept for 30 days. Pin anything you want to keep in your library."), m_openLibrary);
+    m_library->addRow(m_libraryRow);
+
+    auto *keyControls = new QWidget;
+    auto *keyLayout = new QHBoxLayout(keyControls);
+    keyLayout->setContentsMargins(0, 0, 0, 0);
+    m_keyField = new QLineEdit;
+    m_keyField->setEchoMode(QLineEdit::Password);
+    m_keyField->setFixedWidth(200);
+    m_keyField->setPlaceholderText(tr("Paste your key"));
+    m_saveKey = new StyledButton(std::make_unique<GhostButtonStyle>(8, 26, true), tr("Save"));
+    m_removeKey = new StyledButton(std::make_unique<GhostButtonStyle>(8, 26, true), tr("Remove"));
+    keyLayout->addWidget(m_keyField);
+    keyLayout->addWidget(m_saveKey);
+    keyLayout->addWidget(m_removeKey);
+    connect(m_saveKey, &QAbstractButton::clicked, this, [this] { saveKey(m_keyField->text()); });
+    connect(m_keyField, &QLineEdit::returnPressed, this, [this] { saveKey(m_keyField->text()); });
+    connect(m_removeKey, &QAbstractButton::clicked, this, [this] { saveKey(QString()); });
+    auto *keyRow = new SettingsRow(tr("Account key"), QString(), keyControls);
+    m_library->addRow(keyRow);
+    m_keyStatus = new SettingsText(QString(), Theme::captionFont(), &Theme::textSecondary);
+    m_keyStatus->setTextFormat(Qt::PlainText);
+    m_keyStatus->setWordWrap(true);
+    m_keyStatus->setContentsMargins(SettingsRow::horizontalPadding, 0, SettingsRow::horizontalPadding,
+                                    SettingsRow::verticalPadding);
+    m_library->addRow(m_keyStatus);
+    layout->addWidget(m_library);
+
+    m_testRow = new QWidget(this);
+    auto *testLayout = new QHBoxLayout(m_testRow);
+    testLayout->setContentsMargins(0, 0, 0, 0);
+    testLayout->addStretch(1);
+    m_test = new StyledButton(std::make_unique<GradientButtonStyle>(8, 28, 12), tr("Test upload"), m_testRow);
+    connect(m_test, &QAbstractButton::clicked, this, &CloudPage::testUpload);
+    testLayout->addWidget(m_test);
+    layout->addWidget(m_testRow);
+
+    connect(&m_uploads, &UploadService::configurationChanged, this, &CloudPage::refresh);
+    refresh();
+}
+
+QString CloudPage::keyStatus() const
+{
+    return m_keyStatus->text();
+}
+
+void CloudPage::refresh()
+{
+    const UploadProvider provider = m_uploads.currentProvider();
+    m_library->setVisible(provider == UploadProvider::library);
+    m_libraryRow->setVisible(m_uploads.hasAccountKey());
+    m_testRow->setVisible(provider != UploadProvider::none);
+    m_test->setText(m_testing ? tr("Testing…") : tr("Test upload"));
+    m_test->setEnabled(!m_testing && m_uploads.isConfigured());
+    m_removeKey->setEnabled(m_uploads.hasAccountKey());
+
+    QString status;
+    const QString problem = m_uploads.secretStoreProblem();
+    if (!problem.isEmpty())
+        status = tr("No keyring is available, so the key can't be stored (%1).").arg(problem);
+    else if (!m_uploads.secretStoreReady())
+        status = tr("Reading the keyring…");
+    else if (m_uploads.hasAccountKey())
+        status = tr("A key is stored in your keyring.");
+    else
+        status = tr("No key stored. Your key is kept in your keyring, never in the settings.");
+    if (!m_saveProblem.isEmpty())
+        status =
+            tr("The keyring didn't take the key (%1); the key stored before is kept.").arg(m_saveProblem);
+    m_keyStatus->setText(status);
+}
+
+void CloudPage::saveKey(const QString &key)
+{
+    if (!key.isEmpty() && key.trimmed().isEmpty())
+        return;
+    m_saveKey->setEnabled(false);
+    m_removeKey->setEnabled(false);
+    m_uploads.saveAccountKey(key).then(this, [this, removing = key.isEmpty()](const QString &error) {
+        m_saveKey->setEnabled(true);
+        m_saveProblem = error;
+        if (error.isEmpty()) {
+            m_keyField->clear();
+            m_context.toast.show(removing ? tr("Key removed") : tr("Key saved"));
+        }
+        refresh();
+    });
+}
+
+void CloudPage::testUpload()
+{
+    if (m_testing)
+        return;
+    setTesting(true);
+    const QColor accent = QGuiApplication::palette().color(QPalette::Highlight);
+    QtConcurrent::run(writeTestPicture, accent)
+        .then(this,
+              [this](const Result<QString> &written) {
+                  // An unwritten picture still goes to the uploader, whose read fails with its own toast.
+                  const QString path = written ? *written : QString();
+                  return m_uploads.uploadAndCopyLink(path, std::nullopt);
+              })
+        .unwrap()
+        .then(this, [this](const std::optional<QUrl> &link) {
+            m_context.toast.show(link ? tr("Uploaded — link copied")
+                                      : tr("Upload failed — check the settings"));
+            setTesting(false);
+            emit testFinished(link.has_value());
+        });
+}
+
+void CloudPage::setTesting(bool testing)
+{
+    m_testing = testing;
+    refresh();
+}
+
+} // namespace quillo

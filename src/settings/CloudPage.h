@@ -1,0 +1,69 @@
+// SPDX-FileCopyrightText: Quillo contributors
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "settings/SettingsPageContext.h"
+
+#include <QPointer>
+#include <QWidget>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QAbstractButton;
+
+namespace quillo {
+
+class HSegmented;
+class SettingsGroup;
+class UploadService;
+
+// The Cloud tab: the upload provider, automatic upload, the library with the account key kept in the
+// desktop's keyring (a stored key is never shown), and a test upload of a small picture. Every change is
+// saved at once.
+class CloudPage : public QWidget
+{
+    Q_OBJECT
+
+public:
+    static constexpr QStringView testFileName = u"quillo-upload-test.png";
+
+    explicit CloudPage(const SettingsPageContext &context, QWidget *parent = nullptr);
+
+    HSegmented *providerPicker() const { return m_provider; }
+    SettingsGroup *libraryGroup() const { return m_library; }
+    QLineEdit *keyField() const { return m_keyField; }
+    QAbstractButton *saveKeyButton() const { return m_saveKey; }
+    QAbstractButton *removeKeyButton() const { return m_removeKey; }
+    QAbstractButton *openLibraryButton() const { return m_openLibrary; }
+    QAbstractButton *testButton() const { return m_test; }
+    // What the page says of the key and the keyring.
+    QString keyStatus() const;
+    bool isTesting() const { return m_testing; }
+
+signals:
+    void testFinished(bool linked);
+
+private:
+    void refresh();
+    void saveKey(const QString &key);
+    void testUpload();
+    void setTesting(bool testing);
+
+    SettingsPageContext m_context;
+    UploadService &m_uploads;
+    HSegmented *m_provider = nullptr;
+    SettingsGroup *m_library = nullptr;
+    QWidget *m_libraryRow = nullptr;
+    QLineEdit *m_keyField = nullptr;
+    QAbstractButton *m_saveKey = nullptr;
+    QAbstractButton *m_removeKey = nullptr;
+    QAbstractButton *m_openLibrary = nullptr;
+    QLabel *m_keyStatus = nullptr;
+    QWidget *m_testRow = nullptr;
+    QAbstractButton *m_test = nullptr;
+    QString m_saveProblem;
+    bool m_testing = false;
+};
+
+} // namespace quillo
