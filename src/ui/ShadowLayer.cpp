@@ -43,29 +43,19 @@ void blurAlpha(QImage &mask, qreal radius)
     }
 }
 
-QImage shadowMask(QSizeF size, qreal cornerRadius, qreal radius)
+// How far a blurred mask differs along an edge: the corner arc reaches cornerRadius into the shape and
+// three box passes spread it by three half widths, with a pixel to spare for antialiasing.
+int cornerReach(qreal cornerRadius, qreal radius)
 {
-    const int margin = int(std::ceil(radius * 2));
-    QImage mask(int(std::ceil(size.width())) + 2 * margin, int(std::ceil(size.height())) + 2 * margin,
-                QImage::Format_Alpha8);
-    mask.fill(0);
-    {
-        QPainter p(&mask);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(Qt::NoPen);
-        p.setBrush(Qt::black);
-        p.drawRoundedRect(QRectF(QPointF(margin, margin), size), cornerRadius, cornerRadius);
-    }
-    if (radius > 0)
-        blurAlpha(mask, radius);
-    return mask;
+    const int halfWidth = qMax(1, int(std::lround(radius / 2)));
+    return int(std::ceil(cornerRadius)) + 3 * halfWidth + 2;
 }
 
 // The blurred mask in the layer's black, kept: a panel repaints its shadow with every frame it takes part
-// in.
+// in. Bounded by bytes; the nine-patch masks are small, so even many panels fit.
 QImage tintedMask(QSizeF size, qreal cornerRadius, qreal radius, qreal opacity)
 {
-    static QCache<QString, QImage> cache(32);
+    static QCache<QString, QImage> cache(8 * 1024); // KiB
     const int alpha = qRound(255 * opacity);
     const QString key = QStringLiteral("%1x%2/%3/%4/%5")
                             .arg(size.width())
@@ -84,11 +74,68 @@ QImage tintedMask(QSizeF size, qreal cornerRadius, qreal radius, qreal opacity)
         p.setCompositionMode(QPainter::CompositionMode_SourceIn);
         p.fillRect(tinted.rect(), QColor(0, 0, 0, alpha));
     }
-    cache.insert(key, new QImage(tinted));
+    cache.insert(key, new QImage(tinted), int(std::max<qsizetype>(1, tinted.sizeInBytes() / 1024)));
     return tinted;
 }
 
+// The three spans of one axis of a nine-patch: the source's head and tail are drawn as they are and its
+// one middle line is stretched over the rest of the target.
+struct Spans
+{
+    int head = 0;
+    int sourceMiddle = 0;
+    int targetMiddle = 0;
+    int tail = 0;
+};
+
+Spans spans(int sourceLength, int targetLength, int head)
+{
+    if (sourceLength == targetLength)
+        return {sourceLength, 0, 0, 0};
+    return {head, 1, targetLength - sourceLength + 1, sourceLength - head - 1};
+}
+
+void drawNinePatch(QPainter &painter, const QImage &source, const QPointF &origin, const Spans &columns,
+                   const Spans &rows)
+{
+    const int sourceX[] = {0, columns.head, columns.head + columns.sourceMiddle};
+    const int sourceW[] = {columns.head, columns.sourceMiddle, columns.tail};
+    const int targetX[] = {0, columns.head, columns.head + columns.targetMiddle};
+    const int targetW[] = {columns.head, columns.targetMiddle, columns.tail};
+    const int sourceY[] = {0, rows.head, rows.head + rows.sourceMiddle};
+    const int sourceH[] = {rows.head, rows.sourceMiddle, rows.tail};
+    const int targetY[] = {0, rows.head, rows.head + rows.targetMiddle};
+    const int targetH[] = {rows.head, rows.targetMiddle, rows.tail};
+    for (int row = 0; row < 3; ++row) {
+        for (int column = 0; column < 3; ++column) {
+            if (sourceW[column] <= 0 || sourceH[row] <= 0)
+                continue;
+            painter.drawImage(QRectF(origin + QPointF(targetX[column], targetY[row]),
+                                     QSizeF(targetW[column], targetH[row])),
+                              source, QRectF(sourceX[column], sourceY[row], sourceW[column], sourceH[row]));
+        }
+    }
+}
+
 } // namespace
+
+QImage shadowMask(QSizeF size, qreal cornerRadius, qreal radius)
+{
+    const int margin = int(std::ceil(radius * 2));
+    QImage mask(int(std::ceil(size.width())) + 2 * margin, int(std::ceil(size.height())) + 2 * margin,
+                QImage::Format_Alpha8);
+    mask.fill(0);
+    {
+        QPainter p(&mask);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(Qt::black);
+        p.drawRoundedRect(QRectF(QPointF(margin, margin), size), cornerRadius, cornerRadius);
+    }
+    if (radius > 0)
+        blurAlpha(mask, radius);
+    return mask;
+}
 
 QMargins shadowMargins(const QList<ShadowLayer> &layers)
 {
@@ -109,12 +156,27 @@ QMargins shadowMargins(const QList<ShadowLayer> &layers)
 void paintStackedShadows(QPainter &painter, const QRectF &shape, qreal cornerRadius,
                          const QList<ShadowLayer> &layers)
 {
+    // A shadow depends only on its corners and blur: along the edges it is the same line repeated. So the
+    // blur is done once for a shape just big enough to hold its corners, and stretched between them; a
+    // zoomed pin then costs a few draws, not a fresh blur of its whole size.
+    const QSize whole(int(std::ceil(shape.width())), int(std::ceil(shape.height())));
+    painter.save();
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
     for (const ShadowLayer &layer : layers) {
         const qreal radius = layer.blur / 2;
-        const qreal margin = std::ceil(radius * 2);
-        const QImage tinted = tintedMask(shape.size(), cornerRadius, radius, layer.opacity);
-        painter.drawImage(QPointF(shape.left() - margin, shape.top() - margin + layer.y), tinted);
+        const int margin = int(std::ceil(radius * 2));
+        const int reach = cornerReach(cornerRadius, radius);
+        const QSize patch(std::min(whole.width(), 2 * reach + 1), std::min(whole.height(), 2 * reach + 1));
+        // The fraction of the shape's size stays at its far edges, as it is in the whole mask.
+        const QSizeF patchShape(shape.width() - (whole.width() - patch.width()),
+                                shape.height() - (whole.height() - patch.height()));
+        const QImage tinted = tintedMask(patchShape, cornerRadius, radius, layer.opacity);
+        const QPointF origin(shape.left() - margin, shape.top() - margin + layer.y);
+        drawNinePatch(painter, tinted, origin,
+                      spans(tinted.width(), whole.width() + 2 * margin, margin + reach),
+                      spans(tinted.height(), whole.height() + 2 * margin, margin + reach));
     }
+    painter.restore();
 }
 
 } // namespace quillo
