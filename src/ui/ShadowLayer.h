@@ -2,7 +2,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include <QImage>
 #include <QList>
 #include <QMargins>
 #include <QPainter>
@@ -25,10 +24,6 @@ struct ShadowLayer
 // The room a stacked shadow needs around its shape so that no part of any layer's blur is cut:
 // two blur radii on each side, the offset added below and taken off above.
 QMargins shadowMargins(const QList<ShadowLayer> &layers);
-
-// One layer's whole mask, blurred at full size: the shape at (2 radius, 2 radius) on alpha room of
-// 2 radius around it. paintStackedShadows() draws the same from a small mask.
-QImage shadowMask(QSizeF size, qreal cornerRadius, qreal radius);
 
 void paintStackedShadows(QPainter &painter, const QRectF &shape, qreal cornerRadius,
                          const QList<ShadowLayer> &layers);

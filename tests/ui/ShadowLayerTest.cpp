@@ -1,6 +1,7 @@
 // SPDX-FileCopyrightText: Quillo contributors
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/ShadowLayer.h"
+#include "ui/ShadowMask.h"
 
 #include <QPainter>
 #include <gtest/gtest.h>
