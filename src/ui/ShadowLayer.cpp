@@ -80,6 +80,14 @@ void drawNinePatch(QPainter &painter, const QImage &source, const QPointF &origi
         for (int column = 0; column < 3; ++column) {
             if (sourceW[column] <= 0 || sourceH[row] <= 0)
                 continue;
+            // The middle lies a corner's reach inside the shape, where the blur is one flat colour: a fill
+            // costs a fraction of stretching a pixel over the whole shape.
+            if (row == 1 && column == 1) {
+                painter.fillRect(
+                    QRectF(origin + QPointF(targetX[1], targetY[1]), QSizeF(targetW[1], targetH[1])),
+                    source.pixelColor(sourceX[1], sourceY[1]));
+                continue;
+            }
             painter.drawImage(QRectF(origin + QPointF(targetX[column], targetY[row]),
                                      QSizeF(targetW[column], targetH[row])),
                               source, QRectF(sourceX[column], sourceY[row], sourceW[column], sourceH[row]));
@@ -114,6 +122,7 @@ void paintStackedShadows(QPainter &painter, const QRectF &shape, qreal cornerRad
     const QSize whole(int(std::ceil(shape.width())), int(std::ceil(shape.height())));
     painter.save();
     painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+    painter.setRenderHint(QPainter::Antialiasing, false); // the patches meet on whole pixels
     for (const ShadowLayer &layer : layers) {
         const qreal radius = layer.blur / 2;
         const int margin = int(std::ceil(radius * 2));
