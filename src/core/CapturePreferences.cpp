@@ -24,11 +24,21 @@ QString directoryPath(const QString &path)
     return QDir::cleanPath(QFileInfo(path).absoluteFilePath());
 }
 
+// A relative folder in the settings file would be resolved against whatever folder the app was started
+// in (and an empty one names it), so only an absolute folder is taken from the file.
+QString storedExportLocation(const QString &stored)
+{
+    if (stored.isEmpty() || !QDir::isAbsolutePath(stored))
+        return CapturePreferences::defaultExportLocation();
+    return QDir::cleanPath(stored);
+}
+
 } // namespace
 
 CapturePreferences::CapturePreferences(DefaultsStore &store, QObject *parent) : PreferenceGroup(store, parent)
 {
     loadTable();
+    m_exportLocation = storedExportLocation(m_exportLocation);
 }
 
 QString CapturePreferences::defaultExportLocation()

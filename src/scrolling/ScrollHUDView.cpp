@@ -41,6 +41,7 @@ ScrollHUDView::ScrollHUDView(ScrollingCapture *capture, QWidget *parent) : QWidg
     outer->setContentsMargins(0, 0, 0, 0);
     outer->setSizeConstraint(QLayout::SetFixedSize);
     auto *glass = new HUDBackground(14, true, transparentPadding, this);
+    m_glass = glass;
     outer->addWidget(glass);
     auto *row = new QHBoxLayout(glass);
     row->setSpacing(8);
@@ -75,6 +76,11 @@ ScrollHUDView::ScrollHUDView(ScrollingCapture *capture, QWidget *parent) : QWidg
     connect(capture, &ScrollingCapture::stitchedHeightChanged, this, &ScrollHUDView::refresh);
     connect(capture, &ScrollingCapture::autoScrollingChanged, this, &ScrollHUDView::refresh);
     refresh();
+}
+
+QMargins ScrollHUDView::visibleMargins() const
+{
+    return m_glass->contentsMargins();
 }
 
 QString ScrollHUDView::title() const

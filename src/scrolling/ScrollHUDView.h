@@ -5,9 +5,11 @@
 #include <QWidget>
 
 class QLabel;
+class QMargins;
 
 namespace quillo {
 
+class HUDBackground;
 class ScrollingCapture;
 class StyledButton;
 
@@ -25,6 +27,8 @@ public:
     StyledButton *autoScrollButton() const { return m_autoButton; }
     StyledButton *cancelButton() const { return m_cancelButton; }
     StyledButton *doneButton() const { return m_doneButton; }
+    // The transparent room (shadow and padding) around the visible glass, on each side.
+    QMargins visibleMargins() const;
 
 signals:
     void autoScrollToggled();
@@ -35,6 +39,7 @@ private:
     void refresh();
 
     ScrollingCapture *m_capture;
+    HUDBackground *m_glass;
     QLabel *m_title;
     QLabel *m_height;
     StyledButton *m_autoButton;

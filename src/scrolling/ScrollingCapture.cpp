@@ -5,6 +5,7 @@
 #include "capture/DisplayCatalog.h"
 #include "capture/Pipeline.h"
 #include "core/AssignIfChanged.h"
+#include "core/AsyncTask.h"
 #include "core/CapturePreferences.h"
 #include "core/CaptureResult.h"
 #include "core/Logging.h"
@@ -92,14 +93,20 @@ void ScrollingCapture::deliver()
 {
     if (!m_display || !m_stitcher)
         return;
-    const std::optional<QImage> image = m_stitcher->finalImage();
-    if (!image)
-        return;
-    m_deps.sounds.playShutterSound();
+    // Joining a tall capture takes a good part of a second: a worker does it while the interface goes on.
+    // What the result needs from here is read now, before a next capture can change it.
     CaptureResult::Fields fields;
     fields.appName = m_deps.capturer.frontmostAppName();
     fields.screenRect = globalRegion();
-    m_deps.pipeline.run(CaptureResult::create(*image, m_display->scale, CaptureResult::Kind::area, fields));
+    const double scale = m_display->scale;
+    auto join = [pieces = m_stitcher->takePieces()]() mutable { return Stitcher::join(std::move(pieces)); };
+    thenOn(runOnWorker(std::move(join)), this,
+           [this, fields, scale](const Result<std::optional<QImage>> &image) {
+               if (!image || !*image)
+                   return;
+               m_deps.sounds.playShutterSound();
+               m_deps.pipeline.run(CaptureResult::create(**image, scale, CaptureResult::Kind::area, fields));
+           });
 }
 
 QRectF ScrollingCapture::globalRegion() const
@@ -203,15 +210,19 @@ bool ScrollingCapture::takeFrame(const QImage &frame)
     return true;
 }
 
-QRectF ScrollingCapture::hudFrame(const QRectF &border, const QSizeF &size, const QRectF &display)
+QRectF ScrollingCapture::hudFrame(const QRectF &border, const QSizeF &size, const QRectF &display,
+                                  const QMarginsF &room)
 {
-    const double x = border.center().x() - size.width() / 2;
+    const QSizeF visible(size.width() - room.left() - room.right(),
+                         size.height() - room.top() - room.bottom());
+    double x = border.center().x() - visible.width() / 2;
+    x = std::max(display.left(), std::min(x, display.right() - visible.width()));
     double y = border.bottom() + hudGap;
-    if (y + size.height() > display.bottom() - hudBottomMargin)
-        y = border.top() - hudGap - size.height();
+    if (y + visible.height() > display.bottom() - hudBottomMargin)
+        y = border.top() - hudGap - visible.height();
     if (y < display.top() + hudTopMargin)
-        y = border.bottom() - hudInsideInset - size.height();
-    return {QPointF(x, y), size};
+        y = border.bottom() - hudInsideInset - visible.height();
+    return QRectF(QPointF(x, y), visible).marginsAdded(room);
 }
 
 void ScrollingCapture::showWindows()
@@ -233,7 +244,8 @@ void ScrollingCapture::showWindows()
     m_hud = new HUDWindow(QRect(), HUDWindow::status, m_deps.windowSystem);
     m_hud->setWindowTitle(tr("Scrolling Capture"));
     m_hud->setContentWidget(view);
-    m_hud->setGeometry(hudFrame(border, view->sizeHint(), m_display->frame).toRect());
+    m_hud->setGeometry(
+        hudFrame(border, view->sizeHint(), m_display->frame, QMarginsF(view->visibleMargins())).toRect());
     m_hud->orderFront();
 
     if (m_deps.keys && m_deps.capabilities.globalKeyObservation) {

@@ -10,6 +10,7 @@
 #include "ui/HUDWindow.h"
 
 #include <QImage>
+#include <QMargins>
 #include <QPointer>
 #include <QRectF>
 
@@ -95,8 +96,10 @@ public:
     HUDWindow *borderPanel() const { return m_border; }
 
     // Where the panel of size goes for a border rectangle on a display (global points): centred below the
-    // border, else above it, else inside it near its bottom edge.
-    static QRectF hudFrame(const QRectF &border, const QSizeF &size, const QRectF &display);
+    // border, else above it, else inside it near its bottom edge, and kept inside the display sideways.
+    // The rules hold for the visible panel: room is its transparent margin (shadow) on each side.
+    static QRectF hudFrame(const QRectF &border, const QSizeF &size, const QRectF &display,
+                           const QMarginsF &room = {});
     // Notches for one auto-scroll step over a region this many points tall: at least one.
     static int notchesFor(double regionHeight);
 

@@ -259,38 +259,62 @@ void Stitcher::prepareStrip()
 
 std::optional<QImage> Stitcher::finalImage()
 {
+    return join(takePieces());
+}
+
+Stitcher::Pieces Stitcher::takePieces()
+{
+    Pieces pieces{.width = m_width,
+                  .frameHeight = m_frameHeight,
+                  .footer = m_footer,
+                  .strips = std::exchange(m_strips, {}),
+                  .pending = std::nullopt,
+                  .pendingLo = 0,
+                  .pendingHi = 0,
+                  .footerImage = std::exchange(m_footerImage, std::nullopt)};
     if (m_pending) {
-        m_strips << makeStrip(m_pending->frame, m_pending->lo, m_pending->hi, nullptr, 0, 0,
-                              std::exchange(m_spare, {}));
+        pieces.pending = std::move(m_pending->frame);
+        pieces.pendingLo = m_pending->lo;
+        pieces.pendingHi = m_pending->hi;
         m_pending.reset();
     }
-    if (m_strips.isEmpty())
+    return pieces;
+}
+
+std::optional<QImage> Stitcher::join(Pieces pieces)
+{
+    if (pieces.pending) {
+        pieces.strips << makeStrip(*pieces.pending, pieces.pendingLo, pieces.pendingHi, nullptr, 0, 0);
+        pieces.pending.reset();
+    }
+    const QList<QImage> &strips = pieces.strips;
+    if (strips.isEmpty())
         return std::nullopt;
     struct Piece
     {
         const QImage *image;
         int rows;
     };
-    QList<Piece> pieces{
-        {&m_strips.first(), m_footer >= 1 ? std::min(m_strips.first().height(), m_frameHeight - m_footer)
-                                          : m_strips.first().height()}};
-    for (qsizetype i = 1; i < m_strips.size(); ++i)
-        pieces.append({&m_strips[i], m_strips[i].height()});
-    if (m_footerImage)
-        pieces.append({&*m_footerImage, m_footerImage->height()});
+    QList<Piece> parts{{&strips.first(), pieces.footer >= 1 ? std::min(strips.first().height(),
+                                                                       pieces.frameHeight - pieces.footer)
+                                                            : strips.first().height()}};
+    for (qsizetype i = 1; i < strips.size(); ++i)
+        parts.append({&strips[i], strips[i].height()});
+    if (pieces.footerImage)
+        parts.append({&*pieces.footerImage, pieces.footerImage->height()});
     int total = 0;
-    for (const Piece &piece : pieces)
-        total += piece.rows;
-    QImage result(m_width, total, bitmapFormat);
+    for (const Piece &part : parts)
+        total += part.rows;
+    QImage result(pieces.width, total, bitmapFormat);
     if (result.isNull())
         return std::nullopt;
     result.setColorSpace(QColorSpace::SRgb);
     QPainter painter(&result);
     painter.setCompositionMode(QPainter::CompositionMode_Source);
     int y = 0;
-    for (const Piece &piece : pieces) {
-        painter.drawImage(QPoint(0, y), *piece.image, QRect(0, 0, m_width, piece.rows));
-        y += piece.rows;
+    for (const Piece &part : parts) {
+        painter.drawImage(QPoint(0, y), *part.image, QRect(0, 0, pieces.width, part.rows));
+        y += part.rows;
     }
     painter.end();
     return result;

@@ -17,7 +17,7 @@ namespace quillo {
 // pixel size while the content under it scrolls. Each new frame is matched against the last accepted one by
 // compact per-row luma signatures (not pixels) to find how far the content moved up; rows that stay fixed at
 // the top (a header) and the bottom (a footer) are kept out of the matching, and only the rows that scrolled
-// into view are kept. Main thread only.
+// into view are kept. Used from one thread; join() runs on any.
 class Stitcher
 {
 public:
@@ -50,9 +50,27 @@ public:
     int height() const { return m_height; }
     int header() const { return m_header; }
     int footer() const { return m_footer; }
+    // Everything the stitched image is made of, as values: joining them is the long part of a tall capture,
+    // so it can run on a worker while the stitcher is gone.
+    struct Pieces
+    {
+        int width = 0;
+        int frameHeight = 0;
+        int footer = 0;
+        QList<QImage> strips;
+        std::optional<ImageOps::Bitmap> pending;
+        int pendingLo = 0;
+        int pendingHi = 0;
+        std::optional<QImage> footerImage;
+    };
+
     // The stitched image in sRGB: the first frame without its footer, the rows each frame added, then the
-    // latest footer once. None when no strip can be drawn.
+    // latest footer once. None when no strip can be drawn. Once: it takes the pieces (see takePieces()).
     std::optional<QImage> finalImage();
+    // Hands over what finalImage() joins and leaves the stitcher empty. Cheap: nothing is copied.
+    Pieces takePieces();
+    // finalImage() of the pieces taken; any thread.
+    static std::optional<QImage> join(Pieces pieces);
     // Makes the memory the next strip is copied into now, between two frames. A page of memory is slow to
     // touch the first time (very slow in some virtual machines), and a strip always needs new pages: done
     // here, the next add() finds them ready.

@@ -319,7 +319,7 @@ TEST_F(PreferencesTest, valuesOfTheWrongKindFollowTheTypedReads)
         {"colour above 32 bits", "wallColor", "4294967296", "wallpaperColor", quint32(0xDDD6FE)},
         {"negative colour", "defInk", "-1", "defaultInk", quint32(0xFF4A1C)},
         {"colour from text", "defInk", R"("255")", "defaultInk", quint32(255)},
-        {"path from number", "exportLoc", "5", "exportLocation", u"5"_s},
+        {"path from number", "exportLoc", "5", "exportLocation", CapturePreferences::defaultExportLocation()},
         {"path from bool", "customWall", "true", "customWallpaper",
          QVariant::fromValue(std::optional<QString>())},
         {"rules as text", "filingRules", R"("rules")", "filingRules",
@@ -430,6 +430,37 @@ TEST_F(PreferencesTest, exportLocationIsWrittenAsAPlainAbsolutePath)
     prefs.capture().setExportLocation(folder.path() + u"/Shots"_s);
     EXPECT_EQ(spy.count(), 1);
     EXPECT_FALSE(QFileInfo::exists(folder.path() + u"/Shots"_s));
+}
+
+// Only an absolute folder is taken from the file: a relative one would follow the folder the app was
+// started in, and an empty one would save there (or under "/2026-12" with month folders).
+TEST_F(PreferencesTest, exportFolderFromTheFileIsAbsoluteOrTheDefault)
+{
+    struct Case
+    {
+        const char *name;
+        const char *json;
+        QString expected;
+    };
+    const QString fallback = CapturePreferences::defaultExportLocation();
+    const Case cases[] = {
+        {"relative folder", R"("shots")", fallback},
+        {"empty folder", R"("")", fallback},
+        {"current folder", R"(".")", fallback},
+        {"relative upward", R"("../shots")", fallback},
+        {"home shorthand", R"("~/Shots")", fallback},
+        {"absolute folder", R"("/srv/shots")", u"/srv/shots"_s},
+        {"absolute with trailing separator", R"("/srv/shots/")", u"/srv/shots"_s},
+        {"absolute with dot-dot", R"("/srv/a/../shots")", u"/srv/shots"_s},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        SettingsFile file;
+        file.write(QByteArray(R"({"exportLoc":)") + c.json + "}");
+        DefaultsStore store(file.path());
+        Preferences prefs(store);
+        EXPECT_EQ(prefs.capture().exportLocation(), c.expected);
+    }
 }
 
 TEST_F(PreferencesTest, syncLaunchAtLoginNeverAsksTheUpdater)

@@ -261,6 +261,21 @@ TEST_F(ScrollingCaptureTest, HeightLimitFinishesAsDone)
     }
 }
 
+// Joining a capture at the length limit takes a good part of a second: the interface thread hands it to a
+// worker and goes on, and the capture reaches the pipeline afterwards, whole.
+TEST_F(ScrollingCaptureTest, TheFinalImageIsJoinedWhileTheInterfaceGoesOn)
+{
+    const QImage content = page(40, 32000);
+    useDisplay(QSize(40, 32000), 1, content);
+    scrolling().startScrolling(display.id, QRectF(0, 0, 40, 32000));
+    ASSERT_FALSE(scrolling().isRunning());
+    EXPECT_TRUE(delivered.isEmpty()) << "the image was joined on the interface thread";
+    EXPECT_EQ(shutters, 0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !delivered.isEmpty(); }));
+    EXPECT_TRUE(samePixels(delivered.first()->image(), content));
+    EXPECT_EQ(shutters, 1);
+}
+
 TEST_F(ScrollingCaptureTest, KeysFromAnyProgramCancelOrFinish)
 {
     const struct
@@ -384,6 +399,32 @@ TEST(ScrollingCapturePlacement, PanelGoesBelowAboveOrInsideTheBorder)
         const QRectF frame = ScrollingCapture::hudFrame(c.border, panel, display);
         EXPECT_DOUBLE_EQ(frame.center().x(), c.border.center().x());
         EXPECT_DOUBLE_EQ(frame.top(), c.y);
+    }
+}
+
+// The panel's window is larger than what shows (its shadow's transparent room): the rules hold for the
+// visible glass, which fits above a border where the padded window would not, and stays on the display.
+TEST(ScrollingCapturePlacement, PanelIsPlacedByItsVisibleEdgesAndKeptOnTheDisplay)
+{
+    const QRectF display(0, 0, 1440, 900);
+    const QMarginsF room(14, 14, 14, 14);
+    const QSizeF panel(428, 88); // 400 x 60 visible
+    const struct
+    {
+        const char *name;
+        QRectF border;
+        QPointF visibleTopLeft;
+    } cases[] = {
+        {"below the border", {100, 100, 600, 300}, {200, 404}},
+        {"fits above by its visible height", {100, 100, 600, 760}, {200, 36}},
+        {"at the left edge", {-3, 200, 100, 300}, {0, 504}},
+        {"at the right edge", {1340, 200, 103, 300}, {1040, 504}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QRectF frame = ScrollingCapture::hudFrame(c.border, panel, display, room);
+        EXPECT_EQ(frame.size(), panel);
+        EXPECT_EQ(frame.marginsRemoved(room).topLeft(), c.visibleTopLeft);
     }
 }
 
