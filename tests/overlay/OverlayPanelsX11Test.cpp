@@ -182,6 +182,70 @@ TEST_F(PanelsX11, EscapeDuringACountdownCancelsIt)
     ASSERT_TRUE(QTest::qWaitFor([&] { return !disc || !disc->isVisible(); }, 5000));
 }
 
+// The disc as it reaches the screen, over a known colour, with and without a compositor: 160 points
+// across, centred on the display, the ring whole and inside it.
+TEST_F(PanelsX11, TheCountdownDiscIs160PointsCentredWithItsRingInside)
+{
+    const DisplayInfo display = fixture.displays.first();
+    const QPoint centre = display.frame.center().toPoint();
+    const QColor below(255, 0, 255);
+    QWidget backdrop;
+    backdrop.setAutoFillBackground(true);
+    QPalette palette = backdrop.palette();
+    palette.setColor(QPalette::Window, below);
+    backdrop.setPalette(palette);
+    backdrop.setGeometry(QRect(centre - QPoint(200, 200), QSize(400, 400)));
+    backdrop.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&backdrop, 5000));
+    const auto distance = [](QColor a, QColor b) {
+        return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue());
+    };
+    for (const bool withCompositor : {false, true}) {
+        SCOPED_TRACE(withCompositor ? "compositor" : "no compositor");
+        std::optional<test::CompositorStandIn> compositor;
+        if (withCompositor)
+            compositor.emplace();
+        QList<bool> completions;
+        panels.startCountdown(30, display, [&](bool completed) { completions << completed; });
+        const QPointer<HUDWindow> disc = panels.countdown()->panel();
+        ASSERT_TRUE(disc);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(disc, 5000));
+        const auto *face = static_cast<const TimerDiscView *>(disc->contentWidget());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return std::abs(face->pop() - 1) < 0.002; }, 5000)) << "pops in";
+        QTest::qWait(100);
+        const QImage shot = QGuiApplication::primaryScreen()
+                                ->grabWindow(0, centre.x() - 100, centre.y() - 100, 200, 200)
+                                .toImage();
+        const auto at = [&](QPoint direction, int radius) {
+            return QColor(shot.pixel(QPoint(100, 100) + direction * radius));
+        };
+        const QList<QPoint> directions = {{0, -1}, {1, 0}, {0, 1}, {-1, 0}};
+        const QColor material = at(directions.first(), 76);
+        for (const QPoint direction : directions) {
+            SCOPED_TRACE(QStringLiteral("towards %1,%2").arg(direction.x()).arg(direction.y()).toStdString());
+            // Inside the edge (80) and outside the ring (70 ± 1.5): the disc, the same all round.
+            EXPECT_GT(distance(at(direction, 76), below), 60);
+            EXPECT_LT(distance(at(direction, 76), material), 12);
+            // Past the edge: what lies below, or the shadow, never the disc.
+            if (withCompositor) {
+                EXPECT_GT(distance(at(direction, 84), material), 30);
+            } else {
+                EXPECT_EQ(at(direction, 84), below);
+            }
+            // The ring, nearly full at the first second: a saturated accent stroke at radius 70.
+            int saturation = 0;
+            for (int radius = 67; radius <= 73; ++radius)
+                saturation = std::max(saturation, at(direction, radius).hsvSaturation());
+            EXPECT_GT(saturation, 90);
+        }
+        if (!withCompositor) {
+            EXPECT_TRUE(shot.save(screenshotPath(QStringLiteral("countdown-disc-probe"))));
+        }
+        panels.countdown()->cancelCountdown();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !disc || !disc->isVisible(); }, 5000));
+    }
+}
+
 // The panels as a user sees them over a desktop, in both schemes at scale 2, for review.
 TEST(OverlayPanelsScreenshots, BarPickerAndCountdownInBothSchemes)
 {
