@@ -12,12 +12,15 @@
 #include "platform/x11/X11GlobalKeyMonitor.h"
 #include "platform/x11/X11Platform.h"
 #include "platform/x11/X11WindowSystem.h"
+#include "platform/x11/XcbConnection.h"
+#include "platform/x11/XcbScreenGrabber.h"
 #include "support/CompositorStandIn.h"
 #include "ui/ModeTile.h"
 #include "ui/Theme.h"
 #include "ui/TimerScheduler.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QDir>
 #include <QPainter>
 #include <QPointer>
@@ -76,6 +79,7 @@ struct PanelsX11 : ::testing::Test
         env.keyMonitor = keys.available() ? &keys : nullptr;
         env.windowSystem = &hud;
         env.displays = &displays;
+        env.screenGrab = &grabber;
         return env;
     }
 
@@ -83,6 +87,8 @@ struct PanelsX11 : ::testing::Test
     ScreenDisplayCatalog displays{&hud, nullptr, X11Platform::capabilities()};
     test::SessionFixture fixture;
     X11GlobalKeyMonitor keys;
+    std::unique_ptr<XcbConnection> xcb = XcbConnection::fromApplication();
+    XcbScreenGrabber grabber{*xcb};
     OverlayPanels panels;
 };
 
@@ -162,6 +168,58 @@ TEST_F(PanelsX11, ThePickerHandsBackTheDisplayThatWasClicked)
             << "picks";
         EXPECT_TRUE(panels.picker()->panels().isEmpty());
     }
+}
+
+// Without a compositor nothing shows through a panel: each display's own picture is there, dimmed (40 %,
+// 12 % under the pointer), and each display's panel names its monitor.
+TEST_F(PanelsX11, ThePickerWithoutACompositorDimsWhatEachDisplayShows)
+{
+    const QColor colour(200, 100, 50);
+    std::vector<std::unique_ptr<QWidget>> patches;
+    for (const DisplayInfo &display : std::as_const(fixture.displays)) {
+        auto patch = std::make_unique<QWidget>(nullptr, Qt::FramelessWindowHint);
+        patch->setAutoFillBackground(true);
+        QPalette palette = patch->palette();
+        palette.setColor(QPalette::Window, colour);
+        patch->setPalette(palette);
+        patch->setGeometry(QRect(display.frame.topLeft().toPoint() + QPoint(20, 20), QSize(200, 200)));
+        patch->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(patch.get(), 5000));
+        patches.push_back(std::move(patch));
+    }
+    QTest::qWait(200);
+    panels.pickScreen([](std::optional<DisplayInfo>) {});
+    ASSERT_EQ(panels.picker()->panels().size(), fixture.displays.size());
+    for (HUDWindow *panel : panels.picker()->panels()) {
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(panel, 5000));
+        EXPECT_FALSE(panel->isTranslucent());
+    }
+    for (const DisplayInfo &display : std::as_const(fixture.displays)) {
+        SCOPED_TRACE(display.name.toStdString());
+        EXPECT_EQ(ScreenPicker::displayName(display), display.screen->name()) << "no EDID on this server";
+        QScreen *screen = display.screen;
+        const QPoint probe = display.frame.topLeft().toPoint() + QPoint(100, 100);
+        const bool hovered = display.frame.contains(QCursor::pos());
+        const double kept = hovered ? 0.88 : 0.6;
+        QColor seen;
+        const bool dimmed = QTest::qWaitFor(
+            [&] {
+                seen = screen
+                           ->grabWindow(0, probe.x() - screen->geometry().x(),
+                                        probe.y() - screen->geometry().y(), 1, 1)
+                           .toImage()
+                           .pixelColor(0, 0);
+                return std::abs(seen.red() - colour.red() * kept) <= 4 &&
+                       std::abs(seen.green() - colour.green() * kept) <= 4 &&
+                       std::abs(seen.blue() - colour.blue() * kept) <= 4;
+            },
+            5000);
+        EXPECT_TRUE(dimmed) << "seen " << seen.name().toStdString();
+    }
+    EXPECT_TRUE(QGuiApplication::primaryScreen()->grabWindow(0).save(
+        screenshotPath(QStringLiteral("screen-picker-still-x11"))));
+    xdotool({QStringLiteral("key"), QStringLiteral("Escape")});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return panels.picker()->panels().isEmpty(); }, 5000));
 }
 
 TEST_F(PanelsX11, EscapeDuringACountdownCancelsIt)
