@@ -24,6 +24,7 @@ std::unique_ptr<CapturePanels> makePanels(const Needs &needs)
     environment.keyMonitor = needs.keys;
     environment.displays = &needs.displays;
     environment.windowSystem = &needs.windows;
+    environment.screenGrab = needs.screenGrab;
     return std::make_unique<OverlayPanels>(environment);
 }
 

@@ -162,6 +162,8 @@ QWidget *AllInOneBarView::makeSize()
     connect(m_height, &QLineEdit::textEdited, &m_state, &AllInOneState::setHeight);
     connect(m_width, &SizeField::submitted, &m_state, &AllInOneState::applySize);
     connect(m_height, &SizeField::submitted, &m_state, &AllInOneState::applySize);
+    connect(m_width, &SizeField::editingDone, &m_state, &AllInOneState::returnKeyboard);
+    connect(m_height, &SizeField::editingDone, &m_state, &AllInOneState::returnKeyboard);
     connect(m_lock, &StyledButton::clicked, &m_state, &AllInOneState::toggleLock);
     // Every choice counts, the same preset again too: it is remembered each time.
     connect(m_preset, &QComboBox::activated, this, [this](int index) {

@@ -7,8 +7,10 @@
 #include "overlay/OverlayOutcome.h"
 #include "overlay/OverlaySession.h"
 
-#include <charconv>
+#include <cctype>
 #include <cmath>
+#include <locale.h>
+#include <stdlib.h>
 
 namespace quillo {
 
@@ -17,16 +19,15 @@ AllInOneState::AllInOneState(OverlayPreferences &prefs, QObject *parent) : QObje
 std::optional<double> AllInOneState::parseSize(const QString &text)
 {
     const QByteArray bytes = text.toUtf8();
-    const char *first = bytes.constData();
-    const char *last = first + bytes.size();
-    // from_chars is locale-independent but takes no '+'; the C parser accepts one before the digits.
-    if (first != last && *first == '+')
-        ++first;
-    if (first == last || *first == '-' || *first == '+')
+    // strtod skips leading spaces and reads hexadecimal; neither is a decimal number on its own.
+    if (bytes.isEmpty() || std::isspace(static_cast<unsigned char>(bytes.front())) || bytes.contains('x') ||
+        bytes.contains('X'))
         return std::nullopt;
-    double value = 0;
-    const auto [end, error] = std::from_chars(first, last, value, std::chars_format::general);
-    if (error != std::errc() || end != last || !std::isfinite(value))
+    // The application runs in the user's locale; the C one reads "800.5" the same everywhere.
+    static const locale_t cLocale = newlocale(LC_ALL_MASK, "C", locale_t(nullptr));
+    char *end = nullptr;
+    const double value = strtod_l(bytes.constData(), &end, cLocale);
+    if (end != bytes.constData() + bytes.size() || std::isnan(value))
         return std::nullopt;
     return value;
 }
@@ -136,6 +137,12 @@ void AllInOneState::setPreset(AspectPreset preset)
         m_session->setAspectPreset(preset);
     }
     m_prefs.setLastAspectPreset(OverlayModel::aspectPresetText(preset));
+}
+
+void AllInOneState::returnKeyboard()
+{
+    if (m_session)
+        m_session->takeKeyboard();
 }
 
 void AllInOneState::cancel()

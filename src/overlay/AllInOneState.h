@@ -32,8 +32,9 @@ public:
 
     explicit AllInOneState(OverlayPreferences &prefs, QObject *parent = nullptr);
 
-    // A typed side in points: the whole text one C-locale decimal number, no spaces or separators; none for
-    // anything else, for NaN or infinity, and for a negative size.
+    // A typed side in points: the whole text one C-locale decimal number (a sign, "inf" and a number too
+    // large for a double, which is infinite, included), no spaces or separators; none for anything else and
+    // for NaN. Resizing clamps what is read to the display.
     static std::optional<double> parseSize(const QString &text);
 
     OverlaySession *session() const { return m_session; }
@@ -62,6 +63,8 @@ public:
     void syncFromModel();
     // Resizes the session's selection to the typed size.
     void applySize();
+    // Typing is done: the keyboard goes back to the session's overlay.
+    void returnKeyboard();
     // An unavailable mode is not chosen.
     void chooseMode(CaptureMode mode);
     void chooseTool(Intent intent);

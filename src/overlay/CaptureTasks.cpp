@@ -280,10 +280,10 @@ void CaptureTasks::handOffAndFlash(const DisplayInfo &display, const QRectF &onS
     if (!fields.appName)
         fields.appName = frontmostAppName();
     fields.screenRect = onScreen;
-    // The flash after the hand-off: the result's encoding is under way on a worker while the flash's panel
-    // is made, instead of waiting for it.
-    handOff(CaptureResult::create(image, display.scale, kind, fields));
+    // The flash first: it is the shutter the user sees, and what the hand-off opens (an editor, a text
+    // window) must not come up before it.
     flash(onScreen);
+    handOff(CaptureResult::create(image, display.scale, kind, fields));
 }
 
 void CaptureTasks::deliver(const ResultRef &result, OverlayIntent intent)

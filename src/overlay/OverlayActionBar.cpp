@@ -76,18 +76,23 @@ OverlayActionBar::OverlayActionBar(bool large, const OverlaySession *session, QW
         connect(button, &QAbstractButton::clicked, this, signal);
         row->addWidget(button);
     };
-    const auto ghost = [&](const QString &text) {
-        return new StyledButton(std::make_unique<GhostButtonStyle>(R, H, false), text, glass);
+    const auto ghost = [&](const QString &text, const char *symbol = nullptr) {
+        auto *button = new StyledButton(std::make_unique<GhostButtonStyle>(R, H, false), text, glass);
+        if (symbol) {
+            button->setSymbol(QString::fromLatin1(symbol));
+            button->setShowsTitleAndSymbol(true);
+        }
+        return button;
     };
     add(new StyledButton(std::make_unique<GradientButtonStyle>(R, H, large ? 16 : 12),
                          large ? tr("Capture Screenshot") : tr("Capture") + QStringLiteral("  ↩"), glass),
         &OverlayActionBar::capture);
-    add(ghost(tr("Copy")), &OverlayActionBar::copy);
-    StyledButton *annotate = ghost(tr("Annotate"));
+    add(ghost(tr("Copy"), "doc.on.doc"), &OverlayActionBar::copy);
+    StyledButton *annotate = ghost(tr("Annotate"), "pencil.tip.crop.circle");
     annotate->setEnabled(!session ||
                          session->intentAvailable(OverlayIntent::of(OverlayIntent::Kind::annotate)));
     add(annotate, &OverlayActionBar::annotate);
-    StyledButton *ask = ghost(tr("Ask Claude"));
+    StyledButton *ask = ghost(tr("Ask Claude"), "bubble.left.and.text.bubble.right");
     ask->setToolTip(tr("Ask Claude about this area"));
     ask->setEnabled(!session || session->intentAvailable(OverlayIntent::of(OverlayIntent::Kind::askClaude)));
     add(ask, &OverlayActionBar::askClaude);

@@ -47,7 +47,7 @@ void OverlayPanels::pickScreen(std::function<void(std::optional<DisplayInfo>)> d
     if (m_picker)
         m_picker->finish(std::nullopt);
     std::unique_ptr<ScreenPicker> previous = std::move(m_picker);
-    m_picker = std::make_unique<ScreenPicker>(std::move(done), *m_env.windowSystem);
+    m_picker = std::make_unique<ScreenPicker>(std::move(done), *m_env.windowSystem, m_env.screenGrab);
     if (previous)
         previous.release()->deleteLater();
     m_picker->present(m_env.displays->displays(), m_env.displays->displayUnderPointer());

@@ -18,6 +18,7 @@ class DisplayCatalog;
 class GlobalKeyMonitor;
 class OverlayPreferences;
 class Scheduler;
+class ScreenGrabBackend;
 class ScreenPicker;
 class TimerHUD;
 class WindowSystem;
@@ -39,6 +40,8 @@ public:
         WindowSystem *windowSystem = nullptr; // places the panels and takes the countdown's keys
         // The picker's displays.
         const DisplayCatalog *displays = nullptr;
+        // Reads the stills the picker dims where no compositor shows the displays through it; may be null.
+        ScreenGrabBackend *screenGrab = nullptr;
     };
 
     // prefs, scheduler, displays and windowSystem must be set and outlive the panels.

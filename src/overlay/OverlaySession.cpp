@@ -72,15 +72,7 @@ void OverlaySession::start(OverlayModel::Mode mode, bool allInOne)
     m_starting = false;
     for (auto &[id, surface] : m_surfaces)
         surface->orderFront();
-    if (!m_surfaces.empty()) {
-        const std::optional<DisplayInfo> underMouse = displayUnderMouse();
-        auto key = std::find_if(m_surfaces.begin(), m_surfaces.end(), [&](const auto &entry) {
-            return underMouse && entry.first == underMouse->id;
-        });
-        if (key == m_surfaces.end())
-            key = m_surfaces.begin();
-        key->second->makeKey();
-    }
+    takeKeyboard();
     for (auto &[id, surface] : m_surfaces)
         surface->fadeIn();
     for (quint32 id : std::as_const(m_stillsArrived))
@@ -107,6 +99,18 @@ void OverlaySession::notifyStill(quint32 displayID)
         if (id == displayID)
             surface->stillChanged();
     }
+}
+
+void OverlaySession::takeKeyboard()
+{
+    if (m_surfaces.empty())
+        return;
+    const std::optional<DisplayInfo> underMouse = displayUnderMouse();
+    auto key = std::find_if(m_surfaces.begin(), m_surfaces.end(),
+                            [&](const auto &entry) { return underMouse && entry.first == underMouse->id; });
+    if (key == m_surfaces.end())
+        key = m_surfaces.begin();
+    key->second->makeKey();
 }
 
 void OverlaySession::watchScreens()

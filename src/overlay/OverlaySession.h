@@ -104,6 +104,9 @@ public:
     std::optional<DisplayInfo> displayInfo(quint32 displayID) const;
     std::optional<DisplayInfo> displayUnderMouse() const;
     void finish(const Outcome &outcome);
+    // The surface of the display under the pointer (else the first) takes the keyboard again, after a
+    // panel of the session (the all-in-one bar's typed size) had it.
+    void takeKeyboard();
 
     // The rectangle fitted into the display (shrunk, keeping the ratio when there is one, then moved
     // inside) and put on its pixel grid.

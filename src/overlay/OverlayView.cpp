@@ -534,11 +534,11 @@ void OverlayView::applyDrag(Qt::KeyboardModifiers modifiers)
         return;
     OverlayModel &model = m_session.model();
     const bool shift = modifiers.testFlag(Qt::ShiftModifier);
-    if (shift && !m_shiftRatio && m_drag->kind() == SelectionDrag::Kind::resize) {
-        const std::optional<QRectF> selHere = selectionHere();
-        if (selHere && selHere->height() > 0)
-            m_shiftRatio = selHere->width() / selHere->height();
-    }
+    // Shift pressed in the middle of a resize keeps the shape the selection had at the press, not the one
+    // the drag has made of it so far.
+    if (shift && !m_shiftRatio && m_drag->kind() == SelectionDrag::Kind::resize &&
+        m_drag->atPress().height() > 0)
+        m_shiftRatio = m_drag->atPress().width() / m_drag->atPress().height();
     SelectionDrag::Input input;
     input.mouse = m_mouse;
     input.shift = shift;

@@ -359,6 +359,9 @@ void OverlayWindow::press(QMouseEvent *event, int clickCount)
 
 void OverlayWindow::mousePressEvent(QMouseEvent *event)
 {
+    // A click on the selection after typing into the all-in-one bar brings the keys back here.
+    if (m_focused && !isActiveWindow())
+        takeGrabs();
     press(event, 1);
 }
 

@@ -3,6 +3,8 @@
 #include "overlay/ScreenPicker.h"
 
 #include "overlay/ScreenPickerView.h"
+#include "platform/ScreenGrab.h"
+#include "platform/ScreenGrabBackend.h"
 #include "ui/HUDWindow.h"
 
 #include <QApplication>
@@ -10,8 +12,8 @@
 
 namespace quillo {
 
-ScreenPicker::ScreenPicker(Done done, WindowSystem &windowSystem, QObject *parent)
-    : QObject(parent), m_done(std::move(done)), m_windowSystem(windowSystem)
+ScreenPicker::ScreenPicker(Done done, WindowSystem &windowSystem, ScreenGrabBackend *grabber, QObject *parent)
+    : QObject(parent), m_done(std::move(done)), m_windowSystem(windowSystem), m_grabber(grabber)
 {
 }
 
@@ -31,17 +33,44 @@ void ScreenPicker::present(const QList<DisplayInfo> &displays, const std::option
             new HUDWindow(display.frame.toAlignedRect(), HUDWindow::screenSaver, m_windowSystem, true);
         panel->setAttribute(Qt::WA_DeleteOnClose);
         panel->setAcceptsKey(true);
-        auto *view = new ScreenPickerView(display.screen ? display.screen->name() : display.name, panel);
+        auto *view = new ScreenPickerView(displayName(display), panel);
         connect(view, &ScreenPickerView::picked, this, [this, display] { finish(display); });
         panel->setContentWidget(view);
-        if (underMouse && underMouse->id == display.id)
-            panel->makeKeyAndOrderFront();
-        else
-            panel->orderFront();
         m_panels.append(panel);
+        const bool key = underMouse && underMouse->id == display.id;
+        if (panel->isTranslucent() || !m_grabber) {
+            showPanel(*panel, key);
+            continue;
+        }
+        // Nothing shows through an opaque panel: it dims the display's still, read before the panel is up.
+        m_grabber->grabDisplay(
+            display.name, std::nullopt, {},
+            [self = QPointer(this), panel = QPointer(panel), view = QPointer(view), key](ScreenGrab grab) {
+                if (!self || self->m_finished || !panel || !view)
+                    return;
+                if (grab.ok())
+                    view->setStill(std::move(grab.image));
+                self->showPanel(*panel, key);
+            });
     }
     // Escape reaches whichever of our windows has the keyboard; it is the picker's and goes no further.
     qApp->installEventFilter(this);
+}
+
+void ScreenPicker::showPanel(HUDWindow &panel, bool key)
+{
+    if (key)
+        panel.makeKeyAndOrderFront();
+    else
+        panel.orderFront();
+}
+
+QString ScreenPicker::displayName(const DisplayInfo &display)
+{
+    if (!display.screen)
+        return display.name;
+    const QString model = display.screen->model().trimmed();
+    return model.isEmpty() ? display.screen->name() : model;
 }
 
 void ScreenPicker::finish(const std::optional<DisplayInfo> &display)

@@ -14,6 +14,7 @@
 
 namespace quillo {
 
+class ScreenGrabBackend;
 class WindowSystem;
 
 // Lets the user choose one display: a dimmed panel over each, naming it; a click on one hands that display
@@ -25,8 +26,10 @@ class ScreenPicker : public QObject
 public:
     using Done = std::function<void(std::optional<DisplayInfo>)>;
 
-    // windowSystem places the panels and must outlive the picker.
-    ScreenPicker(Done done, WindowSystem &windowSystem, QObject *parent = nullptr);
+    // windowSystem places the panels; grabber (may be null) reads the stills an opaque panel dims. Both
+    // must outlive the picker.
+    ScreenPicker(Done done, WindowSystem &windowSystem, ScreenGrabBackend *grabber = nullptr,
+                 QObject *parent = nullptr);
     // Panels still up are taken down without calling done.
     ~ScreenPicker() override;
 
@@ -36,6 +39,8 @@ public:
     void finish(const std::optional<DisplayInfo> &display);
 
     bool isFinished() const { return m_finished; }
+    // The monitor's own name where the display reports one (its EDID model), else the connector's.
+    static QString displayName(const DisplayInfo &display);
     QList<HUDWindow *> panels() const;
 
 protected:
@@ -43,9 +48,11 @@ protected:
 
 private:
     void closePanels();
+    void showPanel(HUDWindow &panel, bool key);
 
     Done m_done;
     WindowSystem &m_windowSystem;
+    ScreenGrabBackend *m_grabber;
     QList<QPointer<HUDWindow>> m_panels;
     bool m_finished = false;
 };

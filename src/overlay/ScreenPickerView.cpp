@@ -76,10 +76,18 @@ void ScreenPickerView::setHovered(bool hovered)
     Motion::animateView(this, "hoverProgress", hovered ? 1.0 : 0.0, hoverSpring);
 }
 
+void ScreenPickerView::setStill(QImage still)
+{
+    m_still = std::move(still);
+    update();
+}
+
 void ScreenPickerView::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
+    if (!m_still.isNull())
+        painter.drawImage(rect(), m_still);
     painter.fillRect(rect(), QColor::fromRgbF(0, 0, 0, dimOpacity()));
     const qreal width = borderWidth * std::clamp(m_hoverProgress, 0.0, 1.0);
     if (width > 0.01) {

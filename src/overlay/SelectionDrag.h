@@ -28,6 +28,8 @@ public:
     }
 
     Kind kind() const { return m_kind; }
+    // The selection as it was when a resize began; empty for the other kinds.
+    const QRectF &atPress() const { return m_atPress; }
 
     struct Input
     {

@@ -43,7 +43,21 @@ SizeField::SizeField(QWidget *parent) : QLineEdit(parent)
     palette.setColor(QPalette::PlaceholderText, Theme::textTertiary());
     setPalette(palette);
     setAttribute(Qt::WA_TranslucentBackground);
-    connect(this, &QLineEdit::returnPressed, this, &SizeField::submitted);
+    connect(this, &QLineEdit::returnPressed, this, [this] {
+        emit submitted();
+        emit editingDone();
+    });
+}
+
+void SizeField::mousePressEvent(QMouseEvent *event)
+{
+    // The overlay holds the focus and the window manager never focuses a panel it does not manage: the
+    // field's window asks for the keyboard itself, and the field takes the focus once that window is active.
+    if (QWidget *panel = window(); !panel->isActiveWindow()) {
+        setFocus(Qt::MouseFocusReason);
+        panel->activateWindow();
+    }
+    QLineEdit::mousePressEvent(event);
 }
 
 void SizeField::paintEvent(QPaintEvent *event)

@@ -7,7 +7,9 @@
 namespace quillo {
 
 // One side of the bar's typed size: a small centred monospaced field on a rounded fill, with an accent
-// border and glow while it has the focus. submitted comes on Return and when the focus leaves it.
+// border and glow while it has the focus. submitted comes on Return and when the focus leaves it. A click
+// brings the keyboard to the field's window, which a panel above the overlay does not get by itself;
+// Return is done with the keyboard (editingDone), so that the window can hand it back.
 class SizeField : public QLineEdit
 {
     Q_OBJECT
@@ -22,8 +24,10 @@ public:
 
 signals:
     void submitted();
+    void editingDone();
 
 protected:
+    void mousePressEvent(QMouseEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void focusInEvent(QFocusEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;

@@ -4,6 +4,7 @@
 
 #include "overlay/TimerModel.h"
 #include "ui/HUDBackground.h"
+#include "ui/HUDWindow.h"
 #include "ui/Motion.h"
 #include "ui/ReduceMotion.h"
 #include "ui/Theme.h"
@@ -23,7 +24,6 @@ constexpr qreal ringInset = 10;
 constexpr qreal ringWidth = 3;
 constexpr int frameMs = 16;
 constexpr int digitMs = 500;
-constexpr int shadowRoom = 24;
 
 } // namespace
 
@@ -33,11 +33,11 @@ TimerDiscView::TimerDiscView(TimerModel &model, QWidget *parent)
 {
     setFixedSize(panelSide, panelSide);
     setAttribute(Qt::WA_TransparentForMouseEvents);
-    const int margin = (panelSide - discSide) / 2;
-    // Children paint over their parent, so the ring and digit are drawn on a face above the disc.
-    auto *disc = new HUDBackground(discSide / 2.0, true, shadowRoom, this);
-    disc->setGeometry(margin - shadowRoom, margin - shadowRoom, discSide + 2 * shadowRoom,
-                      discSide + 2 * shadowRoom);
+    // Children paint over their parent, so the ring and digit are drawn on a face above the disc. The
+    // disc is the shape itself: room for its shadow inside it would shrink it and move it off centre.
+    m_disc = new HUDBackground(discSide / 2.0, true, 0, this);
+    m_disc->setShadowOnParent(true);
+    placeDisc();
     m_face = new QWidget(this);
     m_face->setGeometry(rect());
     m_face->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -69,7 +69,27 @@ double TimerDiscView::ringFraction(int remaining, int total, double elapsedSecon
 void TimerDiscView::setPop(qreal pop)
 {
     m_pop = pop;
+    placeDisc();
+    // The whole disc fades in where a compositor can show it; without one it appears as it grows.
+    if (auto *panel = qobject_cast<HUDWindow *>(window()); panel && panel->isTranslucent())
+        panel->setWindowOpacity(std::clamp(pop, 0.0, 1.0));
     m_face->update();
+}
+
+qreal TimerDiscView::popScale() const
+{
+    return 0.6 + 0.4 * m_pop;
+}
+
+void TimerDiscView::placeDisc()
+{
+    const qreal side = discSide * popScale();
+    const QPointF centre = QRectF(rect()).center();
+    const QRect disc = QRectF(centre.x() - side / 2, centre.y() - side / 2, side, side).toAlignedRect();
+    m_disc->setGeometry(disc);
+    m_disc->setRadius(disc.width() / 2.0);
+    if (auto *panel = qobject_cast<HUDWindow *>(window()); panel && !panel->isTranslucent())
+        panel->setOpaqueShape(disc.translated(mapTo(panel, QPoint(0, 0))), disc.width() / 2.0);
 }
 
 void TimerDiscView::digitChanged()
@@ -87,7 +107,7 @@ void TimerDiscView::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
     m_frames.start();
-    m_pop = 0;
+    setPop(0);
     Motion::animateView(this, "pop", 1.0, popSpring);
 }
 
@@ -114,11 +134,13 @@ void TimerDiscView::paintFace()
     painter.setRenderHint(QPainter::Antialiasing);
     const QPointF centre = QRectF(rect()).center();
     // Ring and digit grow from 0.6 about the centre while they fade in.
-    const qreal scale = 0.6 + 0.4 * m_pop;
+    const qreal scale = popScale();
     painter.translate(centre);
     painter.scale(scale, scale);
     painter.translate(-centre);
-    painter.setOpacity(std::clamp(m_pop, 0.0, 1.0));
+    // A translucent panel fades as a whole; on an opaque one the ring and digit fade in over the disc.
+    if (auto *panel = qobject_cast<HUDWindow *>(window()); !panel || !panel->isTranslucent())
+        painter.setOpacity(std::clamp(m_pop, 0.0, 1.0));
 
     const qreal half = discSide / 2.0;
     const QRectF disc(centre.x() - half, centre.y() - half, discSide, discSide);

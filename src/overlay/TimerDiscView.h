@@ -11,11 +11,13 @@ class QVariantAnimation;
 
 namespace quillo {
 
+class HUDBackground;
 class TimerModel;
 
 // The countdown disc: a round HUD of 160 points in the middle of its 320-point panel, the remaining seconds
-// in large digits, and a ring that drains by one step per second. It pops in when shown; each new digit
-// shrinks in over the old one as that fades.
+// in large digits, and a ring that drains by one step per second inside it. The disc is laid out by its
+// visible edge, its shadow falling on the panel's room around it. It pops in when shown, disc, ring and
+// digit growing from 0.6 together; each new digit shrinks in over the old one as that fades.
 class TimerDiscView : public QWidget
 {
     Q_OBJECT
@@ -42,8 +44,12 @@ protected:
 private:
     void digitChanged();
     void paintFace();
+    // The disc at the pop's scale; a panel without a compositor is cut to it.
+    void placeDisc();
+    qreal popScale() const;
 
     QPointer<TimerModel> m_model;
+    HUDBackground *m_disc = nullptr;
     QWidget *m_face = nullptr;
     QElapsedTimer m_stepStart;
     QTimer m_frames;

@@ -39,6 +39,16 @@ QRect HUDBackground::shape() const
     return contentsRect();
 }
 
+void HUDBackground::setRadius(qreal radius)
+{
+    if (m_radius == radius)
+        return;
+    m_radius = radius;
+    update();
+    updateWindowShape();
+    updateParentShadow();
+}
+
 void HUDBackground::setShadow(bool shadow)
 {
     if (m_shadow == shadow)

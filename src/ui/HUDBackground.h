@@ -18,6 +18,8 @@ public:
     HUDBackground(qreal radius, bool shadow, int margin = 0, QWidget *parent = nullptr);
 
     qreal radius() const { return m_radius; }
+    // A shape that grows or shrinks keeps its corners in step (a disc popping in).
+    void setRadius(qreal radius);
     bool hasShadow() const { return m_shadow; }
     void setShadow(bool shadow);
     // For a panel that lays several backgrounds out by their visible edges: this widget becomes the shape

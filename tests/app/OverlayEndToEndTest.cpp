@@ -9,6 +9,7 @@
 #include "core/Preferences.h"
 #include "overlay/AllInOneBarView.h"
 #include "overlay/AllInOneState.h"
+#include "overlay/SizeField.h"
 #include "ui/ModeTile.h"
 
 #include <QClipboard>
@@ -121,14 +122,15 @@ TEST_F(OverlayEndToEndTest, AClickInWindowModeCapturesThatWindow)
 }
 
 // The bar's panel on screen, once it has risen into place.
-std::optional<QRect> barShown()
+std::optional<QRect> barShown(int timeoutMs = 10000)
 {
     return waitForSettledWindow(
-        "hud", [](const QRect &r) { return r.height() < 300 && r.width() > 300 && r.bottom() > 700; });
+        "hud", [](const QRect &r) { return r.height() < 300 && r.width() > 300 && r.bottom() > 700; },
+        timeoutMs);
 }
 
-// Where the bar shows its timer tile: the same view laid out here, with the same fonts and settings.
-std::optional<QPoint> timerTile(const QRect &bar)
+// Where the bar shows one of its controls: the same view laid out here, with the same fonts and settings.
+template <typename Control> std::optional<QPoint> barPoint(const QRect &bar, Control control)
 {
     QTemporaryDir dir;
     quillo::DefaultsStore store(dir.filePath(QStringLiteral("settings.json")));
@@ -141,8 +143,13 @@ std::optional<QPoint> timerTile(const QRect &bar)
     QCoreApplication::processEvents();
     if (view.size() != bar.size())
         return std::nullopt;
-    const quillo::ModeTile *timer = view.tiles().at(3);
-    return bar.topLeft() + timer->mapTo(&view, timer->rect().center());
+    const QWidget *widget = control(view);
+    return bar.topLeft() + widget->mapTo(&view, widget->rect().center());
+}
+
+std::optional<QPoint> timerTile(const QRect &bar)
+{
+    return barPoint(bar, [](const quillo::AllInOneBarView &view) { return view.tiles().at(3); });
 }
 
 // The countdown disc: a square panel in the middle of the display.
@@ -223,6 +230,130 @@ TEST_F(OverlayEndToEndTest, AllInOneKeyShowsTheBarAndEscapeClosesIt)
     saveScreenshot(QStringLiteral("all-in-one-bar-live.png"));
     xdotool({QStringLiteral("key"), QStringLiteral("Escape")});
     EXPECT_TRUE(waitUntil([] { return !visibleWindows("overlay").contains(QRect(0, 0, 1920, 1080)); }));
+}
+
+// Our overlays hold the keyboard; the capture keys still work while one is open.
+class OverlayShortcutsEndToEndTest : public EndToEndTest
+{
+protected:
+    void SetUp() override
+    {
+        EndToEndTest::SetUp();
+        QJsonObject settings = capturingSettings();
+        settings.insert(QStringLiteral("shortcut_captureWindow"), QStringLiteral("Ctrl+Shift+7"));
+        writeSettings(settings);
+        ASSERT_TRUE(startInTray());
+    }
+
+    static void press(const char *keys) { xdotool({QStringLiteral("key"), QString::fromLatin1(keys)}); }
+
+    static bool overlayGone()
+    {
+        return waitUntil([] { return !visibleWindows("overlay").contains(QRect(0, 0, 1920, 1080)); });
+    }
+};
+
+TEST_F(OverlayShortcutsEndToEndTest, TheAreaKeyTwiceClosesTheOverlayAndSavesNothing)
+{
+    press("ctrl+shift+4");
+    ASSERT_TRUE(overlayHoldsInput());
+    drag({300, 300}, {600, 500});
+    press("ctrl+shift+4");
+    EXPECT_TRUE(overlayGone());
+    QThread::msleep(500);
+    EXPECT_TRUE(exported().isEmpty());
+    // The keys are free again: the next press opens a new overlay.
+    press("ctrl+shift+4");
+    EXPECT_TRUE(overlayHoldsInput());
+}
+
+TEST_F(OverlayShortcutsEndToEndTest, TheWindowKeySwitchesAnAreaOverlayToWindowMode)
+{
+    PatternWindow target(QRect(300, 200, 500, 400), true);
+    const QRect frame = target.frameGeometry();
+    press("ctrl+shift+4");
+    ASSERT_TRUE(overlayHoldsInput());
+    press("ctrl+shift+7");
+    // The window under the pointer lights up once the window list has loaded in the background; each
+    // move redraws the overlay, so a still screen means that move has been drawn.
+    for (const int dx : {0, 5}) {
+        waitForRedrawn(frame, [&] {
+            xdotool({QStringLiteral("mousemove"), QString::number(frame.center().x() + dx),
+                     QString::number(frame.center().y())});
+        });
+    }
+    saveScreenshot(QStringLiteral("overlay-window-mode-by-key.png"));
+    xdotool({QStringLiteral("click"), QStringLiteral("1")});
+    const QStringList files = waitForExports(1);
+    ASSERT_EQ(files.size(), 1);
+    // A click in area mode takes nothing; in window mode it takes the window with its shadow.
+    const QImage image = exportedImage(files.first());
+    EXPECT_GT(image.width(), frame.width());
+    EXPECT_GT(image.height(), frame.height());
+}
+
+TEST_F(OverlayShortcutsEndToEndTest, TheAllInOneKeyClosesAnAreaOverlayThenOpensTheBar)
+{
+    press("ctrl+shift+4");
+    ASSERT_TRUE(overlayHoldsInput());
+    press("ctrl+shift+5");
+    EXPECT_TRUE(overlayGone());
+    EXPECT_FALSE(barShown(1000));
+    press("ctrl+shift+5");
+    ASSERT_TRUE(overlayShown());
+    EXPECT_TRUE(barShown());
+    EXPECT_TRUE(exported().isEmpty());
+}
+
+// The bar's W field takes the keyboard when clicked; Return applies the size there and gives the keys
+// back to the overlay, where the next Return captures.
+TEST_F(OverlayShortcutsEndToEndTest, ATypedWidthResizesTheSelectionThenReturnCapturesIt)
+{
+    PatternWindow pattern(QRect(0, 40, 1920, 1000));
+    press("ctrl+shift+5");
+    ASSERT_TRUE(overlayShown());
+    const std::optional<QRect> bar = barShown();
+    ASSERT_TRUE(bar) << "no all-in-one bar";
+    const std::optional<QPoint> field =
+        barPoint(*bar, [](const quillo::AllInOneBarView &view) { return view.widthField(); });
+    ASSERT_TRUE(field) << "the bar on screen is not laid out as here";
+    xdotool({QStringLiteral("mousemove"), QString::number(field->x()), QString::number(field->y())});
+    xdotool({QStringLiteral("click"), QStringLiteral("1")});
+    // The overlay shows a selection once it is made; the field shows the digits as they are typed.
+    const QRect fields(field->x() - 40, field->y() - 20, 140, 40);
+    ASSERT_TRUE(waitForRedrawn(fields, [] { xdotool({QStringLiteral("type"), QStringLiteral("800")}); }));
+    ASSERT_TRUE(waitForRedrawn(QRect(0, 0, 1920, 1080), [] { press("Return"); }));
+    saveScreenshot(QStringLiteral("all-in-one-typed-width.png"));
+    QThread::msleep(500);
+    EXPECT_TRUE(exported().isEmpty()) << "Return in the field only sizes the selection";
+    press("Return");
+    const QStringList files = waitForExports(1);
+    ASSERT_EQ(files.size(), 1);
+    // 800 wide, as high as the 400 x 300 selection that a size typed without one starts from; the pattern
+    // says where the corner was, and the far corner lies 800 x 300 from it.
+    const QImage image = exportedImage(files.first());
+    ASSERT_EQ(image.size(), QSize(800, 300));
+    const QRgb corner = image.pixel(0, 0);
+    const int x = qRed(corner) | (qBlue(corner) >> 4) << 8;
+    const int y = qGreen(corner) | (qBlue(corner) & 0xf) << 8;
+    EXPECT_EQ(corner, patternAt(x, y));
+    EXPECT_EQ(image.pixel(799, 299), patternAt(x + 799, y + 299));
+}
+
+// However soon after the start the first press comes, it opens the overlay.
+TEST_F(OverlayEndToEndTest, TheFirstPressAfterEachStartOpensTheOverlay)
+{
+    writeSettings(capturingSettings());
+    for (int start = 0; start < 4; ++start) {
+        SCOPED_TRACE(start);
+        ASSERT_TRUE(startInTray());
+        xdotool({QStringLiteral("key"), QStringLiteral("ctrl+shift+4")});
+        ASSERT_TRUE(overlayHoldsInput());
+        xdotool({QStringLiteral("key"), QStringLiteral("Escape")});
+        ASSERT_TRUE(waitUntil([] { return !visibleWindows("overlay").contains(QRect(0, 0, 1920, 1080)); }));
+        m_quillo.kill();
+        ASSERT_TRUE(m_quillo.waitForFinished(10000));
+    }
 }
 
 } // namespace

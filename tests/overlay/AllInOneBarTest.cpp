@@ -34,10 +34,11 @@ TEST(AllInOneBarTest, TypedSizesAreOneCLocaleNumberAndNothingElse)
         const char *text;
         std::optional<double> size;
     } cases[] = {
-        {"800", 800}, {"800.5", 800.5}, {"+640", 640}, {"1e3", 1000}, {"0", 0},
-        {" 800", {}}, {"800 ", {}},     {"800px", {}}, {"1,000", {}}, {"800,5", {}},
-        {"", {}},     {"abc", {}},      {"NaN", {}},   {"nan", {}},   {"inf", {}},
-        {"-5", {}},   {"-0", {}},       {"+-5", {}},   {"0x20", {}},  {"1e999", {}},
+        {"800", 800},        {"800.5", 800.5}, {"+640", 640},     {"1e3", 1000},       {"0", 0},
+        {"-5", -5},          {"-0", 0},        {"inf", INFINITY}, {"-inf", -INFINITY}, {"Infinity", INFINITY},
+        {"1e999", INFINITY}, {" 800", {}},     {"800 ", {}},      {"800px", {}},       {"1,000", {}},
+        {"800,5", {}},       {"", {}},         {"abc", {}},       {"NaN", {}},         {"nan", {}},
+        {"+-5", {}},         {"0x20", {}},     {"- 5", {}},
     };
     for (const auto &row : cases) {
         SCOPED_TRACE(row.text);
@@ -93,6 +94,8 @@ TEST(AllInOneBarTest, AppliesTypedSizesToTheSelectionAndShowsWhatWasApplied)
         {"a square from a height alone", "", "300", true, AspectPreset::square, {300, 300}},
         {"a preset sets the height", "800", "100", false, AspectPreset::sixteenNine, {800, 450}},
         {"units are not a number", "800px", "", false, AspectPreset::free, {400, 300}},
+        {"a negative side is the smallest", "-5", "", false, AspectPreset::free, {1, 300}},
+        {"an infinite side is the display's", "inf", "-inf", false, AspectPreset::free, {1440, 1}},
     };
     for (const auto &row : cases) {
         SCOPED_TRACE(row.name);

@@ -310,6 +310,10 @@ TEST(CaptureCoordinatorTest, AreaOutcomesGoWhereTheirIntentSays)
         EXPECT_TRUE(QTest::qWaitFor([&] { return f.log.contains(c.expected); }, 5000));
         EXPECT_EQ(f.log.contains("shutter"), c.sound);
         EXPECT_EQ(f.log.contains("flash 10,20 300x200"), c.flash);
+        if (c.flash) {
+            EXPECT_LT(f.log.indexOf("flash 10,20 300x200"), f.log.indexOf(c.expected))
+                << "flash, then hand on";
+        }
         f.settle();
         EXPECT_EQ(!f.exported().isEmpty(), c.pipeline) << "only the standard intent saves";
     }

@@ -4,6 +4,9 @@
 #include "overlay/AppChip.h"
 #include "overlay/KeyCap.h"
 #include "overlay/OverlayActionBar.h"
+#include "ui/StyledButton.h"
+
+#include <QHash>
 
 #include <QAbstractButton>
 
@@ -153,6 +156,19 @@ TEST(HintStripTest, ActionBarFormsAndAppChip)
               QStringList({"Capture Screenshot", "Copy", "Annotate", "Ask Claude", "Cancel"}));
     EXPECT_EQ(OverlayActionBar(false).buttonTexts(),
               QStringList({QStringLiteral("Capture  ↩"), "Copy", "Annotate", "Ask Claude", "Esc"}));
+    // Copy, Annotate and Ask Claude show their symbols beside their titles, in both forms.
+    for (const bool large : {true, false}) {
+        OverlayActionBar bar(large);
+        QHash<QString, QString> symbols;
+        for (const StyledButton *button : bar.findChildren<StyledButton *>()) {
+            if (button->showsTitleAndSymbol())
+                symbols.insert(button->text(), button->symbol());
+        }
+        EXPECT_EQ(symbols, (QHash<QString, QString>{{"Copy", "doc.on.doc"},
+                                                    {"Annotate", "pencil.tip.crop.circle"},
+                                                    {"Ask Claude", "bubble.left.and.text.bubble.right"}}))
+            << (large ? "large" : "small");
+    }
 
     AppChip chip;
     QImage icon(16, 16, QImage::Format_ARGB32);

@@ -12,12 +12,15 @@
 #include "platform/x11/X11GlobalKeyMonitor.h"
 #include "platform/x11/X11Platform.h"
 #include "platform/x11/X11WindowSystem.h"
+#include "platform/x11/XcbConnection.h"
+#include "platform/x11/XcbScreenGrabber.h"
 #include "support/CompositorStandIn.h"
 #include "ui/ModeTile.h"
 #include "ui/Theme.h"
 #include "ui/TimerScheduler.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QDir>
 #include <QPainter>
 #include <QPointer>
@@ -76,6 +79,7 @@ struct PanelsX11 : ::testing::Test
         env.keyMonitor = keys.available() ? &keys : nullptr;
         env.windowSystem = &hud;
         env.displays = &displays;
+        env.screenGrab = &grabber;
         return env;
     }
 
@@ -83,6 +87,8 @@ struct PanelsX11 : ::testing::Test
     ScreenDisplayCatalog displays{&hud, nullptr, X11Platform::capabilities()};
     test::SessionFixture fixture;
     X11GlobalKeyMonitor keys;
+    std::unique_ptr<XcbConnection> xcb = XcbConnection::fromApplication();
+    XcbScreenGrabber grabber{*xcb};
     OverlayPanels panels;
 };
 
@@ -164,6 +170,58 @@ TEST_F(PanelsX11, ThePickerHandsBackTheDisplayThatWasClicked)
     }
 }
 
+// Without a compositor nothing shows through a panel: each display's own picture is there, dimmed (40 %,
+// 12 % under the pointer), and each display's panel names its monitor.
+TEST_F(PanelsX11, ThePickerWithoutACompositorDimsWhatEachDisplayShows)
+{
+    const QColor colour(200, 100, 50);
+    std::vector<std::unique_ptr<QWidget>> patches;
+    for (const DisplayInfo &display : std::as_const(fixture.displays)) {
+        auto patch = std::make_unique<QWidget>(nullptr, Qt::FramelessWindowHint);
+        patch->setAutoFillBackground(true);
+        QPalette palette = patch->palette();
+        palette.setColor(QPalette::Window, colour);
+        patch->setPalette(palette);
+        patch->setGeometry(QRect(display.frame.topLeft().toPoint() + QPoint(20, 20), QSize(200, 200)));
+        patch->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(patch.get(), 5000));
+        patches.push_back(std::move(patch));
+    }
+    QTest::qWait(200);
+    panels.pickScreen([](std::optional<DisplayInfo>) {});
+    ASSERT_EQ(panels.picker()->panels().size(), fixture.displays.size());
+    for (HUDWindow *panel : panels.picker()->panels()) {
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(panel, 5000));
+        EXPECT_FALSE(panel->isTranslucent());
+    }
+    for (const DisplayInfo &display : std::as_const(fixture.displays)) {
+        SCOPED_TRACE(display.name.toStdString());
+        EXPECT_EQ(ScreenPicker::displayName(display), display.screen->name()) << "no EDID on this server";
+        QScreen *screen = display.screen;
+        const QPoint probe = display.frame.topLeft().toPoint() + QPoint(100, 100);
+        const bool hovered = display.frame.contains(QCursor::pos());
+        const double kept = hovered ? 0.88 : 0.6;
+        QColor seen;
+        const bool dimmed = QTest::qWaitFor(
+            [&] {
+                seen = screen
+                           ->grabWindow(0, probe.x() - screen->geometry().x(),
+                                        probe.y() - screen->geometry().y(), 1, 1)
+                           .toImage()
+                           .pixelColor(0, 0);
+                return std::abs(seen.red() - colour.red() * kept) <= 4 &&
+                       std::abs(seen.green() - colour.green() * kept) <= 4 &&
+                       std::abs(seen.blue() - colour.blue() * kept) <= 4;
+            },
+            5000);
+        EXPECT_TRUE(dimmed) << "seen " << seen.name().toStdString();
+    }
+    EXPECT_TRUE(QGuiApplication::primaryScreen()->grabWindow(0).save(
+        screenshotPath(QStringLiteral("screen-picker-still-x11"))));
+    xdotool({QStringLiteral("key"), QStringLiteral("Escape")});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return panels.picker()->panels().isEmpty(); }, 5000));
+}
+
 TEST_F(PanelsX11, EscapeDuringACountdownCancelsIt)
 {
     ASSERT_TRUE(keys.available()) << "the server has no XInput 2";
@@ -180,6 +238,70 @@ TEST_F(PanelsX11, EscapeDuringACountdownCancelsIt)
     xdotool({QStringLiteral("key"), QStringLiteral("Escape")});
     ASSERT_TRUE(QTest::qWaitFor([&] { return completions == QList<bool>({false}); }, 5000)) << "completions";
     ASSERT_TRUE(QTest::qWaitFor([&] { return !disc || !disc->isVisible(); }, 5000));
+}
+
+// The disc as it reaches the screen, over a known colour, with and without a compositor: 160 points
+// across, centred on the display, the ring whole and inside it.
+TEST_F(PanelsX11, TheCountdownDiscIs160PointsCentredWithItsRingInside)
+{
+    const DisplayInfo display = fixture.displays.first();
+    const QPoint centre = display.frame.center().toPoint();
+    const QColor below(255, 0, 255);
+    QWidget backdrop;
+    backdrop.setAutoFillBackground(true);
+    QPalette palette = backdrop.palette();
+    palette.setColor(QPalette::Window, below);
+    backdrop.setPalette(palette);
+    backdrop.setGeometry(QRect(centre - QPoint(200, 200), QSize(400, 400)));
+    backdrop.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&backdrop, 5000));
+    const auto distance = [](QColor a, QColor b) {
+        return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue());
+    };
+    for (const bool withCompositor : {false, true}) {
+        SCOPED_TRACE(withCompositor ? "compositor" : "no compositor");
+        std::optional<test::CompositorStandIn> compositor;
+        if (withCompositor)
+            compositor.emplace();
+        QList<bool> completions;
+        panels.startCountdown(30, display, [&](bool completed) { completions << completed; });
+        const QPointer<HUDWindow> disc = panels.countdown()->panel();
+        ASSERT_TRUE(disc);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(disc, 5000));
+        const auto *face = static_cast<const TimerDiscView *>(disc->contentWidget());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return std::abs(face->pop() - 1) < 0.002; }, 5000)) << "pops in";
+        QTest::qWait(100);
+        const QImage shot = QGuiApplication::primaryScreen()
+                                ->grabWindow(0, centre.x() - 100, centre.y() - 100, 200, 200)
+                                .toImage();
+        const auto at = [&](QPoint direction, int radius) {
+            return QColor(shot.pixel(QPoint(100, 100) + direction * radius));
+        };
+        const QList<QPoint> directions = {{0, -1}, {1, 0}, {0, 1}, {-1, 0}};
+        const QColor material = at(directions.first(), 76);
+        for (const QPoint direction : directions) {
+            SCOPED_TRACE(QStringLiteral("towards %1,%2").arg(direction.x()).arg(direction.y()).toStdString());
+            // Inside the edge (80) and outside the ring (70 ± 1.5): the disc, the same all round.
+            EXPECT_GT(distance(at(direction, 76), below), 60);
+            EXPECT_LT(distance(at(direction, 76), material), 12);
+            // Past the edge: what lies below, or the shadow, never the disc.
+            if (withCompositor) {
+                EXPECT_GT(distance(at(direction, 84), material), 30);
+            } else {
+                EXPECT_EQ(at(direction, 84), below);
+            }
+            // The ring, nearly full at the first second: a saturated accent stroke at radius 70.
+            int saturation = 0;
+            for (int radius = 67; radius <= 73; ++radius)
+                saturation = std::max(saturation, at(direction, radius).hsvSaturation());
+            EXPECT_GT(saturation, 90);
+        }
+        if (!withCompositor) {
+            EXPECT_TRUE(shot.save(screenshotPath(QStringLiteral("countdown-disc-probe"))));
+        }
+        panels.countdown()->cancelCountdown();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !disc || !disc->isVisible(); }, 5000));
+    }
 }
 
 // The panels as a user sees them over a desktop, in both schemes at scale 2, for review.

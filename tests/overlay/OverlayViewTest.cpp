@@ -273,6 +273,25 @@ TEST(OverlayViewTest, ModifiersReshapeADragWithoutMovingAndKeysNudgeOrCancel)
     EXPECT_EQ(f.session->model().mode(), Mode::area) << "nothing happens after the finish";
 }
 
+// Shift pressed part-way through a resize keeps the shape of the selection at the press (2:1 here), not
+// the one the drag has made so far (4:1).
+TEST(OverlayViewTest, ShiftDuringAResizeKeepsTheRatioAtThePress)
+{
+    ViewFixture f;
+    f.start(Mode::area, OverlayIntent::of(OverlayIntent::Kind::standard));
+    f.drag({100, 100}, {300, 200});
+    OverlayView &view = f.view();
+    view.pointerMoved({300, 200}, 1);
+    view.pressed({300, 200}, {}, 2, 1);
+    view.dragged({500, 200}, {});
+    ASSERT_EQ(f.session->model().selection()->rect, QRectF(100, 100, 400, 100));
+    view.modifiersChanged(Qt::ShiftModifier);
+    EXPECT_EQ(f.session->model().selection()->rect, QRectF(100, 100, 400, 200));
+    view.dragged({500, 210}, Qt::ShiftModifier);
+    EXPECT_EQ(f.session->model().selection()->rect, QRectF(100, 100, 400, 200));
+    view.released({500, 210}, Qt::ShiftModifier, 1);
+}
+
 TEST(OverlayViewTest, PointerMovesRepaintOnlyWhatMovesAndTheLoupeCopiesItsColour)
 {
     ViewFixture f;

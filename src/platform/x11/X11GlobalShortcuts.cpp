@@ -5,7 +5,9 @@
 
 #include "platform/x11/X11KeysymTable.h"
 
+#include <QCoreApplication>
 #include <QDebug>
+#include <QGuiApplication>
 #include <QSocketNotifier>
 
 #include <xcb/xcb.h>
@@ -53,10 +55,19 @@ X11GlobalShortcuts::X11GlobalShortcuts(const QByteArray &displayName, QObject *p
 
     m_notifier = new QSocketNotifier(xcb_get_file_descriptor(connection), QSocketNotifier::Read, this);
     connect(m_notifier, &QSocketNotifier::activated, this, &X11GlobalShortcuts::processEvents);
+
+    // Only the xcb plugin talks to this server; its key codes are the server's, the same as ours.
+    if (qobject_cast<QGuiApplication *>(QCoreApplication::instance()) &&
+        QGuiApplication::platformName() == QLatin1String("xcb")) {
+        QCoreApplication::instance()->installNativeEventFilter(this);
+        m_filtering = true;
+    }
 }
 
 X11GlobalShortcuts::~X11GlobalShortcuts()
 {
+    if (m_filtering && QCoreApplication::instance())
+        QCoreApplication::instance()->removeNativeEventFilter(this);
     if (!available())
         return;
     for (auto it = m_grabs.cbegin(); it != m_grabs.cend(); ++it)
@@ -265,18 +276,56 @@ void X11GlobalShortcuts::processEvents()
     }
 }
 
-void X11GlobalShortcuts::handleKeyPress(uint8_t keycode, uint16_t state, uint32_t time)
+std::optional<QString> X11GlobalShortcuts::matchPress(uint8_t keycode, uint16_t state, uint32_t time) const
 {
     if (keycode == m_lastReleasedKeycode && time == m_lastReleaseTime)
-        return;
+        return std::nullopt;
     const uint16_t relevant = XCB_MOD_MASK_SHIFT | XCB_MOD_MASK_CONTROL | m_altMask | m_superMask;
     const uint16_t pressed = state & relevant;
     for (auto it = m_grabs.cbegin(); it != m_grabs.cend(); ++it) {
-        if (it->modifiers == pressed && it->keycodes.contains(keycode)) {
-            if (m_handler)
-                m_handler(it.key());
-            return;
-        }
+        if (it->modifiers == pressed && it->keycodes.contains(keycode))
+            return it.key();
+    }
+    return std::nullopt;
+}
+
+void X11GlobalShortcuts::handleKeyPress(uint8_t keycode, uint16_t state, uint32_t time)
+{
+    if (const auto id = matchPress(keycode, state, time); id && m_handler)
+        m_handler(*id);
+}
+
+bool X11GlobalShortcuts::nativeEventFilter(const QByteArray &eventType, void *message, qintptr *)
+{
+    if (!available() || eventType != "xcb_generic_event_t")
+        return false;
+    const auto *event = static_cast<const xcb_generic_event_t *>(message);
+    switch (event->response_type & ~0x80) {
+    case XCB_KEY_PRESS: {
+        const auto *press = reinterpret_cast<const xcb_key_press_event_t *>(event);
+        // A passive grab sends its presses to our own connection, never here: this is a window of ours
+        // holding the keyboard.
+        const auto id = matchPress(press->detail, press->state, press->time);
+        if (!id)
+            return false;
+        // Queued: the press may close the very window whose event Qt is dispatching.
+        QMetaObject::invokeMethod(
+            this,
+            [this, id = *id] {
+                if (m_handler && m_grabs.contains(id))
+                    m_handler(id);
+            },
+            Qt::QueuedConnection);
+        return true;
+    }
+    case XCB_KEY_RELEASE: {
+        const auto *release = reinterpret_cast<const xcb_key_release_event_t *>(event);
+        m_lastReleasedKeycode = release->detail;
+        m_lastReleaseTime = release->time;
+        return false;
+    }
+    default:
+        return false;
     }
 }
 

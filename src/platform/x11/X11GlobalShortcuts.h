@@ -5,6 +5,7 @@
 #include "platform/GlobalShortcutBackend.h"
 #include "platform/x11/XcbOwnConnection.h"
 
+#include <QAbstractNativeEventFilter>
 #include <QByteArray>
 #include <QHash>
 #include <QList>
@@ -23,7 +24,10 @@ namespace quillo {
 // Lock and Num Lock, which would otherwise make the grab miss. A grab the server refuses (BadAccess) means
 // another client holds the keys. The server answers at once; the answer is still handed on queued, so a
 // caller sees the same order of events as from a desktop that binds keys later.
-class X11GlobalShortcuts : public QObject, public GlobalShortcutBackend
+// While one of our own windows holds the keyboard (an overlay's active grab), the server suspends every
+// passive grab and sends the keys to that window on Qt's connection instead; a bound chord arriving there is
+// reported as a press as well, and kept from the window.
+class X11GlobalShortcuts : public QObject, public GlobalShortcutBackend, public QAbstractNativeEventFilter
 {
     Q_OBJECT
 
@@ -38,6 +42,8 @@ public:
     void release(const QString &id) override;
     std::optional<KeyChord> chordFromKeyEvent(int key, Qt::KeyboardModifiers modifiers,
                                               quint32 nativeScanCode) const override;
+
+    bool nativeEventFilter(const QByteArray &eventType, void *message, qintptr *result) override;
 
 private:
     struct Grab
@@ -58,6 +64,8 @@ private:
     void releaseKeys(const Grab &grab, const QString &exceptId);
     QList<uint16_t> lockVariants() const;
     void processEvents();
+    // The id whose chord the press is, none for another key or a key repeat.
+    std::optional<QString> matchPress(uint8_t keycode, uint16_t state, uint32_t time) const;
     void handleKeyPress(uint8_t keycode, uint16_t state, uint32_t time);
     void handleMappingChange();
 
@@ -65,6 +73,7 @@ private:
     std::unique_ptr<_XCBKeySymbols, KeySymbolsDeleter> m_symbols;
     uint32_t m_root = 0;
     QSocketNotifier *m_notifier = nullptr;
+    bool m_filtering = false;
     PressHandler m_handler;
     QHash<QString, Grab> m_grabs;
     uint16_t m_altMask = 0;

@@ -135,6 +135,32 @@ TEST_F(X11GlobalShortcutsTest, WhileSuspendedTheKeysReachTheFocusedWindow)
     EXPECT_EQ(window.presses.size(), 1);
 }
 
+// An overlay of ours holding the keyboard suspends the passive grabs on the server; a bound chord still
+// arrives, and the window holding the keyboard never sees it, while other keys reach it as typed.
+TEST_F(X11GlobalShortcutsTest, APressReachesTheDispatchWhileOurWindowHoldsTheKeyboard)
+{
+    KeyLog window;
+    window.resize(200, 100);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window.windowHandle()->setKeyboardGrabEnabled(true); }, waitMs));
+
+    type("ctrl+shift+4");
+    ASSERT_TRUE(waitForRequests(1));
+    EXPECT_EQ(m_requests.first(), CaptureRequest::of(CaptureRequest::Kind::area));
+    type("a");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !window.presses.isEmpty(); }, waitMs));
+    EXPECT_EQ(window.presses.size(), 1);
+    EXPECT_EQ(window.presses.first().key, Qt::Key_A);
+
+    // Suspended (a recorder waits for keys): the chord is the window's again.
+    m_shortcuts.setEnabled(false);
+    type("ctrl+shift+4");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window.presses.size() == 2; }, waitMs));
+    EXPECT_EQ(m_requests.size(), 1);
+    window.windowHandle()->setKeyboardGrabEnabled(false);
+}
+
 TEST_F(X11GlobalShortcutsTest, KeysAnotherClientHoldsAreRefusedAndReported)
 {
     const KeyChord keys{Qt::Key_K, Qt::ControlModifier | Qt::AltModifier};
