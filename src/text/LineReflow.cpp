@@ -37,11 +37,15 @@ QString LineReflow::rowsAndBlocks(const QList<TextRecognizer::Line> &lines)
 
 QString LineReflow::separatorBetween(const QRectF &previous, const QRectF &current)
 {
-    if (std::abs(current.center().y() - previous.center().y()) < 0.5 * previous.height())
+    // Ratios written as exactly 0.5 or 0.6 are not exact in binary (nor are normalised edges): a value
+    // within this fraction of the threshold counts as on it.
+    constexpr double slack = 1e-9;
+    const double rise = std::abs(current.center().y() - previous.center().y());
+    if (rise < 0.5 * previous.height() * (1 - slack))
         return space;
     const double gap = current.top() - previous.bottom();
     const double smaller = current.height() < previous.height() ? current.height() : previous.height();
-    return 0.6 * smaller < gap ? paragraphBreak : lineBreak;
+    return 0.6 * smaller * (1 + slack) < gap ? paragraphBreak : lineBreak;
 }
 
 QString LineReflow::rejoinBlock(const QString &block)

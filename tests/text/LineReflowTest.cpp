@@ -106,3 +106,16 @@ TEST(LineReflowTest, OnlyRatiosCount)
     EXPECT_EQ(LineReflow::reflowRecognizedLines(normalised), QStringLiteral("Head\n\ntail.\nMore"));
     EXPECT_EQ(LineReflow::reflowRecognizedLines(pixels), LineReflow::reflowRecognizedLines(normalised));
 }
+
+TEST(LineReflowTest, AGapOfExactlyTheThresholdIsALineBreakInNormalisedUnits)
+{
+    // Pixel boxes of a 600-pixel picture normalised: the gap is 0.6 of the line's height in pixels, which
+    // normalised edges carry only to within rounding.
+    for (const int height : {5, 10, 20, 25, 35}) {
+        SCOPED_TRACE(height);
+        const double h = height / 600.0;
+        const QList<TextRecognizer::Line> lines = {line(QStringLiteral("wrapped"), 0, h),
+                                                   line(QStringLiteral("line"), (height * 1.6) / 600.0, h)};
+        EXPECT_EQ(LineReflow::reflowRecognizedLines(lines), QStringLiteral("wrapped line"));
+    }
+}
