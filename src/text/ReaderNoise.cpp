@@ -71,6 +71,31 @@ void mendTokenUnderscore(ReaderNoise::Mended &mended)
     }
 }
 
+// A token with an issuer's prefix that the engine broke at a space ("ghp_R7mQ…6F jGu1…"): the letter and
+// digit runs right after it are put back on (not for prefixes of fixed-length keys, which a following word
+// would spoil). Text after such a prefix is hardly ever prose.
+void joinTokenPieces(ReaderNoise::Mended &mended)
+{
+    static const QRegularExpression token(QStringLiteral(
+        R"((?<![A-Za-z0-9_])(?:gh[pousr]_|github_pat_|[spr]k[-_]|xox[baprs]-)[A-Za-z0-9_\-]*)"));
+    static const QRegularExpression piece(QStringLiteral(R"(\G [A-Za-z0-9]+(?![^\s]))"));
+    constexpr int maxPieces = 3;
+    qsizetype from = 0;
+    for (QRegularExpressionMatch match = token.match(mended.text); match.hasMatch();
+         match = token.match(mended.text, from)) {
+        qsizetype end = match.capturedEnd(0);
+        for (int joined = 0; joined < maxPieces; ++joined) {
+            const QRegularExpressionMatch next = piece.match(mended.text, end);
+            if (!next.hasMatch())
+                break;
+            mended.text.remove(end, 1);
+            mended.origin.remove(end);
+            end = next.capturedEnd(0) - 1;
+        }
+        from = end;
+    }
+}
+
 } // namespace
 
 ReaderNoise::Mended ReaderNoise::mend(const QString &reading)
@@ -83,6 +108,7 @@ ReaderNoise::Mended ReaderNoise::mend(const QString &reading)
     }
     mendPrefixes(mended);
     mendTokenUnderscore(mended);
+    joinTokenPieces(mended);
     return mended;
 }
 

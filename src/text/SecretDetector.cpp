@@ -83,6 +83,12 @@ struct SelectedRule
     std::unique_ptr<icu::RegexPattern> pattern;
 };
 
+// Words end at blanks, and at the separator of a setting ("KEY=value"), whose name stays readable.
+bool wordBreak(QChar c)
+{
+    return c.isSpace() || c == u'=' || c == u':';
+}
+
 // The whole words that [from, to) touches; a "Secret" keeps its key word and separator visible, so only its
 // end grows.
 std::pair<qsizetype, qsizetype> wholeWords(const SecretDetector::Rule &rule, const QString &line,
@@ -90,10 +96,10 @@ std::pair<qsizetype, qsizetype> wholeWords(const SecretDetector::Rule &rule, con
 {
     auto [from, to] = range;
     if (rule.name != u"Secret") {
-        while (from > 0 && !line.at(from - 1).isSpace())
+        while (from > 0 && !wordBreak(line.at(from - 1)))
             --from;
     }
-    while (to < line.size() && !line.at(to).isSpace())
+    while (to < line.size() && !wordBreak(line.at(to)))
         ++to;
     return {from, to};
 }
