@@ -46,7 +46,8 @@ void append(ReaderNoise::Mended &mended, QChar c, qsizetype origin)
 void mendPrefixes(ReaderNoise::Mended &mended)
 {
     // AKIA / ASIA with their "I" misread, at the start of a word of 20.
-    static const QRegularExpression aws(QStringLiteral(R"((?<![A-Za-z0-9])(A[KS])[T1lI|!]([A4])(?=[A-Z0-9]{16}(?![A-Za-z0-9])))"));
+    static const QRegularExpression aws(
+        QStringLiteral(R"((?<![A-Za-z0-9])(A[KS])[T1lI|!]([A4])(?=[A-Z0-9]{16}(?![A-Za-z0-9])))"));
     for (auto it = aws.globalMatch(mended.text); it.hasNext();) {
         const QRegularExpressionMatch match = it.next();
         mended.text.replace(match.capturedStart(0), 4, match.captured(1) + QStringLiteral("IA"));

@@ -141,8 +141,10 @@ TEST(SecretDetector, FindsSecretsThroughTheReadersNoise)
          QStringLiteral("ops. team@example. com")},
         {"underscore read as a space", QStringLiteral("ghp ") + body, QStringLiteral("GitHub token"),
          QStringLiteral("ghp ") + body},
-        {"token broken at a space", QStringLiteral("GITHUB_TOKEN=ghp_") + body.left(30) + QStringLiteral(" jGu1AeNSoI"),
-         QStringLiteral("GitHub token"), QStringLiteral("ghp_") + body.left(30) + QStringLiteral(" jGu1AeNSoI")},
+        {"token broken at a space",
+         QStringLiteral("GITHUB_TOKEN=ghp_") + body.left(30) + QStringLiteral(" jGu1AeNSoI"),
+         QStringLiteral("GitHub token"),
+         QStringLiteral("ghp_") + body.left(30) + QStringLiteral(" jGu1AeNSoI")},
         {"underscore lost", QStringLiteral("t ghp") + body, QStringLiteral("GitHub token"),
          QStringLiteral("ghp") + body},
     };
