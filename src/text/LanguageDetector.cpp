@@ -16,7 +16,7 @@ CLD2::Language detect(const QString &text, CLD2::Language hint)
 {
     // QString::toUtf8 gives valid UTF-8 (lone surrogates become U+FFFD), which CLD2 requires.
     const QByteArray utf8 = text.toUtf8().left(std::numeric_limits<int>::max());
-    const CLD2::CLDHints hints{nullptr, "", UNKNOWN_ENCODING, hint};
+    const CLD2::CLDHints hints{nullptr, "", CLD2::UNKNOWN_ENCODING, hint};
     CLD2::Language top3[3];
     int percents[3];
     double scores[3];
