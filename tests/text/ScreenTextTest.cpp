@@ -162,5 +162,53 @@ TEST(ScreenText, AWrappedParagraphStaysOneParagraphAtEveryLineHeight)
     }
 }
 
+TEST(ScreenText, LinesOfATallCodePictureKeepTheirOrder)
+{
+    // 3000 pixels tall: a hundredth of it is more than a line's pitch, and indented lines used to be put
+    // before the less indented ones drawn above them.
+    const QStringList code{
+        QStringLiteral("def read_settings(path):"), QStringLiteral("    with open(path) as f:"),
+        QStringLiteral("        data = f.read()"), QStringLiteral("    return parse(data)"),
+        QStringLiteral("total = read_settings(name)")};
+    QList<test::PlacedText> pieces;
+    for (qsizetype i = 0; i < code.size(); ++i)
+        pieces.append({code[i], {20, 1400 + int(i) * 20}});
+    const QImage picture = test::renderText(QSize(480, 3000), pieces, mono, 13);
+    const std::optional<TextRecognizer::Result> result = TextRecognizer::recognize(picture, false, {}, true);
+    ASSERT_TRUE(result);
+    QList<qsizetype> at;
+    for (const QString &line : code)
+        at.append(result->text.indexOf(line.trimmed().left(8)));
+    EXPECT_FALSE(at.contains(-1)) << result->text.toStdString();
+    EXPECT_TRUE(std::is_sorted(at.cbegin(), at.cend())) << result->text.toStdString();
+}
+
+TEST(ScreenText, ShortSpanishLabelsAreTranslated)
+{
+    auto engine = std::make_shared<ApertiumEngine>();
+    const QList<TranslationEngine::Pair> pairs = engine->installedPairs();
+    ASSERT_FALSE(pairs.isEmpty()) << "apertium-eng-spa is not installed";
+    const struct
+    {
+        const char *label;
+        const char *english;
+    } cases[] = {{"La casa es roja.", "The house is red."}, {"Cancelar", "Cancel"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.label);
+        const QImage page = test::renderText(QSize(300, 50), {{QString::fromUtf8(c.label), {16, 32}}},
+                                             QStringLiteral("DejaVu Sans"), 16);
+        const std::optional<TextRecognizer::Result> read = TextRecognizer::recognize(page, false, {}, true);
+        ASSERT_TRUE(read);
+        const QString text = LineReflow::reflowRecognizedLines(read->lines);
+        EXPECT_EQ(text, QString::fromUtf8(c.label));
+        const Translator::Outcome outcome = EngineTranslator::translateNow(
+            *engine, text, {std::nullopt, QStringLiteral("en")}, [] { return false; });
+        ASSERT_TRUE(std::holds_alternative<Translator::Response>(outcome))
+            << std::get<Translator::Failure>(outcome).description.toStdString();
+        EXPECT_EQ(std::get<Translator::Response>(outcome).targetText, QString::fromUtf8(c.english));
+        EXPECT_EQ(std::get<Translator::Response>(outcome).sourceLanguage, QStringLiteral("es"));
+    }
+}
+
 } // namespace
 } // namespace quillo
