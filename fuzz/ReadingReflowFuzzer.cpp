@@ -30,10 +30,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     QList<TextRecognizer::Line> lines;
     size_t at = 0;
     while (at + 17 <= size) {
-        const QRectF box(coordinate(data + at), coordinate(data + at + 4), std::abs(coordinate(data + at + 8)),
-                         std::abs(coordinate(data + at + 12)));
+        const QRectF box(coordinate(data + at), coordinate(data + at + 4),
+                         std::abs(coordinate(data + at + 8)), std::abs(coordinate(data + at + 12)));
         const size_t length = std::min<size_t>(data[at + 16], size - at - 17);
-        lines.append({QString::fromUtf8(fuzzing::bytes(data + at + 17, length)), box});
+        // One line of the engine never holds a line feed (the reflow's own separator).
+        const QString text = QString::fromUtf8(fuzzing::bytes(data + at + 17, length)).replace(u'\n', u' ');
+        lines.append({text, box});
         at += 17 + length;
     }
     QList<TextRecognizer::Line> sorted = lines;

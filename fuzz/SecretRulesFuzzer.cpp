@@ -29,7 +29,8 @@ void checkMended(const QString &line)
     const ReaderNoise::Mended mended = ReaderNoise::mend(line);
     fuzzing::check(mended.origin.size() == mended.text.size(), "an origin for every mended unit");
     for (qsizetype i = 0; i < mended.origin.size(); ++i) {
-        fuzzing::check(mended.origin[i] >= 0 && mended.origin[i] < line.size(), "an origin inside the reading");
+        fuzzing::check(mended.origin[i] >= 0 && mended.origin[i] < line.size(),
+                       "an origin inside the reading");
         fuzzing::check(i == 0 || mended.origin[i] >= mended.origin[i - 1], "origins in order");
     }
 }

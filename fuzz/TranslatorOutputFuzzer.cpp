@@ -11,7 +11,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     const QString listing = QString::fromUtf8(fuzzing::bytes(data, size));
     for (const TranslationEngine::Pair &pair : ApertiumEngine::parseModes(listing)) {
-        fuzzing::check(!pair.source.isEmpty() && !pair.target.isEmpty(), "a pair without a language", pair.mode);
+        fuzzing::check(!pair.source.isEmpty() && !pair.target.isEmpty(), "a pair without a language",
+                       pair.mode);
         fuzzing::check(listing.contains(pair.mode), "a mode the list does not name", pair.mode);
         fuzzing::check(!pair.mode.contains(u' ') && !pair.mode.startsWith(u'-'),
                        "a mode that is no single argument", pair.mode);
