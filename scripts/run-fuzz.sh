@@ -29,7 +29,14 @@ done
 # Every target, slowest first so that the last ones to start are quick, with the folders of tests'
 # fixtures that seed it besides its own seeds.
 all_targets=(png_writer settings_store legacy_settings image_decode autostart_entry desktop_shortcuts file_naming
-    window_properties settings_records hand_over_message wallpaper_setting update_feed)
+    window_properties settings_records hand_over_message wallpaper_setting update_feed secret_rules reading_reflow
+    translator_output)
+# Options a target needs besides the common ones: screen lines as long as a hostile picture can make them,
+# each read within a few seconds even under the sanitizers.
+declare -A options=(
+    [secret_rules]="-max_len=65536 -timeout=10"
+    [reading_reflow]="-max_len=65536 -timeout=10"
+)
 declare -A fixtures=(
     [image_decode]="tests/imaging/fixtures"
     [desktop_shortcuts]="tests/shell/fixtures"
@@ -57,7 +64,7 @@ run_target() {
     # limit (512 MB of pixels) takes several seconds under the sanitizers; a minute is a hang.
     QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 \
         "$build/fuzz/quillo_fuzz_$target" "$corpus" "${seeds[@]}" -max_total_time="$seconds" -runs="$runs" -timeout=60 \
-        -rss_limit_mb=3072 -artifact_prefix="$findings/" -print_final_stats=1 >"$log" 2>&1 || status=$?
+        ${options[$target]:-} -rss_limit_mb=3072 -artifact_prefix="$findings/" -print_final_stats=1 >"$log" 2>&1 || status=$?
     echo "$status" >"$build/logs/$target.status"
 }
 

@@ -66,7 +66,7 @@ Translator::Outcome EngineTranslator::translateNow(TranslationEngine &engine, co
                        QT_TRANSLATE_NOOP("quillo::EngineTranslator",
                                          "No translation languages are installed on this computer."));
     const std::optional<QString> source =
-        request.source ? request.source : LanguageDetector::dominantLanguage(text);
+        request.source ? request.source : sourceFor(text, pairs, request.target);
     const auto chosen = choosePair(pairs, source, request.target);
     if (const auto *none = std::get_if<Failure>(&chosen))
         return *none;
@@ -75,6 +75,27 @@ Translator::Outcome EngineTranslator::translateNow(TranslationEngine &engine, co
     if (const auto *problem = std::get_if<TranslationEngine::Failure>(&output))
         return failureOf(*problem);
     return Response{std::get<QString>(output), pair.source};
+}
+
+std::optional<QString> EngineTranslator::sourceFor(const QString &text, const QList<Pair> &pairs,
+                                                   const QString &target)
+{
+    const std::optional<QString> detected = LanguageDetector::dominantLanguage(text);
+    QStringList candidates;
+    for (const Pair &pair : pairs) {
+        if (!TranslationLanguages::sameLanguage(pair.target, target))
+            continue;
+        if (detected && TranslationLanguages::sameLanguage(pair.source, *detected))
+            return detected;
+        const std::optional<QString> code = TranslationLanguages::languageCode(pair.source);
+        if (code && !candidates.contains(*code))
+            candidates.append(*code);
+    }
+    if (candidates.size() == 1)
+        return candidates.first();
+    if (const std::optional<QString> likeliest = LanguageDetector::likeliestOf(text, candidates))
+        return likeliest;
+    return detected;
 }
 
 std::variant<Pair, Translator::Failure> EngineTranslator::choosePair(const QList<Pair> &pairs,

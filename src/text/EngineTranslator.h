@@ -24,6 +24,12 @@ public:
     static std::variant<TranslationEngine::Pair, Failure>
     choosePair(const QList<TranslationEngine::Pair> &pairs, const std::optional<QString> &source,
                const QString &target);
+    // The language to translate from when the request leaves it open: the text's dominant language when an
+    // installed pair takes it into the target; otherwise (nothing detected in short text, or a close
+    // neighbour such as Galician for "Cancelar") the one language that pairs into the target, or the one of
+    // several that the detector agrees with when given it as a hint. Nothing when none is found.
+    static std::optional<QString> sourceFor(const QString &text, const QList<TranslationEngine::Pair> &pairs,
+                                            const QString &target);
     // Works on the calling thread; stopRequested is polled while the engine runs.
     static Outcome translateNow(TranslationEngine &engine, const QString &text,
                                 const TranslationRequest &request,

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -17,6 +18,9 @@ public:
     // A BCP 47 identifier ("en", "zh-Hant"), or nothing when the text gives no language away (empty, only
     // digits and punctuation, too short to tell).
     static std::optional<QString> dominantLanguage(const QString &text);
+    // Which of the candidate identifiers the text is in, each tried as a hint to the detector (for text too
+    // short to tell on its own); nothing when the detector agrees with none.
+    static std::optional<QString> likeliestOf(const QString &text, const QStringList &candidates);
 };
 
 } // namespace quillo

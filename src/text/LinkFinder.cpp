@@ -11,10 +11,24 @@ namespace {
 const QRegularExpression &linkPattern()
 {
     static const QRegularExpression pattern(
-        QStringLiteral(R"((?<web>\bhttps?://[^\s<>"'`]+)|(?<www>\bwww\.[^\s<>"'`]+\.[^\s<>"'`]+))"
-                       R"(|(?<mail>\b[A-Za-z0-9._%+\-]+@[A-Za-z0-9\-]+(?:\.[A-Za-z0-9\-]+)*\.[A-Za-z]{2,}))"),
+        QStringLiteral(R"((?<web>\bhttps?://[^\s<>"'`]+)|(?<www>\bwww\.[^\s<>"'`]+\.[^\s<>"'`]+))"),
         QRegularExpression::CaseInsensitiveOption);
     return pattern;
+}
+
+// The text engine puts a space after a full stop in monospace text ("https://example. com/docs"). Inside a
+// link, a full stop, a space and a lower-case name that goes on as a host or path (followed by "/", ".",
+// ":", "?", "#" or the end) is one name; a sentence after a link ("example.org. then") is left alone.
+QString withLinkBreaksJoined(const QString &text)
+{
+    static const QRegularExpression broken(
+        QStringLiteral(R"((?:\bhttps?://|\bwww\.)[^\s<>"'`]*\.\K (?=[a-z0-9\-]+(?:[/.:?#]|$)))"),
+        QRegularExpression::CaseInsensitiveOption);
+    QString joined = text;
+    for (QRegularExpressionMatch match = broken.match(joined); match.hasMatch();
+         match = broken.match(joined, match.capturedStart(0)))
+        joined.remove(match.capturedStart(0), 1);
+    return joined;
 }
 
 QString withoutTrailingPunctuation(QString link)
@@ -29,16 +43,15 @@ QString withoutTrailingPunctuation(QString link)
 
 std::optional<QUrl> LinkFinder::firstLink(const QString &text)
 {
-    QRegularExpressionMatchIterator it = linkPattern().globalMatch(text);
+    QRegularExpressionMatchIterator it = linkPattern().globalMatch(withLinkBreaksJoined(text));
     while (it.hasNext()) {
         const QRegularExpressionMatch match = it.next();
         QUrl url;
         if (const QString web = match.captured(u"web"); !web.isEmpty())
             url = QUrl(withoutTrailingPunctuation(web), QUrl::StrictMode);
-        else if (const QString www = match.captured(u"www"); !www.isEmpty())
-            url = QUrl(QStringLiteral("http://") + withoutTrailingPunctuation(www), QUrl::StrictMode);
         else
-            url = QUrl(QStringLiteral("mailto:") + match.captured(u"mail"), QUrl::StrictMode);
+            url = QUrl(QStringLiteral("http://") + withoutTrailingPunctuation(match.captured(u"www")),
+                       QUrl::StrictMode);
         if (url.isValid() && isOpenable(url))
             return url;
     }
@@ -59,9 +72,7 @@ bool LinkFinder::isOpenable(const QUrl &url)
     if (!url.isValid())
         return false;
     const QString scheme = url.scheme().toLower();
-    if (scheme == u"http" || scheme == u"https")
-        return !url.host().isEmpty();
-    return scheme == u"mailto" && url.path().contains(u'@');
+    return (scheme == u"http" || scheme == u"https") && !url.host().isEmpty();
 }
 
 } // namespace quillo

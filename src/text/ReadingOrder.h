@@ -30,6 +30,15 @@ public:
         return a.left() < b.left();
     }
 
+    // The row tolerance of two text lines: lineRowTolerance, but never more than half the smaller line's
+    // height. In a tall picture a hundredth of its height is more than a line pitch, and the lines below
+    // would otherwise be ordered by where they start, not where they lie.
+    static double lineTolerance(const QRectF &a, const QRectF &b)
+    {
+        const double smaller = std::min(a.height(), b.height());
+        return smaller > 0 ? std::min(lineRowTolerance, 0.5 * smaller) : lineRowTolerance;
+    }
+
     // A stable sort that gives the same order as the original one for this comparison, which is not
     // transitive when lines drift across a row: insertion below 64 elements, otherwise natural runs
     // (extended by insertion to a minimum length) merged left to right, taking from the left run on ties.

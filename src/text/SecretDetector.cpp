@@ -3,6 +3,7 @@
 #include "text/SecretDetector.h"
 
 #include "core/Logging.h"
+#include "text/ReaderNoise.h"
 #include "text/TextEngine.h"
 #include "text/TextRecognizer.h"
 
@@ -14,6 +15,7 @@
 #include <opencv2/imgproc.hpp>
 #include <opencv2/objdetect.hpp>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -22,6 +24,9 @@ namespace quillo {
 namespace {
 
 using C = SecretDetector::Category;
+
+// In the engine's units of ten thousand steps (about a millisecond each): far more than a screen line needs.
+constexpr int32_t matchStepLimit = 3000;
 
 std::unique_ptr<icu::RegexPattern> compiled(const QString &pattern)
 {
@@ -44,6 +49,9 @@ QList<std::pair<qsizetype, qsizetype>> matchRanges(const icu::RegexPattern &patt
     std::unique_ptr<icu::RegexMatcher> matcher(pattern.matcher(subject, status));
     if (!matcher || U_FAILURE(status))
         return ranges;
+    // A net under the rules' own bounds: a hostile line (a long run that starts a token at every word
+    // boundary) stops this rule for that line instead of holding up the capture.
+    matcher->setTimeLimit(matchStepLimit, status);
     while (matcher->find(status) && U_SUCCESS(status)) {
         const int32_t start = matcher->start(status);
         const int32_t end = matcher->end(status);
@@ -51,6 +59,8 @@ QList<std::pair<qsizetype, qsizetype>> matchRanges(const icu::RegexPattern &patt
             break;
         ranges.append({start, end});
     }
+    if (status == U_REGEX_TIME_OUT)
+        qCWarning(lcText) << "Quillo stopped a secret rule on a line of" << text.size() << "characters";
     return ranges;
 }
 
@@ -65,6 +75,73 @@ std::pair<qsizetype, qsizetype> hiddenRange(const SecretDetector::Rule &rule, co
             return {i + 1, range.second};
     }
     return range;
+}
+
+struct SelectedRule
+{
+    const SecretDetector::Rule *rule;
+    std::unique_ptr<icu::RegexPattern> pattern;
+};
+
+// Words end at blanks, and at the separator of a setting ("KEY=value"), whose name stays readable.
+bool wordBreak(QChar c)
+{
+    return c.isSpace() || c == u'=' || c == u':';
+}
+
+// The whole words that [from, to) touches; a "Secret" keeps its key word and separator visible, so only its
+// end grows.
+std::pair<qsizetype, qsizetype> wholeWords(const SecretDetector::Rule &rule, const QString &line,
+                                           std::pair<qsizetype, qsizetype> range)
+{
+    auto [from, to] = range;
+    if (rule.name != u"Secret") {
+        while (from > 0 && !wordBreak(line.at(from - 1)))
+            --from;
+    }
+    while (to < line.size() && !wordBreak(line.at(to)))
+        ++to;
+    return {from, to};
+}
+
+// The engine's glyph boxes can miss most of a glyph at either end of a range: the box is grown by the
+// line's usual glyph width (half of it before a "Secret", whose separator stays visible).
+QRectF coveringBox(const SecretDetector::Rule &rule, const TextObservation &line, const QRectF &box)
+{
+    QList<double> widths;
+    for (const QRectF &unit : line.unitBoxes) {
+        if (!unit.isEmpty())
+            widths.append(unit.width());
+    }
+    if (widths.isEmpty())
+        return box;
+    std::nth_element(widths.begin(), widths.begin() + widths.size() / 2, widths.end());
+    const double glyph = widths.at(widths.size() / 2);
+    const double before = rule.name == u"Secret" ? glyph / 2 : glyph;
+    return box.adjusted(-before, 0, glyph, 0);
+}
+
+// The rules over one reading of a line (its text, or that text mended), their hits mapped back to the
+// line's units.
+void matchReading(const TextObservation &line, const QString &reading, const ReaderNoise::Mended *mended,
+                  const std::vector<SelectedRule> &selected, QList<SecretDetector::Match> &found)
+{
+    for (const SelectedRule &s : selected) {
+        if (!s.pattern)
+            continue;
+        for (const auto &range : matchRanges(*s.pattern, reading)) {
+            if (s.rule->category == C::cardNumbers &&
+                !SecretDetector::passesLuhn(reading.mid(range.first, range.second - range.first)))
+                continue;
+            auto hidden = hiddenRange(*s.rule, reading, range);
+            if (mended)
+                hidden = ReaderNoise::originalRange(*mended, hidden.first, hidden.second);
+            hidden = wholeWords(*s.rule, line.text, hidden);
+            const QRectF box = line.rangeBox(hidden.first, hidden.second);
+            if (!box.isEmpty())
+                found.append({s.rule->name, coveringBox(*s.rule, line, box)});
+        }
+    }
 }
 
 QString cascadeFile()
@@ -88,12 +165,17 @@ const QList<SecretDetector::Rule> &SecretDetector::rules()
         {C::apiKeys, QStringLiteral("Google key"), QStringLiteral(R"(\bAIza[0-9A-Za-z_\-]{35}\b)")},
         {C::apiKeys, QStringLiteral("JWT"),
          QStringLiteral(R"(\beyJ[A-Za-z0-9_\-]{8,}\.[A-Za-z0-9_\-]{8,}\.[A-Za-z0-9_\-]{8,}\b)")},
+        // The keyword may end a setting's name (DB_PASSWORD, GITHUB_TOKEN) or begin one (SECRET_KEY): "_" is
+        // a word character, so a plain word boundary never sees those.
         {C::apiKeys, QStringLiteral("Secret"),
-         QStringLiteral(R"((?i)\b(password|passwd|pwd|secret|token|api[_ -]?key)\b\s*[:=]\s*\S{4,})")},
+         QStringLiteral(
+             R"((?i)(?<![A-Za-z0-9])(password|passwd|pwd|secret|token|api[_ -]?key)(?:_[A-Za-z0-9_]{0,32})?(?![A-Za-z0-9])\s*[:=]\s*\S{4,})")},
         {C::apiKeys, QStringLiteral("Token"),
          QStringLiteral(R"(\b[A-Fa-f0-9]{32,}\b|\b[A-Za-z0-9+/_\-]{40,}={0,2}\b)")},
+        // Runs bounded as the mail standards bound them (local part 64, domain 253): unbounded, one long word
+        // without an "@" costs time in the square of its length.
         {C::emails, QStringLiteral("Email"),
-         QStringLiteral(R"([A-Za-z0-9._%+\-]+@[A-Za-z0-9.\-]+\.[A-Za-z]{2,})")},
+         QStringLiteral(R"([A-Za-z0-9._%+\-]{1,64}@[A-Za-z0-9.\-]{1,253}\.[A-Za-z]{2,63})")},
         {C::phoneNumbers, QStringLiteral("Phone"),
          QStringLiteral(R"((?<!\d)(\+?\d{1,3}[\s.\-]?)?\(?\d{3}\)?[\s.\-]?\d{3}[\s.\-]?\d{4}(?!\d))")},
         {C::cardNumbers, QStringLiteral("Card"), QStringLiteral(R"((?<!\d)(?:\d[ \-]?){13,19}(?!\d))")},
@@ -124,31 +206,19 @@ QList<SecretDetector::Match> SecretDetector::detect(const QImage &image, Categor
 QList<SecretDetector::Match> SecretDetector::matchLines(const QList<TextObservation> &lines,
                                                         Categories categories)
 {
-    struct Selected
-    {
-        const Rule *rule;
-        std::unique_ptr<icu::RegexPattern> pattern;
-    };
-    std::vector<Selected> selected;
+    std::vector<SelectedRule> selected;
     for (const Rule &rule : rules()) {
         if (categories.testFlag(rule.category))
             selected.push_back({&rule, compiled(rule.pattern)});
     }
     QList<Match> found;
     for (const TextObservation &line : lines) {
-        for (const Selected &s : selected) {
-            if (!s.pattern)
-                continue;
-            for (const auto &range : matchRanges(*s.pattern, line.text)) {
-                if (s.rule->category == C::cardNumbers &&
-                    !passesLuhn(line.text.mid(range.first, range.second - range.first)))
-                    continue;
-                const auto hidden = hiddenRange(*s.rule, line.text, range);
-                const QRectF box = line.rangeBox(hidden.first, hidden.second);
-                if (!box.isEmpty())
-                    found.append({s.rule->name, box});
-            }
-        }
+        matchReading(line, line.text, {}, selected, found);
+        // The engine's noise in small monospace text hides tokens from the rules; the mended reading shows
+        // them, and a secret found in both gives one box (dropped below as a repeat).
+        const ReaderNoise::Mended mended = ReaderNoise::mend(line.text);
+        if (mended.text != line.text)
+            matchReading(line, mended.text, &mended, selected, found);
     }
     return dropContainedMatches(found);
 }

@@ -52,8 +52,10 @@ public:
 
     // Recognises the image's text and matches the rules of those categories; empty when recognition fails.
     static QList<Match> detect(const QImage &image, Categories categories);
-    // The rules over recognised lines, line by line, rule by rule, match by match; then contained matches
-    // dropped. A "Secret" hides only what follows its first ":" or "=".
+    // The rules over recognised lines, line by line, rule by rule, match by match, over each line's reading
+    // and that reading with the engine's usual noise mended (ReaderNoise); then contained matches dropped.
+    // A hit covers the whole words it touches and a glyph's width more on either side. A "Secret" hides
+    // only what follows its first ":" or "=".
     static QList<Match> matchLines(const QList<TextObservation> &lines, Categories categories);
     // Faces, each grown by 20 % of its width on either side, 35 % of its height above and 15 % below,
     // clipped to the image; empty when detection fails.

@@ -57,8 +57,9 @@ std::optional<int> blankRowNear(const QImage &grey, int target, int reach, int l
     return std::nullopt;
 }
 
-// The median height of the runs of rows with ink: about one line of text. Zero without ink.
-int lineHeight(const QImage &grey)
+} // namespace
+
+int TextBands::lineHeight(const QImage &grey)
 {
     std::vector<int> runs;
     int run = 0;
@@ -75,6 +76,8 @@ int lineHeight(const QImage &grey)
     std::nth_element(runs.begin(), runs.begin() + runs.size() / 2, runs.end());
     return runs[runs.size() / 2];
 }
+
+namespace {
 
 // How many rows of each column of pixels differ from the page's most common grey.
 std::vector<int> inkPerColumn(const QImage &grey)

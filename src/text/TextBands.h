@@ -26,6 +26,8 @@ public:
     // gutter that runs the page's full height and is at least three text lines wide (far wider than a
     // space between words). Anything crossing a gutter, a heading or a picture, keeps its two sides one.
     static QList<Band> columns(const QImage &grey);
+    // The median height of the runs of rows with ink: about one line of text. Zero without ink.
+    static int lineHeight(const QImage &grey);
     // No ink: all but a few pixels (a separator line crossing it) have the row's most common grey.
     static bool isBlankRow(const uchar *row, int width);
 };

@@ -27,6 +27,10 @@ namespace {
 
 // Below this a band is not worth an engine of its own: about one line of interface text with its gaps.
 constexpr int minBandHeight = 32;
+// Nor is a band of fewer lines than this: the engine's layout analysis loses parts of lines in a band one
+// or two lines tall (the start of a line, or a whole prompt line), and what is lost then depends on how
+// many cores cut the page.
+constexpr int minBandLines = 8;
 // More bands than threads: a thread that finishes early (or gets more of a busy machine) takes the next band
 // instead of waiting for the slowest one.
 constexpr int bandsPerThread = 2;
@@ -110,7 +114,7 @@ private:
             qCWarning(lcText) << "Quillo could not load the text engine for" << languages;
             return nullptr;
         }
-        api->SetPageSegMode(tesseract::PSM_AUTO);
+        api->SetPageSegMode(tesseract::PSM_SINGLE_BLOCK);
         // Screens carry no resolution; this keeps the engine from guessing (and saying so on stderr).
         api->SetVariable("user_defined_dpi", "144");
         api->SetVariable("debug_file", "/dev/null");
@@ -203,15 +207,16 @@ BandResult readBand(const QImage &grey, const QRect &band, const TextEngine::Opt
 // Each column of the page cut into bands, about bandsPerThread for every thread over the whole page; column
 // by column, top to bottom. Columns read apart are not joined into lines that run across the gutter (which
 // the engine would otherwise do in bands too short to see the columns).
-QList<QRect> pieces(const QImage &grey)
+QList<QRect> pieces(const QImage &grey, int threads)
 {
-    const int total = bandsPerThread * TextEngine::parallelism();
+    const int total = bandsPerThread * (threads > 0 ? threads : TextEngine::parallelism());
     QList<QRect> result;
     for (const auto &[left, right] : TextBands::columns(grey)) {
         const int width = right - left;
         const int count = std::max(1, int(std::lround(double(total) * width / grey.width())));
         const QImage column = grey.copy(left, 0, width, grey.height());
-        for (const auto &[top, bottom] : TextBands::split(column, count, minBandHeight))
+        const int minHeight = std::max(minBandHeight, minBandLines * TextBands::lineHeight(column));
+        for (const auto &[top, bottom] : TextBands::split(column, count, minHeight))
             result.append(QRect(left, top, width, bottom - top));
     }
     return result;
@@ -230,7 +235,7 @@ std::optional<QList<TextObservation>> TextEngine::read(const QImage &image, cons
         return std::nullopt;
     const QImage grey = image.convertToFormat(QImage::Format_Grayscale8);
     const QList<BandResult> results = QtConcurrent::blockingMapped<QList<BandResult>>(
-        &bandPool(), pieces(grey),
+        &bandPool(), pieces(grey, options.threads),
         [&grey, &options](const QRect &band) { return readBand(grey, band, options); });
     QList<TextObservation> lines;
     for (const BandResult &band : results) {

@@ -24,6 +24,8 @@ public:
     {
         QStringList languages; // the engine's own codes ("eng", "chi_sim"), at least one
         bool languageCorrection = true;
+        // How many threads the page is cut for; 0: parallelism(). The text read must not depend on it.
+        int threads = 0;
     };
 
     TextEngine() = delete;

@@ -36,7 +36,7 @@ TextRecognizer::recognize(const QImage &image, bool fast, const QStringList &lan
 
 bool TextRecognizer::readingOrder(const Line &a, const Line &b)
 {
-    return ReadingOrder::before(a.box, b.box, ReadingOrder::lineRowTolerance);
+    return ReadingOrder::before(a.box, b.box, ReadingOrder::lineTolerance(a.box, b.box));
 }
 
 void TextRecognizer::warmUp()

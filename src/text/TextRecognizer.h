@@ -40,7 +40,8 @@ public:
     static void warmUp();
     // BCP 47 tags of the installed languages; ["en-US"] when the engine reports none.
     static QStringList supportedLanguages();
-    // Whether line a comes before line b (ReadingOrder with a row tolerance of 0.01).
+    // Whether line a comes before line b (ReadingOrder with a row tolerance of 0.01, or half the smaller
+    // line's height when that is less).
     static bool readingOrder(const Line &a, const Line &b);
     // The engine's codes for a request (an empty one: the user's locale language plus English).
     static QStringList engineLanguages(const QStringList &languages);

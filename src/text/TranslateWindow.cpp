@@ -58,7 +58,10 @@ void paint(QLabel *label, const QFont &font, const QColor &colour)
 
 TranslateWindow::TranslateWindow(const QString &text, Services services,
                                  std::optional<QStringList> preferredLanguages, QWidget *parent)
-    : QWidget(parent, Qt::Window | Qt::WindowStaysOnTopHint), m_services(services),
+    // A floating panel: a title and a close button, nothing to minimise or maximise it.
+    : QWidget(parent, Qt::Window | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::WindowCloseButtonHint),
+      m_services(services),
       m_model(new TranslateModel(text, services.preferences, std::move(preferredLanguages), this)),
       m_run(new TranslationRun(*m_model, services.translator, this))
 {

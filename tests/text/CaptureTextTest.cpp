@@ -141,7 +141,7 @@ TEST(CaptureText, TitlesAndDetail)
     EXPECT_EQ(CaptureText::detail(QString(120, u'x')), QString(120, u'x'));
 }
 
-TEST(LinkFinder, OnlyWebAndMailLinksAreFoundAndOpened)
+TEST(LinkFinder, OnlyWebLinksAreFoundAndOpened)
 {
     const struct
     {
@@ -150,7 +150,12 @@ TEST(LinkFinder, OnlyWebAndMailLinksAreFoundAndOpened)
     } texts[] = {
         {"see https://example.org/a?b=1.", QUrl(QStringLiteral("https://example.org/a?b=1"))},
         {"go to www.example.org, then", QUrl(QStringLiteral("http://www.example.org"))},
-        {"write jane@example.org or visit https://x.org", QUrl(QStringLiteral("mailto:jane@example.org"))},
+        // Screen text opens only web links: an address to write to is no link.
+        {"write jane@example.org or visit https://x.org", QUrl(QStringLiteral("https://x.org"))},
+        {"mail jane@example.org", std::nullopt},
+        {"docs at https://example. com/docs now", QUrl(QStringLiteral("https://example.com/docs"))},
+        {"read www.example. org", QUrl(QStringLiteral("http://www.example.org"))},
+        {"see https://example.org. then go", QUrl(QStringLiteral("https://example.org"))},
         {"open file:///etc/passwd", std::nullopt},
         {"javascript:alert(1)", std::nullopt},
         {"ssh://host.example.org", std::nullopt},
@@ -175,7 +180,8 @@ TEST(LinkFinder, OnlyWebAndMailLinksAreFoundAndOpened)
         EXPECT_EQ(LinkFinder::linkFromPayload(QString::fromLatin1(c.payload)).has_value(), c.link);
     }
 
-    for (const char *refused : {"file:///etc/passwd", "javascript:alert(1)", "smb://server/share", "mailto:"})
+    for (const char *refused : {"file:///etc/passwd", "javascript:alert(1)", "smb://server/share",
+                                "mailto:", "mailto:jane@example.org"})
         EXPECT_FALSE(LinkFinder::isOpenable(QUrl(QString::fromLatin1(refused)))) << refused;
 }
 

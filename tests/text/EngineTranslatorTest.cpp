@@ -157,6 +157,49 @@ TEST(EngineTranslatorTest, DetectsTheSourceWhenTheRequestLeavesItOpen)
     EXPECT_EQ(std::get<Translator::Response>(outcome).targetText, "[eng-spa] " + english);
 }
 
+TEST(EngineTranslatorTest, ShortTextTakesTheLanguageThatPairsIntoTheTarget)
+{
+    const Pair porEng{QStringLiteral("pt"), QStringLiteral("en"), QStringLiteral("por-eng")};
+    const struct
+    {
+        const char *name;
+        QList<Pair> pairs;
+        QString text;
+        QString target;
+        std::optional<QString> source;
+    } cases[] = {
+        {"too short to detect",
+         {engSpa, spaEng},
+         QStringLiteral("La casa es roja."),
+         QStringLiteral("en"),
+         QStringLiteral("es")},
+        {"detected as a neighbour without a pair",
+         {engSpa, spaEng},
+         QStringLiteral("Cancelar"),
+         QStringLiteral("en"),
+         QStringLiteral("es")},
+        {"a detected language with a pair stays",
+         {engSpa, spaEng},
+         english,
+         QStringLiteral("es"),
+         QStringLiteral("en")},
+        {"several candidates: the detector's hint decides",
+         {spaEng, porEng},
+         QStringLiteral("Muchas gracias por todo"),
+         QStringLiteral("en"),
+         QStringLiteral("es")},
+        {"nothing pairs into the target",
+         {engSpa},
+         QStringLiteral("La casa es roja."),
+         QStringLiteral("ja"),
+         std::nullopt},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(EngineTranslator::sourceFor(c.text, c.pairs, c.target), c.source);
+    }
+}
+
 TEST(EngineTranslatorTest, AnswersOnAWorkerAndStopsTheEngineWhenCancelled)
 {
     auto engine = std::make_shared<FakeEngine>();

@@ -106,3 +106,43 @@ TEST(LineReflowTest, OnlyRatiosCount)
     EXPECT_EQ(LineReflow::reflowRecognizedLines(normalised), QStringLiteral("Head\n\ntail.\nMore"));
     EXPECT_EQ(LineReflow::reflowRecognizedLines(pixels), LineReflow::reflowRecognizedLines(normalised));
 }
+
+TEST(LineReflowTest, AGapOfExactlyTheThresholdIsALineBreakInNormalisedUnits)
+{
+    // Pixel boxes of a 600-pixel picture normalised: the gap is 0.6 of the line's height in pixels, which
+    // normalised edges carry only to within rounding.
+    for (const int height : {5, 10, 20, 25, 35}) {
+        SCOPED_TRACE(height);
+        const double h = height / 600.0;
+        const QList<TextRecognizer::Line> lines = {line(QStringLiteral("wrapped"), 0, h),
+                                                   line(QStringLiteral("line"), (height * 1.6) / 600.0, h)};
+        EXPECT_EQ(LineReflow::reflowRecognizedLines(lines), QStringLiteral("wrapped line"));
+    }
+}
+
+TEST(LineReflowTest, LinesAtTheBlocksOwnPitchAreWrappedNotParagraphs)
+{
+    // Ink boxes of a tall line height: each gap is more than 0.6 of a line's height, but the lines keep one
+    // distance, and only a clearly wider one is a paragraph break.
+    const QList<ReflowCase> cases = {
+        {"one paragraph at line height 1.6",
+         {line(QStringLiteral("one"), 0.10, 0.08), line(QStringLiteral("two"), 0.26, 0.10),
+          line(QStringLiteral("three"), 0.42, 0.08), line(QStringLiteral("four"), 0.58, 0.10)},
+         QStringLiteral("one two three four")},
+        {"a wider distance is still a paragraph",
+         {line(QStringLiteral("one"), 0.10, 0.08), line(QStringLiteral("two"), 0.26, 0.08),
+          line(QStringLiteral("three"), 0.58, 0.08), line(QStringLiteral("four"), 0.74, 0.08)},
+         QStringLiteral("one two\n\nthree four")},
+        {"two lines alone keep the gap rule",
+         {line(QStringLiteral("one"), 0.10, 0.08), line(QStringLiteral("two"), 0.26, 0.08)},
+         QStringLiteral("one\n\ntwo")},
+        {"a heading's own size is no pitch",
+         {line(QStringLiteral("Heading"), 0.02, 0.16), line(QStringLiteral("body"), 0.30, 0.08),
+          line(QStringLiteral("text"), 0.46, 0.08), line(QStringLiteral("here"), 0.62, 0.08)},
+         QStringLiteral("Heading\n\nbody text here")},
+    };
+    for (const ReflowCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(LineReflow::reflowRecognizedLines(c.lines), c.expected);
+    }
+}

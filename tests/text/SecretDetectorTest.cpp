@@ -29,6 +29,12 @@ QRectF unitsBox(qsizetype from, qsizetype to)
     return QRectF(from * unit, 0.2, (to - from) * unit, 0.05);
 }
 
+// What a hit hides: its box grown by a glyph (0.01) on either side, half of one before a "Secret".
+QRectF covering(const QRectF &box, const QString &kind)
+{
+    return box.adjusted(kind == u"Secret" ? -unit / 2 : -unit, 0, unit, 0);
+}
+
 const SecretDetector::Categories everything = SecretDetector::Categories::fromInt(63);
 
 struct RuleCase
@@ -72,6 +78,13 @@ TEST(SecretDetector, EachRuleFindsItsSecretsAndLeavesNearMisses)
          QStringLiteral(" hunter22")},
         {"api key setting", QStringLiteral("API_KEY=abcd1234"), QStringLiteral("Secret"),
          QStringLiteral("abcd1234")},
+        {"setting named for a password", QStringLiteral("DB_PASSWORD=s3cr3tvalue"), QStringLiteral("Secret"),
+         QStringLiteral("s3cr3tvalue")},
+        {"setting named for a token", QStringLiteral("export GITHUB_TOKEN=abcd1234efgh"),
+         QStringLiteral("Secret"), QStringLiteral("abcd1234efgh")},
+        {"setting that begins with the keyword", QStringLiteral("SECRET_ACCESS_KEY: wJalrXUtnFEMI"),
+         QStringLiteral("Secret"), QStringLiteral(" wJalrXUtnFEMI")},
+        {"keyword inside a longer word", QStringLiteral("tokenizer: fast1"), {}, {}},
         {"password too short", QStringLiteral("password: abc"), {}, {}},
         {"password word alone", QStringLiteral("Forgot your password?"), {}, {}},
         {"hex token", QStringLiteral("sha ") + QString(32, u'f'), QStringLiteral("Token"), QString(32, u'f')},
@@ -104,7 +117,83 @@ TEST(SecretDetector, EachRuleFindsItsSecretsAndLeavesNearMisses)
         QRectF expected = unitsBox(from, from + hidden.size());
         if (hidden.startsWith(u' ')) // a blank has no box of its own
             expected = unitsBox(from + 1, from + hidden.size());
-        EXPECT_EQ(found.first().box, expected);
+        EXPECT_EQ(found.first().box, covering(expected, c.kind));
+    }
+}
+
+TEST(SecretDetector, FindsSecretsThroughTheReadersNoise)
+{
+    const QString body(32, u'k');
+    const struct
+    {
+        const char *name;
+        QString line;
+        QString kind;
+        QString hidden; // in the reading as it is
+    } cases[] = {
+        {"aws prefix misread", QStringLiteral("id AKTATOSFODNN7EXAMPLE"), QStringLiteral("AWS key"),
+         QStringLiteral("AKTATOSFODNN7EXAMPLE")},
+        {"aws prefix read with an l", QStringLiteral("ASlAQ7RZ3MTQK2WBX5YE ok"), QStringLiteral("AWS key"),
+         QStringLiteral("ASlAQ7RZ3MTQK2WBX5YE")},
+        {"space before a dash", QStringLiteral("OPENAI_KEY sk-proj -") + body, QStringLiteral("API key"),
+         QStringLiteral("sk-proj -") + body},
+        {"spaces after full stops", QStringLiteral("mail ops. team@example. com"), QStringLiteral("Email"),
+         QStringLiteral("ops. team@example. com")},
+        {"underscore read as a space", QStringLiteral("ghp ") + body, QStringLiteral("GitHub token"),
+         QStringLiteral("ghp ") + body},
+        {"token broken at a space",
+         QStringLiteral("GITHUB_TOKEN=ghp_") + body.left(30) + QStringLiteral(" jGu1AeNSoI"),
+         QStringLiteral("GitHub token"),
+         QStringLiteral("ghp_") + body.left(30) + QStringLiteral(" jGu1AeNSoI")},
+        {"underscore lost", QStringLiteral("t ghp") + body, QStringLiteral("GitHub token"),
+         QStringLiteral("ghp") + body},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QList<Match> found = SecretDetector::matchLines({lineOf(c.line)}, everything);
+        ASSERT_EQ(found.size(), 1);
+        EXPECT_EQ(found.first().kind, c.kind);
+        const qsizetype from = c.line.indexOf(c.hidden);
+        EXPECT_EQ(found.first().box, covering(unitsBox(from, from + c.hidden.size()), c.kind));
+    }
+    // Prose keeps its spaces where they are no token's: nothing is found.
+    EXPECT_TRUE(
+        SecretDetector::matchLines({lineOf(QStringLiteral("Done. Next step - the ghp docs."))}, everything)
+            .isEmpty());
+}
+
+TEST(SecretDetector, LongWordsAreMatchedInBoundedRuns)
+{
+    // One word of 65,536 characters (no token: full stops break it) used to keep the e-mail rule busy for
+    // minutes.
+    const QString word = QStringLiteral("a.").repeated(32767) + QStringLiteral("ax");
+    const QString address = QStringLiteral("jane@example.com");
+    const struct
+    {
+        const char *name;
+        QString line;
+        QString hidden; // empty: nothing is found
+    } cases[] = {
+        {"a long word alone", word, {}},
+        {"a long word, then an address", word + u' ' + address, address},
+        {"a long word of dots after an at sign", QStringLiteral("a@") + QString(65536, u'.'), {}},
+        // Mail standards bound the local part to 64 characters; what is hidden is still the whole word.
+        {"a local part past 64", QString(70, u'b') + QStringLiteral("@example.com"),
+         QString(70, u'b') + QStringLiteral("@example.com")},
+        {"a long setting name",
+         QStringLiteral("password") + QStringLiteral("_.").repeated(4000) + QStringLiteral("=abcdef"),
+         {}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QList<Match> found = SecretDetector::matchLines({lineOf(c.line)}, everything);
+        if (c.hidden.isEmpty()) {
+            EXPECT_TRUE(found.isEmpty());
+            continue;
+        }
+        ASSERT_EQ(found.size(), 1);
+        const qsizetype from = c.line.lastIndexOf(c.hidden);
+        EXPECT_EQ(found.first().box, covering(unitsBox(from, from + c.hidden.size()), {}));
     }
 }
 

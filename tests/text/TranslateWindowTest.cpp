@@ -189,6 +189,11 @@ TEST_F(TranslateWindowTest, FloatsCentredAndKeepsItsSmallestSize)
     const auto window = open();
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Translate"));
     EXPECT_TRUE(window->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    // Only the buttons it asks for: a close button, no minimise or maximise button.
+    EXPECT_TRUE(window->windowFlags().testFlag(Qt::CustomizeWindowHint));
+    EXPECT_TRUE(window->windowFlags().testFlag(Qt::WindowCloseButtonHint));
+    EXPECT_FALSE(window->windowFlags().testFlag(Qt::WindowMinimizeButtonHint));
+    EXPECT_FALSE(window->windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
     EXPECT_EQ(window->size(), TranslateWindow::defaultSize);
     // Centred as placed, before the frame the platform adds around it.
     const QPoint offCentre = window->geometry().center() - window->screen()->availableGeometry().center();

@@ -7,6 +7,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <csignal>
 #include <sys/types.h>
 #include <unistd.h>
@@ -15,7 +16,10 @@ namespace quillo {
 
 namespace {
 
-constexpr int pollMs = 50;
+// Short, so that a program that floods its output is caught after little of it has been buffered.
+constexpr int pollMs = 10;
+// Of standard error only the start is kept: its first line goes to the log.
+constexpr qsizetype errorsKept = 4096;
 
 // Apertium is a shell script that runs a pipeline of programs; each run gets a process group of its own, so
 // that stopping it stops the whole pipeline and leaves no stage running.
@@ -31,8 +35,8 @@ void stopGroup(QProcess &process)
 
 } // namespace
 
-ApertiumEngine::ApertiumEngine(QString program, std::chrono::milliseconds timeLimit)
-    : m_program(std::move(program)), m_timeLimit(timeLimit)
+ApertiumEngine::ApertiumEngine(QString program, std::chrono::milliseconds timeLimit, qint64 outputLimit)
+    : m_program(std::move(program)), m_timeLimit(timeLimit), m_outputLimit(outputLimit)
 {
 }
 
@@ -75,8 +79,27 @@ TranslationEngine::Output ApertiumEngine::run(const QStringList &arguments, cons
     process.closeWriteChannel();
 
     const QDeadlineTimer deadline(m_timeLimit);
-    while (!process.waitForFinished(pollMs)) {
-        if (process.state() == QProcess::NotRunning)
+    QByteArray output;
+    QByteArray errors;
+    qint64 printed = 0;
+    // Read as it comes rather than at the end, so that what is held stays under the limit.
+    const auto drain = [&] {
+        const QByteArray out = process.readAllStandardOutput();
+        const QByteArray err = process.readAllStandardError();
+        printed += out.size() + err.size();
+        if (printed <= m_outputLimit)
+            output += out;
+        errors += err.left(std::max<qsizetype>(0, errorsKept - errors.size()));
+        return printed <= m_outputLimit;
+    };
+    for (;;) {
+        const bool more = process.waitForReadyRead(pollMs);
+        if (!drain()) {
+            stopGroup(process);
+            return Failure{Failure::Kind::failed,
+                           QStringLiteral("%1 printed more than %2 bytes").arg(m_program).arg(m_outputLimit)};
+        }
+        if (!more && process.state() == QProcess::NotRunning)
             break;
         if (stopRequested()) {
             stopGroup(process);
@@ -91,15 +114,14 @@ TranslationEngine::Output ApertiumEngine::run(const QStringList &arguments, cons
     }
     if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
         // Its first line says what went wrong; more could repeat the text, which stays out of the log.
-        const QString errors =
-            QString::fromUtf8(process.readAllStandardError()).trimmed().section(u'\n', 0, 0).left(200);
+        const QString firstError = QString::fromUtf8(errors).trimmed().section(u'\n', 0, 0).left(200);
         return Failure{Failure::Kind::failed,
                        QStringLiteral("%1 %2 exited with %3: %4")
                            .arg(m_program, arguments.join(u' '))
                            .arg(process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1)
-                           .arg(errors)};
+                           .arg(firstError)};
     }
-    return QString::fromUtf8(process.readAllStandardOutput());
+    return QString::fromUtf8(output);
 }
 
 QList<TranslationEngine::Pair> ApertiumEngine::parseModes(const QString &listing)

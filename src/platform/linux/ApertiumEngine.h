@@ -12,14 +12,17 @@ namespace quillo {
 
 // Translation through Apertium's command-line program: the installed modes are its pairs, and each
 // translation runs the program once with the text on its standard input (an argument list, never a shell).
-// A run that outlives the time limit is killed.
+// A run that outlives the time limit, or prints more than the output limit, is killed and fails.
 class ApertiumEngine final : public TranslationEngine
 {
 public:
     static constexpr std::chrono::milliseconds defaultTimeLimit{30000};
+    // Bytes of standard output and error together; a screen's text translates to far less.
+    static constexpr qint64 defaultOutputLimit = 8 * 1024 * 1024;
 
     explicit ApertiumEngine(QString program = QStringLiteral("apertium"),
-                            std::chrono::milliseconds timeLimit = defaultTimeLimit);
+                            std::chrono::milliseconds timeLimit = defaultTimeLimit,
+                            qint64 outputLimit = defaultOutputLimit);
 
     QList<Pair> installedPairs() override;
     Output translate(const QString &text, const Pair &pair,
@@ -37,6 +40,7 @@ private:
 
     QString m_program;
     std::chrono::milliseconds m_timeLimit;
+    qint64 m_outputLimit;
 };
 
 } // namespace quillo

@@ -115,3 +115,41 @@ TEST(ApertiumEngineTest, StoppingEndsTheWholePipeline)
     };
     ASSERT_TRUE(QTest::qWaitFor([&] { return !running(); }, 5000));
 }
+
+TEST(ApertiumEngineTest, OutputPastTheLimitFailsAndIsNotKept)
+{
+    QTemporaryDir dir;
+    constexpr qint64 limit = 1 << 20;
+    const struct
+    {
+        const char *name;
+        QByteArray body;
+        std::optional<FailureKind> kind; // none: answered whole
+    } cases[] = {
+        {"endless output", "yes 'La casa es roja.'", FailureKind::failed},
+        {"endless errors", "yes 'error' >&2", FailureKind::failed},
+        {"a little more than the limit", "head -c 1048600 /dev/zero | tr '\\0' a", FailureKind::failed},
+        {"just the limit", "head -c 1048576 /dev/zero | tr '\\0' a", std::nullopt},
+    };
+    int index = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString program = script(dir, QStringLiteral("flood%1").arg(index++), c.body);
+        // A time limit far beyond the test: only the output limit can end the endless ones.
+        ApertiumEngine engine(program, std::chrono::minutes(10), limit);
+        const TranslationEngine::Output output =
+            engine.translate(QStringLiteral("The house"), engSpa, [] { return false; });
+        EXPECT_EQ(failureOf(output), c.kind);
+        if (!c.kind) {
+            EXPECT_EQ(std::get<QString>(output).size(), limit);
+        }
+    }
+}
+
+TEST(ApertiumEngineTest, AnEndlessModeListGivesNoPairs)
+{
+    QTemporaryDir dir;
+    ApertiumEngine engine(script(dir, QStringLiteral("modes"), "yes '  eng-spa'"), std::chrono::minutes(10),
+                          1 << 20);
+    EXPECT_TRUE(engine.installedPairs().isEmpty());
+}

@@ -1,0 +1,123 @@
+// SPDX-FileCopyrightText: Quillo contributors
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "text/ReaderNoise.h"
+
+#include <QRegularExpression>
+
+namespace quillo {
+
+namespace {
+
+// Punctuation that joins the parts of tokens, addresses and settings; the engine spaces it out.
+bool joinsAfter(QChar c)
+{
+    return QStringView(u".-_@/=:").contains(c);
+}
+
+bool joinsBefore(QChar c)
+{
+    return QStringView(u".-_@").contains(c);
+}
+
+bool tokenCharacter(QChar c)
+{
+    return c.isLetterOrNumber() || c == u'_';
+}
+
+// A lone space between token characters that the punctuation beside it joins.
+bool insertedSpace(const QString &text, qsizetype i)
+{
+    if (text.at(i) != u' ' || i == 0 || i + 1 >= text.size())
+        return false;
+    const QChar before = text.at(i - 1);
+    const QChar after = text.at(i + 1);
+    if (before.isSpace() || after.isSpace())
+        return false;
+    return (joinsAfter(before) && !joinsAfter(after)) || (joinsBefore(after) && tokenCharacter(before));
+}
+
+void append(ReaderNoise::Mended &mended, QChar c, qsizetype origin)
+{
+    mended.text.append(c);
+    mended.origin.append(origin);
+}
+
+// Prefixes that are fixed by their issuers, mended in place (same length).
+void mendPrefixes(ReaderNoise::Mended &mended)
+{
+    // AKIA / ASIA with their "I" misread, at the start of a word of 20.
+    static const QRegularExpression aws(
+        QStringLiteral(R"((?<![A-Za-z0-9])(A[KS])[T1lI|!]([A4])(?=[A-Z0-9]{16}(?![A-Za-z0-9])))"));
+    for (auto it = aws.globalMatch(mended.text); it.hasNext();) {
+        const QRegularExpressionMatch match = it.next();
+        mended.text.replace(match.capturedStart(0), 4, match.captured(1) + QStringLiteral("IA"));
+    }
+}
+
+// A source-host token whose underscore was read as a space, or not at all.
+void mendTokenUnderscore(ReaderNoise::Mended &mended)
+{
+    static const QRegularExpression token(
+        QStringLiteral(R"((?<![A-Za-z0-9_])gh[pousr]( ?)(?=[A-Za-z0-9]{30,}(?![A-Za-z0-9_])))"));
+    QRegularExpressionMatch match = token.match(mended.text);
+    while (match.hasMatch()) {
+        const qsizetype at = match.capturedStart(1);
+        if (match.capturedLength(1) == 1) {
+            mended.text[at] = u'_';
+        } else {
+            mended.text.insert(at, u'_');
+            mended.origin.insert(at, mended.origin.at(at - 1));
+        }
+        match = token.match(mended.text, at + 1);
+    }
+}
+
+// A token with an issuer's prefix that the engine broke at a space ("ghp_R7mQ…6F jGu1…"): the letter and
+// digit runs right after it are put back on (not for prefixes of fixed-length keys, which a following word
+// would spoil). Text after such a prefix is hardly ever prose.
+void joinTokenPieces(ReaderNoise::Mended &mended)
+{
+    static const QRegularExpression token(QStringLiteral(
+        R"((?<![A-Za-z0-9_])(?:gh[pousr]_|github_pat_|[spr]k[-_]|xox[baprs]-)[A-Za-z0-9_\-]*)"));
+    static const QRegularExpression piece(QStringLiteral(R"(\G [A-Za-z0-9]+(?![^\s]))"));
+    constexpr int maxPieces = 3;
+    qsizetype from = 0;
+    for (QRegularExpressionMatch match = token.match(mended.text); match.hasMatch();
+         match = token.match(mended.text, from)) {
+        qsizetype end = match.capturedEnd(0);
+        for (int joined = 0; joined < maxPieces; ++joined) {
+            const QRegularExpressionMatch next = piece.match(mended.text, end);
+            if (!next.hasMatch())
+                break;
+            mended.text.remove(end, 1);
+            mended.origin.remove(end);
+            end = next.capturedEnd(0) - 1;
+        }
+        from = end;
+    }
+}
+
+} // namespace
+
+ReaderNoise::Mended ReaderNoise::mend(const QString &reading)
+{
+    Mended mended;
+    mended.text.reserve(reading.size());
+    for (qsizetype i = 0; i < reading.size(); ++i) {
+        if (!insertedSpace(reading, i))
+            append(mended, reading.at(i), i);
+    }
+    mendPrefixes(mended);
+    mendTokenUnderscore(mended);
+    joinTokenPieces(mended);
+    return mended;
+}
+
+std::pair<qsizetype, qsizetype> ReaderNoise::originalRange(const Mended &mended, qsizetype from, qsizetype to)
+{
+    if (from >= to || to > mended.origin.size())
+        return {0, 0};
+    return {mended.origin.at(from), mended.origin.at(to - 1) + 1};
+}
+
+} // namespace quillo

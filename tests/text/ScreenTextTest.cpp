@@ -1,0 +1,214 @@
+// SPDX-FileCopyrightText: Quillo contributors
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Text as it appears on real screens (a dark terminal in small monospace, wrapped web paragraphs, a tall
+// code picture, short labels), rendered here and read by the real recogniser.
+#include "text/TextFixtures.h"
+
+#include "platform/linux/ApertiumEngine.h"
+#include "text/EngineTranslator.h"
+#include "text/LineReflow.h"
+#include "text/Redaction.h"
+#include "text/SecretDetector.h"
+#include "text/TextEngine.h"
+#include "text/TextRecognizer.h"
+
+#include <QFontMetrics>
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+namespace quillo {
+namespace {
+
+const QString mono = QStringLiteral("DejaVu Sans Mono");
+
+struct TerminalLine
+{
+    QString prefix; // stays readable
+    QString secret; // must be hidden; empty for a line without one
+    QString kind;
+};
+
+const QList<TerminalLine> terminalLines{
+    {QStringLiteral("$ cat .env"), {}, {}},
+    {QStringLiteral("AWS_ACCESS_KEY_ID="), QStringLiteral("AKIAIOSFODNN7EXAMPLE"), QStringLiteral("AWS key")},
+    {QStringLiteral("OPENAI_API_KEY="), QStringLiteral("sk-proj-4fQx9TbR2mLk8WcVn3YpZs7HdJ1eGuA6"),
+     QStringLiteral("API key")},
+    {QStringLiteral("GITHUB_TOKEN="), QStringLiteral("ghp_R7mQ2xKv9LpW4sTn8YbZ3cHd6FjGu1AeN5oI"),
+     QStringLiteral("GitHub token")},
+    {QStringLiteral("DB_PASSWORD="), QStringLiteral("Tr0ub4dor-horse-staple"), QStringLiteral("Secret")},
+    {QStringLiteral("ADMIN_EMAIL="), QStringLiteral("ops.team@example.com"), QStringLiteral("Email")},
+    {QStringLiteral("user@host:~/app$ "), {}, {}},
+};
+
+constexpr int terminalLeft = 10;
+
+int pitch(int pixelSize)
+{
+    return pixelSize + 6;
+}
+
+// Light grey on a dark terminal background.
+QImage terminal(int pixelSize)
+{
+    QList<test::PlacedText> pieces;
+    for (qsizetype i = 0; i < terminalLines.size(); ++i)
+        pieces.append({terminalLines[i].prefix + terminalLines[i].secret,
+                       {terminalLeft, 20 + int(i) * pitch(pixelSize)}});
+    return test::renderText(QSize(640, 30 + int(terminalLines.size()) * pitch(pixelSize)), pieces, mono,
+                            pixelSize, QColor(220, 220, 220), QColor(30, 30, 30));
+}
+
+// Where line i's secret was drawn.
+QRect secretRect(int pixelSize, qsizetype i)
+{
+    QFont font(mono);
+    font.setPixelSize(pixelSize);
+    const QFontMetrics metrics(font);
+    const int baseline = 20 + int(i) * pitch(pixelSize);
+    const int left = terminalLeft + metrics.horizontalAdvance(terminalLines[i].prefix);
+    return QRect(left, baseline - metrics.ascent(), metrics.horizontalAdvance(terminalLines[i].secret),
+                 metrics.height());
+}
+
+// Pixels of light ink that are still what they were.
+int inkLeft(const QImage &before, const QImage &after, const QRect &rect)
+{
+    int ink = 0;
+    for (int y = rect.top(); y <= rect.bottom(); ++y) {
+        for (int x = rect.left(); x <= rect.right(); ++x) {
+            const QRgb pixel = before.pixel(x, y);
+            ink += qGray(pixel) > 120 && after.pixel(x, y) == pixel;
+        }
+    }
+    return ink;
+}
+
+QStringList textsOf(const QList<TextObservation> &lines)
+{
+    QStringList texts;
+    for (const TextObservation &line : lines)
+        texts << line.text;
+    return texts;
+}
+
+TEST(ScreenText, TerminalSecretsAreFoundAndNoInkOfThemSurvives)
+{
+    const QStringList codes = TextRecognizer::engineLanguages({});
+    ASSERT_FALSE(codes.isEmpty());
+    const SecretDetector::Categories defaults = SecretDetector::Categories::fromInt(43);
+    for (const int pixelSize : {12, 13, 14}) {
+        SCOPED_TRACE(pixelSize);
+        const QImage page = terminal(pixelSize);
+        const std::optional<QList<TextObservation>> onTwo = TextEngine::read(page, {codes, false, 2});
+        const std::optional<QList<TextObservation>> onEight = TextEngine::read(page, {codes, false, 8});
+        ASSERT_TRUE(onTwo && onEight);
+        EXPECT_EQ(textsOf(*onTwo), textsOf(*onEight)) << "the text does not depend on the core count";
+        EXPECT_EQ(onTwo->size(), terminalLines.size()) << textsOf(*onTwo).join(u'|').toStdString();
+
+        const QList<SecretDetector::Match> found = SecretDetector::matchLines(*onEight, defaults);
+        std::set<QString> kinds;
+        for (const SecretDetector::Match &match : found)
+            kinds.insert(match.kind);
+        const std::optional<QImage> redacted = Redaction::pixelateMatches(found, page);
+        ASSERT_TRUE(redacted);
+        for (qsizetype i = 0; i < terminalLines.size(); ++i) {
+            const TerminalLine &line = terminalLines[i];
+            if (line.secret.isEmpty())
+                continue;
+            SCOPED_TRACE(line.kind.toStdString());
+            EXPECT_TRUE(kinds.count(line.kind)) << textsOf(*onEight).join(u'|').toStdString();
+            EXPECT_EQ(inkLeft(page, *redacted, secretRect(pixelSize, i)), 0);
+        }
+    }
+}
+
+// Ordinary web text: a paragraph wrapped over four lines, a blank line's gap, and a second paragraph.
+QImage webText(int pixelSize, double lineHeight, const QStringList &first, const QStringList &second)
+{
+    QList<test::PlacedText> pieces;
+    double baseline = 30;
+    for (const QStringList *paragraph : {&first, &second}) {
+        for (const QString &line : *paragraph) {
+            pieces.append({line, {20, int(std::lround(baseline))}});
+            baseline += pixelSize * lineHeight;
+        }
+        baseline += pixelSize * lineHeight; // the gap of one blank line between paragraphs
+    }
+    return test::renderText(QSize(560, int(baseline)), pieces, QStringLiteral("DejaVu Sans"), pixelSize);
+}
+
+TEST(ScreenText, AWrappedParagraphStaysOneParagraphAtEveryLineHeight)
+{
+    const QStringList first{
+        QStringLiteral("The quick brown fox jumps over"), QStringLiteral("the lazy dog while the farmer"),
+        QStringLiteral("watches from behind the old"), QStringLiteral("wooden fence near the barn.")};
+    const QStringList second{QStringLiteral("Every morning the dog sleeps in"),
+                             QStringLiteral("the warm sun by the door.")};
+    for (const int pixelSize : {15, 16}) {
+        for (const double lineHeight : {1.2, 1.3, 1.4, 1.5, 1.6}) {
+            SCOPED_TRACE(testing::Message() << pixelSize << " px at " << lineHeight);
+            const std::optional<TextRecognizer::Result> result =
+                TextRecognizer::recognize(webText(pixelSize, lineHeight, first, second), false, {}, true);
+            ASSERT_TRUE(result);
+            const QString text = LineReflow::reflowRecognizedLines(result->lines);
+            const QStringList paragraphs = text.split(QStringLiteral("\n\n"));
+            ASSERT_EQ(paragraphs.size(), 2) << text.toStdString();
+            EXPECT_FALSE(paragraphs[0].contains(u'\n')) << text.toStdString();
+            EXPECT_TRUE(paragraphs[0].startsWith(QStringLiteral("The quick"))) << text.toStdString();
+            EXPECT_TRUE(paragraphs[1].startsWith(QStringLiteral("Every morning"))) << text.toStdString();
+        }
+    }
+}
+
+TEST(ScreenText, LinesOfATallCodePictureKeepTheirOrder)
+{
+    // 3000 pixels tall: a hundredth of it is more than a line's pitch, and indented lines used to be put
+    // before the less indented ones drawn above them.
+    const QStringList code{
+        QStringLiteral("def read_settings(path):"), QStringLiteral("    with open(path) as f:"),
+        QStringLiteral("        data = f.read()"), QStringLiteral("    return parse(data)"),
+        QStringLiteral("total = read_settings(name)")};
+    QList<test::PlacedText> pieces;
+    for (qsizetype i = 0; i < code.size(); ++i)
+        pieces.append({code[i], {20, 1400 + int(i) * 20}});
+    const QImage picture = test::renderText(QSize(480, 3000), pieces, mono, 13);
+    const std::optional<TextRecognizer::Result> result = TextRecognizer::recognize(picture, false, {}, true);
+    ASSERT_TRUE(result);
+    QList<qsizetype> at;
+    for (const QString &line : code)
+        at.append(result->text.indexOf(line.trimmed().left(8)));
+    EXPECT_FALSE(at.contains(-1)) << result->text.toStdString();
+    EXPECT_TRUE(std::is_sorted(at.cbegin(), at.cend())) << result->text.toStdString();
+}
+
+TEST(ScreenText, ShortSpanishLabelsAreTranslated)
+{
+    auto engine = std::make_shared<ApertiumEngine>();
+    const QList<TranslationEngine::Pair> pairs = engine->installedPairs();
+    ASSERT_FALSE(pairs.isEmpty()) << "apertium-eng-spa is not installed";
+    const struct
+    {
+        const char *label;
+        const char *english;
+    } cases[] = {{"La casa es roja.", "The house is red."}, {"Cancelar", "Cancel"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.label);
+        const QImage page = test::renderText(QSize(300, 50), {{QString::fromUtf8(c.label), {16, 32}}},
+                                             QStringLiteral("DejaVu Sans"), 16);
+        const std::optional<TextRecognizer::Result> read = TextRecognizer::recognize(page, false, {}, true);
+        ASSERT_TRUE(read);
+        const QString text = LineReflow::reflowRecognizedLines(read->lines);
+        EXPECT_EQ(text, QString::fromUtf8(c.label));
+        const Translator::Outcome outcome = EngineTranslator::translateNow(
+            *engine, text, {std::nullopt, QStringLiteral("en")}, [] { return false; });
+        ASSERT_TRUE(std::holds_alternative<Translator::Response>(outcome))
+            << std::get<Translator::Failure>(outcome).description.toStdString();
+        EXPECT_EQ(std::get<Translator::Response>(outcome).targetText, QString::fromUtf8(c.english));
+        EXPECT_EQ(std::get<Translator::Response>(outcome).sourceLanguage, QStringLiteral("es"));
+    }
+}
+
+} // namespace
+} // namespace quillo
