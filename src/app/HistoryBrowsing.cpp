@@ -6,7 +6,8 @@
 
 namespace quillo {
 
-HistoryBrowsing::HistoryBrowsing(HistoryService &history, QObject *parent) : Service(parent), m_history(history)
+HistoryBrowsing::HistoryBrowsing(HistoryService &history, QObject *parent)
+    : Service(parent), m_history(history)
 {
     connect(&history, &Service::availabilityChanged, this, &Service::availabilityChanged);
 }
