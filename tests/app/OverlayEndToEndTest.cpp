@@ -51,9 +51,11 @@ TEST_F(OverlayEndToEndTest, ScrollingCaptureOfAnAreaFinishesOnReturn)
     ASSERT_TRUE(overlayHoldsInput());
     drag({100, 100}, {500, 400});
     xdotool({QStringLiteral("key"), QStringLiteral("Return")});
-    // The panel below the area: centred under it, narrower than the display.
+    // The panel below the area: centred under it, narrower than the display. It is placed by its visible
+    // glass, so its window (with the shadow's room) may reach a little above the area's bottom edge.
     ASSERT_TRUE(waitForSettledWindow("hud", [](const QRect &r) {
-        return r.top() > 400 && r.top() < 500 && std::abs(r.center().x() - 300) < 10 && r.width() < 800;
+        return r.center().y() > 400 && r.top() < 500 && std::abs(r.center().x() - 300) < 10 &&
+               r.width() < 800;
     })) << QDebug::toString(visibleWindows()).toStdString();
     saveScreenshot(QStringLiteral("scrolling-capture-panel.png"));
     xdotool({QStringLiteral("key"), QStringLiteral("Return")});
