@@ -1,6 +1,7 @@
 // SPDX-FileCopyrightText: Quillo contributors
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/PrivateTempDir.h"
+#include "core/NoFollowRemoval.h"
 
 #include "core/UniqueFd.h"
 
@@ -9,7 +10,6 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -60,53 +60,6 @@ Error refusal(const QString &path, int openErrno)
 UniqueFd openDirectoryNoFollow(int dirFd, const char *name)
 {
     return UniqueFd(::openat(dirFd, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-}
-
-// The entry names of an open folder; read fully before anything is removed, as removing entries while
-// reading a directory stream may skip some.
-std::optional<QList<QByteArray>> entryNames(int dirFd)
-{
-    UniqueFd copy(::dup(dirFd));
-    if (!copy)
-        return std::nullopt;
-    DIR *dir = ::fdopendir(copy.get());
-    if (!dir)
-        return std::nullopt;
-    static_cast<void>(copy.release());
-    QList<QByteArray> names;
-    while (const dirent *entry = ::readdir(dir)) {
-        const QByteArray name(entry->d_name);
-        if (name != "." && name != "..")
-            names.append(name);
-    }
-    ::closedir(dir);
-    return names;
-}
-
-bool removeContents(int dirFd)
-{
-    const std::optional<QList<QByteArray>> names = entryNames(dirFd);
-    if (!names)
-        return false;
-    bool ok = true;
-    for (const QByteArray &name : *names) {
-        struct stat st
-        {
-        };
-        if (::fstatat(dirFd, name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
-            ok = ok && errno == ENOENT;
-            continue;
-        }
-        if (S_ISDIR(st.st_mode)) {
-            const UniqueFd child = openDirectoryNoFollow(dirFd, name.constData());
-            ok = child && removeContents(child.get()) && ok;
-            ok = (::unlinkat(dirFd, name.constData(), AT_REMOVEDIR) == 0) && ok;
-        } else {
-            // A symlink is removed as a link: its target, wherever it is, stays.
-            ok = (::unlinkat(dirFd, name.constData(), 0) == 0 || errno == ENOENT) && ok;
-        }
-    }
-    return ok;
 }
 
 } // namespace
@@ -165,7 +118,7 @@ Result<QString> PrivateTempDir::prepare(const QString &path)
 bool PrivateTempDir::clean(const QString &path)
 {
     const UniqueFd fd = openDirectoryNoFollow(AT_FDCWD, QFile::encodeName(path).constData());
-    return fd && removeContents(fd.get());
+    return fd && NoFollowRemoval::removeContents(fd.get());
 }
 
 } // namespace quillo

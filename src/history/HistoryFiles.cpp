@@ -5,6 +5,7 @@
 #include "core/AsyncTask.h"
 #include "core/AtomicFile.h"
 #include "core/Logging.h"
+#include "core/NoFollowRemoval.h"
 #include "history/HistoryRecordCodec.h"
 #include "history/HistoryThumbnail.h"
 #include "imaging/ImageOps.h"
@@ -13,15 +14,12 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
-#include <string>
-#include <vector>
 
 namespace quillo {
 
@@ -41,36 +39,6 @@ Error errnoError(const QString &path)
     const int code = errno;
     return Error::untranslated(Error::kindOfErrno(code),
                                QStringLiteral("%1: %2").arg(path, QString::fromLocal8Bit(::strerror(code))));
-}
-
-// Removes name inside the folder parent: a symbolic link or a file is unlinked, a folder emptied first,
-// each step relative to an open folder so that no link along the way is followed.
-bool removeTreeAt(int parent, const char *name)
-{
-    struct stat status;
-    if (::fstatat(parent, name, &status, AT_SYMLINK_NOFOLLOW) != 0)
-        return errno == ENOENT;
-    if (!S_ISDIR(status.st_mode))
-        return ::unlinkat(parent, name, 0) == 0;
-    const int fd = ::openat(parent, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    DIR *dir = ::fdopendir(fd);
-    if (!dir) {
-        ::close(fd);
-        return false;
-    }
-    std::vector<std::string> names;
-    while (const dirent *entry = ::readdir(dir)) {
-        const std::string entryName = entry->d_name;
-        if (entryName != "." && entryName != "..")
-            names.push_back(entryName);
-    }
-    bool removed = true;
-    for (const std::string &entryName : names)
-        removed = removeTreeAt(::dirfd(dir), entryName.c_str()) && removed;
-    ::closedir(dir);
-    return ::unlinkat(parent, name, AT_REMOVEDIR) == 0 && removed;
 }
 
 // A real folder, not a link to one.
@@ -322,7 +290,7 @@ void HistoryFiles::remove(const QUuid &id)
     if (root < 0)
         return;
     const QByteArray name = HistoryRecordCodec::canonicalUuid(id).toLatin1();
-    if (!removeTreeAt(root, name.constData()))
+    if (!NoFollowRemoval::removeEntry(root, name.constData()))
         logFailure("remove", folder(id), errnoError(folder(id)));
     ::close(root);
 }
