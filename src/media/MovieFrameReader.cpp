@@ -11,10 +11,14 @@ extern "C" {
 #include <libswscale/swscale.h>
 }
 
+#include <libyuv/scale.h>
+
 #include <QFile>
 #include <QTransform>
 
 #include <cmath>
+#include <optional>
+#include <vector>
 
 namespace quillo {
 
@@ -70,6 +74,15 @@ struct MovieFrameReader::State
     bool decodeNext(AVFrame *into);
     Result<void> advanceTo(double seconds, Match match, bool sought);
     QImage convert(const AVFrame *frame);
+    struct Planes
+    {
+        const uint8_t *data[4] = {};
+        int strides[4] = {};
+        QSize size;
+    };
+    std::optional<Planes> shrinkI420(const AVFrame *frame, QSize size);
+    QImage toBgra(const Planes &planes, const AVFrame *frame);
+    std::vector<uint8_t> shrunk; // 4:2:0 planes scaled down, reused from frame to frame
 };
 
 QSize MovieFrameReader::State::scaledSize() const
@@ -135,8 +148,44 @@ Result<void> MovieFrameReader::State::advanceTo(double seconds, Match match, boo
 QImage MovieFrameReader::State::convert(const AVFrame *frame)
 {
     const QSize size = scaledSize();
+    Planes coded{{frame->data[0], frame->data[1], frame->data[2], frame->data[3]},
+                 {frame->linesize[0], frame->linesize[1], frame->linesize[2], frame->linesize[3]},
+                 QSize(frame->width, frame->height)};
+    const bool planar420 = frame->format == AV_PIX_FMT_YUV420P || frame->format == AV_PIX_FMT_YUVJ420P;
+    // A 4:2:0 frame is shrunk in YUV by libyuv's box filter, several times faster than swscale's scaler,
+    // and only the small frame is converted to colour.
+    std::optional<Planes> small = planar420 && size != coded.size ? shrinkI420(frame, size) : std::nullopt;
+    const QImage image = toBgra(small ? *small : coded, frame);
+    if (image.isNull() || rotation == 0)
+        return image;
+    return image.transformed(QTransform().rotate(rotation));
+}
+
+std::optional<MovieFrameReader::State::Planes> MovieFrameReader::State::shrinkI420(const AVFrame *frame,
+                                                                                   QSize size)
+{
+    const int chromaWidth = (size.width() + 1) / 2;
+    const std::size_t luma = std::size_t(size.width()) * std::size_t(size.height());
+    const std::size_t chroma = std::size_t(chromaWidth) * std::size_t((size.height() + 1) / 2);
+    shrunk.resize(luma + 2 * chroma);
+    uint8_t *y = shrunk.data();
+    uint8_t *u = y + luma;
+    uint8_t *v = u + chroma;
+    if (libyuv::I420Scale(frame->data[0], frame->linesize[0], frame->data[1], frame->linesize[1],
+                          frame->data[2], frame->linesize[2], frame->width, frame->height, y, size.width(), u,
+                          chromaWidth, v, chromaWidth, size.width(), size.height(), libyuv::kFilterBox) != 0)
+        return std::nullopt;
+    Planes planes{{y, u, v, nullptr}, {size.width(), chromaWidth, chromaWidth, 0}, size};
+    return planes;
+}
+
+// Converts planes in the frame's pixel format and colours to a picture of scaledSize().
+QImage MovieFrameReader::State::toBgra(const Planes &planes, const AVFrame *frame)
+{
+    const QSize from = planes.size;
+    const QSize size = scaledSize();
     scaler = sws_getCachedContext(
-        scaler, frame->width, frame->height, AVPixelFormat(frame->format), size.width(), size.height(),
+        scaler, from.width(), from.height(), AVPixelFormat(frame->format), size.width(), size.height(),
         AV_PIX_FMT_BGRA, SWS_BILINEAR | SWS_ACCURATE_RND | SWS_FULL_CHR_H_INT, nullptr, nullptr, nullptr);
     if (!scaler)
         return {};
@@ -145,12 +194,10 @@ QImage MovieFrameReader::State::convert(const AVFrame *frame)
     sws_setColorspaceDetails(scaler, sws_getCoefficients(space), fullRange,
                              sws_getCoefficients(SWS_CS_DEFAULT), 1, 0, 1 << 16, 1 << 16);
     QImage image(size, QImage::Format_RGB32);
-    uint8_t *planes[4] = {image.bits(), nullptr, nullptr, nullptr};
-    const int strides[4] = {int(image.bytesPerLine()), 0, 0, 0};
-    sws_scale(scaler, frame->data, frame->linesize, 0, frame->height, planes, strides);
-    if (rotation == 0)
-        return image;
-    return image.transformed(QTransform().rotate(rotation));
+    uint8_t *out[4] = {image.bits(), nullptr, nullptr, nullptr};
+    const int outStrides[4] = {int(image.bytesPerLine()), 0, 0, 0};
+    sws_scale(scaler, planes.data, planes.strides, 0, from.height(), out, outStrides);
+    return image;
 }
 
 Result<std::unique_ptr<MovieFrameReader>> MovieFrameReader::open(const QString &path)

@@ -32,6 +32,8 @@ using namespace std::chrono_literals;
 // every second, so a killed writer loses no more than that.
 constexpr HostTime keyframeInterval = 1s;
 constexpr HostTime stillPoll = 250ms;
+// Frames waiting behind the one being encoded; a frame leaves the queue when its encoding starts, so a
+// slow keyframe does not make the next two frames drop.
 constexpr int frameQueueLimit = 2;
 // A stop more than this after the last sample is not believed; the movie ends at the last sample.
 constexpr HostTime longestStill = 3600s;
@@ -392,8 +394,8 @@ bool StreamWriter::appendFrame(VideoSample frame)
     }
     State *state = m_state.get();
     state->post([state, frame = std::move(frame)]() mutable {
-        state->handleFrame(std::move(frame));
         state->pendingFrames.fetch_sub(1);
+        state->handleFrame(std::move(frame));
     });
     return true;
 }

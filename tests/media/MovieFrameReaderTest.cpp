@@ -3,6 +3,7 @@
 #include "media/MovieFrameReader.h"
 #include "media/MediaProbe.h"
 #include "media/MovieFixture.h"
+#include "media/SyntheticMedia.h"
 
 #include <QPainter>
 #include <QTemporaryDir>
@@ -119,6 +120,44 @@ TEST_F(MovieFrameReaderTest, AppliesTheTracksRotation)
     // Turned clockwise, the top-left corner goes to the top right.
     EXPECT_GT(qRed(frame->image.pixel(160, 20)), 200);
     EXPECT_LT(qRed(frame->image.pixel(20, 20)), 50);
+}
+
+// Colour bars encoded by ffmpeg with each matrix and range a movie may carry; a frame read with the wrong
+// matrix is off by 10-40 levels on the saturated bars.
+TEST_F(MovieFrameReaderTest, ReadsColoursByTheMatrixAndRangeTheMovieIsTaggedWith)
+{
+    const QString bars = s_dir->filePath("bars.png");
+    ASSERT_TRUE(test::SyntheticMedia::colourBars(QSize(320, 180)).save(bars));
+    struct Case
+    {
+        const char *name;
+        const char *matrix;
+        const char *range;
+        const char *format;
+    };
+    for (const Case &c : std::vector<Case>{{"bt601-tv", "bt601", "tv", "yuv420p"},
+                                           {"bt709-tv", "bt709", "tv", "yuv420p"},
+                                           {"bt601-pc", "bt601", "pc", "yuvj420p"},
+                                           {"bt709-pc", "bt709", "pc", "yuv420p"},
+                                           {"bt709-444", "bt709", "tv", "yuv444p"}}) {
+        SCOPED_TRACE(c.name);
+        const QString movie = s_dir->filePath(QStringLiteral("%1.mp4").arg(c.name));
+        const QString filter = QStringLiteral("scale=out_color_matrix=%1:out_range=%2,format=%3")
+                                   .arg(c.matrix, c.range, c.format);
+        const QString space = QString::fromLatin1(c.matrix) == "bt601" ? "smpte170m" : "bt709";
+        ASSERT_TRUE(test::MediaProbe::ffmpeg({"-loop", "1", "-i", bars, "-t", "0.5", "-r", "10", "-vf",
+                                              filter, "-c:v", "libx264", "-qp", "0", "-colorspace", space,
+                                              "-color_range", c.range, movie}));
+        for (int width : {0, 160}) {
+            SCOPED_TRACE(width);
+            auto reader = MovieFrameReader::open(movie);
+            ASSERT_TRUE(reader);
+            (*reader)->setMaximumWidth(width);
+            const auto frame = (*reader)->frame(0.2);
+            ASSERT_TRUE(frame);
+            EXPECT_LE(test::SyntheticMedia::maxBarError(frame->image), 6);
+        }
+    }
 }
 
 TEST_F(MovieFrameReaderTest, RefusesWhatIsNotAMovie)
