@@ -216,6 +216,20 @@ QSize MovieFrameReader::frameSize() const
     return m_state->rotation % 180 == 0 ? size : size.transposed();
 }
 
+double MovieFrameReader::frameRate() const
+{
+    const AVRational average = m_state->stream->avg_frame_rate;
+    if (average.num > 0 && average.den > 0)
+        return av_q2d(average);
+    const AVRational base = m_state->stream->r_frame_rate;
+    return base.num > 0 && base.den > 0 ? av_q2d(base) : 0;
+}
+
+QString MovieFrameReader::codecName() const
+{
+    return QString::fromLatin1(avcodec_get_name(m_state->codec->codec_id));
+}
+
 Result<MovieFrameReader::Frame> MovieFrameReader::frame(double seconds, Match match)
 {
     State &state = *m_state;

@@ -42,6 +42,10 @@ public:
     void setMaximumWidth(int width);
     // The size of the frames this reader answers.
     QSize frameSize() const;
+    // Frames a second the track declares (its average, else its base rate); 0 when it declares none.
+    double frameRate() const;
+    // The decoder's name ("h264", "hevc", ...).
+    QString codecName() const;
 
     // Never a frame that starts after seconds; notFound when the movie has none that early.
     Result<Frame> frame(double seconds, Match match = Match::exact);
