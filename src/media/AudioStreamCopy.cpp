@@ -67,7 +67,8 @@ Result<void> AudioStreamCopy::State::write()
 {
     AVStream *in = format->streams[packet->stream_index];
     AVStream *out = outputs[std::size_t(packet->stream_index)];
-    const std::int64_t shift = av_rescale_q(std::int64_t(start * AV_TIME_BASE), AV_TIME_BASE_Q, in->time_base);
+    const std::int64_t shift =
+        av_rescale_q(std::int64_t(start * AV_TIME_BASE), AV_TIME_BASE_Q, in->time_base);
     if (packet->pts != AV_NOPTS_VALUE)
         packet->pts -= shift;
     if (packet->dts != AV_NOPTS_VALUE)

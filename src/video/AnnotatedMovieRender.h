@@ -32,8 +32,8 @@ public:
         double rangeStart = 0;
         double rangeDuration = 0;
         int rate = 30;
-        QSize render;  // output pixels: the source's picture as shown
-        QSizeF stage;  // the picture in stage points
+        QSize render; // output pixels: the source's picture as shown
+        QSizeF stage; // the picture in stage points
         QList<VideoEffects::Effect> effects;
         QList<VideoEffects::Overlay> overlays;
     };

@@ -49,8 +49,8 @@ void RegionTracker::addSample(double time, const QList<QRectF> &regions)
             next.append(track);
             continue;
         }
-        const auto joined = std::find_if(next.begin(), next.end(),
-                                         [&](const Track &t) { return overlap(t.box, region) >= sameRegion; });
+        const auto joined = std::find_if(
+            next.begin(), next.end(), [&](const Track &t) { return overlap(t.box, region) >= sameRegion; });
         if (joined != next.end())
             joined->box = joined->box.united(region);
         else
@@ -72,7 +72,8 @@ QList<RegionTracker::Track> RegionTracker::hits(double duration) const
         track.start = std::max(track.first - m_interval, 0.0);
         track.end = std::min(track.last + m_interval, duration);
     }
-    std::stable_sort(all.begin(), all.end(), [](const Track &a, const Track &b) { return a.start < b.start; });
+    std::stable_sort(all.begin(), all.end(),
+                     [](const Track &a, const Track &b) { return a.start < b.start; });
     return all;
 }
 

@@ -19,7 +19,8 @@ namespace {
 
 bool hasAnnotation(const QList<VideoAnnotation> &list, const QUuid &id)
 {
-    return std::any_of(list.cbegin(), list.cend(), [&](const VideoAnnotation &a) { return a.shape.id == id; });
+    return std::any_of(list.cbegin(), list.cend(),
+                       [&](const VideoAnnotation &a) { return a.shape.id == id; });
 }
 
 // The sides the stage picture gets, or none for a size that is no picture (rounded half away from zero).
@@ -217,8 +218,9 @@ void VideoAnnotationDocument::update(const VideoAnnotation &annotation, const QS
 {
     const QList<VideoAnnotation> previous = m_annotations;
     QList<VideoAnnotation> next = previous;
-    const auto found = std::find_if(next.begin(), next.end(),
-                                    [&](const VideoAnnotation &a) { return a.shape.id == annotation.shape.id; });
+    const auto found = std::find_if(next.begin(), next.end(), [&](const VideoAnnotation &a) {
+        return a.shape.id == annotation.shape.id;
+    });
     if (found == next.end() || *found == annotation)
         return;
     *found = annotation;

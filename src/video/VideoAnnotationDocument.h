@@ -92,7 +92,8 @@ public:
     void beginLiveChange();
     void endLiveChange(const QString &name);
     // The one path by which edits become undo steps; callers commit only a real change.
-    void commit(const QList<VideoAnnotation> &next, const QString &name, const QList<VideoAnnotation> &previous);
+    void commit(const QList<VideoAnnotation> &next, const QString &name,
+                const QList<VideoAnnotation> &previous);
 
     void applyInk(quint32 ink);
     void applyStroke(StrokeSize stroke);

@@ -53,7 +53,8 @@ void drawDimming(const QList<VideoAnnotation> &annotations, const QRectF &stage,
         return;
     QPainterPath whole;
     whole.addRect(stage);
-    painter.fillPath(whole.subtracted(lit), QColor::fromRgbF(0, 0, 0, float(VideoAnnotationDrawing::dimmingAlpha)));
+    painter.fillPath(whole.subtracted(lit),
+                     QColor::fromRgbF(0, 0, 0, float(VideoAnnotationDrawing::dimmingAlpha)));
 }
 
 } // namespace

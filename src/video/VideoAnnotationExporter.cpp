@@ -33,7 +33,8 @@ Result<Probe> probe(const QString &source)
             return VideoAnnotationExporter::noVideo();
         return reader.error();
     }
-    return Probe{(*reader)->frameSize(), (*reader)->frameRate(), (*reader)->codecName(), (*reader)->duration()};
+    return Probe{(*reader)->frameSize(), (*reader)->frameRate(), (*reader)->codecName(),
+                 (*reader)->duration()};
 }
 
 using Promise = std::shared_ptr<QPromise<Result<QString>>>;
@@ -60,7 +61,8 @@ void startRender(const Promise &promise, const Probe &movie, const QString &sour
     job.folder = folder;
     job.outputName = VideoExportPlan::outputFileName(source);
     job.container = VideoExportPlan::container(source);
-    job.codec = movie.codec == QLatin1String("hevc") ? MovieSettings::Codec::hevc : MovieSettings::Codec::h264;
+    job.codec =
+        movie.codec == QLatin1String("hevc") ? MovieSettings::Codec::hevc : MovieSettings::Codec::h264;
     job.rangeStart = range ? range->start : 0;
     job.rangeDuration = range && range->duration > 0 ? range->duration : movie.duration - job.rangeStart;
     if (!(job.rangeDuration > 0))
@@ -69,7 +71,8 @@ void startRender(const Promise &promise, const Probe &movie, const QString &sour
     job.render = movie.frameSize;
     job.stage = VideoAnnotationDrawing::stageRect(*stage).size();
     job.effects = VideoExportPlan::effects(annotations, job.rangeStart);
-    job.overlays = VideoExportPlan::overlays(annotations, *stage, job.render, job.rangeStart, job.rangeDuration);
+    job.overlays =
+        VideoExportPlan::overlays(annotations, *stage, job.render, job.rangeStart, job.rangeDuration);
     const auto rendered = runOnWorker([job] { return AnnotatedMovieRender::render(job); });
     whenFinished(rendered, QCoreApplication::instance(), [promise](const QFuture<Result<QString>> &done) {
         answer(promise, answerOr(done, Result<QString>(Error::cancelled())));
@@ -80,20 +83,22 @@ void startRender(const Promise &promise, const Probe &movie, const QString &sour
 
 Error VideoAnnotationExporter::noVideo()
 {
-    return Error::translated(Error::Kind::unreadable, "quillo::VideoAnnotationExporter",
-                             QT_TRANSLATE_NOOP("quillo::VideoAnnotationExporter", "The movie has no video track."));
+    return Error::translated(
+        Error::Kind::unreadable, "quillo::VideoAnnotationExporter",
+        QT_TRANSLATE_NOOP("quillo::VideoAnnotationExporter", "The movie has no video track."));
 }
 
 Error VideoAnnotationExporter::noSession()
 {
-    return Error::translated(Error::Kind::unavailable, "quillo::VideoAnnotationExporter",
-                             QT_TRANSLATE_NOOP("quillo::VideoAnnotationExporter", "Couldn't start the export."));
+    return Error::translated(
+        Error::Kind::unavailable, "quillo::VideoAnnotationExporter",
+        QT_TRANSLATE_NOOP("quillo::VideoAnnotationExporter", "Couldn't start the export."));
 }
 
 QFuture<Result<QString>> VideoAnnotationExporter::exportMovie(const QString &source,
-                                                             const std::optional<TimeRange> &range,
-                                                             VideoAnnotationDocument &document,
-                                                             const QString &folder)
+                                                              const std::optional<TimeRange> &range,
+                                                              VideoAnnotationDocument &document,
+                                                              const QString &folder)
 {
     if (!document.stage())
         return QtFuture::makeReadyFuture(Result<QString>(noVideo()));
@@ -103,13 +108,14 @@ QFuture<Result<QString>> VideoAnnotationExporter::exportMovie(const QString &sou
     const QList<VideoAnnotation> annotations = document.annotations();
     // A document gone before the movie is probed drops the continuation, and with it the promise, which
     // then ends the future cancelled.
-    whenFinished(runOnWorker([source] { return probe(source); }), &document,
-                 [promise, source, range, annotations, &document, folder](const QFuture<Result<Probe>> &done) {
-                     const Result<Probe> movie = answerOr(done, Result<Probe>(Error::cancelled()));
-                     if (!movie)
-                         return answer(promise, movie.error());
-                     startRender(promise, *movie, source, range, annotations, document, folder);
-                 });
+    whenFinished(
+        runOnWorker([source] { return probe(source); }), &document,
+        [promise, source, range, annotations, &document, folder](const QFuture<Result<Probe>> &done) {
+            const Result<Probe> movie = answerOr(done, Result<Probe>(Error::cancelled()));
+            if (!movie)
+                return answer(promise, movie.error());
+            startRender(promise, *movie, source, range, annotations, document, folder);
+        });
     return future;
 }
 

@@ -15,7 +15,8 @@ namespace quillo {
 
 namespace {
 
-// Frame times are multiples of 1/f in floating point; a span edge on a frame's boundary belongs to that frame.
+// Frame times are multiples of 1/f in floating point; a span edge on a frame's boundary belongs to that
+// frame.
 constexpr double timeSlack = 1e-6;
 
 } // namespace
@@ -45,7 +46,8 @@ int VideoEffects::pixelateBlock(double pixelsPerPoint)
     return std::max(6, int(std::round(10 * pixelsPerPoint)));
 }
 
-QImage VideoEffects::patch(const Effect &effect, const QImage &frame, const QRect &pixels, double pixelsPerPoint)
+QImage VideoEffects::patch(const Effect &effect, const QImage &frame, const QRect &pixels,
+                           double pixelsPerPoint)
 {
     const QImage source = frame.copy(pixels);
     if (effect.pixelate) {

@@ -28,7 +28,7 @@ public:
 
     struct Overlay
     {
-        QImage image; // premultiplied ARGB
+        QImage image;  // premultiplied ARGB
         QPoint origin; // render pixels, top left
         double start = 0;
         double end = 0;
@@ -52,7 +52,8 @@ public:
     // stage: the picture's size in points.
     static void apply(const QList<Effect> &effects, QImage &frame, const QSizeF &stage);
     // The patch one effect lays over the frame at patchRect; null when none can be made.
-    static QImage patch(const Effect &effect, const QImage &frame, const QRect &pixels, double pixelsPerPoint);
+    static QImage patch(const Effect &effect, const QImage &frame, const QRect &pixels,
+                        double pixelsPerPoint);
     // Applies the effects and overlays active at time; frames with none active are left untouched.
     static void renderFrame(QImage &frame, double time, double frameDuration, const QList<Effect> &effects,
                             const QList<Overlay> &overlays, const QSizeF &stage);

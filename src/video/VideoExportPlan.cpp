@@ -36,15 +36,15 @@ int VideoExportPlan::frameRate(double nominal)
 MovieSettings::Container VideoExportPlan::container(const QString &sourcePath)
 {
     return QFileInfo(sourcePath).suffix().toLower() == QLatin1String("mov") ? MovieSettings::Container::mov
-                                                                             : MovieSettings::Container::mp4;
+                                                                            : MovieSettings::Container::mp4;
 }
 
 QString VideoExportPlan::outputFileName(const QString &sourcePath)
 {
     const QFileInfo info(sourcePath);
     const QString base = info.suffix().isEmpty() ? info.fileName() : info.completeBaseName();
-    const QString extension =
-        container(sourcePath) == MovieSettings::Container::mov ? QStringLiteral("mov") : QStringLiteral("mp4");
+    const QString extension = container(sourcePath) == MovieSettings::Container::mov ? QStringLiteral("mov")
+                                                                                     : QStringLiteral("mp4");
     return base + QStringLiteral(" annotated.") + extension;
 }
 
@@ -94,7 +94,8 @@ QRectF VideoExportPlan::overlayRect(const Annotation &shape, const EditorDocumen
     return bounds.adjusted(-overlayMargin, -overlayMargin, overlayMargin, overlayMargin).intersected(picture);
 }
 
-QList<VideoEffects::Effect> VideoExportPlan::effects(const QList<VideoAnnotation> &annotations, double rangeStart)
+QList<VideoEffects::Effect> VideoExportPlan::effects(const QList<VideoAnnotation> &annotations,
+                                                     double rangeStart)
 {
     QList<VideoEffects::Effect> effects;
     for (const VideoAnnotation &annotation : annotations) {

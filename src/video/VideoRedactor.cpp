@@ -25,8 +25,9 @@ QList<double> VideoRedactor::sampleTimes(double duration, double interval)
     return times;
 }
 
-QFuture<QList<VideoRedactor::Hit>> VideoRedactor::scan(const QString &movie, VideoAnnotationDocument &document,
-                                                       double duration, double interval, Detector detector)
+QFuture<QList<VideoRedactor::Hit>> VideoRedactor::scan(const QString &movie,
+                                                       VideoAnnotationDocument &document, double duration,
+                                                       double interval, Detector detector)
 {
     const QList<double> times = sampleTimes(duration, interval);
     if (times.isEmpty())
@@ -35,9 +36,9 @@ QFuture<QList<VideoRedactor::Hit>> VideoRedactor::scan(const QString &movie, Vid
     return run->start();
 }
 
-QFuture<QList<VideoRedactor::Hit>> VideoRedactor::scan(const QString &movie, VideoAnnotationDocument &document,
-                                                       double duration, double interval,
-                                                       const TextPreferences &preferences)
+QFuture<QList<VideoRedactor::Hit>> VideoRedactor::scan(const QString &movie,
+                                                       VideoAnnotationDocument &document, double duration,
+                                                       double interval, const TextPreferences &preferences)
 {
     const Redaction::Settings settings = Redaction::Settings::of(preferences);
     return scan(movie, document, duration, interval,
