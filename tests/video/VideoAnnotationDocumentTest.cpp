@@ -184,8 +184,10 @@ TEST_F(VideoAnnotationDocumentTest, EqualValuesAreNotChanges)
         std::function<void(VideoAnnotationDocument &)> set;
     };
     const Case cases[] = {
-        {"annotations", &VideoAnnotationDocument::annotationsChanged, [&](auto &d) { d.setAnnotations({rect}); }},
-        {"selection", &VideoAnnotationDocument::selectionChanged, [&](auto &d) { d.setSelection(rect.shape.id); }},
+        {"annotations", &VideoAnnotationDocument::annotationsChanged,
+         [&](auto &d) { d.setAnnotations({rect}); }},
+        {"selection", &VideoAnnotationDocument::selectionChanged,
+         [&](auto &d) { d.setSelection(rect.shape.id); }},
         {"tool", &VideoAnnotationDocument::toolChanged, [](auto &d) { d.setTool(Tool::blur); }},
         {"ink", &VideoAnnotationDocument::inkChanged, [](auto &d) { d.setInk(0x123456); }},
         {"stroke", &VideoAnnotationDocument::strokeChanged, [](auto &d) { d.setStroke(StrokeSize::s); }},
@@ -198,7 +200,10 @@ TEST_F(VideoAnnotationDocumentTest, EqualValuesAreNotChanges)
         {"playing", &VideoAnnotationDocument::isPlayingChanged, [](auto &d) { d.setIsPlaying(true); }},
         {"redaction progress", &VideoAnnotationDocument::redactProgressChanged,
          [](auto &d) { d.setRedactProgress(0.5); }},
-        {"size", &VideoAnnotationDocument::sizeChanged, [](auto &d) { d.setSize({640, 360}); }},
+        {"size", &VideoAnnotationDocument::sizeChanged,
+         [](auto &d) {
+             d.setSize({640, 360});
+         }},
         {"revision", &VideoAnnotationDocument::revisionChanged, [](auto &d) { d.setRevision(4); }},
     };
     for (const Case &c : cases) {

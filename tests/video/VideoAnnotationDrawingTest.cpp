@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: Quillo contributors
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "video/VideoAnnotationDocument.h"
 #include "video/VideoAnnotationDrawing.h"
+#include "video/VideoAnnotationDocument.h"
 
 #include <QPainter>
 
@@ -24,7 +24,8 @@ struct VideoAnnotationDrawingTest : ::testing::Test
         target.fill(Qt::white);
     }
 
-    void draw(const QList<VideoAnnotation> &annotations, const VideoAnnotationDrawing::EffectImageProvider &provider = {})
+    void draw(const QList<VideoAnnotation> &annotations,
+              const VideoAnnotationDrawing::EffectImageProvider &provider = {})
     {
         QPainter painter(&target);
         painter.translate(margin, margin);
@@ -83,9 +84,9 @@ TEST_F(VideoAnnotationDrawingTest, SpotlightsLeaveTheirUnionUndimmedAndDimTheRes
         const char *name;
         QPoint point;
         int value;
-    } probes[] = {{"first only", {15, 25}, 255},   {"both", {35, 25}, 255},   {"second only", {55, 25}, 255},
-                  {"outside both", {80, 25}, dimmed}, {"above both", {35, 3}, dimmed},
-                  {"beyond the picture", {120, 25}, 255}};
+    } probes[] = {{"first only", {15, 25}, 255},   {"both", {35, 25}, 255},
+                  {"second only", {55, 25}, 255},  {"outside both", {80, 25}, dimmed},
+                  {"above both", {35, 3}, dimmed}, {"beyond the picture", {120, 25}, 255}};
     for (const auto &p : probes) {
         SCOPED_TRACE(p.name);
         EXPECT_NEAR(at(p.point.x(), p.point.y()).red(), p.value, 1);
@@ -105,7 +106,8 @@ TEST_F(VideoAnnotationDrawingTest, ArrowsLieAboveTheDimmingAndPatchesBelowIt)
     // The filled rectangle is drawn after the dimming: full blue outside the spotlight.
     EXPECT_EQ(at(85, 25), QColor(Qt::blue));
     // The patch is under it: grey darkened once.
-    const int patch = qRound(VideoAnnotationDrawing::placeholderGrey * 255 * (1 - VideoAnnotationDrawing::dimmingAlpha));
+    const int patch =
+        qRound(VideoAnnotationDrawing::placeholderGrey * 255 * (1 - VideoAnnotationDrawing::dimmingAlpha));
     EXPECT_NEAR(at(50, 25).red(), patch, 2);
 }
 
