@@ -1,10 +1,10 @@
 // SPDX-FileCopyrightText: Quillo contributors
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "video/VideoAnnotationExporter.h"
 #include "media/MediaProbe.h"
 #include "media/MovieFrameReader.h"
 #include "support/WaitUntil.h"
 #include "video/VideoAnnotationDocument.h"
-#include "video/VideoAnnotationExporter.h"
 #include "video/VideoClips.h"
 #include "video/VideoEffects.h"
 #include "video/VideoExportPlan.h"
@@ -41,14 +41,15 @@ struct VideoAnnotationExporterTest : ::testing::Test
     }
     Result<QString> run(const QString &source, std::optional<VideoAnnotationExporter::TimeRange> range = {})
     {
-        QFuture<Result<QString>> future = VideoAnnotationExporter::exportMovie(source, range, document, folder);
+        QFuture<Result<QString>> future =
+            VideoAnnotationExporter::exportMovie(source, range, document, folder);
         EXPECT_TRUE(test::waitUntil([&] { return future.isFinished(); }, 60000));
         return future.resultCount() ? future.result() : Result<QString>(Error::cancelled());
     }
     VideoAnnotation add(Tool tool, QRectF rect, double start, double end, quint32 color = 0x0000FF)
     {
-        VideoAnnotation annotation{Annotation::make(tool, rect.topLeft(), rect.bottomRight(), color, StrokeSize::l),
-                                   start, end};
+        VideoAnnotation annotation{
+            Annotation::make(tool, rect.topLeft(), rect.bottomRight(), color, StrokeSize::l), start, end};
         document.setAnnotations(document.annotations() + QList{annotation});
         return annotation;
     }
@@ -193,7 +194,8 @@ TEST_F(VideoAnnotationExporterTest, EachOverlayShowsExactlyInItsSpanOfTheRange)
         std::optional<VideoAnnotationExporter::TimeRange> range;
         double shownFrom, shownUntil; // output seconds
         std::size_t frames;
-    } cases[] = {{"whole movie", std::nullopt, 1.0, 2.0, 90}, {"trimmed into the span", {{1.5, 1.0}}, 0, 0.5, 30}};
+    } cases[] = {{"whole movie", std::nullopt, 1.0, 2.0, 90},
+                 {"trimmed into the span", {{1.5, 1.0}}, 0, 0.5, 30}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         const Result<QString> out = run(source, c.range);
@@ -246,7 +248,8 @@ TEST(VideoExportPlan, RatesNamesAndBlocks)
     {
         double nominal;
         int rate;
-    } rates[] = {{0, 30}, {-5, 30}, {std::nan(""), 30}, {12, 15}, {29.97, 30}, {59.94, 60}, {120, 60}, {24, 24}};
+    } rates[] = {{0, 30},     {-5, 30},    {std::nan(""), 30}, {12, 15},
+                 {29.97, 30}, {59.94, 60}, {120, 60},          {24, 24}};
     for (const auto &c : rates) {
         SCOPED_TRACE(c.nominal);
         EXPECT_EQ(VideoExportPlan::frameRate(c.nominal), c.rate);
@@ -277,7 +280,8 @@ TEST(VideoExportPlan, RatesNamesAndBlocks)
 TEST(VideoExportPlan, SpotlightsCutTheRangeIntoIntervalsOfTheSameSet)
 {
     const auto spot = [](double start, double end) {
-        return VideoAnnotation{Annotation::make(Tool::spotlight, {0, 0}, {10, 10}, 0, StrokeSize::m), start, end};
+        return VideoAnnotation{Annotation::make(Tool::spotlight, {0, 0}, {10, 10}, 0, StrokeSize::m), start,
+                               end};
     };
     const VideoAnnotation first = spot(1, 5);
     const VideoAnnotation second = spot(3, 7);
@@ -308,10 +312,11 @@ TEST(VideoExportPlan, OverlaysLeaveOutWhatLiesBeforeTheRangeAndStartWhatOverlaps
     VideoAnnotationDocument document(EditorSettings{}, 1);
     document.configure(200, 100, 10);
     const auto rect = [](double start, double end) {
-        return VideoAnnotation{Annotation::make(Tool::rect, {10, 10}, {50, 40}, 0xFF0000, StrokeSize::m), start, end};
+        return VideoAnnotation{Annotation::make(Tool::rect, {10, 10}, {50, 40}, 0xFF0000, StrokeSize::m),
+                               start, end};
     };
-    const auto overlays = VideoExportPlan::overlays({rect(0, 1.5), rect(1, 3), rect(2.5, 4)}, *document.stage(),
-                                                    QSize(400, 200), 2, 5);
+    const auto overlays = VideoExportPlan::overlays({rect(0, 1.5), rect(1, 3), rect(2.5, 4)},
+                                                    *document.stage(), QSize(400, 200), 2, 5);
     ASSERT_EQ(overlays.size(), 2);
     EXPECT_DOUBLE_EQ(overlays[0].start, 0);
     EXPECT_DOUBLE_EQ(overlays[0].end, 1);

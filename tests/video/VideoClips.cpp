@@ -26,8 +26,8 @@ bool VideoClips::write(const QString &path, QSize size, int rate, int count)
 
 bool VideoClips::withTone(const QString &movie, const QString &output)
 {
-    return MediaProbe::ffmpeg({"-i", movie, "-f", "lavfi", "-i", "sine=frequency=440:sample_rate=48000", "-shortest",
-                               "-c:v", "copy", "-c:a", "aac", output});
+    return MediaProbe::ffmpeg({"-i", movie, "-f", "lavfi", "-i", "sine=frequency=440:sample_rate=48000",
+                               "-shortest", "-c:v", "copy", "-c:a", "aac", output});
 }
 
 bool VideoClips::rotated(const QString &movie, const QString &output, int degrees)
@@ -38,8 +38,9 @@ bool VideoClips::rotated(const QString &movie, const QString &output, int degree
 
 bool VideoClips::soundOnly(const QString &output, double seconds)
 {
-    return MediaProbe::ffmpeg({"-f", "lavfi", "-i", QStringLiteral("sine=frequency=440:duration=%1").arg(seconds),
-                               "-c:a", "aac", output});
+    return MediaProbe::ffmpeg({"-f", "lavfi", "-i",
+                               QStringLiteral("sine=frequency=440:duration=%1").arg(seconds), "-c:a", "aac",
+                               output});
 }
 
 bool VideoClips::isExtreme(QRgb pixel)
