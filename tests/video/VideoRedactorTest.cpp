@@ -1,10 +1,10 @@
 // SPDX-FileCopyrightText: Quillo contributors
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "video/VideoRedactor.h"
 #include "media/MovieFixture.h"
 #include "support/WaitUntil.h"
 #include "video/RegionTracker.h"
 #include "video/VideoAnnotationDocument.h"
-#include "video/VideoRedactor.h"
 
 #include <QFont>
 #include <QPainter>
@@ -44,8 +44,14 @@ TEST(VideoRedactorSamples, EveryIntervalAndTheEndOfTheMovie)
         double duration, interval;
         QList<double> times;
     } cases[] = {
-        {3.2, 1, {0, 1, 2, 3}}, {3.7, 1, {0, 1, 2, 3, 3.65}}, {0.6, 1, {0, 0.55}}, {0.3, 1, {0}},
-        {0, 1, {}},             {3, 0, {}},                   {3, -1, {}},      {1, 0.3, {0, 0.3, 0.6, 0.9}},
+        {3.2, 1, {0, 1, 2, 3}},
+        {3.7, 1, {0, 1, 2, 3, 3.65}},
+        {0.6, 1, {0, 0.55}},
+        {0.3, 1, {0}},
+        {0, 1, {}},
+        {3, 0, {}},
+        {3, -1, {}},
+        {1, 0.3, {0, 0.3, 0.6, 0.9}},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(testing::Message() << c.duration << " s every " << c.interval);
@@ -69,7 +75,9 @@ TEST(RegionTracker, FollowsRegionsAcrossSamples)
     };
     const Case cases[] = {
         {"seen from 2 to 5", 10, {{2, {left}}, {3, {left}}, {4, {left}}, {5, {left}}}, {{left, 2, 5, 1, 6}}},
-        {"seen throughout", 10, [] {
+        {"seen throughout",
+         10,
+         [] {
              std::map<int, QList<QRectF>> all;
              for (int s = 0; s <= 10; ++s)
                  all[s] = {left};
@@ -77,10 +85,19 @@ TEST(RegionTracker, FollowsRegionsAcrossSamples)
          }(),
          {{left, 0, 10, 0, 10}}},
         {"missing for two samples", 10, {{4, {left}}, {7, {left}}}, {{left, 4, 7, 3, 8}}},
-        {"missing for three samples", 10, {{4, {left}}, {8, {left}}}, {{left, 4, 4, 3, 5}, {left, 8, 8, 7, 9}}},
-        {"a jump of more than half", 10, {{2, {left}}, {3, {moved}}}, {{left, 2, 2, 1, 3}, {moved, 3, 3, 2, 4}}},
+        {"missing for three samples",
+         10,
+         {{4, {left}}, {8, {left}}},
+         {{left, 4, 4, 3, 5}, {left, 8, 8, 7, 9}}},
+        {"a jump of more than half",
+         10,
+         {{2, {left}}, {3, {moved}}},
+         {{left, 2, 2, 1, 3}, {moved, 3, 3, 2, 4}}},
         {"a small move grows the box", 10, {{2, {left}}, {3, {nudged}}}, {{left.united(nudged), 2, 3, 1, 4}}},
-        {"two side by side", 10, {{2, {left, right}}, {3, {left, right}}}, {{left, 2, 3, 1, 4}, {right, 2, 3, 1, 4}}},
+        {"two side by side",
+         10,
+         {{2, {left, right}}, {3, {left, right}}},
+         {{left, 2, 3, 1, 4}, {right, 2, 3, 1, 4}}},
         {"two overlapping in one frame", 10, {{2, {left, nudged}}}, {{left.united(nudged), 2, 2, 1, 3}}},
     };
     for (const Case &c : cases) {
@@ -140,8 +157,8 @@ struct VideoRedactorScanTest : ::testing::Test
 
 TEST_F(VideoRedactorScanTest, DetectsOnExactFramesInParallelAndTracksInSampleOrder)
 {
-    const std::map<int, QList<QRectF>> table = {{2, {left}}, {3, {left}}, {4, {left, right}},
-                                                {5, {left}}, {7, {right}}};
+    const std::map<int, QList<QRectF>> table = {
+        {2, {left}}, {3, {left}}, {4, {left, right}}, {5, {left}}, {7, {right}}};
     const QList<Hit> hits = scan(movie, 10, [&](const QImage &image) {
         QList<SecretDetector::Match> matches;
         const auto found = table.find(secondOf(image));
@@ -178,8 +195,8 @@ TEST_F(VideoRedactorScanTest, FramesThatFailAreSkippedAndTheProgressStillReaches
 
 TEST_F(VideoRedactorScanTest, NothingToSampleAnswersAtOnceWithoutProgress)
 {
-    const QFuture<QList<Hit>> future =
-        VideoRedactor::scan(movie, document, 0, 1, [](const QImage &) { return QList<SecretDetector::Match>(); });
+    const QFuture<QList<Hit>> future = VideoRedactor::scan(
+        movie, document, 0, 1, [](const QImage &) { return QList<SecretDetector::Match>(); });
     EXPECT_TRUE(future.isFinished());
     EXPECT_TRUE(future.result().isEmpty());
     EXPECT_TRUE(progress.isEmpty());
@@ -200,7 +217,8 @@ TEST_F(VideoRedactorScanTest, TheRealDetectorFindsAnAddressWhileItIsShown)
             font.setPixelSize(28);
             painter.setFont(font);
             painter.setPen(Qt::black);
-            painter.drawText(QRect(20, 50, 600, 60), Qt::AlignVCenter, QStringLiteral("Write to jane.doe@example.com"));
+            painter.drawText(QRect(20, 50, 600, 60), Qt::AlignVCenter,
+                             QStringLiteral("Write to jane.doe@example.com"));
         }
         return image;
     }));
