@@ -82,7 +82,8 @@ int main(int argc, char **argv)
     label.shape.textPreset = TextPreset::filled;
     document.add(label);
 
-    QFuture<Result<QString>> future = VideoAnnotationExporter::exportMovie(clip, std::nullopt, document, folder);
+    QFuture<Result<QString>> future =
+        VideoAnnotationExporter::exportMovie(clip, std::nullopt, document, folder);
     while (!future.isFinished())
         app.processEvents(QEventLoop::WaitForMoreEvents, 20);
     if (future.resultCount() == 0)
