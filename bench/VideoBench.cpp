@@ -41,13 +41,16 @@ int seconds(const char *variable, int fallback)
 QString recording(const QTemporaryDir &dir, const QString &name, QSize size, int fps, int count)
 {
     const QString path = dir.filePath(name);
-    const QImage desk = ScreenCorpus::make(ScreenCorpus::Kind::interface, size).convertToFormat(QImage::Format_RGB32);
-    const QImage text = ScreenCorpus::make(ScreenCorpus::Kind::interface, QSize(size.width() / 2, size.height() * 2));
+    const QImage desk =
+        ScreenCorpus::make(ScreenCorpus::Kind::interface, size).convertToFormat(QImage::Format_RGB32);
+    const QImage text =
+        ScreenCorpus::make(ScreenCorpus::Kind::interface, QSize(size.width() / 2, size.height() * 2));
     MovieSettings settings;
     settings.size = size;
     settings.fps = fps;
     auto muxer = MovieMuxer::create(path, settings.container);
-    auto encoder = muxer ? VideoTrackEncoder::create(**muxer, settings) : Result<std::unique_ptr<VideoTrackEncoder>>(muxer.error());
+    auto encoder = muxer ? VideoTrackEncoder::create(**muxer, settings)
+                         : Result<std::unique_ptr<VideoTrackEncoder>>(muxer.error());
     if (!encoder || !(*muxer)->start())
         return {};
     for (int i = 0; i < count; ++i) {
@@ -68,18 +71,24 @@ QString recording(const QTemporaryDir &dir, const QString &name, QSize size, int
 QList<VideoAnnotation> tenAnnotations(double length, bool effects)
 {
     const auto make = [&](Tool tool, QRectF rect, double start, double end) {
-        VideoAnnotation annotation{Annotation::make(tool, rect.topLeft(), rect.bottomRight(), 0xFF4A1C, StrokeSize::m),
-                                   start * length, end * length};
+        VideoAnnotation annotation{
+            Annotation::make(tool, rect.topLeft(), rect.bottomRight(), 0xFF4A1C, StrokeSize::m),
+            start * length, end * length};
         if (tool == Tool::text)
             annotation.shape.text = QStringLiteral("Step %1").arg(int(start * 10));
         return annotation;
     };
     QList<VideoAnnotation> list = {
-        make(Tool::arrow, {200, 800, 400, -300}, 0, 0.5),     make(Tool::arrow, {900, 200, -200, 300}, 0.3, 0.9),
-        make(Tool::rect, {1200, 500, 300, 200}, 0.1, 0.6),   make(Tool::ellipse, {300, 300, 200, 120}, 0.5, 1),
-        make(Tool::text, {100, 100, 0, 0}, 0, 1),            make(Tool::counter, {1500, 200, 0, 0}, 0.2, 0.8),
-        make(Tool::line, {100, 1000, 800, 0}, 0.4, 1),       make(Tool::spotlight, {600, 300, 700, 400}, 0.2, 0.7),
-        make(Tool::filledRect, {1600, 900, 200, 100}, 0, 1), make(Tool::highlighter, {400, 600, 500, 40}, 0.6, 1),
+        make(Tool::arrow, {200, 800, 400, -300}, 0, 0.5),
+        make(Tool::arrow, {900, 200, -200, 300}, 0.3, 0.9),
+        make(Tool::rect, {1200, 500, 300, 200}, 0.1, 0.6),
+        make(Tool::ellipse, {300, 300, 200, 120}, 0.5, 1),
+        make(Tool::text, {100, 100, 0, 0}, 0, 1),
+        make(Tool::counter, {1500, 200, 0, 0}, 0.2, 0.8),
+        make(Tool::line, {100, 1000, 800, 0}, 0.4, 1),
+        make(Tool::spotlight, {600, 300, 700, 400}, 0.2, 0.7),
+        make(Tool::filledRect, {1600, 900, 200, 100}, 0, 1),
+        make(Tool::highlighter, {400, 600, 500, 40}, 0.6, 1),
     };
     if (effects) {
         list[2] = make(Tool::blur, {1200, 500, 300, 200}, 0.1, 0.6);
@@ -134,8 +143,8 @@ void BM_Export(benchmark::State &state, bool effects)
     state.counters["ours_s"] = ours;
     state.counters["plain_s"] = baseline;
     state.counters["ratio"] = baseline > 0 ? ours / baseline : 0;
-    std::printf("video/export/%s: %.2f s, plain re-encode %.2f s, ratio %.3f\n", effects ? "effects" : "overlays",
-                ours, baseline, baseline > 0 ? ours / baseline : 0);
+    std::printf("video/export/%s: %.2f s, plain re-encode %.2f s, ratio %.3f\n",
+                effects ? "effects" : "overlays", ours, baseline, baseline > 0 ? ours / baseline : 0);
 }
 
 // A 60 s 1080p recording scanned once a second against the detection of the same 60 frames, decoded
@@ -159,9 +168,11 @@ void BM_Scan(benchmark::State &state)
     double ours = 0;
     double baseline = 0;
     for (auto _ : state) {
-        baseline = timed([&] { return QtConcurrent::blockingMapped(frames, detect).size() == frames.size(); });
+        baseline =
+            timed([&] { return QtConcurrent::blockingMapped(frames, detect).size() == frames.size(); });
         ours = timed([&] {
-            QFuture<QList<VideoRedactor::Hit>> future = VideoRedactor::scan(source, document, length, 1, detect);
+            QFuture<QList<VideoRedactor::Hit>> future =
+                VideoRedactor::scan(source, document, length, 1, detect);
             while (!future.isFinished())
                 QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
             return true;
@@ -175,8 +186,16 @@ void BM_Scan(benchmark::State &state)
                 baseline > 0 ? ours / baseline : 0);
 }
 
-BENCHMARK_CAPTURE(BM_Export, overlays, false)->Name("video/export/overlays/1080p60")->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
-BENCHMARK_CAPTURE(BM_Export, effects, true)->Name("video/export/effects/1080p60")->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+BENCHMARK_CAPTURE(BM_Export, overlays, false)
+    ->Name("video/export/overlays/1080p60")
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kSecond);
+BENCHMARK_CAPTURE(BM_Export, effects, true)
+    ->Name("video/export/effects/1080p60")
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kSecond);
 BENCHMARK(BM_Scan)->Name("video/scan/1080p")->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 
 } // namespace

@@ -132,6 +132,33 @@ Result<void> VideoTrackEncoder::encode(const QImage &frame, HostTime movieTime, 
     if (source.format() != QImage::Format_RGB32 && source.format() != QImage::Format_ARGB32)
         source = source.convertToFormat(QImage::Format_RGB32);
     convertToI420(source, m_frame);
+    return submit(pts, keyframe);
+}
+
+Result<bool> VideoTrackEncoder::encodeDecoded(const AVFrame *frame, HostTime movieTime, bool keyframe)
+{
+    const bool sameColours =
+        (frame->colorspace == AVCOL_SPC_SMPTE170M || frame->colorspace == AVCOL_SPC_BT470BG ||
+         frame->colorspace == AVCOL_SPC_UNSPECIFIED) &&
+        frame->color_range != AVCOL_RANGE_JPEG;
+    if (frame->format != AV_PIX_FMT_YUV420P || frame->width != m_frame->width ||
+        frame->height != m_frame->height || !sameColours)
+        return false;
+    const std::int64_t pts = ticks(movieTime);
+    if (m_lastPts && pts <= *m_lastPts)
+        return true;
+    m_lastPts = pts;
+    if (int code = av_frame_make_writable(m_frame); code < 0)
+        return AvError::from(code, "av_frame_make_writable");
+    if (int code = av_frame_copy(m_frame, frame); code < 0)
+        return AvError::from(code, "av_frame_copy");
+    if (Result<void> sent = submit(pts, keyframe); !sent)
+        return sent.error();
+    return true;
+}
+
+Result<void> VideoTrackEncoder::submit(std::int64_t pts, bool keyframe)
+{
     m_frame->pts = pts;
     m_frame->pict_type = keyframe ? AV_PICTURE_TYPE_I : AV_PICTURE_TYPE_NONE;
     if (int code = avcodec_send_frame(m_codec, m_frame); code < 0)

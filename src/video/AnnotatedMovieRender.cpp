@@ -28,6 +28,29 @@ MovieSettings settingsOf(const AnnotatedMovieRender::Job &job)
     return settings;
 }
 
+// A frame with nothing over it goes to the encoder as it was decoded: no conversion to BGRA and back.
+Result<void> encodeFrame(const AnnotatedMovieRender::Job &job, MovieFrameReader &reader,
+                         VideoTrackEncoder &encoder, double time, bool keyframe)
+{
+    const double frameDuration = 1.0 / job.rate;
+    const double source = job.rangeStart + time;
+    if (!VideoEffects::anyActive(time, frameDuration, job.effects, job.overlays)) {
+        if (auto decoded = reader.decodedFrame(source)) {
+            auto taken = encoder.encodeDecoded(*decoded, HostClock::fromSeconds(time), keyframe);
+            if (!taken)
+                return taken.error();
+            if (*taken)
+                return {};
+        }
+    }
+    auto frame = reader.frame(source, MovieFrameReader::Match::exact);
+    if (!frame)
+        return frame.error();
+    QImage &image = frame->image;
+    VideoEffects::renderFrame(image, time, frameDuration, job.effects, job.overlays, job.stage);
+    return encoder.encode(image, HostClock::fromSeconds(time), keyframe);
+}
+
 Result<void> writeMovie(const AnnotatedMovieRender::Job &job, MovieFrameReader &reader, MovieMuxer &muxer)
 {
     auto encoder = VideoTrackEncoder::create(muxer, settingsOf(job));
@@ -42,12 +65,7 @@ Result<void> writeMovie(const AnnotatedMovieRender::Job &job, MovieFrameReader &
     const int count = VideoExportPlan::frameCount(job.rangeDuration, job.rate);
     for (int i = 0; i < count; ++i) {
         const double time = i * frameDuration;
-        auto frame = reader.frame(job.rangeStart + time, MovieFrameReader::Match::exact);
-        if (!frame)
-            return frame.error();
-        QImage &image = frame->image;
-        VideoEffects::renderFrame(image, time, frameDuration, job.effects, job.overlays, job.stage);
-        if (Result<void> encoded = (*encoder)->encode(image, HostClock::fromSeconds(time), i == 0); !encoded)
+        if (Result<void> encoded = encodeFrame(job, reader, **encoder, time, i == 0); !encoded)
             return encoded;
         if (copy) {
             if (Result<void> copied = copy->copyUntil(time); !copied)

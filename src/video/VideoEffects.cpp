@@ -8,6 +8,7 @@
 
 #include <QPainter>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -76,6 +77,15 @@ void VideoEffects::apply(const QList<Effect> &effects, QImage &frame, const QSiz
     painter.setCompositionMode(QPainter::CompositionMode_Source);
     for (const auto &[pixels, image] : patches)
         painter.drawImage(pixels.topLeft(), image);
+}
+
+bool VideoEffects::anyActive(double time, double frameDuration, const QList<Effect> &effects,
+                             const QList<Overlay> &overlays)
+{
+    return std::any_of(effects.cbegin(), effects.cend(),
+                       [&](const Effect &e) { return effectIsActive(e, time, frameDuration); }) ||
+           std::any_of(overlays.cbegin(), overlays.cend(),
+                       [&](const Overlay &o) { return overlayIsActive(o, time); });
 }
 
 void VideoEffects::renderFrame(QImage &frame, double time, double frameDuration, const QList<Effect> &effects,

@@ -54,6 +54,9 @@ public:
     // The patch one effect lays over the frame at patchRect; null when none can be made.
     static QImage patch(const Effect &effect, const QImage &frame, const QRect &pixels,
                         double pixelsPerPoint);
+    // Whether anything is laid over the frame shown at time.
+    static bool anyActive(double time, double frameDuration, const QList<Effect> &effects,
+                          const QList<Overlay> &overlays);
     // Applies the effects and overlays active at time; frames with none active are left untouched.
     static void renderFrame(QImage &frame, double time, double frameDuration, const QList<Effect> &effects,
                             const QList<Overlay> &overlays, const QSizeF &stage);

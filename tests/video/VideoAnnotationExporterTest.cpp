@@ -211,6 +211,27 @@ TEST_F(VideoAnnotationExporterTest, EachOverlayShowsExactlyInItsSpanOfTheRange)
     }
 }
 
+TEST_F(VideoAnnotationExporterTest, FramesWithNothingOverThemKeepTheirPicture)
+{
+    const QString source = clip("plain.mp4", 30, 1);
+    document.configure(clipSize.width(), clipSize.height(), 1);
+    // Shown on the middle third only: the other frames go to the encoder as decoded.
+    add(Tool::filledRect, QRectF(100, 60, 40, 20), 0.34, 0.66);
+    const Result<QString> out = run(source);
+    ASSERT_TRUE(out);
+    auto original = MovieFrameReader::open(source);
+    ASSERT_TRUE(original);
+    for (const auto &[time, image] : frames(*out, 30)) {
+        SCOPED_TRACE(time);
+        const QImage expected = (*original)->frame(time + 0.001)->image;
+        int mismatches = 0;
+        for (int y = 0; y < 56; y += 2)
+            for (int x = 0; x < expected.width(); x += 2)
+                mismatches += qGray(image.pixel(x, y)) / 128 != qGray(expected.pixel(x, y)) / 128;
+        EXPECT_LT(mismatches, 20);
+    }
+}
+
 TEST_F(VideoAnnotationExporterTest, NoFrameOfAPixelatePatchsSpanShowsAnOriginalPixel)
 {
     const QString source = clip("secret.mp4");
