@@ -263,7 +263,21 @@ QSize MovieFrameReader::frameSize() const
     return m_state->rotation % 180 == 0 ? size : size.transposed();
 }
 
-Result<MovieFrameReader::Frame> MovieFrameReader::frame(double seconds, Match match)
+double MovieFrameReader::frameRate() const
+{
+    const AVRational average = m_state->stream->avg_frame_rate;
+    if (average.num > 0 && average.den > 0)
+        return av_q2d(average);
+    const AVRational base = m_state->stream->r_frame_rate;
+    return base.num > 0 && base.den > 0 ? av_q2d(base) : 0;
+}
+
+QString MovieFrameReader::codecName() const
+{
+    return QString::fromLatin1(avcodec_get_name(m_state->codec->codec_id));
+}
+
+Result<void> MovieFrameReader::moveTo(double seconds, Match match)
 {
     State &state = *m_state;
     const bool behind = state.hasCurrent && seconds + slack < state.timeOf(state.current);
@@ -277,11 +291,30 @@ Result<MovieFrameReader::Frame> MovieFrameReader::frame(double seconds, Match ma
         return advanced.error();
     if (!state.hasCurrent)
         return notFound();
+    return {};
+}
+
+Result<MovieFrameReader::Frame> MovieFrameReader::frame(double seconds, Match match)
+{
+    if (Result<void> moved = moveTo(seconds, match); !moved)
+        return moved.error();
+    State &state = *m_state;
     const QImage image = state.convert(state.current);
     if (image.isNull())
         return Error::translated(Error::Kind::unreadable, "quillo::MovieFrameReader",
                                  "The movie's picture cannot be read.");
     return Frame{image, state.timeOf(state.current)};
+}
+
+Result<const AVFrame *> MovieFrameReader::decodedFrame(double seconds)
+{
+    const State &state = *m_state;
+    if (state.rotation != 0 || state.scaledSize() != QSize(state.codec->width, state.codec->height))
+        return Error::translated(Error::Kind::invalid, "quillo::MovieFrameReader",
+                                 "The movie's picture is turned or scaled.");
+    if (Result<void> moved = moveTo(seconds, Match::exact); !moved)
+        return moved.error();
+    return static_cast<const AVFrame *>(state.current);
 }
 
 } // namespace quillo

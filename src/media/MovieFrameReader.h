@@ -10,6 +10,8 @@
 
 #include <memory>
 
+struct AVFrame;
+
 namespace quillo {
 
 // Reads pictures out of a movie: the frame shown at a time, with the track's rotation applied and scaled
@@ -42,12 +44,21 @@ public:
     void setMaximumWidth(int width);
     // The size of the frames this reader answers.
     QSize frameSize() const;
+    // Frames a second the track declares (its average, else its base rate); 0 when it declares none.
+    double frameRate() const;
+    // The decoder's name ("h264", "hevc", ...).
+    QString codecName() const;
 
     // Never a frame that starts after seconds; notFound when the movie has none that early.
     Result<Frame> frame(double seconds, Match match = Match::exact);
 
+    // The exact frame as the decoder gave it, unconverted, for a caller that encodes it again; it stays
+    // valid until the next read. invalid when the reader turns or scales its frames.
+    Result<const AVFrame *> decodedFrame(double seconds);
+
 private:
     struct State;
+    Result<void> moveTo(double seconds, Match match);
     explicit MovieFrameReader(std::unique_ptr<State> state);
     std::unique_ptr<State> m_state;
 };

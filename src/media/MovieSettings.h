@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <optional>
 
 namespace quillo {
 
@@ -24,6 +25,8 @@ struct MovieSettings
     bool microphone = false;
     // The x264/x265 speed preset; ultrafast keeps 1080p60 real-time on two cores.
     QString preset = QStringLiteral("ultrafast");
+    // Constant quality instead of the average bit rate (x264/x265 CRF); edited copies keep their look.
+    std::optional<int> crf;
 
     // Average video bit rate: width x height x 6, at least 6,000,000.
     std::int64_t videoBitRate() const;

@@ -42,10 +42,12 @@ void configure(AVCodecContext *codec, const MovieSettings &settings, bool global
     codec->framerate = {std::max(settings.fps, 1), 1};
     codec->gop_size = std::max(settings.fps, 1);
     codec->max_b_frames = 0;
-    codec->bit_rate = settings.videoBitRate();
-    // A VBV cap keeps a burst of motion from spending many seconds' worth of bits at once.
-    codec->rc_max_rate = codec->bit_rate * 3 / 2;
-    codec->rc_buffer_size = int(std::min<std::int64_t>(codec->bit_rate * 2, INT32_MAX));
+    if (!settings.crf) {
+        codec->bit_rate = settings.videoBitRate();
+        // A VBV cap keeps a burst of motion from spending many seconds' worth of bits at once.
+        codec->rc_max_rate = codec->bit_rate * 3 / 2;
+        codec->rc_buffer_size = int(std::min<std::int64_t>(codec->bit_rate * 2, INT32_MAX));
+    }
     // Each frame thread delays the output by a frame; four keep 4K30 real-time and a fragment on disk
     // within a few frames of its end.
     codec->thread_count = std::clamp(QThread::idealThreadCount(), 1, 4);
@@ -56,6 +58,8 @@ void configure(AVCodecContext *codec, const MovieSettings &settings, bool global
     const QByteArray preset = settings.preset.toUtf8();
     av_opt_set(codec->priv_data, "preset", preset.constData(), 0);
     av_opt_set(codec->priv_data, "forced-idr", "1", 0);
+    if (settings.crf)
+        av_opt_set_double(codec->priv_data, "crf", *settings.crf, 0);
     if (settings.codec == MovieSettings::Codec::hevc)
         av_opt_set(codec->priv_data, "x265-params", "bframes=0:log-level=error", 0);
 }
@@ -128,6 +132,33 @@ Result<void> VideoTrackEncoder::encode(const QImage &frame, HostTime movieTime, 
     if (source.format() != QImage::Format_RGB32 && source.format() != QImage::Format_ARGB32)
         source = source.convertToFormat(QImage::Format_RGB32);
     convertToI420(source, m_frame);
+    return submit(pts, keyframe);
+}
+
+Result<bool> VideoTrackEncoder::encodeDecoded(const AVFrame *frame, HostTime movieTime, bool keyframe)
+{
+    const bool sameColours =
+        (frame->colorspace == AVCOL_SPC_SMPTE170M || frame->colorspace == AVCOL_SPC_BT470BG ||
+         frame->colorspace == AVCOL_SPC_UNSPECIFIED) &&
+        frame->color_range != AVCOL_RANGE_JPEG;
+    if (frame->format != AV_PIX_FMT_YUV420P || frame->width != m_frame->width ||
+        frame->height != m_frame->height || !sameColours)
+        return false;
+    const std::int64_t pts = ticks(movieTime);
+    if (m_lastPts && pts <= *m_lastPts)
+        return true;
+    m_lastPts = pts;
+    if (int code = av_frame_make_writable(m_frame); code < 0)
+        return AvError::from(code, "av_frame_make_writable");
+    if (int code = av_frame_copy(m_frame, frame); code < 0)
+        return AvError::from(code, "av_frame_copy");
+    if (Result<void> sent = submit(pts, keyframe); !sent)
+        return sent.error();
+    return true;
+}
+
+Result<void> VideoTrackEncoder::submit(std::int64_t pts, bool keyframe)
+{
     m_frame->pts = pts;
     m_frame->pict_type = keyframe ? AV_PICTURE_TYPE_I : AV_PICTURE_TYPE_NONE;
     if (int code = avcodec_send_frame(m_codec, m_frame); code < 0)

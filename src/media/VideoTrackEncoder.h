@@ -34,6 +34,9 @@ public:
 
     // One frame shown from movieTime on; keyframe forces an IDR frame.
     Result<void> encode(const QImage &frame, HostTime movieTime, bool keyframe);
+    // A frame as a decoder gave it, encoded without converting it: false (nothing encoded) unless it is
+    // 8-bit 4:2:0 of the track's size in the colours the track is tagged with (BT.601, limited range).
+    Result<bool> encodeDecoded(const AVFrame *frame, HostTime movieTime, bool keyframe);
     // Drains the encoder; the last frame lasts until end.
     Result<void> finish(HostTime end);
 
@@ -42,6 +45,7 @@ public:
 
 private:
     VideoTrackEncoder(MovieMuxer &muxer, AVCodecContext *codec, AVStream *stream, int fps);
+    Result<void> submit(std::int64_t pts, bool keyframe);
     Result<void> drain();
     Result<void> release(AVPacket *next);
     std::int64_t ticks(HostTime time) const;

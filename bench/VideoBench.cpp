@@ -1,0 +1,217 @@
+// SPDX-FileCopyrightText: Quillo contributors
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Annotated exports and the redaction scan against plain baselines of the same run (see README.md,
+// "Video annotations").
+#include "ScreenCorpus.h"
+#include "media/AvError.h"
+#include "media/HostClock.h"
+#include "media/MovieFrameReader.h"
+#include "media/MovieMuxer.h"
+#include "media/VideoTrackEncoder.h"
+#include "text/Redaction.h"
+#include "video/AnnotatedMovieRender.h"
+#include "video/VideoAnnotationDocument.h"
+#include "video/VideoExportPlan.h"
+#include "video/VideoRedactor.h"
+
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QPainter>
+#include <QTemporaryDir>
+#include <QtConcurrent/QtConcurrentMap>
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdio>
+
+namespace quillo {
+namespace {
+
+int seconds(const char *variable, int fallback)
+{
+    const int value = qEnvironmentVariableIntValue(variable);
+    return value > 0 ? value : fallback;
+}
+
+// A screen recording as the recorder writes it (x264 ultrafast, a keyframe a second): an interface whose
+// text scrolls and a window that moves.
+QString recording(const QTemporaryDir &dir, const QString &name, QSize size, int fps, int count)
+{
+    const QString path = dir.filePath(name);
+    const QImage desk =
+        ScreenCorpus::make(ScreenCorpus::Kind::interface, size).convertToFormat(QImage::Format_RGB32);
+    const QImage text =
+        ScreenCorpus::make(ScreenCorpus::Kind::interface, QSize(size.width() / 2, size.height() * 2));
+    MovieSettings settings;
+    settings.size = size;
+    settings.fps = fps;
+    auto muxer = MovieMuxer::create(path, settings.container);
+    auto encoder = muxer ? VideoTrackEncoder::create(**muxer, settings)
+                         : Result<std::unique_ptr<VideoTrackEncoder>>(muxer.error());
+    if (!encoder || !(*muxer)->start())
+        return {};
+    for (int i = 0; i < count; ++i) {
+        QImage frame = desk.copy();
+        QPainter painter(&frame);
+        const int step = i % (fps * 4);
+        painter.drawImage(QPoint(size.width() / 8 + step * 2, size.height() / 8), text,
+                          QRect(0, step * size.height() / (fps * 8), size.width() / 2, size.height() / 2));
+        painter.end();
+        if (!(*encoder)->encode(frame, HostClock::fromSeconds(double(i) / fps), false))
+            return {};
+    }
+    if (!(*encoder)->finish(HostClock::fromSeconds(double(count) / fps)) || !(*muxer)->finish())
+        return {};
+    return path;
+}
+
+QList<VideoAnnotation> tenAnnotations(double length, bool effects)
+{
+    const auto make = [&](Tool tool, QRectF rect, double start, double end) {
+        VideoAnnotation annotation{
+            Annotation::make(tool, rect.topLeft(), rect.bottomRight(), 0xFF4A1C, StrokeSize::m),
+            start * length, end * length};
+        if (tool == Tool::text)
+            annotation.shape.text = QStringLiteral("Step %1").arg(int(start * 10));
+        return annotation;
+    };
+    QList<VideoAnnotation> list = {
+        make(Tool::arrow, {200, 800, 400, -300}, 0, 0.5),
+        make(Tool::arrow, {900, 200, -200, 300}, 0.3, 0.9),
+        make(Tool::rect, {1200, 500, 300, 200}, 0.1, 0.6),
+        make(Tool::ellipse, {300, 300, 200, 120}, 0.5, 1),
+        make(Tool::text, {100, 100, 0, 0}, 0, 1),
+        make(Tool::counter, {1500, 200, 0, 0}, 0.2, 0.8),
+        make(Tool::line, {100, 1000, 800, 0}, 0.4, 1),
+        make(Tool::spotlight, {600, 300, 700, 400}, 0.2, 0.7),
+        make(Tool::filledRect, {1600, 900, 200, 100}, 0, 1),
+        make(Tool::highlighter, {400, 600, 500, 40}, 0.6, 1),
+    };
+    if (effects) {
+        list[2] = make(Tool::blur, {1200, 500, 300, 200}, 0.1, 0.6);
+        list[8] = make(Tool::pixelate, {1500, 800, 300, 200}, 0, 1);
+    }
+    return list;
+}
+
+double timed(const std::function<bool()> &work)
+{
+    QElapsedTimer timer;
+    timer.start();
+    if (!work())
+        return -1;
+    return timer.nsecsElapsed() / 1e9;
+}
+
+// A 1080p60 screen recording exported with ten annotations against a plain decode and re-encode of the
+// same movie with the same reader, encoder and settings, alternating.
+void BM_Export(benchmark::State &state, bool effects)
+{
+    const int length = seconds("QUILLO_VIDEO_BENCH_SECONDS", 30);
+    QTemporaryDir dir;
+    const QSize size(1920, 1080);
+    const QString source = recording(dir, "recording.mp4", size, 60, length * 60);
+    if (source.isEmpty())
+        return state.SkipWithError("the recording could not be written");
+    VideoAnnotationDocument document(EditorSettings{}, 1);
+    document.configure(size.width(), size.height(), length);
+    const QList<VideoAnnotation> annotations = tenAnnotations(length, effects);
+    AnnotatedMovieRender::Job plain;
+    plain.source = source;
+    plain.folder = dir.path();
+    plain.outputName = QStringLiteral("plain.mp4");
+    plain.rangeDuration = length;
+    plain.rate = 60;
+    plain.render = size;
+    plain.stage = QSizeF(size);
+    double ours = 0;
+    double baseline = 0;
+    for (auto _ : state) {
+        baseline = timed([&] { return bool(AnnotatedMovieRender::render(plain)); });
+        ours = timed([&] {
+            AnnotatedMovieRender::Job job = plain;
+            job.outputName = QStringLiteral("annotated.mp4");
+            job.effects = VideoExportPlan::effects(annotations, 0);
+            job.overlays = VideoExportPlan::overlays(annotations, *document.stage(), size, 0, length);
+            return bool(AnnotatedMovieRender::render(job));
+        });
+        state.SetIterationTime(ours);
+    }
+    state.counters["ours_s"] = ours;
+    state.counters["plain_s"] = baseline;
+    state.counters["ratio"] = baseline > 0 ? ours / baseline : 0;
+    std::printf("video/export/%s: %.2f s, plain re-encode %.2f s, ratio %.3f\n",
+                effects ? "effects" : "overlays", ours, baseline, baseline > 0 ? ours / baseline : 0);
+}
+
+// A 60 s 1080p recording scanned once a second against the detection of the same 60 frames, decoded
+// beforehand, with the same parallelism.
+void BM_Scan(benchmark::State &state)
+{
+    const int length = seconds("QUILLO_VIDEO_SCAN_SECONDS", 60);
+    QTemporaryDir dir;
+    const QString source = recording(dir, "scan.mp4", QSize(1920, 1080), 30, length * 30);
+    if (source.isEmpty())
+        return state.SkipWithError("the recording could not be written");
+    Redaction::Settings settings;
+    settings.categories = SecretDetector::Categories(0x3F);
+    const auto detect = [settings](const QImage &image) { return Redaction::regionsIn(image, settings); };
+    const QList<double> times = VideoRedactor::sampleTimes(length, 1);
+    QList<QImage> frames;
+    auto reader = MovieFrameReader::open(source);
+    for (const double time : times)
+        frames.append((*reader)->frame(time)->image);
+    VideoAnnotationDocument document(EditorSettings{}, 1);
+    double ours = 0;
+    double baseline = 0;
+    for (auto _ : state) {
+        baseline =
+            timed([&] { return QtConcurrent::blockingMapped(frames, detect).size() == frames.size(); });
+        ours = timed([&] {
+            QFuture<QList<VideoRedactor::Hit>> future =
+                VideoRedactor::scan(source, document, length, 1, detect);
+            while (!future.isFinished())
+                QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
+            return true;
+        });
+        state.SetIterationTime(ours);
+    }
+    state.counters["ours_s"] = ours;
+    state.counters["detect_only_s"] = baseline;
+    state.counters["ratio"] = baseline > 0 ? ours / baseline : 0;
+    std::printf("video/scan: %.2f s, detection alone %.2f s, ratio %.3f\n", ours, baseline,
+                baseline > 0 ? ours / baseline : 0);
+}
+
+BENCHMARK_CAPTURE(BM_Export, overlays, false)
+    ->Name("video/export/overlays/1080p60")
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kSecond);
+BENCHMARK_CAPTURE(BM_Export, effects, true)
+    ->Name("video/export/effects/1080p60")
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kSecond);
+BENCHMARK(BM_Scan)->Name("video/scan/1080p")->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+
+} // namespace
+} // namespace quillo
+
+int main(int argc, char **argv)
+{
+    // Overlays and the corpus paint text; no display is needed.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    quillo::AvError::quietLibraryLogs();
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
