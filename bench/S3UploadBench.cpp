@@ -84,9 +84,9 @@ void uploadS3(benchmark::State &state)
     QTemporaryDir folder;
     const QString path = writeFile(folder);
     test::LoopbackServerProcess server;
-    if (!server.start(QStringLiteral(QUILLO_NODE), {QStringLiteral(QUILLO_S3RVER_DIR "/serve.js"),
-                                                    folder.filePath(QStringLiteral("s3")),
-                                                    QStringLiteral("bench")})) {
+    if (!server.start(QStringLiteral(QUILLO_NODE),
+                      {QStringLiteral(QUILLO_S3RVER_DIR "/serve.js"), folder.filePath(QStringLiteral("s3")),
+                       QStringLiteral("bench")})) {
         state.SkipWithError("the S3 test server did not start");
         return;
     }

@@ -93,8 +93,9 @@ QString dateStamp(const QDateTime &instant)
     return instant.toTimeZone(QTimeZone::utc()).toString(QStringLiteral("yyyyMMdd"));
 }
 
-std::optional<SignedRequest> sign(const QString &objectKey, const S3Config &config, const QString &payloadHash,
-                                  const QString &contentType, const QDateTime &instant)
+std::optional<SignedRequest> sign(const QString &objectKey, const S3Config &config,
+                                  const QString &payloadHash, const QString &contentType,
+                                  const QDateTime &instant)
 {
     QUrl url(config.endpoint);
     if (!url.isValid() || url.host().isEmpty())
@@ -145,9 +146,9 @@ std::optional<SignedRequest> sign(const QString &objectKey, const S3Config &conf
         names << name;
     }
     const QString signedHeaders = names.join(u';');
-    const QString canonicalRequest = QStringList{QStringLiteral("PUT"), path, QString(), canonicalHeaders,
-                                                 signedHeaders, payloadHash}
-                                         .join(u'\n');
+    const QString canonicalRequest =
+        QStringList{QStringLiteral("PUT"), path, QString(), canonicalHeaders, signedHeaders, payloadHash}
+            .join(u'\n');
     const QString scope = date + u'/' + config.region + QStringLiteral("/s3/aws4_request");
     const QString stringToSign =
         QStringList{QStringLiteral("AWS4-HMAC-SHA256"), time, scope, sha256Hex(canonicalRequest.toUtf8())}

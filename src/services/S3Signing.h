@@ -48,8 +48,9 @@ QString dateStamp(const QDateTime &instant);
 // Signs a PUT of the object under config: payloadHash is the lower-case hex SHA-256 of the body. None when
 // the endpoint has no host or no address can be formed. The endpoint's port is signed (and sent in "host")
 // only when it is not its scheme's default, as clients write Host.
-std::optional<SignedRequest> sign(const QString &objectKey, const S3Config &config, const QString &payloadHash,
-                                  const QString &contentType, const QDateTime &instant);
+std::optional<SignedRequest> sign(const QString &objectKey, const S3Config &config,
+                                  const QString &payloadHash, const QString &contentType,
+                                  const QDateTime &instant);
 
 // The share link: the public base (slashes trimmed from both ends) + "/" + the encoded key when that forms
 // an http(s) address with a host, else the address the object was put to.

@@ -36,7 +36,8 @@ QFuture<UploadOutcome> S3Uploader::upload(const QString &path, const S3Config &c
         .then(this,
               [this, path, config, key](const Result<QByteArray> &digest) {
                   if (!digest)
-                      return QtFuture::makeReadyFuture(UploadOutcome(UploadError::other(digest.error().userText)));
+                      return QtFuture::makeReadyFuture(
+                          UploadOutcome(UploadError::other(digest.error().userText)));
                   return put(path, config, key, *digest);
               })
         .unwrap();
@@ -58,7 +59,8 @@ QFuture<UploadOutcome> S3Uploader::put(const QString &path, const S3Config &conf
             if (!reply.reached())
                 return UploadError::other(reply.transportError);
             if (reply.status < 200 || reply.status > 299)
-                return UploadError::http(reply.status, UploadFormats::bodyText(reply.body.value_or(QByteArray())));
+                return UploadError::http(reply.status,
+                                         UploadFormats::bodyText(reply.body.value_or(QByteArray())));
             return link;
         });
 }

@@ -130,6 +130,7 @@ CloudPage::CloudPage(const SettingsPageContext &context, QWidget *parent)
     connect(m_test, &QAbstractButton::clicked, this, &CloudPage::testUpload);
     testLayout->addWidget(m_test);
     layout->addWidget(m_testRow);
+    layout->addStretch(1);
 
     connect(&m_uploads, &UploadService::configurationChanged, this, &CloudPage::refresh);
     refresh();

@@ -18,15 +18,17 @@ using Headers = CustomUploadForm::Headers;
 TEST(CustomUploadForm, MultipartBytesAreExact)
 {
     const QString boundary = QStringLiteral("Quillo-0F6C2E8A-1111-4222-8333-944455556666");
-    const QByteArray body = CustomUploadForm::bodyPrefix(boundary, QStringLiteral("file"),
-                                                         QStringLiteral("shot.png"), QStringLiteral("image/png")) +
-                            "PIXELS" + CustomUploadForm::bodySuffix(boundary);
-    EXPECT_EQ(body, QByteArrayLiteral("--Quillo-0F6C2E8A-1111-4222-8333-944455556666\r\n"
-                                      "Content-Disposition: form-data; name=\"file\"; filename=\"shot.png\"\r\n"
-                                      "Content-Type: image/png\r\n"
-                                      "\r\n"
-                                      "PIXELS\r\n"
-                                      "--Quillo-0F6C2E8A-1111-4222-8333-944455556666--\r\n"));
+    const QByteArray body =
+        CustomUploadForm::bodyPrefix(boundary, QStringLiteral("file"), QStringLiteral("shot.png"),
+                                     QStringLiteral("image/png")) +
+        "PIXELS" + CustomUploadForm::bodySuffix(boundary);
+    EXPECT_EQ(body,
+              QByteArrayLiteral("--Quillo-0F6C2E8A-1111-4222-8333-944455556666\r\n"
+                                "Content-Disposition: form-data; name=\"file\"; filename=\"shot.png\"\r\n"
+                                "Content-Type: image/png\r\n"
+                                "\r\n"
+                                "PIXELS\r\n"
+                                "--Quillo-0F6C2E8A-1111-4222-8333-944455556666--\r\n"));
 
     // Names from other programs cannot close the quotes or start a header line of their own.
     EXPECT_EQ(CustomUploadForm::escapedFormName(QStringLiteral("a\"b\r\nContent-Type: x.png")),
@@ -87,22 +89,28 @@ TEST(CustomUploadForm, HeaderLines)
         QString lines;
         Headers headers;
     } cases[] = {
-        {"one header", QStringLiteral("Authorization: Bearer x"),
+        {"one header",
+         QStringLiteral("Authorization: Bearer x"),
          {base.first(), {"Authorization", "Bearer x"}}},
         {"no colon", QStringLiteral("Authorization Bearer x"), base},
         {"empty name", QStringLiteral(": value"), base},
         {"colons before the name are skipped", QStringLiteral("::X-Key: v"), {base.first(), {"X-Key", "v"}}},
         {"empty value is kept", QStringLiteral("X-Empty:   "), {base.first(), {"X-Empty", ""}}},
-        {"second colon belongs to the value", QStringLiteral("X-Time: 12:30:00"),
+        {"second colon belongs to the value",
+         QStringLiteral("X-Time: 12:30:00"),
          {base.first(), {"X-Time", "12:30:00"}}},
         {"spaces and tabs trimmed", QStringLiteral(" \tX-A \t:\t b c \t"), {base.first(), {"X-A", "b c"}}},
         {"CR LF lines", QStringLiteral("X-A: 1\r\nX-B: 2\r\n"), {base.first(), {"X-A", "1"}, {"X-B", "2"}}},
-        {"lone CR and line separator", QStringLiteral("X-A: 1\rX-B: 2") + ls + QStringLiteral("X-C: 3"),
+        {"lone CR and line separator",
+         QStringLiteral("X-A: 1\rX-B: 2") + ls + QStringLiteral("X-C: 3"),
          {base.first(), {"X-A", "1"}, {"X-B", "2"}, {"X-C", "3"}}},
         {"empty lines dropped", QStringLiteral("\n\nX-A: 1\n\n"), {base.first(), {"X-A", "1"}}},
-        {"Content-Type replaced where it stands", QStringLiteral("content-type: text/plain\nX-A: 1"),
+        {"Content-Type replaced where it stands",
+         QStringLiteral("content-type: text/plain\nX-A: 1"),
          {{"content-type", "text/plain"}, {"X-A", "1"}}},
-        {"a later line replaces an earlier one", QStringLiteral("X-A: 1\nx-a: 2"), {base.first(), {"x-a", "2"}}},
+        {"a later line replaces an earlier one",
+         QStringLiteral("X-A: 1\nx-a: 2"),
+         {base.first(), {"x-a", "2"}}},
         {"a name that is no token", QStringLiteral("Bad Name: x\nX-Ok: y"), {base.first(), {"X-Ok", "y"}}},
         {"non-ASCII value as UTF-8", QStringLiteral("X-Name: Zoë"), {base.first(), {"X-Name", "Zo\xc3\xab"}}},
     };
@@ -125,23 +133,25 @@ TEST(CustomUploadForm, LinkFromTheAnswer)
          QStringLiteral("https://i.example.com/a.png")},
         {"dotted path", R"({"data":{"url":"https://i.example.com/b"}})", QStringLiteral("data.url"),
          QStringLiteral("https://i.example.com/b")},
-        {"index into an array", R"({"files":[{"url":"https://i.example.com/0"},{"url":"https://i.example.com/1"}]})",
+        {"index into an array",
+         R"({"files":[{"url":"https://i.example.com/0"},{"url":"https://i.example.com/1"}]})",
          QStringLiteral("files.1.url"), QStringLiteral("https://i.example.com/1")},
         {"top-level array", R"([{"url":"https://i.example.com/t"}])", QStringLiteral("0.url"),
          QStringLiteral("https://i.example.com/t")},
-        {"index past the end", R"({"files":[{"url":"https://i.example.com/0"}]})", QStringLiteral("files.1.url"),
-         std::nullopt},
+        {"index past the end", R"({"files":[{"url":"https://i.example.com/0"}]})",
+         QStringLiteral("files.1.url"), std::nullopt},
         {"negative index", R"({"files":[{"url":"https://i.example.com/0"}]})", QStringLiteral("files.-1.url"),
          std::nullopt},
         {"digits on an object name a member", R"({"files":{"0":{"url":"https://i.example.com/m"}}})",
          QStringLiteral("files.0.url"), QStringLiteral("https://i.example.com/m")},
-        {"empty pieces dropped", R"({"data":{"url":"https://i.example.com/e"}})", QStringLiteral(".data..url."),
-         QStringLiteral("https://i.example.com/e")},
+        {"empty pieces dropped", R"({"data":{"url":"https://i.example.com/e"}})",
+         QStringLiteral(".data..url."), QStringLiteral("https://i.example.com/e")},
         {"member not a text", R"({"url":42})", QStringLiteral("url"), std::nullopt},
         {"text fallback with a line break", "https://i.example.com/plain\n", QStringLiteral("url"),
          QStringLiteral("https://i.example.com/plain")},
         {"text fallback with an empty path", R"({"url":"https://i.example.com/a"})", QString(), std::nullopt},
-        {"JSON without the member falls back to the text", R"({"id":3})", QStringLiteral("url"), std::nullopt},
+        {"JSON without the member falls back to the text", R"({"id":3})", QStringLiteral("url"),
+         std::nullopt},
         {"a bare word is no link", "pending", QStringLiteral("url"), std::nullopt},
         {"a link without a host is none", R"({"url":"https:/nohost"})", QStringLiteral("url"), std::nullopt},
         {"no other schemes", R"({"url":"file:///etc/passwd"})", QStringLiteral("url"), std::nullopt},

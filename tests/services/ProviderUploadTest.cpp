@@ -71,8 +71,8 @@ protected:
     void startS3()
     {
         const QString data = folder.filePath(QStringLiteral("s3"));
-        ASSERT_TRUE(s3.start(QStringLiteral(QUILLO_NODE),
-                             {QStringLiteral(QUILLO_S3RVER_DIR "/serve.js"), data, QString::fromLatin1(bucket)}))
+        ASSERT_TRUE(s3.start(QStringLiteral(QUILLO_NODE), {QStringLiteral(QUILLO_S3RVER_DIR "/serve.js"),
+                                                           data, QString::fromLatin1(bucket)}))
             << "the S3 test server did not start (make deps installs it into the build tree): "
             << s3.errors().toStdString();
     }
@@ -158,7 +158,8 @@ TEST_F(ProviderUploadTest, S3PutStoresTheBytesUnderARandomNameAndCopiesTheLink)
     const std::optional<QUrl> link = upload(path);
 
     ASSERT_TRUE(link) << toastTexts();
-    const QString prefix = s3.origin().toString() + u'/' + QString::fromLatin1(bucket) + QStringLiteral("/quillo/");
+    const QString prefix =
+        s3.origin().toString() + u'/' + QString::fromLatin1(bucket) + QStringLiteral("/quillo/");
     EXPECT_TRUE(link->toString().startsWith(prefix)) << link->toString().toStdString();
     const QString name = link->toString().mid(prefix.size());
     EXPECT_EQ(name.size(), 12 + 4);
@@ -219,7 +220,8 @@ TEST_F(ProviderUploadTest, CustomEndpointSendsTheFormTheStandardLibraryReads)
     const std::optional<QUrl> link = upload(path);
 
     ASSERT_TRUE(link) << toastTexts();
-    const QString digest = QString::fromLatin1(QCryptographicHash::hash(content, QCryptographicHash::Sha256).toHex());
+    const QString digest =
+        QString::fromLatin1(QCryptographicHash::hash(content, QCryptographicHash::Sha256).toHex());
     EXPECT_EQ(link->toString(), endpoint.origin().toString() + QStringLiteral("/files/") + digest);
     ASSERT_TRUE(test::waitUntil([&] { return !endpoint.lines().isEmpty(); }));
     const QJsonObject seen = QJsonDocument::fromJson(endpoint.lines().first()).object();
@@ -227,7 +229,9 @@ TEST_F(ProviderUploadTest, CustomEndpointSendsTheFormTheStandardLibraryReads)
     const QJsonObject headers = seen.value(QStringLiteral("headers")).toObject();
     EXPECT_EQ(headers.value(QStringLiteral("authorization")).toString(), u"Bearer x");
     EXPECT_EQ(headers.value(QStringLiteral("x-trace")).toString(), u"a:b:c");
-    EXPECT_TRUE(headers.value(QStringLiteral("content-type")).toString().startsWith(u"multipart/form-data; boundary=Quillo-"));
+    EXPECT_TRUE(headers.value(QStringLiteral("content-type"))
+                    .toString()
+                    .startsWith(u"multipart/form-data; boundary=Quillo-"));
     const QJsonArray parts = seen.value(QStringLiteral("parts")).toArray();
     ASSERT_EQ(parts.size(), 1);
     const QJsonObject part = parts.first().toObject();
@@ -242,7 +246,8 @@ TEST_F(ProviderUploadTest, CustomEndpointSendsTheFormTheStandardLibraryReads)
 TEST_F(ProviderUploadTest, CustomEndpointAnswersThatBringNoLink)
 {
     test::LoopbackServerProcess endpoint;
-    ASSERT_TRUE(endpoint.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral(QUILLO_MULTIPART_SERVER)}));
+    ASSERT_TRUE(
+        endpoint.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral(QUILLO_MULTIPART_SERVER)}));
     CustomConfig config;
     config.url = endpoint.origin().toString() + QStringLiteral("/upload");
     config.responsePath = QStringLiteral("data.missing");

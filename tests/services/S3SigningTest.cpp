@@ -78,8 +78,9 @@ TEST(S3Signing, EveryRowAgreesWithBotocore)
          QStringLiteral("https://s3.us-east-1.amazonaws.com/shots/my%20shots%2B%281%29%21/Ab3d.png"),
          "s3.us-east-1.amazonaws.com", QStringLiteral("my%20shots%2B%281%29%21/Ab3d.png")},
         {"two slashes keep the empty piece", [](S3Config &c) { c.pathStyle = true; },
-         QStringLiteral("a//Ab3d.png"), QStringLiteral("https://s3.us-east-1.amazonaws.com/shots/a//Ab3d.png"),
-         "s3.us-east-1.amazonaws.com", QStringLiteral("a//Ab3d.png")},
+         QStringLiteral("a//Ab3d.png"),
+         QStringLiteral("https://s3.us-east-1.amazonaws.com/shots/a//Ab3d.png"), "s3.us-east-1.amazonaws.com",
+         QStringLiteral("a//Ab3d.png")},
         {"non-ASCII key", none, QStringLiteral("écran/Ab3d.png"),
          QStringLiteral("https://shots.s3.us-east-1.amazonaws.com/%C3%A9cran/Ab3d.png"),
          "shots.s3.us-east-1.amazonaws.com", QStringLiteral("%C3%A9cran/Ab3d.png")},
@@ -92,22 +93,25 @@ TEST(S3Signing, EveryRowAgreesWithBotocore)
          "127.0.0.1:9000", QStringLiteral("quillo/Ab3d.png")},
         {"explicit port, virtual-hosted",
          [](S3Config &c) { c.endpoint = QStringLiteral("https://minio.example.net:9443"); },
-         QStringLiteral("quillo/Ab3d.png"), QStringLiteral("https://shots.minio.example.net:9443/quillo/Ab3d.png"),
+         QStringLiteral("quillo/Ab3d.png"),
+         QStringLiteral("https://shots.minio.example.net:9443/quillo/Ab3d.png"),
          "shots.minio.example.net:9443", QStringLiteral("quillo/Ab3d.png")},
         {"the scheme's own port is signed without it",
          [](S3Config &c) { c.endpoint = QStringLiteral("https://storage.example.net:443"); },
-         QStringLiteral("quillo/Ab3d.png"), QStringLiteral("https://shots.storage.example.net/quillo/Ab3d.png"),
-         "shots.storage.example.net", QStringLiteral("quillo/Ab3d.png")},
+         QStringLiteral("quillo/Ab3d.png"),
+         QStringLiteral("https://shots.storage.example.net/quillo/Ab3d.png"), "shots.storage.example.net",
+         QStringLiteral("quillo/Ab3d.png")},
         {"the endpoint's path is replaced",
          [](S3Config &c) {
              c.endpoint = QStringLiteral("https://r2.example.com/ignored/path?x=1");
              c.region = QStringLiteral("auto");
              c.pathStyle = true;
          },
-         QStringLiteral("Ab3d.png"), QStringLiteral("https://r2.example.com/shots/Ab3d.png"), "r2.example.com",
-         QStringLiteral("Ab3d.png")},
+         QStringLiteral("Ab3d.png"), QStringLiteral("https://r2.example.com/shots/Ab3d.png"),
+         "r2.example.com", QStringLiteral("Ab3d.png")},
         {"public-read adds the ACL header", [](S3Config &c) { c.publicRead = true; },
-         QStringLiteral("quillo/Ab3d.png"), QStringLiteral("https://shots.s3.us-east-1.amazonaws.com/quillo/Ab3d.png"),
+         QStringLiteral("quillo/Ab3d.png"),
+         QStringLiteral("https://shots.s3.us-east-1.amazonaws.com/quillo/Ab3d.png"),
          "shots.s3.us-east-1.amazonaws.com", QStringLiteral("quillo/Ab3d.png")},
     };
 
@@ -152,10 +156,12 @@ TEST(S3Signing, EveryRowAgreesWithBotocore)
                 authorization = value;
         }
         EXPECT_EQ(QString::fromUtf8(authorization), answer.value(QStringLiteral("authorization")).toString());
-        const QString signedNames = configs[i].publicRead
-                                        ? QStringLiteral("content-type;host;x-amz-acl;x-amz-content-sha256;x-amz-date")
-                                        : QStringLiteral("content-type;host;x-amz-content-sha256;x-amz-date");
-        EXPECT_TRUE(QString::fromUtf8(authorization).contains(QStringLiteral("SignedHeaders=") + signedNames + u','));
+        const QString signedNames =
+            configs[i].publicRead
+                ? QStringLiteral("content-type;host;x-amz-acl;x-amz-content-sha256;x-amz-date")
+                : QStringLiteral("content-type;host;x-amz-content-sha256;x-amz-date");
+        EXPECT_TRUE(
+            QString::fromUtf8(authorization).contains(QStringLiteral("SignedHeaders=") + signedNames + u','));
     }
 }
 
@@ -242,10 +248,10 @@ TEST(S3Signing, PrefixesThatWouldMoveTheObjectAreRefused)
         QString prefix;
         bool usable;
     } cases[] = {
-        {QStringLiteral("quillo/"), true},   {QString(), true},
-        {QStringLiteral("a//b/"), true},     {QStringLiteral("v1.2/"), true},
+        {QStringLiteral("quillo/"), true},    {QString(), true},
+        {QStringLiteral("a//b/"), true},      {QStringLiteral("v1.2/"), true},
         {QStringLiteral("../other/"), false}, {QStringLiteral("a/./b/"), false},
-        {QStringLiteral(".."), false},       {QStringLiteral("x/.."), false},
+        {QStringLiteral(".."), false},        {QStringLiteral("x/.."), false},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.prefix.toStdString());

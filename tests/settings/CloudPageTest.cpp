@@ -390,22 +390,42 @@ TEST_F(CloudPageTest, TestUploadToACustomEndpointWithAHeader)
     EXPECT_EQ(fetched.size(), QSize(64, 64));
 }
 
-// Pictures of the page with the library chosen and a key stored, for review, in <build>/screenshots.
+// Pictures of the page with each provider chosen (a key, a secret and header lines stored), for review, in
+// <build>/screenshots.
 TEST_F(CloudPageTest, ScreenshotsInBothSchemes)
 {
     secrets.secrets.insert(QStringLiteral("account-key"), QStringLiteral("k"));
+    secrets.secrets.insert(QStringLiteral("s3-secret"), QStringLiteral("secret"));
+    secrets.secrets.insert(QStringLiteral("custom-upload-headers"),
+                           QStringLiteral("Authorization: Bearer x"));
+    store->setValue(S3Config::bucketKey, QStringLiteral("my-screenshots"));
+    store->setValue(S3Config::accessKeyKey, QStringLiteral("AKIAEXAMPLE"));
+    store->setValue(S3Config::prefixKey, QStringLiteral("../shots/"));
+    store->setValue(CustomConfig::urlKey, QStringLiteral("http://uploads.example.com/upload"));
+    const struct
+    {
+        UploadProvider provider;
+        const char *name;
+    } providers[] = {
+        {UploadProvider::library, "library"}, {UploadProvider::s3, "s3"}, {UploadProvider::custom, "custom"}};
     for (const Theme::Scheme scheme : {Theme::Scheme::light, Theme::Scheme::dark}) {
         Theme::setSchemeOverride(scheme);
         KitAppearance appearance(nullptr);
         appearance.install();
-        open();
-        choose(UploadProvider::library);
-        QApplication::processEvents();
-        const QString name = QStringLiteral("%1/settings-cloud-library-%2.png")
-                                 .arg(QStringLiteral(QUILLO_SCREENSHOT_DIR),
-                                      scheme == Theme::Scheme::dark ? u"dark" : u"light");
-        QDir().mkpath(QStringLiteral(QUILLO_SCREENSHOT_DIR));
-        EXPECT_TRUE(page->grab().save(name)) << name.toStdString();
+        for (const auto &provider : providers) {
+            // Stored before the page opens, so that the picture shows the settled picker.
+            store->setValue(Uploader::providerKey, UploadProviders::rawValue(provider.provider));
+            page.reset();
+            open();
+            page->resize(640, 760);
+            QApplication::processEvents();
+            const QString name =
+                QStringLiteral("%1/settings-cloud-%2-%3.png")
+                    .arg(QStringLiteral(QUILLO_SCREENSHOT_DIR), QString::fromLatin1(provider.name),
+                         scheme == Theme::Scheme::dark ? u"dark" : u"light");
+            QDir().mkpath(QStringLiteral(QUILLO_SCREENSHOT_DIR));
+            EXPECT_TRUE(page->grab().save(name)) << name.toStdString();
+        }
     }
     Theme::setSchemeOverride(std::nullopt);
 }
