@@ -143,11 +143,6 @@ void Uploader::saveCustomConfig(const CustomConfig &config)
     announceChange();
 }
 
-void Uploader::setClock(std::function<QDateTime()> clock)
-{
-    m_s3 = std::make_unique<S3Uploader>(*m_client, std::move(clock));
-}
-
 void Uploader::announceChange()
 {
     emit configurationChanged();

@@ -5,8 +5,6 @@
 #include "core/UploadService.h"
 #include "services/UploadError.h"
 
-#include <QDateTime>
-
 #include <functional>
 #include <memory>
 
@@ -77,9 +75,6 @@ public:
     void saveS3Config(const S3Config &config) override;
     CustomConfig loadCustomConfig() const override;
     void saveCustomConfig(const CustomConfig &config) override;
-
-    // The instant S3 requests are signed at; tests fix it.
-    void setClock(std::function<QDateTime()> clock);
 
 private:
     QFuture<UploadOutcome> send(const QString &file);
