@@ -11,6 +11,7 @@
 #include "settings/S3SettingsGroup.h"
 #include "settings/SettingsFixture.h"
 #include "settings/SettingsGroup.h"
+#include "settings/SettingsRow.h"
 #include "support/FakeApiServer.h"
 #include "support/FakeDesktopLauncher.h"
 #include "support/FakeHistoryService.h"
@@ -179,6 +180,12 @@ TEST_F(CloudPageTest, TheProviderPickerShowsItsGroupAndIsStoredAtOnce)
         EXPECT_EQ(page->testButton()->isVisible(), c.test);
         // Nothing can be uploaded yet: the test waits for a complete set-up.
         EXPECT_FALSE(page->testButton()->isEnabled());
+        if (c.test) {
+            // Lined up with the cards' controls, clear of the page's edge.
+            QApplication::processEvents();
+            const QPoint right = page->testButton()->mapTo(page.get(), QPoint(page->testButton()->width(), 0));
+            EXPECT_EQ(page->width() - right.x(), SettingsRow::horizontalPadding);
+        }
     }
 }
 
