@@ -183,7 +183,8 @@ TEST_F(CloudPageTest, TheProviderPickerShowsItsGroupAndIsStoredAtOnce)
         if (c.test) {
             // Lined up with the cards' controls, clear of the page's edge.
             QApplication::processEvents();
-            const QPoint right = page->testButton()->mapTo(page.get(), QPoint(page->testButton()->width(), 0));
+            const QPoint right =
+                page->testButton()->mapTo(page.get(), QPoint(page->testButton()->width(), 0));
             EXPECT_EQ(page->width() - right.x(), SettingsRow::horizontalPadding);
         }
     }
