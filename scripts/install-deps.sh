@@ -16,6 +16,9 @@ packages=(
     libcanberra-dev sound-theme-freedesktop
     # secrets in the desktop keyring; the tests run gnome-keyring and look items up with secret-tool
     qtkeychain-qt6-dev gnome-keyring libsecret-tools
+    # uploads: SHA-256 through libcrypto; the tests cross-check signatures with botocore (Debian's python3)
+    # and run an S3-compatible server from npm on node
+    libssl-dev python3-botocore nodejs
     libcld2-dev apertium apertium-eng-spa
     # text recognition, codes and faces (OpenCV: only the modules we link, and its face cascades)
     libtesseract-dev tesseract-ocr-eng libicu-dev libzxing-dev

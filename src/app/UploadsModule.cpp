@@ -19,6 +19,7 @@ std::unique_ptr<UploadService> make(const Needs &needs)
     auto uploader = std::make_unique<Uploader>(Uploader::Dependencies{
         .api = *api,
         .accountKey = *accountKey,
+        .secrets = *secrets,
         .store = needs.store,
         .capturePrefs = needs.capturePrefs,
         .toast = needs.toast,

@@ -29,6 +29,10 @@ public:
     bool secretStoreReady() const override { return false; }
     QString secretStoreProblem() const override { return {}; }
     QFuture<QString> saveAccountKey(const QString &key) override;
+    S3Config loadS3Config() const override { return {}; }
+    void saveS3Config(const S3Config &) override {}
+    CustomConfig loadCustomConfig() const override { return {}; }
+    void saveCustomConfig(const CustomConfig &) override {}
 
 private:
     UnavailableNotice m_notice{"uploading"};

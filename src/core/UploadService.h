@@ -2,6 +2,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "core/CustomConfig.h"
+#include "core/S3Config.h"
 #include "core/Service.h"
 #include "core/UploadProvider.h"
 
@@ -52,6 +54,14 @@ public:
     // Stores the key (empty removes it). The future answers the error text, empty on success; a failed
     // write keeps the key stored before.
     virtual QFuture<QString> saveAccountKey(const QString &key) = 0;
+
+    // The S3-compatible storage and the custom endpoint, secrets included (held in memory after one read
+    // from the keyring; empty until it answered). Saving writes the settings at once and the secret to the
+    // keyring behind.
+    virtual S3Config loadS3Config() const = 0;
+    virtual void saveS3Config(const S3Config &config) = 0;
+    virtual CustomConfig loadCustomConfig() const = 0;
+    virtual void saveCustomConfig(const CustomConfig &config) = 0;
 
 signals:
     void libraryIsCurrentProviderChanged();

@@ -4,6 +4,7 @@
 
 #include "services/ApiEndpoint.h"
 #include "services/MachineIdentifier.h"
+#include "services/ReplyReader.h"
 #include "services/SafeLink.h"
 
 #include <QIODevice>
@@ -12,7 +13,6 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
-#include <QPromise>
 
 namespace quillo {
 
@@ -68,36 +68,7 @@ QFuture<ApiReply> ApiClient::send(QNetworkRequest &request, const QByteArray *da
 
 QFuture<ApiReply> ApiClient::watch(QNetworkReply *reply)
 {
-    auto promise = std::make_shared<QPromise<ApiReply>>();
-    promise->start();
-    auto received = std::make_shared<QByteArray>();
-    auto tooLarge = std::make_shared<bool>(false);
-    connect(reply, &QIODevice::readyRead, reply, [reply, received, tooLarge] {
-        if (*tooLarge)
-            return;
-        const qint64 room = maxResponseBytes - received->size();
-        if (reply->bytesAvailable() > room) {
-            *tooLarge = true;
-            received->clear();
-            reply->abort();
-            return;
-        }
-        received->append(reply->readAll());
-    });
-    connect(reply, &QNetworkReply::finished, this, [reply, promise, received, tooLarge] {
-        reply->deleteLater();
-        ApiReply answer;
-        const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-        if (status.isValid()) {
-            answer.status = status.toInt();
-            answer.bodyTooLarge = *tooLarge;
-            if (!*tooLarge)
-                answer.body = *received + reply->readAll();
-        }
-        promise->addResult(std::move(answer));
-        promise->finish();
-    });
-    return promise->future();
+    return ReplyReader::read(reply, this, maxResponseBytes);
 }
 
 QFuture<std::optional<QUrl>> ApiClient::requestLibraryLoginLink(const QString &accountKey)

@@ -3,13 +3,14 @@
 #pragma once
 
 #include <QByteArray>
+#include <QString>
 
 #include <optional>
 #include <utility>
 
 namespace quillo {
 
-// What came back from the maker's server. status is 0 when no HTTP answer came (no connection, time-out,
+// What came back from a server. status is 0 when no HTTP answer came (no connection, time-out,
 // no server configured); then there is no body either.
 struct ApiReply
 {
@@ -23,6 +24,8 @@ struct ApiReply
     std::optional<QByteArray> body;
     // The answer was longer than the client reads; it was cut off and has no body.
     bool bodyTooLarge = false;
+    // Without an HTTP answer: the network layer's description of what went wrong.
+    QString transportError;
 
     bool reached() const { return status != 0; }
 };

@@ -12,7 +12,6 @@
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QStringDecoder>
 
 #include <memory>
 
@@ -76,11 +75,7 @@ UploadOutcome LibraryUploader::interpret(const ApiReply &reply)
             return UploadError::of(UploadError::Kind::storageFull);
         return UploadError::http(reply.status, text);
     }
-    QStringDecoder decoder(QStringDecoder::Utf8);
-    QString text = decoder.decode(body);
-    if (decoder.hasError())
-        text.clear();
-    return UploadError::http(reply.status, text);
+    return UploadError::http(reply.status, UploadFormats::bodyText(body));
 }
 
 } // namespace quillo

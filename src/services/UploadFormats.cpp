@@ -3,6 +3,7 @@
 #include "services/UploadFormats.h"
 
 #include <QFileInfo>
+#include <QStringDecoder>
 
 #include <array>
 #include <utility>
@@ -59,6 +60,15 @@ bool libraryAccepts(const QString &mimeType)
 QByteArray encodedFileName(const QString &fileName)
 {
     return fileName.toUtf8().toPercentEncoding(QByteArrayLiteral("-._~"));
+}
+
+QString bodyText(const QByteArray &body)
+{
+    QStringDecoder decoder(QStringDecoder::Utf8);
+    QString text = decoder.decode(body);
+    if (decoder.hasError())
+        text.clear();
+    return text;
 }
 
 } // namespace quillo::UploadFormats

@@ -15,5 +15,7 @@ QString contentTypeOfFile(const QString &fileName);
 bool libraryAccepts(const QString &mimeType);
 // A file name for a header: every byte of its UTF-8 outside A-Z, a-z, 0-9 and "-._~" as %XX.
 QByteArray encodedFileName(const QString &fileName);
+// An answer's body as UTF-8 text; the empty text when it is not valid UTF-8.
+QString bodyText(const QByteArray &body);
 
 } // namespace quillo::UploadFormats

@@ -8,11 +8,16 @@
 #include "core/DefaultsStore.h"
 #include "core/HistoryService.h"
 #include "platform/DesktopLauncher.h"
+#include "platform/SecretStore.h"
 #include "services/AccountKeyStore.h"
 #include "services/ApiClient.h"
 #include "services/ApiEndpoint.h"
+#include "services/CustomUploader.h"
+#include "services/KeyringSecret.h"
 #include "services/LibraryQuestion.h"
 #include "services/LibraryUploader.h"
+#include "services/S3Uploader.h"
+#include "services/UploadClient.h"
 #include "ui/HUDWindow.h"
 #include "ui/ScreenToast.h"
 
@@ -37,12 +42,19 @@ bool hasControlCharacters(const QString &text)
 
 Uploader::Uploader(Dependencies dependencies, QObject *parent)
     : UploadService(parent), m_deps(std::move(dependencies)),
-      m_library(std::make_unique<LibraryUploader>(m_deps.api, m_deps.accountKey))
+      m_library(std::make_unique<LibraryUploader>(m_deps.api, m_deps.accountKey)),
+      m_client(std::make_unique<UploadClient>()), m_s3(std::make_unique<S3Uploader>(*m_client)),
+      m_custom(std::make_unique<CustomUploader>(*m_client)),
+      m_s3Secret(std::make_unique<KeyringSecret>(m_deps.secrets, SecretStore::s3SecretAccount.toString())),
+      m_customHeaders(
+          std::make_unique<KeyringSecret>(m_deps.secrets, SecretStore::customHeadersAccount.toString()))
 {
     if (!m_deps.question)
         m_deps.question = std::make_unique<LibraryQuestionDialog>();
     m_wasLibrary = libraryIsCurrentProvider();
     connect(&m_deps.accountKey, &AccountKeyStore::changed, this, &Uploader::announceChange);
+    connect(m_s3Secret.get(), &KeyringSecret::changed, this, &Uploader::announceChange);
+    connect(m_customHeaders.get(), &KeyringSecret::changed, this, &Uploader::announceChange);
 }
 
 Uploader::~Uploader() = default;
@@ -74,10 +86,11 @@ bool Uploader::isConfigured() const
     switch (currentProvider()) {
     case UploadProvider::library:
         return m_deps.accountKey.hasKey();
-    case UploadProvider::none:
     case UploadProvider::s3:
+        return loadS3Config().isComplete();
     case UploadProvider::custom:
-        // S3 and custom endpoints are not part of this build yet.
+        return loadCustomConfig().isComplete();
+    case UploadProvider::none:
         return false;
     }
     return false;
@@ -104,6 +117,30 @@ QFuture<QString> Uploader::saveAccountKey(const QString &key)
     if (hasControlCharacters(trimmed))
         return QtFuture::makeReadyFuture(tr("An account key is one line of letters and digits."));
     return m_deps.accountKey.save(trimmed);
+}
+
+S3Config Uploader::loadS3Config() const
+{
+    return S3Config::fromStore(m_deps.store, m_s3Secret->value());
+}
+
+void Uploader::saveS3Config(const S3Config &config)
+{
+    config.writeTo(m_deps.store);
+    m_s3Secret->set(config.secretKey);
+    announceChange();
+}
+
+CustomConfig Uploader::loadCustomConfig() const
+{
+    return CustomConfig::fromStore(m_deps.store, m_customHeaders->value());
+}
+
+void Uploader::saveCustomConfig(const CustomConfig &config)
+{
+    config.writeTo(m_deps.store);
+    m_customHeaders->set(config.headers);
+    announceChange();
 }
 
 void Uploader::announceChange()
@@ -162,9 +199,11 @@ QFuture<UploadOutcome> Uploader::send(const QString &file)
     switch (currentProvider()) {
     case UploadProvider::library:
         return m_library->upload(file);
-    case UploadProvider::none:
     case UploadProvider::s3:
+        return m_s3->upload(file, loadS3Config());
     case UploadProvider::custom:
+        return m_custom->upload(file, loadCustomConfig());
+    case UploadProvider::none:
         break;
     }
     return QtFuture::makeReadyFuture(UploadOutcome(UploadError::of(UploadError::Kind::notConfigured)));

@@ -13,6 +13,11 @@ namespace quillo {
 class AccountKeyStore;
 class ApiClient;
 class CapturePreferences;
+class CustomUploader;
+class KeyringSecret;
+class S3Uploader;
+class SecretStore;
+class UploadClient;
 class DefaultsStore;
 class DesktopLauncher;
 class HistoryService;
@@ -36,6 +41,8 @@ public:
     {
         ApiClient &api;
         AccountKeyStore &accountKey;
+        // The keyring that holds the S3 secret key and the custom header lines.
+        SecretStore &secrets;
         DefaultsStore &store;
         CapturePreferences &capturePrefs;
         ScreenToast &toast;
@@ -64,6 +71,10 @@ public:
     bool secretStoreReady() const override;
     QString secretStoreProblem() const override;
     QFuture<QString> saveAccountKey(const QString &key) override;
+    S3Config loadS3Config() const override;
+    void saveS3Config(const S3Config &config) override;
+    CustomConfig loadCustomConfig() const override;
+    void saveCustomConfig(const CustomConfig &config) override;
 
 private:
     QFuture<UploadOutcome> send(const QString &file);
@@ -73,6 +84,11 @@ private:
 
     Dependencies m_deps;
     std::unique_ptr<LibraryUploader> m_library;
+    std::unique_ptr<UploadClient> m_client;
+    std::unique_ptr<S3Uploader> m_s3;
+    std::unique_ptr<CustomUploader> m_custom;
+    std::unique_ptr<KeyringSecret> m_s3Secret;
+    std::unique_ptr<KeyringSecret> m_customHeaders;
     bool m_asking = false;
     bool m_wasLibrary = false;
 };

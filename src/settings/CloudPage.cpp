@@ -5,6 +5,8 @@
 #include "core/Preferences.h"
 #include "core/PrivateTempDir.h"
 #include "core/UploadService.h"
+#include "settings/CustomEndpointGroup.h"
+#include "settings/S3SettingsGroup.h"
 #include "settings/SettingBinding.h"
 #include "settings/SettingControls.h"
 #include "settings/SettingsGroup.h"
@@ -114,14 +116,21 @@ CloudPage::CloudPage(const SettingsPageContext &context, QWidget *parent)
     m_library->addRow(m_keyStatus);
     layout->addWidget(m_library);
 
+    m_s3 = new S3SettingsGroup(m_uploads, this);
+    layout->addWidget(m_s3);
+    m_custom = new CustomEndpointGroup(m_uploads, this);
+    layout->addWidget(m_custom);
+
     m_testRow = new QWidget(this);
     auto *testLayout = new QHBoxLayout(m_testRow);
-    testLayout->setContentsMargins(0, 0, 0, 0);
+    // Lined up with the controls inside the cards, clear of the page's edge.
+    testLayout->setContentsMargins(0, 0, SettingsRow::horizontalPadding, SettingsRow::verticalPadding);
     testLayout->addStretch(1);
     m_test = new StyledButton(std::make_unique<GradientButtonStyle>(8, 28, 12), tr("Test upload"), m_testRow);
     connect(m_test, &QAbstractButton::clicked, this, &CloudPage::testUpload);
     testLayout->addWidget(m_test);
     layout->addWidget(m_testRow);
+    layout->addStretch(1);
 
     connect(&m_uploads, &UploadService::configurationChanged, this, &CloudPage::refresh);
     refresh();
@@ -136,6 +145,10 @@ void CloudPage::refresh()
 {
     const UploadProvider provider = m_uploads.currentProvider();
     m_library->setVisible(provider == UploadProvider::library);
+    m_s3->setVisible(provider == UploadProvider::s3);
+    m_custom->setVisible(provider == UploadProvider::custom);
+    m_s3->takeStoredSecret();
+    m_custom->takeStoredHeaders();
     m_libraryRow->setVisible(m_uploads.hasAccountKey());
     m_testRow->setVisible(provider != UploadProvider::none);
     m_test->setText(m_testing ? tr("Testing…") : tr("Test upload"));

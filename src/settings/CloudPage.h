@@ -14,13 +14,15 @@ class QAbstractButton;
 
 namespace quillo {
 
+class CustomEndpointGroup;
 class HSegmented;
+class S3SettingsGroup;
 class SettingsGroup;
 class UploadService;
 
 // The Cloud tab: the upload provider, automatic upload, the library with the account key kept in the
-// desktop's keyring (a stored key is never shown), and a test upload of a small picture. Every change is
-// saved at once.
+// desktop's keyring (a stored key is never shown), S3-compatible storage, the user's own endpoint, and a
+// test upload of a small picture. Every change is saved at once.
 class CloudPage : public QWidget
 {
     Q_OBJECT
@@ -32,6 +34,8 @@ public:
 
     HSegmented *providerPicker() const { return m_provider; }
     SettingsGroup *libraryGroup() const { return m_library; }
+    S3SettingsGroup *s3Group() const { return m_s3; }
+    CustomEndpointGroup *customGroup() const { return m_custom; }
     QLineEdit *keyField() const { return m_keyField; }
     QAbstractButton *saveKeyButton() const { return m_saveKey; }
     QAbstractButton *removeKeyButton() const { return m_removeKey; }
@@ -60,6 +64,8 @@ private:
     QAbstractButton *m_removeKey = nullptr;
     QAbstractButton *m_openLibrary = nullptr;
     QLabel *m_keyStatus = nullptr;
+    S3SettingsGroup *m_s3 = nullptr;
+    CustomEndpointGroup *m_custom = nullptr;
     QWidget *m_testRow = nullptr;
     QAbstractButton *m_test = nullptr;
     QString m_saveProblem;

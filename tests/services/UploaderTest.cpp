@@ -81,6 +81,7 @@ protected:
         uploader = std::make_unique<Uploader>(Uploader::Dependencies{
             .api = *api,
             .accountKey = *accountKey,
+            .secrets = secrets,
             .store = store,
             .capturePrefs = capturePrefs,
             .toast = toast,
@@ -163,7 +164,7 @@ TEST_F(UploaderTest, ProviderAndConfiguredFollowTheStoredChoiceAndTheKey)
         {"key, asked, nothing stored", std::nullopt, true, true, UploadProvider::library, true},
         {"key, not asked", std::nullopt, true, false, UploadProvider::none, false},
         {"unparsable is absent", QStringLiteral("Dropbox"), true, true, UploadProvider::library, true},
-        {"s3 not in this build", QStringLiteral("S3-compatible"), true, true, UploadProvider::s3, false},
+        {"s3 without a bucket", QStringLiteral("S3-compatible"), true, true, UploadProvider::s3, false},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);

@@ -7,15 +7,20 @@
 #include "services/ApiClient.h"
 #include "services/LibraryQuestion.h"
 #include "services/Uploader.h"
+#include "settings/CustomEndpointGroup.h"
+#include "settings/S3SettingsGroup.h"
 #include "settings/SettingsFixture.h"
 #include "settings/SettingsGroup.h"
+#include "settings/SettingsRow.h"
 #include "support/FakeApiServer.h"
 #include "support/FakeDesktopLauncher.h"
 #include "support/FakeHistoryService.h"
 #include "support/FakeWindowSystem.h"
+#include "support/LoopbackServerProcess.h"
 #include "support/MemorySecretStore.h"
 #include "support/WaitUntil.h"
 #include "ui/HSegmented.h"
+#include "ui/HToggle.h"
 #include "ui/HUDWindow.h"
 #include "ui/KitAppearance.h"
 #include "ui/ScreenToast.h"
@@ -25,7 +30,11 @@
 #include <QClipboard>
 #include <QDir>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QLineEdit>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QPlainTextEdit>
 #include <QTest>
 
 namespace quillo::test {
@@ -54,6 +63,7 @@ protected:
         uploader = std::make_unique<Uploader>(Uploader::Dependencies{
             .api = *api,
             .accountKey = *accountKey,
+            .secrets = secrets,
             .store = *store,
             .capturePrefs = prefs->capture(),
             .toast = screenToast,
@@ -74,6 +84,56 @@ protected:
         page->providerPicker()->segments().at(static_cast<int>(provider))->click();
     }
 
+    // Types into a field as the user does: focus, select what is there, type over it.
+    static void typeInto(QWidget *field, const QString &text)
+    {
+        field->setFocus();
+        QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+        if (text.isEmpty())
+            QTest::keyClick(field, Qt::Key_Delete);
+        else
+            QTest::keyClicks(field, text);
+    }
+
+    QLineEdit *s3Field(S3SettingsGroup::Field field) { return page->s3Group()->field(field); }
+
+    void startS3()
+    {
+        ASSERT_TRUE(s3.start(QStringLiteral(QUILLO_NODE),
+                             {QStringLiteral(QUILLO_S3RVER_DIR "/serve.js"),
+                              runtime.filePath(QStringLiteral("s3")), QStringLiteral("shots")}))
+            << s3.errors().toStdString();
+    }
+
+    // Fills the S3 group the way a user does for the local server, path-style.
+    void setUpS3(const QString &secret)
+    {
+        choose(UploadProvider::s3);
+        typeInto(s3Field(S3SettingsGroup::Field::endpoint), s3.origin().toString());
+        typeInto(s3Field(S3SettingsGroup::Field::bucket), QStringLiteral("shots"));
+        typeInto(s3Field(S3SettingsGroup::Field::accessKey), QStringLiteral("S3RVER"));
+        typeInto(s3Field(S3SettingsGroup::Field::secretKey), secret);
+        if (!page->s3Group()->pathStyleToggle()->isChecked())
+            page->s3Group()->pathStyleToggle()->click();
+    }
+
+    std::optional<QString> runTest()
+    {
+        page->testButton()->click();
+        EXPECT_TRUE(waitUntil([&] { return !page->isTesting(); }, 30'000));
+        return toast.message();
+    }
+
+    QByteArray fetch(const QString &url)
+    {
+        QNetworkAccessManager network;
+        QNetworkReply *reply = network.get(QNetworkRequest(QUrl(url)));
+        EXPECT_TRUE(waitUntil([&] { return reply->isFinished(); }, 20'000));
+        const QByteArray body = reply->readAll();
+        delete reply;
+        return body;
+    }
+
     void typeKey(const QString &key)
     {
         page->keyField()->setFocus();
@@ -82,6 +142,7 @@ protected:
     }
 
     QTemporaryDir runtime;
+    LoopbackServerProcess s3;
     FakeApiServer server;
     MemorySecretStore secrets;
     FakeWindowSystem windows;
@@ -107,15 +168,25 @@ TEST_F(CloudPageTest, TheProviderPickerShowsItsGroupAndIsStoredAtOnce)
         {UploadProvider::library, "Quillo Library", true, true},
         {UploadProvider::none, "Off", false, false},
         {UploadProvider::s3, "S3-compatible", false, true},
+        {UploadProvider::custom, "Custom endpoint", false, true},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.stored);
         choose(c.provider);
         EXPECT_EQ(store->stringValue(Uploader::providerKey), QString::fromUtf8(c.stored));
         EXPECT_EQ(page->libraryGroup()->isVisible(), c.library);
+        EXPECT_EQ(page->s3Group()->isVisible(), c.provider == UploadProvider::s3);
+        EXPECT_EQ(page->customGroup()->isVisible(), c.provider == UploadProvider::custom);
         EXPECT_EQ(page->testButton()->isVisible(), c.test);
         // Nothing can be uploaded yet: the test waits for a complete set-up.
         EXPECT_FALSE(page->testButton()->isEnabled());
+        if (c.test) {
+            // Lined up with the cards' controls, clear of the page's edge.
+            QApplication::processEvents();
+            const QPoint right =
+                page->testButton()->mapTo(page.get(), QPoint(page->testButton()->width(), 0));
+            EXPECT_EQ(page->width() - right.x(), SettingsRow::horizontalPadding);
+        }
     }
 }
 
@@ -193,22 +264,176 @@ TEST_F(CloudPageTest, TestUploadSendsAPictureAndCopiesTheLink)
     EXPECT_EQ(toast.message(), std::optional<QString>(QStringLiteral("Upload failed — check the settings")));
 }
 
-// Pictures of the page with the library chosen and a key stored, for review, in <build>/screenshots.
+TEST_F(CloudPageTest, S3FieldsAreSavedOnEveryChangeAndTheSecretOnlyInTheKeyring)
+{
+    open();
+    choose(UploadProvider::s3);
+    EXPECT_FALSE(page->testButton()->isEnabled());
+    EXPECT_EQ(s3Field(S3SettingsGroup::Field::prefix)->text(), u"quillo/");
+    const QJsonObject before = file();
+
+    typeInto(s3Field(S3SettingsGroup::Field::bucket), QStringLiteral("my"));
+    EXPECT_EQ(store->stringValue(S3Config::bucketKey), u"my");
+    QTest::keyClicks(s3Field(S3SettingsGroup::Field::bucket), QStringLiteral("-shots"));
+    EXPECT_EQ(store->stringValue(S3Config::bucketKey), u"my-shots");
+    typeInto(s3Field(S3SettingsGroup::Field::accessKey), QStringLiteral("AKIA1"));
+    typeInto(s3Field(S3SettingsGroup::Field::secretKey), QStringLiteral("page-s3-canary"));
+    EXPECT_EQ(s3Field(S3SettingsGroup::Field::secretKey)->echoMode(), QLineEdit::Password);
+    EXPECT_EQ(secrets.secrets.value(QStringLiteral("s3-secret")), u"page-s3-canary");
+    EXPECT_TRUE(page->testButton()->isEnabled());
+    page->s3Group()->publicReadToggle()->click();
+    EXPECT_TRUE(store->boolValue(S3Config::publicReadKey));
+    const QJsonObject after = file();
+    EXPECT_FALSE(QJsonDocument(after).toJson().contains("page-s3-canary"));
+    EXPECT_TRUE(changedKeys(before, after).contains(u"s3Bucket"));
+
+    // A prefix that would move the object is refused, and the page says why.
+    typeInto(s3Field(S3SettingsGroup::Field::prefix), QStringLiteral("../elsewhere/"));
+    EXPECT_TRUE(page->s3Group()->prefixProblem().contains(u"\"..\""));
+    EXPECT_FALSE(page->testButton()->isEnabled());
+    typeInto(s3Field(S3SettingsGroup::Field::prefix), QString());
+    EXPECT_TRUE(page->s3Group()->prefixProblem().isEmpty());
+    EXPECT_EQ(store->stringValue(S3Config::prefixKey), u"");
+
+    typeInto(s3Field(S3SettingsGroup::Field::secretKey), QString());
+    EXPECT_FALSE(secrets.secrets.contains(QStringLiteral("s3-secret")));
+    EXPECT_FALSE(page->testButton()->isEnabled());
+
+    // The page is built again from what was stored.
+    page.reset();
+    open();
+    EXPECT_TRUE(page->s3Group()->isVisible());
+    EXPECT_EQ(s3Field(S3SettingsGroup::Field::bucket)->text(), u"my-shots");
+    EXPECT_EQ(s3Field(S3SettingsGroup::Field::prefix)->text(), u"");
+    EXPECT_TRUE(page->s3Group()->publicReadToggle()->isChecked());
+}
+
+TEST_F(CloudPageTest, StoredHeaderLinesStayMaskedUntilEdit)
+{
+    secrets.secrets.insert(QStringLiteral("custom-upload-headers"),
+                           QStringLiteral("Authorization: Bearer page-canary"));
+    store->setValue(CustomConfig::urlKey, QStringLiteral("https://up.example.com/u"));
+    open();
+    choose(UploadProvider::custom);
+    CustomEndpointGroup *group = page->customGroup();
+    ASSERT_TRUE(waitUntil([&] { return !group->headersEditor()->toPlainText().isEmpty(); }));
+    EXPECT_FALSE(group->headersEditor()->toPlainText().contains(u"canary"));
+    EXPECT_TRUE(group->headersEditor()->isReadOnly());
+    EXPECT_TRUE(group->editHeadersButton()->isVisible());
+    EXPECT_TRUE(page->testButton()->isEnabled());
+
+    group->editHeadersButton()->click();
+    EXPECT_EQ(group->headersEditor()->toPlainText(), u"Authorization: Bearer page-canary");
+    EXPECT_FALSE(group->headersEditor()->isReadOnly());
+    EXPECT_FALSE(group->editHeadersButton()->isVisible());
+    QTest::keyClick(group->headersEditor(), Qt::Key_End, Qt::ControlModifier);
+    QTest::keyClick(group->headersEditor(), Qt::Key_Return);
+    QTest::keyClicks(group->headersEditor(), QStringLiteral("X-Team: 7"));
+    EXPECT_EQ(secrets.secrets.value(QStringLiteral("custom-upload-headers")),
+              u"Authorization: Bearer page-canary\nX-Team: 7");
+    EXPECT_FALSE(QJsonDocument(file()).toJson().contains("canary"));
+
+    // Plain http to another machine is warned about; to this machine it is not.
+    const struct
+    {
+        QString url;
+        bool warned;
+    } cases[] = {
+        {QStringLiteral("http://uploads.example.com/u"), true},
+        {QStringLiteral("http://127.0.0.1:8080/u"), false},
+        {QStringLiteral("http://localhost/u"), false},
+        {QStringLiteral("https://uploads.example.com/u"), false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.url.toStdString());
+        typeInto(group->field(CustomEndpointGroup::Field::url), c.url);
+        EXPECT_EQ(store->stringValue(CustomConfig::urlKey), c.url);
+        EXPECT_EQ(!group->warning().isEmpty(), c.warned);
+    }
+    typeInto(group->field(CustomEndpointGroup::Field::url), QStringLiteral("ftp://example.com/u"));
+    EXPECT_FALSE(page->testButton()->isEnabled());
+}
+
+TEST_F(CloudPageTest, TestUploadToALocalS3Server)
+{
+    startS3();
+    open();
+    setUpS3(QStringLiteral("S3RVER"));
+    ASSERT_TRUE(page->testButton()->isEnabled());
+    EXPECT_EQ(runTest(), std::optional<QString>(QStringLiteral("Uploaded — link copied")));
+    const QString link = QGuiApplication::clipboard()->text();
+    EXPECT_TRUE(link.startsWith(s3.origin().toString() + QStringLiteral("/shots/quillo/")))
+        << link.toStdString();
+    const QImage fetched = QImage::fromData(fetch(link), "PNG");
+    EXPECT_EQ(fetched.size(), QSize(64, 64));
+
+    typeInto(s3Field(S3SettingsGroup::Field::secretKey), QStringLiteral("wrong"));
+    EXPECT_EQ(runTest(), std::optional<QString>(QStringLiteral("Upload failed — check the settings")));
+    QStringList texts;
+    for (const QLabel *label : screenToast.current()->findChildren<QLabel *>())
+        texts << label->text();
+    EXPECT_TRUE(texts.join(u' ').contains(u"Upload failed (403). ")) << texts.join(u'|').toStdString();
+}
+
+TEST_F(CloudPageTest, TestUploadToACustomEndpointWithAHeader)
+{
+    LoopbackServerProcess endpoint;
+    ASSERT_TRUE(
+        endpoint.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral(QUILLO_MULTIPART_SERVER)}));
+    open();
+    choose(UploadProvider::custom);
+    CustomEndpointGroup *group = page->customGroup();
+    typeInto(group->field(CustomEndpointGroup::Field::url),
+             endpoint.origin().toString() + QStringLiteral("/up"));
+    typeInto(group->field(CustomEndpointGroup::Field::responsePath), QStringLiteral("data.url"));
+    ASSERT_FALSE(group->headersEditor()->isReadOnly());
+    typeInto(group->headersEditor(), QStringLiteral("Authorization: Bearer x"));
+    EXPECT_EQ(runTest(), std::optional<QString>(QStringLiteral("Uploaded — link copied")));
+    ASSERT_TRUE(waitUntil([&] { return !endpoint.lines().isEmpty(); }));
+    const QJsonObject seen = QJsonDocument::fromJson(endpoint.lines().first()).object();
+    EXPECT_EQ(
+        seen.value(QStringLiteral("headers")).toObject().value(QStringLiteral("authorization")).toString(),
+        u"Bearer x");
+    const QImage fetched = QImage::fromData(fetch(QGuiApplication::clipboard()->text()), "PNG");
+    EXPECT_EQ(fetched.size(), QSize(64, 64));
+}
+
+// Pictures of the page with each provider chosen (a key, a secret and header lines stored), for review, in
+// <build>/screenshots.
 TEST_F(CloudPageTest, ScreenshotsInBothSchemes)
 {
     secrets.secrets.insert(QStringLiteral("account-key"), QStringLiteral("k"));
+    secrets.secrets.insert(QStringLiteral("s3-secret"), QStringLiteral("secret"));
+    secrets.secrets.insert(QStringLiteral("custom-upload-headers"),
+                           QStringLiteral("Authorization: Bearer x"));
+    store->setValue(S3Config::bucketKey, QStringLiteral("my-screenshots"));
+    store->setValue(S3Config::accessKeyKey, QStringLiteral("AKIAEXAMPLE"));
+    store->setValue(S3Config::prefixKey, QStringLiteral("../shots/"));
+    store->setValue(CustomConfig::urlKey, QStringLiteral("http://uploads.example.com/upload"));
+    const struct
+    {
+        UploadProvider provider;
+        const char *name;
+    } providers[] = {
+        {UploadProvider::library, "library"}, {UploadProvider::s3, "s3"}, {UploadProvider::custom, "custom"}};
     for (const Theme::Scheme scheme : {Theme::Scheme::light, Theme::Scheme::dark}) {
         Theme::setSchemeOverride(scheme);
         KitAppearance appearance(nullptr);
         appearance.install();
-        open();
-        choose(UploadProvider::library);
-        QApplication::processEvents();
-        const QString name = QStringLiteral("%1/settings-cloud-library-%2.png")
-                                 .arg(QStringLiteral(QUILLO_SCREENSHOT_DIR),
-                                      scheme == Theme::Scheme::dark ? u"dark" : u"light");
-        QDir().mkpath(QStringLiteral(QUILLO_SCREENSHOT_DIR));
-        EXPECT_TRUE(page->grab().save(name)) << name.toStdString();
+        for (const auto &provider : providers) {
+            // Stored before the page opens, so that the picture shows the settled picker.
+            store->setValue(Uploader::providerKey, UploadProviders::rawValue(provider.provider));
+            page.reset();
+            open();
+            page->resize(640, 760);
+            QApplication::processEvents();
+            const QString name =
+                QStringLiteral("%1/settings-cloud-%2-%3.png")
+                    .arg(QStringLiteral(QUILLO_SCREENSHOT_DIR), QString::fromLatin1(provider.name),
+                         scheme == Theme::Scheme::dark ? u"dark" : u"light");
+            QDir().mkpath(QStringLiteral(QUILLO_SCREENSHOT_DIR));
+            EXPECT_TRUE(page->grab().save(name)) << name.toStdString();
+        }
     }
     Theme::setSchemeOverride(std::nullopt);
 }

@@ -49,7 +49,14 @@ public:
         return QtFuture::makeReadyFuture(QStringLiteral("no keyring in this double"));
     }
 
+    S3Config loadS3Config() const override { return s3; }
+    void saveS3Config(const S3Config &config) override { s3 = config; }
+    CustomConfig loadCustomConfig() const override { return custom; }
+    void saveCustomConfig(const CustomConfig &config) override { custom = config; }
+
     UploadProvider provider = UploadProvider::none;
+    S3Config s3;
+    CustomConfig custom;
     bool configured = false;
     bool uploadSucceeds = true;
     QList<std::shared_ptr<CaptureResult>> uploaded;

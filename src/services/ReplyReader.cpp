@@ -1,0 +1,48 @@
+// SPDX-FileCopyrightText: Quillo contributors
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "services/ReplyReader.h"
+
+#include <QNetworkReply>
+#include <QPromise>
+
+#include <memory>
+
+namespace quillo::ReplyReader {
+
+QFuture<ApiReply> read(QNetworkReply *reply, QObject *context, qint64 maxBytes)
+{
+    auto promise = std::make_shared<QPromise<ApiReply>>();
+    promise->start();
+    auto received = std::make_shared<QByteArray>();
+    auto tooLarge = std::make_shared<bool>(false);
+    QObject::connect(reply, &QIODevice::readyRead, reply, [reply, received, tooLarge, maxBytes] {
+        if (*tooLarge)
+            return;
+        const qint64 room = maxBytes - received->size();
+        if (reply->bytesAvailable() > room) {
+            *tooLarge = true;
+            received->clear();
+            reply->abort();
+            return;
+        }
+        received->append(reply->readAll());
+    });
+    QObject::connect(reply, &QNetworkReply::finished, context, [reply, promise, received, tooLarge] {
+        reply->deleteLater();
+        ApiReply answer;
+        const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+        if (status.isValid()) {
+            answer.status = status.toInt();
+            answer.bodyTooLarge = *tooLarge;
+            if (!*tooLarge)
+                answer.body = *received + reply->readAll();
+        } else {
+            answer.transportError = reply->errorString();
+        }
+        promise->addResult(std::move(answer));
+        promise->finish();
+    });
+    return promise->future();
+}
+
+} // namespace quillo::ReplyReader

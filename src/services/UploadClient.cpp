@@ -1,0 +1,38 @@
+// SPDX-FileCopyrightText: Quillo contributors
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "services/UploadClient.h"
+
+#include "services/ReplyReader.h"
+
+#include <QIODevice>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+
+namespace quillo {
+
+UploadClient::UploadClient(QObject *parent)
+    : QObject(parent), m_network(std::make_unique<QNetworkAccessManager>())
+{
+    m_network->setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
+}
+
+UploadClient::~UploadClient() = default;
+
+QFuture<ApiReply> UploadClient::send(const QByteArray &verb, const QUrl &url, const Headers &headers,
+                                     std::unique_ptr<QIODevice> body, int timeoutMs)
+{
+    QNetworkRequest request(url);
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+    // A cached or shared connection could answer for another request; each upload stands alone.
+    request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
+    request.setTransferTimeout(timeoutMs);
+    for (const auto &[name, value] : headers)
+        request.setRawHeader(name, value);
+    request.setHeader(QNetworkRequest::ContentLengthHeader, body->size());
+    QNetworkReply *reply = m_network->sendCustomRequest(request, verb, body.get());
+    body.release()->setParent(reply);
+    return ReplyReader::read(reply, this, maxResponseBytes);
+}
+
+} // namespace quillo

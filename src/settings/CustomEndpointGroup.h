@@ -1,0 +1,58 @@
+// SPDX-FileCopyrightText: Quillo contributors
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "core/CustomConfig.h"
+#include "settings/SettingsGroup.h"
+
+class QAbstractButton;
+class QLineEdit;
+class QPlainTextEdit;
+
+namespace quillo {
+
+class SettingsText;
+class UploadService;
+
+// The Cloud page's custom endpoint: every field saved on each change, the header lines to the keyring.
+// Stored header lines stay masked until the user asks to edit them. The page warns when the address would
+// carry them in clear text to another machine.
+class CustomEndpointGroup : public SettingsGroup
+{
+    Q_OBJECT
+
+public:
+    enum class Field { url, fieldName, responsePath };
+
+    explicit CustomEndpointGroup(UploadService &uploads, QWidget *parent = nullptr);
+
+    QLineEdit *field(Field field) const;
+    QPlainTextEdit *headersEditor() const { return m_headers; }
+    QAbstractButton *editHeadersButton() const { return m_editHeaders; }
+    bool headersRevealed() const { return m_revealed; }
+    // The clear-text warning; empty while none applies.
+    QString warning() const;
+
+    // Shows (masked) the header lines once the keyring has answered, unless the user has typed some.
+    void takeStoredHeaders();
+
+private:
+    void addField(Field field, const QString &label, const QString &value, const QString &placeholder,
+                  QString CustomConfig::*member);
+    QWidget *makeHeadersControl();
+    void showHeaders();
+    void reveal();
+    void save();
+
+    UploadService &m_uploads;
+    CustomConfig m_config;
+    QList<QLineEdit *> m_fields;
+    QPlainTextEdit *m_headers = nullptr;
+    QAbstractButton *m_editHeaders = nullptr;
+    SettingsText *m_warning = nullptr;
+    bool m_revealed = false;
+    bool m_headersEdited = false;
+    bool m_showing = false;
+};
+
+} // namespace quillo

@@ -1,0 +1,91 @@
+// SPDX-FileCopyrightText: Quillo contributors
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "settings/S3SettingsGroup.h"
+
+#include "core/UploadService.h"
+#include "settings/CloudFields.h"
+#include "settings/SettingsRow.h"
+#include "settings/SettingsText.h"
+#include "ui/HToggle.h"
+
+#include <QLineEdit>
+
+namespace quillo {
+
+S3SettingsGroup::S3SettingsGroup(UploadService &uploads, QWidget *parent)
+    : SettingsGroup(tr("S3-compatible storage"),
+                    tr("Works with AWS S3, Cloudflare R2, DigitalOcean Spaces, Backblaze B2 and MinIO. The "
+                       "secret key is stored in your keyring. Links are unguessable (random names)."),
+                    parent),
+      m_uploads(uploads), m_config(uploads.loadS3Config())
+{
+    addField(Field::endpoint, tr("Endpoint"), m_config.endpoint, S3Config::defaultEndpoint.toString(),
+             &S3Config::endpoint);
+    addField(Field::region, tr("Region"), m_config.region, tr("us-east-1 (R2: auto)"), &S3Config::region);
+    addField(Field::bucket, tr("Bucket"), m_config.bucket, tr("my-screenshots"), &S3Config::bucket);
+    addField(Field::accessKey, tr("Access key ID"), m_config.accessKey, tr("AKIA…"), &S3Config::accessKey);
+    addField(Field::secretKey, tr("Secret access key"), m_config.secretKey, tr("Stored in your keyring"),
+             &S3Config::secretKey);
+    field(Field::secretKey)->setEchoMode(QLineEdit::Password);
+    connect(field(Field::secretKey), &QLineEdit::textEdited, this, [this] { m_secretEdited = true; });
+    addField(Field::prefix, tr("Path prefix"), m_config.prefix, S3Config::defaultPrefix.toString(),
+             &S3Config::prefix);
+    m_prefixProblem = CloudFields::note(this, true);
+    addRow(m_prefixProblem);
+    addField(Field::publicBaseURL, tr("Public base URL"), m_config.publicBaseURL,
+             tr("https://cdn.example.com (optional)"), &S3Config::publicBaseURL);
+
+    m_pathStyle = CloudFields::toggle(m_config.pathStyle, [this](bool on) {
+        m_config.pathStyle = on;
+        save();
+    });
+    addRow(new SettingsRow(tr("Path-style URLs"), tr("Needed by MinIO and some providers."), m_pathStyle));
+    m_publicRead = CloudFields::toggle(m_config.publicRead, [this](bool on) {
+        m_config.publicRead = on;
+        save();
+    });
+    addRow(new SettingsRow(tr("Make uploads public (public-read ACL)"),
+                           tr("Leave off for buckets that are public through a policy or custom domain."),
+                           m_publicRead));
+    m_prefixProblem->setText(m_config.prefixProblem());
+    m_prefixProblem->setVisible(!m_prefixProblem->text().isEmpty());
+}
+
+void S3SettingsGroup::addField(Field which, const QString &label, const QString &value,
+                               const QString &placeholder, QString S3Config::*member)
+{
+    QLineEdit *edit = CloudFields::textField(value, placeholder, [this, member](const QString &text) {
+        m_config.*member = text;
+        save();
+    });
+    edit->setAccessibleName(label);
+    m_fields.insert(static_cast<int>(which), edit);
+    addRow(new SettingsRow(label, QString(), edit));
+}
+
+QLineEdit *S3SettingsGroup::field(Field which) const
+{
+    return m_fields.at(static_cast<int>(which));
+}
+
+QString S3SettingsGroup::prefixProblem() const
+{
+    return m_prefixProblem->text();
+}
+
+void S3SettingsGroup::save()
+{
+    m_uploads.saveS3Config(m_config);
+    m_prefixProblem->setText(m_config.prefixProblem());
+    m_prefixProblem->setVisible(!m_prefixProblem->text().isEmpty());
+}
+
+void S3SettingsGroup::takeStoredSecret()
+{
+    if (m_secretEdited || !m_config.secretKey.isEmpty())
+        return;
+    m_config.secretKey = m_uploads.loadS3Config().secretKey;
+    field(Field::secretKey)->setText(m_config.secretKey);
+}
+
+} // namespace quillo

@@ -1,0 +1,351 @@
+// SPDX-FileCopyrightText: Quillo contributors
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Uploads to S3-compatible storage and to a custom endpoint, through the real uploader, against real
+// servers on 127.0.0.1: an S3 server that checks every signature (@20minutes/s3rver on node) and a python
+// endpoint whose multipart reader is the standard library's, not ours.
+#include "core/CapturePreferences.h"
+#include "core/DefaultsStore.h"
+#include "services/AccountKeyStore.h"
+#include "services/ApiClient.h"
+#include "services/LibraryQuestion.h"
+#include "services/S3Uploader.h"
+#include "services/UploadClient.h"
+#include "services/Uploader.h"
+#include "support/FakeDesktopLauncher.h"
+#include "support/FakeHistoryService.h"
+#include "support/FakeWindowSystem.h"
+#include "support/LoopbackServerProcess.h"
+#include "support/ManualScheduler.h"
+#include "support/MemorySecretStore.h"
+#include "support/WaitUntil.h"
+#include "ui/HUDWindow.h"
+#include "ui/ScreenToast.h"
+
+#include <gtest/gtest.h>
+
+#include <QClipboard>
+#include <QCryptographicHash>
+#include <QFile>
+#include <QGuiApplication>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLabel>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QTemporaryDir>
+
+namespace quillo {
+namespace {
+
+constexpr auto bucket = "quillo-test";
+
+class NeverAsked final : public LibraryQuestion
+{
+public:
+    bool ask() override { return false; }
+};
+
+class ProviderUploadTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(folder.isValid());
+        api = std::make_unique<ApiClient>(std::nullopt);
+        accountKey = std::make_unique<AccountKeyStore>(secrets);
+        uploader = std::make_unique<Uploader>(Uploader::Dependencies{
+            .api = *api,
+            .accountKey = *accountKey,
+            .secrets = secrets,
+            .store = store,
+            .capturePrefs = capturePrefs,
+            .toast = toast,
+            .history = history,
+            .launcher = launcher,
+            .pipeline = {},
+            .showCloudSettings = {},
+            .question = std::make_unique<NeverAsked>(),
+        });
+    }
+
+    void startS3()
+    {
+        const QString data = folder.filePath(QStringLiteral("s3"));
+        ASSERT_TRUE(s3.start(QStringLiteral(QUILLO_NODE), {QStringLiteral(QUILLO_S3RVER_DIR "/serve.js"),
+                                                           data, QString::fromLatin1(bucket)}))
+            << "the S3 test server did not start (make deps installs it into the build tree): "
+            << s3.errors().toStdString();
+    }
+
+    void useS3(const QString &secret = QStringLiteral("S3RVER"))
+    {
+        S3Config config;
+        config.endpoint = s3.origin().toString();
+        config.bucket = QString::fromLatin1(bucket);
+        config.accessKey = QStringLiteral("S3RVER");
+        config.secretKey = secret;
+        config.pathStyle = true;
+        uploader->saveProvider(UploadProvider::s3);
+        uploader->saveS3Config(config);
+        ASSERT_TRUE(uploader->isConfigured());
+    }
+
+    QString writeFile(const QString &name, const QByteArray &content)
+    {
+        const QString path = folder.filePath(name);
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(content);
+        return path;
+    }
+
+    std::optional<QUrl> upload(const QString &path)
+    {
+        QFuture<std::optional<QUrl>> done = uploader->uploadAndCopyLink(path, std::nullopt);
+        EXPECT_TRUE(test::waitUntil([&] { return done.isFinished(); }, 30'000));
+        return done.isFinished() ? done.result() : std::nullopt;
+    }
+
+    QByteArray fetch(const QUrl &url, int *status = nullptr)
+    {
+        QNetworkAccessManager network;
+        QNetworkReply *reply = network.get(QNetworkRequest(url));
+        EXPECT_TRUE(test::waitUntil([&] { return reply->isFinished(); }, 20'000));
+        if (status)
+            *status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        const QByteArray body = reply->readAll();
+        delete reply;
+        return body;
+    }
+
+    // The toast's title and detail, as "title | detail".
+    std::string toastTexts() const
+    {
+        QStringList texts;
+        if (toast.current()) {
+            for (const QLabel *label : toast.current()->findChildren<QLabel *>()) {
+                if (!label->text().isEmpty())
+                    texts << label->text().simplified();
+            }
+        }
+        return texts.join(QStringLiteral(" | ")).toStdString();
+    }
+
+    QTemporaryDir folder;
+    test::LoopbackServerProcess s3;
+    test::MemorySecretStore secrets;
+    DefaultsStore store{folder.filePath(QStringLiteral("settings.json"))};
+    CapturePreferences capturePrefs{store};
+    ManualScheduler scheduler;
+    test::FakeWindowSystem windows;
+    ScreenToast toast{scheduler, windows};
+    test::FakeHistoryService history;
+    test::FakeDesktopLauncher launcher;
+    std::unique_ptr<ApiClient> api;
+    std::unique_ptr<AccountKeyStore> accountKey;
+    std::unique_ptr<Uploader> uploader;
+};
+
+TEST_F(ProviderUploadTest, S3PutStoresTheBytesUnderARandomNameAndCopiesTheLink)
+{
+    startS3();
+    useS3();
+    QByteArray content;
+    for (int i = 0; i < 300'000; ++i)
+        content += char(i % 251);
+    const QString path = writeFile(QStringLiteral("Screen Shot.PNG"), content);
+
+    const std::optional<QUrl> link = upload(path);
+
+    ASSERT_TRUE(link) << toastTexts();
+    const QString prefix =
+        s3.origin().toString() + u'/' + QString::fromLatin1(bucket) + QStringLiteral("/quillo/");
+    EXPECT_TRUE(link->toString().startsWith(prefix)) << link->toString().toStdString();
+    const QString name = link->toString().mid(prefix.size());
+    EXPECT_EQ(name.size(), 12 + 4);
+    EXPECT_TRUE(name.endsWith(u".png"));
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), link->toString());
+    int status = 0;
+    EXPECT_EQ(fetch(*link, &status), content);
+    EXPECT_EQ(status, 200);
+}
+
+TEST_F(ProviderUploadTest, S3RefusalsAndAStoppedServerReachTheUser)
+{
+    startS3();
+    useS3(QStringLiteral("not-the-secret"));
+    const QString path = writeFile(QStringLiteral("a.png"), "pixels");
+    QGuiApplication::clipboard()->setText(QStringLiteral("before"));
+
+    EXPECT_EQ(upload(path), std::nullopt);
+    const std::string refused = toastTexts();
+    EXPECT_EQ(refused.rfind("Upload failed | Upload failed (403). <?xml", 0), 0u) << refused;
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), u"before");
+    // The toast elides the message; the error itself names the server's reason.
+    UploadClient client;
+    S3Uploader provider(client);
+    QFuture<UploadOutcome> sent = provider.upload(path, uploader->loadS3Config());
+    ASSERT_TRUE(test::waitUntil([&] { return sent.isFinished(); }, 30'000));
+    const UploadOutcome outcome = sent.result();
+    const auto *error = std::get_if<UploadError>(&outcome);
+    ASSERT_NE(error, nullptr);
+    EXPECT_EQ(error->status, 403);
+    EXPECT_TRUE(error->body.contains(u"<Code>SignatureDoesNotMatch</Code>")) << error->body.toStdString();
+    EXPECT_TRUE(error->message().startsWith(u"Upload failed (403). <?xml"));
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), u"before");
+
+    s3.stop();
+    useS3();
+    EXPECT_EQ(upload(path), std::nullopt);
+    EXPECT_EQ(toastTexts(), "Upload failed | Connection refused");
+}
+
+TEST_F(ProviderUploadTest, CustomEndpointSendsTheFormTheStandardLibraryReads)
+{
+    test::LoopbackServerProcess endpoint;
+    ASSERT_TRUE(endpoint.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral(QUILLO_MULTIPART_SERVER)}))
+        << endpoint.errors().toStdString();
+    CustomConfig config;
+    config.url = endpoint.origin().toString() + QStringLiteral("/upload?via=test");
+    config.fieldName = QStringLiteral("image");
+    config.responsePath = QStringLiteral("data.url");
+    config.headers = QStringLiteral("Authorization: Bearer x\r\nX-Trace: a:b:c\nbroken line\n");
+    uploader->saveProvider(UploadProvider::custom);
+    uploader->saveCustomConfig(config);
+    ASSERT_TRUE(uploader->isConfigured());
+    QByteArray content(200'000, 'q');
+    content += "\r\n--Quillo-not-a-boundary\r\n";
+    const QString path = writeFile(QStringLiteral("Window \"title\".png"), content);
+
+    const std::optional<QUrl> link = upload(path);
+
+    ASSERT_TRUE(link) << toastTexts();
+    const QString digest =
+        QString::fromLatin1(QCryptographicHash::hash(content, QCryptographicHash::Sha256).toHex());
+    EXPECT_EQ(link->toString(), endpoint.origin().toString() + QStringLiteral("/files/") + digest);
+    ASSERT_TRUE(test::waitUntil([&] { return !endpoint.lines().isEmpty(); }));
+    const QJsonObject seen = QJsonDocument::fromJson(endpoint.lines().first()).object();
+    EXPECT_EQ(seen.value(QStringLiteral("path")).toString(), u"/upload?via=test");
+    const QJsonObject headers = seen.value(QStringLiteral("headers")).toObject();
+    EXPECT_EQ(headers.value(QStringLiteral("authorization")).toString(), u"Bearer x");
+    EXPECT_EQ(headers.value(QStringLiteral("x-trace")).toString(), u"a:b:c");
+    EXPECT_TRUE(headers.value(QStringLiteral("content-type"))
+                    .toString()
+                    .startsWith(u"multipart/form-data; boundary=Quillo-"));
+    const QJsonArray parts = seen.value(QStringLiteral("parts")).toArray();
+    ASSERT_EQ(parts.size(), 1);
+    const QJsonObject part = parts.first().toObject();
+    EXPECT_EQ(part.value(QStringLiteral("name")).toString(), u"image");
+    EXPECT_EQ(part.value(QStringLiteral("filename")).toString(), u"Window %22title%22.png");
+    EXPECT_EQ(part.value(QStringLiteral("content_type")).toString(), u"image/png");
+    EXPECT_EQ(part.value(QStringLiteral("size")).toInt(), content.size());
+    EXPECT_EQ(part.value(QStringLiteral("sha256")).toString(), digest);
+    EXPECT_EQ(fetch(*link), content);
+}
+
+TEST_F(ProviderUploadTest, CustomEndpointAnswersThatBringNoLink)
+{
+    test::LoopbackServerProcess endpoint;
+    ASSERT_TRUE(
+        endpoint.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral(QUILLO_MULTIPART_SERVER)}));
+    CustomConfig config;
+    config.url = endpoint.origin().toString() + QStringLiteral("/upload");
+    config.responsePath = QStringLiteral("data.missing");
+    uploader->saveProvider(UploadProvider::custom);
+    uploader->saveCustomConfig(config);
+    const QString path = writeFile(QStringLiteral("a.png"), "pixels");
+
+    EXPECT_EQ(upload(path), std::nullopt);
+    EXPECT_EQ(toastTexts(), "Upload failed | The upload finished but no link was returned.");
+
+    // A header line that replaces the form's type leaves the endpoint without a part: its refusal shows.
+    config.responsePath = QStringLiteral("data.url");
+    config.headers = QStringLiteral("Content-Type: text/plain");
+    uploader->saveCustomConfig(config);
+    EXPECT_EQ(upload(path), std::nullopt);
+    EXPECT_EQ(toastTexts(), "Upload failed | Upload failed (400). no file part");
+}
+
+TEST_F(ProviderUploadTest, ConfigurationsRoundTripWithSecretsOnlyInTheKeyring)
+{
+    S3Config s3Config;
+    s3Config.bucket = QStringLiteral("b");
+    s3Config.accessKey = QStringLiteral("a");
+    s3Config.secretKey = QStringLiteral("s3-canary-secret");
+    s3Config.prefix = QString();
+    s3Config.publicRead = true;
+    uploader->saveS3Config(s3Config);
+    CustomConfig customConfig;
+    customConfig.url = QStringLiteral("https://example.com/up");
+    customConfig.headers = QStringLiteral("Authorization: Bearer header-canary");
+    customConfig.responsePath = QString();
+    uploader->saveCustomConfig(customConfig);
+
+    EXPECT_EQ(uploader->loadS3Config(), s3Config);
+    EXPECT_EQ(uploader->loadCustomConfig(), customConfig);
+    EXPECT_EQ(secrets.secrets.value(QStringLiteral("s3-secret")), u"s3-canary-secret");
+    EXPECT_EQ(secrets.secrets.value(QStringLiteral("custom-upload-headers")), customConfig.headers);
+    ASSERT_TRUE(store.flush());
+    QFile settings(store.path());
+    ASSERT_TRUE(settings.open(QIODevice::ReadOnly));
+    const QByteArray written = settings.readAll();
+    EXPECT_FALSE(written.contains("canary"));
+    EXPECT_TRUE(written.contains("\"s3Prefix\": \"\""));
+
+    // A new uploader reads them back, the secrets from the keyring.
+    uploader.reset();
+    SetUp();
+    ASSERT_TRUE(test::waitUntil([&] { return uploader->loadS3Config().secretKey == s3Config.secretKey; }));
+    EXPECT_EQ(uploader->loadS3Config(), s3Config);
+    EXPECT_EQ(uploader->loadCustomConfig(), customConfig);
+
+    // An empty secret removes the item, and S3 is no longer set up.
+    uploader->saveProvider(UploadProvider::s3);
+    EXPECT_TRUE(uploader->isConfigured());
+    s3Config.secretKey.clear();
+    uploader->saveS3Config(s3Config);
+    EXPECT_FALSE(secrets.secrets.contains(QStringLiteral("s3-secret")));
+    EXPECT_FALSE(uploader->isConfigured());
+}
+
+TEST_F(ProviderUploadTest, WhatCountsAsSetUp)
+{
+    const struct
+    {
+        const char *name;
+        UploadProvider provider;
+        std::function<void(S3Config &, CustomConfig &)> change;
+        bool configured;
+    } cases[] = {
+        {"s3 complete", UploadProvider::s3, [](S3Config &, CustomConfig &) {}, true},
+        {"s3 without secret", UploadProvider::s3, [](S3Config &s, CustomConfig &) { s.secretKey.clear(); },
+         false},
+        {"s3 endpoint not looked at", UploadProvider::s3,
+         [](S3Config &s, CustomConfig &) { s.endpoint.clear(); }, true},
+        {"s3 prefix that moves the object", UploadProvider::s3,
+         [](S3Config &s, CustomConfig &) { s.prefix = QStringLiteral("../x/"); }, false},
+        {"custom https", UploadProvider::custom, [](S3Config &, CustomConfig &) {}, true},
+        {"custom ftp", UploadProvider::custom,
+         [](S3Config &, CustomConfig &c) { c.url = QStringLiteral("ftp://example.com/up"); }, false},
+        {"custom capital scheme", UploadProvider::custom,
+         [](S3Config &, CustomConfig &c) { c.url = QStringLiteral("HTTPS://example.com/up"); }, false},
+        {"custom empty", UploadProvider::custom, [](S3Config &, CustomConfig &c) { c.url.clear(); }, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        S3Config s3Config;
+        s3Config.bucket = QStringLiteral("b");
+        s3Config.accessKey = QStringLiteral("a");
+        s3Config.secretKey = QStringLiteral("s");
+        CustomConfig customConfig;
+        customConfig.url = QStringLiteral("https://example.com/up");
+        c.change(s3Config, customConfig);
+        uploader->saveProvider(c.provider);
+        uploader->saveS3Config(s3Config);
+        uploader->saveCustomConfig(customConfig);
+        EXPECT_EQ(uploader->isConfigured(), c.configured);
+    }
+}
+
+} // namespace
+} // namespace quillo
