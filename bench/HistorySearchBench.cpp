@@ -46,11 +46,11 @@ const QList<HistoryItem> &corpus()
 {
     static const QList<HistoryItem> items = [] {
         const QStringList words{
-            "the",     "and",      "total",   "invoice",  "Rechnung", "Größe",   "façade",  "café",
-            "résumé",  "naïve",    "élève",   "déjà",     "Straße",   "month",   "window",  "settings",
-            "commit",  "function", "return",  "error",    "warning",  "número",  "año",     "señal",
-            "über",    "Ärger",    "Zürich",  "København", "Ångström", "crème",  "brûlée",  "voilà",
-            "project", "review",   "message", "channel",  "deploy",   "status",  "branch",  "merge"};
+            "the",     "and",      "total",   "invoice",   "Rechnung", "Größe",  "façade", "café",
+            "résumé",  "naïve",    "élève",   "déjà",      "Straße",   "month",  "window", "settings",
+            "commit",  "function", "return",  "error",     "warning",  "número", "año",    "señal",
+            "über",    "Ärger",    "Zürich",  "København", "Ångström", "crème",  "brûlée", "voilà",
+            "project", "review",   "message", "channel",   "deploy",   "status", "branch", "merge"};
         QRandomGenerator random(52);
         QList<HistoryItem> list;
         for (int i = 0; i < 10000; ++i) {
@@ -126,8 +126,12 @@ void search(benchmark::State &state, QStringList queries)
     state.counters["index_over_folded"] = double(index().bytes()) / double(index().foldedBytes());
 }
 
-BENCHMARK_CAPTURE(search, rare_word, QStringList{"zanzibar"})->Name("history/search/rare_word")->Iterations(10);
-BENCHMARK_CAPTURE(search, common_word, QStringList{"the"})->Name("history/search/common_word")->Iterations(10);
+BENCHMARK_CAPTURE(search, rare_word, QStringList{"zanzibar"})
+    ->Name("history/search/rare_word")
+    ->Iterations(10);
+BENCHMARK_CAPTURE(search, common_word, QStringList{"the"})
+    ->Name("history/search/common_word")
+    ->Iterations(10);
 BENCHMARK_CAPTURE(search, two_letters, QStringList{"zu"})->Name("history/search/two_letters")->Iterations(10);
 BENCHMARK_CAPTURE(search, two_terms, QStringList{"zurich brulee"})
     ->Name("history/search/two_terms")
@@ -162,7 +166,7 @@ QImage page(QSize size, int seed)
     font.setPixelSize(15);
     painter.setFont(font);
     painter.setPen(QColor(30, 30, 30));
-    QRandomGenerator random(quint32(seed));
+    QRandomGenerator random{quint32(seed)};
     const QList<HistoryItem> &items = corpus();
     for (int y = 24; y < size.height(); y += 24)
         painter.drawText(QPoint(12, y), items[random.bounded(int(items.size()))].text->left(90).simplified());

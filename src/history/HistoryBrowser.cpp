@@ -123,8 +123,9 @@ QList<HistoryBrowser::DaySection> HistoryBrowser::daySections() const
         days[item.createdDate().toLocalTime().date()].append(item);
     QList<DaySection> sections;
     for (auto &[day, items] : days) {
-        std::stable_sort(items.begin(), items.end(),
-                         [](const HistoryItem &a, const HistoryItem &b) { return a.createdAt > b.createdAt; });
+        std::stable_sort(items.begin(), items.end(), [](const HistoryItem &a, const HistoryItem &b) {
+            return a.createdAt > b.createdAt;
+        });
         sections.append({dayTitle(day), std::move(items)});
     }
     return sections;

@@ -76,7 +76,8 @@ public:
     Tile makeTile(const HistoryItem &item) const;
 
     // One click on a tile. Shift extends from the anchor (with Ctrl, joined to the selection); Ctrl or a
-    // Shift without a visible anchor toggles the item and makes it the anchor; a plain click selects it alone.
+    // Shift without a visible anchor toggles the item and makes it the anchor; a plain click selects it
+    // alone.
     void click(const QUuid &id, Qt::KeyboardModifiers modifiers);
     void selectAllVisible();
     void clearSelection();

@@ -49,19 +49,20 @@ void HistoryIndexer::next()
 
 void HistoryIndexer::read(const QUuid &id, TextService *text)
 {
-    m_hooks.loadImage(id).then(this, [this, id, text = QPointer<TextService>(text)](const Result<QImage> &image) {
-        if (!text) {
-            next();
-            return;
-        }
-        // An image that cannot be read is indexed without text.
-        if (!image) {
-            answer(id, std::nullopt);
-            return;
-        }
-        text->recognizeInBackground(*image, this,
-                                    [this, id](std::optional<QString> found) { answer(id, std::move(found)); });
-    });
+    m_hooks.loadImage(id).then(
+        this, [this, id, text = QPointer<TextService>(text)](const Result<QImage> &image) {
+            if (!text) {
+                next();
+                return;
+            }
+            // An image that cannot be read is indexed without text.
+            if (!image) {
+                answer(id, std::nullopt);
+                return;
+            }
+            text->recognizeInBackground(
+                *image, this, [this, id](std::optional<QString> found) { answer(id, std::move(found)); });
+        });
 }
 
 void HistoryIndexer::answer(const QUuid &id, std::optional<QString> text)

@@ -31,8 +31,8 @@ class HistoryIndexer : public QObject
 public:
     struct Hooks
     {
-        std::function<bool()> enabled;           // the indexHistoryText setting
-        std::function<TextService *()> text;     // null: no text service
+        std::function<bool()> enabled;       // the indexHistoryText setting
+        std::function<TextService *()> text; // null: no text service
         std::function<std::optional<HistoryItem>(const QUuid &)> item;
         // The item's image.png, read after every write asked for before.
         std::function<QFuture<Result<QImage>>(const QUuid &)> loadImage;

@@ -23,8 +23,8 @@ QList<QUuid> HistorySearch::matches(const QStringList &terms, bool withText)
     QList<QByteArray> folded;
     for (const QString &term : terms)
         folded << HistoryTextIndex::foldTerm(term);
-    QList<QUuid> hits = narrows(folded, withText) ? m_index.find(folded, withText, &m_hits)
-                                                  : m_index.find(folded, withText);
+    QList<QUuid> hits =
+        narrows(folded, withText) ? m_index.find(folded, withText, &m_hits) : m_index.find(folded, withText);
     m_cached = true;
     m_generation = m_index.generation();
     m_withText = withText;

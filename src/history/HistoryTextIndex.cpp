@@ -46,7 +46,8 @@ bool HistoryTextIndex::contains(const char *haystack, qsizetype n, const QByteAr
     for (qsizetype i = 0; i <= lastStart; i += 16) {
         const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i *>(haystack + i));
         const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i *>(haystack + i + m - 1));
-        unsigned mask = unsigned(_mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(a, first), _mm_cmpeq_epi8(b, last))));
+        unsigned mask =
+            unsigned(_mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(a, first), _mm_cmpeq_epi8(b, last))));
         while (mask != 0) {
             const qsizetype at = i + __builtin_ctz(mask);
             if (at > lastStart)
@@ -186,9 +187,8 @@ QList<QUuid> HistoryTextIndex::find(const QList<QByteArray> &foldedTerms, bool w
         QList<std::pair<qsizetype, qsizetype>> ranges;
         for (qsizetype t = 0; t < tasks; ++t)
             ranges.append({count * t / tasks, count * (t + 1) / tasks});
-        QtConcurrent::blockingMap(ranges, [&](const std::pair<qsizetype, qsizetype> &range) {
-            work(range.first, range.second);
-        });
+        QtConcurrent::blockingMap(
+            ranges, [&](const std::pair<qsizetype, qsizetype> &range) { work(range.first, range.second); });
     }
     QList<QUuid> found;
     for (size_t i = 0; i < hit.size(); ++i) {

@@ -19,8 +19,7 @@ void appendFolded(char32_t code, QString &out)
         return;
     }
     const auto foldDecomposed = [](char32_t c) {
-        const QString decomposed =
-            QString::fromUcs4(&c, 1).normalized(QString::NormalizationForm_D);
+        const QString decomposed = QString::fromUcs4(&c, 1).normalized(QString::NormalizationForm_D);
         QString folded;
         for (const char32_t part : decomposed.toUcs4()) {
             if (QChar::category(part) == QChar::Mark_NonSpacing)

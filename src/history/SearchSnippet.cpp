@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "history/SearchSnippet.h"
 
+#include "core/SplitOnNewlines.h"
 #include "history/HistoryItem.h"
 #include "history/SearchFold.h"
 
@@ -12,12 +13,6 @@
 namespace quillo {
 
 namespace {
-
-bool isNewline(QChar c)
-{
-    const char16_t u = c.unicode();
-    return (u >= 0x0A && u <= 0x0D) || u == 0x85 || u == 0x2028 || u == 0x2029;
-}
 
 // Grapheme cluster boundaries of text, 0 and its size included.
 QList<qsizetype> clusterBounds(const QString &text)
@@ -37,18 +32,14 @@ qsizetype clusterAt(const QList<qsizetype> &bounds, qsizetype position)
     return std::upper_bound(bounds.begin(), bounds.end(), position) - bounds.begin() - 1;
 }
 
-bool isLineSpace(QChar c)
-{
-    return c.isSpace() && !isNewline(c);
-}
-
+// The flattened text holds no line breaks: every space left is a space within a line.
 QString trimmedLineSpace(const QString &text)
 {
     qsizetype begin = 0;
     qsizetype end = text.size();
-    while (begin < end && isLineSpace(text[begin]))
+    while (begin < end && text[begin].isSpace())
         ++begin;
-    while (end > begin && isLineSpace(text[end - 1]))
+    while (end > begin && text[end - 1].isSpace())
         --end;
     return text.mid(begin, end - begin);
 }
@@ -86,19 +77,7 @@ QList<SearchSnippet::Span> strongSpans(const QString &excerpt, const QStringList
 
 QString SearchSnippet::flatten(const QString &text)
 {
-    QStringList lines;
-    qsizetype start = 0;
-    for (qsizetype i = 0; i <= text.size(); ++i) {
-        if (i < text.size() && !isNewline(text[i]))
-            continue;
-        if (i > start)
-            lines << text.mid(start, i - start);
-        // CR LF is one line break.
-        if (i + 1 < text.size() && text[i] == u'\r' && text[i + 1] == u'\n')
-            ++i;
-        start = i + 1;
-    }
-    return lines.join(QStringLiteral(" \u00B7 "));
+    return splitOnNewlines(text, -1, true).join(QStringLiteral(" \u00B7 "));
 }
 
 std::optional<SearchSnippet> SearchSnippet::make(const HistoryItem &item, const QStringList &terms)

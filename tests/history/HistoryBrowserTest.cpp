@@ -1,8 +1,8 @@
 // SPDX-FileCopyrightText: Quillo contributors
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "history/HistoryBrowser.h"
 #include "ControllableTextService.h"
 #include "HistoryTestSupport.h"
-#include "history/HistoryBrowser.h"
 
 #include <QSignalSpy>
 
@@ -18,8 +18,11 @@ protected:
     void SetUp() override
     {
         QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-        m_store = std::make_unique<HistoryStore>(HistoryStore::Dependencies{
-            .prefs = m_prefs, .root = root(), .now = [this] { return m_now; }, .text = [this] { return &m_text; }});
+        m_store =
+            std::make_unique<HistoryStore>(HistoryStore::Dependencies{.prefs = m_prefs,
+                                                                      .root = root(),
+                                                                      .now = [this] { return m_now; },
+                                                                      .text = [this] { return &m_text; }});
         ASSERT_TRUE(waitUntil([&] { return m_store->isLoaded(); }));
         m_browser = std::make_unique<HistoryBrowser>(
             HistoryBrowser::Dependencies{*m_store, m_prefs.history(), [this] { return m_now; }});
@@ -61,7 +64,8 @@ TEST_F(HistoryBrowserTest, VisibleItemsFollowTheFilterTheQueryAndTheIndexingSett
 {
     m_now = local(6, 1, 12);
     QHash<QUuid, QString> letter;
-    const QUuid safari = add(QStringLiteral("Safari"), local(6, 1, 9), QStringLiteral("Quarterly Invoice 2024"));
+    const QUuid safari =
+        add(QStringLiteral("Safari"), local(6, 1, 9), QStringLiteral("Quarterly Invoice 2024"));
     const QUuid cafe = add(QStringLiteral("Terminal"), local(6, 1, 10), QStringLiteral("Café menu"));
     const QUuid bare = add(QStringLiteral("Finder"), local(6, 1, 11));
     letter[safari] = QStringLiteral("safari");
@@ -74,7 +78,8 @@ TEST_F(HistoryBrowserTest, VisibleItemsFollowTheFilterTheQueryAndTheIndexingSett
     m_store->setPinned(bare, true);
     const QString movie = m_dir.filePath(QStringLiteral("Recording.mp4"));
     writeBytes(movie, "movie");
-    letter[*m_store->addRecording(QUrl::fromLocalFile(movie), std::nullopt, false, 3)] = QStringLiteral("movie");
+    letter[*m_store->addRecording(QUrl::fromLocalFile(movie), std::nullopt, false, 3)] =
+        QStringLiteral("movie");
 
     using F = HistoryBrowser::Filter;
     const struct
@@ -110,7 +115,8 @@ TEST_F(HistoryBrowserTest, VisibleItemsFollowTheFilterTheQueryAndTheIndexingSett
             m_browser->setFilter(c.filter);
             m_browser->setQuery(QString::fromUtf8(c.query));
             EXPECT_EQ(names(m_browser->visibleItems(), letter), c.visible)
-                << HistoryBrowser::label(c.filter).toStdString() << " '" << c.query << "' indexing " << indexing;
+                << HistoryBrowser::label(c.filter).toStdString() << " '" << c.query << "' indexing "
+                << indexing;
         }
     }
 }
@@ -207,15 +213,9 @@ TEST_F(HistoryClicks, TheClickTable)
         const char *selection;
         const char *anchor;
     } steps[] = {
-        {"A", {}, "A", "A"},
-        {"D", shift, "ABCD", "A"},
-        {"F", shift | command, "ABCDEF", "A"},
-        {"C", shift, "ABC", "A"},
-        {"B", {}, "B", "B"},
-        {"E", command, "BE", "E"},
-        {"C", shift, "CDE", "E"},
-        {"D", command, "CE", "D"},
-        {"D", command, "CDE", "D"},
+        {"A", {}, "A", "A"},      {"D", shift, "ABCD", "A"}, {"F", shift | command, "ABCDEF", "A"},
+        {"C", shift, "ABC", "A"}, {"B", {}, "B", "B"},       {"E", command, "BE", "E"},
+        {"C", shift, "CDE", "E"}, {"D", command, "CE", "D"}, {"D", command, "CDE", "D"},
     };
     for (const auto &step : steps) {
         click(step.item, step.modifiers);

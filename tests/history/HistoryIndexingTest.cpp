@@ -14,11 +14,12 @@ class HistoryIndexingTest : public HistoryFixture
 protected:
     std::unique_ptr<HistoryStore> openIndexed()
     {
-        auto store = std::make_unique<HistoryStore>(HistoryStore::Dependencies{.prefs = m_prefs,
-                                                                               .root = root(),
-                                                                               .now = [this] { return m_now; },
-                                                                               .scheduler = &m_scheduler,
-                                                                               .text = [this] { return &m_text; }});
+        auto store =
+            std::make_unique<HistoryStore>(HistoryStore::Dependencies{.prefs = m_prefs,
+                                                                      .root = root(),
+                                                                      .now = [this] { return m_now; },
+                                                                      .scheduler = &m_scheduler,
+                                                                      .text = [this] { return &m_text; }});
         EXPECT_TRUE(waitUntil([&] { return store->isLoaded(); }));
         return store;
     }
@@ -31,7 +32,10 @@ protected:
     }
 
     void setIndexing(bool on) { m_prefs.history().setIndexHistoryText(on); }
-    bool waitForReadings(int count) { return waitUntil([&] { return m_text.pending.size() == count; }); }
+    bool waitForReadings(int count)
+    {
+        return waitUntil([&] { return m_text.pending.size() == count; });
+    }
 
     ManualScheduler m_scheduler;
     ControllableTextService m_text;
@@ -45,7 +49,8 @@ TEST_F(HistoryIndexingTest, ANewCaptureIsReadFromItsImageAndKeepsTheText)
     EXPECT_TRUE(store->isIndexing());
     EXPECT_TRUE(samePixels(m_text.pending.first().image, quadrants())) << "the written image.png";
     m_text.answer(QStringLiteral("Quarterly invoice\n2024"));
-    EXPECT_EVENTUALLY_EQ(store->item(id)->text, std::optional<QString>(QStringLiteral("Quarterly invoice\n2024")));
+    EXPECT_EVENTUALLY_EQ(store->item(id)->text,
+                         std::optional<QString>(QStringLiteral("Quarterly invoice\n2024")));
     EXPECT_EQ(store->item(id)->textIndexed, std::optional<bool>(true));
     EXPECT_FALSE(store->isIndexing());
     store->flush();

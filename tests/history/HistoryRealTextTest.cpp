@@ -53,13 +53,17 @@ protected:
     ManualScheduler m_scheduler;
     FakeWindowSystem m_windows;
     ScreenToast m_toast{m_scheduler, m_windows};
-    OnDeviceTextService m_text{{m_prefs.text(), m_toast, m_scheduler, m_windows, std::make_shared<ApertiumEngine>()}};
+    OnDeviceTextService m_text{
+        {m_prefs.text(), m_toast, m_scheduler, m_windows, std::make_shared<ApertiumEngine>()}};
 };
 
 TEST_F(HistoryRealTextTest, ARenderedInvoiceIsFoundByItsWordsWithoutAccents)
 {
-    auto store = std::make_unique<HistoryStore>(HistoryStore::Dependencies{
-        .prefs = m_prefs, .root = root(), .now = [this] { return m_now; }, .text = [this] { return &m_text; }});
+    auto store =
+        std::make_unique<HistoryStore>(HistoryStore::Dependencies{.prefs = m_prefs,
+                                                                  .root = root(),
+                                                                  .now = [this] { return m_now; },
+                                                                  .text = [this] { return &m_text; }});
     ASSERT_TRUE(waitUntil([&] { return store->isLoaded(); }));
     const auto result = capture(rendered(QStringLiteral("Invoice 2024 Résumé")));
     store->add(result);

@@ -154,7 +154,8 @@ TEST(HistorySearch, ANarrowingQueryAnswersAsAFreshOne)
 {
     HistoryTextIndex index;
     QRandomGenerator random(7);
-    const QStringList words{q("invoice"), q("in"), q("voice"), q("Invo"), q("invert"), q("Ïnvoïcé"), q("nice")};
+    const QStringList words{q("invoice"), q("in"),      q("voice"), q("Invo"),
+                            q("invert"),  q("Ïnvoïcé"), q("nice")};
     for (int i = 0; i < 2000; ++i) {
         HistoryItem it;
         it.id = QUuid::createUuid();
@@ -184,7 +185,8 @@ TEST(HistorySearch, ANarrowingQueryAnswersAsAFreshOne)
         EXPECT_FALSE(a.isEmpty());
     }
     EXPECT_TRUE(narrowing.matches({q("invoicex")}, true).isEmpty());
-    EXPECT_EQ(narrowing.matches({q("nice")}, true).size(), HistorySearch(index).matches({q("nice")}, true).size());
+    EXPECT_EQ(narrowing.matches({q("nice")}, true).size(),
+              HistorySearch(index).matches({q("nice")}, true).size());
 }
 
 struct SnippetCase
@@ -230,20 +232,37 @@ INSTANTIATE_TEST_SUITE_P(
     Table, Snippets,
     ::testing::Values(
         SnippetCase{"matchAt24", "a.png", {}, at24, "match", at24, {q("MATCH")}},
-        SnippetCase{"matchAt25", "a.png", {}, at25, "match", "\u2026bcdefghijklmnopqrstuvwx MATCH", {q("MATCH")}},
+        SnippetCase{
+            "matchAt25", "a.png", {}, at25, "match", "\u2026bcdefghijklmnopqrstuvwx MATCH", {q("MATCH")}},
         SnippetCase{"nameExplainsEverything", "Invoice.png", {}, "Invoice 2024", "invoice", {}, {}},
         SnippetCase{"appExplainsIt", "a.png", "Safari", "Safari 2024", "SAFARI", {}, {}},
-        SnippetCase{"anchorIsTheFirstTermNotInTheName", "Invoice.png", {},
-                    "Total 2023 and 2024 on the invoice\nFooter", "invoice 2024",
-                    "Total 2023 and 2024 on the invoice · Footer", {q("2024"), q("invoice")}},
+        SnippetCase{"anchorIsTheFirstTermNotInTheName",
+                    "Invoice.png",
+                    {},
+                    "Total 2023 and 2024 on the invoice\nFooter",
+                    "invoice 2024",
+                    "Total 2023 and 2024 on the invoice · Footer",
+                    {q("2024"), q("invoice")}},
         SnippetCase{"anchorMissingFromText", "a.png", {}, "nothing here", "zebra", {}, {}},
         SnippetCase{"noTerms", "a.png", {}, "text", "   ", {}, {}},
-        SnippetCase{"diacriticsMarkedAsWritten", "cv.png", {}, "My Résumé 2024", "resume", "My Résumé 2024",
+        SnippetCase{"diacriticsMarkedAsWritten",
+                    "cv.png",
+                    {},
+                    "My Résumé 2024",
+                    "resume",
+                    "My Résumé 2024",
                     {q("Résumé")}},
         SnippetCase{"emptyLinesLeftOut", "a.png", {}, "Total\n\n42 EUR", "eur", "Total · 42 EUR", {q("EUR")}},
-        SnippetCase{"crlfOnceLoneCrAndU2028", "a.png", {}, "one\r\ntwo\rthree\u2028four", "four",
-                    "one · two · three · four", {q("four")}},
-        SnippetCase{"emojiCountOnce", "a.png", {},
+        SnippetCase{"crlfOnceLoneCrAndU2028",
+                    "a.png",
+                    {},
+                    "one\r\ntwo\rthree\u2028four",
+                    "four",
+                    "one · two · three · four",
+                    {q("four")}},
+        SnippetCase{"emojiCountOnce",
+                    "a.png",
+                    {},
                     "\xF0\x9F\x91\x8D\xF0\x9F\x8F\xBD\xF0\x9F\x98\x80\xF0\x9F\x98\x80\xF0\x9F\x98\x80"
                     "\xF0\x9F\x98\x80\xF0\x9F\x98\x80\xF0\x9F\x98\x80\xF0\x9F\x98\x80\xF0\x9F\x98\x80"
                     "\xF0\x9F\x98\x80\xF0\x9F\x98\x80\xF0\x9F\x98\x80\xF0\x9F\x98\x80\xF0\x9F\x98\x80"
@@ -256,7 +275,9 @@ INSTANTIATE_TEST_SUITE_P(
                     "\xF0\x9F\x98\x80\xF0\x9F\x98\x80\xF0\x9F\x98\x80\xF0\x9F\x98\x80\xF0\x9F\x98\x80"
                     "\xF0\x9F\x98\x80\xF0\x9F\x98\x80\xF0\x9F\x98\x80\xF0\x9F\x98\x80MATCH",
                     {q("MATCH")}},
-        SnippetCase{"combiningMarksCountOnce", "a.png", {},
+        SnippetCase{"combiningMarksCountOnce",
+                    "a.png",
+                    {},
                     "Xe\u0301e\u0301e\u0301e\u0301e\u0301e\u0301e\u0301e\u0301e\u0301e\u0301e\u0301e\u0301"
                     "e\u0301e\u0301e\u0301e\u0301e\u0301e\u0301e\u0301e\u0301e\u0301e\u0301e\u0301e\u0301"
                     "match",
@@ -265,17 +286,35 @@ INSTANTIATE_TEST_SUITE_P(
                     "e\u0301e\u0301e\u0301e\u0301e\u0301e\u0301e\u0301e\u0301e\u0301e\u0301e\u0301e\u0301"
                     "e\u0301match",
                     {q("match")}},
-        SnippetCase{"markKeepsItsCombiningMark", "a.png", {}, "cafe\u0301 au lait", "cafe",
-                    "cafe\u0301 au lait", {q("cafe\u0301")}},
-        SnippetCase{"eightyAfterAndSpacesTrimmed", "a.png", {},
-                    "MATCH 123456789 123456789 123456789 123456789 123456789 123456789 123456789 1234     cut",
-                    "match", "MATCH 123456789 123456789 123456789 123456789 123456789 123456789 123456789 1234",
+        SnippetCase{"markKeepsItsCombiningMark",
+                    "a.png",
+                    {},
+                    "cafe\u0301 au lait",
+                    "cafe",
+                    "cafe\u0301 au lait",
+                    {q("cafe\u0301")}},
+        SnippetCase{
+            "eightyAfterAndSpacesTrimmed",
+            "a.png",
+            {},
+            "MATCH 123456789 123456789 123456789 123456789 123456789 123456789 123456789 1234     cut",
+            "match",
+            "MATCH 123456789 123456789 123456789 123456789 123456789 123456789 123456789 1234",
+            {q("MATCH")}},
+        SnippetCase{"frontSpacesTrimmedAfterTheMark",
+                    "a.png",
+                    {},
+                    "abcdefghijklmnopqrstuvwxyz                         MATCH",
+                    "match",
+                    "\u2026MATCH",
                     {q("MATCH")}},
-        SnippetCase{"frontSpacesTrimmedAfterTheMark", "a.png", {},
-                    "abcdefghijklmnopqrstuvwxyz                         MATCH", "match",
-                    "\u2026MATCH", {q("MATCH")}},
-        SnippetCase{"earliestTermFirstTieToTheFirstTerm", "a.png", {}, "one invoice two", "in invoice",
-                    "one invoice two", {q("in")}}),
+        SnippetCase{"earliestTermFirstTieToTheFirstTerm",
+                    "a.png",
+                    {},
+                    "one invoice two",
+                    "in invoice",
+                    "one invoice two",
+                    {q("in")}}),
     [](const auto &info) { return std::string(info.param.label); });
 
 } // namespace
