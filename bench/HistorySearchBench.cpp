@@ -81,6 +81,7 @@ const HistoryTextIndex &index()
         HistoryTextIndex i;
         for (const HistoryItem &item : corpus())
             i.put(item);
+        i.squeeze();
         return i;
     }();
     return built;

@@ -96,6 +96,7 @@ void HistoryStore::finishLoading(QList<HistoryItem> loadedItems, QStringList kep
         m_index.put(item);
         m_items.append(std::move(item));
     }
+    m_index.squeeze();
     m_loaded = true;
     if (changed)
         emit itemsChanged();

@@ -120,6 +120,13 @@ void HistoryTextIndex::remove(const QUuid &id)
     compactIfWasteful();
 }
 
+void HistoryTextIndex::squeeze()
+{
+    m_arena.squeeze();
+    m_slots.shrink_to_fit();
+    m_slotOf.squeeze();
+}
+
 void HistoryTextIndex::compactIfWasteful()
 {
     const qsizetype used = m_arena.size() - padding;

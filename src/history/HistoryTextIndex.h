@@ -26,6 +26,8 @@ public:
     // Adds the item, or replaces what was kept for it.
     void put(const HistoryItem &item);
     void remove(const QUuid &id);
+    // Gives back what growing left unused, after many puts at once.
+    void squeeze();
 
     // The items in which every term occurs in the name, the application or (withText) the recognised text.
     // Terms are folded already. within: look only among these ids (the hits of a query this one narrows).

@@ -14,16 +14,35 @@ namespace quillo {
 
 namespace {
 
-// Grapheme cluster boundaries of text, 0 and its size included.
-QList<qsizetype> clusterBounds(const QString &text)
+// Grapheme cluster boundaries of text[from, to), from and to included.
+QList<qsizetype> clusterBounds(const QString &text, qsizetype from = 0, qsizetype to = -1)
 {
-    QList<qsizetype> bounds{0};
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
+    if (to < 0)
+        to = text.size();
+    QList<qsizetype> bounds{from};
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text.constData() + from, to - from);
     while (finder.toNextBoundary() > 0)
-        bounds.append(finder.position());
-    if (bounds.last() != text.size())
-        bounds.append(text.size());
+        bounds.append(from + finder.position());
+    if (bounds.last() != to)
+        bounds.append(to);
     return bounds;
+}
+
+// Boundaries of the clusters around [start, end): enough of them on each side for the excerpt. Only that
+// stretch of the text is cut into clusters: a cluster is rarely longer than a few code units, and when one
+// side comes up short of its count the whole text is cut instead.
+QList<qsizetype> boundsAround(const QString &text, qsizetype start, qsizetype end, int before, int after)
+{
+    constexpr qsizetype unitsPerCluster = 8;
+    const qsizetype from = std::max<qsizetype>(0, start - before * unitsPerCluster);
+    const qsizetype to = std::min<qsizetype>(text.size(), end + (after + 1) * unitsPerCluster);
+    QList<qsizetype> bounds = clusterBounds(text, from, to);
+    const auto at = std::upper_bound(bounds.begin(), bounds.end(), start) - bounds.begin() - 1;
+    const auto last = std::upper_bound(bounds.begin(), bounds.end(), end - 1) - bounds.begin() - 1;
+    // The stretch's own edges are no boundaries unless they are the text's.
+    const bool shortBefore = from > 0 && at - 1 < before;
+    const bool shortAfter = to < text.size() && bounds.size() - 2 - last < after + 1;
+    return shortBefore || shortAfter ? clusterBounds(text) : bounds;
 }
 
 // Index of the cluster holding the unit at position.
@@ -100,11 +119,13 @@ std::optional<SearchSnippet> SearchSnippet::make(const HistoryItem &item, const 
     const qsizetype at = mapped.text.indexOf(*anchor);
     if (at < 0)
         return std::nullopt;
-    const QList<qsizetype> bounds = clusterBounds(flat);
+    const qsizetype matchStart = mapped.start[at];
+    const qsizetype matchEnd = mapped.end[at + anchor->size() - 1];
+    const QList<qsizetype> bounds = boundsAround(flat, matchStart, matchEnd, charactersBefore, charactersAfter);
     const qsizetype clusters = bounds.size() - 1;
-    const qsizetype first = std::max<qsizetype>(0, clusterAt(bounds, mapped.start[at]) - charactersBefore);
-    const qsizetype last = std::min<qsizetype>(
-        clusters, clusterAt(bounds, mapped.end[at + anchor->size() - 1] - 1) + 1 + charactersAfter);
+    const qsizetype first = std::max<qsizetype>(0, clusterAt(bounds, matchStart) - charactersBefore);
+    const qsizetype last =
+        std::min<qsizetype>(clusters, clusterAt(bounds, matchEnd - 1) + 1 + charactersAfter);
 
     const QString excerpt = trimmedLineSpace(flat.mid(bounds[first], bounds[last] - bounds[first]));
     SearchSnippet snippet;
