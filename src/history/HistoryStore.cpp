@@ -51,10 +51,15 @@ HistoryStore::HistoryStore(Dependencies dependencies, QObject *parent)
     HistoryFiles *files = m_files.get();
     m_worker->post([self, files] {
         HistoryFiles::Loaded loaded = files->load();
+        // Folding every record's text is the index's bulk work: done here, not on the interface thread.
+        auto index = std::make_shared<HistoryTextIndex>();
+        for (const HistoryItem &item : std::as_const(loaded.items))
+            index->put(item);
+        index->squeeze();
         QMetaObject::invokeMethod(
             self,
-            [self, loaded = std::move(loaded)]() mutable {
-                self->finishLoading(std::move(loaded.items), std::move(loaded.keptAside));
+            [self, loaded = std::move(loaded), index]() mutable {
+                self->finishLoading(std::move(loaded.items), std::move(loaded.keptAside), std::move(*index));
             },
             Qt::QueuedConnection);
     });
@@ -81,7 +86,8 @@ HistoryStore::~HistoryStore()
     m_worker.reset();
 }
 
-void HistoryStore::finishLoading(QList<HistoryItem> loadedItems, QStringList keptAside)
+void HistoryStore::finishLoading(QList<HistoryItem> loadedItems, QStringList keptAside,
+                                 HistoryTextIndex loadedIndex)
 {
     m_keptAside = std::move(keptAside);
     // Items this run added while the records were read are newer than all of them.
@@ -91,12 +97,15 @@ void HistoryStore::finishLoading(QList<HistoryItem> loadedItems, QStringList kep
         added.insert(item.id);
     m_items.reserve(m_items.size() + loadedItems.size());
     for (HistoryItem &item : loadedItems) {
-        if (added.contains(item.id))
-            continue;
-        m_index.put(item);
-        m_items.append(std::move(item));
+        if (!added.contains(item.id))
+            m_items.append(std::move(item));
     }
-    m_index.squeeze();
+    // What this run added wins over a record of the same id.
+    for (const HistoryItem &item : std::as_const(m_items)) {
+        if (added.contains(item.id))
+            loadedIndex.put(item);
+    }
+    m_index.take(std::move(loadedIndex));
     m_loaded = true;
     if (changed)
         emit itemsChanged();

@@ -118,7 +118,7 @@ signals:
     void loaded();
 
 private:
-    void finishLoading(QList<HistoryItem> loadedItems, QStringList keptAside);
+    void finishLoading(QList<HistoryItem> loadedItems, QStringList keptAside, HistoryTextIndex loadedIndex);
     HistoryItem *find(const QUuid &id);
     void changeItem(const QUuid &id, const std::function<void(HistoryItem &)> &change);
     void writeRecordLater(const HistoryItem &item);

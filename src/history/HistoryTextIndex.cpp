@@ -7,6 +7,7 @@
 #include <QThread>
 #include <QtConcurrent/QtConcurrentMap>
 
+#include <algorithm>
 #include <cstring>
 
 #if defined(__SSE2__)
@@ -125,6 +126,16 @@ void HistoryTextIndex::squeeze()
     m_arena.squeeze();
     m_slots.shrink_to_fit();
     m_slotOf.squeeze();
+}
+
+void HistoryTextIndex::take(HistoryTextIndex &&other)
+{
+    m_arena = std::move(other.m_arena);
+    m_slots = std::move(other.m_slots);
+    m_slotOf = std::move(other.m_slotOf);
+    m_liveBytes = other.m_liveBytes;
+    // Past both histories of changes, so that no answer cached against either looks current.
+    m_generation = std::max(m_generation, other.m_generation) + 1;
 }
 
 void HistoryTextIndex::compactIfWasteful()

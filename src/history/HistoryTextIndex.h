@@ -18,7 +18,7 @@ namespace quillo {
 // every item (SearchFold, as UTF-8) one after another in one arena, so a query touches no record and no
 // file. A term is looked for 16 bytes at a time by its first and last byte (SSE2; a plain loop elsewhere)
 // and only where both match compared whole; the items are shared out over the thread pool. The store keeps
-// it in step with its items. Main thread only (the pool's threads read it while find() waits for them).
+// it in step with its items. One thread at a time (the pool's threads read it while find() waits for them).
 class HistoryTextIndex
 {
 public:
@@ -28,6 +28,8 @@ public:
     void remove(const QUuid &id);
     // Gives back what growing left unused, after many puts at once.
     void squeeze();
+    // Holds what other held (an index built elsewhere), as one more change.
+    void take(HistoryTextIndex &&other);
 
     // The items in which every term occurs in the name, the application or (withText) the recognised text.
     // Terms are folded already. within: look only among these ids (the hits of a query this one narrows).

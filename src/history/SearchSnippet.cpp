@@ -121,7 +121,8 @@ std::optional<SearchSnippet> SearchSnippet::make(const HistoryItem &item, const 
         return std::nullopt;
     const qsizetype matchStart = mapped.start[at];
     const qsizetype matchEnd = mapped.end[at + anchor->size() - 1];
-    const QList<qsizetype> bounds = boundsAround(flat, matchStart, matchEnd, charactersBefore, charactersAfter);
+    const QList<qsizetype> bounds =
+        boundsAround(flat, matchStart, matchEnd, charactersBefore, charactersAfter);
     const qsizetype clusters = bounds.size() - 1;
     const qsizetype first = std::max<qsizetype>(0, clusterAt(bounds, matchStart) - charactersBefore);
     const qsizetype last =

@@ -81,10 +81,12 @@ protected:
             const QImage shot = screenPixels(window);
             const std::optional<quillo::TextRecognizer::Result> read =
                 quillo::TextRecognizer::recognize(shot, false, {}, true);
-            for (const quillo::TextRecognizer::Line &line : read ? read->lines : QList<quillo::TextRecognizer::Line>()) {
+            for (const quillo::TextRecognizer::Line &line :
+                 read ? read->lines : QList<quillo::TextRecognizer::Line>()) {
                 if (line.text.contains(label)) {
                     const QPointF centre = line.box.center();
-                    at = window.topLeft() + QPoint(int(centre.x() * window.width()), int(centre.y() * window.height()));
+                    at = window.topLeft() +
+                         QPoint(int(centre.x() * window.width()), int(centre.y() * window.height()));
                     return true;
                 }
             }
@@ -111,8 +113,10 @@ TEST_F(HistoryEndToEndTest, ACapturedWindowsTextIsKeptAndSwitchingIndexingOffCle
         [&] {
             const QList<QJsonObject> all = records();
             return all.size() == 1 &&
-                   all.first().value(QStringLiteral("text")).toString().contains(
-                       QStringLiteral("Quarterly invoice 2024")) &&
+                   all.first()
+                       .value(QStringLiteral("text"))
+                       .toString()
+                       .contains(QStringLiteral("Quarterly invoice 2024")) &&
                    all.first().value(QStringLiteral("textIndexed")).toBool();
         },
         60000))

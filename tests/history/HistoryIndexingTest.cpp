@@ -197,6 +197,22 @@ TEST_F(HistoryIndexingTest, TheBacklogIsQueuedTwentySecondsAfterStartWithoutReco
     EXPECT_EQ(m_text.asked, 2);
     for (const HistoryItem &item : store->items())
         EXPECT_EQ(item.textIndexed.has_value(), !item.isVideo);
+
+    // The next start finds the texts in its index, and what it adds before the records are read too.
+    store->flush();
+    store.reset();
+    auto again = std::make_unique<HistoryStore>(
+        HistoryStore::Dependencies{.prefs = m_prefs, .root = root(), .now = [this] { return m_now; }});
+    const QUuid early = add(*again, Qt::blue);
+    ASSERT_TRUE(waitUntil([&] { return again->isLoaded(); }));
+    const auto find = [&](const char *term) {
+        return again->textIndex().find({HistoryTextIndex::foldTerm(QString::fromLatin1(term))}, true).size();
+    };
+    EXPECT_EQ(find("one"), 1);
+    EXPECT_EQ(find("two"), 1);
+    EXPECT_EQ(find("terminal"), 3) << "two read from their records, one added before";
+    EXPECT_EQ(find("clip.mp4"), 1);
+    EXPECT_EQ(again->items().first().id, early);
 }
 
 } // namespace
