@@ -113,7 +113,10 @@ void AppServices::makeMissingNeighbours()
     if (!n.recording)
         n.recording = std::make_unique<UnavailableRecordingService>();
     if (!n.history)
-        n.history = HistoryModule::make({.prefs = *m_prefs, .root = {}});
+        n.history =
+            HistoryModule::make({.prefs = *m_prefs, .root = {}, .scheduler = m_app.scheduler, .text = [this] {
+                                     return m_neighbours.text.get();
+                                 }});
     if (!n.videoEditor)
         n.videoEditor = std::make_unique<UnavailableVideoEditorService>();
     if (!n.askClaude)

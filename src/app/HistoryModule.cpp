@@ -8,8 +8,11 @@ namespace quillo::HistoryModule {
 
 std::unique_ptr<HistoryService> make(const Needs &needs)
 {
-    return std::make_unique<HistoryStore>(HistoryStore::Dependencies{
-        .prefs = needs.prefs, .root = needs.root.isEmpty() ? HistoryStore::defaultRoot() : needs.root});
+    return std::make_unique<HistoryStore>(
+        HistoryStore::Dependencies{.prefs = needs.prefs,
+                                   .root = needs.root.isEmpty() ? HistoryStore::defaultRoot() : needs.root,
+                                   .scheduler = needs.scheduler,
+                                   .text = needs.text});
 }
 
 } // namespace quillo::HistoryModule

@@ -8,9 +8,11 @@
 #include <QStringList>
 
 #include <functional>
+#include <optional>
 
 #include <memory>
 
+class QImage;
 class QWidget;
 
 namespace quillo {
@@ -37,6 +39,12 @@ public:
     virtual void translationTargets(QObject *context, std::function<void(QStringList)> done) = 0;
     // An unshown Translate window (the shell shows, registers and tracks it); null when there is none.
     virtual QWidget *makeTranslate(const QString &text) = 0;
+    // The text of an image for the history's search: the accurate reading, languages as for Capture Text,
+    // lines joined by line feeds. Read on a thread of the service's own at idle priority, one image at a
+    // time and on that thread alone, so that Capture Text never waits behind it. done runs once on the main
+    // thread with the text (none when recognition failed), not after context or the service is gone.
+    virtual void recognizeInBackground(const QImage &image, QObject *context,
+                                       std::function<void(std::optional<QString>)> done) = 0;
 };
 
 } // namespace quillo

@@ -32,4 +32,13 @@ QWidget *UnavailableTextService::makeTranslate(const QString &text)
     return nullptr;
 }
 
+// Nothing to read with: the answer is none, at once.
+void UnavailableTextService::recognizeInBackground(const QImage &image, QObject *context,
+                                                   std::function<void(std::optional<QString>)> done)
+{
+    (void)image;
+    (void)context;
+    done(std::nullopt);
+}
+
 } // namespace quillo

@@ -10,8 +10,10 @@
 #include "core/Logging.h"
 #include "core/Preferences.h"
 #include "history/HistoryFiles.h"
+#include "history/HistoryIndexer.h"
 #include "history/HistoryRetention.h"
 #include "history/SerialWorker.h"
+#include "ui/Scheduler.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -49,24 +51,43 @@ HistoryStore::HistoryStore(Dependencies dependencies, QObject *parent)
     HistoryFiles *files = m_files.get();
     m_worker->post([self, files] {
         HistoryFiles::Loaded loaded = files->load();
+        // Folding every record's text is the index's bulk work: done here, not on the interface thread.
+        auto index = std::make_shared<HistoryTextIndex>();
+        for (const HistoryItem &item : std::as_const(loaded.items))
+            index->put(item);
+        index->squeeze();
         QMetaObject::invokeMethod(
             self,
-            [self, loaded = std::move(loaded)]() mutable {
-                self->finishLoading(std::move(loaded.items), std::move(loaded.keptAside));
+            [self, loaded = std::move(loaded), index]() mutable {
+                self->finishLoading(std::move(loaded.items), std::move(loaded.keptAside), std::move(*index));
             },
             Qt::QueuedConnection);
     });
     // Before the rest of the application goes: every change asked for is on disk when the process ends.
     if (QCoreApplication *application = QCoreApplication::instance())
         connect(application, &QCoreApplication::aboutToQuit, this, &HistoryStore::flush);
+
+    HistoryPreferences &history = m_deps.prefs.history();
+    m_indexer = std::make_unique<HistoryIndexer>(HistoryIndexer::Hooks{
+        .enabled = [&history] { return history.indexHistoryText(); },
+        .text = m_deps.text,
+        .item = [this](const QUuid &id) { return item(id); },
+        .loadImage = [this](const QUuid &id) { return loadImage(id); },
+        .store = [this](const QUuid &id, std::optional<QString> text) { storeText(id, std::move(text)); }});
+    connect(&history, &HistoryPreferences::indexHistoryTextChanged, this,
+            &HistoryStore::indexingSettingChanged);
+    if (m_deps.scheduler)
+        m_deps.scheduler->schedule(backlogDelayMs, this, [this] { runBacklog(); });
 }
 
 HistoryStore::~HistoryStore()
 {
+    m_indexer.reset();
     m_worker.reset();
 }
 
-void HistoryStore::finishLoading(QList<HistoryItem> loadedItems, QStringList keptAside)
+void HistoryStore::finishLoading(QList<HistoryItem> loadedItems, QStringList keptAside,
+                                 HistoryTextIndex loadedIndex)
 {
     m_keptAside = std::move(keptAside);
     // Items this run added while the records were read are newer than all of them.
@@ -79,16 +100,25 @@ void HistoryStore::finishLoading(QList<HistoryItem> loadedItems, QStringList kep
         if (!added.contains(item.id))
             m_items.append(std::move(item));
     }
+    // What this run added wins over a record of the same id.
+    for (const HistoryItem &item : std::as_const(m_items)) {
+        if (added.contains(item.id))
+            loadedIndex.put(item);
+    }
+    m_index.take(std::move(loadedIndex));
     m_loaded = true;
     if (changed)
         emit itemsChanged();
     emit loaded();
     prune();
+    if (m_backlogDue)
+        indexAll();
 }
 
 void HistoryStore::showHistory()
 {
     prune();
+    indexAll();
     m_windowNotice.note();
 }
 
@@ -129,6 +159,7 @@ void HistoryStore::changeItem(const QUuid &id, const std::function<void(HistoryI
     if (changed == *item)
         return;
     *item = changed;
+    m_index.put(changed);
     emit itemsChanged();
     writeRecordLater(changed);
 }
@@ -173,6 +204,7 @@ void HistoryStore::add(std::shared_ptr<CaptureResult> result)
     item.pixelHeight = image.height();
     item.format = enumLabel(capture.fileFormat());
     m_items.prepend(item);
+    m_index.put(item);
     emit itemsChanged();
 
     HistoryStore *self = this;
@@ -182,6 +214,7 @@ void HistoryStore::add(std::shared_ptr<CaptureResult> result)
         QMetaObject::invokeMethod(
             self, [self, id = item.id, bytes] { self->setBytes(id, bytes); }, Qt::QueuedConnection);
     });
+    enqueueIndexing({item.id});
 }
 
 std::optional<QUuid> HistoryStore::addRecording(const QUrl &file, const std::optional<QImage> &thumbnail,
@@ -208,6 +241,7 @@ std::optional<QUuid> HistoryStore::addRecording(const QUrl &file, const std::opt
     item.isVideo = true;
     item.duration = durationSeconds;
     m_items.prepend(item);
+    m_index.put(item);
     emit itemsChanged();
 
     HistoryStore *self = this;
@@ -237,6 +271,7 @@ void HistoryStore::replaceImage(const QUuid &id, const QImage &image, const std:
             item.name = file->fileName();
         }
     });
+    enqueueIndexing({id});
 }
 
 void HistoryStore::setFileURL(const QUuid &id, const QUrl &file)
@@ -284,6 +319,8 @@ void HistoryStore::deleteItems(const QSet<QUuid> &ids)
     if (!any)
         return;
     m_items.removeIf([&ids](const HistoryItem &item) { return ids.contains(item.id); });
+    for (const QUuid &id : ids)
+        m_index.remove(id);
     emit itemsChanged();
 }
 
@@ -349,6 +386,62 @@ QFuture<std::shared_ptr<CaptureResult>> HistoryStore::capture(const HistoryItem 
                 CaptureResult::kindFromLabel(item.kind).value_or(CaptureResult::Kind::area);
             return CaptureResult::create(*image, item.scale, kind, fields);
         });
+}
+
+void HistoryStore::enqueueIndexing(const QList<QUuid> &ids)
+{
+    m_indexer->enqueue(ids);
+}
+
+void HistoryStore::indexAll()
+{
+    QList<QUuid> ids;
+    for (const HistoryItem &item : std::as_const(m_items)) {
+        if (!item.isVideo && item.textIndexed != true)
+            ids << item.id;
+    }
+    enqueueIndexing(ids);
+}
+
+bool HistoryStore::isIndexing() const
+{
+    return m_indexer->isIndexing();
+}
+
+void HistoryStore::runBacklog()
+{
+    if (m_loaded)
+        indexAll();
+    else
+        m_backlogDue = true;
+}
+
+void HistoryStore::indexingSettingChanged()
+{
+    if (m_deps.prefs.history().indexHistoryText()) {
+        indexAll();
+        return;
+    }
+    m_indexer->clearQueue();
+    QList<QUuid> marked;
+    for (const HistoryItem &item : std::as_const(m_items)) {
+        if (item.text || item.textIndexed)
+            marked << item.id;
+    }
+    for (const QUuid &id : std::as_const(marked)) {
+        changeItem(id, [](HistoryItem &item) {
+            item.text.reset();
+            item.textIndexed.reset();
+        });
+    }
+}
+
+void HistoryStore::storeText(const QUuid &id, std::optional<QString> text)
+{
+    changeItem(id, [&text](HistoryItem &item) {
+        item.text = std::move(text);
+        item.textIndexed = true;
+    });
 }
 
 void HistoryStore::flush()

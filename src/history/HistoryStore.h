@@ -6,6 +6,7 @@
 #include "core/HistoryService.h"
 #include "core/UnavailableNotice.h"
 #include "history/HistoryItem.h"
+#include "history/HistoryTextIndex.h"
 
 #include <QDateTime>
 #include <QFuture>
@@ -24,8 +25,11 @@ namespace quillo {
 
 class CaptureResult;
 class HistoryFiles;
+class HistoryIndexer;
 class Preferences;
+class Scheduler;
 class SerialWorker;
+class TextService;
 
 // The capture history: one folder per kept capture under the root (HistoryFiles has the rules), and the
 // list of their records in memory, newest first.
@@ -47,7 +51,14 @@ public:
         Preferences &prefs;
         QString root; // the history root folder; defaultRoot() in the application
         std::function<QDateTime()> now = [] { return QDateTime::currentDateTimeUtc(); };
+        // Runs the backlog of text indexing backlogDelayMs after start; null: only new captures and edits
+        // are indexed.
+        Scheduler *scheduler = nullptr;
+        // The text service that reads the images; empty or null: nothing is indexed.
+        std::function<TextService *()> text = {};
     };
+
+    static constexpr qint64 backlogDelayMs = 20000;
 
     // $XDG_DATA_HOME/Quillo/History
     static QString defaultRoot();
@@ -73,6 +84,17 @@ public:
     // Deletes every unpinned item created strictly before now minus the retention interval.
     void prune();
 
+    // Text indexing follows the indexHistoryText setting by itself: switched on, every screenshot not yet
+    // indexed is queued; switched off, the queue empties and every item that had text or an indexed mark
+    // loses both (only those records are rewritten).
+    // Queues the ids (once each) while indexing is on and the text service is available.
+    void enqueueIndexing(const QList<QUuid> &ids);
+    // Queues every screenshot whose text is not indexed for its current image.
+    void indexAll();
+    bool isIndexing() const;
+    // The folded name, application and text of every item, for the search.
+    const HistoryTextIndex &textIndex() const { return m_index; }
+
     const QList<HistoryItem> &items() const { return m_items; }
     std::optional<HistoryItem> item(const QUuid &id) const;
     bool isLoaded() const { return m_loaded; }
@@ -96,21 +118,27 @@ signals:
     void loaded();
 
 private:
-    void finishLoading(QList<HistoryItem> loadedItems, QStringList keptAside);
+    void finishLoading(QList<HistoryItem> loadedItems, QStringList keptAside, HistoryTextIndex loadedIndex);
     HistoryItem *find(const QUuid &id);
     void changeItem(const QUuid &id, const std::function<void(HistoryItem &)> &change);
     void writeRecordLater(const HistoryItem &item);
     void setBytes(const QUuid &id, qint64 bytes);
     template <typename T, typename Work> QFuture<T> readLater(Work work) const;
+    void indexingSettingChanged();
+    void storeText(const QUuid &id, std::optional<QString> text);
+    void runBacklog();
 
     Dependencies m_deps;
     QList<HistoryItem> m_items;
     QStringList m_keptAside;
     bool m_loaded = false;
+    bool m_backlogDue = false; // the backlog's time came before the records were read
+    HistoryTextIndex m_index;
     // Used on the worker's thread only; the worker is declared after it, so it has stopped before the
     // files go.
     std::unique_ptr<HistoryFiles> m_files;
     std::unique_ptr<SerialWorker> m_worker;
+    std::unique_ptr<HistoryIndexer> m_indexer;
     UnavailableNotice m_windowNotice{"the history window"};
 };
 

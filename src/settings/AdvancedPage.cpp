@@ -77,10 +77,11 @@ AdvancedPage::AdvancedPage(const SettingsPageContext &context, QWidget *parent)
         tr("Keep captures for"), tr("Pinned captures are kept regardless. Never turns history off."),
         tickSlider(new SettingBinding(history, "historyRetention"),
                    {tr("Never"), tr("1 day"), tr("3 days"), tr("1 week"), tr("1 month")}, 280)));
+    // The store indexes its captures before the window exists too.
     historyGroup->addRow(
-        gated(new ToggleRow(tr("Index text for search"),
-                            tr("Recognizes text in screenshots on this computer so History search finds it."),
-                            new SettingBinding(history, "indexHistoryText"))));
+        new ToggleRow(tr("Index text for search"),
+                      tr("Recognizes text in screenshots on this computer so History search finds it."),
+                      new SettingBinding(history, "indexHistoryText")));
     historyGroup->addRow(new ToggleRow(tr("Remember last All-In-One mode"), QString(),
                                        new SettingBinding(context.prefs.overlay(), "rememberAllInOneMode")));
     StyledButton *openHistory = ghostButton(tr("Open History"));

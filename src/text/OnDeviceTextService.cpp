@@ -7,7 +7,9 @@
 #include "text/TranslateModel.h"
 #include "text/TranslateWindow.h"
 
+#include <QPointer>
 #include <QThread>
+#include <QtConcurrent/QtConcurrentRun>
 
 namespace quillo {
 
@@ -21,6 +23,9 @@ OnDeviceTextService::OnDeviceTextService(Dependencies dependencies, QObject *par
 {
     m_background.setMaxThreadCount(1);
     m_background.setThreadPriority(QThread::LowestPriority);
+    // SCHED_IDLE on Linux: the history's backlog takes only what nothing else wants.
+    m_indexing.setMaxThreadCount(1);
+    m_indexing.setThreadPriority(QThread::IdlePriority);
     connect(&m_translate, &TranslateTextAction::translateRequested, this,
             &OnDeviceTextService::translateRequested);
 }
@@ -31,6 +36,8 @@ OnDeviceTextService::~OnDeviceTextService()
         delete window.data();
     m_background.clear();
     m_background.waitForDone();
+    m_indexing.clear();
+    m_indexing.waitForDone();
 }
 
 void OnDeviceTextService::warmUpRecognizer()
@@ -56,6 +63,22 @@ QWidget *OnDeviceTextService::makeTranslate(const QString &text)
     auto *window = new TranslateWindow(text, {m_translator, m_prefs, m_scheduler, m_windowSystem});
     m_translateWindows.append(window);
     return window;
+}
+
+void OnDeviceTextService::recognizeInBackground(const QImage &image, QObject *context,
+                                                std::function<void(std::optional<QString>)> done)
+{
+    QtConcurrent::run(&m_indexing,
+                      [image]() -> std::optional<QString> {
+                          const std::optional<TextRecognizer::Result> result =
+                              TextRecognizer::recognizeOnCallingThread(image);
+                          return result ? std::optional<QString>(result->text) : std::nullopt;
+                      })
+        .then(this,
+              [context = QPointer<QObject>(context), done = std::move(done)](std::optional<QString> text) {
+                  if (context)
+                      done(std::move(text));
+              });
 }
 
 void OnDeviceTextService::translationTargets(QObject *context, std::function<void(QStringList)> done)

@@ -50,6 +50,8 @@ public:
     void translateCapture(std::shared_ptr<CaptureResult> capture) override;
     void translationTargets(QObject *context, std::function<void(QStringList)> done) override;
     QWidget *makeTranslate(const QString &text) override;
+    void recognizeInBackground(const QImage &image, QObject *context,
+                               std::function<void(std::optional<QString>)> done) override;
 
     // The last Capture Text run (finished when there was none).
     QFuture<void> lastCapture() const { return m_lastCapture; }
@@ -71,6 +73,7 @@ private:
     // The windows use the translator, so none outlives it.
     QList<QPointer<QWidget>> m_translateWindows;
     QThreadPool m_background;
+    QThreadPool m_indexing; // the history's readings, one at a time
     QFuture<void> m_lastCapture;
 };
 

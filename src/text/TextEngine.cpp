@@ -234,9 +234,15 @@ std::optional<QList<TextObservation>> TextEngine::read(const QImage &image, cons
     if (image.isNull() || options.languages.isEmpty())
         return std::nullopt;
     const QImage grey = image.convertToFormat(QImage::Format_Grayscale8);
-    const QList<BandResult> results = QtConcurrent::blockingMapped<QList<BandResult>>(
-        &bandPool(), pieces(grey, options.threads),
-        [&grey, &options](const QRect &band) { return readBand(grey, band, options); });
+    const auto read = [&grey, &options](const QRect &band) { return readBand(grey, band, options); };
+    QList<BandResult> results;
+    if (options.callingThreadOnly) {
+        for (const QRect &band : pieces(grey, options.threads))
+            results.append(read(band));
+    } else {
+        results =
+            QtConcurrent::blockingMapped<QList<BandResult>>(&bandPool(), pieces(grey, options.threads), read);
+    }
     QList<TextObservation> lines;
     for (const BandResult &band : results) {
         if (!band.ok)

@@ -26,6 +26,8 @@ public:
         bool languageCorrection = true;
         // How many threads the page is cut for; 0: parallelism(). The text read must not depend on it.
         int threads = 0;
+        // Read every band on the calling thread, at its priority, leaving the shared band threads to others.
+        bool callingThreadOnly = false;
     };
 
     TextEngine() = delete;

@@ -19,8 +19,20 @@ QStringList TextRecognizer::engineLanguages(const QStringList &languages)
 std::optional<TextRecognizer::Result>
 TextRecognizer::recognize(const QImage &image, bool fast, const QStringList &languages, bool keepLineBreaks)
 {
-    const std::optional<QList<TextObservation>> observations =
-        TextEngine::read(image, {engineLanguages(languages), !fast});
+    return read(image, {engineLanguages(languages), !fast}, keepLineBreaks);
+}
+
+std::optional<TextRecognizer::Result> TextRecognizer::recognizeOnCallingThread(const QImage &image)
+{
+    TextEngine::Options options{engineLanguages({}), true};
+    options.callingThreadOnly = true;
+    return read(image, options, true);
+}
+
+std::optional<TextRecognizer::Result>
+TextRecognizer::read(const QImage &image, const TextEngine::Options &options, bool keepLineBreaks)
+{
+    const std::optional<QList<TextObservation>> observations = TextEngine::read(image, options);
     if (!observations)
         return std::nullopt;
     Result result;

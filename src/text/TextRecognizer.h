@@ -2,6 +2,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "text/TextEngine.h"
+
 #include <QList>
 #include <QRectF>
 #include <QString>
@@ -36,6 +38,10 @@ public:
     // Nothing when the recognition itself fails; an image without text gives an empty result.
     static std::optional<Result> recognize(const QImage &image, bool fast, const QStringList &languages,
                                            bool keepLineBreaks);
+    // The accurate reading with the languages of an empty list and lines joined by line feeds, read on the
+    // calling thread alone (at its priority), so that a reader in the background never holds up the
+    // threads Capture Text reads with.
+    static std::optional<Result> recognizeOnCallingThread(const QImage &image);
     // Loads the engines for the default languages so that the first recognition does not wait for that.
     static void warmUp();
     // BCP 47 tags of the installed languages; ["en-US"] when the engine reports none.
@@ -45,6 +51,10 @@ public:
     static bool readingOrder(const Line &a, const Line &b);
     // The engine's codes for a request (an empty one: the user's locale language plus English).
     static QStringList engineLanguages(const QStringList &languages);
+
+private:
+    static std::optional<Result> read(const QImage &image, const TextEngine::Options &options,
+                                      bool keepLineBreaks);
 };
 
 } // namespace quillo

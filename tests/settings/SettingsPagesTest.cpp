@@ -540,8 +540,6 @@ TEST_F(SettingsPagesTest, ControlsOfSubsystemsNotInTheBuildAreGreyedWithANoteUnt
         };
     };
     const Case cases[] = {
-        {"index text", Subsystem::history, [this] { return new AdvancedPage(context()); },
-         rowControl("History", "Index text for search")},
         {"open history", Subsystem::history, [this] { return new AdvancedPage(context()); },
          rowControl("History", "Capture History")},
         {"recording format", Subsystem::recording, [this] { return new RecordingPage(context()); },
@@ -609,6 +607,9 @@ TEST_F(SettingsPagesTest, OpenHistoryDoesNothingWhileHistoryIsMissing)
     SettingsRow *retention = row(&page, QStringLiteral("History"), QStringLiteral("Keep captures for"));
     ASSERT_NE(retention, nullptr);
     EXPECT_TRUE(retention->isEnabled()) << "the store keeps and prunes captures before the window exists";
+    SettingsRow *indexing = row(&page, QStringLiteral("History"), QStringLiteral("Index text for search"));
+    ASSERT_NE(indexing, nullptr);
+    EXPECT_TRUE(indexing->isEnabled()) << "the store indexes captures before the window exists";
 }
 
 TEST(SubsystemGateTest, NoteNamesWhatIsMissing)

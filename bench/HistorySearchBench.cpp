@@ -1,0 +1,227 @@
+// SPDX-FileCopyrightText: Quillo contributors
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The history's search against a plain QString::contains(..., Qt::CaseInsensitive) loop over the same items
+// in the same run (which, unlike the search, does not even ignore diacritics); the excerpts of one screen of
+// tiles; and Capture Text while the history's backlog is being read, against Capture Text alone.
+#include "history/HistoryItem.h"
+#include "history/HistorySearch.h"
+#include "history/HistoryTextIndex.h"
+#include "history/SearchQuery.h"
+#include "history/SearchSnippet.h"
+#include "text/TextRecognizer.h"
+
+#include <QGuiApplication>
+#include <QPainter>
+#include <QRandomGenerator>
+#include <QThread>
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <thread>
+#include <vector>
+
+namespace quillo {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double msSince(Clock::time_point start)
+{
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values.empty() ? 0 : values[values.size() / 2];
+}
+
+// 10,000 items of about 2 KB of screen-like text in several languages, accents included; "zanzibar" occurs
+// in one item in 500, "the" in nearly all.
+const QList<HistoryItem> &corpus()
+{
+    static const QList<HistoryItem> items = [] {
+        const QStringList words{
+            "the",     "and",      "total",   "invoice",   "Rechnung", "Größe",  "façade", "café",
+            "résumé",  "naïve",    "élève",   "déjà",      "Straße",   "month",  "window", "settings",
+            "commit",  "function", "return",  "error",     "warning",  "número", "año",    "señal",
+            "über",    "Ärger",    "Zürich",  "København", "Ångström", "crème",  "brûlée", "voilà",
+            "project", "review",   "message", "channel",   "deploy",   "status", "branch", "merge"};
+        QRandomGenerator random(52);
+        QList<HistoryItem> list;
+        for (int i = 0; i < 10000; ++i) {
+            HistoryItem item;
+            item.id = QUuid::createUuid();
+            item.name = QStringLiteral("Screenshot 2025-06-%1 at 12.%2.png").arg(i % 28 + 1).arg(i % 60);
+            item.appName = QStringList{"Firefox", "Terminal", "Files", "Slack", "Code"}[i % 5];
+            QString text;
+            while (text.size() < 2048) {
+                text += words[random.bounded(int(words.size()))];
+                text += random.bounded(8) == 0 ? u'\n' : u' ';
+                if (random.bounded(10) == 0)
+                    text += QString::number(random.bounded(100000)) + u' ';
+            }
+            if (i % 500 == 0)
+                text += QStringLiteral(" zanzibar");
+            item.text = text;
+            list.append(item);
+        }
+        return list;
+    }();
+    return items;
+}
+
+const HistoryTextIndex &index()
+{
+    static const HistoryTextIndex built = [] {
+        HistoryTextIndex i;
+        for (const HistoryItem &item : corpus())
+            i.put(item);
+        i.squeeze();
+        return i;
+    }();
+    return built;
+}
+
+qsizetype baseline(const QStringList &terms)
+{
+    qsizetype found = 0;
+    for (const HistoryItem &item : corpus()) {
+        const bool all = std::all_of(terms.begin(), terms.end(), [&item](const QString &term) {
+            return item.name.contains(term, Qt::CaseInsensitive) ||
+                   (item.appName && item.appName->contains(term, Qt::CaseInsensitive)) ||
+                   (item.text && item.text->contains(term, Qt::CaseInsensitive));
+        });
+        found += all;
+    }
+    return found;
+}
+
+// Each query as typed, one after another on one search (as the window asks while the user types).
+void search(benchmark::State &state, QStringList queries)
+{
+    index();
+    std::vector<double> ours, plain;
+    qsizetype hits = 0;
+    for (auto _ : state) {
+        HistorySearch search(index());
+        for (const QString &query : queries) {
+            const QStringList terms = SearchQuery::terms(query);
+            const auto start = Clock::now();
+            hits = search.matches(terms, true).size();
+            ours.push_back(msSince(start));
+            const auto plainStart = Clock::now();
+            benchmark::DoNotOptimize(baseline(terms));
+            plain.push_back(msSince(plainStart));
+        }
+    }
+    state.counters["query_ms"] = median(ours);
+    state.counters["worst_ms"] = *std::max_element(ours.begin(), ours.end());
+    state.counters["contains_ms"] = median(plain);
+    state.counters["x_contains"] = median(plain) / std::max(median(ours), 1e-6);
+    state.counters["hits"] = double(hits);
+    state.counters["index_over_folded"] = double(index().bytes()) / double(index().foldedBytes());
+}
+
+BENCHMARK_CAPTURE(search, rare_word, QStringList{"zanzibar"})
+    ->Name("history/search/rare_word")
+    ->Iterations(10);
+BENCHMARK_CAPTURE(search, common_word, QStringList{"the"})
+    ->Name("history/search/common_word")
+    ->Iterations(10);
+BENCHMARK_CAPTURE(search, two_letters, QStringList{"zu"})->Name("history/search/two_letters")->Iterations(10);
+BENCHMARK_CAPTURE(search, two_terms, QStringList{"zurich brulee"})
+    ->Name("history/search/two_terms")
+    ->Iterations(10);
+BENCHMARK_CAPTURE(search, typed, QStringList{"i", "in", "inv", "invo", "invoi", "invoic", "invoice"})
+    ->Name("history/search/invoice_typed")
+    ->Iterations(10);
+
+// One screen of tiles: 40 excerpts for a query found in the text.
+void snippets(benchmark::State &state)
+{
+    const QStringList terms = SearchQuery::terms(QStringLiteral("brulee 2025"));
+    std::vector<double> times;
+    for (auto _ : state) {
+        const auto start = Clock::now();
+        int made = 0;
+        for (int i = 0; i < 40; ++i)
+            made += SearchSnippet::make(corpus()[i], terms).has_value();
+        times.push_back(msSince(start));
+        benchmark::DoNotOptimize(made);
+    }
+    state.counters["screen_ms"] = median(times);
+}
+BENCHMARK(snippets)->Name("history/snippets/40")->Iterations(50);
+
+QImage page(QSize size, int seed)
+{
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPixelSize(15);
+    painter.setFont(font);
+    painter.setPen(QColor(30, 30, 30));
+    QRandomGenerator random{quint32(seed)};
+    const QList<HistoryItem> &items = corpus();
+    for (int y = 24; y < size.height(); y += 24)
+        painter.drawText(QPoint(12, y), items[random.bounded(int(items.size()))].text->left(90).simplified());
+    return image;
+}
+
+// Capture Text's reading of 800x400 alone, then while a thread at idle priority reads a backlog of screens
+// the way the history does (on itself alone). Run on two cores: taskset -c 0,1.
+void captureTextDuringBacklog(benchmark::State &state)
+{
+    const QImage area = page(QSize(800, 400), 1);
+    const QImage backlogPage = page(QSize(1440, 900), 2);
+    TextRecognizer::warmUp();
+    (void)TextRecognizer::recognizeOnCallingThread(backlogPage); // its engine loaded too
+    std::vector<double> idle, busy;
+    for (auto _ : state) {
+        auto start = Clock::now();
+        benchmark::DoNotOptimize(TextRecognizer::recognize(area, false, {}, true));
+        idle.push_back(msSince(start));
+
+        std::atomic<bool> stop = false;
+        QThread *backlog = QThread::create([&] {
+            while (!stop)
+                benchmark::DoNotOptimize(TextRecognizer::recognizeOnCallingThread(backlogPage));
+        });
+        backlog->start(QThread::IdlePriority);
+        QThread::msleep(100);
+        start = Clock::now();
+        benchmark::DoNotOptimize(TextRecognizer::recognize(area, false, {}, true));
+        busy.push_back(msSince(start));
+        stop = true;
+        backlog->wait();
+        delete backlog;
+    }
+    state.counters["idle_ms"] = median(idle);
+    state.counters["during_backlog_ms"] = median(busy);
+    state.counters["x_idle"] = median(busy) / std::max(median(idle), 1e-6);
+}
+BENCHMARK(captureTextDuringBacklog)->Name("history/capture_text_during_backlog/800x400")->Iterations(7);
+
+} // namespace
+
+} // namespace quillo
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    benchmark::AddCustomContext("threads", std::to_string(QThread::idealThreadCount()));
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,259 @@
+// SPDX-FileCopyrightText: Quillo contributors
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "history/HistoryBrowser.h"
+
+#include "core/HistoryPreferences.h"
+#include "history/HistoryStore.h"
+#include "history/SearchQuery.h"
+
+#include <QLocale>
+
+#include <unicode/dtptngen.h>
+#include <unicode/smpdtfmt.h>
+
+#include <algorithm>
+#include <map>
+#include <memory>
+
+namespace quillo {
+
+HistoryBrowser::HistoryBrowser(Dependencies dependencies, QObject *parent)
+    : QObject(parent), m_deps(std::move(dependencies)), m_search(m_deps.store.textIndex())
+{
+}
+
+QString HistoryBrowser::label(Filter filter)
+{
+    switch (filter) {
+    case Filter::all:
+        return QStringLiteral("All");
+    case Filter::edited:
+        return QStringLiteral("Edited");
+    case Filter::pinned:
+        return QStringLiteral("Pinned");
+    case Filter::videos:
+        return QStringLiteral("Videos");
+    }
+    return {};
+}
+
+void HistoryBrowser::setFilter(Filter filter)
+{
+    if (m_filter == filter)
+        return;
+    m_filter = filter;
+    emit changed();
+}
+
+void HistoryBrowser::setQuery(const QString &query)
+{
+    if (m_query == query)
+        return;
+    m_query = query;
+    emit changed();
+}
+
+void HistoryBrowser::setGrid(bool grid)
+{
+    if (m_grid == grid)
+        return;
+    m_grid = grid;
+    emit changed();
+}
+
+bool HistoryBrowser::passesFilter(const HistoryItem &item) const
+{
+    switch (m_filter) {
+    case Filter::all:
+        return true;
+    case Filter::edited:
+        return item.annotated;
+    case Filter::pinned:
+        return item.pinned;
+    case Filter::videos:
+        return item.isVideo;
+    }
+    return true;
+}
+
+QList<HistoryItem> HistoryBrowser::visibleItems() const
+{
+    const QStringList terms = SearchQuery::terms(m_query);
+    QSet<QUuid> found;
+    if (!terms.isEmpty()) {
+        const QList<QUuid> hits = m_search.matches(terms, m_deps.prefs.indexHistoryText());
+        found = QSet<QUuid>(hits.begin(), hits.end());
+    }
+    QList<HistoryItem> visible;
+    for (const HistoryItem &item : m_deps.store.items()) {
+        if (passesFilter(item) && (terms.isEmpty() || found.contains(item.id)))
+            visible.append(item);
+    }
+    return visible;
+}
+
+QString HistoryBrowser::dayTitle(const QDate &day) const
+{
+    const QDate today = m_deps.now().toLocalTime().date();
+    if (day == today)
+        return tr("Today");
+    if (day == today.addDays(-1))
+        return tr("Yesterday");
+    UErrorCode status = U_ZERO_ERROR;
+    const icu::Locale locale(QLocale().name().toUtf8().constData());
+    std::unique_ptr<icu::DateTimePatternGenerator> generator(
+        icu::DateTimePatternGenerator::createInstance(locale, status));
+    if (U_FAILURE(status))
+        return QLocale().toString(day, QStringLiteral("dddd, MMMM d"));
+    const icu::UnicodeString pattern = generator->getBestPattern(icu::UnicodeString(u"EEEEMMMMd"), status);
+    icu::SimpleDateFormat format(pattern, locale, status);
+    if (U_FAILURE(status))
+        return QLocale().toString(day, QStringLiteral("dddd, MMMM d"));
+    // Noon of that day in the user's zone: the day whatever the zone's offset.
+    const UDate noon = double(QDateTime(day, QTime(12, 0)).toMSecsSinceEpoch());
+    icu::UnicodeString text;
+    format.format(noon, text);
+    return QString(reinterpret_cast<const QChar *>(text.getBuffer()), text.length());
+}
+
+QList<HistoryBrowser::DaySection> HistoryBrowser::daySections() const
+{
+    std::map<QDate, QList<HistoryItem>, std::greater<>> days;
+    for (const HistoryItem &item : visibleItems())
+        days[item.createdDate().toLocalTime().date()].append(item);
+    QList<DaySection> sections;
+    for (auto &[day, items] : days) {
+        std::stable_sort(items.begin(), items.end(), [](const HistoryItem &a, const HistoryItem &b) {
+            return a.createdAt > b.createdAt;
+        });
+        sections.append({dayTitle(day), std::move(items)});
+    }
+    return sections;
+}
+
+QList<HistoryItem> HistoryBrowser::orderedItems() const
+{
+    QList<HistoryItem> ordered;
+    for (const DaySection &section : daySections())
+        ordered.append(section.items);
+    return ordered;
+}
+
+HistoryBrowser::Tile HistoryBrowser::makeTile(const HistoryItem &item) const
+{
+    Tile tile;
+    tile.item = item;
+    const QStringList terms = SearchQuery::terms(m_query);
+    if (!terms.isEmpty() && m_deps.prefs.indexHistoryText())
+        tile.snippet = SearchSnippet::make(item, terms);
+    tile.selected = m_selection.contains(item.id);
+    tile.selectionCount = tile.selected ? m_selection.size() : 1;
+    tile.grid = m_grid;
+    return tile;
+}
+
+void HistoryBrowser::click(const QUuid &id, Qt::KeyboardModifiers modifiers)
+{
+    const bool shift = modifiers.testFlag(Qt::ShiftModifier);
+    const bool command = modifiers.testFlag(Qt::ControlModifier);
+    if (shift && m_anchor) {
+        const QList<HistoryItem> ordered = orderedItems();
+        const auto position = [&ordered](const QUuid &wanted) {
+            return std::find_if(ordered.begin(), ordered.end(),
+                                [&wanted](const HistoryItem &item) { return item.id == wanted; }) -
+                   ordered.begin();
+        };
+        const qsizetype from = position(*m_anchor);
+        const qsizetype to = position(id);
+        if (from < ordered.size() && to < ordered.size()) {
+            QSet<QUuid> range;
+            for (qsizetype i = std::min(from, to); i <= std::max(from, to); ++i)
+                range.insert(ordered[i].id);
+            m_selection = command ? range.unite(m_selection) : range;
+            emit changed();
+            return;
+        }
+    }
+    if (shift || command) {
+        if (!m_selection.remove(id))
+            m_selection.insert(id);
+    } else {
+        m_selection = {id};
+    }
+    m_anchor = id;
+    emit changed();
+}
+
+void HistoryBrowser::selectAllVisible()
+{
+    QSet<QUuid> all;
+    for (const HistoryItem &item : visibleItems())
+        all.insert(item.id);
+    if (all == m_selection)
+        return;
+    m_selection = all;
+    emit changed();
+}
+
+void HistoryBrowser::clearSelection()
+{
+    if (m_selection.isEmpty())
+        return;
+    m_selection.clear();
+    emit changed();
+}
+
+qsizetype HistoryBrowser::hiddenSelected() const
+{
+    QSet<QUuid> hidden = m_selection;
+    for (const HistoryItem &item : visibleItems())
+        hidden.remove(item.id);
+    // Only items the store still holds count.
+    qsizetype count = 0;
+    for (const QUuid &id : std::as_const(hidden))
+        count += m_deps.store.item(id).has_value();
+    return count;
+}
+
+QString HistoryBrowser::deleteQuestion(qsizetype total, qsizetype hidden)
+{
+    return tr("Delete %1 items, %2 of them hidden by the filter or the search?").arg(total).arg(hidden);
+}
+
+void HistoryBrowser::deleteSelection()
+{
+    if (m_selection.isEmpty())
+        return;
+    const qsizetype hidden = hiddenSelected();
+    if (hidden == 0) {
+        deleteItems(m_selection);
+        return;
+    }
+    m_pendingDelete = m_selection;
+    emit deleteConfirmationNeeded(deleteQuestion(m_selection.size(), hidden));
+}
+
+void HistoryBrowser::confirmDelete()
+{
+    if (!m_pendingDelete)
+        return;
+    const QSet<QUuid> ids = *m_pendingDelete;
+    m_pendingDelete.reset();
+    deleteItems(ids);
+}
+
+void HistoryBrowser::cancelDelete()
+{
+    m_pendingDelete.reset();
+}
+
+void HistoryBrowser::deleteItems(const QSet<QUuid> &ids)
+{
+    m_deps.store.deleteItems(ids);
+    const qsizetype before = m_selection.size();
+    m_selection.subtract(ids);
+    if (m_selection.size() != before)
+        emit changed();
+}
+
+} // namespace quillo

@@ -1,0 +1,66 @@
+// SPDX-FileCopyrightText: Quillo contributors
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "core/Error.h"
+#include "history/HistoryItem.h"
+
+#include <QFuture>
+#include <QImage>
+#include <QList>
+#include <QObject>
+#include <QUuid>
+
+#include <functional>
+#include <optional>
+
+namespace quillo {
+
+class TextService;
+
+// The history's text indexing: a queue of item ids, each id at most once, worked off one image at a time
+// through the text service (which reads at idle priority). Ids that arrive meanwhile join the same run. An
+// item deleted while it waits is skipped; an answer is dropped when indexing was switched off or the item
+// went while it was read; an item edited while it is read is queued again and read once more. A failed
+// reading still counts as indexed (without text): it is not tried again until the image changes. Nothing is
+// queued while indexing is off or the text service is missing or unavailable. Main thread only.
+class HistoryIndexer : public QObject
+{
+    Q_OBJECT
+
+public:
+    struct Hooks
+    {
+        std::function<bool()> enabled;       // the indexHistoryText setting
+        std::function<TextService *()> text; // null: no text service
+        std::function<std::optional<HistoryItem>(const QUuid &)> item;
+        // The item's image.png, read after every write asked for before.
+        std::function<QFuture<Result<QImage>>(const QUuid &)> loadImage;
+        // Takes the answer: the text (none when nothing was read) for the item, now indexed.
+        std::function<void(const QUuid &, std::optional<QString>)> store;
+    };
+
+    explicit HistoryIndexer(Hooks hooks, QObject *parent = nullptr);
+
+    void enqueue(const QList<QUuid> &ids);
+    // Empties the queue; a reading under way finishes and its answer is then dropped if indexing is off.
+    void clearQueue() { m_queue.clear(); }
+    bool isIndexing() const { return m_indexing; }
+    const QList<QUuid> &queue() const { return m_queue; }
+
+signals:
+    // The run ended: the queue is empty or indexing is off.
+    void finished();
+
+private:
+    bool canRecognize() const;
+    void next();
+    void read(const QUuid &id, TextService *text);
+    void answer(const QUuid &id, std::optional<QString> text);
+
+    Hooks m_hooks;
+    QList<QUuid> m_queue;
+    bool m_indexing = false;
+};
+
+} // namespace quillo

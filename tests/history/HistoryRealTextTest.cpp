@@ -1,0 +1,91 @@
+// SPDX-FileCopyrightText: Quillo contributors
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "HistoryTestSupport.h"
+#include "history/HistoryBrowser.h"
+#include "platform/linux/ApertiumEngine.h"
+#include "support/FakeWindowSystem.h"
+#include "support/ManualScheduler.h"
+#include "text/OnDeviceTextService.h"
+#include "ui/HUDWindow.h"
+#include "ui/ScreenToast.h"
+
+#include <QDirIterator>
+#include <QPainter>
+
+#include <sched.h>
+
+using namespace quillo;
+using namespace quillo::test;
+
+namespace {
+
+QImage rendered(const QString &text)
+{
+    QImage image(620, 90, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPixelSize(30);
+    painter.setFont(font);
+    painter.setPen(QColor(25, 25, 25));
+    painter.drawText(QPoint(20, 55), text);
+    return image;
+}
+
+// Threads of this process that run under SCHED_IDLE (field 41 of /proc/self/task/N/stat).
+int idleThreads()
+{
+    int count = 0;
+    QDirIterator tasks(QStringLiteral("/proc/self/task"), QDir::Dirs | QDir::NoDotAndDotDot);
+    while (tasks.hasNext()) {
+        const QByteArray stat = fileBytes(tasks.next() + QStringLiteral("/stat"));
+        const QList<QByteArray> fields = stat.mid(stat.lastIndexOf(')') + 2).split(' ');
+        // Fields after the name start at field 3.
+        if (fields.size() > 38 && fields[38].toInt() == SCHED_IDLE)
+            ++count;
+    }
+    return count;
+}
+
+class HistoryRealTextTest : public HistoryFixture
+{
+protected:
+    ManualScheduler m_scheduler;
+    FakeWindowSystem m_windows;
+    ScreenToast m_toast{m_scheduler, m_windows};
+    OnDeviceTextService m_text{
+        {m_prefs.text(), m_toast, m_scheduler, m_windows, std::make_shared<ApertiumEngine>()}};
+};
+
+TEST_F(HistoryRealTextTest, ARenderedInvoiceIsFoundByItsWordsWithoutAccents)
+{
+    auto store =
+        std::make_unique<HistoryStore>(HistoryStore::Dependencies{.prefs = m_prefs,
+                                                                  .root = root(),
+                                                                  .now = [this] { return m_now; },
+                                                                  .text = [this] { return &m_text; }});
+    ASSERT_TRUE(waitUntil([&] { return store->isLoaded(); }));
+    const auto result = capture(rendered(QStringLiteral("Invoice 2024 Résumé")));
+    store->add(result);
+    ASSERT_TRUE(waitUntil([&] { return store->item(result->id())->textIndexed == true; }, 60000));
+    const std::optional<QString> text = store->item(result->id())->text;
+    ASSERT_TRUE(text);
+    EXPECT_TRUE(text->contains(QStringLiteral("Résumé"))) << text->toStdString();
+    EXPECT_GE(idleThreads(), 1) << "the reading runs at idle priority";
+
+    HistoryBrowser browser({*store, m_prefs.history(), [this] { return m_now; }});
+    browser.setQuery(QStringLiteral("resume 2024"));
+    const QList<HistoryItem> visible = browser.visibleItems();
+    ASSERT_EQ(visible.size(), 1);
+    const HistoryBrowser::Tile tile = browser.makeTile(visible.first());
+    ASSERT_TRUE(tile.snippet);
+    ASSERT_EQ(tile.snippet->strong.size(), 2);
+    EXPECT_EQ(tile.snippet->text.mid(tile.snippet->strong[0].start, tile.snippet->strong[0].length),
+              QStringLiteral("2024"));
+    EXPECT_EQ(tile.snippet->text.mid(tile.snippet->strong[1].start, tile.snippet->strong[1].length),
+              QStringLiteral("Résumé"));
+    store->flush();
+    EXPECT_EQ(record(result->id())->text, text);
+}
+
+} // namespace
