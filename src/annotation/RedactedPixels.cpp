@@ -35,8 +35,9 @@ QImage RedactedPixels::of(const QImage &image, const QList<Annotation> &annotati
     for (const Annotation &a : annotations) {
         if (!isRedaction(a.tool))
             continue;
-        const QRect touched = pixelsOutward(QRectF(a.start, a.end).normalized().intersected(imagePoints), scale)
-                                  .intersected(inside);
+        const QRect touched =
+            pixelsOutward(QRectF(a.start, a.end).normalized().intersected(imagePoints), scale)
+                .intersected(inside);
         if (touched.isEmpty())
             continue;
         if (const std::optional<EffectCache::Patch> patch = effects.patch(a, image, scale))
