@@ -11,13 +11,19 @@
 #include "backgrounds/CompositionPainter.h"
 #include "backgrounds/WallpaperProvider.h"
 #include "capture/DisplayCatalog.h"
+#include "core/DefaultsStore.h"
+#include "core/Preferences.h"
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFuture>
 #include <QPainter>
+#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <tuple>
 #include <vector>
 
 namespace quillo {
@@ -123,7 +129,62 @@ void compose(benchmark::State &state, const BackgroundPresetData &recipe, bool w
     state.counters["pixels"] = double(first->width()) * first->height();
 }
 
+// The automatic background as the pipeline runs it, on the default recipe: the time process() holds the
+// calling (interface) thread, the time until the composed picture is there, and, in the same run, the
+// composition drawn whole on the calling thread (how the pipeline composed before: every millisecond of it
+// a stall of the interface).
+void pipelineComposition(benchmark::State &state, QSize size, double scale)
+{
+    QTemporaryDir dir;
+    DefaultsStore store(dir.filePath(QStringLiteral("settings.json")));
+    Preferences preferences(store);
+    OneDisplay display;
+    BackgroundRenderer pictures;
+    CompositionPainter painter(pictures);
+    AutoBackgroundProcessor processor(preferences.backgrounds(), preferences.editor(), painter, nullptr,
+                                      display);
+    const QImage image = ScreenCorpus::make(ScreenCorpus::Kind::interface, size);
+    const BackgroundPresetData recipe;
+    std::vector<double> calling, total, direct;
+    for (auto _ : state) {
+        const auto result = CaptureResult::create(image, scale, CaptureResult::Kind::area);
+        QElapsedTimer timer;
+        timer.start();
+        QFuture<void> done = processor.process(result);
+        calling.push_back(timer.nsecsElapsed() / 1e6);
+        while (!done.isFinished())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        total.push_back(timer.nsecsElapsed() / 1e6);
+        if (!result->background()) {
+            state.SkipWithError("the composition failed");
+            return;
+        }
+        timer.restart();
+        benchmark::DoNotOptimize(
+            AutoBackgroundProcessor::compose(painter, image, scale, recipe, std::nullopt));
+        direct.push_back(timer.nsecsElapsed() / 1e6);
+    }
+    const auto median = [](std::vector<double> values) {
+        std::sort(values.begin(), values.end());
+        return values[values.size() / 2];
+    };
+    state.counters["calling_ms"] = median(calling);
+    state.counters["total_ms"] = median(total);
+    state.counters["on_main_before_ms"] = median(direct);
+    state.counters["total_over_before"] = median(total) / median(direct);
+    state.counters["calling_under_1ms"] = median(calling) < 1 ? 1 : 0;
+}
+
 const bool registered = [] {
+    const std::tuple<const char *, QSize, double> sizes[] = {
+        {"1920x1080", {1920, 1080}, 1}, {"5120x2880", {5120, 2880}, 2}, {"1920x32000", {1920, 32000}, 1}};
+    for (const auto &[name, size, scale] : sizes) {
+        benchmark::RegisterBenchmark(qPrintable(QStringLiteral("composition/pipeline/default/%1").arg(name)),
+                                     pipelineComposition, size, scale)
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(5);
+    }
+
     // The recipe every capture gets by default: the matching gradient, rounded, shadowed.
     const std::pair<const char *, BackgroundPresetData> recipes[] = {
         {"blurred-wallpaper/laptop", blurredWallpaperInLaptop()}, {"default", BackgroundPresetData{}}};

@@ -15,11 +15,6 @@ namespace quillo {
 
 namespace {
 
-bool isRedaction(Tool tool)
-{
-    return tool == Tool::pixelate || tool == Tool::blur;
-}
-
 bool drawnInOrder(Tool tool)
 {
     return !isRedaction(tool) && tool != Tool::highlighter && tool != Tool::spotlight;

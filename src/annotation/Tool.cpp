@@ -81,4 +81,9 @@ QString hint(Tool tool)
     return QString::fromUtf8(row(tool).hint);
 }
 
+bool isRedaction(Tool tool)
+{
+    return tool == Tool::pixelate || tool == Tool::blur;
+}
+
 } // namespace quillo

@@ -38,5 +38,7 @@ QString symbolName(Tool tool);
 // Only the label shown next to the tool; the canvas handles the keys.
 QString shortcutKey(Tool tool);
 QString hint(Tool tool);
+// Pixelate and blur: the tools that hide what lies under them.
+bool isRedaction(Tool tool);
 
 } // namespace quillo

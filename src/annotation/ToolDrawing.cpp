@@ -5,6 +5,7 @@
 #include "annotation/AnnotationGeometry.h"
 #include "annotation/AnnotationRenderer.h"
 #include "annotation/PixelRect.h"
+#include "annotation/RedactedPixels.h"
 #include "annotation/RenderCaches.h"
 #include "annotation/RenderContext.h"
 #include "annotation/StrokeMetrics.h"
@@ -148,7 +149,7 @@ QFont emojiFont(double pointSize)
 
 bool showsEnlarged(Tool tool)
 {
-    return tool == Tool::highlighter || tool == Tool::pixelate || tool == Tool::blur;
+    return tool == Tool::highlighter || isRedaction(tool);
 }
 
 // The enlarged picture: the source's pixels and the redactions and highlights over them.
@@ -164,11 +165,13 @@ void drawLensContent(QPainter &p, const Annotation &a, RenderContext &ctx, const
     // Crisp enlarged pixels from 3x on, smoothed below.
     p.setRenderHint(QPainter::SmoothPixmapTransform, z < 3);
     // Only the pixels under the source (and one around it) are read, not the whole image.
+    // Redacted before the enlargement: enlarged smoothly, a covered pixel would bleed past the box's edge.
     const QRect pixels = pixelsOutward(source.adjusted(-1, -1, 1, 1), ctx.scale).intersected(image.rect());
     if (!pixels.isEmpty()) {
         const QRectF target(pixels.x() / ctx.scale, pixels.y() / ctx.scale, pixels.width() / ctx.scale,
                             pixels.height() / ctx.scale);
-        p.drawImage(target, image, QRectF(pixels));
+        p.drawImage(target, RedactedPixels::of(image, ctx.state->annotations, ctx.scale, ctx.caches->effects,
+                                               pixels));
     }
     RenderContext inner = ctx;
     inner.painter = &p;
@@ -310,15 +313,15 @@ void ToolDrawing::redaction(const Annotation &a, RenderContext &ctx)
     const QRectF rect = boxOf(a);
     if (rect.width() < 1 || rect.height() < 1 || !ctx.state)
         return;
-    const std::optional<EffectCache::Patch> patch = ctx.caches->effects.patch(a, ctx.state->image, ctx.scale);
-    if (!patch)
-        return;
     const QImage &image = ctx.state->image;
     const QRectF r = rect.intersected(QRectF(0, 0, image.width() / ctx.scale, image.height() / ctx.scale));
+    if (r.width() < 1 || r.height() < 1)
+        return;
+    const std::optional<EffectCache::Patch> patch = ctx.caches->effects.patch(a, image, ctx.scale);
     QPainter &p = *ctx.painter;
-    const QRect &px = patch->pixels;
     QRectF clip = r;
     // Each patch pixel over the pixel it was made from: at the document's own scale this is a copy.
+    const QRect px = patch ? patch->pixels : pixelsOutward(r, ctx.scale);
     QRectF target(px.x() / ctx.scale, px.y() / ctx.scale, px.width() / ctx.scale, px.height() / ctx.scale);
     const QTransform device = p.deviceTransform();
     if (device.type() <= QTransform::TxScale) {
@@ -330,8 +333,13 @@ void ToolDrawing::redaction(const Annotation &a, RenderContext &ctx)
         target = back.mapRect(QRectF(device.mapRect(target).toAlignedRect()));
     }
     p.setClipRect(clip, Qt::IntersectClip);
-    p.setRenderHint(QPainter::SmoothPixmapTransform);
-    p.drawImage(target, patch->image);
+    // A patch that cannot be made hides the pixels all the same: a redaction never fails open.
+    if (!patch) {
+        p.fillRect(target, QColor::fromRgba(RedactedPixels::failedFill));
+    } else {
+        p.setRenderHint(QPainter::SmoothPixmapTransform);
+        p.drawImage(target, patch->image);
+    }
     if (a.tool == Tool::blur && a.blurMode == BlurMode::secure)
         AnnotationRenderer::drawSecureGrid(p, r);
 }

@@ -138,6 +138,8 @@ public:
     QuickAccessService &quickAccess() const { return *m_neighbours.quickAccess; }
     PinService &pins() const { return *m_neighbours.pins; }
     HistoryService &history() const { return *m_neighbours.history; }
+    // The one toast on screen: notices of the agent itself (a file that cannot be opened).
+    ScreenToast &toast() const { return *m_toast; }
     UploadService &uploads() const { return *m_neighbours.uploads; }
     TextService &text() const { return *m_neighbours.text; }
     VideoEditorService &videoEditor() const { return *m_neighbours.videoEditor; }

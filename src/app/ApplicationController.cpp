@@ -10,6 +10,8 @@
 #include "imaging/ImageOps.h"
 #include "shell/Updater.h"
 #include "shell/WindowRegistry.h"
+#include "ui/HUDWindow.h"
+#include "ui/ScreenToast.h"
 
 #include <QApplication>
 #include <QDesktopServices>
@@ -31,7 +33,8 @@ struct DecodedFile
 {
     QString path;
     std::optional<QImage> image;
-    QString failure; // the log's detail when there is no image
+    QString failure;  // the log's detail when there is no image
+    QString userText; // what the user is told then
 };
 
 // Runs on the thread pool: nothing may escape it, so a failure of any kind becomes the file's failure.
@@ -40,12 +43,12 @@ DecodedFile decode(const QString &path)
     try {
         Result<QImage> image = ImageOps::load(path);
         if (!image)
-            return {path, std::nullopt, image.error().detail};
-        return {path, std::move(*image), QString()};
+            return {path, std::nullopt, image.error().detail, image.error().userText};
+        return {path, std::move(*image), QString(), QString()};
     } catch (const std::exception &exception) {
-        return {path, std::nullopt, QString::fromLocal8Bit(exception.what())};
+        return {path, std::nullopt, QString::fromLocal8Bit(exception.what()), QString()};
     } catch (...) {
-        return {path, std::nullopt, QStringLiteral("unexpected failure")};
+        return {path, std::nullopt, QStringLiteral("unexpected failure"), QString()};
     }
 }
 
@@ -235,7 +238,7 @@ void ApplicationController::decodeQueuedFiles()
     m_decoder = watcher;
     connect(watcher, &QFutureWatcherBase::resultReadyAt, this, [this, watcher](int index) {
         const DecodedFile file = watcher->resultAt(index);
-        openDecoded(file.path, file.image, file.failure);
+        openDecoded(file.path, file.image, file.failure, file.userText);
     });
     connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher] {
         m_decoder = nullptr;
@@ -252,12 +255,10 @@ void ApplicationController::decodeQueuedFiles()
 }
 
 void ApplicationController::openDecoded(const QString &path, const std::optional<QImage> &image,
-                                        const QString &failure)
+                                        const QString &failure, const QString &userText)
 {
     if (!image || image->isNull()) {
-        qCWarning(lcApp).noquote() << QStringLiteral("Quillo: cannot open %1: %2")
-                                          .arg(path,
-                                               failure.isEmpty() ? QStringLiteral("empty image") : failure);
+        tellCannotOpen(path, failure, userText);
         return;
     }
     const double pointWidth = ImageOps::pointSize(*image).width();
@@ -266,6 +267,19 @@ void ApplicationController::openDecoded(const QString &path, const std::optional
     fields.original = *image;
     m_services.editor().openEditor(CaptureResult::create(*image, openedImageScale(image->width(), pointWidth),
                                                          CaptureResult::Kind::area, fields));
+}
+
+void ApplicationController::tellCannotOpen(const QString &path, const QString &failure,
+                                           const QString &userText)
+{
+    qCWarning(lcApp).noquote() << QStringLiteral("Quillo: cannot open %1: %2")
+                                      .arg(path, failure.isEmpty() ? QStringLiteral("empty image") : failure);
+    // The user asked for the file from a terminal or a file manager: a log line alone is never seen.
+    const QString name = QFileInfo(path).fileName();
+    m_services.toast().show(
+        userText.isEmpty() ? tr("“%1” could not be opened.").arg(name.isEmpty() ? path : name) : userText,
+        std::nullopt, QStringLiteral("exclamationmark.triangle"), std::nullopt, {},
+        ScreenToast::noticeDuration);
 }
 
 void ApplicationController::pinImageFromFile()
@@ -287,8 +301,8 @@ void ApplicationController::pinFile(const QString &path)
     connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher] {
         watcher->deleteLater();
         const DecodedFile file = watcher->result();
-        if (!file.image)
-            return;
+        if (!file.image || file.image->isNull())
+            return tellCannotOpen(file.path, file.failure, file.userText);
         // Unlike an opened file, a pin keeps the file's exact density (no rounding), under a point at least
         // 1 wide.
         const double pointWidth = std::max(1.0, ImageOps::pointSize(*file.image).width());

@@ -64,7 +64,9 @@ private:
     bool hasUnsavedChanges() const;
     QList<UnsavedEditor *> openEditors() const;
     void decodeQueuedFiles();
-    void openDecoded(const QString &path, const std::optional<QImage> &image, const QString &failure);
+    void openDecoded(const QString &path, const std::optional<QImage> &image, const QString &failure,
+                     const QString &userText);
+    void tellCannotOpen(const QString &path, const QString &failure, const QString &userText);
 
     AppServices &m_services;
     bool m_isTerminating = false;

@@ -6,9 +6,12 @@
 #include "backgrounds/CompositionPainter.h"
 #include "backgrounds/WallpaperProvider.h"
 #include "capture/DisplayCatalog.h"
+#include "core/AsyncTask.h"
 #include "core/BackgroundPreferences.h"
 #include "core/EditorPreferences.h"
 #include "core/Logging.h"
+
+#include <QPromise>
 
 namespace quillo {
 
@@ -52,9 +55,9 @@ AutoBackgroundProcessor::displayFor(const std::optional<QRectF> &screenRect,
     return underMouse ? underMouse() : std::nullopt;
 }
 
-Result<QImage> AutoBackgroundProcessor::compose(CompositionPainter &painter, const QImage &image,
-                                                double scale, const BackgroundPresetData &recipe,
-                                                std::optional<quint32> displayId)
+Result<CompositionPainter::Scene> AutoBackgroundProcessor::sceneOf(const QImage &image, double scale,
+                                                                   const BackgroundPresetData &recipe,
+                                                                   std::optional<quint32> displayId)
 {
     if (image.isNull() || !(scale > 0))
         return Error::translated(Error::Kind::invalid, "quillo::Composition",
@@ -74,7 +77,17 @@ Result<QImage> AutoBackgroundProcessor::compose(CompositionPainter &painter, con
                               ? BackgroundRenderer::matchingGradientIndex(image)
                               : working.gradientIndex;
     scene.displayId = displayId;
-    return painter.render(scene, CompositionPainter::outputScale(working, scene.layout, scale));
+    return scene;
+}
+
+Result<QImage> AutoBackgroundProcessor::compose(CompositionPainter &painter, const QImage &image,
+                                                double scale, const BackgroundPresetData &recipe,
+                                                std::optional<quint32> displayId)
+{
+    const Result<CompositionPainter::Scene> scene = sceneOf(image, scale, recipe, displayId);
+    if (!scene)
+        return scene.error();
+    return painter.render(*scene, CompositionPainter::outputScale(scene->recipe, scene->layout, scale));
 }
 
 QFuture<void> AutoBackgroundProcessor::process(const std::shared_ptr<CaptureResult> &result)
@@ -93,15 +106,40 @@ QFuture<void> AutoBackgroundProcessor::process(const std::shared_ptr<CaptureResu
         recipe->imageKind != BackgroundPresetData::ImageKind::custom)
         m_wallpapers->capture({display->id, display->name});
 
-    const Result<QImage> composed = compose(m_painter, result->image(), result->scale(), *recipe,
-                                            display ? std::optional(display->id) : std::nullopt);
-    if (!composed) {
-        qCWarning(lcBackgrounds) << "Quillo could not compose the background:" << composed.error().detail;
-        return QtFuture::makeReadyFuture();
-    }
-    result->setBackground(recipe);
-    result->setImage(*composed);
-    return QtFuture::makeReadyFuture();
+    // Finished when the last stage has run; a stage that never runs (the processor gone at quit) drops the
+    // promise, which finishes it cancelled.
+    auto promise = std::make_shared<QPromise<void>>();
+    promise->start();
+    const auto fail = [promise](const Error &error) {
+        qCWarning(lcBackgrounds) << "Quillo could not compose the background:" << error.detail;
+        promise->finish();
+    };
+    const QImage image = result->image();
+    const double scale = result->scale();
+    const std::optional<quint32> displayId = display ? std::optional(display->id) : std::nullopt;
+    const BackgroundPresetData chosen = *recipe;
+    auto analysis =
+        runOnWorker([image, scale, chosen, displayId] { return sceneOf(image, scale, chosen, displayId); });
+    thenOn(analysis, this,
+           [this, result, chosen, scale, promise, fail](const Result<CompositionPainter::Scene> &analysed) {
+               if (!analysed)
+                   return fail(analysed.error());
+               CompositionPainter::Scene scene = *analysed;
+               m_painter.resolveBackdrop(scene);
+               const double outputScale = CompositionPainter::outputScale(scene.recipe, scene.layout, scale);
+               auto drawing = runOnWorker([scene, outputScale] {
+                   CompositionPainter painter;
+                   return painter.render(scene, outputScale);
+               });
+               thenOn(drawing, this, [result, chosen, promise, fail](const Result<QImage> &composed) {
+                   if (!composed)
+                       return fail(composed.error());
+                   result->setBackground(chosen);
+                   result->setImage(*composed);
+                   promise->finish();
+               });
+           });
+    return promise->future();
 }
 
 } // namespace quillo

@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "backgrounds/CompositionPainter.h"
 #include "capture/DisplayInfo.h"
 #include "capture/PostProcessor.h"
 #include "core/BackgroundPresetData.h"
@@ -11,6 +12,7 @@
 
 #include <QImage>
 #include <QList>
+#include <QObject>
 #include <QRectF>
 
 #include <functional>
@@ -21,15 +23,18 @@ namespace quillo {
 class DisplayCatalog;
 
 class BackgroundPreferences;
-class CompositionPainter;
 class EditorPreferences;
 class WallpaperProvider;
 
 // The pipeline's automatic background: composes each new screenshot on the recipe the automatic-background
 // setting names and records that recipe in the result (the editor reads it with the original). A result it
-// cannot compose keeps its image; it never reports to the user.
-class AutoBackgroundProcessor : public PostProcessor
+// cannot compose keeps its image; it never reports to the user. The analysis of the screenshot and the
+// composition run on workers, each with a painter of its own; the main thread only fetches the backdrop's
+// picture from the renderer's caches between them.
+class AutoBackgroundProcessor : public QObject, public PostProcessor
 {
+    Q_OBJECT
+
 public:
     // The settings the choice of recipe reads.
     struct Choice
@@ -61,6 +66,11 @@ public:
     // switched off; X post and Mac App Store canvases come out 1200 and 2880 pixels wide.
     static Result<QImage> compose(CompositionPainter &painter, const QImage &image, double scale,
                                   const BackgroundPresetData &recipe, std::optional<quint32> displayId);
+    // What compose draws, its backdrop not yet resolved: reads only values (any thread). An Error for an
+    // empty picture or a scale that is not positive.
+    static Result<CompositionPainter::Scene> sceneOf(const QImage &image, double scale,
+                                                     const BackgroundPresetData &recipe,
+                                                     std::optional<quint32> displayId);
 
 private:
     const BackgroundPreferences &m_backgrounds;

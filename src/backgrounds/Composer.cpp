@@ -4,6 +4,7 @@
 
 #include "annotation/AnnotationRenderer.h"
 #include "annotation/EditorDocument.h"
+#include "annotation/RedactedPixels.h"
 #include "annotation/RenderContext.h"
 #include "backgrounds/BackgroundRenderer.h"
 #include "backgrounds/DeviceFramePainter.h"
@@ -123,8 +124,17 @@ Result<QImage> Composer::renderImage(const EditorDocument &document, std::option
 {
     const CompositionLayout layout = makeCompositionLayout(document);
     const double scale = exportScale(document, layout);
-    return m_painter.render(scene(document, layout, displayId), scale,
-                            annotations(document, layout, std::nullopt, std::nullopt, scale));
+    CompositionPainter::Scene drawn = scene(document, layout, displayId);
+    // Resampled to the export's size, the screenshot beneath would blend covered pixels past a box's edge.
+    const EditorState &state = document.state();
+    if (RedactedPixels::any(state.annotations)) {
+        drawn.image = RedactedPixels::of(state.image, state.annotations, document.scale(), m_caches.effects);
+        if (drawn.image.isNull()) {
+            return Error::translated(Error::Kind::failed, "quillo::Composition",
+                                     "There is not enough memory to redact the picture.");
+        }
+    }
+    return m_painter.render(drawn, scale, annotations(document, layout, std::nullopt, std::nullopt, scale));
 }
 
 } // namespace quillo

@@ -171,7 +171,7 @@ QString CompositionPainter::layerKey(const Scene &scene, const QSize &pixels, do
         backdrop = QStringLiteral("gradient %1").arg(scene.gradientIndex);
         break;
     case Source::image: {
-        const std::optional<QImage> picture = m_pictures.backgroundImage(r, scene.displayId);
+        const std::optional<QImage> picture = backdropPicture(scene);
         backdrop = QStringLiteral("image %1").arg(picture ? picture->cacheKey() : 0);
         break;
     }
@@ -219,6 +219,32 @@ const QImage &CompositionPainter::backdropLayer(const Scene &scene, const QSize 
     return layer.pixels;
 }
 
+std::optional<QImage> CompositionPainter::backdropPicture(const Scene &scene)
+{
+    using Source = BackgroundPresetData::Source;
+    if (scene.backdrop)
+        return scene.backdrop->isNull() ? std::nullopt : scene.backdrop;
+    if (!m_pictures)
+        return std::nullopt;
+    switch (scene.recipe.source) {
+    case Source::gradient:
+        return m_pictures->gradientImage(scene.gradientIndex, scene.layout.canvas);
+    case Source::image:
+        return m_pictures->backgroundImage(scene.recipe, scene.displayId);
+    case Source::color:
+    case Source::none:
+        break;
+    }
+    return std::nullopt;
+}
+
+void CompositionPainter::resolveBackdrop(Scene &scene)
+{
+    if (!scene.layout.enabled)
+        return;
+    scene.backdrop = backdropPicture(scene).value_or(QImage());
+}
+
 void CompositionPainter::paintBackdrop(QPainter &painter, const Scene &scene)
 {
     using Source = BackgroundPresetData::Source;
@@ -228,8 +254,7 @@ void CompositionPainter::paintBackdrop(QPainter &painter, const Scene &scene)
         painter.fillRect(canvas, opaque(scene.recipe.colorHex));
         break;
     case Source::gradient:
-        if (const std::optional<QImage> picture =
-                m_pictures.gradientImage(scene.gradientIndex, canvas.size())) {
+        if (const std::optional<QImage> picture = backdropPicture(scene)) {
             painter.save();
             painter.setRenderHint(QPainter::SmoothPixmapTransform);
             painter.drawImage(canvas, *picture);
@@ -237,7 +262,7 @@ void CompositionPainter::paintBackdrop(QPainter &painter, const Scene &scene)
         }
         break;
     case Source::image:
-        if (const std::optional<QImage> picture = m_pictures.backgroundImage(scene.recipe, scene.displayId))
+        if (const std::optional<QImage> picture = backdropPicture(scene))
             BackgroundRenderer::drawAspectFill(*picture, painter, canvas);
         else
             painter.fillRect(canvas, opaque(BackgroundRenderer::fallbackColor));

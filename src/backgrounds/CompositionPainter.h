@@ -26,7 +26,8 @@ class BackgroundRenderer;
 //
 // Everything that does not depend on the screenshot's pixels (backdrop, shadow, device body) is kept as one
 // layer at the output's pixel size, so a redraw with the same recipe and geometry only draws the screenshot.
-// Main thread only.
+// One painter is used on one thread; the renderer's caches are read on the main thread only, so a painter on
+// a worker draws scenes whose backdrop was resolved beforehand.
 class CompositionPainter
 {
 public:
@@ -40,6 +41,9 @@ public:
         std::optional<quint32> displayId; // whose desktop picture an image backdrop shows
         // What drawn-over content is clipped to without a device (a device clips to its screen).
         QPainterPath overlayClip;
+        // The backdrop's picture (gradient or image) once resolveBackdrop has fetched it; a null image
+        // draws what a missing picture draws. With it, drawing asks the renderer nothing.
+        std::optional<QImage> backdrop;
     };
     // Draws over the screenshot in canvas points; the painter is clipped and restored around it.
     using Overlay = std::function<void(QPainter &)>;
@@ -51,7 +55,13 @@ public:
     // Largest cached layer of a drawing onto a painter (a canvas zoomed far in draws without one).
     static constexpr qint64 maxLayerPixels = 16'000'000;
 
-    explicit CompositionPainter(BackgroundRenderer &pictures) : m_pictures(pictures) {}
+    explicit CompositionPainter(BackgroundRenderer &pictures) : m_pictures(&pictures) {}
+    // Without a renderer, for a job on a worker: its scenes come with their backdrop resolved.
+    CompositionPainter() = default;
+
+    // Fetches the scene's backdrop picture from the renderer's caches (main thread), so that the scene can
+    // be drawn anywhere.
+    void resolveBackdrop(Scene &scene);
 
     // The painter's user space is the layout's canvas in points, top-left origin; deviceScale is device
     // pixels per point of the target (shadow offset and blur are sized in it).
@@ -79,6 +89,7 @@ private:
         QImage pixels;
     };
 
+    std::optional<QImage> backdropPicture(const Scene &scene);
     const QImage &backdropLayer(const Scene &scene, const QSize &pixels, double deviceScale);
     void paintBackdrop(QPainter &painter, const Scene &scene);
     void paintUnlayered(QPainter &painter, const Scene &scene, double deviceScale);
@@ -86,7 +97,7 @@ private:
     QString layerKey(const Scene &scene, const QSize &pixels, double deviceScale);
     static void paintScreenshot(QPainter &painter, const Scene &scene, const Overlay &overlay);
 
-    BackgroundRenderer &m_pictures;
+    BackgroundRenderer *m_pictures = nullptr;
     // The canvas and the pipeline each keep theirs.
     std::array<Layer, 2> m_layers;
     int m_nextLayer = 0;

@@ -104,6 +104,12 @@ QFuture<void> Pipeline::postProcess(const ResultRef &result)
     return StepSequence::run(steps, this);
 }
 
+QFuture<void> Pipeline::redact(const ResultRef &result)
+{
+    result->setOriginal(result->image());
+    return m_services.autoRedact ? m_services.autoRedact->process(result) : done();
+}
+
 QFuture<void> Pipeline::save(const ResultRef &result)
 {
     if (result->savedToExportLocation())

@@ -52,6 +52,10 @@ public:
     // copy intent's path, which skips the delivery steps).
     QFuture<void> postProcess(const ResultRef &result);
 
+    // Automatic redaction alone, when it is on: what opens straight in the editor is hidden like a saved
+    // capture, and its original is the redacted picture too.
+    QFuture<void> redact(const ResultRef &result);
+
     // Writes the capture into its filing folder under the export name (asking for a name when that setting
     // is on); a saved capture is never saved again, and a second call while the first still runs waits for
     // it. Recordings go to the recording save. A failure sounds the alert and leaves the result unsaved.

@@ -3,7 +3,9 @@
 #include "editor/DragOutHandle.h"
 
 #include "annotation/EditorDocument.h"
+#include "capture/CaptureMimeData.h"
 #include "capture/DragOutPayload.h"
+#include "core/AsyncTask.h"
 #include "editor/EditorRootViewHost.h"
 #include "ui/IconLibrary.h"
 #include "ui/Theme.h"
@@ -13,6 +15,7 @@
 #include <QGuiApplication>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScopedValueRollback>
 
 namespace quillo {
 
@@ -36,7 +39,13 @@ DragOutHandle::DragOutHandle(EditorRootViewHost &host, QWidget *parent) : QWidge
     setAccessibleName(tr("Drag out"));
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     setCursor(Qt::OpenHandCursor);
+    connect(&host.document(), &EditorDocument::stateChanged, this, [this] {
+        ++m_documentChanges;
+        m_prepared.reset();
+    });
 }
+
+DragOutHandle::~DragOutHandle() = default;
 
 QSize DragOutHandle::sizeHint() const
 {
@@ -70,6 +79,13 @@ void DragOutHandle::mousePressEvent(QMouseEvent *event)
 void DragOutHandle::mouseReleaseEvent(QMouseEvent *)
 {
     m_pressedAt.reset();
+    m_dragWaits = false;
+}
+
+void DragOutHandle::enterEvent(QEnterEvent *event)
+{
+    QWidget::enterEvent(event);
+    prepare();
 }
 
 void DragOutHandle::mouseMoveEvent(QMouseEvent *event)
@@ -78,20 +94,60 @@ void DragOutHandle::mouseMoveEvent(QMouseEvent *event)
         (event->position().toPoint() - *m_pressedAt).manhattanLength() < dragThreshold)
         return;
     m_pressedAt.reset();
-    m_dragging = true;
-    buildPayload([this](std::unique_ptr<CaptureMimeData> data) { startDrag(std::move(data)); });
-    m_dragging = false;
+    if (m_prepared) {
+        startDrag(std::move(m_prepared));
+        return;
+    }
+    m_dragWaits = true;
+    prepare();
+}
+
+void DragOutHandle::prepare()
+{
+    if (m_prepared || m_preparing)
+        return;
+    m_preparing = true;
+    const quint64 document = m_documentChanges;
+    build([this, document](std::unique_ptr<CaptureMimeData> data) {
+        m_preparing = false;
+        if (!data) {
+            m_dragWaits = false;
+            return;
+        }
+        if (document != m_documentChanges) {
+            // Made for a document that has changed since: never dragged, never kept.
+            if (m_dragWaits)
+                prepare();
+            return;
+        }
+        if (std::exchange(m_dragWaits, false))
+            startDrag(std::move(data));
+        else
+            m_prepared = std::move(data);
+    });
 }
 
 void DragOutHandle::buildPayload(std::function<void(std::unique_ptr<CaptureMimeData>)> ready)
 {
+    build([ready](std::unique_ptr<CaptureMimeData> data) {
+        if (data)
+            ready(std::move(data));
+    });
+}
+
+void DragOutHandle::build(std::function<void(std::unique_ptr<CaptureMimeData>)> done)
+{
     const std::optional<QImage> image = m_host.renderImage();
     if (!image)
-        return;
-    const std::optional<QUrl> file = m_host.writeTemporaryFile(*image);
-    if (!file)
-        return;
-    DragOutPayload::build(*image, m_host.document().scale(), *file, this, std::move(ready));
+        return done(nullptr);
+    const double scale = m_host.document().scale();
+    whenFinished(m_host.writeTemporaryFile(*image), this,
+                 [this, image = *image, scale, done](const QFuture<std::optional<QUrl>> &written) {
+                     const std::optional<QUrl> file = answerOr(written, std::optional<QUrl>());
+                     if (!file)
+                         return done(nullptr);
+                     DragOutPayload::build(image, scale, *file, this, done);
+                 });
 }
 
 void DragOutHandle::startDrag(std::unique_ptr<CaptureMimeData> data)
@@ -99,10 +155,14 @@ void DragOutHandle::startDrag(std::unique_ptr<CaptureMimeData> data)
     // The encoding took a moment; once the button is up there is nothing left to drag.
     if (!(QGuiApplication::mouseButtons() & Qt::LeftButton))
         return;
+    const QScopedValueRollback dragging(m_dragging, true);
     auto *drag = new QDrag(this);
     drag->setMimeData(data.release());
     drag->setPixmap(IconLibrary::pixmap(QStringLiteral("photo"), 32, Theme::text(), devicePixelRatioF()));
     drag->exec(Qt::CopyAction);
+    // The receiver may keep that file: the next drag gets a file of its own, made ahead again.
+    if (underMouse())
+        prepare();
 }
 
 } // namespace quillo

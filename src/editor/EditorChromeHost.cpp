@@ -176,12 +176,11 @@ std::optional<QImage> EditorChromeHost::renderImage()
     return m_controller.renderImage();
 }
 
-std::optional<QUrl> EditorChromeHost::writeTemporaryFile(const QImage &image)
+QFuture<std::optional<QUrl>> EditorChromeHost::writeTemporaryFile(const QImage &image)
 {
-    const std::optional<QString> path = m_controller.writeTemporaryFile(image);
-    if (!path)
-        return std::nullopt;
-    return QUrl::fromLocalFile(*path);
+    return m_controller.writeTemporaryFileOnWorker(image).then([](const std::optional<QString> &path) {
+        return path ? std::optional(QUrl::fromLocalFile(*path)) : std::nullopt;
+    });
 }
 
 void EditorChromeHost::askAbout(const QImage &image, double scale)

@@ -50,7 +50,7 @@ public:
     void copyText() override;
     void redactSecrets() override;
     std::optional<QImage> renderImage() override;
-    std::optional<QUrl> writeTemporaryFile(const QImage &image) override;
+    QFuture<std::optional<QUrl>> writeTemporaryFile(const QImage &image) override;
     void askAbout(const QImage &image, double scale) override;
     Availability availability() const override;
 

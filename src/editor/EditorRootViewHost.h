@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <QFuture>
 #include <QImage>
 #include <QObject>
 #include <QRectF>
@@ -77,8 +78,9 @@ public:
     virtual void redactSecrets() = 0;
     // The annotated image at export size, or none when it cannot be rendered.
     virtual std::optional<QImage> renderImage() = 0;
-    // image written to a new file in the private temporary folder, named and encoded as exports are.
-    virtual std::optional<QUrl> writeTemporaryFile(const QImage &image) = 0;
+    // image written to a new file in the private temporary folder, named and encoded as exports are, on a
+    // worker; the future finishes on the main thread, with none when the file cannot be written.
+    virtual QFuture<std::optional<QUrl>> writeTemporaryFile(const QImage &image) = 0;
     // Opens a window that asks about image (scale: pixels per point).
     virtual void askAbout(const QImage &image, double scale) = 0;
     // The output commands whose service is part of this build now; the chrome greys out the others.

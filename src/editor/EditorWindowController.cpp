@@ -15,6 +15,7 @@
 #include "capture/SaveFailureNotice.h"
 #include "core/ApplicationShell.h"
 #include "core/AskClaudeService.h"
+#include "core/AsyncTask.h"
 #include "core/CapturePreferences.h"
 #include "core/CaptureResult.h"
 #include "core/EditorPreferences.h"
@@ -54,6 +55,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QPromise>
 #include <QScreen>
 #include <QTextEdit>
 
@@ -561,7 +563,7 @@ void EditorWindowController::finishSaveAs(const QImage &image, const std::option
     m_ui->toast().show(tr("Saved"));
 }
 
-std::optional<QString> EditorWindowController::writeTemporaryFile(const QImage &image)
+std::optional<ImageFileWriter::Job> EditorWindowController::temporaryFileJob(const QImage &image)
 {
     const Result<QString> folder = m_services.pipeline
                                        ? m_services.pipeline->temporaryFolder()
@@ -569,16 +571,47 @@ std::optional<QString> EditorWindowController::writeTemporaryFile(const QImage &
     if (!folder)
         return std::nullopt;
     const CapturePreferences &capture = m_services.prefs.capture();
-    const Result<QString> written = ImageFileWriter::write(
-        {image, capture.fileFormat(), m_doc->scale(), *folder, proposedFileName(), false});
+    return ImageFileWriter::Job{image,   capture.fileFormat(), m_doc->scale(),
+                                *folder, proposedFileName(),   false};
+}
+
+void EditorWindowController::keepWrittenTemporaryFile(const Result<QString> &written)
+{
     if (!written) {
         qCWarning(lcEditor).noquote()
             << QStringLiteral("Quillo: cannot write a temporary file: %1").arg(written.error().detail);
-        return std::nullopt;
+        return;
     }
     if (m_services.pipeline)
         m_services.pipeline->keepTemporaryFile(*written);
-    return *written;
+}
+
+std::optional<QString> EditorWindowController::writeTemporaryFile(const QImage &image)
+{
+    const std::optional<ImageFileWriter::Job> job = temporaryFileJob(image);
+    if (!job)
+        return std::nullopt;
+    const Result<QString> written = ImageFileWriter::write(*job);
+    keepWrittenTemporaryFile(written);
+    return written.toOptional();
+}
+
+QFuture<std::optional<QString>> EditorWindowController::writeTemporaryFileOnWorker(const QImage &image)
+{
+    const std::optional<ImageFileWriter::Job> job = temporaryFileJob(image);
+    if (!job)
+        return QtFuture::makeReadyFuture(std::optional<QString>());
+    auto promise = std::make_shared<QPromise<std::optional<QString>>>();
+    promise->start();
+    const ImageFileWriter::Job work = *job;
+    whenFinished(runOnWorker([work] { return ImageFileWriter::write(work); }), this,
+                 [this, promise](const QFuture<Result<QString>> &finished) {
+                     const Result<QString> written = answerOr(finished, Result<QString>(Error::cancelled()));
+                     keepWrittenTemporaryFile(written);
+                     promise->addResult(written.toOptional());
+                     promise->finish();
+                 });
+    return promise->future();
 }
 
 void EditorWindowController::copy()

@@ -3,11 +3,13 @@
 #pragma once
 
 #include "annotation/EditorState.h"
+#include "capture/ImageFileWriter.h"
 #include "core/Error.h"
 #include "core/UnsavedEditor.h"
 #include "editor/EditorKeys.h"
 #include "editor/EditorWindowServices.h"
 
+#include <QFuture>
 #include <QObject>
 #include <QPointer>
 #include <QRect>
@@ -120,6 +122,9 @@ public:
     void redactSecrets();
     // The picture as a new file in the private temporary folder, pruned with the pipeline's own.
     std::optional<QString> writeTemporaryFile(const QImage &image);
+    // The same, encoded and written on a worker (a 5K HEIC takes seconds); the future finishes on the main
+    // thread once the file is kept.
+    QFuture<std::optional<QString>> writeTemporaryFileOnWorker(const QImage &image);
     // The share menu, under anchor (the window's content when none), and its four entries.
     void share(QWidget *anchor = nullptr);
     void openWith();
@@ -137,6 +142,8 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    std::optional<ImageFileWriter::Job> temporaryFileJob(const QImage &image);
+    void keepWrittenTemporaryFile(const Result<QString> &written);
     void makeChrome();
     void keepKeysOnCanvas(QWidget *focus);
     void askToSave(std::function<void(bool)> answer);

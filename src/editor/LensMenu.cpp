@@ -6,6 +6,7 @@
 #include "editor/EditorStyleCommands.h"
 #include "ui/Theme.h"
 
+#include <QActionGroup>
 #include <QMenu>
 
 #include <cmath>
@@ -51,19 +52,25 @@ void LensMenu::fillMenu()
 {
     QMenu *menu = this->menu();
     menu->clear();
+    qDeleteAll(menu->findChildren<QActionGroup *>(Qt::FindDirectChildrenOnly));
+    // Zoom and shape are each one choice of several: exclusive groups, drawn as radio marks.
     menu->addSection(tr("Zoom"));
+    auto *zooms = new QActionGroup(menu);
     for (double factor : zoomFactors) {
         QAction *item = menu->addAction(zoomFactorLabel(factor), this,
                                         [this, factor] { m_commands.setMagnifyZoom(factor); });
         item->setCheckable(true);
         item->setChecked(m_document.magnifyZoom() == factor);
+        zooms->addAction(item);
     }
     menu->addSection(tr("Shape"));
+    auto *shapes = new QActionGroup(menu);
     for (LensShape shape : enumCases<LensShape>()) {
         QAction *item =
             menu->addAction(enumLabel(shape), this, [this, shape] { m_commands.setLensShape(shape); });
         item->setCheckable(true);
         item->setChecked(m_document.lensShape() == shape);
+        shapes->addAction(item);
     }
     menu->addSeparator();
     QAction *callout = menu->addAction(tr("Callout with Source Ring"));

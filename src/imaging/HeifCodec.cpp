@@ -179,6 +179,21 @@ bool HeifCodec::recognizes(const QByteArray &head)
            heif_filetype_yes_supported;
 }
 
+std::optional<QSize> HeifCodec::announcedSize(const QByteArray &bytes)
+{
+    if (!recognizes(bytes))
+        return std::nullopt;
+    Context context(heif_context_alloc());
+    if (!context || !ok(heif_context_read_from_memory_without_copy(context.get(), bytes.constData(),
+                                                                   size_t(bytes.size()), nullptr)))
+        return std::nullopt;
+    heif_image_handle *rawHandle = nullptr;
+    if (!ok(heif_context_get_primary_image_handle(context.get(), &rawHandle)))
+        return std::nullopt;
+    const Handle handle(rawHandle);
+    return QSize(heif_image_handle_get_width(handle.get()), heif_image_handle_get_height(handle.get()));
+}
+
 std::optional<QImage> HeifCodec::decode(const QByteArray &bytes, qint64 maxBytes)
 {
     if (!recognizes(bytes))

@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QImage>
+#include <QSize>
 
 #include <optional>
 
@@ -21,6 +22,9 @@ public:
     // The primary image; none for unreadable bytes, an image of more than maxBytes decoded bytes, or one
     // whose coded size has a side longer than a square of maxBytes would have.
     static std::optional<QImage> decode(const QByteArray &bytes, qint64 maxBytes);
+    // The size the primary image announces, without decoding it; none for unreadable bytes. Tells a file
+    // too large to open from one that is no image.
+    static std::optional<QSize> announcedSize(const QByteArray &bytes);
     // Whether the first bytes of a file look like a HEIF file libheif can read.
     static bool recognizes(const QByteArray &head);
     // A minimal little-endian TIFF block (as EXIF carries it) with the resolution in dots per inch.

@@ -221,8 +221,12 @@ Result<QImage> decodeFrom(QIODevice &device, qint64 size, const QString &name)
         // A file bigger than any image we accept is not read into memory.
         if (size > decodeLimitBytes)
             return tooLarge(name);
-        if (const std::optional<QImage> image = HeifCodec::decode(device.readAll(), decodeLimitBytes))
+        const QByteArray bytes = device.readAll();
+        if (const std::optional<QImage> image = HeifCodec::decode(bytes, decodeLimitBytes))
             return *image;
+        if (const std::optional<QSize> announced = HeifCodec::announcedSize(bytes);
+            announced && overLimit(*announced))
+            return tooLarge(name);
         return unreadable(name);
     }
     const char *format = qtFormatOf(head);

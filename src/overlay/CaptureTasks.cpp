@@ -303,9 +303,10 @@ void CaptureTasks::deliver(const ResultRef &result, OverlayIntent intent)
         });
         break;
     case Kind::annotate:
-        result->setOriginal(result->image());
-        emit lastResultTaken(result);
-        m_c.editor.openEditor(result);
+        m_c.pipeline.redact(result).then(this, [this, result] {
+            emit lastResultTaken(result);
+            m_c.editor.openEditor(result);
+        });
         break;
     case Kind::ocr:
         m_c.text.captureText(result);

@@ -95,6 +95,31 @@ TEST(LensTest, redactionsShowEnlargedInTheLens)
     EXPECT_LT(qGreen(inLens), 160);
 }
 
+TEST(LensTest, nothingUnderARedactionShowsEnlarged)
+{
+    // Two captures that differ only under a pixelate box, invisibly to its mosaic, and a smoothing lens
+    // over the box's corner: a covered pixel blended into its neighbours would make them differ.
+    const auto capture = [](int phase) {
+        QImage image = filled(120, 100, Qt::white);
+        for (int y = 20; y < 50; ++y)
+            for (int x = 20; x < 60; ++x)
+                image.setPixel(x, y, (x + y + phase) % 2 ? qRgb(255, 255, 255) : qRgb(0, 0, 0));
+        return image;
+    };
+    Annotation box = annotation(Tool::pixelate, {20, 20}, {60, 50});
+    Annotation lens = annotation(Tool::magnify, {70, 0}, {118, 48}, 0x0000FF);
+    lens.control = QPointF(60, 50);
+    lens.zoom = 2;
+    QList<QImage> pictures;
+    for (const int phase : {0, 1}) {
+        RenderFixture fixture(capture(phase), 1, flat);
+        fixture.add(box);
+        fixture.add(lens);
+        pictures.append(fixture.render());
+    }
+    EXPECT_EQ(pictures[0], pictures[1]);
+}
+
 TEST(MeasureTest, labelColoursAndPlaces)
 {
     struct Case

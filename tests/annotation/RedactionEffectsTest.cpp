@@ -4,6 +4,7 @@
 
 #include "annotation/AlphaMaskCache.h"
 #include "annotation/EffectCache.h"
+#include "annotation/RedactedPixels.h"
 
 #include <gtest/gtest.h>
 
@@ -156,6 +157,30 @@ TEST(RedactionTest, nothingUnderTheRectangleShowsAtOtherExportScales)
             EXPECT_EQ(first.renderAt(exportScale), second.renderAt(exportScale));
         }
     }
+}
+
+TEST(RedactionTest, aPatchThatCannotBeMadeStillHides)
+{
+    // No smooth blur can be made of a mask-only picture: the box is filled, the covered pixels never show.
+    QImage mask(80, 60, QImage::Format_Alpha8);
+    for (int y = 0; y < mask.height(); ++y)
+        for (int x = 0; x < mask.width(); ++x)
+            mask.scanLine(y)[x] = (x + y) % 2 ? 255 : 40;
+    RenderFixture fixture(mask, 1);
+    fixture.add(redaction(Tool::blur, BlurMode::smooth, {10, 10}, {50, 40}));
+    for (const double exportScale : {1.0, 2.5}) {
+        SCOPED_TRACE(exportScale);
+        const QImage picture = fixture.renderAt(exportScale);
+        const QRect inside = QRectF(10 * exportScale, 10 * exportScale, 40 * exportScale, 30 * exportScale)
+                                 .toAlignedRect()
+                                 .adjusted(1, 1, -1, -1);
+        EXPECT_FALSE(anyPixel(picture, inside, [](QRgb p) { return p != RedactedPixels::failedFill; }));
+    }
+    EffectCache effects;
+    const QImage burnt = RedactedPixels::of(mask, fixture.document().state().annotations, 1, effects);
+    EXPECT_FALSE(
+        anyPixel(burnt, QRect(10, 10, 40, 30), [](QRgb p) { return p != RedactedPixels::failedFill; }));
+    EXPECT_EQ(qAlpha(burnt.pixel(5, 5)), 40) << "outside the box the pixels stay";
 }
 
 TEST(EffectCacheTest, cellSizesFollowTheScale)

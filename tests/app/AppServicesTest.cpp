@@ -31,12 +31,14 @@
 #include "text/TranslateModel.h"
 #include "text/TranslateWindow.h"
 #include "ui/HUDWindow.h"
+#include "ui/ScreenToast.h"
 
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QGuiApplication>
 #include <QImage>
+#include <QLabel>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -67,6 +69,19 @@ protected:
                        .arg(m_services->statusItem().isInstalled())
                        .arg(keys.heldCount() > 0);
         };
+    }
+
+    // The title of the toast on screen, as its label draws it.
+    QStringList toastTitles()
+    {
+        QStringList titles;
+        if (HUDWindow *toast = services().toast().current()) {
+            for (const QLabel *label : toast->findChildren<QLabel *>()) {
+                if (label->isVisible() && label->text().contains(QStringLiteral("”")))
+                    titles << label->text();
+            }
+        }
+        return titles;
     }
 
     AppServices &services()
@@ -747,6 +762,9 @@ TEST_F(ShellFixture, OpenFilesDecodesOffTheMainThreadAndOpensInOrderSkippingWhat
     EXPECT_EQ(editor->opened.at(0)->fileURL(), QUrl::fromLocalFile(first));
     EXPECT_EQ(editor->opened.at(1)->fileURL(), QUrl::fromLocalFile(second));
     EXPECT_EQ(editor->opened.at(1)->scale(), 1);
+    EXPECT_EQ(toastTitles(), QStringList{QStringLiteral("“missing.png” does not exist.")})
+        << "a file that cannot be opened is named on screen, the last one shown";
+    EXPECT_EQ(services().toast().generation(), 2) << "one toast for each of the two files";
 }
 
 TEST_F(ShellFixture, PinFromFileDecodesOffTheMainThreadAndPinsOnlyAnImage)
@@ -767,6 +785,7 @@ TEST_F(ShellFixture, PinFromFileDecodesOffTheMainThreadAndPinsOnlyAnImage)
     EXPECT_TRUE(pinLines().isEmpty()); // nothing is decoded on the caller's turn
     ASSERT_TRUE(QTest::qWaitFor([&] { return !pinLines().isEmpty(); }));
     EXPECT_EQ(pinLines(), QStringList{QStringLiteral("pin:40x20")});
+    EXPECT_EQ(services().toast().generation(), 1) << "the text file was refused on screen";
 }
 
 // The Screenshots page's language popup offers the installed recognition languages; the list is loaded in

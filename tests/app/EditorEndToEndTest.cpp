@@ -6,6 +6,10 @@
 #include <QImage>
 #include <QPainter>
 
+#include <csignal>
+
+#include <sys/types.h>
+
 namespace quillo::test {
 namespace {
 
@@ -168,6 +172,41 @@ TEST_F(EditorEndToEndTest, AnArrowAndATextUndoneTwiceLeaveTheShotAsItWas)
     const QImage undone = savedAgain(arrowOnly);
     EXPECT_EQ(undone.size(), original.size());
     EXPECT_TRUE(undone == original) << "two undos leave the picture as it was";
+}
+
+// SIGTERM while a text is being typed (as a logout sends it): the quit review asks about the open text;
+// Cancel keeps Quillo running, and a second SIGTERM answered "Don't Save" ends it.
+TEST_F(EditorEndToEndTest, TerminationWhileTypingAsksAndCanBeRefused)
+{
+    writeSettings(capturingSettings());
+    startQuillo(m_quillo, {writeShot()});
+    ASSERT_TRUE(waitForEditor()) << "the editor did not open";
+    const std::optional<QRect> editor = waitForEditorReady();
+    ASSERT_TRUE(editor) << "the editor never reached its size with the focus";
+    const QPoint centre = editor->center();
+    xdotool({QStringLiteral("key"), QStringLiteral("t")});
+    xdotool({QStringLiteral("mousemove"), QString::number(centre.x()), QString::number(centre.y())});
+    ASSERT_TRUE(waitForRedrawn(QRect(centre - QPoint(40, 40), QSize(240, 80)), [] {
+        xdotool({QStringLiteral("click"), QStringLiteral("1")});
+    })) << "no text field opened";
+    xdotool({QStringLiteral("type"), QStringLiteral("Hello")});
+
+    const auto pid = pid_t(m_quillo.processId());
+    const int windowsBefore = visibleQuilloWindows();
+    ASSERT_EQ(::kill(pid, SIGTERM), 0);
+    ASSERT_TRUE(waitUntil([&] { return visibleQuilloWindows() > windowsBefore; }))
+        << "the open text was not counted: no question was asked";
+    saveWindowShot(QStringLiteral("editor-quit-review.png"));
+    xdotool({QStringLiteral("key"), QStringLiteral("Escape")});
+    EXPECT_TRUE(waitUntil([&] { return visibleQuilloWindows() == windowsBefore; }));
+    // Nothing marks a process that goes on living: it is given a moment to end, and must not.
+    EXPECT_FALSE(m_quillo.waitForFinished(1500)) << "Cancel keeps Quillo running";
+
+    ASSERT_EQ(::kill(pid, SIGTERM), 0);
+    ASSERT_TRUE(waitUntil([&] { return visibleQuilloWindows() > windowsBefore; }))
+        << "a termination after a refused one was not heard";
+    xdotool({QStringLiteral("key"), QStringLiteral("ctrl+d")});
+    EXPECT_TRUE(m_quillo.waitForFinished(15000)) << "Don't Save ends the process";
 }
 
 TEST_F(EditorEndToEndTest, TheAfterCaptureStepOpensTheCaptureInTheEditor)

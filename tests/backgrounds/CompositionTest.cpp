@@ -427,6 +427,52 @@ TEST_F(DocumentCompositionTest, ExportScaleAndFixedWidths)
     EXPECT_EQ(render(document(r)).size(), QSize(200, 120)) << "background off: the aspect is ignored";
 }
 
+// Two captures that differ only under a box, in a way its mosaic cannot see (each cell holds as many black
+// as white pixels in both): any difference between their exports is a covered pixel showing through. Every
+// export size is tried: the document's own, the fixed-width aspects above it, and a device's screen.
+TEST_F(DocumentCompositionTest, RedactionsHoldAtEveryExportSize)
+{
+    const QRect covered(20, 20, 80, 60); // (10, 10)-(50, 40) pt at scale 2
+    const auto capture = [&](int phase) {
+        QImage image = filled({160, 120}, Qt::white);
+        for (int y = covered.top(); y <= covered.bottom(); ++y)
+            for (int x = covered.left(); x <= covered.right(); ++x)
+                image.setPixel(x, y, (x + y + phase) % 2 ? qRgb(255, 255, 255) : qRgb(0, 0, 0));
+        return CaptureResult::create(image, 2, CaptureResult::Kind::area);
+    };
+    const auto box = [](Tool tool, BlurMode mode) {
+        Annotation a = Annotation::make(tool, {10, 10}, {50, 40}, 0xFF0000, StrokeSize::m);
+        a.blurMode = mode;
+        return a;
+    };
+    BackgroundPresetData off = onGreen();
+    off.enabled = false;
+    QList<std::pair<std::string, BackgroundPresetData>> recipes{{"background off", off}};
+    for (const AspectPreset aspect : enumCases<AspectPreset>()) {
+        BackgroundPresetData r = onGreen(16);
+        r.aspect = aspect;
+        recipes.append({"on " + enumLabel(aspect).toStdString(), r});
+    }
+    BackgroundPresetData device = onGreen(16);
+    device.device = DeviceFrame::iPad;
+    recipes.append({"in a device", device});
+    for (const Annotation &a : {box(Tool::blur, BlurMode::secure), box(Tool::pixelate, BlurMode::smooth)}) {
+        for (const auto &[name, recipe] : recipes) {
+            SCOPED_TRACE(enumLabel(a.tool).toStdString() + ", " + name);
+            m_capture = capture(0);
+            const QImage first = render(document(recipe, {a}));
+            m_capture = capture(1);
+            const QImage second = render(document(recipe, {a}));
+            ASSERT_EQ(first.size(), second.size());
+            int differing = 0;
+            for (int y = 0; y < first.height(); ++y)
+                for (int x = 0; x < first.width(); ++x)
+                    differing += first.pixel(x, y) != second.pixel(x, y) ? 1 : 0;
+            EXPECT_EQ(differing, 0) << first.width() << " px wide";
+        }
+    }
+}
+
 TEST_F(DocumentCompositionTest, AutoBalanceTrimsOnlyWhereTheImageEndsTheCanvas)
 {
     QImage framed = filled({100, 100}, Qt::white);
@@ -609,6 +655,37 @@ TEST(AutoBackgroundPipelineTest, LeavesPresentedAndOversizedCapturesAlone)
         EXPECT_EQ(result->image().size() != c.image.size(), c.composed);
         EXPECT_EQ(result->original()->size(), c.image.size());
     }
+}
+
+// The interface thread only starts the work and fetches the backdrop from the renderer's caches: the
+// picture is analysed and drawn on workers.
+TEST(AutoBackgroundPipelineTest, ComposesOnWorkersOnTheRendererBackdrop)
+{
+    QTemporaryDir dir;
+    DefaultsStore store(dir.filePath(QStringLiteral("settings.json")));
+    Preferences preferences(store);
+    const QString picture = dir.filePath(QStringLiteral("blue.png"));
+    ASSERT_TRUE(filled({64, 64}, Qt::blue).save(picture));
+    BackgroundPresetData recipe = onGreen(30);
+    recipe.source = BackgroundPresetData::Source::image;
+    recipe.imageKind = BackgroundPresetData::ImageKind::custom;
+    recipe.customImagePath = picture;
+    preferences.editor().setLastBackground(recipe);
+    BackgroundRenderer pictures;
+    CompositionPainter painter(pictures);
+    const test::FakeDisplayCatalog displays{ScreenCatalog::displays()};
+    AutoBackgroundProcessor processor(preferences.backgrounds(), preferences.editor(), painter, nullptr,
+                                      displays);
+
+    const auto result = CaptureResult::create(filled({300, 200}, Qt::red), 1, CaptureResult::Kind::area);
+    const QFuture<void> done = processor.process(result);
+    EXPECT_FALSE(done.isFinished()) << "nothing is drawn on the calling thread";
+    EXPECT_EQ(result->image().size(), QSize(300, 200));
+    ASSERT_TRUE(test::waitFor(done));
+    ASSERT_EQ(result->image().size(), QSize(360, 260));
+    expectProbes(result->image(), {{{5, 5}, QColor(Qt::blue)}, {{180, 130}, QColor(Qt::red)}});
+    EXPECT_EQ(result->background(), recipe);
+    EXPECT_EQ(pictures.imageCacheSize(), 1) << "the picture came from the renderer's cache";
 }
 
 } // namespace

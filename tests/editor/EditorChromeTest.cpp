@@ -17,6 +17,7 @@
 #include "editor/StrokeMenu.h"
 #include "editor/StyleMenu.h"
 #include "editor/StylePreview.h"
+#include "support/WaitUntil.h"
 #include "ui/ColorWell.h"
 #include "ui/HUDBackground.h"
 #include "ui/IconButtonStyle.h"
@@ -25,6 +26,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QActionGroup>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
@@ -258,6 +260,20 @@ TEST_F(EditorChromeTest, lensMenuLabelAndChecks)
     menu.menu()->actions().at(2)->trigger(); // 2×
     EXPECT_EQ(doc().magnifyZoom(), 2);
     EXPECT_EQ(menu.parts().first().text, QStringLiteral("2×"));
+
+    // Zoom and shape are single choices, drawn with radio marks (an exclusive group); the callout is a
+    // switch of its own. Showing the menu again makes no further groups.
+    emit menu.menu()->aboutToShow();
+    emit menu.menu()->aboutToShow();
+    QStringList marks;
+    for (const QAction *action : menu.menu()->actions()) {
+        if (action->isCheckable())
+            marks << (action->actionGroup() && action->actionGroup()->isExclusive() ? QStringLiteral("radio")
+                                                                                    : QStringLiteral("box"));
+    }
+    const QStringList radios(QList<QString>(marks.size() - 1, QStringLiteral("radio")));
+    EXPECT_EQ(marks, radios + QStringList{QStringLiteral("box")});
+    EXPECT_EQ(menu.menu()->findChildren<QActionGroup *>().size(), 2);
 }
 
 TEST_F(EditorChromeTest, strokeMenuItemsAndSamples)
@@ -502,6 +518,32 @@ TEST_F(EditorChromeTest, dragOutWritesAFileOnlyWhenTheImageRenders)
     EXPECT_EQ(host.calls.count("writeTemporaryFile"), 1);
     EXPECT_TRUE(data->hasFormat(CaptureMimeData::pngType));
     EXPECT_EQ(data->urls(), QList<QUrl>{QUrl::fromLocalFile("/nonexistent/drag.png")});
+}
+
+// The data a drag carries is made on workers while the pointer rests on the pill, so that pressing and
+// flicking it never waits for an encoder; a change to the document drops what was made for the old one.
+TEST_F(EditorChromeTest, dragOutPreparesItsDataWhileThePointerRestsOnIt)
+{
+    DragOutHandle handle(host);
+    handle.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&handle));
+    QTest::mouseMove(&handle, handle.rect().center());
+    ASSERT_EVENTUALLY_TRUE(handle.isPrepared());
+    EXPECT_EQ(host.calls.count("renderImage"), 1);
+    EXPECT_EQ(host.calls.count("writeTemporaryFile"), 1);
+
+    QTest::mouseMove(&handle, QPoint(-20, -20));
+    QTest::mouseMove(&handle, handle.rect().center());
+    EXPECT_EQ(host.calls.count("renderImage"), 1) << "the data made for this document is kept";
+
+    EditorState state = doc().state();
+    state.annotations.append(Annotation::make(Tool::rect, {1, 1}, {9, 9}, 0xFF0000, StrokeSize::m));
+    doc().setState(state);
+    EXPECT_FALSE(handle.isPrepared()) << "the document changed";
+    QTest::mouseMove(&handle, QPoint(-20, -20));
+    QTest::mouseMove(&handle, handle.rect().center());
+    ASSERT_EVENTUALLY_TRUE(handle.isPrepared());
+    EXPECT_EQ(host.calls.count("renderImage"), 2);
 }
 
 TEST_F(EditorChromeTest, backgroundPanelSitsBesideTheCanvasWhileOpen)

@@ -124,10 +124,11 @@ public:
             return std::nullopt;
         return m_document.state().image;
     }
-    std::optional<QUrl> writeTemporaryFile(const QImage &) override
+    QFuture<std::optional<QUrl>> writeTemporaryFile(const QImage &) override
     {
         calls << QStringLiteral("writeTemporaryFile");
-        return QUrl::fromLocalFile(QStringLiteral("/nonexistent/drag.png"));
+        return QtFuture::makeReadyFuture(
+            std::optional(QUrl::fromLocalFile(QStringLiteral("/nonexistent/drag.png"))));
     }
     Availability availability() const override { return available; }
     void setAvailability(Availability a)

@@ -1,6 +1,7 @@
 // SPDX-FileCopyrightText: Quillo contributors
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "imaging/ImageOps.h"
+#include "imaging/HeifCodec.h"
 #include "support/PngFixtures.h"
 
 #include <QBuffer>
@@ -505,6 +506,41 @@ TEST(ImageOpsDecodeDeathTest, HostileFilesAreRefusedWithoutTheirAllocation)
         ASSERT_FALSE(bytes.isEmpty());
         EXPECT_EXIT(decodeAndExitWithVerdict(bytes), testing::ExitedWithCode(0), "");
     }
+}
+
+// A HEIC file whose image is larger than the decoder may allocate is too large, not "no image"; the
+// fixture is a real small HEIC whose size box announces 20000 x 20000.
+TEST(ImageOpsDecode, AnOversizedHeicSaysItIsTooLarge)
+{
+    // Even sides: an odd one is padded for the encoder and cropped back by a box that would hide the size.
+    QImage tile(16, 16, QImage::Format_RGB32);
+    tile.fill(Qt::darkCyan);
+    const std::optional<QByteArray> small = HeifCodec::encode(tile, 72, 50);
+    if (!small)
+        GTEST_SKIP() << "no HEVC encoder";
+    QByteArray bytes = *small;
+    // Every size box (the encoder may write more than one): version and flags (4 bytes), then width and
+    // height, big-endian.
+    int boxes = 0;
+    for (qsizetype ispe = bytes.indexOf("ispe"); ispe > 0; ispe = bytes.indexOf("ispe", ispe + 4), ++boxes) {
+        qToBigEndian<quint32>(20000, bytes.data() + ispe + 8);
+        qToBigEndian<quint32>(20000, bytes.data() + ispe + 12);
+    }
+    ASSERT_GT(boxes, 0);
+    ASSERT_EQ(HeifCodec::announcedSize(bytes), QSize(20000, 20000));
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("huge.heic"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+    file.close();
+    const Result<QImage> loaded = ImageOps::load(path);
+    ASSERT_FALSE(loaded);
+    EXPECT_EQ(loaded.error().userText, QStringLiteral("“huge.heic” is too large to open."));
+    const Result<QImage> decoded = ImageOps::decode(bytes);
+    ASSERT_FALSE(decoded);
+    EXPECT_EQ(decoded.error().userText, QStringLiteral("The image is too large to open."));
 }
 
 TEST(ImageOpsDecode, OnlyTheProductsFormatsToldByTheirBytes)

@@ -11,7 +11,9 @@
 #include "support/ShellDoubles.h"
 
 #include <QDir>
+#include <QPromise>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -29,11 +31,13 @@ struct CoordinatorFixture : test::SessionFixture
 {
     // withWindowList false: the platform lists no windows.
     explicit CoordinatorFixture(QList<DisplayInfo> shown = {testDisplay(1, 0, 1440, 900)},
-                                bool withWindowList = true)
+                                bool withWindowList = true,
+                                std::shared_ptr<PostProcessor> autoRedact = nullptr)
         : SessionFixture(std::move(shown)), panels(log), sounds(&log), recording(&log), scrolling(&log),
           text(&log), editor(&log), quickAccess(&log), askClaude(&log)
     {
         listsWindows = withWindowList;
+        neighbours.autoRedact = std::move(autoRedact);
         prefs.capture().setExportLocation(dir.filePath(QStringLiteral("Export")));
         prefs.capture().setAfterCopy(false);
         setFrontApp(QStringLiteral("Editor"));
@@ -328,6 +332,46 @@ TEST(CaptureCoordinatorTest, AnnotateOpensTheUnprocessedImage)
     ASSERT_TRUE(QTest::qWaitFor([&] { return !f.editor.opened.isEmpty(); }, 5000));
     const auto result = f.editor.opened.first();
     EXPECT_EQ(result->original().value_or(QImage()), result->image());
+    EXPECT_EQ(f.coordinator->lastResult(), result);
+}
+
+// Hides the whole capture a moment later, as automatic redaction does with what it finds.
+class BlackingRedaction : public PostProcessor
+{
+public:
+    QFuture<void> process(const std::shared_ptr<CaptureResult> &result) override
+    {
+        auto promise = std::make_shared<QPromise<void>>();
+        promise->start();
+        QTimer::singleShot(30, [result, promise] {
+            QImage hidden = result->image();
+            hidden.fill(Qt::black);
+            result->setOriginal(hidden);
+            result->setImage(hidden);
+            promise->finish();
+        });
+        return promise->future();
+    }
+};
+
+TEST(CaptureCoordinatorTest, AnnotateOpensTheRedactedImageWhenRedactionIsOn)
+{
+    CoordinatorFixture f({testDisplay(1, 0, 1440, 900)}, true, std::make_shared<BlackingRedaction>());
+    f.coordinator->startCapture(CaptureRequest::of(Kind::area));
+    f.coordinator->session()->model().setSelection(OverlayModel::Selection{1, QRectF(0, 0, 100, 50)});
+    f.coordinator->session()->confirmSelection(OverlayIntent::of(IntentKind::annotate));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !f.editor.opened.isEmpty(); }, 5000));
+    const auto result = f.editor.opened.first();
+    const auto allBlack = [](const QImage &image) {
+        const QImage rgb = image.convertToFormat(QImage::Format_RGB32);
+        for (int y = 0; y < rgb.height(); ++y)
+            for (int x = 0; x < rgb.width(); ++x)
+                if (rgb.pixel(x, y) != qRgb(0, 0, 0))
+                    return false;
+        return !rgb.isNull();
+    };
+    EXPECT_TRUE(allBlack(result->image())) << "the editor opens on the redacted picture";
+    EXPECT_TRUE(allBlack(result->original().value_or(QImage()))) << "and cannot revert to the secret";
     EXPECT_EQ(f.coordinator->lastResult(), result);
 }
 

@@ -20,7 +20,7 @@ struct FakePipelineNeighbours
 
     PipelineServices services()
     {
-        return PipelineServices{.autoRedact = nullptr,
+        return PipelineServices{.autoRedact = autoRedact,
                                 .autoBackground = nullptr,
                                 .shell = shell,
                                 .history = history,
@@ -29,6 +29,8 @@ struct FakePipelineNeighbours
                                 .sounds = sounds};
     }
 
+    // Automatic redaction, when a test gives one.
+    std::shared_ptr<PostProcessor> autoRedact;
     FakeApplicationShell shell;
     FakeHistoryService history;
     FakeUploadService uploads;
