@@ -8,13 +8,13 @@
 // - the image block of a 5120x2880 capture (resize, our PNG writer) against the same with Qt's PNG writer.
 #include "ScreenCorpus.h"
 
+#include "imaging/ImageOps.h"
+#include "platform/PlainWindowSystem.h"
 #include "services/AskClaudeModel.h"
 #include "services/AskClaudeTurnView.h"
 #include "services/AskClaudeWindow.h"
 #include "services/ClaudeImageBlock.h"
 #include "services/ClaudeStream.h"
-#include "imaging/ImageOps.h"
-#include "platform/PlainWindowSystem.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -37,9 +37,10 @@ QByteArray smallEvents(qsizetype bytes)
     QByteArray out;
     int i = 0;
     while (out.size() < bytes) {
-        const QJsonObject event{{"type", "content_block_delta"},
-                                {"index", 0},
-                                {"delta", QJsonObject{{"type", "text_delta"}, {"text", QStringLiteral("word %1 ").arg(i++)}}}};
+        const QJsonObject event{
+            {"type", "content_block_delta"},
+            {"index", 0},
+            {"delta", QJsonObject{{"type", "text_delta"}, {"text", QStringLiteral("word %1 ").arg(i++)}}}};
         out += "data: " + QJsonDocument(event).toJson(QJsonDocument::Compact) + "\n\n";
     }
     return out;
@@ -105,8 +106,9 @@ void streamReader(benchmark::State &state)
     state.counters["ours_MB_per_s"] = megabytes / ours;
     state.counters["plain_loop_MB_per_s"] = megabytes / baseline;
     state.counters["split_over_whole"] = splitSeconds / wholeSeconds;
-    std::printf("sse reader: %.0f MB/s, plain QJsonDocument loop %.0f MB/s; chunks split mid-line %.2fx whole\n",
-                megabytes / ours, megabytes / baseline, splitSeconds / wholeSeconds);
+    std::printf(
+        "sse reader: %.0f MB/s, plain QJsonDocument loop %.0f MB/s; chunks split mid-line %.2fx whole\n",
+        megabytes / ours, megabytes / baseline, splitSeconds / wholeSeconds);
 }
 BENCHMARK(streamReader)->Name("askClaude/stream/2MB")->Iterations(5)->Unit(benchmark::kMillisecond);
 
@@ -132,7 +134,10 @@ public:
     {
         return QtFuture::makeReadyFuture(std::optional<ClaudeUsage>());
     }
-    ClaudeAsk *ask(const QJsonArray &, ClaudeTier, QObject *parent) override { return ask_ = new ScriptedAsk(parent); }
+    ClaudeAsk *ask(const QJsonArray &, ClaudeTier, QObject *parent) override
+    {
+        return ask_ = new ScriptedAsk(parent);
+    }
     ScriptedAsk *ask_ = nullptr;
 };
 
@@ -185,9 +190,10 @@ void streamingWindow(benchmark::State &state)
     }
     state.counters["throttled_core_percent"] = throttled / (spanMs / 1000.0) * 100;
     state.counters["every_fragment_core_percent"] = everyFragment / (spanMs / 1000.0) * 100;
-    std::printf("20,000 characters in 2,000 fragments over 10 s: %.1f %% of a core throttled, %.1f %% redrawn at "
-                "every fragment\n",
-                throttled / (spanMs / 1000.0) * 100, everyFragment / (spanMs / 1000.0) * 100);
+    std::printf(
+        "20,000 characters in 2,000 fragments over 10 s: %.1f %% of a core throttled, %.1f %% redrawn at "
+        "every fragment\n",
+        throttled / (spanMs / 1000.0) * 100, everyFragment / (spanMs / 1000.0) * 100);
 }
 BENCHMARK(streamingWindow)->Name("askClaude/window/stream10s")->Iterations(1)->Unit(benchmark::kMillisecond);
 
@@ -219,8 +225,8 @@ void imageBlock(benchmark::State &state)
     state.counters["ours_ms"] = ours / n * 1000;
     state.counters["qt_png_ms"] = qt / n * 1000;
     state.counters["speedup"] = qt / ours;
-    std::printf("image block of 5120x2880: ours %.0f ms, with Qt's PNG writer %.0f ms (%.1fx)\n", ours / n * 1000,
-                qt / n * 1000, qt / ours);
+    std::printf("image block of 5120x2880: ours %.0f ms, with Qt's PNG writer %.0f ms (%.1fx)\n",
+                ours / n * 1000, qt / n * 1000, qt / ours);
 }
 BENCHMARK(imageBlock)->Name("askClaude/imageBlock/5K")->Iterations(3)->Unit(benchmark::kMillisecond);
 

@@ -18,10 +18,11 @@ QString ClaudeUsage::summary() const
 {
     if (unlimited)
         return QCoreApplication::translate("ClaudeUsage", "Unlimited questions");
-    QString text = allowance != 0 ? QCoreApplication::translate("ClaudeUsage", "%1 of %2 questions left this month")
-                                        .arg(remaining)
-                                        .arg(allowance)
-                                  : QCoreApplication::translate("ClaudeUsage", "No monthly questions");
+    QString text = allowance != 0
+                       ? QCoreApplication::translate("ClaudeUsage", "%1 of %2 questions left this month")
+                             .arg(remaining)
+                             .arg(allowance)
+                       : QCoreApplication::translate("ClaudeUsage", "No monthly questions");
     if (credits >= 1)
         text += QCoreApplication::translate("ClaudeUsage", ", plus %1 extra").arg(credits);
     return text;

@@ -14,7 +14,8 @@ AskClaudeInput::AskClaudeInput(QWidget *parent) : QPlainTextEdit(parent)
 {
     setFrameShape(QFrame::NoFrame);
     setTabChangesFocus(true);
-    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    // The field grows instead; past four lines it scrolls with the cursor.
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     document()->setDocumentMargin(2);
@@ -32,7 +33,8 @@ int AskClaudeInput::shownLines() const
 
 void AskClaudeInput::fitHeight()
 {
-    const int margins = int(2 * document()->documentMargin()) + contentsMargins().top() + contentsMargins().bottom();
+    const int margins =
+        int(2 * document()->documentMargin()) + contentsMargins().top() + contentsMargins().bottom();
     setFixedHeight(shownLines() * fontMetrics().lineSpacing() + margins);
 }
 

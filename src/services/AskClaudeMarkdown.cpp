@@ -108,7 +108,8 @@ private:
         const QString label = InlineRenderer(m_text.sliced(m_at + 1, close - m_at - 1)).render();
         const QString address = m_text.sliced(close + 2, end - close - 2).trimmed().toString();
         if (const std::optional<QUrl> url = SafeLink::fromText(address))
-            out += QStringLiteral("<a href=\"%1\">%2</a>").arg(escaped(url->toString(QUrl::FullyEncoded)), label);
+            out += QStringLiteral("<a href=\"%1\">%2</a>")
+                       .arg(escaped(url->toString(QUrl::FullyEncoded)), label);
         else
             out += escaped(m_text.sliced(m_at, end + 1 - m_at));
         m_at = end + 1;
@@ -128,7 +129,8 @@ private:
         const std::optional<QUrl> url = SafeLink::fromText(inner.toString());
         if (!url)
             return false;
-        out += QStringLiteral("<a href=\"%1\">%2</a>").arg(escaped(url->toString(QUrl::FullyEncoded)), escaped(inner));
+        out += QStringLiteral("<a href=\"%1\">%2</a>")
+                   .arg(escaped(url->toString(QUrl::FullyEncoded)), escaped(inner));
         m_at = end + 1;
         return true;
     }
@@ -158,7 +160,9 @@ private:
             if (c == u'_' && close + width < m_text.size() && isWordCharacter(m_text[close + width]))
                 continue;
             const QString inner = InlineRenderer(m_text.sliced(start, close - start)).render();
-            const QString tag = c == u'~' ? QStringLiteral("s") : width == 2 ? QStringLiteral("b") : QStringLiteral("i");
+            const QString tag = c == u'~'    ? QStringLiteral("s")
+                                : width == 2 ? QStringLiteral("b")
+                                             : QStringLiteral("i");
             out += QStringLiteral("<%1>%2</%1>").arg(tag, inner);
             m_at = close + width;
             return true;

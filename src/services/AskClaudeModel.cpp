@@ -120,7 +120,8 @@ void AskClaudeModel::startStreaming(int index, ClaudeTier tier, FailureAction on
     setBusy(true);
     ClaudeAsk *ask = m_api.ask(m_convo.messages(), tier, this);
     m_streaming = ask;
-    connect(ask, &ClaudeAsk::textArrived, this, [this, index](const QString &text) { appendAnswerText(text, index); });
+    connect(ask, &ClaudeAsk::textArrived, this,
+            [this, index](const QString &text) { appendAnswerText(text, index); });
     connect(ask, &ClaudeAsk::finished, this, [this, index, onFailure](const ClaudeOutcome &outcome) {
         finishStreaming(index, outcome, onFailure);
     });

@@ -4,9 +4,9 @@
 
 #include "services/AskClaudeMarkdown.h"
 #include "services/SafeLink.h"
-#include "ui/ProgressSpinner.h"
 #include "ui/GhostButtonStyle.h"
 #include "ui/IconLibrary.h"
+#include "ui/ProgressSpinner.h"
 #include "ui/StyledButton.h"
 #include "ui/Theme.h"
 
@@ -88,7 +88,6 @@ QWidget *AskClaudeTurnView::makeBubble()
     m_question = new QLabel(m_bubble);
     m_question->setObjectName(QStringLiteral("question"));
     m_question->setTextFormat(Qt::PlainText);
-    m_question->setWordWrap(true);
     m_question->setTextInteractionFlags(Qt::TextSelectableByMouse);
     inside->addWidget(m_question);
     line->addWidget(m_bubble);
@@ -129,8 +128,8 @@ QWidget *AskClaudeTurnView::makeAnswer()
     deepRow->addWidget(m_deepText);
     m_thinkHarder = actionButton(tr("Think harder"), QStringLiteral("brain"), page);
     m_thinkHarder->setObjectName(QStringLiteral("thinkHarder"));
-    m_thinkHarder->setToolTip(
-        tr("Ask again with %1, which reasons longer. Counts as 2 questions.").arg(QString::fromLatin1(deepModelName)));
+    m_thinkHarder->setToolTip(tr("Ask again with %1, which reasons longer. Counts as 2 questions.")
+                                  .arg(QString::fromLatin1(deepModelName)));
     m_copy = actionButton(tr("Copy answer"), QStringLiteral("doc.on.doc"), page);
     m_copy->setObjectName(QStringLiteral("copyAnswer"));
     actions->addWidget(m_deep);
@@ -178,6 +177,10 @@ QWidget *AskClaudeTurnView::makeError()
 void AskClaudeTurnView::display(const AskClaudeModel::Turn &turn, bool offerThinkHarder)
 {
     m_question->setText(turn.question);
+    // A short question keeps one line; a long one wraps at a width that still fits the smallest window.
+    const bool wraps = m_question->fontMetrics().horizontalAdvance(turn.question) > bubbleTextWidth;
+    m_question->setWordWrap(wraps);
+    m_question->setMinimumWidth(wraps ? bubbleTextWidth : 0);
     if (turn.error) {
         m_errorText->setText(turn.error->description());
         m_body->setCurrentIndex(errorPage);

@@ -21,6 +21,8 @@ class AskClaudeTurnView : public QWidget
 
 public:
     static constexpr auto deepModelName = "Claude Opus 5.5";
+    // The widest a question's text runs before it wraps.
+    static constexpr int bubbleTextWidth = 340;
 
     explicit AskClaudeTurnView(QWidget *parent = nullptr);
 

@@ -102,9 +102,9 @@ AskClaudeWindow::~AskClaudeWindow()
 
 const QStringList &AskClaudeWindow::suggestions()
 {
-    static const QStringList texts{tr("Explain what's on screen"), tr("What's wrong here and how do I fix it?"),
-                                   tr("Extract the data as a table"), tr("Summarize the text"),
-                                   tr("Translate to English")};
+    static const QStringList texts{
+        tr("Explain what's on screen"), tr("What's wrong here and how do I fix it?"),
+        tr("Extract the data as a table"), tr("Summarize the text"), tr("Translate to English")};
     return texts;
 }
 
@@ -154,7 +154,8 @@ QWidget *AskClaudeWindow::makeInputRow()
     m_send->setToolTip(tr("Send"));
     line->addWidget(m_input, 1, Qt::AlignVCenter);
     line->addWidget(m_send, 0, Qt::AlignVCenter);
-    connect(m_input, &QPlainTextEdit::textChanged, this, [this] { m_model->setDraft(m_input->toPlainText()); });
+    connect(m_input, &QPlainTextEdit::textChanged, this,
+            [this] { m_model->setDraft(m_input->toPlainText()); });
     connect(m_input, &AskClaudeInput::submitted, this, [this] { m_model->send(m_model->draft()); });
     connect(m_send, &QAbstractButton::clicked, this, [this] { m_model->send(m_model->draft()); });
     return row;

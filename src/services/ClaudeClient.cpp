@@ -51,9 +51,10 @@ ClaudeClient::ClaudeClient(ApiClient &api, SecretStore &secrets, QObject *parent
 
 QFuture<std::optional<QString>> ClaudeClient::readKey()
 {
-    return m_secrets.read(SecretStore::accountKeyAccount.toString()).then(this, [](const SecretStore::Read &read) {
-        return read.value && !read.value->isEmpty() ? read.value : std::nullopt;
-    });
+    return m_secrets.read(SecretStore::accountKeyAccount.toString())
+        .then(this, [](const SecretStore::Read &read) {
+            return read.value && !read.value->isEmpty() ? read.value : std::nullopt;
+        });
 }
 
 QFuture<std::optional<ClaudeUsage>> ClaudeClient::fetchUsage()
@@ -81,8 +82,8 @@ ClaudeAsk *ClaudeClient::ask(const QJsonArray &messages, ClaudeTier tier, QObjec
         QJsonObject body = requestFields(MachineIdentifier::current(), key);
         body.insert(QStringLiteral("tier"), claudeTierName(tier));
         body.insert(QStringLiteral("messages"), messages);
-        guard->start(m_api.openStream(QStringLiteral("ai/ask"), QJsonDocument(body).toJson(QJsonDocument::Compact),
-                                      askTimeoutMs));
+        guard->start(m_api.openStream(QStringLiteral("ai/ask"),
+                                      QJsonDocument(body).toJson(QJsonDocument::Compact), askTimeoutMs));
     });
     return ask;
 }

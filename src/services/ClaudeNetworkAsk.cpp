@@ -29,7 +29,8 @@ void ClaudeNetworkAsk::start(QNetworkReply *reply)
         return;
     }
     if (!reply) {
-        QMetaObject::invokeMethod(this, [this] { end(ClaudeError::offline()); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this] { end(ClaudeError::offline()); }, Qt::QueuedConnection);
         return;
     }
     m_reply = reply;

@@ -106,8 +106,10 @@ void ClaudeStream::readEvent(const QJsonObject &event)
     } else if (name == u"message_delta") {
         readMessageDelta(event);
     } else if (name == u"error") {
-        const QJsonValue message = event.value(QLatin1StringView("error")).toObject().value(QLatin1StringView("message"));
-        m_failure = ClaudeError::http(500, message.isString() ? message.toString() : QStringLiteral("stream error"));
+        const QJsonValue message =
+            event.value(QLatin1StringView("error")).toObject().value(QLatin1StringView("message"));
+        m_failure =
+            ClaudeError::http(500, message.isString() ? message.toString() : QStringLiteral("stream error"));
     }
 }
 

@@ -29,12 +29,13 @@ ClaudePage::ClaudePage(const SettingsPageContext &context, QWidget *parent)
     : QWidget(parent), m_service(context.shell.askClaude())
 {
     QVBoxLayout *layout = SettingControls::pageLayout(this);
-    auto *group = new SettingsGroup(
-        tr("Ask Claude"),
-        tr("Answers come from Claude Sonnet 5.5; Think harder asks Claude Opus 5.5 and counts as 2. The capture "
-           "and your question go through the Quillo server to Anthropic and aren't stored. Nothing is sent until "
-           "you ask."),
-        this);
+    auto *group = new SettingsGroup(tr("Ask Claude"),
+                                    tr("Answers come from Claude Sonnet 5.5; Think harder asks Claude Opus "
+                                       "5.5 and counts as 2. The capture "
+                                       "and your question go through the Quillo server to Anthropic and "
+                                       "aren't stored. Nothing is sent until "
+                                       "you ask."),
+                                    this);
 
     m_status = new QStackedWidget(this);
     m_status->setObjectName(QStringLiteral("questionStatus"));
@@ -60,10 +61,11 @@ ClaudePage::ClaudePage(const SettingsPageContext &context, QWidget *parent)
     ToastCenter &toast = context.toast;
     QWidget *recorder = context.shell.shortcuts().makeRecorder(
         QStringLiteral("askClaude"), [&toast](const QString &message) { toast.show(message); }, nullptr);
-    group->addRow(new SettingsRow(tr("Shortcut"),
-                                  tr("Select an area, then ask about it. In the editor: the Ask Claude button "
-                                     "(Ctrl+Shift+K)."),
-                                  recorder));
+    group->addRow(
+        new SettingsRow(tr("Shortcut"),
+                        tr("Select an area, then ask about it. In the editor: the Ask Claude button "
+                           "(Ctrl+Shift+K)."),
+                        recorder));
     layout->addWidget(group);
 
     connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
@@ -90,7 +92,8 @@ QString ClaudePage::resetCaptionFor(const std::optional<ClaudeUsage> &usage)
 {
     if (!usage || usage->unlimited || !usage->resetsAt)
         return {};
-    return tr("Resets on %1. Extra questions don't expire.").arg(ClaudeUsage::resetDateText(*usage->resetsAt));
+    return tr("Resets on %1. Extra questions don't expire.")
+        .arg(ClaudeUsage::resetDateText(*usage->resetsAt));
 }
 
 void ClaudePage::load()

@@ -18,9 +18,8 @@ protected:
     {
         EndToEndTest::SetUp();
         // The first piece of each answer waits, so that "Thinking…" can be seen.
-        m_api.start(QStringLiteral(QUILLO_FAKE_API),
-                    {QStringLiteral("--piece-ms"), QStringLiteral("25"), QStringLiteral("--first-ms"),
-                     QStringLiteral("2500")});
+        m_api.start(QStringLiteral(QUILLO_FAKE_API), {QStringLiteral("--piece-ms"), QStringLiteral("25"),
+                                                      QStringLiteral("--first-ms"), QStringLiteral("2500")});
         ASSERT_TRUE(m_api.waitForReadyRead(10000)) << "quillo-fake-api did not start";
         const QString origin = QString::fromUtf8(m_api.readLine()).trimmed();
         ASSERT_TRUE(origin.startsWith(QStringLiteral("http://127.0.0.1:"))) << origin.toStdString();
@@ -45,7 +44,7 @@ protected:
         for (const quillo::TextRecognizer::Line &line : read->lines) {
             const QPointF centre = line.box.center();
             lines.append({line.text, rect.topLeft() + QPoint(int(centre.x() * rect.width()),
-                                                              int(centre.y() * rect.height()))});
+                                                             int(centre.y() * rect.height()))});
         }
         return lines;
     }
@@ -109,7 +108,8 @@ TEST_F(AskClaudeEndToEndTest, AnAreaAskedAboutIsAnsweredAsItStreams)
 
     EXPECT_TRUE(waitForText(*window, QStringLiteral("Thinking"), 5000)) << "before the first fragment";
     EXPECT_TRUE(waitForText(*window, QStringLiteral("The picture shows"))) << "the answer begins";
-    EXPECT_TRUE(waitForText(*window, QStringLiteral("Nothing is wrong here"), 30000)) << "and grows to its end";
+    EXPECT_TRUE(waitForText(*window, QStringLiteral("Nothing is wrong here"), 30000))
+        << "and grows to its end";
     saveScreenshot(QStringLiteral("ask-claude-e2e-answer.png"));
 
     const std::optional<QPoint> harder = waitForText(*window, QStringLiteral("Think harder"));
@@ -126,10 +126,12 @@ TEST_F(AskClaudeEndToEndTest, AnAreaAskedAboutIsAnsweredAsItStreams)
     xdotool({QStringLiteral("key"), QStringLiteral("Return")});
     ASSERT_TRUE(waitForText(*window, QStringLiteral("The picture shows"), 20000));
     xdotool({QStringLiteral("key"), QStringLiteral("alt+F4")});
-    EXPECT_TRUE(waitUntil([&] { return apiOutput().contains(QStringLiteral("stream left by client")); }, 10000))
+    EXPECT_TRUE(
+        waitUntil([&] { return apiOutput().contains(QStringLiteral("stream left by client")); }, 10000))
         << "the server's connection was dropped";
     EXPECT_TRUE(waitUntil([] {
-        return !waitForWindow(anyRole, [](const QRect &r) { return r.size() == QSize(560, 640); }, 100);
+        return !waitForWindow(
+            anyRole, [](const QRect &r) { return r.size() == QSize(560, 640); }, 100);
     })) << "the window closed";
 }
 
@@ -139,18 +141,20 @@ TEST_F(AskClaudeEndToEndTest, TheClaudePageShowsTheQuota)
     const std::optional<QRect> icon = startInTray();
     ASSERT_TRUE(icon);
     click(icon->center());
-    const std::optional<QRect> menu = waitForWindow(anyRole, [](const QRect &r) { return r.height() >= 400; });
+    const std::optional<QRect> menu =
+        waitForWindow(anyRole, [](const QRect &r) { return r.height() >= 400; });
     ASSERT_TRUE(menu);
     const std::optional<QPoint> item = waitForText(*menu, QStringLiteral("Settings"));
     ASSERT_TRUE(item);
     click(*item);
-    const std::optional<QRect> settingsWindow =
-        waitForWindow(anyRole, [](const QRect &r) { return r.width() >= 600 && r.height() >= 400; }, 15000);
+    const std::optional<QRect> settingsWindow = waitForWindow(
+        anyRole, [](const QRect &r) { return r.width() >= 600 && r.height() >= 400; }, 15000);
     ASSERT_TRUE(settingsWindow);
     const std::optional<QPoint> tab = waitForText(*settingsWindow, QStringLiteral("Claude"));
     ASSERT_TRUE(tab);
     click(*tab);
-    EXPECT_TRUE(waitForText(*settingsWindow, QStringLiteral("12 of 60 questions left this month, plus 5 extra")));
+    EXPECT_TRUE(
+        waitForText(*settingsWindow, QStringLiteral("12 of 60 questions left this month, plus 5 extra")));
     saveScreenshot(QStringLiteral("ask-claude-e2e-settings.png"));
 }
 

@@ -81,7 +81,14 @@ TEST_F(AskClaudeModelTest, AFailedFollowUpDropsOnlyItself)
     EXPECT_EQ(model.turns()[1].error->description(), "Ask Claude failed (0): Connection closed");
     send("third");
     EXPECT_EQ(roles(api.sent[2].messages), QStringList({"user:image+text", "assistant:text", "user:text"}));
-    EXPECT_EQ(api.sent[2].messages.last().toObject().value("content").toArray()[0].toObject().value("text").toString(),
+    EXPECT_EQ(api.sent[2]
+                  .messages.last()
+                  .toObject()
+                  .value("content")
+                  .toArray()[0]
+                  .toObject()
+                  .value("text")
+                  .toString(),
               "third");
 }
 

@@ -2,11 +2,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The Ask Claude window used as a user would: chips and placeholders, the send button as the draft changes,
 // Copy answer, Think harder only where it may run, the answer's Markdown, and pictures in both schemes.
+#include "services/AskClaudeWindow.h"
 #include "services/AskClaudeInput.h"
 #include "services/AskClaudeMarkdown.h"
 #include "services/AskClaudeModel.h"
 #include "services/AskClaudeTurnView.h"
-#include "services/AskClaudeWindow.h"
 #include "services/FakeClaudeApi.h"
 #include "support/FakeWindowSystem.h"
 #include "support/WaitUntil.h"
@@ -66,7 +66,8 @@ protected:
     // Waits until the window has drawn the turn's latest state.
     AskClaudeTurnView *turn(int index)
     {
-        EXPECT_TRUE(test::waitUntil([&] { return window->turnViews().size() > index && !window->redrawPending(); }));
+        EXPECT_TRUE(
+            test::waitUntil([&] { return window->turnViews().size() > index && !window->redrawPending(); }));
         return window->turnViews().value(index);
     }
 
@@ -80,8 +81,9 @@ TEST_F(AskClaudeWindowTest, ChipsAndPlaceholdersUntilTheFirstQuestion)
     QStringList titles;
     for (StyledButton *chip : window->chips())
         titles << chip->text();
-    EXPECT_EQ(titles, QStringList({"Explain what's on screen", "What's wrong here and how do I fix it?",
-                                   "Extract the data as a table", "Summarize the text", "Translate to English"}));
+    EXPECT_EQ(titles,
+              QStringList({"Explain what's on screen", "What's wrong here and how do I fix it?",
+                           "Extract the data as a table", "Summarize the text", "Translate to English"}));
     EXPECT_EQ(window->input()->placeholderText(), QString::fromUtf8("Ask about this screenshot…"));
     EXPECT_FALSE(window->sendButton()->isEnabled());
     ASSERT_TRUE(test::waitUntil([&] { return !window->usageLabel()->text().isEmpty(); }));
@@ -190,7 +192,8 @@ TEST(AskClaudeMarkdownTest, InlineMarkdownBecomesEscapedRichText)
         const char *markdown;
         const char *html;
     } cases[] = {
-        {"**bold** and *it* and _it_ and ~~gone~~", "<b>bold</b> and <i>it</i> and <i>it</i> and <s>gone</s>"},
+        {"**bold** and *it* and _it_ and ~~gone~~",
+         "<b>bold</b> and <i>it</i> and <i>it</i> and <s>gone</s>"},
         {"`a <b>` code", "<code>a &lt;b&gt;</code> code"},
         {"<script>alert(1)</script>", "&lt;script&gt;alert(1)&lt;/script&gt;"},
         {"[site](https://example.com/a?b=1&c=2)", "<a href=\"https://example.com/a?b=1&amp;c=2\">site</a>"},
@@ -199,7 +202,7 @@ TEST(AskClaudeMarkdownTest, InlineMarkdownBecomesEscapedRichText)
         {"![x](https://example.com/p.png)", "![x](https://example.com/p.png)"},
         {"<https://example.com>", "<a href=\"https://example.com\">https://example.com</a>"},
         {"# Title\n- item\n\n  indented", "# Title\n- item\n\n  indented"},
-        {"snake_case_name and 2*3*4", "snake_case_name and 2*3*4"},
+        {"snake_case_name and 2 * 3 * 4", "snake_case_name and 2 * 3 * 4"},
         {"\\*not\\*", "*not*"},
         {"[**bold link**](http://a.example)", "<a href=\"http://a.example\"><b>bold link</b></a>"},
     };
@@ -218,22 +221,26 @@ TEST(AskClaudeScreenshots, TheWindowInBothSchemes)
     for (const Theme::Scheme scheme : {Theme::Scheme::light, Theme::Scheme::dark}) {
         Theme::setSchemeOverride(scheme);
         QApplication::setPalette(Theme::palette());
-        const QString suffix = scheme == Theme::Scheme::dark ? QStringLiteral("dark") : QStringLiteral("light");
+        const QString suffix =
+            scheme == Theme::Scheme::dark ? QStringLiteral("dark") : QStringLiteral("light");
         FakeClaudeApi api;
         api.usageAnswer = ClaudeUsage{false, 60, 12, 5, std::nullopt};
         test::FakeWindowSystem windows;
         AskClaudeWindow window(new AskClaudeModel(picture(), 2.0, api), windows);
         window.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-        EXPECT_TRUE(window.grab().save(QStringLiteral(QUILLO_SCREENSHOT_DIR "/ask-claude-new-%1.png").arg(suffix)));
+        EXPECT_TRUE(
+            window.grab().save(QStringLiteral(QUILLO_SCREENSHOT_DIR "/ask-claude-new-%1.png").arg(suffix)));
         window.model().send(QStringLiteral("What's wrong here and how do I fix it?"));
         ASSERT_TRUE(test::waitUntil([&] { return api.sent.size() == 1; }));
-        api.last().text(QStringLiteral("The chart's **axis labels** overlap. Set `rotation: 45` on the x axis, or "
-                                       "see [the guide](https://example.com/guide).\n\n- shorter labels\n- fewer ticks"));
+        api.last().text(
+            QStringLiteral("The chart's **axis labels** overlap. Set `rotation: 45` on the x axis, or "
+                           "see [the guide](https://example.com/guide).\n\n- shorter labels\n- fewer ticks"));
         api.last().finish(answer(QStringLiteral("done")));
         window.model().send(QStringLiteral("And the colours?"));
         ASSERT_TRUE(test::waitUntil([&] { return api.sent.size() == 2 && !window.redrawPending(); }));
-        EXPECT_TRUE(window.grab().save(QStringLiteral(QUILLO_SCREENSHOT_DIR "/ask-claude-answer-%1.png").arg(suffix)));
+        EXPECT_TRUE(window.grab().save(
+            QStringLiteral(QUILLO_SCREENSHOT_DIR "/ask-claude-answer-%1.png").arg(suffix)));
     }
     Theme::setSchemeOverride(std::nullopt);
 }

@@ -2,8 +2,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The Ask Claude client against a loopback stand-in for the maker's server: answers streamed in pieces that
 // split lines and characters, failures before and after the headers, cancelling, and what the bodies carry.
-#include "services/ApiClient.h"
 #include "services/ClaudeClient.h"
+#include "services/ApiClient.h"
 #include "support/ClaudeEvents.h"
 #include "support/FakeApiServer.h"
 #include "support/MemorySecretStore.h"
@@ -40,8 +40,10 @@ protected:
     {
         Result result;
         ClaudeAsk *running = client->ask(messages, tier, nullptr);
-        QObject::connect(running, &ClaudeAsk::textArrived, [&](const QString &text) { result.fragments << text; });
-        QObject::connect(running, &ClaudeAsk::finished, [&](const ClaudeOutcome &outcome) { result.outcome = outcome; });
+        QObject::connect(running, &ClaudeAsk::textArrived,
+                         [&](const QString &text) { result.fragments << text; });
+        QObject::connect(running, &ClaudeAsk::finished,
+                         [&](const ClaudeOutcome &outcome) { result.outcome = outcome; });
         EXPECT_TRUE(test::waitUntil([&] { return result.outcome.has_value(); }));
         return result;
     }
@@ -69,7 +71,9 @@ TEST_F(ClaudeClientTest, AnAnswerSplitMidLineAndMidCharacterArrivesWhole)
     EXPECT_GT(result.fragments.size(), 3) << "fragments are handed on as they arrive";
     const auto *answer = std::get_if<ClaudeAnswer>(&*result.outcome);
     ASSERT_NE(answer, nullptr);
-    EXPECT_EQ(answer->blocks, QJsonDocument::fromJson(QStringLiteral(R"([{"type":"text","text":"%1"}])").arg(text).toUtf8()).array());
+    EXPECT_EQ(answer->blocks,
+              QJsonDocument::fromJson(QStringLiteral(R"([{"type":"text","text":"%1"}])").arg(text).toUtf8())
+                  .array());
     EXPECT_EQ(answer->headerUsage, (ClaudeUsage{false, 60, 11, 0, std::nullopt}));
 
     ASSERT_EQ(server.requests.size(), 1);
@@ -112,10 +116,19 @@ TEST_F(ClaudeClientTest, FailuresBeforeAndAfterTheHeadersAreTold)
         QString message;
     } cases[] = {
         {"busy", {503, R"({"error":"busy"})"}, ClaudeError::Kind::busy, 0, {}},
-        {"a body that is not JSON", {500, "<html>oops</html>", "text/html"}, ClaudeError::Kind::http, 500, {}},
-        {"the limit", {429, R"({"error":"limit_reached","allowance":60,"remaining":0})"},
-         ClaudeError::Kind::limitReached, 0, {}},
-        {"an error event", events::streamed(events::event({{"type", "error"}, {"error", QJsonObject{{"message", "overloaded"}}}}), 4, 0),
+        {"a body that is not JSON",
+         {500, "<html>oops</html>", "text/html"},
+         ClaudeError::Kind::http,
+         500,
+         {}},
+        {"the limit",
+         {429, R"({"error":"limit_reached","allowance":60,"remaining":0})"},
+         ClaudeError::Kind::limitReached,
+         0,
+         {}},
+        {"an error event",
+         events::streamed(
+             events::event({{"type", "error"}, {"error", QJsonObject{{"message", "overloaded"}}}}), 4, 0),
          ClaudeError::Kind::http, 500, "overloaded"},
         {"a refusal", events::streamed(events::stop("refusal"), 64, 0), ClaudeError::Kind::refused, 0, {}},
     };
@@ -140,7 +153,8 @@ TEST_F(ClaudeClientTest, FailuresBeforeAndAfterTheHeadersAreTold)
 
     server.close();
     const Result offline = ask();
-    EXPECT_EQ(std::get<ClaudeError>(*offline.outcome), ClaudeError::offline()) << "no server: before any header";
+    EXPECT_EQ(std::get<ClaudeError>(*offline.outcome), ClaudeError::offline())
+        << "no server: before any header";
 }
 
 TEST_F(ClaudeClientTest, CancellingDropsTheConnectionAndReportsNothing)
@@ -153,7 +167,8 @@ TEST_F(ClaudeClientTest, CancellingDropsTheConnectionAndReportsNothing)
     QObject::connect(running, &ClaudeAsk::finished, [&] { ended = true; });
     ASSERT_TRUE(test::waitUntil([&] { return !fragments.isEmpty(); }));
     running->cancel();
-    EXPECT_TRUE(test::waitUntil([&] { return server.streamsLeftByClient == 1; })) << "the server saw the client go";
+    EXPECT_TRUE(test::waitUntil([&] { return server.streamsLeftByClient == 1; }))
+        << "the server saw the client go";
     EXPECT_TRUE(test::waitUntil([&] { return running.isNull(); })) << "the ask deletes itself";
     EXPECT_FALSE(ended);
 }

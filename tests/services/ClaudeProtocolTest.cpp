@@ -71,7 +71,8 @@ TEST(ClaudeProtocolTest, ALineOverOneMebibyteStopsTheReader)
     EXPECT_EQ(lines, 0);
 
     ClaudeStream stream(nullptr);
-    const std::optional<ClaudeError> failure = stream.feed(QByteArray(SseLineReader::maxLineBytes + 1, 'y') + "\n");
+    const std::optional<ClaudeError> failure =
+        stream.feed(QByteArray(SseLineReader::maxLineBytes + 1, 'y') + "\n");
     ASSERT_TRUE(failure.has_value());
     EXPECT_EQ(failure->kind, ClaudeError::Kind::http);
     EXPECT_EQ(failure->status, 0) << "a transport failure";
@@ -101,7 +102,8 @@ TEST(ClaudeProtocolTest, EventsAndDeltasAssembleTheBlocks)
          {R"(data: {"type":"content_block_start","index":1,"content_block":{"type":"text","text":""}})",
           R"(data: {"type":"content_block_start","index":0,"content_block":{"type":"text","text":"A"}})",
           R"(data: {"type":"content_block_delta","index":0,"delta":{"type":"text_delta","text":"b"}})",
-          "data:{\"type\":\"content_block_delta\",\"index\":1,\"delta\":{\"type\":\"text_delta\",\"text\":\"c\"}}\t ",
+          "data:{\"type\":\"content_block_delta\",\"index\":1,\"delta\":{\"type\":\"text_delta\",\"text\":"
+          "\"c\"}}\t ",
           R"(data: {"type":"content_block_delta","index":1,"delta":{"type":"text_delta"}})"},
          {"b", "c", ""},
          blocks(R"([{"type":"text","text":"Ab"},{"type":"text","text":"c"}])")},
@@ -190,15 +192,18 @@ TEST(ClaudeProtocolTest, UsageComesFromBodiesAndStrictHeaders)
          ClaudeUsage{false, 60, 12, 5, std::nullopt}},
         {"a reset date", R"({"allowance":60,"remaining":0,"resetsAt":"2026-05-01T00:00:00Z"})",
          ClaudeUsage{false, 60, 0, 0, firstOfMay}},
-        {"fractional seconds are no date", R"({"allowance":60,"remaining":0,"resetsAt":"2026-05-01T00:00:00.000Z"})",
+        {"fractional seconds are no date",
+         R"({"allowance":60,"remaining":0,"resetsAt":"2026-05-01T00:00:00.000Z"})",
          ClaudeUsage{false, 60, 0, 0, std::nullopt}},
-        {"a date without a zone is no date", R"({"allowance":1,"remaining":1,"resetsAt":"2026-05-01T00:00:00"})",
+        {"a date without a zone is no date",
+         R"({"allowance":1,"remaining":1,"resetsAt":"2026-05-01T00:00:00"})",
          ClaudeUsage{false, 1, 1, 0, std::nullopt}},
         {"words are no date", R"({"allowance":1,"remaining":1,"resetsAt":"May 1"})",
          ClaudeUsage{false, 1, 1, 0, std::nullopt}},
         {"unlimited only as a boolean", R"({"allowance":0,"remaining":0,"unlimited":1})",
          ClaudeUsage{false, 0, 0, 0, std::nullopt}},
-        {"unlimited", R"({"allowance":0,"remaining":0,"unlimited":true})", ClaudeUsage{true, 0, 0, 0, std::nullopt}},
+        {"unlimited", R"({"allowance":0,"remaining":0,"unlimited":true})",
+         ClaudeUsage{true, 0, 0, 0, std::nullopt}},
         {"counts that are not integers", R"({"allowance":"60","remaining":1})", std::nullopt},
     };
     for (const auto &c : bodies)
@@ -215,9 +220,11 @@ TEST(ClaudeProtocolTest, UsageComesFromBodiesAndStrictHeaders)
          ClaudeUsage{false, 60, 12, 5, std::nullopt}},
         {"a trailing space", H{{"x-ai-remaining", "12 "}, {"x-ai-allowance", "60"}}, std::nullopt},
         {"a missing allowance", H{{"x-ai-remaining", "12"}}, std::nullopt},
-        {"credits that do not parse count 0", H{{"x-ai-remaining", "1"}, {"x-ai-allowance", "2"}, {"x-ai-credits", "5x"}},
+        {"credits that do not parse count 0",
+         H{{"x-ai-remaining", "1"}, {"x-ai-allowance", "2"}, {"x-ai-credits", "5x"}},
          ClaudeUsage{false, 2, 1, 0, std::nullopt}},
-        {"unlimited only for 1", H{{"x-ai-remaining", "1"}, {"x-ai-allowance", "2"}, {"x-ai-unlimited", "true"}},
+        {"unlimited only for 1",
+         H{{"x-ai-remaining", "1"}, {"x-ai-allowance", "2"}, {"x-ai-unlimited", "true"}},
          ClaudeUsage{false, 2, 1, 0, std::nullopt}},
         {"unlimited", H{{"x-ai-remaining", "1"}, {"x-ai-allowance", "2"}, {"x-ai-unlimited", "1"}},
          ClaudeUsage{true, 2, 1, 0, std::nullopt}},
@@ -229,8 +236,14 @@ TEST(ClaudeProtocolTest, UsageComesFromBodiesAndStrictHeaders)
     {
         const char *text;
         std::optional<qint64> value;
-    } integers[] = {{"12", 12},   {"+5", 5},  {"-7", -7}, {"12 ", std::nullopt}, {" 1", std::nullopt},
-                    {"", std::nullopt}, {"+", std::nullopt}, {"1e3", std::nullopt},
+    } integers[] = {{"12", 12},
+                    {"+5", 5},
+                    {"-7", -7},
+                    {"12 ", std::nullopt},
+                    {" 1", std::nullopt},
+                    {"", std::nullopt},
+                    {"+", std::nullopt},
+                    {"1e3", std::nullopt},
                     {"9223372036854775807", std::numeric_limits<qint64>::max()},
                     {"-9223372036854775808", std::numeric_limits<qint64>::min()},
                     {"9223372036854775808", std::nullopt}};
@@ -249,11 +262,13 @@ TEST(ClaudeProtocolTest, FailedAsksAreReadFromTheirBodies)
     } cases[] = {
         {"busy", 503, json(R"({"error":"busy"})"), ClaudeError::busy()},
         {"a body that is not JSON", 500, {}, ClaudeError::http(500, {})},
-        {"an error of another kind", 400, json(R"({"error":"bad_request"})"), ClaudeError::http(400, "bad_request")},
+        {"an error of another kind", 400, json(R"({"error":"bad_request"})"),
+         ClaudeError::http(400, "bad_request")},
         {"an error that is not text", 418, json(R"({"error":3})"), ClaudeError::http(418, {})},
         {"the limit with figures", 429, json(R"({"error":"limit_reached","allowance":60,"remaining":0})"),
          ClaudeError::limitReached(ClaudeUsage{false, 60, 0, 0, std::nullopt})},
-        {"the limit without figures", 429, json(R"({"error":"limit_reached"})"), ClaudeError::limitReached({})},
+        {"the limit without figures", 429, json(R"({"error":"limit_reached"})"),
+         ClaudeError::limitReached({})},
     };
     for (const auto &c : cases)
         EXPECT_EQ(ClaudeClient::errorFromBody(c.status, c.body), c.error) << c.name;
@@ -269,14 +284,16 @@ TEST(ClaudeProtocolTest, EveryErrorAndSummaryReadsAsTheUserSeesIt)
     } errors[] = {
         {ClaudeError::limitReached({}), "You're out of Ask Claude questions."},
         {ClaudeError::limitReached(ClaudeUsage{false, 0, 0, 3, {}}), "You're out of Ask Claude questions."},
-        {ClaudeError::limitReached(ClaudeUsage{false, 60, 0, 0, {}}), "You've used this month's 60 questions."},
+        {ClaudeError::limitReached(ClaudeUsage{false, 60, 0, 0, {}}),
+         "You've used this month's 60 questions."},
         {ClaudeError::limitReached(ClaudeUsage{false, 60, 0, 0, firstOfMay}),
          "You've used this month's 60 questions. They reset on May 1."},
         {ClaudeError::http(500, {}), "Ask Claude failed (500)."},
         {ClaudeError::http(0, "Connection closed"), "Ask Claude failed (0): Connection closed"},
         {ClaudeError::refused({}), "Claude declined this request."},
         {ClaudeError::refused("unsafe"), "Claude declined this request: unsafe"},
-        {ClaudeError::busy(), "Claude is busy right now. Try again in a moment; this question wasn't counted."},
+        {ClaudeError::busy(),
+         "Claude is busy right now. Try again in a moment; this question wasn't counted."},
         {ClaudeError::offline(), "Couldn't reach the Quillo server. Check your connection and try again."},
     };
     for (const auto &c : errors)

@@ -2,8 +2,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The Claude page: the spinner until the figures arrive, the summary or the failure, the reset caption, a
 // fresh fetch whenever the application becomes active while the page shows, and the shortcut's messages.
-#include "SettingsFixture.h"
 #include "settings/ClaudePage.h"
+#include "SettingsFixture.h"
 #include "settings/SettingsRow.h"
 #include "support/WaitUntil.h"
 #include "ui/KitAppearance.h"
@@ -48,7 +48,8 @@ TEST_F(ClaudePageTest, TheSpinnerShowsUntilTheFiguresOrTheFailureArrive)
     page.show();
     ASSERT_EQ(service().usageFetches.size(), 1) << "loads when shown";
     EXPECT_EQ(shownStatus(page), "(spinner)");
-    service().usageFetches[0]->addResult(ClaudeUsage{false, 60, 12, 5, QDateTime(QDate(2026, 7, 1), QTime(0, 0), Qt::UTC)});
+    service().usageFetches[0]->addResult(
+        ClaudeUsage{false, 60, 12, 5, QDateTime(QDate(2026, 7, 1), QTime(0, 0), Qt::UTC)});
     service().usageFetches[0]->finish();
     ASSERT_TRUE(test::waitUntil([&] { return !page.isLoading(); }));
     EXPECT_EQ(shownStatus(page), "12 of 60 questions left this month, plus 5 extra");
@@ -126,8 +127,10 @@ TEST_F(ClaudePageTest, PicturesInBothSchemes)
         page.setAutoFillBackground(true);
         page.show();
         ASSERT_TRUE(test::waitUntil([&] { return !page.isLoading(); }));
-        const QString suffix = scheme == Theme::Scheme::dark ? QStringLiteral("dark") : QStringLiteral("light");
-        EXPECT_TRUE(page.grab().save(QStringLiteral(QUILLO_SCREENSHOT_DIR "/settings-claude-page-%1.png").arg(suffix)));
+        const QString suffix =
+            scheme == Theme::Scheme::dark ? QStringLiteral("dark") : QStringLiteral("light");
+        EXPECT_TRUE(page.grab().save(
+            QStringLiteral(QUILLO_SCREENSHOT_DIR "/settings-claude-page-%1.png").arg(suffix)));
     }
     Theme::setSchemeOverride(std::nullopt);
 }

@@ -182,7 +182,13 @@ void FakeApiServer::stream(QTcpSocket *socket, const Response &response)
     head += "Content-Type: " + response.contentType + "\r\n";
     for (const auto &[name, value] : response.headers)
         head += name + ": " + value + "\r\n";
-    head += "Transfer-Encoding: chunked\r\nConnection: close\r\n\r\n";
+    // The length is declared so that a dropped stream ends short of it, which the client sees as broken.
+    qint64 length = 0;
+    for (const Piece &piece : response.pieces)
+        length += piece.bytes.size();
+    if (response.drop)
+        length += 1024;
+    head += "Content-Length: " + QByteArray::number(length) + "\r\nConnection: close\r\n\r\n";
     socket->write(head);
 
     auto finished = std::make_shared<bool>(false);
@@ -201,11 +207,6 @@ void FakeApiServer::stream(QTcpSocket *socket, const Response &response)
             return;
         if (index == response.pieces.size()) {
             *finished = true;
-            if (response.drop) {
-                guard->abort();
-                return;
-            }
-            guard->write("0\r\n\r\n");
             guard->disconnectFromHost();
             return;
         }
@@ -213,8 +214,7 @@ void FakeApiServer::stream(QTcpSocket *socket, const Response &response)
         QTimer::singleShot(piece.delayMs, guard, [guard, piece, index, sendFrom] {
             if (!guard)
                 return;
-            if (!piece.bytes.isEmpty())
-                guard->write(QByteArray::number(piece.bytes.size(), 16) + "\r\n" + piece.bytes + "\r\n");
+            guard->write(piece.bytes);
             guard->flush();
             (*sendFrom)(index + 1);
         });

@@ -54,8 +54,8 @@ public:
         QByteArray body;
         QByteArray contentType = "application/json";
         QList<QPair<QByteArray, QByteArray>> headers;
-        // When set, the body is these pieces in chunked transfer encoding (body is ignored); drop breaks
-        // the connection after the last piece instead of ending the body.
+        // When set, the body is these pieces, each written after its delay (body is ignored); drop closes
+        // the connection after the last piece, short of the length the answer declared.
         QList<Piece> pieces;
         bool drop = false;
     };
