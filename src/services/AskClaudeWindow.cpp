@@ -227,7 +227,12 @@ void AskClaudeWindow::showChrome()
 {
     const bool asked = !m_model->turns().isEmpty();
     m_chipsBox->setVisible(!asked);
-    m_input->setPlaceholderText(asked ? tr("Ask a follow-up…") : tr("Ask about this screenshot…"));
+    const QString placeholder = asked ? tr("Ask a follow-up…") : tr("Ask about this screenshot…");
+    if (m_input->placeholderText() != placeholder) {
+        m_input->setPlaceholderText(placeholder);
+        // The field repaints a new placeholder only when its visibility changes.
+        m_input->viewport()->update();
+    }
     m_send->setEnabled(!m_model->busy() && hasContent(m_model->draft()));
 }
 

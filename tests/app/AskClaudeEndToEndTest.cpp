@@ -33,18 +33,18 @@ protected:
         m_api.waitForFinished();
     }
 
-    // The lines of text on the screen inside rect, with their centres in global coordinates.
-    static QList<std::pair<QString, QPoint>> readScreen(const QRect &rect)
+    // The lines of text on the screen inside rect, with their boxes in global coordinates.
+    static QList<std::pair<QString, QRectF>> readScreen(const QRect &rect)
     {
-        QList<std::pair<QString, QPoint>> lines;
+        QList<std::pair<QString, QRectF>> lines;
         const std::optional<quillo::TextRecognizer::Result> read =
             quillo::TextRecognizer::recognize(screenPixels(rect), false, {}, true);
         if (!read)
             return lines;
         for (const quillo::TextRecognizer::Line &line : read->lines) {
-            const QPointF centre = line.box.center();
-            lines.append({line.text, rect.topLeft() + QPoint(int(centre.x() * rect.width()),
-                                                             int(centre.y() * rect.height()))});
+            const QRectF box(line.box.x() * rect.width(), line.box.y() * rect.height(),
+                             line.box.width() * rect.width(), line.box.height() * rect.height());
+            lines.append({line.text, box.translated(rect.topLeft())});
         }
         return lines;
     }
@@ -54,9 +54,13 @@ protected:
         std::optional<QPoint> found;
         waitUntil(
             [&] {
-                for (const auto &[line, centre] : readScreen(rect)) {
-                    if (line.contains(text, Qt::CaseInsensitive))
-                        found = centre;
+                // Where in its line the text stands: a line may hold two buttons' titles.
+                for (const auto &[line, box] : readScreen(rect)) {
+                    const qsizetype at = line.indexOf(text, 0, Qt::CaseInsensitive);
+                    if (at < 0)
+                        continue;
+                    const double middle = (at + text.size() / 2.0) / std::max<qsizetype>(line.size(), 1);
+                    found = QPoint(int(box.left() + middle * box.width()), int(box.center().y()));
                 }
                 return found.has_value();
             },
@@ -108,23 +112,32 @@ TEST_F(AskClaudeEndToEndTest, AnAreaAskedAboutIsAnsweredAsItStreams)
 
     EXPECT_TRUE(waitForText(*window, QStringLiteral("Thinking"), 5000)) << "before the first fragment";
     EXPECT_TRUE(waitForText(*window, QStringLiteral("The picture shows"))) << "the answer begins";
-    EXPECT_TRUE(waitForText(*window, QStringLiteral("Nothing is wrong here"), 30000))
-        << "and grows to its end";
+    EXPECT_TRUE(waitForText(*window, QStringLiteral("Nothing is wrong"), 30000)) << "and grows to its end";
+    EXPECT_TRUE(waitForText(*window, QStringLiteral("Ask a follow-up"))) << "the field's placeholder";
     saveScreenshot(QStringLiteral("ask-claude-e2e-answer.png"));
 
-    const std::optional<QPoint> harder = waitForText(*window, QStringLiteral("Think harder"));
+    // In the left half: the row's other button, Copy answer, stands far to the right on the same line.
+    const QRect leftHalf(window->topLeft(), QSize(window->width() / 2, window->height()));
+    const std::optional<QPoint> harder = waitForText(leftHalf, QStringLiteral("Think harder"));
     ASSERT_TRUE(harder);
     click(*harder);
     EXPECT_TRUE(waitForText(*window, QStringLiteral("Thinking"), 5000));
     EXPECT_TRUE(waitForText(*window, QStringLiteral("Opus"), 30000)) << "the deep answer's label";
     EXPECT_TRUE(waitForText(*window, QStringLiteral("Looking closer"), 30000));
+    EXPECT_TRUE(waitForText(*window, QStringLiteral("0000ff"), 30000)) << "the deep answer to its end";
     saveScreenshot(QStringLiteral("ask-claude-e2e-deep.png"));
 
-    // A follow-up, and the window closed while its answer streams.
+    // A follow-up, and the window closed while its answer is on its way.
     click({window->center().x(), window->bottom() - 30});
     xdotool({QStringLiteral("type"), QStringLiteral("And the colours?")});
-    xdotool({QStringLiteral("key"), QStringLiteral("Return")});
-    ASSERT_TRUE(waitForText(*window, QStringLiteral("The picture shows"), 20000));
+    // Return sends once the deep answer's stream has ended (its last events follow the last words).
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            xdotool({QStringLiteral("key"), QStringLiteral("Return")});
+            return waitForText(*window, QStringLiteral("Thinking"), 1500).has_value();
+        },
+        15000));
+    EXPECT_FALSE(apiOutput().contains(QStringLiteral("stream left by client")));
     xdotool({QStringLiteral("key"), QStringLiteral("alt+F4")});
     EXPECT_TRUE(
         waitUntil([&] { return apiOutput().contains(QStringLiteral("stream left by client")); }, 10000))
