@@ -52,6 +52,7 @@ bench: build
 	OMP_THREAD_LIMIT=1 $(BUILD_DIR)/bench/quillo_video_bench
 	$(BUILD_DIR)/bench/quillo_s3_bench
 	OMP_THREAD_LIMIT=1 $(BUILD_DIR)/bench/quillo_history_search_bench
+	scripts/x-session.sh xvfb $(BUILD_DIR)/bench/quillo_ask_claude_bench
 
 # Not part of make test: builds every fuzz target with clang, libFuzzer, ASan and UBSan in its own folder
 # (installing clang when missing) and runs each for FUZZ_SECONDS (or FUZZ_RUNS inputs, if fewer), FUZZ_JOBS

@@ -3,6 +3,7 @@
 #include "app/AppServices.h"
 
 #include "app/ApplicationController.h"
+#include "app/AskClaudeModule.h"
 #include "app/BackgroundsModule.h"
 #include "app/CaptureModule.h"
 #include "app/DeliveryModule.h"
@@ -26,7 +27,6 @@
 #include "core/DefaultsStore.h"
 #include "core/PreferenceKeys.h"
 #include "core/Preferences.h"
-#include "core/UnavailableAskClaudeService.h"
 #include "core/UnavailableRecordingService.h"
 #include "core/UnavailableVideoEditorService.h"
 #include "editor/EditorManager.h"
@@ -120,7 +120,7 @@ void AppServices::makeMissingNeighbours()
     if (!n.videoEditor)
         n.videoEditor = std::make_unique<UnavailableVideoEditorService>();
     if (!n.askClaude)
-        n.askClaude = std::make_unique<UnavailableAskClaudeService>();
+        n.askClaude = AskClaudeModule::make({.windows = *m_platform.windowSystem});
     // Capture Text, automatic redaction and the pipeline's failures share the one on-screen toast.
     m_toast = std::make_unique<ScreenToast>(*m_app.scheduler, *m_platform.windowSystem);
     if (!n.uploads) {

@@ -130,6 +130,11 @@ UploadService &AppSettingsShell::uploads()
     return m_services.uploads();
 }
 
+AskClaudeService &AppSettingsShell::askClaude()
+{
+    return m_services.askClaude();
+}
+
 void AppSettingsShell::showHistory()
 {
     m_services.showHistory();

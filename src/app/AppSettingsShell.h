@@ -39,6 +39,7 @@ public:
     void openFolder(const QString &path) override;
     ShortcutService &shortcuts() override;
     UploadService &uploads() override;
+    AskClaudeService &askClaude() override;
     void showHistory() override;
     void resetWarnings() override;
     QStringList recognitionLanguages() override;

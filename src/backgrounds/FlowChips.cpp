@@ -3,7 +3,7 @@
 #include "backgrounds/FlowChips.h"
 
 #include "backgrounds/FlowChip.h"
-#include "backgrounds/FlowLayout.h"
+#include "ui/FlowLayout.h"
 
 namespace quillo {
 

@@ -2,7 +2,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "core/ClaudeUsage.h"
 #include "core/Service.h"
+
+#include <QFuture>
+
+#include <optional>
 
 class QImage;
 class QWidget;
@@ -20,6 +25,8 @@ public:
     // An unshown Ask Claude window about the image (the shell shows, registers and tracks it); null when
     // there is none.
     virtual QWidget *makeAskClaude(const QImage &image, double scale) = 0;
+    // The question quota as the server reports it now; none when it cannot be had. Never fails.
+    virtual QFuture<std::optional<ClaudeUsage>> fetchUsage() = 0;
 };
 
 } // namespace quillo

@@ -12,4 +12,9 @@ QWidget *UnavailableAskClaudeService::makeAskClaude(const QImage &image, double 
     return nullptr;
 }
 
+QFuture<std::optional<ClaudeUsage>> UnavailableAskClaudeService::fetchUsage()
+{
+    return QtFuture::makeReadyFuture(std::optional<ClaudeUsage>());
+}
+
 } // namespace quillo

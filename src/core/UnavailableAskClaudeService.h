@@ -17,6 +17,7 @@ public:
 
     bool isAvailable() const override { return false; }
     QWidget *makeAskClaude(const QImage &image, double scale) override;
+    QFuture<std::optional<ClaudeUsage>> fetchUsage() override;
 
 private:
     UnavailableNotice m_notice{"Ask Claude"};

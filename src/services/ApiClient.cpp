@@ -51,6 +51,17 @@ QFuture<ApiReply> ApiClient::post(const QString &path, const Headers &headers,
     return send(request, nullptr, std::move(body));
 }
 
+QNetworkReply *ApiClient::openStream(const QString &path, const QByteArray &json, int timeoutMs)
+{
+    if (!m_origin)
+        return nullptr;
+    QNetworkRequest request(ApiEndpoint::endpoint(*m_origin, path));
+    request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
+    request.setTransferTimeout(timeoutMs);
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+    return m_network->post(request, json);
+}
+
 QFuture<ApiReply> ApiClient::send(QNetworkRequest &request, const QByteArray *data,
                                   std::unique_ptr<QIODevice> body)
 {

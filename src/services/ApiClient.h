@@ -48,6 +48,10 @@ public:
     QFuture<ApiReply> post(const QString &path, const Headers &headers, std::unique_ptr<QIODevice> body,
                            int timeoutMs);
 
+    // A JSON body posted for an answer read as it arrives; the caller owns the reply and reads it (the
+    // answer is not capped here). Null when there is no server.
+    QNetworkReply *openStream(const QString &path, const QByteArray &json, int timeoutMs);
+
     // The address that opens the user's library signed in, or none.
     QFuture<std::optional<QUrl>> requestLibraryLoginLink(const QString &accountKey);
     // Only a 200 with a JSON object whose "url" is an http(s) address counts.

@@ -5,6 +5,7 @@
 #include "settings/AboutPage.h"
 #include "settings/AdvancedPage.h"
 #include "settings/AnnotatePage.h"
+#include "settings/ClaudePage.h"
 #include "settings/CloudPage.h"
 #include "settings/GeneralPage.h"
 #include "settings/QuickAccessPage.h"
@@ -53,7 +54,7 @@ QWidget *SettingsPage::makeContent(SettingsTab tab, const SettingsPageContext &c
     case SettingsTab::cloud:
         return new CloudPage(context);
     case SettingsTab::claude:
-        break;
+        return new ClaudePage(context);
     }
     return new UnavailableSettingsPage(SettingsTabInfo::of(tab).title);
 }

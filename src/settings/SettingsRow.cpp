@@ -60,8 +60,11 @@ QString SettingsRow::help() const
 
 void SettingsRow::setHelp(const QString &help)
 {
-    if (m_help)
-        m_help->setText(help);
+    if (!m_help)
+        return;
+    m_help->setText(help);
+    // An empty help takes no line.
+    m_help->setVisible(!help.isEmpty());
 }
 
 void SettingsRow::setDependentEnabled(bool enabled)

@@ -33,7 +33,7 @@ public:
 
     QString label() const;
     QString help() const;
-    // Only for a row made with a help text.
+    // Only for a row made with a help text; an empty one hides the line.
     void setHelp(const QString &help);
     QWidget *control() const { return m_control; }
     bool isDependent() const { return m_dependent; }

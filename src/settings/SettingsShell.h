@@ -12,6 +12,7 @@ class QWidget;
 
 namespace quillo {
 
+class AskClaudeService;
 class Service;
 class ShortcutService;
 class UploadService;
@@ -60,6 +61,8 @@ public:
     virtual ShortcutService &shortcuts() = 0;
     // The Cloud page's uploader, provider and account key.
     virtual UploadService &uploads() = 0;
+    // The Claude page's question quota.
+    virtual AskClaudeService &askClaude() = 0;
     virtual void showHistory() = 0;
     // Forgets which one-time warnings were shown, so that they show again.
     virtual void resetWarnings() = 0;

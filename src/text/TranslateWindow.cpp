@@ -6,13 +6,13 @@
 
 #include "text/TranslateModel.h"
 #include "text/TranslateWindowSection.h"
-#include "text/TranslateWindowSpinner.h"
 #include "text/TranslationLanguages.h"
 #include "text/TranslationRun.h"
 #include "ui/GhostButtonStyle.h"
 #include "ui/GradientButtonStyle.h"
 #include "ui/HPopup.h"
 #include "ui/IconLibrary.h"
+#include "ui/ProgressSpinner.h"
 #include "ui/Scheduler.h"
 #include "ui/StyledButton.h"
 #include "ui/Theme.h"
@@ -160,7 +160,7 @@ QWidget *TranslateWindow::makeTranslationContent()
     auto *progressRow = new QHBoxLayout(progress);
     progressRow->setContentsMargins(0, 0, 0, 0);
     progressRow->setSpacing(8);
-    progressRow->addWidget(new TranslateWindowSpinner(progress), 0, Qt::AlignVCenter);
+    progressRow->addWidget(new ProgressSpinner(progress), 0, Qt::AlignVCenter);
     m_progressText = new QLabel(tr("Translating…"), progress);
     progressRow->addWidget(m_progressText, 0, Qt::AlignVCenter);
     progressRow->addStretch(1);

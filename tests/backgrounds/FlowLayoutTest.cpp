@@ -1,6 +1,6 @@
 // SPDX-FileCopyrightText: Quillo contributors
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "backgrounds/FlowLayout.h"
+#include "ui/FlowLayout.h"
 #include "backgrounds/FlowChip.h"
 #include "backgrounds/FlowChips.h"
 

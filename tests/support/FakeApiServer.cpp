@@ -3,10 +3,14 @@
 #include "support/FakeApiServer.h"
 
 #include <QHostAddress>
+#include <QPointer>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTimer>
 
+#include <functional>
 #include <limits>
+#include <memory>
 
 namespace quillo::test {
 
@@ -41,6 +45,12 @@ QByteArray reasonOf(int status)
         return "Not Found";
     case 413:
         return "Payload Too Large";
+    case 429:
+        return "Too Many Requests";
+    case 500:
+        return "Internal Server Error";
+    case 503:
+        return "Service Unavailable";
     default:
         return "Status";
     }
@@ -148,6 +158,11 @@ void FakeApiServer::respond(QTcpSocket *socket, const Request &request)
         response = m_script(request);
     else
         response = {404, R"({"error":"not_found"})"};
+    if (!response.pieces.isEmpty()) {
+        stream(socket, response);
+        emit requestReceived();
+        return;
+    }
     QByteArray out =
         "HTTP/1.1 " + QByteArray::number(response.status) + ' ' + reasonOf(response.status) + "\r\n";
     out += "Content-Type: " + response.contentType + "\r\n";
@@ -158,6 +173,53 @@ void FakeApiServer::respond(QTcpSocket *socket, const Request &request)
     socket->write(out);
     socket->disconnectFromHost();
     emit requestReceived();
+}
+
+void FakeApiServer::stream(QTcpSocket *socket, const Response &response)
+{
+    QByteArray head =
+        "HTTP/1.1 " + QByteArray::number(response.status) + ' ' + reasonOf(response.status) + "\r\n";
+    head += "Content-Type: " + response.contentType + "\r\n";
+    for (const auto &[name, value] : response.headers)
+        head += name + ": " + value + "\r\n";
+    // The length is declared so that a dropped stream ends short of it, which the client sees as broken.
+    qint64 length = 0;
+    for (const Piece &piece : response.pieces)
+        length += piece.bytes.size();
+    if (response.drop)
+        length += 1024;
+    head += "Content-Length: " + QByteArray::number(length) + "\r\nConnection: close\r\n\r\n";
+    socket->write(head);
+
+    auto finished = std::make_shared<bool>(false);
+    connect(socket, &QTcpSocket::disconnected, this, [this, finished] {
+        if (*finished)
+            return;
+        *finished = true;
+        ++streamsLeftByClient;
+        emit streamLeftByClient();
+    });
+    // Each piece after its delay, one timer at a time, for as long as the client stays.
+    auto sendFrom = std::make_shared<std::function<void(qsizetype)>>();
+    QPointer<QTcpSocket> guard(socket);
+    *sendFrom = [guard, response, finished, sendFrom](qsizetype index) {
+        if (!guard || *finished)
+            return;
+        if (index == response.pieces.size()) {
+            *finished = true;
+            guard->disconnectFromHost();
+            return;
+        }
+        const Piece &piece = response.pieces[index];
+        QTimer::singleShot(piece.delayMs, guard, [guard, piece, index, sendFrom] {
+            if (!guard)
+                return;
+            guard->write(piece.bytes);
+            guard->flush();
+            (*sendFrom)(index + 1);
+        });
+    };
+    (*sendFrom)(0);
 }
 
 } // namespace quillo::test

@@ -33,6 +33,13 @@ public:
         QByteArray body; // the first keptBodyBytes
     };
 
+    // A piece of a streamed body, sent delayMs after the one before it.
+    struct Piece
+    {
+        QByteArray bytes;
+        int delayMs = 0;
+    };
+
     struct Response
     {
         Response() = default;
@@ -47,6 +54,10 @@ public:
         QByteArray body;
         QByteArray contentType = "application/json";
         QList<QPair<QByteArray, QByteArray>> headers;
+        // When set, the body is these pieces, each written after its delay (body is ignored); drop closes
+        // the connection after the last piece, short of the length the answer declared.
+        QList<Piece> pieces;
+        bool drop = false;
     };
 
     using Script = std::function<Response(const Request &)>;
@@ -67,15 +78,19 @@ public:
 
     QList<Request> requests;
     qint64 keptBodyBytes = 1024 * 1024;
+    // Streamed answers whose client went away before the last piece.
+    int streamsLeftByClient = 0;
 
 signals:
     void requestReceived();
+    void streamLeftByClient();
 
 private:
     struct Connection;
     void accept();
     void read(QTcpSocket *socket);
     void respond(QTcpSocket *socket, const Request &request);
+    void stream(QTcpSocket *socket, const Response &response);
 
     QTcpServer *m_server = nullptr;
     QHash<QByteArray, Response> m_fixed;

@@ -7,6 +7,7 @@
 #include "support/FakeService.h"
 #include "support/FakeShortcutService.h"
 #include "support/FakeUploadService.h"
+#include "support/ShellDoubles.h"
 
 #include <QList>
 #include <QSet>
@@ -46,6 +47,7 @@ public:
     void openFolder(const QString &path) override { openedFolders << path; }
     ShortcutService &shortcuts() override { return *shortcutService; }
     UploadService &uploads() override { return *uploadService; }
+    AskClaudeService &askClaude() override { return fakeAskClaude; }
     void showHistory() override { ++historyShown; }
     void resetWarnings() override { ++warningResets; }
     QStringList recognitionLanguages() override { return recognition; }
@@ -68,6 +70,7 @@ public:
     ShortcutService *shortcutService = &fakeShortcuts;
     FakeUploadService fakeUploads;
     UploadService *uploadService = &fakeUploads;
+    FakeAskClaudeService fakeAskClaude;
     int historyShown = 0;
     int warningResets = 0;
     QStringList recognition;

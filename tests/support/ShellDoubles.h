@@ -24,11 +24,13 @@
 #include "support/FakeService.h"
 #include "support/FakeUploadService.h"
 
+#include <QPromise>
 #include <QString>
 #include <QStringList>
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 // Test doubles of the platform and of neighbouring services that the shell talks to. Each writes what was
@@ -286,6 +288,20 @@ public:
         note(QStringLiteral("ask-claude:%1x%2").arg(image.width()).arg(image.height()));
         return new QWidget;
     }
+    // Each fetch answers through a promise the test settles (usageFetches), or at once with usageAnswer.
+    QFuture<std::optional<ClaudeUsage>> fetchUsage() override
+    {
+        if (!holdUsage)
+            return QtFuture::makeReadyFuture(usageAnswer);
+        auto promise = std::make_shared<QPromise<std::optional<ClaudeUsage>>>();
+        promise->start();
+        usageFetches << promise;
+        return promise->future();
+    }
+
+    std::optional<ClaudeUsage> usageAnswer;
+    bool holdUsage = false;
+    QList<std::shared_ptr<QPromise<std::optional<ClaudeUsage>>>> usageFetches;
 };
 
 // Writes "onboarding:<step or none>" and "settings:shortcuts|other"; the window opens while available.

@@ -7,9 +7,9 @@
 
 namespace quillo {
 
-// The small indeterminate progress indicator of the waiting translation: twelve spokes, the brightest one
-// going round; it turns only while shown.
-class TranslateWindowSpinner : public QWidget
+// The kit's small indeterminate progress indicator (a translation, an answer or figures on their way):
+// twelve spokes, the brightest one going round; it turns only while shown.
+class ProgressSpinner : public QWidget
 {
     Q_OBJECT
 
@@ -17,7 +17,7 @@ public:
     static constexpr int side = 16;
     static constexpr int spokes = 12;
 
-    explicit TranslateWindowSpinner(QWidget *parent = nullptr);
+    explicit ProgressSpinner(QWidget *parent = nullptr);
 
     QSize sizeHint() const override { return {side, side}; }
 

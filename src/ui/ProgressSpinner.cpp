@@ -1,6 +1,6 @@
 // SPDX-FileCopyrightText: Quillo contributors
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "text/TranslateWindowSpinner.h"
+#include "ui/ProgressSpinner.h"
 
 #include "ui/Theme.h"
 
@@ -15,12 +15,12 @@ constexpr int stepMs = 80;
 
 } // namespace
 
-TranslateWindowSpinner::TranslateWindowSpinner(QWidget *parent) : QWidget(parent)
+ProgressSpinner::ProgressSpinner(QWidget *parent) : QWidget(parent)
 {
     setFixedSize(side, side);
 }
 
-void TranslateWindowSpinner::paintEvent(QPaintEvent *)
+void ProgressSpinner::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
@@ -39,7 +39,7 @@ void TranslateWindowSpinner::paintEvent(QPaintEvent *)
     }
 }
 
-void TranslateWindowSpinner::timerEvent(QTimerEvent *event)
+void ProgressSpinner::timerEvent(QTimerEvent *event)
 {
     if (event->timerId() != m_timer.timerId())
         return QWidget::timerEvent(event);
@@ -47,13 +47,13 @@ void TranslateWindowSpinner::timerEvent(QTimerEvent *event)
     update();
 }
 
-void TranslateWindowSpinner::showEvent(QShowEvent *event)
+void ProgressSpinner::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
     m_timer.start(stepMs, this);
 }
 
-void TranslateWindowSpinner::hideEvent(QHideEvent *event)
+void ProgressSpinner::hideEvent(QHideEvent *event)
 {
     QWidget::hideEvent(event);
     m_timer.stop();

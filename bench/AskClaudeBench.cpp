@@ -1,0 +1,242 @@
+// SPDX-FileCopyrightText: Quillo contributors
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Ask Claude's costs, each against a baseline measured in the same run:
+// - the answer stream reader over 2 MB of small text events, against a plain loop of QJsonDocument over the
+//   same lines, and over chunks cut mid-line against chunks cut at line ends;
+// - a streamed 20,000-character answer in 2,000 fragments over 10 s in the window: main-thread time with
+//   the window's throttled redraws against redrawing at every fragment;
+// - the image block of a 5120x2880 capture (resize, our PNG writer) against the same with Qt's PNG writer.
+#include "ScreenCorpus.h"
+
+#include "imaging/ImageOps.h"
+#include "platform/PlainWindowSystem.h"
+#include "services/AskClaudeModel.h"
+#include "services/AskClaudeTurnView.h"
+#include "services/AskClaudeWindow.h"
+#include "services/ClaudeImageBlock.h"
+#include "services/ClaudeStream.h"
+
+#include <QApplication>
+#include <QBuffer>
+#include <QDeadlineTimer>
+#include <QElapsedTimer>
+#include <QImageWriter>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <ctime>
+
+using namespace quillo;
+
+namespace {
+
+QByteArray smallEvents(qsizetype bytes)
+{
+    QByteArray out;
+    int i = 0;
+    while (out.size() < bytes) {
+        const QJsonObject event{
+            {"type", "content_block_delta"},
+            {"index", 0},
+            {"delta", QJsonObject{{"type", "text_delta"}, {"text", QStringLiteral("word %1 ").arg(i++)}}}};
+        out += "data: " + QJsonDocument(event).toJson(QJsonDocument::Compact) + "\n\n";
+    }
+    return out;
+}
+
+// Chunks of about size bytes, each ending at a line end (whole) or anywhere (split).
+QList<QByteArray> chunks(const QByteArray &stream, qsizetype size, bool atLineEnds)
+{
+    QList<QByteArray> out;
+    for (qsizetype at = 0; at < stream.size();) {
+        qsizetype end = std::min(stream.size(), at + size);
+        if (atLineEnds && end < stream.size())
+            end = stream.indexOf('\n', end) + 1;
+        if (end <= at)
+            end = stream.size();
+        out << stream.mid(at, end - at);
+        at = end;
+    }
+    return out;
+}
+
+double readWith(const QList<QByteArray> &parts)
+{
+    qsizetype characters = 0;
+    QElapsedTimer timer;
+    timer.start();
+    ClaudeStream stream([&](const QString &text) { characters += text.size(); });
+    for (const QByteArray &part : parts)
+        stream.feed(part);
+    benchmark::DoNotOptimize(stream.finish());
+    benchmark::DoNotOptimize(characters);
+    return timer.nsecsElapsed() / 1e9;
+}
+
+double plainLoop(const QByteArray &stream)
+{
+    qsizetype characters = 0;
+    QElapsedTimer timer;
+    timer.start();
+    for (const QByteArray &line : stream.split('\n')) {
+        if (!line.startsWith("data:"))
+            continue;
+        const QJsonObject event = QJsonDocument::fromJson(line.mid(5).trimmed()).object();
+        characters += event.value("delta").toObject().value("text").toString().size();
+    }
+    benchmark::DoNotOptimize(characters);
+    return timer.nsecsElapsed() / 1e9;
+}
+
+void streamReader(benchmark::State &state)
+{
+    const QByteArray stream = smallEvents(2 * 1000 * 1000);
+    const QList<QByteArray> whole = chunks(stream, 16 * 1024, true);
+    const QList<QByteArray> split = chunks(stream, 1000, false);
+    double ours = 0, baseline = 0, splitSeconds = 0, wholeSeconds = 0;
+    for (auto _ : state) {
+        ours += readWith(whole);
+        baseline += plainLoop(stream);
+        splitSeconds += readWith(split);
+        wholeSeconds += readWith(whole);
+    }
+    const double megabytes = stream.size() / 1e6 * double(state.iterations());
+    state.counters["ours_MB_per_s"] = megabytes / ours;
+    state.counters["plain_loop_MB_per_s"] = megabytes / baseline;
+    state.counters["split_over_whole"] = splitSeconds / wholeSeconds;
+    std::printf(
+        "sse reader: %.0f MB/s, plain QJsonDocument loop %.0f MB/s; chunks split mid-line %.2fx whole\n",
+        megabytes / ours, megabytes / baseline, splitSeconds / wholeSeconds);
+}
+BENCHMARK(streamReader)->Name("askClaude/stream/2MB")->Iterations(5)->Unit(benchmark::kMillisecond);
+
+double threadSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) + now.tv_nsec / 1e9;
+}
+
+class ScriptedAsk final : public ClaudeAsk
+{
+public:
+    using ClaudeAsk::ClaudeAsk;
+    void cancel() override { deleteLater(); }
+    void text(const QString &fragment) { emit textArrived(fragment); }
+};
+
+class ScriptedApi final : public ClaudeApi
+{
+public:
+    QFuture<std::optional<ClaudeUsage>> fetchUsage() override
+    {
+        return QtFuture::makeReadyFuture(std::optional<ClaudeUsage>());
+    }
+    ClaudeAsk *ask(const QJsonArray &, ClaudeTier, QObject *parent) override
+    {
+        return ask_ = new ScriptedAsk(parent);
+    }
+    ScriptedAsk *ask_ = nullptr;
+};
+
+// 2,000 fragments of 10 characters spread over the span; the main thread's CPU time for all of it.
+double streamIntoWindow(bool redrawEachFragment, int spanMs)
+{
+    ScriptedApi api;
+    PlainWindowSystem windows;
+    QImage picture(800, 500, QImage::Format_RGB32);
+    picture.fill(Qt::gray);
+    AskClaudeWindow window(new AskClaudeModel(picture, 1.0, api), windows);
+    window.show();
+    window.model().send(QStringLiteral("Explain"));
+    const QDeadlineTimer ready(10'000);
+    while (!api.ask_ && !ready.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    if (!api.ask_)
+        return -1;
+    QCoreApplication::processEvents();
+    AskClaudeTurnView *view = window.turnViews().value(0);
+    const double start = threadSeconds();
+    QElapsedTimer clock;
+    clock.start();
+    constexpr int fragments = 2000;
+    for (int i = 0; i < fragments; ++i) {
+        api.ask_->text(QStringLiteral("fragment! "));
+        if (redrawEachFragment) {
+            view->display(window.model().turns()[0], false);
+            view->repaint();
+        }
+        const qint64 due = qint64(i + 1) * spanMs / fragments;
+        while (clock.elapsed() < due)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, int(due - clock.elapsed()));
+    }
+    QCoreApplication::processEvents();
+    return threadSeconds() - start;
+}
+
+void streamingWindow(benchmark::State &state)
+{
+    constexpr int spanMs = 10'000;
+    double throttled = 0, everyFragment = 0;
+    for (auto _ : state) {
+        throttled = streamIntoWindow(false, spanMs);
+        everyFragment = streamIntoWindow(true, spanMs);
+    }
+    if (throttled < 0 || everyFragment < 0) {
+        state.SkipWithError("the ask never started");
+        return;
+    }
+    state.counters["throttled_core_percent"] = throttled / (spanMs / 1000.0) * 100;
+    state.counters["every_fragment_core_percent"] = everyFragment / (spanMs / 1000.0) * 100;
+    std::printf(
+        "20,000 characters in 2,000 fragments over 10 s: %.1f %% of a core throttled, %.1f %% redrawn at "
+        "every fragment\n",
+        throttled / (spanMs / 1000.0) * 100, everyFragment / (spanMs / 1000.0) * 100);
+}
+BENCHMARK(streamingWindow)->Name("askClaude/window/stream10s")->Iterations(1)->Unit(benchmark::kMillisecond);
+
+double qtImageBlock(const QImage &image)
+{
+    QElapsedTimer timer;
+    timer.start();
+    const std::optional<QImage> resized = ImageOps::resize(image, 2000, 1125);
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "png");
+    writer.write(resized.value_or(image));
+    benchmark::DoNotOptimize(buffer.data().toBase64());
+    return timer.nsecsElapsed() / 1e9;
+}
+
+void imageBlock(benchmark::State &state)
+{
+    const QImage capture = ScreenCorpus::make(ScreenCorpus::Kind::interface, QSize(5120, 2880));
+    double ours = 0, qt = 0;
+    for (auto _ : state) {
+        QElapsedTimer timer;
+        timer.start();
+        benchmark::DoNotOptimize(ClaudeImageBlock::make(capture));
+        ours += timer.nsecsElapsed() / 1e9;
+        qt += qtImageBlock(capture);
+    }
+    const double n = double(state.iterations());
+    state.counters["ours_ms"] = ours / n * 1000;
+    state.counters["qt_png_ms"] = qt / n * 1000;
+    state.counters["speedup"] = qt / ours;
+    std::printf("image block of 5120x2880: ours %.0f ms, with Qt's PNG writer %.0f ms (%.1fx)\n",
+                ours / n * 1000, qt / n * 1000, qt / ours);
+}
+BENCHMARK(imageBlock)->Name("askClaude/imageBlock/5K")->Iterations(3)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

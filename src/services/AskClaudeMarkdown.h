@@ -1,0 +1,16 @@
+// SPDX-FileCopyrightText: Quillo contributors
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QString>
+#include <QStringView>
+
+namespace quillo::AskClaudeMarkdown {
+
+// An answer's inline Markdown as rich text for a label: code spans, strong, emphasis, strike-through and
+// links; block syntax (headings, lists) stays literal, as do line breaks and spacing. Everything else is
+// escaped, so no HTML of the answer gets through; links become anchors only for http(s) addresses, and
+// image syntax stays text (nothing is loaded).
+QString toHtml(QStringView markdown);
+
+} // namespace quillo::AskClaudeMarkdown

@@ -1,0 +1,249 @@
+// SPDX-FileCopyrightText: Quillo contributors
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The Ask Claude window used as a user would: chips and placeholders, the send button as the draft changes,
+// Copy answer, Think harder only where it may run, the answer's Markdown, and pictures in both schemes.
+#include "services/AskClaudeWindow.h"
+#include "services/AskClaudeInput.h"
+#include "services/AskClaudeMarkdown.h"
+#include "services/AskClaudeModel.h"
+#include "services/AskClaudeTurnView.h"
+#include "services/FakeClaudeApi.h"
+#include "support/FakeWindowSystem.h"
+#include "support/WaitUntil.h"
+#include "ui/KitAppearance.h"
+#include "ui/StyledButton.h"
+#include "ui/Theme.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QDir>
+#include <QLabel>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace quillo {
+namespace {
+
+using test::FakeClaudeApi;
+
+QImage picture()
+{
+    QImage image(800, 400, QImage::Format_RGB32);
+    image.fill(QColor(30, 120, 200));
+    for (int x = 0; x < 800; x += 100)
+        for (int y = 0; y < 400; ++y)
+            image.setPixel(x, y, qRgb(255, 255, 255));
+    return image;
+}
+
+ClaudeAnswer answer(const QString &text)
+{
+    return {QJsonArray{QJsonObject{{"type", "text"}, {"text", text}}}, std::nullopt};
+}
+
+class AskClaudeWindowTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        api.usageAnswer = ClaudeUsage{false, 60, 12, 5, std::nullopt};
+        window = std::make_unique<AskClaudeWindow>(new AskClaudeModel(picture(), 2.0, api), windows);
+        window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    }
+
+    void type(const QString &text) { QTest::keyClicks(window->input(), text); }
+
+    // Clicks send and waits for the ask to reach the client.
+    void clickSend()
+    {
+        const qsizetype before = api.sent.size();
+        QTest::mouseClick(window->sendButton(), Qt::LeftButton);
+        ASSERT_TRUE(test::waitUntil([&] { return api.sent.size() > before; }));
+    }
+
+    // Waits until the window has drawn the turn's latest state.
+    AskClaudeTurnView *turn(int index)
+    {
+        EXPECT_TRUE(
+            test::waitUntil([&] { return window->turnViews().size() > index && !window->redrawPending(); }));
+        return window->turnViews().value(index);
+    }
+
+    FakeClaudeApi api;
+    test::FakeWindowSystem windows;
+    std::unique_ptr<AskClaudeWindow> window;
+};
+
+TEST_F(AskClaudeWindowTest, ChipsAndPlaceholdersUntilTheFirstQuestion)
+{
+    QStringList titles;
+    for (StyledButton *chip : window->chips())
+        titles << chip->text();
+    EXPECT_EQ(titles,
+              QStringList({"Explain what's on screen", "What's wrong here and how do I fix it?",
+                           "Extract the data as a table", "Summarize the text", "Translate to English"}));
+    EXPECT_EQ(window->input()->placeholderText(), QString::fromUtf8("Ask about this screenshot…"));
+    EXPECT_FALSE(window->sendButton()->isEnabled());
+    ASSERT_TRUE(test::waitUntil([&] { return !window->usageLabel()->text().isEmpty(); }));
+    EXPECT_EQ(window->usageLabel()->text(), "12 of 60 questions left this month, plus 5 extra");
+    EXPECT_TRUE(window->usageLabel()->isVisible());
+    EXPECT_EQ(window->focusWidget(), window->input()) << "the field has the keyboard as the window opens";
+
+    type("typed");
+    QTest::mouseClick(window->chips()[3], Qt::LeftButton);
+    ASSERT_TRUE(test::waitUntil([&] { return api.sent.size() == 1; }));
+    EXPECT_EQ(window->model().turns()[0].question, "Summarize the text");
+    EXPECT_EQ(window->input()->toPlainText(), QString()) << "the chip's question empties the draft";
+    EXPECT_FALSE(window->chips()[0]->isVisible());
+    EXPECT_EQ(window->input()->placeholderText(), QString::fromUtf8("Ask a follow-up…"));
+    EXPECT_TRUE(turn(0)->showsThinking());
+    api.last().text("Growing");
+    EXPECT_FALSE(turn(0)->showsThinking());
+    EXPECT_TRUE(turn(0)->answerLabel()->text().contains("Growing"));
+}
+
+TEST_F(AskClaudeWindowTest, SendIsEnabledByTextAndLineBreaksButNotBySpaces)
+{
+    type("   \t ");
+    EXPECT_FALSE(window->sendButton()->isEnabled()) << "spaces and tabs only";
+    QTest::keyClick(window->input(), Qt::Key_Return);
+    EXPECT_TRUE(window->model().turns().isEmpty()) << "Return with a blank draft does nothing";
+    window->input()->clear();
+    QTest::keyClick(window->input(), Qt::Key_Return, Qt::ShiftModifier);
+    EXPECT_EQ(window->input()->toPlainText(), "\n");
+    EXPECT_TRUE(window->sendButton()->isEnabled()) << "a line break counts for the button";
+    QTest::mouseClick(window->sendButton(), Qt::LeftButton);
+    EXPECT_TRUE(window->model().turns().isEmpty()) << "...and the model ignores it";
+
+    window->input()->clear();
+    type("What is this?");
+    EXPECT_TRUE(window->sendButton()->isEnabled());
+    QTest::keyClick(window->input(), Qt::Key_Return);
+    ASSERT_TRUE(test::waitUntil([&] { return api.sent.size() == 1; }));
+    EXPECT_FALSE(window->sendButton()->isEnabled()) << "busy";
+    type("next");
+    EXPECT_FALSE(window->sendButton()->isEnabled()) << "still busy";
+    api.last().finish(answer("ok"));
+    EXPECT_TRUE(window->sendButton()->isEnabled());
+}
+
+TEST_F(AskClaudeWindowTest, CopyAnswerCopiesTheMarkdownAndThinkHarderSitsOnlyOnTheLastStandardAnswer)
+{
+    type("first");
+    clickSend();
+    api.last().text("**Bold** and `code`");
+    api.last().finish(answer("**Bold** and `code`"));
+    EXPECT_TRUE(turn(0)->thinkHarderButton()->isVisible());
+
+    type("second");
+    clickSend();
+    EXPECT_FALSE(turn(0)->thinkHarderButton()->isVisible()) << "only the last turn offers it";
+    EXPECT_FALSE(turn(1)->thinkHarderButton()->isVisible()) << "not while nothing has arrived";
+    api.last().text("Plain");
+    EXPECT_FALSE(turn(1)->thinkHarderButton()->isVisible()) << "not while it streams";
+    api.last().finish(answer("Plain"));
+    EXPECT_TRUE(turn(1)->thinkHarderButton()->isVisible());
+
+    QTest::mouseClick(turn(0)->copyButton(), Qt::LeftButton);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "**Bold** and `code`") << "an earlier turn, as Markdown";
+
+    QTest::mouseClick(turn(1)->thinkHarderButton(), Qt::LeftButton);
+    ASSERT_EQ(api.sent.size(), 3u);
+    EXPECT_EQ(api.sent.last().tier, ClaudeTier::deep);
+    EXPECT_TRUE(turn(1)->showsThinking());
+    api.last().text("Deeper");
+    api.last().finish(answer("Deeper"));
+    EXPECT_TRUE(turn(1)->deepLabel()->isVisible());
+    EXPECT_EQ(turn(1)->deepLabel()->text(), "Claude Opus 5.5");
+    EXPECT_FALSE(turn(1)->thinkHarderButton()->isVisible());
+
+    type("third");
+    clickSend();
+    api.last().finish(ClaudeError::http(502, "<b>bad</b> gateway"));
+    EXPECT_TRUE(turn(2)->errorLabel()->isVisible());
+    EXPECT_EQ(turn(2)->errorLabel()->text(), "Ask Claude failed (502): <b>bad</b> gateway");
+    EXPECT_EQ(turn(2)->errorLabel()->textFormat(), Qt::PlainText) << "the server's words are no markup";
+    EXPECT_FALSE(turn(2)->copyButton()->isVisible());
+}
+
+TEST_F(AskClaudeWindowTest, AStreamingAnswerIsRedrawnAtMostThirtyTimesASecond)
+{
+    type("q");
+    clickSend();
+    QElapsedTimer clock;
+    clock.start();
+    for (int i = 0; i < 300; ++i) {
+        api.last().text(QStringLiteral("word "));
+        if (i % 30 == 0)
+            QCoreApplication::processEvents();
+    }
+    ASSERT_TRUE(test::waitUntil([&] { return !window->redrawPending(); }));
+    const qint64 elapsed = clock.elapsed();
+    EXPECT_LE(window->answerRedraws(), elapsed * AskClaudeWindow::maxRedrawsPerSecond / 1000 + 2);
+    EXPECT_TRUE(turn(0)->answerLabel()->text().contains(QString("word ").repeated(300)));
+}
+
+TEST(AskClaudeMarkdownTest, InlineMarkdownBecomesEscapedRichText)
+{
+    const struct
+    {
+        const char *markdown;
+        const char *html;
+    } cases[] = {
+        {"**bold** and *it* and _it_ and ~~gone~~",
+         "<b>bold</b> and <i>it</i> and <i>it</i> and <s>gone</s>"},
+        {"`a <b>` code", "<code>a &lt;b&gt;</code> code"},
+        {"<script>alert(1)</script>", "&lt;script&gt;alert(1)&lt;/script&gt;"},
+        {"[site](https://example.com/a?b=1&c=2)", "<a href=\"https://example.com/a?b=1&amp;c=2\">site</a>"},
+        {"[run](file:///etc/passwd) [js](javascript:alert(1))",
+         "[run](file:///etc/passwd) [js](javascript:alert(1))"},
+        {"![x](https://example.com/p.png)", "![x](https://example.com/p.png)"},
+        {"<https://example.com>", "<a href=\"https://example.com\">https://example.com</a>"},
+        {"# Title\n- item\n\n  indented", "# Title\n- item\n\n  indented"},
+        {"snake_case_name and 2 * 3 * 4", "snake_case_name and 2 * 3 * 4"},
+        {"\\*not\\*", "*not*"},
+        {"[**bold link**](http://a.example)", "<a href=\"http://a.example\"><b>bold link</b></a>"},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(AskClaudeMarkdown::toHtml(QString::fromUtf8(c.markdown)),
+                  "<div style=\"white-space: pre-wrap\">" + QString::fromUtf8(c.html) + "</div>")
+            << c.markdown;
+    }
+}
+
+TEST(AskClaudeScreenshots, TheWindowInBothSchemes)
+{
+    QDir().mkpath(QStringLiteral(QUILLO_SCREENSHOT_DIR));
+    KitAppearance appearance(nullptr);
+    appearance.install();
+    for (const Theme::Scheme scheme : {Theme::Scheme::light, Theme::Scheme::dark}) {
+        Theme::setSchemeOverride(scheme);
+        QApplication::setPalette(Theme::palette());
+        const QString suffix =
+            scheme == Theme::Scheme::dark ? QStringLiteral("dark") : QStringLiteral("light");
+        FakeClaudeApi api;
+        api.usageAnswer = ClaudeUsage{false, 60, 12, 5, std::nullopt};
+        test::FakeWindowSystem windows;
+        AskClaudeWindow window(new AskClaudeModel(picture(), 2.0, api), windows);
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        EXPECT_TRUE(
+            window.grab().save(QStringLiteral(QUILLO_SCREENSHOT_DIR "/ask-claude-new-%1.png").arg(suffix)));
+        window.model().send(QStringLiteral("What's wrong here and how do I fix it?"));
+        ASSERT_TRUE(test::waitUntil([&] { return api.sent.size() == 1; }));
+        api.last().text(
+            QStringLiteral("The chart's **axis labels** overlap. Set `rotation: 45` on the x axis, or "
+                           "see [the guide](https://example.com/guide).\n\n- shorter labels\n- fewer ticks"));
+        api.last().finish(answer(QStringLiteral("done")));
+        window.model().send(QStringLiteral("And the colours?"));
+        ASSERT_TRUE(test::waitUntil([&] { return api.sent.size() == 2 && !window.redrawPending(); }));
+        EXPECT_TRUE(window.grab().save(
+            QStringLiteral(QUILLO_SCREENSHOT_DIR "/ask-claude-answer-%1.png").arg(suffix)));
+    }
+    Theme::setSchemeOverride(std::nullopt);
+}
+
+} // namespace
+} // namespace quillo

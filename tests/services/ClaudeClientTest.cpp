@@ -1,0 +1,204 @@
+// SPDX-FileCopyrightText: Quillo contributors
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The Ask Claude client against a loopback stand-in for the maker's server: answers streamed in pieces that
+// split lines and characters, failures before and after the headers, cancelling, and what the bodies carry.
+#include "services/ClaudeClient.h"
+#include "services/ApiClient.h"
+#include "support/ClaudeEvents.h"
+#include "support/FakeApiServer.h"
+#include "support/MemorySecretStore.h"
+#include "support/WaitUntil.h"
+
+#include <QJsonDocument>
+#include <QPointer>
+
+#include <gtest/gtest.h>
+
+namespace quillo {
+namespace {
+
+using test::FakeApiServer;
+namespace events = test::ClaudeEvents;
+
+class ClaudeClientTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(server.listen());
+        api = std::make_unique<ApiClient>(server.origin());
+        client = std::make_unique<ClaudeClient>(*api, secrets);
+    }
+
+    struct Result
+    {
+        QStringList fragments;
+        std::optional<ClaudeOutcome> outcome;
+    };
+
+    Result ask(const QJsonArray &messages = {}, ClaudeTier tier = ClaudeTier::standard)
+    {
+        Result result;
+        ClaudeAsk *running = client->ask(messages, tier, nullptr);
+        QObject::connect(running, &ClaudeAsk::textArrived,
+                         [&](const QString &text) { result.fragments << text; });
+        QObject::connect(running, &ClaudeAsk::finished,
+                         [&](const ClaudeOutcome &outcome) { result.outcome = outcome; });
+        EXPECT_TRUE(test::waitUntil([&] { return result.outcome.has_value(); }));
+        return result;
+    }
+
+    QJsonObject sentBody(qsizetype index = 0) const
+    {
+        return QJsonDocument::fromJson(server.requests.value(index).body).object();
+    }
+
+    FakeApiServer server;
+    test::MemorySecretStore secrets;
+    std::unique_ptr<ApiClient> api;
+    std::unique_ptr<ClaudeClient> client;
+};
+
+TEST_F(ClaudeClientTest, AnAnswerSplitMidLineAndMidCharacterArrivesWhole)
+{
+    const QString text = QStringLiteral("Grüße — 日本 😀 **done**");
+    server.answer("/ai/ask", events::streamed(events::answer(text, 3), 5, 2,
+                                              {{"x-ai-remaining", "11"}, {"x-ai-allowance", "60"}}));
+    const QJsonArray messages{QJsonObject{{"role", "user"}, {"content", "hi"}}};
+    const Result result = ask(messages, ClaudeTier::deep);
+
+    EXPECT_EQ(result.fragments.join(QString()), text);
+    EXPECT_GT(result.fragments.size(), 3) << "fragments are handed on as they arrive";
+    const auto *answer = std::get_if<ClaudeAnswer>(&*result.outcome);
+    ASSERT_NE(answer, nullptr);
+    EXPECT_EQ(answer->blocks,
+              QJsonDocument::fromJson(QStringLiteral(R"([{"type":"text","text":"%1"}])").arg(text).toUtf8())
+                  .array());
+    EXPECT_EQ(answer->headerUsage, (ClaudeUsage{false, 60, 11, 0, std::nullopt}));
+
+    ASSERT_EQ(server.requests.size(), 1);
+    EXPECT_EQ(server.requests[0].method, "POST");
+    EXPECT_EQ(server.requests[0].headers.value("content-type"), "application/json");
+    const QJsonObject body = sentBody();
+    EXPECT_EQ(body.keys(), QStringList({"machine", "messages", "tier"})) << "no key without one stored";
+    EXPECT_EQ(body.value("tier").toString(), "deep");
+    EXPECT_EQ(body.value("messages").toArray(), messages);
+    EXPECT_EQ(body.value("machine").toString().size(), 64);
+}
+
+TEST_F(ClaudeClientTest, AStoredKeyTravelsInEveryBody)
+{
+    secrets.secrets.insert(SecretStore::accountKeyAccount.toString(), QStringLiteral("k-123"));
+    server.answer("/ai/ask", events::streamed(events::answer("ok", 2), 64, 0));
+    server.answer("/ai/usage", {200, R"({"allowance":60,"remaining":12,"credits":5})"});
+    ask();
+    std::optional<std::optional<ClaudeUsage>> usage;
+    client->fetchUsage().then([&](const std::optional<ClaudeUsage> &u) { usage = u; });
+    ASSERT_TRUE(test::waitUntil([&] { return usage.has_value(); }));
+    EXPECT_EQ(*usage, (ClaudeUsage{false, 60, 12, 5, std::nullopt}));
+    ASSERT_EQ(server.requests.size(), 2);
+    EXPECT_EQ(sentBody(0).value("key").toString(), "k-123");
+    EXPECT_EQ(sentBody(1).value("key").toString(), "k-123");
+    EXPECT_EQ(sentBody(1).keys(), QStringList({"key", "machine"}));
+}
+
+TEST_F(ClaudeClientTest, FailuresBeforeAndAfterTheHeadersAreTold)
+{
+    using Response = FakeApiServer::Response;
+    Response dropped = events::streamed(events::textBlockStart(0) + events::textDelta(0, "part"), 8, 0);
+    dropped.drop = true;
+    const struct
+    {
+        const char *name;
+        Response response;
+        ClaudeError::Kind kind;
+        int status;
+        QString message;
+    } cases[] = {
+        {"busy", {503, R"({"error":"busy"})"}, ClaudeError::Kind::busy, 0, {}},
+        {"a body that is not JSON",
+         {500, "<html>oops</html>", "text/html"},
+         ClaudeError::Kind::http,
+         500,
+         {}},
+        {"the limit",
+         {429, R"({"error":"limit_reached","allowance":60,"remaining":0})"},
+         ClaudeError::Kind::limitReached,
+         0,
+         {}},
+        {"an error event",
+         events::streamed(
+             events::event({{"type", "error"}, {"error", QJsonObject{{"message", "overloaded"}}}}), 4, 0),
+         ClaudeError::Kind::http, 500, "overloaded"},
+        {"a refusal", events::streamed(events::stop("refusal"), 64, 0), ClaudeError::Kind::refused, 0, {}},
+    };
+    for (const auto &c : cases) {
+        server.answer("/ai/ask", c.response);
+        const Result result = ask();
+        const auto *error = std::get_if<ClaudeError>(&*result.outcome);
+        ASSERT_NE(error, nullptr) << c.name;
+        EXPECT_EQ(error->kind, c.kind) << c.name;
+        EXPECT_EQ(error->status, c.status) << c.name;
+        EXPECT_EQ(error->message, c.message) << c.name;
+    }
+
+    server.answer("/ai/ask", dropped);
+    const Result broken = ask();
+    EXPECT_EQ(broken.fragments, QStringList{"part"});
+    const auto *error = std::get_if<ClaudeError>(&*broken.outcome);
+    ASSERT_NE(error, nullptr);
+    EXPECT_EQ(error->kind, ClaudeError::Kind::http) << "the transport's failure after the headers";
+    EXPECT_EQ(error->status, 0);
+    EXPECT_FALSE(error->message.isEmpty());
+
+    server.close();
+    const Result offline = ask();
+    EXPECT_EQ(std::get<ClaudeError>(*offline.outcome), ClaudeError::offline())
+        << "no server: before any header";
+}
+
+TEST_F(ClaudeClientTest, CancellingDropsTheConnectionAndReportsNothing)
+{
+    server.answer("/ai/ask", events::streamed(events::answer(QString(400, u'x'), 2), 16, 40));
+    bool ended = false;
+    QStringList fragments;
+    QPointer<ClaudeAsk> running = client->ask({}, ClaudeTier::standard, nullptr);
+    QObject::connect(running, &ClaudeAsk::textArrived, [&](const QString &text) { fragments << text; });
+    QObject::connect(running, &ClaudeAsk::finished, [&] { ended = true; });
+    ASSERT_TRUE(test::waitUntil([&] { return !fragments.isEmpty(); }));
+    running->cancel();
+    EXPECT_TRUE(test::waitUntil([&] { return server.streamsLeftByClient == 1; }))
+        << "the server saw the client go";
+    EXPECT_TRUE(test::waitUntil([&] { return running.isNull(); })) << "the ask deletes itself";
+    EXPECT_FALSE(ended);
+}
+
+TEST_F(ClaudeClientTest, TheQuotaIsNoneOnAnyFailure)
+{
+    const struct
+    {
+        const char *name;
+        FakeApiServer::Response response;
+    } cases[] = {
+        {"a status other than 200", {201, R"({"allowance":60,"remaining":12})"}},
+        {"not an object", {200, "[1]"}},
+        {"missing remaining", {200, R"({"allowance":60})"}},
+    };
+    for (const auto &c : cases) {
+        server.answer("/ai/usage", c.response);
+        std::optional<std::optional<ClaudeUsage>> usage;
+        client->fetchUsage().then([&](const std::optional<ClaudeUsage> &u) { usage = u; });
+        ASSERT_TRUE(test::waitUntil([&] { return usage.has_value(); })) << c.name;
+        EXPECT_FALSE(usage->has_value()) << c.name;
+    }
+    secrets.problem = QStringLiteral("no keyring");
+    server.answer("/ai/usage", {200, R"({"allowance":60,"remaining":12})"});
+    std::optional<std::optional<ClaudeUsage>> usage;
+    client->fetchUsage().then([&](const std::optional<ClaudeUsage> &u) { usage = u; });
+    ASSERT_TRUE(test::waitUntil([&] { return usage.has_value(); }));
+    EXPECT_TRUE(usage->has_value()) << "without a keyring the request goes without a key";
+    EXPECT_FALSE(sentBody(int(server.requests.size()) - 1).contains("key"));
+}
+
+} // namespace
+} // namespace quillo
