@@ -8,7 +8,7 @@
 # The command gets WAYLAND_DISPLAY (absolute), its own XDG_RUNTIME_DIR, SWAYSOCK, DISPLAY (Xwayland),
 # XDG_CURRENT_DESKTOP=sway, a private D-Bus session bus with PipeWire, WirePlumber and the desktop portals
 # (those of the system plus the tests' doubles in XDG_DESKTOP_PORTAL_DIR), and WL_SESSION_DIR, a private
-# folder that lives as long as the session.
+# folder that lives as long as the session; Qt programs run on its Wayland platform (QT_QPA_PLATFORM).
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 
@@ -132,7 +132,7 @@ export XDG_CURRENT_DESKTOP=sway
 export XDG_SESSION_TYPE=wayland
 export XDG_DESKTOP_PORTAL_DIR="$work/portals"
 export WL_SESSION_DIR="$work"
-unset QT_QPA_PLATFORM
+export QT_QPA_PLATFORM=wayland
 set +e
 WL_SESSION_STAGE=bus dbus-run-session -- "$0" "$@"
 status=$?

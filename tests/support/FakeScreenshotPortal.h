@@ -36,7 +36,6 @@ public:
         QVariantMap options;
     };
 
-
     // withScreenshot false: the portal runs but offers no Screenshot interface.
     explicit FakeScreenshotPortal(bool withScreenshot = true)
         : m_name(QStringLiteral("fake-portal-%1").arg(++instances())),
@@ -76,8 +75,8 @@ public:
     // Sends the Response signal of a request.
     void answer(const QString &handle, uint code, const QString &answerUri)
     {
-        QDBusMessage signal = QDBusMessage::createSignal(handle, QStringLiteral("org.freedesktop.portal.Request"),
-                                                         QStringLiteral("Response"));
+        QDBusMessage signal = QDBusMessage::createSignal(
+            handle, QStringLiteral("org.freedesktop.portal.Request"), QStringLiteral("Response"));
         QVariantMap results;
         if (code == 0)
             results.insert(QStringLiteral("uri"), answerUri);

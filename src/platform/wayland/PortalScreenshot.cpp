@@ -77,22 +77,23 @@ bool PortalScreenshot::available()
         m_available = false;
         return false;
     }
-    QDBusMessage get = QDBusMessage::createMethodCall(service, objectPath,
-                                                      QStringLiteral("org.freedesktop.DBus.Properties"),
-                                                      QStringLiteral("Get"));
+    QDBusMessage get = QDBusMessage::createMethodCall(
+        service, objectPath, QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
     get << screenshotInterface << QStringLiteral("version");
     const QDBusMessage reply = m_bus.call(get, QDBus::Block, 5000);
     m_available = reply.type() == QDBusMessage::ReplyMessage;
     if (!*m_available)
-        qCInfo(lcPlatform).noquote() << "Quillo: no screenshot portal in this session:" << reply.errorMessage();
+        qCInfo(lcPlatform).noquote() << "Quillo: no screenshot portal in this session:"
+                                     << reply.errorMessage();
     return *m_available;
 }
 
 void PortalScreenshot::take(Done done)
 {
     if (!available()) {
-        done(answerOf(Answer::Outcome::unavailable,
-                      QStringLiteral("This session offers no screenshot portal (org.freedesktop.portal.Screenshot).")));
+        done(answerOf(
+            Answer::Outcome::unavailable,
+            QStringLiteral("This session offers no screenshot portal (org.freedesktop.portal.Screenshot).")));
         return;
     }
     m_waiting.push_back(std::move(done));
@@ -106,12 +107,13 @@ void PortalScreenshot::startNext()
         return;
     m_current = std::move(m_waiting.front());
     m_waiting.pop_front();
-    const QString token = QStringLiteral("quillo%1_%2").arg(++m_serial).arg(QRandomGenerator::global()->generate());
+    const QString token =
+        QStringLiteral("quillo%1_%2").arg(++m_serial).arg(QRandomGenerator::global()->generate());
     // Subscribed before asking: the answer may come before the call returns.
     listen(requestPath(m_bus.baseService(), token));
     m_asked = QDateTime::currentDateTimeUtc();
-    QDBusMessage call =
-        QDBusMessage::createMethodCall(service, objectPath, screenshotInterface, QStringLiteral("Screenshot"));
+    QDBusMessage call = QDBusMessage::createMethodCall(service, objectPath, screenshotInterface,
+                                                       QStringLiteral("Screenshot"));
     QVariantMap options;
     options.insert(QStringLiteral("handle_token"), token);
     options.insert(QStringLiteral("interactive"), false);
@@ -166,7 +168,8 @@ void PortalScreenshot::onResponse(uint response, const QVariantMap &results)
         Answer answer = answerOf(Answer::Outcome::taken, {});
         answer.uri = results.value(QStringLiteral("uri")).toString();
         if (answer.uri.isEmpty()) {
-            answer = answerOf(Answer::Outcome::failed, QStringLiteral("The screenshot portal named no file."));
+            answer =
+                answerOf(Answer::Outcome::failed, QStringLiteral("The screenshot portal named no file."));
         }
         finish(std::move(answer));
         return;
@@ -175,7 +178,8 @@ void PortalScreenshot::onResponse(uint response, const QVariantMap &results)
         finish(answerOf(Answer::Outcome::refused, QStringLiteral("Taking a screenshot was not allowed.")));
         return;
     default:
-        finish(answerOf(Answer::Outcome::failed, QStringLiteral("The screenshot portal could not take a still.")));
+        finish(answerOf(Answer::Outcome::failed,
+                        QStringLiteral("The screenshot portal could not take a still.")));
         return;
     }
 }

@@ -70,9 +70,12 @@ PortalStillFile::Loaded PortalStillFile::load(const QString &uri, const QDateTim
         reader.setAllocationLimit(decodeLimitMegabytes);
         const QSize size = reader.size();
         if (size.isValid() && qint64(size.width()) * size.height() * 4 > qint64(decodeLimitMegabytes) << 20)
-            return failure(QStringLiteral("the portal's still is too large: %1x%2").arg(size.width()).arg(size.height()));
+            return failure(QStringLiteral("the portal's still is too large: %1x%2")
+                               .arg(size.width())
+                               .arg(size.height()));
         if (!reader.read(&loaded.image))
-            loaded.error = QStringLiteral("the portal's still cannot be decoded: %1").arg(reader.errorString());
+            loaded.error =
+                QStringLiteral("the portal's still cannot be decoded: %1").arg(reader.errorString());
     }
     loaded.removed = removeIfOurs(path, info, asked);
     return loaded;

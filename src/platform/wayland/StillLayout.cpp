@@ -109,8 +109,7 @@ std::optional<QImage> StillLayout::cut(const QImage &still, const QString &name,
     if (std::abs(factor - display->scale) < scaleTolerance && source.size() == size)
         return within(view(still, source), asked);
     // A display of a smaller scale is drawn larger in the still: bring it back to its own pixels.
-    const QImage whole =
-        view(still, source).scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    const QImage whole = view(still, source).scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     return within(whole, asked);
 }
 

@@ -21,9 +21,10 @@ constexpr int panelFrameMs = 34;
 ScreenGrab failedGrab(const PortalScreenshot::Answer &answer)
 {
     using Outcome = PortalScreenshot::Answer::Outcome;
-    const ScreenGrabError::Kind kind = answer.outcome == Outcome::refused || answer.outcome == Outcome::unavailable
-                                           ? ScreenGrabError::Kind::refused
-                                           : ScreenGrabError::Kind::failed;
+    const ScreenGrabError::Kind kind =
+        answer.outcome == Outcome::refused || answer.outcome == Outcome::unavailable
+            ? ScreenGrabError::Kind::refused
+            : ScreenGrabError::Kind::failed;
     return ScreenGrab::failure(kind, answer.message);
 }
 
@@ -120,8 +121,9 @@ void WaylandScreenGrabber::taken(PortalScreenshot::Answer answer, QList<Ask> ask
             const StillLayout::Display *display = layout.find(ask.display);
             std::optional<QImage> image = layout.cut(loaded.image, ask.display, ask.pixels);
             if (!display || !image) {
-                grabs.append(ScreenGrab::failure(ScreenGrabError::Kind::noDisplay,
-                                                 QStringLiteral("No display named \"%1\".").arg(ask.display)));
+                grabs.append(
+                    ScreenGrab::failure(ScreenGrabError::Kind::noDisplay,
+                                        QStringLiteral("No display named \"%1\".").arg(ask.display)));
                 continue;
             }
             const QSize size = image->size();

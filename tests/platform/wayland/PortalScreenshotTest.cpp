@@ -70,8 +70,8 @@ TEST(PortalScreenshotTest, ResponsesBecomeOutcomes)
     for (const test::FakeScreenshotPortal::Request &request : requests) {
         EXPECT_EQ(request.options.value("interactive").toBool(), false);
         EXPECT_EQ(request.caller, QDBusConnection::sessionBus().baseService());
-        EXPECT_EQ(request.handle,
-                  PortalScreenshot::requestPath(request.caller, request.options.value("handle_token").toString()));
+        EXPECT_EQ(request.handle, PortalScreenshot::requestPath(
+                                      request.caller, request.options.value("handle_token").toString()));
     }
     EXPECT_NE(requests[0].handle, requests[1].handle);
 }
@@ -113,7 +113,8 @@ TEST(PortalScreenshotTest, OneRequestInFlight)
     EXPECT_EQ(answers, QStringList{QStringLiteral("file:///first.png")});
     fake.answer(fake.requests()[1].handle, 0, QStringLiteral("file:///second.png"));
     ASSERT_TRUE(test::waitUntil([&] { return answers.size() == 2; }));
-    EXPECT_EQ(answers, (QStringList{QStringLiteral("file:///first.png"), QStringLiteral("file:///second.png")}));
+    EXPECT_EQ(answers,
+              (QStringList{QStringLiteral("file:///first.png"), QStringLiteral("file:///second.png")}));
 }
 
 // A portal that never answers fails the request in time; its late answer changes nothing, and the next

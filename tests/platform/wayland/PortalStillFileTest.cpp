@@ -80,7 +80,8 @@ TEST(PortalStillFileTest, RemovesOnlyTheStillOfThisRequest)
     EXPECT_FALSE(QFile::exists(path));
 
     writeStill(path);
-    const PortalStillFile::Loaded stale = PortalStillFile::load(uri, QDateTime::currentDateTimeUtc().addSecs(60));
+    const PortalStillFile::Loaded stale =
+        PortalStillFile::load(uri, QDateTime::currentDateTimeUtc().addSecs(60));
     EXPECT_FALSE(stale.image.isNull());
     EXPECT_FALSE(stale.removed);
     EXPECT_TRUE(QFile::exists(path));
@@ -99,8 +100,8 @@ TEST(PortalStillFileTest, HugeStillIsRefused)
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write(png);
     file.close();
-    const PortalStillFile::Loaded loaded =
-        PortalStillFile::load(QUrl::fromLocalFile(file.fileName()).toString(), QDateTime::currentDateTimeUtc());
+    const PortalStillFile::Loaded loaded = PortalStillFile::load(
+        QUrl::fromLocalFile(file.fileName()).toString(), QDateTime::currentDateTimeUtc());
     EXPECT_TRUE(loaded.image.isNull());
     EXPECT_FALSE(loaded.error.isEmpty());
 }

@@ -20,7 +20,8 @@ QImage stillOf(const StillLayout &layout, double scale)
     QPainter painter(&still);
     int hue = 0;
     for (const StillLayout::Display &display : layout.displays()) {
-        const QRect r(qRound((display.points.x() - bounds.x()) * scale), qRound((display.points.y() - bounds.y()) * scale),
+        const QRect r(qRound((display.points.x() - bounds.x()) * scale),
+                      qRound((display.points.y() - bounds.y()) * scale),
                       qRound(display.points.width() * scale), qRound(display.points.height() * scale));
         painter.fillRect(r, QColor::fromHsv(hue, 200, 200));
         painter.fillRect(QRect(r.topLeft(), QSize(1, 1)), Qt::white);
@@ -81,7 +82,7 @@ TEST(StillLayoutTest, CutAtTheStillsScaleSharesItsMemory)
     EXPECT_GE(right->constBits(), begin);
     EXPECT_LT(right->constBits(), end);
     EXPECT_EQ(right->pixel(0, 0), qRgb(255, 255, 255)); // the marker at R's corner
-    EXPECT_EQ(still.constBits(), begin); // the still itself was not copied either
+    EXPECT_EQ(still.constBits(), begin);                // the still itself was not copied either
     // Written to, the cut detaches and leaves the still alone.
     QImage written = *right;
     written.setPixel(1, 1, qRgb(1, 2, 3));
