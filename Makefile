@@ -54,6 +54,7 @@ bench: build
 	scripts/x-session.sh xvfb $(BUILD_DIR)/bench/quillo_bench
 	XVFB_SIZE=3840x2160 scripts/x-session.sh xvfb $(BUILD_DIR)/bench/quillo_bench --benchmark_filter='capture/request|grab'
 	$(BUILD_DIR)/bench/quillo_media_bench
+	scripts/wl-session.sh $(BUILD_DIR)/bench/quillo_wayland_bench
 
 # Not part of make test: builds every fuzz target with clang, libFuzzer, ASan and UBSan in its own folder
 # (installing clang when missing) and runs each for FUZZ_SECONDS (or FUZZ_RUNS inputs, if fewer), FUZZ_JOBS

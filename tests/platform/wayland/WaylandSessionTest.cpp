@@ -49,7 +49,8 @@ private:
 
 std::optional<QJsonObject> findNode(const QJsonObject &node, const QString &name)
 {
-    if (node.value("name").toString() == name && node.value("pid").toInt() == QCoreApplication::applicationPid())
+    if (node.value("name").toString() == name &&
+        node.value("pid").toInt() == QCoreApplication::applicationPid())
         return node;
     for (const char *children : {"nodes", "floating_nodes"}) {
         for (const QJsonValue &child : node.value(children).toArray()) {
@@ -170,7 +171,8 @@ TEST(WaylandSessionTest, StillMatchesWindowsWithoutShowingPanels)
     // A rectangle of the display comes out at exactly that place.
     std::optional<ScreenGrab> part;
     const QRect rect(place->first.x() - 10, place->first.y() - 10, 60, 40);
-    platform.screenGrabber().grabDisplay(screen->name(), rect, {}, [&](ScreenGrab g) { part = std::move(g); });
+    platform.screenGrabber().grabDisplay(screen->name(), rect, {},
+                                         [&](ScreenGrab g) { part = std::move(g); });
     ASSERT_TRUE(test::waitUntil([&] { return part.has_value(); }, 30000));
     ASSERT_TRUE(part->ok());
     EXPECT_EQ(part->image.size(), QSize(60, 40));
@@ -207,5 +209,6 @@ TEST(WaylandSessionTest, TwoOutputsAtTheirOwnScales)
     EXPECT_EQ(grabs[0].image.size(), QSize(1920, 1080));
     EXPECT_EQ(grabs[1].image.size(), QSize(2560, 1440));
     EXPECT_EQ(grabs[1].display, "HEADLESS-2");
-    expectSwatch(grabs[1].image, place->first.translated(-right->geometry().topLeft()), 2.0, QColor(40, 90, 220));
+    expectSwatch(grabs[1].image, place->first.translated(-right->geometry().topLeft()), 2.0,
+                 QColor(40, 90, 220));
 }
