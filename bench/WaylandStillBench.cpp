@@ -67,7 +67,10 @@ void grimAndDecode(benchmark::State &state)
         state.SetIterationTime(seconds);
     }
 }
-BENCHMARK(grimAndDecode)->Name("wayland/still/grim_and_decode")->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(grimAndDecode)
+    ->Name("wayland/still/grim_and_decode")
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 void portalStill(benchmark::State &state)
 {

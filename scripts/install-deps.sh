@@ -32,6 +32,8 @@ packages=(
     # which runs grim for each still)
     qt6-wayland sway xwayland pipewire wireplumber xdg-desktop-portal xdg-desktop-portal-wlr
     xdg-desktop-portal-gtk grim
+    # the tests' virtual pointer (a Wayland client) and virtual keyboard
+    libwayland-dev wtype
 )
 # Only for make fuzz: clang with libFuzzer and the sanitizer runtimes, and the symbolizer for their reports.
 if [ "${1:-}" = "--fuzz" ]; then

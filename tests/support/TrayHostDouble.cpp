@@ -92,9 +92,9 @@ int click(const QString &item, const QString &label)
                                                         QStringLiteral("AboutToShow"));
     about << 0;
     bus.call(about, QDBus::Block, 10000);
-    QDBusMessage layout = QDBusMessage::createMethodCall(item, QStringLiteral("/MenuBar"),
-                                                         QStringLiteral("com.canonical.dbusmenu"),
-                                                         QStringLiteral("GetLayout"));
+    QDBusMessage layout =
+        QDBusMessage::createMethodCall(item, QStringLiteral("/MenuBar"),
+                                       QStringLiteral("com.canonical.dbusmenu"), QStringLiteral("GetLayout"));
     layout << 0 << -1 << QStringList();
     const QDBusMessage reply = bus.call(layout, QDBus::Block, 10000);
     if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().size() < 2) {
@@ -108,9 +108,8 @@ int click(const QString &item, const QString &label)
                      qPrintable(seen.join(QStringLiteral(", "))));
         return 1;
     }
-    QDBusMessage event = QDBusMessage::createMethodCall(item, QStringLiteral("/MenuBar"),
-                                                        QStringLiteral("com.canonical.dbusmenu"),
-                                                        QStringLiteral("Event"));
+    QDBusMessage event = QDBusMessage::createMethodCall(
+        item, QStringLiteral("/MenuBar"), QStringLiteral("com.canonical.dbusmenu"), QStringLiteral("Event"));
     event << *id << QStringLiteral("clicked") << QVariant::fromValue(QDBusVariant(0))
           << uint(QDateTime::currentSecsSinceEpoch());
     const QDBusMessage clicked = bus.call(event, QDBus::Block, 10000);
