@@ -90,8 +90,13 @@ if ! wait_for 30 focused_cover; then
     swaymsg -t get_tree >&2; exit 1
 fi
 "$bin/quillo-virtual-pointer" 600 300 1000 600 1920 1080
-# The keyboard appears to the clients when wtype starts; let them take it before the key.
-wtype -s 400 -k Return
+# The keyboard appears to the clients when wtype starts and goes with it: a client that took it too late
+# missed the key, so the key is pressed again until the area is saved.
+press_return() {
+    wtype -s 500 -k Return
+    [ "$(ls "$folder"/*.png 2>/dev/null | wc -l)" -ge 2 ] || { sleep 1; [ "$(ls "$folder"/*.png 2>/dev/null | wc -l)" -ge 2 ]; }
+}
+wait_for 30 press_return || true
 saved 2
 if [ "$size" != "400x300" ]; then echo "expected 400x300" >&2; exit 1; fi
 # Exactly those points: the window's corner lands at (wx-600, wy-300) of the area.

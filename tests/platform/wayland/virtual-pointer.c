@@ -86,8 +86,8 @@ int main(int argc, char **argv)
     struct wl_proxy *pointer =
         wl_proxy_marshal_constructor(manager, 0, &zwlr_virtual_pointer_v1_interface, seat, NULL);
     wl_display_roundtrip(display);
-    // Clients see the seat gain a pointer; give them a moment to take it.
-    pause_ms(300);
+    // Clients see the seat gain a pointer; give them a moment to take it (a loaded machine needs longer).
+    pause_ms(1000);
     const int steps = 20;
     for (int i = 0; i <= steps + 1; ++i) {
         const int step = i == 0 ? 0 : i - 1;
