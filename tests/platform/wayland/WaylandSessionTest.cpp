@@ -203,7 +203,15 @@ TEST(WaylandSessionTest, TwoOutputsAtTheirOwnScales)
     }));
     const auto place = placeOf("quillo-scaled");
 
-    const QList<ScreenGrab> grabs = grabAll(platform.screenGrabber(), {"HEADLESS-1", "HEADLESS-2"});
+    // The compositor shows the window's new frame at scale 2 a moment after it is drawn: stills are taken
+    // until it is there.
+    const QPoint centre = (place->first.center() - right->geometry().topLeft()) * 2;
+    QList<ScreenGrab> grabs;
+    test::waitUntil([&] {
+        grabs = grabAll(platform.screenGrabber(), {"HEADLESS-1", "HEADLESS-2"});
+        return grabs.size() == 2 && grabs[1].ok() && grabs[1].image.rect().contains(centre) &&
+               QColor(grabs[1].image.pixel(centre)).rgb() == QColor(40, 90, 220).rgb();
+    });
     ASSERT_EQ(grabs.size(), 2);
     ASSERT_TRUE(grabs[0].ok() && grabs[1].ok());
     EXPECT_EQ(grabs[0].image.size(), QSize(1920, 1080));
