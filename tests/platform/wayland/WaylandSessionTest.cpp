@@ -158,7 +158,15 @@ TEST(WaylandSessionTest, StillMatchesWindowsWithoutShowingPanels)
     ASSERT_TRUE(place && panelPlace);
 
     QScreen *screen = QGuiApplication::primaryScreen();
-    const QList<ScreenGrab> grabs = grabAll(platform.screenGrabber(), {screen->name()});
+    // The compositor shows the moved window a frame or two later: stills are taken until its corner, which
+    // the panel does not cover, is there. Each one hides the panel; the last is judged whole below.
+    const QPoint corner = place->first.topLeft() + QPoint(2, 2) - screen->geometry().topLeft();
+    QList<ScreenGrab> grabs;
+    test::waitUntil([&] {
+        grabs = grabAll(platform.screenGrabber(), {screen->name()});
+        return grabs.size() == 1 && grabs[0].ok() && grabs[0].image.rect().contains(corner) &&
+               QColor(grabs[0].image.pixel(corner)).rgb() == QColor(30, 160, 90).rgb();
+    });
     ASSERT_EQ(grabs.size(), 1);
     ASSERT_TRUE(grabs[0].ok()) << grabs[0].error->message.toStdString();
     const QImage &still = grabs[0].image;
