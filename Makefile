@@ -5,7 +5,7 @@ BUILD_TYPE ?= RelWithDebInfo
 JOBS ?= $(shell nproc)
 CTEST = ctest --test-dir $(BUILD_DIR) --output-on-failure --timeout 600
 
-.PHONY: all deps configure build run install test test-offscreen test-secrets test-x11 bench fuzz gallery clean
+.PHONY: all deps configure build run install test test-offscreen test-secrets test-x11 test-wayland bench fuzz gallery clean
 
 all: build
 
@@ -29,13 +29,14 @@ install: build
 
 # Core and widget tests run on Qt's offscreen platform; tests labelled secrets against gnome-keyring in a
 # private D-Bus session (each starts its own); tests labelled x11 run under Xvfb with openbox, and those
-# labelled x11-dual under Xorg's dummy driver split into two monitors. The build lets QUILLO_API_BASE point
+# labelled x11-dual under Xorg's dummy driver split into two monitors; tests labelled wayland each in a
+# headless sway session of their own. The build lets QUILLO_API_BASE point
 # the API client at a loopback server (the tests' stand-in for the maker's server).
 test: build
-	$(MAKE) --no-print-directory test-offscreen test-secrets test-x11
+	$(MAKE) --no-print-directory test-offscreen test-secrets test-x11 test-wayland
 
 test-offscreen:
-	$(CTEST) -j $(JOBS) -LE 'x11|secrets'
+	$(CTEST) -j $(JOBS) -LE 'x11|secrets|wayland'
 
 test-secrets:
 	$(CTEST) -L '^secrets$$'
@@ -43,6 +44,10 @@ test-secrets:
 test-x11:
 	scripts/x-session.sh xvfb $(CTEST) -L '^x11$$'
 	scripts/x-session.sh dual $(CTEST) -L '^x11-dual$$'
+
+# Tests labelled wayland start their own headless sway session (scripts/wl-session.sh), one at a time.
+test-wayland:
+	$(CTEST) -L '^wayland$$'
 
 # Under Xvfb so that the screen-grab and capture-request cases have a display; those two again at 4K.
 bench: build
@@ -53,6 +58,7 @@ bench: build
 	$(BUILD_DIR)/bench/quillo_s3_bench
 	OMP_THREAD_LIMIT=1 $(BUILD_DIR)/bench/quillo_history_search_bench
 	scripts/x-session.sh xvfb $(BUILD_DIR)/bench/quillo_ask_claude_bench
+	scripts/wl-session.sh $(BUILD_DIR)/bench/quillo_wayland_bench
 
 # Not part of make test: builds every fuzz target with clang, libFuzzer, ASan and UBSan in its own folder
 # (installing clang when missing) and runs each for FUZZ_SECONDS (or FUZZ_RUNS inputs, if fewer), FUZZ_JOBS

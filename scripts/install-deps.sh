@@ -30,6 +30,13 @@ packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
     xvfb xauth openbox xserver-xorg-core xserver-xorg-video-dummy x11-xserver-utils x11-utils
     xdotool xclip trayer fonts-dejavu-core fonts-noto-color-emoji dbus-daemon
+    # Wayland: Qt's platform plugin, and for the tests a headless sway with Xwayland, PipeWire and the desktop
+    # portals (the GTK one supplies the Access dialog that the Screenshot portal needs beside the wlr one,
+    # which runs grim for each still)
+    qt6-wayland sway xwayland pipewire wireplumber xdg-desktop-portal xdg-desktop-portal-wlr
+    xdg-desktop-portal-gtk grim
+    # the tests' virtual pointer (a Wayland client) and virtual keyboard
+    libwayland-dev wtype
 )
 # Only for make fuzz: clang with libFuzzer and the sanitizer runtimes, and the symbolizer for their reports.
 if [ "${1:-}" = "--fuzz" ]; then

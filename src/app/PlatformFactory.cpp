@@ -12,9 +12,11 @@
 #include "platform/linux/LinuxFileSharing.h"
 #include "platform/linux/ProcProcessList.h"
 #include "platform/linux/UnrestrictedPermissionBackend.h"
+#include "platform/wayland/WaylandPlatform.h"
 #include "platform/x11/X11Platform.h"
 
 #include <QCoreApplication>
+#include <QDBusConnection>
 #include <QDebug>
 #include <QGuiApplication>
 
@@ -36,11 +38,22 @@ struct Made
     LinuxFileSharing sharing;
 };
 
-// No session yet brokers the permissions: on X11 every client may read the screen and post input, and
-// without a backend nothing is captured that a permission would guard.
-std::unique_ptr<PermissionBackend> permissionsFor(PlatformFacilities::Backend)
+bool isWaylandSession(const PlatformFactory::Session &session)
 {
-    return std::make_unique<UnrestrictedPermissionBackend>();
+    return session.sessionType == QLatin1String("wayland") || session.waylandDisplay ||
+           session.qtPlatform == QLatin1String("wayland");
+}
+
+// The portal brokers the screen's permission; it asks the user itself.
+void attachWayland(PlatformFacilities &platform, Made &made)
+{
+    auto wayland = std::make_shared<WaylandPlatform>(QDBusConnection::sessionBus());
+    platform.backend = PlatformFacilities::Backend::wayland;
+    platform.capabilities = WaylandPlatform::capabilities();
+    platform.screenGrab = &wayland->screenGrabber();
+    platform.windowSystem = &wayland->windowSystem();
+    platform.permissions = &wayland->permissions();
+    made.display = std::move(wayland);
 }
 
 // False when Qt does not run on xcb, so that the X11 backends cannot work.
@@ -77,6 +90,9 @@ PlatformFactory::Session PlatformFactory::currentSession()
     session.sessionType = qEnvironmentVariable("XDG_SESSION_TYPE").trimmed().toLower();
     session.waylandDisplay = !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
     session.qtPlatform = QGuiApplication::platformName();
+    // Asked only where it matters: it may start the portal.
+    if (isWaylandSession(session))
+        session.screenshotPortal = WaylandPlatform::screenshotPortalOnSessionBus();
     return session;
 }
 
@@ -86,16 +102,33 @@ PlatformFactory::Choice PlatformFactory::choose(const Session &session)
         return {Backend::none, QStringLiteral("QUILLO_PLATFORM=none")};
     if (session.requested == QLatin1String("x11"))
         return {Backend::x11, QStringLiteral("QUILLO_PLATFORM=x11")};
+    if (session.requested == QLatin1String("wayland"))
+        return {Backend::wayland, QStringLiteral("QUILLO_PLATFORM=wayland")};
     const bool onXcb = session.qtPlatform == QLatin1String("xcb");
-    const bool wayland = session.sessionType == QLatin1String("wayland") || session.waylandDisplay;
-    // No Wayland backend yet: inside a Wayland session only XWayland lets the X11 one work.
-    if (wayland)
-        return onXcb ? Choice{Backend::x11, QStringLiteral("Wayland session, Qt runs on XWayland")}
-                     : Choice{Backend::none, QStringLiteral("Wayland session without a Wayland backend")};
+    if (isWaylandSession(session)) {
+        if (session.screenshotPortal || !onXcb)
+            return {Backend::wayland, session.screenshotPortal
+                                          ? QStringLiteral("Wayland session with the screenshot portal")
+                                          : QStringLiteral("Wayland session without the screenshot portal")};
+        return {Backend::x11,
+                QStringLiteral("Wayland session without the screenshot portal, Qt runs on XWayland"), true};
+    }
     if (onXcb)
         return {Backend::x11, session.sessionType == QLatin1String("x11") ? QStringLiteral("X11 session")
                                                                           : QStringLiteral("Qt runs on xcb")};
     return {Backend::none, QStringLiteral("Qt runs on \"%1\", not on X11").arg(session.qtPlatform)};
+}
+
+PlatformCapabilities PlatformFactory::xwaylandCapabilities(PlatformCapabilities x11)
+{
+    x11.windowList = false;
+    x11.excludeOwnWindows = false;
+    x11.placeOwnWindows = false;
+    x11.pointerPosition = false;
+    x11.globalKeyObservation = false;
+    x11.shortcuts = PlatformCapabilities::ShortcutBinding::unavailable;
+    x11.syntheticScroll = false;
+    return x11;
 }
 
 PlatformFacilities PlatformFactory::create()
@@ -103,9 +136,9 @@ PlatformFacilities PlatformFactory::create()
     const Session session = currentSession();
     Choice choice = choose(session);
     if (!session.requested.isEmpty() && session.requested != QLatin1String("x11") &&
-        session.requested != QLatin1String("none"))
+        session.requested != QLatin1String("wayland") && session.requested != QLatin1String("none"))
         qCWarning(lcApp).noquote() << "Quillo: QUILLO_PLATFORM" << session.requested
-                                   << "is not a backend (x11, none); choosing from the session";
+                                   << "is not a backend (x11, wayland, none); choosing from the session";
     auto made = std::make_shared<Made>();
     PlatformFacilities platform;
     // Read in the background from here on: nothing asks the desktop synchronously after this.
@@ -113,22 +146,38 @@ PlatformFacilities PlatformFactory::create()
     platform.desktopSettings = &made->desktop;
     if (choice.backend == Backend::x11 && !attachX11(platform, *made))
         choice.reason += QStringLiteral(", but Qt does not run on xcb");
+    if (choice.backend == Backend::wayland)
+        attachWayland(platform, *made);
+    if (platform.backend == Backend::x11 && choice.xwaylandFallback)
+        platform.capabilities = xwaylandCapabilities(platform.capabilities);
     if (platform.backend == Backend::none) {
         // Qt alone places the windows and takes the input.
         auto plain = std::make_shared<PlainWindowSystem>();
         platform.windowSystem = plain.get();
         made->display = std::move(plain);
     }
-    made->permissions = permissionsFor(platform.backend);
-    platform.permissions = made->permissions.get();
+    // On X11 every client may read the screen and post input, and without a backend nothing is captured
+    // that a permission would guard.
+    if (!platform.permissions) {
+        made->permissions = std::make_unique<UnrestrictedPermissionBackend>();
+        platform.permissions = made->permissions.get();
+    }
     platform.loginItem = &made->autostart;
     platform.processes = &made->processes;
     platform.launcher = &made->launcher;
     platform.sounds = &made->sounds;
     platform.sharing = &made->sharing;
     platform.owner = std::move(made);
-    if (platform.backend == Backend::x11)
+    if (platform.backend == Backend::x11 && choice.xwaylandFallback)
+        qCWarning(lcApp).noquote() << "Quillo: platform backend x11 (" + choice.reason +
+                                          "): only X clients are seen, so window capture, the pointer, "
+                                          "global shortcuts and synthetic scrolling are unavailable";
+    else if (platform.backend == Backend::x11)
         qCInfo(lcApp).noquote() << "Quillo: platform backend x11 (" + choice.reason + ")";
+    else if (platform.backend == Backend::wayland)
+        qCInfo(lcApp).noquote() << "Quillo: platform backend wayland (" + choice.reason +
+                                       "): stills through the desktop portal; window capture, the pointer "
+                                       "and global shortcuts are unavailable";
     else
         qCWarning(lcApp).noquote() << "Quillo: no platform backend (" + choice.reason +
                                           "): screen capture, window lists, global shortcuts and panel "

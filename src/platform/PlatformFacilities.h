@@ -28,7 +28,7 @@ class WindowSystem;
 // Copies share what owner keeps alive.
 struct PlatformFacilities
 {
-    enum class Backend { none, x11 };
+    enum class Backend { none, x11, wayland };
 
     Backend backend = Backend::none;
     PlatformCapabilities capabilities;

@@ -22,9 +22,16 @@ TEST(PlatformFactoryTest, TheSessionDecidesUnlessOverridden)
     const Row rows[] = {
         {"X11 session", {{}, "x11", false, "xcb"}, Backend::x11},
         {"no session type, Qt on xcb (ssh -X, startx)", {{}, {}, false, "xcb"}, Backend::x11},
-        {"Wayland session, Qt on XWayland", {{}, "wayland", true, "xcb"}, Backend::x11},
-        {"Wayland session, Qt on Wayland", {{}, "wayland", true, "wayland"}, Backend::none},
-        {"Wayland display without a session type", {{}, {}, true, "wayland"}, Backend::none},
+        {"Wayland session without portals, Qt on XWayland", {{}, "wayland", true, "xcb"}, Backend::x11},
+        {"Wayland session with portals, Qt on XWayland",
+         {{}, "wayland", true, "xcb", true},
+         Backend::wayland},
+        {"Wayland session, Qt on Wayland", {{}, "wayland", true, "wayland", true}, Backend::wayland},
+        {"Wayland session without portals, Qt on Wayland",
+         {{}, "wayland", true, "wayland"},
+         Backend::wayland},
+        {"Wayland display without a session type", {{}, {}, true, "wayland", true}, Backend::wayland},
+        {"forced wayland in an X11 session", {"wayland", "x11", false, "xcb"}, Backend::wayland},
         {"Qt off screen", {{}, "x11", false, "offscreen"}, Backend::none},
         {"forced none in an X11 session", {"none", "x11", false, "xcb"}, Backend::none},
         {"forced x11 in a Wayland session", {"x11", "wayland", true, "wayland"}, Backend::x11},
@@ -35,7 +42,28 @@ TEST(PlatformFactoryTest, TheSessionDecidesUnlessOverridden)
         const PlatformFactory::Choice choice = PlatformFactory::choose(row.session);
         EXPECT_EQ(choice.backend, row.backend);
         EXPECT_FALSE(choice.reason.isEmpty());
+        // Only X11 inside a Wayland session is the fallback that sees X clients alone.
+        EXPECT_EQ(choice.xwaylandFallback, row.backend == Backend::x11 && row.session.waylandDisplay &&
+                                               row.session.requested.isEmpty());
     }
+}
+
+// X11 under XWayland sees only X clients: it must not claim the window list, the pointer, the keys or the
+// scrolling of the whole desktop.
+TEST(PlatformFactoryTest, TheXWaylandFallbackReportsWhatItCannotDo)
+{
+    PlatformCapabilities all;
+    all.windowList = all.excludeOwnWindows = all.placeOwnWindows = all.pointerPosition = true;
+    all.globalKeyObservation = all.syntheticScroll = true;
+    all.shortcuts = PlatformCapabilities::ShortcutBinding::grabbedDirectly;
+    const PlatformCapabilities fallback = PlatformFactory::xwaylandCapabilities(all);
+    EXPECT_FALSE(fallback.windowList);
+    EXPECT_FALSE(fallback.excludeOwnWindows);
+    EXPECT_FALSE(fallback.placeOwnWindows);
+    EXPECT_FALSE(fallback.pointerPosition);
+    EXPECT_FALSE(fallback.globalKeyObservation);
+    EXPECT_FALSE(fallback.syntheticScroll);
+    EXPECT_EQ(fallback.shortcuts, PlatformCapabilities::ShortcutBinding::unavailable);
 }
 
 // Under the offscreen platform X11 cannot work even when asked for: the answer must say so rather than

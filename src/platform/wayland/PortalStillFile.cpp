@@ -1,0 +1,84 @@
+// SPDX-FileCopyrightText: Quillo contributors
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "platform/wayland/PortalStillFile.h"
+
+#include <QFile>
+#include <QImageReader>
+#include <QUrl>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace quillo {
+
+namespace {
+
+PortalStillFile::Loaded failure(QString error)
+{
+    PortalStillFile::Loaded loaded;
+    loaded.error = std::move(error);
+    return loaded;
+}
+
+bool writtenSince(const struct stat &info, const QDateTime &asked)
+{
+    // Both in whole milliseconds, cut the same way.
+    const qint64 writtenMs = qint64(info.st_mtim.tv_sec) * 1000 + info.st_mtim.tv_nsec / 1000000;
+    return writtenMs >= asked.toMSecsSinceEpoch();
+}
+
+// Removes path only when it still is the file that was read, ours and written for this request.
+bool removeIfOurs(const QByteArray &path, const struct stat &read, const QDateTime &asked)
+{
+    struct stat now = {};
+    if (lstat(path.constData(), &now) != 0 || !S_ISREG(now.st_mode))
+        return false;
+    if (now.st_dev != read.st_dev || now.st_ino != read.st_ino || now.st_uid != geteuid())
+        return false;
+    if (!writtenSince(now, asked))
+        return false;
+    return unlink(path.constData()) == 0;
+}
+
+} // namespace
+
+PortalStillFile::Loaded PortalStillFile::load(const QString &uri, const QDateTime &asked)
+{
+    const QUrl url(uri, QUrl::StrictMode);
+    if (!url.isValid() || url.scheme() != QLatin1String("file") || !url.host().isEmpty())
+        return failure(QStringLiteral("the portal's still is not a local file: %1").arg(uri));
+    const QByteArray path = QFile::encodeName(url.toLocalFile());
+    if (path.isEmpty() || !path.startsWith('/'))
+        return failure(QStringLiteral("the portal's still has no absolute path: %1").arg(uri));
+    const int fd = ::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0)
+        return failure(QStringLiteral("the portal's still cannot be opened (a link, or gone): %1").arg(uri));
+    struct stat info = {};
+    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        return failure(QStringLiteral("the portal's still is not a regular file: %1").arg(uri));
+    }
+    Loaded loaded;
+    {
+        QFile file;
+        if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+            ::close(fd);
+            return failure(QStringLiteral("the portal's still cannot be read: %1").arg(uri));
+        }
+        QImageReader reader(&file);
+        reader.setAllocationLimit(decodeLimitMegabytes);
+        const QSize size = reader.size();
+        if (size.isValid() && qint64(size.width()) * size.height() * 4 > qint64(decodeLimitMegabytes) << 20)
+            return failure(QStringLiteral("the portal's still is too large: %1x%2")
+                               .arg(size.width())
+                               .arg(size.height()));
+        if (!reader.read(&loaded.image))
+            loaded.error =
+                QStringLiteral("the portal's still cannot be decoded: %1").arg(reader.errorString());
+    }
+    loaded.removed = removeIfOurs(path, info, asked);
+    return loaded;
+}
+
+} // namespace quillo

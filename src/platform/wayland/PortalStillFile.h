@@ -1,0 +1,32 @@
+// SPDX-FileCopyrightText: Quillo contributors
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QDateTime>
+#include <QImage>
+#include <QString>
+
+namespace quillo {
+
+// Reads the still a screenshot portal names. The address is outside input: only a file:// address of a
+// regular file is read (never through a link), decoded under an allocation limit. Some portals write every
+// still to one fixed, world-readable file in the shared temporary folder; once read, the file is removed
+// when it is still that same regular file, ours, and written since the request, so no still lingers there.
+// Blocking file work: run it off the interface thread.
+class PortalStillFile
+{
+public:
+    struct Loaded
+    {
+        QImage image;  // null on failure
+        QString error; // why, for the log
+        bool removed = false;
+    };
+
+    static constexpr int decodeLimitMegabytes = 1024;
+
+    PortalStillFile() = delete;
+    static Loaded load(const QString &uri, const QDateTime &asked);
+};
+
+} // namespace quillo

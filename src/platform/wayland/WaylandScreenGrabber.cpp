@@ -1,0 +1,137 @@
+// SPDX-FileCopyrightText: Quillo contributors
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "platform/wayland/WaylandScreenGrabber.h"
+
+#include "core/Logging.h"
+#include "platform/wayland/OwnPanels.h"
+#include "platform/wayland/PortalStillFile.h"
+
+#include <QFutureWatcher>
+#include <QPointer>
+#include <QTimer>
+#include <QtConcurrent>
+
+namespace quillo {
+
+namespace {
+
+// Long enough for the compositor to draw one frame without the panels just hidden.
+constexpr int panelFrameMs = 34;
+
+ScreenGrab failedGrab(const PortalScreenshot::Answer &answer)
+{
+    using Outcome = PortalScreenshot::Answer::Outcome;
+    const ScreenGrabError::Kind kind =
+        answer.outcome == Outcome::refused || answer.outcome == Outcome::unavailable
+            ? ScreenGrabError::Kind::refused
+            : ScreenGrabError::Kind::failed;
+    return ScreenGrab::failure(kind, answer.message);
+}
+
+} // namespace
+
+WaylandScreenGrabber::WaylandScreenGrabber(PortalScreenshot &portal, OwnPanels &panels, Layout layout,
+                                           QObject *parent)
+    : QObject(parent), m_portal(portal), m_panels(panels), m_layout(std::move(layout))
+{
+}
+
+bool WaylandScreenGrabber::captureAllowed() const
+{
+    return m_portal.available();
+}
+
+void WaylandScreenGrabber::grabDisplay(const QString &display, const std::optional<QRect> &pixels,
+                                       const Options &options, Completion done)
+{
+    still({{display, pixels}}, options, [done = std::move(done)](QList<ScreenGrab> grabs) {
+        done(grabs.isEmpty() ? ScreenGrab::failure(ScreenGrabError::Kind::failed, QString())
+                             : std::move(grabs.first()));
+    });
+}
+
+void WaylandScreenGrabber::grabDisplays(const QStringList &displays, const Options &options, Completions done)
+{
+    QList<Ask> asks;
+    for (const QString &display : displays)
+        asks.append({display, std::nullopt});
+    still(std::move(asks), options, std::move(done));
+}
+
+void WaylandScreenGrabber::grabWindow(WindowHandle, Completion done)
+{
+    done(ScreenGrab::failure(ScreenGrabError::Kind::noWindow,
+                             QStringLiteral("Single windows cannot be captured in this session.")));
+}
+
+void WaylandScreenGrabber::setExcludedFromCapture(QWindow &window, bool excluded)
+{
+    if (excluded)
+        m_panels.add(window);
+    else
+        m_panels.remove(window);
+}
+
+void WaylandScreenGrabber::still(QList<Ask> asks, const Options &options, Completions done)
+{
+    const QList<QPointer<QWindow>> hidden = m_panels.hideShown();
+    auto ask = [this, self = QPointer(this), asks = std::move(asks), meanwhile = options.meanwhile, hidden,
+                done = std::move(done)]() mutable {
+        if (!self)
+            return;
+        m_portal.take([this, self, asks = std::move(asks), hidden,
+                       done = std::move(done)](PortalScreenshot::Answer answer) mutable {
+            OwnPanels::showAgain(hidden);
+            if (self)
+                taken(std::move(answer), std::move(asks), std::move(done));
+        });
+        if (meanwhile)
+            meanwhile();
+    };
+    if (hidden.isEmpty())
+        ask();
+    else
+        QTimer::singleShot(panelFrameMs, this, std::move(ask));
+}
+
+void WaylandScreenGrabber::taken(PortalScreenshot::Answer answer, QList<Ask> asks, Completions done)
+{
+    if (answer.outcome != PortalScreenshot::Answer::Outcome::taken) {
+        qCWarning(lcPlatform).noquote() << "Quillo: no still from the portal:" << answer.message;
+        QList<ScreenGrab> grabs;
+        for (qsizetype i = 0; i < asks.size(); ++i)
+            grabs.append(failedGrab(answer));
+        done(std::move(grabs));
+        return;
+    }
+    const StillLayout layout = m_layout();
+    auto *watcher = new QFutureWatcher<QList<ScreenGrab>>(this);
+    connect(watcher, &QFutureWatcher<QList<ScreenGrab>>::finished, this, [watcher, done = std::move(done)] {
+        watcher->deleteLater();
+        done(watcher->result());
+    });
+    watcher->setFuture(QtConcurrent::run([answer = std::move(answer), asks = std::move(asks), layout] {
+        const PortalStillFile::Loaded loaded = PortalStillFile::load(answer.uri, answer.asked);
+        QList<ScreenGrab> grabs;
+        for (const Ask &ask : asks) {
+            if (loaded.image.isNull()) {
+                grabs.append(ScreenGrab::failure(ScreenGrabError::Kind::failed, loaded.error));
+                continue;
+            }
+            const StillLayout::Display *display = layout.find(ask.display);
+            std::optional<QImage> image = layout.cut(loaded.image, ask.display, ask.pixels);
+            if (!display || !image) {
+                grabs.append(
+                    ScreenGrab::failure(ScreenGrabError::Kind::noDisplay,
+                                        QStringLiteral("No display named \"%1\".").arg(ask.display)));
+                continue;
+            }
+            const QSize size = image->size();
+            QRect pixels = ask.pixels.value_or(QRect(QPoint(0, 0), size));
+            grabs.append(ScreenGrab::success(std::move(*image), ask.display, pixels));
+        }
+        return grabs;
+    }));
+}
+
+} // namespace quillo

@@ -1,0 +1,39 @@
+// SPDX-FileCopyrightText: Quillo contributors
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "platform/wayland/WaylandWindowSystem.h"
+
+#include "platform/wayland/OwnPanels.h"
+
+#include <QGuiApplication>
+#include <QWindow>
+
+namespace quillo {
+
+WaylandWindowSystem::WaylandWindowSystem(OwnPanels &panels) : m_panels(panels) {}
+
+void WaylandWindowSystem::makeOmnipresent(QWindow &window)
+{
+    m_panels.add(window);
+}
+
+Qt::KeyboardModifiers WaylandWindowSystem::keyboardModifiers() const
+{
+    return QGuiApplication::queryKeyboardModifiers();
+}
+
+void WaylandWindowSystem::coverDisplay(QWindow &window)
+{
+    // Full screen is the one way a client covers an output; the output is the one of the window's screen.
+    if (!(window.windowStates() & Qt::WindowFullScreen))
+        window.setWindowStates(Qt::WindowFullScreen);
+    window.raise();
+}
+
+void WaylandWindowSystem::takeInput(QWindow &window, bool, InputAnswer answer)
+{
+    // No grabs: the focused full-screen window gets the keyboard and, over its output, the pointer.
+    window.requestActivate();
+    answer(true);
+}
+
+} // namespace quillo

@@ -1,0 +1,37 @@
+// SPDX-FileCopyrightText: Quillo contributors
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "platform/WindowSystem.h"
+
+namespace quillo {
+
+class OwnPanels;
+
+// Our windows as native Wayland (xdg-shell) surfaces: the compositor places them, so a window that covers
+// a display is made full screen on that display's output, at its scale. The session tells neither the
+// pointer's place outside our windows nor the keys held in other programs, and has no grabs: input comes
+// with the focus the compositor gives our full-screen window. Panels are kept in the list of windows hidden
+// around each still.
+class WaylandWindowSystem final : public WindowSystem
+{
+public:
+    explicit WaylandWindowSystem(OwnPanels &panels);
+
+    bool compositorActive() const override { return true; }
+    void makeOmnipresent(QWindow &window) override;
+    std::optional<QPointF> pointerPosition() const override { return std::nullopt; }
+    Qt::KeyboardModifiers keyboardModifiers() const override;
+    Qt::WindowFlags coverFlags() const override { return {}; }
+    QRect coverPlace(const QRect &frame) const override { return frame; }
+    void coverDisplay(QWindow &window) override;
+    std::optional<QRect> readyPlace(const QRect &) const override { return std::nullopt; }
+    Qt::WindowFlags panelFlags(Panel) const override { return {}; }
+    void takeInput(QWindow &window, bool keyboardOnly, InputAnswer answer) override;
+    void releaseInput(QWindow &) override {}
+
+private:
+    OwnPanels &m_panels;
+};
+
+} // namespace quillo
