@@ -20,7 +20,7 @@ std::optional<TextRecognizer::Result>
 TextRecognizer::recognize(const QImage &image, bool fast, const QStringList &languages, bool keepLineBreaks)
 {
     const std::optional<QList<TextObservation>> observations =
-        TextEngine::read(image, {engineLanguages(languages), !fast});
+        TextEngine::read(image, engineOptions(languages, fast));
     if (!observations)
         return std::nullopt;
     Result result;
@@ -39,11 +39,9 @@ bool TextRecognizer::readingOrder(const Line &a, const Line &b)
     return ReadingOrder::before(a.box, b.box, ReadingOrder::lineTolerance(a.box, b.box));
 }
 
-void TextRecognizer::warmUp()
+TextEngine::Options TextRecognizer::engineOptions(const QStringList &languages, bool fast)
 {
-    const QStringList codes = engineLanguages({});
-    if (!codes.isEmpty())
-        TextEngine::prepare({codes, true});
+    return {engineLanguages(languages), !fast};
 }
 
 QStringList TextRecognizer::supportedLanguages()

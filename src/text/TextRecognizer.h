@@ -2,6 +2,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "text/TextEngine.h"
+
 #include <QList>
 #include <QRectF>
 #include <QString>
@@ -13,7 +15,7 @@ class QImage;
 
 namespace quillo {
 
-// Recognises the lines of text of an image on the device. Stateless; recognize() and warmUp() block, so
+// Recognises the lines of text of an image on the device. Stateless; recognize() blocks, so
 // callers run them away from the main thread.
 class TextRecognizer
 {
@@ -36,8 +38,6 @@ public:
     // Nothing when the recognition itself fails; an image without text gives an empty result.
     static std::optional<Result> recognize(const QImage &image, bool fast, const QStringList &languages,
                                            bool keepLineBreaks);
-    // Loads the engines for the default languages so that the first recognition does not wait for that.
-    static void warmUp();
     // BCP 47 tags of the installed languages; ["en-US"] when the engine reports none.
     static QStringList supportedLanguages();
     // Whether line a comes before line b (ReadingOrder with a row tolerance of 0.01, or half the smaller
@@ -45,6 +45,8 @@ public:
     static bool readingOrder(const Line &a, const Line &b);
     // The engine's codes for a request (an empty one: the user's locale language plus English).
     static QStringList engineLanguages(const QStringList &languages);
+    // The engine set a recognition of these languages reads with.
+    static TextEngine::Options engineOptions(const QStringList &languages, bool fast);
 };
 
 } // namespace quillo
