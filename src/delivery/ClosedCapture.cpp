@@ -65,7 +65,8 @@ ClosedCapture::ClosedCapture(const std::shared_ptr<CaptureResult> &result, const
         return;
     }
     if (savedPngStandsFor(*result)) {
-        m_written = QtFuture::makeReadyFuture(Result<Files>(Files{result->fileURL()->toLocalFile(), {}, false}));
+        m_written =
+            QtFuture::makeReadyFuture(Result<Files>(Files{result->fileURL()->toLocalFile(), {}, false}));
         return;
     }
     writeFiles(result, *folder);
@@ -81,7 +82,8 @@ ClosedCapture::~ClosedCapture()
 
 void ClosedCapture::writeFiles(const std::shared_ptr<CaptureResult> &result, const QString &folder)
 {
-    const QString base = QDir(folder).filePath(QStringLiteral("closed-%1").arg(m_id.toString(QUuid::WithoutBraces)));
+    const QString base =
+        QDir(folder).filePath(QStringLiteral("closed-%1").arg(m_id.toString(QUuid::WithoutBraces)));
     const QImage image = result->image();
     const std::optional<QImage> original = result->original();
     const double scale = result->scale();

@@ -7,8 +7,8 @@
 
 #include <QFuture>
 #include <QMutex>
-#include <QStringList>
 #include <QString>
+#include <QStringList>
 #include <QUuid>
 
 #include <memory>

@@ -140,7 +140,6 @@ public:
         return int(released.size());
     }
 
-private:
     static Api load(const TextEngine::Options &options)
     {
         Api api(new tesseract::TessBaseAPI);
@@ -170,6 +169,7 @@ private:
         std::optional<qint64> since; // when a sweep first saw it unused
     };
 
+private:
     QMutex m_mutex;
     std::map<QString, std::vector<Idle>> m_idle;
 };
@@ -299,15 +299,12 @@ void TextEngine::prepare(const Options &options, int count)
 {
     limitEngineThreads();
     EnginePool &pool = EnginePool::instance();
-    std::vector<Api> loaded;
     for (int i = pool.idleCount(options); i < std::min(count, parallelism()); ++i) {
-        Api api = pool.take(options);
+        Api api = EnginePool::load(options);
         if (!api)
             break;
-        loaded.push_back(std::move(api));
-    }
-    for (Api &api : loaded)
         pool.give(options, std::move(api));
+    }
 }
 
 int TextEngine::idleEngines(const Options &options)
@@ -327,17 +324,20 @@ int TextEngine::release(const Options &options)
 
 QStringList TextEngine::installedLanguages()
 {
-    const Options probe{{QStringLiteral("eng")}, true};
-    Api api = EnginePool::instance().take(probe);
-    if (!api)
-        return {};
-    std::vector<std::string> codes;
-    api->GetAvailableLanguagesAsVector(&codes);
-    EnginePool::instance().give(probe, std::move(api));
-    QStringList result;
-    for (const std::string &code : codes)
-        result << QString::fromStdString(code);
-    return result;
+    // Asked before every read: answered once, by an engine of its own that is ended at once (one taken
+    // from the pool could be loaded beside the pool's while another read holds those).
+    static const QStringList installed = [] {
+        const Api api = EnginePool::load({{QStringLiteral("eng")}, false});
+        if (!api)
+            return QStringList();
+        std::vector<std::string> codes;
+        api->GetAvailableLanguagesAsVector(&codes);
+        QStringList result;
+        for (const std::string &code : codes)
+            result << QString::fromStdString(code);
+        return result;
+    }();
+    return installed;
 }
 
 } // namespace quillo

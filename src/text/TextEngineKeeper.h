@@ -31,7 +31,7 @@ public:
         Scheduler &scheduler; // the sweep's timer
         // Milliseconds of a monotonic clock; tests pass the scheduler's own.
         std::function<qint64()> clock;
-        QThreadPool &workers;
+        QThreadPool &workers; // serial: sweeps must run in the order the clock gave them
     };
 
     static constexpr qint64 idleLimit = 60000;

@@ -83,7 +83,11 @@ TEST_F(CompositionTest, PicturesKeepNoLayerAndRedrawsKeepTheirs)
 
     // A canvas redrawing keeps one layer of its own size and draws from it again.
     const QRectF shot(QPointF(40, 40), QSizeF(image.size()));
-    const CompositionPainter::Scene scene{recipe, {QSizeF(480, 380), shot, true}, image, shot};
+    CompositionPainter::Scene scene;
+    scene.recipe = recipe;
+    scene.layout = {QSizeF(480, 380), shot, true};
+    scene.image = image;
+    scene.imageRect = shot;
     QImage target(scene.layout.canvas.toSize(), QImage::Format_ARGB32_Premultiplied);
     QPainter painter(&target);
     m_painter.draw(painter, scene, 1);

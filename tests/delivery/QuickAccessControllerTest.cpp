@@ -186,6 +186,18 @@ TEST_F(QuickAccessStack, RestoresTheLastTenClosedNewestFirst)
     EXPECT_EQ(controller().cards()[1]->result(), captures[9]);
 }
 
+// Pixels that differ, or -1 when the sizes do (colour spaces and formats aside).
+qsizetype differingPixels(const QImage &a, const QImage &b)
+{
+    if (a.size() != b.size())
+        return -1;
+    qsizetype count = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            count += a.pixel(x, y) != b.pixel(x, y);
+    return count;
+}
+
 // A closed capture nobody else holds is not kept in memory: its pixels come back from a file.
 TEST_F(QuickAccessStack, RestoresAClosedCaptureFromItsFileWithTheSamePixels)
 {
@@ -213,11 +225,9 @@ TEST_F(QuickAccessStack, RestoresAClosedCaptureFromItsFileWithTheSamePixels)
     EXPECT_FALSE(controller().hasRecentlyClosed());
     ASSERT_TRUE(waitUntil([&] { return controller().cards().size() == 1; }));
     const std::shared_ptr<CaptureResult> restored = controller().cards().first()->result();
-    EXPECT_EQ(restored->image().convertToFormat(QImage::Format_ARGB32),
-              image.convertToFormat(QImage::Format_ARGB32));
+    EXPECT_EQ(differingPixels(restored->image(), image), 0);
     ASSERT_TRUE(restored->original().has_value());
-    EXPECT_EQ(restored->original()->convertToFormat(QImage::Format_ARGB32),
-              original.convertToFormat(QImage::Format_ARGB32));
+    EXPECT_EQ(differingPixels(*restored->original(), original), 0);
     EXPECT_EQ(restored->scale(), 2);
     EXPECT_EQ(restored->kind(), CaptureResult::Kind::window);
     EXPECT_EQ(restored->appName(), QStringLiteral("Terminal"));

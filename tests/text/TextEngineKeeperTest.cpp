@@ -25,6 +25,8 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(m_dir.isValid());
+        // The service's own pool is serial too: sweeps run in the order the clock gave them.
+        m_workers.setMaxThreadCount(1);
         if (m_reading.languages.isEmpty())
             GTEST_SKIP() << "no text engine installed";
         // The engines are the process's own: start every case from none.
@@ -108,8 +110,11 @@ TEST_F(TextEngineKeeperTest, EnginesUnusedForAMinuteAreEndedButTheKeptOne)
     EXPECT_EQ(TextEngine::idleEngines(m_reading), 1);
     EXPECT_EQ(TextEngine::idleEngines(m_secrets), 0);
 
-    // Use starts the minute again: an engine given back after a read is not ended by the next sweep.
-    TextEngine::prepare(m_reading, 2);
+    // Use starts the minute again: engines given back after a read are not ended by the next sweep (the
+    // kept one, unused for longer, goes instead of one of them).
+    if (TextEngine::parallelism() < 3)
+        return;
+    TextEngine::prepare(m_reading, 3);
     advance(TextEngineKeeper::sweepInterval);
     EXPECT_EQ(TextEngine::idleEngines(m_reading), 2);
     advance(TextEngineKeeper::idleLimit + TextEngineKeeper::sweepInterval);
