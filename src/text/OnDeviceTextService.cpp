@@ -3,6 +3,7 @@
 #include "text/OnDeviceTextService.h"
 
 #include "core/CaptureResult.h"
+#include "core/TextPreferences.h"
 #include "text/TextRecognizer.h"
 #include "text/TranslateModel.h"
 #include "text/TranslateWindow.h"
@@ -54,6 +55,12 @@ OnDeviceTextService::~OnDeviceTextService()
 void OnDeviceTextService::warmUpRecognizer()
 {
     m_engines.start();
+}
+
+void OnDeviceTextService::readingRequested()
+{
+    const QString language = m_prefs.ocrLanguage();
+    m_engines.prepareForReading(language.isEmpty() ? QStringList() : QStringList{language});
 }
 
 void OnDeviceTextService::captureText(std::shared_ptr<CaptureResult> capture)

@@ -49,6 +49,8 @@ public:
     // Loads the engine the first recognition needs on a thread of its own at the lowest priority (nothing
     // waits for it) and from then on ends the engines left unused (TextEngineKeeper).
     void warmUpRecognizer() override;
+    // Loads the engines of the reading language beside the kept one while the user selects.
+    void readingRequested() override;
     void captureText(std::shared_ptr<CaptureResult> capture) override;
     // Recognises on a worker; text found arrives as translateRequested, none as the "No text found" toast.
     void translateCapture(std::shared_ptr<CaptureResult> capture) override;

@@ -41,6 +41,15 @@ void TextEngineKeeper::start()
     scheduleSweep();
 }
 
+void TextEngineKeeper::prepareForReading(const QStringList &languages)
+{
+    m_deps.workers.start([languages] {
+        const TextEngine::Options options = TextRecognizer::engineOptions(languages, false);
+        if (!options.languages.isEmpty())
+            TextEngine::prepare(options, TextEngine::parallelism());
+    });
+}
+
 void TextEngineKeeper::autoRedactChanged()
 {
     if (!m_started)

@@ -42,6 +42,10 @@ public:
     // Loads the engines kept from the start and begins sweeping.
     void start();
 
+    // Loads as many engines of these languages as a page is read with (a read that starts before they are
+    // loaded loads what it still lacks itself); the sweep ends them again once unused.
+    void prepareForReading(const QStringList &languages);
+
     // The engine sets a sweep keeps for these settings.
     static QList<TextEngine::Kept> keptSets(bool autoRedact);
 

@@ -90,6 +90,18 @@ TEST_F(TextEngineKeeperTest, SecretEnginesAreLoadedAtStartWhenAutomaticRedaction
     EXPECT_EQ(TextEngine::idleEngines(m_reading), 1);
 }
 
+TEST_F(TextEngineKeeperTest, ASelectionForReadingLoadsAPagesEnginesThatTheSweepEndsAgain)
+{
+    keeper().start();
+    advance(0);
+    keeper().prepareForReading({});
+    advance(0);
+    EXPECT_EQ(TextEngine::idleEngines(m_reading), TextEngine::parallelism());
+    EXPECT_EQ(TextEngine::idleEngines(m_secrets), 0);
+    advance(TextEngineKeeper::idleLimit + 2 * TextEngineKeeper::sweepInterval);
+    EXPECT_EQ(TextEngine::idleEngines(m_reading), 1);
+}
+
 TEST_F(TextEngineKeeperTest, EnginesUnusedForAMinuteAreEndedButTheKeptOne)
 {
     if (TextEngine::parallelism() < 2)
