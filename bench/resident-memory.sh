@@ -17,14 +17,23 @@ mb() { awk -v kb="$1" 'BEGIN { printf "%.1f", kb / 1024 }'; }
 # handed over (memfd), window backing stores (SysV), in MB.
 report() {
     local pid=$1 step=$2
-    read -r rss anon file shmem < <(awk '/^VmRSS|^RssAnon|^RssFile|^RssShmem/ { printf "%s ", $2 }' \
+    read -r rss anon file shmem < <(awk '/^VmRSS|^RssAnon|^RssFile|^RssShmem/ { printf "%s ", $2 } END { print "" }' \
         "/proc/$pid/status")
     read -r grabs stores < <(awk '
         /^[0-9a-f]+-[0-9a-f]+ / { name = $6 }
         /^Rss:/ { if (name ~ /memfd:xorg/) g += $2; else if (name ~ /SYSV/) s += $2 }
-        END { printf "%d %d", g, s }' "/proc/$pid/smaps")
+        END { printf "%d %d\n", g, s }' "/proc/$pid/smaps")
     printf '%-28s %8s %8s %8s %8s %8s %8s\n' "$step" "$(mb "$rss")" "$(mb "$anon")" "$(mb "$file")" \
         "$(mb "$shmem")" "$(mb "$grabs")" "$(mb "$stores")"
+}
+
+# A press, moves and a release, each its own event, as a hand drags.
+drag() {
+    xdotool mousemove "$1" "$2"; sleep 0.2
+    xdotool mousedown 1; sleep 0.1
+    xdotool mousemove "$(( ($1 + $3) / 2 ))" "$(( ($2 + $4) / 2 ))"; sleep 0.1
+    xdotool mousemove "$3" "$4"; sleep 0.1
+    xdotool mouseup 1
 }
 
 count_files() { find "$1" -name '*.png' 2>/dev/null | wc -l; }
@@ -58,7 +67,9 @@ JSON
         pid=$!
         echo "== $binary"
         printf '%-28s %8s %8s %8s %8s %8s %8s\n' step rss_MB anon_MB file_MB shmem_MB grabs_MB stores_MB
-        sleep 1; report "$pid" "start + 1 s"
+        sleep 1
+        if ! kill -0 "$pid" 2>/dev/null; then wait "$pid" || echo "agent ended: $?" >&2; cat "$root/agent.log" >&2; exit 1; fi
+        report "$pid" "start + 1 s"
         sleep 9; report "$pid" "start + 10 s"
         for i in $(seq 1 "$captures"); do
             xdotool key ctrl+shift+3
@@ -68,11 +79,11 @@ JSON
         # The cards save and close themselves after 5 s.
         sleep 8; report "$pid" "their cards closed"
         xdotool key ctrl+shift+4; sleep 1.5
-        xdotool mousemove 200 200 mousedown 1 mousemove 500 400 mousemove 800 600 mouseup 1
+        drag 200 200 800 600; sleep 0.3; xdotool key Return
         wait_for_files "$root/home/Export" "$((captures + 1))"
         sleep 1; report "$pid" "an area capture"
         xdotool key ctrl+shift+8; sleep 1.5
-        xdotool mousemove 100 100 mousedown 1 mousemove 500 300 mousemove 900 500 mouseup 1
+        drag 100 100 900 500; sleep 0.3; xdotool key Return
         sleep 4; report "$pid" "Capture Text"
         "$binary" "$root/home/Export/$(ls "$root/home/Export" | head -1)" 2>/dev/null || true
         sleep 4; report "$pid" "an editor opened"

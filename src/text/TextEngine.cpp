@@ -299,12 +299,16 @@ void TextEngine::prepare(const Options &options, int count)
 {
     limitEngineThreads();
     EnginePool &pool = EnginePool::instance();
-    for (int i = pool.idleCount(options); i < std::min(count, parallelism()); ++i) {
-        Api api = EnginePool::load(options);
-        if (!api)
-            break;
-        pool.give(options, std::move(api));
-    }
+    const int missing = std::min(count, parallelism()) - pool.idleCount(options);
+    if (missing <= 0)
+        return;
+    // Side by side, as a read would: all are ready after about one engine's loading time.
+    QList<int> loads(missing);
+    QtConcurrent::blockingMap(&bandPool(), loads, [&options, &pool](int) {
+        limitEngineThreads();
+        if (Api api = EnginePool::load(options))
+            pool.give(options, std::move(api));
+    });
 }
 
 int TextEngine::idleEngines(const Options &options)
