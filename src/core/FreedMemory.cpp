@@ -2,7 +2,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/FreedMemory.h"
 
-#if defined(__GLIBC__)
+// Included first: it says whether this is the GNU C library at all (__GLIBC__ comes from its headers).
+#if __has_include(<malloc.h>)
 #include <malloc.h>
 #endif
 

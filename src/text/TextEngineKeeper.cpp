@@ -80,9 +80,12 @@ void TextEngineKeeper::sweep()
 {
     const qint64 now = m_deps.clock();
     const bool autoRedact = m_deps.prefs.autoRedact();
+    // Given back on every sweep, engines ended or not: the C library keeps what a capture's full-size
+    // buffers, encodes and reads freed (measured: 20 MB after twenty 1080p captures), and the sweep is the
+    // agent's one wake-up on a worker anyway.
     m_deps.workers.start([now, autoRedact] {
-        if (TextEngine::sweep(now, idleLimit, keptSets(autoRedact)) > 0)
-            FreedMemory::returnToSystem();
+        TextEngine::sweep(now, idleLimit, keptSets(autoRedact));
+        FreedMemory::returnToSystem();
     });
 }
 

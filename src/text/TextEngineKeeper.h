@@ -18,8 +18,8 @@ class TextPreferences;
 // Which text engines the resident agent keeps loaded. One engine of the default languages from the start
 // (the first Capture Text reads at once; more engines load beside it on first use); one for secret
 // detection only while automatic redaction is on (ended as soon as it is switched off); every other engine
-// ended after idleLimit unused, and the freed memory given back. Loading and ending run on the given worker
-// pool, never on the main thread.
+// ended after idleLimit unused. Each sweep gives the memory freed meanwhile back to the system. Loading and
+// ending run on the given worker pool, never on the main thread.
 class TextEngineKeeper : public QObject
 {
     Q_OBJECT
