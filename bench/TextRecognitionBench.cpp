@@ -5,6 +5,8 @@
 // are loaded before timing starts. wrong_chars and plain_wrong_chars count the characters of the words that
 // were drawn and not read, or read and not drawn (line breaks and order aside): speed must not cost
 // recognition.
+#include "PeakMemory.h"
+#include "text/TextEngine.h"
 #include "text/TextRecognizer.h"
 
 #include <QFont>
@@ -23,6 +25,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <memory>
+#include <thread>
 #include <vector>
 
 namespace quillo {
@@ -124,7 +127,7 @@ void recognition(benchmark::State &state, QSize size, Theme theme)
         state.SkipWithError("no English text engine");
         return;
     }
-    TextRecognizer::warmUp();
+    TextEngine::prepare(TextRecognizer::engineOptions({}, false), TextEngine::parallelism());
     std::vector<double> ours;
     std::vector<double> single;
     qsizetype lines = 0;
@@ -156,6 +159,78 @@ void recognition(benchmark::State &state, QSize size, Theme theme)
     state.counters["plain_wrong_chars"] = double(plainWrong);
 }
 
+// The first Capture Text after the agent has idled (the kept engine alone, the others ended by the sweep):
+// read at once, and read a second after the selection began (the agent loads the engines then), against
+// the same read with the engines loaded, alternating in one loop.
+void afterIdle(benchmark::State &state)
+{
+    const QImage image = interfaceText(QSize(800, 400), Theme::light).image;
+    const TextEngine::Options options = TextRecognizer::engineOptions({}, false);
+    const auto idle = [&] {
+        TextEngine::sweep(0, 0, {{options, 1}});
+        TextEngine::prepare(options, 1);
+    };
+    const auto timed = [&] {
+        const auto start = std::chrono::steady_clock::now();
+        const bool read = TextRecognizer::recognize(image, false, {}, true).has_value();
+        return read ? std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+                          .count()
+                    : -1.0;
+    };
+    std::vector<double> first;
+    std::vector<double> selecting;
+    std::vector<double> warm;
+    for (auto _ : state) {
+        idle();
+        first.push_back(timed());
+        // The agent loads a page's engines as the Capture Text selection begins; a quick drag takes a second.
+        idle();
+        std::thread preparing([&] { TextEngine::prepare(options, TextEngine::parallelism()); });
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+        selecting.push_back(timed());
+        preparing.join();
+        warm.push_back(timed());
+        if (first.back() < 0 || selecting.back() < 0 || warm.back() < 0) {
+            state.SkipWithError("recognition failed");
+            return;
+        }
+        state.SetIterationTime(first.back() / 1000);
+    }
+    state.counters["after_idle_ms"] = median(first);
+    state.counters["after_idle_selecting_ms"] = median(selecting);
+    state.counters["warm_ms"] = median(warm);
+    state.counters["ratio"] = median(first) / std::max(median(warm), 1e-9);
+    state.counters["selecting_ratio"] = median(selecting) / std::max(median(warm), 1e-9);
+    state.counters["within_1.5x"] = median(selecting) <= 1.5 * median(warm) ? 1 : 0;
+}
+
+// What each loaded engine of the default languages holds: resident memory with every engine a page is
+// read with against the one kept engine.
+void engineMemory(benchmark::State &state)
+{
+    const TextEngine::Options options = TextRecognizer::engineOptions({}, false);
+    const QImage image = interfaceText(QSize(1920, 1080), Theme::light).image;
+    double perEngine = 0;
+    double all = 0;
+    for (auto _ : state) {
+        TextEngine::sweep(0, 0, {{options, 1}});
+        PeakMemory::reset();
+        const qint64 one = PeakMemory::residentBytes();
+        TextEngine::prepare(options, TextEngine::parallelism());
+        TextRecognizer::recognize(image, false, {}, true);
+        PeakMemory::reset();
+        const qint64 loaded = PeakMemory::residentBytes();
+        const int engines = TextEngine::idleEngines(options);
+        all = double(loaded - one) / (1 << 20);
+        perEngine = engines > 1 ? all / (engines - 1) : 0;
+    }
+    state.counters["engines"] = TextEngine::parallelism();
+    state.counters["extra_engines_MiB"] = all;
+    state.counters["per_engine_MiB"] = perEngine;
+}
+
+BENCHMARK(afterIdle)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(engineMemory)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(recognition, region_800x400, QSize(800, 400), Theme::light)
     ->UseManualTime()
     ->Iterations(5)

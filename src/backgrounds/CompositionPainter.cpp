@@ -136,8 +136,10 @@ Result<QImage> CompositionPainter::render(const Scene &scene, double pixelsPerPo
     if (!pixels)
         return pixels.error();
     QImage bitmap;
+    // Painted straight into the picture and not kept: an export-size layer is made once per picture and
+    // would only hold megabytes (hundreds for a tall scrolling capture) that no redraw reuses.
     if (scene.layout.enabled) {
-        bitmap = backdropLayer(scene, *pixels, pixelsPerPoint);
+        bitmap = paintedLayer(scene, *pixels, pixelsPerPoint);
     } else {
         bitmap = QImage(*pixels, QImage::Format_ARGB32_Premultiplied);
         if (!bitmap.isNull())
@@ -156,6 +158,14 @@ Result<QImage> CompositionPainter::render(const Scene &scene, double pixelsPerPo
     painter.end();
     bitmap.setColorSpace(QColorSpace::SRgb);
     return bitmap;
+}
+
+qint64 CompositionPainter::keptLayerBytes() const
+{
+    qint64 bytes = 0;
+    for (const Layer &layer : m_layers)
+        bytes += layer.pixels.sizeInBytes();
+    return bytes;
 }
 
 QString CompositionPainter::layerKey(const Scene &scene, const QSize &pixels, double deviceScale)
@@ -200,23 +210,30 @@ const QImage &CompositionPainter::backdropLayer(const Scene &scene, const QSize 
     }
     Layer &layer = m_layers[size_t(m_nextLayer)];
     m_nextLayer = (m_nextLayer + 1) % int(m_layers.size());
+    // The old layer goes before the new one is made, so two never coexist.
     layer = {};
+    QImage made = paintedLayer(scene, pixels, deviceScale);
+    if (!made.isNull())
+        layer = {key, std::move(made)};
+    return layer.pixels;
+}
+
+QImage CompositionPainter::paintedLayer(const Scene &scene, const QSize &pixels, double deviceScale)
+{
     QImage pixelsImage(pixels, QImage::Format_ARGB32_Premultiplied);
     if (pixelsImage.isNull())
-        return layer.pixels;
+        return {};
     pixelsImage.fill(Qt::transparent);
     pixelsImage.setColorSpace(QColorSpace::SRgb);
-    {
-        QPainter painter(&pixelsImage);
-        painter.scale(deviceScale, deviceScale);
-        paintBackdrop(painter, scene);
-        if (shadowOpacity(scene.recipe) > 0)
-            paintShadow(painter, scene, pixels, deviceScale);
-        if (const std::optional<DeviceFrame> device = deviceOf(scene))
-            DeviceFramePainter::drawBody(*device, painter, scene.layout.content);
-    }
-    layer = {key, pixelsImage};
-    return layer.pixels;
+    QPainter painter(&pixelsImage);
+    painter.scale(deviceScale, deviceScale);
+    paintBackdrop(painter, scene);
+    if (shadowOpacity(scene.recipe) > 0)
+        paintShadow(painter, scene, pixels, deviceScale);
+    if (const std::optional<DeviceFrame> device = deviceOf(scene))
+        DeviceFramePainter::drawBody(*device, painter, scene.layout.content);
+    painter.end();
+    return pixelsImage;
 }
 
 std::optional<QImage> CompositionPainter::backdropPicture(const Scene &scene)

@@ -25,9 +25,10 @@ class BackgroundRenderer;
 // pipeline's automatic background and the composition of an editor document both draw through it.
 //
 // Everything that does not depend on the screenshot's pixels (backdrop, shadow, device body) is kept as one
-// layer at the output's pixel size, so a redraw with the same recipe and geometry only draws the screenshot.
-// One painter is used on one thread; the renderer's caches are read on the main thread only, so a painter on
-// a worker draws scenes whose backdrop was resolved beforehand.
+// layer at the target's pixel size when drawing onto a painter, so a redraw with the same recipe and geometry
+// only draws the screenshot. A picture made by render() paints its layer in place and keeps nothing. One
+// painter is used on one thread; the renderer's caches are read on the main thread only, so a painter on a
+// worker draws scenes whose backdrop was resolved beforehand.
 class CompositionPainter
 {
 public:
@@ -72,6 +73,9 @@ public:
     // round(canvas x pixelsPerPoint), halves away from zero; the Error render would answer otherwise.
     static Result<QSize> bitmapSize(const QSizeF &canvas, double pixelsPerPoint);
 
+    // Bytes of the layers kept for redraws.
+    qint64 keptLayerBytes() const;
+
     // Pixels per point of a picture file of the composition: the screenshot's own scale, except that X post
     // and Mac App Store canvases come out 1200 and 2880 pixels wide (only with the background on).
     static double outputScale(const BackgroundPresetData &recipe, const CompositionLayout &layout,
@@ -91,6 +95,8 @@ private:
 
     std::optional<QImage> backdropPicture(const Scene &scene);
     const QImage &backdropLayer(const Scene &scene, const QSize &pixels, double deviceScale);
+    // A new bitmap of the backdrop, shadow and device body; null when it cannot be allocated.
+    QImage paintedLayer(const Scene &scene, const QSize &pixels, double deviceScale);
     void paintBackdrop(QPainter &painter, const Scene &scene);
     void paintUnlayered(QPainter &painter, const Scene &scene, double deviceScale);
     void paintShadow(QPainter &painter, const Scene &scene, const QSize &pixels, double deviceScale);

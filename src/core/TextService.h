@@ -30,6 +30,9 @@ public:
     // Loads the recognizer off the main thread at the lowest priority, so that the first Capture Text is
     // quick; nothing waits for it and its errors are ignored.
     virtual void warmUpRecognizer() = 0;
+    // A Capture Text or Translate Text selection has begun: the engines a page is read with may load while
+    // the user selects. Nothing waits for it.
+    virtual void readingRequested() {}
     // Capture Text: recognises the capture's text and puts it on the clipboard.
     virtual void captureText(std::shared_ptr<CaptureResult> capture) = 0;
     // Translate Text: recognises the capture's text and opens it in the Translate window.

@@ -4,6 +4,7 @@
 
 #include "capture/DisplayCatalog.h"
 #include "capture/Pipeline.h"
+#include "core/AsyncTask.h"
 #include "core/CapturePreferences.h"
 #include "core/CaptureResult.h"
 #include "core/EditorService.h"
@@ -266,11 +267,19 @@ std::optional<QRectF> QuickAccessController::cardRect(const ThumbnailModel *mode
 void QuickAccessController::pushRecentlyClosed(const std::shared_ptr<CaptureResult> &result)
 {
     const bool had = hasRecentlyClosed();
-    m_recentlyClosed.append(result);
-    while (m_recentlyClosed.size() > recentlyClosedLimit)
-        m_recentlyClosed.removeFirst();
+    m_recentlyClosed.push_back(std::make_unique<ClosedCapture>(result, m_deps.pipeline.temporaryFolder()));
+    while (m_recentlyClosed.size() > size_t(recentlyClosedLimit))
+        m_recentlyClosed.pop_front();
     if (!had)
         emit recentlyClosedChanged();
+}
+
+QList<QUuid> QuickAccessController::recentlyClosedIDs() const
+{
+    QList<QUuid> ids;
+    for (const std::unique_ptr<ClosedCapture> &closed : m_recentlyClosed)
+        ids << closed->id();
+    return ids;
 }
 
 void QuickAccessController::dismiss(ThumbnailModel *model, bool inPlace)
@@ -305,15 +314,39 @@ void QuickAccessController::dismissAll()
 
 void QuickAccessController::restoreLastClosed()
 {
-    if (m_recentlyClosed.isEmpty()) {
+    if (m_recentlyClosed.empty()) {
         QApplication::beep();
         return;
     }
-    const std::shared_ptr<CaptureResult> result = m_recentlyClosed.takeLast();
-    if (m_recentlyClosed.isEmpty())
+    std::unique_ptr<ClosedCapture> closed = std::move(m_recentlyClosed.back());
+    m_recentlyClosed.pop_back();
+    if (m_recentlyClosed.empty())
         emit recentlyClosedChanged();
-    // Slides in from the edge: the old capture area means nothing any more.
-    showCard(result, false);
+    QFuture<Result<std::shared_ptr<CaptureResult>>> capture = closed->restore(this);
+    m_restoring.push_back({std::move(closed), capture});
+    if (capture.isFinished())
+        showRestored();
+    else
+        whenFinished(capture, this, [this](const auto &) { showRestored(); });
+}
+
+void QuickAccessController::showRestored()
+{
+    while (!m_restoring.empty() && m_restoring.front().capture.isFinished()) {
+        const Restore restore = std::move(m_restoring.front());
+        m_restoring.pop_front();
+        const Result<std::shared_ptr<CaptureResult>> result =
+            answerOr(restore.capture, Result<std::shared_ptr<CaptureResult>>(Error::cancelled()));
+        if (!result) {
+            qCWarning(lcDelivery).noquote()
+                << QStringLiteral("Quillo: a closed capture could not be brought back: ") +
+                       result.error().detail;
+            QApplication::beep();
+            continue;
+        }
+        // Slides in from the edge: the old capture area means nothing any more.
+        showCard(*result, false);
+    }
 }
 
 void QuickAccessController::swipeEnded(double offset, ThumbnailModel *model)

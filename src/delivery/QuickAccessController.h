@@ -2,8 +2,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "core/Error.h"
 #include "core/PreferenceTypes.h"
 #include "core/QuickAccessService.h"
+#include "delivery/ClosedCapture.h"
 #include "platform/PlatformCapabilities.h"
 #include "ui/HUDWindow.h"
 
@@ -13,6 +15,7 @@
 #include <QRectF>
 #include <QUrl>
 
+#include <deque>
 #include <functional>
 #include <memory>
 
@@ -69,14 +72,15 @@ public:
 
     bool isAvailable() const override { return true; }
     void show(std::shared_ptr<CaptureResult> result) override;
-    bool hasRecentlyClosed() const override { return !m_recentlyClosed.isEmpty(); }
+    bool hasRecentlyClosed() const override { return !m_recentlyClosed.empty(); }
     void restoreLastClosed() override;
 
     // The cards oldest first, and their panels in the same order.
     QList<ThumbnailModel *> cards() const;
     HUDWindow *panel(const ThumbnailModel *model) const;
     HUDWindow *selectionBar() const { return m_selectionBar; }
-    const QList<std::shared_ptr<CaptureResult>> &recentlyClosed() const { return m_recentlyClosed; }
+    // The closed captures kept to bring back, oldest first (ClosedCapture: a live one, or its files).
+    QList<QUuid> recentlyClosedIDs() const;
     bool isTicking() const { return m_ticking; }
 
     // inPlace: fades where it stands (the card became something else); else slides out toward the edge.
@@ -143,10 +147,18 @@ private:
     void confirm(ThumbnailModel *model, const QString &badge);
     void saveNext(QList<QPointer<ThumbnailModel>> queue);
     void pushRecentlyClosed(const std::shared_ptr<CaptureResult> &result);
+    void showRestored();
 
     Dependencies m_deps;
     QList<Card> m_cards;
-    QList<std::shared_ptr<CaptureResult>> m_recentlyClosed;
+    std::deque<std::unique_ptr<ClosedCapture>> m_recentlyClosed;
+    // Restores under way, in the order asked: each card shows once those before it have.
+    struct Restore
+    {
+        std::unique_ptr<ClosedCapture> closed;
+        QFuture<Result<std::shared_ptr<CaptureResult>>> capture;
+    };
+    std::deque<Restore> m_restoring;
     QPointer<HUDWindow> m_selectionBar;
     QPointer<QScreen> m_screen;
     bool m_ticking = false;

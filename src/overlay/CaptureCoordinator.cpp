@@ -152,6 +152,8 @@ void CaptureCoordinator::startCapture(const CaptureRequest &request)
     case Kind::record:
         openOverlay(request, intentFor(request), OverlayModel::Mode::area,
                     freeze && !takesTheLiveScreen(request), false);
+        if (request.kind == Kind::ocr || request.kind == Kind::translate)
+            m_c.text.readingRequested();
         break;
     case Kind::window:
         openOverlay(request, intentFor(request), OverlayModel::Mode::window, freeze, false);

@@ -3,15 +3,32 @@
 #include "text/OnDeviceTextService.h"
 
 #include "core/CaptureResult.h"
+#include "core/TextPreferences.h"
 #include "text/TextRecognizer.h"
 #include "text/TranslateModel.h"
 #include "text/TranslateWindow.h"
 
+#include <QElapsedTimer>
 #include <QPointer>
 #include <QThread>
 #include <QtConcurrent/QtConcurrentRun>
 
 namespace quillo {
+
+namespace {
+
+std::function<qint64()> monotonic(std::function<qint64()> clock)
+{
+    if (clock)
+        return clock;
+    return [timer = [] {
+        QElapsedTimer started;
+        started.start();
+        return started;
+    }()] { return timer.elapsed(); };
+}
+
+} // namespace
 
 OnDeviceTextService::OnDeviceTextService(Dependencies dependencies, QObject *parent)
     : TextService(parent), m_prefs(dependencies.prefs), m_scheduler(dependencies.scheduler),
@@ -19,6 +36,8 @@ OnDeviceTextService::OnDeviceTextService(Dependencies dependencies, QObject *par
       m_captureText(dependencies.prefs, dependencies.toast, std::move(dependencies.openUrl)),
       m_translator(std::move(dependencies.translation)),
       m_translate(&TextRecognizer::recognize, dependencies.prefs, dependencies.toast),
+      m_engines({dependencies.prefs, dependencies.scheduler, monotonic(std::move(dependencies.clock)),
+                 m_background}),
       m_lastCapture(QtFuture::makeReadyFuture())
 {
     m_background.setMaxThreadCount(1);
@@ -42,7 +61,13 @@ OnDeviceTextService::~OnDeviceTextService()
 
 void OnDeviceTextService::warmUpRecognizer()
 {
-    m_background.start([] { TextRecognizer::warmUp(); });
+    m_engines.start();
+}
+
+void OnDeviceTextService::readingRequested()
+{
+    const QString language = m_prefs.ocrLanguage();
+    m_engines.prepareForReading(language.isEmpty() ? QStringList() : QStringList{language});
 }
 
 void OnDeviceTextService::captureText(std::shared_ptr<CaptureResult> capture)

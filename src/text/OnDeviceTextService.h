@@ -5,6 +5,7 @@
 #include "core/TextService.h"
 #include "text/CaptureText.h"
 #include "text/EngineTranslator.h"
+#include "text/TextEngineKeeper.h"
 #include "text/TranslateTextAction.h"
 
 #include <QFuture>
@@ -37,14 +38,19 @@ public:
         WindowSystem &windowSystem; // places the translate window
         std::shared_ptr<TranslationEngine> translation;
         CaptureText::OpenUrl openUrl = {};
+        // Milliseconds of a monotonic clock for the engines' idle time; none: the system's.
+        std::function<qint64()> clock = {};
     };
 
     explicit OnDeviceTextService(Dependencies dependencies, QObject *parent = nullptr);
     ~OnDeviceTextService() override;
 
     bool isAvailable() const override { return true; }
-    // On a thread of its own at the lowest priority; nothing waits for it.
+    // Loads the engine the first recognition needs on a thread of its own at the lowest priority (nothing
+    // waits for it) and from then on ends the engines left unused (TextEngineKeeper).
     void warmUpRecognizer() override;
+    // Loads the engines of the reading language beside the kept one while the user selects.
+    void readingRequested() override;
     void captureText(std::shared_ptr<CaptureResult> capture) override;
     // Recognises on a worker; text found arrives as translateRequested, none as the "No text found" toast.
     void translateCapture(std::shared_ptr<CaptureResult> capture) override;
@@ -74,6 +80,7 @@ private:
     QList<QPointer<QWidget>> m_translateWindows;
     QThreadPool m_background;
     QThreadPool m_indexing; // the history's readings, one at a time
+    TextEngineKeeper m_engines;
     QFuture<void> m_lastCapture;
 };
 

@@ -194,12 +194,17 @@ QList<std::pair<SecretDetector::Category, QString>> SecretDetector::categoryLabe
             {C::ipAddresses, tr("IP addresses")},   {C::ssns, tr("SSNs")}};
 }
 
+TextEngine::Options SecretDetector::engineOptions()
+{
+    return {TextRecognizer::engineLanguages({}), false};
+}
+
 QList<SecretDetector::Match> SecretDetector::detect(const QImage &image, Categories categories)
 {
-    const QStringList codes = TextRecognizer::engineLanguages({});
-    if (codes.isEmpty())
+    const TextEngine::Options options = engineOptions();
+    if (options.languages.isEmpty())
         return {};
-    const std::optional<QList<TextObservation>> lines = TextEngine::read(image, {codes, false});
+    const std::optional<QList<TextObservation>> lines = TextEngine::read(image, options);
     return lines ? matchLines(*lines, categories) : QList<Match>{};
 }
 

@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "text/TextEngine.h"
 #include "text/TextObservation.h"
 
 #include <QFlags>
@@ -50,6 +51,9 @@ public:
     // Every category with the label the settings page shows, in order.
     static QList<std::pair<Category, QString>> categoryLabels();
 
+    // The engine set detection reads with: the default languages without dictionary correction, which
+    // would turn keys into words.
+    static TextEngine::Options engineOptions();
     // Recognises the image's text and matches the rules of those categories; empty when recognition fails.
     static QList<Match> detect(const QImage &image, Categories categories);
     // The rules over recognised lines, line by line, rule by rule, match by match, over each line's reading

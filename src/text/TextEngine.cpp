@@ -57,7 +57,9 @@ QString poolKey(const TextEngine::Options &options)
            (options.languageCorrection ? QStringLiteral("|dict") : QStringLiteral("|plain"));
 }
 
-// Loaded engines by languages and correction; each is used by one thread at a time.
+// Loaded engines by languages and correction; each is used by one thread at a time. An engine given back
+// is unstamped until the next sweep stamps it, so a sweep can tell how long it has lain unused without a
+// clock of its own.
 class EnginePool
 {
 public:
@@ -73,9 +75,9 @@ public:
         const QString key = poolKey(options);
         {
             QMutexLocker lock(&m_mutex);
-            std::vector<Api> &idle = m_idle[key];
+            std::vector<Idle> &idle = m_idle[key];
             if (!idle.empty()) {
-                Api api = std::move(idle.back());
+                Api api = std::move(idle.back().api);
                 idle.pop_back();
                 return api;
             }
@@ -88,16 +90,56 @@ public:
         if (!api)
             return;
         QMutexLocker lock(&m_mutex);
-        m_idle[poolKey(options)].push_back(std::move(api));
+        m_idle[poolKey(options)].push_back({std::move(api), std::nullopt});
     }
 
     int idleCount(const TextEngine::Options &options)
     {
         QMutexLocker lock(&m_mutex);
-        return int(m_idle[poolKey(options)].size());
+        const auto found = m_idle.find(poolKey(options));
+        return found == m_idle.end() ? 0 : int(found->second.size());
     }
 
-private:
+    // The engines are ended outside the lock: ending one takes a while and readers may be waiting.
+    int sweep(qint64 now, qint64 idleMs, const QList<TextEngine::Kept> &keep)
+    {
+        std::vector<Api> released;
+        {
+            QMutexLocker lock(&m_mutex);
+            for (auto &[key, idle] : m_idle) {
+                int kept = 0;
+                for (const TextEngine::Kept &wanted : keep) {
+                    if (poolKey(wanted.options) == key)
+                        kept = wanted.count;
+                }
+                // The most recently used engines sit at the back; the kept ones are taken from there.
+                for (Idle &engine : idle) {
+                    if (!engine.since)
+                        engine.since = now;
+                }
+                for (qsizetype i = qsizetype(idle.size()) - 1 - kept; i >= 0; --i) {
+                    if (now - *idle[i].since >= idleMs) {
+                        released.push_back(std::move(idle[i].api));
+                        idle.erase(idle.begin() + i);
+                    }
+                }
+            }
+        }
+        return int(released.size());
+    }
+
+    int release(const TextEngine::Options &options)
+    {
+        std::vector<Idle> released;
+        {
+            QMutexLocker lock(&m_mutex);
+            const auto found = m_idle.find(poolKey(options));
+            if (found != m_idle.end())
+                released.swap(found->second);
+        }
+        return int(released.size());
+    }
+
     static Api load(const TextEngine::Options &options)
     {
         Api api(new tesseract::TessBaseAPI);
@@ -121,8 +163,15 @@ private:
         return api;
     }
 
+    struct Idle
+    {
+        Api api;
+        std::optional<qint64> since; // when a sweep first saw it unused
+    };
+
+private:
     QMutex m_mutex;
-    std::map<QString, std::vector<Api>> m_idle;
+    std::map<QString, std::vector<Idle>> m_idle;
 };
 
 // Our bands are the parallelism. The engine asks OpenMP for a team of its own (with a fixed thread count)
@@ -252,34 +301,53 @@ std::optional<QList<TextObservation>> TextEngine::read(const QImage &image, cons
     return lines;
 }
 
-void TextEngine::prepare(const Options &options)
+void TextEngine::prepare(const Options &options, int count)
 {
     limitEngineThreads();
     EnginePool &pool = EnginePool::instance();
-    std::vector<Api> loaded;
-    for (int i = pool.idleCount(options); i < parallelism(); ++i) {
-        Api api = pool.take(options);
-        if (!api)
-            break;
-        loaded.push_back(std::move(api));
-    }
-    for (Api &api : loaded)
-        pool.give(options, std::move(api));
+    const int missing = std::min(count, parallelism()) - pool.idleCount(options);
+    if (missing <= 0)
+        return;
+    // Side by side, as a read would: all are ready after about one engine's loading time.
+    QList<int> loads(missing);
+    QtConcurrent::blockingMap(&bandPool(), loads, [&options, &pool](int) {
+        limitEngineThreads();
+        if (Api api = EnginePool::load(options))
+            pool.give(options, std::move(api));
+    });
+}
+
+int TextEngine::idleEngines(const Options &options)
+{
+    return EnginePool::instance().idleCount(options);
+}
+
+int TextEngine::sweep(qint64 now, qint64 idleMs, const QList<Kept> &keep)
+{
+    return EnginePool::instance().sweep(now, idleMs, keep);
+}
+
+int TextEngine::release(const Options &options)
+{
+    return EnginePool::instance().release(options);
 }
 
 QStringList TextEngine::installedLanguages()
 {
-    const Options probe{{QStringLiteral("eng")}, true};
-    Api api = EnginePool::instance().take(probe);
-    if (!api)
-        return {};
-    std::vector<std::string> codes;
-    api->GetAvailableLanguagesAsVector(&codes);
-    EnginePool::instance().give(probe, std::move(api));
-    QStringList result;
-    for (const std::string &code : codes)
-        result << QString::fromStdString(code);
-    return result;
+    // Asked before every read: answered once, by an engine of its own that is ended at once (one taken
+    // from the pool could be loaded beside the pool's while another read holds those).
+    static const QStringList installed = [] {
+        const Api api = EnginePool::load({{QStringLiteral("eng")}, false});
+        if (!api)
+            return QStringList();
+        std::vector<std::string> codes;
+        api->GetAvailableLanguagesAsVector(&codes);
+        QStringList result;
+        for (const std::string &code : codes)
+            result << QString::fromStdString(code);
+        return result;
+    }();
+    return installed;
 }
 
 } // namespace quillo

@@ -6,6 +6,7 @@
 
 #include <QList>
 #include <QStringList>
+#include <QtGlobal>
 
 #include <optional>
 
@@ -16,7 +17,8 @@ namespace quillo {
 // The on-device text engine (Tesseract): the lines of an image with their rectangles and the rectangle of
 // every character. A page is cut into columns at wide blank gutters and those into bands at blank rows, which
 // are read in parallel and put back together column by column, top to bottom. Loaded engines are kept for the
-// next call (loading one takes longer than reading a dialog's worth of text). Thread-safe; blocks.
+// next call (loading one takes longer than reading a dialog's worth of text) until a sweep finds them unused
+// for long enough (each costs tens of megabytes). Thread-safe; blocks.
 class TextEngine
 {
 public:
@@ -35,9 +37,23 @@ public:
     // Lines grouped by band, each band in the engine's order; nothing when an engine cannot be loaded for
     // these languages or a band fails.
     static std::optional<QList<TextObservation>> read(const QImage &image, const Options &options);
-    // Loads engines for these options ahead of the first read, as many as a page is read with.
-    static void prepare(const Options &options);
-    // The engine's codes of the installed languages; empty when no engine loads.
+    // An engine set a sweep leaves loaded, however long it has been unused.
+    struct Kept
+    {
+        Options options;
+        int count = 1;
+    };
+
+    // Loads engines for these options ahead of the first read, up to count (at most parallelism()) idle.
+    static void prepare(const Options &options, int count);
+    // How many engines of this set are loaded and not reading.
+    static int idleEngines(const Options &options);
+    // Ends the idle engines that two sweeps at least idleMs apart (now in any monotonic milliseconds) found
+    // unused, but the most recently used count of each kept set; answers how many were ended.
+    static int sweep(qint64 now, qint64 idleMs, const QList<Kept> &keep);
+    // Ends every idle engine of this set; answers how many.
+    static int release(const Options &options);
+    // The engine's codes of the installed languages, read once; empty when no engine loads.
     static QStringList installedLanguages();
     // How many bands are read at once.
     static int parallelism();

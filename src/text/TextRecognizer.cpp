@@ -19,12 +19,12 @@ QStringList TextRecognizer::engineLanguages(const QStringList &languages)
 std::optional<TextRecognizer::Result>
 TextRecognizer::recognize(const QImage &image, bool fast, const QStringList &languages, bool keepLineBreaks)
 {
-    return read(image, {engineLanguages(languages), !fast}, keepLineBreaks);
+    return read(image, engineOptions(languages, fast), keepLineBreaks);
 }
 
 std::optional<TextRecognizer::Result> TextRecognizer::recognizeOnCallingThread(const QImage &image)
 {
-    TextEngine::Options options{engineLanguages({}), true};
+    TextEngine::Options options = engineOptions({}, false);
     options.callingThreadOnly = true;
     return read(image, options, true);
 }
@@ -51,11 +51,9 @@ bool TextRecognizer::readingOrder(const Line &a, const Line &b)
     return ReadingOrder::before(a.box, b.box, ReadingOrder::lineTolerance(a.box, b.box));
 }
 
-void TextRecognizer::warmUp()
+TextEngine::Options TextRecognizer::engineOptions(const QStringList &languages, bool fast)
 {
-    const QStringList codes = engineLanguages({});
-    if (!codes.isEmpty())
-        TextEngine::prepare({codes, true});
+    return {engineLanguages(languages), !fast};
 }
 
 QStringList TextRecognizer::supportedLanguages()

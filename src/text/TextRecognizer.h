@@ -15,7 +15,7 @@ class QImage;
 
 namespace quillo {
 
-// Recognises the lines of text of an image on the device. Stateless; recognize() and warmUp() block, so
+// Recognises the lines of text of an image on the device. Stateless; recognize() blocks, so
 // callers run them away from the main thread.
 class TextRecognizer
 {
@@ -42,8 +42,6 @@ public:
     // calling thread alone (at its priority), so that a reader in the background never holds up the
     // threads Capture Text reads with.
     static std::optional<Result> recognizeOnCallingThread(const QImage &image);
-    // Loads the engines for the default languages so that the first recognition does not wait for that.
-    static void warmUp();
     // BCP 47 tags of the installed languages; ["en-US"] when the engine reports none.
     static QStringList supportedLanguages();
     // Whether line a comes before line b (ReadingOrder with a row tolerance of 0.01, or half the smaller
@@ -51,6 +49,8 @@ public:
     static bool readingOrder(const Line &a, const Line &b);
     // The engine's codes for a request (an empty one: the user's locale language plus English).
     static QStringList engineLanguages(const QStringList &languages);
+    // The engine set a recognition of these languages reads with.
+    static TextEngine::Options engineOptions(const QStringList &languages, bool fast);
 
 private:
     static std::optional<Result> read(const QImage &image, const TextEngine::Options &options,

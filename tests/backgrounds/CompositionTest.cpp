@@ -71,6 +71,31 @@ protected:
     CompositionPainter m_painter{m_pictures};
 };
 
+TEST_F(CompositionTest, PicturesKeepNoLayerAndRedrawsKeepTheirs)
+{
+    BackgroundPresetData recipe = onGreen(40);
+    recipe.shadow = 0.5;
+    const QImage image = filled({400, 300}, Qt::red);
+    const QImage first = compose(image, 1, recipe);
+    ASSERT_FALSE(first.isNull());
+    EXPECT_EQ(m_painter.keptLayerBytes(), 0) << "a picture's backdrop is painted in place and not kept";
+    EXPECT_EQ(compose(image, 1, recipe), first) << "the same picture again, without a kept layer";
+
+    // A canvas redrawing keeps one layer of its own size and draws from it again.
+    const QRectF shot(QPointF(40, 40), QSizeF(image.size()));
+    CompositionPainter::Scene scene;
+    scene.recipe = recipe;
+    scene.layout = {QSizeF(480, 380), shot, true};
+    scene.image = image;
+    scene.imageRect = shot;
+    QImage target(scene.layout.canvas.toSize(), QImage::Format_ARGB32_Premultiplied);
+    QPainter painter(&target);
+    m_painter.draw(painter, scene, 1);
+    m_painter.draw(painter, scene, 1);
+    painter.end();
+    EXPECT_EQ(m_painter.keptLayerBytes(), qint64(target.sizeInBytes()));
+}
+
 TEST_F(CompositionTest, ShotStylingRoundsBordersAndOutlines)
 {
     // A red 100 x 60 screenshot at (20, 20) on green.

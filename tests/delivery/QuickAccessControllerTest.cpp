@@ -5,10 +5,12 @@
 #include "delivery/QuickAccessLayout.h"
 #include "delivery/SelectionBar.h"
 #include "delivery/ThumbnailCard.h"
+#include "support/WaitUntil.h"
 #include "ui/HUDWindow.h"
 
 #include <QApplication>
 #include <QClipboard>
+#include <QDir>
 #include <QFile>
 #include <QGuiApplication>
 #include <QMimeData>
@@ -175,13 +177,73 @@ TEST_F(QuickAccessStack, RestoresTheLastTenClosedNewestFirst)
         controller().show(captures.last());
         controller().dismiss(controller().cards().last(), false);
     }
-    ASSERT_EQ(controller().recentlyClosed().size(), 10);
-    EXPECT_EQ(controller().recentlyClosed().first(), captures[1]);
+    ASSERT_EQ(controller().recentlyClosedIDs().size(), 10);
+    EXPECT_EQ(controller().recentlyClosedIDs().first(), captures[1]->id());
     controller().restoreLastClosed();
     controller().restoreLastClosed();
     ASSERT_EQ(controller().cards().size(), 2);
     EXPECT_EQ(controller().cards()[0]->result(), captures[10]);
     EXPECT_EQ(controller().cards()[1]->result(), captures[9]);
+}
+
+// Pixels that differ, or -1 when the sizes do (colour spaces and formats aside).
+qsizetype differingPixels(const QImage &a, const QImage &b)
+{
+    if (a.size() != b.size())
+        return -1;
+    qsizetype count = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            count += a.pixel(x, y) != b.pixel(x, y);
+    return count;
+}
+
+// A closed capture nobody else holds is not kept in memory: its pixels come back from a file.
+TEST_F(QuickAccessStack, RestoresAClosedCaptureFromItsFileWithTheSamePixels)
+{
+    QImage image(64, 40, QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            image.setPixelColor(x, y, QColor(x * 4, y * 6, (x ^ y) & 0xFF));
+    QImage original(50, 30, QImage::Format_ARGB32_Premultiplied);
+    original.fill(QColor(200, 10, 30));
+    CaptureResult::Fields fields;
+    fields.original = original;
+    fields.appName = QStringLiteral("Terminal");
+    std::weak_ptr<CaptureResult> gone;
+    QUuid firstID;
+    {
+        const auto closed = CaptureResult::create(image, 2, CaptureResult::Kind::window, fields);
+        gone = closed;
+        firstID = closed->id();
+        controller().show(closed);
+        controller().dismiss(controller().cards().last(), false);
+    }
+    ASSERT_TRUE(waitUntil([&] { return gone.expired(); })) << "the closed card still holds the pixels";
+
+    controller().restoreLastClosed();
+    EXPECT_FALSE(controller().hasRecentlyClosed());
+    ASSERT_TRUE(waitUntil([&] { return controller().cards().size() == 1; }));
+    const std::shared_ptr<CaptureResult> restored = controller().cards().first()->result();
+    EXPECT_EQ(differingPixels(restored->image(), image), 0);
+    ASSERT_TRUE(restored->original().has_value());
+    EXPECT_EQ(differingPixels(*restored->original(), original), 0);
+    EXPECT_EQ(restored->scale(), 2);
+    EXPECT_EQ(restored->kind(), CaptureResult::Kind::window);
+    EXPECT_EQ(restored->appName(), QStringLiteral("Terminal"));
+
+    // Its files go once nothing can bring it back any more.
+    controller().dismiss(controller().cards().first(), false);
+    for (int i = 0; i < QuickAccessController::recentlyClosedLimit; ++i) {
+        controller().show(capture());
+        controller().dismiss(controller().cards().last(), false);
+    }
+    const auto filesOf = [&](const QUuid &id) {
+        return QDir(dir.filePath(QStringLiteral("tmp")))
+            .entryList({QStringLiteral("closed-%1*").arg(id.toString(QUuid::WithoutBraces))}, QDir::Files);
+    };
+    EXPECT_TRUE(filesOf(firstID).isEmpty()) << "brought back: its files are no longer needed";
+    ASSERT_TRUE(waitUntil([&] { return filesOf(restored->id()).isEmpty(); }));
 }
 
 TEST_F(QuickAccessStack, RestoreAnnouncesWhenNothingIsLeft)

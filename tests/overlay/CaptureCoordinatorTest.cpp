@@ -164,6 +164,29 @@ TEST(CaptureCoordinatorTest, RequestsDuringAnOverlayCancelSwitchOrAreIgnored)
     }
 }
 
+// The text engines a page is read with load while the user selects, for reading requests only.
+TEST(CaptureCoordinatorTest, ReadingRequestsLetTheTextEnginesLoadDuringTheSelection)
+{
+    const struct
+    {
+        const char *name;
+        CaptureRequest request;
+        bool prepares;
+    } cases[] = {
+        {"Capture Text", CaptureRequest::of(Kind::ocr), true},
+        {"Translate Text", CaptureRequest::of(Kind::translate), true},
+        {"an area", CaptureRequest::of(Kind::area), false},
+        {"Ask Claude", CaptureRequest::of(Kind::askClaude), false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        CoordinatorFixture f;
+        f.coordinator->startCapture(c.request);
+        ASSERT_TRUE(f.coordinator->hasOpenOverlay());
+        EXPECT_EQ(f.log.count(QStringLiteral("text:prepare")), c.prepares ? 1 : 0);
+    }
+}
+
 TEST(CaptureCoordinatorTest, RecordRequestStopsOrCancelsARecordingWhateverItsFormat)
 {
     CoordinatorFixture f;

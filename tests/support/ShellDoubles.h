@@ -252,6 +252,7 @@ public:
     using FakeService::FakeService;
 
     void warmUpRecognizer() override {}
+    void readingRequested() override { note(QStringLiteral("text:prepare")); }
     void captureText(std::shared_ptr<CaptureResult>) override { note(QStringLiteral("text:capture")); }
     void translateCapture(std::shared_ptr<CaptureResult>) override { note(QStringLiteral("text:translate")); }
     void translationTargets(QObject *, std::function<void(QStringList)> done) override { done(targets); }

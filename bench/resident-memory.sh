@@ -1,0 +1,101 @@
+#!/usr/bin/env bash
+# SPDX-FileCopyrightText: Quillo contributors
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Resident memory of the real agent as a user works with it. Run it inside the tests' X session:
+#   scripts/x-session.sh xvfb bench/resident-memory.sh build/bin/quillo [OTHER_BINARY...]
+# Each binary is started in a private home with fresh settings (onboarding done, the tray host trayer), driven
+# by xdotool, and read from /proc/PID/status and /proc/PID/smaps after each step. Several binaries (a build
+# of main and this one) are measured one after the other in the same session. IDLE_SECONDS (120) is the
+# last step's idle time; CAPTURES (20) the number of fullscreen captures.
+set -euo pipefail
+captures=${CAPTURES:-20}
+idle=${IDLE_SECONDS:-120}
+
+mb() { awk -v kb="$1" 'BEGIN { printf "%.1f", kb / 1024 }'; }
+
+# VmRSS RssAnon RssFile RssShmem, then the shared memory split by kind: MIT-SHM grab segments the X server
+# handed over (memfd), window backing stores (SysV), in MB.
+report() {
+    local pid=$1 step=$2
+    read -r rss anon file shmem < <(awk '/^VmRSS|^RssAnon|^RssFile|^RssShmem/ { printf "%s ", $2 } END { print "" }' \
+        "/proc/$pid/status")
+    read -r grabs stores < <(awk '
+        /^[0-9a-f]+-[0-9a-f]+ / { name = $6 }
+        /^Rss:/ { if (name ~ /memfd:xorg/) g += $2; else if (name ~ /SYSV/) s += $2 }
+        END { printf "%d %d\n", g, s }' "/proc/$pid/smaps")
+    printf '%-28s %8s %8s %8s %8s %8s %8s\n' "$step" "$(mb "$rss")" "$(mb "$anon")" "$(mb "$file")" \
+        "$(mb "$shmem")" "$(mb "$grabs")" "$(mb "$stores")"
+}
+
+# A press, moves and a release, each its own event, as a hand drags.
+drag() {
+    xdotool mousemove "$1" "$2"; sleep 0.2
+    xdotool mousedown 1; sleep 0.1
+    xdotool mousemove "$(( ($1 + $3) / 2 ))" "$(( ($2 + $4) / 2 ))"; sleep 0.1
+    xdotool mousemove "$3" "$4"; sleep 0.1
+    xdotool mouseup 1
+}
+
+count_files() { find "$1" -name '*.png' 2>/dev/null | wc -l; }
+
+wait_for_files() {
+    local folder=$1 count=$2
+    for _ in $(seq 1 200); do
+        [ "$(count_files "$folder")" -ge "$count" ] && return 0
+        sleep 0.1
+    done
+    echo "only $(count_files "$folder") of $count files in $folder" >&2
+}
+
+measure() {
+    local binary=$1 root
+    root=$(mktemp -d)
+    mkdir -p "$root"/{home,config/Quillo,data,cache,run}
+    chmod 700 "$root/run"
+    cat >"$root/config/Quillo/settings.json" <<JSON
+{"onboardingDone": true, "login": false, "exportLoc": "$root/home/Export", "bgAuto": "None",
+ "shortcut_captureText": "Ctrl+Shift+8"}
+JSON
+    (
+        export HOME=$root/home XDG_CONFIG_HOME=$root/config XDG_DATA_HOME=$root/data XDG_CACHE_HOME=$root/cache
+        export XDG_RUNTIME_DIR=$root/run QT_QPA_PLATFORM=xcb
+        trayer --edge top --align right --widthtype request --height 32 --SetDockType true \
+            --transparent false >/dev/null 2>&1 &
+        local tray=$! pid
+        sleep 1
+        "$binary" 2>"$root/agent.log" &
+        pid=$!
+        echo "== $binary"
+        printf '%-28s %8s %8s %8s %8s %8s %8s\n' step rss_MB anon_MB file_MB shmem_MB grabs_MB stores_MB
+        sleep 1
+        if ! kill -0 "$pid" 2>/dev/null; then wait "$pid" || echo "agent ended: $?" >&2; cat "$root/agent.log" >&2; exit 1; fi
+        report "$pid" "start + 1 s"
+        sleep 9; report "$pid" "start + 10 s"
+        for i in $(seq 1 "$captures"); do
+            xdotool key ctrl+shift+3
+            wait_for_files "$root/home/Export" "$i"
+        done
+        report "$pid" "$captures fullscreen captures"
+        # The cards save and close themselves after 5 s.
+        sleep 8; report "$pid" "their cards closed"
+        xdotool key ctrl+shift+4; sleep 1.5
+        drag 200 200 800 600; sleep 0.3; xdotool key Return
+        wait_for_files "$root/home/Export" "$((captures + 1))"
+        sleep 1; report "$pid" "an area capture"
+        xdotool key ctrl+shift+8; sleep 1.5
+        drag 100 100 900 500; sleep 0.3; xdotool key Return
+        sleep 4; report "$pid" "Capture Text"
+        "$binary" "$root/home/Export/$(ls "$root/home/Export" | head -1)" 2>/dev/null || true
+        sleep 4; report "$pid" "an editor opened"
+        xdotool key ctrl+w; sleep 2
+        report "$pid" "and closed"
+        sleep "$idle"; report "$pid" "$idle s idle"
+        kill "$pid" "$tray" 2>/dev/null || true
+        wait 2>/dev/null || true
+    )
+    rm -rf "$root"
+}
+
+for binary in "$@"; do
+    measure "$binary"
+done

@@ -1,0 +1,171 @@
+// SPDX-FileCopyrightText: Quillo contributors
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "delivery/ClosedCapture.h"
+
+#include "core/AsyncTask.h"
+#include "core/FreedMemory.h"
+#include "core/Logging.h"
+#include "imaging/ImageOps.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QPromise>
+
+namespace quillo {
+
+namespace {
+
+// Written with an exclusive create: a name already there is never overwritten.
+Result<QString> writePng(const QImage &image, double scale, const QString &path)
+{
+    const Result<QByteArray> bytes = ImageOps::encode(image, FileFormat::png, scale);
+    if (!bytes)
+        return bytes.error();
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly) || file.write(*bytes) != bytes->size() ||
+        !file.flush()) {
+        file.remove();
+        return Error::translated(Error::Kind::failed, "quillo::ClosedCapture",
+                                 "The closed capture could not be kept in %1.", path);
+    }
+    return path;
+}
+
+Result<QImage> readImage(const QString &path)
+{
+    return path.isEmpty() ? Result<QImage>(QImage()) : ImageOps::load(path);
+}
+
+// A saved PNG stands for the capture while it is one and nothing else (no separate original) needs keeping.
+bool savedPngStandsFor(const CaptureResult &result)
+{
+    const std::optional<QUrl> file = result.fileURL();
+    return result.savedToExportLocation() && file && file->isLocalFile() &&
+           QFileInfo(file->toLocalFile()).suffix().compare(QStringLiteral("png"), Qt::CaseInsensitive) == 0 &&
+           !result.original();
+}
+
+} // namespace
+
+ClosedCapture::ClosedCapture(const std::shared_ptr<CaptureResult> &result, const Result<QString> &folder)
+    : m_id(result->id()), m_live(result), m_scale(result->scale()), m_kind(result->kind()),
+      m_savedToExportLocation(result->savedToExportLocation()), m_background(result->background())
+{
+    m_fields.appName = result->appName();
+    m_fields.screenRect = result->screenRect();
+    m_fields.windowTitle = result->windowTitle();
+    m_fields.fileURL = result->fileURL();
+    m_fields.historyID = result->historyID();
+    m_fields.presented = result->presented();
+    m_fields.createdAt = result->createdAt();
+    // A recording's card shows a frame of its movie, and the movie is the file.
+    if (result->isRecording() || !folder) {
+        m_kept = result;
+        return;
+    }
+    if (savedPngStandsFor(*result)) {
+        m_written =
+            QtFuture::makeReadyFuture(Result<Files>(Files{result->fileURL()->toLocalFile(), {}, false}));
+        return;
+    }
+    writeFiles(result, *folder);
+}
+
+ClosedCapture::~ClosedCapture()
+{
+    QMutexLocker lock(&m_owned->mutex);
+    m_owned->dropped = true;
+    for (const QString &path : std::as_const(m_owned->paths))
+        QFile::remove(path);
+}
+
+void ClosedCapture::writeFiles(const std::shared_ptr<CaptureResult> &result, const QString &folder)
+{
+    const QString base =
+        QDir(folder).filePath(QStringLiteral("closed-%1").arg(m_id.toString(QUuid::WithoutBraces)));
+    const QImage image = result->image();
+    const std::optional<QImage> original = result->original();
+    const double scale = result->scale();
+    // The copies of the images die with this job, and with them the capture's pixels unless another holder
+    // keeps them.
+    m_written = runOnWorker([image, original, scale, base, owned = m_owned]() -> Result<Files> {
+        Files files{base + QStringLiteral(".png"), {}, true};
+        Result<QString> written = writePng(image, scale, files.image);
+        if (written && original) {
+            files.original = base + QStringLiteral("-original.png");
+            written = writePng(*original, scale, files.original);
+        }
+        QMutexLocker lock(&owned->mutex);
+        for (const QString &path : {files.image, files.original}) {
+            if (path.isEmpty() || !QFileInfo::exists(path))
+                continue;
+            if (owned->dropped)
+                QFile::remove(path);
+            else
+                owned->paths << path;
+        }
+        if (!written)
+            return written.error();
+        return files;
+    });
+}
+
+QFuture<Result<std::shared_ptr<CaptureResult>>> ClosedCapture::restore(QObject *context) const
+{
+    using Answer = Result<std::shared_ptr<CaptureResult>>;
+    if (std::shared_ptr<CaptureResult> live = m_live.lock())
+        return QtFuture::makeReadyFuture(Answer(std::move(live)));
+    if (m_kept)
+        return QtFuture::makeReadyFuture(Answer(m_kept));
+    // Read back on a worker even when the files are long written: decoding never runs on the main thread.
+    auto promise = std::make_shared<QPromise<Answer>>();
+    promise->start();
+    const auto answer = [promise](const Answer &result) {
+        promise->addResult(result);
+        promise->finish();
+    };
+    whenFinished(m_written, context, [this, context, answer](const QFuture<Result<Files>> &written) {
+        const Result<Files> files = answerOr(written, Result<Files>(Error::cancelled()));
+        if (!files)
+            return answer(files.error());
+        const QFuture<Result<Pixels>> decoded = runOnWorker([files = *files] { return readBack(files); });
+        whenFinished(decoded, context, [this, answer](const QFuture<Result<Pixels>> &done) {
+            const Result<Pixels> pixels = answerOr(done, Result<Pixels>(Error::cancelled()));
+            if (!pixels)
+                return answer(pixels.error());
+            FreedMemory::returnToSystem();
+            answer(rebuild(*pixels));
+        });
+    });
+    return promise->future();
+}
+
+Result<ClosedCapture::Pixels> ClosedCapture::readBack(const Files &files)
+{
+    const Result<QImage> image = readImage(files.image);
+    if (!image)
+        return image.error();
+    const Result<QImage> original = readImage(files.original);
+    if (!original)
+        return original.error();
+    Pixels pixels{*image, std::nullopt};
+    if (!original->isNull())
+        pixels.original = *original;
+    return pixels;
+}
+
+std::shared_ptr<CaptureResult> ClosedCapture::rebuild(const Pixels &pixels) const
+{
+    CaptureResult::Fields fields = m_fields;
+    fields.original = pixels.original;
+    // A temporary file of the pipeline's may be gone by now; the capture then has none until it needs one.
+    if (fields.fileURL && fields.fileURL->isLocalFile() && !QFileInfo::exists(fields.fileURL->toLocalFile()))
+        fields.fileURL.reset();
+    std::shared_ptr<CaptureResult> result = CaptureResult::create(pixels.image, m_scale, m_kind, fields);
+    result->setSavedToExportLocation(m_savedToExportLocation && fields.fileURL.has_value());
+    result->setBackground(m_background);
+    return result;
+}
+
+} // namespace quillo

@@ -1,0 +1,92 @@
+// SPDX-FileCopyrightText: Quillo contributors
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "text/TextEngineKeeper.h"
+
+#include "core/FreedMemory.h"
+#include "core/TextPreferences.h"
+#include "text/SecretDetector.h"
+#include "text/TextRecognizer.h"
+#include "ui/Scheduler.h"
+
+#include <QThreadPool>
+
+namespace quillo {
+
+TextEngineKeeper::TextEngineKeeper(Dependencies dependencies, QObject *parent)
+    : QObject(parent), m_deps(std::move(dependencies))
+{
+    connect(&m_deps.prefs, &TextPreferences::autoRedactChanged, this, &TextEngineKeeper::autoRedactChanged);
+}
+
+QList<TextEngine::Kept> TextEngineKeeper::keptSets(bool autoRedact)
+{
+    QList<TextEngine::Kept> kept{{TextRecognizer::engineOptions({}, false), 1}};
+    if (autoRedact)
+        kept.append({SecretDetector::engineOptions(), 1});
+    return kept;
+}
+
+void TextEngineKeeper::start()
+{
+    if (m_started)
+        return;
+    m_started = true;
+    const bool autoRedact = m_deps.prefs.autoRedact();
+    m_deps.workers.start([autoRedact] {
+        for (const TextEngine::Kept &set : keptSets(autoRedact)) {
+            if (!set.options.languages.isEmpty())
+                TextEngine::prepare(set.options, set.count);
+        }
+    });
+    scheduleSweep();
+}
+
+void TextEngineKeeper::prepareForReading(const QStringList &languages)
+{
+    m_deps.workers.start([languages] {
+        const TextEngine::Options options = TextRecognizer::engineOptions(languages, false);
+        if (!options.languages.isEmpty())
+            TextEngine::prepare(options, TextEngine::parallelism());
+    });
+}
+
+void TextEngineKeeper::autoRedactChanged()
+{
+    if (!m_started)
+        return;
+    if (m_deps.prefs.autoRedact()) {
+        m_deps.workers.start([] {
+            const TextEngine::Options secrets = SecretDetector::engineOptions();
+            if (!secrets.languages.isEmpty())
+                TextEngine::prepare(secrets, 1);
+        });
+        return;
+    }
+    m_deps.workers.start([] {
+        if (TextEngine::release(SecretDetector::engineOptions()) > 0)
+            FreedMemory::returnToSystem();
+    });
+}
+
+void TextEngineKeeper::scheduleSweep()
+{
+    m_deps.scheduler.schedule(sweepInterval, this, [this] {
+        sweep();
+        scheduleSweep();
+    });
+}
+
+void TextEngineKeeper::sweep()
+{
+    const qint64 now = m_deps.clock();
+    const bool autoRedact = m_deps.prefs.autoRedact();
+    // Given back on every sweep, engines ended or not: the C library keeps what a capture's full-size
+    // buffers, encodes and reads freed (measured: 20 MB after twenty 1080p captures), and the sweep is the
+    // agent's one wake-up on a worker anyway.
+    m_deps.workers.start([now, autoRedact] {
+        TextEngine::sweep(now, idleLimit, keptSets(autoRedact));
+        FreedMemory::returnToSystem();
+    });
+}
+
+} // namespace quillo

@@ -1,0 +1,61 @@
+// SPDX-FileCopyrightText: Quillo contributors
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "text/TextEngine.h"
+
+#include <QObject>
+
+#include <functional>
+
+class QThreadPool;
+
+namespace quillo {
+
+class Scheduler;
+class TextPreferences;
+
+// Which text engines the resident agent keeps loaded. One engine of the default languages from the start
+// (the first Capture Text reads at once; more engines load beside it on first use); one for secret
+// detection only while automatic redaction is on (ended as soon as it is switched off); every other engine
+// ended after idleLimit unused. Each sweep gives the memory freed meanwhile back to the system. Loading and
+// ending run on the given worker pool, never on the main thread.
+class TextEngineKeeper : public QObject
+{
+    Q_OBJECT
+
+public:
+    struct Dependencies
+    {
+        const TextPreferences &prefs;
+        Scheduler &scheduler; // the sweep's timer
+        // Milliseconds of a monotonic clock; tests pass the scheduler's own.
+        std::function<qint64()> clock;
+        QThreadPool &workers; // serial: sweeps must run in the order the clock gave them
+    };
+
+    static constexpr qint64 idleLimit = 60000;
+    static constexpr qint64 sweepInterval = 15000;
+
+    explicit TextEngineKeeper(Dependencies dependencies, QObject *parent = nullptr);
+
+    // Loads the engines kept from the start and begins sweeping.
+    void start();
+
+    // Loads as many engines of these languages as a page is read with (a read that starts before they are
+    // loaded loads what it still lacks itself); the sweep ends them again once unused.
+    void prepareForReading(const QStringList &languages);
+
+    // The engine sets a sweep keeps for these settings.
+    static QList<TextEngine::Kept> keptSets(bool autoRedact);
+
+private:
+    void autoRedactChanged();
+    void scheduleSweep();
+    void sweep();
+
+    Dependencies m_deps;
+    bool m_started = false;
+};
+
+} // namespace quillo

@@ -1,0 +1,137 @@
+// SPDX-FileCopyrightText: Quillo contributors
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Which text engines the agent keeps, with the real engine and a scheduler whose clock only the test moves.
+#include "text/TextEngineKeeper.h"
+
+#include "core/DefaultsStore.h"
+#include "core/TextPreferences.h"
+#include "support/ManualScheduler.h"
+#include "text/SecretDetector.h"
+#include "text/TextRecognizer.h"
+
+#include <QTemporaryDir>
+#include <QThreadPool>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace quillo {
+namespace {
+
+class TextEngineKeeperTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_dir.isValid());
+        // The service's own pool is serial too: sweeps run in the order the clock gave them.
+        m_workers.setMaxThreadCount(1);
+        if (m_reading.languages.isEmpty())
+            GTEST_SKIP() << "no text engine installed";
+        // The engines are the process's own: start every case from none.
+        TextEngine::release(m_reading);
+        TextEngine::release(m_secrets);
+    }
+
+    void TearDown() override { m_workers.waitForDone(); }
+
+    TextEngineKeeper &keeper()
+    {
+        if (!m_keeper)
+            m_keeper = std::make_unique<TextEngineKeeper>(TextEngineKeeper::Dependencies{
+                m_prefs, m_scheduler, [this] { return m_scheduler.now(); }, m_workers});
+        return *m_keeper;
+    }
+
+    // Moves the clock and waits for the loading or ending it started.
+    void advance(qint64 ms)
+    {
+        m_scheduler.advance(ms);
+        m_workers.waitForDone();
+    }
+
+    QTemporaryDir m_dir;
+    DefaultsStore m_store{m_dir.filePath(QStringLiteral("settings.json"))};
+    TextPreferences m_prefs{m_store};
+    ManualScheduler m_scheduler;
+    QThreadPool m_workers;
+    std::unique_ptr<TextEngineKeeper> m_keeper;
+    const TextEngine::Options m_reading = TextRecognizer::engineOptions({}, false);
+    const TextEngine::Options m_secrets = SecretDetector::engineOptions();
+};
+
+TEST_F(TextEngineKeeperTest, SecretEnginesAreLoadedOnlyWhileAutomaticRedactionIsOn)
+{
+    keeper().start();
+    advance(0);
+    EXPECT_EQ(TextEngine::idleEngines(m_reading), 1) << "one engine ready for the first Capture Text";
+    EXPECT_EQ(TextEngine::idleEngines(m_secrets), 0) << "no second engine set while redaction is off";
+
+    m_prefs.setAutoRedact(true);
+    advance(0);
+    EXPECT_EQ(TextEngine::idleEngines(m_secrets), 1);
+    // Kept however long the agent idles: every capture is redacted.
+    advance(10 * TextEngineKeeper::idleLimit);
+    EXPECT_EQ(TextEngine::idleEngines(m_secrets), 1);
+
+    m_prefs.setAutoRedact(false);
+    advance(0);
+    EXPECT_EQ(TextEngine::idleEngines(m_secrets), 0) << "ended as soon as redaction is switched off";
+    EXPECT_EQ(TextEngine::idleEngines(m_reading), 1);
+}
+
+TEST_F(TextEngineKeeperTest, SecretEnginesAreLoadedAtStartWhenAutomaticRedactionIsOn)
+{
+    m_prefs.setAutoRedact(true);
+    keeper().start();
+    advance(0);
+    EXPECT_EQ(TextEngine::idleEngines(m_secrets), 1);
+    EXPECT_EQ(TextEngine::idleEngines(m_reading), 1);
+}
+
+TEST_F(TextEngineKeeperTest, ASelectionForReadingLoadsAPagesEnginesThatTheSweepEndsAgain)
+{
+    keeper().start();
+    advance(0);
+    keeper().prepareForReading({});
+    advance(0);
+    EXPECT_EQ(TextEngine::idleEngines(m_reading), TextEngine::parallelism());
+    EXPECT_EQ(TextEngine::idleEngines(m_secrets), 0);
+    advance(TextEngineKeeper::idleLimit + 2 * TextEngineKeeper::sweepInterval);
+    EXPECT_EQ(TextEngine::idleEngines(m_reading), 1);
+}
+
+TEST_F(TextEngineKeeperTest, EnginesUnusedForAMinuteAreEndedButTheKeptOne)
+{
+    if (TextEngine::parallelism() < 2)
+        GTEST_SKIP() << "one engine is all a page is read with here";
+    keeper().start();
+    advance(0);
+    // A large page read on every core, and Redact Secrets in the editor with automatic redaction off.
+    TextEngine::prepare(m_reading, TextEngine::parallelism());
+    TextEngine::prepare(m_secrets, 2);
+    ASSERT_EQ(TextEngine::idleEngines(m_reading), TextEngine::parallelism());
+    ASSERT_EQ(TextEngine::idleEngines(m_secrets), 2);
+
+    advance(TextEngineKeeper::idleLimit - 1);
+    EXPECT_EQ(TextEngine::idleEngines(m_reading), TextEngine::parallelism()) << "not idle for a minute yet";
+    EXPECT_EQ(TextEngine::idleEngines(m_secrets), 2);
+
+    advance(TextEngineKeeper::sweepInterval * 2);
+    EXPECT_EQ(TextEngine::idleEngines(m_reading), 1);
+    EXPECT_EQ(TextEngine::idleEngines(m_secrets), 0);
+
+    // Use starts the minute again: engines given back after a read are not ended by the next sweep (the
+    // kept one, unused for longer, goes instead of one of them).
+    if (TextEngine::parallelism() < 3)
+        return;
+    TextEngine::prepare(m_reading, 3);
+    advance(TextEngineKeeper::sweepInterval);
+    EXPECT_EQ(TextEngine::idleEngines(m_reading), 2);
+    advance(TextEngineKeeper::idleLimit + TextEngineKeeper::sweepInterval);
+    EXPECT_EQ(TextEngine::idleEngines(m_reading), 1);
+}
+
+} // namespace
+} // namespace quillo
