@@ -8,6 +8,7 @@
 #include "history/HistoryTextIndex.h"
 #include "history/SearchQuery.h"
 #include "history/SearchSnippet.h"
+#include "text/TextEngine.h"
 #include "text/TextRecognizer.h"
 
 #include <QGuiApplication>
@@ -180,7 +181,8 @@ void captureTextDuringBacklog(benchmark::State &state)
 {
     const QImage area = page(QSize(800, 400), 1);
     const QImage backlogPage = page(QSize(1440, 900), 2);
-    TextRecognizer::warmUp();
+    // Capture Text's engines loaded, as a warm agent has them.
+    TextEngine::prepare(TextRecognizer::engineOptions({}, false), QThread::idealThreadCount());
     (void)TextRecognizer::recognizeOnCallingThread(backlogPage); // its engine loaded too
     std::vector<double> idle, busy;
     for (auto _ : state) {
