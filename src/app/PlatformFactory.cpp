@@ -11,6 +11,7 @@
 #include "platform/linux/LinuxDesktopSettings.h"
 #include "platform/linux/LinuxFileSharing.h"
 #include "platform/linux/ProcProcessList.h"
+#include "platform/linux/PulseAudioSource.h"
 #include "platform/linux/UnrestrictedPermissionBackend.h"
 #include "platform/x11/X11Platform.h"
 
@@ -34,6 +35,7 @@ struct Made
     LinuxDesktopLauncher launcher{QCoreApplication::applicationFilePath()};
     CanberraSoundPlayer sounds;
     LinuxFileSharing sharing;
+    PulseAudioBackend audio;
 };
 
 // No session yet brokers the permissions: on X11 every client may read the screen and post input, and
@@ -64,6 +66,7 @@ bool attachX11(PlatformFacilities &platform, Made &made)
     platform.capabilities.globalKeyObservation = platform.keyMonitor != nullptr;
     platform.scrollPoster = x11->scrollPoster();
     platform.capabilities.syntheticScroll = platform.scrollPoster != nullptr;
+    platform.frameStreams = &x11->frameStreams();
     made.display = std::move(x11);
     return true;
 }
@@ -126,6 +129,7 @@ PlatformFacilities PlatformFactory::create()
     platform.launcher = &made->launcher;
     platform.sounds = &made->sounds;
     platform.sharing = &made->sharing;
+    platform.audio = &made->audio;
     platform.owner = std::move(made);
     if (platform.backend == Backend::x11)
         qCInfo(lcApp).noquote() << "Quillo: platform backend x11 (" + choice.reason + ")";
