@@ -32,12 +32,14 @@ MovieSettings movieSettings(const RecordingPreferences &prefs, QSize size, bool 
 {
     MovieSettings settings;
     const RecordingFormat format = prefs.recordingFormat();
-    settings.container = format == RecordingFormat::mov ? MovieSettings::Container::mov
-                                                        : MovieSettings::Container::mp4;
-    settings.codec = format == RecordingFormat::hevc ? MovieSettings::Codec::hevc : MovieSettings::Codec::h264;
+    settings.container =
+        format == RecordingFormat::mov ? MovieSettings::Container::mov : MovieSettings::Container::mp4;
+    settings.codec =
+        format == RecordingFormat::hevc ? MovieSettings::Codec::hevc : MovieSettings::Codec::h264;
     settings.size = size;
     // A GIF is sampled from a movie of twice its rate (at least 20), so each GIF frame finds a fresh one.
-    settings.fps = gif ? 2 * std::max<int>(int(prefs.gifFPS()), 10) : std::max<int>(1, int(prefs.recordingFPS()));
+    settings.fps =
+        gif ? 2 * std::max<int>(int(prefs.gifFPS()), 10) : std::max<int>(1, int(prefs.recordingFPS()));
     return settings;
 }
 
@@ -141,7 +143,8 @@ void Recorder::cancelStartCountdown()
 
 void Recorder::fail(const QString &detail)
 {
-    m_needs.notices.show(tr("Couldn't start recording"), detail, warningSymbol, RecordingNotices::noticeSeconds);
+    m_needs.notices.show(tr("Couldn't start recording"), detail, warningSymbol,
+                         RecordingNotices::noticeSeconds);
     setStarting(false);
 }
 
@@ -152,8 +155,8 @@ QString Recorder::openAudio(Capture &capture, bool microphone, bool systemAudio)
             if (track == AudioSample::Track::system && chunk.hostTime.count() < capture.systemFrom.load())
                 return;
             if (StreamWriter *writer = capture.audioWriter.load())
-                writer->appendAudio(
-                    AudioSample{track, chunk.hostTime, chunk.sampleRate, chunk.channels, std::move(chunk.interleaved)});
+                writer->appendAudio(AudioSample{track, chunk.hostTime, chunk.sampleRate, chunk.channels,
+                                                std::move(chunk.interleaved)});
         };
     };
     QString micProblem;
@@ -166,8 +169,8 @@ QString Recorder::openAudio(Capture &capture, bool microphone, bool systemAudio)
     }
     if (systemAudio) {
         capture.system = m_needs.audio ? m_needs.audio->open(AudioSource::Kind::system) : nullptr;
-        const QString problem =
-            capture.system ? capture.system->start(sink(AudioSample::Track::system)) : QStringLiteral("No sound server.");
+        const QString problem = capture.system ? capture.system->start(sink(AudioSample::Track::system))
+                                               : QStringLiteral("No sound server.");
         if (!problem.isEmpty()) {
             qCWarning(lcRecording).noquote() << "Quillo: recording without system audio:" << problem;
             capture.system.reset();
@@ -201,8 +204,8 @@ void Recorder::begin()
     settings.systemAudio = bool(capture->system);
     const QString extension =
         settings.container == MovieSettings::Container::mov ? QStringLiteral("mov") : QStringLiteral("mp4");
-    const QString name =
-        makeFileName(m_needs.capturePrefs, QDateTime::currentDateTime(), QStringLiteral("Recording"), false, extension);
+    const QString name = makeFileName(m_needs.capturePrefs, QDateTime::currentDateTime(),
+                                      QStringLiteral("Recording"), false, extension);
     Result<QString> folder = MediaFolder::prepare(m_needs.mediaFolder);
     Result<QString> path = folder ? MediaFolder::reserve(*folder, name) : Result<QString>(folder.error());
     if (!path) {
@@ -235,8 +238,9 @@ void Recorder::begin()
     }
     connect(capture->stream.get(), &FrameStream::failed, this, &Recorder::streamFailed, Qt::QueuedConnection);
     StreamWriter *frameWriter = capture->writer.get();
-    const QString problem = capture->stream->start(
-        [frameWriter](StreamFrame frame) { frameWriter->appendFrame(VideoSample{std::move(frame.image), frame.hostTime}); });
+    const QString problem = capture->stream->start([frameWriter](StreamFrame frame) {
+        frameWriter->appendFrame(VideoSample{std::move(frame.image), frame.hostTime});
+    });
     if (!problem.isEmpty()) {
         capture->stopSources();
         capture->writer->cancel();
@@ -253,7 +257,8 @@ void Recorder::begin()
     m_pausedAt.reset();
     m_pausedTotal = HostTime{0};
     m_needs.notices.playBegin();
-    m_capture->systemFrom = (HostClock::now() + std::chrono::milliseconds(m_needs.notices.beginSoundMilliseconds())).count();
+    m_capture->systemFrom =
+        (HostClock::now() + std::chrono::milliseconds(m_needs.notices.beginSoundMilliseconds())).count();
     m_ticker.start();
     m_isStarting = false;
     emit recordingChanged();
@@ -337,28 +342,27 @@ void Recorder::finishInBackground(std::shared_ptr<Capture> capture, Ending endin
     ++m_finishing;
     // The capture and audio threads end within a tick; after that nothing writes to the writer.
     capture->stopSources();
-    capture->writer->finish(ending.stopAt)
-        .then(this, [this, capture, ending](Result<RecordedMovie> movie) {
-            capture->writer.reset();
-            const auto done = [this] {
-                --m_finishing;
-                emit finished();
-            };
-            if (!movie) {
-                if (!ending.discard)
-                    m_needs.notices.show(tr("Recording failed"), tr("No frames were captured."), warningSymbol,
-                                         RecordingNotices::noticeSeconds);
-                done();
-                return;
-            }
-            if (ending.discard) {
-                QFile::remove(movie->path);
-                done();
-                return;
-            }
-            m_needs.delivery.deliver(movie->path, ending.gif, ending.screenRect, ending.duration)
-                .then(this, [done] { done(); });
-        });
+    capture->writer->finish(ending.stopAt).then(this, [this, capture, ending](Result<RecordedMovie> movie) {
+        capture->writer.reset();
+        const auto done = [this] {
+            --m_finishing;
+            emit finished();
+        };
+        if (!movie) {
+            if (!ending.discard)
+                m_needs.notices.show(tr("Recording failed"), tr("No frames were captured."), warningSymbol,
+                                     RecordingNotices::noticeSeconds);
+            done();
+            return;
+        }
+        if (ending.discard) {
+            QFile::remove(movie->path);
+            done();
+            return;
+        }
+        m_needs.delivery.deliver(movie->path, ending.gif, ending.screenRect, ending.duration)
+            .then(this, [done] { done(); });
+    });
 }
 
 QFuture<void> Recorder::saveRecording(std::shared_ptr<CaptureResult> result)

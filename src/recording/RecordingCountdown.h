@@ -14,7 +14,8 @@ class RecordingCountdown
 public:
     virtual ~RecordingCountdown() = default;
     // completion runs once: true when the count ran out, false when it was cancelled.
-    virtual void start(int seconds, const DisplayInfo &display, std::function<void(bool completed)> completion) = 0;
+    virtual void start(int seconds, const DisplayInfo &display,
+                       std::function<void(bool completed)> completion) = 0;
     virtual void cancel() = 0;
 };
 

@@ -71,7 +71,10 @@ std::optional<QString> moveInto(const QString &file, const QString &folder, cons
 
 } // namespace
 
-RecordingDelivery::RecordingDelivery(Needs needs, QObject *parent) : QObject(parent), m_needs(std::move(needs)) {}
+RecordingDelivery::RecordingDelivery(Needs needs, QObject *parent)
+    : QObject(parent), m_needs(std::move(needs))
+{
+}
 
 QImage RecordingDelivery::thumbnail(const QString &movie)
 {
@@ -108,30 +111,29 @@ QFuture<void> RecordingDelivery::deliver(const QString &movie, bool isGIF, std::
             request.fps = int(m_needs.prefs.gifFPS());
             request.maxWidth = int(m_needs.prefs.gifMaxWidth());
             request.folder = QFileInfo(movie).absolutePath();
-            GifEncoder::encodeAsync(request).then(
-                this, [this, promise, finish, movie, thumb, screenRect, duration](const Result<QString> &gif) {
-                    if (!gif) {
-                        qCWarning(lcRecording).noquote() << "Quillo: GIF encoding failed:" << gif.error().detail;
-                        // The movie is not lost in the private folder: it goes where the user looks.
-                        const QString folder = filingDestination(
-                            *CaptureResult::create(thumb, 2, CaptureResult::Kind::area),
-                            FilingSettings::from(m_needs.capturePrefs));
-                        const auto saved = moveInto(
-                            movie, folder,
-                            makeFileName(m_needs.capturePrefs, QDateTime::currentDateTime(), m_needs.frontApp(),
-                                         false, QFileInfo(movie).suffix()));
-                        m_needs.notices.show(tr("GIF encoding failed"),
-                                             saved ? std::optional(tr("The movie is in %1.").arg(folder))
-                                                   : std::nullopt,
-                                             QStringLiteral("exclamationmark.triangle"),
-                                             RecordingNotices::noticeSeconds);
-                        promise->finish();
-                        return;
-                    }
-                    QFile::remove(movie);
-                    m_needs.notices.dismiss();
-                    finish(runSteps(*gif, thumb, true, screenRect, duration));
-                });
+            GifEncoder::encodeAsync(request).then(this, [this, promise, finish, movie, thumb, screenRect,
+                                                         duration](const Result<QString> &gif) {
+                if (!gif) {
+                    qCWarning(lcRecording).noquote() << "Quillo: GIF encoding failed:" << gif.error().detail;
+                    // The movie is not lost in the private folder: it goes where the user looks.
+                    const QString folder =
+                        filingDestination(*CaptureResult::create(thumb, 2, CaptureResult::Kind::area),
+                                          FilingSettings::from(m_needs.capturePrefs));
+                    const auto saved =
+                        moveInto(movie, folder,
+                                 makeFileName(m_needs.capturePrefs, QDateTime::currentDateTime(),
+                                              m_needs.frontApp(), false, QFileInfo(movie).suffix()));
+                    m_needs.notices.show(
+                        tr("GIF encoding failed"),
+                        saved ? std::optional(tr("The movie is in %1.").arg(folder)) : std::nullopt,
+                        QStringLiteral("exclamationmark.triangle"), RecordingNotices::noticeSeconds);
+                    promise->finish();
+                    return;
+                }
+                QFile::remove(movie);
+                m_needs.notices.dismiss();
+                finish(runSteps(*gif, thumb, true, screenRect, duration));
+            });
         });
     return done;
 }
@@ -160,8 +162,8 @@ QFuture<void> RecordingDelivery::runSteps(const QString &file, const QImage &thu
     result->setHistoryID(m_needs.history.addRecording(*result->videoURL(), thumb, isGIF, duration));
     if (prefs.recAfterCopy())
         copyRecording(result);
-    QFuture<bool> upload = prefs.recAfterUpload() ? m_needs.uploads.uploadCapture(result)
-                                                  : QtFuture::makeReadyFuture(false);
+    QFuture<bool> upload =
+        prefs.recAfterUpload() ? m_needs.uploads.uploadCapture(result) : QtFuture::makeReadyFuture(false);
     return upload.then(this, [this, result](bool) {
         if (m_needs.prefs.recAfterQA())
             m_needs.quickAccess().show(result);
@@ -228,7 +230,8 @@ void RecordingDelivery::rewriteClipboard(const QUrl &from, const QUrl &to)
     const auto same = [](const QUrl &a, const QUrl &b) {
         return QDir::cleanPath(a.toLocalFile()) == QDir::cleanPath(b.toLocalFile());
     };
-    if (urls.isEmpty() || !std::all_of(urls.begin(), urls.end(), [](const QUrl &url) { return url.isLocalFile(); }))
+    if (urls.isEmpty() ||
+        !std::all_of(urls.begin(), urls.end(), [](const QUrl &url) { return url.isLocalFile(); }))
         return;
     if (std::none_of(urls.begin(), urls.end(), [&](const QUrl &url) { return same(url, from); }))
         return;

@@ -51,7 +51,8 @@ public:
     explicit RecordingDelivery(Needs needs, QObject *parent = nullptr);
 
     // Never fails to its caller: problems are shown to the user. Finishes when every step has run.
-    QFuture<void> deliver(const QString &movie, bool isGIF, std::optional<QRectF> screenRect, double duration);
+    QFuture<void> deliver(const QString &movie, bool isGIF, std::optional<QRectF> screenRect,
+                          double duration);
     // Moves the recording into its filing folder under a free name; a failure keeps the file where it was
     // and says so on a toast naming the folder.
     void saveRecording(const std::shared_ptr<CaptureResult> &result);

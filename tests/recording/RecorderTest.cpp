@@ -42,7 +42,8 @@ protected:
                                                           .notices = notices,
                                                           .delivery = delivery,
                                                           .mediaFolder = mediaFolder(),
-                                                          .clock = [this] { return now; }});
+                                                          .clock = [this] { return now; },
+                                                          .parts = {}});
     }
 
     // Starts a 64 x 48 recording and waits until it runs.
@@ -127,22 +128,22 @@ TEST_F(RecorderTest, FailuresToStartAreToldAndLeaveNoFile)
     struct Case
     {
         const char *name;
-        std::function<void(RecorderTest &)> arrange;
+        std::function<void()> arrange;
         QString toast;
     };
     const Case cases[] = {
-        {"display unplugged during the countdown", [](RecorderTest &t) { t.displays.setDisplays({}); },
+        {"display unplugged during the countdown", [this] { displays.setDisplays({}); },
          QStringLiteral("Couldn't start recording / The display is no longer available.")},
-        {"the platform has no stream for the display", [](RecorderTest &t) { t.frames.refuse = true; },
+        {"the platform has no stream for the display", [this] { frames.refuse = true; },
          QStringLiteral("Couldn't start recording / The display is no longer available.")},
-        {"the stream does not start", [](RecorderTest &t) { t.frames.startError = QStringLiteral("No damage."); },
+        {"the stream does not start", [this] { frames.startError = QStringLiteral("No damage."); },
          QStringLiteral("Couldn't start recording / No damage.")},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         prefs.recording().setRecordCountdown(true);
         recorder->startRecording(7, QRectF(0, 0, 200, 100), false);
-        c.arrange(*this);
+        c.arrange();
         countdown.end(true);
         ASSERT_EVENTUALLY_TRUE(!recorder->isStarting());
         EXPECT_FALSE(recorder->isRecording());
@@ -252,7 +253,8 @@ TEST_F(RecorderTest, AMissingMicrophoneIsToldAndTheRecordingGoesOn)
         audio.micError = QStringLiteral("No such entity");
         prefs.recording().setRecordMicrophone(true);
         startRunning();
-        EXPECT_EQ(notices.toasts, QStringList{QStringLiteral("Microphone access denied / Recording without the mic.")});
+        EXPECT_EQ(notices.toasts,
+                  QStringList{QStringLiteral("Microphone access denied / Recording without the mic.")});
         recorder->setDiscard(true);
         recorder->stopRecording();
         ASSERT_EVENTUALLY_EQ(recorder->finishing(), 0);
@@ -274,7 +276,8 @@ TEST_F(RecorderTest, AStreamThatFailsStopsTheRecordingAndDeliversWhatItHas)
 
 TEST_F(RecorderTest, ElapsedTextReadsMinutesAndSeconds)
 {
-    const std::pair<double, const char *> cases[] = {{0, "0:00"}, {61.9, "1:01"}, {599.99, "9:59"}, {3600, "60:00"}};
+    const std::pair<double, const char *> cases[] = {
+        {0, "0:00"}, {61.9, "1:01"}, {599.99, "9:59"}, {3600, "60:00"}};
     for (const auto &[seconds, text] : cases) {
         SCOPED_TRACE(seconds);
         EXPECT_EQ(Recorder::formatElapsed(seconds), QString::fromLatin1(text));

@@ -84,8 +84,13 @@ TEST_F(RecordingDeliveryTest, TheStepsFollowTheSettings)
         {"save off: every step uses the temporary file", false, true, false, true, true},
         {"save and copy: the clipboard holds the saved place", true, true, true, false, false},
     };
+    std::shared_ptr<CaptureResult> result;
+    QObject::connect(&delivery, &RecordingDelivery::delivered, &delivery,
+                     [&](std::shared_ptr<CaptureResult> r) { result = std::move(r); });
+    int n = 0;
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
+        result.reset();
         auto &r = prefs.recording();
         r.setRecAfterSave(c.save);
         r.setRecAfterCopy(c.copy);
@@ -95,10 +100,7 @@ TEST_F(RecordingDeliveryTest, TheStepsFollowTheSettings)
         quickAccess.shown.clear();
         uploads.uploaded.clear();
         shell.videoEditors.clear();
-        const QString movie = makeMovie(QStringLiteral("%1.mp4").arg(c.name[0] == 's' && c.save ? 2 : 1));
-        std::shared_ptr<CaptureResult> result;
-        QObject::connect(&delivery, &RecordingDelivery::delivered, &delivery,
-                         [&](std::shared_ptr<CaptureResult> r) { result = std::move(r); });
+        const QString movie = makeMovie(QStringLiteral("%1.mp4").arg(++n));
         deliverAndWait(movie);
         ASSERT_TRUE(result);
         const QUrl file = *result->videoURL();
@@ -107,8 +109,9 @@ TEST_F(RecordingDeliveryTest, TheStepsFollowTheSettings)
         EXPECT_EQ(quickAccess.shown.size(), c.qa ? 1 : 0);
         EXPECT_EQ(uploads.uploaded.size(), c.upload ? 1 : 0);
         EXPECT_EQ(shell.videoEditors, c.editor ? QList<QUrl>{file} : QList<QUrl>{});
-        if (c.copy)
+        if (c.copy) {
             EXPECT_EQ(QGuiApplication::clipboard()->mimeData()->urls(), QList<QUrl>{file});
+        }
     }
 }
 
@@ -149,8 +152,9 @@ TEST_F(RecordingDeliveryTest, AFailedMoveKeepsTheFileAndNamesTheFolder)
     const QString movie = makeMovie();
     deliverAndWait(movie);
     EXPECT_TRUE(QFile::exists(movie));
-    EXPECT_EQ(notices.toasts, QStringList{QStringLiteral("Couldn't save the recording / Quillo could not write to %1.")
-                                              .arg(exportFolder())});
+    EXPECT_EQ(notices.toasts,
+              QStringList{QStringLiteral("Couldn't save the recording / Quillo could not write to %1.")
+                              .arg(exportFolder())});
     ASSERT_EQ(quickAccess.shown.size(), 1) << "the later steps still run";
     EXPECT_EQ(quickAccess.shown.first()->videoURL(), QUrl::fromLocalFile(movie));
     EXPECT_FALSE(quickAccess.shown.first()->savedToExportLocation());
@@ -175,8 +179,9 @@ TEST_F(RecordingDeliveryTest, AFailedGifShowsOnlyItsToastAndSavesTheMovie)
     file.write("not a movie");
     file.close();
     deliverAndWait(movie, true);
-    EXPECT_EQ(notices.toasts, (QStringList{QStringLiteral("Encoding GIF…"),
-                                           QStringLiteral("GIF encoding failed / The movie is in %1.").arg(exportFolder())}));
+    EXPECT_EQ(notices.toasts,
+              (QStringList{QStringLiteral("Encoding GIF…"),
+                           QStringLiteral("GIF encoding failed / The movie is in %1.").arg(exportFolder())}));
     EXPECT_TRUE(QFile::exists(exported(QStringLiteral("Clip.mp4"))));
     EXPECT_TRUE(quickAccess.shown.isEmpty());
     EXPECT_TRUE(history.recordings.isEmpty());

@@ -94,7 +94,8 @@ public:
     std::unique_ptr<AudioSource> open(AudioSource::Kind kind) override
     {
         asked << kind;
-        return std::make_unique<FakeAudioSource>(kind == AudioSource::Kind::microphone ? micError : systemError);
+        return std::make_unique<FakeAudioSource>(kind == AudioSource::Kind::microphone ? micError
+                                                                                       : systemError);
     }
 
     QList<AudioSource::Kind> asked;

@@ -28,6 +28,7 @@ protected:
     {
         prefs.capture().setExportLocation(exportFolder());
         prefs.capture().setFileNamePattern(QStringLiteral("Clip"));
+        history.retention = 86400;
     }
 
     QString exportFolder() const { return dir.filePath(QStringLiteral("export")); }
@@ -41,14 +42,15 @@ protected:
     FakeQuickAccessService quickAccess;
     FakeApplicationShell shell;
     FakeNotices notices;
-    RecordingDelivery delivery{{.prefs = prefs.recording(),
-                                .capturePrefs = prefs.capture(),
-                                .history = history,
-                                .uploads = uploads,
-                                .quickAccess = [this]() -> QuickAccessService & { return quickAccess; },
-                                .shell = shell,
-                                .notices = notices,
-                                .frontApp = [] { return std::optional<QString>(QStringLiteral("Terminal")); }}};
+    RecordingDelivery delivery{
+        {.prefs = prefs.recording(),
+         .capturePrefs = prefs.capture(),
+         .history = history,
+         .uploads = uploads,
+         .quickAccess = [this]() -> QuickAccessService & { return quickAccess; },
+         .shell = shell,
+         .notices = notices,
+         .frontApp = [] { return std::optional<QString>(QStringLiteral("Terminal")); }}};
 };
 
 } // namespace quillo::test

@@ -45,9 +45,9 @@ QString PulseAudioSource::start(Sink sink)
     // default device made while we record only at the next start.
     const char *device = m_kind == Kind::system ? "@DEFAULT_MONITOR@" : nullptr;
     int error = 0;
-    pa_simple *connection =
-        pa_simple_new(nullptr, "Quillo", PA_STREAM_RECORD, device,
-                      m_kind == Kind::system ? "System audio" : "Microphone", &spec, nullptr, &attributes, &error);
+    pa_simple *connection = pa_simple_new(nullptr, "Quillo", PA_STREAM_RECORD, device,
+                                          m_kind == Kind::system ? "System audio" : "Microphone", &spec,
+                                          nullptr, &attributes, &error);
     if (!connection)
         return QString::fromUtf8(pa_strerror(error));
     m_sink = std::move(sink);
@@ -74,8 +74,8 @@ void PulseAudioSource::run(void *opaque)
         chunk.channels = channels();
         chunk.interleaved.resize(size_t(framesPerRun * chunk.channels));
         int error = 0;
-        if (pa_simple_read(connection, chunk.interleaved.data(), chunk.interleaved.size() * sizeof(float), &error) <
-            0) {
+        if (pa_simple_read(connection, chunk.interleaved.data(), chunk.interleaved.size() * sizeof(float),
+                           &error) < 0) {
             emit failed(QString::fromUtf8(pa_strerror(error)));
             break;
         }

@@ -79,8 +79,7 @@ XcbFrameStream::~XcbFrameStream()
 
 namespace {
 
-QString openDamage(xcb_connection_t *c, xcb_window_t root, xcb_damage_damage_t &damage,
-                   uint8_t &firstEvent)
+QString openDamage(xcb_connection_t *c, xcb_window_t root, xcb_damage_damage_t &damage, uint8_t &firstEvent)
 {
     const xcb_query_extension_reply_t *extension = xcb_get_extension_data(c, &xcb_damage_id);
     if (!extension || !extension->present)
@@ -175,8 +174,10 @@ bool drainEvents(XcbFrameStream::Capture &capture, const QRect &region)
             capture.cursorStale = true;
         } else if (type == XCB_GE_GENERIC && capture.xinputOpcode) {
             const auto *generic = reinterpret_cast<const xcb_ge_generic_event_t *>(event);
-            if (generic->extension == capture.xinputOpcode && generic->event_type == XCB_INPUT_RAW_BUTTON_PRESS) {
-                const auto detail = reinterpret_cast<const xcb_input_raw_button_press_event_t *>(event)->detail;
+            if (generic->extension == capture.xinputOpcode &&
+                generic->event_type == XCB_INPUT_RAW_BUTTON_PRESS) {
+                const auto detail =
+                    reinterpret_cast<const xcb_input_raw_button_press_event_t *>(event)->detail;
                 // Wheel clicks (buttons 4 to 7) are no clicks.
                 if (detail < 4 || detail > 7)
                     capture.rings.push_back({capture.pointer, monotonicNow()});
@@ -198,8 +199,9 @@ void fetchCursor(XcbFrameStream::Capture &capture)
         return;
     }
     // XFixes hands out premultiplied ARGB, one 32-bit value per pixel.
-    const QImage sprite(reinterpret_cast<const uchar *>(xcb_xfixes_get_cursor_image_cursor_image(reply.get())),
-                        reply->width, reply->height, reply->width * 4, QImage::Format_ARGB32_Premultiplied);
+    const QImage sprite(
+        reinterpret_cast<const uchar *>(xcb_xfixes_get_cursor_image_cursor_image(reply.get())), reply->width,
+        reply->height, reply->width * 4, QImage::Format_ARGB32_Premultiplied);
     capture.cursor = sprite.copy();
     capture.hotspot = QPoint(reply->xhot, reply->yhot);
 }
@@ -224,7 +226,8 @@ void drawOverlays(QImage &frame, XcbFrameStream::Capture &capture, const QRect &
     QPainter painter(&frame);
     painter.setRenderHint(QPainter::Antialiasing);
     for (const auto &ring : capture.rings) {
-        const double t = std::chrono::duration<double>(now - ring.pressed).count() / XcbFrameStream::clickRingSeconds;
+        const double t =
+            std::chrono::duration<double>(now - ring.pressed).count() / XcbFrameStream::clickRingSeconds;
         const double radius = 28 - 16 * t;
         painter.setPen(QPen(QColor(255, 200, 0, int(230 * (1 - t))), 4));
         painter.setBrush(Qt::NoBrush);

@@ -3,6 +3,7 @@
 #include "platform/linux/PulseAudioSource.h"
 #include "support/WaitUntil.h"
 
+#include <pulse/error.h>
 #include <pulse/simple.h>
 
 #include <gtest/gtest.h>
@@ -51,8 +52,8 @@ void playTone(double seconds)
 {
     const pa_sample_spec spec{PA_SAMPLE_FLOAT32LE, 48000, 1};
     int error = 0;
-    pa_simple *player = pa_simple_new(nullptr, "tone", PA_STREAM_PLAYBACK, nullptr, "tone", &spec, nullptr,
-                                      nullptr, &error);
+    pa_simple *player =
+        pa_simple_new(nullptr, "tone", PA_STREAM_PLAYBACK, nullptr, "tone", &spec, nullptr, nullptr, &error);
     ASSERT_NE(player, nullptr) << pa_strerror(error);
     std::vector<float> samples(size_t(48000 * seconds));
     for (size_t i = 0; i < samples.size(); ++i)

@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: Quillo contributors
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "platform/x11/CaptureExclusionMark.h"
 #include "platform/x11/XcbFrameStream.h"
+#include "platform/x11/CaptureExclusionMark.h"
 #include "support/TestWindows.h"
 #include "support/WaitUntil.h"
 
