@@ -140,7 +140,7 @@ QFuture<void> RecordingDelivery::deliver(const QString &movie, bool isGIF, std::
 
 QFuture<void> RecordingDelivery::deliverRecovered(const QString &movie, double duration)
 {
-    m_needs.notices.show(tr("Recovered a recording"), std::nullopt, QStringLiteral("film"),
+    m_needs.notices.show(tr("Recovered a recording"), std::nullopt, QStringLiteral("video.fill"),
                          RecordingNotices::noticeSeconds);
     return deliver(movie, false, std::nullopt, duration);
 }

@@ -7,6 +7,8 @@
 
 #include <QThread>
 
+#include <algorithm>
+
 #include <csignal>
 
 namespace {
@@ -48,11 +50,19 @@ void startRecording(const QString &key)
 {
     xdotool({QStringLiteral("key"), key});
     ASSERT_TRUE(overlayHoldsInput());
+    // A pointer that jumps to where it presses reads as a touch (which asks to confirm the area): the hand
+    // comes to rest first.
+    for (int step = 0; step <= 10; ++step) {
+        xdotool(
+            {QStringLiteral("mousemove"), QString::number(100 + step * 10), QString::number(100 + step * 5)});
+        QThread::msleep(20);
+    }
+    QThread::msleep(400);
     drag(QPoint(200, 150), QPoint(1000, 750));
-    // The countdown disc shows and goes.
-    EXPECT_TRUE(waitForSettledWindow("hud", [](const QRect &r) { return r.width() == r.height(); }))
-        << "no countdown";
-    QThread::msleep(3500);
+    // The countdown disc shows and goes; the recording begins as it goes.
+    const auto disc = [](const QRect &r) { return r.width() == r.height() && r.width() >= 160; };
+    EXPECT_TRUE(waitForSettledWindow("hud", disc)) << "no countdown";
+    EXPECT_TRUE(waitUntil([&] { return std::ranges::none_of(visibleWindows("hud"), disc); }, 6000));
 }
 
 TEST_F(RecordingEndToEndTest, RecordScreenGivesAMovieOfTheAreaWithoutThePause)
@@ -67,8 +77,10 @@ TEST_F(RecordingEndToEndTest, RecordScreenGivesAMovieOfTheAreaWithoutThePause)
     beBusy(2000);
     xdotool({QStringLiteral("key"), QStringLiteral("ctrl+shift+8")});
 
-    ASSERT_TRUE(waitUntil([&] { return !exportedOf(exportFolder(), QStringLiteral("*.mp4")).isEmpty(); }, 20000));
-    const QString movie = QDir(exportFolder()).filePath(exportedOf(exportFolder(), QStringLiteral("*.mp4")).first());
+    ASSERT_TRUE(
+        waitUntil([&] { return !exportedOf(exportFolder(), QStringLiteral("*.mp4")).isEmpty(); }, 20000));
+    const QString movie =
+        QDir(exportFolder()).filePath(exportedOf(exportFolder(), QStringLiteral("*.mp4")).first());
     EXPECT_TRUE(movie.endsWith(QStringLiteral("Movie.mp4"))) << movie.toStdString();
     const ProbedMovie probed = MediaProbe::probe(movie);
     ASSERT_TRUE(probed.readable);
@@ -77,7 +89,8 @@ TEST_F(RecordingEndToEndTest, RecordScreenGivesAMovieOfTheAreaWithoutThePause)
     EXPECT_EQ(probed.streams[0].height, 600);
     EXPECT_NEAR(probed.duration, 5.0, 0.6) << "5 s of recording; the 2 s pause is left out";
     // The Quick Access card.
-    EXPECT_TRUE(waitForSettledWindow(anyRole, [](const QRect &r) { return r.width() >= 150 && r.width() < 400; }));
+    EXPECT_TRUE(
+        waitForSettledWindow(anyRole, [](const QRect &r) { return r.width() >= 150 && r.width() < 400; }));
     saveScreenshot(QStringLiteral("recording-quick-access.png"));
 }
 
@@ -88,7 +101,8 @@ TEST_F(RecordingEndToEndTest, RecordGifGivesAGif)
     startRecording(QStringLiteral("ctrl+shift+9"));
     beBusy(2000);
     xdotool({QStringLiteral("key"), QStringLiteral("ctrl+shift+9")});
-    ASSERT_TRUE(waitUntil([&] { return !exportedOf(exportFolder(), QStringLiteral("*.gif")).isEmpty(); }, 30000));
+    ASSERT_TRUE(
+        waitUntil([&] { return !exportedOf(exportFolder(), QStringLiteral("*.gif")).isEmpty(); }, 30000));
     EXPECT_TRUE(exportedOf(exportFolder(), QStringLiteral("*.mp4")).isEmpty());
 }
 
@@ -103,8 +117,10 @@ TEST_F(RecordingEndToEndTest, ARecordingKilledMidWayIsDeliveredAtTheNextStart)
     EXPECT_TRUE(exportedOf(exportFolder(), QStringLiteral("*.mp4")).isEmpty());
 
     ASSERT_TRUE(startInTray());
-    ASSERT_TRUE(waitUntil([&] { return !exportedOf(exportFolder(), QStringLiteral("*.mp4")).isEmpty(); }, 20000));
-    const QString movie = QDir(exportFolder()).filePath(exportedOf(exportFolder(), QStringLiteral("*.mp4")).first());
+    ASSERT_TRUE(
+        waitUntil([&] { return !exportedOf(exportFolder(), QStringLiteral("*.mp4")).isEmpty(); }, 20000));
+    const QString movie =
+        QDir(exportFolder()).filePath(exportedOf(exportFolder(), QStringLiteral("*.mp4")).first());
     const ProbedMovie probed = MediaProbe::probe(movie);
     ASSERT_TRUE(probed.readable);
     EXPECT_GT(probed.duration, 1.0);
