@@ -49,9 +49,9 @@ public:
         m_rootSize = QSize(screen->width_in_pixels, screen->height_in_pixels);
         m_window = xcb_generate_id(m_connection);
         const uint32_t values[] = {0x202020, 1};
-        xcb_create_window(m_connection, XCB_COPY_FROM_PARENT, m_window, screen->root, 0, 0, uint16_t(size.width()),
-                          uint16_t(size.height()), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual,
-                          XCB_CW_BACK_PIXEL | XCB_CW_OVERRIDE_REDIRECT, values);
+        xcb_create_window(m_connection, XCB_COPY_FROM_PARENT, m_window, screen->root, 0, 0,
+                          uint16_t(size.width()), uint16_t(size.height()), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
+                          screen->root_visual, XCB_CW_BACK_PIXEL | XCB_CW_OVERRIDE_REDIRECT, values);
         xcb_map_window(m_connection, m_window);
         xcb_flush(m_connection);
         m_thread = std::thread([this, fps] { run(fps); });
@@ -113,7 +113,8 @@ double writerCpuPerFrame(const MovieSettings &settings, int count, const QString
     for (int i = 0; i < count; ++i) {
         while (!(*writer)->isReadyForFrame())
             std::this_thread::sleep_for(1ms);
-        (*writer)->appendFrame({frames[size_t(i) % frames.size()], HostClock::fromSeconds(double(i) / settings.fps)});
+        (*writer)->appendFrame(
+            {frames[size_t(i) % frames.size()], HostClock::fromSeconds(double(i) / settings.fps)});
     }
     (*writer)->finish(HostClock::fromSeconds(double(count) / settings.fps)).waitForFinished();
     return (cpuSeconds() - start) / count;
@@ -159,7 +160,8 @@ void BM_RecordAnimated(benchmark::State &state, QSize size, int fps)
         written = delivered - writerDropped;
         cpuPerFrame = (cpuSeconds() - cpuStart) / double(std::max<quint64>(written, 1));
     }
-    const double baseline = writerCpuPerFrame(settings, std::min(int(written), 4 * fps), dir.filePath(QStringLiteral("plain.mp4")));
+    const double baseline = writerCpuPerFrame(settings, std::min(int(written), 4 * fps),
+                                              dir.filePath(QStringLiteral("plain.mp4")));
     state.counters["frames"] = double(written);
     state.counters["expected"] = double(seconds() * fps);
     state.counters["dropped_stream"] = double(streamDropped);
