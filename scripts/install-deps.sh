@@ -14,6 +14,9 @@ packages=(
     libxcb1-dev libxcb-shm0-dev libxcb-composite0-dev libxcb-xfixes0-dev libxcb-render0-dev libxcb-randr0-dev
     libxcb-image0-dev libxcb-ewmh-dev libxcb-icccm4-dev libxcb-xtest0-dev libxcb-keysyms1-dev libxcb-xinput-dev libxcb-shape0-dev
     libcanberra-dev sound-theme-freedesktop
+    # recording: damage on the root window; system audio and the microphone through PulseAudio (or PipeWire's
+    # server for it); the tests run a private pulseaudio with a null sink
+    libxcb-damage0-dev libpulse-dev pulseaudio pulseaudio-utils
     # secrets in the desktop keyring; the tests run gnome-keyring and look items up with secret-tool
     qtkeychain-qt6-dev gnome-keyring libsecret-tools
     # uploads: SHA-256 through libcrypto; the tests cross-check signatures with botocore (Debian's python3)

@@ -9,6 +9,7 @@
 #include "app/DeliveryModule.h"
 #include "app/HistoryModule.h"
 #include "app/PipelineModule.h"
+#include "app/RecordingModule.h"
 #include "app/ScrollingModule.h"
 #include "app/SettingsModule.h"
 #include "app/TextModule.h"
@@ -27,7 +28,6 @@
 #include "core/DefaultsStore.h"
 #include "core/PreferenceKeys.h"
 #include "core/Preferences.h"
-#include "core/UnavailableRecordingService.h"
 #include "core/UnavailableVideoEditorService.h"
 #include "editor/EditorManager.h"
 #include "editor/EditorWindowDialogs.h"
@@ -110,8 +110,6 @@ void AppServices::makeMissingNeighbours()
 {
     // The one place where a subsystem's own service takes over from its unavailable one.
     auto &n = m_neighbours;
-    if (!n.recording)
-        n.recording = std::make_unique<UnavailableRecordingService>();
     if (!n.history)
         n.history =
             HistoryModule::make({.prefs = *m_prefs, .root = {}, .scheduler = m_app.scheduler, .text = [this] {
@@ -136,6 +134,24 @@ void AppServices::makeMissingNeighbours()
         n.text = TextModule::make({*m_prefs, *m_toast, *m_app.scheduler, *m_platform.windowSystem, *this});
     if (!n.settingsWindow)
         n.settingsWindow = SettingsModule::make(*this, *m_prefs, *m_app.store, *m_app.scheduler);
+    if (!n.recording) {
+        n.recording = RecordingModule::make(
+            {.prefs = *m_prefs,
+             .displays = *m_displays,
+             .frames = m_platform.frameStreams,
+             .audio = m_platform.audio,
+             .sounds = m_platform.sounds,
+             .toast = *m_toast,
+             .scheduler = *m_app.scheduler,
+             .keys = m_platform.keyMonitor,
+             .windows = *m_platform.windowSystem,
+             .history = history(),
+             .uploads = uploads(),
+             .quickAccess = [this]() -> QuickAccessService & { return quickAccess(); },
+             .shell = *this,
+             .frontApp = [this] { return m_capturer ? m_capturer->frontmostAppName() : std::nullopt; },
+             .mediaFolder = {}});
+    }
     // Last: these reach the others, and the pipeline.
     makePipeline();
     if (!n.editor)
@@ -273,6 +289,8 @@ AppServices::~AppServices()
     // background pictures, and they the wallpaper.
     m_neighbours.capture.reset();
     m_neighbours.scrolling.reset();
+    // A recording running at quit is finished and saved; its notices and cards are still there.
+    m_neighbours.recording.reset();
     m_neighbours.quickAccess.reset();
     m_neighbours.pins.reset();
     // Open editors reach the pipeline, the background pictures and the settings.
@@ -298,6 +316,7 @@ void AppServices::didFinishLaunching()
     // run-time registration to make for that.
     m_updater->start();
     text().warmUpRecognizer();
+    RecordingModule::recoverLeftovers(recording());
     m_touchInput.install();
     startPermissionWatch();
     syncLoginItem();

@@ -11,6 +11,7 @@
 #include "platform/linux/LinuxDesktopSettings.h"
 #include "platform/linux/LinuxFileSharing.h"
 #include "platform/linux/ProcProcessList.h"
+#include "platform/linux/PulseAudioSource.h"
 #include "platform/linux/UnrestrictedPermissionBackend.h"
 #include "platform/wayland/WaylandPlatform.h"
 #include "platform/x11/X11Platform.h"
@@ -36,6 +37,7 @@ struct Made
     LinuxDesktopLauncher launcher{QCoreApplication::applicationFilePath()};
     CanberraSoundPlayer sounds;
     LinuxFileSharing sharing;
+    PulseAudioBackend audio;
 };
 
 bool isWaylandSession(const PlatformFactory::Session &session)
@@ -77,6 +79,7 @@ bool attachX11(PlatformFacilities &platform, Made &made)
     platform.capabilities.globalKeyObservation = platform.keyMonitor != nullptr;
     platform.scrollPoster = x11->scrollPoster();
     platform.capabilities.syntheticScroll = platform.scrollPoster != nullptr;
+    platform.frameStreams = &x11->frameStreams();
     made.display = std::move(x11);
     return true;
 }
@@ -167,6 +170,7 @@ PlatformFacilities PlatformFactory::create()
     platform.launcher = &made->launcher;
     platform.sounds = &made->sounds;
     platform.sharing = &made->sharing;
+    platform.audio = &made->audio;
     platform.owner = std::move(made);
     if (platform.backend == Backend::x11 && choice.xwaylandFallback)
         qCWarning(lcApp).noquote() << "Quillo: platform backend x11 (" + choice.reason +

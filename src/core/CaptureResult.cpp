@@ -101,4 +101,10 @@ void CaptureResult::release(CaptureResult *result)
         app, [result] { delete result; }, Qt::QueuedConnection);
 }
 
+void CaptureResult::setVideoURL(const QUrl &url)
+{
+    if (m_videoURL)
+        m_videoURL = url;
+}
+
 } // namespace quillo

@@ -89,6 +89,8 @@ public:
     std::optional<QUuid> historyID() const { return m_historyID; }
     void setHistoryID(const std::optional<QUuid> &historyID);
     std::optional<QUrl> videoURL() const { return m_videoURL; }
+    // A recording's file moved (saved into the export folder); a result without one stays a screenshot.
+    void setVideoURL(const QUrl &url);
     std::optional<double> duration() const { return m_duration; }
     bool presented() const { return m_presented; }
 

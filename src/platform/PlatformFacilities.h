@@ -8,9 +8,11 @@
 
 namespace quillo {
 
+class AudioSourceBackend;
 class DesktopLauncher;
 class DesktopSettingsSource;
 class FileSharing;
+class FrameStreamBackend;
 class GlobalKeyMonitor;
 class GlobalShortcutBackend;
 class LoginItemBackend;
@@ -41,6 +43,7 @@ struct PlatformFacilities
     WindowSystem *windowSystem = nullptr;             // null: Qt's plain placement and grabs
     GlobalKeyMonitor *keyMonitor = nullptr;           // null: keys of other programs cannot be observed
     ScrollPoster *scrollPoster = nullptr;             // null: no wheel clicks can be posted
+    FrameStreamBackend *frameStreams = nullptr;       // null: the screen cannot be recorded
 
     // The desktop's services, there with every backend.
     // Colour scheme, animations, screenshot keys and desktop picture, read in the background and cached;
@@ -52,6 +55,7 @@ struct PlatformFacilities
     DesktopLauncher *launcher = nullptr; // opens addresses, starts the program again
     SoundPlayer *sounds = nullptr;       // null: silent
     FileSharing *sharing = nullptr;      // null: files are not handed to the desktop
+    AudioSourceBackend *audio = nullptr; // null: no sound server; recordings are silent
 
     // Keeps what the factory made alive; empty where the pointers belong to the caller (tests).
     std::shared_ptr<const void> owner;

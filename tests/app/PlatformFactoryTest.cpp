@@ -93,6 +93,7 @@ TEST(PlatformFactoryTest, WithoutABackendEverythingIsUnavailable)
         EXPECT_EQ(platform.windowSystem->panelFlags(WindowSystem::Panel::aboveCover), Qt::WindowFlags());
         EXPECT_EQ(platform.keyMonitor, nullptr);
         EXPECT_EQ(platform.scrollPoster, nullptr);
+        EXPECT_EQ(platform.frameStreams, nullptr);
         test::expectSessionServices(platform);
     }
 }

@@ -19,6 +19,7 @@ TEST(PlatformFactoryX11Test, TheX11RecordHasTheBackendsAndTheSessionServices)
     const PlatformFacilities platform = PlatformFactory::create();
     ASSERT_EQ(platform.backend, PlatformFactory::Backend::x11);
     EXPECT_NE(platform.screenGrab, nullptr);
+    EXPECT_NE(platform.frameStreams, nullptr);
     EXPECT_NE(platform.windowList, nullptr);
     EXPECT_NE(platform.wallpaper, nullptr);
     EXPECT_NE(platform.windowSystem, nullptr);

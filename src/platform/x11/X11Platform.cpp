@@ -28,7 +28,8 @@ PlatformCapabilities X11Platform::capabilities()
 X11Platform::X11Platform(std::unique_ptr<XcbConnection> connection,
                          XcbWallpaperSource::SettingsFile settingsFile)
     : m_connection(std::move(connection)), m_grabber(*m_connection), m_windowList(*m_connection),
-      m_wallpaper(*m_connection, std::move(settingsFile)), m_shortcuts(std::make_unique<X11GlobalShortcuts>())
+      m_wallpaper(*m_connection, std::move(settingsFile)),
+      m_shortcuts(std::make_unique<X11GlobalShortcuts>()), m_frameStreams({}, m_connection->get())
 {
 }
 

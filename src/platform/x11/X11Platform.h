@@ -9,6 +9,7 @@
 #include "platform/x11/X11WindowSystem.h"
 #include "platform/x11/XTestScrollPoster.h"
 #include "platform/x11/XcbConnection.h"
+#include "platform/x11/XcbFrameStream.h"
 #include "platform/x11/XcbScreenGrabber.h"
 #include "platform/x11/XcbWallpaperSource.h"
 #include "platform/x11/XcbWindowList.h"
@@ -39,6 +40,7 @@ public:
     X11GlobalKeyMonitor *globalKeyMonitor() { return m_keyMonitor.available() ? &m_keyMonitor : nullptr; }
     // Null when the server has no XTEST.
     XTestScrollPoster *scrollPoster() { return m_scrollPoster.available() ? &m_scrollPoster : nullptr; }
+    XcbFrameStreamBackend &frameStreams() { return m_frameStreams; }
 
 private:
     X11Platform(std::unique_ptr<XcbConnection> connection, XcbWallpaperSource::SettingsFile settingsFile);
@@ -52,6 +54,7 @@ private:
     X11GlobalKeyMonitor m_keyMonitor;
     XTestScrollPoster m_scrollPoster;
     X11WindowMarkers m_markers;
+    XcbFrameStreamBackend m_frameStreams;
 };
 
 } // namespace quillo

@@ -354,9 +354,10 @@ QSet<xcb_window_t> XcbScreenGrabber::excludedToplevels(const QList<xcb_window_t>
     // Only our own windows can be left out, so the properties of no other window are read. A window may
     // be both a root child and a client (a window manager that does not reparent).
     xcb_connection_t *c = m_connection.get();
+    xcb_connection_t *owner = m_markOwner ? m_markOwner : c;
     QList<xcb_window_t> own;
     for (xcb_window_t window : candidates) {
-        if (CaptureExclusionMark::createdBy(c, window) && !own.contains(window))
+        if (CaptureExclusionMark::createdBy(owner, window) && !own.contains(window))
             own.append(window);
     }
     m_ownWindows = own;
@@ -372,7 +373,8 @@ QSet<xcb_window_t> XcbScreenGrabber::excludedToplevels(const QList<xcb_window_t>
         const auto mark = m_connection.property(cookies.mark);
         const auto opacity = m_connection.property(cookies.opacity);
         const QList<quint32> opacities = opacity ? opacity->cardinals() : QList<quint32>();
-        const bool marked = CaptureExclusionMark::honoured(c, window, mark ? mark->cardinals().value(0) : 0);
+        const bool marked =
+            CaptureExclusionMark::honoured(owner, window, mark ? mark->cardinals().value(0) : 0);
         if (marked || (!opacities.isEmpty() && opacities[0] <= invisible))
             excluded.append(window);
     }

@@ -38,6 +38,9 @@ public:
     void drawDirectlyToScreen(QWindow &window) override;
 
     bool usesSharedMemory() const { return m_reader.usesSharedMemory(); }
+    // Whose windows the capture mark is honoured on; this grabber's own connection unless a grabber on a
+    // connection of its own (a recording's capture thread) works for the application's windows.
+    void setMarkOwner(xcb_connection_t *owner) { m_markOwner = owner; }
 
     // The same grabs in the root window's space: pixels are root pixels, and the answer names no display.
     ScreenGrab grabArea(const QRect &pixels, const Options &options);
@@ -102,7 +105,8 @@ private:
     XcbImageReader m_reader;
     bool m_composite = false;
     bool m_xfixes = false;
-    QList<xcb_window_t> m_ownWindows; // our candidates at the last grab
+    QList<xcb_window_t> m_ownWindows;        // our candidates at the last grab
+    xcb_connection_t *m_markOwner = nullptr; // null: m_connection
 };
 
 } // namespace quillo

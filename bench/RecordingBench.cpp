@@ -1,0 +1,223 @@
+// SPDX-FileCopyrightText: Quillo contributors
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Recording under X: an animated client recorded through the damage-driven frame stream into the movie
+// writer, against the writer alone encoding as many frames in the same run; a still screen's cost; and the
+// time from stop to a finished file (see README.md, "Recording"). Run under an X server as large as the
+// biggest size (scripts/x-session.sh xvfb gives 1920x1080; the 4K case skips on a smaller screen).
+#include "media/StreamWriter.h"
+#include "platform/x11/XcbFrameStream.h"
+
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <xcb/xcb.h>
+
+#include <sys/resource.h>
+
+#include <atomic>
+#include <thread>
+
+namespace quillo {
+namespace {
+
+using namespace std::chrono_literals;
+
+double cpuSeconds()
+{
+    rusage usage{};
+    ::getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+int seconds()
+{
+    return std::max(1, qEnvironmentVariableIntValue("QUILLO_RECORDING_BENCH_SECONDS") ?: 10);
+}
+
+// Another program drawing at fps: a window over the region whose colour changes every frame (the whole
+// region is damaged each time: the worst case for the stream).
+class AnimatedClient
+{
+public:
+    AnimatedClient(QSize size, int fps) : m_connection(xcb_connect(nullptr, nullptr))
+    {
+        xcb_screen_t *screen = xcb_setup_roots_iterator(xcb_get_setup(m_connection)).data;
+        m_rootSize = QSize(screen->width_in_pixels, screen->height_in_pixels);
+        m_window = xcb_generate_id(m_connection);
+        const uint32_t values[] = {0x202020, 1};
+        xcb_create_window(m_connection, XCB_COPY_FROM_PARENT, m_window, screen->root, 0, 0,
+                          uint16_t(size.width()), uint16_t(size.height()), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
+                          screen->root_visual, XCB_CW_BACK_PIXEL | XCB_CW_OVERRIDE_REDIRECT, values);
+        xcb_map_window(m_connection, m_window);
+        xcb_flush(m_connection);
+        m_thread = std::thread([this, fps] { run(fps); });
+    }
+    ~AnimatedClient()
+    {
+        m_stop = true;
+        m_thread.join();
+        xcb_disconnect(m_connection);
+    }
+    QSize rootSize() const { return m_rootSize; }
+    void setRunning(bool running) { m_running = running; }
+
+private:
+    void run(int fps)
+    {
+        auto due = std::chrono::steady_clock::now();
+        for (uint32_t n = 0; !m_stop; ++n) {
+            due += std::chrono::nanoseconds(1'000'000'000 / fps);
+            std::this_thread::sleep_until(due);
+            if (!m_running)
+                continue;
+            const uint32_t colour = (n * 0x050301) & 0xffffff;
+            xcb_change_window_attributes(m_connection, m_window, XCB_CW_BACK_PIXEL, &colour);
+            xcb_clear_area(m_connection, 0, m_window, 0, 0, 0, 0);
+            xcb_flush(m_connection);
+        }
+    }
+
+    xcb_connection_t *m_connection;
+    xcb_window_t m_window = 0;
+    QSize m_rootSize;
+    std::thread m_thread;
+    std::atomic<bool> m_stop{false};
+    std::atomic<bool> m_running{true};
+};
+
+MovieSettings settingsFor(QSize size, int fps)
+{
+    MovieSettings settings;
+    settings.size = size;
+    settings.fps = fps;
+    return settings;
+}
+
+// The writer alone on frames made up front, unpaced: the baseline CPU per frame.
+double writerCpuPerFrame(const MovieSettings &settings, int count, const QString &path)
+{
+    auto writer = StreamWriter::create(path, settings);
+    if (!writer)
+        return 0;
+    std::vector<QImage> frames;
+    for (int i = 0; i < 8; ++i) {
+        QImage image(settings.size, QImage::Format_RGB32);
+        image.fill(QColor::fromRgb(i * 0x050301));
+        frames.push_back(image);
+    }
+    const double start = cpuSeconds();
+    for (int i = 0; i < count; ++i) {
+        while (!(*writer)->isReadyForFrame())
+            std::this_thread::sleep_for(1ms);
+        (*writer)->appendFrame(
+            {frames[size_t(i) % frames.size()], HostClock::fromSeconds(double(i) / settings.fps)});
+    }
+    (*writer)->finish(HostClock::fromSeconds(double(count) / settings.fps)).waitForFinished();
+    return (cpuSeconds() - start) / count;
+}
+
+void BM_RecordAnimated(benchmark::State &state, QSize size, int fps)
+{
+    AnimatedClient client(size, fps);
+    if (client.rootSize().width() < size.width() || client.rootSize().height() < size.height()) {
+        state.SkipWithError("the X screen is smaller than the recording");
+        return;
+    }
+    QTemporaryDir dir;
+    const MovieSettings settings = settingsFor(size, fps);
+    quint64 streamDropped = 0, writerDropped = 0, written = 0;
+    double cpuPerFrame = 0, stopMs = 0;
+    for (auto _ : state) {
+        auto writer = StreamWriter::create(dir.filePath(QStringLiteral("recorded.mp4")), settings);
+        if (!writer) {
+            state.SkipWithError("cannot create the writer");
+            return;
+        }
+        FrameStream::Options options;
+        options.pixels = QRect(QPoint(0, 0), size);
+        options.fps = fps;
+        XcbFrameStream stream({}, nullptr, options.pixels, options);
+        std::atomic<quint64> delivered{0};
+        StreamWriter *w = writer->get();
+        const double cpuStart = cpuSeconds();
+        stream.start([&delivered, w](StreamFrame frame) {
+            ++delivered;
+            w->appendFrame({std::move(frame.image), frame.hostTime});
+        });
+        std::this_thread::sleep_for(std::chrono::seconds(seconds()));
+        stream.stop();
+        const auto stopAt = HostClock::now();
+        QElapsedTimer timer;
+        timer.start();
+        (*writer)->finish(stopAt).waitForFinished();
+        stopMs = double(timer.nsecsElapsed()) / 1e6;
+        streamDropped = stream.droppedFrames();
+        writerDropped = (*writer)->droppedFrames();
+        written = delivered - writerDropped;
+        cpuPerFrame = (cpuSeconds() - cpuStart) / double(std::max<quint64>(written, 1));
+    }
+    const double baseline = writerCpuPerFrame(settings, std::min(int(written), 4 * fps),
+                                              dir.filePath(QStringLiteral("plain.mp4")));
+    state.counters["frames"] = double(written);
+    state.counters["expected"] = double(seconds() * fps);
+    state.counters["dropped_stream"] = double(streamDropped);
+    state.counters["dropped_writer"] = double(writerDropped);
+    state.counters["cpu_ms_per_frame"] = cpuPerFrame * 1000;
+    state.counters["writer_cpu_ms_per_frame"] = baseline * 1000;
+    state.counters["x_writer"] = baseline > 0 ? cpuPerFrame / baseline : 0;
+    state.counters["stop_to_file_ms"] = stopMs;
+}
+
+// A still screen: frames stop, and so should the work.
+void BM_StillScreen(benchmark::State &state)
+{
+    AnimatedClient client(QSize(1920, 1080), 60);
+    client.setRunning(false);
+    double share = 0;
+    quint64 frames = 0;
+    for (auto _ : state) {
+        FrameStream::Options options;
+        options.pixels = QRect(0, 0, 1920, 1080);
+        options.fps = 60;
+        options.showCursor = false;
+        XcbFrameStream stream({}, nullptr, options.pixels, options);
+        std::atomic<quint64> delivered{0};
+        stream.start([&delivered](StreamFrame) { ++delivered; });
+        std::this_thread::sleep_for(500ms); // the first frame
+        const double cpuStart = cpuSeconds();
+        std::this_thread::sleep_for(3s);
+        share = (cpuSeconds() - cpuStart) / 3;
+        stream.stop();
+        frames = delivered;
+    }
+    state.counters["frames"] = double(frames);
+    state.counters["core_percent"] = share * 100;
+}
+
+BENCHMARK_CAPTURE(BM_RecordAnimated, 1080p60, QSize(1920, 1080), 60)
+    ->Name("recording/x11_animated_1080p60")
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond);
+BENCHMARK_CAPTURE(BM_RecordAnimated, 4k30, QSize(3840, 2160), 30)
+    ->Name("recording/x11_animated_4k30")
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond);
+BENCHMARK(BM_StillScreen)->Name("recording/x11_still_screen")->Iterations(1)->Unit(benchmark::kSecond);
+
+} // namespace
+} // namespace quillo
+
+int main(int argc, char **argv)
+{
+    QGuiApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

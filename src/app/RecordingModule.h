@@ -1,0 +1,60 @@
+// SPDX-FileCopyrightText: Quillo contributors
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "core/RecordingService.h"
+
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace quillo {
+
+class ApplicationShell;
+class AudioSourceBackend;
+class DisplayCatalog;
+class FrameStreamBackend;
+class GlobalKeyMonitor;
+class HistoryService;
+class Preferences;
+class QuickAccessService;
+class Scheduler;
+class ScreenToast;
+class SoundPlayer;
+class UploadService;
+class WindowSystem;
+
+// Builds the recorder with its countdown, notices and delivery over the session's frame stream and sound
+// server; without a frame stream, the unavailable recording service.
+namespace RecordingModule {
+
+struct Needs
+{
+    Preferences &prefs;
+    const DisplayCatalog &displays;
+    FrameStreamBackend *frames = nullptr;
+    AudioSourceBackend *audio = nullptr;
+    SoundPlayer *sounds = nullptr;
+    ScreenToast &toast;
+    Scheduler &scheduler;
+    GlobalKeyMonitor *keys = nullptr;
+    WindowSystem &windows;
+    HistoryService &history;
+    UploadService &uploads;
+    std::function<QuickAccessService &()> quickAccess;
+    ApplicationShell &shell;
+    std::function<std::optional<QString>()> frontApp;
+    QString mediaFolder; // empty: MediaFolder::defaultPath()
+};
+
+std::unique_ptr<RecordingService> make(const Needs &needs);
+
+// Movies left by a recording that was killed are cut to their last complete fragment and delivered
+// (with the toast "Recovered a recording"); nothing without a recorder of ours.
+void recoverLeftovers(RecordingService &service);
+
+} // namespace RecordingModule
+
+} // namespace quillo

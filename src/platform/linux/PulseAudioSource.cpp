@@ -1,0 +1,92 @@
+// SPDX-FileCopyrightText: Quillo contributors
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "platform/linux/PulseAudioSource.h"
+
+#include <pulse/error.h>
+#include <pulse/simple.h>
+
+#include <ctime>
+#include <optional>
+
+namespace quillo {
+
+namespace {
+
+std::chrono::nanoseconds monotonicNow()
+{
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return std::chrono::seconds(now.tv_sec) + std::chrono::nanoseconds(now.tv_nsec);
+}
+
+std::chrono::nanoseconds durationOf(qint64 frames)
+{
+    return std::chrono::nanoseconds(frames * 1'000'000'000LL / PulseAudioSource::sampleRate);
+}
+
+} // namespace
+
+PulseAudioSource::PulseAudioSource(Kind kind) : m_kind(kind) {}
+
+PulseAudioSource::~PulseAudioSource()
+{
+    stop();
+}
+
+QString PulseAudioSource::start(Sink sink)
+{
+    if (m_thread.joinable())
+        return QStringLiteral("The sound source is already running.");
+    const pa_sample_spec spec{PA_SAMPLE_FLOAT32LE, uint32_t(sampleRate), uint8_t(channels())};
+    pa_buffer_attr attributes{};
+    attributes.maxlength = uint32_t(-1);
+    attributes.fragsize = uint32_t(framesPerRun * channels() * sizeof(float));
+    // The server's own names for the default output's monitor and the default input follow a change of
+    // default device made while we record only at the next start.
+    const char *device = m_kind == Kind::system ? "@DEFAULT_MONITOR@" : nullptr;
+    int error = 0;
+    pa_simple *connection = pa_simple_new(nullptr, "Quillo", PA_STREAM_RECORD, device,
+                                          m_kind == Kind::system ? "System audio" : "Microphone", &spec,
+                                          nullptr, &attributes, &error);
+    if (!connection)
+        return QString::fromUtf8(pa_strerror(error));
+    m_sink = std::move(sink);
+    m_stopping = false;
+    m_thread = std::thread([this, connection] { run(connection); });
+    return {};
+}
+
+void PulseAudioSource::stop()
+{
+    m_stopping = true;
+    if (m_thread.joinable())
+        m_thread.join();
+}
+
+void PulseAudioSource::run(void *opaque)
+{
+    auto *connection = static_cast<pa_simple *>(opaque);
+    std::optional<std::chrono::nanoseconds> anchor;
+    qint64 frames = 0;
+    while (!m_stopping.load()) {
+        AudioChunk chunk;
+        chunk.sampleRate = sampleRate;
+        chunk.channels = channels();
+        chunk.interleaved.resize(size_t(framesPerRun * chunk.channels));
+        int error = 0;
+        if (pa_simple_read(connection, chunk.interleaved.data(), chunk.interleaved.size() * sizeof(float),
+                           &error) < 0) {
+            emit failed(QString::fromUtf8(pa_strerror(error)));
+            break;
+        }
+        // The first run ended when it was read: it began one run earlier.
+        if (!anchor)
+            anchor = monotonicNow() - durationOf(framesPerRun);
+        chunk.hostTime = *anchor + durationOf(frames);
+        frames += framesPerRun;
+        m_sink(std::move(chunk));
+    }
+    pa_simple_free(connection);
+}
+
+} // namespace quillo

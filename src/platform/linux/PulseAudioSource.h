@@ -1,0 +1,50 @@
+// SPDX-FileCopyrightText: Quillo contributors
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "platform/AudioSource.h"
+
+#include <atomic>
+#include <thread>
+
+namespace quillo {
+
+// Records from the PulseAudio server (PipeWire's pulse server too) on a thread of its own, in 10 ms runs of
+// 48 kHz float samples: the system sound from the default output's monitor, or the default microphone.
+// Each run is stamped from the sample count since the first run, on a CLOCK_MONOTONIC anchor, so the times
+// never drift against the sound.
+class PulseAudioSource final : public AudioSource
+{
+    Q_OBJECT
+
+public:
+    static constexpr int sampleRate = 48000;
+    static constexpr int framesPerRun = sampleRate / 100;
+
+    explicit PulseAudioSource(Kind kind);
+    ~PulseAudioSource() override;
+
+    QString start(Sink sink) override;
+    void stop() override;
+
+    int channels() const { return m_kind == Kind::system ? 2 : 1; }
+
+private:
+    void run(void *connection);
+
+    Kind m_kind;
+    Sink m_sink;
+    std::thread m_thread;
+    std::atomic<bool> m_stopping{false};
+};
+
+class PulseAudioBackend final : public AudioSourceBackend
+{
+public:
+    std::unique_ptr<AudioSource> open(AudioSource::Kind kind) override
+    {
+        return std::make_unique<PulseAudioSource>(kind);
+    }
+};
+
+} // namespace quillo

@@ -1,0 +1,374 @@
+// SPDX-FileCopyrightText: Quillo contributors
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "recording/Recorder.h"
+
+#include "capture/DisplayCatalog.h"
+#include "capture/ExportFileNaming.h"
+#include "core/CapturePreferences.h"
+#include "core/Logging.h"
+#include "core/RecordingPreferences.h"
+#include "media/MediaFolder.h"
+#include "media/StreamWriter.h"
+#include "platform/AudioSource.h"
+#include "platform/FrameStream.h"
+#include "recording/RecordingCountdown.h"
+#include "recording/RecordingDelivery.h"
+#include "recording/RecordingNotices.h"
+#include "recording/RecordingRegion.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QPointer>
+
+#include <atomic>
+
+namespace quillo {
+
+namespace {
+
+const QString warningSymbol = QStringLiteral("exclamationmark.triangle");
+
+MovieSettings movieSettings(const RecordingPreferences &prefs, QSize size, bool gif)
+{
+    MovieSettings settings;
+    const RecordingFormat format = prefs.recordingFormat();
+    settings.container =
+        format == RecordingFormat::mov ? MovieSettings::Container::mov : MovieSettings::Container::mp4;
+    settings.codec =
+        format == RecordingFormat::hevc ? MovieSettings::Codec::hevc : MovieSettings::Codec::h264;
+    settings.size = size;
+    // A GIF is sampled from a movie of twice its rate (at least 20), so each GIF frame finds a fresh one.
+    settings.fps =
+        gif ? 2 * std::max<int>(int(prefs.gifFPS()), 10) : std::max<int>(1, int(prefs.recordingFPS()));
+    return settings;
+}
+
+} // namespace
+
+// What one recording runs on; the finishing job keeps it after the recorder has moved on.
+struct Recorder::Capture
+{
+    std::shared_ptr<StreamWriter> writer;
+    std::unique_ptr<FrameStream> stream;
+    std::unique_ptr<AudioSource> microphone;
+    std::unique_ptr<AudioSource> system;
+    // The audio sources start before the writer exists; they write only once it is set.
+    std::atomic<StreamWriter *> audioWriter{nullptr};
+    // System sound before this time is ours (the begin sound) and stays out.
+    std::atomic<qint64> systemFrom{std::numeric_limits<qint64>::max()};
+
+    void stopSources()
+    {
+        if (stream)
+            stream->stop();
+        if (microphone)
+            microphone->stop();
+        if (system)
+            system->stop();
+    }
+};
+
+struct Recorder::Ending
+{
+    HostTime stopAt;
+    bool gif = false;
+    bool discard = false;
+    std::optional<QRectF> screenRect;
+    double duration = 0;
+};
+
+Recorder::Recorder(Needs needs, QObject *parent) : RecordingService(parent), m_needs(std::move(needs))
+{
+    m_ticker.setInterval(tickerMilliseconds);
+    connect(&m_ticker, &QTimer::timeout, this, &RecordingService::elapsedTextChanged);
+}
+
+Recorder::~Recorder()
+{
+    if (!m_capture)
+        return;
+    // Quitting while recording keeps what was recorded: the movie is finished and saved.
+    m_capture->stopSources();
+    const auto movie = m_capture->writer->finish(m_needs.clock()).result();
+    if (movie)
+        m_needs.delivery.saveAtQuit(movie->path);
+}
+
+void Recorder::setStarting(bool starting)
+{
+    if (m_isStarting == starting)
+        return;
+    m_isStarting = starting;
+    emit recordingChanged();
+}
+
+void Recorder::startRecording(quint32 displayID, const QRectF &area, bool gif)
+{
+    if (m_isRecording || m_isStarting)
+        return;
+    const std::optional<DisplayInfo> display = m_needs.displays.display(displayID);
+    if (!display) {
+        m_needs.notices.show(tr("Couldn't start recording"), tr("The display is no longer available."),
+                             warningSymbol, RecordingNotices::noticeSeconds);
+        return;
+    }
+    const std::optional<QRectF> rect = RecordingRegion::snapped(area, display->scale);
+    if (!rect)
+        return;
+    m_display = display;
+    m_rect = *rect;
+    m_isGIF = gif;
+    setStarting(true);
+    if (m_needs.prefs.recordCountdown()) {
+        m_countingDown = true;
+        m_needs.countdown.start(countdownSeconds, *display, [self = QPointer(this)](bool completed) {
+            if (!self)
+                return;
+            self->m_countingDown = false;
+            if (completed)
+                QMetaObject::invokeMethod(self, &Recorder::begin, Qt::QueuedConnection);
+            else
+                self->setStarting(false);
+        });
+        return;
+    }
+    QMetaObject::invokeMethod(this, &Recorder::begin, Qt::QueuedConnection);
+}
+
+void Recorder::cancelStartCountdown()
+{
+    if (m_countingDown)
+        m_needs.countdown.cancel();
+}
+
+void Recorder::fail(const QString &detail)
+{
+    m_needs.notices.show(tr("Couldn't start recording"), detail, warningSymbol,
+                         RecordingNotices::noticeSeconds);
+    setStarting(false);
+}
+
+QString Recorder::openAudio(Capture &capture, bool microphone, bool systemAudio)
+{
+    const auto sink = [&capture](AudioSample::Track track) {
+        return [&capture, track](AudioChunk chunk) {
+            if (track == AudioSample::Track::system && chunk.hostTime.count() < capture.systemFrom.load())
+                return;
+            if (StreamWriter *writer = capture.audioWriter.load())
+                writer->appendAudio(AudioSample{track, chunk.hostTime, chunk.sampleRate, chunk.channels,
+                                                std::move(chunk.interleaved)});
+        };
+    };
+    QString micProblem;
+    if (microphone) {
+        capture.microphone = m_needs.audio ? m_needs.audio->open(AudioSource::Kind::microphone) : nullptr;
+        micProblem = capture.microphone ? capture.microphone->start(sink(AudioSample::Track::microphone))
+                                        : QStringLiteral("No sound server.");
+        if (!micProblem.isEmpty())
+            capture.microphone.reset();
+    }
+    if (systemAudio) {
+        capture.system = m_needs.audio ? m_needs.audio->open(AudioSource::Kind::system) : nullptr;
+        const QString problem = capture.system ? capture.system->start(sink(AudioSample::Track::system))
+                                               : QStringLiteral("No sound server.");
+        if (!problem.isEmpty()) {
+            qCWarning(lcRecording).noquote() << "Quillo: recording without system audio:" << problem;
+            capture.system.reset();
+        }
+    }
+    return micProblem;
+}
+
+void Recorder::begin()
+{
+    if (!m_display) {
+        setStarting(false);
+        return;
+    }
+    const RecordingPreferences &prefs = m_needs.prefs;
+    const std::optional<DisplayInfo> display = m_needs.displays.display(m_display->id);
+    if (!display) {
+        fail(tr("The display is no longer available."));
+        return;
+    }
+    auto capture = std::make_shared<Capture>();
+    const bool microphone = prefs.recordMicrophone() && !m_isGIF;
+    // Without a sound server or a microphone the track is left out, not written empty.
+    if (!openAudio(*capture, microphone, prefs.recordSystemAudio() && !m_isGIF).isEmpty())
+        m_needs.notices.show(tr("Microphone access denied"), tr("Recording without the mic."),
+                             QStringLiteral("mic.slash"), RecordingNotices::noticeSeconds);
+
+    const QSize size = RecordingRegion::outputSize(m_rect, display->scale);
+    MovieSettings settings = movieSettings(prefs, size, m_isGIF);
+    settings.microphone = bool(capture->microphone);
+    settings.systemAudio = bool(capture->system);
+    const QString extension =
+        settings.container == MovieSettings::Container::mov ? QStringLiteral("mov") : QStringLiteral("mp4");
+    const QString name = makeFileName(m_needs.capturePrefs, QDateTime::currentDateTime(),
+                                      QStringLiteral("Recording"), false, extension);
+    Result<QString> folder = MediaFolder::prepare(m_needs.mediaFolder);
+    Result<QString> path = folder ? MediaFolder::reserve(*folder, name) : Result<QString>(folder.error());
+    if (!path) {
+        capture->stopSources();
+        fail(path.error().userText);
+        return;
+    }
+    Result<std::unique_ptr<StreamWriter>> writer = StreamWriter::create(*path, settings);
+    if (!writer) {
+        capture->stopSources();
+        QFile::remove(*path);
+        fail(writer.error().userText);
+        return;
+    }
+    capture->writer = std::shared_ptr<StreamWriter>(std::move(*writer));
+
+    FrameStream::Options options;
+    options.display = display->name;
+    options.pixels = RecordingRegion::displayPixels(m_rect, display->scale);
+    options.fps = settings.fps;
+    options.showCursor = prefs.recordCursor();
+    options.showClicks = prefs.recordClicks();
+    options.hideDesktopIcons = m_needs.capturePrefs.hideDesktopIcons();
+    capture->stream = m_needs.frames.open(options);
+    if (!capture->stream) {
+        capture->stopSources();
+        capture->writer->cancel();
+        fail(tr("The display is no longer available."));
+        return;
+    }
+    connect(capture->stream.get(), &FrameStream::failed, this, &Recorder::streamFailed, Qt::QueuedConnection);
+    StreamWriter *frameWriter = capture->writer.get();
+    const QString problem = capture->stream->start([frameWriter](StreamFrame frame) {
+        frameWriter->appendFrame(VideoSample{std::move(frame.image), frame.hostTime});
+    });
+    if (!problem.isEmpty()) {
+        capture->stopSources();
+        capture->writer->cancel();
+        fail(problem);
+        return;
+    }
+    capture->audioWriter = capture->writer.get();
+
+    m_capture = std::move(capture);
+    m_isRecording = true;
+    m_discard = false;
+    m_startedAt = m_needs.clock();
+    m_isPaused = false;
+    m_pausedAt.reset();
+    m_pausedTotal = HostTime{0};
+    m_needs.notices.playBegin();
+    m_capture->systemFrom =
+        (HostClock::now() + std::chrono::milliseconds(m_needs.notices.beginSoundMilliseconds())).count();
+    m_ticker.start();
+    m_isStarting = false;
+    emit recordingChanged();
+    emit elapsedTextChanged();
+}
+
+void Recorder::togglePause()
+{
+    if (!m_isRecording || !m_capture)
+        return;
+    const HostTime now = m_needs.clock();
+    if (!m_pausedAt) {
+        m_capture->writer->pause(now);
+        m_pausedAt = now;
+        m_isPaused = true;
+    } else {
+        m_capture->writer->resume(now);
+        m_pausedTotal += now - *m_pausedAt;
+        m_pausedAt.reset();
+        m_isPaused = false;
+    }
+    emit recordingChanged();
+    emit elapsedTextChanged();
+}
+
+double Recorder::recordedDuration() const
+{
+    if (!m_startedAt)
+        return 0;
+    const HostTime end = m_pausedAt ? *m_pausedAt : m_needs.clock();
+    return std::max(0.0, HostClock::seconds(end - *m_startedAt - m_pausedTotal));
+}
+
+QString Recorder::formatElapsed(double seconds)
+{
+    const qint64 whole = qint64(std::max(0.0, seconds));
+    return QStringLiteral("%1:%2").arg(whole / 60).arg(whole % 60, 2, 10, QLatin1Char('0'));
+}
+
+std::optional<QString> Recorder::elapsedText() const
+{
+    if (!m_isRecording)
+        return std::nullopt;
+    return formatElapsed(recordedDuration());
+}
+
+std::optional<QRectF> Recorder::screenRect() const
+{
+    if (!m_display)
+        return std::nullopt;
+    return m_rect.translated(m_display->frame.topLeft());
+}
+
+void Recorder::stopRecording()
+{
+    if (!m_isRecording || !m_capture)
+        return;
+    m_isRecording = false;
+    m_ticker.stop();
+    m_needs.notices.playEnd();
+    const Ending ending{m_needs.clock(), m_isGIF, m_discard, screenRect(), recordedDuration()};
+    std::shared_ptr<Capture> capture = std::move(m_capture);
+    m_startedAt.reset();
+    m_isPaused = false;
+    m_pausedAt.reset();
+    emit recordingChanged();
+    emit elapsedTextChanged();
+    finishInBackground(std::move(capture), ending);
+}
+
+void Recorder::streamFailed(const QString &message)
+{
+    if (!m_isRecording || !m_capture || sender() != m_capture->stream.get())
+        return;
+    m_needs.notices.show(tr("Recording stopped"), message, warningSymbol, RecordingNotices::noticeSeconds);
+    stopRecording();
+}
+
+void Recorder::finishInBackground(std::shared_ptr<Capture> capture, Ending ending)
+{
+    ++m_finishing;
+    // The capture and audio threads end within a tick; after that nothing writes to the writer.
+    capture->stopSources();
+    capture->writer->finish(ending.stopAt).then(this, [this, capture, ending](Result<RecordedMovie> movie) {
+        capture->writer.reset();
+        const auto done = [this] {
+            --m_finishing;
+            emit finished();
+        };
+        if (!movie) {
+            if (!ending.discard)
+                m_needs.notices.show(tr("Recording failed"), tr("No frames were captured."), warningSymbol,
+                                     RecordingNotices::noticeSeconds);
+            done();
+            return;
+        }
+        if (ending.discard) {
+            QFile::remove(movie->path);
+            done();
+            return;
+        }
+        m_needs.delivery.deliver(movie->path, ending.gif, ending.screenRect, ending.duration)
+            .then(this, [done] { done(); });
+    });
+}
+
+QFuture<void> Recorder::saveRecording(std::shared_ptr<CaptureResult> result)
+{
+    m_needs.delivery.saveRecording(result);
+    return QtFuture::makeReadyFuture();
+}
+
+} // namespace quillo

@@ -1,0 +1,118 @@
+// SPDX-FileCopyrightText: Quillo contributors
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "capture/DisplayInfo.h"
+#include "core/RecordingService.h"
+#include "media/HostClock.h"
+
+#include <QRectF>
+#include <QTimer>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace quillo {
+
+class AudioSourceBackend;
+class CapturePreferences;
+class DisplayCatalog;
+class FrameStreamBackend;
+class RecordingCountdown;
+class RecordingDelivery;
+class RecordingNotices;
+class RecordingPreferences;
+
+// Owns one screen recording at a time, from the request to start until the finished movie is handed to
+// delivery: the countdown, the frame stream and audio sources feeding a StreamWriter, pause and resume,
+// stop, and the finishing that runs in the background while a new recording may already start. Recorded
+// time runs on the monotonic clock, so setting the wall clock never changes a duration. Main thread only.
+class Recorder final : public RecordingService
+{
+    Q_OBJECT
+
+public:
+    static constexpr int countdownSeconds = 3;
+    static constexpr int tickerMilliseconds = 500;
+
+    struct Needs
+    {
+        RecordingPreferences &prefs;
+        const CapturePreferences &capturePrefs; // the file-name pattern, hiding desktop icons
+        const DisplayCatalog &displays;
+        FrameStreamBackend &frames;
+        AudioSourceBackend *audio = nullptr; // null: no sound server; recordings are silent
+        RecordingCountdown &countdown;
+        RecordingNotices &notices;
+        RecordingDelivery &delivery;
+        QString mediaFolder; // where movies are written before delivery
+        std::function<HostTime()> clock = &HostClock::now;
+        // Keeps what the references above point to alive as long as the recorder (empty: the caller does).
+        std::shared_ptr<const void> parts;
+    };
+
+    explicit Recorder(Needs needs, QObject *parent = nullptr);
+    ~Recorder() override;
+
+    bool isAvailable() const override { return true; }
+    bool isRecording() const override { return m_isRecording; }
+    bool isRecordingGIF() const override { return m_isGIF; }
+    bool isPaused() const override { return m_isPaused; }
+    std::optional<QString> elapsedText() const override;
+    bool isStarting() const override { return m_isStarting; }
+    void startRecording(quint32 displayID, const QRectF &area, bool gif) override;
+    void stopRecording() override;
+    void cancelStartCountdown() override;
+    void togglePause() override;
+    QFuture<void> saveRecording(std::shared_ptr<CaptureResult> result) override;
+
+    // Recorded time without pauses, in seconds.
+    double recordedDuration() const;
+    // The next stop deletes the movie instead of delivering it.
+    void setDiscard(bool discard) { m_discard = discard; }
+    // The region being recorded, in points from the display's top-left corner.
+    QRectF region() const { return m_rect; }
+    QString mediaFolder() const { return m_needs.mediaFolder; }
+    RecordingDelivery &delivery() const { return m_needs.delivery; }
+    // The number of finishing jobs still running.
+    int finishing() const { return m_finishing; }
+
+    // "%d:%02d" of whole seconds; minutes are not wrapped into hours.
+    static QString formatElapsed(double seconds);
+
+signals:
+    // A finished movie was handed to delivery (or deleted when discarded); for tests and benches.
+    void finished();
+
+private:
+    struct Capture;
+    struct Ending;
+
+    void begin();
+    void fail(const QString &detail);
+    QString openAudio(Capture &capture, bool microphone, bool systemAudio);
+    void startSystemAudio(std::shared_ptr<Capture> capture);
+    void streamFailed(const QString &message);
+    void finishInBackground(std::shared_ptr<Capture> capture, Ending ending);
+    void setStarting(bool starting);
+    std::optional<QRectF> screenRect() const;
+
+    Needs m_needs;
+    bool m_isRecording = false;
+    bool m_isStarting = false;
+    bool m_isGIF = false;
+    bool m_isPaused = false;
+    bool m_discard = false;
+    bool m_countingDown = false;
+    std::optional<HostTime> m_startedAt;
+    std::optional<HostTime> m_pausedAt;
+    HostTime m_pausedTotal{0};
+    std::optional<DisplayInfo> m_display;
+    QRectF m_rect;
+    std::shared_ptr<Capture> m_capture;
+    QTimer m_ticker;
+    int m_finishing = 0;
+};
+
+} // namespace quillo

@@ -1,0 +1,288 @@
+// SPDX-FileCopyrightText: Quillo contributors
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "recording/Recorder.h"
+
+#include "core/CaptureResult.h"
+#include "recording/RecordingFixture.h"
+#include "support/FakeDisplayCatalog.h"
+#include "support/WaitUntil.h"
+
+#include <QDir>
+#include <QImage>
+#include <QSignalSpy>
+
+namespace quillo::test {
+namespace {
+
+using namespace std::chrono_literals;
+
+DisplayInfo display()
+{
+    DisplayInfo info;
+    info.id = 7;
+    info.frame = QRectF(100, 0, 640, 480);
+    info.scale = 1;
+    info.name = QStringLiteral("L");
+    return info;
+}
+
+class RecorderTest : public RecordingFixture
+{
+protected:
+    RecorderTest() { prefs.recording().setRecordCountdown(false); }
+
+    std::unique_ptr<Recorder> makeRecorder(AudioSourceBackend *audioBackend)
+    {
+        return std::make_unique<Recorder>(Recorder::Needs{.prefs = prefs.recording(),
+                                                          .capturePrefs = prefs.capture(),
+                                                          .displays = displays,
+                                                          .frames = frames,
+                                                          .audio = audioBackend,
+                                                          .countdown = countdown,
+                                                          .notices = notices,
+                                                          .delivery = delivery,
+                                                          .mediaFolder = mediaFolder(),
+                                                          .clock = [this] { return now; },
+                                                          .parts = {}});
+    }
+
+    // Starts a 64 x 48 recording and waits until it runs.
+    void startRunning(bool gif = false)
+    {
+        recorder->startRecording(7, QRectF(10, 20, 64, 48), gif);
+        ASSERT_EVENTUALLY_TRUE(recorder->isRecording());
+    }
+
+    // Frames every 100 ms of the clock for the given time.
+    void record(std::chrono::milliseconds length)
+    {
+        for (auto left = length; left > 0ms; left -= 100ms) {
+            frames.last->push(frame(), now);
+            now += 100ms;
+        }
+    }
+    QImage frame()
+    {
+        QImage image(64, 48, QImage::Format_RGB32);
+        image.fill(QColor::fromHsv(int(++m_frames * 37 % 360), 200, 200));
+        return image;
+    }
+
+    QStringList movies() const
+    {
+        return QDir(mediaFolder()).entryList({QStringLiteral("*.mp4")}, QDir::Files);
+    }
+    std::shared_ptr<CaptureResult> delivered() const
+    {
+        return quickAccess.shown.isEmpty() ? nullptr : quickAccess.shown.last();
+    }
+
+    HostTime now = 1000s;
+    FakeDisplayCatalog displays{{display()}};
+    FakeFrameStreamBackend frames;
+    FakeAudioBackend audio;
+    FakeCountdown countdown;
+    std::unique_ptr<Recorder> recorder = makeRecorder(&audio);
+
+private:
+    int m_frames = 0;
+};
+
+TEST_F(RecorderTest, StartsAreIgnoredWhileCountingDownOrRecording)
+{
+    prefs.recording().setRecordCountdown(true);
+    recorder->startRecording(7, QRectF(0, 0, 200, 100), false);
+    EXPECT_TRUE(recorder->isStarting());
+    EXPECT_EQ(countdown.startedWith, Recorder::countdownSeconds);
+    countdown.startedWith = 0;
+    recorder->startRecording(7, QRectF(0, 0, 300, 100), true);
+    EXPECT_EQ(countdown.startedWith, 0) << "a second start while counting down";
+    EXPECT_FALSE(recorder->isRecordingGIF());
+
+    countdown.end(true);
+    ASSERT_EVENTUALLY_TRUE(recorder->isRecording());
+    EXPECT_FALSE(recorder->isStarting());
+    recorder->startRecording(7, QRectF(0, 0, 300, 100), true);
+    EXPECT_EQ(frames.opened.size(), 1) << "a second start while recording";
+    ASSERT_EQ(frames.opened.size(), 1);
+    EXPECT_EQ(frames.opened[0].display, QStringLiteral("L"));
+    EXPECT_EQ(frames.opened[0].pixels, QRect(0, 0, 200, 100));
+}
+
+TEST_F(RecorderTest, CancellingTheCountdownRecordsNothing)
+{
+    prefs.recording().setRecordCountdown(true);
+    QSignalSpy changed(recorder.get(), &RecordingService::recordingChanged);
+    recorder->startRecording(7, QRectF(0, 0, 200, 100), false);
+    recorder->cancelStartCountdown();
+    EXPECT_FALSE(recorder->isStarting());
+    EXPECT_FALSE(recorder->isRecording());
+    EXPECT_EQ(changed.count(), 2);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(frames.opened.isEmpty());
+    EXPECT_TRUE(notices.toasts.isEmpty());
+}
+
+TEST_F(RecorderTest, FailuresToStartAreToldAndLeaveNoFile)
+{
+    struct Case
+    {
+        const char *name;
+        std::function<void()> arrange;
+        QString toast;
+    };
+    const Case cases[] = {
+        {"display unplugged during the countdown", [this] { displays.setDisplays({}); },
+         QStringLiteral("Couldn't start recording / The display is no longer available.")},
+        {"the platform has no stream for the display", [this] { frames.refuse = true; },
+         QStringLiteral("Couldn't start recording / The display is no longer available.")},
+        {"the stream does not start", [this] { frames.startError = QStringLiteral("No damage."); },
+         QStringLiteral("Couldn't start recording / No damage.")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        prefs.recording().setRecordCountdown(true);
+        recorder->startRecording(7, QRectF(0, 0, 200, 100), false);
+        c.arrange();
+        countdown.end(true);
+        ASSERT_EVENTUALLY_TRUE(!recorder->isStarting());
+        EXPECT_FALSE(recorder->isRecording());
+        EXPECT_EQ(notices.toasts, QStringList{c.toast});
+        EXPECT_TRUE(movies().isEmpty());
+        notices.toasts.clear();
+        displays.setDisplays({display()});
+        frames.refuse = false;
+        frames.startError.clear();
+    }
+}
+
+TEST_F(RecorderTest, ElapsedTimeStandsStillWhilePausedAndTheDurationLeavesThePauseOut)
+{
+    EXPECT_EQ(recorder->elapsedText(), std::nullopt);
+    startRunning();
+    record(2000ms);
+    EXPECT_EQ(recorder->elapsedText(), QStringLiteral("0:02"));
+    recorder->togglePause();
+    EXPECT_TRUE(recorder->isPaused());
+    now += 10s;
+    EXPECT_EQ(recorder->elapsedText(), QStringLiteral("0:02"));
+    recorder->togglePause();
+    EXPECT_FALSE(recorder->isPaused());
+    record(1000ms);
+    EXPECT_EQ(recorder->elapsedText(), QStringLiteral("0:03"));
+    recorder->stopRecording();
+    EXPECT_FALSE(recorder->isRecording());
+    ASSERT_EVENTUALLY_TRUE(delivered());
+    EXPECT_NEAR(*delivered()->duration(), 3.0, 1e-9);
+    EXPECT_EQ(notices.sounds, (QStringList{QStringLiteral("begin"), QStringLiteral("end")}));
+    EXPECT_TRUE(notices.toasts.isEmpty()) << notices.toasts.join('\n').toStdString();
+}
+
+TEST_F(RecorderTest, StoppingWhilePausedEndsTheDurationAtThePause)
+{
+    startRunning();
+    record(1500ms);
+    recorder->togglePause();
+    now += 4s;
+    recorder->stopRecording();
+    ASSERT_EVENTUALLY_TRUE(delivered());
+    EXPECT_NEAR(*delivered()->duration(), 1.5, 1e-9);
+}
+
+TEST_F(RecorderTest, TheClockIsMonotonicNotTheWallClock)
+{
+    // The recorder reads time only through its clock: a wall clock set back an hour changes nothing.
+    startRunning();
+    record(1200ms);
+    EXPECT_EQ(recorder->elapsedText(), QStringLiteral("0:01"));
+    EXPECT_NEAR(recorder->recordedDuration(), 1.2, 1e-9);
+}
+
+TEST_F(RecorderTest, StoppingBeforeAnyFrameFailsUnlessDiscarded)
+{
+    startRunning();
+    recorder->stopRecording();
+    ASSERT_EVENTUALLY_EQ(recorder->finishing(), 0);
+    EXPECT_EQ(notices.toasts, QStringList{QStringLiteral("Recording failed / No frames were captured.")});
+
+    notices.toasts.clear();
+    startRunning();
+    recorder->setDiscard(true);
+    recorder->stopRecording();
+    ASSERT_EVENTUALLY_EQ(recorder->finishing(), 0);
+    EXPECT_TRUE(notices.toasts.isEmpty());
+    EXPECT_TRUE(quickAccess.shown.isEmpty());
+}
+
+TEST_F(RecorderTest, DiscardDeletesAWrittenMovieAndDeliversNothing)
+{
+    startRunning();
+    record(1000ms);
+    recorder->setDiscard(true);
+    recorder->stopRecording();
+    ASSERT_EVENTUALLY_EQ(recorder->finishing(), 0);
+    EXPECT_TRUE(movies().isEmpty());
+    EXPECT_TRUE(quickAccess.shown.isEmpty());
+    EXPECT_TRUE(history.recordings.isEmpty());
+    EXPECT_TRUE(notices.toasts.isEmpty());
+}
+
+TEST_F(RecorderTest, AGifNeverListensToTheMicrophone)
+{
+    prefs.recording().setRecordMicrophone(true);
+    prefs.recording().setRecordSystemAudio(true);
+    startRunning(true);
+    EXPECT_TRUE(audio.asked.isEmpty());
+    EXPECT_TRUE(recorder->isRecordingGIF());
+    // Twice the GIF rate, at least 20.
+    ASSERT_EQ(frames.opened.size(), 1);
+    EXPECT_EQ(frames.opened[0].fps, 30);
+}
+
+TEST_F(RecorderTest, AMissingMicrophoneIsToldAndTheRecordingGoesOn)
+{
+    struct Case
+    {
+        const char *name;
+        bool noServer;
+    };
+    for (const Case c : {Case{"no sound server", true}, Case{"no microphone", false}}) {
+        SCOPED_TRACE(c.name);
+        recorder.reset();
+        recorder = makeRecorder(c.noServer ? nullptr : &audio);
+        audio.micError = QStringLiteral("No such entity");
+        prefs.recording().setRecordMicrophone(true);
+        startRunning();
+        EXPECT_EQ(notices.toasts,
+                  QStringList{QStringLiteral("Microphone access denied / Recording without the mic.")});
+        recorder->setDiscard(true);
+        recorder->stopRecording();
+        ASSERT_EVENTUALLY_EQ(recorder->finishing(), 0);
+        notices.toasts.clear();
+    }
+}
+
+TEST_F(RecorderTest, AStreamThatFailsStopsTheRecordingAndDeliversWhatItHas)
+{
+    startRunning();
+    record(1000ms);
+    frames.last->fail(QStringLiteral("The connection to the X server was lost."));
+    ASSERT_EVENTUALLY_TRUE(!recorder->isRecording());
+    EXPECT_EQ(notices.toasts,
+              QStringList{QStringLiteral("Recording stopped / The connection to the X server was lost.")});
+    ASSERT_EVENTUALLY_TRUE(delivered());
+    EXPECT_TRUE(delivered()->savedToExportLocation());
+}
+
+TEST_F(RecorderTest, ElapsedTextReadsMinutesAndSeconds)
+{
+    const std::pair<double, const char *> cases[] = {
+        {0, "0:00"}, {61.9, "1:01"}, {599.99, "9:59"}, {3600, "60:00"}};
+    for (const auto &[seconds, text] : cases) {
+        SCOPED_TRACE(seconds);
+        EXPECT_EQ(Recorder::formatElapsed(seconds), QString::fromLatin1(text));
+    }
+}
+
+} // namespace
+} // namespace quillo::test

@@ -1,0 +1,142 @@
+// SPDX-FileCopyrightText: Quillo contributors
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "platform/AudioSource.h"
+#include "platform/FrameStream.h"
+#include "recording/RecordingCountdown.h"
+#include "recording/RecordingNotices.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <mutex>
+
+namespace quillo::test {
+
+// A frame stream the test feeds by hand (on the test's thread, as a capture thread would).
+class FakeFrameStream final : public FrameStream
+{
+public:
+    QString start(Sink sink) override
+    {
+        if (!startError.isEmpty())
+            return startError;
+        std::lock_guard lock(mutex);
+        m_sink = std::move(sink);
+        running = true;
+        return {};
+    }
+    void stop() override
+    {
+        std::lock_guard lock(mutex);
+        running = false;
+        m_sink = nullptr;
+    }
+    quint64 droppedFrames() const override { return 0; }
+
+    // False when the stream is not running (the frame is not delivered).
+    bool push(const QImage &image, std::chrono::nanoseconds time)
+    {
+        std::lock_guard lock(mutex);
+        if (!m_sink)
+            return false;
+        m_sink(StreamFrame{image, time});
+        return true;
+    }
+    void fail(const QString &message) { emit failed(message); }
+
+    QString startError;
+    bool running = false;
+
+private:
+    std::mutex mutex;
+    Sink m_sink;
+};
+
+class FakeFrameStreamBackend final : public FrameStreamBackend
+{
+public:
+    bool excludesOwnWindows() const override { return true; }
+    std::unique_ptr<FrameStream> open(const FrameStream::Options &options) override
+    {
+        opened << options;
+        if (refuse)
+            return nullptr;
+        auto stream = std::make_unique<FakeFrameStream>();
+        stream->startError = startError;
+        last = stream.get();
+        return stream;
+    }
+
+    QList<FrameStream::Options> opened;
+    FakeFrameStream *last = nullptr;
+    bool refuse = false;
+    QString startError;
+};
+
+// Audio that starts (or not) and records nothing unless fed.
+class FakeAudioSource final : public AudioSource
+{
+public:
+    explicit FakeAudioSource(QString error) : m_error(std::move(error)) {}
+    QString start(Sink) override { return m_error; }
+    void stop() override {}
+
+private:
+    QString m_error;
+};
+
+class FakeAudioBackend final : public AudioSourceBackend
+{
+public:
+    std::unique_ptr<AudioSource> open(AudioSource::Kind kind) override
+    {
+        asked << kind;
+        return std::make_unique<FakeAudioSource>(kind == AudioSource::Kind::microphone ? micError
+                                                                                       : systemError);
+    }
+
+    QList<AudioSource::Kind> asked;
+    QString micError;
+    QString systemError;
+};
+
+class FakeCountdown final : public RecordingCountdown
+{
+public:
+    void start(int seconds, const DisplayInfo &, std::function<void(bool)> done) override
+    {
+        startedWith = seconds;
+        completion = std::move(done);
+    }
+    void cancel() override { end(false); }
+    void end(bool completed)
+    {
+        if (auto done = std::exchange(completion, nullptr))
+            done(completed);
+    }
+
+    int startedWith = 0;
+    std::function<void(bool)> completion;
+};
+
+// Toasts as "title / detail" lines, and the sounds as "begin" and "end".
+class FakeNotices final : public RecordingNotices
+{
+public:
+    void show(const QString &title, const std::optional<QString> &detail, const QString &, double) override
+    {
+        toasts << (detail ? title + QStringLiteral(" / ") + *detail : title);
+    }
+    void dismiss() override { toasts << QStringLiteral("(dismissed)"); }
+    void playBegin() override { sounds << QStringLiteral("begin"); }
+    void playEnd() override { sounds << QStringLiteral("end"); }
+    int beginSoundMilliseconds() const override { return 0; }
+
+    QStringList toasts;
+    QStringList sounds;
+};
+
+} // namespace quillo::test
