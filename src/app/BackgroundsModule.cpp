@@ -9,8 +9,9 @@ namespace quillo::BackgroundsModule {
 
 std::unique_ptr<BackgroundRenderer> makePictures(WallpaperProvider *wallpaper, WallpaperSource *source)
 {
-    return std::make_unique<BackgroundRenderer>(
-        wallpaper, [source] { return source ? source->wallpaperFile() : std::nullopt; });
+    return std::make_unique<BackgroundRenderer>(wallpaper, [source](std::optional<quint32>) {
+        return source ? source->wallpaperFile() : std::nullopt;
+    });
 }
 
 } // namespace quillo::BackgroundsModule

@@ -135,6 +135,8 @@ BackgroundPanelSource::BackgroundPanelSource(BackgroundRecipeEditor &editor, Ima
     for (QWidget *page : std::as_const(m_pages))
         column->addWidget(page);
     connect(&m_editor, &BackgroundRecipeEditor::recipeChanged, this, &BackgroundPanelSource::refresh);
+    connect(&m_editor.pictures(), &BackgroundRenderer::pictureArrived, this,
+            &BackgroundPanelSource::refreshTiles);
     refresh();
 }
 

@@ -3,7 +3,9 @@
 #include "backgrounds/BackgroundRenderer.h"
 
 #include "backgrounds/DeviceFramePainter.h"
+#include "backgrounds/ReducedPictureCache.h"
 #include "backgrounds/WallpaperProvider.h"
+#include "core/AsyncTask.h"
 #include "core/MeshGradientPreset.h"
 #include "imaging/FastBlur.h"
 #include "imaging/ImageOps.h"
@@ -11,6 +13,7 @@
 
 #include <QColor>
 #include <QFileInfo>
+#include <QImageReader>
 #include <QPainter>
 
 #include <algorithm>
@@ -241,8 +244,8 @@ std::optional<QImage> BackgroundRenderer::gradientImage(int index, const QSizeF 
     return picture;
 }
 
-std::optional<QImage> BackgroundRenderer::backgroundImage(const BackgroundPresetData &recipe,
-                                                          std::optional<quint32> displayId)
+std::optional<BackgroundRenderer::Origin> BackgroundRenderer::originOf(const BackgroundPresetData &recipe,
+                                                                       std::optional<quint32> displayId) const
 {
     using ImageKind = BackgroundPresetData::ImageKind;
     const bool blur = recipe.wallpaperBlur || recipe.imageKind == ImageKind::wallpaperBlurred;
@@ -250,23 +253,116 @@ std::optional<QImage> BackgroundRenderer::backgroundImage(const BackgroundPreset
     if (recipe.imageKind == ImageKind::custom) {
         if (!recipe.customImagePath)
             return std::nullopt;
-        const QString path = *recipe.customImagePath;
-        return cachedPicture(
-            path + suffix, [path] { return loadImage(path); }, blur);
+        return Origin{*recipe.customImagePath + suffix, std::nullopt, *recipe.customImagePath, blur};
     }
     if (m_wallpapers) {
-        if (const std::optional<QImage> snapshot = m_wallpapers->image(displayId)) {
-            const QString key = wallpaperPrefix + QString::number(snapshot->cacheKey()) + suffix;
-            return cachedPicture(
-                key, [snapshot] { return snapshot; }, blur);
-        }
+        if (const std::optional<QImage> snapshot = m_wallpapers->image(displayId))
+            return Origin{
+                wallpaperPrefix + QString::number(snapshot->cacheKey()) + suffix, snapshot, {}, blur};
     }
-    const std::optional<QString> file = m_desktopPictureFile ? m_desktopPictureFile() : std::nullopt;
+    // The provider knows the displays, so it finds the file of the one asked for.
+    const std::optional<QString> file = m_wallpapers           ? m_wallpapers->pictureFile(displayId)
+                                        : m_desktopPictureFile ? m_desktopPictureFile(displayId)
+                                                               : std::nullopt;
     if (!file)
         return std::nullopt;
-    const QString path = *file;
-    return cachedPicture(
-        wallpaperPrefix + QStringLiteral("file#") + path + suffix, [path] { return loadImage(path); }, blur);
+    return Origin{wallpaperPrefix + QStringLiteral("file#") + *file + suffix, std::nullopt, *file, blur};
+}
+
+std::optional<QImage> BackgroundRenderer::backgroundImage(const BackgroundPresetData &recipe,
+                                                          std::optional<quint32> displayId)
+{
+    const std::optional<Origin> origin = originOf(recipe, displayId);
+    if (!origin)
+        return std::nullopt;
+    if (const std::optional<QImage> snapshot = origin->snapshot)
+        return shown(cachedPicture(
+            origin->key, [snapshot] { return snapshot; }, origin->blur));
+    return filePicture(*origin);
+}
+
+std::optional<QImage> BackgroundRenderer::filePicture(const Origin &origin)
+{
+    if (const auto found = m_images.constFind(origin.key); found != m_images.cend())
+        return shown(*found);
+    if (m_failed.contains(origin.key))
+        return std::nullopt;
+    if (!m_decoding.contains(origin.key)) {
+        // Only the header is read here; a regular file only, as a FIFO would block the read.
+        const QFileInfo info(origin.file);
+        const QSize announced = info.isFile() ? QImageReader(origin.file).size() : QSize();
+        // A size the header does not tell (or a format Qt reads no header of) is decoded here, with the
+        // checks of the full decoder.
+        if (!announced.isValid() || qint64(announced.width()) * announced.height() <= inlineDecodePixels) {
+            const QString path = origin.file;
+            return shown(cachedPicture(
+                origin.key, [path] { return loadImage(path); }, origin.blur));
+        }
+        startDecode(origin);
+    }
+    if (m_shown)
+        return m_shown;
+    // Nothing shown yet: the fallback colour stands in, as a picture, since a file that decodes is a picture.
+    static const QImage standIn = [] {
+        QImage image(1, 1, QImage::Format_RGB32);
+        image.fill(QColor::fromRgb(fallbackColor));
+        return image;
+    }();
+    return standIn;
+}
+
+void BackgroundRenderer::startDecode(const Origin &origin)
+{
+    Decode decode{std::make_shared<QPromise<void>>(), m_wallpaperGeneration};
+    decode.stored->start();
+    m_decoding.insert(origin.key, decode);
+    const QString path = origin.file;
+    const bool blur = origin.blur;
+    const QString key = origin.key;
+    whenFinished(runOnWorker([path, blur]() -> Result<QImage> {
+                     if (std::optional<QImage> picture = decoded(path, blur))
+                         return *picture;
+                     return Error::unexpected("the picture could not be decoded");
+                 }),
+                 this, [this, key](const QFuture<Result<QImage>> &future) {
+                     storeDecoded(key, answerOr(future, Result<QImage>(Error::unexpected(nullptr))));
+                 });
+}
+
+void BackgroundRenderer::storeDecoded(const QString &key, const Result<QImage> &picture)
+{
+    const Decode decode = m_decoding.take(key);
+    // A desktop picture decoded before the wallpaper changed is no longer the one to show.
+    const bool stale = key.startsWith(wallpaperPrefix) && decode.wallpaperGeneration != m_wallpaperGeneration;
+    if (!stale) {
+        if (picture && !picture->isNull())
+            store(key, *picture);
+        else
+            m_failed.insert(key);
+    }
+    if (decode.stored)
+        decode.stored->finish();
+    // Also after a failure: the stand-in gives way to the fallback colour.
+    if (!stale)
+        emit pictureArrived();
+}
+
+QFuture<void> BackgroundRenderer::whenLoaded(const BackgroundPresetData &recipe,
+                                             std::optional<quint32> displayId)
+{
+    backgroundImage(recipe, displayId);
+    if (const std::optional<Origin> origin = originOf(recipe, displayId)) {
+        if (const auto found = m_decoding.constFind(origin->key); found != m_decoding.cend())
+            return found->stored->future();
+    }
+    return QtFuture::makeReadyFuture();
+}
+
+std::optional<QImage> BackgroundRenderer::shown(const std::optional<QImage> &picture)
+{
+    if (picture)
+        m_shown = picture;
+    return picture;
 }
 
 std::optional<QImage> BackgroundRenderer::cachedPicture(const QString &key,
@@ -282,21 +378,43 @@ std::optional<QImage> BackgroundRenderer::cachedPicture(const QString &key,
         if (const QImage soft = blurred(*picture); !soft.isNull())
             picture = soft;
     }
-    if (m_images.size() > imageCacheLimit)
-        m_images.clear();
-    m_images.insert(key, *picture);
+    store(key, *picture);
     return picture;
+}
+
+void BackgroundRenderer::store(const QString &key, const QImage &picture)
+{
+    if (m_images.size() > imageCacheLimit) {
+        m_images.clear();
+        m_failed.clear();
+    }
+    m_images.insert(key, picture);
 }
 
 void BackgroundRenderer::forgetWallpapers()
 {
+    ++m_wallpaperGeneration;
     m_images.removeIf([](const auto &entry) { return entry.key().startsWith(wallpaperPrefix); });
+    m_failed.removeIf([](const QString &key) { return key.startsWith(wallpaperPrefix); });
+}
+
+std::optional<QImage> BackgroundRenderer::decoded(const QString &path, bool blur)
+{
+    std::optional<QImage> picture = loadImage(path);
+    if (!picture || picture->isNull())
+        return std::nullopt;
+    if (blur) {
+        if (const QImage soft = blurred(*picture); !soft.isNull())
+            return soft;
+    }
+    return picture;
 }
 
 std::optional<QImage> BackgroundRenderer::loadImage(const QString &path)
 {
-    // A picture the user chose is outside data: only the formats we open, under the decode limit.
-    const Result<QImage> loaded = ImageOps::load(path);
+    // A picture the user chose is outside data: only the formats we open, under the decode limit, shrunk
+    // while it is decoded where the format allows.
+    const Result<QImage> loaded = ImageOps::load(path, loadLongestSide);
     if (!loaded)
         return std::nullopt;
     QImage picture = *loaded;
@@ -343,8 +461,11 @@ QImage BackgroundRenderer::reducedFor(const QImage &picture, const QPainter &pai
                      std::max(1, int(std::ceil(pixels.height()))));
     if (picture.isNull() || (size.width() >= picture.width() && size.height() >= picture.height()))
         return picture;
+    const QSize target = size.boundedTo(picture.size());
     // Qt's smooth scaling averages the whole area a target pixel covers when it shrinks.
-    return picture.scaled(size.boundedTo(picture.size()), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    return ReducedPictureCache::shared().reduced(picture, target, [&picture, target] {
+        return picture.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    });
 }
 
 } // namespace quillo

@@ -6,12 +6,18 @@
 #include "backgrounds/CompositionLayout.h"
 #include "core/BackgroundPresetData.h"
 
+#include "core/Error.h"
+
+#include <QFuture>
 #include <QHash>
 #include <QImage>
 #include <QObject>
+#include <QPromise>
+#include <QSet>
 #include <QString>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 class QPainter;
@@ -23,13 +29,17 @@ class WallpaperProvider;
 // The layout rule of a composition and the pictures behind a screenshot: gradients, the gradient that suits
 // a screenshot, the desktop or a custom picture (blurred on request). The geometry and the analyses are pure;
 // the pictures are cached by the instance (one per process, made by the composition root). Main thread only.
+//
+// A large picture file is decoded on a worker: the paint that first asks for it gets the picture shown
+// before (or the fallback colour) at once, and pictureArrived() asks for a repaint once it is ready.
 class BackgroundRenderer : public QObject
 {
     Q_OBJECT
 
 public:
-    // The desktop picture file of the primary display when no wallpaper snapshot exists.
-    using DesktopPictureFile = std::function<std::optional<QString>()>;
+    // The desktop picture file of a display (none: the primary one), read when no wallpaper snapshot exists
+    // and there is no provider to ask.
+    using DesktopPictureFile = std::function<std::optional<QString>(std::optional<quint32> displayId)>;
 
     // Both may be empty: no wallpaper then, and image recipes fall back to a plain colour.
     // A new wallpaper snapshot drops the wallpaper pictures made from the old one.
@@ -67,8 +77,15 @@ public:
     // primary display), blurred when asked; none when there is none.
     std::optional<QImage> backgroundImage(const BackgroundPresetData &recipe,
                                           std::optional<quint32> displayId = std::nullopt);
+    // Finishes once the picture backgroundImage() would give for the recipe is decoded and cached (at once
+    // when it is, or when there is none to decode): for callers that must not show a stand-in.
+    QFuture<void> whenLoaded(const BackgroundPresetData &recipe,
+                             std::optional<quint32> displayId = std::nullopt);
     // Drops every wallpaper picture (a new snapshot was taken).
     void forgetWallpapers();
+
+    // Files of more pixels than this are decoded on a worker; a smaller one costs less than a repaint.
+    static constexpr qint64 inlineDecodePixels = 2'000'000;
 
     // Decoded under the allocation limit, the orientation applied, at most 3200 pixels on the longer side;
     // none for anything that is not a readable image file.
@@ -82,6 +99,7 @@ public:
     // picture reduced to what rect (points) covers on the painter's device, by averaging every source
     // pixel into the one it falls in; the painter's own bilinear filter samples only four of them and
     // turns fine detail into moiré. Unchanged when it is not larger than that.
+    // Kept per picture and size, so that repainting a canvas does not average the picture again.
     static QImage reducedFor(const QImage &picture, const QPainter &painter, const QRectF &rect);
 
     static constexpr double blurSigma = 40;
@@ -93,14 +111,48 @@ public:
     int gradientCacheSize() const { return int(m_gradients.size()); }
     int imageCacheSize() const { return int(m_images.size()); }
 
+signals:
+    // A picture decoded in the background is ready: paints that showed a stand-in are out of date.
+    void pictureArrived();
+
 private:
+    // Where the picture of a recipe comes from: a wallpaper snapshot, else a file.
+    struct Origin
+    {
+        QString key;
+        std::optional<QImage> snapshot;
+        QString file;
+        bool blur = false;
+    };
+    struct Decode
+    {
+        std::shared_ptr<QPromise<void>> stored;
+        int wallpaperGeneration = 0;
+    };
+
+    std::optional<Origin> originOf(const BackgroundPresetData &recipe,
+                                   std::optional<quint32> displayId) const;
+    std::optional<QImage> filePicture(const Origin &origin);
+    void startDecode(const Origin &origin);
+    void storeDecoded(const QString &key, const Result<QImage> &picture);
+    std::optional<QImage> shown(const std::optional<QImage> &picture);
     std::optional<QImage> cachedPicture(const QString &key,
                                         const std::function<std::optional<QImage>()> &load, bool blur);
+    void store(const QString &key, const QImage &picture);
+    // The picture of a file, decoded and blurred as asked: on any thread.
+    static std::optional<QImage> decoded(const QString &path, bool blur);
 
     const WallpaperProvider *m_wallpapers;
     DesktopPictureFile m_desktopPictureFile;
     QHash<QString, QImage> m_gradients;
     QHash<QString, QImage> m_images;
+    QHash<QString, Decode> m_decoding;
+    // Large files that could not be decoded, so that each paint does not try again.
+    QSet<QString> m_failed;
+    // The last picture handed out: the stand-in while another is decoded.
+    std::optional<QImage> m_shown;
+    // Counts wallpaper changes, so that a decode of an old desktop picture is not stored.
+    int m_wallpaperGeneration = 0;
 };
 
 } // namespace quillo

@@ -44,7 +44,7 @@ std::optional<QImage> WallpaperProvider::capture(const Display &display)
     auto picture = m_source.drawnWallpaper(display.name);
     if (!picture) {
         if (const auto size = m_source.displayPixelSize(display.name))
-            picture = fromSettingsFile(*size);
+            picture = fromSettingsFile(display.name, *size);
     }
     if (!picture || picture->isNull())
         return cached(display.id);
@@ -91,9 +91,18 @@ std::optional<QImage> WallpaperProvider::fitted(const QImage &picture, const QSi
     return scaled.copy(QRect(corner, size));
 }
 
-std::optional<QImage> WallpaperProvider::fromSettingsFile(const QSize &size)
+std::optional<QString> WallpaperProvider::pictureFile(std::optional<quint32> displayId) const
 {
-    const auto path = m_source.wallpaperFile();
+    for (const Display &display : displays()) {
+        if (!displayId || display.id == *displayId)
+            return m_source.wallpaperFile(display.name);
+    }
+    return std::nullopt;
+}
+
+std::optional<QImage> WallpaperProvider::fromSettingsFile(const QString &display, const QSize &size)
+{
+    const auto path = m_source.wallpaperFile(display);
     if (!path)
         return std::nullopt;
     const QDateTime modified = QFileInfo(*path).lastModified();

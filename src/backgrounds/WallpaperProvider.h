@@ -51,6 +51,10 @@ public:
         return image(display.id);
     }
 
+    // The picture file the desktop's settings name for the display (none: the primary display); none
+    // when the display is unknown or no file is named.
+    std::optional<QString> pictureFile(std::optional<quint32> displayId = std::nullopt) const;
+
     // A picture scaled to cover size and cut to it around its centre; none for a null picture.
     static std::optional<QImage> fitted(const QImage &picture, const QSize &size);
 
@@ -59,7 +63,7 @@ signals:
     void snapshotsChanged();
 
 private:
-    std::optional<QImage> fromSettingsFile(const QSize &size);
+    std::optional<QImage> fromSettingsFile(const QString &display, const QSize &size);
     std::optional<QImage> cached(quint32 id) const;
     QList<Display> displays() const; // primary display first
 

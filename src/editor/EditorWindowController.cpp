@@ -5,6 +5,7 @@
 #include "annotation/EditorDocument.h"
 #include "annotation/EditorSettings.h"
 #include "backgrounds/BackgroundPanel.h"
+#include "backgrounds/BackgroundRenderer.h"
 #include "backgrounds/Composer.h"
 #include "backgrounds/DesktopImageFileChooser.h"
 #include "capture/ClipboardWriter.h"
@@ -149,6 +150,9 @@ EditorWindowController::EditorWindowController(const CaptureResult &capture,
             m_canvas->update();
         });
     }
+    // A backdrop picture decoded in the background replaces the stand-in the canvas drew meanwhile.
+    connect(&services.pictures, &BackgroundRenderer::pictureArrived, m_canvas,
+            [canvas = m_canvas] { canvas->update(); });
     m_scroll->setMagnification(place.fit);
     m_ui->setZoom(m_scroll->magnification());
     m_savedState = m_doc->state();

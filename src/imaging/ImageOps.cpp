@@ -176,14 +176,19 @@ const char *qtFormatOf(const QByteArray &head)
     return nullptr;
 }
 
-Result<QImage> readLimited(QImageReader &reader, const QString &name)
+Result<QImage> readLimited(QImageReader &reader, const QString &name, std::optional<int> longestSide)
 {
     reader.setAutoDetectImageFormat(false);
     reader.setAllocationLimit(ImageOps::decodeLimitMegabytes);
     reader.setAutoTransform(true);
     // Some format plugins ignore the allocation limit; the announced size is checked here as well.
-    if (overLimit(reader.size()))
+    const QSize announced = reader.size();
+    if (overLimit(announced))
         return tooLarge(name);
+    // Fitting into a square does not depend on the orientation applied after the read. JPEG shrinks while
+    // it decodes, so a large photo never exists at full size.
+    if (longestSide && announced.isValid() && std::max(announced.width(), announced.height()) > *longestSide)
+        reader.setScaledSize(announced.scaled(*longestSide, *longestSide, Qt::KeepAspectRatio));
     const QImage image = reader.read();
     if (!usable(image))
         return unreadable(name);
@@ -214,7 +219,8 @@ std::optional<bool> pngStatesDensity(const QByteArray &head)
 }
 
 // device: open for reading, at its start; size: its length in bytes.
-Result<QImage> decodeFrom(QIODevice &device, qint64 size, const QString &name)
+Result<QImage> decodeFrom(QIODevice &device, qint64 size, const QString &name,
+                          std::optional<int> longestSide = std::nullopt)
 {
     const QByteArray head = device.peek(64);
     if (HeifCodec::recognizes(head)) {
@@ -235,7 +241,7 @@ Result<QImage> decodeFrom(QIODevice &device, qint64 size, const QString &name)
     const std::optional<bool> statesDensity =
         qstrcmp(format, "png") == 0 ? pngStatesDensity(device.peek(densityProbeBytes)) : std::optional(true);
     QImageReader reader(&device, format);
-    Result<QImage> image = readLimited(reader, name);
+    Result<QImage> image = readLimited(reader, name, longestSide);
     if (image && statesDensity == false) {
         image->setDotsPerMeterX(onePixelAPointDotsPerMeter);
         image->setDotsPerMeterY(onePixelAPointDotsPerMeter);
@@ -466,6 +472,11 @@ Result<QImage> ImageOps::decode(const QByteArray &bytes)
 
 Result<QImage> ImageOps::load(const QString &path)
 {
+    return load(path, std::nullopt);
+}
+
+Result<QImage> ImageOps::load(const QString &path, std::optional<int> longestSide)
+{
     const QFileInfo info(path);
     const QString name = info.fileName().isEmpty() ? path : info.fileName();
     if (!info.exists())
@@ -480,7 +491,7 @@ Result<QImage> ImageOps::load(const QString &path)
                                                                                : Error::Kind::failed,
                                  context, QT_TRANSLATE_NOOP("quillo::ImageOps", "“%1” cannot be opened: %2"),
                                  name, file.errorString());
-    return decodeFrom(file, file.size(), name);
+    return decodeFrom(file, file.size(), name, longestSide);
 }
 
 } // namespace quillo

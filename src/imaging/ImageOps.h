@@ -71,6 +71,9 @@ public:
     // permissionDenied for one we may not read, and refuses anything but a regular file (unreadable).
     static Result<QImage> decode(const QByteArray &bytes);
     static Result<QImage> load(const QString &path);
+    // The same, shrunk while decoding (where the format can) to at most longestSide pixels on the longer
+    // side; the allocation limit still holds for the picture's full size.
+    static Result<QImage> load(const QString &path, std::optional<int> longestSide);
 };
 
 } // namespace quillo

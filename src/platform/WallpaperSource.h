@@ -25,6 +25,13 @@ public:
     virtual std::optional<QSize> displayPixelSize(const QString &display) = 0;
     // The picture file chosen in the desktop's own settings; none when no known desktop names one.
     virtual std::optional<QString> wallpaperFile() = 0;
+    // The picture file the desktop's settings name for one display (Qt's screen name); a desktop that
+    // keeps one picture for every display answers wallpaperFile().
+    virtual std::optional<QString> wallpaperFile(const QString &display)
+    {
+        (void)display;
+        return wallpaperFile();
+    }
     // From now on, calls changed whenever the picture or the visible workspace may have changed; a source
     // that cannot tell never calls it.
     virtual void watchChanges(std::function<void()> changed) { (void)changed; }

@@ -118,7 +118,7 @@ protected:
     FakeImageFileChooser m_chooser;
     // The desktop picture when there is no wallpaper snapshot; none unless a test sets one.
     std::optional<QString> m_desktopPicture;
-    BackgroundRenderer m_pictures{nullptr, [this] { return m_desktopPicture; }};
+    BackgroundRenderer m_pictures{nullptr, [this](std::optional<quint32>) { return m_desktopPicture; }};
     TrimCache m_trims;
     std::shared_ptr<CaptureResult> m_capture;
     std::unique_ptr<EditorDocument> m_document;

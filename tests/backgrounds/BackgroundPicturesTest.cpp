@@ -2,12 +2,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "BackgroundTestSupport.h"
 #include "backgrounds/BackgroundRenderer.h"
+#include "backgrounds/ReducedPictureCache.h"
 #include "backgrounds/WallpaperProvider.h"
 #include "core/MeshGradientPreset.h"
 #include "imaging/ImageOps.h"
 #include "support/FakeDisplayCatalog.h"
+#include "support/WaitUntil.h"
 
+#include <QElapsedTimer>
 #include <QPainter>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -227,6 +231,130 @@ TEST_F(BackgroundImageTest, LoadedPicturesAreBounded)
     file.write("not a picture");
     file.close();
     EXPECT_FALSE(BackgroundRenderer::loadImage(notAnImage));
+}
+
+// A photo of 48 megapixels, as a camera writes it: what the interface must not decode while it paints.
+QString largeJpeg(const QTemporaryDir &dir, QColor color)
+{
+    const QString path = dir.filePath(QStringLiteral("large-%1.jpg").arg(color.name().mid(1)));
+    QImage photo(8000, 6000, QImage::Format_RGB32);
+    photo.fill(color);
+    EXPECT_TRUE(photo.save(path, "JPEG", 90));
+    return path;
+}
+
+TEST_F(BackgroundImageTest, LargePictureDecodesOnAWorkerWhileThePreviousOneShows)
+{
+    BackgroundRenderer renderer;
+    QSignalSpy arrived(&renderer, &BackgroundRenderer::pictureArrived);
+    BackgroundPresetData r;
+    r.source = BackgroundPresetData::Source::image;
+    r.imageKind = BackgroundPresetData::ImageKind::custom;
+
+    // Nothing shown before: the fallback colour stands in.
+    r.customImagePath = largeJpeg(m_dir, Qt::blue);
+    const std::optional<QImage> standIn = renderer.backgroundImage(r);
+    ASSERT_TRUE(standIn) << "a picture that is on its way is no failure";
+    EXPECT_EQ(standIn->pixel(0, 0) & 0xFFFFFF, BackgroundRenderer::fallbackColor);
+    ASSERT_TRUE(test::waitUntil([&] { return arrived.count() == 1; }));
+    const std::optional<QImage> blue = renderer.backgroundImage(r);
+    ASSERT_TRUE(blue);
+    EXPECT_EQ(blue->size(), QSize(3200, 2400)) << "decoded at the size needed, not at 8000 x 6000";
+    EXPECT_NEAR(blue->pixelColor(1600, 1200).blue(), 255, 3);
+
+    // The next large picture: the paint gets the blue one at once, then the red one arrives.
+    r.customImagePath = largeJpeg(m_dir, Qt::red);
+    QElapsedTimer paint;
+    paint.start();
+    const std::optional<QImage> meanwhile = renderer.backgroundImage(r);
+    ASSERT_TRUE(meanwhile);
+    EXPECT_EQ(meanwhile->cacheKey(), blue->cacheKey())
+        << "the previous picture, without waiting for the decode";
+    QFuture<void> loaded = renderer.whenLoaded(r);
+    EXPECT_FALSE(loaded.isFinished()) << "a paint that asked " << paint.elapsed() << " ms ago";
+    ASSERT_TRUE(test::waitUntil([&] { return loaded.isFinished(); }));
+    EXPECT_EQ(arrived.count(), 2);
+    const std::optional<QImage> red = renderer.backgroundImage(r);
+    ASSERT_TRUE(red);
+    EXPECT_NEAR(red->pixelColor(10, 10).red(), 255, 3);
+    EXPECT_EQ(renderer.imageCacheSize(), 2);
+}
+
+TEST(BackgroundPicturesTest, ShrunkPictureIsKeptForTheNextPaint)
+{
+    const QImage picture = filled({2000, 1000}, Qt::darkCyan);
+    QImage canvas(200, 100, QImage::Format_ARGB32_Premultiplied);
+    QPainter painter(&canvas);
+    const QImage first = BackgroundRenderer::reducedFor(picture, painter, QRectF(0, 0, 200, 100));
+    EXPECT_EQ(first.size(), QSize(200, 100));
+    EXPECT_EQ(BackgroundRenderer::reducedFor(picture, painter, QRectF(0, 0, 200, 100)).cacheKey(),
+              first.cacheKey())
+        << "the second paint reuses the averaged copy";
+    EXPECT_EQ(BackgroundRenderer::reducedFor(picture, painter, QRectF(0, 0, 100, 50)).size(), QSize(100, 50))
+        << "another size is another copy";
+
+    ReducedPictureCache small(200 * 100 * 4);
+    int made = 0;
+    const auto reduce = [&] {
+        ++made;
+        return filled({200, 100}, Qt::red);
+    };
+    small.reduced(picture, {200, 100}, reduce);
+    small.reduced(picture, {200, 100}, reduce);
+    EXPECT_EQ(made, 1);
+    small.reduced(picture, {201, 100}, reduce);
+    EXPECT_EQ(small.count(), 1) << "bounded by bytes: the older copy went";
+}
+
+// A desktop that names its own picture file for each display and draws none.
+class PictureFilePerDisplay final : public WallpaperSource
+{
+public:
+    QMap<QString, QString> files;
+    std::optional<QImage> drawnWallpaper(const QString &) override { return std::nullopt; }
+    std::optional<QSize> displayPixelSize(const QString &) override { return std::nullopt; }
+    std::optional<QString> wallpaperFile() override { return files.value(QStringLiteral("L")); }
+    std::optional<QString> wallpaperFile(const QString &display) override { return files.value(display); }
+};
+
+TEST(BackgroundPicturesTest, DesktopPictureFileOfTheDisplayAskedFor)
+{
+    QTemporaryDir dir;
+    DisplayInfo left = oneDisplay();
+    DisplayInfo right;
+    right.id = 2;
+    right.name = QStringLiteral("R");
+    PictureFilePerDisplay source;
+    for (const auto &[name, color] : {std::pair{"L", Qt::green}, std::pair{"R", Qt::magenta}}) {
+        const QString path = dir.filePath(QStringLiteral("%1.png").arg(QLatin1String(name)));
+        ASSERT_TRUE(filled({40, 20}, color).save(path));
+        source.files.insert(QLatin1String(name), path);
+    }
+    test::FakeDisplayCatalog displays{{left, right}};
+    WallpaperProvider provider(
+        source, [] { return true; }, displays);
+    provider.refresh();
+    BackgroundRenderer renderer(&provider);
+    BackgroundPresetData r;
+    r.source = BackgroundPresetData::Source::image;
+
+    struct Case
+    {
+        const char *name;
+        std::optional<quint32> display;
+        QRgb expected;
+    };
+    const Case cases[] = {
+        {"the primary display when none is named", std::nullopt, qRgb(0, 255, 0)},
+        {"the left display", 1u, qRgb(0, 255, 0)},
+        {"the right display", 2u, qRgb(255, 0, 255)},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::optional<QImage> picture = renderer.backgroundImage(r, c.display);
+        ASSERT_TRUE(picture);
+        EXPECT_EQ(picture->pixel(3, 3), c.expected);
+    }
 }
 
 TEST(BackgroundBlurTest, BlurApproximatesAGaussianOfSigma40)
