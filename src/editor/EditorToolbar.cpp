@@ -386,6 +386,9 @@ void EditorToolbar::rebuildStyleControl()
     const Tool tool = m_host.document().tool();
     const bool animate = isVisible() && tool != m_styleTool;
     m_styleTool = tool;
+    // A keyboard pick rebuilds the control it was made in; the focus stays with the control, not the next
+    // button. The window's focus widget still names it while its menu is up.
+    const bool hadFocus = m_styleControl && window()->focusWidget() == m_styleControl;
     // Later: the old control may be the sender of the change that led here.
     if (m_styleControl) {
         if (animate && m_styleControl->isVisible())
@@ -397,6 +400,13 @@ void EditorToolbar::rebuildStyleControl()
     m_styleControl = makeStyleControl();
     if (m_styleControl) {
         m_styleSlot->addWidget(m_styleControl);
+        // Made after the other controls, it would join the tab chain last.
+        QWidget::setTabOrder(m_stroke, m_styleControl);
+        if (hadFocus) {
+            // The layout shows a new child only later, and a hidden widget takes no focus.
+            m_styleControl->show();
+            m_styleControl->setFocus(Qt::OtherFocusReason);
+        }
         if (animate)
             Motion::enterView(m_styleControl, styleSpring);
     }

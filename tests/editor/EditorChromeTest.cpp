@@ -27,6 +27,7 @@
 #include <gtest/gtest.h>
 
 #include <QActionGroup>
+#include <QApplication>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
@@ -234,6 +235,39 @@ TEST_F(EditorChromeTest, styleMenuPicksGoThroughTheCommands)
     EXPECT_EQ(doc().arrowStyle(), ArrowStyle::doubleHeaded);
     menu = qobject_cast<StyleMenu *>(toolbar().styleControl());
     EXPECT_EQ(menu->parts().first().text, QStringLiteral("Double-headed"));
+}
+
+TEST_F(EditorChromeTest, styleControlSitsAfterTheStrokeInTheTabOrderAndKeepsTheFocusAfterAKeyboardPick)
+{
+    showAt(1240);
+    root.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&root));
+    // A control made after the others would otherwise join the chain last, after Save.
+    for (Tool tool : {Tool::arrow, Tool::text, Tool::arrow}) {
+        SCOPED_TRACE(enumLabel(tool).toStdString());
+        commands.selectTool(tool);
+        QCoreApplication::processEvents();
+        toolbar().strokeMenu()->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        EXPECT_EQ(QApplication::focusWidget(), toolbar().styleControl());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        EXPECT_EQ(QApplication::focusWidget(), toolbar().undoButton()->isEnabled()
+                                                   ? static_cast<QWidget *>(toolbar().undoButton())
+                                                   : toolbar().copyButton());
+    }
+
+    // Space opens the menu, the arrow keys and Return pick: the rebuilt control keeps the focus.
+    toolbar().styleControl()->setFocus(Qt::TabFocusReason);
+    auto *menu = qobject_cast<StyleMenu *>(toolbar().styleControl());
+    ASSERT_NE(menu, nullptr);
+    QTest::keyClick(menu, Qt::Key_Space);
+    ASSERT_TRUE(waitUntil([&] { return menu->menu()->isVisible(); }));
+    QTest::keyClick(menu->menu(), Qt::Key_Down);
+    QTest::keyClick(menu->menu(), Qt::Key_Down);
+    QTest::keyClick(menu->menu(), Qt::Key_Return);
+    ASSERT_TRUE(waitUntil([&] { return doc().arrowStyle() != ArrowStyle::standard; }));
+    EXPECT_TRUE(waitUntil(
+        [&] { return toolbar().styleControl() && QApplication::focusWidget() == toolbar().styleControl(); }));
 }
 
 TEST_F(EditorChromeTest, lensMenuLabelAndChecks)
