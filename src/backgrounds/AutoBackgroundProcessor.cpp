@@ -90,6 +90,18 @@ Result<QImage> AutoBackgroundProcessor::compose(CompositionPainter &painter, con
     return painter.render(*scene, CompositionPainter::outputScale(scene->recipe, scene->layout, scale));
 }
 
+void AutoBackgroundProcessor::drawOnWorker(CompositionPainter::Scene scene, double scale,
+                                           std::function<void(const Result<QImage> &)> done)
+{
+    m_painter.resolveBackdrop(scene);
+    const double outputScale = CompositionPainter::outputScale(scene.recipe, scene.layout, scale);
+    auto drawing = runOnWorker([scene, outputScale] {
+        CompositionPainter painter;
+        return painter.render(scene, outputScale);
+    });
+    thenOn(drawing, this, std::move(done));
+}
+
 QFuture<void> AutoBackgroundProcessor::process(const std::shared_ptr<CaptureResult> &result)
 {
     if (result->presented() || result->isRecording())
@@ -124,20 +136,20 @@ QFuture<void> AutoBackgroundProcessor::process(const std::shared_ptr<CaptureResu
            [this, result, chosen, scale, promise, fail](const Result<CompositionPainter::Scene> &analysed) {
                if (!analysed)
                    return fail(analysed.error());
-               CompositionPainter::Scene scene = *analysed;
-               m_painter.resolveBackdrop(scene);
-               const double outputScale = CompositionPainter::outputScale(scene.recipe, scene.layout, scale);
-               auto drawing = runOnWorker([scene, outputScale] {
-                   CompositionPainter painter;
-                   return painter.render(scene, outputScale);
-               });
-               thenOn(drawing, this, [result, chosen, promise, fail](const Result<QImage> &composed) {
-                   if (!composed)
-                       return fail(composed.error());
-                   result->setBackground(chosen);
-                   result->setImage(*composed);
-                   promise->finish();
-               });
+               // A large picture file may still be decoding: the capture waits for it rather than get a
+               // stand-in.
+               const CompositionPainter::Scene scene = *analysed;
+               whenFinished(m_painter.whenBackdropLoaded(scene), this,
+                            [this, result, chosen, scale, promise, fail, scene](const QFuture<void> &) {
+                                drawOnWorker(scene, scale,
+                                             [result, chosen, promise, fail](const Result<QImage> &composed) {
+                                                 if (!composed)
+                                                     return fail(composed.error());
+                                                 result->setBackground(chosen);
+                                                 result->setImage(*composed);
+                                                 promise->finish();
+                                             });
+                            });
            });
     return promise->future();
 }

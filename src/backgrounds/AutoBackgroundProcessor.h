@@ -73,6 +73,10 @@ public:
                                                      std::optional<quint32> displayId);
 
 private:
+    // Fetches the scene's backdrop here, draws it on a worker, and hands the picture to done here.
+    void drawOnWorker(CompositionPainter::Scene scene, double scale,
+                      std::function<void(const Result<QImage> &)> done);
+
     const BackgroundPreferences &m_backgrounds;
     const EditorPreferences &m_editor;
     CompositionPainter &m_painter;

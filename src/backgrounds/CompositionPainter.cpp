@@ -262,6 +262,13 @@ void CompositionPainter::resolveBackdrop(Scene &scene)
     scene.backdrop = backdropPicture(scene).value_or(QImage());
 }
 
+QFuture<void> CompositionPainter::whenBackdropLoaded(const Scene &scene)
+{
+    if (!m_pictures || !scene.layout.enabled || scene.recipe.source != BackgroundPresetData::Source::image)
+        return QtFuture::makeReadyFuture();
+    return m_pictures->whenLoaded(scene.recipe, scene.displayId);
+}
+
 void CompositionPainter::paintBackdrop(QPainter &painter, const Scene &scene)
 {
     using Source = BackgroundPresetData::Source;

@@ -6,6 +6,7 @@
 #include "core/BackgroundPresetData.h"
 #include "core/Error.h"
 
+#include <QFuture>
 #include <QImage>
 #include <QPainterPath>
 #include <QRectF>
@@ -63,6 +64,9 @@ public:
     // Fetches the scene's backdrop picture from the renderer's caches (main thread), so that the scene can
     // be drawn anywhere.
     void resolveBackdrop(Scene &scene);
+    // Finishes once resolveBackdrop would find the scene's picture decoded (a large file decodes on a
+    // worker; until then the renderer answers a stand-in).
+    QFuture<void> whenBackdropLoaded(const Scene &scene);
 
     // The painter's user space is the layout's canvas in points, top-left origin; deviceScale is device
     // pixels per point of the target (shadow offset and blur are sized in it).
