@@ -683,34 +683,38 @@ TEST(AutoBackgroundPipelineTest, LeavesPresentedAndOversizedCapturesAlone)
 }
 
 // The interface thread only starts the work and fetches the backdrop from the renderer's caches: the
-// picture is analysed and drawn on workers.
+// picture is analysed and drawn on workers. A picture too large to decode inline is waited for, never drawn
+// as the stand-in.
 TEST(AutoBackgroundPipelineTest, ComposesOnWorkersOnTheRendererBackdrop)
 {
-    QTemporaryDir dir;
-    DefaultsStore store(dir.filePath(QStringLiteral("settings.json")));
-    Preferences preferences(store);
-    const QString picture = dir.filePath(QStringLiteral("blue.png"));
-    ASSERT_TRUE(filled({64, 64}, Qt::blue).save(picture));
-    BackgroundPresetData recipe = onGreen(30);
-    recipe.source = BackgroundPresetData::Source::image;
-    recipe.imageKind = BackgroundPresetData::ImageKind::custom;
-    recipe.customImagePath = picture;
-    preferences.editor().setLastBackground(recipe);
-    BackgroundRenderer pictures;
-    CompositionPainter painter(pictures);
-    const test::FakeDisplayCatalog displays{ScreenCatalog::displays()};
-    AutoBackgroundProcessor processor(preferences.backgrounds(), preferences.editor(), painter, nullptr,
-                                      displays);
+    for (const QSize pictureSize : {QSize(64, 64), QSize(2000, 1200)}) {
+        SCOPED_TRACE(pictureSize.width());
+        QTemporaryDir dir;
+        DefaultsStore store(dir.filePath(QStringLiteral("settings.json")));
+        Preferences preferences(store);
+        const QString picture = dir.filePath(QStringLiteral("blue.png"));
+        ASSERT_TRUE(filled(pictureSize, Qt::blue).save(picture));
+        BackgroundPresetData recipe = onGreen(30);
+        recipe.source = BackgroundPresetData::Source::image;
+        recipe.imageKind = BackgroundPresetData::ImageKind::custom;
+        recipe.customImagePath = picture;
+        preferences.editor().setLastBackground(recipe);
+        BackgroundRenderer pictures;
+        CompositionPainter painter(pictures);
+        const test::FakeDisplayCatalog displays{ScreenCatalog::displays()};
+        AutoBackgroundProcessor processor(preferences.backgrounds(), preferences.editor(), painter, nullptr,
+                                          displays);
 
-    const auto result = CaptureResult::create(filled({300, 200}, Qt::red), 1, CaptureResult::Kind::area);
-    const QFuture<void> done = processor.process(result);
-    EXPECT_FALSE(done.isFinished()) << "nothing is drawn on the calling thread";
-    EXPECT_EQ(result->image().size(), QSize(300, 200));
-    ASSERT_TRUE(test::waitFor(done));
-    ASSERT_EQ(result->image().size(), QSize(360, 260));
-    expectProbes(result->image(), {{{5, 5}, QColor(Qt::blue)}, {{180, 130}, QColor(Qt::red)}});
-    EXPECT_EQ(result->background(), recipe);
-    EXPECT_EQ(pictures.imageCacheSize(), 1) << "the picture came from the renderer's cache";
+        const auto result = CaptureResult::create(filled({300, 200}, Qt::red), 1, CaptureResult::Kind::area);
+        const QFuture<void> done = processor.process(result);
+        EXPECT_FALSE(done.isFinished()) << "nothing is drawn on the calling thread";
+        EXPECT_EQ(result->image().size(), QSize(300, 200));
+        ASSERT_TRUE(test::waitFor(done));
+        ASSERT_EQ(result->image().size(), QSize(360, 260));
+        expectProbes(result->image(), {{{5, 5}, QColor(Qt::blue)}, {{180, 130}, QColor(Qt::red)}});
+        EXPECT_EQ(result->background(), recipe);
+        EXPECT_EQ(pictures.imageCacheSize(), 1) << "the picture came from the renderer's cache";
+    }
 }
 
 } // namespace
