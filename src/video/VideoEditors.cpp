@@ -13,6 +13,13 @@ VideoEditors::VideoEditors(const VideoEditorWindowController::Needs &needs, QObj
 {
 }
 
+bool VideoEditors::isMovieFile(const QString &path)
+{
+    static const QStringList movies{QStringLiteral("mp4"), QStringLiteral("mov"), QStringLiteral("m4v"),
+                                    QStringLiteral("mkv"), QStringLiteral("webm")};
+    return movies.contains(QFileInfo(path).suffix(), Qt::CaseInsensitive);
+}
+
 QWidget *VideoEditors::makeVideoEditor(const QString &movieFile)
 {
     if (!QFileInfo(movieFile).isFile())

@@ -15,6 +15,10 @@ class VideoEditors final : public VideoEditorService
 public:
     explicit VideoEditors(const VideoEditorWindowController::Needs &needs, QObject *parent = nullptr);
 
+    // Movies open in the video editor, by extension in any case (mp4, mov, m4v, mkv, webm); other files,
+    // GIFs among them, are pictures for the annotation editor.
+    static bool isMovieFile(const QString &path);
+
     bool isAvailable() const override { return true; }
     QWidget *makeVideoEditor(const QString &movieFile) override;
 
