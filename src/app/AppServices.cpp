@@ -116,8 +116,10 @@ void AppServices::makeMissingNeighbours()
                                      return m_neighbours.text.get();
                                  }});
     if (!n.videoEditor)
-        n.videoEditor = VideoEditorModule::make(
-            {.prefs = *m_prefs, .scheduler = *m_app.scheduler, .sharing = m_platform.sharing, .mediaFolder = {}});
+        n.videoEditor = VideoEditorModule::make({.prefs = *m_prefs,
+                                                 .scheduler = *m_app.scheduler,
+                                                 .sharing = m_platform.sharing,
+                                                 .mediaFolder = {}});
     if (!n.askClaude)
         n.askClaude = AskClaudeModule::make({.windows = *m_platform.windowSystem});
     // Capture Text, automatic redaction and the pipeline's failures share the one on-screen toast.

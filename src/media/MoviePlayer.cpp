@@ -80,7 +80,8 @@ struct MoviePlayer::Worker
     void post(MoviePlayer *owner, Delivery delivery)
     {
         QMetaObject::invokeMethod(
-            owner, [owner, delivery = std::move(delivery)] { owner->deliver(delivery); }, Qt::QueuedConnection);
+            owner, [owner, delivery = std::move(delivery)] { owner->deliver(delivery); },
+            Qt::QueuedConnection);
     }
 };
 
@@ -147,9 +148,7 @@ void MoviePlayer::Worker::run(MoviePlayer *owner)
     }
 }
 
-MoviePlayer::MoviePlayer(QObject *parent) : QObject(parent)
-{
-}
+MoviePlayer::MoviePlayer(QObject *parent) : QObject(parent) {}
 
 MoviePlayer::~MoviePlayer()
 {
@@ -166,7 +165,8 @@ MoviePlayer::~MoviePlayer()
 Result<void> MoviePlayer::open(const QString &path)
 {
     if (m_worker)
-        return Error::translated(Error::Kind::invalid, "quillo::MoviePlayer", "The player already has a movie.");
+        return Error::translated(Error::Kind::invalid, "quillo::MoviePlayer",
+                                 "The player already has a movie.");
     auto reader = MovieFrameReader::open(path);
     if (!reader)
         return reader.error();

@@ -8,9 +8,9 @@ extern "C" {
 #include <libavformat/avformat.h>
 }
 
+#include "core/AsyncTask.h"
 #include <QFile>
 #include <QFileInfo>
-#include "core/AsyncTask.h"
 
 #include <cstring>
 #include <memory>
@@ -40,7 +40,8 @@ struct PacketFree
 
 Error invalidRange()
 {
-    return Error::translated(Error::Kind::invalid, "quillo::MovieTrimmer", "The range holds no part of the movie.");
+    return Error::translated(Error::Kind::invalid, "quillo::MovieTrimmer",
+                             "The range holds no part of the movie.");
 }
 
 struct Track
@@ -122,17 +123,19 @@ Result<void> copy(const QString &source, double start, double end, const QString
         if (track.video && stream->avg_frame_rate.num > 0 && stream->avg_frame_rate.den > 0)
             track.frameDuration = av_rescale_q(1, av_inv_q(stream->avg_frame_rate), stream->time_base);
         else if (!track.video && stream->codecpar->frame_size > 0 && stream->codecpar->sample_rate > 0)
-            track.frameDuration = av_rescale_q(stream->codecpar->frame_size,
-                                               AVRational{1, stream->codecpar->sample_rate}, stream->time_base);
+            track.frameDuration =
+                av_rescale_q(stream->codecpar->frame_size, AVRational{1, stream->codecpar->sample_rate},
+                             stream->time_base);
         if (track.video && videoIndex < 0)
             videoIndex = int(i);
     }
     if (videoIndex < 0)
-        return Error::translated(Error::Kind::invalid, "quillo::MovieTrimmer", "The movie has no video track.");
+        return Error::translated(Error::Kind::invalid, "quillo::MovieTrimmer",
+                                 "The movie has no video track.");
     const AVStream *video = in->streams[videoIndex];
     if (const std::uint8_t *matrix = av_stream_get_side_data(video, AV_PKT_DATA_DISPLAYMATRIX, nullptr)) {
-        if (std::uint8_t *copied = av_stream_new_side_data(out->streams[tracks[videoIndex].output],
-                                                           AV_PKT_DATA_DISPLAYMATRIX, 9 * sizeof(std::int32_t)))
+        if (std::uint8_t *copied = av_stream_new_side_data(
+                out->streams[tracks[videoIndex].output], AV_PKT_DATA_DISPLAYMATRIX, 9 * sizeof(std::int32_t)))
             std::memcpy(copied, matrix, 9 * sizeof(std::int32_t));
     }
 
@@ -147,8 +150,7 @@ Result<void> copy(const QString &source, double start, double end, const QString
         return AvError::from(code, "write the copy");
     if (const int code = avformat_write_header(out.get(), nullptr); code < 0)
         return AvError::from(code, "write the copy");
-    if (const int code =
-            av_seek_frame(in.get(), videoIndex, tracks[videoIndex].start, AVSEEK_FLAG_BACKWARD);
+    if (const int code = av_seek_frame(in.get(), videoIndex, tracks[videoIndex].start, AVSEEK_FLAG_BACKWARD);
         code < 0)
         return AvError::from(code, "find the start");
 

@@ -9,7 +9,8 @@
 
 namespace quillo {
 
-GifStage::GifStage(const QString &path, QWidget *parent) : QWidget(parent), m_movie(new QMovie(path, {}, this))
+GifStage::GifStage(const QString &path, QWidget *parent)
+    : QWidget(parent), m_movie(new QMovie(path, {}, this))
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
     connect(m_movie, &QMovie::frameChanged, this, [this] { update(); });

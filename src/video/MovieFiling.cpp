@@ -46,8 +46,7 @@ Error failed()
 
 } // namespace
 
-Result<QString> MovieFiling::place(const QString &file, const QString &folder, const QString &name,
-                                          Mode mode)
+Result<QString> MovieFiling::place(const QString &file, const QString &folder, const QString &name, Mode mode)
 {
     if (!QFileInfo(file).isFile())
         return failed();
@@ -62,7 +61,7 @@ Result<QString> MovieFiling::place(const QString &file, const QString &folder, c
 }
 
 QFuture<Result<QString>> MovieFiling::placeAsync(const QString &file, const QString &folder,
-                                                        const QString &name, Mode mode)
+                                                 const QString &name, Mode mode)
 {
     return runOnWorker([=] { return place(file, folder, name, mode); });
 }

@@ -89,7 +89,8 @@ QWidget *VideoEditorWindow::makeToolbar()
         row->addWidget(addButton(Action::redact, redact));
     }
     row->addStretch(1);
-    row->addWidget(addButton(Action::reveal, iconButton(QStringLiteral("folder"), tr("Show in Files"), m_toolbar)));
+    row->addWidget(
+        addButton(Action::reveal, iconButton(QStringLiteral("folder"), tr("Show in Files"), m_toolbar)));
     auto *upload = iconButton(QStringLiteral("icloud.and.arrow.up"), tr("Upload & copy link"), m_toolbar);
     // Uploading a movie from here waits for its service.
     upload->setEnabled(false);
@@ -97,9 +98,9 @@ QWidget *VideoEditorWindow::makeToolbar()
     row->addWidget(addButton(Action::copy, ghostButton(tr("Copy"), m_toolbar)));
     if (!m_isGIF) {
         row->addWidget(addButton(Action::exportGIF, ghostButton(tr("Export GIF"), m_toolbar)));
-        row->addWidget(addButton(
-            Action::save,
-            new StyledButton(std::make_unique<GradientButtonStyle>(9, 30, 12), tr("Save"), m_toolbar)));
+        row->addWidget(
+            addButton(Action::save, new StyledButton(std::make_unique<GradientButtonStyle>(9, 30, 12),
+                                                     tr("Save"), m_toolbar)));
     }
     return m_toolbar;
 }
@@ -153,8 +154,8 @@ bool VideoEditorWindow::textFieldFocused() const
 
 void VideoEditorWindow::keyPressEvent(QKeyEvent *event)
 {
-    const UndoKey meaning = m_undoTarget ? undoKeyFor(event->key(), event->modifiers(), textFieldFocused())
-                                         : UndoKey::none;
+    const UndoKey meaning =
+        m_undoTarget ? undoKeyFor(event->key(), event->modifiers(), textFieldFocused()) : UndoKey::none;
     if (meaning == UndoKey::none) {
         QWidget::keyPressEvent(event);
         return;

@@ -79,16 +79,30 @@ void VideoEditorWindowController::connectWindow()
     using Action = VideoEditorWindow::Action;
     connect(m_window, &VideoEditorWindow::actionTriggered, this, [this](Action action) {
         switch (action) {
-        case Action::trim: trim(); break;
-        case Action::redact: redact(); break;
-        case Action::reveal: reveal(); break;
-        case Action::upload: break;
-        case Action::copy: copy(); break;
-        case Action::exportGIF: exportGIF(); break;
-        case Action::save: save(); break;
+        case Action::trim:
+            trim();
+            break;
+        case Action::redact:
+            redact();
+            break;
+        case Action::reveal:
+            reveal();
+            break;
+        case Action::upload:
+            break;
+        case Action::copy:
+            copy();
+            break;
+        case Action::exportGIF:
+            exportGIF();
+            break;
+        case Action::save:
+            save();
+            break;
         }
     });
-    connect(m_window, &VideoEditorWindow::togglePlayRequested, this, &VideoEditorWindowController::togglePlay);
+    connect(m_window, &VideoEditorWindow::togglePlayRequested, this,
+            &VideoEditorWindowController::togglePlay);
     connect(m_window, &VideoEditorWindow::closing, this, &VideoEditorWindowController::closeSteps);
 }
 
@@ -100,7 +114,8 @@ void VideoEditorWindowController::configurePlayer()
     }
     const QSize size = m_player->frameSize();
     m_document->configure(size.width(), size.height(), m_player->duration());
-    connect(m_playerView, &VideoPlayerView::togglePlayRequested, this, &VideoEditorWindowController::togglePlay);
+    connect(m_playerView, &VideoPlayerView::togglePlayRequested, this,
+            &VideoEditorWindowController::togglePlay);
     connect(m_playerView, &VideoPlayerView::seekRequested, this, &VideoEditorWindowController::seek);
     connect(m_document, &VideoAnnotationDocument::redactProgressChanged, this,
             &VideoEditorWindowController::showRedactProgress);
@@ -220,7 +235,8 @@ QFuture<void> VideoEditorWindowController::save()
                   if (!file)
                       return done();
                   return MovieFiling::placeAsync(*file, m_needs.capture.exportLocation(),
-                                                 exportName(QFileInfo(*file).suffix()), MovieFiling::Mode::copy)
+                                                 exportName(QFileInfo(*file).suffix()),
+                                                 MovieFiling::Mode::copy)
                       .then(this, [this](const Result<QString> &saved) {
                           m_toast->show(saved ? tr("Saved %1").arg(QFileInfo(*saved).fileName())
                                               : tr("Save failed"));
@@ -261,7 +277,8 @@ QFuture<void> VideoEditorWindowController::exportGIF()
                   if (!movie)
                       return done();
                   GifEncoder::Request request{*movie, int(m_needs.recording.gifFPS()),
-                                              int(m_needs.recording.gifMaxWidth()), span, m_needs.mediaFolder};
+                                              int(m_needs.recording.gifMaxWidth()), span,
+                                              m_needs.mediaFolder};
                   return GifEncoder::encodeAsync(request)
                       .then(this,
                             [this, movie = *movie](const Result<QString> &gif) -> QFuture<void> {
@@ -306,7 +323,8 @@ QFuture<void> VideoEditorWindowController::redact()
     return scan.then(this, [this](const QList<VideoRedactor::Hit> &hits) {
         m_document->setRedactProgress(std::nullopt);
         if (hits.isEmpty()) {
-            m_toast->show(tr("No secrets found. Redaction can miss things; play it through before you share."));
+            m_toast->show(
+                tr("No secrets found. Redaction can miss things; play it through before you share."));
             return;
         }
         const QList<VideoAnnotation> previous = m_document->annotations();
@@ -326,8 +344,9 @@ QString VideoEditorWindowController::redactedMessage(qsizetype count)
         .arg(count == 1 ? QString() : QStringLiteral("s"));
 }
 
-QList<VideoAnnotation> VideoEditorWindowController::appendRedactionAnnotations(
-    const QList<VideoRedactor::Hit> &hits, double width, double height)
+QList<VideoAnnotation>
+VideoEditorWindowController::appendRedactionAnnotations(const QList<VideoRedactor::Hit> &hits, double width,
+                                                        double height)
 {
     QList<VideoAnnotation> patches;
     for (const VideoRedactor::Hit &hit : hits) {

@@ -50,7 +50,7 @@ public:
         double pointScale = 2;
         FileSharing *sharing = nullptr; // null: Show in Files opens the folder
         ClipboardWriter &clipboard;
-        QString mediaFolder; // the private folder for trimmed copies, exports and GIFs
+        QString mediaFolder;                   // the private folder for trimmed copies, exports and GIFs
         VideoRedactor::Detector detector = {}; // empty: the detection the settings ask for
     };
 
@@ -90,8 +90,8 @@ public:
 
     // Pixelate patches over the hits, in stage points of a width x height picture, 3 points wider on the left
     // and right and 2 taller at the top and bottom.
-    static QList<VideoAnnotation> appendRedactionAnnotations(const QList<VideoRedactor::Hit> &hits, double width,
-                                                             double height);
+    static QList<VideoAnnotation> appendRedactionAnnotations(const QList<VideoRedactor::Hit> &hits,
+                                                             double width, double height);
     static QString redactedMessage(qsizetype count);
 
 private:

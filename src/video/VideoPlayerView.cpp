@@ -47,8 +47,9 @@ VideoPlayerView::VideoPlayerView(MoviePlayer &player, QWidget *parent)
     connect(m_controls, &PlayerControlsBar::togglePlay, this, &VideoPlayerView::togglePlayRequested);
     connect(m_controls, &PlayerControlsBar::scrubbed, this, &VideoPlayerView::seekRequested);
     connect(m_trimBar, &TrimBar::handleMoved, this, &VideoPlayerView::seekRequested);
-    connect(m_trimBar, &TrimBar::accepted, this,
-            [this](double start, double end) { endTrimming(std::pair{start, end}); });
+    connect(m_trimBar, &TrimBar::accepted, this, [this](double start, double end) {
+        endTrimming(std::pair{start, end});
+    });
     connect(m_trimBar, &TrimBar::cancelled, this, [this] { endTrimming(std::nullopt); });
 }
 

@@ -1,9 +1,9 @@
 // SPDX-FileCopyrightText: Quillo contributors
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "media/MovieTrimmer.h"
 #include "media/MediaProbe.h"
 #include "media/MovieFixture.h"
 #include "media/MovieFrameReader.h"
-#include "media/MovieTrimmer.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -80,8 +80,8 @@ TEST(MovieTrimmerTest, ARangeOutsideTheMovieOrAnUnreadableSourceFailsAndLeavesNo
     const QString source = dir.filePath("greys.mp4");
     ASSERT_TRUE(writeGreys(source));
     const QString output = dir.filePath("copy.mp4");
-    for (const auto &[from, to, path] :
-         {std::tuple{1.0, 1.0, source}, std::tuple{2.0, 1.0, source}, std::tuple{0.0, 1.0, dir.filePath("none.mp4")}}) {
+    for (const auto &[from, to, path] : {std::tuple{1.0, 1.0, source}, std::tuple{2.0, 1.0, source},
+                                         std::tuple{0.0, 1.0, dir.filePath("none.mp4")}}) {
         QFile(output).open(QIODevice::WriteOnly);
         EXPECT_FALSE(MovieTrimmer::copyRange(path, from, to, output));
         EXPECT_FALSE(QFile::exists(output));
