@@ -3,6 +3,7 @@
 #include "video/GifStage.h"
 
 #include "editor/CanvasScrollView.h"
+#include "ui/Theme.h"
 
 #include <QMovie>
 #include <QPainter>
@@ -29,6 +30,8 @@ QRect GifStage::pictureRect() const
 void GifStage::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
+    // The tile's light squares lie over the window's own colour.
+    painter.fillRect(rect(), Theme::background());
     painter.drawTiledPixmap(rect(), CanvasScrollView::checkerboardTile());
     const QImage frame = m_movie->currentImage();
     if (frame.isNull())

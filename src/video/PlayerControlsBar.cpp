@@ -21,7 +21,7 @@ PlayerControlsBar::PlayerControlsBar(QWidget *parent)
     : QWidget(parent), m_play(new StyledButton(std::make_unique<IconButtonStyle>(30), {}, this)),
       m_scrubber(new QSlider(Qt::Horizontal, this)), m_time(new QLabel(this))
 {
-    setFixedHeight(44);
+    setFixedHeight(40);
     m_play->setSymbol(QStringLiteral("play.fill"));
     m_play->setToolTip(tr("Play (Space)"));
     m_play->setAccessibleName(tr("Play"));
@@ -31,7 +31,7 @@ PlayerControlsBar::PlayerControlsBar(QWidget *parent)
     m_time->setMinimumWidth(m_time->fontMetrics().horizontalAdvance(QStringLiteral("00:00:00 / 00:00:00")));
     m_time->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     auto *layout = new QHBoxLayout(this);
-    layout->setContentsMargins(8, 6, 12, 6);
+    layout->setContentsMargins(6, 4, 12, 4);
     layout->setSpacing(10);
     layout->addWidget(m_play);
     layout->addWidget(m_scrubber, 1);

@@ -19,7 +19,7 @@ namespace quillo {
 
 namespace {
 
-constexpr int barHeight = 44;
+constexpr int barHeight = 40;
 constexpr int margin = 10;
 constexpr int spacing = 8;
 
@@ -54,8 +54,8 @@ void TrimBar::begin(double duration, double start, double end)
 QRect TrimBar::trackRect() const
 {
     const int buttons = m_cancel->sizeHint().width() + m_trim->sizeHint().width() + 2 * spacing;
-    return QRect(margin + handleWidth, 8, std::max(1, width() - 2 * margin - buttons - 2 * handleWidth),
-                 height() - 16);
+    return QRect(margin + handleWidth, 7, std::max(1, width() - 2 * margin - buttons - 2 * handleWidth),
+                 height() - 14);
 }
 
 int TrimBar::xFor(double seconds) const

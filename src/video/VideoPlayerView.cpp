@@ -14,7 +14,8 @@ namespace quillo {
 
 namespace {
 
-constexpr int barMargin = 16;
+// Low enough that the window's toast, 60 points above the stage's bottom, clears the bars.
+constexpr int barMargin = 12;
 constexpr int maximumBarWidth = 720;
 // A trim to within this of both ends keeps the whole movie.
 constexpr double wholeSlack = 0.05;
@@ -31,6 +32,8 @@ VideoPlayerView::VideoPlayerView(MoviePlayer &player, QWidget *parent)
     m_clock.setInterval(1000 / 30);
     connect(&m_clock, &QTimer::timeout, this, [this] { m_controls->setPosition(m_player.position()); });
     connect(&player, &MoviePlayer::frameChanged, this, [this] {
+        // The movie may be opened after the view was made.
+        m_controls->setDuration(m_player.duration());
         update(pictureRect());
         if (!m_player.isPlaying())
             m_controls->setPosition(m_player.position());

@@ -74,7 +74,8 @@ TEST_F(VideoEditorFileActionsTest, SaveCopiesTheUntouchedMovieUnderAFreeName)
     EXPECT_TRUE(QFile::exists(fixture.greysMovie()));
     for (const QString &name : saved) {
         EXPECT_TRUE(name.endsWith(".mp4"));
-        EXPECT_EQ(QFileInfo(fixture.exportFolder() + "/" + name).size(), QFileInfo(fixture.greysMovie()).size());
+        EXPECT_EQ(QFileInfo(fixture.exportFolder() + "/" + name).size(),
+                  QFileInfo(fixture.greysMovie()).size());
     }
     EXPECT_NE(saved[0], saved[1]);
     ASSERT_EQ(fixture.toasts.size(), 2);

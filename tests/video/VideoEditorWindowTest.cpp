@@ -1,5 +1,6 @@
 // SPDX-FileCopyrightText: Quillo contributors
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "video/VideoEditorWindow.h"
 #include "media/MovieFixture.h"
 #include "media/MoviePlayer.h"
 #include "support/WaitUntil.h"
@@ -9,7 +10,6 @@
 #include "video/TrimBar.h"
 #include "video/VideoAnnotationDocument.h"
 #include "video/VideoEditorFixture.h"
-#include "video/VideoEditorWindow.h"
 #include "video/VideoEditors.h"
 #include "video/VideoPlayerView.h"
 
@@ -55,11 +55,11 @@ TEST(VideoEditorModeTest, TheExtensionChoosesTheMode)
         bool gif;
         bool movie;
     };
-    for (const Case &c : {Case{"/a/clip.gif", true, false}, Case{"/a/CLIP.GIF", true, false},
-                          Case{"/a/clip.Gif", true, false}, Case{"/a/clip.mov", false, true},
-                          Case{"/a/clip.MP4", false, true}, Case{"/a/gif.mp4", false, true},
-                          Case{"/a/clip.m4v", false, true}, Case{"/a/picture.png", false, false},
-                          Case{"/a/noextension", false, false}}) {
+    for (const Case &c :
+         {Case{"/a/clip.gif", true, false}, Case{"/a/CLIP.GIF", true, false},
+          Case{"/a/clip.Gif", true, false}, Case{"/a/clip.mov", false, true},
+          Case{"/a/clip.MP4", false, true}, Case{"/a/gif.mp4", false, true}, Case{"/a/clip.m4v", false, true},
+          Case{"/a/picture.png", false, false}, Case{"/a/noextension", false, false}}) {
         SCOPED_TRACE(c.path);
         EXPECT_EQ(VideoEditorWindowController::isGIFFile(c.path), c.gif);
         EXPECT_EQ(VideoEditors::isMovieFile(c.path), c.movie);
@@ -124,7 +124,8 @@ TEST(VideoEditorWindowTest, UndoKeys)
 
 VideoAnnotation patchAt(double x)
 {
-    Annotation shape = Annotation::make(Tool::rect, QPointF(x, 10), QPointF(x + 20, 30), 0xFF0000, StrokeSize::m);
+    Annotation shape =
+        Annotation::make(Tool::rect, QPointF(x, 10), QPointF(x + 20, 30), 0xFF0000, StrokeSize::m);
     return VideoAnnotation{shape, 0, 1};
 }
 
