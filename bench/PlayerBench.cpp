@@ -54,7 +54,8 @@ QString recording(const QTemporaryDir &dir, const QString &name, QSize size, int
     for (int i = 0; i < count; ++i) {
         QImage frame = desk.copy();
         QPainter painter(&frame);
-        painter.fillRect(QRect((i * 7) % (size.width() - 200), size.height() / 3, 200, 120), QColor(40, 90, 200));
+        painter.fillRect(QRect((i * 7) % (size.width() - 200), size.height() / 3, 200, 120),
+                         QColor(40, 90, 200));
         painter.end();
         if (!(*encoder)->encode(frame, HostClock::fromSeconds(double(i) / fps), false))
             return {};
@@ -68,7 +69,8 @@ double cpuSeconds()
 {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+    return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec +
+           (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
 
 bool waitFor(const std::function<bool()> &condition, int timeoutMs = 30000)
@@ -191,9 +193,10 @@ void BM_Play(benchmark::State &state)
     state.counters["cpu_s"] = ours;
     state.counters["decode_cpu_s"] = plain;
     state.counters["ratio"] = plain > 0 ? ours / plain : 0;
-    std::printf("player/play/1080p60 %d s: %d of %d frames shown, CPU %.2f s, plain decode %.2f s, ratio %.2f "
-                "(target 1.2)\n",
-                length, shown, expected, ours, plain, plain > 0 ? ours / plain : 0);
+    std::printf(
+        "player/play/1080p60 %d s: %d of %d frames shown, CPU %.2f s, plain decode %.2f s, ratio %.2f "
+        "(target 1.2)\n",
+        length, shown, expected, ours, plain, plain > 0 ? ours / plain : 0);
 }
 
 // A trimmed copy of the middle of a long recording against copying the whole file.

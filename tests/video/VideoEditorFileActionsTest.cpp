@@ -17,6 +17,7 @@
 #include <QGuiApplication>
 #include <QImageReader>
 #include <QMimeData>
+#include <QPainter>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -178,6 +179,52 @@ TEST_F(VideoEditorFileActionsTest, RedactWithNothingFoundSaysSo)
     EXPECT_TRUE(editor->annotations()->annotations().isEmpty());
     EXPECT_EQ(fixture.toasts,
               QStringList{"No secrets found. Redaction can miss things; play it through before you share."});
+}
+
+TEST_F(VideoEditorFileActionsTest, ARedactedAndSavedMovieHasTheAddressPixelatedInEveryFrame)
+{
+    const QString movie = fixture.dir.filePath("mail.mp4");
+    ASSERT_TRUE(MovieFixture::write(movie, {640, 160}, 10, 20, [](int) {
+        QImage image(640, 160, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        QFont font(QStringLiteral("DejaVu Sans"));
+        font.setPixelSize(28);
+        painter.setFont(font);
+        painter.setPen(Qt::black);
+        painter.drawText(QRect(20, 50, 600, 60), Qt::AlignVCenter,
+                         QStringLiteral("Write to jane.doe@example.com"));
+        return image;
+    }));
+    // The detection the settings ask for: addresses are among the default categories.
+    VideoEditorWindowController *editor = fixture.open(movie);
+    editor->window()->show();
+    ASSERT_TRUE(finish(editor->redact()));
+    ASSERT_EQ(fixture.toasts,
+              QStringList{"Redacted 1 item. Play it through before you share (Ctrl+Z to undo)."});
+    const VideoAnnotation patch = editor->annotations()->annotations().value(0);
+    const QRect box =
+        QRectF(patch.shape.start, patch.shape.end).toAlignedRect().intersected(QRect(0, 0, 640, 160));
+    ASSERT_TRUE(box.width() > 100);
+
+    ASSERT_TRUE(finish(editor->save()));
+    ASSERT_EQ(fixture.toasts.mid(1, 1), QStringList{"Exporting…"});
+    ASSERT_EQ(fixture.exported().size(), 1);
+    auto saved = MovieFrameReader::open(fixture.exportFolder() + "/" + fixture.exported()[0]);
+    ASSERT_TRUE(saved);
+    EXPECT_NEAR((*saved)->duration(), 2.0, 0.11);
+    // The text's black strokes are gone inside the patch in every frame.
+    for (int i = 0; i < 20; ++i) {
+        SCOPED_TRACE(i);
+        const auto frame = (*saved)->frame((i + 0.5) / 10);
+        ASSERT_TRUE(frame);
+        int darkest = 255;
+        for (int y = box.top(); y <= box.bottom(); ++y) {
+            for (int x = box.left(); x <= box.right(); ++x)
+                darkest = std::min(darkest, qGray(frame->image.pixel(x, y)));
+        }
+        EXPECT_GT(darkest, 60);
+    }
 }
 
 TEST(VideoEditorRedactionTest, PatchesCoverEachHitGrownAndCountsReadRight)

@@ -6,8 +6,8 @@
 #include "media/MoviePlayer.h"
 #include "media/SyntheticMedia.h"
 #include "support/WaitUntil.h"
-#include "ui/Theme.h"
 #include "ui/StyledButton.h"
+#include "ui/Theme.h"
 #include "ui/ToastCenter.h"
 #include "ui/ToastView.h"
 #include "video/VideoEditorFixture.h"
@@ -45,12 +45,14 @@ TEST_F(VideoEditorScreenshots, MovieTrimAndGifInBothSchemes)
 {
     VideoEditorFixture fixture;
     const QString movie = fixture.dir.filePath(QStringLiteral("bars.mp4"));
-    ASSERT_TRUE(MovieFixture::write(movie, QSize(1280, 720), 10, 30,
-                                    [](int i) { return SyntheticMedia::colourBars(QSize(1280, 720), i, true); }));
+    ASSERT_TRUE(MovieFixture::write(movie, QSize(1280, 720), 10, 30, [](int i) {
+        return SyntheticMedia::colourBars(QSize(1280, 720), i, true);
+    }));
     const QString gif = fixture.greysGif(QStringLiteral("greys.gif"));
     for (Theme::Scheme scheme : {Theme::Scheme::light, Theme::Scheme::dark}) {
         Theme::setSchemeOverride(scheme);
-        const QString suffix = scheme == Theme::Scheme::dark ? QStringLiteral("-dark") : QStringLiteral("-light");
+        const QString suffix =
+            scheme == Theme::Scheme::dark ? QStringLiteral("-dark") : QStringLiteral("-light");
 
         VideoEditorWindowController *editor = fixture.open(movie);
         VideoEditorWindow *window = editor->window();
