@@ -14,6 +14,7 @@
 #include "app/SettingsModule.h"
 #include "app/TextModule.h"
 #include "app/UploadsModule.h"
+#include "app/VideoEditorModule.h"
 
 #include "backgrounds/BackgroundRenderer.h"
 #include "backgrounds/CompositionPainter.h"
@@ -28,7 +29,6 @@
 #include "core/DefaultsStore.h"
 #include "core/PreferenceKeys.h"
 #include "core/Preferences.h"
-#include "core/UnavailableVideoEditorService.h"
 #include "editor/EditorManager.h"
 #include "editor/EditorWindowDialogs.h"
 #include "overlay/CapturePanels.h"
@@ -116,7 +116,10 @@ void AppServices::makeMissingNeighbours()
                                      return m_neighbours.text.get();
                                  }});
     if (!n.videoEditor)
-        n.videoEditor = std::make_unique<UnavailableVideoEditorService>();
+        n.videoEditor = VideoEditorModule::make({.prefs = *m_prefs,
+                                                 .scheduler = *m_app.scheduler,
+                                                 .sharing = m_platform.sharing,
+                                                 .mediaFolder = {}});
     if (!n.askClaude)
         n.askClaude = AskClaudeModule::make({.windows = *m_platform.windowSystem});
     // Capture Text, automatic redaction and the pipeline's failures share the one on-screen toast.

@@ -12,6 +12,7 @@
 #include "shell/WindowRegistry.h"
 #include "ui/HUDWindow.h"
 #include "ui/ScreenToast.h"
+#include "video/VideoEditors.h"
 
 #include <QApplication>
 #include <QDesktopServices>
@@ -223,7 +224,14 @@ double ApplicationController::openedImageScale(int pixelWidth, double pointWidth
 
 void ApplicationController::openFiles(const QStringList &paths)
 {
-    m_filesToDecode += paths;
+    QStringList images;
+    for (const QString &path : paths) {
+        if (VideoEditors::isMovieFile(path))
+            m_services.openVideoEditor(path);
+        else
+            images.append(path);
+    }
+    m_filesToDecode += images;
     if (!m_decoder)
         decodeQueuedFiles();
 }

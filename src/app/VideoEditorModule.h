@@ -1,0 +1,31 @@
+// SPDX-FileCopyrightText: Quillo contributors
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "core/VideoEditorService.h"
+
+#include <QString>
+
+#include <memory>
+
+namespace quillo {
+
+class FileSharing;
+class Preferences;
+class Scheduler;
+
+namespace VideoEditorModule {
+
+struct Needs
+{
+    Preferences &prefs;
+    Scheduler &scheduler;
+    FileSharing *sharing = nullptr;
+    QString mediaFolder; // empty: the default media folder
+};
+
+std::unique_ptr<VideoEditorService> make(const Needs &needs);
+
+} // namespace VideoEditorModule
+
+} // namespace quillo

@@ -1,0 +1,296 @@
+// SPDX-FileCopyrightText: Quillo contributors
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "media/MoviePlayer.h"
+
+#include "media/MovieFrameReader.h"
+
+#include <libyuv/scale_argb.h>
+
+#include <QMetaObject>
+
+#include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <optional>
+#include <thread>
+
+namespace quillo {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// Timestamps are rounded to the track's clock.
+constexpr double slack = 0.0005;
+
+qint64 nowNs()
+{
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now().time_since_epoch()).count();
+}
+
+// One pass of libyuv's box filter: the view gets a picture it blits without scaling.
+QImage scaledForView(const QImage &full, QSize view)
+{
+    if (full.isNull() || view.isEmpty())
+        return full;
+    const QSize fit = full.size().scaled(view, Qt::KeepAspectRatio).expandedTo(QSize(1, 1));
+    if (fit == full.size())
+        return full;
+    QImage scaled(fit, QImage::Format_RGB32);
+    if (scaled.isNull())
+        return full;
+    libyuv::ARGBScale(full.constBits(), int(full.bytesPerLine()), full.width(), full.height(), scaled.bits(),
+                      int(scaled.bytesPerLine()), fit.width(), fit.height(), libyuv::kFilterBox);
+    return scaled;
+}
+
+} // namespace
+
+struct MoviePlayer::Delivery
+{
+    QImage view;
+    QImage full;
+    double time = 0;
+    quint64 generation = 0;
+    std::optional<double> sought; // the time a seek asked for
+    bool ended = false;
+};
+
+// The decode thread and what the main thread tells it, under one lock.
+struct MoviePlayer::Worker
+{
+    std::unique_ptr<MovieFrameReader> reader;
+    double interval = 1.0 / 30;
+    double duration = 0;
+
+    std::mutex mutex;
+    std::condition_variable wake;
+    bool stop = false;
+    std::optional<double> seek;
+    quint64 generation = 0;
+    bool playing = false;
+    double playFrom = 0;
+    qint64 playStartNs = 0;
+    QSize viewSize;
+    bool rescale = false;
+    std::thread thread;
+
+    void run(MoviePlayer *owner);
+    void post(MoviePlayer *owner, Delivery delivery)
+    {
+        QMetaObject::invokeMethod(
+            owner, [owner, delivery = std::move(delivery)] { owner->deliver(delivery); },
+            Qt::QueuedConnection);
+    }
+};
+
+void MoviePlayer::Worker::run(MoviePlayer *owner)
+{
+    QImage lastFull;
+    double lastTime = -1;
+    double nextDue = -1; // movie time of the next frame while playing
+    std::unique_lock lock(mutex);
+    while (!stop) {
+        const quint64 gen = generation;
+        const QSize view = viewSize;
+        if (seek) {
+            const double target = *seek;
+            seek.reset();
+            lock.unlock();
+            Result<MovieFrameReader::Frame> frame = reader->frame(std::clamp(target, 0.0, duration));
+            if (frame) {
+                lastFull = frame->image;
+                lastTime = frame->time;
+                nextDue = frame->time + interval;
+                post(owner, {scaledForView(lastFull, view), lastFull, lastTime, gen, target, false});
+            }
+            lock.lock();
+            continue;
+        }
+        if (rescale) {
+            rescale = false;
+            lock.unlock();
+            if (!lastFull.isNull())
+                post(owner, {scaledForView(lastFull, view), lastFull, lastTime, gen, std::nullopt, false});
+            lock.lock();
+            continue;
+        }
+        if (!playing) {
+            wake.wait(lock);
+            continue;
+        }
+        const double now = playFrom + double(nowNs() - playStartNs) / 1e9;
+        if (now >= duration) {
+            playing = false;
+            lock.unlock();
+            post(owner, {QImage(), QImage(), duration, gen, std::nullopt, true});
+            lock.lock();
+            continue;
+        }
+        if (now < nextDue) {
+            const auto wait = std::chrono::nanoseconds(qint64((nextDue - now) * 1e9));
+            wake.wait_for(lock, wait);
+            continue;
+        }
+        lock.unlock();
+        // Late frames are skipped: the reader decodes on to the one shown now.
+        Result<MovieFrameReader::Frame> frame = reader->frame(now);
+        if (frame && frame->time > lastTime + slack) {
+            lastFull = frame->image;
+            lastTime = frame->time;
+            nextDue = frame->time + interval;
+            post(owner, {scaledForView(lastFull, view), lastFull, lastTime, gen, std::nullopt, false});
+        } else {
+            nextDue = now + interval / 4;
+        }
+        lock.lock();
+    }
+}
+
+MoviePlayer::MoviePlayer(QObject *parent) : QObject(parent) {}
+
+MoviePlayer::~MoviePlayer()
+{
+    if (!m_worker)
+        return;
+    {
+        std::lock_guard lock(m_worker->mutex);
+        m_worker->stop = true;
+    }
+    m_worker->wake.notify_all();
+    m_worker->thread.join();
+}
+
+Result<void> MoviePlayer::open(const QString &path)
+{
+    if (m_worker)
+        return Error::translated(Error::Kind::invalid, "quillo::MoviePlayer",
+                                 "The player already has a movie.");
+    auto reader = MovieFrameReader::open(path);
+    if (!reader)
+        return reader.error();
+    m_worker = std::make_unique<Worker>();
+    m_worker->reader = std::move(*reader);
+    m_duration = std::max(0.0, m_worker->reader->duration());
+    m_frameRate = m_worker->reader->frameRate();
+    m_frameSize = m_worker->reader->frameSize();
+    m_worker->duration = m_duration;
+    if (m_frameRate > 0)
+        m_worker->interval = 1.0 / m_frameRate;
+    m_worker->thread = std::thread([worker = m_worker.get(), this] { worker->run(this); });
+    seek(0);
+    return {};
+}
+
+bool MoviePlayer::isOpen() const
+{
+    return m_worker != nullptr;
+}
+
+double MoviePlayer::position() const
+{
+    if (!m_playing)
+        return m_pausedAt;
+    return std::min(m_duration, m_playStartTime + double(nowNs() - m_playStartNs) / 1e9);
+}
+
+void MoviePlayer::play()
+{
+    if (!m_worker || m_playing)
+        return;
+    m_playing = true;
+    m_playStartTime = std::min(m_pausedAt, m_duration);
+    m_playStartNs = nowNs();
+    {
+        std::lock_guard lock(m_worker->mutex);
+        m_worker->playing = true;
+        m_worker->playFrom = m_playStartTime;
+        m_worker->playStartNs = m_playStartNs;
+    }
+    m_worker->wake.notify_all();
+    emit playingChanged(true);
+}
+
+void MoviePlayer::pause()
+{
+    if (!m_worker || !m_playing)
+        return;
+    m_pausedAt = position();
+    m_playing = false;
+    {
+        std::lock_guard lock(m_worker->mutex);
+        m_worker->playing = false;
+    }
+    m_worker->wake.notify_all();
+    emit playingChanged(false);
+}
+
+void MoviePlayer::seek(double seconds)
+{
+    if (!m_worker)
+        return;
+    const double target = std::clamp(seconds, 0.0, m_duration);
+    m_pausedAt = target;
+    m_playStartTime = target;
+    m_playStartNs = nowNs();
+    ++m_seekGeneration;
+    {
+        std::lock_guard lock(m_worker->mutex);
+        // A seek still waiting is replaced: scrubbing decodes only the newest.
+        m_worker->seek = target;
+        m_worker->generation = m_seekGeneration;
+        m_worker->playFrom = m_playStartTime;
+        m_worker->playStartNs = m_playStartNs;
+    }
+    m_worker->wake.notify_all();
+}
+
+void MoviePlayer::setViewSize(QSize pixels)
+{
+    if (!m_worker)
+        return;
+    {
+        std::lock_guard lock(m_worker->mutex);
+        if (m_worker->viewSize == pixels)
+            return;
+        m_worker->viewSize = pixels;
+        m_worker->rescale = true;
+    }
+    m_worker->wake.notify_all();
+}
+
+bool MoviePlayer::holdsFrameFor(double seconds) const
+{
+    if (m_currentFrame.isNull())
+        return false;
+    const double interval = m_frameRate > 0 ? 1.0 / m_frameRate : 1.0 / 30;
+    const bool last = m_currentFrameTime + interval >= m_duration - slack;
+    return m_currentFrameTime <= seconds + slack && (last || seconds < m_currentFrameTime + interval - slack);
+}
+
+void MoviePlayer::deliver(const Delivery &delivery)
+{
+    // A frame decoded for an older seek arrives after the user moved on.
+    if (delivery.generation != m_seekGeneration)
+        return;
+    if (delivery.ended) {
+        if (!m_playing)
+            return;
+        m_playing = false;
+        m_pausedAt = m_duration;
+        emit playingChanged(false);
+        emit finished();
+        return;
+    }
+    m_viewFrame = delivery.view;
+    m_currentFrame = delivery.full;
+    m_currentFrameTime = delivery.time;
+    if (delivery.sought)
+        m_shownGeneration = delivery.generation;
+    emit frameChanged();
+    if (delivery.sought)
+        emit seekFinished(*delivery.sought);
+}
+
+} // namespace quillo

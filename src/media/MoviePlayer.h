@@ -1,0 +1,85 @@
+// SPDX-FileCopyrightText: Quillo contributors
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "core/Error.h"
+
+#include <QImage>
+#include <QObject>
+#include <QSize>
+#include <QString>
+
+#include <memory>
+
+namespace quillo {
+
+// Plays a movie for a view: a decode thread reads its frames (the frame reader's exact seeks: the keyframe
+// before, then decoding forward) and hands each, scaled for the view, to the main thread, where painting is
+// one blit. Seeks land on the exact frame; while the user scrubs only the newest seek waiting is decoded, and
+// a frame of an older seek that arrives late is dropped. Time runs on the monotonic clock. The full-size
+// picture of the frame shown is kept for previews drawn over it. Main thread only.
+class MoviePlayer : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit MoviePlayer(QObject *parent = nullptr);
+    ~MoviePlayer() override;
+
+    // Reads the movie's header and shows its first frame once decoded; answers why the movie cannot play.
+    Result<void> open(const QString &path);
+    bool isOpen() const;
+
+    double duration() const { return m_duration; }
+    // The picture's size as shown (rotation applied).
+    QSize frameSize() const { return m_frameSize; }
+    double frameRate() const { return m_frameRate; }
+
+    bool isPlaying() const { return m_playing; }
+    // Seconds of movie time: the clock while playing, else where the last seek or pause left it.
+    double position() const;
+    void play();
+    void pause();
+    // Exact; the playhead moves at once, the frame follows when decoded.
+    void seek(double seconds);
+
+    // Frames are scaled (proportions kept) to fit this many pixels; an empty size keeps them full size.
+    void setViewSize(QSize pixels);
+    // The frame shown, scaled for the view.
+    const QImage &viewFrame() const { return m_viewFrame; }
+    // The full-size picture of the frame shown and the time it starts at.
+    const QImage &currentFrame() const { return m_currentFrame; }
+    double currentFrameTime() const { return m_currentFrameTime; }
+    // Whether the kept frame is the one shown at seconds (the last starting at or before it).
+    bool holdsFrameFor(double seconds) const;
+    // The seeks whose frame has not arrived yet (0 once the view shows the last one asked for).
+    quint64 seeksPending() const { return m_seekGeneration - m_shownGeneration; }
+
+signals:
+    void frameChanged();
+    void playingChanged(bool playing);
+    // A seek's exact frame is shown.
+    void seekFinished(double seconds);
+    void finished();
+
+private:
+    struct Worker;
+    struct Delivery;
+    void deliver(const Delivery &delivery);
+
+    std::unique_ptr<Worker> m_worker;
+    double m_duration = 0;
+    double m_frameRate = 0;
+    QSize m_frameSize;
+    bool m_playing = false;
+    double m_pausedAt = 0;
+    qint64 m_playStartNs = 0;
+    double m_playStartTime = 0;
+    quint64 m_seekGeneration = 0;
+    quint64 m_shownGeneration = 0;
+    QImage m_viewFrame;
+    QImage m_currentFrame;
+    double m_currentFrameTime = -1;
+};
+
+} // namespace quillo

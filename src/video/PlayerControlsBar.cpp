@@ -1,0 +1,99 @@
+// SPDX-FileCopyrightText: Quillo contributors
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "video/PlayerControlsBar.h"
+
+#include "ui/IconButtonStyle.h"
+#include "ui/StyledButton.h"
+#include "ui/Theme.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
+#include <QSignalBlocker>
+#include <QSlider>
+
+#include <cmath>
+
+namespace quillo {
+
+PlayerControlsBar::PlayerControlsBar(QWidget *parent)
+    : QWidget(parent), m_play(new StyledButton(std::make_unique<IconButtonStyle>(30), {}, this)),
+      m_scrubber(new QSlider(Qt::Horizontal, this)), m_time(new QLabel(this))
+{
+    setFixedHeight(40);
+    m_play->setSymbol(QStringLiteral("play.fill"));
+    m_play->setToolTip(tr("Play (Space)"));
+    m_play->setAccessibleName(tr("Play"));
+    m_scrubber->setRange(0, scrubberSteps);
+    m_scrubber->setAccessibleName(tr("Position"));
+    m_time->setText(timeText());
+    m_time->setMinimumWidth(m_time->fontMetrics().horizontalAdvance(QStringLiteral("00:00:00 / 00:00:00")));
+    m_time->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    auto *layout = new QHBoxLayout(this);
+    layout->setContentsMargins(6, 4, 12, 4);
+    layout->setSpacing(10);
+    layout->addWidget(m_play);
+    layout->addWidget(m_scrubber, 1);
+    layout->addWidget(m_time);
+    connect(m_play, &QAbstractButton::clicked, this, &PlayerControlsBar::togglePlay);
+    connect(m_scrubber, &QSlider::valueChanged, this, [this](int value) {
+        if (m_duration > 0)
+            emit scrubbed(m_duration * value / scrubberSteps);
+    });
+}
+
+void PlayerControlsBar::setDuration(double seconds)
+{
+    m_duration = std::max(0.0, seconds);
+    m_time->setText(timeText());
+}
+
+void PlayerControlsBar::setPosition(double seconds)
+{
+    m_position = seconds;
+    m_time->setText(timeText());
+    if (m_scrubber->isSliderDown())
+        return;
+    const QSignalBlocker quiet(m_scrubber);
+    m_scrubber->setValue(m_duration > 0 ? int(std::lround(seconds / m_duration * scrubberSteps)) : 0);
+}
+
+void PlayerControlsBar::setPlaying(bool playing)
+{
+    m_play->setSymbol(playing ? QStringLiteral("pause.fill") : QStringLiteral("play.fill"));
+    m_play->setToolTip(playing ? tr("Pause (Space)") : tr("Play (Space)"));
+    m_play->setAccessibleName(playing ? tr("Pause") : tr("Play"));
+}
+
+QString PlayerControlsBar::formatTime(double seconds)
+{
+    const qint64 whole = qint64(std::floor(std::max(0.0, seconds)));
+    const qint64 hours = whole / 3600;
+    const qint64 minutes = whole / 60 % 60;
+    const qint64 secs = whole % 60;
+    if (hours > 0)
+        return QStringLiteral("%1:%2:%3")
+            .arg(hours)
+            .arg(minutes, 2, 10, QLatin1Char('0'))
+            .arg(secs, 2, 10, QLatin1Char('0'));
+    return QStringLiteral("%1:%2").arg(minutes).arg(secs, 2, 10, QLatin1Char('0'));
+}
+
+QString PlayerControlsBar::timeText() const
+{
+    return formatTime(m_position) + QStringLiteral(" / ") + formatTime(m_duration);
+}
+
+void PlayerControlsBar::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QPainterPath panel;
+    panel.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
+    painter.fillPath(panel, Theme::panel());
+    painter.setPen(Theme::separator());
+    painter.drawPath(panel);
+}
+
+} // namespace quillo

@@ -1,0 +1,48 @@
+// SPDX-FileCopyrightText: Quillo contributors
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QWidget>
+
+class QLabel;
+class QSlider;
+
+namespace quillo {
+
+class StyledButton;
+
+// The player's floating controls: play or pause, the scrubber and the time ("0:04 / 1:10").
+class PlayerControlsBar : public QWidget
+{
+    Q_OBJECT
+
+public:
+    static constexpr int scrubberSteps = 10000;
+
+    explicit PlayerControlsBar(QWidget *parent = nullptr);
+
+    void setDuration(double seconds);
+    void setPosition(double seconds);
+    void setPlaying(bool playing);
+    StyledButton *playButton() const { return m_play; }
+    QSlider *scrubber() const { return m_scrubber; }
+    QString timeText() const;
+    // "m:ss", or "h:mm:ss" from an hour on.
+    static QString formatTime(double seconds);
+
+signals:
+    void togglePlay();
+    void scrubbed(double seconds);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    StyledButton *m_play;
+    QSlider *m_scrubber;
+    QLabel *m_time;
+    double m_duration = 0;
+    double m_position = 0;
+};
+
+} // namespace quillo

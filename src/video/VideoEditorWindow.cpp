@@ -1,0 +1,182 @@
+// SPDX-FileCopyrightText: Quillo contributors
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "video/VideoEditorWindow.h"
+
+#include "ui/GhostButtonStyle.h"
+#include "ui/GradientButtonStyle.h"
+#include "ui/IconButtonStyle.h"
+#include "ui/StyledButton.h"
+#include "ui/Theme.h"
+#include "ui/ToastView.h"
+#include "video/VideoAnnotationDocument.h"
+
+#include <QAbstractSpinBox>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QShortcut>
+#include <QTextEdit>
+#include <QVBoxLayout>
+
+namespace quillo {
+
+namespace {
+
+// The toolbar paints its own band and the separator along its bottom edge.
+class ToolbarBand : public QWidget
+{
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.fillRect(rect(), Theme::panel());
+        painter.fillRect(QRect(0, height() - 1, width(), 1), Theme::separator());
+    }
+};
+
+StyledButton *iconButton(const QString &symbol, const QString &help, QWidget *parent)
+{
+    auto *button = new StyledButton(std::make_unique<IconButtonStyle>(30), {}, parent);
+    button->setSymbol(symbol);
+    button->setToolTip(help);
+    button->setAccessibleName(help);
+    return button;
+}
+
+StyledButton *ghostButton(const QString &text, QWidget *parent)
+{
+    return new StyledButton(std::make_unique<GhostButtonStyle>(8, 30, true), text, parent);
+}
+
+} // namespace
+
+VideoEditorWindow::VideoEditorWindow(bool isGIF, ToastCenter &toast, VideoAnnotationDocument *undoTarget,
+                                     QWidget *stage, QWidget *parent)
+    : QWidget(parent, Qt::Window), m_isGIF(isGIF), m_undoTarget(undoTarget), m_stage(stage)
+{
+    resize(isGIF ? QSize(900, 600) : QSize(1040, 680));
+    setMinimumSize(isGIF ? QSize(560, 420) : QSize(780, 420));
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(makeToolbar());
+    stage->setParent(this);
+    layout->addWidget(stage, 1);
+    m_toastView = new ToastView(toast, stage, toastBottomMargin);
+    auto *space = new QShortcut(QKeySequence(Qt::Key_Space), this);
+    connect(space, &QShortcut::activated, this, &VideoEditorWindow::togglePlayRequested);
+}
+
+QWidget *VideoEditorWindow::makeToolbar()
+{
+    m_toolbar = new ToolbarBand(this);
+    m_toolbar->setFixedHeight(toolbarHeight);
+    auto *row = new QHBoxLayout(m_toolbar);
+    row->setContentsMargins(10, 0, 10, 1);
+    row->setSpacing(6);
+    if (!m_isGIF) {
+        auto *trim = new StyledButton(std::make_unique<IconButtonStyle>(30), tr("Trim"), m_toolbar);
+        trim->setSymbol(QStringLiteral("scissors"));
+        trim->setShowsTitleAndSymbol(true);
+        row->addWidget(addButton(Action::trim, trim));
+        auto *redact = ghostButton(tr("Redact"), m_toolbar);
+        redact->setToolTip(tr("Find secrets and faces across the movie and pixelate them"));
+        row->addWidget(addButton(Action::redact, redact));
+    }
+    row->addStretch(1);
+    row->addWidget(
+        addButton(Action::reveal, iconButton(QStringLiteral("folder"), tr("Show in Files"), m_toolbar)));
+    auto *upload = iconButton(QStringLiteral("icloud.and.arrow.up"), tr("Upload & copy link"), m_toolbar);
+    // Uploading a movie from here waits for its service.
+    upload->setEnabled(false);
+    row->addWidget(addButton(Action::upload, upload));
+    row->addWidget(addButton(Action::copy, ghostButton(tr("Copy"), m_toolbar)));
+    if (!m_isGIF) {
+        row->addWidget(addButton(Action::exportGIF, ghostButton(tr("Export GIF"), m_toolbar)));
+        row->addWidget(
+            addButton(Action::save, new StyledButton(std::make_unique<GradientButtonStyle>(9, 30, 12),
+                                                     tr("Save"), m_toolbar)));
+    }
+    return m_toolbar;
+}
+
+StyledButton *VideoEditorWindow::addButton(Action action, StyledButton *button)
+{
+    m_buttons[action] = button;
+    connect(button, &QAbstractButton::clicked, this, [this, action] { emit actionTriggered(action); });
+    return button;
+}
+
+StyledButton *VideoEditorWindow::button(Action action) const
+{
+    const auto it = m_buttons.find(action);
+    return it == m_buttons.end() ? nullptr : it->second;
+}
+
+QList<VideoEditorWindow::Action> VideoEditorWindow::toolbarActions() const
+{
+    QList<std::pair<int, Action>> placed;
+    for (const auto &[action, button] : m_buttons)
+        placed.append({button->geometry().x(), action});
+    std::sort(placed.begin(), placed.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
+    QList<Action> actions;
+    for (const auto &entry : placed)
+        actions.append(entry.second);
+    return actions;
+}
+
+VideoEditorWindow::UndoKey VideoEditorWindow::undoKeyFor(int key, Qt::KeyboardModifiers modifiers,
+                                                         bool textFieldFocused)
+{
+    if (textFieldFocused || key != Qt::Key_Z)
+        return UndoKey::none;
+    // Caps Lock and the keypad flag do not count; Alt or Meta make it another command.
+    const Qt::KeyboardModifiers chord =
+        modifiers & (Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier | Qt::MetaModifier);
+    if (chord == Qt::ControlModifier)
+        return UndoKey::undo;
+    if (chord == (Qt::ControlModifier | Qt::ShiftModifier))
+        return UndoKey::redo;
+    return UndoKey::none;
+}
+
+bool VideoEditorWindow::textFieldFocused() const
+{
+    const QWidget *focus = focusWidget();
+    return qobject_cast<const QLineEdit *>(focus) || qobject_cast<const QTextEdit *>(focus) ||
+           qobject_cast<const QPlainTextEdit *>(focus) || qobject_cast<const QAbstractSpinBox *>(focus);
+}
+
+void VideoEditorWindow::keyPressEvent(QKeyEvent *event)
+{
+    const UndoKey meaning =
+        m_undoTarget ? undoKeyFor(event->key(), event->modifiers(), textFieldFocused()) : UndoKey::none;
+    if (meaning == UndoKey::none) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    // Handled whether or not there is anything to undo or redo.
+    if (meaning == UndoKey::undo)
+        m_undoTarget->undoStack()->undo();
+    else
+        m_undoTarget->undoStack()->redo();
+    event->accept();
+}
+
+void VideoEditorWindow::closeEvent(QCloseEvent *event)
+{
+    emit closing();
+    QWidget::closeEvent(event);
+}
+
+void VideoEditorWindow::paintEvent(QPaintEvent *)
+{
+    QPainter(this).fillRect(rect(), Theme::background());
+}
+
+} // namespace quillo

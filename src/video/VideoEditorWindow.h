@@ -1,0 +1,72 @@
+// SPDX-FileCopyrightText: Quillo contributors
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QPointer>
+#include <QWidget>
+
+#include <map>
+
+class QKeyEvent;
+
+namespace quillo {
+
+class StyledButton;
+class ToastCenter;
+class ToastView;
+class VideoAnnotationDocument;
+
+// The video editor's window: the toolbar across the top, the stage (the movie's player view, or an animated
+// GIF) with the window's toast 60 points above its bottom. The window manager's title bar stays. Ctrl+Z and
+// Ctrl+Shift+Z act on the annotation history (also with Caps Lock on) unless a text field has the focus;
+// Space plays or pauses. The buttons only report; the controller decides what each does.
+class VideoEditorWindow : public QWidget
+{
+    Q_OBJECT
+
+public:
+    enum class Action { trim, redact, reveal, upload, copy, exportGIF, save };
+    enum class UndoKey { none, undo, redo };
+
+    static constexpr int toolbarHeight = 48;
+    static constexpr int toastBottomMargin = 60;
+
+    // stage: the player area, taken over by the window. undoTarget: none in GIF mode.
+    VideoEditorWindow(bool isGIF, ToastCenter &toast, VideoAnnotationDocument *undoTarget, QWidget *stage,
+                      QWidget *parent = nullptr);
+
+    bool isGIF() const { return m_isGIF; }
+    // None for an action the mode leaves out.
+    StyledButton *button(Action action) const;
+    // The toolbar's actions from left to right.
+    QList<Action> toolbarActions() const;
+    QWidget *stage() const { return m_stage; }
+    QWidget *toolbar() const { return m_toolbar; }
+    ToastView *toastView() const { return m_toastView; }
+    // What a key press means for the annotation history.
+    static UndoKey undoKeyFor(int key, Qt::KeyboardModifiers modifiers, bool textFieldFocused);
+
+signals:
+    void actionTriggered(Action action);
+    void togglePlayRequested();
+    void closing();
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    QWidget *makeToolbar();
+    StyledButton *addButton(Action action, StyledButton *button);
+    bool textFieldFocused() const;
+
+    bool m_isGIF;
+    QPointer<VideoAnnotationDocument> m_undoTarget;
+    QWidget *m_stage;
+    QWidget *m_toolbar = nullptr;
+    ToastView *m_toastView = nullptr;
+    std::map<Action, StyledButton *> m_buttons;
+};
+
+} // namespace quillo

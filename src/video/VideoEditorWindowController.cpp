@@ -1,0 +1,382 @@
+// SPDX-FileCopyrightText: Quillo contributors
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "video/VideoEditorWindowController.h"
+
+#include "capture/ClipboardWriter.h"
+#include "capture/ExportFileNaming.h"
+#include "core/CapturePreferences.h"
+#include "core/RecordingPreferences.h"
+#include "media/GifEncoder.h"
+#include "media/MediaFolder.h"
+#include "media/MoviePlayer.h"
+#include "media/MovieTrimmer.h"
+#include "platform/FileSharing.h"
+#include "ui/StyledButton.h"
+#include "ui/ToastCenter.h"
+#include "video/GifStage.h"
+#include "video/MovieFiling.h"
+#include "video/VideoAnnotationDocument.h"
+#include "video/VideoAnnotationExporter.h"
+#include "video/VideoEditorWindow.h"
+#include "video/VideoPlayerView.h"
+
+#include <QDateTime>
+#include <QDesktopServices>
+#include <QFile>
+#include <QFileInfo>
+#include <QUrl>
+
+#include <cmath>
+
+namespace quillo {
+
+namespace {
+
+constexpr quint32 redactionGrey = 0x8E8E93;
+
+template <typename T> QFuture<T> ready(T value)
+{
+    return QtFuture::makeReadyFuture(std::move(value));
+}
+
+QFuture<void> done()
+{
+    return QtFuture::makeReadyFuture();
+}
+
+} // namespace
+
+VideoEditorWindowController::VideoEditorWindowController(const QString &path, const Needs &needs)
+    : m_path(path), m_needs(needs), m_isGIF(isGIFFile(path)), m_toast(new ToastCenter(needs.scheduler, this))
+{
+    QWidget *stage = nullptr;
+    if (m_isGIF) {
+        stage = new GifStage(path);
+    } else {
+        m_player = new MoviePlayer(this);
+        m_document = new VideoAnnotationDocument(needs.editorSettings, needs.pointScale, this);
+        m_playerView = new VideoPlayerView(*m_player);
+        stage = m_playerView;
+    }
+    m_window = new VideoEditorWindow(m_isGIF, *m_toast, m_document, stage);
+    m_window->setWindowTitle(QFileInfo(path).fileName());
+    // Last among the window's children: its widgets, which read the player, go first.
+    setParent(m_window);
+    connectWindow();
+    if (m_player)
+        configurePlayer();
+}
+
+VideoEditorWindowController::~VideoEditorWindowController() = default;
+
+bool VideoEditorWindowController::isGIFFile(const QString &path)
+{
+    return QFileInfo(path).suffix().compare(u"gif", Qt::CaseInsensitive) == 0;
+}
+
+void VideoEditorWindowController::connectWindow()
+{
+    using Action = VideoEditorWindow::Action;
+    connect(m_window, &VideoEditorWindow::actionTriggered, this, [this](Action action) {
+        switch (action) {
+        case Action::trim:
+            trim();
+            break;
+        case Action::redact:
+            redact();
+            break;
+        case Action::reveal:
+            reveal();
+            break;
+        case Action::upload:
+            break;
+        case Action::copy:
+            copy();
+            break;
+        case Action::exportGIF:
+            exportGIF();
+            break;
+        case Action::save:
+            save();
+            break;
+        }
+    });
+    connect(m_window, &VideoEditorWindow::togglePlayRequested, this,
+            &VideoEditorWindowController::togglePlay);
+    connect(m_window, &VideoEditorWindow::closing, this, &VideoEditorWindowController::closeSteps);
+}
+
+void VideoEditorWindowController::configurePlayer()
+{
+    if (Result<void> opened = m_player->open(m_path); !opened) {
+        m_toast->show(tr("Couldn't play the movie: %1").arg(opened.error().userText));
+        return;
+    }
+    const QSize size = m_player->frameSize();
+    m_document->configure(size.width(), size.height(), m_player->duration());
+    connect(m_playerView, &VideoPlayerView::togglePlayRequested, this,
+            &VideoEditorWindowController::togglePlay);
+    connect(m_playerView, &VideoPlayerView::seekRequested, this, &VideoEditorWindowController::seek);
+    connect(m_document, &VideoAnnotationDocument::redactProgressChanged, this,
+            &VideoEditorWindowController::showRedactProgress);
+    // The playhead of the document follows the player's clock while the window is open.
+    m_timeObserver.setInterval(1000 / 30);
+    connect(&m_timeObserver, &QTimer::timeout, this, [this] {
+        m_document->setTime(m_player->position());
+        m_document->setIsPlaying(m_player->isPlaying());
+    });
+    m_timeObserver.start();
+}
+
+void VideoEditorWindowController::togglePlay()
+{
+    if (!m_player)
+        return;
+    if (m_player->isPlaying()) {
+        m_player->pause();
+    } else {
+        if (m_document->duration() > 0 && m_player->position() >= m_document->duration() - endSlack)
+            seek(0);
+        m_player->play();
+    }
+    m_document->setIsPlaying(m_player->isPlaying());
+}
+
+void VideoEditorWindowController::seek(double seconds)
+{
+    if (!m_player)
+        return;
+    m_document->setTime(seconds);
+    m_player->seek(seconds);
+}
+
+void VideoEditorWindowController::trim()
+{
+    if (m_playerView)
+        m_playerView->beginTrimming();
+}
+
+std::optional<VideoEditorWindowController::Range> VideoEditorWindowController::trimRange() const
+{
+    if (!m_playerView)
+        return std::nullopt;
+    return m_playerView->trimRange();
+}
+
+void VideoEditorWindowController::closeSteps()
+{
+    if (m_player)
+        m_player->pause();
+    m_timeObserver.stop();
+}
+
+bool VideoEditorWindowController::hasAnnotations() const
+{
+    return m_document && !m_document->annotations().isEmpty();
+}
+
+QString VideoEditorWindowController::exportName(const QString &extension) const
+{
+    return makeFileName(m_needs.capture, QDateTime::currentDateTime(), QStringLiteral("Recording"), false,
+                        extension);
+}
+
+QFuture<std::optional<QString>> VideoEditorWindowController::renderedFile()
+{
+    const std::optional<Range> range = trimRange();
+    if (hasAnnotations()) {
+        std::optional<VideoAnnotationExporter::TimeRange> span;
+        if (range)
+            span = VideoAnnotationExporter::TimeRange{range->first, range->second - range->first};
+        return VideoAnnotationExporter::exportMovie(m_path, span, *m_document, m_needs.mediaFolder)
+            .then(this, [this](const Result<QString> &exported) -> std::optional<QString> {
+                if (!exported) {
+                    m_toast->show(tr("Export failed: %1").arg(exported.error().userText));
+                    return std::nullopt;
+                }
+                return *exported;
+            });
+    }
+    const double duration = m_player ? m_player->duration() : 0;
+    // A trim that keeps everything is no trim.
+    if (!range || (range->first <= 0 && std::abs(range->second - duration) < endSlack))
+        return ready(std::optional<QString>(m_path));
+    const QFileInfo info(m_path);
+    const Result<QString> output =
+        MediaFolder::reserve(m_needs.mediaFolder, info.completeBaseName() + QStringLiteral(" trimmed.") +
+                                                      MovieTrimmer::containerOf(m_path));
+    if (!output) {
+        m_toast->show(tr("Trim failed: %1").arg(output.error().userText));
+        return ready(std::optional<QString>());
+    }
+    return MovieTrimmer::copyRangeAsync(m_path, range->first, range->second, *output)
+        .then(this, [this, file = *output](const Result<void> &copied) -> std::optional<QString> {
+            if (!copied) {
+                m_toast->show(tr("Trim failed: %1").arg(copied.error().userText));
+                return std::nullopt;
+            }
+            return file;
+        });
+}
+
+void VideoEditorWindowController::discardIntermediate(const QString &file)
+{
+    if (QFileInfo(file).absoluteFilePath() != QFileInfo(m_path).absoluteFilePath())
+        QFile::remove(file);
+}
+
+QFuture<void> VideoEditorWindowController::save()
+{
+    if (hasAnnotations())
+        m_toast->show(tr("Exporting…"));
+    return renderedFile()
+        .then(this,
+              [this](const std::optional<QString> &file) -> QFuture<void> {
+                  if (!file)
+                      return done();
+                  return MovieFiling::placeAsync(*file, m_needs.capture.exportLocation(),
+                                                 exportName(QFileInfo(*file).suffix()),
+                                                 MovieFiling::Mode::copy)
+                      .then(this, [this](const Result<QString> &saved) {
+                          m_toast->show(saved ? tr("Saved %1").arg(QFileInfo(*saved).fileName())
+                                              : tr("Save failed"));
+                      });
+              })
+        .unwrap();
+}
+
+QFuture<void> VideoEditorWindowController::copy()
+{
+    QFuture<std::optional<QString>> file = ready(std::optional<QString>(m_path));
+    if (hasAnnotations()) {
+        m_toast->show(tr("Exporting…"));
+        file = renderedFile();
+    }
+    return file.then(this, [this](const std::optional<QString> &movie) {
+        if (!movie)
+            return;
+        m_needs.clipboard.writeFile(QUrl::fromLocalFile(*movie));
+        m_toast->show(tr("Copied"));
+    });
+}
+
+QFuture<void> VideoEditorWindowController::exportGIF()
+{
+    m_toast->show(tr("Encoding GIF…"));
+    std::optional<std::pair<double, double>> span;
+    QFuture<std::optional<QString>> source = ready(std::optional<QString>(m_path));
+    if (hasAnnotations()) {
+        // The export applies the trim.
+        source = renderedFile();
+    } else if (const std::optional<Range> range = trimRange()) {
+        span = std::pair{range->first, range->second - range->first};
+    }
+    return source
+        .then(this,
+              [this, span](const std::optional<QString> &movie) -> QFuture<void> {
+                  if (!movie)
+                      return done();
+                  GifEncoder::Request request{*movie, int(m_needs.recording.gifFPS()),
+                                              int(m_needs.recording.gifMaxWidth()), span,
+                                              m_needs.mediaFolder};
+                  return GifEncoder::encodeAsync(request)
+                      .then(this,
+                            [this, movie = *movie](const Result<QString> &gif) -> QFuture<void> {
+                                if (!gif) {
+                                    m_toast->show(tr("GIF export failed"));
+                                    discardIntermediate(movie);
+                                    return done();
+                                }
+                                return MovieFiling::placeAsync(*gif, m_needs.capture.exportLocation(),
+                                                               exportName(QStringLiteral("gif")),
+                                                               MovieFiling::Mode::move)
+                                    .then(this, [this, movie](const Result<QString> &saved) {
+                                        // A GIF that cannot be moved stays in the media folder.
+                                        m_toast->show(saved ? tr("Saved %1").arg(QFileInfo(*saved).fileName())
+                                                            : tr("Save failed"));
+                                        discardIntermediate(movie);
+                                    });
+                            })
+                      .unwrap();
+              })
+        .unwrap();
+}
+
+void VideoEditorWindowController::reveal()
+{
+    if (m_needs.sharing)
+        m_needs.sharing->showInFiles(m_path);
+    else
+        QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(m_path).absolutePath()));
+}
+
+QFuture<void> VideoEditorWindowController::redact()
+{
+    if (!m_document || m_document->redactProgress() || m_document->duration() <= 0)
+        return done();
+    m_player->pause();
+    m_document->setRedactProgress(0.0);
+    const double duration = m_document->duration();
+    QFuture<QList<VideoRedactor::Hit>> scan =
+        m_needs.detector ? VideoRedactor::scan(m_path, *m_document, duration, 1.0, m_needs.detector)
+                         : VideoRedactor::scan(m_path, *m_document, duration, 1.0, m_needs.text);
+    return scan.then(this, [this](const QList<VideoRedactor::Hit> &hits) {
+        m_document->setRedactProgress(std::nullopt);
+        if (hits.isEmpty()) {
+            m_toast->show(
+                tr("No secrets found. Redaction can miss things; play it through before you share."));
+            return;
+        }
+        const QList<VideoAnnotation> previous = m_document->annotations();
+        const QList<VideoAnnotation> next =
+            previous +
+            appendRedactionAnnotations(hits, m_document->size().width(), m_document->size().height());
+        if (next != previous)
+            m_document->commit(next, tr("Redact"), previous);
+        m_toast->show(redactedMessage(hits.size()));
+    });
+}
+
+QString VideoEditorWindowController::redactedMessage(qsizetype count)
+{
+    return tr("Redacted %1 item%2. Play it through before you share (Ctrl+Z to undo).")
+        .arg(count)
+        .arg(count == 1 ? QString() : QStringLiteral("s"));
+}
+
+QList<VideoAnnotation>
+VideoEditorWindowController::appendRedactionAnnotations(const QList<VideoRedactor::Hit> &hits, double width,
+                                                        double height)
+{
+    QList<VideoAnnotation> patches;
+    for (const VideoRedactor::Hit &hit : hits) {
+        const QRectF box(width * hit.box.x(), height * hit.box.y(), width * hit.box.width(),
+                         height * hit.box.height());
+        const QRectF grown = box.adjusted(-3, -2, 3, 2);
+        Annotation shape;
+        shape.tool = Tool::pixelate;
+        shape.start = grown.topLeft();
+        shape.end = grown.bottomRight();
+        shape.color = redactionGrey;
+        shape.stroke = StrokeSize::m;
+        shape.arrowStyle = ArrowStyle::standard;
+        shape.textPreset = TextPreset::bold;
+        shape.blurMode = BlurMode::smooth;
+        shape.zoom = 2;
+        shape.lensShape = LensShape::circle;
+        patches.append(VideoAnnotation{shape, hit.start, hit.end});
+    }
+    return patches;
+}
+
+void VideoEditorWindowController::showRedactProgress()
+{
+    StyledButton *button = m_window->button(VideoEditorWindow::Action::redact);
+    if (!button)
+        return;
+    const std::optional<double> progress = m_document->redactProgress();
+    button->setEnabled(!progress);
+    button->setText(progress ? tr("Redacting %1%").arg(int(std::lround(*progress * 100))) : tr("Redact"));
+}
+
+} // namespace quillo

@@ -1,0 +1,116 @@
+// SPDX-FileCopyrightText: Quillo contributors
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "annotation/EditorSettings.h"
+#include "video/VideoAnnotation.h"
+#include "video/VideoRedactor.h"
+
+#include <QFuture>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QTimer>
+
+#include <optional>
+#include <utility>
+
+namespace quillo {
+
+class CapturePreferences;
+class ClipboardWriter;
+class FileSharing;
+class MoviePlayer;
+class RecordingPreferences;
+class Scheduler;
+class TextPreferences;
+class ToastCenter;
+class VideoAnnotationDocument;
+class VideoEditorWindow;
+class VideoPlayerView;
+
+// One video editor window for one file: a movie is played, trimmed, redacted, saved, copied or turned into
+// a GIF; a GIF file is shown animated. The controller makes its window and lives as the window's child, so
+// closing the window (deleted on close) frees both. Its actions hold it through the window: once the window
+// is gone their continuations do nothing. Main thread only.
+class VideoEditorWindowController : public QObject
+{
+    Q_OBJECT
+
+public:
+    using Range = std::pair<double, double>; // start, end in seconds
+
+    struct Needs
+    {
+        Scheduler &scheduler;
+        const CapturePreferences &capture;     // export folder and file names
+        const RecordingPreferences &recording; // GIF rate and width
+        const TextPreferences &text;           // what Redact looks for
+        EditorSettings editorSettings;
+        double pointScale = 2;
+        FileSharing *sharing = nullptr; // null: Show in Files opens the folder
+        ClipboardWriter &clipboard;
+        QString mediaFolder;                   // the private folder for trimmed copies, exports and GIFs
+        VideoRedactor::Detector detector = {}; // empty: the detection the settings ask for
+    };
+
+    // A play press this close to the end starts over.
+    static constexpr double endSlack = 0.05;
+
+    VideoEditorWindowController(const QString &path, const Needs &needs);
+    ~VideoEditorWindowController() override;
+
+    // GIF mode: the extension "gif" in any case.
+    static bool isGIFFile(const QString &path);
+
+    const QString &path() const { return m_path; }
+    VideoEditorWindow *window() const { return m_window; }
+    // Null in GIF mode.
+    MoviePlayer *player() const { return m_player; }
+    VideoAnnotationDocument *annotations() const { return m_document; }
+    VideoPlayerView *playerView() const { return m_playerView; }
+    ToastCenter &toast() const { return *m_toast; }
+
+    void togglePlay();
+    void seek(double seconds);
+    void trim();
+    // The kept range; none when nothing is trimmed.
+    std::optional<Range> trimRange() const;
+
+    QFuture<void> save();
+    QFuture<void> copy();
+    QFuture<void> exportGIF();
+    void reveal();
+    QFuture<void> redact();
+    // The movie as edited: the opened file, a copy of the trimmed span, or the annotated export; none after
+    // a failure (its toast has been shown).
+    QFuture<std::optional<QString>> renderedFile();
+    // Removes a file renderedFile made; never the opened file.
+    void discardIntermediate(const QString &file);
+
+    // Pixelate patches over the hits, in stage points of a width x height picture, 3 points wider on the left
+    // and right and 2 taller at the top and bottom.
+    static QList<VideoAnnotation> appendRedactionAnnotations(const QList<VideoRedactor::Hit> &hits,
+                                                             double width, double height);
+    static QString redactedMessage(qsizetype count);
+
+private:
+    void configurePlayer();
+    void connectWindow();
+    void closeSteps();
+    void showRedactProgress();
+    bool hasAnnotations() const;
+    QString exportName(const QString &extension) const;
+
+    QString m_path;
+    Needs m_needs;
+    bool m_isGIF;
+    ToastCenter *m_toast;
+    MoviePlayer *m_player = nullptr;
+    VideoAnnotationDocument *m_document = nullptr;
+    VideoPlayerView *m_playerView = nullptr;
+    VideoEditorWindow *m_window = nullptr;
+    QTimer m_timeObserver;
+};
+
+} // namespace quillo

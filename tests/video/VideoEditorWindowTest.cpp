@@ -1,0 +1,291 @@
+// SPDX-FileCopyrightText: Quillo contributors
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "video/VideoEditorWindow.h"
+#include "media/MovieFixture.h"
+#include "media/MoviePlayer.h"
+#include "support/WaitUntil.h"
+#include "ui/StyledButton.h"
+#include "video/GifStage.h"
+#include "video/PlayerControlsBar.h"
+#include "video/TrimBar.h"
+#include "video/VideoAnnotationDocument.h"
+#include "video/VideoEditorFixture.h"
+#include "video/VideoEditors.h"
+#include "video/VideoPlayerView.h"
+
+#include <QLineEdit>
+#include <QMovie>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace quillo {
+namespace {
+
+using test::MovieFixture;
+using test::VideoEditorFixture;
+using test::waitUntil;
+using Action = VideoEditorWindow::Action;
+using UndoKey = VideoEditorWindow::UndoKey;
+
+void showAndWait(QWidget *window)
+{
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+}
+
+// Clicks a control the way a user does: press and release over its middle.
+void click(QWidget *widget)
+{
+    ASSERT_TRUE(widget && widget->isVisible() && widget->isEnabled());
+    QTest::mouseClick(widget, Qt::LeftButton, {}, widget->rect().center());
+}
+
+bool settled(const MoviePlayer &player)
+{
+    return player.seeksPending() == 0 && !player.currentFrame().isNull();
+}
+
+TEST(VideoEditorModeTest, TheExtensionChoosesTheMode)
+{
+    struct Case
+    {
+        const char *path;
+        bool gif;
+        bool movie;
+    };
+    for (const Case &c :
+         {Case{"/a/clip.gif", true, false}, Case{"/a/CLIP.GIF", true, false},
+          Case{"/a/clip.Gif", true, false}, Case{"/a/clip.mov", false, true},
+          Case{"/a/clip.MP4", false, true}, Case{"/a/gif.mp4", false, true}, Case{"/a/clip.m4v", false, true},
+          Case{"/a/picture.png", false, false}, Case{"/a/noextension", false, false}}) {
+        SCOPED_TRACE(c.path);
+        EXPECT_EQ(VideoEditorWindowController::isGIFFile(c.path), c.gif);
+        EXPECT_EQ(VideoEditors::isMovieFile(c.path), c.movie);
+    }
+}
+
+TEST(VideoEditorWindowTest, TheToolbarHoldsTheModesActionsInOrder)
+{
+    VideoEditorFixture fixture;
+    VideoEditorWindowController *movie = fixture.open(fixture.greysMovie());
+    showAndWait(movie->window());
+    EXPECT_EQ(movie->window()->toolbarActions(),
+              (QList<Action>{Action::trim, Action::redact, Action::reveal, Action::upload, Action::copy,
+                             Action::exportGIF, Action::save}));
+    EXPECT_FALSE(movie->window()->button(Action::upload)->isEnabled());
+    EXPECT_EQ(movie->window()->windowTitle(), QStringLiteral("greys.mp4"));
+    movie->window()->resize(1200, 900);
+    ASSERT_TRUE(waitUntil([&] { return movie->window()->stage()->height() > 800; }));
+    EXPECT_EQ(movie->window()->toolbar()->height(), VideoEditorWindow::toolbarHeight);
+
+    VideoEditorWindowController *gif = fixture.open(fixture.greysGif(QStringLiteral("anim.GIF")));
+    showAndWait(gif->window());
+    EXPECT_TRUE(gif->window()->isGIF());
+    EXPECT_EQ(gif->window()->toolbarActions(), (QList<Action>{Action::reveal, Action::upload, Action::copy}));
+    EXPECT_EQ(gif->player(), nullptr);
+    EXPECT_EQ(gif->annotations(), nullptr);
+    // It plays, scaled up to the stage with its proportions kept.
+    auto *stage = qobject_cast<GifStage *>(gif->window()->stage());
+    ASSERT_TRUE(stage);
+    ASSERT_TRUE(waitUntil([&] { return stage->movie()->currentFrameNumber() > 1; }));
+    const QRect picture = stage->pictureRect();
+    EXPECT_GT(picture.width(), 160);
+    EXPECT_NEAR(double(picture.width()) / picture.height(), 160.0 / 90, 0.02);
+    EXPECT_TRUE(picture.width() == stage->width() || picture.height() == stage->height());
+}
+
+TEST(VideoEditorWindowTest, UndoKeys)
+{
+    struct Case
+    {
+        const char *name;
+        int key;
+        Qt::KeyboardModifiers modifiers;
+        bool textField;
+        UndoKey expected;
+    };
+    const Qt::KeyboardModifiers ctrl = Qt::ControlModifier;
+    for (const Case &c : {
+             Case{"Ctrl+Z undoes", Qt::Key_Z, ctrl, false, UndoKey::undo},
+             Case{"Ctrl+Shift+Z redoes", Qt::Key_Z, ctrl | Qt::ShiftModifier, false, UndoKey::redo},
+             Case{"keypad flag ignored", Qt::Key_Z, ctrl | Qt::KeypadModifier, false, UndoKey::undo},
+             Case{"Ctrl+Alt+Z not handled", Qt::Key_Z, ctrl | Qt::AltModifier, false, UndoKey::none},
+             Case{"Ctrl+Meta+Z not handled", Qt::Key_Z, ctrl | Qt::MetaModifier, false, UndoKey::none},
+             Case{"plain Z not handled", Qt::Key_Z, Qt::NoModifier, false, UndoKey::none},
+             Case{"Ctrl+Y not handled", Qt::Key_Y, ctrl, false, UndoKey::none},
+             Case{"text field keeps its own undo", Qt::Key_Z, ctrl, true, UndoKey::none},
+         }) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(VideoEditorWindow::undoKeyFor(c.key, c.modifiers, c.textField), c.expected);
+    }
+}
+
+VideoAnnotation patchAt(double x)
+{
+    Annotation shape =
+        Annotation::make(Tool::rect, QPointF(x, 10), QPointF(x + 20, 30), 0xFF0000, StrokeSize::m);
+    return VideoAnnotation{shape, 0, 1};
+}
+
+TEST(VideoEditorWindowTest, CtrlZUndoesTheDocumentUnlessATextFieldHasTheFocus)
+{
+    VideoEditorFixture fixture;
+    VideoEditorWindowController *editor = fixture.open(fixture.greysMovie());
+    VideoEditorWindow *window = editor->window();
+    showAndWait(window);
+    VideoAnnotationDocument &document = *editor->annotations();
+    document.commit({patchAt(10)}, QStringLiteral("Add"), {});
+    window->setFocus();
+    QTest::keyClick(window, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_TRUE(document.annotations().isEmpty());
+    QTest::keyClick(window, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(document.annotations().size(), 1);
+
+    auto *field = new QLineEdit(window);
+    field->show();
+    field->setFocus();
+    QTest::keyClicks(field, QStringLiteral("ab"));
+    QTest::keyClick(field, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(field->text(), QString());
+    EXPECT_EQ(document.annotations().size(), 1);
+}
+
+TEST(VideoEditorWindowTest, AGifWindowPassesUndoOn)
+{
+    VideoEditorFixture fixture;
+    VideoEditorWindowController *editor = fixture.open(fixture.greysGif(QStringLiteral("anim.gif")));
+    showAndWait(editor->window());
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Z, Qt::ControlModifier, QStringLiteral("z"));
+    QCoreApplication::sendEvent(editor->window(), &press);
+    EXPECT_FALSE(press.isAccepted());
+}
+
+class VideoPlayerWindowTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        editor = fixture.open(fixture.greysMovie());
+        window = editor->window();
+        showAndWait(window);
+        ASSERT_TRUE(waitUntil([&] { return settled(*editor->player()); }));
+    }
+
+    VideoEditorFixture fixture;
+    VideoEditorWindowController *editor = nullptr;
+    VideoEditorWindow *window = nullptr;
+};
+
+TEST_F(VideoPlayerWindowTest, TheDocumentLearnsTheMoviesSizeAndLength)
+{
+    EXPECT_NEAR(editor->annotations()->duration(), 3.0, 0.01);
+    EXPECT_EQ(editor->annotations()->size(), QSizeF(320, 180));
+}
+
+TEST_F(VideoPlayerWindowTest, ThePlayButtonAndSpacePlayAndPause)
+{
+    MoviePlayer &player = *editor->player();
+    click(editor->playerView()->controls()->playButton());
+    EXPECT_TRUE(player.isPlaying());
+    EXPECT_TRUE(editor->annotations()->isPlaying());
+    ASSERT_TRUE(waitUntil([&] { return editor->annotations()->time() > 0.2; }));
+    QTest::keyClick(window, Qt::Key_Space);
+    EXPECT_FALSE(player.isPlaying());
+    EXPECT_FALSE(editor->annotations()->isPlaying());
+    QTest::keyClick(window, Qt::Key_Space);
+    EXPECT_TRUE(player.isPlaying());
+}
+
+TEST_F(VideoPlayerWindowTest, PlayNearTheEndStartsOverAndEarlierContinues)
+{
+    MoviePlayer &player = *editor->player();
+    struct Case
+    {
+        double at;
+        bool restarts;
+    };
+    for (const Case &c : {Case{2.97, true}, Case{3.0, true}, Case{2.5, false}}) {
+        SCOPED_TRACE(c.at);
+        editor->seek(c.at);
+        ASSERT_TRUE(waitUntil([&] { return settled(player); }));
+        editor->togglePlay();
+        EXPECT_TRUE(player.isPlaying());
+        if (c.restarts)
+            EXPECT_LT(player.position(), 0.5);
+        else
+            EXPECT_GE(player.position(), 2.5);
+        editor->togglePlay();
+    }
+}
+
+TEST_F(VideoPlayerWindowTest, ASeekSetsTheDocumentsTimeFirstAndLandsExactly)
+{
+    MoviePlayer &player = *editor->player();
+    std::optional<double> playerAtTimeChange;
+    QObject::connect(editor->annotations(), &VideoAnnotationDocument::timeChanged, editor,
+                     [&] { playerAtTimeChange = player.position(); });
+    editor->seek(1.75);
+    ASSERT_TRUE(playerAtTimeChange);
+    EXPECT_DOUBLE_EQ(*playerAtTimeChange, 0.0);
+    EXPECT_DOUBLE_EQ(editor->annotations()->time(), 1.75);
+    ASSERT_TRUE(waitUntil([&] { return settled(player); }));
+    EXPECT_EQ(MovieFixture::indexOf(player.currentFrame()), 17);
+}
+
+TEST_F(VideoPlayerWindowTest, TheTrimBarKeepsTheDraggedRangeOnReturnAndDropsItOnEscape)
+{
+    VideoPlayerView &view = *editor->playerView();
+    click(window->button(Action::trim));
+    ASSERT_TRUE(view.isTrimming());
+    EXPECT_FALSE(view.controls()->isVisible());
+    TrimBar &bar = *view.trimBar();
+    const int y = bar.trackRect().center().y();
+    // The start handle sits left of the kept range, the end handle right of it.
+    QTest::mousePress(&bar, Qt::LeftButton, {}, QPoint(bar.xFor(0) - TrimBar::handleWidth / 2, y));
+    QTest::mouseMove(&bar, QPoint(bar.xFor(1.0), y));
+    QTest::mouseRelease(&bar, Qt::LeftButton, {}, QPoint(bar.xFor(1.0), y));
+    QTest::mousePress(&bar, Qt::LeftButton, {}, QPoint(bar.xFor(3.0) + TrimBar::handleWidth / 2, y));
+    QTest::mouseMove(&bar, QPoint(bar.xFor(2.0), y));
+    QTest::mouseRelease(&bar, Qt::LeftButton, {}, QPoint(bar.xFor(2.0), y));
+    QTest::keyClick(window, Qt::Key_Return);
+    EXPECT_FALSE(view.isTrimming());
+    ASSERT_TRUE(editor->trimRange());
+    const double step = 3.0 / bar.trackRect().width();
+    EXPECT_NEAR(editor->trimRange()->first, 1.0, 2 * step);
+    EXPECT_NEAR(editor->trimRange()->second, 2.0, 2 * step);
+
+    const auto kept = editor->trimRange();
+    click(window->button(Action::trim));
+    QTest::mousePress(&bar, Qt::LeftButton, {}, QPoint(bar.xFor(kept->first) - TrimBar::handleWidth / 2, y));
+    QTest::mouseMove(&bar, QPoint(bar.xFor(0.2), y));
+    QTest::mouseRelease(&bar, Qt::LeftButton, {}, QPoint(bar.xFor(0.2), y));
+    QTest::keyClick(window, Qt::Key_Escape);
+    EXPECT_FALSE(view.isTrimming());
+    EXPECT_EQ(editor->trimRange(), kept);
+}
+
+TEST_F(VideoPlayerWindowTest, ATrimOfTheWholeLengthIsNoTrim)
+{
+    click(window->button(Action::trim));
+    QTest::keyClick(window, Qt::Key_Return);
+    EXPECT_FALSE(editor->trimRange());
+}
+
+TEST_F(VideoPlayerWindowTest, ClosingWhilePlayingPausesFirst)
+{
+    MoviePlayer &player = *editor->player();
+    editor->togglePlay();
+    ASSERT_TRUE(player.isPlaying());
+    std::optional<bool> playingWhenHidden;
+    QObject::connect(&player, &MoviePlayer::playingChanged, editor,
+                     [&] { playingWhenHidden = window->isVisible(); });
+    window->close();
+    EXPECT_FALSE(player.isPlaying());
+    ASSERT_TRUE(playingWhenHidden);
+    EXPECT_TRUE(*playingWhenHidden);
+}
+
+} // namespace
+} // namespace quillo
