@@ -68,7 +68,8 @@ void BilinearCrop::draw(const QImage &source, const QRectF &rect, QImage &target
     if (wholeCopy(source, rect, target)) {
         const QRect whole = rect.toRect();
         for (int y = 0; y < height; ++y) {
-            const auto *from = reinterpret_cast<const uint32_t *>(source.constScanLine(whole.y() + y)) + whole.x();
+            const auto *from =
+                reinterpret_cast<const uint32_t *>(source.constScanLine(whole.y() + y)) + whole.x();
             auto *to = reinterpret_cast<uint32_t *>(target.scanLine(y));
             for (int x = 0; x < width; ++x)
                 to[x] = from[x] | 0xff000000u;

@@ -13,7 +13,8 @@
 
 namespace quillo {
 
-BubbleView::BubbleView(std::function<QRectF()> frame, std::function<void(const QRectF &)> setFrame, QWidget *parent)
+BubbleView::BubbleView(std::function<QRectF()> frame, std::function<void(const QRectF &)> setFrame,
+                       QWidget *parent)
     : QWidget(parent), m_frame(std::move(frame)), m_setFrame(std::move(setFrame))
 {
     setCursor(Qt::OpenHandCursor);

@@ -18,8 +18,8 @@ KeystrokeHUD::KeystrokeHUD(OverlayCompositor &compositor, const QRectF &region, 
     connect(&m_fade, &QTimer::timeout, this, [this] { setVisible(false); });
     if (!windowSystem)
         return;
-    const QRect strip = QRectF(region.left(), region.bottom() - panelHeight, region.width(), panelHeight)
-                            .toAlignedRect();
+    const QRect strip =
+        QRectF(region.left(), region.bottom() - panelHeight, region.width(), panelHeight).toAlignedRect();
     m_window = new HUDWindow(strip, HUDWindow::status, *windowSystem);
     m_window->setIgnoresMouseEvents(true);
     m_view = new KeystrokeHUDView;
@@ -40,7 +40,8 @@ void KeystrokeHUD::type(const QString &text, bool typed)
         const QList<uint> characters = (m_text + text).toUcs4();
         const auto *codes = reinterpret_cast<const char32_t *>(characters.constData());
         next = characters.size() > longestRun
-                   ? QStringLiteral("…") + QString::fromUcs4(codes + characters.size() - (longestRun - 1), longestRun - 1)
+                   ? QStringLiteral("…") +
+                         QString::fromUcs4(codes + characters.size() - (longestRun - 1), longestRun - 1)
                    : m_text + text;
     }
     m_lastTyped = typed ? now : 0;

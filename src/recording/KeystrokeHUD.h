@@ -14,7 +14,6 @@
 
 namespace quillo {
 
-
 class KeystrokeHUDView;
 class OverlayCompositor;
 class WindowSystem;
@@ -35,8 +34,8 @@ public:
 
     // region: the recorded area in global points; scale: its pixels a point. windowSystem null: no panel
     // (the movie still shows the pill). clock: host-clock seconds.
-    KeystrokeHUD(OverlayCompositor &compositor, const QRectF &region, double scale, WindowSystem *windowSystem,
-                 std::function<double()> clock, QObject *parent = nullptr);
+    KeystrokeHUD(OverlayCompositor &compositor, const QRectF &region, double scale,
+                 WindowSystem *windowSystem, std::function<double()> clock, QObject *parent = nullptr);
     ~KeystrokeHUD() override;
 
     QString text() const { return m_text; }

@@ -21,22 +21,16 @@ const QHash<quint32, QString> &symbols()
 {
     static const QHash<quint32, QString> table = [] {
         QHash<quint32, QString> keys{
-            {keysymReturn, QStringLiteral("↩")},
-            {keysymKeypadEnter, QStringLiteral("⌤")},
-            {keysymTab, QStringLiteral("⇥")},
-            {keysymLeftTab, QStringLiteral("⇥")},
-            {keysymSpace, QStringLiteral("␣")},
-            {keysymBackSpace, QStringLiteral("⌫")},
+            {keysymReturn, QStringLiteral("↩")},   {keysymKeypadEnter, QStringLiteral("⌤")},
+            {keysymTab, QStringLiteral("⇥")},      {keysymLeftTab, QStringLiteral("⇥")},
+            {keysymSpace, QStringLiteral("␣")},    {keysymBackSpace, QStringLiteral("⌫")},
             {0xffff, QStringLiteral("⌦")}, // Delete
-            {keysymEscape, QStringLiteral("esc")},
-            {0xff51, QStringLiteral("←")},
-            {0xff53, QStringLiteral("→")},
-            {0xff54, QStringLiteral("↓")},
-            {0xff52, QStringLiteral("↑")},
-            {0xff50, QStringLiteral("↖")}, // Home
-            {0xff57, QStringLiteral("↘")}, // End
-            {0xff55, QStringLiteral("⇞")}, // Page Up
-            {0xff56, QStringLiteral("⇟")}, // Page Down
+            {keysymEscape, QStringLiteral("esc")}, {0xff51, QStringLiteral("←")},
+            {0xff53, QStringLiteral("→")},         {0xff54, QStringLiteral("↓")},
+            {0xff52, QStringLiteral("↑")},         {0xff50, QStringLiteral("↖")}, // Home
+            {0xff57, QStringLiteral("↘")},                                        // End
+            {0xff55, QStringLiteral("⇞")},                                        // Page Up
+            {0xff56, QStringLiteral("⇟")},                                        // Page Down
         };
         for (int i = 0; i < 12; ++i)
             keys.insert(keysymF1 + quint32(i), QStringLiteral("F%1").arg(i + 1));
@@ -65,9 +59,10 @@ QString withoutControlCharacters(const QString &text)
 QString modifierNames(Qt::KeyboardModifiers modifiers)
 {
     QString names;
-    const std::pair<Qt::KeyboardModifier, const char *> order[] = {
-        {Qt::ControlModifier, "Ctrl+"}, {Qt::AltModifier, "Alt+"}, {Qt::ShiftModifier, "Shift+"},
-        {Qt::MetaModifier, "Super+"}};
+    const std::pair<Qt::KeyboardModifier, const char *> order[] = {{Qt::ControlModifier, "Ctrl+"},
+                                                                   {Qt::AltModifier, "Alt+"},
+                                                                   {Qt::ShiftModifier, "Shift+"},
+                                                                   {Qt::MetaModifier, "Super+"}};
     for (const auto &[modifier, name] : order)
         if (modifiers.testFlag(modifier))
             names += QLatin1String(name);

@@ -106,7 +106,8 @@ std::optional<QPointF> OverlayCompositor::cursorPixel(QPointF global) const
     return pixel;
 }
 
-std::pair<double, QPointF> OverlayCompositor::zoomTarget(bool autoZoom, const std::optional<Activity> &activity,
+std::pair<double, QPointF> OverlayCompositor::zoomTarget(bool autoZoom,
+                                                         const std::optional<Activity> &activity,
                                                          std::optional<QPointF> cursor, QSizeF size,
                                                          QPointF currentCenter, double now)
 {
@@ -190,8 +191,9 @@ QImage OverlayCompositor::render(const QImage &screen, double hostSeconds, QSize
     // The screen may differ from the output by the odd pixel the encoder cuts off.
     const double sx = double(screen.width()) / size.width();
     const double sy = double(screen.height()) / size.height();
-    BilinearCrop::draw(screen, QRectF(visible.x() * sx, visible.y() * sy, visible.width() * sx, visible.height() * sy),
-                       frame);
+    BilinearCrop::draw(
+        screen, QRectF(visible.x() * sx, visible.y() * sy, visible.width() * sx, visible.height() * sy),
+        frame);
 
     if (in.bubble && !in.camera.isNull())
         drawBubble(frame, in.camera, *in.bubble);

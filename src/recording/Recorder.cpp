@@ -93,6 +93,17 @@ Recorder::~Recorder()
 {
     m_windows.reset();
     m_extras.reset();
+    // Recordings stopped just before quitting are finished and kept too.
+    for (Pending &pending : m_pending) {
+        pending.finishing.waitForFinished();
+        const Result<RecordedMovie> movie = pending.finishing.result();
+        pending.capture->writer.reset();
+        if (movie && !pending.discard)
+            m_needs.delivery.saveAtQuit(movie->path);
+        else if (movie)
+            QFile::remove(movie->path);
+    }
+    m_pending.clear();
     if (!m_capture)
         return;
     // Quitting while recording keeps what was recorded: the movie is finished and saved.
@@ -374,8 +385,15 @@ void Recorder::finishInBackground(std::shared_ptr<Capture> capture, Ending endin
     ++m_finishing;
     // The capture and audio threads end within a tick; after that nothing writes to the writer.
     capture->stopSources();
-    capture->writer->finish(ending.stopAt).then(this, [this, capture, ending](Result<RecordedMovie> movie) {
-        capture->writer.reset();
+    QFuture<Result<RecordedMovie>> finishing = capture->writer->finish(ending.stopAt);
+    m_pending.push_back(Pending{capture, finishing, ending.discard});
+    // Held weakly: a continuation that never runs (the recorder went first) is destroyed where the writer
+    // resolved it, and the writer's thread cannot end itself.
+    finishing.then(this, [this, weak = std::weak_ptr<Capture>(capture), ending](Result<RecordedMovie> movie) {
+        const std::shared_ptr<Capture> capture = weak.lock();
+        std::erase_if(m_pending, [&capture](const Pending &pending) { return pending.capture == capture; });
+        if (capture)
+            capture->writer.reset();
         const auto done = [this] {
             --m_finishing;
             emit finished();

@@ -3,15 +3,19 @@
 #pragma once
 
 #include "capture/DisplayInfo.h"
+#include "core/Error.h"
 #include "core/RecordingService.h"
 #include "media/HostClock.h"
+#include "media/RecordedMovie.h"
 
+#include <QFuture>
 #include <QRectF>
 #include <QTimer>
 
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace quillo {
 
@@ -131,6 +135,13 @@ private:
     std::shared_ptr<Capture> m_capture;
     QTimer m_ticker;
     int m_finishing = 0;
+    struct Pending
+    {
+        std::shared_ptr<Capture> capture;
+        QFuture<Result<RecordedMovie>> finishing;
+        bool discard = false;
+    };
+    std::vector<Pending> m_pending; // finishing in the background
     std::unique_ptr<RecordingExtras> m_extras;
     std::unique_ptr<RecordingWindows> m_windows;
     bool m_webcamOn = false;

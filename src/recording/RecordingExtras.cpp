@@ -10,8 +10,8 @@
 
 namespace quillo {
 
-RecordingExtras::RecordingExtras(std::shared_ptr<OverlayCompositor> compositor, const QRectF &region, double scale,
-                                 Needs needs, QObject *parent)
+RecordingExtras::RecordingExtras(std::shared_ptr<OverlayCompositor> compositor, const QRectF &region,
+                                 double scale, Needs needs, QObject *parent)
     : QObject(parent), m_compositor(std::move(compositor)), m_region(region), m_scale(scale),
       m_needs(std::move(needs))
 {
@@ -26,7 +26,8 @@ void RecordingExtras::start(bool autoZoom, bool keystrokes)
 {
     m_compositor->setAutoZoom(autoZoom);
     if (keystrokes)
-        m_keys = std::make_unique<KeystrokeHUD>(*m_compositor, m_region, m_scale, m_needs.windows, m_needs.clock);
+        m_keys =
+            std::make_unique<KeystrokeHUD>(*m_compositor, m_region, m_scale, m_needs.windows, m_needs.clock);
     if (!autoZoom && !keystrokes)
         return;
     m_monitor = m_needs.input ? m_needs.input->open() : nullptr;

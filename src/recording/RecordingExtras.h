@@ -35,8 +35,8 @@ public:
     };
 
     // region: the recorded area in global points; scale: its pixels a point.
-    RecordingExtras(std::shared_ptr<OverlayCompositor> compositor, const QRectF &region, double scale, Needs needs,
-                    QObject *parent = nullptr);
+    RecordingExtras(std::shared_ptr<OverlayCompositor> compositor, const QRectF &region, double scale,
+                    Needs needs, QObject *parent = nullptr);
     ~RecordingExtras() override;
 
     void start(bool autoZoom, bool keystrokes);

@@ -16,7 +16,8 @@
 
 namespace quillo {
 
-RecordingHUDView::RecordingHUDView(Recorder &recorder, QWidget *parent) : QWidget(parent), m_recorder(recorder)
+RecordingHUDView::RecordingHUDView(Recorder &recorder, QWidget *parent)
+    : QWidget(parent), m_recorder(recorder)
 {
     auto *outer = new QHBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);

@@ -10,7 +10,6 @@
 
 namespace quillo {
 
-
 class Recorder;
 class RecordingHUDView;
 class WindowSystem;
@@ -26,8 +25,8 @@ public:
     static constexpr double hudInside = 12;
 
     // region: global points; display: its display's frame; workArea: the display's area without panels.
-    RecordingWindows(Recorder &recorder, WindowSystem &windowSystem, const QRectF &region, const QRectF &display,
-                     const QRectF &workArea);
+    RecordingWindows(Recorder &recorder, WindowSystem &windowSystem, const QRectF &region,
+                     const QRectF &display, const QRectF &workArea);
     ~RecordingWindows();
     RecordingWindows(const RecordingWindows &) = delete;
     RecordingWindows &operator=(const RecordingWindows &) = delete;

@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: Quillo contributors
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "recording/BilinearCrop.h"
 #include "recording/OverlayCompositor.h"
+#include "recording/BilinearCrop.h"
 #include "recording/ZoomSpring.h"
 
 #include <QPainter>
@@ -83,7 +83,8 @@ TEST(OverlayCompositorTest, ZoomTargetFollowsRecentActivityWithinReachOfThePoint
         {"auto-zoom off", false, 0.1, QPointF(100, 200), std::nullopt, 1.0, here},
         {"pointer pulls the centre", true, 0.1, QPointF(0, 0), QPointF(960, 540), 1.8,
          QPointF(960 - 0.4 * 1920 / 1.8, 540 - 0.4 * 1080 / 1.8)},
-        {"near the pointer untouched", true, 0.1, QPointF(900, 500), QPointF(960, 540), 1.8, QPointF(900, 500)},
+        {"near the pointer untouched", true, 0.1, QPointF(900, 500), QPointF(960, 540), 1.8,
+         QPointF(900, 500)},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);

@@ -1,9 +1,9 @@
 // SPDX-FileCopyrightText: Quillo contributors
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "recording/RecordingExtras.h"
 #include "recording/KeystrokeHUD.h"
 #include "recording/OverlayCompositor.h"
 #include "recording/RecordingDoubles.h"
-#include "recording/RecordingExtras.h"
 #include "recording/WebcamBubble.h"
 
 #include <gtest/gtest.h>
@@ -26,11 +26,10 @@ protected:
     FakeNotices notices;
     std::shared_ptr<OverlayCompositor> compositor =
         std::make_shared<OverlayCompositor>(QSize(800, 600), 2.0, QPointF(100, 50));
-    RecordingExtras extras{compositor, QRectF(100, 50, 400, 300), 2.0,
-                           RecordingExtras::Needs{.input = &input,
-                                                  .windows = nullptr,
-                                                  .notices = notices,
-                                                  .clock = [this] { return now; }}};
+    RecordingExtras extras{
+        compositor, QRectF(100, 50, 400, 300), 2.0,
+        RecordingExtras::Needs{
+            .input = &input, .windows = nullptr, .notices = notices, .clock = [this] { return now; }}};
 };
 
 TEST_F(RecordingExtrasTest, NothingIsObservedWithoutAutoZoomOrKeystrokes)
@@ -89,8 +88,9 @@ TEST_F(RecordingExtrasTest, KeystrokesWithoutKeyObservationTellTheUser)
     EXPECT_TRUE(notices.toasts[0].startsWith(QStringLiteral("Keystrokes can't be shown")));
 
     FakeNotices quiet;
-    RecordingExtras zoomOnly(compositor, QRectF(100, 50, 400, 300), 2.0,
-                             RecordingExtras::Needs{.input = &input, .notices = quiet, .clock = [] { return 0.0; }});
+    RecordingExtras zoomOnly(
+        compositor, QRectF(100, 50, 400, 300), 2.0,
+        RecordingExtras::Needs{.input = &input, .notices = quiet, .clock = [] { return 0.0; }});
     zoomOnly.start(true, false);
     EXPECT_TRUE(quiet.toasts.isEmpty());
 }

@@ -108,7 +108,8 @@ bool X11InputMonitor::loadKeyboard()
 {
     xcb_connection_t *connection = m_connection.get();
     if (!xkb_x11_setup_xkb_extension(connection, XKB_X11_MIN_MAJOR_XKB_VERSION, XKB_X11_MIN_MINOR_XKB_VERSION,
-                                     XKB_X11_SETUP_XKB_EXTENSION_NO_FLAGS, nullptr, nullptr, nullptr, nullptr))
+                                     XKB_X11_SETUP_XKB_EXTENSION_NO_FLAGS, nullptr, nullptr, nullptr,
+                                     nullptr))
         return false;
     const int32_t device = xkb_x11_get_core_keyboard_device_id(connection);
     if (device < 0)
@@ -116,7 +117,8 @@ bool X11InputMonitor::loadKeyboard()
     m_context.reset(xkb_context_new(XKB_CONTEXT_NO_FLAGS));
     if (!m_context)
         return false;
-    m_keymap.reset(xkb_x11_keymap_new_from_device(m_context.get(), connection, device, XKB_KEYMAP_COMPILE_NO_FLAGS));
+    m_keymap.reset(
+        xkb_x11_keymap_new_from_device(m_context.get(), connection, device, XKB_KEYMAP_COMPILE_NO_FLAGS));
     if (!m_keymap)
         return false;
     // Starts from the server's state (Caps Lock, a held Shift); each press and release moves it on.
@@ -202,12 +204,14 @@ void X11InputMonitor::keyDown(uint32_t keycode)
     key.text = length > 0 ? QString::fromUtf8(buffer, std::min<int>(length, sizeof buffer - 1)) : QString();
     const xkb_layout_index_t layout = xkb_state_key_get_layout(state, keycode);
     const xkb_keysym_t *base = nullptr;
-    if (layout != XKB_LAYOUT_INVALID && xkb_keymap_key_get_syms_by_level(m_keymap.get(), keycode, layout, 0, &base) > 0)
+    if (layout != XKB_LAYOUT_INVALID &&
+        xkb_keymap_key_get_syms_by_level(m_keymap.get(), keycode, layout, 0, &base) > 0)
         key.unmodifiedText = utf8Of(base[0]);
-    const std::pair<const char *, Qt::KeyboardModifier> modifiers[] = {{XKB_MOD_NAME_CTRL, Qt::ControlModifier},
-                                                                       {XKB_MOD_NAME_ALT, Qt::AltModifier},
-                                                                       {XKB_MOD_NAME_SHIFT, Qt::ShiftModifier},
-                                                                       {XKB_MOD_NAME_LOGO, Qt::MetaModifier}};
+    const std::pair<const char *, Qt::KeyboardModifier> modifiers[] = {
+        {XKB_MOD_NAME_CTRL, Qt::ControlModifier},
+        {XKB_MOD_NAME_ALT, Qt::AltModifier},
+        {XKB_MOD_NAME_SHIFT, Qt::ShiftModifier},
+        {XKB_MOD_NAME_LOGO, Qt::MetaModifier}};
     for (const auto &[name, modifier] : modifiers)
         if (xkb_state_mod_name_is_active(state, name, XKB_STATE_MODS_EFFECTIVE) > 0)
             key.modifiers |= modifier;
