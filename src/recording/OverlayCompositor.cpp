@@ -220,8 +220,18 @@ void OverlayCompositor::drawBubble(QImage &frame, const QImage &camera, const QR
     if (m_bubbleLayer.size() != QSize(side, side))
         m_bubbleLayer = QImage(side, side, QImage::Format_ARGB32_Premultiplied);
     m_bubbleLayer.fill(Qt::transparent);
-    const double k = d / std::min(camera.width(), camera.height());
     const QPointF middle(d / 2, d / 2);
+    // The camera scaled and mirrored once for each of its pictures, not once a frame.
+    if (camera.cacheKey() != m_cameraKey || m_cameraSide != side) {
+        const double k = d / std::min(camera.width(), camera.height());
+        m_camera = camera
+                       .scaled(QSize(std::max(1, int(std::lround(camera.width() * k))),
+                                     std::max(1, int(std::lround(camera.height() * k)))),
+                               Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                       .mirrored(true, false);
+        m_cameraKey = camera.cacheKey();
+        m_cameraSide = side;
+    }
     {
         QPainter painter(&m_bubbleLayer);
         // The antialiased disc first; the camera then takes its coverage, a soft edge of about a pixel.
@@ -230,11 +240,7 @@ void OverlayCompositor::drawBubble(QImage &frame, const QImage &camera, const QR
         painter.setBrush(Qt::white);
         painter.drawEllipse(middle, d / 2 - 0.5, d / 2 - 0.5);
         painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
-        painter.setRenderHint(QPainter::SmoothPixmapTransform);
-        painter.translate(middle);
-        painter.scale(-k, k);
-        painter.drawImage(QPointF(-camera.width() / 2.0, -camera.height() / 2.0), camera);
-        painter.resetTransform();
+        painter.drawImage(middle - QPointF(m_camera.width() / 2.0, m_camera.height() / 2.0), m_camera);
         painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
         painter.setBrush(Qt::NoBrush);
         painter.setPen(QPen(QColor(255, 255, 255, int(std::lround(0.85 * 255))), m_scale));

@@ -112,6 +112,9 @@ private:
     std::optional<double> m_lastRender;
     std::vector<QImage> m_pool;
     QImage m_bubbleLayer;
+    QImage m_camera; // the last camera picture, scaled and mirrored
+    qint64 m_cameraKey = 0;
+    int m_cameraSide = 0;
 };
 
 } // namespace quillo

@@ -3,6 +3,8 @@
 #include "recording/RecordingFrameView.h"
 
 #include <QPainter>
+#include <QPainterPath>
+#include <QPainterPathStroker>
 
 #include <cmath>
 
@@ -13,21 +15,42 @@ RecordingFrameView::RecordingFrameView(QWidget *parent) : QWidget(parent)
     setAttribute(Qt::WA_TransparentForMouseEvents);
 }
 
+namespace {
+
+QPen dashes()
+{
+    QPen pen(QColor(255, 59, 48, int(std::lround(0.85 * 255))), 2);
+    // Dash lengths are in line widths: 6 points on, 4 off.
+    pen.setDashPattern({3, 2});
+    return pen;
+}
+
+QRectF line(QSize size)
+{
+    return QRectF(QPointF(0, 0), size).adjusted(1.5, 1.5, -1.5, -1.5);
+}
+
+} // namespace
+
+// The dashes themselves, grown by half a point for their antialiased edges, so that without a compositor the
+// gaps between them show what lies below.
 QRegion RecordingFrameView::ring(QSize size)
 {
-    const QRect outer(QPoint(0, 0), size);
-    return QRegion(outer).subtracted(QRegion(outer.adjusted(3, 3, -3, -3)));
+    QPainterPath rectangle;
+    rectangle.addRect(line(size));
+    QPainterPathStroker stroker(dashes());
+    QRegion region;
+    for (const QPolygonF &dash : stroker.createStroke(rectangle).toFillPolygons())
+        region += QRegion(dash.toPolygon());
+    return region;
 }
 
 void RecordingFrameView::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    QPen pen(QColor(255, 59, 48, int(std::lround(0.85 * 255))), 2);
-    // Dash lengths are in line widths.
-    pen.setDashPattern({3, 2});
-    painter.setPen(pen);
+    painter.setPen(dashes());
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.drawRect(QRectF(rect()).adjusted(1.5, 1.5, -1.5, -1.5));
+    painter.drawRect(line(size()));
 }
 
 } // namespace quillo

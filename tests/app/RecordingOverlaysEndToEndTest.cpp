@@ -43,7 +43,8 @@ std::optional<QRect> startRecording()
     if (!overlayHoldsInput())
         return std::nullopt;
     for (int step = 0; step <= 10; ++step) {
-        xdotool({QStringLiteral("mousemove"), QString::number(100 + step * 10), QString::number(100 + step * 5)});
+        xdotool(
+            {QStringLiteral("mousemove"), QString::number(100 + step * 10), QString::number(100 + step * 5)});
         QThread::msleep(20);
     }
     QThread::msleep(400);
@@ -66,11 +67,12 @@ void clickHud(const QRect &hud, int fromRight)
 // Frames of the movie, ten a second, as PNG files in folder.
 QStringList framesOf(const QString &movie, const QString &folder)
 {
-    run(QStringLiteral("ffmpeg"), {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-i"), movie,
-                                   QStringLiteral("-vf"), QStringLiteral("fps=10"),
-                                   QDir(folder).filePath(QStringLiteral("frame-%03d.png"))});
+    run(QStringLiteral("ffmpeg"),
+        {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-i"), movie, QStringLiteral("-vf"),
+         QStringLiteral("fps=10"), QDir(folder).filePath(QStringLiteral("frame-%03d.png"))});
     QStringList frames;
-    for (const QString &name : QDir(folder).entryList({QStringLiteral("frame-*.png")}, QDir::Files, QDir::Name))
+    for (const QString &name :
+         QDir(folder).entryList({QStringLiteral("frame-*.png")}, QDir::Files, QDir::Name))
         frames << QDir(folder).filePath(name);
     return frames;
 }
@@ -99,7 +101,10 @@ int edgesAcross(const QImage &frame)
 // A root window with a visible grid, so that a zoom shows; the server's own again afterwards.
 struct GridRoot
 {
-    GridRoot() { run(QStringLiteral("xsetroot"), {QStringLiteral("-mod"), QStringLiteral("16"), QStringLiteral("16")}); }
+    GridRoot()
+    {
+        run(QStringLiteral("xsetroot"), {QStringLiteral("-mod"), QStringLiteral("16"), QStringLiteral("16")});
+    }
     ~GridRoot() { run(QStringLiteral("xsetroot"), {QStringLiteral("-def")}); }
 };
 
@@ -111,12 +116,14 @@ TEST_F(RecordingOverlaysEndToEndTest, TypedKeysShowInTheMovieAndTheHudStopsIt)
     const std::optional<QRect> hud = startRecording();
     ASSERT_TRUE(hud) << "no recording HUD";
     QThread::msleep(700);
-    xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("80"), QStringLiteral("hello")});
+    xdotool(
+        {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("80"), QStringLiteral("hello")});
     QThread::msleep(200);
     saveScreenshot(QStringLiteral("recording-overlays-pill.png"));
     QThread::msleep(1500);
     // A click near the area's top-left corner zooms the movie towards it.
-    xdotool({QStringLiteral("mousemove"), QString::number(area.left() + 120), QString::number(area.top() + 90)});
+    xdotool(
+        {QStringLiteral("mousemove"), QString::number(area.left() + 120), QString::number(area.top() + 90)});
     xdotool({QStringLiteral("click"), QStringLiteral("1")});
     QThread::msleep(1000);
     // Paused, new keys show no pill.
@@ -129,7 +136,8 @@ TEST_F(RecordingOverlaysEndToEndTest, TypedKeysShowInTheMovieAndTheHudStopsIt)
     saveScreenshot(QStringLiteral("recording-overlays-hud.png"));
     clickHud(*hud, 14 + 12 + 30); // Stop, the last button
 
-    ASSERT_TRUE(waitUntil([&] { return !moviesIn(exportFolder()).isEmpty(); }, 20000)) << "Stop made no movie";
+    ASSERT_TRUE(waitUntil([&] { return !moviesIn(exportFolder()).isEmpty(); }, 20000))
+        << "Stop made no movie";
     const QString movie = QDir(exportFolder()).filePath(moviesIn(exportFolder()).first());
     QTemporaryDir frames;
     const QStringList pictures = framesOf(movie, frames.path());
@@ -163,7 +171,8 @@ TEST_F(RecordingOverlaysEndToEndTest, TypedKeysShowInTheMovieAndTheHudStopsIt)
     EXPECT_GT(unzoomed, 40);
     EXPECT_LT(fewest, unzoomed * 0.7) << "the click zoomed nothing";
     if (!fewestPicture.isEmpty())
-        QFile::copy(fewestPicture, QStringLiteral(QUILLO_SCREENSHOT_DIR "/recording-overlays-movie-zoomed.png"));
+        QFile::copy(fewestPicture,
+                    QStringLiteral(QUILLO_SCREENSHOT_DIR "/recording-overlays-movie-zoomed.png"));
 }
 
 TEST_F(RecordingOverlaysEndToEndTest, DiscardLeavesNothingAndTheWebcamWithoutACameraStaysOutOfTheMovie)

@@ -1,5 +1,6 @@
 // SPDX-FileCopyrightText: Quillo contributors
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "recording/RecordingWindows.h"
 #include "media/HostClock.h"
 #include "recording/KeystrokeHUD.h"
 #include "recording/OverlayCompositor.h"
@@ -7,7 +8,6 @@
 #include "recording/RecordingExtras.h"
 #include "recording/RecordingFixture.h"
 #include "recording/RecordingHUDView.h"
-#include "recording/RecordingWindows.h"
 #include "support/FakeDisplayCatalog.h"
 #include "support/FakeWindowSystem.h"
 #include "support/WaitUntil.h"
@@ -69,7 +69,8 @@ protected:
     void startRunning(const QRectF &area, bool gif = false)
     {
         recorder.startRecording(7, area, gif);
-        ASSERT_EVENTUALLY_TRUE(recorder.isRecording());
+        ASSERT_EVENTUALLY_TRUE(recorder.isRecording())
+            << notices.toasts.join(QStringLiteral("; ")).toStdString();
     }
     // Frames of the area's size for a while of real time, as a capture thread would send them.
     void record(QSize size, int frames = 12)
@@ -119,6 +120,7 @@ TEST_F(RecorderPanelsTest, FrameShowsAroundAPartOfTheDisplayOnly)
     EXPECT_FALSE(recorder.extras()) << "no overlays asked for";
     recorder.stopRecording();
     EXPECT_FALSE(recorder.windows());
+    ASSERT_EVENTUALLY_EQ(recorder.finishing(), 0);
 
     startRunning(QRectF(0, 0, 640, 480));
     EXPECT_FALSE(recorder.windows()->framePanel()->isVisible()) << "a whole display has no frame";
@@ -199,7 +201,8 @@ TEST_F(RecorderPanelsTest, TypedKeysLeaveNoTraceOutsideThePill)
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
         const QByteArray bytes = file.readAll();
         EXPECT_FALSE(bytes.contains(marker.toUtf8())) << file.fileName().toStdString();
-        EXPECT_FALSE(bytes.contains(QByteArray(reinterpret_cast<const char *>(marker.utf16()), marker.size() * 2)));
+        EXPECT_FALSE(
+            bytes.contains(QByteArray(reinterpret_cast<const char *>(marker.utf16()), marker.size() * 2)));
         ++read;
     }
     EXPECT_GE(read, 2) << "the settings and the movie were read";
