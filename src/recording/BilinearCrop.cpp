@@ -78,20 +78,25 @@ void BilinearCrop::draw(const QImage &source, const QRectF &rect, QImage &target
     }
     const Taps columns = taps(rect.x(), rect.width(), width, source.width());
     const Taps rows = taps(rect.y(), rect.height(), height, source.height());
+    // Rows first: the two source rows are blended once over the span the columns reach, then each target
+    // pixel blends two neighbours of that row, two blends a pixel instead of three.
+    const int first = columns.index.front();
+    const int last = std::min(source.width() - 1, columns.index.back() + 1);
+    std::vector<uint32_t> blended(std::size_t(last - first + 1));
     const qsizetype stride = source.bytesPerLine() / 4;
     const auto *pixels = reinterpret_cast<const uint32_t *>(source.constBits());
     for (int y = 0; y < height; ++y) {
-        const uint32_t *top = pixels + stride * rows.index[std::size_t(y)];
+        const uint32_t *top = pixels + stride * rows.index[std::size_t(y)] + first;
         const uint32_t *bottom = source.height() > 1 ? top + stride : top;
         const uint32_t rowWeight = rows.weight[std::size_t(y)];
+        for (std::size_t i = 0; i < blended.size(); ++i)
+            blended[i] = rowWeight ? mix(top[i], bottom[i], rowWeight) : top[i];
+        const uint32_t *row = blended.data() - first;
         auto *to = reinterpret_cast<uint32_t *>(target.scanLine(y));
         for (int x = 0; x < width; ++x) {
             const int i = columns.index[std::size_t(x)];
-            const int j = source.width() > 1 ? i + 1 : i;
-            const uint32_t w = columns.weight[std::size_t(x)];
-            const uint32_t upper = mix(top[i], top[j], w);
-            const uint32_t lower = mix(bottom[i], bottom[j], w);
-            to[x] = mix(upper, lower, rowWeight) | 0xff000000u;
+            const int j = std::min(i + 1, last);
+            to[x] = mix(row[i], row[j], columns.weight[std::size_t(x)]) | 0xff000000u;
         }
     }
 }
