@@ -6,6 +6,7 @@
 #include "app/EndToEndSession.h"
 #include "text/TextRecognizer.h"
 
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
 
@@ -67,9 +68,13 @@ void clickHud(const QRect &hud, int fromRight)
 // Frames of the movie, ten a second, as PNG files in folder.
 QStringList framesOf(const QString &movie, const QString &folder)
 {
-    run(QStringLiteral("ffmpeg"),
-        {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-i"), movie, QStringLiteral("-vf"),
-         QStringLiteral("fps=10"), QDir(folder).filePath(QStringLiteral("frame-%03d.png"))});
+    // Not run(): decoding a busy machine's movie may take longer than its five seconds.
+    QProcess ffmpeg;
+    ffmpeg.start(QStringLiteral("ffmpeg"),
+                 {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-i"), movie,
+                  QStringLiteral("-vf"), QStringLiteral("fps=10"),
+                  QDir(folder).filePath(QStringLiteral("frame-%03d.png"))});
+    EXPECT_TRUE(ffmpeg.waitForFinished(120000));
     QStringList frames;
     for (const QString &name :
          QDir(folder).entryList({QStringLiteral("frame-*.png")}, QDir::Files, QDir::Name))
