@@ -54,6 +54,7 @@ bench: build
 	scripts/x-session.sh xvfb $(BUILD_DIR)/bench/quillo_bench
 	XVFB_SIZE=3840x2160 scripts/x-session.sh xvfb $(BUILD_DIR)/bench/quillo_bench --benchmark_filter='capture/request|grab'
 	$(BUILD_DIR)/bench/quillo_media_bench
+	taskset -c 0 $(BUILD_DIR)/bench/quillo_compositor_bench
 	OMP_THREAD_LIMIT=1 $(BUILD_DIR)/bench/quillo_video_bench
 	$(BUILD_DIR)/bench/quillo_player_bench
 	$(BUILD_DIR)/bench/quillo_s3_bench

@@ -17,6 +17,8 @@ packages=(
     # recording: damage on the root window; system audio and the microphone through PulseAudio (or PipeWire's
     # server for it); the tests run a private pulseaudio with a null sink
     libxcb-damage0-dev libpulse-dev pulseaudio pulseaudio-utils
+    # recording overlays: the characters of keys seen through XInput 2
+    libxkbcommon-x11-dev
     # secrets in the desktop keyring; the tests run gnome-keyring and look items up with secret-tool
     qtkeychain-qt6-dev gnome-keyring libsecret-tools
     # uploads: SHA-256 through libcrypto; the tests cross-check signatures with botocore (Debian's python3)

@@ -142,6 +142,7 @@ void AppServices::makeMissingNeighbours()
             {.prefs = *m_prefs,
              .displays = *m_displays,
              .frames = m_platform.frameStreams,
+             .input = m_platform.inputMonitors,
              .audio = m_platform.audio,
              .sounds = m_platform.sounds,
              .toast = *m_toast,

@@ -80,6 +80,7 @@ bool attachX11(PlatformFacilities &platform, Made &made)
     platform.scrollPoster = x11->scrollPoster();
     platform.capabilities.syntheticScroll = platform.scrollPoster != nullptr;
     platform.frameStreams = &x11->frameStreams();
+    platform.inputMonitors = &x11->inputMonitors();
     made.display = std::move(x11);
     return true;
 }

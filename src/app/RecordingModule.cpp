@@ -52,6 +52,8 @@ std::unique_ptr<RecordingService> RecordingModule::make(const Needs &needs)
         .notices = parts->notices,
         .delivery = parts->delivery,
         .mediaFolder = needs.mediaFolder.isEmpty() ? MediaFolder::defaultPath() : needs.mediaFolder,
+        .input = needs.input,
+        .windows = &needs.windows,
         .parts = parts,
     });
 }

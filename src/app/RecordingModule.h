@@ -17,6 +17,7 @@ class AudioSourceBackend;
 class DisplayCatalog;
 class FrameStreamBackend;
 class GlobalKeyMonitor;
+class InputMonitorBackend;
 class HistoryService;
 class Preferences;
 class QuickAccessService;
@@ -35,6 +36,7 @@ struct Needs
     Preferences &prefs;
     const DisplayCatalog &displays;
     FrameStreamBackend *frames = nullptr;
+    InputMonitorBackend *input = nullptr; // null: auto-zoom and keystrokes see no input
     AudioSourceBackend *audio = nullptr;
     SoundPlayer *sounds = nullptr;
     ScreenToast &toast;

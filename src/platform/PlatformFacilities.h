@@ -15,6 +15,7 @@ class FileSharing;
 class FrameStreamBackend;
 class GlobalKeyMonitor;
 class GlobalShortcutBackend;
+class InputMonitorBackend;
 class LoginItemBackend;
 class PermissionBackend;
 class ProcessList;
@@ -44,6 +45,7 @@ struct PlatformFacilities
     GlobalKeyMonitor *keyMonitor = nullptr;           // null: keys of other programs cannot be observed
     ScrollPoster *scrollPoster = nullptr;             // null: no wheel clicks can be posted
     FrameStreamBackend *frameStreams = nullptr;       // null: the screen cannot be recorded
+    InputMonitorBackend *inputMonitors = nullptr;     // null: clicks and keys of other programs stay unseen
 
     // The desktop's services, there with every backend.
     // Colour scheme, animations, screenshot keys and desktop picture, read in the background and cached;

@@ -11,14 +11,20 @@
 #include "media/StreamWriter.h"
 #include "platform/AudioSource.h"
 #include "platform/FrameStream.h"
+#include "platform/WindowSystem.h"
+#include "recording/OverlayCompositor.h"
 #include "recording/RecordingCountdown.h"
 #include "recording/RecordingDelivery.h"
+#include "recording/RecordingExtras.h"
 #include "recording/RecordingNotices.h"
 #include "recording/RecordingRegion.h"
+#include "recording/RecordingWindows.h"
 
 #include <QDateTime>
 #include <QFile>
+#include <QGuiApplication>
 #include <QPointer>
+#include <QScreen>
 
 #include <atomic>
 
@@ -85,6 +91,19 @@ Recorder::Recorder(Needs needs, QObject *parent) : RecordingService(parent), m_n
 
 Recorder::~Recorder()
 {
+    m_windows.reset();
+    m_extras.reset();
+    // Recordings stopped just before quitting are finished and kept too.
+    for (Pending &pending : m_pending) {
+        pending.finishing.waitForFinished();
+        const Result<RecordedMovie> movie = pending.finishing.result();
+        pending.capture->writer.reset();
+        if (movie && !pending.discard)
+            m_needs.delivery.saveAtQuit(movie->path);
+        else if (movie)
+            QFile::remove(movie->path);
+    }
+    m_pending.clear();
     if (!m_capture)
         return;
     // Quitting while recording keeps what was recorded: the movie is finished and saved.
@@ -221,6 +240,15 @@ void Recorder::begin()
         return;
     }
     capture->writer = std::shared_ptr<StreamWriter>(std::move(*writer));
+    // Overlays are drawn into the movie from the first frame on.
+    const bool webcam = prefs.recordWebcam();
+    if (prefs.recordAutoZoom() || prefs.recordKeystrokes() || webcam) {
+        m_extras = makeExtras(*display, size);
+        m_extras->start(prefs.recordAutoZoom(), prefs.recordKeystrokes());
+        m_extras->setWebcam(webcam);
+        capture->writer->setCompositor(m_extras->compositor());
+    }
+    const auto dropExtras = [this] { m_extras.reset(); };
 
     FrameStream::Options options;
     options.display = display->name;
@@ -231,6 +259,7 @@ void Recorder::begin()
     options.hideDesktopIcons = m_needs.capturePrefs.hideDesktopIcons();
     capture->stream = m_needs.frames.open(options);
     if (!capture->stream) {
+        dropExtras();
         capture->stopSources();
         capture->writer->cancel();
         fail(tr("The display is no longer available."));
@@ -242,6 +271,7 @@ void Recorder::begin()
         frameWriter->appendFrame(VideoSample{std::move(frame.image), frame.hostTime});
     });
     if (!problem.isEmpty()) {
+        dropExtras();
         capture->stopSources();
         capture->writer->cancel();
         fail(problem);
@@ -259,6 +289,8 @@ void Recorder::begin()
     m_needs.notices.playBegin();
     m_capture->systemFrom =
         (HostClock::now() + std::chrono::milliseconds(m_needs.notices.beginSoundMilliseconds())).count();
+    m_webcamOn = m_extras && m_extras->webcamOn();
+    showFrame(*display);
     m_ticker.start();
     m_isStarting = false;
     emit recordingChanged();
@@ -274,11 +306,15 @@ void Recorder::togglePause()
         m_capture->writer->pause(now);
         m_pausedAt = now;
         m_isPaused = true;
+        if (m_extras)
+            m_extras->setPaused(true);
     } else {
         m_capture->writer->resume(now);
         m_pausedTotal += now - *m_pausedAt;
         m_pausedAt.reset();
         m_isPaused = false;
+        if (m_extras)
+            m_extras->setPaused(false);
     }
     emit recordingChanged();
     emit elapsedTextChanged();
@@ -317,7 +353,14 @@ void Recorder::stopRecording()
     if (!m_isRecording || !m_capture)
         return;
     m_isRecording = false;
+    if (m_extras)
+        m_extras->stop();
+    m_extras.reset();
+    const bool hadWebcam = std::exchange(m_webcamOn, false);
     m_ticker.stop();
+    closeWindows();
+    if (hadWebcam)
+        emit webcamChanged();
     m_needs.notices.playEnd();
     const Ending ending{m_needs.clock(), m_isGIF, m_discard, screenRect(), recordedDuration()};
     std::shared_ptr<Capture> capture = std::move(m_capture);
@@ -342,8 +385,15 @@ void Recorder::finishInBackground(std::shared_ptr<Capture> capture, Ending endin
     ++m_finishing;
     // The capture and audio threads end within a tick; after that nothing writes to the writer.
     capture->stopSources();
-    capture->writer->finish(ending.stopAt).then(this, [this, capture, ending](Result<RecordedMovie> movie) {
-        capture->writer.reset();
+    QFuture<Result<RecordedMovie>> finishing = capture->writer->finish(ending.stopAt);
+    m_pending.push_back(Pending{capture, finishing, ending.discard});
+    // Held weakly: a continuation that never runs (the recorder went first) is destroyed where the writer
+    // resolved it, and the writer's thread cannot end itself.
+    finishing.then(this, [this, weak = std::weak_ptr<Capture>(capture), ending](Result<RecordedMovie> movie) {
+        const std::shared_ptr<Capture> capture = weak.lock();
+        std::erase_if(m_pending, [&capture](const Pending &pending) { return pending.capture == capture; });
+        if (capture)
+            capture->writer.reset();
         const auto done = [this] {
             --m_finishing;
             emit finished();
@@ -363,6 +413,67 @@ void Recorder::finishInBackground(std::shared_ptr<Capture> capture, Ending endin
         m_needs.delivery.deliver(movie->path, ending.gif, ending.screenRect, ending.duration)
             .then(this, [done] { done(); });
     });
+}
+
+std::unique_ptr<RecordingExtras> Recorder::makeExtras(const DisplayInfo &display, QSize size) const
+{
+    const QRectF region = m_rect.translated(display.frame.topLeft());
+    auto compositor = std::make_shared<OverlayCompositor>(size, display.scale, region.topLeft());
+    if (m_needs.windows)
+        compositor->setPointer(m_needs.windows->pointerPosition());
+    // The compositor's times are the writer's: the monotonic host clock, never the test's clock.
+    return std::make_unique<RecordingExtras>(
+        std::move(compositor), region, display.scale,
+        RecordingExtras::Needs{
+            .input = m_needs.input, .windows = m_needs.windows, .notices = m_needs.notices, .clock = [] {
+                return HostClock::seconds(HostClock::now());
+            }});
+}
+
+void Recorder::toggleWebcam()
+{
+    if (m_isRecording)
+        setWebcam(!m_webcamOn);
+}
+
+void Recorder::setWebcam(bool on)
+{
+    if (!m_isRecording || !m_capture || !m_display)
+        return;
+    if (on && !m_extras) {
+        const std::optional<DisplayInfo> display = m_needs.displays.display(m_display->id);
+        if (!display)
+            return;
+        m_extras = makeExtras(*display, RecordingRegion::outputSize(m_rect, display->scale));
+        m_capture->writer->setCompositor(m_extras->compositor());
+        m_extras->start(false, false);
+    }
+    const bool was = m_webcamOn;
+    if (m_extras) {
+        m_extras->setWebcam(on);
+        m_webcamOn = m_extras->webcamOn();
+    } else {
+        m_webcamOn = false;
+    }
+    if (was != m_webcamOn)
+        emit webcamChanged();
+}
+
+void Recorder::showFrame(const DisplayInfo &display)
+{
+    if (!m_needs.windows)
+        return;
+    QRectF workArea = display.frame;
+    for (const QScreen *screen : QGuiApplication::screens())
+        if (screen->name() == display.name)
+            workArea = screen->availableGeometry();
+    m_windows = std::make_unique<RecordingWindows>(
+        *this, *m_needs.windows, m_rect.translated(display.frame.topLeft()), display.frame, workArea);
+}
+
+void Recorder::closeWindows()
+{
+    m_windows.reset();
 }
 
 QFuture<void> Recorder::saveRecording(std::shared_ptr<CaptureResult> result)

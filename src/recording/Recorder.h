@@ -3,15 +3,19 @@
 #pragma once
 
 #include "capture/DisplayInfo.h"
+#include "core/Error.h"
 #include "core/RecordingService.h"
 #include "media/HostClock.h"
+#include "media/RecordedMovie.h"
 
+#include <QFuture>
 #include <QRectF>
 #include <QTimer>
 
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace quillo {
 
@@ -19,10 +23,14 @@ class AudioSourceBackend;
 class CapturePreferences;
 class DisplayCatalog;
 class FrameStreamBackend;
+class InputMonitorBackend;
 class RecordingCountdown;
 class RecordingDelivery;
 class RecordingNotices;
+class RecordingExtras;
 class RecordingPreferences;
+class RecordingWindows;
+class WindowSystem;
 
 // Owns one screen recording at a time, from the request to start until the finished movie is handed to
 // delivery: the countdown, the frame stream and audio sources feeding a StreamWriter, pause and resume,
@@ -46,7 +54,9 @@ public:
         RecordingCountdown &countdown;
         RecordingNotices &notices;
         RecordingDelivery &delivery;
-        QString mediaFolder; // where movies are written before delivery
+        QString mediaFolder;                  // where movies are written before delivery
+        InputMonitorBackend *input = nullptr; // null: no clicks or keys of other programs for the overlays
+        WindowSystem *windows = nullptr; // null: no frame, HUD or overlay panels (the movie keeps overlays)
         std::function<HostTime()> clock = &HostClock::now;
         // Keeps what the references above point to alive as long as the recorder (empty: the caller does).
         std::shared_ptr<const void> parts;
@@ -78,12 +88,21 @@ public:
     // The number of finishing jobs still running.
     int finishing() const { return m_finishing; }
 
+    bool webcamOn() const { return m_webcamOn; }
+    // Shows or hides the webcam bubble of the running recording.
+    void toggleWebcam();
+    void setWebcam(bool on);
+    // The overlays and panels of the running recording; null without.
+    RecordingExtras *extras() const { return m_extras.get(); }
+    RecordingWindows *windows() const { return m_windows.get(); }
+
     // "%d:%02d" of whole seconds; minutes are not wrapped into hours.
     static QString formatElapsed(double seconds);
 
 signals:
     // A finished movie was handed to delivery (or deleted when discarded); for tests and benches.
     void finished();
+    void webcamChanged();
 
 private:
     struct Capture;
@@ -97,6 +116,9 @@ private:
     void finishInBackground(std::shared_ptr<Capture> capture, Ending ending);
     void setStarting(bool starting);
     std::optional<QRectF> screenRect() const;
+    std::unique_ptr<RecordingExtras> makeExtras(const DisplayInfo &display, QSize size) const;
+    void showFrame(const DisplayInfo &display);
+    void closeWindows();
 
     Needs m_needs;
     bool m_isRecording = false;
@@ -113,6 +135,16 @@ private:
     std::shared_ptr<Capture> m_capture;
     QTimer m_ticker;
     int m_finishing = 0;
+    struct Pending
+    {
+        std::shared_ptr<Capture> capture;
+        QFuture<Result<RecordedMovie>> finishing;
+        bool discard = false;
+    };
+    std::vector<Pending> m_pending; // finishing in the background
+    std::unique_ptr<RecordingExtras> m_extras;
+    std::unique_ptr<RecordingWindows> m_windows;
+    bool m_webcamOn = false;
 };
 
 } // namespace quillo

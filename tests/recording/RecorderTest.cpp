@@ -286,3 +286,28 @@ TEST_F(RecorderTest, ElapsedTextReadsMinutesAndSeconds)
 
 } // namespace
 } // namespace quillo::test
+
+namespace quillo::test {
+namespace {
+
+// Quitting right after Stop, while the movie is still being finished, keeps it (and neither waits forever
+// nor ends the writer's thread from itself); a discarded one is still deleted.
+TEST_F(RecorderTest, QuittingWhileAMovieIsFinishingKeepsIt)
+{
+    for (const bool discard : {false, true}) {
+        SCOPED_TRACE(discard ? "discarded" : "kept");
+        QDir(exportFolder()).removeRecursively();
+        recorder = makeRecorder(&audio);
+        startRunning();
+        record(1000ms);
+        recorder->setDiscard(discard);
+        recorder->stopRecording();
+        recorder.reset();
+        const QStringList saved = QDir(exportFolder()).entryList({QStringLiteral("*.mp4")}, QDir::Files);
+        EXPECT_EQ(saved.size(), discard ? 0 : 1);
+        EXPECT_TRUE(movies().isEmpty());
+    }
+}
+
+} // namespace
+} // namespace quillo::test

@@ -4,10 +4,12 @@
 
 #include "platform/AudioSource.h"
 #include "platform/FrameStream.h"
+#include "platform/InputMonitor.h"
 #include "recording/RecordingCountdown.h"
 #include "recording/RecordingNotices.h"
 
 #include <QList>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 
@@ -137,6 +139,43 @@ public:
 
     QStringList toasts;
     QStringList sounds;
+};
+
+// Clicks and keys the test sends, as the session would deliver them.
+class FakeInputMonitor final : public InputMonitor
+{
+public:
+    explicit FakeInputMonitor(bool refuse) : m_refuse(refuse) {}
+    bool start() override
+    {
+        running = !m_refuse;
+        return running;
+    }
+    void stop() override { running = false; }
+
+    void click(QPointF global) { emit clicked(global); }
+    void press(const KeyPress &key) { emit keyPressed(key); }
+    void move(QPointF global) { emit pointerMoved(global); }
+
+    bool running = false;
+
+private:
+    bool m_refuse;
+};
+
+class FakeInputMonitorBackend final : public InputMonitorBackend
+{
+public:
+    std::unique_ptr<InputMonitor> open() override
+    {
+        auto monitor = std::make_unique<FakeInputMonitor>(refuse);
+        last = monitor.get();
+        ++opened;
+        return monitor;
+    }
+    QPointer<FakeInputMonitor> last; // null once the monitor is gone
+    int opened = 0;
+    bool refuse = false;
 };
 
 } // namespace quillo::test

@@ -5,6 +5,7 @@
 #include "platform/PlatformCapabilities.h"
 #include "platform/x11/X11GlobalKeyMonitor.h"
 #include "platform/x11/X11GlobalShortcuts.h"
+#include "platform/x11/X11InputMonitor.h"
 #include "platform/x11/X11WindowMarkers.h"
 #include "platform/x11/X11WindowSystem.h"
 #include "platform/x11/XTestScrollPoster.h"
@@ -41,6 +42,7 @@ public:
     // Null when the server has no XTEST.
     XTestScrollPoster *scrollPoster() { return m_scrollPoster.available() ? &m_scrollPoster : nullptr; }
     XcbFrameStreamBackend &frameStreams() { return m_frameStreams; }
+    X11InputMonitorBackend &inputMonitors() { return m_inputMonitors; }
 
 private:
     X11Platform(std::unique_ptr<XcbConnection> connection, XcbWallpaperSource::SettingsFile settingsFile);
@@ -55,6 +57,7 @@ private:
     XTestScrollPoster m_scrollPoster;
     X11WindowMarkers m_markers;
     XcbFrameStreamBackend m_frameStreams;
+    X11InputMonitorBackend m_inputMonitors;
 };
 
 } // namespace quillo

@@ -1,0 +1,104 @@
+// SPDX-FileCopyrightText: Quillo contributors
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "recording/KeystrokeHUD.h"
+
+#include "recording/KeystrokeHUDView.h"
+#include "recording/KeystrokePill.h"
+#include "recording/OverlayCompositor.h"
+#include "ui/HUDWindow.h"
+
+namespace quillo {
+
+KeystrokeHUD::KeystrokeHUD(OverlayCompositor &compositor, const QRectF &region, double scale,
+                           WindowSystem *windowSystem, std::function<double()> clock, QObject *parent)
+    : QObject(parent), m_compositor(compositor), m_region(region), m_scale(scale), m_clock(std::move(clock))
+{
+    m_fade.setSingleShot(true);
+    m_fade.setInterval(visibleMilliseconds);
+    connect(&m_fade, &QTimer::timeout, this, [this] { setVisible(false); });
+    if (!windowSystem)
+        return;
+    const QRect strip =
+        QRectF(region.left(), region.bottom() - panelHeight, region.width(), panelHeight).toAlignedRect();
+    m_window = new HUDWindow(strip, HUDWindow::status, *windowSystem);
+    m_window->setIgnoresMouseEvents(true);
+    m_view = new KeystrokeHUDView;
+    m_window->setContentWidget(m_view);
+}
+
+KeystrokeHUD::~KeystrokeHUD()
+{
+    close();
+    delete m_window;
+}
+
+void KeystrokeHUD::type(const QString &text, bool typed)
+{
+    const double now = m_clock();
+    QString next = text;
+    if (typed && m_lastTyped > 0 && now - m_lastTyped < runSeconds && !m_text.isEmpty()) {
+        const QList<uint> characters = (m_text + text).toUcs4();
+        const auto *codes = reinterpret_cast<const char32_t *>(characters.constData());
+        next = characters.size() > longestRun
+                   ? QStringLiteral("…") +
+                         QString::fromUcs4(codes + characters.size() - (longestRun - 1), longestRun - 1)
+                   : m_text + text;
+    }
+    m_lastTyped = typed ? now : 0;
+    if (m_text != next) {
+        m_text = next;
+        emit textChanged();
+    }
+    show(now);
+}
+
+void KeystrokeHUD::show(double now)
+{
+    setVisible(true);
+    // One picture a key, not one a frame; without one the movie shows no pill for this key.
+    m_compositor.setPill(KeystrokePill::render(m_text, m_scale), now);
+    m_fade.start();
+    updatePanel();
+}
+
+void KeystrokeHUD::hideNow()
+{
+    m_fade.stop();
+    setVisible(false);
+    m_compositor.clearPill();
+}
+
+void KeystrokeHUD::close()
+{
+    m_fade.stop();
+    if (m_window)
+        m_window->orderOut();
+    m_compositor.clearPill();
+}
+
+void KeystrokeHUD::setVisible(bool visible)
+{
+    if (m_visible == visible)
+        return;
+    m_visible = visible;
+    updatePanel();
+    emit visibleChanged();
+}
+
+// Without a compositor the panel is cut to the pill, so nothing opaque covers the rest of the strip.
+void KeystrokeHUD::updatePanel()
+{
+    if (!m_window)
+        return;
+    if (!m_visible) {
+        m_window->orderOut();
+        return;
+    }
+    m_view->setText(m_text);
+    m_view->resize(m_window->size());
+    const QRect pill = m_view->pillRect();
+    m_window->setOpaqueShape(pill, pill.height() / 2.0);
+    m_window->orderFront();
+}
+
+} // namespace quillo

@@ -1,0 +1,103 @@
+// SPDX-FileCopyrightText: Quillo contributors
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "recording/RecordingExtras.h"
+
+#include "recording/KeystrokeHUD.h"
+#include "recording/KeystrokeNaming.h"
+#include "recording/OverlayCompositor.h"
+#include "recording/RecordingNotices.h"
+#include "recording/WebcamBubble.h"
+
+namespace quillo {
+
+RecordingExtras::RecordingExtras(std::shared_ptr<OverlayCompositor> compositor, const QRectF &region,
+                                 double scale, Needs needs, QObject *parent)
+    : QObject(parent), m_compositor(std::move(compositor)), m_region(region), m_scale(scale),
+      m_needs(std::move(needs))
+{
+}
+
+RecordingExtras::~RecordingExtras()
+{
+    stop();
+}
+
+void RecordingExtras::start(bool autoZoom, bool keystrokes)
+{
+    m_compositor->setAutoZoom(autoZoom);
+    if (keystrokes)
+        m_keys =
+            std::make_unique<KeystrokeHUD>(*m_compositor, m_region, m_scale, m_needs.windows, m_needs.clock);
+    if (!autoZoom && !keystrokes)
+        return;
+    m_monitor = m_needs.input ? m_needs.input->open() : nullptr;
+    if (m_monitor && !m_monitor->start())
+        m_monitor.reset();
+    if (!m_monitor) {
+        if (keystrokes)
+            m_needs.notices.show(tr("Keystrokes can't be shown"),
+                                 tr("This session doesn't let Quillo see the keys you type in other apps."),
+                                 QStringLiteral("keyboard"), 2.2);
+        return;
+    }
+    connect(m_monitor.get(), &InputMonitor::clicked, this, &RecordingExtras::handleClick);
+    connect(m_monitor.get(), &InputMonitor::keyPressed, this, &RecordingExtras::handleKey);
+    connect(m_monitor.get(), &InputMonitor::pointerMoved, this, &RecordingExtras::handlePointer);
+}
+
+void RecordingExtras::setWebcam(bool on)
+{
+    if (on == m_webcamOn)
+        return;
+    m_webcamOn = on;
+    if (on) {
+        m_webcam = std::make_unique<WebcamBubble>(m_compositor, m_region, m_scale, m_needs.windows);
+        return;
+    }
+    m_webcam->close();
+    m_webcam.reset();
+}
+
+void RecordingExtras::stop()
+{
+    if (m_monitor) {
+        m_monitor->stop();
+        m_monitor.reset();
+    }
+    if (m_keys) {
+        m_keys->close();
+        m_keys.reset();
+    }
+    setWebcam(false);
+}
+
+void RecordingExtras::setPaused(bool paused)
+{
+    m_paused = paused;
+    if (paused && m_keys)
+        m_keys->hideNow();
+}
+
+void RecordingExtras::handleClick(QPointF global)
+{
+    if (m_paused || !m_compositor->autoZoom())
+        return;
+    if (const auto pixel = m_compositor->cursorPixel(global))
+        m_compositor->setActivity(*pixel, m_needs.clock());
+}
+
+void RecordingExtras::handleKey(const KeyPress &key)
+{
+    if (m_paused)
+        return;
+    const KeystrokeNaming::Outcome outcome = KeystrokeNaming::describe(key);
+    if (m_keys && outcome.entry)
+        m_keys->type(outcome.entry->text, outcome.entry->typed);
+}
+
+void RecordingExtras::handlePointer(QPointF global)
+{
+    m_compositor->setPointer(global);
+}
+
+} // namespace quillo

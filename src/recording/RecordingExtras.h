@@ -1,0 +1,69 @@
+// SPDX-FileCopyrightText: Quillo contributors
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "platform/InputMonitor.h"
+
+#include <QObject>
+#include <QRectF>
+
+#include <functional>
+#include <memory>
+
+namespace quillo {
+
+class KeystrokeHUD;
+class OverlayCompositor;
+class RecordingNotices;
+class WebcamBubble;
+class WindowSystem;
+
+// The overlays of one recording: the auto-zoom switch, the keystroke pill, the webcam bubble, and the click
+// and key monitor that feeds them. The monitor runs only while a recording with auto-zoom or keystrokes
+// does; while paused, clicks and keys are ignored. Key presses go nowhere but the pill. Main thread only.
+class RecordingExtras : public QObject
+{
+    Q_OBJECT
+
+public:
+    struct Needs
+    {
+        InputMonitorBackend *input = nullptr; // null: the session lets no program observe others' input
+        WindowSystem *windows = nullptr;      // null: no panels (the movie still shows the overlays)
+        RecordingNotices &notices;
+        std::function<double()> clock; // host-clock seconds
+    };
+
+    // region: the recorded area in global points; scale: its pixels a point.
+    RecordingExtras(std::shared_ptr<OverlayCompositor> compositor, const QRectF &region, double scale,
+                    Needs needs, QObject *parent = nullptr);
+    ~RecordingExtras() override;
+
+    void start(bool autoZoom, bool keystrokes);
+    void setWebcam(bool on);
+    void stop();
+    void setPaused(bool paused);
+
+    std::shared_ptr<OverlayCompositor> compositor() const { return m_compositor; }
+    KeystrokeHUD *keys() const { return m_keys.get(); }
+    WebcamBubble *webcam() const { return m_webcam.get(); }
+    bool webcamOn() const { return m_webcamOn; }
+    bool isMonitoring() const { return bool(m_monitor); }
+
+private:
+    void handleClick(QPointF global);
+    void handleKey(const KeyPress &key);
+    void handlePointer(QPointF global);
+
+    std::shared_ptr<OverlayCompositor> m_compositor;
+    QRectF m_region;
+    double m_scale;
+    Needs m_needs;
+    std::unique_ptr<InputMonitor> m_monitor;
+    std::unique_ptr<KeystrokeHUD> m_keys;
+    std::unique_ptr<WebcamBubble> m_webcam;
+    bool m_paused = false;
+    bool m_webcamOn = false;
+};
+
+} // namespace quillo

@@ -1,0 +1,49 @@
+// SPDX-FileCopyrightText: Quillo contributors
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "ui/HUDWindow.h"
+
+#include <QPointer>
+#include <QRectF>
+#include <QSizeF>
+
+namespace quillo {
+
+class Recorder;
+class RecordingHUDView;
+class WindowSystem;
+
+// The two panels of a running recording, both left out of the movie: the dashed frame around the region
+// (not shown when the region is the whole display; it lets every click through) and the HUD centred
+// under the frame, or inside the region above its bottom when the work area has no room below.
+class RecordingWindows
+{
+public:
+    static constexpr double frameOutset = 3;
+    static constexpr double hudGap = 4;
+    static constexpr double hudInside = 12;
+
+    // region: global points; display: its display's frame; workArea: the display's area without panels.
+    RecordingWindows(Recorder &recorder, WindowSystem &windowSystem, const QRectF &region,
+                     const QRectF &display, const QRectF &workArea);
+    ~RecordingWindows();
+    RecordingWindows(const RecordingWindows &) = delete;
+    RecordingWindows &operator=(const RecordingWindows &) = delete;
+
+    // The frame panel around region.
+    static QRectF frameRect(const QRectF &region);
+    // The HUD panel of size hud (outer padding included) for the frame panel frame.
+    static QRectF hudRect(const QRectF &frame, QSizeF hud, const QRectF &workArea);
+
+    HUDWindow *framePanel() const { return m_frame; }
+    HUDWindow *hudPanel() const { return m_hud; }
+    RecordingHUDView *hudView() const { return m_view; }
+
+private:
+    QPointer<HUDWindow> m_frame;
+    QPointer<HUDWindow> m_hud;
+    RecordingHUDView *m_view = nullptr;
+};
+
+} // namespace quillo

@@ -1,0 +1,202 @@
+// SPDX-FileCopyrightText: Quillo contributors
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Recording overlays as a user sees them: keystrokes and auto-zoom switched on in the settings, keys typed
+// and a click made while recording, the HUD's own buttons to stop or discard; the movie's frames read back
+// with ffmpeg and the pill read with the text recognizer.
+#include "app/EndToEndSession.h"
+#include "text/TextRecognizer.h"
+
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <algorithm>
+
+namespace {
+
+using namespace quillo;
+using namespace quillo::test;
+using RecordingOverlaysEndToEndTest = EndToEndTest;
+
+const QRect area(200, 150, 800, 600);
+
+QJsonObject overlaySettings(QJsonObject settings, bool webcam = false)
+{
+    settings.insert(QStringLiteral("shortcut_recordScreen"), QStringLiteral("Ctrl+Shift+8"));
+    settings.insert(QStringLiteral("shortcut_pauseRecording"), QStringLiteral("Ctrl+Shift+0"));
+    settings.insert(QStringLiteral("namePattern"), QStringLiteral("Movie"));
+    settings.insert(QStringLiteral("recCountdown"), false);
+    settings.insert(QStringLiteral("recZoom"), true);
+    settings.insert(QStringLiteral("recKeys"), true);
+    settings.insert(QStringLiteral("recWebcam"), webcam);
+    return settings;
+}
+
+QStringList moviesIn(const QString &folder)
+{
+    return QDir(folder).entryList({QStringLiteral("*.mp4")}, QDir::Files, QDir::Name);
+}
+
+// The record key and a drag over the area; waits until the HUD of the running recording shows.
+std::optional<QRect> startRecording()
+{
+    xdotool({QStringLiteral("key"), QStringLiteral("ctrl+shift+8")});
+    if (!overlayHoldsInput())
+        return std::nullopt;
+    for (int step = 0; step <= 10; ++step) {
+        xdotool(
+            {QStringLiteral("mousemove"), QString::number(100 + step * 10), QString::number(100 + step * 5)});
+        QThread::msleep(20);
+    }
+    QThread::msleep(400);
+    drag(area.topLeft(), area.topLeft() + QPoint(area.width(), area.height()));
+    // The HUD sits centred 7 points under the area (its frame 3 outside, then 4).
+    return waitForSettledWindow("hud", [](const QRect &r) {
+        return r.top() >= area.bottom() && r.top() <= area.bottom() + 40 && r.width() > 200;
+    });
+}
+
+// Clicks a point of the HUD panel (its room of 14 points around the glass included).
+void clickHud(const QRect &hud, int fromRight)
+{
+    const QPoint at(hud.right() - fromRight, hud.center().y());
+    xdotool({QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y())});
+    QThread::msleep(150);
+    xdotool({QStringLiteral("click"), QStringLiteral("1")});
+}
+
+// Frames of the movie, ten a second, as PNG files in folder.
+QStringList framesOf(const QString &movie, const QString &folder)
+{
+    // Not run(): decoding a busy machine's movie may take longer than its five seconds.
+    QProcess ffmpeg;
+    ffmpeg.start(QStringLiteral("ffmpeg"),
+                 {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-i"), movie,
+                  QStringLiteral("-vf"), QStringLiteral("fps=10"),
+                  QDir(folder).filePath(QStringLiteral("frame-%03d.png"))});
+    EXPECT_TRUE(ffmpeg.waitForFinished(120000));
+    QStringList frames;
+    for (const QString &name :
+         QDir(folder).entryList({QStringLiteral("frame-*.png")}, QDir::Files, QDir::Name))
+        frames << QDir(folder).filePath(name);
+    return frames;
+}
+
+// The strip of a frame where the pill sits: its bottom 28 points above the frame's bottom.
+QString pillText(const QImage &frame)
+{
+    const QImage strip = frame.copy(0, frame.height() - 100, frame.width(), 100);
+    const auto read = TextRecognizer::recognizeOnCallingThread(strip);
+    return read ? read->text.simplified() : QString();
+}
+
+// Light-dark changes along a row near the top of the frame.
+int edgesAcross(const QImage &frame)
+{
+    int edges = 0;
+    bool light = qGray(frame.pixel(0, 20)) > 128;
+    for (int x = 1; x < frame.width(); ++x)
+        if (const bool now = qGray(frame.pixel(x, 20)) > 128; now != light) {
+            light = now;
+            ++edges;
+        }
+    return edges;
+}
+
+// A root window with a visible grid, so that a zoom shows; the server's own again afterwards.
+struct GridRoot
+{
+    GridRoot()
+    {
+        run(QStringLiteral("xsetroot"), {QStringLiteral("-mod"), QStringLiteral("16"), QStringLiteral("16")});
+    }
+    ~GridRoot() { run(QStringLiteral("xsetroot"), {QStringLiteral("-def")}); }
+};
+
+TEST_F(RecordingOverlaysEndToEndTest, TypedKeysShowInTheMovieAndTheHudStopsIt)
+{
+    const GridRoot grid;
+    writeSettings(overlaySettings(capturingSettings()));
+    ASSERT_TRUE(startInTray());
+    const std::optional<QRect> hud = startRecording();
+    ASSERT_TRUE(hud) << "no recording HUD";
+    QThread::msleep(700);
+    xdotool(
+        {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("80"), QStringLiteral("hello")});
+    QThread::msleep(200);
+    saveScreenshot(QStringLiteral("recording-overlays-pill.png"));
+    QThread::msleep(1500);
+    // A click near the area's top-left corner zooms the movie towards it.
+    xdotool(
+        {QStringLiteral("mousemove"), QString::number(area.left() + 120), QString::number(area.top() + 90)});
+    xdotool({QStringLiteral("click"), QStringLiteral("1")});
+    QThread::msleep(1000);
+    // Paused, new keys show no pill.
+    xdotool({QStringLiteral("key"), QStringLiteral("ctrl+shift+0")});
+    QThread::msleep(300);
+    xdotool({QStringLiteral("type"), QStringLiteral("xyz")});
+    QThread::msleep(300);
+    xdotool({QStringLiteral("key"), QStringLiteral("ctrl+shift+0")});
+    QThread::msleep(1600);
+    saveScreenshot(QStringLiteral("recording-overlays-hud.png"));
+    clickHud(*hud, 14 + 12 + 30); // Stop, the last button
+
+    ASSERT_TRUE(waitUntil([&] { return !moviesIn(exportFolder()).isEmpty(); }, 20000))
+        << "Stop made no movie";
+    const QString movie = QDir(exportFolder()).filePath(moviesIn(exportFolder()).first());
+    QTemporaryDir frames;
+    const QStringList pictures = framesOf(movie, frames.path());
+    ASSERT_GT(pictures.size(), 20);
+    QStringList read;
+    int pillFrames = 0;
+    for (const QString &picture : pictures) {
+        const QString text = pillText(QImage(picture));
+        read << text;
+        if (text.contains(QStringLiteral("hello"), Qt::CaseInsensitive))
+            ++pillFrames;
+        EXPECT_FALSE(text.contains(QStringLiteral("xyz"))) << "a key typed while paused showed";
+    }
+    EXPECT_GE(pillFrames, 3) << read.join(QStringLiteral(" | ")).toStdString();
+    QDir().mkpath(QStringLiteral(QUILLO_SCREENSHOT_DIR));
+    for (const QString &picture : pictures)
+        if (pillText(QImage(picture)).contains(QStringLiteral("hello"))) {
+            QFile::copy(picture, QStringLiteral(QUILLO_SCREENSHOT_DIR "/recording-overlays-movie-pill.png"));
+            break;
+        }
+    // After the click the movie is magnified: the root's grid of 16-pixel cells shows fewer cell edges
+    // across a row than in the first frame.
+    const int unzoomed = edgesAcross(QImage(pictures.first()));
+    int fewest = unzoomed;
+    QString fewestPicture;
+    for (const QString &picture : pictures)
+        if (const int edges = edgesAcross(QImage(picture)); edges < fewest) {
+            fewest = edges;
+            fewestPicture = picture;
+        }
+    EXPECT_GT(unzoomed, 40);
+    EXPECT_LT(fewest, unzoomed * 0.7) << "the click zoomed nothing";
+    if (!fewestPicture.isEmpty())
+        QFile::copy(fewestPicture,
+                    QStringLiteral(QUILLO_SCREENSHOT_DIR "/recording-overlays-movie-zoomed.png"));
+}
+
+TEST_F(RecordingOverlaysEndToEndTest, DiscardLeavesNothingAndTheWebcamWithoutACameraStaysOutOfTheMovie)
+{
+    writeSettings(overlaySettings(capturingSettings(), true));
+    ASSERT_TRUE(startInTray());
+    const std::optional<QRect> hud = startRecording();
+    ASSERT_TRUE(hud) << "no recording HUD";
+    // The bubble: a disc 24 points in from the area's bottom-left corner, 30 % of its height.
+    const auto bubble = waitForWindow("hud", [](const QRect &r) {
+        return r.width() == 180 && r.height() == 180 && r.left() == area.left() + 24;
+    });
+    EXPECT_TRUE(bubble) << "no webcam bubble";
+    QThread::msleep(1500);
+    saveScreenshot(QStringLiteral("recording-overlays-bubble.png"));
+    clickHud(*hud, 14 + 12 + 70 + 10 + 30); // Discard, left of Stop
+    QThread::msleep(3000);
+    EXPECT_TRUE(moviesIn(exportFolder()).isEmpty());
+    EXPECT_TRUE(filesUnder(runFolder() + QStringLiteral("/quillo")).filter(QStringLiteral(".mp4")).isEmpty());
+}
+
+} // namespace

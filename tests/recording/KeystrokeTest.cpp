@@ -1,0 +1,143 @@
+// SPDX-FileCopyrightText: Quillo contributors
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "recording/KeystrokeHUD.h"
+#include "recording/KeystrokeNaming.h"
+#include "recording/KeystrokePill.h"
+#include "recording/OverlayCompositor.h"
+#include "support/WaitUntil.h"
+
+#include <gtest/gtest.h>
+
+namespace quillo {
+namespace {
+
+constexpr Qt::KeyboardModifiers none = Qt::NoModifier;
+constexpr Qt::KeyboardModifiers ctrl = Qt::ControlModifier;
+constexpr Qt::KeyboardModifiers shift = Qt::ShiftModifier;
+constexpr Qt::KeyboardModifiers alt = Qt::AltModifier;
+constexpr Qt::KeyboardModifiers super = Qt::MetaModifier;
+
+// What X gives for a key: its keysym, the characters with and without the modifiers.
+KeyPress key(quint32 keysym, const QString &text, const QString &unmodified, Qt::KeyboardModifiers modifiers,
+             bool repeat = false)
+{
+    return KeyPress{keysym, text, unmodified, modifiers, repeat};
+}
+
+TEST(KeystrokeNamingTest, KeysToPillText)
+{
+    struct Case
+    {
+        const char *name;
+        KeyPress key;
+        bool plain;
+        std::optional<QString> text; // none: nothing shown
+        bool typed;
+    };
+    const QString s = QStringLiteral("s");
+    const Case cases[] = {
+        {"letter", key('a', "a", "a", none), true, "a", true},
+        {"shifted letter types the capital", key('A', "A", "a", shift), true, "A", true},
+        {"space", key(0x20, " ", " ", none), true, " ", true},
+        {"space with ctrl", key(0x20, " ", " ", ctrl), false, "Ctrl+␣", false},
+        {"backspace types its symbol", key(0xff08, "\b", "\b", none), true, "⌫", true},
+        {"forward delete types its symbol", key(0xffff, "\x7f", "\x7f", none), true, "⌦", true},
+        {"return", key(0xff0d, "\r", "\r", none), true, "↩", false},
+        {"shift return", key(0xff0d, "\r", "\r", shift), true, "Shift+↩", false},
+        {"tab", key(0xff09, "\t", "\t", none), true, "⇥", false},
+        {"shift tab", key(0xfe20, "\t", "\t", shift), true, "Shift+⇥", false},
+        {"escape", key(0xff1b, "\x1b", "\x1b", none), true, "esc", false},
+        {"keypad enter", key(0xff8d, "\r", "\r", none), true, "⌤", false},
+        {"F5 is a combination", key(0xffc2, "", "", none), true, "F5", false},
+        {"F12", key(0xffc9, "", "", none), true, "F12", false},
+        {"home", key(0xff50, "", "", none), true, "↖", true},
+        {"end", key(0xff57, "", "", none), true, "↘", true},
+        {"page down", key(0xff56, "", "", none), true, "⇟", true},
+        {"arrow", key(0xff51, "", "", none), true, "←", true},
+        {"ctrl shift s in Linux order", key('S', "\x13", s, ctrl | shift), false, "Ctrl+Shift+S", false},
+        {"all four in order", key('k', "\v", "k", super | shift | alt | ctrl), false,
+         "Ctrl+Alt+Shift+Super+K", false},
+        {"alt e", key('e', "e", "e", alt), false, "Alt+E", false},
+        {"super alone shows nothing", key(0xffeb, "", "", super), false, std::nullopt, false},
+        {"shift alone shows nothing", key(0xffe1, "", "", none), true, std::nullopt, false},
+        {"held shortcut repeats nothing", key('z', "\x1a", "z", ctrl, true), false, std::nullopt, false},
+        {"held letter keeps typing", key('a', "a", "a", none, true), true, "a", true},
+        {"non-latin letter", key(0x6c1, "а", "а", none), true, "а", true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const KeystrokeNaming::Outcome outcome = KeystrokeNaming::describe(c.key);
+        EXPECT_EQ(outcome.plain, c.plain);
+        ASSERT_EQ(outcome.entry.has_value(), c.text.has_value());
+        if (!c.text)
+            continue;
+        EXPECT_EQ(outcome.entry->text, *c.text);
+        EXPECT_EQ(outcome.entry->typed, c.typed);
+    }
+}
+
+class KeystrokeHUDTest : public ::testing::Test
+{
+protected:
+    void typeAll(const QString &text, double step = 0.1)
+    {
+        for (const QChar c : text) {
+            now += step;
+            hud.type(QString(c), true);
+        }
+    }
+
+    double now = 100;
+    OverlayCompositor compositor{QSize(800, 600), 2.0, QPointF()};
+    KeystrokeHUD hud{compositor, QRectF(0, 0, 400, 300), 2.0, nullptr, [this] { return now; }};
+};
+
+TEST_F(KeystrokeHUDTest, TypedKeysGatherIntoRuns)
+{
+    typeAll(QStringLiteral("abc"));
+    EXPECT_EQ(hud.text(), QStringLiteral("abc"));
+    now += 1.5;
+    hud.type(QStringLiteral("d"), true);
+    EXPECT_EQ(hud.text(), QStringLiteral("d"));
+    hud.type(QStringLiteral("Ctrl+S"), false);
+    EXPECT_EQ(hud.text(), QStringLiteral("Ctrl+S"));
+    now += 0.1;
+    hud.type(QStringLiteral("x"), true);
+    EXPECT_EQ(hud.text(), QStringLiteral("x")) << "a letter right after a combination starts a new run";
+}
+
+TEST_F(KeystrokeHUDTest, LongRunsKeepTheirLastCharactersAfterAnEllipsis)
+{
+    typeAll(QStringLiteral("abcdefghijklmnopqrstuvwxyz0123"));
+    EXPECT_EQ(hud.text(), QStringLiteral("…hijklmnopqrstuvwxyz0123"));
+    EXPECT_EQ(hud.text().toUcs4().size(), KeystrokeHUD::longestRun);
+}
+
+TEST_F(KeystrokeHUDTest, ShowingHandsThePillToTheMovieAndHidingTakesItBack)
+{
+    hud.type(QStringLiteral("q"), true);
+    EXPECT_TRUE(hud.isVisible());
+    const QImage pill = compositor.pill();
+    ASSERT_FALSE(pill.isNull());
+    EXPECT_EQ(pill.size(), KeystrokePill::size(QStringLiteral("q")) * 2) << "drawn at the display's scale";
+    EXPECT_EQ(compositor.pillTime(), now);
+    // Black at 82 % inside the capsule (left of the text), nothing outside it.
+    EXPECT_NEAR(qAlpha(pill.pixel(20, pill.height() / 2)), 209, 2);
+    EXPECT_EQ(qRed(pill.pixel(20, pill.height() / 2)), 0);
+    EXPECT_EQ(qAlpha(pill.pixel(0, 0)), 0);
+
+    hud.hideNow();
+    EXPECT_FALSE(hud.isVisible());
+    EXPECT_TRUE(compositor.pill().isNull());
+    EXPECT_EQ(compositor.pillTime(), 0);
+}
+
+TEST_F(KeystrokeHUDTest, HidesASecondAfterTheLastKey)
+{
+    hud.type(QStringLiteral("q"), true);
+    EXPECT_EVENTUALLY_TRUE(!hud.isVisible());
+    EXPECT_FALSE(compositor.pill().isNull()) << "the movie's copy fades on its own clock";
+}
+
+} // namespace
+} // namespace quillo

@@ -1,0 +1,289 @@
+// SPDX-FileCopyrightText: Quillo contributors
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "recording/OverlayCompositor.h"
+#include "recording/BilinearCrop.h"
+#include "recording/ZoomSpring.h"
+
+#include <QPainter>
+
+#include <gtest/gtest.h>
+
+namespace quillo {
+namespace {
+
+// A frame whose blue channel counts columns by ten and whose green channel counts rows by ten.
+QImage ramp(int width, int height)
+{
+    QImage image(width, height, QImage::Format_RGB32);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            image.setPixel(x, y, qRgb(0, (y * 10) % 256, (x * 10) % 256));
+    return image;
+}
+
+TEST(ZoomSpringTest, SubStepsAreAtMostFourMilliseconds)
+{
+    struct Case
+    {
+        const char *name;
+        double dt;
+        int steps;
+    };
+    for (const Case &c : {Case{"none", 0, 0}, Case{"negative", -0.1, 0}, Case{"ten ms", 0.01, 3},
+                          Case{"twelve ms", 0.012, 3}, Case{"longest", 0.1, 25}, Case{"tiny", 0.0001, 1}}) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(ZoomSpring::subSteps(c.dt), c.steps);
+    }
+}
+
+TEST(ZoomSpringTest, ApproachesItsTargetWithoutOvershoot)
+{
+    ZoomSpring spring;
+    spring.center = QPointF(100, 100);
+    double previous = spring.scale;
+    for (int i = 0; i < 300; ++i) {
+        spring.step(1.8, QPointF(10, 190), 1.0 / 60);
+        EXPECT_GE(spring.scale, previous - 1e-12);
+        EXPECT_LE(spring.scale, 1.8 + 1e-9);
+        EXPECT_GE(spring.center.x(), 10 - 1e-9);
+        previous = spring.scale;
+    }
+    EXPECT_NEAR(spring.scale, 1.8, 1e-3);
+    EXPECT_NEAR(spring.center.y(), 190, 0.1);
+}
+
+TEST(ZoomSpringTest, OneLongStepEqualsItsSubSteps)
+{
+    ZoomSpring whole;
+    ZoomSpring split;
+    whole.step(1.8, QPointF(40, 20), 0.1);
+    for (int i = 0; i < 25; ++i)
+        split.step(1.8, QPointF(40, 20), 0.004);
+    EXPECT_NEAR(whole.scale, split.scale, 1e-12);
+    EXPECT_NEAR(whole.center.x(), split.center.x(), 1e-12);
+}
+
+TEST(OverlayCompositorTest, ZoomTargetFollowsRecentActivityWithinReachOfThePointer)
+{
+    const QSizeF size(1920, 1080);
+    const QPointF here(960, 540);
+    struct Case
+    {
+        const char *name;
+        bool autoZoom;
+        double age;
+        QPointF activity;
+        std::optional<QPointF> cursor;
+        double scale;
+        QPointF center;
+    };
+    const Case cases[] = {
+        {"recent click", true, 1.4, QPointF(100, 200), std::nullopt, 1.8, QPointF(100, 200)},
+        {"old click zooms out in place", true, 1.5, QPointF(100, 200), std::nullopt, 1.0, here},
+        {"auto-zoom off", false, 0.1, QPointF(100, 200), std::nullopt, 1.0, here},
+        {"pointer pulls the centre", true, 0.1, QPointF(0, 0), QPointF(960, 540), 1.8,
+         QPointF(960 - 0.4 * 1920 / 1.8, 540 - 0.4 * 1080 / 1.8)},
+        {"near the pointer untouched", true, 0.1, QPointF(900, 500), QPointF(960, 540), 1.8,
+         QPointF(900, 500)},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto [scale, center] = OverlayCompositor::zoomTarget(
+            c.autoZoom, OverlayCompositor::Activity{c.activity, 10.0}, c.cursor, size, here, 10.0 + c.age);
+        EXPECT_DOUBLE_EQ(scale, c.scale);
+        EXPECT_NEAR(center.x(), c.center.x(), 1e-9);
+        EXPECT_NEAR(center.y(), c.center.y(), 1e-9);
+    }
+    EXPECT_NEAR(960 - 0.4 * 1920 / 1.8, 533.333, 1e-3);
+}
+
+TEST(OverlayCompositorTest, VisibleRectStaysInsideTheFrame)
+{
+    const QSizeF size(200, 100);
+    struct Case
+    {
+        const char *name;
+        double scale;
+        QPointF center;
+        QRectF visible;
+    };
+    const Case cases[] = {
+        {"unzoomed", 1.0, QPointF(10, 10), QRectF(0, 0, 200, 100)},
+        {"barely zoomed draws unzoomed", 1.0005, QPointF(10, 10), QRectF(0, 0, 200, 100)},
+        {"below one counts as one", 0.5, QPointF(10, 10), QRectF(0, 0, 200, 100)},
+        {"top-left corner pushed in", 2.0, QPointF(0, 0), QRectF(0, 0, 100, 50)},
+        {"bottom-right corner pushed in", 2.0, QPointF(200, 100), QRectF(100, 50, 100, 50)},
+        {"middle", 2.0, QPointF(100, 50), QRectF(50, 25, 100, 50)},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(OverlayCompositor::visibleRect(size, c.scale, c.center), c.visible);
+    }
+}
+
+TEST(OverlayCompositorTest, PillOpacityAndPlace)
+{
+    struct Case
+    {
+        double elapsed;
+        double opacity;
+    };
+    for (const Case &c : {Case{0, 1}, Case{0.999, 1}, Case{1.15, 0.5}, Case{1.3, 0}, Case{5, 0}}) {
+        SCOPED_TRACE(c.elapsed);
+        EXPECT_NEAR(OverlayCompositor::pillOpacity(c.elapsed), c.opacity, 1e-9);
+    }
+    // On a 2x display the pill's bottom edge sits 56 pixels above the frame's bottom, centred across.
+    const QPoint at = OverlayCompositor::pillPlace(QSize(400, 300), QSize(101, 40), 2.0);
+    EXPECT_EQ(at.y() + 40, 300 - 56);
+    EXPECT_EQ(at.x(), 150); // 149.5 rounds away from zero
+}
+
+TEST(BilinearCropTest, SamplesBetweenPixels)
+{
+    const QImage source = ramp(20, 4);
+    struct Case
+    {
+        const char *name;
+        double left;
+        int first; // blue of the first target pixel
+    };
+    // Target pixel i samples the source at left + i: a crop moved by a quarter pixel moves the picture by
+    // a quarter of the ramp's step (10), never by a whole pixel.
+    for (const Case &c : {Case{"whole", 2.0, 20}, Case{"quarter", 2.25, 23}, Case{"half", 2.5, 25}}) {
+        SCOPED_TRACE(c.name);
+        QImage target(10, 4, QImage::Format_RGB32);
+        BilinearCrop::draw(source, QRectF(c.left, 0, 10, 4), target);
+        EXPECT_NEAR(qBlue(target.pixel(0, 1)), c.first, 1);
+        EXPECT_NEAR(qBlue(target.pixel(5, 1)), c.first + 50, 1);
+        EXPECT_EQ(qAlpha(target.pixel(3, 1)), 255);
+    }
+    // Scaled up twice: neighbours of one source pixel straddle it.
+    QImage target(20, 8, QImage::Format_RGB32);
+    BilinearCrop::draw(source, QRectF(0, 0, 10, 4), target);
+    EXPECT_NEAR(qBlue(target.pixel(4, 0)), 17, 1); // source x 1.75
+    EXPECT_NEAR(qBlue(target.pixel(5, 0)), 22, 1); // source x 2.25
+    EXPECT_NEAR(qGreen(target.pixel(0, 5)), 22, 1);
+}
+
+class CompositorFixture : public ::testing::Test
+{
+protected:
+    QImage render(double now) { return compositor.render(screen, now, QSize(40, 20)); }
+
+    QImage screen = ramp(40, 20);
+    OverlayCompositor compositor{QSize(40, 20), 1.0, QPointF(100, 50)};
+};
+
+TEST_F(CompositorFixture, UnzoomedFrameIsTheScreen)
+{
+    const QImage frame = render(1.0);
+    ASSERT_EQ(frame.size(), QSize(40, 20));
+    for (const QPoint p : {QPoint(0, 0), QPoint(39, 19), QPoint(17, 3)})
+        EXPECT_EQ(frame.pixel(p), screen.pixel(p));
+}
+
+TEST_F(CompositorFixture, ClickZoomsTowardItAndSettlesBack)
+{
+    compositor.setAutoZoom(true);
+    render(10.0); // the first render has dt 0 and does not move the spring
+    EXPECT_EQ(compositor.zoom().scale, 1.0);
+    compositor.setActivity(QPointF(5, 5), 10.0);
+    double t = 10.0;
+    for (; t < 11.0; t += 1.0 / 30)
+        render(t);
+    EXPECT_GT(compositor.zoom().scale, 1.7);
+    const QImage zoomed = render(t);
+    // The top-left corner is magnified: neighbouring output columns differ by less than a source column.
+    EXPECT_LT(qBlue(zoomed.pixel(1, 1)) - qBlue(zoomed.pixel(0, 1)), 8);
+    EXPECT_LT(qBlue(zoomed.pixel(39, 1)), 10 * 39 / 1.7);
+    for (; t < 14.0; t += 1.0 / 30)
+        render(t);
+    EXPECT_NEAR(compositor.zoom().scale, 1.0, 0.01);
+}
+
+TEST_F(CompositorFixture, LongGapIsSteppedAsATenthOfASecond)
+{
+    compositor.setAutoZoom(true);
+    compositor.setActivity(QPointF(5, 5), 10.0);
+    render(10.0);
+    render(10.25);
+    ZoomSpring expected;
+    expected.center = QPointF(20, 10);
+    expected.step(1.8, QPointF(5, 5), 0.1);
+    EXPECT_DOUBLE_EQ(compositor.zoom().scale, expected.scale);
+}
+
+TEST_F(CompositorFixture, ActivityOutsideTheAutoZoomIsIgnored)
+{
+    compositor.setActivity(QPointF(5, 5), 10.0);
+    render(10.0);
+    render(10.1);
+    EXPECT_EQ(compositor.zoom().scale, 1.0);
+}
+
+TEST_F(CompositorFixture, PillIsDrawnAtTheBottomAndFades)
+{
+    QImage pill(10, 4, QImage::Format_ARGB32_Premultiplied);
+    pill.fill(Qt::red);
+    // A 20-pixel-tall frame at scale 0.25: the pill's bottom edge 7 pixels above the frame's bottom.
+    OverlayCompositor small(QSize(40, 20), 0.25, QPointF());
+    small.setPill(pill, 5.0);
+    const QImage shown = small.render(screen, 5.5, QSize(40, 20));
+    EXPECT_EQ(shown.pixel(15, 12), qRgb(255, 0, 0));
+    EXPECT_EQ(shown.pixel(15, 13), screen.pixel(15, 13));
+    EXPECT_EQ(shown.pixel(14, 10), screen.pixel(14, 10));
+    const QImage half = small.render(screen, 6.15, QSize(40, 20));
+    EXPECT_NEAR(qRed(half.pixel(20, 10)), (255 + qRed(screen.pixel(20, 10))) / 2, 2);
+    EXPECT_EQ(small.render(screen, 6.3, QSize(40, 20)).pixel(20, 10), screen.pixel(20, 10));
+    small.setPill(pill, 7.0);
+    small.clearPill();
+    EXPECT_EQ(small.render(screen, 7.1, QSize(40, 20)).pixel(20, 10), screen.pixel(20, 10));
+}
+
+TEST_F(CompositorFixture, BubbleShowsTheMirroredCameraInACircle)
+{
+    // Left half red, right half blue: mirrored, the bubble shows blue on its left.
+    QImage camera(32, 16, QImage::Format_RGB32);
+    camera.fill(Qt::red);
+    QPainter(&camera).fillRect(16, 0, 16, 16, Qt::blue);
+    compositor.setCamera(camera);
+    compositor.setBubble(QRectF(10, 2, 16, 16));
+    const QImage frame = render(1.0);
+    EXPECT_EQ(frame.pixel(14, 10), qRgb(0, 0, 255));
+    EXPECT_EQ(frame.pixel(22, 10), qRgb(255, 0, 0));
+    EXPECT_EQ(frame.pixel(10, 2), screen.pixel(10, 2)); // outside the circle
+    EXPECT_EQ(frame.pixel(30, 10), screen.pixel(30, 10));
+
+    compositor.setBubble(std::nullopt);
+    EXPECT_EQ(render(1.1).pixel(14, 10), screen.pixel(14, 10));
+    compositor.setBubble(QRectF(10, 2, 4, 4)); // too small to draw
+    EXPECT_EQ(render(1.2).pixel(12, 4), screen.pixel(12, 4));
+    compositor.setBubble(QRectF(10, 2, 16, 16));
+    compositor.setCamera(QImage()); // no camera: no bubble
+    EXPECT_EQ(render(1.3).pixel(14, 10), screen.pixel(14, 10));
+}
+
+TEST_F(CompositorFixture, BuffersComeFromASmallPool)
+{
+    std::vector<QImage> held;
+    for (int i = 0; i < OverlayCompositor::poolSize; ++i) {
+        held.push_back(render(1.0 + i));
+        ASSERT_FALSE(held.back().isNull());
+    }
+    // Every buffer still held downstream: the frame is skipped rather than a buffer allocated.
+    EXPECT_TRUE(render(5.0).isNull());
+    const uchar *reused = held.front().constBits();
+    held.erase(held.begin());
+    EXPECT_EQ(render(6.0).constBits(), reused);
+}
+
+TEST_F(CompositorFixture, PointerOutsideTheAreaHasNoPixel)
+{
+    EXPECT_EQ(compositor.cursorPixel(QPointF(110, 60)), QPointF(10, 10));
+    EXPECT_FALSE(compositor.cursorPixel(QPointF(99, 60)));
+    EXPECT_FALSE(compositor.cursorPixel(QPointF(141, 60)));
+    EXPECT_EQ(compositor.cursorPixel(QPointF(140, 70)), QPointF(40, 20));
+}
+
+} // namespace
+} // namespace quillo

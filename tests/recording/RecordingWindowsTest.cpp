@@ -1,0 +1,212 @@
+// SPDX-FileCopyrightText: Quillo contributors
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "recording/RecordingWindows.h"
+#include "media/HostClock.h"
+#include "recording/KeystrokeHUD.h"
+#include "recording/OverlayCompositor.h"
+#include "recording/Recorder.h"
+#include "recording/RecordingExtras.h"
+#include "recording/RecordingFixture.h"
+#include "recording/RecordingHUDView.h"
+#include "support/FakeDisplayCatalog.h"
+#include "support/FakeWindowSystem.h"
+#include "support/WaitUntil.h"
+#include "ui/StyledButton.h"
+
+#include <QCoreApplication>
+#include <QDirIterator>
+#include <QTest>
+
+namespace quillo::test {
+namespace {
+
+TEST(RecordingWindowsTest, HudGoesUnderTheFrameOrInsideWhenThereIsNoRoom)
+{
+    const QSizeF hud(300, 66);
+    const QRectF screen(0, 0, 1920, 1080);
+    struct Case
+    {
+        const char *name;
+        QRectF region;
+        QRectF workArea;
+        double top; // the HUD panel's top edge
+    };
+    const Case cases[] = {
+        // The frame reaches 3 points below the region; the HUD's top edge 4 below that.
+        {"room below", QRectF(100, 100, 400, 300), screen, 400 + 3 + 4},
+        // A whole display: inside, its bottom edge 9 points above the display's bottom.
+        {"whole display", screen, screen, 1080 - 9 - 66},
+        // Room on the screen but not in the work area (a bottom panel of 48 points).
+        {"above a bottom panel", QRectF(100, 100, 400, 900), QRectF(0, 0, 1920, 1032), 1000 - 9 - 66},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QRectF frame = RecordingWindows::frameRect(c.region);
+        EXPECT_EQ(frame, c.region.adjusted(-3, -3, 3, 3));
+        const QRectF place = RecordingWindows::hudRect(frame, hud, c.workArea);
+        EXPECT_DOUBLE_EQ(place.top(), c.top);
+        EXPECT_DOUBLE_EQ(place.center().x(), c.region.center().x()) << "centred under the frame";
+    }
+}
+
+DisplayInfo display()
+{
+    DisplayInfo info;
+    info.id = 7;
+    info.frame = QRectF(0, 0, 640, 480);
+    info.scale = 1;
+    info.name = QStringLiteral("L");
+    return info;
+}
+
+// A recorder with its panels and overlays over doubles of the window system and the input monitor, on the
+// real monotonic clock (the compositor draws on the writer's timer).
+class RecorderPanelsTest : public RecordingFixture
+{
+protected:
+    RecorderPanelsTest() { prefs.recording().setRecordCountdown(false); }
+
+    void startRunning(const QRectF &area, bool gif = false)
+    {
+        recorder.startRecording(7, area, gif);
+        ASSERT_EVENTUALLY_TRUE(recorder.isRecording())
+            << notices.toasts.join(QStringLiteral("; ")).toStdString();
+    }
+    // Frames of the area's size for a while of real time, as a capture thread would send them.
+    void record(QSize size, int frames = 12)
+    {
+        for (int i = 0; i < frames; ++i) {
+            QImage image(size, QImage::Format_RGB32);
+            image.fill(QColor::fromHsv(i * 29 % 360, 180, 200));
+            this->frames.last->push(image, HostClock::now());
+            QTest::qWait(20);
+        }
+    }
+    QStringList movies() const
+    {
+        return QDir(mediaFolder()).entryList({QStringLiteral("*.mp4")}, QDir::Files);
+    }
+    RecordingHUDView *hud() const { return recorder.windows() ? recorder.windows()->hudView() : nullptr; }
+
+    FakeDisplayCatalog displays{{display()}};
+    FakeFrameStreamBackend frames;
+    FakeCountdown countdown;
+    FakeWindowSystem windows;
+    FakeInputMonitorBackend input;
+    Recorder recorder{Recorder::Needs{.prefs = prefs.recording(),
+                                      .capturePrefs = prefs.capture(),
+                                      .displays = displays,
+                                      .frames = frames,
+                                      .audio = nullptr,
+                                      .countdown = countdown,
+                                      .notices = notices,
+                                      .delivery = delivery,
+                                      .mediaFolder = mediaFolder(),
+                                      .input = &input,
+                                      .windows = &windows,
+                                      .clock = &HostClock::now,
+                                      .parts = {}}};
+};
+
+TEST_F(RecorderPanelsTest, FrameShowsAroundAPartOfTheDisplayOnly)
+{
+    startRunning(QRectF(10, 20, 200, 100));
+    ASSERT_TRUE(recorder.windows());
+    HUDWindow *frame = recorder.windows()->framePanel();
+    EXPECT_TRUE(frame->isVisible());
+    EXPECT_TRUE(frame->ignoresMouseEvents());
+    EXPECT_EQ(frame->geometry(), QRect(7, 17, 206, 106));
+    EXPECT_TRUE(recorder.windows()->hudPanel()->isVisible());
+    EXPECT_FALSE(recorder.extras()) << "no overlays asked for";
+    recorder.stopRecording();
+    EXPECT_FALSE(recorder.windows());
+    ASSERT_EVENTUALLY_EQ(recorder.finishing(), 0);
+
+    startRunning(QRectF(0, 0, 640, 480));
+    EXPECT_FALSE(recorder.windows()->framePanel()->isVisible()) << "a whole display has no frame";
+    EXPECT_EQ(recorder.windows()->hudPanel()->geometry().bottom() + 1, 480 - 9);
+    recorder.setDiscard(true);
+    recorder.stopRecording();
+}
+
+TEST_F(RecorderPanelsTest, HudButtonsPauseStopAndDiscard)
+{
+    startRunning(QRectF(10, 20, 64, 48));
+    record(QSize(64, 48));
+    ASSERT_TRUE(hud());
+    ASSERT_TRUE(hud()->webcamButton());
+    QTest::mouseClick(hud()->pauseButton(), Qt::LeftButton);
+    EXPECT_TRUE(recorder.isPaused());
+    EXPECT_EQ(hud()->pauseButton()->toolTip(), QStringLiteral("Resume"));
+    QTest::mouseClick(hud()->pauseButton(), Qt::LeftButton);
+    EXPECT_FALSE(recorder.isPaused());
+    QTest::mouseClick(hud()->stopButton(), Qt::LeftButton);
+    EXPECT_FALSE(recorder.isRecording());
+    ASSERT_EVENTUALLY_EQ(quickAccess.shown.size(), 1);
+
+    startRunning(QRectF(10, 20, 64, 48), true);
+    EXPECT_FALSE(hud()->webcamButton()) << "a GIF has no webcam";
+    record(QSize(64, 48));
+    QTest::mouseClick(hud()->discardButton(), Qt::LeftButton);
+    EXPECT_FALSE(recorder.isRecording());
+    ASSERT_EVENTUALLY_EQ(recorder.finishing(), 0);
+    EXPECT_EQ(quickAccess.shown.size(), 1) << "a discarded recording delivers nothing";
+    EXPECT_EQ(movies().size(), 0);
+}
+
+TEST_F(RecorderPanelsTest, WebcamWithoutACameraShowsItsBubbleButDrawsNone)
+{
+    startRunning(QRectF(10, 20, 200, 100));
+    QTest::mouseClick(hud()->webcamButton(), Qt::LeftButton);
+    EXPECT_TRUE(recorder.webcamOn());
+    ASSERT_TRUE(recorder.extras());
+    EXPECT_TRUE(recorder.extras()->compositor()->bubble());
+    EXPECT_EQ(hud()->webcamButton()->toolTip(), QStringLiteral("Hide webcam"));
+    QTest::mouseClick(hud()->webcamButton(), Qt::LeftButton);
+    EXPECT_FALSE(recorder.webcamOn());
+    EXPECT_FALSE(recorder.extras()->compositor()->bubble());
+    recorder.setDiscard(true);
+    recorder.stopRecording();
+}
+
+// Keys typed while recording reach the pill and nothing else: no log line, setting or file holds them.
+TEST_F(RecorderPanelsTest, TypedKeysLeaveNoTraceOutsideThePill)
+{
+    static QStringList logged;
+    logged.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(
+        [](QtMsgType, const QMessageLogContext &, const QString &message) { logged << message; });
+    prefs.recording().setRecordKeystrokes(true);
+    prefs.recording().setRecordAutoZoom(true);
+    startRunning(QRectF(10, 20, 320, 240));
+    ASSERT_TRUE(input.last && input.last->running) << "the monitor runs while the recording needs it";
+    const QString marker = QStringLiteral("zqxjvw");
+    for (const QChar c : marker)
+        input.last->press(KeyPress{c.unicode(), QString(c), QString(c), Qt::NoModifier, false});
+    ASSERT_TRUE(recorder.extras()->keys());
+    EXPECT_EQ(recorder.extras()->keys()->text(), marker);
+    record(QSize(320, 240));
+    recorder.stopRecording();
+    EXPECT_FALSE(input.last) << "the monitor ends with the recording";
+    ASSERT_EVENTUALLY_EQ(quickAccess.shown.size(), 1);
+    store.flush();
+    qInstallMessageHandler(previous);
+
+    for (const QString &line : logged)
+        EXPECT_FALSE(line.contains(marker)) << line.toStdString();
+    QDirIterator files(dir.path(), QDir::Files, QDirIterator::Subdirectories);
+    int read = 0;
+    while (files.hasNext()) {
+        QFile file(files.next());
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QByteArray bytes = file.readAll();
+        EXPECT_FALSE(bytes.contains(marker.toUtf8())) << file.fileName().toStdString();
+        EXPECT_FALSE(
+            bytes.contains(QByteArray(reinterpret_cast<const char *>(marker.utf16()), marker.size() * 2)));
+        ++read;
+    }
+    EXPECT_GE(read, 2) << "the settings and the movie were read";
+}
+
+} // namespace
+} // namespace quillo::test
