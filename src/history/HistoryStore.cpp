@@ -380,6 +380,12 @@ QFuture<QUrl> HistoryStore::fileURL(const HistoryItem &item) const
     return readLater<QUrl>([item](const HistoryFiles &files) { return files.fileFor(item); });
 }
 
+QUrl HistoryStore::currentFileURL(const HistoryItem &item) const
+{
+    // Its own HistoryFiles: fileFor only reads the root and the file system, never the worker's state.
+    return HistoryFiles(m_deps.root).fileFor(item);
+}
+
 QFuture<std::shared_ptr<CaptureResult>> HistoryStore::capture(const HistoryItem &item) const
 {
     return readLater<std::shared_ptr<CaptureResult>>(

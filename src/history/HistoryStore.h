@@ -107,6 +107,9 @@ public:
     QFuture<Result<QImage>> loadImage(const QUuid &id) const;
     QFuture<Result<QImage>> loadThumbnail(const QUuid &id) const;
     QFuture<QUrl> fileURL(const HistoryItem &item) const;
+    // The same without waiting for pending writes (a drag must answer at once): the file a just-added
+    // item will have.
+    QUrl currentFileURL(const HistoryItem &item) const;
     // A capture for the editor rebuilt from a screenshot item: a new id, the item's creation time, its
     // image and original (the image again when there is none), file and history id. Null when image.png
     // does not decode.
