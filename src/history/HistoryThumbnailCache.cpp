@@ -15,11 +15,9 @@ HistoryThumbnailCache::HistoryThumbnailCache(HistoryStore &store, qsizetype boun
 
 QString HistoryThumbnailCache::keyOf(const HistoryItem &item)
 {
-    return item.id.toString(QUuid::WithoutBraces) + QStringLiteral("/%1x%2/%3/%4")
-                                                        .arg(item.pixelWidth)
-                                                        .arg(item.pixelHeight)
-                                                        .arg(int(item.annotated))
-                                                        .arg(item.bytes);
+    // Not the size in bytes: it is measured after the item is shown.
+    return item.id.toString(QUuid::WithoutBraces) +
+           QStringLiteral("/%1x%2/%3").arg(item.pixelWidth).arg(item.pixelHeight).arg(int(item.annotated));
 }
 
 std::optional<QImage> HistoryThumbnailCache::thumbnail(const HistoryItem &item)

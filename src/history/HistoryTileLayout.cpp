@@ -26,8 +26,8 @@ HistoryTileLayout::HistoryTileLayout(const QList<int> &counts, int width, bool g
         section.tilesTop = y + headerHeight;
         section.count = std::max(count, 0);
         const int rows = rowsOf(section);
-        section.bottom = section.tilesTop + (rows > 0 ? rows * rowHeight() - (rowHeight() - m_tileSize.height())
-                                                      : 0);
+        section.bottom =
+            section.tilesTop + (rows > 0 ? rows * rowHeight() - (rowHeight() - m_tileSize.height()) : 0);
         m_sections << section;
         y = section.bottom + sectionSpacing;
     }

@@ -173,7 +173,8 @@ QRect HistoryTileView::buttonRectIn(const QRect &tile, const HistoryItem &item, 
     if (button == Button::remove)
         return QRect(picture.right() - 6 - trashSide + 1, picture.top() + 6, trashSide, trashSide);
     const QFontMetrics metrics(pillFont());
-    const int copyWidth = metrics.horizontalAdvance(QCoreApplication::translate("HistoryWindow", "Copy")) + 24;
+    const int copyWidth =
+        metrics.horizontalAdvance(QCoreApplication::translate("HistoryWindow", "Copy")) + 24;
     const int openWidth = metrics.horizontalAdvance(openTitle(item)) + 24;
     const int left = picture.center().x() - (copyWidth + pillSpacing + openWidth) / 2;
     const int top = picture.center().y() - pillHeight / 2;
@@ -316,7 +317,8 @@ void HistoryTileView::startDrag(const HistoryItem &item)
     auto *drag = new QDrag(this);
     drag->setMimeData(mime);
     if (const std::optional<QImage> thumbnail = m_thumbnails.thumbnail(item))
-        drag->setPixmap(QPixmap::fromImage(thumbnail->scaled(96, 60, Qt::KeepAspectRatio, Qt::SmoothTransformation)));
+        drag->setPixmap(
+            QPixmap::fromImage(thumbnail->scaled(96, 60, Qt::KeepAspectRatio, Qt::SmoothTransformation)));
     drag->exec(Qt::CopyAction);
 }
 
@@ -485,8 +487,8 @@ void HistoryTileView::paintGridTile(QPainter &painter, const HistoryBrowser::Til
         painter.setPen(Qt::NoPen);
         painter.setBrush(QColor(0, 0, 0, 128));
         painter.drawEllipse(trash);
-        const QPixmap icon =
-            IconLibrary::pixmap(QStringLiteral("trash"), 11, Qt::white, painter.device()->devicePixelRatioF());
+        const QPixmap icon = IconLibrary::pixmap(QStringLiteral("trash"), 11, Qt::white,
+                                                 painter.device()->devicePixelRatioF());
         painter.drawPixmap(trash.center() - QPointF(5.5, 5.5), icon);
         painter.restore();
     }
@@ -550,15 +552,17 @@ void HistoryTileView::paintListRow(QPainter &painter, const HistoryBrowser::Tile
         paintSecondLine(painter, tile, QRect(textLeft, y + 14 + 3, textWidth, 14), 11, false);
     if (!hover)
         return;
-    const QList<std::pair<Button, QString>> buttons = {{Button::copy, QStringLiteral("doc.on.doc")},
-                                                       {Button::open, QStringLiteral("pencil.tip.crop.circle")},
-                                                       {Button::remove, QStringLiteral("trash")}};
+    const QList<std::pair<Button, QString>> buttons = {
+        {Button::copy, QStringLiteral("doc.on.doc")},
+        {Button::open, QStringLiteral("pencil.tip.crop.circle")},
+        {Button::remove, QStringLiteral("trash")}};
     for (const auto &[button, symbol] : buttons) {
         const QRectF area = buttonRectIn(rect, item, button);
         painter.setPen(Qt::NoPen);
         painter.setBrush(Theme::fill());
         painter.drawRoundedRect(area, 8, 8);
-        const QPixmap icon = IconLibrary::pixmap(symbol, 14, Theme::text(), painter.device()->devicePixelRatioF());
+        const QPixmap icon =
+            IconLibrary::pixmap(symbol, 14, Theme::text(), painter.device()->devicePixelRatioF());
         painter.drawPixmap(area.center() - QPointF(7, 7), icon);
     }
 }

@@ -79,8 +79,8 @@ private:
     void paintListRow(QPainter &painter, const HistoryBrowser::Tile &tile, const QRect &rect, bool hover);
     void paintPicture(QPainter &painter, const HistoryItem &item, const QRect &picture, qreal radius);
     void paintBadges(QPainter &painter, const HistoryItem &item, QPoint topLeft);
-    void paintSecondLine(QPainter &painter, const HistoryBrowser::Tile &tile, const QRect &line,
-                         qreal points, bool details);
+    void paintSecondLine(QPainter &painter, const HistoryBrowser::Tile &tile, const QRect &line, qreal points,
+                         bool details);
     void paintPill(QPainter &painter, const QRect &rect, const QString &title);
     void paintHeader(QPainter &painter, int section, const QRect &rect);
 

@@ -248,7 +248,8 @@ void HistoryWindow::refresh()
 
 void HistoryWindow::refreshFooter()
 {
-    m_count->setText(HistoryTileText::footerCount(m_deps.store.items().size(), m_browser->selection().size()));
+    m_count->setText(
+        HistoryTileText::footerCount(m_deps.store.items().size(), m_browser->selection().size()));
     const HistoryPreferences &history = m_deps.prefs.history();
     m_indexing->setVisible(m_deps.store.isIndexing() && history.indexHistoryText());
     m_retention->setText(HistoryRetention::footerLabel(history.historyRetention()));
@@ -257,8 +258,8 @@ void HistoryWindow::refreshFooter()
 void HistoryWindow::askBeforeDeleting(const QString &question)
 {
     // Window-modal: the question belongs to this window, not to the whole application.
-    auto *box = new QMessageBox(QMessageBox::Warning, tr("Capture History"), question, QMessageBox::NoButton,
-                                this);
+    auto *box =
+        new QMessageBox(QMessageBox::Warning, tr("Capture History"), question, QMessageBox::NoButton, this);
     box->setTextFormat(Qt::PlainText);
     box->setWindowModality(Qt::WindowModal);
     box->setAttribute(Qt::WA_DeleteOnClose);
