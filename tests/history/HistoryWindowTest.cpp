@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The Capture History window offscreen, clicked and typed at as a user would: real store, real pipeline
 // clipboard, doubles for the shell, the editor and the pins.
+#include "history/HistoryWindow.h"
 #include "ControllableTextService.h"
 #include "HistoryTestSupport.h"
 #include "capture/Pipeline.h"
@@ -10,7 +11,6 @@
 #include "history/HistoryThumbnailCache.h"
 #include "history/HistoryTileText.h"
 #include "history/HistoryTileView.h"
-#include "history/HistoryWindow.h"
 #include "history/HistoryWindowController.h"
 #include "support/FakePipelineNeighbours.h"
 #include "support/ManualScheduler.h"
@@ -69,7 +69,8 @@ QStringList contextMenuTexts(HistoryTileView &view, const QRect &tile)
             menu->close();
         }
     });
-    QContextMenuEvent event(QContextMenuEvent::Mouse, tile.center(), view.viewport()->mapToGlobal(tile.center()));
+    QContextMenuEvent event(QContextMenuEvent::Mouse, tile.center(),
+                            view.viewport()->mapToGlobal(tile.center()));
     QCoreApplication::sendEvent(view.viewport(), &event);
     return texts;
 }
@@ -87,7 +88,8 @@ void chooseFromContextMenu(HistoryTileView &view, const QRect &tile, const QStri
         }
         QTest::keyClick(menu, Qt::Key_Return);
     });
-    QContextMenuEvent event(QContextMenuEvent::Mouse, tile.center(), view.viewport()->mapToGlobal(tile.center()));
+    QContextMenuEvent event(QContextMenuEvent::Mouse, tile.center(),
+                            view.viewport()->mapToGlobal(tile.center()));
     QCoreApplication::sendEvent(view.viewport(), &event);
 }
 
@@ -99,8 +101,10 @@ protected:
     void SetUp() override
     {
         m_prefs.capture().setClipboardMode(ClipboardMode::imageOnly);
-        store = std::make_unique<HistoryStore>(HistoryStore::Dependencies{
-            .prefs = m_prefs, .root = root(), .now = [this] { return m_now; }, .text = [this] { return &text; }});
+        store = std::make_unique<HistoryStore>(HistoryStore::Dependencies{.prefs = m_prefs,
+                                                                          .root = root(),
+                                                                          .now = [this] { return m_now; },
+                                                                          .text = [this] { return &text; }});
         ASSERT_TRUE(waitUntil([&] { return store->isLoaded(); }));
         pipeline = std::make_unique<Pipeline>(m_prefs.capture(), neighbours.services(),
                                               m_dir.filePath(QStringLiteral("tmp")));
@@ -210,7 +214,8 @@ TEST(HistoryTileText, detailsLines)
         item.pixelHeight = c.height;
         item.format = QStringLiteral("PNG");
         item.bytes = 1'234'000;
-        EXPECT_TRUE(HistoryTileText::detailsLine(item, QLocale::c()).startsWith(QString::fromUtf8(c.startsWith)))
+        EXPECT_TRUE(
+            HistoryTileText::detailsLine(item, QLocale::c()).startsWith(QString::fromUtf8(c.startsWith)))
             << HistoryTileText::detailsLine(item, QLocale::c()).toStdString();
     }
 }
@@ -231,7 +236,8 @@ TEST(HistoryTileLayout, findsEveryTileItLaysOutAndOnlyThoseInView)
         for (int s = 0; s < 3; ++s) {
             for (int i = 0; i < layout.tileCount(s); ++i) {
                 const QRect tile = layout.tile({s, i});
-                EXPECT_GE(tile.width(), c.grid ? std::min(HistoryTileLayout::minimumColumn, c.width - 32) : 0);
+                EXPECT_GE(tile.width(),
+                          c.grid ? std::min(HistoryTileLayout::minimumColumn, c.width - 32) : 0);
                 EXPECT_EQ(layout.tileAt(tile.center()), (HistoryTileLayout::Position{s, i}));
                 EXPECT_GE(tile.top(), layout.header(s).bottom());
             }
@@ -267,10 +273,10 @@ TEST_F(HistoryWindowTest, footerAndEmptyStatesCountEveryStoredItem)
         qint64 setting;
         const char *label;
     };
-    for (const Retention r : {Retention{-1, "Kept for 1 month"}, Retention{0, "History off"},
-                              Retention{1, "Kept for 1 day"}, Retention{2, "Kept for 3 days"},
-                              Retention{3, "Kept for 1 week"}, Retention{4, "Kept for 1 month"},
-                              Retention{9, "Kept for 1 month"}}) {
+    for (const Retention r :
+         {Retention{-1, "Kept for 1 month"}, Retention{0, "History off"}, Retention{1, "Kept for 1 day"},
+          Retention{2, "Kept for 3 days"}, Retention{3, "Kept for 1 week"}, Retention{4, "Kept for 1 month"},
+          Retention{9, "Kept for 1 month"}}) {
         setRetention(r.setting);
         EXPECT_EQ(window.retentionButton()->text(), QLatin1String(r.label)) << r.setting;
     }
@@ -352,7 +358,8 @@ TEST_F(HistoryWindowTest, contextMenusOfScreenshotsAndRecordings)
     QTemporaryDir movies;
     const QString movie = movies.filePath(QStringLiteral("clip.mp4"));
     writeBytes(movie, QByteArray("not really a movie"));
-    const std::optional<QUuid> recording = store->addRecording(QUrl::fromLocalFile(movie), std::nullopt, false, 65.9);
+    const std::optional<QUuid> recording =
+        store->addRecording(QUrl::fromLocalFile(movie), std::nullopt, false, 65.9);
     ASSERT_TRUE(recording);
     store->flush();
     HistoryWindow &window = show();
@@ -398,8 +405,9 @@ TEST_F(HistoryWindowTest, copyWritesTheImageOrSaysWhyNot)
     EXPECT_EQ(*window.toast().message(), HistoryItemActions::copiedText());
     ASSERT_TRUE(waitUntil(
         [] { return QApplication::clipboard()->mimeData()->hasFormat(QStringLiteral("image/png")); }));
-    EXPECT_EQ(QImage::fromData(QApplication::clipboard()->mimeData()->data(QStringLiteral("image/png"))).size(),
-              QSize(320, 200));
+    EXPECT_EQ(
+        QImage::fromData(QApplication::clipboard()->mimeData()->data(QStringLiteral("image/png"))).size(),
+        QSize(320, 200));
 
     QFile::remove(file(ids[0], "image.png"));
     clickButton(window, ids[0], HistoryTileView::Button::copy);
@@ -468,14 +476,18 @@ TEST_F(HistoryWindowTest, screenshotsOfGridListAndSearch)
     for (const Theme::Scheme scheme : {Theme::Scheme::light, Theme::Scheme::dark}) {
         Theme::setSchemeOverride(scheme);
         qApp->setPalette(Theme::palette());
-        const QString suffix = scheme == Theme::Scheme::light ? QStringLiteral("-light") : QStringLiteral("-dark");
+        const QString suffix =
+            scheme == Theme::Scheme::light ? QStringLiteral("-light") : QStringLiteral("-dark");
         controller.reset();
         SetUp();
         HistoryWindow &window = show();
-        ASSERT_TRUE(waitUntil([&] { return window.thumbnails().pending() == 0 && window.thumbnails().bytes() > 0; }));
+        ASSERT_TRUE(
+            waitUntil([&] { return window.thumbnails().pending() == 0 && window.thumbnails().bytes() > 0; }));
         click(window, store->items().at(2).id);
         // The pointer rests on the next tile: its hover buttons show.
         const QUuid hovered = store->items().at(1).id;
+        // (From another point first: a move to where the pointer already is sends nothing.)
+        QTest::mouseMove(window.tileView()->viewport(), window.tileView()->tileRect(hovered).topLeft());
         QTest::mouseMove(window.tileView()->viewport(), window.tileView()->tileRect(hovered).center());
         ASSERT_TRUE(waitUntil([&] { return window.tileView()->hoveredItem() == hovered; }));
         saveScreenshot(window, QStringLiteral("grid") + suffix);
