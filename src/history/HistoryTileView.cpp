@@ -97,7 +97,7 @@ void HistoryTileView::relayout()
     if (m_hover && (m_hover->section >= m_layout.sectionCount() ||
                     m_hover->index >= m_layout.tileCount(m_hover->section)))
         m_hover.reset();
-    m_pressed.reset();
+    // The press stays: its own click changes the selection, which relays the tiles out.
     viewport()->update();
 }
 
@@ -245,13 +245,10 @@ void HistoryTileView::mousePressEvent(QMouseEvent *event)
         return;
     }
     // The hover buttons act on release, like any button; the tile itself selects at once.
-    if (buttonAt(*position, point) && m_hover == position) {
-        m_pressed = position;
-        m_pressPoint = point;
-        return;
-    }
-    m_pressed = position;
+    m_pressed = itemAt(*position).id;
     m_pressPoint = point;
+    if (buttonAt(*position, point) && m_hover == position)
+        return;
     m_browser.click(itemAt(*position).id, event->modifiers());
 }
 
@@ -262,14 +259,15 @@ void HistoryTileView::mouseMoveEvent(QMouseEvent *event)
     if (!(event->buttons() & Qt::LeftButton) || !m_pressed ||
         (point - m_pressPoint).manhattanLength() < QApplication::startDragDistance())
         return;
-    const HistoryItem item = itemAt(*m_pressed);
+    const std::optional<Position> pressed = positionOf(*m_pressed);
     m_pressed.reset();
-    startDrag(item);
+    if (pressed)
+        startDrag(itemAt(*pressed));
 }
 
 void HistoryTileView::mouseReleaseEvent(QMouseEvent *event)
 {
-    const std::optional<Position> pressed = m_pressed;
+    const std::optional<Position> pressed = m_pressed ? positionOf(*m_pressed) : std::nullopt;
     m_pressed.reset();
     if (!pressed || event->button() != Qt::LeftButton)
         return;

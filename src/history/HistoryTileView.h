@@ -90,7 +90,8 @@ private:
     QList<HistoryBrowser::DaySection> m_sections;
     HistoryTileLayout m_layout{{}, 0, true};
     std::optional<Position> m_hover;
-    std::optional<Position> m_pressed;
+    std::optional<QUuid> m_pressed; // the tile under the button's press
+
     QPoint m_pressPoint;
 };
 
