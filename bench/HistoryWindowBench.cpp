@@ -202,7 +202,10 @@ BENCHMARK(quillo::scrollStep)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(60);
-BENCHMARK(quillo::scrollThroughAll)->Name("history/window/scroll_all")->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(quillo::scrollThroughAll)
+    ->Name("history/window/scroll_all")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
 int main(int argc, char **argv)
 {

@@ -27,8 +27,8 @@ void xdotool(const QStringList &arguments)
 
 QStringList moveTo(const QPoint &at)
 {
-    return {QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()), QStringLiteral("sleep"),
-            QStringLiteral("0.05")};
+    return {QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()),
+            QStringLiteral("sleep"), QStringLiteral("0.05")};
 }
 
 // Takes drops and writes the first dropped file's address into a file; run in a child process, so the drop
@@ -74,7 +74,8 @@ protected:
     {
         HistoryWindow &window = show();
         window.move(40, 40);
-        EXPECT_TRUE(waitUntil([&] { return window.pos() == QPoint(40, 40) || window.geometry().topLeft().x() >= 40; }));
+        EXPECT_TRUE(waitUntil(
+            [&] { return window.pos() == QPoint(40, 40) || window.geometry().topLeft().x() >= 40; }));
         window.activateWindow();
         EXPECT_TRUE(waitUntil([&] { return window.isActiveWindow(); }));
         return window;
@@ -132,7 +133,8 @@ TEST_F(HistoryWindowX11, aTileDraggedOntoAnotherClientGivesItsFile)
     environment.insert(QStringLiteral("QUILLO_DROP_OUTPUT"), output);
     target.setProcessEnvironment(environment);
     target.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    target.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=HistoryDropTarget.Serve")});
+    target.start(QCoreApplication::applicationFilePath(),
+                 {QStringLiteral("--gtest_filter=HistoryDropTarget.Serve")});
     ASSERT_TRUE(waitUntil([&] { return target.readAllStandardOutput().contains("ready"); }, 20000));
 
     HistoryWindow &window = placed();
