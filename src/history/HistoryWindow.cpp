@@ -233,13 +233,14 @@ void HistoryWindow::connectTiles()
 
 void HistoryWindow::refresh()
 {
+    // The sections are built once, by the tiles; they also say whether anything is visible.
+    m_tiles->refresh();
     if (m_deps.store.items().isEmpty())
         m_content->setCurrentWidget(m_noCaptures);
-    else if (m_browser->visibleItems().isEmpty())
+    else if (m_tiles->layout().sectionCount() == 0)
         m_content->setCurrentWidget(m_noResults);
     else
         m_content->setCurrentWidget(m_tiles);
-    m_tiles->refresh();
     m_filter->setSelection(int(m_browser->filter()));
     m_gridButton->setButtonStyle(std::make_unique<IconButtonStyle>(26, m_browser->grid()));
     m_listButton->setButtonStyle(std::make_unique<IconButtonStyle>(26, !m_browser->grid()));

@@ -26,6 +26,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMessageBox>
 #include <QMimeData>
 #include <QPushButton>
 #include <QScrollBar>
@@ -218,6 +219,41 @@ TEST_F(HistoryWindowTest, selectAllAndDeleteKeysGoToTheSearchFieldFirst)
     QTest::keyClick(window.tileView(), Qt::Key_Delete);
 }
 
+TEST_F(HistoryWindowTest, deletingHiddenItemsAsksInAWindowModalMessageFirst)
+{
+    const QList<QUuid> terminal = addShots(2, QStringLiteral("Terminal"));
+    const QList<QUuid> browser = addShots(1, QStringLiteral("Browser"));
+    HistoryWindow &window = show();
+    click(window, browser[0]);
+    QTest::keySequence(window.tileView(), QKeySequence::SelectAll);
+    window.searchEdit()->setFocus();
+    QTest::keyClicks(window.searchEdit(), QStringLiteral("browser"));
+    window.tileView()->setFocus();
+    struct Answer
+    {
+        const char *button;
+        qsizetype left;
+    };
+    for (const Answer answer : {Answer{"Cancel", 3}, Answer{"Delete", 0}}) {
+        SCOPED_TRACE(answer.button);
+        QTest::keyClick(window.tileView(), Qt::Key_Delete);
+        QMessageBox *box = nullptr;
+        ASSERT_TRUE(waitUntil([&] { return (box = window.findChild<QMessageBox *>()) && box->isVisible(); }));
+        EXPECT_EQ(box->windowModality(), Qt::WindowModal);
+        EXPECT_EQ(box->text(), HistoryBrowser::deleteQuestion(3, 2));
+        EXPECT_EQ(store->items().size(), 3) << "nothing goes before the answer";
+        QAbstractButton *chosen = nullptr;
+        for (QAbstractButton *button : box->buttons()) {
+            if (button->text().remove(u'&') == QLatin1String(answer.button))
+                chosen = button;
+        }
+        ASSERT_TRUE(chosen);
+        QTest::mouseClick(chosen, Qt::LeftButton);
+        ASSERT_TRUE(waitUntil([&] { return !window.findChild<QMessageBox *>(); }));
+        EXPECT_EQ(store->items().size(), answer.left);
+    }
+}
+
 TEST_F(HistoryWindowTest, aTilesDeleteButtonTakesThatItemAlone)
 {
     const QList<QUuid> ids = addShots(3);
@@ -290,8 +326,10 @@ TEST_F(HistoryWindowTest, copyWritesTheImageOrSaysWhyNot)
     clickButton(window, ids[1], HistoryTileView::Button::copy);
     ASSERT_TRUE(waitUntil([&] { return window.toast().message().has_value(); }));
     EXPECT_EQ(*window.toast().message(), HistoryItemActions::copiedText());
-    ASSERT_TRUE(waitUntil(
-        [] { return QApplication::clipboard()->mimeData()->hasFormat(QStringLiteral("image/png")); }));
+    ASSERT_TRUE(waitUntil([] {
+        const QMimeData *data = QApplication::clipboard()->mimeData();
+        return data && data->hasFormat(QStringLiteral("image/png"));
+    }));
     EXPECT_EQ(
         QImage::fromData(QApplication::clipboard()->mimeData()->data(QStringLiteral("image/png"))).size(),
         QSize(320, 200));
