@@ -192,6 +192,16 @@ void AppServices::makeMissingNeighbours()
     if (m_editorManager)
         m_editorManager->setPins(pins());
     DeliveryModule::connectPipeline(m_pipeline.get(), quickAccess(), editor(), pins());
+    HistoryModule::attachWindow(history(),
+                                {.prefs = *m_prefs,
+                                 .settings = *m_app.store,
+                                 .scheduler = *m_app.scheduler,
+                                 .shell = *this,
+                                 .editor = editor(),
+                                 .pins = pins(),
+                                 .pipeline = m_pipeline.get(),
+                                 .sharing = m_platform.sharing,
+                                 .showRetentionSettings = [this] { showSettings(SettingsTab::advanced); }});
 }
 
 void AppServices::makePipeline()

@@ -3,6 +3,7 @@
 #include "app/HistoryModule.h"
 
 #include "history/HistoryStore.h"
+#include "history/HistoryWindowController.h"
 
 namespace quillo::HistoryModule {
 
@@ -13,6 +14,25 @@ std::unique_ptr<HistoryService> make(const Needs &needs)
                                    .root = needs.root.isEmpty() ? HistoryStore::defaultRoot() : needs.root,
                                    .scheduler = needs.scheduler,
                                    .text = needs.text});
+}
+
+void attachWindow(HistoryService &history, const WindowNeeds &needs)
+{
+    auto *store = qobject_cast<HistoryStore *>(&history);
+    if (!store)
+        return;
+    // A child of the store: the window goes with the history it shows.
+    auto *controller = new HistoryWindowController({.store = *store,
+                                                    .prefs = needs.prefs,
+                                                    .scheduler = needs.scheduler,
+                                                    .shell = needs.shell,
+                                                    .editor = needs.editor,
+                                                    .pins = needs.pins,
+                                                    .pipeline = needs.pipeline,
+                                                    .sharing = needs.sharing,
+                                                    .showRetentionSettings = needs.showRetentionSettings},
+                                                   needs.settings, store);
+    store->setWindowOpener([controller] { controller->show(); });
 }
 
 } // namespace quillo::HistoryModule

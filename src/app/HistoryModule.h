@@ -11,6 +11,12 @@
 
 namespace quillo {
 
+class ApplicationShell;
+class DefaultsStore;
+class EditorService;
+class FileSharing;
+class PinService;
+class Pipeline;
 class Preferences;
 class Scheduler;
 class TextService;
@@ -29,6 +35,24 @@ struct Needs
 };
 
 std::unique_ptr<HistoryService> make(const Needs &needs);
+
+// What the history window reaches: made after the history, so the window is attached once they exist.
+struct WindowNeeds
+{
+    Preferences &prefs;
+    DefaultsStore &settings; // the window's frame
+    Scheduler &scheduler;
+    ApplicationShell &shell;
+    EditorService &editor;
+    PinService &pins;
+    Pipeline *pipeline = nullptr;   // null: Copy writes nothing
+    FileSharing *sharing = nullptr; // null: Show in Files opens the folder
+    std::function<void()> showRetentionSettings;
+};
+
+// Gives our history store its window (the status menu's "Capture History…" and the shortcut then open
+// it); another history service is left as it is.
+void attachWindow(HistoryService &history, const WindowNeeds &needs);
 
 } // namespace HistoryModule
 

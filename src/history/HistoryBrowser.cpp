@@ -119,14 +119,25 @@ QString HistoryBrowser::dayTitle(const QDate &day) const
 QList<HistoryBrowser::DaySection> HistoryBrowser::daySections() const
 {
     std::map<QDate, QList<HistoryItem>, std::greater<>> days;
-    for (const HistoryItem &item : visibleItems())
-        days[item.createdDate().toLocalTime().date()].append(item);
+    // The store keeps items newest first, so most items fall into the day of the one before: its bounds
+    // (in the record's seconds) answer without converting each item's time to the local zone.
+    QDate day;
+    double dayStart = 0;
+    double dayEnd = -1;
+    for (const HistoryItem &item : visibleItems()) {
+        if (item.createdAt < dayStart || item.createdAt >= dayEnd) {
+            day = item.createdDate().toLocalTime().date();
+            dayStart = HistoryItem::secondsSinceReference(QDateTime(day, QTime(0, 0)).toUTC());
+            dayEnd = HistoryItem::secondsSinceReference(QDateTime(day.addDays(1), QTime(0, 0)).toUTC());
+        }
+        days[day].append(item);
+    }
     QList<DaySection> sections;
-    for (auto &[day, items] : days) {
+    for (auto &[date, items] : days) {
         std::stable_sort(items.begin(), items.end(), [](const HistoryItem &a, const HistoryItem &b) {
             return a.createdAt > b.createdAt;
         });
-        sections.append({dayTitle(day), std::move(items)});
+        sections.append({dayTitle(date), std::move(items)});
     }
     return sections;
 }

@@ -194,9 +194,12 @@ qint64 HistoryFiles::writeCapture(HistoryItem item, const QImage &image,
         logFailure("make the folder", folder(item.id), made.error());
         return 0;
     }
-    // The thumbnail is scaled on one more thread while the full image is encoded on all the others.
-    QFuture<Result<std::optional<QByteArray>>> thumbnail =
-        runOnWorker([image] { return thumbnailPng(image); });
+    // The thumbnail is scaled, encoded and written on one more thread while the full image is encoded on
+    // all the others; only the record waits for both. (That thread touches nothing but its own file.)
+    QFuture<Result<bool>> thumbnail = runOnWorker([this, id = item.id, image] {
+        writeThumbnail(id, thumbnailPng(image));
+        return true;
+    });
     const QString imagePath = path(item.id, imageFile);
     if (const Result<void> written = writePng(imagePath, image, item.scale); !written)
         logFailure("write", imagePath, written.error());
@@ -206,9 +209,6 @@ qint64 HistoryFiles::writeCapture(HistoryItem item, const QImage &image,
             logFailure("write", path(item.id, originalFile), written.error());
     }
     thumbnail.waitForFinished();
-    writeThumbnail(
-        item.id,
-        answerOr(thumbnail, Result<std::optional<QByteArray>>(Error::cancelled())).valueOr(std::nullopt));
     const QFileInfo written(imagePath);
     item.bytes = written.exists() ? written.size() : 0;
     m_bytes.insert(item.id, item.bytes);

@@ -29,6 +29,7 @@ void HistoryIndexer::enqueue(const QList<QUuid> &ids)
     if (m_indexing || m_queue.isEmpty())
         return;
     m_indexing = true;
+    emit started();
     QMetaObject::invokeMethod(this, &HistoryIndexer::next, Qt::QueuedConnection);
 }
 

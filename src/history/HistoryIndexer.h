@@ -49,6 +49,8 @@ public:
     const QList<QUuid> &queue() const { return m_queue; }
 
 signals:
+    // A run began: isIndexing() turned true.
+    void started();
     // The run ended: the queue is empty or indexing is off.
     void finished();
 

@@ -76,6 +76,8 @@ HistoryStore::HistoryStore(Dependencies dependencies, QObject *parent)
         .store = [this](const QUuid &id, std::optional<QString> text) { storeText(id, std::move(text)); }});
     connect(&history, &HistoryPreferences::indexHistoryTextChanged, this,
             &HistoryStore::indexingSettingChanged);
+    connect(m_indexer.get(), &HistoryIndexer::started, this, &HistoryStore::indexingChanged);
+    connect(m_indexer.get(), &HistoryIndexer::finished, this, &HistoryStore::indexingChanged);
     if (m_deps.scheduler)
         m_deps.scheduler->schedule(backlogDelayMs, this, [this] { runBacklog(); });
 }
@@ -119,7 +121,18 @@ void HistoryStore::showHistory()
 {
     prune();
     indexAll();
-    m_windowNotice.note();
+    if (m_openWindow)
+        m_openWindow();
+    else
+        m_windowNotice.note();
+}
+
+void HistoryStore::setWindowOpener(std::function<void()> open)
+{
+    const bool had = canShowHistory();
+    m_openWindow = std::move(open);
+    if (had != canShowHistory())
+        emit availabilityChanged();
 }
 
 qint64 HistoryStore::retentionInterval() const
@@ -365,6 +378,12 @@ QFuture<Result<QImage>> HistoryStore::loadThumbnail(const QUuid &id) const
 QFuture<QUrl> HistoryStore::fileURL(const HistoryItem &item) const
 {
     return readLater<QUrl>([item](const HistoryFiles &files) { return files.fileFor(item); });
+}
+
+QUrl HistoryStore::currentFileURL(const HistoryItem &item) const
+{
+    // Its own HistoryFiles: fileFor only reads the root and the file system, never the worker's state.
+    return HistoryFiles(m_deps.root).fileFor(item);
 }
 
 QFuture<std::shared_ptr<CaptureResult>> HistoryStore::capture(const HistoryItem &item) const

@@ -67,9 +67,11 @@ public:
     ~HistoryStore() override;
 
     bool isAvailable() const override { return true; }
-    // The history window is not part of this build yet.
+    // Prunes, queues the text indexing, then opens the window (a notice while there is none).
     void showHistory() override;
-    bool canShowHistory() const override { return false; }
+    bool canShowHistory() const override { return bool(m_openWindow); }
+    // What showHistory opens; set once the neighbours the window needs exist.
+    void setWindowOpener(std::function<void()> open);
     qint64 retentionInterval() const override;
     void add(std::shared_ptr<CaptureResult> result) override;
     std::optional<QUuid> addRecording(const QUrl &file, const std::optional<QImage> &thumbnail, bool isGIF,
@@ -105,6 +107,9 @@ public:
     QFuture<Result<QImage>> loadImage(const QUuid &id) const;
     QFuture<Result<QImage>> loadThumbnail(const QUuid &id) const;
     QFuture<QUrl> fileURL(const HistoryItem &item) const;
+    // The same without waiting for pending writes (a drag must answer at once): the file a just-added
+    // item will have.
+    QUrl currentFileURL(const HistoryItem &item) const;
     // A capture for the editor rebuilt from a screenshot item: a new id, the item's creation time, its
     // image and original (the image again when there is none), file and history id. Null when image.png
     // does not decode.
@@ -115,6 +120,8 @@ public:
 
 signals:
     void itemsChanged();
+    // isIndexing() changed.
+    void indexingChanged();
     void loaded();
 
 private:
@@ -140,6 +147,7 @@ private:
     std::unique_ptr<SerialWorker> m_worker;
     std::unique_ptr<HistoryIndexer> m_indexer;
     UnavailableNotice m_windowNotice{"the history window"};
+    std::function<void()> m_openWindow;
 };
 
 } // namespace quillo

@@ -6,9 +6,11 @@
 #include "text/TextRecognizer.h"
 
 #include <QJsonObject>
+
 #include <QPainter>
 #include <QRasterWindow>
 #include <QTest>
+#include <algorithm>
 
 namespace {
 
@@ -144,6 +146,58 @@ TEST_F(HistoryEndToEndTest, ACapturedWindowsTextIsKeptAndSwitchingIndexingOffCle
                !all.first().contains(QStringLiteral("textIndexed"));
     })) << "switching indexing off clears the record's text";
     saveScreenshot(QStringLiteral("history-e2e-indexing-off.png"));
+}
+
+TEST_F(HistoryEndToEndTest, TheHistoryShortcutShowsTodaysCapturesSearchFindsOneAndDeleteRemovesIt)
+{
+    QJsonObject settings = capturingSettings();
+    settings.insert(QStringLiteral("shortcut_captureHistory"), QStringLiteral("Ctrl+Shift+H"));
+    writeSettings(settings);
+    ASSERT_TRUE(startInTray());
+    // Three captures of three different texts.
+    const QStringList texts = {QStringLiteral("Alpha report"), QStringLiteral("Quarterly invoice 2024"),
+                               QStringLiteral("Gamma notes")};
+    for (int i = 0; i < texts.size(); ++i) {
+        TextWindow window(texts.at(i), QRect(300, 300, 900, 240));
+        xdotool({QStringLiteral("mousemove"), QStringLiteral("700"), QStringLiteral("400")});
+        xdotool({QStringLiteral("key"), QStringLiteral("ctrl+shift+3")});
+        ASSERT_TRUE(waitUntil([&] { return records().size() == i + 1; }, 20000)) << "capture " << i;
+    }
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            const QList<QJsonObject> all = records();
+            return std::all_of(all.begin(), all.end(), [](const QJsonObject &r) {
+                return r.value(QStringLiteral("textIndexed")).toBool();
+            });
+        },
+        90000))
+        << "every capture's text is read";
+
+    xdotool({QStringLiteral("key"), QStringLiteral("ctrl+shift+h")});
+    const std::optional<QRect> window =
+        waitForSettledWindow(anyRole, [](const QRect &r) { return r.width() >= 640 && r.height() >= 400; });
+    ASSERT_TRUE(window) << "the history window";
+    ASSERT_TRUE(waitForDrawn(*window));
+    saveScreenshot(QStringLiteral("history-e2e-window.png"));
+    EXPECT_TRUE(findLabel(*window, QStringLiteral("TODAY"))) << "the day header";
+    EXPECT_TRUE(findLabel(*window, QStringLiteral("3 captures"))) << "the footer";
+
+    // The search field: right of the filters, left of the layout buttons.
+    clickAt(QPoint(window->right() - 182, window->top() + 26));
+    ASSERT_TRUE(waitForRedrawn(*window, [] {
+        xdotool({QStringLiteral("type"), QStringLiteral("invoice")});
+    }));
+    ASSERT_TRUE(waitForDrawn(*window));
+    saveScreenshot(QStringLiteral("history-e2e-search.png"));
+    EXPECT_TRUE(findLabel(*window, QStringLiteral("invoice 2024"))) << "the matching capture's excerpt";
+
+    // The one tile left: select it by its name line (the picture shows buttons under the pointer), then
+    // Delete.
+    clickAt(window->topLeft() + QPoint(16 + 60, 53 + 16 + 28 + 132));
+    xdotool({QStringLiteral("key"), QStringLiteral("Delete")});
+    ASSERT_TRUE(waitUntil([&] { return records().size() == 2; })) << "the selected item's folder is removed";
+    for (const QJsonObject &left : records())
+        EXPECT_FALSE(left.value(QStringLiteral("text")).toString().contains(QStringLiteral("invoice")));
 }
 
 } // namespace

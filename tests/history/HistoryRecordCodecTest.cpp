@@ -226,6 +226,27 @@ TEST(HistoryThumbnail, fitsTheLongerSideInto480PixelsWithoutEnlarging)
     }
 }
 
+TEST(HistoryThumbnail, averagesEveryPixelItStandsFor)
+{
+    // One-pixel stripes (text and rules on a screen): a thumbnail pixel sampled from a few source pixels
+    // turns black or white, an averaged one is the grey between. Whole (3840 -> 480) and uneven ratios.
+    for (const QSize size : {QSize(3840, 2160), QSize(3000, 1700)}) {
+        SCOPED_TRACE(size.width());
+        QImage image(size, QImage::Format_RGB32);
+        for (int y = 0; y < image.height(); ++y) {
+            auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
+            for (int x = 0; x < image.width(); ++x)
+                line[x] = x % 2 ? qRgb(0, 0, 0) : qRgb(255, 255, 255);
+        }
+        const std::optional<QImage> thumbnail = HistoryThumbnail::make(image);
+        ASSERT_TRUE(thumbnail.has_value());
+        for (const QPoint probe : {QPoint(0, 0), QPoint(thumbnail->width() / 2, thumbnail->height() / 2),
+                                   QPoint(thumbnail->width() - 1, thumbnail->height() - 1)}) {
+            EXPECT_NEAR(qGray(thumbnail->pixel(probe)), 128, 3) << probe.x() << "," << probe.y();
+        }
+    }
+}
+
 TEST(HistoryThumbnail, keepsWhereEachPartOfALargeImageLies)
 {
     // Four colours in the quadrants of a 4K grab, in the formats images arrive in.

@@ -1,0 +1,54 @@
+// SPDX-FileCopyrightText: Quillo contributors
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "history/HistorySearchField.h"
+
+#include "ui/IconLibrary.h"
+#include "ui/Theme.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+
+namespace quillo {
+
+HistorySearchField::HistorySearchField(QWidget *parent) : QWidget(parent), m_edit(new QLineEdit(this))
+{
+    setFixedSize(200, 26);
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(8, 0, 8, 0);
+    row->setSpacing(6);
+    auto *icon = new QLabel(this);
+    icon->setPixmap(IconLibrary::pixmap(QStringLiteral("magnifyingglass"), 12, Theme::textSecondary(),
+                                        devicePixelRatioF()));
+    row->addWidget(icon);
+    m_edit->setFrame(false);
+    m_edit->setFont(Theme::systemFont(12));
+    m_edit->setPlaceholderText(tr("Search names, apps, text"));
+    m_edit->setAttribute(Qt::WA_MacShowFocusRect, false);
+    QPalette palette = m_edit->palette();
+    palette.setColor(QPalette::Base, Qt::transparent);
+    m_edit->setPalette(palette);
+    m_edit->installEventFilter(this);
+    row->addWidget(m_edit, 1);
+}
+
+bool HistorySearchField::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_edit && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut))
+        update();
+    return QWidget::eventFilter(watched, event);
+}
+
+void HistorySearchField::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF shape = QRectF(rect()).adjusted(0.75, 0.75, -0.75, -0.75);
+    painter.setPen(m_edit->hasFocus() ? QPen(Theme::focusRing(), 1.5) : Qt::NoPen);
+    painter.setBrush(Theme::fill());
+    painter.drawRoundedRect(shape, 7, 7);
+}
+
+} // namespace quillo

@@ -1,0 +1,429 @@
+// SPDX-FileCopyrightText: Quillo contributors
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The Capture History window offscreen, clicked and typed at as a user would: real store, real pipeline
+// clipboard, doubles for the shell, the editor and the pins.
+#include "history/HistoryWindow.h"
+#include "HistoryWindowFixture.h"
+#include "capture/Pipeline.h"
+#include "history/HistoryBrowser.h"
+#include "history/HistoryItemActions.h"
+#include "history/HistoryThumbnailCache.h"
+#include "history/HistoryTileText.h"
+#include "history/HistoryTileView.h"
+#include "history/HistoryWindowController.h"
+#include "support/FakePipelineNeighbours.h"
+#include "support/ManualScheduler.h"
+#include "support/ShellDoubles.h"
+#include "ui/HSegmented.h"
+#include "ui/StyledButton.h"
+#include "ui/Theme.h"
+#include "ui/ToastCenter.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTest>
+#include <QTimer>
+
+namespace quillo::test {
+
+namespace {
+
+// The texts of the context menu a right-click on the tile opens.
+QStringList contextMenuTexts(HistoryTileView &view, const QRect &tile)
+{
+    QStringList texts;
+    QTimer::singleShot(0, [&] {
+        if (auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())) {
+            for (QAction *action : menu->actions())
+                texts << (action->isSeparator() ? QStringLiteral("—") : action->text());
+            menu->close();
+        }
+    });
+    QContextMenuEvent event(QContextMenuEvent::Mouse, tile.center(),
+                            view.viewport()->mapToGlobal(tile.center()));
+    QCoreApplication::sendEvent(view.viewport(), &event);
+    return texts;
+}
+
+// Right-clicks the tile and picks the menu item with the keyboard.
+void chooseFromContextMenu(HistoryTileView &view, const QRect &tile, const QString &text)
+{
+    QTimer::singleShot(0, [text] {
+        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        if (!menu)
+            return;
+        for (QAction *action : menu->actions()) {
+            if (action->text() == text)
+                menu->setActiveAction(action);
+        }
+        QTest::keyClick(menu, Qt::Key_Return);
+    });
+    QContextMenuEvent event(QContextMenuEvent::Mouse, tile.center(),
+                            view.viewport()->mapToGlobal(tile.center()));
+    QCoreApplication::sendEvent(view.viewport(), &event);
+}
+
+} // namespace
+
+class HistoryWindowTest : public HistoryWindowFixture
+{
+};
+
+TEST(HistoryTileText, detailsLines)
+{
+    struct Case
+    {
+        const char *name;
+        std::optional<double> duration;
+        qint64 width, height;
+        const char *startsWith;
+    };
+    const Case cases[] = {
+        {"a screenshot", std::nullopt, 1920, 1080, "1920 × 1080 · PNG · "},
+        {"65.9 seconds", 65.9, 640, 360, "1:05 · 640 × 360 · "},
+        {"a recording stored without a size", 3, 0, 0, "0:03 · 0 × 0 · "},
+        {"a duration that is not a number", std::numeric_limits<double>::quiet_NaN(), 10, 10, "10 × 10 · "},
+        {"a duration beyond 64 bits", 1e30, 10, 10, "10 × 10 · "},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        HistoryItem item;
+        item.duration = c.duration;
+        item.pixelWidth = c.width;
+        item.pixelHeight = c.height;
+        item.format = QStringLiteral("PNG");
+        item.bytes = 1'234'000;
+        EXPECT_TRUE(
+            HistoryTileText::detailsLine(item, QLocale::c()).startsWith(QString::fromUtf8(c.startsWith)))
+            << HistoryTileText::detailsLine(item, QLocale::c()).toStdString();
+    }
+}
+
+TEST(HistoryTileLayout, findsEveryTileItLaysOutAndOnlyThoseInView)
+{
+    struct Case
+    {
+        int width;
+        bool grid;
+        int columns;
+    };
+    for (const Case c : {Case{860, true, 4}, Case{640, true, 3}, Case{420, true, 2}, Case{200, true, 1},
+                         Case{860, false, 1}}) {
+        SCOPED_TRACE(QStringLiteral("%1 %2").arg(c.width).arg(c.grid).toStdString());
+        const HistoryTileLayout layout({5, 1, 9}, c.width, c.grid);
+        EXPECT_EQ(layout.columns(), c.columns);
+        for (int s = 0; s < 3; ++s) {
+            for (int i = 0; i < layout.tileCount(s); ++i) {
+                const QRect tile = layout.tile({s, i});
+                EXPECT_GE(tile.width(),
+                          c.grid ? std::min(HistoryTileLayout::minimumColumn, c.width - 32) : 0);
+                EXPECT_EQ(layout.tileAt(tile.center()), (HistoryTileLayout::Position{s, i}));
+                EXPECT_GE(tile.top(), layout.header(s).bottom());
+            }
+        }
+        EXPECT_FALSE(layout.tileAt(layout.header(1).center()).has_value());
+    }
+    // 10,000 items: a window's height of them, whatever the count.
+    const HistoryTileLayout many({10000}, 860, true);
+    const QList<HistoryTileLayout::Position> visible = many.tilesIn(400000, 400520);
+    EXPECT_GT(visible.size(), 0);
+    EXPECT_LE(visible.size(), 4 * 4);
+    EXPECT_EQ(many.pinnedHeader(0, 400000).top(), 400000);
+}
+
+TEST_F(HistoryWindowTest, footerAndEmptyStatesCountEveryStoredItem)
+{
+    HistoryWindow &window = show();
+    EXPECT_EQ(window.emptyTitle(), QStringLiteral("No captures yet"));
+    EXPECT_EQ(window.countLabel()->text(), QStringLiteral("0 captures"));
+
+    const QList<QUuid> ids = addShots(1);
+    EXPECT_EQ(window.emptyTitle(), QString());
+    EXPECT_EQ(window.countLabel()->text(), QStringLiteral("1 capture"));
+
+    addShots(2);
+    window.searchEdit()->setFocus();
+    QTest::keyClicks(window.searchEdit(), QStringLiteral("nothing like it"));
+    EXPECT_EQ(window.emptyTitle(), QStringLiteral("No results"));
+    EXPECT_EQ(window.countLabel()->text(), QStringLiteral("3 captures"));
+
+    struct Retention
+    {
+        qint64 setting;
+        const char *label;
+    };
+    for (const Retention r :
+         {Retention{-1, "Kept for 1 month"}, Retention{0, "History off"}, Retention{1, "Kept for 1 day"},
+          Retention{2, "Kept for 3 days"}, Retention{3, "Kept for 1 week"}, Retention{4, "Kept for 1 month"},
+          Retention{9, "Kept for 1 month"}}) {
+        setRetention(r.setting);
+        EXPECT_EQ(window.retentionButton()->text(), QLatin1String(r.label)) << r.setting;
+    }
+    QTest::mouseClick(window.retentionButton(), Qt::LeftButton);
+    EXPECT_EQ(retentionOpened, 1);
+}
+
+TEST_F(HistoryWindowTest, clicksWithModifiersSelectAsTheUserSees)
+{
+    const QList<QUuid> ids = addShots(6); // newest last: shown first
+    HistoryWindow &window = show();
+    const HistoryBrowser &browser = window.browser();
+    click(window, ids[5]);
+    EXPECT_EQ(browser.selection(), QSet<QUuid>{ids[5]});
+    click(window, ids[2], Qt::ShiftModifier);
+    EXPECT_EQ(browser.selection(), (QSet<QUuid>{ids[5], ids[4], ids[3], ids[2]}));
+    EXPECT_EQ(window.countLabel()->text(), QStringLiteral("6 captures · 4 selected"));
+    click(window, ids[4], Qt::ControlModifier);
+    EXPECT_EQ(browser.selection(), (QSet<QUuid>{ids[5], ids[3], ids[2]}));
+
+    // A click beside every tile clears the selection.
+    HistoryTileView &view = *window.tileView();
+    QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, QPoint(4, view.viewport()->height() - 4));
+    EXPECT_TRUE(browser.selection().isEmpty());
+    EXPECT_EQ(window.countLabel()->text(), QStringLiteral("6 captures"));
+}
+
+TEST_F(HistoryWindowTest, selectAllAndDeleteKeysGoToTheSearchFieldFirst)
+{
+    const QList<QUuid> ids = addShots(3);
+    HistoryWindow &window = show();
+    QLineEdit &search = *window.searchEdit();
+    search.setFocus();
+    QTest::keyClicks(&search, QStringLiteral("term"));
+    search.clear();
+    QTest::keyClicks(&search, QStringLiteral("ter"));
+    QTest::keySequence(&search, QKeySequence::SelectAll);
+    EXPECT_EQ(search.selectedText(), QStringLiteral("ter"));
+    EXPECT_TRUE(window.browser().selection().isEmpty());
+    search.clear();
+
+    click(window, ids[0]); // focuses the tiles
+    QTest::keySequence(window.tileView(), QKeySequence::SelectAll);
+    EXPECT_EQ(window.browser().selection().size(), 3);
+    QTest::keyClick(window.tileView(), Qt::Key_Delete);
+    EXPECT_TRUE(store->items().isEmpty());
+    store->flush();
+    for (const QUuid &id : ids)
+        EXPECT_FALSE(QFileInfo::exists(folder(id)));
+    EXPECT_EQ(window.emptyTitle(), QStringLiteral("No captures yet"));
+    // Nothing selected: the key is still taken, and nothing happens.
+    QTest::keyClick(window.tileView(), Qt::Key_Delete);
+}
+
+TEST_F(HistoryWindowTest, deletingHiddenItemsAsksInAWindowModalMessageFirst)
+{
+    const QList<QUuid> terminal = addShots(2, QStringLiteral("Terminal"));
+    const QList<QUuid> browser = addShots(1, QStringLiteral("Browser"));
+    HistoryWindow &window = show();
+    click(window, browser[0]);
+    QTest::keySequence(window.tileView(), QKeySequence::SelectAll);
+    window.searchEdit()->setFocus();
+    QTest::keyClicks(window.searchEdit(), QStringLiteral("browser"));
+    window.tileView()->setFocus();
+    struct Answer
+    {
+        const char *button;
+        qsizetype left;
+    };
+    for (const Answer answer : {Answer{"Cancel", 3}, Answer{"Delete", 0}}) {
+        SCOPED_TRACE(answer.button);
+        QTest::keyClick(window.tileView(), Qt::Key_Delete);
+        QMessageBox *box = nullptr;
+        ASSERT_TRUE(waitUntil([&] { return (box = window.findChild<QMessageBox *>()) && box->isVisible(); }));
+        EXPECT_EQ(box->windowModality(), Qt::WindowModal);
+        EXPECT_EQ(box->text(), HistoryBrowser::deleteQuestion(3, 2));
+        EXPECT_EQ(store->items().size(), 3) << "nothing goes before the answer";
+        QAbstractButton *chosen = nullptr;
+        for (QAbstractButton *button : box->buttons()) {
+            if (button->text().remove(u'&') == QLatin1String(answer.button))
+                chosen = button;
+        }
+        ASSERT_TRUE(chosen);
+        QTest::mouseClick(chosen, Qt::LeftButton);
+        ASSERT_TRUE(waitUntil([&] { return !window.findChild<QMessageBox *>(); }));
+        EXPECT_EQ(store->items().size(), answer.left);
+    }
+}
+
+TEST_F(HistoryWindowTest, aTilesDeleteButtonTakesThatItemAlone)
+{
+    const QList<QUuid> ids = addShots(3);
+    HistoryWindow &window = show();
+    click(window, ids[2]);
+    click(window, ids[1], Qt::ControlModifier);
+    for (const bool grid : {true, false}) {
+        SCOPED_TRACE(grid ? "grid" : "list");
+        QTest::mouseClick(grid ? window.gridButton() : window.listButton(), Qt::LeftButton);
+        ASSERT_EQ(window.browser().grid(), grid);
+        const QUuid victim = grid ? ids[1] : ids[0];
+        clickButton(window, victim, HistoryTileView::Button::remove);
+        EXPECT_FALSE(store->item(victim).has_value());
+        EXPECT_FALSE(window.browser().selection().contains(victim));
+        store->flush();
+        EXPECT_FALSE(QFileInfo::exists(folder(victim)));
+    }
+    EXPECT_EQ(store->items().size(), 1);
+    EXPECT_EQ(window.browser().selection(), QSet<QUuid>{ids[2]});
+}
+
+TEST_F(HistoryWindowTest, contextMenusOfScreenshotsAndRecordings)
+{
+    const QList<QUuid> ids = addShots(1);
+    QTemporaryDir movies;
+    const QString movie = movies.filePath(QStringLiteral("clip.mp4"));
+    writeBytes(movie, QByteArray("not really a movie"));
+    const std::optional<QUuid> recording =
+        store->addRecording(QUrl::fromLocalFile(movie), std::nullopt, false, 65.9);
+    ASSERT_TRUE(recording);
+    store->flush();
+    HistoryWindow &window = show();
+    HistoryTileView &view = *window.tileView();
+    EXPECT_EQ(contextMenuTexts(view, view.tileRect(ids[0])),
+              (QStringList{"Edit", "Copy", "Show in Files", "Pin to Screen", "—", "Delete"}));
+    EXPECT_EQ(contextMenuTexts(view, view.tileRect(*recording)),
+              (QStringList{"Open in Editor", "Copy", "Show in Files", "—", "Delete"}));
+
+    // Double click opens: the recording's copy in the video editor, the screenshot in the editor.
+    QTest::mouseDClick(view.viewport(), Qt::LeftButton, {}, view.tileRect(*recording).center());
+    ASSERT_TRUE(waitUntil([&] { return !shell.videoEditors.isEmpty(); }));
+    // The delivered file while it exists, else the history's copy.
+    EXPECT_EQ(shell.videoEditors.last(), QUrl::fromLocalFile(movie));
+    QTest::mouseDClick(view.viewport(), Qt::LeftButton, {}, view.tileRect(ids[0]).center());
+    ASSERT_TRUE(waitUntil([&] { return editor.opened.size() == 1; }));
+    EXPECT_EQ(editor.opened.first()->historyID(), ids[0]);
+}
+
+TEST_F(HistoryWindowTest, pinAndUnpinEveryPinOfTheItem)
+{
+    const QList<QUuid> ids = addShots(1);
+    HistoryWindow &window = show();
+    HistoryTileView &view = *window.tileView();
+    chooseFromContextMenu(view, view.tileRect(ids[0]), QStringLiteral("Pin to Screen"));
+    ASSERT_TRUE(waitUntil([&] { return pins.open.size() == 1; }));
+    EXPECT_TRUE(store->item(ids[0])->pinned);
+    pins.open << ids[0]; // a pin of the same item made elsewhere
+    EXPECT_EQ(contextMenuTexts(view, view.tileRect(ids[0])).at(3), QStringLiteral("Unpin"));
+
+    chooseFromContextMenu(view, view.tileRect(ids[0]), QStringLiteral("Unpin"));
+    EXPECT_TRUE(pins.open.isEmpty());
+    EXPECT_FALSE(store->item(ids[0])->pinned);
+}
+
+TEST_F(HistoryWindowTest, copyWritesTheImageOrSaysWhyNot)
+{
+    const QList<QUuid> ids = addShots(2);
+    HistoryWindow &window = show();
+    QApplication::clipboard()->clear();
+    clickButton(window, ids[1], HistoryTileView::Button::copy);
+    ASSERT_TRUE(waitUntil([&] { return window.toast().message().has_value(); }));
+    EXPECT_EQ(*window.toast().message(), HistoryItemActions::copiedText());
+    ASSERT_TRUE(waitUntil([] {
+        const QMimeData *data = QApplication::clipboard()->mimeData();
+        return data && data->hasFormat(QStringLiteral("image/png"));
+    }));
+    EXPECT_EQ(
+        QImage::fromData(QApplication::clipboard()->mimeData()->data(QStringLiteral("image/png"))).size(),
+        QSize(320, 200));
+
+    QFile::remove(file(ids[0], "image.png"));
+    clickButton(window, ids[0], HistoryTileView::Button::copy);
+    ASSERT_TRUE(waitUntil([&] { return window.toast().message() == HistoryItemActions::copyFailedText(); }));
+}
+
+TEST_F(HistoryWindowTest, stateOutlivesClosingAndTheFrameIsKept)
+{
+    const QList<QUuid> ids = addShots(3, QStringLiteral("Browser"));
+    HistoryWindow &window = show();
+    EXPECT_EQ(shell.openWindows.size(), 1);
+    QTest::mouseClick(window.listButton(), Qt::LeftButton);
+    window.searchEdit()->setFocus();
+    QTest::keyClicks(window.searchEdit(), QStringLiteral("browser"));
+    click(window, ids[1]);
+    window.resize(900, 600);
+    window.close();
+    EXPECT_FALSE(window.isVisible());
+    EXPECT_TRUE(shell.openWindows.isEmpty());
+
+    HistoryWindow &again = show();
+    EXPECT_EQ(&again, &window);
+    EXPECT_FALSE(again.browser().grid());
+    EXPECT_EQ(again.searchEdit()->text(), QStringLiteral("browser"));
+    EXPECT_EQ(again.browser().selection(), QSet<QUuid>{ids[1]});
+    EXPECT_EQ(m_settings.jsonValue(HistoryWindowController::frameKey).toArray().at(2).toInt(), 900);
+}
+
+TEST_F(HistoryWindowTest, theIndexingMarkerFollowsTheStore)
+{
+    HistoryWindow &window = show();
+    EXPECT_TRUE(window.indexingLabel()->isHidden());
+    addShots(1);
+    ASSERT_TRUE(waitUntil([&] { return !text.pending.isEmpty(); }));
+    EXPECT_FALSE(window.indexingLabel()->isHidden());
+    text.answer(QStringLiteral("words"));
+    ASSERT_TRUE(waitUntil([&] { return !store->isIndexing(); }));
+    EXPECT_TRUE(window.indexingLabel()->isHidden());
+}
+
+TEST_F(HistoryWindowTest, thumbnailsStayWithinTheirBound)
+{
+    const QList<QUuid> ids = addShots(8);
+    // Each thumbnail is 320 x 200 x 4 bytes: room for three.
+    const qsizetype each = 320 * 200 * 4;
+    HistoryThumbnailCache cache(*store, 3 * each + 10);
+    int arrived = 0;
+    QObject::connect(&cache, &HistoryThumbnailCache::arrived, [&] { ++arrived; });
+    for (const HistoryItem &item : store->items())
+        EXPECT_FALSE(cache.thumbnail(item).has_value());
+    ASSERT_TRUE(waitUntil([&] { return arrived == 8; }));
+    EXPECT_LE(cache.bytes(), cache.bound());
+    EXPECT_EQ(cache.bytes(), 3 * each);
+    // Three stay; the others are asked for again.
+    int cached = 0;
+    for (const HistoryItem &item : store->items())
+        cached += cache.thumbnail(item).has_value();
+    EXPECT_EQ(cached, 3);
+    EXPECT_EQ(cache.pending(), 5);
+}
+
+TEST_F(HistoryWindowTest, screenshotsOfGridListAndSearch)
+{
+    addShots(5, QStringLiteral("Terminal"));
+    addShots(2, QStringLiteral("Browser"));
+    for (const Theme::Scheme scheme : {Theme::Scheme::light, Theme::Scheme::dark}) {
+        Theme::setSchemeOverride(scheme);
+        qApp->setPalette(Theme::palette());
+        const QString suffix =
+            scheme == Theme::Scheme::light ? QStringLiteral("-light") : QStringLiteral("-dark");
+        controller.reset();
+        SetUp();
+        HistoryWindow &window = show();
+        ASSERT_TRUE(
+            waitUntil([&] { return window.thumbnails().pending() == 0 && window.thumbnails().bytes() > 0; }));
+        click(window, store->items().at(2).id);
+        // The pointer rests on the next tile: its hover buttons show.
+        const QUuid hovered = store->items().at(1).id;
+        // (From another point first: a move to where the pointer already is sends nothing.)
+        QTest::mouseMove(window.tileView()->viewport(), window.tileView()->tileRect(hovered).topLeft());
+        QTest::mouseMove(window.tileView()->viewport(), window.tileView()->tileRect(hovered).center());
+        ASSERT_TRUE(waitUntil([&] { return window.tileView()->hoveredItem() == hovered; }));
+        saveScreenshot(window, QStringLiteral("grid") + suffix);
+        QTest::mouseClick(window.listButton(), Qt::LeftButton);
+        saveScreenshot(window, QStringLiteral("list") + suffix);
+        QTest::mouseClick(window.gridButton(), Qt::LeftButton);
+        window.searchEdit()->setFocus();
+        QTest::keyClicks(window.searchEdit(), QStringLiteral("browser"));
+        saveScreenshot(window, QStringLiteral("search") + suffix);
+    }
+    Theme::setSchemeOverride(std::nullopt);
+}
+
+} // namespace quillo::test

@@ -1,0 +1,164 @@
+// SPDX-FileCopyrightText: Quillo contributors
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The history window on a real X server with a window manager, driven by real input (XTest through
+// xdotool): Shift- and Ctrl-clicks on the tiles, and a tile dragged onto another X client.
+#include "HistoryWindowFixture.h"
+
+#include <QDropEvent>
+#include <QFile>
+#include <QMimeData>
+#include <QProcess>
+#include <QStandardPaths>
+
+namespace quillo::test {
+
+namespace {
+
+void xdotool(const QStringList &arguments)
+{
+    const QString program = QStandardPaths::findExecutable(QStringLiteral("xdotool"));
+    ASSERT_FALSE(program.isEmpty());
+    QProcess process;
+    process.start(program, arguments);
+    // The tiles answer while xdotool runs.
+    ASSERT_TRUE(waitUntil([&] { return process.state() == QProcess::NotRunning; }, 10000));
+    ASSERT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
+}
+
+QStringList moveTo(const QPoint &at)
+{
+    return {QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()),
+            QStringLiteral("sleep"), QStringLiteral("0.05")};
+}
+
+// Takes drops and writes the first dropped file's address into a file; run in a child process, so the drop
+// crosses from one X client to another.
+class DropTarget : public QWidget
+{
+public:
+    explicit DropTarget(QString output) : m_output(std::move(output)) { setAcceptDrops(true); }
+
+protected:
+    void dragEnterEvent(QDragEnterEvent *event) override
+    {
+        if (event->mimeData()->hasUrls())
+            event->acceptProposedAction();
+    }
+    void dropEvent(QDropEvent *event) override
+    {
+        event->acceptProposedAction();
+        const QByteArray url = event->mimeData()->urls().value(0).toString().toUtf8();
+        QFile file(m_output + QStringLiteral(".part"));
+        if (file.open(QIODevice::WriteOnly) && file.write(url) == url.size() && file.flush())
+            file.rename(m_output);
+    }
+
+private:
+    QString m_output;
+};
+
+constexpr QRect dropArea(1000, 80, 300, 240);
+
+} // namespace
+
+class HistoryWindowX11 : public HistoryWindowFixture
+{
+protected:
+    QPoint globalCentre(HistoryWindow &window, const QUuid &id)
+    {
+        HistoryTileView &view = *window.tileView();
+        return view.viewport()->mapToGlobal(view.tileRect(id).center());
+    }
+
+    HistoryWindow &placed()
+    {
+        HistoryWindow &window = show();
+        window.move(40, 40);
+        EXPECT_TRUE(waitUntil(
+            [&] { return window.pos() == QPoint(40, 40) || window.geometry().topLeft().x() >= 40; }));
+        window.activateWindow();
+        EXPECT_TRUE(waitUntil([&] { return window.isActiveWindow(); }));
+        return window;
+    }
+};
+
+// Not a test of its own: the drop target of aTileDraggedOntoAnotherClientGivesItsFile, in a child process.
+TEST(HistoryDropTarget, Serve)
+{
+    const QString output = qEnvironmentVariable("QUILLO_DROP_OUTPUT");
+    if (output.isEmpty())
+        GTEST_SKIP() << "only run as the child of the drag test";
+    DropTarget target(output);
+    target.setWindowTitle(QStringLiteral("drop target"));
+    target.setGeometry(dropArea);
+    target.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&target, 5000));
+    std::printf("ready\n");
+    std::fflush(stdout);
+    ASSERT_TRUE(waitUntil([&] { return QFile::exists(output); }, 60000));
+}
+
+TEST_F(HistoryWindowX11, shiftAndCtrlClicksFromTheKeyboardAndPointer)
+{
+    const QList<QUuid> ids = addShots(6); // shown newest first
+    HistoryWindow &window = placed();
+    const HistoryBrowser &browser = window.browser();
+    const auto clickWith = [&](const QUuid &id, const QString &key) {
+        const QPoint at = globalCentre(window, id);
+        QStringList gesture = moveTo(at);
+        if (!key.isEmpty())
+            gesture += {QStringLiteral("keydown"), key};
+        gesture += {QStringLiteral("click"), QStringLiteral("1")};
+        if (!key.isEmpty())
+            gesture += {QStringLiteral("keyup"), key};
+        xdotool(gesture);
+    };
+    clickWith(ids[5], {});
+    ASSERT_TRUE(waitUntil([&] { return browser.selection() == QSet<QUuid>{ids[5]}; }));
+    clickWith(ids[2], QStringLiteral("shift"));
+    ASSERT_TRUE(waitUntil([&] { return browser.selection().size() == 4; }));
+    EXPECT_EQ(browser.selection(), (QSet<QUuid>{ids[5], ids[4], ids[3], ids[2]}));
+    clickWith(ids[0], QStringLiteral("ctrl"));
+    ASSERT_TRUE(waitUntil([&] { return browser.selection().size() == 5; }));
+    EXPECT_TRUE(browser.selection().contains(ids[0]));
+    EXPECT_EQ(browser.anchor(), ids[0]);
+}
+
+TEST_F(HistoryWindowX11, aTileDraggedOntoAnotherClientGivesItsFile)
+{
+    const QList<QUuid> ids = addShots(2);
+    const QString output = m_dir.filePath(QStringLiteral("dropped"));
+    QProcess target;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QUILLO_DROP_OUTPUT"), output);
+    target.setProcessEnvironment(environment);
+    target.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    target.start(QCoreApplication::applicationFilePath(),
+                 {QStringLiteral("--gtest_filter=HistoryDropTarget.Serve")});
+    ASSERT_TRUE(waitUntil([&] { return target.readAllStandardOutput().contains("ready"); }, 20000));
+
+    HistoryWindow &window = placed();
+    // Below the hover buttons: the tile's name line.
+    HistoryTileView &view = *window.tileView();
+    const QRect tile = view.tileRect(ids[0]);
+    const QPoint from = view.viewport()->mapToGlobal(QPoint(tile.center().x(), tile.bottom() - 8));
+    QStringList gesture = moveTo(from) + QStringList{QStringLiteral("mousedown"), QStringLiteral("1")};
+    for (int step = 1; step <= 20; ++step)
+        gesture += moveTo(from + (dropArea.center() - from) * step / 20);
+    gesture += moveTo(dropArea.center() + QPoint(3, 3)) + moveTo(dropArea.center() + QPoint(5, 5));
+    gesture += QStringList{QStringLiteral("sleep"), QStringLiteral("0.3"), QStringLiteral("mouseup"),
+                           QStringLiteral("1")};
+    QProcess user;
+    user.start(QStandardPaths::findExecutable(QStringLiteral("xdotool")), gesture);
+    ASSERT_TRUE(waitUntil([&] { return QFile::exists(output); }, 20000));
+    user.waitForFinished(10000);
+    target.waitForFinished(10000);
+
+    QFile dropped(output);
+    ASSERT_TRUE(dropped.open(QIODevice::ReadOnly));
+    const QUrl url(QString::fromUtf8(dropped.readAll()));
+    EXPECT_EQ(url, QUrl::fromLocalFile(file(ids[0], "image.png")));
+    EXPECT_EQ(QImage(url.toLocalFile()).size(), QSize(320, 200));
+}
+
+} // namespace quillo::test
