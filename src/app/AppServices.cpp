@@ -41,6 +41,7 @@
 #include "shell/HotKeyDispatcher.h"
 #include "shell/LoginItem.h"
 #include "shell/PermissionManager.h"
+#include "shell/RemoteCommand.h"
 #include "shell/ShortcutSettingsService.h"
 #include "shell/StatusItemController.h"
 #include "shell/Updater.h"
@@ -340,6 +341,16 @@ void AppServices::registerHotKeys()
                                                                               .pins = pins(),
                                                                               .history = history()});
     m_hotKeys->registerHotKeys();
+}
+
+void AppServices::runRemoteCommand(const RemoteCommand &command)
+{
+    const ShortcutName *name = RemoteCommand::shortcutOf(command.word);
+    if (!name || !m_hotKeys)
+        return;
+    if (!command.token.isEmpty() && m_platform.windowSystem)
+        m_platform.windowSystem->setActivationToken(command.token);
+    m_hotKeys->press(*name);
 }
 
 void AppServices::startPermissionWatch()
