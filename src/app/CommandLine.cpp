@@ -12,10 +12,12 @@ namespace {
 
 // Qt's own options, which QApplication takes out of the arguments itself; the first group takes a value.
 const QStringList qtOptionsWithValue = {
-    QStringLiteral("platform"), QStringLiteral("platformpluginpath"), QStringLiteral("platformtheme"),
-    QStringLiteral("plugin"),   QStringLiteral("qwindowgeometry"),    QStringLiteral("qwindowicon"),
-    QStringLiteral("qwindowtitle"), QStringLiteral("display"),        QStringLiteral("style"),
-    QStringLiteral("stylesheet"),   QStringLiteral("session"),        QStringLiteral("name"),
+    QStringLiteral("platform"),        QStringLiteral("platformpluginpath"),
+    QStringLiteral("platformtheme"),   QStringLiteral("plugin"),
+    QStringLiteral("qwindowgeometry"), QStringLiteral("qwindowicon"),
+    QStringLiteral("qwindowtitle"),    QStringLiteral("display"),
+    QStringLiteral("style"),           QStringLiteral("stylesheet"),
+    QStringLiteral("session"),         QStringLiteral("name"),
 };
 const QStringList qtFlags = {QStringLiteral("reverse"), QStringLiteral("nograb"), QStringLiteral("dograb"),
                              QStringLiteral("sync"), QStringLiteral("widgetcount")};
@@ -46,17 +48,18 @@ QString CommandLine::usage()
 
 QString CommandLine::help()
 {
-    return usage() + QStringLiteral(
-                         "\n\nScreenshots and screen recordings.\n\n"
-                         "  FILE...                 open images in the editor\n"
-                         "  --capture WORD          capture as the shortcut of WORD does (bind it to a key in "
-                         "your desktop)\n"
-                         "  --pause-recording       pause or resume the recording\n"
-                         "  --history               show the capture history\n"
-                         "  --pin-last              pin the last capture\n"
-                         "  -h, --help              show this help\n"
-                         "  -v, --version           show the version\n\n"
-                         "A running Quillo carries out the request; without one, this start becomes it.\n");
+    return usage() +
+           QStringLiteral(
+               "\n\nScreenshots and screen recordings.\n\n"
+               "  FILE...                 open images in the editor\n"
+               "  --capture WORD          capture as the shortcut of WORD does (bind it to a key in "
+               "your desktop)\n"
+               "  --pause-recording       pause or resume the recording\n"
+               "  --history               show the capture history\n"
+               "  --pin-last              pin the last capture\n"
+               "  -h, --help              show this help\n"
+               "  -v, --version           show the version\n\n"
+               "A running Quillo carries out the request; without one, this start becomes it.\n");
 }
 
 CommandLine CommandLine::parse(const QStringList &arguments, const QByteArray &token)
