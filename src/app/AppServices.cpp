@@ -50,6 +50,7 @@
 #include "ui/Scheduler.h"
 #include "ui/ScreenToast.h"
 
+#include <QCoreApplication>
 #include <QUrl>
 #include <QWidget>
 
@@ -78,8 +79,11 @@ AppServices::AppServices(PlatformFacilities platform, AppParts app, Neighbours n
     m_shortcutChecker = std::make_unique<SystemShortcutChecker>(*m_shortcuts, m_platform.desktopSettings,
                                                                 m_platform.processes);
     // The session's desktop settings can also open their shortcut page.
-    m_shortcutSettings = std::make_unique<ShortcutSettingsService>(*m_shortcuts, *m_shortcutChecker,
-                                                                   m_platform.desktopSettings);
+    auto shortcutSettings = std::make_unique<ShortcutSettingsService>(*m_shortcuts, *m_shortcutChecker,
+                                                                      m_platform.desktopSettings);
+    if (m_platform.capabilities.shortcuts == PlatformCapabilities::ShortcutBinding::boundByCommand)
+        shortcutSettings->setBoundByCommand(QCoreApplication::applicationFilePath());
+    m_shortcutSettings = std::move(shortcutSettings);
     m_windows = std::make_unique<WindowRegistry>();
     m_displays = std::make_unique<ScreenDisplayCatalog>(
         m_platform.windowSystem, m_platform.capabilities.windowList ? m_platform.windowList : nullptr,

@@ -59,6 +59,21 @@ const QStringList &RemoteCommand::captureWords()
     return capture;
 }
 
+QString RemoteCommand::commandLine(const QString &program, const QString &identifier)
+{
+    // Quoted for the shell that a desktop's key binding runs the line with.
+    QString quoted = program;
+    quoted.replace(QLatin1Char('\''), QLatin1String("'\\''"));
+    quoted = QLatin1Char('\'') + quoted + QLatin1Char('\'');
+    for (const Word &entry : table()) {
+        if (entry.second()->identifier != identifier)
+            continue;
+        return captureWords().contains(entry.first) ? quoted + QStringLiteral(" --capture ") + entry.first
+                                                    : quoted + QStringLiteral(" --") + entry.first;
+    }
+    return {};
+}
+
 const ShortcutName *RemoteCommand::shortcutOf(const QString &word)
 {
     for (const Word &entry : table()) {

@@ -27,6 +27,9 @@ struct RemoteCommand
     // The words of --capture, then those of the three flags, in catalogue order of their shortcuts.
     static const QStringList &captureWords();
     static const QStringList &words();
+    // The shell command that runs a shortcut's action (`PROGRAM --capture area`, `PROGRAM --history`);
+    // empty for a name outside the table.
+    static QString commandLine(const QString &program, const QString &identifier);
     // The shortcut whose action a word runs; null for a word outside the table.
     static const ShortcutName *shortcutOf(const QString &word);
     // Short, printable ASCII without spaces: what activation tokens are, and nothing a log or a message

@@ -109,8 +109,8 @@ public:
     // The desktop ends a session (its settings reset, the user revoked it).
     void closeFromDesktop(const QString &session)
     {
-        QDBusMessage signal = QDBusMessage::createSignal(session, QStringLiteral("org.freedesktop.portal.Session"),
-                                                         QStringLiteral("Closed"));
+        QDBusMessage signal = QDBusMessage::createSignal(
+            session, QStringLiteral("org.freedesktop.portal.Session"), QStringLiteral("Closed"));
         signal << QVariantMap();
         m_bus.send(signal);
     }
@@ -120,7 +120,8 @@ public slots:
     {
         const QString handle = handleOf(options);
         const QString session = QStringLiteral("/org/freedesktop/portal/desktop/session/") + senderPart() +
-                                QLatin1Char('/') + options.value(QStringLiteral("session_handle_token")).toString();
+                                QLatin1Char('/') +
+                                options.value(QStringLiteral("session_handle_token")).toString();
         auto object = std::make_unique<FakePortalSession>([this, session] {
             const QMutexLocker lock(&m_mutex);
             m_closed << session;
@@ -138,8 +139,9 @@ public slots:
         return QDBusObjectPath(handle);
     }
 
-    QDBusObjectPath BindShortcuts(const QDBusObjectPath &session, const QList<quillo::PortalShortcut> &shortcuts,
-                                  const QString &, const QVariantMap &options)
+    QDBusObjectPath BindShortcuts(const QDBusObjectPath &session,
+                                  const QList<quillo::PortalShortcut> &shortcuts, const QString &,
+                                  const QVariantMap &options)
     {
         const QString handle = handleOf(options);
         uint code;
@@ -152,9 +154,11 @@ public slots:
         for (const PortalShortcut &shortcut : shortcuts) {
             QVariantMap properties;
             properties.insert(QStringLiteral("description"), shortcut.properties.value("description"));
-            const QString preferred = shortcut.properties.value(QStringLiteral("preferred_trigger")).toString();
+            const QString preferred =
+                shortcut.properties.value(QStringLiteral("preferred_trigger")).toString();
             properties.insert(QStringLiteral("trigger_description"),
-                              preferred.isEmpty() ? QStringLiteral("Unassigned") : QStringLiteral("Desktop ") + preferred);
+                              preferred.isEmpty() ? QStringLiteral("Unassigned")
+                                                  : QStringLiteral("Desktop ") + preferred);
             answered.append({shortcut.id, properties});
         }
         QVariantMap results;
@@ -187,9 +191,9 @@ private:
     }
     void sendKey(const QString &member, const QString &session, const QString &id, qulonglong timestamp)
     {
-        QDBusMessage signal = QDBusMessage::createSignal(QStringLiteral("/org/freedesktop/portal/desktop"),
-                                                         QStringLiteral("org.freedesktop.portal.GlobalShortcuts"),
-                                                         member);
+        QDBusMessage signal =
+            QDBusMessage::createSignal(QStringLiteral("/org/freedesktop/portal/desktop"),
+                                       QStringLiteral("org.freedesktop.portal.GlobalShortcuts"), member);
         signal << QVariant::fromValue(QDBusObjectPath(session)) << id << timestamp << QVariantMap();
         m_bus.send(signal);
     }

@@ -149,20 +149,21 @@ void PortalGlobalShortcuts::rebind()
     QVariantMap options;
     options.insert(QStringLiteral("session_handle_token"),
                    QStringLiteral("quillo%1").arg(QRandomGenerator::global()->generate()));
-    ask(QStringLiteral("CreateSession"), {}, options, [this, generation](uint response, const QVariantMap &results) {
-        if (generation != m_generation)
-            return; // a newer set is on its way
-        const QString session = sessionHandleOf(results);
-        if (response != 0 || session.isEmpty()) {
-            qCWarning(lcPlatform) << "Quillo: the global-shortcuts portal opened no session, response"
-                                  << response;
-            answerWaiting({});
-            return;
-        }
-        m_session = session;
-        watchSession(true);
-        bind(generation);
-    });
+    ask(QStringLiteral("CreateSession"), {}, options,
+        [this, generation](uint response, const QVariantMap &results) {
+            if (generation != m_generation)
+                return; // a newer set is on its way
+            const QString session = sessionHandleOf(results);
+            if (response != 0 || session.isEmpty()) {
+                qCWarning(lcPlatform)
+                    << "Quillo: the global-shortcuts portal opened no session, response" << response;
+                answerWaiting({});
+                return;
+            }
+            m_session = session;
+            watchSession(true);
+            bind(generation);
+        });
 }
 
 void PortalGlobalShortcuts::bind(quint64 generation)
@@ -250,7 +251,8 @@ void PortalGlobalShortcuts::watchSession(bool watch)
 void PortalGlobalShortcuts::ask(const QString &method, QList<QVariant> arguments, QVariantMap options,
                                 Answer answer)
 {
-    const QString token = QStringLiteral("quillo%1_%2").arg(++m_serial).arg(QRandomGenerator::global()->generate());
+    const QString token =
+        QStringLiteral("quillo%1_%2").arg(++m_serial).arg(QRandomGenerator::global()->generate());
     options.insert(QStringLiteral("handle_token"), token);
     // Subscribed before asking: the answer may come before the call returns.
     const QString path = PortalScreenshot::requestPath(m_bus.baseService(), token);
@@ -266,8 +268,8 @@ void PortalGlobalShortcuts::ask(const QString &method, QList<QVariant> arguments
         const QDBusPendingReply<QDBusObjectPath> reply = *watcher;
         if (!reply.isError())
             return;
-        qCWarning(lcPlatform).noquote() << "Quillo: the global-shortcuts portal failed:"
-                                        << reply.error().message();
+        qCWarning(lcPlatform).noquote()
+            << "Quillo: the global-shortcuts portal failed:" << reply.error().message();
         m_bus.disconnect(service, path, requestInterface, QStringLiteral("Response"), this,
                          SLOT(onResponse(uint, QVariantMap)));
         if (const Answer answer = m_requests.take(path))
@@ -285,8 +287,8 @@ void PortalGlobalShortcuts::onResponse(uint response, const QVariantMap &results
         answer(response, results);
 }
 
-void PortalGlobalShortcuts::onActivated(const QDBusObjectPath &session, const QString &id, qulonglong timestamp,
-                                        const QVariantMap &)
+void PortalGlobalShortcuts::onActivated(const QDBusObjectPath &session, const QString &id,
+                                        qulonglong timestamp, const QVariantMap &)
 {
     if (session.path() != m_session || !m_wanted.contains(id))
         return;

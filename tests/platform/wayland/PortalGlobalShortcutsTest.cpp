@@ -2,8 +2,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Global shortcuts through the GlobalShortcuts portal, against its double on a private session bus
 // (dbus-run-session): one binding of every name, presses once each, suspension, and binding again.
-#include "core/DefaultsStore.h"
 #include "platform/wayland/PortalGlobalShortcuts.h"
+#include "core/DefaultsStore.h"
 #include "shell/GlobalShortcuts.h"
 #include "shell/Hotkeys.h"
 #include "support/FakeGlobalShortcutsPortal.h"
@@ -28,7 +28,8 @@ public:
     BusMarker()
     {
         QDBusConnection::sessionBus().connect(
-            QStringLiteral("org.freedesktop.portal.Desktop"), QStringLiteral("/org/freedesktop/portal/desktop"),
+            QStringLiteral("org.freedesktop.portal.Desktop"),
+            QStringLiteral("/org/freedesktop/portal/desktop"),
             QStringLiteral("org.freedesktop.portal.GlobalShortcuts"), QStringLiteral("Deactivated"), this,
             SLOT(onDeactivated(QDBusObjectPath, QString, qulonglong, QVariantMap)));
     }
@@ -63,8 +64,8 @@ TEST(PortalShortcutTest, ChordsInTheTriggerFormOfTheShortcutsSpecification)
     } rows[] = {
         {"default", {Qt::Key_4, Qt::ControlModifier | Qt::ShiftModifier}, "CTRL+SHIFT+4"},
         {"Super is LOGO", {Qt::Key_Print, Qt::MetaModifier}, "LOGO+Print"},
-        {"all four in order", {Qt::Key_A, Qt::MetaModifier | Qt::ShiftModifier | Qt::AltModifier |
-                                              Qt::ControlModifier},
+        {"all four in order",
+         {Qt::Key_A, Qt::MetaModifier | Qt::ShiftModifier | Qt::AltModifier | Qt::ControlModifier},
          "CTRL+ALT+SHIFT+LOGO+a"},
         {"keypad digit", {Qt::Key_5, Qt::AltModifier | Qt::KeypadModifier}, "ALT+KP_5"},
         {"function key", {Qt::Key_F12, Qt::ControlModifier}, "CTRL+F12"},
@@ -83,9 +84,10 @@ class PortalGlobalShortcutsTest : public ::testing::Test
 protected:
     void registerThree()
     {
-        for (const ShortcutName *name : {&Hotkeys::allInOne(), &Hotkeys::captureFullscreen(),
-                                         &Hotkeys::captureWindow()})
-            m_shortcuts->registerAction(*name, &m_context, [this, id = name->identifier] { m_pressed << id; });
+        for (const ShortcutName *name :
+             {&Hotkeys::allInOne(), &Hotkeys::captureFullscreen(), &Hotkeys::captureWindow()})
+            m_shortcuts->registerAction(*name, &m_context,
+                                        [this, id = name->identifier] { m_pressed << id; });
     }
     QString boundSession(int binds)
     {
@@ -156,7 +158,8 @@ TEST_F(PortalGlobalShortcutsTest, OnePressPerActivationAndNoneWhileSuspended)
         // A marker press of another name shows that everything before it has arrived.
         m_portal.activate(session, Hotkeys::allInOne().identifier, step.timestamp);
         m_portal.deactivate(session, Hotkeys::allInOne().identifier, step.timestamp);
-        ASSERT_TRUE(test::waitUntil([&] { return m_pressed.count(Hotkeys::allInOne().identifier) == int(&step - steps) + 1; }));
+        ASSERT_TRUE(test::waitUntil(
+            [&] { return m_pressed.count(Hotkeys::allInOne().identifier) == int(&step - steps) + 1; }));
         EXPECT_EQ(m_pressed.count(id), step.pressesAfter);
     }
 
@@ -183,7 +186,8 @@ TEST_F(PortalGlobalShortcutsTest, AChangedBindingOrAClosedSessionBindsEverything
     registerThree();
     const QString first = boundSession(1);
 
-    m_shortcuts->setBinding(Hotkeys::captureWindow(), KeyChord{Qt::Key_W, Qt::ControlModifier | Qt::AltModifier});
+    m_shortcuts->setBinding(Hotkeys::captureWindow(),
+                            KeyChord{Qt::Key_W, Qt::ControlModifier | Qt::AltModifier});
     const QString second = boundSession(2);
     EXPECT_NE(second, first);
     ASSERT_TRUE(test::waitUntil([&] { return m_portal.closed().contains(first); }));
