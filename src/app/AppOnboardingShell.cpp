@@ -56,6 +56,11 @@ void AppOnboardingShell::request(Permission permission)
         m_services.permissions().requestAccessibility();
 }
 
+QString AppOnboardingShell::unavailableReason(Permission permission) const
+{
+    return m_services.permissions().unavailableReason(backendPermission(permission)).value_or(QString());
+}
+
 void AppOnboardingShell::openSettings(Permission permission)
 {
     m_services.permissions().openSettings(backendPermission(permission));

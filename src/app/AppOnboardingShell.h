@@ -21,6 +21,7 @@ public:
     bool isGranted(Permission permission) const override;
     bool wasRequested(Permission permission) const override;
     void request(Permission permission) override;
+    QString unavailableReason(Permission permission) const override;
     void openSettings(Permission permission) override;
     void relaunch() override;
     bool hasShortcutConflict() const override;

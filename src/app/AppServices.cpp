@@ -41,6 +41,7 @@
 #include "shell/HotKeyDispatcher.h"
 #include "shell/LoginItem.h"
 #include "shell/PermissionManager.h"
+#include "shell/RemoteCommand.h"
 #include "shell/ShortcutSettingsService.h"
 #include "shell/StatusItemController.h"
 #include "shell/Updater.h"
@@ -49,6 +50,7 @@
 #include "ui/Scheduler.h"
 #include "ui/ScreenToast.h"
 
+#include <QCoreApplication>
 #include <QUrl>
 #include <QWidget>
 
@@ -77,8 +79,11 @@ AppServices::AppServices(PlatformFacilities platform, AppParts app, Neighbours n
     m_shortcutChecker = std::make_unique<SystemShortcutChecker>(*m_shortcuts, m_platform.desktopSettings,
                                                                 m_platform.processes);
     // The session's desktop settings can also open their shortcut page.
-    m_shortcutSettings = std::make_unique<ShortcutSettingsService>(*m_shortcuts, *m_shortcutChecker,
-                                                                   m_platform.desktopSettings);
+    auto shortcutSettings = std::make_unique<ShortcutSettingsService>(*m_shortcuts, *m_shortcutChecker,
+                                                                      m_platform.desktopSettings);
+    if (m_platform.capabilities.shortcuts == PlatformCapabilities::ShortcutBinding::boundByCommand)
+        shortcutSettings->setBoundByCommand(QCoreApplication::applicationFilePath());
+    m_shortcutSettings = std::move(shortcutSettings);
     m_windows = std::make_unique<WindowRegistry>();
     m_displays = std::make_unique<ScreenDisplayCatalog>(
         m_platform.windowSystem, m_platform.capabilities.windowList ? m_platform.windowList : nullptr,
@@ -354,6 +359,16 @@ void AppServices::registerHotKeys()
                                                                               .pins = pins(),
                                                                               .history = history()});
     m_hotKeys->registerHotKeys();
+}
+
+void AppServices::runRemoteCommand(const RemoteCommand &command)
+{
+    const ShortcutName *name = RemoteCommand::shortcutOf(command.word);
+    if (!name || !m_hotKeys)
+        return;
+    if (!command.token.isEmpty() && m_platform.windowSystem)
+        m_platform.windowSystem->setActivationToken(command.token);
+    m_hotKeys->press(*name);
 }
 
 void AppServices::startPermissionWatch()

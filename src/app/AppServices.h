@@ -57,6 +57,7 @@ class Pipeline;
 class ScreenToast;
 class GlobalShortcuts;
 class HotKeyDispatcher;
+struct RemoteCommand;
 class PermissionManager;
 class Preferences;
 class Scheduler;
@@ -186,6 +187,9 @@ public:
     void pinLastCapture() override;
 
     bool isIdle() const;
+
+    // A later start's `quillo --capture …`: the shortcut's action, with the start's activation token.
+    void runRemoteCommand(const RemoteCommand &command);
 
 private:
     void registerHotKeys();

@@ -55,6 +55,9 @@ void attachWayland(PlatformFacilities &platform, Made &made)
     platform.screenGrab = &wayland->screenGrabber();
     platform.windowSystem = &wayland->windowSystem();
     platform.permissions = &wayland->permissions();
+    platform.capabilities.shortcuts = WaylandPlatform::shortcutBinding(wayland->shortcuts());
+    if (wayland->shortcuts().available())
+        platform.globalShortcuts = &wayland->shortcuts();
     made.display = std::move(wayland);
 }
 
@@ -181,8 +184,11 @@ PlatformFacilities PlatformFactory::create()
         qCInfo(lcApp).noquote() << "Quillo: platform backend x11 (" + choice.reason + ")";
     else if (platform.backend == Backend::wayland)
         qCInfo(lcApp).noquote() << "Quillo: platform backend wayland (" + choice.reason +
-                                       "): stills through the desktop portal; window capture, the pointer "
-                                       "and global shortcuts are unavailable";
+                                       "): stills through the desktop portal; window capture and the "
+                                       "pointer are unavailable; shortcuts are " +
+                                       (platform.globalShortcuts
+                                            ? "bound by the desktop's portal"
+                                            : "bound by the user to `quillo --capture …`");
     else
         qCWarning(lcApp).noquote() << "Quillo: no platform backend (" + choice.reason +
                                           "): screen capture, window lists, global shortcuts and panel "

@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/AppServices.h"
 #include "app/ApplicationController.h"
+#include "app/CommandLine.h"
 #include "app/PlatformFactory.h"
 #include "core/DefaultsStore.h"
 #include "core/Logging.h"
@@ -15,9 +16,11 @@
 #include "ui/TimerScheduler.h"
 
 #include <QApplication>
-#include <QCommandLineParser>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QTimer>
+
+#include <cstdio>
 
 #ifndef QUILLO_VERSION
 #define QUILLO_VERSION "0.0.0"
@@ -27,12 +30,31 @@ using namespace quillo;
 
 namespace {
 
-QStringList absoluteFiles(const QStringList &arguments)
+QStringList argumentsOf(int argc, char **argv)
 {
-    QStringList files;
-    for (const QString &argument : arguments)
-        files << QFileInfo(argument).absoluteFilePath();
-    return files;
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    return arguments;
+}
+
+// Help, version and usage errors: written out, with the exit status.
+int answerWithoutRunning(const CommandLine &line)
+{
+    switch (line.outcome) {
+    case CommandLine::Outcome::help:
+        std::fputs(qPrintable(CommandLine::help()), stdout);
+        return 0;
+    case CommandLine::Outcome::version:
+        std::printf("%s %s\n", qPrintable(QCoreApplication::applicationName()), QUILLO_VERSION);
+        return 0;
+    case CommandLine::Outcome::usageError:
+        std::fprintf(stderr, "quillo: %s\n%s\n", qPrintable(line.error), qPrintable(CommandLine::usage()));
+        return 2;
+    case CommandLine::Outcome::run:
+        break;
+    }
+    return 0;
 }
 
 // The socket and lock of the running instance sit next to the temporary folder, not in it: the temporary
@@ -54,31 +76,21 @@ std::optional<QString> prepareFolders(QString *tempFolder)
 
 int main(int argc, char **argv)
 {
-    QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Quillo"));
-    QApplication::setApplicationVersion(QStringLiteral(QUILLO_VERSION));
-    QGuiApplication::setDesktopFileName(QStringLiteral("quillo"));
-    // A tray agent: closing the last window never quits.
-    QApplication::setQuitOnLastWindowClosed(false);
-    QApplication::setWindowIcon(StatusItemController::glyph(false));
-
-    QCommandLineParser parser;
-    parser.setApplicationDescription(
-        QCoreApplication::translate("main", "Screenshots and screen recordings."));
-    parser.addHelpOption();
-    parser.addVersionOption();
-    parser.addPositionalArgument(QStringLiteral("files"),
-                                 QCoreApplication::translate("main", "Image files to open in the editor."),
-                                 QStringLiteral("[FILE...]"));
-    parser.process(app);
-    const QStringList files = absoluteFiles(parser.positionalArguments());
+    QCoreApplication::setApplicationName(QStringLiteral("Quillo"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(QUILLO_VERSION));
+    // Read before the application object: a start that only hands its request over opens no display.
+    const CommandLine line =
+        CommandLine::parse(argumentsOf(argc, argv), RemoteCommand::tokenFromEnvironment());
+    if (line.outcome != CommandLine::Outcome::run)
+        return answerWithoutRunning(line);
+    const QStringList &files = line.files;
 
     QString tempFolder;
     const std::optional<QString> instanceFolder = prepareFolders(&tempFolder);
     if (!instanceFolder)
         return 1;
     SingleInstance instance(*instanceFolder);
-    switch (instance.start(files)) {
+    switch (instance.claim(line.handOverMessage())) {
     case SingleInstance::Role::handedOver:
         return 0;
     case SingleInstance::Role::failed:
@@ -86,6 +98,13 @@ int main(int argc, char **argv)
     case SingleInstance::Role::primary:
         break;
     }
+
+    QApplication app(argc, argv);
+    QGuiApplication::setDesktopFileName(QStringLiteral("quillo"));
+    // A tray agent: closing the last window never quits.
+    QApplication::setQuitOnLastWindowClosed(false);
+    QApplication::setWindowIcon(StatusItemController::glyph(false));
+    instance.listen();
     if (PrivateTempDir::prepare(tempFolder))
         PrivateTempDir::clean(tempFolder);
 
@@ -114,6 +133,8 @@ int main(int argc, char **argv)
                          else
                              services.controller().openFiles(handed);
                      });
+    QObject::connect(&instance, &SingleInstance::commandReceived, &services,
+                     [&services](const RemoteCommand &command) { services.runRemoteCommand(command); });
     QObject::connect(&app, &QCoreApplication::aboutToQuit, &app, [&instance, &tempFolder] {
         instance.stop();
         PrivateTempDir::clean(tempFolder);
@@ -129,5 +150,8 @@ int main(int argc, char **argv)
     services.didFinishLaunching();
     if (!files.isEmpty())
         services.controller().openFiles(files);
+    // No instance ran: this one carries the request out once it is up.
+    if (line.command)
+        QTimer::singleShot(0, &services, [&services, &line] { services.runRemoteCommand(*line.command); });
     return QApplication::exec();
 }

@@ -53,6 +53,12 @@ public:
     virtual QString runningCompetitor() const = 0;
     // Looks at the running programs again.
     virtual void refresh() = 0;
+    // Where the user binds keys to a command of ours in the desktop's settings (no global-shortcut
+    // facility in the session): the command that runs identifier's action; empty where we bind keys
+    // ourselves.
+    virtual QString command(const QString &) const { return {}; }
+    // The same as a line of a sway configuration, with the current binding's keys; empty when unbound.
+    virtual QString swayBinding(const QString &) const { return {}; }
     // Opens the desktop's keyboard-shortcut settings; false when there is none to open.
     virtual bool openDesktopShortcutSettings() = 0;
 

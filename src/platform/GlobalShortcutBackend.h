@@ -39,6 +39,16 @@ public:
     // event's hardware key code, 0 when unknown). None when the key cannot be bound.
     virtual std::optional<KeyChord> chordFromKeyEvent(int key, Qt::KeyboardModifiers modifiers,
                                                       quint32 nativeScanCode) const = 0;
+
+    // A desktop that binds the keys for us (a portal) keeps them: every name is offered to it, bound or
+    // not, with its title; suspending the shortcuts drops presses instead of giving the keys back, and the
+    // desktop's own text for a name's trigger is what menus show.
+    virtual bool boundByDesktop() const { return false; }
+    virtual void describe(const QString &, const QString &) {}
+    // A name without a binding of ours, which the user may still bind in the desktop's settings.
+    virtual void offerUnbound(const QString &) {}
+    // The desktop's text for the trigger of id; empty when it named none.
+    virtual QString triggerText(const QString &) const { return {}; }
 };
 
 } // namespace quillo

@@ -23,6 +23,9 @@ public:
     virtual void request(Permission permission) = 0;
     // The address of the settings page where the user switches the permission on; none where there is none.
     virtual std::optional<QString> settingsPage(Permission permission) const = 0;
+    // Why the session cannot grant the permission at all, whatever the user does (none when it can): the
+    // permission step shows it in place of a Grant button that could never work.
+    virtual std::optional<QString> unavailableReason(Permission) const { return std::nullopt; }
 };
 
 } // namespace quillo

@@ -13,6 +13,7 @@ struct PlatformCapabilities
         unavailable,     // no global keys in this session
         grabbedDirectly, // we take the keys ourselves; a refusal means another program holds them
         boundByDesktop,  // the desktop binds them for us, asynchronously, and may ask the user first
+        boundByCommand,  // the user binds keys to `quillo --capture …` in the desktop's settings
     };
 
     bool windowList = false;           // top-level windows can be listed and picked by frame

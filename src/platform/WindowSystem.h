@@ -9,6 +9,7 @@
 #include <functional>
 #include <optional>
 
+class QByteArray;
 class QRegion;
 class QWindow;
 
@@ -67,6 +68,10 @@ public:
     virtual void takeInput(QWindow &window, bool keyboardOnly, InputAnswer answer) = 0;
     // Gives back what takeInput took (or stops asking for it).
     virtual void releaseInput(QWindow &window) = 0;
+    // The desktop's activation token of the start that asked for the next capture (focus-stealing
+    // prevention lets the window that presents it take the keyboard); used by the next takeInput. Systems
+    // without such tokens ignore it.
+    virtual void setActivationToken(const QByteArray &) {}
 };
 
 } // namespace quillo

@@ -29,6 +29,8 @@ public:
     // Asked in this run and not granted since.
     virtual bool wasRequested(Permission permission) const = 0;
     virtual void request(Permission permission) = 0;
+    // Why the session can never grant the permission (no desktop service for it); empty when it can.
+    virtual QString unavailableReason(Permission) const { return {}; }
     // The system's settings page of the permission, where there is one.
     virtual void openSettings(Permission permission) = 0;
     // Starts the application anew and quits this instance.

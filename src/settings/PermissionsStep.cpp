@@ -36,6 +36,9 @@ PermissionsStep::PermissionsStep(OnboardingShell &shell, QWidget *parent) : QWid
     cards->addWidget(m_screen);
     cards->addWidget(m_accessibility);
     layout->addLayout(cards);
+    m_unavailable = new SettingsText(QString(), Theme::captionFont(), &Theme::textSecondary);
+    m_unavailable->setWordWrap(true);
+    layout->addWidget(m_unavailable);
     m_troubleshooting = makeTroubleshooting();
     layout->addWidget(m_troubleshooting);
     layout->addStretch(1);
@@ -86,7 +89,13 @@ void PermissionsStep::showState()
     const bool accessibilityAsked = m_shell.wasRequested(Permission::accessibility);
     m_screen->setState(screen, screenAsked);
     m_accessibility->setState(accessibility, accessibilityAsked);
-    m_troubleshooting->setVisible((screenAsked && !screen) || (accessibilityAsked && !accessibility));
+    // A session without the desktop's service: Grant could never work, and a restart does not help either.
+    const QString reason = screen ? QString() : m_shell.unavailableReason(Permission::screenRecording);
+    m_unavailable->setText(reason);
+    m_unavailable->setVisible(!reason.isEmpty());
+    m_screen->grantButton()->setEnabled(reason.isEmpty());
+    m_troubleshooting->setVisible(reason.isEmpty() &&
+                                  ((screenAsked && !screen) || (accessibilityAsked && !accessibility)));
 }
 
 } // namespace quillo

@@ -4,6 +4,8 @@
 
 #include <QWidget>
 
+class QLabel;
+
 namespace quillo {
 
 class OnboardingShell;
@@ -21,6 +23,8 @@ public:
     PermissionCard *screenRecordingCard() const { return m_screen; }
     PermissionCard *accessibilityCard() const { return m_accessibility; }
     QWidget *troubleshooting() const { return m_troubleshooting; }
+    // Why the session cannot grant screen recording at all; hidden when it can.
+    QLabel *unavailableReason() const { return m_unavailable; }
 
 private:
     void showState();
@@ -30,6 +34,7 @@ private:
     PermissionCard *m_screen;
     PermissionCard *m_accessibility;
     QWidget *m_troubleshooting;
+    QLabel *m_unavailable;
 };
 
 } // namespace quillo

@@ -8,11 +8,15 @@
 #include "settings/SettingsGroup.h"
 #include "settings/SettingsRow.h"
 #include "settings/SettingsShell.h"
+#include "settings/SettingsText.h"
 #include "settings/SubsystemGate.h"
 #include "ui/GhostButtonStyle.h"
 #include "ui/StyledButton.h"
+#include "ui/Theme.h"
 #include "ui/ToastCenter.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHash>
 #include <QVBoxLayout>
@@ -45,6 +49,17 @@ ShortcutsPage::ShortcutsPage(const SettingsPageContext &context, QWidget *parent
     }
 
     const auto showMessage = [this](const QString &message) { m_toast.show(message); };
+    // A session without global keys of its own: the desktop binds keys to our commands.
+    const QList<ShortcutService::Entry> first = m_shortcuts.entries(ShortcutService::Group::capture);
+    const bool byCommand = !first.isEmpty() && !m_shortcuts.command(first.first().identifier).isEmpty();
+    if (byCommand) {
+        m_commandNote = new SettingsText(
+            tr("This desktop does not let programs bind keys. Add each command below to your desktop's "
+               "keyboard shortcuts (for sway, the bindsym line under each command goes in its config)."),
+            Theme::captionFont(), &Theme::textSecondary, this);
+        m_commandNote->setWordWrap(true);
+        layout->addWidget(m_commandNote);
+    }
     const std::pair<QString, ShortcutService::Group> groups[] = {
         {tr("Capture"), ShortcutService::Group::capture},
         {tr("Recording"), ShortcutService::Group::recording},
@@ -53,8 +68,11 @@ ShortcutsPage::ShortcutsPage(const SettingsPageContext &context, QWidget *parent
         auto *card = new SettingsGroup(title, QString(), this);
         auto *gate = new SubsystemGate(context.shell, card);
         for (const ShortcutService::Entry &entry : m_shortcuts.entries(group)) {
-            auto *row = new SettingsRow(entry.title, QString(),
-                                        m_shortcuts.makeRecorder(entry.identifier, showMessage, nullptr));
+            auto *row =
+                byCommand ? new SettingsRow(entry.title, m_shortcuts.swayBinding(entry.identifier),
+                                            makeCommandControl(m_shortcuts.command(entry.identifier)))
+                          : new SettingsRow(entry.title, QString(),
+                                            m_shortcuts.makeRecorder(entry.identifier, showMessage, nullptr));
             if (const std::optional<SettingsShell::Subsystem> needs = subsystemOf(entry.identifier))
                 gate->add(*needs, row);
             card->addRow(row);
@@ -77,6 +95,25 @@ ShortcutsPage::ShortcutsPage(const SettingsPageContext &context, QWidget *parent
     connect(&m_refresh, &QTimer::timeout, this, &ShortcutsPage::refreshState);
     m_refresh.start();
     refreshState();
+}
+
+QWidget *ShortcutsPage::makeCommandControl(const QString &command)
+{
+    auto *control = new QWidget;
+    auto *row = new QHBoxLayout(control);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(8);
+    auto *text = new SettingsText(command, Theme::keyFont(), &Theme::text, control);
+    text->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    row->addWidget(text);
+    auto *copy = new StyledButton(std::make_unique<GhostButtonStyle>(8, 26, true), tr("Copy"), control);
+    copy->setObjectName(QStringLiteral("copyCommand"));
+    connect(copy, &StyledButton::clicked, this, [this, command] {
+        QGuiApplication::clipboard()->setText(command);
+        m_toast.show(tr("Command copied"));
+    });
+    row->addWidget(copy);
+    return control;
 }
 
 std::optional<SettingsShell::Subsystem> ShortcutsPage::subsystemOf(const QString &identifier)

@@ -5,6 +5,7 @@
 #include "settings/SettingsPageContext.h"
 #include "settings/SettingsShell.h"
 
+#include <QLabel>
 #include <QTimer>
 #include <QWidget>
 
@@ -32,6 +33,8 @@ public:
     ConflictBanner *refusedBanner() const { return m_refusedBanner; }
     ConflictBanner *competitorBanner() const { return m_competitorBanner; }
     StyledButton *restoreButton() const { return m_restore; }
+    // Shown where the desktop binds keys to our commands; null elsewhere.
+    QLabel *commandNote() const { return m_commandNote; }
 
     void restoreDefaults();
     void refreshState();
@@ -41,6 +44,8 @@ public:
 
 private:
     void showState();
+    // The command of a shortcut, selectable, with a button that copies it.
+    QWidget *makeCommandControl(const QString &command);
 
     ShortcutService &m_shortcuts;
     ToastCenter &m_toast;
@@ -48,6 +53,7 @@ private:
     ConflictBanner *m_refusedBanner;
     ConflictBanner *m_competitorBanner;
     StyledButton *m_restore;
+    QLabel *m_commandNote = nullptr;
     QTimer m_refresh;
 };
 

@@ -5,6 +5,7 @@
 
 #include "core/DefaultsStore.h"
 #include "platform/GlobalShortcutBackend.h"
+#include "shell/Hotkeys.h"
 
 #include <QDebug>
 #include <QKeySequence>
@@ -36,6 +37,16 @@ std::optional<std::optional<KeyChord>> decode(const QString &text)
     if (!chord)
         return std::nullopt;
     return std::optional<KeyChord>(chord);
+}
+
+// The catalogue's title of a name, which a desktop that binds keys for us shows beside them.
+QString titleOf(const QString &identifier)
+{
+    for (const Hotkeys::Entry &entry : Hotkeys::allEntries()) {
+        if (entry.name.identifier == identifier)
+            return entry.title;
+    }
+    return identifier;
 }
 
 } // namespace
@@ -111,6 +122,10 @@ void GlobalShortcuts::setEnabled(bool enabled)
     if (enabled == m_enabled)
         return;
     m_enabled = enabled;
+    // A desktop that binds the keys keeps them: presses meanwhile are dropped, and binding the set again
+    // for every open menu would only make it ask the user.
+    if (m_backend && m_backend->boundByDesktop())
+        return;
     if (enabled)
         regrabAll();
     else
@@ -120,6 +135,22 @@ void GlobalShortcuts::setEnabled(bool enabled)
 bool GlobalShortcuts::isRefused(const ShortcutName &name) const
 {
     return m_refused.contains(name.identifier);
+}
+
+bool GlobalShortcuts::boundByDesktop() const
+{
+    return m_backend && m_backend->boundByDesktop();
+}
+
+QString GlobalShortcuts::bindingText(const ShortcutName &name) const
+{
+    if (m_backend) {
+        const QString desktops = m_backend->triggerText(name.identifier);
+        if (!desktops.isEmpty())
+            return desktops;
+    }
+    const auto chord = binding(name);
+    return chord ? displayText(*chord) : QString();
 }
 
 std::optional<KeyChord> GlobalShortcuts::chordFromKeyEvent(int key, Qt::KeyboardModifiers modifiers,
@@ -143,8 +174,12 @@ void GlobalShortcuts::regrab(const ShortcutName &name)
         return;
     const bool wasRefused = m_refused.remove(name.identifier);
     const auto chord = binding(name);
-    if (!chord)
+    m_backend->describe(name.identifier, titleOf(name.identifier));
+    if (!chord) {
+        if (m_backend->boundByDesktop())
+            m_backend->offerUnbound(name.identifier);
         return;
+    }
     // The answer may come later; by then a newer grab, a release or our end may have made it moot.
     const quint64 attempt = ++m_grabAttempts[name.identifier];
     QPointer<GlobalShortcuts> self(this);
@@ -158,6 +193,9 @@ void GlobalShortcuts::regrab(const ShortcutName &name)
 void GlobalShortcuts::onGrabFinished(const QString &identifier, quint64 attempt, KeyChord chord, bool taken,
                                      bool wasRefused)
 {
+    // The desktop may name the trigger its own way, or have let the user choose another.
+    if (taken && m_backend->boundByDesktop() && m_grabAttempts.value(identifier) == attempt)
+        emit shortcutsChanged();
     if (taken || !m_enabled || m_grabAttempts.value(identifier) != attempt ||
         !m_registrations.contains(identifier))
         return;

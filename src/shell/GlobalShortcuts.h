@@ -39,6 +39,11 @@ public:
     // "Ctrl+Shift+4" as this desktop writes key combinations.
     static QString displayText(KeyChord chord);
 
+    // How the name's keys read: the desktop's own text of its trigger where the desktop binds them, else
+    // displayText of the binding; empty when unbound.
+    QString bindingText(const ShortcutName &name) const;
+    // Whether the desktop binds the keys (and may show or change them itself).
+    bool boundByDesktop() const;
     // The current binding: the stored one, none when the user removed it, else the name's default.
     std::optional<KeyChord> binding(const ShortcutName &name) const;
     // Stores chord (or removes the binding when none) and announces the change.

@@ -46,6 +46,7 @@ void HotKeyDispatcher::registerHotKeys()
 void HotKeyDispatcher::registerWhen(const Readiness &readiness, const ShortcutName &name,
                                     std::function<void()> action)
 {
+    m_actions.insert(name.identifier, action);
     // this as the context: a press after the dispatcher is gone does nothing.
     if (readiness.ready()) {
         m_shortcuts.registerAction(name, this, std::move(action));
@@ -59,6 +60,19 @@ void HotKeyDispatcher::registerWhen(const Readiness &readiness, const ShortcutNa
                               disconnect(*connection);
                               m_shortcuts.registerAction(name, this, action);
                           });
+}
+
+bool HotKeyDispatcher::press(const ShortcutName &name)
+{
+    const auto it = m_actions.constFind(name.identifier);
+    if (it == m_actions.constEnd())
+        return false;
+    if (m_shortcuts.isEnabled()) {
+        // A copy: the action may register names and rehash the table.
+        const std::function<void()> action = *it;
+        action();
+    }
+    return true;
 }
 
 void HotKeyDispatcher::runHotKeyAction(const CaptureRequest &request)

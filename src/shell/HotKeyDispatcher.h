@@ -4,6 +4,7 @@
 
 #include "core/CaptureRequest.h"
 
+#include <QHash>
 #include <QObject>
 
 #include <functional>
@@ -51,6 +52,11 @@ public:
     // counts.
     void runHotKeyAction(const CaptureRequest &request);
 
+    // The action of name, as if its keys had been pressed (`quillo --capture …` from a key the desktop
+    // binds to a command): dropped while global shortcuts are suspended, like a press. False when name has
+    // no action (registerHotKeys has not run).
+    bool press(const ShortcutName &name);
+
 private:
     // When a key may be grabbed, and the service that announces a change of that (null: always).
     struct Readiness
@@ -62,6 +68,8 @@ private:
 
     GlobalShortcuts &m_shortcuts;
     Services m_services;
+    // Every name's action, whether its keys are grabbed yet or not.
+    QHash<QString, std::function<void()>> m_actions;
 };
 
 } // namespace quillo

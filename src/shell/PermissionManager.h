@@ -58,6 +58,11 @@ public:
 
     // The session's settings page of a permission, where it has one.
     void openSettings(PermissionBackend::Permission permission);
+    // Why this session can never grant the permission, none when it can.
+    std::optional<QString> unavailableReason(PermissionBackend::Permission permission) const
+    {
+        return m_backend.unavailableReason(permission);
+    }
     // Opens a parsable address; anything else does nothing.
     void openURL(const QString &address);
     // Starts a new instance a second from now, then asks this one to quit (quitRequested()); when no new

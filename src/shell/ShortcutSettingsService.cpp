@@ -5,8 +5,11 @@
 #include "platform/DesktopSettingsSource.h"
 #include "shell/GlobalShortcuts.h"
 #include "shell/Hotkeys.h"
+#include "shell/RemoteCommand.h"
 #include "shell/ShortcutRecorder.h"
 #include "shell/SystemShortcutChecker.h"
+
+#include <QKeySequence>
 
 namespace quillo {
 
@@ -104,6 +107,46 @@ void ShortcutSettingsService::refresh()
 bool ShortcutSettingsService::openDesktopShortcutSettings()
 {
     return m_desktop && m_desktop->openShortcutSettings();
+}
+
+QString ShortcutSettingsService::command(const QString &identifier) const
+{
+    if (m_program.isEmpty())
+        return {};
+    return RemoteCommand::commandLine(m_program, identifier);
+}
+
+QString ShortcutSettingsService::swayBinding(const QString &identifier) const
+{
+    const QString line = command(identifier);
+    if (line.isEmpty())
+        return {};
+    for (const ShortcutName &name : Hotkeys::allNames()) {
+        if (name.identifier != identifier)
+            continue;
+        const std::optional<KeyChord> chord = m_shortcuts.binding(name);
+        return chord ? QStringLiteral("bindsym %1 exec %2").arg(swayKeys(*chord), line) : QString();
+    }
+    return {};
+}
+
+QString ShortcutSettingsService::swayKeys(KeyChord chord)
+{
+    QStringList parts;
+    if (chord.modifiers & Qt::MetaModifier)
+        parts << QStringLiteral("Mod4");
+    if (chord.modifiers & Qt::ControlModifier)
+        parts << QStringLiteral("Ctrl");
+    if (chord.modifiers & Qt::AltModifier)
+        parts << QStringLiteral("Mod1");
+    if (chord.modifiers & Qt::ShiftModifier)
+        parts << QStringLiteral("Shift");
+    QString key = QKeySequence(chord.key).toString(QKeySequence::PortableText);
+    // Letters are keysyms in lower case; Qt writes them in upper case.
+    if (key.size() == 1)
+        key = key.toLower();
+    parts << key;
+    return parts.join(QLatin1Char('+'));
 }
 
 } // namespace quillo

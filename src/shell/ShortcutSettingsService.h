@@ -3,6 +3,7 @@
 #pragma once
 
 #include "core/ShortcutService.h"
+#include "platform/KeyChord.h"
 
 #include <QPointer>
 
@@ -34,10 +35,18 @@ public:
     QString runningCompetitor() const override;
     void refresh() override;
     bool openDesktopShortcutSettings() override;
+    QString command(const QString &identifier) const override;
+    QString swayBinding(const QString &identifier) const override;
+
+    // The session has no global-shortcut facility: the user binds keys to program's commands.
+    void setBoundByCommand(const QString &program) { m_program = program; }
+    // A chord as sway's bindsym writes it ("Mod4+Shift+4").
+    static QString swayKeys(KeyChord chord);
 
 private:
     GlobalShortcuts &m_shortcuts;
     SystemShortcutChecker &m_checker;
+    QString m_program; // empty: keys are bound through GlobalShortcuts
     QPointer<DesktopSettingsSource> m_desktop;
 };
 

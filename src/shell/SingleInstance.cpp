@@ -66,21 +66,74 @@ std::optional<QStringList> SingleInstance::decode(const QByteArray &message)
     return files;
 }
 
+QByteArray SingleInstance::encodeCommand(const RemoteCommand &command)
+{
+    QJsonObject message;
+    message.insert(QStringLiteral("capture"), command.word);
+    if (!command.token.isEmpty())
+        message.insert(QStringLiteral("token"), QString::fromLatin1(command.token));
+    return QJsonDocument(message).toJson(QJsonDocument::Compact) + '\n';
+}
+
+std::optional<RemoteCommand> SingleInstance::decodeCommand(const QByteArray &message)
+{
+    const QJsonDocument document = QJsonDocument::fromJson(message.trimmed());
+    if (!document.isObject())
+        return std::nullopt;
+    const QJsonObject object = document.object();
+    for (auto it = object.begin(); it != object.end(); ++it) {
+        if (it.key() != u"capture" && it.key() != u"token")
+            return std::nullopt;
+    }
+    const QJsonValue word = object.value(u"capture");
+    if (!word.isString() || !RemoteCommand::shortcutOf(word.toString()))
+        return std::nullopt;
+    RemoteCommand command{word.toString(), {}};
+    const QJsonValue token = object.value(u"token");
+    if (token.isUndefined())
+        return encodeCommand(command).trimmed() == message.trimmed() ? std::optional(command) : std::nullopt;
+    if (!token.isString())
+        return std::nullopt;
+    const QString text = token.toString();
+    command.token = text.toLatin1();
+    // toLatin1 turns what it cannot write into '?': the comparison catches that.
+    if (!RemoteCommand::acceptableToken(command.token) || QString::fromLatin1(command.token) != text)
+        return std::nullopt;
+    // Only the form a start writes: a doubled key, which the JSON reader would quietly resolve, is refused.
+    if (encodeCommand(command).trimmed() != message.trimmed())
+        return std::nullopt;
+    return command;
+}
+
 SingleInstance::Role SingleInstance::start(const QStringList &files)
+{
+    const Role role = claim(encode(files));
+    if (role == Role::primary)
+        listen();
+    return role;
+}
+
+SingleInstance::Role SingleInstance::startCommand(const RemoteCommand &command)
+{
+    const Role role = claim(encodeCommand(command));
+    if (role == Role::primary)
+        listen();
+    return role;
+}
+
+SingleInstance::Role SingleInstance::claim(const QByteArray &message)
 {
     QDeadlineTimer deadline(startRaceTimeoutMs);
     m_lock = std::make_unique<QLockFile>(m_folder + QStringLiteral("/instance.lock"));
     // Held for the whole run, so never stale by age; one whose process has gone is taken over.
     m_lock->setStaleLockTime(0);
     while (!deadline.hasExpired()) {
-        if (handOver(files))
+        if (handOver(message))
             return Role::handedOver;
-        if (m_lock->tryLock(100)) {
-            // Without the socket (a path too long for one, say) this instance still runs; later starts then
-            // cannot reach it and wait for the lock, so they give up instead of running twice.
-            listen();
+        // Without the socket (a path too long for one, say) the primary still runs; later starts then cannot
+        // reach it and wait for the lock, so they give up instead of running twice.
+        if (m_lock->tryLock(100))
             return Role::primary;
-        }
         // Another instance holds the lock but does not answer yet: it is still starting.
         QThread::msleep(100);
     }
@@ -88,7 +141,7 @@ SingleInstance::Role SingleInstance::start(const QStringList &files)
     return Role::failed;
 }
 
-bool SingleInstance::handOver(const QStringList &files)
+bool SingleInstance::handOver(const QByteArray &message)
 {
     if (!QFile::exists(socketPath()))
         return false;
@@ -96,7 +149,7 @@ bool SingleInstance::handOver(const QStringList &files)
     socket.connectToServer(socketPath());
     if (!socket.waitForConnected(connectTimeoutMs))
         return false;
-    socket.write(encode(files));
+    socket.write(message);
     if (!socket.waitForBytesWritten(replyTimeoutMs))
         return false;
     QByteArray reply;
@@ -157,15 +210,21 @@ void SingleInstance::read(QLocalSocket *socket)
             socket->abort();
         return;
     }
-    const std::optional<QStringList> files = decode(socket->readLine(maxMessageSize + 1));
-    if (!files) {
+    const QByteArray message = socket->readLine(maxMessageSize + 1);
+    const std::optional<QStringList> files = decode(message);
+    const std::optional<RemoteCommand> command = files ? std::nullopt : decodeCommand(message);
+    if (!files && !command) {
+        qCWarning(lcShell, "Quillo: refused a malformed hand-over");
         socket->abort();
         return;
     }
     socket->write(acknowledgement);
     socket->flush();
     socket->disconnectFromServer();
-    emit activated(*files);
+    if (files)
+        emit activated(*files);
+    else
+        emit commandReceived(*command);
 }
 
 } // namespace quillo

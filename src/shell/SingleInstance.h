@@ -2,6 +2,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "shell/RemoteCommand.h"
+
 #include <QLockFile>
 #include <QObject>
 #include <QStringList>
@@ -16,8 +18,9 @@ namespace quillo {
 
 // One running instance per user. The first instance listens on a local socket in the user's private runtime
 // folder (0700, socket 0600) and accepts only peers of the same user; a later start hands its files (absolute
-// paths, possibly none) to it and exits. A lock file next to the socket decides who is first when two start
-// at once, and lets a new first instance replace the socket a crashed one left behind.
+// paths, possibly none) or one command (`quillo --capture area`) to it and exits. A lock file next to the
+// socket decides who is first when two start at once, and lets a new first instance replace the socket a
+// crashed one left behind.
 class SingleInstance : public QObject
 {
     Q_OBJECT
@@ -32,6 +35,13 @@ public:
     // Hands files to a running instance (Role::handedOver) or becomes the running instance (Role::primary).
     // failed: neither worked (the reason is logged).
     Role start(const QStringList &files);
+    // The same for a command.
+    Role startCommand(const RemoteCommand &command);
+    // Hands message over or takes the lock, without listening yet: it needs no application object, so a
+    // start that only hands over never opens the display. A primary then calls listen().
+    Role claim(const QByteArray &message);
+    // Accepts hand-overs from later starts (needs the application object).
+    bool listen();
     // Stops accepting hand-overs (at quit).
     void stop();
 
@@ -41,14 +51,19 @@ public:
     // absolute).
     static QByteArray encode(const QStringList &files);
     static std::optional<QStringList> decode(const QByteArray &message);
+    // {"capture":WORD,"token":TOKEN}; decodeCommand accepts nothing else: a word outside the table, another
+    // key, or a token that is not short and printable makes the whole message malformed.
+    static QByteArray encodeCommand(const RemoteCommand &command);
+    static std::optional<RemoteCommand> decodeCommand(const QByteArray &message);
 
 signals:
     // A later start handed over these files (possibly none: it was started without files).
     void activated(const QStringList &files);
+    // A later start asked for a shortcut's action.
+    void commandReceived(const quillo::RemoteCommand &command);
 
 private:
-    bool handOver(const QStringList &files);
-    bool listen();
+    bool handOver(const QByteArray &message);
     void accept();
     void read(QLocalSocket *socket);
 

@@ -346,6 +346,27 @@ TEST_F(OnboardingTest, ThePermissionsStepRequestsAndHelpsWhileARequestHasNotLedT
     EXPECT_FALSE(step.troubleshooting()->isVisible());
 }
 
+TEST_F(OnboardingTest, ASessionThatCannotGrantScreenRecordingSaysWhyInPlaceOfGrant)
+{
+    onboarding.granted[0] = false;
+    onboarding.unavailable[0] = QStringLiteral("This desktop session offers no screenshot portal.");
+    PermissionsStep step(onboarding);
+    step.show();
+    EXPECT_TRUE(step.unavailableReason()->isVisible());
+    EXPECT_EQ(step.unavailableReason()->text(), onboarding.unavailable[0]);
+    EXPECT_FALSE(step.screenRecordingCard()->grantButton()->isEnabled());
+    QTest::mouseClick(step.screenRecordingCard()->grantButton(), Qt::LeftButton);
+    EXPECT_TRUE(onboarding.requests.isEmpty());
+    EXPECT_FALSE(step.troubleshooting()->isVisible());
+
+    // The portal came (a restart after installing it): the reason goes, Grant works.
+    onboarding.unavailable[0].clear();
+    onboarding.setGranted(Permission::screenRecording, false);
+    EXPECT_FALSE(step.unavailableReason()->isVisible());
+    QTest::mouseClick(step.screenRecordingCard()->grantButton(), Qt::LeftButton);
+    EXPECT_EQ(onboarding.requests, QList<Permission>{Permission::screenRecording});
+}
+
 TEST_F(OnboardingTest, TheSystemShortcutsStepFollowsTheConflict)
 {
     onboarding.conflict = true;

@@ -18,6 +18,10 @@
 #include "support/FakeShortcutBackend.h"
 #include "ui/StyledButton.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QTest>
+
 using namespace quillo;
 using namespace quillo::test;
 
@@ -87,6 +91,51 @@ TEST_F(ShortcutsPageTest, EveryCatalogueEntryHasARecorderInItsGroup)
         catalogue << entry.title;
     EXPECT_EQ(titles, catalogue);
     EXPECT_EQ(titles.size(), 15);
+}
+
+// A session where the desktop binds keys to commands: every row shows its command with a copy button, and
+// the sway line of its current binding.
+TEST_F(ShortcutsPageTest, WithoutGlobalKeysEveryRowListsItsCommandToBind)
+{
+    service.setBoundByCommand(QStringLiteral("/opt/my apps/quillo"));
+    ShortcutsPage page(context());
+    ASSERT_NE(page.commandNote(), nullptr);
+    EXPECT_TRUE(page.commandNote()->text().contains("keyboard shortcuts"));
+    const struct
+    {
+        const char *title;
+        const char *command;
+        const char *sway;
+    } rows[] = {
+        {"Capture Fullscreen", "'/opt/my apps/quillo' --capture fullscreen",
+         "bindsym Ctrl+Shift+3 exec '/opt/my apps/quillo' --capture fullscreen"},
+        {"All-In-One", "'/opt/my apps/quillo' --capture allinone",
+         "bindsym Ctrl+Shift+5 exec '/opt/my apps/quillo' --capture allinone"},
+        {"Record GIF / Stop", "'/opt/my apps/quillo' --capture gif", ""},
+        {"Pin last capture", "'/opt/my apps/quillo' --pin-last", ""},
+    };
+    int seen = 0;
+    for (SettingsRow *row : page.findChildren<SettingsRow *>()) {
+        EXPECT_EQ(qobject_cast<ShortcutRecorder *>(row->control()), nullptr) << row->label().toStdString();
+        for (const auto &expected : rows) {
+            if (row->label() != QLatin1String(expected.title))
+                continue;
+            SCOPED_TRACE(expected.title);
+            ++seen;
+            EXPECT_EQ(row->help(), QString::fromUtf8(expected.sway));
+            auto *copy = row->control()->findChild<StyledButton *>(QStringLiteral("copyCommand"));
+            ASSERT_NE(copy, nullptr);
+            QTest::mouseClick(copy, Qt::LeftButton);
+            EXPECT_EQ(QGuiApplication::clipboard()->text(), QString::fromUtf8(expected.command));
+        }
+    }
+    EXPECT_EQ(seen, int(std::size(rows)));
+
+    // Keys with Super, Alt and letters as sway writes them.
+    shortcuts.setBinding(Hotkeys::captureArea(),
+                         KeyChord{Qt::Key_A, Qt::MetaModifier | Qt::AltModifier | Qt::ShiftModifier});
+    EXPECT_EQ(service.swayBinding(Hotkeys::captureArea().identifier),
+              "bindsym Mod4+Mod1+Shift+a exec '/opt/my apps/quillo' --capture area");
 }
 
 TEST_F(ShortcutsPageTest, ARecordedShortcutIsGrabbedAtOnceAndTakesItsAction)

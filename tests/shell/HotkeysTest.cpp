@@ -5,6 +5,7 @@
 #include "shell/GlobalShortcuts.h"
 #include "shell/HotKeyDispatcher.h"
 #include "shell/KeyCodeTable.h"
+#include "shell/RemoteCommand.h"
 #include "support/FakeApplicationShell.h"
 #include "support/FakePermissionStatus.h"
 #include "support/FakeShortcutBackend.h"
@@ -325,6 +326,59 @@ TEST_F(DispatchTest, EachShortcutRunsItsAction)
         }
     }
     EXPECT_FALSE(CaptureRequest::record(true) == CaptureRequest::record(false));
+}
+
+// `quillo --capture WORD`: each word names one shortcut and runs exactly what its keys run; while the
+// shortcuts are suspended (a menu open, a recorder waiting for keys) it is dropped like a press.
+TEST_F(DispatchTest, EveryCommandWordRunsWhatItsShortcutsKeysRun)
+{
+    const std::pair<const char *, const ShortcutName &> words[] = {
+        {"allinone", Hotkeys::allInOne()},
+        {"area", Hotkeys::captureArea()},
+        {"fullscreen", Hotkeys::captureFullscreen()},
+        {"window", Hotkeys::captureWindow()},
+        {"previous", Hotkeys::capturePrevious()},
+        {"timer", Hotkeys::selfTimer()},
+        {"scrolling", Hotkeys::scrollingCapture()},
+        {"text", Hotkeys::captureText()},
+        {"translate", Hotkeys::translateText()},
+        {"ask", Hotkeys::askClaude()},
+        {"record", Hotkeys::recordScreen()},
+        {"gif", Hotkeys::recordGIF()},
+        {"pause-recording", Hotkeys::pauseRecording()},
+        {"history", Hotkeys::captureHistory()},
+        {"pin-last", Hotkeys::pinLast()},
+    };
+    ASSERT_EQ(RemoteCommand::words().size(), std::size(words));
+    HotKeyDispatcher dispatcher(m_shortcuts, services());
+    EXPECT_FALSE(dispatcher.press(Hotkeys::captureArea())); // nothing registered yet
+    dispatcher.registerHotKeys();
+    for (const auto &[word, name] : words) {
+        SCOPED_TRACE(word);
+        const ShortcutName *named = RemoteCommand::shortcutOf(QString::fromLatin1(word));
+        ASSERT_TRUE(named);
+        EXPECT_EQ(named->identifier, name.identifier);
+        m_log.clear();
+        m_requests.clear();
+        ASSERT_TRUE(m_backend.press(bindForTest(name)));
+        const QStringList byKeys = m_log;
+        const QList<CaptureRequest> requestsByKeys = m_requests;
+        m_log.clear();
+        m_requests.clear();
+        EXPECT_TRUE(dispatcher.press(*named));
+        EXPECT_EQ(m_log, byKeys);
+        EXPECT_EQ(m_requests, requestsByKeys);
+
+        m_shortcuts.setEnabled(false);
+        m_log.clear();
+        m_requests.clear();
+        EXPECT_TRUE(dispatcher.press(*named));
+        EXPECT_TRUE(m_log.isEmpty());
+        EXPECT_TRUE(m_requests.isEmpty());
+        m_shortcuts.setEnabled(true);
+    }
+    for (const char *unknown : {"", "Area", "capture", "area ", "pauseRecording"})
+        EXPECT_EQ(RemoteCommand::shortcutOf(QString::fromLatin1(unknown)), nullptr) << unknown;
 }
 
 TEST_F(DispatchTest, WithoutThePermissionOnboardingOpensInsteadOfACapture)

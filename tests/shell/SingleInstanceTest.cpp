@@ -1,9 +1,11 @@
 // SPDX-FileCopyrightText: Quillo contributors
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "shell/SingleInstance.h"
+#include "support/WaitUntil.h"
 
 #include <QFile>
 #include <QFileInfo>
+#include <QLocalSocket>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QThread>
@@ -27,6 +29,74 @@ TEST(SingleInstanceTest, MessageRoundTripAndMalformedMessages)
          {"", "[]", "{\"open\":\"x\"}", "{\"open\":[1]}", "{\"open\":[\"\"]}", "not json",
           "{\"open\":[\"a.png\"]}", "{\"open\":[\"/a.png\",\"../b.png\"]}", "{\"open\":[\"~/c.png\"]}"})
         EXPECT_FALSE(SingleInstance::decode(bad).has_value()) << bad;
+}
+
+TEST(SingleInstanceTest, CommandMessagesTakeOnlyAWordOfTheTableAndAShortPrintableToken)
+{
+    for (const QString &word : RemoteCommand::words()) {
+        for (const QByteArray &token : {QByteArray(), QByteArray("sway/1234_abc-DEF.9")}) {
+            const RemoteCommand command{word, token};
+            const QByteArray message = SingleInstance::encodeCommand(command);
+            EXPECT_TRUE(message.endsWith('\n'));
+            EXPECT_EQ(SingleInstance::decodeCommand(message), command) << message.constData();
+            EXPECT_FALSE(SingleInstance::decode(message).has_value()); // never taken for files
+        }
+    }
+    const QByteArray longest = QByteArray(RemoteCommand::maxTokenLength, 'x');
+    EXPECT_TRUE(SingleInstance::decodeCommand(R"({"capture":"area","token":")" + longest + R"("})"));
+    const QByteArray bad[] = {
+        R"({"capture":"Area"})",
+        R"({"capture":""})",
+        R"({"capture":"area","capture":"text"})",
+        R"({"capture":["area"]})",
+        R"({"capture":"area","open":[]})",
+        R"({"capture":"area","token":7})",
+        R"({"capture":"area","token":"has space"})",
+        R"({"capture":"area","token":"line
+break"})",
+        R"({"capture":"area","token":"été"})",
+        R"({"capture":"area","token":"")" + longest + R"(x"})",
+        R"({"token":"abc"})",
+        R"({"capture":"area")",
+        "area",
+        "",
+        QByteArray(2 << 20, '{'),
+    };
+    for (const QByteArray &message : bad)
+        EXPECT_FALSE(SingleInstance::decodeCommand(message).has_value()) << message.left(80).constData();
+}
+
+TEST(SingleInstanceTest, ACommandReachesTheRunningInstanceAndMalformedInputIsRefused)
+{
+    QTemporaryDir dir;
+    SingleInstance first(dir.path());
+    ASSERT_EQ(first.start({}), SingleInstance::Role::primary);
+    QSignalSpy commands(&first, &SingleInstance::commandReceived);
+    QSignalSpy activated(&first, &SingleInstance::activated);
+
+    std::atomic<int> role = -1;
+    QThread *second = QThread::create([&dir, &role] {
+        SingleInstance later(dir.path());
+        role = int(later.startCommand(RemoteCommand{QStringLiteral("fullscreen"), "token-1"}));
+    });
+    second->start();
+    ASSERT_TRUE(commands.wait(10000));
+    ASSERT_TRUE(second->wait(10000));
+    delete second;
+    EXPECT_EQ(role, int(SingleInstance::Role::handedOver));
+    EXPECT_EQ(commands.first().first().value<RemoteCommand>(),
+              (RemoteCommand{QStringLiteral("fullscreen"), "token-1"}));
+
+    // A peer that sends a word outside the table gets no answer and passes nothing on.
+    QLocalSocket peer;
+    peer.connectToServer(first.socketPath());
+    ASSERT_TRUE(peer.waitForConnected(5000));
+    peer.write(R"({"capture":"rm -rf"})"
+               "\n");
+    ASSERT_TRUE(test::waitUntil([&] { return peer.state() == QLocalSocket::UnconnectedState; }));
+    EXPECT_TRUE(peer.readAll().isEmpty());
+    EXPECT_EQ(commands.size(), 1);
+    EXPECT_TRUE(activated.isEmpty());
 }
 
 TEST(SingleInstanceTest, SecondStartHandsItsFilesToTheFirst)

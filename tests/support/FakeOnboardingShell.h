@@ -26,6 +26,7 @@ public:
         granted[int(permission)] = grantOnRequest;
         emit permissionsChanged();
     }
+    QString unavailableReason(Permission permission) const override { return unavailable[int(permission)]; }
     void openSettings(Permission permission) override { settingsOpened << permission; }
     void relaunch() override { ++relaunches; }
     bool hasShortcutConflict() const override { return conflict; }
@@ -58,6 +59,7 @@ public:
     }
 
     bool granted[2] = {true, true};
+    QString unavailable[2];
     bool requested[2] = {false, false};
     bool grantOnRequest = false;
     bool conflict = false;

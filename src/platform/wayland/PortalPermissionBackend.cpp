@@ -19,6 +19,15 @@ bool PortalPermissionBackend::isGranted(Permission permission) const
     return m_portal.available();
 }
 
+std::optional<QString> PortalPermissionBackend::unavailableReason(Permission permission) const
+{
+    if (permission == Permission::accessibility || m_portal.available())
+        return std::nullopt;
+    return QStringLiteral("This desktop session offers no screenshot portal, so Quillo cannot capture the "
+                          "screen. Install xdg-desktop-portal and the portal of your desktop (for example "
+                          "xdg-desktop-portal-gnome, -kde or -wlr), then restart Quillo.");
+}
+
 void PortalPermissionBackend::request(Permission permission)
 {
     if (permission == Permission::accessibility)

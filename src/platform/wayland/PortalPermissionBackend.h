@@ -23,6 +23,7 @@ public:
     bool isGranted(Permission permission) const override;
     void request(Permission permission) override;
     std::optional<QString> settingsPage(Permission) const override { return std::nullopt; }
+    std::optional<QString> unavailableReason(Permission permission) const override;
 
 private:
     PortalScreenshot &m_portal;

@@ -6,7 +6,8 @@ namespace quillo {
 
 WaylandPlatform::WaylandPlatform(const QDBusConnection &bus)
     : m_portal(bus), m_grabber(m_portal, m_panels), m_windowSystem(m_panels),
-      m_permissions(m_portal, [this] { m_grabber.grabDisplays({}, {}, [](QList<ScreenGrab>) {}); })
+      m_permissions(m_portal, [this] { m_grabber.grabDisplays({}, {}, [](QList<ScreenGrab>) {}); }),
+      m_shortcuts(bus)
 {
 }
 
@@ -14,6 +15,12 @@ bool WaylandPlatform::screenshotPortalOnSessionBus()
 {
     static const bool offered = PortalScreenshot(QDBusConnection::sessionBus()).available();
     return offered;
+}
+
+PlatformCapabilities::ShortcutBinding WaylandPlatform::shortcutBinding(const GlobalShortcutBackend &shortcuts)
+{
+    return shortcuts.available() ? PlatformCapabilities::ShortcutBinding::boundByDesktop
+                                 : PlatformCapabilities::ShortcutBinding::boundByCommand;
 }
 
 PlatformCapabilities WaylandPlatform::capabilities()

@@ -4,6 +4,7 @@
 
 #include "platform/PlatformCapabilities.h"
 #include "platform/wayland/OwnPanels.h"
+#include "platform/wayland/PortalGlobalShortcuts.h"
 #include "platform/wayland/PortalPermissionBackend.h"
 #include "platform/wayland/PortalScreenshot.h"
 #include "platform/wayland/WaylandScreenGrabber.h"
@@ -28,6 +29,10 @@ public:
     WaylandScreenGrabber &screenGrabber() { return m_grabber; }
     WaylandWindowSystem &windowSystem() { return m_windowSystem; }
     PortalPermissionBackend &permissions() { return m_permissions; }
+    // Keys bound by the desktop through its GlobalShortcuts portal; without one (GNOME 43, wlroots) the
+    // user binds keys to `quillo --capture …` instead.
+    PortalGlobalShortcuts &shortcuts() { return m_shortcuts; }
+    static PlatformCapabilities::ShortcutBinding shortcutBinding(const GlobalShortcutBackend &shortcuts);
 
 private:
     PortalScreenshot m_portal;
@@ -35,6 +40,7 @@ private:
     WaylandScreenGrabber m_grabber;
     WaylandWindowSystem m_windowSystem;
     PortalPermissionBackend m_permissions;
+    PortalGlobalShortcuts m_shortcuts;
 };
 
 } // namespace quillo

@@ -7,6 +7,8 @@
 #include <QGuiApplication>
 #include <QWindow>
 
+#include <utility>
+
 namespace quillo {
 
 WaylandWindowSystem::WaylandWindowSystem(OwnPanels &panels) : m_panels(panels) {}
@@ -31,7 +33,11 @@ void WaylandWindowSystem::coverDisplay(QWindow &window)
 
 void WaylandWindowSystem::takeInput(QWindow &window, bool, InputAnswer answer)
 {
-    // No grabs: the focused full-screen window gets the keyboard and, over its output, the pointer.
+    // No grabs: the focused full-screen window gets the keyboard and, over its output, the pointer. Qt's
+    // xdg-shell plugin presents XDG_ACTIVATION_TOKEN with the activation and then forgets it, so the token
+    // is set just before and used once.
+    if (!m_activationToken.isEmpty())
+        qputenv("XDG_ACTIVATION_TOKEN", std::exchange(m_activationToken, {}));
     window.requestActivate();
     answer(true);
 }

@@ -29,9 +29,11 @@ public:
     Qt::WindowFlags panelFlags(Panel) const override { return {}; }
     void takeInput(QWindow &window, bool keyboardOnly, InputAnswer answer) override;
     void releaseInput(QWindow &) override {}
+    void setActivationToken(const QByteArray &token) override { m_activationToken = token; }
 
 private:
     OwnPanels &m_panels;
+    QByteArray m_activationToken;
 };
 
 } // namespace quillo

@@ -1,6 +1,7 @@
 // SPDX-FileCopyrightText: Quillo contributors
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/wayland/PortalScreenshot.h"
+#include "platform/wayland/PortalPermissionBackend.h"
 #include "support/FakeScreenshotPortal.h"
 #include "support/WaitUntil.h"
 
@@ -94,7 +95,23 @@ TEST(PortalScreenshotTest, MissingInterfaceIsUnavailable)
         ASSERT_TRUE(answer);
         EXPECT_EQ(answer->outcome, Outcome::unavailable);
         EXPECT_TRUE(answer->message.contains("portal"));
+        // The permission step shows why Grant cannot help.
+        PortalPermissionBackend permissions(portal, {});
+        EXPECT_FALSE(permissions.isGranted(PermissionBackend::Permission::screenRecording));
+        const auto reason = permissions.unavailableReason(PermissionBackend::Permission::screenRecording);
+        ASSERT_TRUE(reason);
+        EXPECT_TRUE(reason->contains("screenshot portal"));
+        EXPECT_FALSE(permissions.unavailableReason(PermissionBackend::Permission::accessibility));
     }
+}
+
+TEST(PortalScreenshotTest, APortalWithScreenshotLeavesNoReasonToShow)
+{
+    test::FakeScreenshotPortal fake;
+    PortalScreenshot portal(QDBusConnection::sessionBus());
+    PortalPermissionBackend permissions(portal, {});
+    EXPECT_TRUE(permissions.isGranted(PermissionBackend::Permission::screenRecording));
+    EXPECT_FALSE(permissions.unavailableReason(PermissionBackend::Permission::screenRecording));
 }
 
 // One request at a time: the second waits for the first's answer, so two stills written to one file

@@ -1,0 +1,39 @@
+// SPDX-FileCopyrightText: Quillo contributors
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "shell/RemoteCommand.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+namespace quillo {
+
+// The command line, read before the application object exists, so that a start which only hands a request
+// to the running instance never opens the display: `quillo [FILE...]`, `quillo --capture WORD`,
+// `quillo --pause-recording | --history | --pin-last`, --help and --version. Qt's own options (-platform
+// and the like) are left for QApplication. Anything else is a usage error (exit status 2): an unknown
+// option or word, a second command, a command with files.
+struct CommandLine
+{
+    enum class Outcome { run, help, version, usageError };
+
+    Outcome outcome = Outcome::run;
+    QStringList files; // absolute paths
+    std::optional<RemoteCommand> command;
+    QString error; // what was wrong, for a usage error
+
+    // arguments: as main received them, the program first. token: the desktop's activation token of this
+    // start, carried with a command.
+    static CommandLine parse(const QStringList &arguments, const QByteArray &token = {});
+    // The line that says how to call us, and the whole help text.
+    static QString usage();
+    static QString help();
+    // The message for the running instance: the command, else the files.
+    QByteArray handOverMessage() const;
+};
+
+} // namespace quillo

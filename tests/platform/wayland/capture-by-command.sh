@@ -1,0 +1,62 @@
+#!/usr/bin/env bash
+# SPDX-FileCopyrightText: Quillo contributors
+# SPDX-License-Identifier: GPL-3.0-or-later
+# As a user of a desktop without a global-shortcuts portal (run inside scripts/wl-session.sh): Quillo
+# running, `quillo --capture fullscreen` saves the screen as a PNG; a word outside the table is a usage
+# error that reaches nothing; then Ctrl+Shift+3, bound in sway to the same command and typed with wtype,
+# saves a second PNG.
+#   capture-by-command.sh BIN_DIR
+set -euo pipefail
+[ -n "${WL_TRACE:-}" ] && set -x
+bin=$1
+home=$(mktemp -d -p "$WL_SESSION_DIR")
+export HOME="$home" XDG_CONFIG_HOME="$home/.config" XDG_DATA_HOME="$home/.local/share" XDG_CACHE_HOME="$home/.cache"
+mkdir -p "$XDG_CONFIG_HOME/Quillo"
+echo '{"bgAuto": "None"}' >"$XDG_CONFIG_HOME/Quillo/settings.json"
+pids=()
+stop() {
+    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+    for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null || true; done
+}
+trap stop EXIT
+wait_for() { # seconds, then a command that must succeed
+    local deadline=$((SECONDS + $1)); shift
+    until "$@"; do
+        if [ "$SECONDS" -ge "$deadline" ]; then return 1; fi
+        sleep 0.1
+    done
+}
+folder="$home/Pictures/Screenshots"
+count() { ls "$folder"/*.png 2>/dev/null | wc -l; }
+saved() { # the n-th screenshot, waited for
+    if ! wait_for 30 sh -c "[ \$(ls '$folder'/*.png 2>/dev/null | wc -l) -ge $1 ]"; then
+        echo "screenshot $1 was not saved in $folder" >&2; cat "$home/quillo.log" >&2; exit 1
+    fi
+    echo "saved screenshot $1"
+}
+
+"$bin/quillo" >"$home/quillo.log" 2>&1 &
+pids+=($!)
+wait_for 30 grep -q "platform backend wayland" "$home/quillo.log" || { cat "$home/quillo.log" >&2; exit 1; }
+grep -q "quillo --capture" "$home/quillo.log" || { echo "shortcuts are not bound by command" >&2; exit 1; }
+
+status=0
+"$bin/quillo" --capture everything 2>"$home/usage" || status=$?
+if [ "$status" != 2 ] || ! grep -q "^Usage: quillo" "$home/usage"; then
+    echo "an unknown word did not end with status 2 and a usage line" >&2; exit 1
+fi
+
+# Handed over: this start ends at once, the running instance captures.
+wait_for 20 "$bin/quillo" --capture fullscreen
+saved 1
+
+# The desktop's key, bound to the command as a user would.
+swaymsg "bindsym Ctrl+Shift+3 exec env XDG_RUNTIME_DIR=$XDG_RUNTIME_DIR HOME=$HOME $bin/quillo --capture fullscreen" >/dev/null
+# wtype's first key may reach no client: a dummy key first, then the chord until the capture lands.
+press() {
+    wtype -k F13 || true
+    wtype -M ctrl -M shift 3 -m shift -m ctrl
+    [ "$(count)" -ge 2 ] || { sleep 1; [ "$(count)" -ge 2 ]; }
+}
+wait_for 30 press || true
+saved 2
