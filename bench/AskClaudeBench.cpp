@@ -20,9 +20,11 @@
 #include <QBuffer>
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QImageWriter>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QTimer>
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -168,9 +170,14 @@ double streamIntoWindow(bool redrawEachFragment, int spanMs)
             view->display(window.model().turns()[0], false);
             view->repaint();
         }
+        // Asleep until the next fragment is due, as the agent is between network reads: processEvents with
+        // a time limit never waits for events, so a loop of it would spin and count its own spinning.
         const qint64 due = qint64(i + 1) * spanMs / fragments;
-        while (clock.elapsed() < due)
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, int(due - clock.elapsed()));
+        if (clock.elapsed() < due) {
+            QEventLoop idle;
+            QTimer::singleShot(int(due - clock.elapsed()), Qt::PreciseTimer, &idle, &QEventLoop::quit);
+            idle.exec();
+        }
     }
     QCoreApplication::processEvents();
     return threadSeconds() - start;

@@ -35,7 +35,9 @@
 #include "platform/DesktopSettingsSource.h"
 #include "platform/PlainWindowSystem.h"
 #include "platform/ScreenColorSampler.h"
+#include "platform/UnavailableSecretStore.h"
 #include "platform/WallpaperSource.h"
+#include "services/AccountKeyStore.h"
 #include "shell/FirstWindow.h"
 #include "shell/GlobalShortcuts.h"
 #include "shell/HotKeyDispatcher.h"
@@ -67,6 +69,11 @@ AppServices::AppServices(PlatformFacilities platform, AppParts app, Neighbours n
         m_plainWindows = std::make_unique<PlainWindowSystem>();
         m_platform.windowSystem = m_plainWindows.get();
     }
+    if (!m_platform.secrets) {
+        m_noKeyring = std::make_unique<UnavailableSecretStore>();
+        m_platform.secrets = m_noKeyring.get();
+    }
+    m_accountKey = std::make_unique<AccountKeyStore>(*m_platform.secrets);
     m_prefs = std::make_unique<Preferences>(*m_app.store);
     m_prefs->general().setLoginItemUpdater(
         [this](bool wanted) { LoginItem::update(*m_platform.loginItem, wanted); });
@@ -126,11 +133,14 @@ void AppServices::makeMissingNeighbours()
                                                  .sharing = m_platform.sharing,
                                                  .mediaFolder = {}});
     if (!n.askClaude)
-        n.askClaude = AskClaudeModule::make({.windows = *m_platform.windowSystem});
+        n.askClaude =
+            AskClaudeModule::make({.windows = *m_platform.windowSystem, .accountKey = *m_accountKey});
     // Capture Text, automatic redaction and the pipeline's failures share the one on-screen toast.
     m_toast = std::make_unique<ScreenToast>(*m_app.scheduler, *m_platform.windowSystem);
     if (!n.uploads) {
         n.uploads = UploadsModule::make({.store = *m_app.store,
+                                         .secrets = *m_platform.secrets,
+                                         .accountKey = *m_accountKey,
                                          .capturePrefs = m_prefs->capture(),
                                          .toast = *m_toast,
                                          .history = history(),

@@ -43,6 +43,7 @@ class QWidget;
 
 namespace quillo {
 
+class AccountKeyStore;
 class ApplicationController;
 class BackgroundRenderer;
 class CapturePanels;
@@ -55,6 +56,7 @@ class DefaultsStore;
 class WindowSystem;
 class Pipeline;
 class ScreenToast;
+class SecretStore;
 class GlobalShortcuts;
 class HotKeyDispatcher;
 struct RemoteCommand;
@@ -210,6 +212,9 @@ private:
     // Ahead of the neighbours: the overlay's views and the editors' canvases hold it.
     TouchInput m_touchInput;
     std::unique_ptr<WindowSystem> m_plainWindows; // stands in for a missing window system
+    std::unique_ptr<SecretStore> m_noKeyring;     // stands in for a missing keyring
+    // The account key, read from the keyring once and shared by the uploads and Ask Claude.
+    std::unique_ptr<AccountKeyStore> m_accountKey;
     Neighbours m_neighbours;
     std::unique_ptr<Preferences> m_prefs;
     std::unique_ptr<PermissionManager> m_permissions;

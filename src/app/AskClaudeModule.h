@@ -8,15 +8,17 @@
 
 namespace quillo {
 
+class AccountKeyStore;
 class WindowSystem;
 
-// Builds Ask Claude over the maker's server and the desktop's keyring (for the account key); the service
-// owns both.
+// Builds Ask Claude over the maker's server; the service owns its client. The account key comes from the
+// key store the uploads share.
 namespace AskClaudeModule {
 
 struct Needs
 {
     WindowSystem &windows;
+    AccountKeyStore &accountKey;
 };
 
 std::unique_ptr<AskClaudeService> make(const Needs &needs);

@@ -7,6 +7,7 @@
 #include "platform/WindowListBackend.h"
 #include "platform/linux/AutostartEntry.h"
 #include "platform/linux/CanberraSoundPlayer.h"
+#include "platform/linux/KeychainSecretStore.h"
 #include "platform/linux/LinuxDesktopLauncher.h"
 #include "platform/linux/LinuxDesktopSettings.h"
 #include "platform/linux/LinuxFileSharing.h"
@@ -38,6 +39,7 @@ struct Made
     CanberraSoundPlayer sounds;
     LinuxFileSharing sharing;
     PulseAudioBackend audio;
+    KeychainSecretStore secrets;
 };
 
 bool isWaylandSession(const PlatformFactory::Session &session)
@@ -175,6 +177,7 @@ PlatformFacilities PlatformFactory::create()
     platform.sounds = &made->sounds;
     platform.sharing = &made->sharing;
     platform.audio = &made->audio;
+    platform.secrets = &made->secrets;
     platform.owner = std::move(made);
     if (platform.backend == Backend::x11 && choice.xwaylandFallback)
         qCWarning(lcApp).noquote() << "Quillo: platform backend x11 (" + choice.reason +

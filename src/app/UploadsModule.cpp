@@ -2,8 +2,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/UploadsModule.h"
 
-#include "platform/linux/KeychainSecretStore.h"
-#include "services/AccountKeyStore.h"
 #include "services/ApiClient.h"
 #include "services/ApiEndpoint.h"
 #include "services/LibraryQuestion.h"
@@ -13,13 +11,11 @@ namespace quillo::UploadsModule {
 
 std::unique_ptr<UploadService> make(const Needs &needs)
 {
-    auto *secrets = new KeychainSecretStore;
     auto *api = new ApiClient(ApiEndpoint::current());
-    auto *accountKey = new AccountKeyStore(*secrets);
     auto uploader = std::make_unique<Uploader>(Uploader::Dependencies{
         .api = *api,
-        .accountKey = *accountKey,
-        .secrets = *secrets,
+        .accountKey = needs.accountKey,
+        .secrets = needs.secrets,
         .store = needs.store,
         .capturePrefs = needs.capturePrefs,
         .toast = needs.toast,
@@ -29,10 +25,8 @@ std::unique_ptr<UploadService> make(const Needs &needs)
         .showCloudSettings = needs.showCloudSettings,
         .question = std::make_unique<LibraryQuestionDialog>(),
     });
-    // Children go after the uploader's own members, which hold them by reference.
-    for (QObject *part :
-         {static_cast<QObject *>(secrets), static_cast<QObject *>(api), static_cast<QObject *>(accountKey)})
-        part->setParent(uploader.get());
+    // A child goes after the uploader's own members, which hold it by reference.
+    api->setParent(uploader.get());
     return uploader;
 }
 

@@ -9,19 +9,24 @@
 
 namespace quillo {
 
+class AccountKeyStore;
 class CapturePreferences;
 class DefaultsStore;
 class DesktopLauncher;
 class HistoryService;
 class Pipeline;
 class ScreenToast;
+class SecretStore;
 
-// Builds the uploader over the desktop's keyring and the maker's server; it owns both.
+// Builds the uploader over the maker's server (which it owns), the desktop's keyring and the account key
+// store it shares with Ask Claude.
 namespace UploadsModule {
 
 struct Needs
 {
     DefaultsStore &store;
+    SecretStore &secrets;
+    AccountKeyStore &accountKey;
     CapturePreferences &capturePrefs;
     ScreenToast &toast;
     HistoryService &history;

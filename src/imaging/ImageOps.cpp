@@ -321,10 +321,15 @@ std::optional<QImage> ImageOps::resize(const QImage &image, int width, int heigh
 {
     if (!usable(image) || width <= 0 || height <= 0)
         return std::nullopt;
-    const QImage source = working(image);
+    // A capture already in a format Qt scales as it is goes in untouched: a converted (or merely re-tagged,
+    // which detaches) copy of a 5K screen is 59 MB of fresh memory, slower than the smooth scaling itself.
+    const bool asItIs = image.format() == QImage::Format_RGB32 || image.format() == workingFormat;
+    const QImage source = asItIs ? image : working(image);
     if (source.isNull())
         return std::nullopt;
     QImage result = source.scaled(width, height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    if (result.format() != workingFormat)
+        result = std::move(result).convertToFormat(workingFormat);
     if (!result.isNull())
         result.setColorSpace(workingSpace(image));
     return answer(result);

@@ -21,6 +21,7 @@ class PermissionBackend;
 class ProcessList;
 class ScreenGrabBackend;
 class ScrollPoster;
+class SecretStore;
 class SoundPlayer;
 class WallpaperSource;
 class WindowListBackend;
@@ -58,6 +59,8 @@ struct PlatformFacilities
     SoundPlayer *sounds = nullptr;       // null: silent
     FileSharing *sharing = nullptr;      // null: files are not handed to the desktop
     AudioSourceBackend *audio = nullptr; // null: no sound server; recordings are silent
+    // The desktop's keyring, one for every service that keeps a secret; null: none, no secret is kept.
+    SecretStore *secrets = nullptr;
 
     // Keeps what the factory made alive; empty where the pointers belong to the caller (tests).
     std::shared_ptr<const void> owner;

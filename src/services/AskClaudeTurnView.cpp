@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "services/AskClaudeTurnView.h"
 
+#include "services/AskClaudeAnswerLabel.h"
 #include "services/AskClaudeMarkdown.h"
 #include "services/SafeLink.h"
 #include "ui/GhostButtonStyle.h"
@@ -100,7 +101,7 @@ QWidget *AskClaudeTurnView::makeAnswer()
     auto *column = new QVBoxLayout(page);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(6);
-    m_answer = new QLabel(page);
+    m_answer = new AskClaudeAnswerLabel(page);
     m_answer->setObjectName(QStringLiteral("answer"));
     m_answer->setTextFormat(Qt::RichText);
     m_answer->setWordWrap(true);

@@ -24,6 +24,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <ctime>
 
 namespace quillo {
 
@@ -35,6 +36,14 @@ bool hasContent(const QString &draft)
 {
     // Spaces and tabs alone send nothing; a line break counts (send then ignores a draft of only those).
     return std::any_of(draft.cbegin(), draft.cend(), [](QChar c) { return c != u' ' && c != u'\t'; });
+}
+
+// Processor time of the calling thread: what the redraws cost, whatever else runs on the machine.
+double threadProcessorSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
 }
 
 } // namespace
@@ -204,6 +213,7 @@ void AskClaudeWindow::noteTurnChanged(int index)
 
 void AskClaudeWindow::redrawTurns()
 {
+    paceRedraws();
     const QSet<int> dirty = std::exchange(m_dirtyTurns, {});
     for (const int index : dirty)
         showTurn(index);
@@ -213,6 +223,20 @@ void AskClaudeWindow::redrawTurns()
         m_lastAnswer = last;
         scrollToBottom();
     }
+}
+
+void AskClaudeWindow::paceRedraws()
+{
+    // What the interface thread spent since the last redraw began: that redraw's layout and painting (a
+    // label lays its whole text out again, at several widths) and the fragments that came meanwhile.
+    const double cpu = threadProcessorSeconds();
+    const bool streaming = m_sinceRedraw.isValid() && m_sinceRedraw.elapsed() < 2 * slowestRedrawMs;
+    const double spentMs = (cpu - m_cpuAtRedraw) * 1000;
+    m_redraw.setInterval(
+        streaming ? std::clamp(int(spentMs / redrawCoreShare), 1000 / maxRedrawsPerSecond, slowestRedrawMs)
+                  : 1000 / maxRedrawsPerSecond);
+    m_cpuAtRedraw = cpu;
+    m_sinceRedraw.start();
 }
 
 void AskClaudeWindow::showTurn(int index)

@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <QElapsedTimer>
 #include <QList>
 #include <QSet>
 #include <QTimer>
@@ -21,8 +22,10 @@ class WindowSystem;
 
 // The floating Ask Claude window over one model: the capture, the suggested questions until the first one,
 // each question with its streamed answer, the quota line and the question field with its send button. A
-// streaming answer is redrawn at most maxRedrawsPerSecond times a second, and the view follows it to the
-// bottom. Coming back to the application refreshes the quota; closing stops the answer. The caller shows it.
+// streaming answer is redrawn at most maxRedrawsPerSecond times a second, and less often once its layout
+// grows costly (a long answer is laid out whole at each redraw), so that the interface thread spends about
+// redrawCoreShare of a core on it; the view follows it to the bottom. Coming back to the application
+// refreshes the quota; closing stops the answer. The caller shows it.
 class AskClaudeWindow : public QWidget
 {
     Q_OBJECT
@@ -31,6 +34,9 @@ public:
     static constexpr QSize defaultSize{560, 640};
     static constexpr QSize smallestSize{420, 420};
     static constexpr int maxRedrawsPerSecond = 30;
+    static constexpr double redrawCoreShare = 0.08;
+    // The longest a change waits for its redraw, however long the answer.
+    static constexpr int slowestRedrawMs = 500;
 
     // The window owns the model.
     AskClaudeWindow(AskClaudeModel *model, WindowSystem &windowSystem, QWidget *parent = nullptr);
@@ -63,6 +69,7 @@ private:
     void addTurnViews();
     void noteTurnChanged(int index);
     void redrawTurns();
+    void paceRedraws();
     void showTurn(int index);
     void showChrome();
     void showUsage();
@@ -85,6 +92,9 @@ private:
     QSet<int> m_dirtyTurns;
     QString m_lastAnswer;
     int m_answerRedraws = 0;
+    // The interface thread's processor time when the last redraw began, and the clock since then.
+    double m_cpuAtRedraw = 0;
+    QElapsedTimer m_sinceRedraw;
     bool m_shownOnce = false;
 };
 

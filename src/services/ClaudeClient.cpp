@@ -2,7 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "services/ClaudeClient.h"
 
-#include "platform/SecretStore.h"
+#include "services/AccountKeyStore.h"
 #include "services/ApiClient.h"
 #include "services/ClaudeNetworkAsk.h"
 #include "services/MachineIdentifier.h"
@@ -44,17 +44,15 @@ std::optional<qint64> headerInteger(const ClaudeClient::Headers &headers, QByteA
 
 } // namespace
 
-ClaudeClient::ClaudeClient(ApiClient &api, SecretStore &secrets, QObject *parent)
-    : QObject(parent), m_api(api), m_secrets(secrets)
+ClaudeClient::ClaudeClient(ApiClient &api, AccountKeyStore &accountKey, QObject *parent)
+    : QObject(parent), m_api(api), m_accountKey(accountKey)
 {
 }
 
 QFuture<std::optional<QString>> ClaudeClient::readKey()
 {
-    return m_secrets.read(SecretStore::accountKeyAccount.toString())
-        .then(this, [](const SecretStore::Read &read) {
-            return read.value && !read.value->isEmpty() ? read.value : std::nullopt;
-        });
+    return m_accountKey.currentKey().then(
+        this, [](const std::optional<QString> &key) { return key && !key->isEmpty() ? key : std::nullopt; });
 }
 
 QFuture<std::optional<ClaudeUsage>> ClaudeClient::fetchUsage()

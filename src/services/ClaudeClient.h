@@ -16,12 +16,13 @@
 
 namespace quillo {
 
+class AccountKeyStore;
 class ApiClient;
-class SecretStore;
 
 // The client of the maker's Ask Claude relay: the quota ("ai/usage") and questions ("ai/ask") whose
 // answers stream back as server-sent events. Every request carries the machine identifier and, when one is
-// stored, the account key, read from the keyring for each request so that a key saved a moment ago counts.
+// stored, the account key, kept by the key store shared with the uploads (one keyring read, and a key
+// saved a moment ago counts).
 // Nothing of a request or an answer is logged. Main thread only.
 class ClaudeClient : public QObject, public ClaudeApi
 {
@@ -33,7 +34,7 @@ public:
 
     using Headers = QList<QPair<QByteArray, QByteArray>>;
 
-    ClaudeClient(ApiClient &api, SecretStore &secrets, QObject *parent = nullptr);
+    ClaudeClient(ApiClient &api, AccountKeyStore &accountKey, QObject *parent = nullptr);
 
     QFuture<std::optional<ClaudeUsage>> fetchUsage() override;
     ClaudeAsk *ask(const QJsonArray &messages, ClaudeTier tier, QObject *parent) override;
@@ -53,7 +54,7 @@ private:
     QFuture<std::optional<QString>> readKey();
 
     ApiClient &m_api;
-    SecretStore &m_secrets;
+    AccountKeyStore &m_accountKey;
 };
 
 } // namespace quillo

@@ -20,6 +20,7 @@ inline void expectSessionServices(const PlatformFacilities &platform)
     EXPECT_NE(platform.sounds, nullptr);
     EXPECT_NE(platform.sharing, nullptr);
     EXPECT_NE(platform.audio, nullptr) << "the sound server is asked when recording starts";
+    EXPECT_NE(platform.secrets, nullptr) << "one keyring for every service that keeps a secret";
     EXPECT_NE(platform.owner, nullptr) << "the record owns what the factory made";
     ASSERT_NE(platform.permissions, nullptr);
     for (const auto permission :

@@ -164,6 +164,12 @@ TEST(ImageOpsResize, StretchesAndKeepsAnRgbColourSpace)
     EXPECT_EQ(resized->colorSpace(), QColorSpace(QColorSpace::DisplayP3));
     EXPECT_TRUE(sameColour(at(*resized, 5, 15), qRgb(255, 0, 0), 1));
 
+    // An opaque capture is scaled as it is and answered in the working format like any other.
+    const auto opaque = ImageOps::resize(filled(40, 20, Qt::blue, QImage::Format_RGB32), 20, 10);
+    ASSERT_TRUE(opaque);
+    EXPECT_EQ(opaque->format(), QImage::Format_ARGB32_Premultiplied);
+    EXPECT_TRUE(sameColour(at(*opaque, 10, 5), qRgb(0, 0, 255), 1));
+
     const auto grey = ImageOps::resize(filled(8, 8, Qt::gray, QImage::Format_Grayscale8), 4, 4);
     ASSERT_TRUE(grey);
     EXPECT_EQ(grey->colorSpace(), QColorSpace(QColorSpace::SRgb));

@@ -3,6 +3,7 @@
 // The Ask Claude client against a loopback stand-in for the maker's server: answers streamed in pieces that
 // split lines and characters, failures before and after the headers, cancelling, and what the bodies carry.
 #include "services/ClaudeClient.h"
+#include "services/AccountKeyStore.h"
 #include "services/ApiClient.h"
 #include "support/ClaudeEvents.h"
 #include "support/FakeApiServer.h"
@@ -27,7 +28,16 @@ protected:
     {
         ASSERT_TRUE(server.listen());
         api = std::make_unique<ApiClient>(server.origin());
-        client = std::make_unique<ClaudeClient>(*api, secrets);
+    }
+
+    // Made on first use, so that a test can store a key before the key store reads it.
+    ClaudeClient &client()
+    {
+        if (!m_client) {
+            accountKey = std::make_unique<AccountKeyStore>(secrets);
+            m_client = std::make_unique<ClaudeClient>(*api, *accountKey);
+        }
+        return *m_client;
     }
 
     struct Result
@@ -39,7 +49,7 @@ protected:
     Result ask(const QJsonArray &messages = {}, ClaudeTier tier = ClaudeTier::standard)
     {
         Result result;
-        ClaudeAsk *running = client->ask(messages, tier, nullptr);
+        ClaudeAsk *running = client().ask(messages, tier, nullptr);
         QObject::connect(running, &ClaudeAsk::textArrived,
                          [&](const QString &text) { result.fragments << text; });
         QObject::connect(running, &ClaudeAsk::finished,
@@ -56,7 +66,10 @@ protected:
     FakeApiServer server;
     test::MemorySecretStore secrets;
     std::unique_ptr<ApiClient> api;
-    std::unique_ptr<ClaudeClient> client;
+    std::unique_ptr<AccountKeyStore> accountKey;
+
+private:
+    std::unique_ptr<ClaudeClient> m_client;
 };
 
 TEST_F(ClaudeClientTest, AnAnswerSplitMidLineAndMidCharacterArrivesWhole)
@@ -93,13 +106,57 @@ TEST_F(ClaudeClientTest, AStoredKeyTravelsInEveryBody)
     server.answer("/ai/usage", {200, R"({"allowance":60,"remaining":12,"credits":5})"});
     ask();
     std::optional<std::optional<ClaudeUsage>> usage;
-    client->fetchUsage().then([&](const std::optional<ClaudeUsage> &u) { usage = u; });
+    client().fetchUsage().then([&](const std::optional<ClaudeUsage> &u) { usage = u; });
     ASSERT_TRUE(test::waitUntil([&] { return usage.has_value(); }));
     EXPECT_EQ(*usage, (ClaudeUsage{false, 60, 12, 5, std::nullopt}));
     ASSERT_EQ(server.requests.size(), 2);
     EXPECT_EQ(sentBody(0).value("key").toString(), "k-123");
     EXPECT_EQ(sentBody(1).value("key").toString(), "k-123");
     EXPECT_EQ(sentBody(1).keys(), QStringList({"key", "machine"}));
+}
+
+TEST_F(ClaudeClientTest, TheKeyIsReadOnceAndAKeySavedSinceCounts)
+{
+    secrets.secrets.insert(SecretStore::accountKeyAccount.toString(), QStringLiteral("k-123"));
+    server.answer("/ai/ask", events::streamed(events::answer("ok", 2), 64, 0));
+    ask();
+    ask();
+    EXPECT_EQ(secrets.reads, 1) << "two requests, one keyring read";
+
+    std::optional<QString> saved;
+    accountKey->save(QStringLiteral("k-456")).then([&](const QString &error) { saved = error; });
+    ASSERT_TRUE(test::waitUntil([&] { return saved.has_value(); }));
+    ASSERT_EQ(*saved, QString());
+    ask();
+    saved.reset();
+    accountKey->save(QString()).then([&](const QString &error) { saved = error; });
+    ASSERT_TRUE(test::waitUntil([&] { return saved.has_value(); }));
+    ask();
+
+    ASSERT_EQ(server.requests.size(), 4);
+    EXPECT_EQ(sentBody(0).value("key").toString(), "k-123");
+    EXPECT_EQ(sentBody(1).value("key").toString(), "k-123");
+    EXPECT_EQ(sentBody(2).value("key").toString(), "k-456") << "the key saved in the settings";
+    EXPECT_FALSE(sentBody(3).contains("key")) << "a removed key goes no more";
+    EXPECT_EQ(secrets.reads, 1);
+}
+
+TEST_F(ClaudeClientTest, AKeyringThatFailedAtStartIsAskedAgain)
+{
+    secrets.problem = QStringLiteral("the keyring is locked");
+    server.answer("/ai/ask", events::streamed(events::answer("ok", 2), 64, 0));
+    ask();
+    EXPECT_FALSE(sentBody(0).contains("key")) << "the request goes on without a key";
+
+    secrets.problem.clear();
+    secrets.secrets.insert(SecretStore::accountKeyAccount.toString(), QStringLiteral("k-123"));
+    ask();
+    const int readsOnceAnswered = secrets.reads;
+    ask();
+    ASSERT_EQ(server.requests.size(), 3);
+    EXPECT_EQ(sentBody(1).value("key").toString(), "k-123") << "the keyring unlocked since counts";
+    EXPECT_EQ(sentBody(2).value("key").toString(), "k-123");
+    EXPECT_EQ(secrets.reads, readsOnceAnswered) << "once the keyring answered, the key is kept";
 }
 
 TEST_F(ClaudeClientTest, FailuresBeforeAndAfterTheHeadersAreTold)
@@ -162,7 +219,7 @@ TEST_F(ClaudeClientTest, CancellingDropsTheConnectionAndReportsNothing)
     server.answer("/ai/ask", events::streamed(events::answer(QString(400, u'x'), 2), 16, 40));
     bool ended = false;
     QStringList fragments;
-    QPointer<ClaudeAsk> running = client->ask({}, ClaudeTier::standard, nullptr);
+    QPointer<ClaudeAsk> running = client().ask({}, ClaudeTier::standard, nullptr);
     QObject::connect(running, &ClaudeAsk::textArrived, [&](const QString &text) { fragments << text; });
     QObject::connect(running, &ClaudeAsk::finished, [&] { ended = true; });
     ASSERT_TRUE(test::waitUntil([&] { return !fragments.isEmpty(); }));
@@ -187,14 +244,14 @@ TEST_F(ClaudeClientTest, TheQuotaIsNoneOnAnyFailure)
     for (const auto &c : cases) {
         server.answer("/ai/usage", c.response);
         std::optional<std::optional<ClaudeUsage>> usage;
-        client->fetchUsage().then([&](const std::optional<ClaudeUsage> &u) { usage = u; });
+        client().fetchUsage().then([&](const std::optional<ClaudeUsage> &u) { usage = u; });
         ASSERT_TRUE(test::waitUntil([&] { return usage.has_value(); })) << c.name;
         EXPECT_FALSE(usage->has_value()) << c.name;
     }
     secrets.problem = QStringLiteral("no keyring");
     server.answer("/ai/usage", {200, R"({"allowance":60,"remaining":12})"});
     std::optional<std::optional<ClaudeUsage>> usage;
-    client->fetchUsage().then([&](const std::optional<ClaudeUsage> &u) { usage = u; });
+    client().fetchUsage().then([&](const std::optional<ClaudeUsage> &u) { usage = u; });
     ASSERT_TRUE(test::waitUntil([&] { return usage.has_value(); }));
     EXPECT_TRUE(usage->has_value()) << "without a keyring the request goes without a key";
     EXPECT_FALSE(sentBody(int(server.requests.size()) - 1).contains("key"));

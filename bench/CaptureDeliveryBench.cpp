@@ -1,0 +1,279 @@
+// SPDX-FileCopyrightText: Quillo contributors
+// SPDX-License-Identifier: GPL-3.0-or-later
+// A fullscreen shortcut with the default after-capture settings (automatic background, copy and the Quick
+// Access card on) against the same with the background and the card off, alternating in one run, as the
+// composition root builds the pipeline and Quick Access: the time to the complete PNG on disk, to the
+// clipboard, and to the card's first painted frame. Needs an X server:
+// scripts/x-session.sh xvfb build/bench/quillo_capture_delivery_bench
+#include "BenchResults.h"
+#include "QuietShell.h"
+#include "app/DeliveryModule.h"
+#include "app/PipelineModule.h"
+#include "backgrounds/BackgroundRenderer.h"
+#include "backgrounds/CompositionPainter.h"
+#include "capture/AlertOnlySounds.h"
+#include "capture/Capturer.h"
+#include "capture/Pipeline.h"
+#include "capture/ScreenCatalog.h"
+#include "capture/ScreenDisplayCatalog.h"
+#include "core/DefaultsStore.h"
+#include "core/PermissionStatus.h"
+#include "core/Preferences.h"
+#include "core/UnavailableAskClaudeService.h"
+#include "core/UnavailableEditorService.h"
+#include "core/UnavailableHistoryService.h"
+#include "core/UnavailableRecordingService.h"
+#include "core/UnavailableScrollingService.h"
+#include "core/UnavailableTextService.h"
+#include "core/UnavailableUploadService.h"
+#include "delivery/QuickAccessController.h"
+#include "overlay/CaptureCoordinator.h"
+#include "overlay/CaptureFlash.h"
+#include "overlay/OverlayPanels.h"
+#include "platform/x11/X11Platform.h"
+#include "ui/ScreenToast.h"
+#include "ui/TimerScheduler.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QEventLoop>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QWidget>
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <optional>
+#include <vector>
+
+namespace quillo {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double milliseconds(Clock::time_point from, std::optional<Clock::time_point> to)
+{
+    return to ? std::chrono::duration<double, std::milli>(*to - from).count() : -1;
+}
+
+// Notes when the first Quick Access card paints and when the clipboard changes.
+class Watcher final : public QObject
+{
+public:
+    std::optional<Clock::time_point> cardPainted, clipboardChanged;
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint && !cardPainted && watched->isWidgetType() &&
+            static_cast<QWidget *>(watched)->window()->windowTitle() == QuickAccessController::tr("Quick Access"))
+            cardPainted = Clock::now();
+        return false;
+    }
+};
+
+// The resident agent's pipeline and Quick Access, as the composition root builds them.
+struct Agent
+{
+    explicit Agent(X11Platform &platform, const QString &folder)
+        : store(folder + QStringLiteral("/settings.json")), prefs(store),
+          displays(&platform.windowSystem(), &platform.windowList(), X11Platform::capabilities()),
+          toast(TimerScheduler::instance(), platform.windowSystem())
+    {
+        prefs.capture().setExportLocation(folder + QStringLiteral("/Export"));
+        shell.fileWritten = [this] {
+            fileWritten = Clock::now();
+            if (waiting)
+                waiting->quit();
+        };
+        module = PipelineModule::make({.screenGrab = platform.screenGrabber(),
+                                       .windows = platform.windowList(),
+                                       .prefs = prefs,
+                                       .shell = shell,
+                                       .history = history,
+                                       .uploads = uploads,
+                                       .recording = recording,
+                                       .sounds = sounds,
+                                       .toast = toast,
+                                       .displays = displays,
+                                       .wallpaper = nullptr,
+                                       .wallpaperSource = nullptr,
+                                       .temporaryFolder = folder + QStringLiteral("/tmp")});
+        const DeliveryModule::Needs needs{.pipeline = module.pipeline.get(),
+                                          .prefs = prefs,
+                                          .scheduler = TimerScheduler::instance(),
+                                          .windows = platform.windowSystem(),
+                                          .capabilities = X11Platform::capabilities(),
+                                          .displays = displays,
+                                          .editor = editor,
+                                          .uploads = uploads,
+                                          .history = history,
+                                          .shell = shell};
+        pins = DeliveryModule::makePins(needs);
+        quickAccess = DeliveryModule::makeQuickAccess(needs, *pins);
+        DeliveryModule::connectPipeline(module.pipeline.get(), *quickAccess, editor, *pins);
+        OverlayPanels::Environment environment;
+        environment.prefs = &prefs.overlay();
+        environment.scheduler = &TimerScheduler::instance();
+        environment.displays = &displays;
+        environment.windowSystem = &platform.windowSystem();
+        panels = std::make_unique<OverlayPanels>(environment);
+        coordinator = std::make_unique<CaptureCoordinator>(
+            CaptureCollaborators{.capturer = *module.capturer,
+                                 .pipeline = *module.pipeline,
+                                 .prefs = prefs,
+                                 .panels = *panels,
+                                 .displays = displays,
+                                 .sounds = sounds,
+                                 .permissions = permissions,
+                                 .shell = shell,
+                                 .recording = recording,
+                                 .scrolling = scrolling,
+                                 .text = text,
+                                 .editor = editor,
+                                 .quickAccess = *quickAccess,
+                                 .askClaude = askClaude,
+                                 .windowSystem = platform.windowSystem(),
+                                 .wallpaper = nullptr,
+                                 .makeSurface = {}});
+    }
+
+    void configure(bool defaults)
+    {
+        prefs.capture().setAfterShowQuickAccess(defaults);
+        prefs.backgrounds().setAutoBackground(defaults ? AutoBackground::lastUsed : AutoBackground::none);
+    }
+
+    DefaultsStore store;
+    Preferences prefs;
+    ScreenDisplayCatalog displays;
+    ScreenToast toast;
+    QuietShell shell;
+    AlertOnlySounds sounds;
+    struct Granted final : PermissionStatus
+    {
+        void refresh() override {}
+        bool screenRecordingGranted() const override { return true; }
+    } permissions;
+    UnavailableHistoryService history;
+    UnavailableUploadService uploads;
+    UnavailableRecordingService recording;
+    UnavailableScrollingService scrolling;
+    UnavailableTextService text;
+    UnavailableEditorService editor;
+    UnavailableAskClaudeService askClaude;
+    PipelineModule module;
+    std::unique_ptr<PinService> pins;
+    std::unique_ptr<QuickAccessService> quickAccess;
+    std::unique_ptr<OverlayPanels> panels;
+    std::unique_ptr<CaptureCoordinator> coordinator;
+    std::optional<Clock::time_point> fileWritten;
+    QEventLoop *waiting = nullptr;
+};
+
+void runFor(int ms)
+{
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+struct Times
+{
+    double file = -1, clipboard = -1, card = -1;
+};
+
+// One shortcut: from the request to the file, the clipboard and the card (each -1 when it never came).
+Times shortcut(Agent &agent, Watcher &watcher)
+{
+    watcher.cardPainted.reset();
+    watcher.clipboardChanged.reset();
+    agent.fileWritten.reset();
+    const auto start = Clock::now();
+    QEventLoop saving;
+    agent.waiting = &saving;
+    agent.coordinator->startCapture(CaptureRequest::of(CaptureRequest::Kind::fullscreen));
+    QTimer::singleShot(10'000, &saving, &QEventLoop::quit);
+    if (!agent.fileWritten)
+        saving.exec();
+    agent.waiting = nullptr;
+    // The rest of the delivery: the clipboard and the card come after the file.
+    for (int waited = 0; waited < 3000 && (!watcher.clipboardChanged ||
+                                           (agent.prefs.capture().afterShowQuickAccess() && !watcher.cardPainted));
+         waited += 5)
+        runFor(5);
+    Times times{milliseconds(start, agent.fileWritten), milliseconds(start, watcher.clipboardChanged),
+                milliseconds(start, watcher.cardPainted)};
+    // Shortcuts come seconds apart: the flash has faded and the card has gone before the next one.
+    runFor(CaptureFlash::fadeMs + 80);
+    if (auto *controller = dynamic_cast<QuickAccessController *>(agent.quickAccess.get()))
+        controller->dismissAll();
+    runFor(400);
+    return times;
+}
+
+void shortcutToFile(benchmark::State &state)
+{
+    const auto platform = X11Platform::create();
+    const QList<DisplayInfo> displays = ScreenCatalog::displays();
+    QTemporaryDir folder;
+    if (!platform || displays.isEmpty() || !folder.isValid()) {
+        state.SkipWithError("needs an X server (QT_QPA_PLATFORM=xcb)");
+        return;
+    }
+    Agent agent(*platform, folder.path());
+    Watcher watcher;
+    qApp->installEventFilter(&watcher);
+    QObject::connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, &watcher,
+                     [&watcher] { watcher.clipboardChanged = Clock::now(); });
+    std::vector<double> defaultFile, defaultClipboard, card, plainFile, plainClipboard;
+    for (auto _ : state) {
+        agent.configure(true);
+        const Times withDefaults = shortcut(agent, watcher);
+        agent.configure(false);
+        const Times plain = shortcut(agent, watcher);
+        if (withDefaults.file < 0 || plain.file < 0) {
+            state.SkipWithError("no file was written");
+            return;
+        }
+        defaultFile.push_back(withDefaults.file);
+        defaultClipboard.push_back(withDefaults.clipboard);
+        card.push_back(withDefaults.card);
+        plainFile.push_back(plain.file);
+        plainClipboard.push_back(plain.clipboard);
+        state.SetIterationTime(withDefaults.file / 1000);
+    }
+    qApp->removeEventFilter(&watcher);
+    const auto median = [](const std::vector<double> &values) { return BenchResults::median(values); };
+    state.counters["default_file_ms"] = median(defaultFile);
+    state.counters["plain_file_ms"] = median(plainFile);
+    state.counters["file_ratio"] = median(defaultFile) / std::max(median(plainFile), 1e-9);
+    state.counters["default_clipboard_ms"] = median(defaultClipboard);
+    state.counters["plain_clipboard_ms"] = median(plainClipboard);
+    state.counters["card_first_frame_ms"] = median(card);
+    const DisplayInfo display = displays.first();
+    state.SetLabel(QStringLiteral("%1x%2")
+                       .arg(display.frame.width() * display.scale)
+                       .arg(display.frame.height() * display.scale)
+                       .toStdString());
+}
+BENCHMARK(shortcutToFile)
+    ->Name("capture/delivery/fullscreen")
+    ->UseManualTime()
+    ->Iterations(15)
+    ->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+} // namespace quillo
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
