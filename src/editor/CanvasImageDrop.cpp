@@ -89,10 +89,12 @@ std::optional<CanvasImageDrop::Source> CanvasImageDrop::sourceOf(const QMimeData
             return std::nullopt;
         return source;
     }
+    // A type offered with no bytes (a program that announced more than it gave) holds nothing to read.
     for (const char *type : {"image/png", "image/tiff"}) {
         if (data.hasFormat(QLatin1String(type))) {
             source.bytes = data.data(QLatin1String(type));
-            return source;
+            if (!source.bytes.isEmpty())
+                return source;
         }
     }
     // Decoded already by this process (a copy from our own windows).
