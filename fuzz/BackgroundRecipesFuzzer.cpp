@@ -31,13 +31,15 @@ void checkLayout(const BackgroundPresetData &recipe, QSizeF shot, const EdgeInse
     const CompositionLayout layout = BackgroundRenderer::layout(recipe, shot, trim);
     const QRectF canvas(QPointF(), layout.canvas);
     fuzzing::check(finite(canvas) && canvas.width() > 0 && canvas.height() > 0, "a canvas of no finite size");
-    fuzzing::check(finite(layout.content) && layout.content.size() == shot, "the screenshot laid out resized");
+    fuzzing::check(finite(layout.content) && layout.content.size() == shot,
+                   "the screenshot laid out resized");
     // What is left of the screenshot after the trim lies on the canvas (a device frame lies around it).
     const bool trimmed = layout.enabled && recipe.autoBalance && !recipe.device;
-    const QRectF kept = trimmed ? layout.content.adjusted(trim.left, trim.top, -trim.right, -trim.bottom)
-                                : layout.content;
+    const QRectF kept =
+        trimmed ? layout.content.adjusted(trim.left, trim.top, -trim.right, -trim.bottom) : layout.content;
     const double slack = 1e-6 * std::max(canvas.width(), canvas.height());
-    fuzzing::check(canvas.adjusted(-slack, -slack, slack, slack).contains(kept), "the screenshot off the canvas",
+    fuzzing::check(canvas.adjusted(-slack, -slack, slack, slack).contains(kept),
+                   "the screenshot off the canvas",
                    QStringLiteral("canvas %1x%2, shot at %3,%4")
                        .arg(canvas.width())
                        .arg(canvas.height())
@@ -63,10 +65,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const double scale = input.ConsumeIntegralInRange(1, 16) / 2.0;
     // The trim contentInsets finds: at most 15 % of a side.
     const auto share = [&input](double side) { return side * input.ConsumeIntegralInRange(0, 15) / 100.0; };
-    const EdgeInsets trim{share(shot.height()), share(shot.width()), share(shot.height()), share(shot.width())};
+    const EdgeInsets trim{share(shot.height()), share(shot.width()), share(shot.height()),
+                          share(shot.width())};
     const QJsonDocument document =
         QJsonDocument::fromJson(QByteArray::fromStdString(input.ConsumeRemainingBytesAsString()));
-    const QJsonValue value = document.isArray() ? QJsonValue(document.array()) : QJsonValue(document.object());
+    const QJsonValue value =
+        document.isArray() ? QJsonValue(document.array()) : QJsonValue(document.object());
     if (document.isNull())
         return 0;
 

@@ -63,9 +63,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             CaptureResult::Fields fields;
             fields.appName = subject;
             fields.windowTitle = subject;
-            const auto result =
-                CaptureResult::create(QImage(1, 1, QImage::Format_RGB32), 1, CaptureResult::Kind::area, fields);
-            checkFolder(filingDestination(*result, filing), "a capture filed in a folder that is not absolute");
+            const auto result = CaptureResult::create(QImage(1, 1, QImage::Format_RGB32), 1,
+                                                      CaptureResult::Kind::area, fields);
+            checkFolder(filingDestination(*result, filing),
+                        "a capture filed in a folder that is not absolute");
         }
         capture.setFilingRules(rules);
         store.flush();
@@ -77,14 +78,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const QJsonObject written = QJsonDocument::fromJson([&] {
                                     QFile file(path);
                                     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-                                }()).object();
+                                }())
+                                    .object();
     QJsonArray kept = storedElements(written.value(rulesKey));
-    for (const QJsonValue &value : storedElements(written.value(CapturePreferences::unreadableFilingRulesKey.toString())))
+    for (const QJsonValue &value :
+         storedElements(written.value(CapturePreferences::unreadableFilingRulesKey.toString())))
         kept.append(value);
     for (const QJsonValue &element : storedElements(settings.value(rulesKey))) {
         if (!FilingRule::fromJson(element))
-            fuzzing::check(kept.contains(element), "a rule this version cannot read was lost",
-                           QString::fromUtf8(QJsonDocument(QJsonArray{element}).toJson(QJsonDocument::Compact)));
+            fuzzing::check(
+                kept.contains(element), "a rule this version cannot read was lost",
+                QString::fromUtf8(QJsonDocument(QJsonArray{element}).toJson(QJsonDocument::Compact)));
     }
     return 0;
 }

@@ -113,12 +113,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
                        "items out of order of time");
     }
     for (const QString &aside : loaded.keptAside)
-        fuzzing::check(!ids.contains(HistoryRecordCodec::parseUuid(aside).value_or(QUuid())), "a folder both loaded and kept aside",
-                       aside);
+        fuzzing::check(!ids.contains(HistoryRecordCodec::parseUuid(aside).value_or(QUuid())),
+                       "a folder both loaded and kept aside", aside);
     QFile record(outside + QStringLiteral("/meta.json"));
     fuzzing::check(record.open(QIODevice::ReadOnly) && record.readAll() == outsideRecord,
                    "a record outside the history was written through a link");
-    fuzzing::check(QDir(outside).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).size() == 1,
+    fuzzing::check(QDir(outside).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).size() ==
+                       1,
                    "a file was made outside the history");
 
     // What the scan rewrote reads back the same.

@@ -39,11 +39,13 @@ void prepareFolder()
 void checkReading(const CanvasImageDrop::Reading &reading, const CanvasImageDrop::Source &source,
                   QSize maxPixels)
 {
-    fuzzing::check(reading.pictures.size() <= CanvasImageDrop::maxPictures, "more pictures than one paste takes");
+    fuzzing::check(reading.pictures.size() <= CanvasImageDrop::maxPictures,
+                   "more pictures than one paste takes");
     qint64 pixels = 0;
     for (const CanvasImageDrop::Picture &picture : reading.pictures) {
         fuzzing::check(!picture.image.isNull(), "a null picture kept");
-        fuzzing::check(picture.image.width() <= maxPixels.width() && picture.image.height() <= maxPixels.height(),
+        fuzzing::check(picture.image.width() <= maxPixels.width() &&
+                           picture.image.height() <= maxPixels.height(),
                        "a picture larger than the screenshot kept");
         fuzzing::check(std::isfinite(picture.points.width()) && std::isfinite(picture.points.height()) &&
                            picture.points.width() > 0 && picture.points.height() > 0,
@@ -65,8 +67,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     FuzzedDataProvider input(data, size);
     const QString folder = fuzzing::folder();
     for (const char *name : fileNames)
-        fuzzing::writeFile(folder + u'/' + QLatin1String(name), QByteArray::fromStdString(
-                                                                     input.ConsumeRandomLengthString(4096)));
+        fuzzing::writeFile(folder + u'/' + QLatin1String(name),
+                           QByteArray::fromStdString(input.ConsumeRandomLengthString(4096)));
     const QSize maxPixels(input.ConsumeIntegralInRange(1, 512), input.ConsumeIntegralInRange(1, 512));
 
     QMimeData mime;
@@ -75,9 +77,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (!uris.isEmpty())
         mime.setData(QStringLiteral("text/uri-list"), uris);
     if (input.ConsumeBool())
-        mime.setData(QStringLiteral("image/png"), QByteArray::fromStdString(input.ConsumeRandomLengthString()));
+        mime.setData(QStringLiteral("image/png"),
+                     QByteArray::fromStdString(input.ConsumeRandomLengthString()));
     if (input.ConsumeBool())
-        mime.setData(QStringLiteral("image/tiff"), QByteArray::fromStdString(input.ConsumeRandomLengthString()));
+        mime.setData(QStringLiteral("image/tiff"),
+                     QByteArray::fromStdString(input.ConsumeRandomLengthString()));
     if (input.ConsumeBool())
         mime.setData(QStringLiteral("application/x-qt-image"),
                      QByteArray::fromStdString(input.ConsumeRemainingBytesAsString()));

@@ -37,14 +37,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     }
     MovieFrameReader &reader = **opened;
     const int rotation = reader.rotation();
-    fuzzing::check(rotation == 0 || rotation == 90 || rotation == 180 || rotation == 270, "a rotation off the quarter turns",
-                   QString::number(rotation));
+    fuzzing::check(rotation == 0 || rotation == 90 || rotation == 180 || rotation == 270,
+                   "a rotation off the quarter turns", QString::number(rotation));
     fuzzing::check(std::isfinite(reader.duration()) && std::isfinite(reader.frameRate()),
                    "a duration or rate that is no number");
     reader.setMaximumWidth(widthCap);
     const QSize frameSize = reader.frameSize();
     const bool turned = rotation == 90 || rotation == 270;
-    fuzzing::check((turned ? frameSize.height() : frameSize.width()) <= widthCap, "a frame wider than the cap");
+    fuzzing::check((turned ? frameSize.height() : frameSize.width()) <= widthCap,
+                   "a frame wider than the cap");
     const double duration = std::clamp(reader.duration(), 0.0, 3600.0);
     for (const double seconds : {0.0, duration / 2, duration, 0.0})
         checkFrame(reader.frame(seconds), reader, seconds);

@@ -39,7 +39,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     FuzzedDataProvider input(data, size);
     const int status = input.ConsumeIntegralInRange(0, 999);
-    const QString responsePath = QString::fromUtf8(QByteArray::fromStdString(input.ConsumeRandomLengthString(64)));
+    const QString responsePath =
+        QString::fromUtf8(QByteArray::fromStdString(input.ConsumeRandomLengthString(64)));
     const QByteArray body = QByteArray::fromStdString(input.ConsumeRemainingBytesAsString());
 
     const UploadOutcome library = LibraryUploader::interpret(ApiReply(status, body));

@@ -445,7 +445,8 @@ TEST_F(EditorOutputTest, ARenderThatFailsTellsTheUserWhy)
     QTest::keyClick(focus, Qt::Key_C, Qt::ControlModifier);
     ASSERT_EVENTUALLY_TRUE(toast(editor).has_value());
     EXPECT_TRUE(toast(editor)->contains(QStringLiteral("too large to make"))) << toast(editor)->toStdString();
-    EXPECT_FALSE(QGuiApplication::clipboard()->mimeData()->hasFormat(QStringLiteral("image/png")));
+    const QMimeData *clipboard = QGuiApplication::clipboard()->mimeData();
+    EXPECT_TRUE(!clipboard || !clipboard->hasFormat(QStringLiteral("image/png")));
     EXPECT_FALSE(editor->save());
     EXPECT_TRUE(exports().isEmpty());
 }
