@@ -11,6 +11,24 @@
 
 using namespace quillo;
 
+namespace {
+
+std::optional<QUrl> encoded(const std::optional<QUrl> &address)
+{
+    if (!address)
+        return address;
+    return QUrl(address->toString(QUrl::FullyEncoded), QUrl::StrictMode);
+}
+
+HistoryItem withEncodedAddresses(HistoryItem item)
+{
+    item.fileURL = encoded(item.fileURL);
+    item.link = encoded(item.link);
+    return item;
+}
+
+} // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     const QByteArray input = fuzzing::bytes(data, size);
@@ -29,7 +47,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const Result<HistoryItem> again = HistoryRecordCodec::decode(written);
     fuzzing::check(bool(again), "a written record does not read back",
                    again ? QString() : again.error().detail);
-    fuzzing::check(*again == *item, "a record changes through its writing", QString::fromUtf8(written));
+    // An address is written in its encoded form ("#" inside a fragment as "%23"), which reads back as an
+    // equivalent address that QUrl does not call equal; every other field must come back as it was.
+    fuzzing::check(*again == withEncodedAddresses(*item), "a record changes through its writing",
+                   QString::fromUtf8(written));
+    fuzzing::check(HistoryRecordCodec::encode(*again) == written,
+                   "a record is written otherwise the second time", QString::fromUtf8(written));
     const std::optional<QUuid> folder =
         HistoryRecordCodec::parseUuid(HistoryRecordCodec::canonicalUuid(item->id));
     fuzzing::check(folder == item->id, "an id whose folder name does not read back");

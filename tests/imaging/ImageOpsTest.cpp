@@ -598,6 +598,22 @@ TEST(ImageOpsDecode, ADeepPngOverTheLimitSaysItIsTooLarge)
     }
 }
 
+// Qt's JPEG reader answers the pixel format of a header it could not read with whatever its memory held; the
+// size check must not look that format up. Every cut of a real JPEG is refused with words, never a crash.
+TEST(ImageOpsDecode, ATruncatedJpegIsRefused)
+{
+    QByteArray jpeg;
+    QBuffer buffer(&jpeg);
+    ASSERT_TRUE(buffer.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(filled(16, 16, Qt::darkGreen).save(&buffer, "JPEG"));
+    for (const qsizetype length : {3, 12, 30, 60, 200}) {
+        SCOPED_TRACE(length);
+        const Result<QImage> decoded = ImageOps::decode(jpeg.left(length));
+        ASSERT_FALSE(decoded);
+        EXPECT_EQ(decoded.error().userText, QStringLiteral("The data is not an image that can be opened."));
+    }
+}
+
 TEST(ImageOpsDecode, OnlyTheProductsFormatsToldByTheirBytes)
 {
     const QImage image = fixture3x2();
