@@ -28,7 +28,8 @@ QList<QString> localFiles(const QMimeData &data)
 {
     QList<QString> files;
     for (const QUrl &url : data.urls()) {
-        if (url.isLocalFile())
+        // No file name holds a NUL, and Qt's type lookup by name crashes on one ("%00" in a dropped URI).
+        if (url.isLocalFile() && !url.toLocalFile().contains(QChar(0)))
             files << url.toLocalFile();
     }
     return files;

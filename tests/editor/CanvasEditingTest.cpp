@@ -624,6 +624,17 @@ TEST_F(CanvasEditingTest, ImageDataWithoutBytesIsNothingToPaste)
     ASSERT_EVENTUALLY_EQ(doc().state().annotations.size(), 1);
 }
 
+// Another program's URI list may name a file with "%00" in it: no such file can exist, and looking up the
+// type of such a name crashed the editor as soon as the drag entered.
+TEST_F(CanvasEditingTest, AFileNameWithANulIsNoPicture)
+{
+    QMimeData drop;
+    drop.setData(QStringLiteral("text/uri-list"), "file:///tmp/b.jpeg%0D(%00%00%00.heic\r\n");
+    EXPECT_FALSE(CanvasImageDrop::mayHoldImages(drop));
+    EXPECT_FALSE(editing().drop().paste(drop, {100, 100}));
+    EXPECT_FALSE(editing().drop().isReading());
+}
+
 TEST_F(CanvasEditingTest, ContextMenuActsOnTheAnnotationUnderThePointer)
 {
     const Annotation a = Annotation::make(Tool::rect, {50, 50}, {100, 100}, 0, StrokeSize::m);
