@@ -28,17 +28,26 @@ done
 
 # Every target, slowest first so that the last ones to start are quick, with the folders of tests'
 # fixtures that seed it besides its own seeds.
-all_targets=(png_writer settings_store legacy_settings image_decode autostart_entry desktop_shortcuts file_naming
-    window_properties settings_records hand_over_message wallpaper_setting update_feed secret_rules reading_reflow
-    translator_output)
+all_targets=(png_writer movie_reader image_paste settings_store legacy_settings image_decode history_scan
+    filing_rules autostart_entry desktop_shortcuts file_naming window_properties settings_records history_record
+    background_recipes hand_over_message wallpaper_setting update_feed upload_answers ask_stream secret_rules
+    reading_reflow translator_output)
 # Options a target needs besides the common ones: screen lines as long as a hostile picture can make them,
-# each read within a few seconds even under the sanitizers.
+# each read within a few seconds even under the sanitizers; image and movie files large enough to hold
+# their formats' boxes and chunks, with a dictionary of their names; answers split into many chunks.
 declare -A options=(
     [secret_rules]="-max_len=65536 -timeout=10"
     [reading_reflow]="-max_len=65536 -timeout=10"
+    [image_decode]="-max_len=65536 -dict=$root/fuzz/dictionaries/images.dict"
+    [image_paste]="-max_len=65536 -dict=$root/fuzz/dictionaries/images.dict"
+    [movie_reader]="-max_len=65536 -dict=$root/fuzz/dictionaries/movies.dict"
+    [history_record]="-dict=$root/fuzz/dictionaries/history.dict"
+    [history_scan]="-max_len=16384 -dict=$root/fuzz/dictionaries/history.dict"
+    [ask_stream]="-max_len=16384"
 )
 declare -A fixtures=(
     [image_decode]="tests/imaging/fixtures"
+    [image_paste]="fuzz/seeds/image_decode"
     [desktop_shortcuts]="tests/shell/fixtures"
 )
 targets=("${only[@]:-${all_targets[@]}}")

@@ -25,10 +25,12 @@ QString directoryPath(const QString &path)
 }
 
 // A relative folder in the settings file would be resolved against whatever folder the app was started
-// in (and an empty one names it), so only an absolute folder is taken from the file.
+// in (and an empty one names it), so only an absolute folder is taken from the file. Not
+// QDir::isAbsolutePath: it counts Qt's resource paths (":shots") as absolute, and the file system takes
+// them relative to the working folder.
 QString storedExportLocation(const QString &stored)
 {
-    if (stored.isEmpty() || !QDir::isAbsolutePath(stored))
+    if (!stored.startsWith(u'/'))
         return CapturePreferences::defaultExportLocation();
     return QDir::cleanPath(stored);
 }

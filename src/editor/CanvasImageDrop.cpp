@@ -28,7 +28,8 @@ QList<QString> localFiles(const QMimeData &data)
 {
     QList<QString> files;
     for (const QUrl &url : data.urls()) {
-        if (url.isLocalFile())
+        // No file name holds a NUL, and Qt's type lookup by name crashes on one ("%00" in a dropped URI).
+        if (url.isLocalFile() && !url.toLocalFile().contains(QChar(0)))
             files << url.toLocalFile();
     }
     return files;
@@ -89,10 +90,12 @@ std::optional<CanvasImageDrop::Source> CanvasImageDrop::sourceOf(const QMimeData
             return std::nullopt;
         return source;
     }
+    // A type offered with no bytes (a program that announced more than it gave) holds nothing to read.
     for (const char *type : {"image/png", "image/tiff"}) {
         if (data.hasFormat(QLatin1String(type))) {
             source.bytes = data.data(QLatin1String(type));
-            return source;
+            if (!source.bytes.isEmpty())
+                return source;
         }
     }
     // Decoded already by this process (a copy from our own windows).

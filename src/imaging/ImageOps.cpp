@@ -108,9 +108,16 @@ constexpr const char *context = "quillo::ImageOps";
 
 constexpr qint64 decodeLimitBytes = qint64(ImageOps::decodeLimitMegabytes) << 20;
 
-bool overLimit(const QSize &size)
+// At 4 bytes a pixel (what the image costs once drawn), or more where the decoder gives deeper pixels
+// (16 bits a channel): the decoder's own allocation limit counts those, and its refusal would otherwise
+// read as a file that is no image. format: as the reader answers it, which for a broken JPEG header is
+// whatever its memory held, so anything outside the enumeration counts as 4 bytes.
+bool overLimit(const QSize &size, int format = QImage::Format_Invalid)
 {
-    return size.isValid() && qint64(size.width()) * size.height() * 4 > decodeLimitBytes;
+    int bytesPerPixel = 4;
+    if (format > QImage::Format_Invalid && format < QImage::NImageFormats)
+        bytesPerPixel = std::max(4, QImage::toPixelFormat(QImage::Format(format)).bitsPerPixel() / 8);
+    return size.isValid() && qint64(size.width()) * size.height() * bytesPerPixel > decodeLimitBytes;
 }
 
 // name: the file's, empty for data that has none.
@@ -183,7 +190,7 @@ Result<QImage> readLimited(QImageReader &reader, const QString &name, std::optio
     reader.setAutoTransform(true);
     // Some format plugins ignore the allocation limit; the announced size is checked here as well.
     const QSize announced = reader.size();
-    if (overLimit(announced))
+    if (overLimit(announced, int(reader.imageFormat())))
         return tooLarge(name);
     // Fitting into a square does not depend on the orientation applied after the read. JPEG shrinks while
     // it decodes, so a large photo never exists at full size.

@@ -223,8 +223,11 @@ Result<std::unique_ptr<MovieFrameReader>> MovieFrameReader::open(const QString &
     if (const auto *matrix = reinterpret_cast<const int32_t *>(
             av_stream_get_side_data(state->stream, AV_PKT_DATA_DISPLAYMATRIX, nullptr))) {
         // FFmpeg answers counter-clockwise degrees; QTransform turns clockwise on a y-down image.
-        const int degrees = int(std::lround(-av_display_rotation_get(matrix)));
-        state->rotation = ((degrees % 360) + 360) % 360;
+        // Frames are only ever turned by quarters: a matrix of any other angle (a broken or hostile file)
+        // counts as the nearest quarter turn, and one that is no rotation at all (NaN) as none.
+        const double degrees = -av_display_rotation_get(matrix);
+        const int quarters = std::isfinite(degrees) ? int(std::lround(degrees / 90)) % 4 : 0;
+        state->rotation = (quarters + 4) % 4 * 90;
     }
     return std::unique_ptr<MovieFrameReader>(new MovieFrameReader(std::move(state)));
 }

@@ -449,6 +449,7 @@ TEST_F(PreferencesTest, exportFolderFromTheFileIsAbsoluteOrTheDefault)
         {"current folder", R"(".")", fallback},
         {"relative upward", R"("../shots")", fallback},
         {"home shorthand", R"("~/Shots")", fallback},
+        {"resource path", R"(":shots")", fallback},
         {"absolute folder", R"("/srv/shots")", u"/srv/shots"_s},
         {"absolute with trailing separator", R"("/srv/shots/")", u"/srv/shots"_s},
         {"absolute with dot-dot", R"("/srv/a/../shots")", u"/srv/shots"_s},

@@ -16,6 +16,7 @@
 #include "ui/ToastCenter.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QContextMenuEvent>
 #include <QDir>
 #include <QLineEdit>
@@ -599,6 +600,39 @@ TEST_F(CanvasEditingTest, OnePasteIsBoundedInCountAndPixels)
     EXPECT_TRUE(reading.firstError.contains(QStringLiteral("too large together")));
     source.files.removeLast();
     EXPECT_EQ(CanvasImageDrop::read(source, QSize(8192, 8192)).pictures.size(), 4) << "64 are kept";
+}
+
+// A program may offer an image type and then hand over no bytes: that is nothing to paste (the key goes on
+// to others), and a second type with real bytes is read instead.
+TEST_F(CanvasEditingTest, ImageDataWithoutBytesIsNothingToPaste)
+{
+    QMimeData empty;
+    empty.setData(QStringLiteral("image/png"), QByteArray());
+    EXPECT_FALSE(editing().drop().paste(empty, {100, 100}));
+    EXPECT_FALSE(editing().drop().isReading());
+
+    QImage image(30, 20, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    QByteArray tiff;
+    QBuffer buffer(&tiff);
+    ASSERT_TRUE(buffer.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(image.save(&buffer, "TIFF"));
+    QMimeData second;
+    second.setData(QStringLiteral("image/png"), QByteArray());
+    second.setData(QStringLiteral("image/tiff"), tiff);
+    ASSERT_TRUE(editing().drop().paste(second, {100, 100}));
+    ASSERT_EVENTUALLY_EQ(doc().state().annotations.size(), 1);
+}
+
+// Another program's URI list may name a file with "%00" in it: no such file can exist, and looking up the
+// type of such a name crashed the editor as soon as the drag entered.
+TEST_F(CanvasEditingTest, AFileNameWithANulIsNoPicture)
+{
+    QMimeData drop;
+    drop.setData(QStringLiteral("text/uri-list"), "file:///tmp/b.jpeg%0D(%00%00%00.heic\r\n");
+    EXPECT_FALSE(CanvasImageDrop::mayHoldImages(drop));
+    EXPECT_FALSE(editing().drop().paste(drop, {100, 100}));
+    EXPECT_FALSE(editing().drop().isReading());
 }
 
 TEST_F(CanvasEditingTest, ContextMenuActsOnTheAnnotationUnderThePointer)

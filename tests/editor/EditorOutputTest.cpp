@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "editor/EditorOutput.h"
 #include "annotation/EditorDocument.h"
+#include "backgrounds/CompositionPainter.h"
 #include "capture/Pipeline.h"
 #include "editor/EditorTestSupport.h"
 #include "editor/EditorUI.h"
@@ -14,6 +15,7 @@
 #include "support/WaitUntil.h"
 #include "ui/ToastCenter.h"
 
+#include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
 #include <QDir>
@@ -428,6 +430,25 @@ TEST_F(EditorOutputTest, TemporaryFilesArePrunedWithThePipelinesOwn)
     EXPECT_TRUE(QFileInfo::exists(shared.last()));
     EXPECT_EQ(QDir(temporary).entryList(QDir::Files).size(), 21);
     manager.removeEditor(editor);
+}
+
+// A long scrolling capture can be taller than any picture can be made: Copy and Save cannot render it, and
+// the user reads why instead of nothing happening.
+TEST_F(EditorOutputTest, ARenderThatFailsTellsTheUserWhy)
+{
+    world.prefs.capture().setClipboardMode(ClipboardMode::imageOnly);
+    EditorWindowController *editor = open(EditorWorld::capture({40, CompositionPainter::maxBitmapSide + 1}));
+    setBackground(editor, false, AspectPreset::automatic);
+    editor->window().show();
+    QGuiApplication::clipboard()->clear();
+    QWidget *focus = QApplication::focusWidget() ? QApplication::focusWidget() : &editor->window();
+    QTest::keyClick(focus, Qt::Key_C, Qt::ControlModifier);
+    ASSERT_EVENTUALLY_TRUE(toast(editor).has_value());
+    EXPECT_TRUE(toast(editor)->contains(QStringLiteral("too large to make"))) << toast(editor)->toStdString();
+    const QMimeData *clipboard = QGuiApplication::clipboard()->mimeData();
+    EXPECT_TRUE(!clipboard || !clipboard->hasFormat(QStringLiteral("image/png")));
+    EXPECT_FALSE(editor->save());
+    EXPECT_TRUE(exports().isEmpty());
 }
 
 } // namespace

@@ -70,6 +70,39 @@ bool samePixels(const QImage &a, const QImage &b)
     return true;
 }
 
+// PNG's CRC-32 (ISO 3309) of a chunk's type and data.
+quint32 pngCrc(const QByteArray &bytes)
+{
+    quint32 crc = 0xFFFFFFFF;
+    for (const char byte : bytes) {
+        crc ^= quint8(byte);
+        for (int bit = 0; bit < 8; ++bit)
+            crc = crc & 1 ? 0xEDB88320 ^ (crc >> 1) : crc >> 1;
+    }
+    return ~crc;
+}
+
+QByteArray pngChunk(const QByteArray &type, const QByteArray &data)
+{
+    QByteArray bytes(4, '\0');
+    qToBigEndian<quint32>(quint32(data.size()), bytes.data());
+    QByteArray crc(4, '\0');
+    qToBigEndian<quint32>(pngCrc(type + data), crc.data());
+    return bytes + type + data + crc;
+}
+
+// A PNG of 16-bit RGBA that announces its size and holds no rows (the decoder stops before reading them).
+QByteArray deepPngHeader(int width, int height)
+{
+    QByteArray header(13, '\0');
+    qToBigEndian<quint32>(quint32(width), header.data());
+    qToBigEndian<quint32>(quint32(height), header.data() + 4);
+    header[8] = 16; // bits a channel
+    header[9] = 6;  // RGBA
+    return QByteArray("\x89PNG\r\n\x1a\n", 8) + pngChunk("IHDR", header) + pngChunk("IDAT", QByteArray()) +
+           pngChunk("IEND", QByteArray());
+}
+
 } // namespace
 
 TEST(ImageOpsBitmap, SizeNeverGrowsAndKeepsAtLeastOnePixel)
@@ -547,6 +580,44 @@ TEST(ImageOpsDecode, AnOversizedHeicSaysItIsTooLarge)
     const Result<QImage> decoded = ImageOps::decode(bytes);
     ASSERT_FALSE(decoded);
     EXPECT_EQ(decoded.error().userText, QStringLiteral("The image is too large to open."));
+}
+
+// A PNG of 16 bits a channel decodes at 8 bytes a pixel: one whose size is within the limit at 4 bytes a
+// pixel but not at 8 is refused by the decoder's allocation limit, and that is too large, not "not an image".
+TEST(ImageOpsDecode, ADeepPngOverTheLimitSaysItIsTooLarge)
+{
+    const struct
+    {
+        const char *name;
+        int side;
+        bool tooLarge;
+    } cases[] = {
+        {"9000 x 9000 at 8 bytes a pixel: 648 MB", 9000, true},
+        {"12000 x 12000 at 8 bytes a pixel, over at 4 bytes too", 12000, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QByteArray png = deepPngHeader(c.side, c.side);
+        const Result<QImage> decoded = ImageOps::decode(png);
+        ASSERT_FALSE(decoded);
+        EXPECT_EQ(decoded.error().userText, QStringLiteral("The image is too large to open."));
+    }
+}
+
+// Qt's JPEG reader answers the pixel format of a header it could not read with whatever its memory held; the
+// size check must not look that format up. Every cut of a real JPEG is refused with words, never a crash.
+TEST(ImageOpsDecode, ATruncatedJpegIsRefused)
+{
+    QByteArray jpeg;
+    QBuffer buffer(&jpeg);
+    ASSERT_TRUE(buffer.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(filled(16, 16, Qt::darkGreen).save(&buffer, "JPEG"));
+    for (const qsizetype length : {3, 12, 30, 60, 200}) {
+        SCOPED_TRACE(length);
+        const Result<QImage> decoded = ImageOps::decode(jpeg.left(length));
+        ASSERT_FALSE(decoded);
+        EXPECT_EQ(decoded.error().userText, QStringLiteral("The data is not an image that can be opened."));
+    }
 }
 
 TEST(ImageOpsDecode, OnlyTheProductsFormatsToldByTheirBytes)

@@ -5,10 +5,14 @@
 #include "media/MovieFixture.h"
 #include "media/SyntheticMedia.h"
 
+#include <QFile>
 #include <QPainter>
 #include <QTemporaryDir>
+#include <QtEndian>
 
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 namespace quillo {
 namespace {
@@ -120,6 +124,47 @@ TEST_F(MovieFrameReaderTest, AppliesTheTracksRotation)
     // Turned clockwise, the top-left corner goes to the top right.
     EXPECT_GT(qRed(frame->image.pixel(160, 20)), 200);
     EXPECT_LT(qRed(frame->image.pixel(20, 20)), 50);
+}
+
+// A track's matrix may turn by any angle (found by fuzzing: 45 degrees); frames are only turned by quarters,
+// so such a movie is shown at the nearest quarter turn, its frames of the size announced.
+TEST_F(MovieFrameReaderTest, AnAngleOffTheQuarterTurnsIsTheNearestQuarter)
+{
+    const QString source = s_dir->filePath("plain.mp4");
+    ASSERT_TRUE(MovieFixture::write(source, QSize(320, 180), 10, 5, [](int) {
+        QImage image(320, 180, QImage::Format_RGB32);
+        image.fill(Qt::darkBlue);
+        return image;
+    }));
+    const QString turned = s_dir->filePath("turned-80.mp4");
+    ASSERT_TRUE(
+        test::MediaProbe::ffmpeg({"-i", source, "-c", "copy", "-metadata:s:v:0", "rotate=270", turned}));
+    QFile file(turned);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    QByteArray bytes = file.readAll();
+    // The track header (version 0): the matrix's a, b, c, d (16.16) follow 40 bytes after the box's type.
+    const qsizetype matrix = bytes.indexOf("tkhd") + 4 + 40;
+    ASSERT_GT(matrix, 44);
+    const auto at = [&bytes, matrix](int i) {
+        return qFromBigEndian<qint32>(bytes.constData() + matrix + 4 * i);
+    };
+    const double angle = std::atan2(at(1), at(0)) + 10 * M_PI / 180;
+    const qint32 entries[] = {qint32(std::cos(angle) * 65536), qint32(std::sin(angle) * 65536),
+                              qint32(-std::sin(angle) * 65536), qint32(std::cos(angle) * 65536)};
+    const qsizetype positions[] = {0, 1, 3, 4};
+    for (int i = 0; i < 4; ++i)
+        qToBigEndian<qint32>(entries[i], bytes.data() + matrix + 4 * positions[i]);
+    ASSERT_TRUE(file.seek(0));
+    ASSERT_EQ(file.write(bytes), bytes.size());
+    file.close();
+
+    auto reader = MovieFrameReader::open(turned);
+    ASSERT_TRUE(reader);
+    EXPECT_EQ((*reader)->rotation(), 90);
+    EXPECT_EQ((*reader)->frameSize(), QSize(180, 320));
+    const auto frame = (*reader)->frame(0.2);
+    ASSERT_TRUE(frame);
+    EXPECT_EQ(frame->image.size(), (*reader)->frameSize());
 }
 
 // Colour bars encoded by ffmpeg with each matrix and range a movie may carry; a frame read with the wrong
