@@ -1,6 +1,7 @@
 // SPDX-FileCopyrightText: Quillo contributors
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "media/AudioStreamCopy.h"
+#include "media/MovieInput.h"
 
 #include "media/AvError.h"
 #include "media/MovieMuxer.h"
@@ -9,8 +10,6 @@ extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
 }
-
-#include <QFile>
 
 #include <vector>
 
@@ -89,8 +88,7 @@ Result<std::unique_ptr<AudioStreamCopy>> AudioStreamCopy::create(const QString &
     state->muxer = &muxer;
     state->start = start;
     state->end = start + duration;
-    const QByteArray file = QFile::encodeName(source);
-    if (int code = avformat_open_input(&state->format, file.constData(), nullptr, nullptr); code < 0)
+    if (int code = MovieInput::open(&state->format, source); code < 0)
         return AvError::from(code, "avformat_open_input");
     if (int code = avformat_find_stream_info(state->format, nullptr); code < 0)
         return AvError::from(code, "avformat_find_stream_info");

@@ -1,6 +1,7 @@
 // SPDX-FileCopyrightText: Quillo contributors
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "media/MovieFrameReader.h"
+#include "media/MovieInput.h"
 
 #include "media/AvError.h"
 
@@ -13,7 +14,6 @@ extern "C" {
 
 #include <libyuv/scale.h>
 
-#include <QFile>
 #include <QTransform>
 
 #include <cmath>
@@ -204,8 +204,7 @@ Result<std::unique_ptr<MovieFrameReader>> MovieFrameReader::open(const QString &
 {
     AvError::quietLibraryLogs();
     auto state = std::make_unique<State>();
-    const QByteArray file = QFile::encodeName(path);
-    if (int code = avformat_open_input(&state->format, file.constData(), nullptr, nullptr); code < 0)
+    if (int code = MovieInput::open(&state->format, path); code < 0)
         return AvError::from(code, "avformat_open_input");
     if (int code = avformat_find_stream_info(state->format, nullptr); code < 0)
         return AvError::from(code, "avformat_find_stream_info");

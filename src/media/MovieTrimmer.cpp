@@ -1,6 +1,7 @@
 // SPDX-FileCopyrightText: Quillo contributors
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "media/MovieTrimmer.h"
+#include "media/MovieInput.h"
 
 #include "media/AvError.h"
 
@@ -83,8 +84,7 @@ Result<void> copy(const QString &source, double start, double end, const QString
     if (!(end > start) || start < 0)
         return invalidRange();
     AVFormatContext *rawIn = nullptr;
-    if (const int code = avformat_open_input(&rawIn, QFile::encodeName(source).constData(), nullptr, nullptr);
-        code < 0)
+    if (const int code = MovieInput::open(&rawIn, source); code < 0)
         return AvError::from(code, "open the movie");
     std::unique_ptr<AVFormatContext, InputCloser> in(rawIn);
     if (const int code = avformat_find_stream_info(in.get(), nullptr); code < 0)

@@ -216,5 +216,26 @@ TEST_F(MovieFrameReaderTest, RefusesWhatIsNotAMovie)
     EXPECT_FALSE(MovieFrameReader::open(s_dir->filePath("missing.mp4")));
 }
 
+// A list named like a movie must not make the reader open the files (or addresses) it names.
+TEST_F(MovieFrameReaderTest, RefusesListsThatNameOtherFiles)
+{
+    const struct
+    {
+        const char *name;
+        const char *text;
+    } lists[] = {
+        {"concat.mp4", "ffconcat version 1.0\nfile greys.mp4\n"},
+        {"playlist.mp4", "#EXTM3U\n#EXT-X-TARGETDURATION:3\n#EXTINF:3,\ngreys.mp4\n#EXT-X-ENDLIST\n"},
+    };
+    for (const auto &list : lists) {
+        SCOPED_TRACE(list.name);
+        QFile file(s_dir->filePath(QString::fromLatin1(list.name)));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(list.text);
+        file.close();
+        EXPECT_FALSE(MovieFrameReader::open(file.fileName()));
+    }
+}
+
 } // namespace
 } // namespace quillo
