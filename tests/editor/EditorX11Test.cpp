@@ -13,12 +13,19 @@
 #include "support/WaitUntil.h"
 #include "ui/Popover.h"
 
+#include <QAbstractSpinBox>
+#include <QApplication>
 #include <QClipboard>
+#include <QColorDialog>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QGuiApplication>
+#include <QLineEdit>
 #include <QMimeData>
 #include <QProcess>
+#include <QPushButton>
 #include <QTest>
+#include <QWindow>
 
 namespace quillo::test {
 namespace {
@@ -40,6 +47,14 @@ QStringList at(const QWidget *widget, QPoint local)
 void clickOn(const QWidget *widget)
 {
     xdotool(at(widget, widget->rect().center()) + QStringList{"click", "1"});
+}
+
+QColorDialog *openColorDialog()
+{
+    for (QWidget *top : QApplication::topLevelWidgets())
+        if (auto *dialog = qobject_cast<QColorDialog *>(top); dialog && dialog->isVisible())
+            return dialog;
+    return nullptr;
 }
 
 class EditorX11Test : public ::testing::Test
@@ -64,6 +79,13 @@ protected:
     EditorWorld world;
     EditorWindowController *editor = nullptr;
 };
+
+TEST_F(EditorX11Test, AFreshEditorOpensWideEnoughForTheCommandTitles)
+{
+    ASSERT_GE(editor->window().screen()->availableGeometry().width(), toolbar().titledWidth());
+    EXPECT_GE(editor->window().width(), toolbar().titledWidth());
+    EXPECT_FALSE(toolbar().isCompact());
+}
 
 TEST_F(EditorX11Test, AfterCopyTheKeysDrawAndPaste)
 {
@@ -103,6 +125,53 @@ TEST_F(EditorX11Test, TheInkButtonOpensAndClosesItsPopover)
         << "one press opens it again";
     xdotool({"key", "Escape"});
     ASSERT_EVENTUALLY_TRUE(!toolbar().inkPopover());
+}
+
+// The wheel of the ink popover opens the colour dialog; a colour typed there and confirmed becomes the ink
+// the next shape is drawn with. The dialog belongs to the editor window.
+TEST_F(EditorX11Test, ACustomColourFromTheDialogIsTheInkOfTheNextShape)
+{
+    EditorDocument &doc = editor->doc();
+    clickOn(toolbar().inkButton());
+    ASSERT_EVENTUALLY_TRUE(toolbar().inkPopover() && toolbar().inkPopover()->isVisible());
+    QAbstractButton *custom = nullptr;
+    for (QAbstractButton *button : toolbar().inkPopover()->findChildren<QAbstractButton *>())
+        if (button->accessibleName() == QStringLiteral("Custom color"))
+            custom = button;
+    ASSERT_NE(custom, nullptr);
+    clickOn(custom);
+    QColorDialog *dialog = nullptr;
+    ASSERT_EVENTUALLY_TRUE((dialog = openColorDialog()) && dialog->isActiveWindow());
+    ASSERT_NE(dialog->windowHandle(), nullptr);
+    EXPECT_EQ(dialog->windowHandle()->transientParent(), editor->window().windowHandle())
+        << "the dialog is transient for the editor";
+    EXPECT_TRUE(!toolbar().inkPopover()) << "the popover closed as the dialog opened";
+
+    QLineEdit *hex = nullptr;
+    for (QLineEdit *edit : dialog->findChildren<QLineEdit *>())
+        if (!qobject_cast<QAbstractSpinBox *>(edit->parentWidget()))
+            hex = edit;
+    ASSERT_NE(hex, nullptr) << "the dialog's HTML field";
+    xdotool(at(hex, hex->rect().center()) + QStringList{"click", "--repeat", "3", "1"});
+    ASSERT_EVENTUALLY_TRUE(hex->hasFocus());
+    xdotool({"key", "ctrl+a"});
+    xdotool({"type", "#12ab34"});
+    ASSERT_EVENTUALLY_EQ(dialog->currentColor(), QColor(0x12, 0xAB, 0x34));
+    QDialogButtonBox *buttons = dialog->findChild<QDialogButtonBox *>();
+    ASSERT_NE(buttons, nullptr);
+    clickOn(buttons->button(QDialogButtonBox::Ok));
+    ASSERT_EVENTUALLY_EQ(doc.ink(), 0x12AB34u);
+    ASSERT_EVENTUALLY_TRUE(!openColorDialog());
+
+    clickOn(toolbar().toolButton(Tool::rect));
+    ASSERT_EVENTUALLY_EQ(doc.tool(), Tool::rect);
+    const CanvasView &canvas = editor->canvas();
+    const QPoint from = canvas.widgetPoint(canvas.viewPoint({60, 60})).toPoint();
+    const QPoint to = canvas.widgetPoint(canvas.viewPoint({200, 160})).toPoint();
+    xdotool(at(&canvas, from) + QStringList{"mousedown", "1"} + at(&canvas, (from + to) / 2) +
+            at(&canvas, to) + QStringList{"mouseup", "1"});
+    ASSERT_EVENTUALLY_EQ(doc.state().annotations.size(), 1);
+    EXPECT_EQ(doc.state().annotations.first().color, 0x12AB34u);
 }
 
 } // namespace
