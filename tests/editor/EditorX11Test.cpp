@@ -12,6 +12,7 @@
 #include "editor/MenuLabelButton.h"
 #include "support/WaitUntil.h"
 #include "ui/Popover.h"
+#include "ui/Theme.h"
 
 #include <QAbstractSpinBox>
 #include <QApplication>
@@ -24,6 +25,7 @@
 #include <QMimeData>
 #include <QProcess>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 #include <QWindow>
 
@@ -125,6 +127,65 @@ TEST_F(EditorX11Test, TheInkButtonOpensAndClosesItsPopover)
         << "one press opens it again";
     xdotool({"key", "Escape"});
     ASSERT_EVENTUALLY_TRUE(!toolbar().inkPopover());
+}
+
+// What the X server shows on screen (no compositor: a translucent window would show black where it is clear).
+QImage onScreen(const QRect &global)
+{
+    QScreen *screen = QGuiApplication::primaryScreen();
+    return screen->grabWindow(0, global.x(), global.y(), global.width(), global.height()).toImage();
+}
+
+// Without a compositor each popover is an opaque panel cut to its rounded shape: what lies under its corners
+// still shows, its panel is the theme's, and it leaves the control that opened it uncovered. Pictures of
+// both schemes go to the screenshot folder.
+TEST_F(EditorX11Test, PopoversAreOpaqueAndShapedWithoutACompositor)
+{
+    ASSERT_FALSE(world.windowSystem.compositorActive());
+    QDir().mkpath(QStringLiteral(QUILLO_SCREENSHOT_DIR));
+    editor->doc().setTool(Tool::sticker);
+    ASSERT_EVENTUALLY_TRUE(toolbar().styleControl() && toolbar().styleControl()->isVisible() &&
+                           !toolbar().styleControl()->graphicsEffect());
+    struct Opener
+    {
+        const char *name;
+        std::function<QWidget *()> button;
+        std::function<Popover *()> popover;
+    };
+    const Opener openers[] = {
+        {"ink", [&] { return toolbar().inkButton(); }, [&] { return toolbar().inkPopover(); }},
+        {"sticker", [&] { return toolbar().styleControl(); },
+         [&] { return toolbar().styleControl()->findChild<Popover *>(); }},
+    };
+    for (const Theme::Scheme scheme : {Theme::Scheme::light, Theme::Scheme::dark}) {
+        Theme::setSchemeOverride(scheme);
+        const char *schemeName = scheme == Theme::Scheme::dark ? "dark" : "light";
+        for (const Opener &opener : openers) {
+            SCOPED_TRACE(std::string(opener.name) + " in " + schemeName);
+            QWidget *button = opener.button();
+            const QRect buttonRect(button->mapToGlobal(QPoint(0, 0)), button->size());
+            clickOn(button);
+            ASSERT_EVENTUALLY_TRUE(opener.popover() && opener.popover()->isVisible());
+            Popover *popover = opener.popover();
+            ASSERT_FALSE(popover->isTranslucent());
+            const QRect frame = popover->frameGeometry();
+            EXPECT_FALSE(frame.intersects(buttonRect)) << "the opener stays uncovered";
+            QImage shown;
+            // The server has drawn the panel once its middle shows the panel colour.
+            ASSERT_EVENTUALLY_TRUE([&] {
+                shown = onScreen(frame);
+                return QColor(shown.pixel(frame.width() / 2, 2)) == Theme::panel();
+            }());
+            shown.save(QStringLiteral(QUILLO_SCREENSHOT_DIR "/editor-x11-%1-popover-%2.png")
+                           .arg(QLatin1String(opener.name), QLatin1String(schemeName)));
+            const QColor corner = shown.pixelColor(0, 0);
+            EXPECT_GT(corner.lightness(), 12) << "the corner outside the rounded panel is not black";
+            EXPECT_EQ(QColor(shown.pixel(2, frame.height() / 2)), Theme::panel()) << "an opaque panel";
+            xdotool({"key", "Escape"});
+            ASSERT_EVENTUALLY_TRUE(!opener.popover() || !opener.popover()->isVisible());
+        }
+    }
+    Theme::setSchemeOverride(std::nullopt);
 }
 
 // The wheel of the ink popover opens the colour dialog; a colour typed there and confirmed becomes the ink
