@@ -291,9 +291,11 @@ std::optional<QImage> BackgroundRenderer::filePicture(const Origin &origin)
         // Only the header is read here; a regular file only, as a FIFO would block the read.
         const QFileInfo info(origin.file);
         const QSize announced = info.isFile() ? QImageReader(origin.file).size() : QSize();
-        // A size the header does not tell (or a format Qt reads no header of) is decoded here, with the
-        // checks of the full decoder.
-        if (!announced.isValid() || qint64(announced.width()) * announced.height() <= inlineDecodePixels) {
+        // Anything but a regular file fails at once here. A file whose size the header does not tell (HEIC,
+        // which Qt reads no header of, or a damaged one) may be as large as any: it goes to the worker too.
+        const bool small =
+            announced.isValid() && qint64(announced.width()) * announced.height() <= inlineDecodePixels;
+        if (!info.isFile() || small) {
             const QString path = origin.file;
             return shown(cachedPicture(
                 origin.key, [path] { return loadImage(path); }, origin.blur));
