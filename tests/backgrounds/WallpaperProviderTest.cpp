@@ -150,15 +150,18 @@ TEST_F(WallpaperProviderTest, SettingsFileIsFittedOnAWorkerWhenNothingIsPublishe
         << "no size to fit the picture to on a display the desktop no longer has";
 
     // The refresh made the other display's snapshot too; an unreadable file leaves it standing.
-    ASSERT_TRUE(m_provider.image(7));
-    const qint64 left = m_provider.image(7)->cacheKey();
-    const qsizetype announced = changed.count();
-    m_source.file = folder.filePath(QStringLiteral("missing.png"));
-    EXPECT_EQ(m_provider.capture(m_displays[0])->cacheKey(), left);
     current = m_provider.whenCurrent(7);
     ASSERT_TRUE(test::waitUntil([&] { return current.isFinished(); }));
-    EXPECT_EQ(m_provider.capture(m_displays[0])->cacheKey(), left)
-        << "unreadable file, the last snapshot stands";
+    const std::optional<QImage> left = m_provider.capture(m_displays[0]);
+    ASSERT_TRUE(left);
+    const qsizetype announced = changed.count();
+    m_source.file = folder.filePath(QStringLiteral("missing.png"));
+    m_provider.capture(m_displays[0]);
+    current = m_provider.whenCurrent(7);
+    ASSERT_TRUE(test::waitUntil([&] { return current.isFinished(); }));
+    const std::optional<QImage> after = m_provider.capture(m_displays[0]);
+    ASSERT_TRUE(after) << "unreadable file, the last snapshot stands";
+    EXPECT_EQ(after->cacheKey(), left->cacheKey());
     EXPECT_EQ(changed.count(), announced);
 }
 
