@@ -30,6 +30,7 @@
 #include "editor/EditorWindowController.h"
 #include "editor/EditorWindowSheets.h"
 #include "editor/UnavailableScreenColorSampler.h"
+#include "platform/PlainWindowSystem.h"
 #include "ui/TimerScheduler.h"
 #include "ui/TouchInput.h"
 
@@ -64,6 +65,7 @@ struct Editors
     EditorWindowSheets dialogs;
     UnavailableScreenColorSampler sampler;
     TouchInput touch;
+    PlainWindowSystem windows;
     QuietShell shell;
     ScreenDisplayCatalog displays{nullptr, nullptr, {}};
     EditorManager manager{EditorWindowServices{.prefs = prefs,
@@ -81,6 +83,7 @@ struct Editors
                                                .shell = shell,
                                                .displays = displays,
                                                .touch = touch,
+                                               .windows = windows,
                                                .sharing = nullptr,
                                                .pins = &pins}};
 

@@ -35,6 +35,7 @@ std::unique_ptr<EditorManager> make(const Needs &needs, Parts &parts)
                                         .shell = needs.shell,
                                         .displays = needs.displays,
                                         .touch = needs.touch,
+                                        .windows = needs.windows,
                                         .sharing = needs.sharing,
                                         .pins = nullptr};
     return std::make_unique<EditorManager>(services);

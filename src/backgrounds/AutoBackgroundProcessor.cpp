@@ -113,10 +113,14 @@ QFuture<void> AutoBackgroundProcessor::process(const std::shared_ptr<CaptureResu
         return QtFuture::makeReadyFuture();
     const std::optional<DisplayInfo> display = displayFor(
         result->screenRect(), m_displays.displays(), [this] { return m_displays.displayUnderPointer(); });
-    // A fresh snapshot first: the desktop picture may have changed since the last refresh.
+    // A fresh snapshot first: the desktop picture may have changed since the last refresh. A picture file
+    // decodes on a worker; the capture waits for it rather than take the previous one.
+    QFuture<void> wallpaper = QtFuture::makeReadyFuture();
     if (m_wallpapers && display && recipe->source == BackgroundPresetData::Source::image &&
-        recipe->imageKind != BackgroundPresetData::ImageKind::custom)
+        recipe->imageKind != BackgroundPresetData::ImageKind::custom) {
         m_wallpapers->capture({display->id, display->name});
+        wallpaper = m_wallpapers->whenCurrent(display->id);
+    }
 
     // Finished when the last stage has run; a stage that never runs (the processor gone at quit) drops the
     // promise, which finishes it cancelled.
@@ -130,8 +134,10 @@ QFuture<void> AutoBackgroundProcessor::process(const std::shared_ptr<CaptureResu
     const double scale = result->scale();
     const std::optional<quint32> displayId = display ? std::optional(display->id) : std::nullopt;
     const BackgroundPresetData chosen = *recipe;
-    auto analysis =
-        runOnWorker([image, scale, chosen, displayId] { return sceneOf(image, scale, chosen, displayId); });
+    auto analysis = wallpaper.then(QtFuture::Launch::Async, [image, scale, chosen, displayId] {
+        auto analyse = [&] { return sceneOf(image, scale, chosen, displayId); };
+        return guardedCall(analyse);
+    });
     thenOn(analysis, this,
            [this, result, chosen, scale, promise, fail](const Result<CompositionPainter::Scene> &analysed) {
                if (!analysed)

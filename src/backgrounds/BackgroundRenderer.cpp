@@ -8,10 +8,12 @@
 #include "core/AsyncTask.h"
 #include "core/MeshGradientPreset.h"
 #include "imaging/FastBlur.h"
+#include "imaging/HeifCodec.h"
 #include "imaging/ImageOps.h"
 #include "ui/MeshGradientView.h"
 
 #include <QColor>
+#include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
 #include <QPainter>
@@ -281,6 +283,17 @@ std::optional<QImage> BackgroundRenderer::backgroundImage(const BackgroundPreset
     return filePicture(*origin);
 }
 
+namespace {
+
+// Whether the file's first bytes are those of a HEIF picture; only they are read.
+bool isHeif(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) && HeifCodec::recognizes(file.read(64));
+}
+
+} // namespace
+
 std::optional<QImage> BackgroundRenderer::filePicture(const Origin &origin)
 {
     if (const auto found = m_images.constFind(origin.key); found != m_images.cend())
@@ -291,9 +304,12 @@ std::optional<QImage> BackgroundRenderer::filePicture(const Origin &origin)
         // Only the header is read here; a regular file only, as a FIFO would block the read.
         const QFileInfo info(origin.file);
         const QSize announced = info.isFile() ? QImageReader(origin.file).size() : QSize();
-        // A size the header does not tell (or a format Qt reads no header of) is decoded here, with the
-        // checks of the full decoder.
-        if (!announced.isValid() || qint64(announced.width()) * announced.height() <= inlineDecodePixels) {
+        // Anything but a regular file, or a file that is no picture, fails at once here, with the checks
+        // of the full decoder. A HEIC, which Qt reads no header of, may be as large as any: it goes to the
+        // worker too.
+        const bool small =
+            announced.isValid() && qint64(announced.width()) * announced.height() <= inlineDecodePixels;
+        if (!info.isFile() || small || (!announced.isValid() && !isHeif(origin.file))) {
             const QString path = origin.file;
             return shown(cachedPicture(
                 origin.key, [path] { return loadImage(path); }, origin.blur));

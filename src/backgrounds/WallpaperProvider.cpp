@@ -3,9 +3,11 @@
 #include "backgrounds/WallpaperProvider.h"
 
 #include "capture/DisplayCatalog.h"
+#include "core/AsyncTask.h"
 #include "imaging/ImageOps.h"
 
 #include <QFileInfo>
+#include <QImageReader>
 #include <QTimer>
 
 namespace quillo {
@@ -41,20 +43,32 @@ std::optional<QImage> WallpaperProvider::capture(const Display &display)
 {
     if (!m_captureAllowed())
         return std::nullopt;
-    auto picture = m_source.drawnWallpaper(display.name);
+    const auto picture = m_source.drawnWallpaper(display.name);
     if (!picture) {
         if (const auto size = m_source.displayPixelSize(display.name))
-            picture = fromSettingsFile(display.name, *size);
-    }
-    if (!picture || picture->isNull())
+            decodeSettingsFile(display, *size);
         return cached(display.id);
+    }
+    if (!picture->isNull())
+        store(display.id, *picture);
+    return cached(display.id);
+}
+
+void WallpaperProvider::store(quint32 id, const QImage &picture)
+{
     // The same picture again keeps the old snapshot, so that pictures made from it (a blurred backdrop)
     // stay valid; comparing costs far less than making them again.
-    if (const std::optional<QImage> previous = cached(display.id); previous && *previous == *picture)
-        return previous;
-    m_snapshots.insert(display.id, *picture);
+    if (const std::optional<QImage> previous = cached(id); previous && *previous == picture)
+        return;
+    m_snapshots.insert(id, picture);
     emit snapshotsChanged();
-    return picture;
+}
+
+QFuture<void> WallpaperProvider::whenCurrent(quint32 displayId) const
+{
+    if (const auto decoding = m_decoding.value(displayId))
+        return decoding->future();
+    return QtFuture::makeReadyFuture();
 }
 
 std::optional<QImage> WallpaperProvider::image(std::optional<quint32> displayId) const
@@ -100,20 +114,52 @@ std::optional<QString> WallpaperProvider::pictureFile(std::optional<quint32> dis
     return std::nullopt;
 }
 
-std::optional<QImage> WallpaperProvider::fromSettingsFile(const QString &display, const QSize &size)
+void WallpaperProvider::decodeSettingsFile(const Display &display, const QSize &size)
 {
-    const auto path = m_source.wallpaperFile(display);
+    const auto path = m_source.wallpaperFile(display.name);
     if (!path)
-        return std::nullopt;
-    const QDateTime modified = QFileInfo(*path).lastModified();
-    if (*path != m_filePath || modified != m_fileModified) {
-        // The desktop's picture file is outside data like any other.
-        const Result<QImage> loaded = ImageOps::load(*path);
-        m_filePicture = loaded ? *loaded : QImage();
-        m_filePath = *path;
-        m_fileModified = modified;
+        return;
+    const FileOrigin origin{*path, QFileInfo(*path).lastModified(), size};
+    // Made already, or under way.
+    if (m_fileOrigins.value(display.id) == origin)
+        return;
+    m_fileOrigins.insert(display.id, origin);
+    auto done = std::make_shared<QPromise<void>>();
+    done->start();
+    m_decoding.insert(display.id, done);
+    const quint32 id = display.id;
+    whenFinished(runOnWorker([origin] { return decodeFitted(origin.path, origin.size); }), this,
+                 [this, id, origin, done](const QFuture<Result<QImage>> &future) {
+                     // A file replaced meanwhile has its own decode under way.
+                     if (m_fileOrigins.value(id) == origin) {
+                         if (const Result<QImage> picture =
+                                 answerOr(future, Result<QImage>(Error::cancelled())))
+                             store(id, *picture);
+                     }
+                     if (m_decoding.value(id) == done)
+                         m_decoding.remove(id);
+                     done->finish();
+                 });
+}
+
+Result<QImage> WallpaperProvider::decodeFitted(const QString &path, const QSize &size)
+{
+    // Shrunk while decoding to what covers the display in either orientation; the desktop's picture file is
+    // outside data like any other, decoded under the allocation limit.
+    std::optional<int> longestSide;
+    const QSize announced = QFileInfo(path).isFile() ? QImageReader(path).size() : QSize();
+    if (announced.isValid() && !announced.isEmpty() && !size.isEmpty()) {
+        const double cover =
+            double(std::max(size.width(), size.height())) / std::min(announced.width(), announced.height());
+        if (cover < 1)
+            longestSide = int(std::ceil(std::max(announced.width(), announced.height()) * cover));
     }
-    return fitted(m_filePicture, size);
+    const Result<QImage> loaded = ImageOps::load(path, longestSide);
+    if (!loaded)
+        return loaded;
+    if (const std::optional<QImage> picture = fitted(*loaded, size))
+        return *picture;
+    return Error::unexpected("the desktop picture could not be fitted to the display");
 }
 
 std::optional<QImage> WallpaperProvider::cached(quint32 id) const

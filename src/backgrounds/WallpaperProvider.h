@@ -3,15 +3,19 @@
 #pragma once
 
 #include "capture/DesktopPictureSource.h"
+#include "core/Error.h"
 #include "platform/WallpaperSource.h"
 
 #include <QDateTime>
+#include <QFuture>
 #include <QImage>
 #include <QMap>
 #include <QObject>
+#include <QPromise>
 #include <QString>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 namespace quillo {
@@ -20,7 +24,8 @@ class DisplayCatalog;
 
 // The desktop picture as drawn on each display, kept as the latest snapshot per display: the
 // published root background, else the picture file the desktop's settings name (fitted to the
-// display like a zoomed wallpaper). Main thread only.
+// display like a zoomed wallpaper). Main thread only; a picture file is decoded on a worker, at the size
+// the display needs, while the display's last snapshot stands.
 class WallpaperProvider : public QObject, public DesktopPictureSource
 {
     Q_OBJECT
@@ -40,8 +45,11 @@ public:
     // change; a second call does nothing.
     void start();
     void refresh();
-    // A fresh snapshot of the display, or its last one when no fresh one can be taken.
+    // A fresh snapshot of the display, or its last one when no fresh one can be taken yet (a picture file
+    // being decoded: snapshotsChanged() tells when it is in).
     std::optional<QImage> capture(const Display &display);
+    // Finishes once the display's snapshot is current: at once, unless its picture file is being decoded.
+    QFuture<void> whenCurrent(quint32 displayId) const;
     // The cached snapshot of the display (the primary display when none is given), else any cached
     // snapshot, else none. Never captures.
     std::optional<QImage> image(std::optional<quint32> displayId = std::nullopt) const;
@@ -63,7 +71,19 @@ signals:
     void snapshotsChanged();
 
 private:
-    std::optional<QImage> fromSettingsFile(const QString &display, const QSize &size);
+    // What a snapshot from a picture file is made of.
+    struct FileOrigin
+    {
+        QString path;
+        QDateTime modified;
+        QSize size;
+        bool operator==(const FileOrigin &) const = default;
+    };
+
+    void decodeSettingsFile(const Display &display, const QSize &size);
+    void store(quint32 id, const QImage &picture);
+    // The picture file fitted to size, decoded no larger than that needs; on any thread.
+    static Result<QImage> decodeFitted(const QString &path, const QSize &size);
     std::optional<QImage> cached(quint32 id) const;
     QList<Display> displays() const; // primary display first
 
@@ -72,10 +92,10 @@ private:
     const DisplayCatalog &m_displays;
     QMap<quint32, QImage> m_snapshots;
     bool m_started = false;
-    // The decoded settings file, kept while its path and modification time stay the same.
-    QString m_filePath;
-    QDateTime m_fileModified;
-    QImage m_filePicture;
+    // Per display, the picture file its snapshot was (or is being) made of, so that an unchanged file is
+    // not decoded again; and the decodes under way.
+    QMap<quint32, FileOrigin> m_fileOrigins;
+    QMap<quint32, std::shared_ptr<QPromise<void>>> m_decoding;
 };
 
 } // namespace quillo

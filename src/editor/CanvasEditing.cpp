@@ -25,8 +25,8 @@
 
 namespace quillo {
 
-CanvasEditing::CanvasEditing(CanvasView &canvas, Preferences &prefs)
-    : QObject(&canvas), m_canvas(canvas), m_prefs(prefs), m_text(new CanvasTextEditing(canvas)),
+CanvasEditing::CanvasEditing(CanvasView &canvas, Preferences &prefs, const WindowSystem &windows)
+    : QObject(&canvas), m_canvas(canvas), m_prefs(prefs), m_text(new CanvasTextEditing(canvas, windows)),
       m_pointer(canvas, *m_text), m_drop(canvas, *m_text), m_keyboard(*this)
 {
     canvas.setAcceptDrops(true);

@@ -13,6 +13,7 @@ namespace quillo {
 
 class CanvasView;
 class Preferences;
+class WindowSystem;
 
 // Everything a user does on the canvas itself: pointer gestures, inline text, plain keys, the context
 // menu, crop mode, dropped and pasted pictures. It watches the canvas's input events and edits the document
@@ -22,7 +23,7 @@ class CanvasEditing : public QObject
     Q_OBJECT
 
 public:
-    CanvasEditing(CanvasView &canvas, Preferences &prefs);
+    CanvasEditing(CanvasView &canvas, Preferences &prefs, const WindowSystem &windows);
     ~CanvasEditing() override;
 
     CanvasView &canvas() const { return m_canvas; }

@@ -25,6 +25,9 @@ CanvasScrollView::CanvasScrollView(CanvasView *canvas, QWidget *parent)
     viewport()->setPalette(palette);
     viewport()->setAutoFillBackground(true);
     setWidget(canvas);
+    // The scroll area turns its widget's background filling on; the canvas would fill itself with the
+    // viewport's translucent tile a second time, darker and out of step with the one behind it.
+    canvas->setAutoFillBackground(false);
 }
 
 double CanvasScrollView::magnification() const

@@ -36,7 +36,8 @@ bool opensEmojiPicker(const QKeyEvent &event)
 
 } // namespace
 
-CanvasTextEditing::CanvasTextEditing(CanvasView &canvas) : QObject(&canvas), m_canvas(canvas)
+CanvasTextEditing::CanvasTextEditing(CanvasView &canvas, const WindowSystem &windows)
+    : QObject(&canvas), m_canvas(canvas), m_windows(windows)
 {
     EditorDocument &document = canvas.document();
     for (auto signal :
@@ -155,7 +156,7 @@ void CanvasTextEditing::openEmojiPicker()
         // Made once and shown again: filling the catalogue is the costly part. Not a child of the field,
         // whose style sheet would dress the picker's own fields; it closes when the edit ends.
         auto *picker = new EmojiPicker;
-        m_picker = new Popover(picker, &m_canvas);
+        m_picker = new Popover(picker, m_windows, &m_canvas);
         connect(picker, &EmojiPicker::picked, this, [this](const QString &character) {
             m_picker->close();
             insert(character);

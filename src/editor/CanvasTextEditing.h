@@ -14,6 +14,7 @@
 namespace quillo {
 
 class CanvasView;
+class WindowSystem;
 
 // Typing a text annotation in place: a borderless one-line field over the canvas, styled like the
 // annotation, whose text becomes one undo step when the edit ends. One edit at a time. Main thread only.
@@ -22,7 +23,7 @@ class CanvasTextEditing : public QObject
     Q_OBJECT
 
 public:
-    explicit CanvasTextEditing(CanvasView &canvas);
+    CanvasTextEditing(CanvasView &canvas, const WindowSystem &windows);
     ~CanvasTextEditing() override;
 
     bool isEditing() const { return !m_field.isNull(); }
@@ -58,6 +59,7 @@ private:
     void showContextMenu(const QPoint &globalPos);
 
     CanvasView &m_canvas;
+    const WindowSystem &m_windows;
     QPointer<QLineEdit> m_field;
     QPointer<Popover> m_picker;
     std::optional<Annotation> m_editing;

@@ -5,6 +5,7 @@
 #include "annotation/EditorDocument.h"
 #include "editor/DragOutHandle.h"
 #include "editor/EditorRootViewHost.h"
+#include "editor/ThemedLabel.h"
 #include "ui/IconButtonStyle.h"
 #include "ui/StyledButton.h"
 #include "ui/Theme.h"
@@ -22,15 +23,9 @@ namespace {
 
 constexpr qreal zoomButtonSize = 24;
 
-// Styled text that follows the theme's secondary colour.
 QLabel *secondaryLabel(const QFont &font, QWidget *parent)
 {
-    auto *label = new QLabel(parent);
-    label->setFont(font);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, Theme::textSecondary());
-    label->setPalette(palette);
-    return label;
+    return new ThemedLabel(font, &Theme::textSecondary, parent);
 }
 
 // The zoom percentage reads in the figures' monospaced font, so that its width holds still while zooming.

@@ -31,6 +31,11 @@ ToastCenter &EditorChromeHost::toast()
     return m_controller.ui().toast();
 }
 
+const WindowSystem &EditorChromeHost::windowSystem() const
+{
+    return m_controller.windowSystem();
+}
+
 std::optional<QRectF> EditorChromeHost::crop() const
 {
     return m_controller.ui().crop();

@@ -19,6 +19,7 @@ public:
 
     EditorDocument &document() override;
     ToastCenter &toast() override;
+    const WindowSystem &windowSystem() const override;
 
     std::optional<QRectF> crop() const override;
     QString cropAspect() const override;

@@ -7,6 +7,8 @@
 #include "editor/EditorBottomBar.h"
 #include "editor/EditorRootViewHost.h"
 #include "editor/EditorToolbar.h"
+#include "editor/SeparatorLine.h"
+#include "editor/ThemedLabel.h"
 #include "ui/HUDBackground.h"
 #include "ui/Motion.h"
 #include "ui/Theme.h"
@@ -35,8 +37,9 @@ EditorRootView::EditorRootView(EditorRootViewHost &host, EditorStyleCommands &co
                                EditorPreferences &preferences, QWidget *canvas, QWidget *parent)
     : QWidget(parent), m_host(host), m_toolbar(new EditorToolbar(host, commands, preferences, this)),
       m_working(new QHBoxLayout), m_canvasArea(new QWidget(this)),
-      m_hint(new HUDBackground(hintHeight / 2.0, false, 0, m_canvasArea)), m_hintLabel(new QLabel(m_hint)),
-      m_toast(nullptr), m_panelLine(new QWidget(this)), m_panelSlot(new QWidget(this)),
+      m_hint(new HUDBackground(hintHeight / 2.0, false, 0, m_canvasArea)),
+      m_hintLabel(new ThemedLabel(Theme::systemFont(11, QFont::Medium), &Theme::textSecondary, m_hint)),
+      m_toast(nullptr), m_panelLine(new SeparatorLine(QSize(1, 0), this)), m_panelSlot(new QWidget(this)),
       m_bottomBar(new EditorBottomBar(host, this))
 {
     auto *column = new QVBoxLayout(this);
@@ -45,8 +48,6 @@ EditorRootView::EditorRootView(EditorRootViewHost &host, EditorStyleCommands &co
     column->addWidget(m_toolbar);
     m_working->setSpacing(0);
     m_working->addWidget(m_canvasArea, 1);
-    m_panelLine->setFixedWidth(1);
-    m_panelLine->setAutoFillBackground(true);
     m_working->addWidget(m_panelLine);
     // The panel moves inside its slot, which clips it while it slides.
     m_panelSlot->setFixedWidth(panelWidth);
@@ -66,7 +67,6 @@ EditorRootView::EditorRootView(EditorRootViewHost &host, EditorStyleCommands &co
     auto *hintRow = new QHBoxLayout(m_hint);
     hintRow->setContentsMargins(hintPadding, 0, hintPadding, 0);
     hintRow->addWidget(m_hintLabel);
-    m_hintLabel->setFont(Theme::systemFont(11, QFont::Medium));
     m_toast = new ToastView(host.toast(), m_canvasArea, toastGap);
 
     EditorDocument &doc = host.document();
@@ -102,9 +102,6 @@ void EditorRootView::refreshHint()
         Motion::leaveView(m_hint, m_canvasArea, hintSpring);
     // Shown verbatim: the hints name keys by their symbols.
     m_hintLabel->setText(quillo::hint(m_host.document().tool()));
-    QPalette palette = m_hintLabel->palette();
-    palette.setColor(QPalette::WindowText, Theme::textSecondary());
-    m_hintLabel->setPalette(palette);
     placeFloating();
     if (animate)
         Motion::enterView(m_hint, hintSpring);
@@ -143,9 +140,6 @@ void EditorRootView::refreshCrop()
 void EditorRootView::refreshPanel(bool animate)
 {
     const bool open = m_host.document().backgroundPanelOpen() && m_panel;
-    QPalette palette = m_panelLine->palette();
-    palette.setColor(QPalette::Window, Theme::separator());
-    m_panelLine->setPalette(palette);
     if (open == !m_panelSlot->isHidden())
         return;
     animate = animate && isVisible();

@@ -19,6 +19,7 @@ namespace quillo {
 struct Annotation;
 class EditorDocument;
 class ToastCenter;
+class WindowSystem;
 
 // What the editor's chrome (toolbar, menus, popovers, crop bar, bottom bar) reads from and asks of its
 // window: the document, the window's view state, and the commands of the window and its canvas. The editor
@@ -32,6 +33,8 @@ public:
 
     virtual EditorDocument &document() = 0;
     virtual ToastCenter &toast() = 0;
+    // The popovers ask it whether a compositor draws translucent windows.
+    virtual const WindowSystem &windowSystem() const = 0;
 
     // View state of the window.
     // The crop rectangle in image points while a crop is in progress.

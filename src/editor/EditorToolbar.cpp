@@ -151,9 +151,14 @@ EditorToolbar::EditorToolbar(EditorRootViewHost &host, EditorStyleCommands &comm
     m_stroke = new StrokeMenu(
         doc.stroke(), [this](StrokeSize size) { m_styleCommands.setStroke(size); }, this);
     row->addWidget(m_stroke);
-    m_styleSlot = new QHBoxLayout;
+    // The row keeps its width whatever the tool (the room of the widest style control), so the window's
+    // least width and the commands' titles do not come and go with it.
+    m_styleRoom = new QWidget(this);
+    m_styleRoom->setFixedWidth(styleControlRoom());
+    m_styleSlot = new QHBoxLayout(m_styleRoom);
     m_styleSlot->setContentsMargins(0, 0, 0, 0);
-    row->addLayout(m_styleSlot);
+    m_styleSlot->addStretch(1);
+    row->addWidget(m_styleRoom);
     row->addSpacerItem(new QSpacerItem(8, 0, QSizePolicy::Expanding, QSizePolicy::Minimum));
 
     auto *undo = new StyledButton(std::make_unique<IconButtonStyle>(buttonSize), {}, this);
@@ -399,7 +404,7 @@ void EditorToolbar::rebuildStyleControl()
     }
     m_styleControl = makeStyleControl();
     if (m_styleControl) {
-        m_styleSlot->addWidget(m_styleControl);
+        m_styleSlot->insertWidget(0, m_styleControl);
         // Made after the other controls, it would join the tab chain last.
         QWidget::setTabOrder(m_stroke, m_styleControl);
         if (hadFocus) {
@@ -433,10 +438,31 @@ QWidget *EditorToolbar::makeStyleControl()
     case Tool::magnify:
         return new LensMenu(doc, commands, this);
     case Tool::sticker:
-        return new StickerButton(doc, commands, this);
+        return new StickerButton(doc, commands, m_host.windowSystem(), this);
     default:
         return nullptr;
     }
+}
+
+int EditorToolbar::styleControlRoom()
+{
+    static const int room = [] {
+        QStringList titles;
+        for (ArrowStyle style : enumCases<ArrowStyle>())
+            titles << enumLabel(style);
+        for (TextPreset preset : enumCases<TextPreset>())
+            titles << enumLabel(preset);
+        for (BlurMode mode : enumCases<BlurMode>())
+            titles << enumLabel(mode);
+        // The lens label is drawn as a style label is, with a narrower least width.
+        for (double factor : LensMenu::zoomFactors)
+            titles << LensMenu::title(factor, true);
+        int widest = 0;
+        for (const QString &title : std::as_const(titles))
+            widest = std::max(widest, StyleMenu(title, {}, [](int) {}).sizeHint().width());
+        return widest;
+    }();
+    return room;
 }
 
 void EditorToolbar::toggleInkPopover()
@@ -446,7 +472,7 @@ void EditorToolbar::toggleInkPopover()
         return;
     }
     auto *content = new InkPopover(m_host, m_styleCommands, m_preferences);
-    m_inkPopover = new Popover(content, this);
+    m_inkPopover = new Popover(content, m_host.windowSystem(), this);
     m_inkPopover->setAttribute(Qt::WA_DeleteOnClose);
     connect(content, &InkPopover::closeRequested, m_inkPopover, &QWidget::close);
     m_inkPopover->showBelow(m_ink);
@@ -464,12 +490,8 @@ void EditorToolbar::setCompact(bool compact)
     }
 }
 
-void EditorToolbar::updateFit()
+int EditorToolbar::titlesWidth() const
 {
-    if (!layout())
-        return;
-    // The row's width with icon-only commands and what their titles add; the icon-only row is the least
-    // the toolbar needs.
     int titles = 0;
     for (auto it = m_commands.cbegin(); it != m_commands.cend(); ++it) {
         StyledButton probe(std::make_unique<IconButtonStyle>(buttonSize), tr(info(it.key()).title));
@@ -478,10 +500,21 @@ void EditorToolbar::updateFit()
         probe.setLabelPadding(6);
         titles += probe.sizeHint().width() - int(buttonSize);
     }
+    return titles;
+}
+
+void EditorToolbar::updateFit()
+{
+    if (!layout())
+        return;
+    // The row's width with icon-only commands and what their titles add; the icon-only row is the least
+    // the toolbar needs.
+    if (m_titlesWidth == 0)
+        m_titlesWidth = titlesWidth();
     const int current = layout()->sizeHint().width();
-    const int compact = m_compact ? current : current - titles;
-    setMinimumWidth(compact);
-    setCompact(compact + titles > width());
+    m_compactWidth = m_compact ? current : current - m_titlesWidth;
+    setMinimumWidth(m_compactWidth);
+    setCompact(titledWidth() > width());
 }
 
 void EditorToolbar::resizeEvent(QResizeEvent *event)

@@ -53,6 +53,10 @@ public:
 
     // True while the commands show their symbols alone.
     bool isCompact() const { return m_compact; }
+    // The row's width with titled commands and with symbols alone; neither depends on the tool, since the
+    // style control's room is that of the widest one.
+    int titledWidth() const { return m_compactWidth + m_titlesWidth; }
+    int compactWidth() const { return m_compactWidth; }
     ActiveIconButton *commandButton(Command command) const { return m_commands.value(command); }
     ActiveIconButton *toolButton(Tool tool) const { return m_tools.value(tool); }
     // The tool whose button carries the selection pill; none during a crop.
@@ -91,6 +95,9 @@ private:
     void refreshUndo();
     void rebuildStyleControl();
     QWidget *makeStyleControl();
+    // The room of the widest style control any tool shows.
+    static int styleControlRoom();
+    int titlesWidth() const;
     void placePill(bool animate);
     quint32 currentColor() const;
 
@@ -107,6 +114,10 @@ private:
     qreal m_inkProgress = 1;
     StrokeMenu *m_stroke = nullptr;
     QHBoxLayout *m_styleSlot = nullptr;
+    // Holds the style control, as wide as the widest one.
+    QWidget *m_styleRoom = nullptr;
+    int m_compactWidth = 0;
+    int m_titlesWidth = 0;
     QPointer<QWidget> m_styleControl;
     // The tool whose control is shown.
     std::optional<Tool> m_styleTool;

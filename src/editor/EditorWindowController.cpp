@@ -36,6 +36,7 @@
 #include "editor/EditorOutput.h"
 #include "editor/EditorRootView.h"
 #include "editor/EditorStyleCommands.h"
+#include "editor/EditorToolbar.h"
 #include "editor/EditorUI.h"
 #include "editor/EditorWindow.h"
 #include "editor/EditorWindowDialogs.h"
@@ -97,7 +98,8 @@ bool isTextInput(const QWidget *widget)
 } // namespace
 
 EditorWindowController::Placement EditorWindowController::placement(const std::optional<QRect> &visibleFrame,
-                                                                    QSizeF canvas, bool panelOpen)
+                                                                    QSizeF canvas, bool panelOpen,
+                                                                    int titledToolbar, int leastToolbar)
 {
     const QRect visible = visibleFrame && !visibleFrame->isEmpty() ? *visibleFrame : defaultVisibleFrame;
     const double w = visible.width();
@@ -108,11 +110,11 @@ EditorWindowController::Placement EditorWindowController::placement(const std::o
     // A very tall capture or a tiny screen would ask for a zoom below the scroll view's range (or below 0).
     const double fit = std::clamp(std::min({1.0, (0.85 * w - p - 80) / cw, (0.85 * h - 84 - 80) / ch}),
                                   CanvasScrollView::minMagnification, 1.0);
-    const double width = std::min(w, std::max(p + cw * fit + 80, 1240.0));
+    const double width = std::min(w, std::max({p + cw * fit + 80, 1240.0, double(titledToolbar)}));
     const double height = std::min(h, std::max(ch * fit + 80 + 84, 560.0));
     QRectF frame(0, 0, width, height);
     frame.moveCenter(QRectF(visible).center());
-    const QSize minimum(int(std::min(w, 1180.0)), int(std::min(h, 480.0)));
+    const QSize minimum(int(std::min(w, std::max(1180.0, double(leastToolbar)))), int(std::min(h, 480.0)));
     return {frame.toRect(), fit, minimum};
 }
 
@@ -126,17 +128,18 @@ EditorWindowController::EditorWindowController(const CaptureResult &capture,
 {
     m_canvas = new CanvasView(*m_doc, *m_ui, *m_composer, services.touch);
     m_scroll = new CanvasScrollView(m_canvas);
-    m_editing = new CanvasEditing(*m_canvas, services.prefs);
+    m_editing = new CanvasEditing(*m_canvas, services.prefs, services.windows);
 
-    const Placement place = placement(visibleFrameUnderPointer(m_services.displays), m_canvas->canvasSize(),
-                                      m_doc->backgroundPanelOpen());
     m_window->setWindowTitle(tr("Quillo Editor"));
-    m_window->setMinimumSize(place.minimumSize);
-    m_window->setGeometry(place.frame);
     if (services.prefs.editor().editorOnTop())
         m_window->setWindowFlag(Qt::WindowStaysOnTopHint);
     m_window->setController(this);
     makeChrome();
+    const Placement place = placement(visibleFrameUnderPointer(m_services.displays), m_canvas->canvasSize(),
+                                      m_doc->backgroundPanelOpen(), m_rootView->toolbar()->titledWidth(),
+                                      m_rootView->toolbar()->compactWidth());
+    m_window->setMinimumSize(place.minimumSize);
+    m_window->setGeometry(place.frame);
     m_canvas->setTouchControls(services.prefs.overlay().touchControls());
     connect(&services.prefs.overlay(), &OverlayPreferences::touchControlsChanged, m_canvas,
             [canvas = m_canvas, &prefs = services.prefs] {

@@ -45,14 +45,17 @@ class EditorWindowController : public QObject, public UnsavedEditor
     Q_OBJECT
 
 public:
-    // The window's first frame and zoom on a screen's visible frame (none: no screen, a default frame).
+    // The window's first frame and zoom on a screen's visible frame (none: no screen, a default frame). It
+    // opens at least as wide as the toolbar with its titles (titledToolbar points) where the screen allows,
+    // and is never narrower than the toolbar with symbols alone (leastToolbar).
     struct Placement
     {
         QRect frame;
         double fit = 1;
         QSize minimumSize;
     };
-    static Placement placement(const std::optional<QRect> &visibleFrame, QSizeF canvas, bool panelOpen);
+    static Placement placement(const std::optional<QRect> &visibleFrame, QSizeF canvas, bool panelOpen,
+                               int titledToolbar = 0, int leastToolbar = 0);
     static constexpr QRect defaultVisibleFrame{0, 0, 1440, 900};
     static constexpr double panelAllowance = 320;
     static constexpr int refitDelayMs = 330;
@@ -69,6 +72,7 @@ public:
     EditorWindow &window() const { return *m_window; }
     EditorRootView &rootView() const { return *m_rootView; }
     EditorStyleCommands &styleCommands() const { return *m_styleCommands; }
+    const WindowSystem &windowSystem() const { return m_services.windows; }
 
     void setManager(EditorManager *manager);
     void setOnClose(std::function<void(EditorWindowController *)> onClose) { m_onClose = std::move(onClose); }

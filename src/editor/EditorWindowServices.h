@@ -21,6 +21,7 @@ class TextService;
 class TouchInput;
 class TrimCache;
 class UploadService;
+class WindowSystem;
 
 // What every editor window reaches outside the editor, set by name once by the composition root. The
 // references outlive every editor.
@@ -49,6 +50,8 @@ struct EditorWindowServices
     const DisplayCatalog &displays;
     // The application's touch detector (installed by its owner), asked by every canvas.
     TouchInput &touch;
+    // Whether a compositor draws translucent windows (popovers are opaque and shaped without one).
+    const WindowSystem &windows;
     FileSharing *sharing = nullptr; // null: the desktop takes no files (the share entries do nothing)
     // Pins are made after the editor (their annotate action opens one): EditorManager::setPins hands them
     // over before any editor opens; null: no pins (the pin action is disabled).

@@ -6,6 +6,7 @@
 #include "core/EditorPreferences.h"
 #include "editor/EditorRootViewHost.h"
 #include "editor/EditorStyleCommands.h"
+#include "editor/SeparatorLine.h"
 #include "ui/ColorWell.h"
 #include "ui/IconLibrary.h"
 #include "ui/KitButton.h"
@@ -83,20 +84,6 @@ protected:
 private:
     std::function<quint32()> m_current;
 };
-
-QWidget *separatorLine(QWidget *parent, QSize size)
-{
-    auto *line = new QWidget(parent);
-    if (size.width() > 0)
-        line->setFixedWidth(size.width());
-    if (size.height() > 0)
-        line->setFixedHeight(size.height());
-    line->setAutoFillBackground(true);
-    QPalette palette = line->palette();
-    palette.setColor(QPalette::Window, Theme::separator());
-    line->setPalette(palette);
-    return line;
-}
 
 } // namespace
 
@@ -199,7 +186,7 @@ void InkPopover::rebuild()
         grid->setColumnStretch(4, 1);
         column->addLayout(grid);
     }
-    column->addWidget(separatorLine(m_body, QSize(0, 1)));
+    column->addWidget(new SeparatorLine(QSize(0, 1), m_body));
 
     auto *row = new QHBoxLayout;
     row->setSpacing(6);
@@ -212,7 +199,7 @@ void InkPopover::rebuild()
     });
     m_eyedropper = eyedropper;
     row->addWidget(eyedropper);
-    row->addWidget(separatorLine(m_body, QSize(1, 20)));
+    row->addWidget(new SeparatorLine(QSize(1, 20), m_body));
     const QList<quint32> saved = m_preferences.favoriteInks();
     for (quint32 hex : saved)
         row->addWidget(addWell(hex, 22, m_savedWells));

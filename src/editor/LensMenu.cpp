@@ -45,7 +45,7 @@ QString LensMenu::title(double zoom, bool callout)
 void LensMenu::refresh()
 {
     setParts({text(title(m_document.magnifyZoom(), m_document.lensCallout()),
-                   Theme::systemFont(13, QFont::Medium), Theme::text(), minTitleWidth)});
+                   Theme::systemFont(13, QFont::Medium), &Theme::text, minTitleWidth)});
 }
 
 void LensMenu::fillMenu()

@@ -21,17 +21,29 @@ constexpr qreal chevronSide = 8;
 MenuLabelButton::Part MenuLabelButton::text(const QString &text, const QFont &font, const QColor &color,
                                             qreal minWidth)
 {
-    return {Part::Kind::text, text, font, color, QSizeF(minWidth, 0)};
+    return {Part::Kind::text, text, font, color, nullptr, QSizeF(minWidth, 0)};
+}
+
+MenuLabelButton::Part MenuLabelButton::text(const QString &text, const QFont &font, QColor (*themeColor)(),
+                                            qreal minWidth)
+{
+    Part part{Part::Kind::text, text, font, {}, themeColor, QSizeF(minWidth, 0)};
+    return part;
+}
+
+MenuLabelButton::Part MenuLabelButton::capsule(QSizeF size, QColor (*themeColor)())
+{
+    return {Part::Kind::capsule, {}, {}, {}, themeColor, size};
 }
 
 MenuLabelButton::Part MenuLabelButton::swatch(quint32 hex, qreal diameter)
 {
-    return {Part::Kind::swatch, {}, {}, Theme::colorFromHex(hex), QSizeF(diameter, diameter)};
+    return {Part::Kind::swatch, {}, {}, Theme::colorFromHex(hex), nullptr, QSizeF(diameter, diameter)};
 }
 
 MenuLabelButton::Part MenuLabelButton::capsule(QSizeF size, const QColor &color)
 {
-    return {Part::Kind::capsule, {}, {}, color, size};
+    return {Part::Kind::capsule, {}, {}, color, nullptr, size};
 }
 
 MenuLabelButton::MenuLabelButton(qreal padding, qreal spacing, QWidget *parent)
@@ -87,17 +99,18 @@ void MenuLabelButton::paintEvent(QPaintEvent *)
     const qreal middle = height / 2.0;
     for (const Part &part : m_parts) {
         const qreal width = partWidth(part);
+        const QColor color = part.themeColor ? part.themeColor() : part.color;
         switch (part.kind) {
         case Part::Kind::text:
             painter.setFont(part.font);
-            painter.setPen(part.color);
+            painter.setPen(color);
             painter.drawText(QRectF(x, 0, width, height),
                              Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine, part.text);
             break;
         case Part::Kind::swatch: {
             const QRectF disc(x, middle - part.size.height() / 2, part.size.width(), part.size.height());
             painter.setPen(Qt::NoPen);
-            painter.setBrush(part.color);
+            painter.setBrush(color);
             painter.drawEllipse(disc);
             painter.setPen(QPen(QColor(0, 0, 0, 38), 0.5));
             painter.setBrush(Qt::NoBrush);
@@ -107,7 +120,7 @@ void MenuLabelButton::paintEvent(QPaintEvent *)
         case Part::Kind::capsule: {
             const QRectF bar(x, middle - part.size.height() / 2, part.size.width(), part.size.height());
             painter.setPen(Qt::NoPen);
-            painter.setBrush(part.color);
+            painter.setBrush(color);
             painter.drawRoundedRect(bar, bar.height() / 2, bar.height() / 2);
             break;
         }

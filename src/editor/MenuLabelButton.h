@@ -29,6 +29,8 @@ public:
         QString text;
         QFont font;
         QColor color;
+        // A colour of the theme, read at each paint in place of color (it follows a switch of scheme).
+        QColor (*themeColor)() = nullptr;
         // swatch and capsule: the size drawn; text: its minimum width (0 for none).
         QSizeF size;
     };
@@ -36,6 +38,9 @@ public:
     static Part text(const QString &text, const QFont &font, const QColor &color, qreal minWidth = 0);
     static Part swatch(quint32 hex, qreal diameter);
     static Part capsule(QSizeF size, const QColor &color);
+    // The same in a colour of the theme, such as &Theme::text.
+    static Part text(const QString &text, const QFont &font, QColor (*themeColor)(), qreal minWidth = 0);
+    static Part capsule(QSizeF size, QColor (*themeColor)());
 
     explicit MenuLabelButton(qreal padding, qreal spacing, QWidget *parent = nullptr);
 

@@ -12,8 +12,9 @@
 
 namespace quillo {
 
-StickerButton::StickerButton(EditorDocument &document, EditorStyleCommands &commands, QWidget *parent)
-    : MenuLabelButton(6, 4, parent), m_document(document), m_commands(commands)
+StickerButton::StickerButton(EditorDocument &document, EditorStyleCommands &commands,
+                             const WindowSystem &windows, QWidget *parent)
+    : MenuLabelButton(6, 4, parent), m_document(document), m_commands(commands), m_windows(windows)
 {
     setToolTip(tr("Choose emoji"));
     setAccessibleName(tr("Choose emoji"));
@@ -24,7 +25,7 @@ StickerButton::StickerButton(EditorDocument &document, EditorStyleCommands &comm
 
 void StickerButton::refresh()
 {
-    setParts({text(m_document.sticker(), EmojiCatalog::emojiFont(17), Theme::text())});
+    setParts({text(m_document.sticker(), EmojiCatalog::emojiFont(17), &Theme::text)});
 }
 
 void StickerButton::togglePopover()
@@ -34,7 +35,7 @@ void StickerButton::togglePopover()
         return;
     }
     auto *content = new StickerPopover(m_document);
-    m_popover = new Popover(content, this);
+    m_popover = new Popover(content, m_windows, this);
     m_popover->setAttribute(Qt::WA_DeleteOnClose);
     connect(content, &StickerPopover::emojiChosen, this, [this](const QString &emoji) {
         m_commands.setEmoji(emoji);
@@ -58,7 +59,7 @@ void StickerButton::openPicker()
 {
     if (!m_picker) {
         auto *content = new EmojiPicker;
-        m_picker = new Popover(content, this);
+        m_picker = new Popover(content, m_windows, this);
         connect(content, &EmojiPicker::picked, this, [this](const QString &character) { pick(character); });
     }
     m_picker->showBelow(this);

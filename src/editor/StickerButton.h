@@ -11,6 +11,7 @@ namespace quillo {
 
 class EditorDocument;
 class EditorStyleCommands;
+class WindowSystem;
 
 // The sticker tool's style control: the current emoji and a chevron. It toggles the emoji grid; the grid's
 // "Emoji & Symbols…" closes it and opens the full picker, whose picks go on arriving until it is dismissed.
@@ -18,7 +19,8 @@ class StickerButton : public MenuLabelButton
 {
     Q_OBJECT
 public:
-    StickerButton(EditorDocument &document, EditorStyleCommands &commands, QWidget *parent = nullptr);
+    StickerButton(EditorDocument &document, EditorStyleCommands &commands, const WindowSystem &windows,
+                  QWidget *parent = nullptr);
 
     Popover *popover() const { return m_popover; }
     Popover *picker() const { return m_picker; }
@@ -31,6 +33,7 @@ private:
 
     EditorDocument &m_document;
     EditorStyleCommands &m_commands;
+    const WindowSystem &m_windows;
     QPointer<Popover> m_popover;
     QPointer<Popover> m_picker;
 };

@@ -4,6 +4,7 @@
 
 #include "annotation/EditorDocument.h"
 #include "editor/EmojiCatalog.h"
+#include "editor/SeparatorLine.h"
 #include "ui/GhostButtonStyle.h"
 #include "ui/HoverFill.h"
 #include "ui/KitButton.h"
@@ -95,13 +96,7 @@ StickerPopover::StickerPopover(EditorDocument &document, QWidget *parent) : QWid
         grid->addWidget(cell, i / columns, i % columns);
     }
     layout->addLayout(grid);
-    auto *line = new QWidget(this);
-    line->setFixedHeight(1);
-    line->setAutoFillBackground(true);
-    QPalette palette = line->palette();
-    palette.setColor(QPalette::Window, Theme::separator());
-    line->setPalette(palette);
-    layout->addWidget(line);
+    layout->addWidget(new SeparatorLine(QSize(0, 1), this));
     auto *more =
         new StyledButton(std::make_unique<GhostButtonStyle>(8, 26, true), tr("Emoji & Symbols…"), this);
     more->setSymbol(QStringLiteral("globe"));

@@ -22,8 +22,8 @@ StrokeMenu::StrokeMenu(StrokeSize stroke, std::function<void(StrokeSize)> pick, 
 
 void StrokeMenu::setStroke(StrokeSize size)
 {
-    setParts({capsule(QSizeF(sampleWidth, sampleHeight(size)), Theme::text()),
-              text(enumLabel(size), Theme::systemFont(12, QFont::DemiBold), Theme::text())});
+    setParts({capsule(QSizeF(sampleWidth, sampleHeight(size)), &Theme::text),
+              text(enumLabel(size), Theme::systemFont(12, QFont::DemiBold), &Theme::text)});
 }
 
 QString StrokeMenu::itemText(StrokeSize size)

@@ -12,7 +12,7 @@ StyleMenu::StyleMenu(const QString &title, const QStringList &items, std::functi
                      QWidget *parent)
     : MenuLabelButton(6, 4, parent)
 {
-    setParts({text(title, Theme::systemFont(13, QFont::Medium), Theme::text(), minTitleWidth)});
+    setParts({text(title, Theme::systemFont(13, QFont::Medium), &Theme::text, minTitleWidth)});
     setAccessibleName(title);
     QMenu *menu = makeMenu();
     for (int i = 0; i < items.size(); ++i)

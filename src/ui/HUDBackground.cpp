@@ -3,6 +3,7 @@
 #include "ui/HUDBackground.h"
 
 #include "ui/HUDWindow.h"
+#include "ui/Popover.h"
 #include "ui/Theme.h"
 
 #include <QEvent>
@@ -120,6 +121,8 @@ bool HUDBackground::eventFilter(QObject *watched, QEvent *event)
 
 bool HUDBackground::isGlass() const
 {
+    if (const auto *popover = qobject_cast<const Popover *>(window()))
+        return popover->isTranslucent();
     const auto *hud = qobject_cast<const HUDWindow *>(window());
     return !hud || hud->isTranslucent();
 }

@@ -2,21 +2,27 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/Popover.h"
 
+#include "platform/WindowSystem.h"
 #include "ui/HUDBackground.h"
 
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPainterPath>
+#include <QRegion>
 #include <QScreen>
 #include <QVBoxLayout>
 
 namespace quillo {
 
-Popover::Popover(QWidget *content, QWidget *parent)
+Popover::Popover(QWidget *content, const WindowSystem &windows, QWidget *parent)
     : QWidget(parent, Qt::Popup | Qt::FramelessWindowHint | Qt::NoDropShadowWindowHint),
-      m_background(new HUDBackground(radius, true, 0, this)), m_content(content)
+      m_translucent(windows.compositorActive()),
+      // Without a compositor a shadow would be drawn on black: the window is the panel alone.
+      m_background(new HUDBackground(radius, m_translucent, 0, this)), m_content(content)
 {
-    setAttribute(Qt::WA_TranslucentBackground);
+    // Chosen before the native window exists.
+    setAttribute(Qt::WA_TranslucentBackground, m_translucent);
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(m_background);
@@ -46,6 +52,21 @@ void Popover::showBelow(QWidget *anchor)
     move(topLeft);
     show();
     m_content->setFocus(Qt::PopupFocusReason);
+}
+
+void Popover::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    applyShape();
+}
+
+void Popover::applyShape()
+{
+    if (m_translucent)
+        return;
+    QPainterPath path;
+    path.addRoundedRect(QRectF(panelRect()), radius, radius);
+    setMask(QRegion(path.toFillPolygon().toPolygon()));
 }
 
 void Popover::keyPressEvent(QKeyEvent *event)

@@ -39,7 +39,8 @@ protected:
     static std::optional<QRect> waitForEditorReady()
     {
         const std::optional<OurWindow> editor = waitForOurWindow("editor", [](const OurWindow &w) {
-            return w.rect.size() == QSize(1240, 800) &&
+            // At least 1240 wide, wider where the toolbar's command titles need it.
+            return w.rect.width() >= 1240 && w.rect.height() == 800 &&
                    run(QStringLiteral("xdotool"), {QStringLiteral("getwindowfocus")}).trimmed() ==
                        QString::number(w.id);
         });

@@ -5,8 +5,10 @@
 #include "backgrounds/ReducedPictureCache.h"
 #include "backgrounds/WallpaperProvider.h"
 #include "core/MeshGradientPreset.h"
+#include "imaging/HeifCodec.h"
 #include "imaging/ImageOps.h"
 #include "support/FakeDisplayCatalog.h"
+#include "support/PngFixtures.h"
 #include "support/WaitUntil.h"
 
 #include <QElapsedTimer>
@@ -278,6 +280,65 @@ TEST_F(BackgroundImageTest, LargePictureDecodesOnAWorkerWhileThePreviousOneShows
     ASSERT_TRUE(red);
     EXPECT_NEAR(red->pixelColor(10, 10).red(), 255, 3);
     EXPECT_EQ(renderer.imageCacheSize(), 2);
+}
+
+// Files the interface must not decode while it paints, whatever their fate: a HEIC (whose size Qt's header
+// reader cannot tell) and a large PNG whose data is damaged. Each shows the stand-in, then arrives or fails
+// once; a failed one is not tried again on the next paint.
+TEST_F(BackgroundImageTest, PicturesOfUnknownSizeAndLargeDamagedOnesDecodeOnAWorker)
+{
+    const std::optional<QByteArray> heic = HeifCodec::encode(filled({64, 48}, Qt::green), 72, 80);
+    ASSERT_TRUE(heic) << "an HEVC encoder is part of the build";
+    const QString heicPath = m_dir.filePath(QStringLiteral("photo.heic"));
+    const QString damagedPath = m_dir.filePath(QStringLiteral("damaged.png"));
+    for (const auto &[path, bytes] :
+         {std::pair{heicPath, *heic},
+          std::pair{damagedPath,
+                    // 4000 x 3000 RGB announced, and data that is no deflate stream.
+                    QByteArray::fromHex("89504e470d0a1a0a") +
+                        test::pngChunk("IHDR", QByteArray::fromHex("00000fa000000bb80802000000")) +
+                        test::pngChunk("IDAT", QByteArray("not a deflate stream at all")) +
+                        test::pngChunk("IEND", {})}}) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    }
+    struct Case
+    {
+        const char *name;
+        QString path;
+        std::optional<QRgb> arrives; // none: the decode fails
+    };
+    const Case cases[] = {
+        {"a HEIC photo", heicPath, qRgb(0, 255, 0)},
+        {"a large PNG with damaged data", damagedPath, std::nullopt},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        BackgroundRenderer renderer;
+        QSignalSpy arrived(&renderer, &BackgroundRenderer::pictureArrived);
+        BackgroundPresetData r;
+        r.source = BackgroundPresetData::Source::image;
+        r.imageKind = BackgroundPresetData::ImageKind::custom;
+        r.customImagePath = c.path;
+        const std::optional<QImage> standIn = renderer.backgroundImage(r);
+        ASSERT_TRUE(standIn) << "on its way, not failed";
+        EXPECT_EQ(standIn->pixel(0, 0) & 0xFFFFFF, BackgroundRenderer::fallbackColor);
+        QFuture<void> loaded = renderer.whenLoaded(r);
+        ASSERT_TRUE(test::waitUntil([&] { return loaded.isFinished(); }));
+        EXPECT_EQ(arrived.count(), 1) << "the stand-in gives way also after a failure";
+        const std::optional<QImage> picture = renderer.backgroundImage(r);
+        if (c.arrives) {
+            ASSERT_TRUE(picture);
+            EXPECT_NEAR(qGreen(picture->pixel(10, 10)), 255, 6);
+            EXPECT_NEAR(qRed(picture->pixel(10, 10)), 0, 6);
+        } else {
+            EXPECT_FALSE(picture) << "no picture: the caller draws the fallback colour";
+            EXPECT_TRUE(renderer.whenLoaded(r).isFinished()) << "not decoded again";
+            QCoreApplication::processEvents();
+            EXPECT_EQ(arrived.count(), 1);
+        }
+    }
 }
 
 TEST(BackgroundPicturesTest, ShrunkPictureIsKeptForTheNextPaint)

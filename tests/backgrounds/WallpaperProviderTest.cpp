@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "backgrounds/WallpaperProvider.h"
 #include "support/FakeDisplayCatalog.h"
+#include "support/WaitUntil.h"
 
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -105,7 +106,9 @@ TEST_F(WallpaperProviderTest, SnapshotsFollowTheRootBackgroundPerDisplay)
     EXPECT_EQ(m_provider.image(9)->cacheKey(), kept);
 }
 
-TEST_F(WallpaperProviderTest, SettingsFileIsFittedWhenNothingIsPublished)
+// The settings file is decoded on a worker, fitted to the display: a refresh never waits for it, and the
+// display's last snapshot stands until the new one is in.
+TEST_F(WallpaperProviderTest, SettingsFileIsFittedOnAWorkerWhenNothingIsPublished)
 {
     QTemporaryDir folder;
     const QString path = folder.filePath(QStringLiteral("wall.png"));
@@ -116,17 +119,50 @@ TEST_F(WallpaperProviderTest, SettingsFileIsFittedWhenNothingIsPublished)
             picture.setPixel(x, y, qRgb(0, 255, 0));
     ASSERT_TRUE(picture.save(path));
     m_source.file = path;
-    const auto snapshot = m_provider.capture(m_displays[1]);
+    QSignalSpy changed(&m_provider, &WallpaperProvider::snapshotsChanged);
+    EXPECT_FALSE(m_provider.capture(m_displays[1])) << "nothing before the worker has decoded it";
+    QFuture<void> current = m_provider.whenCurrent(9);
+    EXPECT_FALSE(current.isFinished());
+    ASSERT_TRUE(test::waitUntil([&] { return current.isFinished(); }));
+    EXPECT_EQ(changed.count(), 1);
+    const auto snapshot = m_provider.image(9);
     ASSERT_TRUE(snapshot);
     EXPECT_EQ(snapshot->size(), QSize(100, 100));
     EXPECT_EQ(snapshot->pixel(10, 50), qRgb(255, 0, 0));
     EXPECT_EQ(snapshot->pixel(90, 50), qRgb(0, 255, 0));
+    EXPECT_EQ(m_provider.capture(m_displays[1])->cacheKey(), snapshot->cacheKey());
+    EXPECT_TRUE(m_provider.whenCurrent(9).isFinished()) << "an unchanged file is not decoded again";
+
+    // A large new picture: the refresh hands back the old snapshot at once, the new one follows.
+    const QString large = folder.filePath(QStringLiteral("large.jpg"));
+    ASSERT_TRUE(solid({6000, 4000}, Qt::blue).save(large, "JPEG", 90));
+    m_source.file = large;
+    m_provider.refresh();
+    EXPECT_EQ(m_provider.image(9)->cacheKey(), snapshot->cacheKey());
+    current = m_provider.whenCurrent(9);
+    EXPECT_FALSE(current.isFinished());
+    ASSERT_TRUE(test::waitUntil([&] { return current.isFinished(); }));
+    ASSERT_TRUE(m_provider.image(9));
+    EXPECT_EQ(m_provider.image(9)->size(), QSize(100, 100));
+    EXPECT_NEAR(qBlue(m_provider.image(9)->pixel(50, 50)), 255, 3);
 
     EXPECT_FALSE(m_provider.capture({11, QStringLiteral("unplugged")}))
         << "no size to fit the picture to on a display the desktop no longer has";
 
+    // The refresh made the other display's snapshot too; an unreadable file leaves it standing.
+    current = m_provider.whenCurrent(7);
+    ASSERT_TRUE(test::waitUntil([&] { return current.isFinished(); }));
+    const std::optional<QImage> left = m_provider.capture(m_displays[0]);
+    ASSERT_TRUE(left);
+    const qsizetype announced = changed.count();
     m_source.file = folder.filePath(QStringLiteral("missing.png"));
-    EXPECT_EQ(m_provider.capture(m_displays[0]), std::nullopt) << "unreadable file, nothing cached";
+    m_provider.capture(m_displays[0]);
+    current = m_provider.whenCurrent(7);
+    ASSERT_TRUE(test::waitUntil([&] { return current.isFinished(); }));
+    const std::optional<QImage> after = m_provider.capture(m_displays[0]);
+    ASSERT_TRUE(after) << "unreadable file, the last snapshot stands";
+    EXPECT_EQ(after->cacheKey(), left->cacheKey());
+    EXPECT_EQ(changed.count(), announced);
 }
 
 TEST_F(WallpaperProviderTest, WithoutScreenAccessNothingIsTaken)

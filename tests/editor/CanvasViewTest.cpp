@@ -71,6 +71,41 @@ protected:
     EditorWindowController *editor = nullptr;
 };
 
+// Behind a transparent screenshot the one checkerboard of the scroll view shows, as it does beside the
+// canvas: the canvas paints no second one over it (which would darken it and shift its squares).
+TEST(CanvasCheckerboardTest, ATransparentShotShowsTheScrollViewsOneCheckerboard)
+{
+    EditorWorld world;
+    EditorWindowController *editor =
+        world.manager->open(*EditorWorld::capture({200, 100}, 1, QColor(Qt::transparent)));
+    BackgroundPresetData off = editor->doc().state().background;
+    off.enabled = false;
+    editor->doc().setBackground(off, QStringLiteral("Background"));
+    editor->window().resize(1240, 800);
+    QCoreApplication::processEvents();
+    editor->canvas().applyLayout(editor->canvas().composer().makeCompositionLayout(editor->doc()));
+    editor->scroll().setMagnification(1);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(editor->canvas().size(), QSize(200, 100));
+    QWidget *viewport = editor->scroll().viewport();
+    const QRect canvas(editor->canvas().mapTo(viewport, QPoint(0, 0)), editor->canvas().size());
+    ASSERT_GT(canvas.width(), 64);
+    ASSERT_GT(canvas.left(), 64) << "room beside the canvas to compare with";
+    const QImage shown = viewport->grab().toImage();
+    const qreal ratio = shown.devicePixelRatio();
+    // Four probes over the canvas, each against the point of the same square 64 points to its left.
+    for (const QPoint offset : {QPoint(3, 3), QPoint(11, 3), QPoint(3, 11), QPoint(11, 11)}) {
+        const QPoint inside =
+            QPoint(canvas.left() + 16 * 2 - canvas.left() % 16, canvas.top() + 16 * 2 - canvas.top() % 16) +
+            offset;
+        ASSERT_TRUE(canvas.contains(inside));
+        const QPoint beside = inside - QPoint(64 + 16 * ((inside.x() - canvas.left()) / 16), 0);
+        ASSERT_FALSE(canvas.contains(beside));
+        SCOPED_TRACE(QStringLiteral("at %1,%2").arg(inside.x()).arg(inside.y()).toStdString());
+        EXPECT_EQ(QColor(shown.pixel((inside * ratio))), QColor(shown.pixel(beside * ratio)));
+    }
+}
+
 TEST_F(CanvasViewTest, MapsWidgetCanvasAndImagePoints)
 {
     BackgroundPresetData recipe = doc().state().background;

@@ -17,10 +17,13 @@
 #include "editor/StrokeMenu.h"
 #include "editor/StyleMenu.h"
 #include "editor/StylePreview.h"
+#include "editor/ThemedLabel.h"
+#include "support/FakeDesktopSettings.h"
 #include "support/WaitUntil.h"
 #include "ui/ColorWell.h"
 #include "ui/HUDBackground.h"
 #include "ui/IconButtonStyle.h"
+#include "ui/KitAppearance.h"
 #include "ui/Popover.h"
 #include "ui/StyledButton.h"
 
@@ -120,11 +123,96 @@ TEST_F(EditorChromeTest, commandsDropTheirTitlesWhenTheWindowIsNarrow)
     EXPECT_GT(toolbar().undoButton()->x(), toolbar().toolButton(Tool::spotlight)->geometry().right());
 
     // The icon-only row is the least the window can be narrowed to.
-    EXPECT_LE(root.minimumSizeHint().width(), 1180);
+    EXPECT_EQ(root.minimumSizeHint().width(), toolbar().compactWidth());
     EXPECT_GE(root.minimumSizeHint().width(), toolbar().layout()->sizeHint().width());
 
     showAt(1600);
     EXPECT_FALSE(toolbar().isCompact());
+}
+
+// The window's least width and the room the titles need belong to the window, not to the tool: switching
+// between tools with and without a style control (the widest label among them) moves neither.
+TEST_F(EditorChromeTest, theLeastWidthAndTheTitlesHoldForEveryTool)
+{
+    showAt(1600);
+    const int least = root.minimumSizeHint().width();
+    const int titled = toolbar().titledWidth();
+    EXPECT_EQ(least, toolbar().compactWidth()) << "the icon row is the window's least width";
+    for (const QList<Tool> &group : EditorToolbar::toolGroups) {
+        for (Tool tool : group) {
+            SCOPED_TRACE(displayName(tool).toStdString());
+            commands.selectTool(tool);
+            QCoreApplication::processEvents();
+            EXPECT_EQ(root.minimumSizeHint().width(), least);
+            EXPECT_EQ(toolbar().titledWidth(), titled);
+            if (QWidget *control = toolbar().styleControl()) {
+                EXPECT_LT(control->mapTo(&toolbar(), QPoint(control->width(), 0)).x(),
+                          toolbar().undoButton()->x());
+            }
+        }
+    }
+    commands.setTextPreset(TextPreset::filled);
+    commands.selectTool(Tool::text);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(toolbar().titledWidth(), titled) << "the widest style label fits the room kept for it";
+
+    showAt(titled);
+    EXPECT_FALSE(toolbar().isCompact()) << "a window as wide as the titled row shows the titles";
+    showAt(titled - 1);
+    EXPECT_TRUE(toolbar().isCompact());
+}
+
+// How far the darkest or lightest stroke of a widget's drawing lies from its ground (its corner), in
+// lightness: positive when the drawing is lighter than the ground.
+int inkAgainstGround(QWidget *widget)
+{
+    const QImage image = widget->grab().toImage();
+    const int ground = QColor(image.pixel(0, 0)).lightness();
+    int farthest = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const int away = QColor(image.pixel(x, y)).lightness() - ground;
+            if (std::abs(away) > std::abs(farthest))
+                farthest = away;
+        }
+    return farthest;
+}
+
+// A switch between light and dark while the window is open reaches every label of the chrome: the hint,
+// the bottom bar, the stroke and the tool's style control read dark on light, then light on dark.
+TEST_F(EditorChromeTest, theLabelsFollowASwitchOfSchemeWhileTheWindowIsOpen)
+{
+    FakeDesktopSettings desktop;
+    desktop.dark = false;
+    KitAppearance appearance(&desktop);
+    appearance.install();
+    showAt(1600);
+    for (Tool tool : {Tool::arrow, Tool::magnify}) {
+        commands.selectTool(tool);
+        // The new style control has faded in.
+        ASSERT_EVENTUALLY_TRUE(toolbar().styleControl() && !toolbar().styleControl()->graphicsEffect());
+        QList<std::pair<QString, QWidget *>> labels{{"stroke", toolbar().strokeMenu()},
+                                                    {"style control", toolbar().styleControl()}};
+        for (ThemedLabel *label : root.findChildren<ThemedLabel *>())
+            labels.append({label->text(), label});
+        ASSERT_GE(labels.size(), 5) << "the hint and the bottom bar's size and tool";
+        for (const bool dark : {true, false}) {
+            desktop.dark = dark;
+            desktop.announce();
+            QCoreApplication::processEvents();
+            for (const auto &[name, widget] : labels) {
+                SCOPED_TRACE(
+                    (displayName(tool) + " / " + name + (dark ? " in dark" : " in light")).toStdString());
+                ASSERT_NE(widget, nullptr);
+                ASSERT_TRUE(widget->isVisible() && !widget->size().isEmpty());
+                const int ink = inkAgainstGround(widget);
+                if (dark)
+                    EXPECT_GT(ink, 60);
+                else
+                    EXPECT_LT(ink, -60);
+            }
+        }
+    }
 }
 
 TEST_F(EditorChromeTest, everyControlHasANameForAssistiveTechnology)

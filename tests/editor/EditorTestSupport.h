@@ -23,6 +23,7 @@
 #include "support/FakeApplicationShell.h"
 #include "support/FakeDisplayCatalog.h"
 #include "support/FakeHistoryService.h"
+#include "support/FakeWindowSystem.h"
 #include "support/ManualScheduler.h"
 #include "support/ShellDoubles.h"
 #include "ui/TouchInput.h"
@@ -126,6 +127,7 @@ public:
                                                                                .shell = shell,
                                                                                .displays = displays,
                                                                                .touch = touch,
+                                                                               .windows = windowSystem,
                                                                                .sharing = &sharing,
                                                                                .pins = &pins});
         touch.install();
@@ -155,6 +157,7 @@ public:
     BackgroundRenderer pictures;
     TrimCache trims;
     TouchInput touch;
+    FakeWindowSystem windowSystem;
     ClipboardWriter clipboard;
     UnavailablePinService pins;
     UnavailableUploadService uploads;

@@ -31,6 +31,8 @@ struct PlacementCase
     double fit;
     QSize size;
     QSize minimum;
+    int titledToolbar = 0;
+    int leastToolbar = 0;
 };
 
 TEST(EditorWindowPlacement, SizesAndZoomsToTheScreen)
@@ -66,10 +68,44 @@ TEST(EditorWindowPlacement, SizesAndZoomsToTheScreen)
          {1180, 480}},
         {"tiny screen", QRect(0, 0, 320, 200), {1000, 800}, false, 0.1, {320, 200}, {320, 200}},
         {"no screen uses a default frame", std::nullopt, {400, 300}, false, 1, {1240, 560}, {1180, 480}},
+        {"wide enough for the toolbar's titles",
+         QRect(0, 0, 1920, 1080),
+         {400, 300},
+         false,
+         1,
+         {1402, 560},
+         {1180, 480},
+         1402},
+        {"the titles give way to a narrow screen",
+         QRect(0, 0, 1366, 768),
+         {400, 300},
+         false,
+         1,
+         {1366, 560},
+         {1180, 480},
+         1402},
+        {"never narrower than the icon row",
+         QRect(0, 0, 1920, 1080),
+         {400, 300},
+         false,
+         1,
+         {1448, 560},
+         {1192, 480},
+         1448,
+         1192},
+        {"a wide canvas is wider than the titles",
+         QRect(0, 0, 1920, 1080),
+         {1500, 300},
+         false,
+         1,
+         {1580, 560},
+         {1180, 480},
+         1402},
     };
     for (const PlacementCase &c : cases) {
         SCOPED_TRACE(c.name);
-        const auto place = EditorWindowController::placement(c.visible, c.canvas, c.panelOpen);
+        const auto place = EditorWindowController::placement(c.visible, c.canvas, c.panelOpen,
+                                                             c.titledToolbar, c.leastToolbar);
         EXPECT_NEAR(place.fit, c.fit, 0.001);
         EXPECT_EQ(place.frame.size(), c.size);
         EXPECT_EQ(place.minimumSize, c.minimum);

@@ -12,13 +12,22 @@
 #include "editor/MenuLabelButton.h"
 #include "support/WaitUntil.h"
 #include "ui/Popover.h"
+#include "ui/Theme.h"
 
+#include <QAbstractSpinBox>
+#include <QApplication>
 #include <QClipboard>
+#include <QColorDialog>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QGuiApplication>
+#include <QLineEdit>
 #include <QMimeData>
 #include <QProcess>
+#include <QPushButton>
+#include <QScreen>
 #include <QTest>
+#include <QWindow>
 
 namespace quillo::test {
 namespace {
@@ -40,6 +49,14 @@ QStringList at(const QWidget *widget, QPoint local)
 void clickOn(const QWidget *widget)
 {
     xdotool(at(widget, widget->rect().center()) + QStringList{"click", "1"});
+}
+
+QColorDialog *openColorDialog()
+{
+    for (QWidget *top : QApplication::topLevelWidgets())
+        if (auto *dialog = qobject_cast<QColorDialog *>(top); dialog && dialog->isVisible())
+            return dialog;
+    return nullptr;
 }
 
 class EditorX11Test : public ::testing::Test
@@ -64,6 +81,13 @@ protected:
     EditorWorld world;
     EditorWindowController *editor = nullptr;
 };
+
+TEST_F(EditorX11Test, AFreshEditorOpensWideEnoughForTheCommandTitles)
+{
+    ASSERT_GE(editor->window().screen()->availableGeometry().width(), toolbar().titledWidth());
+    EXPECT_GE(editor->window().width(), toolbar().titledWidth());
+    EXPECT_FALSE(toolbar().isCompact());
+}
 
 TEST_F(EditorX11Test, AfterCopyTheKeysDrawAndPaste)
 {
@@ -103,6 +127,112 @@ TEST_F(EditorX11Test, TheInkButtonOpensAndClosesItsPopover)
         << "one press opens it again";
     xdotool({"key", "Escape"});
     ASSERT_EVENTUALLY_TRUE(!toolbar().inkPopover());
+}
+
+// What the X server shows on screen (no compositor: a translucent window would show black where it is clear).
+QImage onScreen(const QRect &global)
+{
+    QScreen *screen = QGuiApplication::primaryScreen();
+    return screen->grabWindow(0, global.x(), global.y(), global.width(), global.height()).toImage();
+}
+
+// Without a compositor each popover is an opaque panel cut to its rounded shape: what lies under its corners
+// still shows, its panel is the theme's, and it leaves the control that opened it uncovered. Pictures of
+// both schemes go to the screenshot folder.
+TEST_F(EditorX11Test, PopoversAreOpaqueAndShapedWithoutACompositor)
+{
+    ASSERT_FALSE(world.windowSystem.compositorActive());
+    QDir().mkpath(QStringLiteral(QUILLO_SCREENSHOT_DIR));
+    editor->doc().setTool(Tool::sticker);
+    ASSERT_EVENTUALLY_TRUE(toolbar().styleControl() && toolbar().styleControl()->isVisible() &&
+                           !toolbar().styleControl()->graphicsEffect());
+    struct Opener
+    {
+        const char *name;
+        std::function<QWidget *()> button;
+        std::function<Popover *()> popover;
+    };
+    const Opener openers[] = {
+        {"ink", [&] { return toolbar().inkButton(); }, [&] { return toolbar().inkPopover(); }},
+        {"sticker", [&] { return toolbar().styleControl(); },
+         [&] { return toolbar().styleControl()->findChild<Popover *>(); }},
+    };
+    for (const Theme::Scheme scheme : {Theme::Scheme::light, Theme::Scheme::dark}) {
+        Theme::setSchemeOverride(scheme);
+        const char *schemeName = scheme == Theme::Scheme::dark ? "dark" : "light";
+        for (const Opener &opener : openers) {
+            SCOPED_TRACE(std::string(opener.name) + " in " + schemeName);
+            QWidget *button = opener.button();
+            const QRect buttonRect(button->mapToGlobal(QPoint(0, 0)), button->size());
+            clickOn(button);
+            ASSERT_EVENTUALLY_TRUE(opener.popover() && opener.popover()->isVisible());
+            Popover *popover = opener.popover();
+            ASSERT_FALSE(popover->isTranslucent());
+            const QRect frame = popover->frameGeometry();
+            EXPECT_FALSE(frame.intersects(buttonRect)) << "the opener stays uncovered";
+            QImage shown;
+            // The server has drawn the panel once its middle shows the panel colour.
+            ASSERT_EVENTUALLY_TRUE([&] {
+                shown = onScreen(frame);
+                return QColor(shown.pixel(frame.width() / 2, 2)) == Theme::panel();
+            }());
+            shown.save(QStringLiteral(QUILLO_SCREENSHOT_DIR "/editor-x11-%1-popover-%2.png")
+                           .arg(QLatin1String(opener.name), QLatin1String(schemeName)));
+            const QColor corner = shown.pixelColor(0, 0);
+            EXPECT_GT(corner.lightness(), 12) << "the corner outside the rounded panel is not black";
+            EXPECT_EQ(QColor(shown.pixel(2, frame.height() / 2)), Theme::panel()) << "an opaque panel";
+            xdotool({"key", "Escape"});
+            ASSERT_EVENTUALLY_TRUE(!opener.popover() || !opener.popover()->isVisible());
+        }
+    }
+    Theme::setSchemeOverride(std::nullopt);
+}
+
+// The wheel of the ink popover opens the colour dialog; a colour typed there and confirmed becomes the ink
+// the next shape is drawn with. The dialog belongs to the editor window.
+TEST_F(EditorX11Test, ACustomColourFromTheDialogIsTheInkOfTheNextShape)
+{
+    EditorDocument &doc = editor->doc();
+    clickOn(toolbar().inkButton());
+    ASSERT_EVENTUALLY_TRUE(toolbar().inkPopover() && toolbar().inkPopover()->isVisible());
+    QAbstractButton *custom = nullptr;
+    for (QAbstractButton *button : toolbar().inkPopover()->findChildren<QAbstractButton *>())
+        if (button->accessibleName() == QStringLiteral("Custom color"))
+            custom = button;
+    ASSERT_NE(custom, nullptr);
+    clickOn(custom);
+    QColorDialog *dialog = nullptr;
+    ASSERT_EVENTUALLY_TRUE((dialog = openColorDialog()) && dialog->isActiveWindow());
+    ASSERT_NE(dialog->windowHandle(), nullptr);
+    EXPECT_EQ(dialog->windowHandle()->transientParent(), editor->window().windowHandle())
+        << "the dialog is transient for the editor";
+    EXPECT_TRUE(!toolbar().inkPopover()) << "the popover closed as the dialog opened";
+
+    QLineEdit *hex = nullptr;
+    for (QLineEdit *edit : dialog->findChildren<QLineEdit *>())
+        if (!qobject_cast<QAbstractSpinBox *>(edit->parentWidget()))
+            hex = edit;
+    ASSERT_NE(hex, nullptr) << "the dialog's HTML field";
+    xdotool(at(hex, hex->rect().center()) + QStringList{"click", "--repeat", "3", "1"});
+    ASSERT_EVENTUALLY_TRUE(hex->hasFocus());
+    xdotool({"key", "ctrl+a"});
+    xdotool({"type", "#12ab34"});
+    ASSERT_EVENTUALLY_EQ(dialog->currentColor(), QColor(0x12, 0xAB, 0x34));
+    QDialogButtonBox *buttons = dialog->findChild<QDialogButtonBox *>();
+    ASSERT_NE(buttons, nullptr);
+    clickOn(buttons->button(QDialogButtonBox::Ok));
+    ASSERT_EVENTUALLY_EQ(doc.ink(), 0x12AB34u);
+    ASSERT_EVENTUALLY_TRUE(!openColorDialog());
+
+    clickOn(toolbar().toolButton(Tool::rect));
+    ASSERT_EVENTUALLY_EQ(doc.tool(), Tool::rect);
+    const CanvasView &canvas = editor->canvas();
+    const QPoint from = canvas.widgetPoint(canvas.viewPoint({60, 60})).toPoint();
+    const QPoint to = canvas.widgetPoint(canvas.viewPoint({200, 160})).toPoint();
+    xdotool(at(&canvas, from) + QStringList{"mousedown", "1"} + at(&canvas, (from + to) / 2) +
+            at(&canvas, to) + QStringList{"mouseup", "1"});
+    ASSERT_EVENTUALLY_EQ(doc.state().annotations.size(), 1);
+    EXPECT_EQ(doc.state().annotations.first().color, 0x12AB34u);
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include "editor/EditorRootViewHost.h"
 #include "editor/EditorStyleCommands.h"
 #include "platform/ScreenColorSampler.h"
+#include "support/FakeWindowSystem.h"
 #include "support/ManualScheduler.h"
 #include "ui/ToastCenter.h"
 
@@ -33,6 +34,8 @@ public:
 
     EditorDocument &document() override { return m_document; }
     ToastCenter &toast() override { return m_toast; }
+    const WindowSystem &windowSystem() const override { return windows; }
+    FakeWindowSystem windows;
 
     std::optional<QRectF> crop() const override { return m_crop; }
     void setCrop(const std::optional<QRectF> &crop)
