@@ -68,7 +68,8 @@ public:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
         if (event->type() == QEvent::Paint && !cardPainted && watched->isWidgetType() &&
-            static_cast<QWidget *>(watched)->window()->windowTitle() == QuickAccessController::tr("Quick Access"))
+            static_cast<QWidget *>(watched)->window()->windowTitle() ==
+                QuickAccessController::tr("Quick Access"))
             cardPainted = Clock::now();
         return false;
     }
@@ -120,24 +121,24 @@ struct Agent
         environment.displays = &displays;
         environment.windowSystem = &platform.windowSystem();
         panels = std::make_unique<OverlayPanels>(environment);
-        coordinator = std::make_unique<CaptureCoordinator>(
-            CaptureCollaborators{.capturer = *module.capturer,
-                                 .pipeline = *module.pipeline,
-                                 .prefs = prefs,
-                                 .panels = *panels,
-                                 .displays = displays,
-                                 .sounds = sounds,
-                                 .permissions = permissions,
-                                 .shell = shell,
-                                 .recording = recording,
-                                 .scrolling = scrolling,
-                                 .text = text,
-                                 .editor = editor,
-                                 .quickAccess = *quickAccess,
-                                 .askClaude = askClaude,
-                                 .windowSystem = platform.windowSystem(),
-                                 .wallpaper = nullptr,
-                                 .makeSurface = {}});
+        coordinator =
+            std::make_unique<CaptureCoordinator>(CaptureCollaborators{.capturer = *module.capturer,
+                                                                      .pipeline = *module.pipeline,
+                                                                      .prefs = prefs,
+                                                                      .panels = *panels,
+                                                                      .displays = displays,
+                                                                      .sounds = sounds,
+                                                                      .permissions = permissions,
+                                                                      .shell = shell,
+                                                                      .recording = recording,
+                                                                      .scrolling = scrolling,
+                                                                      .text = text,
+                                                                      .editor = editor,
+                                                                      .quickAccess = *quickAccess,
+                                                                      .askClaude = askClaude,
+                                                                      .windowSystem = platform.windowSystem(),
+                                                                      .wallpaper = nullptr,
+                                                                      .makeSurface = {}});
     }
 
     void configure(bool defaults)
@@ -200,8 +201,9 @@ Times shortcut(Agent &agent, Watcher &watcher)
         saving.exec();
     agent.waiting = nullptr;
     // The rest of the delivery: the clipboard and the card come after the file.
-    for (int waited = 0; waited < 3000 && (!watcher.clipboardChanged ||
-                                           (agent.prefs.capture().afterShowQuickAccess() && !watcher.cardPainted));
+    for (int waited = 0;
+         waited < 3000 && (!watcher.clipboardChanged ||
+                           (agent.prefs.capture().afterShowQuickAccess() && !watcher.cardPainted));
          waited += 5)
         runFor(5);
     Times times{milliseconds(start, agent.fileWritten), milliseconds(start, watcher.clipboardChanged),

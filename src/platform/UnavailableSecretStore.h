@@ -12,7 +12,10 @@ class UnavailableSecretStore final : public SecretStore
 public:
     using SecretStore::SecretStore;
 
-    QFuture<Read> read(const QString &) override { return QtFuture::makeReadyFuture(Read{std::nullopt, problem()}); }
+    QFuture<Read> read(const QString &) override
+    {
+        return QtFuture::makeReadyFuture(Read{std::nullopt, problem()});
+    }
     QFuture<QString> write(const QString &, const QString &) override
     {
         return QtFuture::makeReadyFuture(problem());
