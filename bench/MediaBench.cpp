@@ -228,7 +228,9 @@ void BM_Gif(benchmark::State &state)
         finished.waitForFinished();
     }
     QString gif;
+    double encodeCpu = 0;
     for (auto _ : state) {
+        const double cpuStart = cpuSeconds();
         if (!gif.isEmpty())
             QFile::remove(gif);
         const auto encoded = GifEncoder::encode({movie, 15, 960, {}, dir.path()});
@@ -237,6 +239,7 @@ void BM_Gif(benchmark::State &state)
             return;
         }
         gif = *encoded;
+        encodeCpu = cpuSeconds() - cpuStart;
     }
     // Quality over every tenth frame: the GIF as Qt composes it against the movie frame it sampled.
     auto reader = MovieFrameReader::open(movie);
@@ -261,6 +264,9 @@ void BM_Gif(benchmark::State &state)
     state.counters["psnr_fixed"] = fixed / std::max(compared, 1);
     state.counters["gain_dB"] = (ours - fixed) / std::max(compared, 1);
     state.counters["bytes"] = double(QFileInfo(gif).size());
+    // The processor time of the whole process (every thread): on an idle machine, the wall time on n cores
+    // is at least this over n.
+    state.counters["cpu_s"] = encodeCpu;
 }
 
 BENCHMARK_CAPTURE(BM_Convert, libyuv / 1920x1080, true, QSize(1920, 1080))

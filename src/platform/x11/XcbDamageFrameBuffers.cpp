@@ -47,9 +47,8 @@ XcbDamageFrameBuffers::XcbDamageFrameBuffers(XcbConnection &connection, const QR
 {
 }
 
-std::unique_ptr<XcbDamageFrameBuffers> XcbDamageFrameBuffers::create(XcbConnection &connection,
-                                                                     const XcbImageReader &reader,
-                                                                     const QRect &region)
+std::unique_ptr<XcbDamageFrameBuffers>
+XcbDamageFrameBuffers::create(XcbConnection &connection, const XcbImageReader &reader, const QRect &region)
 {
     if (!reader.opaqueFormat() || !reader.argbFormat() || region.isEmpty())
         return nullptr;
@@ -58,9 +57,9 @@ std::unique_ptr<XcbDamageFrameBuffers> XcbDamageFrameBuffers::create(XcbConnecti
     // A window's picture would leave out its children; the root's with them is the screen.
     buffers->m_root = xcb_generate_id(c);
     const uint32_t includeInferiors = XCB_SUBWINDOW_MODE_INCLUDE_INFERIORS;
-    const auto rootMade = xcb_render_create_picture_checked(c, buffers->m_root, connection.root(),
-                                                            reader.opaqueFormat(), XCB_RENDER_CP_SUBWINDOW_MODE,
-                                                            &includeInferiors);
+    const auto rootMade =
+        xcb_render_create_picture_checked(c, buffers->m_root, connection.root(), reader.opaqueFormat(),
+                                          XCB_RENDER_CP_SUBWINDOW_MODE, &includeInferiors);
     if (XcbReply<xcb_generic_error_t> refused(xcb_request_check(c, rootMade)); refused) {
         buffers->m_root = XCB_NONE;
         return nullptr;
@@ -79,13 +78,14 @@ std::unique_ptr<XcbDamageFrameBuffers> XcbDamageFrameBuffers::create(XcbConnecti
         xcb_shm_create_pixmap(c, buffer.pixmap, connection.root(), uint16_t(region.width()),
                               uint16_t(region.height()), 32, buffer.segment, 0);
         buffer.picture = xcb_generate_id(c);
-        const auto made =
-            xcb_render_create_picture_checked(c, buffer.picture, buffer.pixmap, reader.argbFormat(), 0, nullptr);
+        const auto made = xcb_render_create_picture_checked(c, buffer.picture, buffer.pixmap,
+                                                            reader.argbFormat(), 0, nullptr);
         if (XcbReply<xcb_generic_error_t> error(xcb_request_check(c, made)); error) {
             buffer.picture = XCB_NONE;
             return nullptr;
         }
-        buffer.canvas = QImage(segment->address, region.width(), region.height(), stride, QImage::Format_RGB32);
+        buffer.canvas =
+            QImage(segment->address, region.width(), region.height(), stride, QImage::Format_RGB32);
         buffer.unseen = region;
     }
     return buffers;
@@ -135,7 +135,8 @@ bool XcbDamageFrameBuffers::copy(Buffer &buffer)
         return true;
     std::vector<xcb_rectangle_t> clip;
     for (const QRect &rect : buffer.unseen.translated(-m_region.topLeft())) {
-        clip.push_back({int16_t(rect.x()), int16_t(rect.y()), uint16_t(rect.width()), uint16_t(rect.height())});
+        clip.push_back(
+            {int16_t(rect.x()), int16_t(rect.y()), uint16_t(rect.width()), uint16_t(rect.height())});
         m_lastCopied += qint64(rect.width()) * rect.height();
     }
     xcb_connection_t *c = m_connection.get();
@@ -162,8 +163,9 @@ QImage XcbDamageFrameBuffers::lend(int buffer)
     m_memory->lent[size_t(buffer)].fetch_add(1);
     auto *lease = new Lease{m_memory, buffer};
     // Read-only downstream: a consumer that paints on it gets a copy of its own.
-    QImage image(static_cast<const uchar *>(m_memory->addresses[size_t(buffer)]), source.canvas.width(), source.canvas.height(),
-                 source.canvas.bytesPerLine(), QImage::Format_RGB32, &returnLent, lease);
+    QImage image(static_cast<const uchar *>(m_memory->addresses[size_t(buffer)]), source.canvas.width(),
+                 source.canvas.height(), source.canvas.bytesPerLine(), QImage::Format_RGB32, &returnLent,
+                 lease);
     if (image.isNull())
         returnLent(lease);
     return image;

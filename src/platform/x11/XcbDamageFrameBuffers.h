@@ -32,8 +32,8 @@ public:
 
     // Null where the server cannot copy into shared pixmaps with RENDER (the caller reads whole frames).
     // region: root pixels.
-    static std::unique_ptr<XcbDamageFrameBuffers> create(XcbConnection &connection, const XcbImageReader &reader,
-                                                         const QRect &region);
+    static std::unique_ptr<XcbDamageFrameBuffers> create(XcbConnection &connection,
+                                                         const XcbImageReader &reader, const QRect &region);
     ~XcbDamageFrameBuffers();
     XcbDamageFrameBuffers(const XcbDamageFrameBuffers &) = delete;
     XcbDamageFrameBuffers &operator=(const XcbDamageFrameBuffers &) = delete;
