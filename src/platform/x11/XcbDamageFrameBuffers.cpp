@@ -121,8 +121,10 @@ std::optional<int> XcbDamageFrameBuffers::refresh()
     for (int i = 0; i < bufferCount; ++i) {
         if (m_memory->lent[size_t(i)].load() != 0)
             continue;
-        if (!copy(m_buffers[size_t(i)]))
+        if (!copy(m_buffers[size_t(i)])) {
+            m_broken = true;
             return std::nullopt;
+        }
         return i;
     }
     return std::nullopt;

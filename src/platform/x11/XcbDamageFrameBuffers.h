@@ -51,6 +51,8 @@ public:
     QImage lend(int buffer);
     // Pixels the last refresh copied from the screen.
     qint64 lastCopiedPixels() const { return m_lastCopied; }
+    // The server refused a copy (the region left the screen): whole frames must be read instead.
+    bool broken() const { return m_broken; }
 
     struct Memory;
 
@@ -73,6 +75,7 @@ private:
     std::array<Buffer, bufferCount> m_buffers;
     std::shared_ptr<Memory> m_memory;
     qint64 m_lastCopied = 0;
+    bool m_broken = false;
 };
 
 } // namespace quillo

@@ -251,14 +251,17 @@ QRegion drawOverlays(QImage &frame, XcbFrameStream::Capture &capture, const QRec
 }
 
 // The next frame from the damage-updated buffers: only what changed is copied; none when every buffer is
-// still held downstream.
+// still held downstream, or when the server refused the copy (the buffers are dropped then).
 std::optional<QImage> nextBufferedFrame(XcbFrameStream::Capture &capture, const QRect &region,
                                         const FrameStream::Options &options, std::chrono::nanoseconds readAt)
 {
     XcbDamageFrameBuffers &buffers = *capture.buffers;
     const std::optional<int> buffer = buffers.refresh();
-    if (!buffer)
+    if (!buffer) {
+        if (buffers.broken())
+            capture.buffers.reset();
         return std::nullopt;
+    }
     QImage &canvas = buffers.canvas(*buffer);
     QRegion drawn = capture.grabber->leaveOutOwnWindows(canvas, region, options.hideDesktopIcons);
     if (options.showCursor)
@@ -303,7 +306,9 @@ void XcbFrameStream::run(std::unique_ptr<Capture> capture)
             const auto readAt = monotonicNow();
             std::optional<QImage> frame = nextBufferedFrame(*capture, m_rootPixels, m_options, readAt);
             if (!frame) {
-                ++m_dropped;
+                // Every buffer still held downstream; or the copy failed and whole frames are read from now.
+                if (capture->buffers)
+                    ++m_dropped;
                 continue;
             }
             capture->dirty = false;
