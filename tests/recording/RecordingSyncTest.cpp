@@ -119,32 +119,33 @@ Pictures readPictures(const QString &movie, QSize size)
 {
     Pictures pictures;
     const QByteArray times =
-        run(QStringLiteral(QUILLO_FFPROBE), {QStringLiteral("-v"), QStringLiteral("error"),
-                                             QStringLiteral("-select_streams"), QStringLiteral("v:0"),
-                                             QStringLiteral("-show_entries"), QStringLiteral("frame=pts_time"),
-                                             QStringLiteral("-of"), QStringLiteral("csv=p=0"), movie});
+        run(QStringLiteral(QUILLO_FFPROBE),
+            {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-select_streams"),
+             QStringLiteral("v:0"), QStringLiteral("-show_entries"), QStringLiteral("frame=pts_time"),
+             QStringLiteral("-of"), QStringLiteral("csv=p=0"), movie});
     for (const QByteArray &line : times.split('\n'))
         if (!line.trimmed().isEmpty())
             pictures.times.push_back(line.trimmed().toDouble());
-    const QString patch = QStringLiteral("crop=16:16:%1:%2,scale=1:1").arg(size.width() / 2).arg(size.height() / 2);
+    const QString patch =
+        QStringLiteral("crop=16:16:%1:%2,scale=1:1").arg(size.width() / 2).arg(size.height() / 2);
     pictures.brightness =
         run(QStringLiteral(QUILLO_FFMPEG),
-            {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-i"), movie, QStringLiteral("-map"),
-             QStringLiteral("0:v:0"), QStringLiteral("-vf"), patch, QStringLiteral("-fps_mode"),
-             QStringLiteral("passthrough"), QStringLiteral("-pix_fmt"), QStringLiteral("gray"),
-             QStringLiteral("-f"), QStringLiteral("rawvideo"), QStringLiteral("-")});
+            {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-i"), movie,
+             QStringLiteral("-map"), QStringLiteral("0:v:0"), QStringLiteral("-vf"), patch,
+             QStringLiteral("-fps_mode"), QStringLiteral("passthrough"), QStringLiteral("-pix_fmt"),
+             QStringLiteral("gray"), QStringLiteral("-f"), QStringLiteral("rawvideo"), QStringLiteral("-")});
     return pictures;
 }
 
 // The system track as mono samples at 48 kHz, sample 0 at movie time 0 (silence put before a late start).
 std::vector<float> readSound(const QString &movie)
 {
-    const QByteArray raw = run(
-        QStringLiteral(QUILLO_FFMPEG),
-        {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-i"), movie, QStringLiteral("-map"),
-         QStringLiteral("0:a:0"), QStringLiteral("-af"), QStringLiteral("aresample=async=1:first_pts=0"),
-         QStringLiteral("-ac"), QStringLiteral("1"), QStringLiteral("-ar"), QStringLiteral("48000"),
-         QStringLiteral("-f"), QStringLiteral("f32le"), QStringLiteral("-")});
+    const QByteArray raw = run(QStringLiteral(QUILLO_FFMPEG),
+                               {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-i"), movie,
+                                QStringLiteral("-map"), QStringLiteral("0:a:0"), QStringLiteral("-af"),
+                                QStringLiteral("aresample=async=1:first_pts=0"), QStringLiteral("-ac"),
+                                QStringLiteral("1"), QStringLiteral("-ar"), QStringLiteral("48000"),
+                                QStringLiteral("-f"), QStringLiteral("f32le"), QStringLiteral("-")});
     std::vector<float> samples(size_t(raw.size()) / sizeof(float));
     std::memcpy(samples.data(), raw.constData(), samples.size() * sizeof(float));
     return samples;
@@ -240,7 +241,8 @@ TEST_F(RecordingSyncTest, TheToneStartsWithTheFlashAndTheBeginSoundStaysOut)
         if (std::abs(sound[i]) > 0.1f)
             onset = double(i) / 48000;
     ASSERT_TRUE(onset) << "no tone in " << sound.size() << " samples";
-    EXPECT_NEAR(*onset, *flash, 0.040) << "the tone starts " << (*onset - *flash) * 1000 << " ms after the flash";
+    EXPECT_NEAR(*onset, *flash, 0.040)
+        << "the tone starts " << (*onset - *flash) * 1000 << " ms after the flash";
     // The begin sound (played 0.6 s and more before the flash) is not in the track.
     EXPECT_GT(*flash, 0.5);
     float before = 0;
