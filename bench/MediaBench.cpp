@@ -1,6 +1,7 @@
 // SPDX-FileCopyrightText: Quillo contributors
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Movie writing and GIF encoding against plain baselines of the same run (see README.md, "Movies").
+#include "PlainEncode.h"
 #include "ScreenCorpus.h"
 #include "media/GifEncoder.h"
 #include "media/MovieFrameReader.h"
@@ -9,7 +10,6 @@
 
 extern "C" {
 #include <libavcodec/avcodec.h>
-#include <libavutil/opt.h>
 #include <libswscale/swscale.h>
 }
 
@@ -21,8 +21,6 @@ extern "C" {
 
 #include <benchmark/benchmark.h>
 
-#include <sys/resource.h>
-
 #include <algorithm>
 #include <cmath>
 #include <thread>
@@ -31,14 +29,6 @@ namespace quillo {
 namespace {
 
 using namespace std::chrono_literals;
-
-double cpuSeconds()
-{
-    rusage usage{};
-    ::getrusage(RUSAGE_SELF, &usage);
-    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-           double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-}
 
 // Screen content that moves as screens do: a window dragged across an interface, and its text scrolling.
 std::vector<QImage> screenFrames(QSize size, int count)
@@ -64,52 +54,6 @@ int seconds()
     return std::max(1, qEnvironmentVariableIntValue("QUILLO_MEDIA_BENCH_SECONDS") ?: 10);
 }
 
-// A plain libx264/libx265 encode of the frames with the writer's settings: the CPU baseline.
-double plainEncodeCpuPerFrame(const MovieSettings &settings, const std::vector<QImage> &frames, int count)
-{
-    const bool hevc = settings.codec == MovieSettings::Codec::hevc;
-    const AVCodec *encoder = avcodec_find_encoder_by_name(hevc ? "libx265" : "libx264");
-    AVCodecContext *codec = avcodec_alloc_context3(encoder);
-    codec->width = settings.size.width();
-    codec->height = settings.size.height();
-    codec->pix_fmt = AV_PIX_FMT_YUV420P;
-    codec->time_base = {1, settings.fps};
-    codec->framerate = {settings.fps, 1};
-    codec->gop_size = settings.fps;
-    codec->max_b_frames = 0;
-    codec->bit_rate = settings.videoBitRate();
-    codec->rc_max_rate = codec->bit_rate * 3 / 2;
-    codec->rc_buffer_size = int(std::min<std::int64_t>(codec->bit_rate * 2, INT32_MAX));
-    codec->thread_count = std::clamp(QThread::idealThreadCount(), 1, 4);
-    codec->thread_type = FF_THREAD_FRAME;
-    av_opt_set(codec->priv_data, "preset", "ultrafast", 0);
-    if (hevc)
-        av_opt_set(codec->priv_data, "x265-params", "bframes=0:log-level=error", 0);
-    avcodec_open2(codec, encoder, nullptr);
-    AVFrame *frame = av_frame_alloc();
-    frame->format = AV_PIX_FMT_YUV420P;
-    frame->width = codec->width;
-    frame->height = codec->height;
-    av_frame_get_buffer(frame, 0);
-    AVPacket *packet = av_packet_alloc();
-    const double start = cpuSeconds();
-    for (int i = 0; i <= count; ++i) {
-        if (i < count) {
-            av_frame_make_writable(frame);
-            VideoTrackEncoder::convertToI420(frames[i % frames.size()], frame);
-            frame->pts = i;
-        }
-        avcodec_send_frame(codec, i < count ? frame : nullptr);
-        while (avcodec_receive_packet(codec, packet) == 0)
-            av_packet_unref(packet);
-    }
-    const double cpu = cpuSeconds() - start;
-    av_packet_free(&packet);
-    av_frame_free(&frame);
-    avcodec_free_context(&codec);
-    return cpu / count;
-}
-
 // The writer fed in real time at the capture rate, as the recorder feeds it; CPU per frame written.
 void BM_WriterPaced(benchmark::State &state, MovieSettings::Codec codec, QSize size, int fps)
 {
@@ -128,7 +72,7 @@ void BM_WriterPaced(benchmark::State &state, MovieSettings::Codec codec, QSize s
             state.SkipWithError("cannot create the writer");
             return;
         }
-        const double cpuStart = cpuSeconds();
+        const double cpuStart = processCpuSeconds();
         const HostTime start = HostClock::now();
         for (int i = 0; i < count; ++i) {
             const HostTime due = start + HostClock::fromSeconds(double(i) / fps);
@@ -138,7 +82,7 @@ void BM_WriterPaced(benchmark::State &state, MovieSettings::Codec codec, QSize s
         auto finished = (*writer)->finish(HostClock::now());
         finished.waitForFinished();
         dropped = (*writer)->droppedFrames();
-        writerCpu = (cpuSeconds() - cpuStart) / double(std::max<quint64>(count - dropped, 1));
+        writerCpu = (processCpuSeconds() - cpuStart) / double(std::max<quint64>(count - dropped, 1));
     }
     const double plainCpu = plainEncodeCpuPerFrame(settings, frames, std::min(count, 4 * fps));
     state.counters["dropped"] = double(dropped);
@@ -228,7 +172,9 @@ void BM_Gif(benchmark::State &state)
         finished.waitForFinished();
     }
     QString gif;
+    double encodeCpu = 0;
     for (auto _ : state) {
+        const double cpuStart = processCpuSeconds();
         if (!gif.isEmpty())
             QFile::remove(gif);
         const auto encoded = GifEncoder::encode({movie, 15, 960, {}, dir.path()});
@@ -237,6 +183,7 @@ void BM_Gif(benchmark::State &state)
             return;
         }
         gif = *encoded;
+        encodeCpu = processCpuSeconds() - cpuStart;
     }
     // Quality over every tenth frame: the GIF as Qt composes it against the movie frame it sampled.
     auto reader = MovieFrameReader::open(movie);
@@ -261,6 +208,9 @@ void BM_Gif(benchmark::State &state)
     state.counters["psnr_fixed"] = fixed / std::max(compared, 1);
     state.counters["gain_dB"] = (ours - fixed) / std::max(compared, 1);
     state.counters["bytes"] = double(QFileInfo(gif).size());
+    // The processor time of the whole process (every thread): on an idle machine, the wall time on n cores
+    // is at least this over n.
+    state.counters["cpu_s"] = encodeCpu;
 }
 
 BENCHMARK_CAPTURE(BM_Convert, libyuv / 1920x1080, true, QSize(1920, 1080))

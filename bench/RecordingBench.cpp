@@ -4,6 +4,7 @@
 // writer, against the writer alone encoding as many frames in the same run; a still screen's cost; and the
 // time from stop to a finished file (see README.md, "Recording"). Run under an X server as large as the
 // biggest size (scripts/x-session.sh xvfb gives 1920x1080; the 4K case skips on a smaller screen).
+#include "PlainEncode.h"
 #include "media/StreamWriter.h"
 #include "platform/x11/XcbFrameStream.h"
 
@@ -15,8 +16,6 @@
 
 #include <xcb/xcb.h>
 
-#include <sys/resource.h>
-
 #include <atomic>
 #include <thread>
 
@@ -24,14 +23,6 @@ namespace quillo {
 namespace {
 
 using namespace std::chrono_literals;
-
-double cpuSeconds()
-{
-    rusage usage{};
-    ::getrusage(RUSAGE_SELF, &usage);
-    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-           double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-}
 
 int seconds()
 {
@@ -97,19 +88,26 @@ MovieSettings settingsFor(QSize size, int fps)
     return settings;
 }
 
+// Frames like the client's: flat colours.
+std::vector<QImage> clientFrames(QSize size)
+{
+    std::vector<QImage> frames;
+    for (int i = 0; i < 8; ++i) {
+        QImage image(size, QImage::Format_RGB32);
+        image.fill(QColor::fromRgb(i * 0x050301));
+        frames.push_back(image);
+    }
+    return frames;
+}
+
 // The writer alone on frames made up front, unpaced: the baseline CPU per frame.
 double writerCpuPerFrame(const MovieSettings &settings, int count, const QString &path)
 {
     auto writer = StreamWriter::create(path, settings);
     if (!writer)
         return 0;
-    std::vector<QImage> frames;
-    for (int i = 0; i < 8; ++i) {
-        QImage image(settings.size, QImage::Format_RGB32);
-        image.fill(QColor::fromRgb(i * 0x050301));
-        frames.push_back(image);
-    }
-    const double start = cpuSeconds();
+    const std::vector<QImage> frames = clientFrames(settings.size);
+    const double start = processCpuSeconds();
     for (int i = 0; i < count; ++i) {
         while (!(*writer)->isReadyForFrame())
             std::this_thread::sleep_for(1ms);
@@ -117,7 +115,7 @@ double writerCpuPerFrame(const MovieSettings &settings, int count, const QString
             {frames[size_t(i) % frames.size()], HostClock::fromSeconds(double(i) / settings.fps)});
     }
     (*writer)->finish(HostClock::fromSeconds(double(count) / settings.fps)).waitForFinished();
-    return (cpuSeconds() - start) / count;
+    return (processCpuSeconds() - start) / count;
 }
 
 void BM_RecordAnimated(benchmark::State &state, QSize size, int fps)
@@ -143,7 +141,7 @@ void BM_RecordAnimated(benchmark::State &state, QSize size, int fps)
         XcbFrameStream stream({}, nullptr, options.pixels, options);
         std::atomic<quint64> delivered{0};
         StreamWriter *w = writer->get();
-        const double cpuStart = cpuSeconds();
+        const double cpuStart = processCpuSeconds();
         stream.start([&delivered, w](StreamFrame frame) {
             ++delivered;
             w->appendFrame({std::move(frame.image), frame.hostTime});
@@ -158,7 +156,7 @@ void BM_RecordAnimated(benchmark::State &state, QSize size, int fps)
         streamDropped = stream.droppedFrames();
         writerDropped = (*writer)->droppedFrames();
         written = delivered - writerDropped;
-        cpuPerFrame = (cpuSeconds() - cpuStart) / double(std::max<quint64>(written, 1));
+        cpuPerFrame = (processCpuSeconds() - cpuStart) / double(std::max<quint64>(written, 1));
     }
     const double baseline = writerCpuPerFrame(settings, std::min(int(written), 4 * fps),
                                               dir.filePath(QStringLiteral("plain.mp4")));
@@ -169,6 +167,10 @@ void BM_RecordAnimated(benchmark::State &state, QSize size, int fps)
     state.counters["cpu_ms_per_frame"] = cpuPerFrame * 1000;
     state.counters["writer_cpu_ms_per_frame"] = baseline * 1000;
     state.counters["x_writer"] = baseline > 0 ? cpuPerFrame / baseline : 0;
+    const double plain =
+        plainEncodeCpuPerFrame(settings, clientFrames(size), std::min(int(written), 4 * fps));
+    state.counters["plain_cpu_ms_per_frame"] = plain * 1000;
+    state.counters["x_plain"] = plain > 0 ? cpuPerFrame / plain : 0;
     state.counters["stop_to_file_ms"] = stopMs;
 }
 
@@ -188,9 +190,9 @@ void BM_StillScreen(benchmark::State &state)
         std::atomic<quint64> delivered{0};
         stream.start([&delivered](StreamFrame) { ++delivered; });
         std::this_thread::sleep_for(500ms); // the first frame
-        const double cpuStart = cpuSeconds();
+        const double cpuStart = processCpuSeconds();
         std::this_thread::sleep_for(3s);
-        share = (cpuSeconds() - cpuStart) / 3;
+        share = (processCpuSeconds() - cpuStart) / 3;
         stream.stop();
         frames = delivered;
     }

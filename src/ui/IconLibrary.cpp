@@ -75,6 +75,7 @@ const QHash<QString, QString> &symbolFiles()
         {QStringLiteral("macwindow"), QStringLiteral("window")},
         {QStringLiteral("macwindow.on.rectangle"), QStringLiteral("window-on-rectangle")},
         {QStringLiteral("magnifyingglass"), QStringLiteral("magnifier")},
+        {QStringLiteral("mic.slash"), QStringLiteral("mic-slash")},
         {QStringLiteral("minus"), QStringLiteral("minus")},
         {QStringLiteral("minus.circle"), QStringLiteral("minus-circle")},
         {QStringLiteral("mosaic"), QStringLiteral("mosaic")},

@@ -4,6 +4,7 @@
 
 #include "platform/x11/X11DisplayGeometry.h"
 #include "platform/x11/XcbConnection.h"
+#include "platform/x11/XcbDamageFrameBuffers.h"
 #include "platform/x11/XcbOwnConnection.h"
 #include "platform/x11/XcbScreenGrabber.h"
 
@@ -44,6 +45,8 @@ struct XcbFrameStream::Capture
     XcbOwnConnection own;
     std::unique_ptr<XcbConnection> connection;
     std::unique_ptr<XcbScreenGrabber> grabber;
+    // Null where the server cannot update shared pixmaps: whole frames are read then.
+    std::unique_ptr<XcbDamageFrameBuffers> buffers;
     xcb_damage_damage_t damage = XCB_NONE;
     uint8_t damageEvent = 0;
     uint8_t xfixesEvent = 0;
@@ -135,6 +138,8 @@ QString XcbFrameStream::start(Sink sink)
     capture->connection = std::make_unique<XcbConnection>(c);
     capture->grabber = std::make_unique<XcbScreenGrabber>(*capture->connection);
     capture->grabber->setMarkOwner(m_markOwner);
+    capture->buffers =
+        XcbDamageFrameBuffers::create(*capture->connection, capture->grabber->reader(), m_rootPixels);
     if (const xcb_query_extension_reply_t *xfixes = xcb_get_extension_data(c, &xcb_xfixes_id);
         m_options.showCursor && xfixes && xfixes->present) {
         capture->xfixesEvent = xfixes->first_event;
@@ -168,8 +173,11 @@ bool drainEvents(XcbFrameStream::Capture &capture, const QRect &region)
         if (type == capture.damageEvent + XCB_DAMAGE_NOTIFY) {
             const auto *notify = reinterpret_cast<const xcb_damage_notify_event_t *>(event);
             const QRect area(notify->area.x, notify->area.y, notify->area.width, notify->area.height);
-            if (area.intersects(region))
+            if (area.intersects(region)) {
                 capture.dirty = true;
+                if (capture.buffers)
+                    capture.buffers->damage(area);
+            }
         } else if (capture.xfixesEvent && type == capture.xfixesEvent + XCB_XFIXES_CURSOR_NOTIFY) {
             capture.cursorStale = true;
         } else if (type == XCB_GE_GENERIC && capture.xinputOpcode) {
@@ -214,15 +222,16 @@ QPoint readPointer(XcbFrameStream::Capture &capture)
     return reply ? QPoint(reply->root_x, reply->root_y) : capture.pointer;
 }
 
-// Rings shrink from 28 to 12 pixels and fade over their life.
-void drawOverlays(QImage &frame, XcbFrameStream::Capture &capture, const QRect &region,
-                  std::chrono::nanoseconds now)
+// Rings shrink from 28 to 12 pixels and fade over their life. Answers the root pixels drawn over.
+QRegion drawOverlays(QImage &frame, XcbFrameStream::Capture &capture, const QRect &region,
+                     std::chrono::nanoseconds now)
 {
     const auto life = std::chrono::duration_cast<std::chrono::nanoseconds>(
         std::chrono::duration<double>(XcbFrameStream::clickRingSeconds));
     std::erase_if(capture.rings, [&](const auto &ring) { return now - ring.pressed > life; });
     if (capture.rings.empty() && capture.cursor.isNull())
-        return;
+        return {};
+    QRegion drawn;
     QPainter painter(&frame);
     painter.setRenderHint(QPainter::Antialiasing);
     for (const auto &ring : capture.rings) {
@@ -232,9 +241,33 @@ void drawOverlays(QImage &frame, XcbFrameStream::Capture &capture, const QRect &
         painter.setPen(QPen(QColor(255, 200, 0, int(230 * (1 - t))), 4));
         painter.setBrush(Qt::NoBrush);
         painter.drawEllipse(QPointF(ring.at - region.topLeft()), radius, radius);
+        drawn += QRect(ring.at - QPoint(32, 32), QSize(64, 64));
     }
-    if (!capture.cursor.isNull())
+    if (!capture.cursor.isNull()) {
         painter.drawImage(capture.pointer - capture.hotspot - region.topLeft(), capture.cursor);
+        drawn += QRect(capture.pointer - capture.hotspot, capture.cursor.size());
+    }
+    return drawn;
+}
+
+// The next frame from the damage-updated buffers: only what changed is copied; none when every buffer is
+// still held downstream, or when the server refused the copy (the buffers are dropped then).
+std::optional<QImage> nextBufferedFrame(XcbFrameStream::Capture &capture, const QRect &region,
+                                        const FrameStream::Options &options, std::chrono::nanoseconds readAt)
+{
+    XcbDamageFrameBuffers &buffers = *capture.buffers;
+    const std::optional<int> buffer = buffers.refresh();
+    if (!buffer) {
+        if (buffers.broken())
+            capture.buffers.reset();
+        return std::nullopt;
+    }
+    QImage &canvas = buffers.canvas(*buffer);
+    QRegion drawn = capture.grabber->leaveOutOwnWindows(canvas, region, options.hideDesktopIcons);
+    if (options.showCursor)
+        drawn += drawOverlays(canvas, capture, region, readAt);
+    buffers.markDrawn(*buffer, drawn);
+    return buffers.lend(*buffer);
 }
 
 } // namespace
@@ -269,16 +302,33 @@ void XcbFrameStream::run(std::unique_ptr<Capture> capture)
         }
         if (!capture->dirty)
             continue;
+        if (capture->buffers) {
+            const auto readAt = monotonicNow();
+            std::optional<QImage> frame = nextBufferedFrame(*capture, m_rootPixels, m_options, readAt);
+            if (!frame) {
+                // Every buffer still held downstream; or the copy failed and whole frames are read from now.
+                if (capture->buffers)
+                    ++m_dropped;
+                continue;
+            }
+            capture->dirty = false;
+            m_copied += quint64(capture->buffers->lastCopiedPixels());
+            m_sink(StreamFrame{std::move(*frame), readAt});
+            continue;
+        }
         std::erase_if(capture->lent, [](const QImage &image) { return image.isDetached(); });
         if (capture->lent.size() >= size_t(bufferCount)) {
             ++m_dropped;
             continue;
         }
         const auto readAt = monotonicNow();
-        ScreenGrab grab = capture->grabber->grabArea(m_rootPixels, {});
+        ScreenGrabBackend::Options grabOptions;
+        grabOptions.hideDesktopIcons = m_options.hideDesktopIcons;
+        ScreenGrab grab = capture->grabber->grabArea(m_rootPixels, grabOptions);
         if (!grab.ok())
             continue;
         capture->dirty = false;
+        m_copied += quint64(m_rootPixels.width()) * quint64(m_rootPixels.height());
         QImage frame = std::move(grab.image);
         if (frame.format() != QImage::Format_RGB32)
             frame = frame.convertToFormat(QImage::Format_RGB32);
@@ -288,6 +338,7 @@ void XcbFrameStream::run(std::unique_ptr<Capture> capture)
         m_sink(StreamFrame{std::move(frame), readAt});
     }
     capture->lent.clear();
+    capture->buffers.reset();
     if (capture->damage != XCB_NONE)
         xcb_damage_destroy(capture->c(), capture->damage);
     xcb_flush(capture->c());

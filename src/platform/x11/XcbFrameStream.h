@@ -17,10 +17,11 @@ namespace quillo {
 // A region of the root window as a frame stream, on a capture thread with a connection of its own (so that
 // damage and cursor events never mix with Qt's). Damage on the root says when the region changed; the
 // pointer is read each tick. Each tick (an absolute CLOCK_MONOTONIC deadline, 1/fps apart) with something
-// new copies the region through shared memory into one of bufferCount frames; when every frame is still
-// held downstream the tick is dropped and counted. Our own marked windows are left out (rebuilt from what
-// lies beneath). The cursor image is fetched only when it changes and drawn over the frame, with a ring
-// where a button was pressed (XInput 2 raw events, selected only while streaming).
+// new brings one of bufferCount shared-memory frames up to date, copying only the damage that frame has
+// not seen; when every frame is still held downstream the tick is dropped and counted. Our own marked windows
+// are left out (rebuilt from what lies beneath). The cursor image is fetched only when it changes and drawn
+// over the frame, with a ring where a button was pressed (XInput 2 raw events, selected only while
+// streaming).
 class XcbFrameStream final : public FrameStream
 {
     Q_OBJECT
@@ -37,6 +38,8 @@ public:
     QString start(Sink sink) override;
     void stop() override;
     quint64 droppedFrames() const override { return m_dropped.load(); }
+    // Screen pixels copied so far: with damage tracking only what changed.
+    quint64 copiedPixels() const { return m_copied.load(); }
 
     // The capture thread's connection and state.
     struct Capture;
@@ -52,6 +55,7 @@ private:
     std::thread m_thread;
     std::atomic<bool> m_stopping{false};
     std::atomic<quint64> m_dropped{0};
+    std::atomic<quint64> m_copied{0};
 };
 
 // Opens X11 frame streams for Qt's displays.

@@ -44,6 +44,10 @@ public:
 
     // Null without MIT-SHM.
     const XcbSharedSegmentPool *segments() const { return m_pool.get(); }
+    // RENDER's formats for 24-bit opaque and 32-bit ARGB pixels where the server also offers pixmaps in
+    // shared memory; 0 otherwise.
+    xcb_render_pictformat_t opaqueFormat() const { return m_opaqueFormat; }
+    xcb_render_pictformat_t argbFormat() const { return m_argbFormat; }
 
 private:
     void findRenderFormats();

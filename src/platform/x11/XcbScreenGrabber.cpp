@@ -190,20 +190,43 @@ ScreenGrab XcbScreenGrabber::finishArea(std::optional<QImage> image, const QRect
                                         const QSet<xcb_window_t> &desktops)
 {
     std::optional<QImage> wallpaper;
-    // A desktop window paints its wallpaper and its icons together; only the published wallpaper lets us
-    // show one without the other.
-    if (!desktops.isEmpty())
-        wallpaper = XcbRootBackground::read(m_connection, m_reader, pixels);
-    if (wallpaper)
-        skipped.unite(desktops);
+    skipped = leftOut(pixels, std::move(skipped), desktops, wallpaper);
     if (image && !skipped.isEmpty())
-        image = rebuildCovered(std::move(*image), pixels, skipped, wallpaper);
+        rebuildCovered(*image, pixels, skipped, wallpaper);
     if (!image)
         return ScreenGrab::failure(ScreenGrabError::Kind::failed,
                                    QStringLiteral("The X server did not return the screen's pixels."));
     if (options.showCursor)
         drawCursor(*image, pixels.topLeft());
     return ScreenGrab::success(std::move(*image), QString(), pixels);
+}
+
+QSet<xcb_window_t> XcbScreenGrabber::leftOut(const QRect &pixels, QSet<xcb_window_t> skipped,
+                                             const QSet<xcb_window_t> &desktops,
+                                             std::optional<QImage> &wallpaper)
+{
+    // A desktop window paints its wallpaper and its icons together; only the published wallpaper lets us
+    // show one without the other.
+    if (!desktops.isEmpty())
+        wallpaper = XcbRootBackground::read(m_connection, m_reader, pixels);
+    if (wallpaper)
+        skipped.unite(desktops);
+    return skipped;
+}
+
+QRegion XcbScreenGrabber::leaveOutOwnWindows(QImage &image, const QRect &pixels, bool hideDesktopIcons)
+{
+    if (!m_composite)
+        return {};
+    const CandidateCookies asked = askCandidates();
+    const QList<xcb_window_t> found = candidates(asked);
+    const QSet<xcb_window_t> excluded = excludedToplevels(found, asked.marks);
+    const QSet<xcb_window_t> desktops = hideDesktopIcons ? desktopToplevels(found) : QSet<xcb_window_t>();
+    std::optional<QImage> wallpaper;
+    const QSet<xcb_window_t> skipped = leftOut(pixels, excluded, desktops, wallpaper);
+    if (skipped.isEmpty())
+        return {};
+    return rebuildCovered(image, pixels, skipped, wallpaper);
 }
 
 ScreenGrab XcbScreenGrabber::grabWindow(xcb_window_t windowId)
@@ -399,9 +422,9 @@ QSet<xcb_window_t> XcbScreenGrabber::desktopToplevels(const QList<xcb_window_t> 
     return toplevelsOf(desktops);
 }
 
-std::optional<QImage> XcbScreenGrabber::rebuildCovered(QImage image, const QRect &pixels,
-                                                       const QSet<xcb_window_t> &skipped,
-                                                       const std::optional<QImage> &wallpaper)
+QRegion XcbScreenGrabber::rebuildCovered(QImage &image, const QRect &pixels,
+                                         const QSet<xcb_window_t> &skipped,
+                                         const std::optional<QImage> &wallpaper)
 {
     const QList<Toplevel> layers = viewableToplevels();
     QRegion covered;
@@ -410,7 +433,7 @@ std::optional<QImage> XcbScreenGrabber::rebuildCovered(QImage image, const QRect
             covered += layer.rect & pixels;
     }
     if (covered.isEmpty())
-        return image;
+        return covered;
     // Only where a left-out window lies is the screen rebuilt: what the server keeps below it, from the
     // root's background up through every other window, bottom to top.
     const QRect bounds = covered.boundingRect();
@@ -431,7 +454,7 @@ std::optional<QImage> XcbScreenGrabber::rebuildCovered(QImage image, const QRect
         if (const auto window = windowImage(layer, part.translated(-layer.rect.topLeft())))
             painter.drawImage(part.topLeft(), *window);
     }
-    return image;
+    return covered;
 }
 
 std::optional<QImage> XcbScreenGrabber::rootBackground(const QRect &pixels)

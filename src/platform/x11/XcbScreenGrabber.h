@@ -7,6 +7,7 @@
 #include "platform/x11/XcbImageReader.h"
 
 #include <QHash>
+#include <QRegion>
 #include <QSet>
 
 namespace quillo {
@@ -56,6 +57,11 @@ public:
     // the last request.
     QList<std::optional<QImage>> grabRoots(const QList<QRect> &areas,
                                            const XcbImageReader::Alongside &alongside = {});
+    // Leaves our marked windows (and with hideDesktopIcons the desktop's windows) out of image, a read of
+    // pixels (root pixels) just made: where they lie it is rebuilt in place from what lies beneath. Answers
+    // the part rebuilt, in root pixels.
+    QRegion leaveOutOwnWindows(QImage &image, const QRect &pixels, bool hideDesktopIcons);
+    const XcbImageReader &reader() const { return m_reader; }
 
 private:
     struct Toplevel
@@ -93,9 +99,13 @@ private:
     // wallpaper can stand in for them) left out, the pointer drawn when asked.
     ScreenGrab finishArea(std::optional<QImage> image, const QRect &pixels, const Options &options,
                           QSet<xcb_window_t> skipped, const QSet<xcb_window_t> &desktops);
-    // The grab of pixels with what lies under the skipped windows in place of them.
-    std::optional<QImage> rebuildCovered(QImage image, const QRect &pixels, const QSet<xcb_window_t> &skipped,
-                                         const std::optional<QImage> &wallpaper);
+    // Paints what lies under the skipped windows in place of them into image, the grab of pixels; answers
+    // the part painted.
+    QRegion rebuildCovered(QImage &image, const QRect &pixels, const QSet<xcb_window_t> &skipped,
+                           const std::optional<QImage> &wallpaper);
+    // The windows to leave out, with the desktop's where the wallpaper (read into it) can stand in for them.
+    QSet<xcb_window_t> leftOut(const QRect &pixels, QSet<xcb_window_t> skipped,
+                               const QSet<xcb_window_t> &desktops, std::optional<QImage> &wallpaper);
     // The published root picture, else what the root window paints as its background.
     std::optional<QImage> rootBackground(const QRect &pixels);
     std::optional<QImage> windowImage(const Toplevel &toplevel, const QRect &part);

@@ -54,10 +54,12 @@ public:
     int idleCount() const;
     int lentCount() const;
 
+    // A new segment attached to the server, outside any pool (the caller detaches and unmaps it). refused:
+    // the server cannot reach our memory at all.
+    static std::optional<Segment> attach(xcb_connection_t *connection, size_t bytes, bool &refused);
+
 private:
     explicit XcbSharedSegmentPool(xcb_connection_t *connection) : m_connection(connection) {}
-    // refused: the server cannot reach our memory at all.
-    static std::optional<Segment> attach(xcb_connection_t *connection, size_t bytes, bool &refused);
     // Needs the lock and an open pool.
     void detach(const Segment &segment);
     static void returnLent(void *info);

@@ -9,7 +9,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <deque>
 #include <mutex>
+#include <thread>
 
 namespace quillo {
 namespace {
@@ -44,6 +47,129 @@ private:
     std::mutex m_mutex;
     std::vector<QImage> m_frames;
     std::vector<std::chrono::nanoseconds> m_times;
+};
+
+// Another program counting at 60 frames a second on its own clock, whatever the stream does. A count is
+// two rows of 16 cells, its bits and the bits of a hash of it; only the cells that change are painted (one
+// small damaged rectangle each), both rows in one server grab, so every screen state is a whole count.
+class CounterClient
+{
+public:
+    static constexpr int cell = 8;
+    static constexpr int bits = 16;
+    static QSize size() { return {bits * cell, 2 * cell}; }
+    static quint32 hash(quint32 count) { return (count * 40503u) & 0xffffu; }
+
+    explicit CounterClient(QPoint at) : m_connection(xcb_connect(nullptr, nullptr))
+    {
+        xcb_screen_t *screen = xcb_setup_roots_iterator(xcb_get_setup(m_connection)).data;
+        m_window = xcb_generate_id(m_connection);
+        const uint32_t values[] = {0x000000, 1};
+        xcb_create_window(m_connection, XCB_COPY_FROM_PARENT, m_window, screen->root, int16_t(at.x()),
+                          int16_t(at.y()), uint16_t(size().width()), uint16_t(size().height()), 0,
+                          XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual,
+                          XCB_CW_BACK_PIXEL | XCB_CW_OVERRIDE_REDIRECT, values);
+        m_white = xcb_generate_id(m_connection);
+        const uint32_t white = 0xffffff;
+        xcb_create_gc(m_connection, m_white, m_window, XCB_GC_FOREGROUND, &white);
+        m_black = xcb_generate_id(m_connection);
+        const uint32_t black = 0x000000;
+        xcb_create_gc(m_connection, m_black, m_window, XCB_GC_FOREGROUND, &black);
+        xcb_map_window(m_connection, m_window);
+        free(xcb_get_input_focus_reply(m_connection, xcb_get_input_focus(m_connection), nullptr));
+    }
+    ~CounterClient()
+    {
+        if (m_thread.joinable())
+            m_thread.join();
+        xcb_disconnect(m_connection);
+    }
+    // Counts from 1 to last, one a 60th of a second, then stops.
+    void run(quint32 last)
+    {
+        m_thread = std::thread([this, last] {
+            auto due = std::chrono::steady_clock::now();
+            for (quint32 n = 1; n <= last; ++n) {
+                due += std::chrono::nanoseconds(1'000'000'000 / 60);
+                std::this_thread::sleep_until(due);
+                draw(n - 1, n);
+            }
+            m_done = true;
+        });
+    }
+    bool done() const { return m_done; }
+
+    // The count a picture of the window at origin shows, or none when its two rows do not agree.
+    static std::optional<quint32> read(const QImage &frame, QPoint origin)
+    {
+        quint32 rows[2] = {0, 0};
+        for (int row = 0; row < 2; ++row)
+            for (int bit = 0; bit < bits; ++bit)
+                if (test::rgbAt(frame, origin.x() + bit * cell + cell / 2,
+                                origin.y() + row * cell + cell / 2) == 0xffffff)
+                    rows[row] |= 1u << bit;
+        return hash(rows[0]) == rows[1] ? std::optional(rows[0]) : std::nullopt;
+    }
+
+private:
+    void draw(quint32 from, quint32 to)
+    {
+        std::vector<xcb_rectangle_t> white, black;
+        const quint32 rows[2][2] = {{from, to}, {hash(from), hash(to)}};
+        for (int row = 0; row < 2; ++row)
+            for (int bit = 0; bit < bits; ++bit)
+                if (((rows[row][0] ^ rows[row][1]) >> bit) & 1)
+                    ((rows[row][1] >> bit) & 1 ? white : black)
+                        .push_back({int16_t(bit * cell), int16_t(row * cell), cell, cell});
+        xcb_grab_server(m_connection);
+        if (!white.empty())
+            xcb_poly_fill_rectangle(m_connection, m_window, m_white, uint32_t(white.size()), white.data());
+        if (!black.empty())
+            xcb_poly_fill_rectangle(m_connection, m_window, m_black, uint32_t(black.size()), black.data());
+        xcb_ungrab_server(m_connection);
+        xcb_flush(m_connection);
+    }
+
+    xcb_connection_t *m_connection;
+    xcb_window_t m_window = 0;
+    xcb_gcontext_t m_white = 0;
+    xcb_gcontext_t m_black = 0;
+    std::thread m_thread;
+    std::atomic<bool> m_done{false};
+};
+
+// Frames held downstream the way the writer holds them (the last two), so the stream takes its buffers in
+// turn; what each showed is read as it arrives.
+class HeldCounts
+{
+public:
+    explicit HeldCounts(QPoint origin) : m_origin(origin) {}
+    FrameStream::Sink sink()
+    {
+        return [this](StreamFrame frame) {
+            std::lock_guard lock(m_mutex);
+            m_counts.push_back(CounterClient::read(frame.image, m_origin));
+            m_held.push_back(std::move(frame.image));
+            if (m_held.size() > 2)
+                m_held.pop_front();
+        };
+    }
+    std::vector<std::optional<quint32>> counts()
+    {
+        std::lock_guard lock(m_mutex);
+        return m_counts;
+    }
+    void release()
+    {
+        std::lock_guard lock(m_mutex);
+        m_held.clear();
+    }
+
+private:
+    QPoint m_origin;
+    std::mutex m_mutex;
+    std::deque<QImage> m_held;
+    std::vector<std::optional<quint32>> m_counts;
 };
 
 class XcbFrameStreamTest : public ::testing::Test
@@ -158,6 +284,40 @@ TEST_F(XcbFrameStreamTest, TheCursorIsDrawnAndAPointerMoveMakesAFrame)
     }
     EXPECT_GT(marked, 10) << "the cursor's sprite near the pointer";
     EXPECT_EQ(rgbAt(last, 150, 150), 0xffffffu);
+}
+
+TEST_F(XcbFrameStreamTest, AFreeRunningCounterComesOutWholeAndNeverStaleCopyingOnlyWhatChanged)
+{
+    show(m_windows, QRect(0, 0, 400, 300), 0x404040);
+    const QPoint origin(100, 120); // the counter's place in the region
+    CounterClient client(origin + QPoint(20, 20));
+    HeldCounts held(origin);
+    const QRect region(20, 20, 360, 260);
+    auto s = stream(region, false);
+    ASSERT_EQ(s->start(held.sink()), QString());
+    ASSERT_TRUE(waitUntil([&] { return !held.counts().empty(); }));
+    constexpr quint32 last = 180;
+    client.run(last);
+    ASSERT_TRUE(waitUntil([&] { return client.done(); }, 10000));
+    // The last count comes out even while the frames before it are still held.
+    EXPECT_TRUE(waitUntil([&] { return held.counts().back() == last; }));
+    s->stop();
+    held.release();
+
+    const auto counts = held.counts();
+    quint32 previous = 0;
+    size_t whole = 0;
+    for (size_t i = 0; i < counts.size(); ++i) {
+        SCOPED_TRACE(i);
+        ASSERT_TRUE(counts[i]) << "a frame mixing two counts";
+        EXPECT_GE(*counts[i], previous) << "a stale part of an older count";
+        previous = *counts[i];
+        ++whole;
+    }
+    EXPECT_GT(whole, size_t(last / 3)) << "the stream kept up with the counter";
+    // The first frame is the whole region; after it, only the cells that changed.
+    const quint64 area = quint64(region.width()) * quint64(region.height());
+    EXPECT_LT(s->copiedPixels(), area + quint64(counts.size()) * area / 20);
 }
 
 } // namespace
