@@ -131,7 +131,8 @@ void AppServices::makeMissingNeighbours()
         n.videoEditor = VideoEditorModule::make({.prefs = *m_prefs,
                                                  .scheduler = *m_app.scheduler,
                                                  .sharing = m_platform.sharing,
-                                                 .mediaFolder = {}});
+                                                 .mediaFolder = {},
+                                                 .uploads = [this] { return m_neighbours.uploads.get(); }});
     if (!n.askClaude)
         n.askClaude =
             AskClaudeModule::make({.windows = *m_platform.windowSystem, .accountKey = *m_accountKey});

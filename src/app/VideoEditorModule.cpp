@@ -28,6 +28,7 @@ std::unique_ptr<VideoEditorService> make(const Needs &needs)
         .sharing = needs.sharing,
         .clipboard = *clipboard,
         .mediaFolder = folder,
+        .uploads = needs.uploads,
     });
     clipboard->setParent(service.get());
     return service;

@@ -6,6 +6,8 @@
 
 #include <QString>
 
+#include <functional>
+
 #include <memory>
 
 namespace quillo {
@@ -13,6 +15,7 @@ namespace quillo {
 class FileSharing;
 class Preferences;
 class Scheduler;
+class UploadService;
 
 namespace VideoEditorModule {
 
@@ -22,6 +25,7 @@ struct Needs
     Scheduler &scheduler;
     FileSharing *sharing = nullptr;
     QString mediaFolder; // empty: the default media folder
+    std::function<UploadService *()> uploads = {};
 };
 
 std::unique_ptr<VideoEditorService> make(const Needs &needs);

@@ -92,7 +92,7 @@ QWidget *VideoEditorWindow::makeToolbar()
     row->addWidget(
         addButton(Action::reveal, iconButton(QStringLiteral("folder"), tr("Show in Files"), m_toolbar)));
     auto *upload = iconButton(QStringLiteral("icloud.and.arrow.up"), tr("Upload & copy link"), m_toolbar);
-    // Uploading a movie from here waits for its service.
+    // Enabled by the controller while an upload service is set up.
     upload->setEnabled(false);
     row->addWidget(addButton(Action::upload, upload));
     row->addWidget(addButton(Action::copy, ghostButton(tr("Copy"), m_toolbar)));

@@ -6,6 +6,7 @@
 #include "capture/ExportFileNaming.h"
 #include "core/CapturePreferences.h"
 #include "core/RecordingPreferences.h"
+#include "core/UploadService.h"
 #include "media/GifEncoder.h"
 #include "media/MediaFolder.h"
 #include "media/MoviePlayer.h"
@@ -63,6 +64,7 @@ VideoEditorWindowController::VideoEditorWindowController(const QString &path, co
     // Last among the window's children: its widgets, which read the player, go first.
     setParent(m_window);
     connectWindow();
+    followUploads();
     if (m_player)
         configurePlayer();
 }
@@ -72,6 +74,17 @@ VideoEditorWindowController::~VideoEditorWindowController() = default;
 bool VideoEditorWindowController::isGIFFile(const QString &path)
 {
     return QFileInfo(path).suffix().compare(u"gif", Qt::CaseInsensitive) == 0;
+}
+
+void VideoEditorWindowController::followUploads()
+{
+    UploadService *uploads = m_needs.uploads ? m_needs.uploads() : nullptr;
+    auto enable = [this, uploads] {
+        m_window->button(VideoEditorWindow::Action::upload)->setEnabled(uploads && uploads->isAvailable());
+    };
+    enable();
+    if (uploads)
+        connect(uploads, &Service::availabilityChanged, this, enable);
 }
 
 void VideoEditorWindowController::connectWindow()
@@ -89,6 +102,7 @@ void VideoEditorWindowController::connectWindow()
             reveal();
             break;
         case Action::upload:
+            upload();
             break;
         case Action::copy:
             copy();
@@ -258,6 +272,20 @@ QFuture<void> VideoEditorWindowController::copy()
         m_needs.clipboard.writeFile(QUrl::fromLocalFile(*movie));
         m_toast->show(tr("Copied"));
     });
+}
+
+QFuture<void> VideoEditorWindowController::upload()
+{
+    UploadService *uploads = m_needs.uploads ? m_needs.uploads() : nullptr;
+    if (!uploads || !uploads->isAvailable())
+        return done();
+    if (hasAnnotations())
+        m_toast->show(tr("Exporting…"));
+    return renderedFile().then(
+        this, [uploads = QPointer<UploadService>(uploads)](const std::optional<QString> &file) {
+            if (file && uploads)
+                uploads->uploadAndCopyLink(*file, std::nullopt);
+        });
 }
 
 QFuture<void> VideoEditorWindowController::exportGIF()

@@ -12,10 +12,14 @@
 #include <QString>
 #include <QTimer>
 
+#include <functional>
+
 #include <optional>
 #include <utility>
 
 namespace quillo {
+
+class UploadService;
 
 class CapturePreferences;
 class ClipboardWriter;
@@ -52,6 +56,7 @@ public:
         ClipboardWriter &clipboard;
         QString mediaFolder;                   // the private folder for trimmed copies, exports and GIFs
         VideoRedactor::Detector detector = {}; // empty: the detection the settings ask for
+        std::function<UploadService *()> uploads = {}; // empty or null: Upload stays disabled
     };
 
     // A play press this close to the end starts over.
@@ -80,6 +85,8 @@ public:
     QFuture<void> save();
     QFuture<void> copy();
     QFuture<void> exportGIF();
+    // Sends the edited movie; the upload service shows its own progress, link and failure.
+    QFuture<void> upload();
     void reveal();
     QFuture<void> redact();
     // The movie as edited: the opened file, a copy of the trimmed span, or the annotated export; none after
@@ -97,6 +104,7 @@ public:
 private:
     void configurePlayer();
     void connectWindow();
+    void followUploads();
     void closeSteps();
     void showRedactProgress();
     bool hasAnnotations() const;

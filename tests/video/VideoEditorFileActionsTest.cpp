@@ -3,6 +3,7 @@
 #include "media/MovieFixture.h"
 #include "media/MovieFrameReader.h"
 #include "media/MoviePlayer.h"
+#include "support/FakeUploadService.h"
 #include "support/WaitUntil.h"
 #include "ui/StyledButton.h"
 #include "video/TrimBar.h"
@@ -118,6 +119,36 @@ TEST_F(VideoEditorFileActionsTest, CopyPutsTheOpenedFileOnTheClipboardEvenWhenTr
     const QMimeData *data = QGuiApplication::clipboard()->mimeData();
     ASSERT_TRUE(data && data->hasUrls());
     EXPECT_EQ(data->urls(), QList<QUrl>{QUrl::fromLocalFile(fixture.greysMovie())});
+}
+
+TEST_F(VideoEditorFileActionsTest, UploadSendsTheEditedMovieWhileAnUploadServiceIsSetUp)
+{
+    QStringList log;
+    test::FakeUploadService uploads(&log);
+    uploads.setAvailable(false);
+    fixture.uploads = &uploads;
+    VideoEditorWindowController *editor = openGreys();
+    StyledButton *button = editor->window()->button(Action::upload);
+    EXPECT_FALSE(button->isEnabled());
+    uploads.setAvailable(true);
+    ASSERT_TRUE(button->isEnabled());
+
+    QTest::mouseClick(button, Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return log.size() == 1; }));
+    EXPECT_EQ(log[0], "upload " + fixture.greysMovie());
+
+    trimTo(*editor, 1.0, 2.0);
+    QTest::mouseClick(button, Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return log.size() == 2; }, 60000));
+    const QString sent = log[1].mid(QStringLiteral("upload ").size());
+    EXPECT_NE(sent, fixture.greysMovie());
+    EXPECT_EQ(firstIndex(sent), 10);
+}
+
+TEST_F(VideoEditorFileActionsTest, UploadIsDisabledWithoutAnUploadService)
+{
+    VideoEditorWindowController *editor = openGreys();
+    EXPECT_FALSE(editor->window()->button(Action::upload)->isEnabled());
 }
 
 TEST_F(VideoEditorFileActionsTest, ExportGIFMovesTheGIFIntoTheExportFolder)

@@ -52,7 +52,8 @@ VideoEditorWindowController::Needs VideoEditorFixture::needs()
             .sharing = nullptr,
             .clipboard = clipboard,
             .mediaFolder = mediaFolder(),
-            .detector = detector};
+            .detector = detector,
+            .uploads = [this] { return uploads; }};
 }
 
 VideoEditorWindowController *VideoEditorFixture::open(const QString &path)

@@ -39,6 +39,7 @@ public:
     ManualScheduler scheduler;
     ClipboardWriter clipboard;
     VideoRedactor::Detector detector;
+    UploadService *uploads = nullptr; // none: Upload stays disabled
     QStringList toasts;
     std::vector<std::unique_ptr<QWidget>> windows;
 };
