@@ -171,16 +171,18 @@ TEST_F(EditorX11Test, PopoversAreOpaqueAndShapedWithoutACompositor)
             const QRect frame = popover->frameGeometry();
             EXPECT_FALSE(frame.intersects(buttonRect)) << "the opener stays uncovered";
             QImage shown;
-            // The server has drawn the panel once its middle shows the panel colour.
-            ASSERT_EVENTUALLY_TRUE([&] {
+            // The server has drawn the panel once its top middle and its left edge show the panel colour
+            // (under load the window beneath can show through for a moment while it maps).
+            const auto panelShows = [&] {
                 shown = onScreen(frame);
-                return QColor(shown.pixel(frame.width() / 2, 2)) == Theme::panel();
-            }());
+                return QColor(shown.pixel(frame.width() / 2, 2)) == Theme::panel() &&
+                       QColor(shown.pixel(2, frame.height() / 2)) == Theme::panel();
+            };
+            EXPECT_EVENTUALLY_TRUE(panelShows()) << "an opaque panel";
             shown.save(QStringLiteral(QUILLO_SCREENSHOT_DIR "/editor-x11-%1-popover-%2.png")
                            .arg(QLatin1String(opener.name), QLatin1String(schemeName)));
             const QColor corner = shown.pixelColor(0, 0);
             EXPECT_GT(corner.lightness(), 12) << "the corner outside the rounded panel is not black";
-            EXPECT_EQ(QColor(shown.pixel(2, frame.height() / 2)), Theme::panel()) << "an opaque panel";
             xdotool({"key", "Escape"});
             ASSERT_EVENTUALLY_TRUE(!opener.popover() || !opener.popover()->isVisible());
         }
