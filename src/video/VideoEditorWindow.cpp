@@ -83,6 +83,7 @@ QWidget *VideoEditorWindow::makeToolbar()
         auto *trim = new StyledButton(std::make_unique<IconButtonStyle>(30), tr("Trim"), m_toolbar);
         trim->setSymbol(QStringLiteral("scissors"));
         trim->setShowsTitleAndSymbol(true);
+        trim->setLabelPadding(8);
         row->addWidget(addButton(Action::trim, trim));
         auto *redact = ghostButton(tr("Redact"), m_toolbar);
         redact->setToolTip(tr("Find secrets and faces across the movie and pixelate them"));
