@@ -38,7 +38,18 @@ Result<QString> MediaFolder::prepare(const QString &path)
 
 Result<QString> MediaFolder::reserve(const QString &folder, const QString &fileName)
 {
-    return FreeNameReservation::reserve(folder, fileName);
+    // A movie moved out while its writer still finishes leaves its name free but its marker held: that
+    // name is not free yet, or the new writer could not take the marker. Skipped names keep their empty
+    // placeholder until a free one is found, so that each try moves on.
+    QStringList skipped;
+    Result<QString> path = FreeNameReservation::reserve(folder, fileName);
+    while (path && WritingMarker::isHeld(WritingMarker::pathFor(*path))) {
+        skipped.append(*path);
+        path = FreeNameReservation::reserve(folder, fileName);
+    }
+    for (const QString &placeholder : std::as_const(skipped))
+        QFile::remove(placeholder);
+    return path;
 }
 
 QStringList MediaFolder::recoverLeftovers(const QString &folder)

@@ -17,7 +17,8 @@ public:
     static QString defaultPath();
     // Creates or checks the folder (never through a link, never another user's).
     static Result<QString> prepare(const QString &path);
-    // Reserves a free file name in the folder atomically ("name.mp4", else "name 2.mp4", ...).
+    // Reserves a free file name in the folder atomically ("name.mp4", else "name 2.mp4", ...); a name whose
+    // writer is still finishing is not free.
     static Result<QString> reserve(const QString &folder, const QString &fileName);
     // At start: movies whose writer died (their marker is held by nobody) are cut to their last complete
     // fragment and kept; answers them. Markers of live writers (another instance) are left alone.

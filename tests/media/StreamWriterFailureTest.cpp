@@ -147,5 +147,19 @@ TEST(StreamWriterFailureTest, TheMediaFolderIsPrivateAndHandsOutFreeNames)
     EXPECT_FALSE(MediaFolder::reserve(*folder, "../escape.mp4"));
 }
 
+// Recording again at once: the last movie has been moved out while its writer still finishes.
+TEST(StreamWriterFailureTest, ANameWhoseWriterStillFinishesIsNotHandedOut)
+{
+    QTemporaryDir dir;
+    const QString moved = dir.filePath("Clip.mp4");
+    auto finishing = WritingMarker::acquire(moved);
+    ASSERT_TRUE(finishing);
+    const auto path = MediaFolder::reserve(dir.path(), "Clip.mp4");
+    ASSERT_TRUE(path);
+    EXPECT_EQ(QFileInfo(*path).fileName(), "Clip 2.mp4");
+    EXPECT_TRUE(WritingMarker::acquire(*path)) << "the new writer can take its marker";
+    EXPECT_FALSE(QFileInfo::exists(moved)) << "no placeholder left where the old movie was";
+}
+
 } // namespace
 } // namespace quillo
