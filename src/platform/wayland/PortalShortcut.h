@@ -24,8 +24,8 @@ struct PortalShortcut
     // Makes the D-Bus type known to Qt; call before the first use on a bus.
     static void registerType();
 
-    // A chord in the trigger form of the shortcuts specification ("CTRL+SHIFT+4", Super as LOGO, keypad
-    // digits as KP_n); none for a key that form cannot name, which is then offered without a trigger.
+    // A chord in the portal's trigger form ("CTRL+SHIFT+4", Super as LOGO, keypad digits as KP_n); none for a
+    // key that form cannot name, which is then offered without a trigger.
     static std::optional<QString> triggerText(KeyChord chord);
 };
 

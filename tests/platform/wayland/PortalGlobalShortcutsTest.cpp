@@ -54,7 +54,7 @@ const QVariant *property(const PortalShortcutList &shortcuts, const QString &id,
     return nullptr;
 }
 
-TEST(PortalShortcutTest, ChordsInTheTriggerFormOfTheShortcutsSpecification)
+TEST(PortalShortcutTest, ChordsInThePortalsTriggerForm)
 {
     const struct
     {
