@@ -4,6 +4,7 @@
 
 #include "capture/ExportFileNaming.h"
 #include "capture/FilingDestination.h"
+#include "capture/MovieFiling.h"
 #include "core/ApplicationShell.h"
 #include "core/CapturePreferences.h"
 #include "core/CaptureResult.h"
@@ -25,51 +26,7 @@
 #include <QPromise>
 #include <QtConcurrent>
 
-#include <cerrno>
-#include <cstdio>
-
 namespace quillo {
-
-namespace {
-
-// rename(2) replaces the empty file that reserved the name; across file systems (the cache and the
-// pictures folder may lie on different ones) the bytes are copied over it and the source removed after.
-bool moveOver(const QString &from, const QString &to)
-{
-    if (std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0)
-        return true;
-    if (errno != EXDEV)
-        return false;
-    QFile source(from);
-    QFile target(to);
-    if (!source.open(QIODevice::ReadOnly) || !target.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return false;
-    QByteArray block;
-    while (!(block = source.read(1 << 20)).isEmpty()) {
-        if (target.write(block) != block.size())
-            return false;
-    }
-    if (source.error() != QFileDevice::NoError || !target.flush())
-        return false;
-    target.close();
-    return QFile::remove(from);
-}
-
-// The file's path after a move into folder under name (a free variant of it); none when that failed,
-// and the source is where it was.
-std::optional<QString> moveInto(const QString &file, const QString &folder, const QString &name)
-{
-    QDir().mkpath(folder);
-    const Result<QString> target = uniqueFileURL(folder, name);
-    if (!target)
-        return std::nullopt;
-    if (moveOver(file, *target))
-        return *target;
-    QFile::remove(*target);
-    return std::nullopt;
-}
-
-} // namespace
 
 RecordingDelivery::RecordingDelivery(Needs needs, QObject *parent)
     : QObject(parent), m_needs(std::move(needs))
@@ -119,10 +76,11 @@ QFuture<void> RecordingDelivery::deliver(const QString &movie, bool isGIF, std::
                     const QString folder =
                         filingDestination(*CaptureResult::create(thumb, 2, CaptureResult::Kind::area),
                                           FilingSettings::from(m_needs.capturePrefs));
-                    const auto saved =
-                        moveInto(movie, folder,
-                                 makeFileName(m_needs.capturePrefs, QDateTime::currentDateTime(),
-                                              m_needs.frontApp(), false, QFileInfo(movie).suffix()));
+                    const Result<QString> saved =
+                        MovieFiling::place(movie, folder,
+                                           makeFileName(m_needs.capturePrefs, QDateTime::currentDateTime(),
+                                                        m_needs.frontApp(), false, QFileInfo(movie).suffix()),
+                                           MovieFiling::Mode::move);
                     m_needs.notices.show(
                         tr("GIF encoding failed"),
                         saved ? std::optional(tr("The movie is in %1.").arg(folder)) : std::nullopt,
@@ -183,7 +141,8 @@ void RecordingDelivery::saveRecording(const std::shared_ptr<CaptureResult> &resu
     const QString folder = filingDestination(*result, FilingSettings::from(m_needs.capturePrefs));
     const QString name = makeFileName(m_needs.capturePrefs, result->createdAt(), result->appName(), false,
                                       QFileInfo(from.toLocalFile()).suffix());
-    const std::optional<QString> target = moveInto(from.toLocalFile(), folder, name);
+    const Result<QString> target =
+        MovieFiling::place(from.toLocalFile(), folder, name, MovieFiling::Mode::move);
     if (!target) {
         saveFailed(folder);
         return;

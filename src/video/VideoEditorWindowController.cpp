@@ -4,6 +4,7 @@
 
 #include "capture/ClipboardWriter.h"
 #include "capture/ExportFileNaming.h"
+#include "capture/MovieFiling.h"
 #include "core/CapturePreferences.h"
 #include "core/RecordingPreferences.h"
 #include "core/UploadService.h"
@@ -15,7 +16,6 @@
 #include "ui/StyledButton.h"
 #include "ui/ToastCenter.h"
 #include "video/GifStage.h"
-#include "video/MovieFiling.h"
 #include "video/VideoAnnotationDocument.h"
 #include "video/VideoAnnotationExporter.h"
 #include "video/VideoEditorWindow.h"

@@ -1,6 +1,6 @@
 // SPDX-FileCopyrightText: Quillo contributors
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "video/MovieFiling.h"
+#include "capture/MovieFiling.h"
 
 #include "capture/ExportFileNaming.h"
 #include "core/AsyncTask.h"
