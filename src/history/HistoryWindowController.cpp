@@ -5,12 +5,10 @@
 #include "core/ApplicationShell.h"
 #include "core/DefaultsStore.h"
 #include "core/WindowRole.h"
+#include "ui/WindowFrameMemory.h"
 
 #include <QGuiApplication>
-#include <QJsonArray>
 #include <QScreen>
-
-#include <algorithm>
 
 namespace quillo {
 
@@ -57,27 +55,12 @@ void HistoryWindowController::closed()
 
 void HistoryWindowController::restoreFrame()
 {
-    const QJsonArray frame = m_settings.jsonValue(frameKey).toArray();
-    if (frame.size() != 4)
-        return;
-    const QRect stored(frame.at(0).toInt(), frame.at(1).toInt(), frame.at(2).toInt(), frame.at(3).toInt());
-    // A frame that no longer meets any screen (a monitor was unplugged) is not restored.
-    const QList<QScreen *> screens = QGuiApplication::screens();
-    const bool visible = std::any_of(screens.begin(), screens.end(), [&](const QScreen *screen) {
-        return screen->availableGeometry().intersects(stored);
-    });
-    if (!visible || stored.width() <= 0 || stored.height() <= 0)
-        return;
-    m_window->resize(stored.size().expandedTo(m_window->minimumSize()));
-    m_window->move(stored.topLeft());
+    WindowFrameMemory::restore(*m_window, m_settings, frameKey);
 }
 
 void HistoryWindowController::saveFrame()
 {
-    const QRect frame(m_window->pos(), m_window->size());
-    const QJsonArray stored{frame.x(), frame.y(), frame.width(), frame.height()};
-    if (m_settings.jsonValue(frameKey) != QJsonValue(stored))
-        m_settings.setValue(frameKey, stored);
+    WindowFrameMemory::save(*m_window, m_settings, frameKey);
 }
 
 } // namespace quillo

@@ -7,10 +7,10 @@
 #include "settings/SettingsRootView.h"
 #include "settings/SettingsShell.h"
 #include "ui/Theme.h"
+#include "ui/WindowFrameMemory.h"
 
 #include <QCloseEvent>
 #include <QGuiApplication>
-#include <QJsonArray>
 #include <QScreen>
 #include <QShortcut>
 #include <QVBoxLayout>
@@ -77,29 +77,14 @@ void SettingsWindowController::resizeEvent(QResizeEvent *event)
 
 void SettingsWindowController::restoreFrame()
 {
-    const QJsonArray frame = m_store.jsonValue(frameKey).toArray();
-    if (frame.size() != 4)
-        return;
-    const QRect stored(frame.at(0).toInt(), frame.at(1).toInt(), frame.at(2).toInt(), frame.at(3).toInt());
-    // A frame that no longer meets any screen (a monitor was unplugged) is not restored.
-    const QList<QScreen *> screens = QGuiApplication::screens();
-    const bool visible = std::any_of(screens.begin(), screens.end(), [&](const QScreen *screen) {
-        return screen->availableGeometry().intersects(stored);
-    });
-    if (!visible || stored.width() <= 0 || stored.height() <= 0)
-        return;
-    resize(stored.size().expandedTo(minimumSize));
-    move(stored.topLeft());
+    WindowFrameMemory::restore(*this, m_store, frameKey);
 }
 
 void SettingsWindowController::saveFrame()
 {
     if (!m_frameRestored || !isVisible())
         return;
-    const QRect frame(pos(), size());
-    const QJsonArray stored{frame.x(), frame.y(), frame.width(), frame.height()};
-    if (m_store.jsonValue(frameKey) != QJsonValue(stored))
-        m_store.setValue(frameKey, stored);
+    WindowFrameMemory::save(*this, m_store, frameKey);
 }
 
 } // namespace quillo
