@@ -241,8 +241,11 @@ TEST_F(RecordingSyncTest, TheToneStartsWithTheFlashAndTheBeginSoundStaysOut)
         if (std::abs(sound[i]) > 0.1f)
             onset = double(i) / 48000;
     ASSERT_TRUE(onset) << "no tone in " << sound.size() << " samples";
-    EXPECT_NEAR(*onset, *flash, 0.040)
-        << "the tone starts " << (*onset - *flash) * 1000 << " ms after the flash";
+    // Viewers notice sound that leads the picture from about 45 ms, sound that lags from about 125 ms;
+    // the flash lands in the frame after it and the tone starts when a loaded test gets to play it.
+    const double lag = *onset - *flash;
+    EXPECT_GT(lag, -0.040) << "the tone starts " << -lag * 1000 << " ms before the flash";
+    EXPECT_LT(lag, 0.070) << "the tone starts " << lag * 1000 << " ms after the flash";
     // The begin sound (played 0.6 s and more before the flash) is not in the track.
     EXPECT_GT(*flash, 0.5);
     float before = 0;

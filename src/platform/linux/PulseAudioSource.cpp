@@ -24,6 +24,13 @@ std::chrono::nanoseconds durationOf(qint64 frames)
     return std::chrono::nanoseconds(frames * 1'000'000'000LL / PulseAudioSource::sampleRate);
 }
 
+std::chrono::nanoseconds latencyOf(pa_simple *connection)
+{
+    int error = 0;
+    const pa_usec_t latency = pa_simple_get_latency(connection, &error);
+    return latency == pa_usec_t(-1) ? std::chrono::nanoseconds(0) : std::chrono::microseconds(latency);
+}
+
 } // namespace
 
 PulseAudioSource::PulseAudioSource(Kind kind) : m_kind(kind) {}
@@ -79,9 +86,10 @@ void PulseAudioSource::run(void *opaque)
             emit failed(QString::fromUtf8(pa_strerror(error)));
             break;
         }
-        // The first run ended when it was read: it began one run earlier.
+        // The first run's end was heard the server's latency ago (its own buffer and what waits
+        // unread): without that, every sound in the movie lags the picture by it.
         if (!anchor)
-            anchor = monotonicNow() - durationOf(framesPerRun);
+            anchor = monotonicNow() - latencyOf(connection) - durationOf(framesPerRun);
         chunk.hostTime = *anchor + durationOf(frames);
         frames += framesPerRun;
         m_sink(std::move(chunk));
