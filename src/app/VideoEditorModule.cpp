@@ -28,6 +28,7 @@ std::unique_ptr<VideoEditorService> make(const Needs &needs)
         .sharing = needs.sharing,
         .clipboard = *clipboard,
         .mediaFolder = folder,
+        .editor = &prefs.editor(),
     });
     clipboard->setParent(service.get());
     return service;

@@ -17,6 +17,9 @@
 #include "video/MovieFiling.h"
 #include "video/VideoAnnotationDocument.h"
 #include "video/VideoAnnotationExporter.h"
+#include "video/VideoAnnotationOverlay.h"
+#include "video/VideoAnnotationTimeline.h"
+#include "video/VideoAnnotationTools.h"
 #include "video/VideoEditorWindow.h"
 #include "video/VideoPlayerView.h"
 
@@ -63,8 +66,27 @@ VideoEditorWindowController::VideoEditorWindowController(const QString &path, co
     // Last among the window's children: its widgets, which read the player, go first.
     setParent(m_window);
     connectWindow();
-    if (m_player)
+    if (m_player) {
+        makeAnnotationControls();
         configurePlayer();
+    }
+}
+
+void VideoEditorWindowController::makeAnnotationControls()
+{
+    m_overlay = new VideoAnnotationOverlay(*m_document, m_playerView, m_player);
+    m_tools = new VideoAnnotationTools(*m_document, m_needs.editor);
+    m_timeline = new VideoAnnotationTimeline(*m_document);
+    m_window->addAnnotationControls(m_tools, m_timeline);
+    // An edit on the stage holds the movie still.
+    connect(m_overlay, &VideoAnnotationOverlay::editBegan, m_player, &MoviePlayer::pause);
+    connect(m_overlay, &VideoAnnotationOverlay::togglePlayRequested, this,
+            &VideoEditorWindowController::togglePlay);
+    connect(m_timeline, &VideoAnnotationTimeline::togglePlayRequested, this,
+            &VideoEditorWindowController::togglePlay);
+    connect(m_timeline, &VideoAnnotationTimeline::seekRequested, this, &VideoEditorWindowController::seek);
+    // The stage has the keys from the start, so tool letters work before the first click.
+    m_overlay->setFocus(Qt::OtherFocusReason);
 }
 
 VideoEditorWindowController::~VideoEditorWindowController() = default;
@@ -165,9 +187,17 @@ std::optional<VideoEditorWindowController::Range> VideoEditorWindowController::t
 
 void VideoEditorWindowController::closeSteps()
 {
+    commitTyping();
     if (m_player)
         m_player->pause();
     m_timeObserver.stop();
+}
+
+void VideoEditorWindowController::commitTyping()
+{
+    // A text still being typed belongs to the movie the user asked for.
+    if (m_overlay)
+        m_overlay->finishTextEditing();
 }
 
 bool VideoEditorWindowController::hasAnnotations() const
@@ -183,6 +213,7 @@ QString VideoEditorWindowController::exportName(const QString &extension) const
 
 QFuture<std::optional<QString>> VideoEditorWindowController::renderedFile()
 {
+    commitTyping();
     const std::optional<Range> range = trimRange();
     if (hasAnnotations()) {
         std::optional<VideoAnnotationExporter::TimeRange> span;
@@ -227,6 +258,7 @@ void VideoEditorWindowController::discardIntermediate(const QString &file)
 
 QFuture<void> VideoEditorWindowController::save()
 {
+    commitTyping();
     if (hasAnnotations())
         m_toast->show(tr("Exporting…"));
     return renderedFile()
@@ -247,6 +279,7 @@ QFuture<void> VideoEditorWindowController::save()
 
 QFuture<void> VideoEditorWindowController::copy()
 {
+    commitTyping();
     QFuture<std::optional<QString>> file = ready(std::optional<QString>(m_path));
     if (hasAnnotations()) {
         m_toast->show(tr("Exporting…"));
@@ -262,6 +295,7 @@ QFuture<void> VideoEditorWindowController::copy()
 
 QFuture<void> VideoEditorWindowController::exportGIF()
 {
+    commitTyping();
     m_toast->show(tr("Encoding GIF…"));
     std::optional<std::pair<double, double>> span;
     QFuture<std::optional<QString>> source = ready(std::optional<QString>(m_path));
@@ -314,6 +348,7 @@ QFuture<void> VideoEditorWindowController::redact()
 {
     if (!m_document || m_document->redactProgress() || m_document->duration() <= 0)
         return done();
+    commitTyping();
     m_player->pause();
     m_document->setRedactProgress(0.0);
     const double duration = m_document->duration();
