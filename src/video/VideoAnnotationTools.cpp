@@ -151,8 +151,9 @@ VideoAnnotationTools::VideoAnnotationTools(VideoAnnotationDocument &doc, const E
     });
     connect(&doc, &VideoAnnotationDocument::arrowStyleChanged, this, &VideoAnnotationTools::refreshStyle);
     connect(&doc, &VideoAnnotationDocument::textPresetChanged, this, &VideoAnnotationTools::refreshStyle);
-    // The undo stack is not observed: the revision is raised by every commit, undo and redo.
-    connect(&doc, &VideoAnnotationDocument::revisionChanged, this, &VideoAnnotationTools::refreshHistory);
+    // The stack runs a step before it counts it, so the revision a step raises comes too early to read
+    // canUndo from: the stack's own index is the signal.
+    connect(doc.undoStack(), &QUndoStack::indexChanged, this, &VideoAnnotationTools::refreshHistory);
     connect(&doc, &VideoAnnotationDocument::annotationsChanged, this, &VideoAnnotationTools::refreshStyle);
     connect(&doc, &VideoAnnotationDocument::inkChanged, this, &VideoAnnotationTools::refreshInk);
     connect(&doc, &VideoAnnotationDocument::strokeChanged, this,

@@ -52,7 +52,8 @@ VideoEditorWindowController::Needs VideoEditorFixture::needs()
             .sharing = nullptr,
             .clipboard = clipboard,
             .mediaFolder = mediaFolder(),
-            .detector = detector};
+            .detector = detector,
+            .editor = &prefs.editor()};
 }
 
 VideoEditorWindowController *VideoEditorFixture::open(const QString &path)

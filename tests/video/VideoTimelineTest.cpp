@@ -26,8 +26,8 @@ TEST(VideoTimelineRulesTest, TrackHeights)
 TEST(VideoTimelineRulesTest, TimeTextsRoundBeforeSplittingMinutes)
 {
     const std::pair<double, const char *> cases[] = {
-        {0, "0:00.0"},     {-3, "0:00.0"},     {65.3, "1:05.3"}, {754.5, "12:34.5"},
-        {59.96, "1:00.0"}, {59.94, "0:59.9"},  {119.99, "2:00.0"},
+        {0, "0:00.0"},     {-3, "0:00.0"},    {65.3, "1:05.3"},   {754.5, "12:34.5"},
+        {59.96, "1:00.0"}, {59.94, "0:59.9"}, {119.99, "2:00.0"},
     };
     for (const auto &[seconds, text] : cases) {
         SCOPED_TRACE(seconds);
@@ -90,8 +90,8 @@ protected:
     void mouse(QEvent::Type type, QPointF at)
     {
         const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
-        QMouseEvent event(type, at, timeline.mapToGlobal(at), type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton,
-                          held, {});
+        QMouseEvent event(type, at, timeline.mapToGlobal(at),
+                          type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, held, {});
         QApplication::sendEvent(&timeline, &event);
     }
     void drag(QPointF from, QPointF to)
@@ -204,8 +204,8 @@ TEST_F(VideoTimelineTest, MoreThanFourRowsScroll)
     EXPECT_EQ(timeline.height(), 114 + 16);
     const QUuid first = many.first().shape.id; // the bottom row
     const double bottomBefore = timeline.barRect(first)->top();
-    QWheelEvent wheel(QPointF(300, 60), timeline.mapToGlobal(QPointF(300, 60)), {}, QPoint(0, -240), Qt::NoButton,
-                      {}, Qt::NoScrollPhase, false);
+    QWheelEvent wheel(QPointF(300, 60), timeline.mapToGlobal(QPointF(300, 60)), {}, QPoint(0, -240),
+                      Qt::NoButton, {}, Qt::NoScrollPhase, false);
     QApplication::sendEvent(&timeline, &wheel);
     EXPECT_EQ(timeline.scrollOffset(), 44);
     EXPECT_EQ(timeline.barRect(first)->top(), bottomBefore - 44);
