@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The tool row of a movie window, clicked as a user clicks it: tools, style menus, delete, undo and redo, the
 // ink with its popover, and Redact's progress.
+#include "video/VideoAnnotationTools.h"
 #include "core/EditorPreferences.h"
 #include "editor/ActiveIconButton.h"
 #include "editor/StrokeMenu.h"
@@ -12,7 +13,6 @@
 #include "ui/StyledButton.h"
 #include "video/VideoAnnotationDocument.h"
 #include "video/VideoAnnotationTimeline.h"
-#include "video/VideoAnnotationTools.h"
 #include "video/VideoEditorFixture.h"
 #include "video/VideoEditorWindow.h"
 #include "video/VideoInkPopover.h"
@@ -80,7 +80,7 @@ TEST_F(VideoAnnotationToolsTest, TheRowSitsBetweenTrimAndRedactAndTheTimelineUnd
 
 TEST_F(VideoAnnotationToolsTest, ToolsInOrderWithTheirKeysAndAClickChoosesOne)
 {
-    const QStringList help{"Select (V)", "Arrow (A)", "Rectangle (R)", "Text (T)",
+    const QStringList help{"Select (V)",    "Arrow (A)",    "Rectangle (R)", "Text (T)",
                            "Spotlight (S)", "Pixelate (X)", "Blur (B)"};
     QStringList shown;
     int lastX = -1;
@@ -98,14 +98,17 @@ TEST_F(VideoAnnotationToolsTest, ToolsInOrderWithTheirKeysAndAClickChoosesOne)
     QSignalSpy changes(doc, &VideoAnnotationDocument::toolChanged);
     click(tools->toolButton(Tool::rect));
     EXPECT_EQ(changes.count(), 0) << "the current tool again changes nothing";
-    EXPECT_TRUE(waitUntil([&] { return tools->pill()->geometry() == tools->toolButton(Tool::rect)->geometry(); }));
+    EXPECT_TRUE(
+        waitUntil([&] { return tools->pill()->geometry() == tools->toolButton(Tool::rect)->geometry(); }));
 }
 
 TEST_F(VideoAnnotationToolsTest, StyleMenuFollowsTheToolBeforeTheSelection)
 {
     const VideoAnnotation text = shapeOf(Tool::text);
     doc->add(text);
-    const auto title = [&] { return tools->styleMenu() ? tools->styleMenu()->property("styleTitle").toString() : QString(); };
+    const auto title = [&] {
+        return tools->styleMenu() ? tools->styleMenu()->property("styleTitle").toString() : QString();
+    };
     doc->setTool(Tool::arrow);
     EXPECT_EQ(title(), "Standard") << "arrow tool with a text selected: the arrow styles";
     doc->setTool(Tool::select);
@@ -146,8 +149,10 @@ TEST_F(VideoAnnotationToolsTest, DeleteUndoAndRedoFollowTheDocument)
 
 TEST_F(VideoAnnotationToolsTest, InkNamesAndTheRingOfTheCurrentInk)
 {
-    const std::tuple<quint32, bool, const char *> names[] = {
-        {0x2F9BFF, true, "Sky"}, {0x111214, true, "Ink"}, {0x123456, true, "Custom ink"}, {0x2F9BFF, false, "Ink"}};
+    const std::tuple<quint32, bool, const char *> names[] = {{0x2F9BFF, true, "Sky"},
+                                                             {0x111214, true, "Ink"},
+                                                             {0x123456, true, "Custom ink"},
+                                                             {0x2F9BFF, false, "Ink"}};
     for (const auto &[ink, named, text] : names) {
         SCOPED_TRACE(text);
         EXPECT_EQ(VideoAnnotationTools::inkHelp(ink, named), text);
