@@ -87,6 +87,7 @@ void VideoEditorWindowController::makeAnnotationControls()
     connect(m_timeline, &VideoAnnotationTimeline::seekRequested, this, &VideoEditorWindowController::seek);
     // The stage has the keys from the start, so tool letters work before the first click.
     m_overlay->setFocus(Qt::OtherFocusReason);
+    showRedactProgress();
 }
 
 VideoEditorWindowController::~VideoEditorWindowController() = default;
@@ -141,6 +142,9 @@ void VideoEditorWindowController::configurePlayer()
     connect(m_playerView, &VideoPlayerView::seekRequested, this, &VideoEditorWindowController::seek);
     connect(m_document, &VideoAnnotationDocument::redactProgressChanged, this,
             &VideoEditorWindowController::showRedactProgress);
+    connect(m_document, &VideoAnnotationDocument::durationChanged, this,
+            &VideoEditorWindowController::showRedactProgress);
+    showRedactProgress();
     // The playhead of the document follows the player's clock while the window is open.
     m_timeObserver.setInterval(1000 / 30);
     connect(&m_timeObserver, &QTimer::timeout, this, [this] {
@@ -410,7 +414,8 @@ void VideoEditorWindowController::showRedactProgress()
     if (!button)
         return;
     const std::optional<double> progress = m_document->redactProgress();
-    button->setEnabled(!progress);
+    // Nothing to scan before the movie's length is known (or a movie without pictures).
+    button->setEnabled(!progress && m_document->duration() > 0);
     button->setText(progress ? tr("Redacting %1%").arg(int(std::lround(*progress * 100))) : tr("Redact"));
 }
 

@@ -67,7 +67,8 @@ TEST(VideoEditorX11Test, DrawRetimeTypeUndoAndSave)
     VideoAnnotationDocument &doc = *editor->annotations();
     VideoAnnotationOverlay &stage = *editor->overlay();
     editor->seek(1);
-    ASSERT_EVENTUALLY_TRUE(editor->player()->seeksPending() == 0 && !editor->player()->currentFrame().isNull());
+    ASSERT_EVENTUALLY_TRUE(editor->player()->seeksPending() == 0 &&
+                           !editor->player()->currentFrame().isNull());
 
     xdotool({"key", "r"});
     ASSERT_EVENTUALLY_EQ(doc.tool(), Tool::rect);
@@ -101,11 +102,13 @@ TEST(VideoEditorX11Test, DrawRetimeTypeUndoAndSave)
     ASSERT_EVENTUALLY_EQ(doc.annotations().size(), 1);
 
     // The picture for review: the window with its stage, timeline and the ink popover open.
-    xdotool(at(editor->tools()->inkButton(), editor->tools()->inkButton()->rect().center()) + QStringList{"click", "1"});
+    xdotool(at(editor->tools()->inkButton(), editor->tools()->inkButton()->rect().center()) +
+            QStringList{"click", "1"});
     ASSERT_EVENTUALLY_TRUE(editor->tools()->inkPopover() && editor->tools()->inkPopover()->isVisible());
     QTest::qWait(300); // the popover's own paint reaches the server; the picture is for review only
     QDir().mkpath(QStringLiteral(QUILLO_SCREENSHOT_DIR));
-    EXPECT_TRUE(window->screen()->grabWindow(0).save(QStringLiteral(QUILLO_SCREENSHOT_DIR "/video-editor-x11.png")));
+    EXPECT_TRUE(
+        window->screen()->grabWindow(0).save(QStringLiteral(QUILLO_SCREENSHOT_DIR "/video-editor-x11.png")));
     xdotool({"key", "Escape"});
     ASSERT_EVENTUALLY_TRUE(!editor->tools()->inkPopover() || !editor->tools()->inkPopover()->isVisible());
 
