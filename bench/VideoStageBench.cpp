@@ -1,7 +1,8 @@
 // SPDX-FileCopyrightText: Quillo contributors
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The video editor's stage and timeline: repaints over a 1080p movie against the player view's own blit of the
-// same frame, and the timeline with 50 bars against its empty strip (see README.md, "Video editor stage").
+// The video editor's stage and timeline: repaints over a 1080p movie against the player view's own blit of
+// the same frame, and the timeline with 50 bars against its empty strip (see README.md, "Video editor
+// stage").
 #include "ScreenCorpus.h"
 #include "media/HostClock.h"
 #include "media/MovieMuxer.h"
@@ -31,7 +32,8 @@ const QSize viewSize(1280, 720);
 QString writeMovie(const QTemporaryDir &dir)
 {
     const QString path = dir.filePath(QStringLiteral("stage.mp4"));
-    const QImage desk = ScreenCorpus::make(ScreenCorpus::Kind::interface, movieSize).convertToFormat(QImage::Format_RGB32);
+    const QImage desk =
+        ScreenCorpus::make(ScreenCorpus::Kind::interface, movieSize).convertToFormat(QImage::Format_RGB32);
     MovieSettings settings;
     settings.size = movieSize;
     settings.fps = 30;
@@ -51,7 +53,8 @@ QString writeMovie(const QTemporaryDir &dir)
 
 VideoAnnotation shape(Tool tool, QRectF rect)
 {
-    VideoAnnotation a{Annotation::make(tool, rect.topLeft(), rect.bottomRight(), 0xFF4A1C, StrokeSize::m), 0, 2};
+    VideoAnnotation a{Annotation::make(tool, rect.topLeft(), rect.bottomRight(), 0xFF4A1C, StrokeSize::m), 0,
+                      2};
     if (tool == Tool::text)
         a.shape.text = QStringLiteral("Step one");
     return a;
@@ -60,10 +63,10 @@ VideoAnnotation shape(Tool tool, QRectF rect)
 // Ten annotations on a 1920-point stage, one of them a pixelate patch.
 QList<VideoAnnotation> tenAnnotations()
 {
-    return {shape(Tool::arrow, {200, 800, 400, -300}),  shape(Tool::arrow, {900, 200, -200, 300}),
-            shape(Tool::rect, {1200, 500, 300, 200}),   shape(Tool::rect, {300, 300, 200, 120}),
-            shape(Tool::text, {100, 100, 0, 0}),        shape(Tool::text, {1500, 200, 0, 0}),
-            shape(Tool::arrow, {100, 1000, 800, -40}),  shape(Tool::spotlight, {600, 300, 700, 400}),
+    return {shape(Tool::arrow, {200, 800, 400, -300}),    shape(Tool::arrow, {900, 200, -200, 300}),
+            shape(Tool::rect, {1200, 500, 300, 200}),     shape(Tool::rect, {300, 300, 200, 120}),
+            shape(Tool::text, {100, 100, 0, 0}),          shape(Tool::text, {1500, 200, 0, 0}),
+            shape(Tool::arrow, {100, 1000, 800, -40}),    shape(Tool::spotlight, {600, 300, 700, 400}),
             shape(Tool::pixelate, {1500, 800, 300, 200}), shape(Tool::rect, {400, 600, 500, 40})};
 }
 
@@ -119,9 +122,10 @@ void BM_StageRepaint(benchmark::State &state, bool movingPatch)
     double ours = 0;
     double blit = 0;
     int step = 0;
+    // Averages over every iteration: single repaints on a shared machine vary.
     for (auto _ : state) {
         stage.overlay->hide();
-        blit = stage.paintMs(*stage.view, 5);
+        blit += stage.paintMs(*stage.view, 5);
         stage.overlay->show();
         QElapsedTimer timer;
         timer.start();
@@ -133,11 +137,12 @@ void BM_StageRepaint(benchmark::State &state, bool movingPatch)
             }
             stage.view->render(&stage.target);
         }
-        ours = timer.nsecsElapsed() / 1e6 / 5;
+        ours += timer.nsecsElapsed() / 1e6 / 5;
     }
-    state.counters["stage_ms"] = ours;
-    state.counters["blit_ms"] = blit;
-    state.counters["overlay_ms"] = ours - blit;
+    const double n = double(state.iterations());
+    state.counters["stage_ms"] = ours / n;
+    state.counters["blit_ms"] = blit / n;
+    state.counters["overlay_ms"] = (ours - blit) / n;
 }
 
 // The overlay's share of a played frame: ten annotations without a patch, each frame a new picture time.
@@ -154,7 +159,7 @@ void BM_PlaybackShare(benchmark::State &state)
     double time = 1;
     for (auto _ : state) {
         stage.overlay->hide();
-        without = stage.paintMs(*stage.view, 5);
+        without += stage.paintMs(*stage.view, 5);
         stage.overlay->show();
         QElapsedTimer timer;
         timer.start();
@@ -163,11 +168,12 @@ void BM_PlaybackShare(benchmark::State &state)
             stage.doc.setTime(time);
             stage.view->render(&stage.target);
         }
-        with = timer.nsecsElapsed() / 1e6 / 5;
+        with += timer.nsecsElapsed() / 1e6 / 5;
     }
-    state.counters["frame_ms"] = with;
-    state.counters["bare_frame_ms"] = without;
-    state.counters["overlay_ms"] = with - without;
+    const double n = double(state.iterations());
+    state.counters["frame_ms"] = with / n;
+    state.counters["bare_frame_ms"] = without / n;
+    state.counters["overlay_ms"] = (with - without) / n;
 }
 
 // The timeline with 50 bars against the same strip with none.
@@ -194,31 +200,44 @@ void BM_Timeline(benchmark::State &state)
         timer.start();
         for (int i = 0; i < 10; ++i)
             timeline.render(&target);
-        empty = timer.nsecsElapsed() / 1e6 / 10;
+        empty += timer.nsecsElapsed() / 1e6 / 10;
         doc.setAnnotations(bars);
         timer.restart();
         for (int i = 0; i < 10; ++i) {
             doc.setTime(i);
             timeline.render(&target);
         }
-        full = timer.nsecsElapsed() / 1e6 / 10;
+        full += timer.nsecsElapsed() / 1e6 / 10;
     }
+    const double n = double(state.iterations());
+    full /= n;
+    empty /= n;
     state.counters["timeline_ms"] = full;
     state.counters["empty_ms"] = empty;
     state.counters["ratio"] = empty > 0 ? full / empty : 0;
 }
 
-BENCHMARK_CAPTURE(BM_StageRepaint, steady, false)->Name("video/stage/repaint_1080p_steady")->Unit(benchmark::kMillisecond)->Iterations(20);
-BENCHMARK_CAPTURE(BM_StageRepaint, moving, true)->Name("video/stage/repaint_1080p_patch_dragged")->Unit(benchmark::kMillisecond)->Iterations(20);
-BENCHMARK(BM_PlaybackShare)->Name("video/stage/playback_frame")->Unit(benchmark::kMillisecond)->Iterations(20);
-BENCHMARK(BM_Timeline)->Name("video/timeline/50_bars")->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK_CAPTURE(BM_StageRepaint, steady, false)
+    ->Name("video/stage/repaint_1080p_steady")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(100);
+BENCHMARK_CAPTURE(BM_StageRepaint, moving, true)
+    ->Name("video/stage/repaint_1080p_patch_dragged")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(100);
+BENCHMARK(BM_PlaybackShare)
+    ->Name("video/stage/playback_frame")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(100);
+BENCHMARK(BM_Timeline)->Name("video/timeline/50_bars")->Unit(benchmark::kMillisecond)->Iterations(100);
 
 } // namespace
 } // namespace quillo
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
+    qputenv("QT_QPA_PLATFORM",
+            qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

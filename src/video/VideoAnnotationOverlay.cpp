@@ -187,7 +187,7 @@ void VideoAnnotationOverlay::paintEvent(QPaintEvent *)
     const QImage *frame = anyEffect ? currentFrame() : nullptr;
     VideoAnnotationDrawing::drawVideoAnnotations(
         shown, *stage, painter, [&](const VideoAnnotation &a) { return effectImage(frame, a); },
-        geometry.scale() * devicePixelRatioF());
+        geometry.scale() * devicePixelRatioF(), m_caches);
     painter.restore();
     drawSelection(painter, geometry);
 }

@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "annotation/RenderCaches.h"
 #include "video/VideoAnnotation.h"
 #include "video/VideoFrameRetry.h"
 #include "video/VideoStageGeometry.h"
@@ -98,6 +99,8 @@ private:
     bool m_editingIsNew = false;
     VideoFrameRetry m_retry;
     QHash<QUuid, CachedPatch> m_patches;
+    // Shadows and masks of unchanged shapes are reused from one paint to the next.
+    RenderCaches m_caches;
 };
 
 } // namespace quillo
