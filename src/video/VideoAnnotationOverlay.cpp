@@ -103,10 +103,14 @@ bool VideoAnnotationOverlay::takesPress(QPointF q) const
 
 bool VideoAnnotationOverlay::event(QEvent *event)
 {
-    // The window's own shortcuts (Space) give way to the keys the stage handles while it has the focus.
-    if (event->type() == QEvent::ShortcutOverride && handlesKey(*static_cast<QKeyEvent *>(event))) {
-        event->accept();
-        return true;
+    // Window shortcuts give way to the stage's keys while it has the focus, except Space (the window's own
+    // play key does the same) and Escape (the trim bar's, while it is shown).
+    if (event->type() == QEvent::ShortcutOverride) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if (key->key() != Qt::Key_Space && key->key() != Qt::Key_Escape && handlesKey(*key)) {
+            event->accept();
+            return true;
+        }
     }
     return QWidget::event(event);
 }

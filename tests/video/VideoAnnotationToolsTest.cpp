@@ -12,6 +12,7 @@
 #include "ui/SlidingPill.h"
 #include "ui/StyledButton.h"
 #include "video/VideoAnnotationDocument.h"
+#include "video/VideoAnnotationOverlay.h"
 #include "video/VideoAnnotationTimeline.h"
 #include "video/VideoEditorFixture.h"
 #include "video/VideoEditorWindow.h"
@@ -193,6 +194,20 @@ TEST_F(VideoAnnotationToolsTest, StrokeMenuShowsTheDocumentsStroke)
     ASSERT_TRUE(tools->strokeMenu());
     doc->applyStroke(StrokeSize::l);
     EXPECT_EQ(doc->stroke(), StrokeSize::l);
+}
+
+TEST_F(VideoAnnotationToolsTest, TheStageKeepsItsKeysWithoutTakingTheWindowsShortcuts)
+{
+    VideoAnnotationOverlay *stage = controller->overlay();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    stage->setFocus();
+    QTest::keyClick(stage, Qt::Key_R);
+    EXPECT_EQ(doc->tool(), Tool::rect);
+    window->button(VideoEditorWindow::Action::trim)->click();
+    ASSERT_TRUE(controller->playerView()->isTrimming());
+    stage->setFocus();
+    QTest::keyClick(stage, Qt::Key_Escape);
+    EXPECT_FALSE(controller->playerView()->isTrimming()) << "Escape still cancels the trim";
 }
 
 TEST_F(VideoAnnotationToolsTest, RedactShowsItsProgress)
