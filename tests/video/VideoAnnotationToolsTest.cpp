@@ -19,6 +19,7 @@
 #include "video/VideoInkPopover.h"
 #include "video/VideoPlayerView.h"
 
+#include <QLineEdit>
 #include <QSignalSpy>
 #include <QTest>
 #include <QUndoStack>
@@ -208,6 +209,14 @@ TEST_F(VideoAnnotationToolsTest, TheStageKeepsItsKeysWithoutTakingTheWindowsShor
     stage->setFocus();
     QTest::keyClick(stage, Qt::Key_Escape);
     EXPECT_FALSE(controller->playerView()->isTrimming()) << "Escape still cancels the trim";
+
+    // Typing a blank into a text on the stage types it; it does not play the movie.
+    doc->setTool(Tool::text);
+    QTest::mouseClick(stage, Qt::LeftButton, {}, stage->stageGeometry().toView({100, 90}).toPoint());
+    ASSERT_TRUE(stage->textField());
+    QTest::keyClicks(stage->textField(), "Step one");
+    EXPECT_EQ(stage->textField()->text(), "Step one");
+    EXPECT_FALSE(controller->player()->isPlaying());
 }
 
 TEST_F(VideoAnnotationToolsTest, RedactShowsItsProgress)
