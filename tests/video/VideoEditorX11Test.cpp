@@ -102,8 +102,8 @@ TEST(VideoEditorX11Test, DrawRetimeTypeUndoAndSave)
     ASSERT_EVENTUALLY_EQ(doc.annotations().size(), 1);
 
     // The picture for review: the window with its stage, timeline and the ink popover open.
-    xdotool(at(editor->tools()->inkButton(), editor->tools()->inkButton()->rect().center()) +
-            QStringList{"click", "1"});
+    // Opened by the button's own click: the picture needs the popover, not the pointer's way to it.
+    editor->tools()->inkButton()->click();
     ASSERT_EVENTUALLY_TRUE(editor->tools()->inkPopover() && editor->tools()->inkPopover()->isVisible());
     QTest::qWait(300); // the popover's own paint reaches the server; the picture is for review only
     QDir().mkpath(QStringLiteral(QUILLO_SCREENSHOT_DIR));
@@ -114,7 +114,12 @@ TEST(VideoEditorX11Test, DrawRetimeTypeUndoAndSave)
 
     StyledButton *save = window->button(VideoEditorWindow::Action::save);
     xdotool(at(save, save->rect().center()) + QStringList{"click", "1"});
-    ASSERT_TRUE(waitUntil([&] { return !fixture.exported().isEmpty(); }, 60000));
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            return !fixture.toasts.isEmpty() && fixture.toasts.last().startsWith(QStringLiteral("Saved "));
+        },
+        60000));
+    ASSERT_EQ(fixture.exported().size(), 1);
     auto reader = MovieFrameReader::open(fixture.exportFolder() + "/" + fixture.exported().first());
     ASSERT_TRUE(reader);
     // The rectangle's top edge runs along y = 40 from x = 40 to 140.
