@@ -83,6 +83,8 @@ StyledButton *iconButton(const QString &symbol, const QString &help, QWidget *pa
 QWidget *separator(QWidget *parent)
 {
     auto *holder = new QWidget(parent);
+    // Fixed, so that spare width while the row shrinks never spreads into the separators and shifts the ink.
+    holder->setFixedSize(5, 20);
     auto *row = new QHBoxLayout(holder);
     row->setContentsMargins(2, 0, 2, 0);
     row->addWidget(new SeparatorLine(QSize(1, 20), holder));

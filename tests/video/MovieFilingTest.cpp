@@ -40,7 +40,8 @@ TEST(MovieFilingTest, ACopyArrivesWholeUnderAFreeNameWithNothingLeftBeside)
     ASSERT_TRUE(placed);
     EXPECT_EQ(QFileInfo(*placed).fileName(), QStringLiteral("Recording 2.mp4"));
     EXPECT_EQ(bytes(*placed), movie);
-    EXPECT_EQ(bytes(folder + QStringLiteral("/Recording.mp4")), QByteArray("mine")) << "the user's file stays";
+    EXPECT_EQ(bytes(folder + QStringLiteral("/Recording.mp4")), QByteArray("mine"))
+        << "the user's file stays";
     EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden),
               (QStringList{QStringLiteral("Recording 2.mp4"), QStringLiteral("Recording.mp4")}));
     EXPECT_TRUE(QFile::exists(source)) << "a copy keeps its source";
