@@ -57,6 +57,7 @@ bench: build
 	taskset -c 0 $(BUILD_DIR)/bench/quillo_compositor_bench
 	OMP_THREAD_LIMIT=1 $(BUILD_DIR)/bench/quillo_video_bench
 	$(BUILD_DIR)/bench/quillo_player_bench
+	$(BUILD_DIR)/bench/quillo_video_stage_bench
 	$(BUILD_DIR)/bench/quillo_s3_bench
 	OMP_THREAD_LIMIT=1 $(BUILD_DIR)/bench/quillo_history_search_bench
 	scripts/x-session.sh xvfb $(BUILD_DIR)/bench/quillo_ask_claude_bench

@@ -29,6 +29,7 @@ std::unique_ptr<VideoEditorService> make(const Needs &needs)
         .clipboard = *clipboard,
         .mediaFolder = folder,
         .uploads = needs.uploads,
+        .editor = &prefs.editor(),
     });
     clipboard->setParent(service.get());
     return service;

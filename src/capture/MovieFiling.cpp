@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSaveFile>
 
 #include <cerrno>
 #include <cstdio>
@@ -16,19 +17,20 @@ namespace quillo {
 
 namespace {
 
-// Over the reserved empty file, in blocks.
+// Into a temporary file beside the reserved name, in blocks, renamed over it once whole: the name never
+// shows a part of the movie (a reader, or a crash halfway, would find a file without its index).
 bool copyOver(const QString &from, const QString &to)
 {
     QFile source(from);
-    QFile target(to);
-    if (!source.open(QIODevice::ReadOnly) || !target.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    QSaveFile target(to);
+    if (!source.open(QIODevice::ReadOnly) || !target.open(QIODevice::WriteOnly))
         return false;
     QByteArray block;
     while (!(block = source.read(1 << 20)).isEmpty()) {
         if (target.write(block) != block.size())
             return false;
     }
-    return source.error() == QFileDevice::NoError && target.flush();
+    return source.error() == QFileDevice::NoError && target.commit();
 }
 
 bool moveOver(const QString &from, const QString &to)

@@ -75,6 +75,15 @@ void VideoAnnotationDrawing::drawVideoAnnotations(const QList<VideoAnnotation> &
                                                   const EditorDocument &stage, QPainter &painter,
                                                   const EffectImageProvider &provider, double deviceScale)
 {
+    RenderCaches caches;
+    drawVideoAnnotations(annotations, stage, painter, provider, deviceScale, caches);
+}
+
+void VideoAnnotationDrawing::drawVideoAnnotations(const QList<VideoAnnotation> &annotations,
+                                                  const EditorDocument &stage, QPainter &painter,
+                                                  const EffectImageProvider &provider, double deviceScale,
+                                                  RenderCaches &caches)
+{
     if (annotations.isEmpty())
         return;
     const QRectF picture = stageRect(stage);
@@ -83,7 +92,6 @@ void VideoAnnotationDrawing::drawVideoAnnotations(const QList<VideoAnnotation> &
     drawPatches(annotations, picture, painter, provider);
     drawDimming(annotations, picture, painter);
     painter.restore();
-    RenderCaches caches;
     RenderContext context = RenderContext::of(painter, stage, caches, deviceScale);
     for (const VideoAnnotation &annotation : annotations) {
         const Tool tool = annotation.shape.tool;

@@ -16,6 +16,7 @@ class QPainter;
 namespace quillo {
 
 class EditorDocument;
+struct RenderCaches;
 
 // Draws a movie's annotations over its picture: pixelate and blur patches first, then the spotlight dimming,
 // then every other kind through the annotation renderer, so arrows and text stay undimmed. Main thread only
@@ -37,6 +38,10 @@ public:
     static void drawVideoAnnotations(const QList<VideoAnnotation> &annotations, const EditorDocument &stage,
                                      QPainter &painter, const EffectImageProvider &provider,
                                      double deviceScale);
+    // The same, keeping the renderer's shadow and mask caches in caches across calls (a view that repaints).
+    static void drawVideoAnnotations(const QList<VideoAnnotation> &annotations, const EditorDocument &stage,
+                                     QPainter &painter, const EffectImageProvider &provider,
+                                     double deviceScale, RenderCaches &caches);
 
     // (0, 0, picture pixels / scale): the stage in points.
     static QRectF stageRect(const EditorDocument &stage);

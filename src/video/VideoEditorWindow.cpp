@@ -86,7 +86,8 @@ QWidget *VideoEditorWindow::makeToolbar()
         trim->setLabelPadding(8);
         row->addWidget(addButton(Action::trim, trim));
         auto *redact = ghostButton(tr("Redact"), m_toolbar);
-        redact->setToolTip(tr("Find secrets and faces across the movie and pixelate them"));
+        redact->setToolTip(tr("Find emails, keys and other secrets on screen and pixelate them (runs on this "
+                              "computer)"));
         row->addWidget(addButton(Action::redact, redact));
     }
     row->addStretch(1);
@@ -173,6 +174,15 @@ void VideoEditorWindow::closeEvent(QCloseEvent *event)
 {
     emit closing();
     QWidget::closeEvent(event);
+}
+
+void VideoEditorWindow::addAnnotationControls(QWidget *tools, QWidget *timeline)
+{
+    auto *row = static_cast<QHBoxLayout *>(m_toolbar->layout());
+    const QWidget *trim = button(Action::trim);
+    row->insertWidget(trim ? row->indexOf(trim) + 1 : 0, tools);
+    m_timeline = timeline;
+    static_cast<QVBoxLayout *>(layout())->addWidget(timeline);
 }
 
 void VideoEditorWindow::paintEvent(QPaintEvent *)

@@ -43,6 +43,9 @@ public:
     QWidget *stage() const { return m_stage; }
     QWidget *toolbar() const { return m_toolbar; }
     ToastView *toastView() const { return m_toastView; }
+    // A movie's annotation controls, placed after Trim (before Redact), and its timeline under the stage.
+    void addAnnotationControls(QWidget *tools, QWidget *timeline);
+    QWidget *timeline() const { return m_timeline; }
     // What a key press means for the annotation history.
     static UndoKey undoKeyFor(int key, Qt::KeyboardModifiers modifiers, bool textFieldFocused);
 
@@ -65,6 +68,7 @@ private:
     QPointer<VideoAnnotationDocument> m_undoTarget;
     QWidget *m_stage;
     QWidget *m_toolbar = nullptr;
+    QWidget *m_timeline = nullptr;
     ToastView *m_toastView = nullptr;
     std::map<Action, StyledButton *> m_buttons;
 };

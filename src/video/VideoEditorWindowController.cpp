@@ -18,6 +18,9 @@
 #include "video/GifStage.h"
 #include "video/VideoAnnotationDocument.h"
 #include "video/VideoAnnotationExporter.h"
+#include "video/VideoAnnotationOverlay.h"
+#include "video/VideoAnnotationTimeline.h"
+#include "video/VideoAnnotationTools.h"
 #include "video/VideoEditorWindow.h"
 #include "video/VideoPlayerView.h"
 
@@ -65,8 +68,28 @@ VideoEditorWindowController::VideoEditorWindowController(const QString &path, co
     setParent(m_window);
     connectWindow();
     followUploads();
-    if (m_player)
+    if (m_player) {
+        makeAnnotationControls();
         configurePlayer();
+    }
+}
+
+void VideoEditorWindowController::makeAnnotationControls()
+{
+    m_overlay = new VideoAnnotationOverlay(*m_document, m_playerView, m_player);
+    m_tools = new VideoAnnotationTools(*m_document, m_needs.editor);
+    m_timeline = new VideoAnnotationTimeline(*m_document);
+    m_window->addAnnotationControls(m_tools, m_timeline);
+    // An edit on the stage holds the movie still.
+    connect(m_overlay, &VideoAnnotationOverlay::editBegan, m_player, &MoviePlayer::pause);
+    connect(m_overlay, &VideoAnnotationOverlay::togglePlayRequested, this,
+            &VideoEditorWindowController::togglePlay);
+    connect(m_timeline, &VideoAnnotationTimeline::togglePlayRequested, this,
+            &VideoEditorWindowController::togglePlay);
+    connect(m_timeline, &VideoAnnotationTimeline::seekRequested, this, &VideoEditorWindowController::seek);
+    // The stage has the keys from the start, so tool letters work before the first click.
+    m_overlay->setFocus(Qt::OtherFocusReason);
+    showRedactProgress();
 }
 
 VideoEditorWindowController::~VideoEditorWindowController() = default;
@@ -133,6 +156,9 @@ void VideoEditorWindowController::configurePlayer()
     connect(m_playerView, &VideoPlayerView::seekRequested, this, &VideoEditorWindowController::seek);
     connect(m_document, &VideoAnnotationDocument::redactProgressChanged, this,
             &VideoEditorWindowController::showRedactProgress);
+    connect(m_document, &VideoAnnotationDocument::durationChanged, this,
+            &VideoEditorWindowController::showRedactProgress);
+    showRedactProgress();
     // The playhead of the document follows the player's clock while the window is open.
     m_timeObserver.setInterval(1000 / 30);
     connect(&m_timeObserver, &QTimer::timeout, this, [this] {
@@ -179,9 +205,17 @@ std::optional<VideoEditorWindowController::Range> VideoEditorWindowController::t
 
 void VideoEditorWindowController::closeSteps()
 {
+    commitTyping();
     if (m_player)
         m_player->pause();
     m_timeObserver.stop();
+}
+
+void VideoEditorWindowController::commitTyping()
+{
+    // A text still being typed belongs to the movie the user asked for.
+    if (m_overlay)
+        m_overlay->finishTextEditing();
 }
 
 bool VideoEditorWindowController::hasAnnotations() const
@@ -197,6 +231,7 @@ QString VideoEditorWindowController::exportName(const QString &extension) const
 
 QFuture<std::optional<QString>> VideoEditorWindowController::renderedFile()
 {
+    commitTyping();
     const std::optional<Range> range = trimRange();
     if (hasAnnotations()) {
         std::optional<VideoAnnotationExporter::TimeRange> span;
@@ -241,6 +276,7 @@ void VideoEditorWindowController::discardIntermediate(const QString &file)
 
 QFuture<void> VideoEditorWindowController::save()
 {
+    commitTyping();
     if (hasAnnotations())
         m_toast->show(tr("Exporting…"));
     return renderedFile()
@@ -261,6 +297,7 @@ QFuture<void> VideoEditorWindowController::save()
 
 QFuture<void> VideoEditorWindowController::copy()
 {
+    commitTyping();
     QFuture<std::optional<QString>> file = ready(std::optional<QString>(m_path));
     if (hasAnnotations()) {
         m_toast->show(tr("Exporting…"));
@@ -290,6 +327,7 @@ QFuture<void> VideoEditorWindowController::upload()
 
 QFuture<void> VideoEditorWindowController::exportGIF()
 {
+    commitTyping();
     m_toast->show(tr("Encoding GIF…"));
     std::optional<std::pair<double, double>> span;
     QFuture<std::optional<QString>> source = ready(std::optional<QString>(m_path));
@@ -342,6 +380,7 @@ QFuture<void> VideoEditorWindowController::redact()
 {
     if (!m_document || m_document->redactProgress() || m_document->duration() <= 0)
         return done();
+    commitTyping();
     m_player->pause();
     m_document->setRedactProgress(0.0);
     const double duration = m_document->duration();
@@ -403,7 +442,8 @@ void VideoEditorWindowController::showRedactProgress()
     if (!button)
         return;
     const std::optional<double> progress = m_document->redactProgress();
-    button->setEnabled(!progress);
+    // Nothing to scan before the movie's length is known (or a movie without pictures).
+    button->setEnabled(!progress && m_document->duration() > 0);
     button->setText(progress ? tr("Redacting %1%").arg(int(std::lround(*progress * 100))) : tr("Redact"));
 }
 

@@ -22,6 +22,7 @@ namespace quillo {
 class UploadService;
 
 class CapturePreferences;
+class EditorPreferences;
 class ClipboardWriter;
 class FileSharing;
 class MoviePlayer;
@@ -30,6 +31,9 @@ class Scheduler;
 class TextPreferences;
 class ToastCenter;
 class VideoAnnotationDocument;
+class VideoAnnotationOverlay;
+class VideoAnnotationTimeline;
+class VideoAnnotationTools;
 class VideoEditorWindow;
 class VideoPlayerView;
 
@@ -54,9 +58,10 @@ public:
         double pointScale = 2;
         FileSharing *sharing = nullptr; // null: Show in Files opens the folder
         ClipboardWriter &clipboard;
-        QString mediaFolder;                   // the private folder for trimmed copies, exports and GIFs
-        VideoRedactor::Detector detector = {}; // empty: the detection the settings ask for
+        QString mediaFolder;                            // the private folder for trimmed copies, exports and GIFs
+        VideoRedactor::Detector detector = {};          // empty: the detection the settings ask for
         std::function<UploadService *()> uploads = {}; // empty or null: Upload stays disabled
+        const EditorPreferences *editor = nullptr;      // colour names and favourite inks; null: none
     };
 
     // A play press this close to the end starts over.
@@ -74,6 +79,10 @@ public:
     MoviePlayer *player() const { return m_player; }
     VideoAnnotationDocument *annotations() const { return m_document; }
     VideoPlayerView *playerView() const { return m_playerView; }
+    // Null in GIF mode.
+    VideoAnnotationOverlay *overlay() const { return m_overlay; }
+    VideoAnnotationTimeline *timeline() const { return m_timeline; }
+    VideoAnnotationTools *tools() const { return m_tools; }
     ToastCenter &toast() const { return *m_toast; }
 
     void togglePlay();
@@ -105,7 +114,9 @@ private:
     void configurePlayer();
     void connectWindow();
     void followUploads();
+    void makeAnnotationControls();
     void closeSteps();
+    void commitTyping();
     void showRedactProgress();
     bool hasAnnotations() const;
     QString exportName(const QString &extension) const;
@@ -117,6 +128,9 @@ private:
     MoviePlayer *m_player = nullptr;
     VideoAnnotationDocument *m_document = nullptr;
     VideoPlayerView *m_playerView = nullptr;
+    VideoAnnotationOverlay *m_overlay = nullptr;
+    VideoAnnotationTimeline *m_timeline = nullptr;
+    VideoAnnotationTools *m_tools = nullptr;
     VideoEditorWindow *m_window = nullptr;
     QTimer m_timeObserver;
 };

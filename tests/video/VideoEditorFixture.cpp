@@ -53,7 +53,8 @@ VideoEditorWindowController::Needs VideoEditorFixture::needs()
             .clipboard = clipboard,
             .mediaFolder = mediaFolder(),
             .detector = detector,
-            .uploads = [this] { return uploads; }};
+            .uploads = [this] { return uploads; },
+            .editor = &prefs.editor()};
 }
 
 VideoEditorWindowController *VideoEditorFixture::open(const QString &path)

@@ -77,7 +77,11 @@ TEST(VideoEditorWindowTest, TheToolbarHoldsTheModesActionsInOrder)
     EXPECT_FALSE(movie->window()->button(Action::upload)->isEnabled());
     EXPECT_EQ(movie->window()->windowTitle(), QStringLiteral("greys.mp4"));
     movie->window()->resize(1200, 900);
-    ASSERT_TRUE(waitUntil([&] { return movie->window()->stage()->height() > 800; }));
+    // The stage takes every point the toolbar and the timeline leave.
+    ASSERT_TRUE(waitUntil([&] {
+        return movie->window()->stage()->height() ==
+               900 - VideoEditorWindow::toolbarHeight - movie->window()->timeline()->height();
+    }));
     EXPECT_EQ(movie->window()->toolbar()->height(), VideoEditorWindow::toolbarHeight);
 
     VideoEditorWindowController *gif = fixture.open(fixture.greysGif(QStringLiteral("anim.GIF")));

@@ -1,0 +1,141 @@
+// SPDX-FileCopyrightText: Quillo contributors
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The stage as a user reaches it on a real X server, with xdotool's keys and pointer: a rectangle drawn and
+// lengthened on the timeline, a text typed and undone, and the saved movie read back frame by frame. A
+// picture of the window with its annotations, timeline and open ink popover goes to <build>/screenshots.
+#include "media/MovieFixture.h"
+#include "media/MovieFrameReader.h"
+#include "media/MoviePlayer.h"
+#include "support/WaitUntil.h"
+#include "ui/StyledButton.h"
+#include "video/VideoAnnotationDocument.h"
+#include "video/VideoAnnotationOverlay.h"
+#include "video/VideoAnnotationTimeline.h"
+#include "video/VideoAnnotationTools.h"
+#include "video/VideoEditorFixture.h"
+#include "video/VideoEditorWindow.h"
+#include "video/VideoInkPopover.h"
+
+#include <QDir>
+#include <QLineEdit>
+#include <QProcess>
+#include <QScreen>
+#include <QTest>
+#include <QUndoStack>
+
+#include <gtest/gtest.h>
+
+namespace quillo::test {
+namespace {
+
+void xdotool(const QStringList &arguments)
+{
+    QProcess process;
+    process.start(QStringLiteral("xdotool"), arguments);
+    ASSERT_TRUE(process.waitForFinished(10000));
+    ASSERT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
+}
+
+QStringList at(const QWidget *widget, QPointF local)
+{
+    const QPoint global = widget->mapToGlobal(local.toPoint());
+    return {QStringLiteral("mousemove"), QString::number(global.x()), QString::number(global.y())};
+}
+
+void dragOn(const QWidget *widget, QPointF from, QPointF to)
+{
+    xdotool(at(widget, from) + QStringList{"mousedown", "1"} + at(widget, (from + to) / 2) + at(widget, to) +
+            QStringList{"mouseup", "1"});
+}
+
+bool reddish(QRgb pixel)
+{
+    return qRed(pixel) > 170 && qGreen(pixel) < 140 && qBlue(pixel) < 120;
+}
+
+TEST(VideoEditorX11Test, DrawRetimeTypeUndoAndSave)
+{
+    VideoEditorFixture fixture;
+    // 6 s of flat greys, 320 x 180 at one pixel per stage point.
+    const QString movie = fixture.dir.filePath(QStringLiteral("six.mp4"));
+    ASSERT_TRUE(MovieFixture::write(movie, QSize(320, 180), 10, 60,
+                                    [](int i) { return MovieFixture::greyFrame(QSize(320, 180), i); }));
+    VideoEditorWindowController *editor = fixture.open(movie);
+    VideoEditorWindow *window = editor->window();
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    VideoAnnotationDocument &doc = *editor->annotations();
+    VideoAnnotationOverlay &stage = *editor->overlay();
+    editor->seek(1);
+    ASSERT_EVENTUALLY_TRUE(editor->player()->seeksPending() == 0 &&
+                           !editor->player()->currentFrame().isNull());
+
+    xdotool({"key", "r"});
+    ASSERT_EVENTUALLY_EQ(doc.tool(), Tool::rect);
+    const VideoStageGeometry geometry = stage.stageGeometry();
+    dragOn(&stage, geometry.toView({40, 40}), geometry.toView({140, 110}));
+    ASSERT_EVENTUALLY_EQ(doc.annotations().size(), 1);
+    const VideoAnnotation box = doc.annotations().first();
+    EXPECT_EQ(box.shape.tool, Tool::rect);
+    EXPECT_NEAR(box.start, 1, 0.01);
+    EXPECT_NEAR(box.end, 4, 0.01);
+    VideoAnnotationTimeline &timeline = *editor->timeline();
+    ASSERT_TRUE(timeline.barRect(box.shape.id));
+
+    const QRectF bar = *timeline.barRect(box.shape.id);
+    const double second = timeline.trackRect().width() / doc.duration();
+    const QPointF grip(bar.right() - 2, bar.center().y());
+    dragOn(&timeline, grip, grip + QPointF(second, 0));
+    ASSERT_EVENTUALLY_TRUE(doc.undoStack()->undoText() == "Change Duration");
+    EXPECT_NEAR(doc.annotations().first().end, 5, 0.1);
+
+    xdotool({"key", "t"});
+    ASSERT_EVENTUALLY_EQ(doc.tool(), Tool::text);
+    xdotool(at(&stage, geometry.toView({200, 140})) + QStringList{"click", "1"});
+    ASSERT_EVENTUALLY_TRUE(stage.textField() && stage.textField()->hasFocus());
+    xdotool({"type", "Intro"});
+    xdotool({"key", "Return"});
+    ASSERT_EVENTUALLY_EQ(doc.annotations().size(), 2);
+    EXPECT_EQ(doc.annotations().last().shape.text, "Intro");
+    EXPECT_EQ(doc.undoStack()->undoText(), "Add Text");
+    xdotool({"key", "ctrl+z"});
+    ASSERT_EVENTUALLY_EQ(doc.annotations().size(), 1);
+
+    // The picture for review: the window with its stage, timeline and the ink popover open.
+    // Opened by the button's own click: the picture needs the popover, not the pointer's way to it.
+    editor->tools()->inkButton()->click();
+    ASSERT_EVENTUALLY_TRUE(editor->tools()->inkPopover() && editor->tools()->inkPopover()->isVisible());
+    QTest::qWait(300); // the popover's own paint reaches the server; the picture is for review only
+    QDir().mkpath(QStringLiteral(QUILLO_SCREENSHOT_DIR));
+    EXPECT_TRUE(
+        window->screen()->grabWindow(0).save(QStringLiteral(QUILLO_SCREENSHOT_DIR "/video-editor-x11.png")));
+    xdotool({"key", "Escape"});
+    ASSERT_EVENTUALLY_TRUE(!editor->tools()->inkPopover() || !editor->tools()->inkPopover()->isVisible());
+
+    StyledButton *save = window->button(VideoEditorWindow::Action::save);
+    xdotool(at(save, save->rect().center()) + QStringList{"click", "1"});
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            return !fixture.toasts.isEmpty() && fixture.toasts.last().startsWith(QStringLiteral("Saved "));
+        },
+        60000));
+    ASSERT_EQ(fixture.exported().size(), 1);
+    auto reader = MovieFrameReader::open(fixture.exportFolder() + "/" + fixture.exported().first());
+    ASSERT_TRUE(reader);
+    // The rectangle's top edge runs along y = 40 from x = 40 to 140.
+    const struct
+    {
+        double time;
+        bool shown;
+    } probes[] = {{0.5, false}, {1.5, true}, {4.5, true}, {5.5, false}};
+    for (const auto &probe : probes) {
+        SCOPED_TRACE(probe.time);
+        const Result<MovieFrameReader::Frame> frame = (*reader)->frame(probe.time);
+        ASSERT_TRUE(frame);
+        EXPECT_EQ(reddish(frame->image.pixel(90, 40)), probe.shown);
+        EXPECT_FALSE(reddish(frame->image.pixel(90, 75))) << "inside the box the movie shows through";
+    }
+}
+
+} // namespace
+} // namespace quillo::test
