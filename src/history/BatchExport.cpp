@@ -127,7 +127,11 @@ QString BatchExport::baseName(const QString &itemName)
     if (dot > 0)
         stem.truncate(dot);
     QString cleaned = trimmedOfSpaces(applicationNameCharacters(stem));
-    if (cleaned.isEmpty() || isOnlyDots(cleaned))
+    // Leading dots would hide the copy (and "." or ".." would be no file name at all).
+    while (cleaned.startsWith(QLatin1Char('.')))
+        cleaned.remove(0, 1);
+    cleaned = trimmedOfSpaces(cleaned);
+    if (cleaned.isEmpty())
         return QStringLiteral("Quillo");
     return cleaned;
 }
@@ -135,7 +139,9 @@ QString BatchExport::baseName(const QString &itemName)
 QString BatchExport::resultText(qsizetype exported, qsizetype total, const QString &folderName)
 {
     if (exported == total)
-        return QCoreApplication::translate("quillo::BatchExport", "Exported %1 to %2").arg(exported).arg(folderName);
+        return QCoreApplication::translate("quillo::BatchExport", "Exported %1 to %2")
+            .arg(exported)
+            .arg(folderName);
     return QCoreApplication::translate("quillo::BatchExport", "Exported %1 of %2 to %3")
         .arg(exported)
         .arg(total)

@@ -40,7 +40,7 @@ public:
     static double dotsPerInch(double scale, int sourceWidth, int targetWidth);
 
     // The item's name without its extension, cleaned like any name from outside ("/" and control characters
-    // out, bounded length); "Quillo" when nothing usable is left.
+    // out, bounded length, no leading dots: never a hidden file); "Quillo" when nothing usable is left.
     static QString baseName(const QString &itemName);
     // "Exported 3 to Screenshots", or "Exported 2 of 3 to Screenshots" when some failed.
     static QString resultText(qsizetype exported, qsizetype total, const QString &folderName);

@@ -25,8 +25,8 @@ public:
 
     // The file's bytes. quality 0.3-1.0 (lossy formats only); dotsPerInch into every format but WebP, which
     // has no field for it. JPEG is flattened onto white first. None when the encoder fails or is missing.
-    static std::optional<QByteArray> encode(const QImage &image, BatchExport::Format format, double dotsPerInch,
-                                            double quality);
+    static std::optional<QByteArray> encode(const QImage &image, BatchExport::Format format,
+                                            double dotsPerInch, double quality);
     // White under every transparent or translucent pixel, in the image's colour space.
     static QImage flattenedOnWhite(const QImage &image);
 };

@@ -62,7 +62,8 @@ bool BatchExportItem::reencode() const
         return false;
     const Result<void> written = AtomicFile::write(destination, *bytes);
     if (!written) {
-        qCWarning(lcHistory).noquote() << QStringLiteral("Quillo: export failed: %1").arg(written.error().detail);
+        qCWarning(lcHistory).noquote()
+            << QStringLiteral("Quillo: export failed: %1").arg(written.error().detail);
         return false;
     }
     return true;

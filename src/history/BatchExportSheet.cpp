@@ -75,7 +75,6 @@ BatchExportSheet::BatchExportSheet(QList<HistoryItem> items, Dependencies depend
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowModality(Qt::WindowModal);
     setWindowTitle(BatchExport::title(m_items.size()));
-    setFixedWidth(sheetWidth);
     setAutoFillBackground(true);
     QPalette palette = this->palette();
     palette.setColor(QPalette::Window, Theme::background());
@@ -84,13 +83,17 @@ BatchExportSheet::BatchExportSheet(QList<HistoryItem> items, Dependencies depend
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(20, 20, 20, 20);
     column->setSpacing(14);
+    // Fixed to what the rows need, so showing or hiding the quality row resizes the sheet; the form's
+    // width makes it sheetWidth wide.
     column->setSizeConstraint(QLayout::SetFixedSize);
 
     auto *titleBlock = new QVBoxLayout;
     titleBlock->setSpacing(2);
-    m_title = text(BatchExport::title(m_items.size()), Theme::systemFont(13, QFont::DemiBold), Theme::text(), this);
+    m_title =
+        text(BatchExport::title(m_items.size()), Theme::systemFont(13, QFont::DemiBold), Theme::text(), this);
     titleBlock->addWidget(m_title);
-    m_note = text(tr("Recordings are copied as they are."), Theme::systemFont(11), Theme::textSecondary(), this);
+    m_note =
+        text(tr("Recordings are copied as they are."), Theme::systemFont(11), Theme::textSecondary(), this);
     m_note->setVisible(imageCount() < m_items.size());
     titleBlock->addWidget(m_note);
     column->addLayout(titleBlock);
@@ -108,7 +111,8 @@ QString BatchExportSheet::folderPath() const
 
 qsizetype BatchExportSheet::imageCount() const
 {
-    return std::count_if(m_items.cbegin(), m_items.cend(), [](const HistoryItem &item) { return !item.isVideo; });
+    return std::count_if(m_items.cbegin(), m_items.cend(),
+                         [](const HistoryItem &item) { return !item.isVideo; });
 }
 
 QWidget *BatchExportSheet::makeForm()
@@ -116,6 +120,7 @@ QWidget *BatchExportSheet::makeForm()
     m_group = new SettingsGroup(QString(), QString(), this);
     // The group's own space below would double the sheet's spacing.
     m_group->layout()->setContentsMargins(0, 0, 0, 0);
+    m_group->setFixedWidth(sheetWidth - 2 * 20);
     m_group->addRow(new SettingsRow(tr("Format"), QString(), makeFormatControl()));
     m_group->addRow(new SettingsRow(tr("Size"), tr("Images are never enlarged."), makeSizeControl()));
     m_qualityRow = new SettingsRow(tr("Quality"), QString(), makeQualityControl());
@@ -127,11 +132,12 @@ QWidget *BatchExportSheet::makeForm()
 QWidget *BatchExportSheet::makeFormatControl()
 {
     QVariantList formats;
-    for (const BatchExport::Format format : BatchExportCodecs::availableFormats())
+    for (const BatchExport::Format format : this->formats())
         formats << QVariant::fromValue(int(format));
     m_format = new HSegmented(
         formats, int(m_settings.format),
-        [](const QVariant &value) { return BatchExport::rawValue(BatchExport::Format(value.toInt())); }, false);
+        [](const QVariant &value) { return BatchExport::rawValue(BatchExport::Format(value.toInt())); },
+        false);
     connect(m_format, &HSegmented::selectionChanged, this, [this](const QVariant &value) {
         m_settings.format = BatchExport::Format(value.toInt());
         store();
@@ -247,7 +253,7 @@ void BatchExportSheet::showEvent(QShowEvent *event)
 
 void BatchExportSheet::checkFormat()
 {
-    if (BatchExportCodecs::availableFormats().contains(m_settings.format))
+    if (formats().contains(m_settings.format))
         return;
     m_settings.format = BatchExport::Format::png;
     store();
@@ -331,6 +337,11 @@ void BatchExportSheet::keyPressEvent(QKeyEvent *event)
         return;
     }
     QDialog::keyPressEvent(event); // Escape reaches reject()
+}
+
+QList<BatchExport::Format> BatchExportSheet::formats() const
+{
+    return m_deps.formats.isEmpty() ? BatchExportCodecs::availableFormats() : m_deps.formats;
 }
 
 void BatchExportSheet::store()

@@ -50,6 +50,8 @@ public:
         std::function<void(const QString &)> finished;
         FolderChooser chooseFolder = {};
         int parallel = 0; // 0: BatchExportRun::defaultParallel()
+        // The formats offered; empty: what BatchExportCodecs can write here.
+        QList<BatchExport::Format> formats = {};
     };
 
     static constexpr int sheetWidth = 460;
@@ -98,6 +100,7 @@ private:
     void exportFinished(int exported, bool cancelled);
     void refresh();
     void store();
+    QList<BatchExport::Format> formats() const;
 
     QList<HistoryItem> m_items;
     Dependencies m_deps;

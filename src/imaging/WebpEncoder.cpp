@@ -47,8 +47,9 @@ std::optional<QByteArray> WebpEncoder::encode(const QImage &image, int quality, 
     const QImage pixels = image.convertToFormat(alpha ? QImage::Format_RGBA8888 : QImage::Format_RGB888);
     if (pixels.isNull())
         return std::nullopt;
-    const int imported = alpha ? WebPPictureImportRGBA(&picture, pixels.constBits(), int(pixels.bytesPerLine()))
-                               : WebPPictureImportRGB(&picture, pixels.constBits(), int(pixels.bytesPerLine()));
+    const int imported = alpha
+                             ? WebPPictureImportRGBA(&picture, pixels.constBits(), int(pixels.bytesPerLine()))
+                             : WebPPictureImportRGB(&picture, pixels.constBits(), int(pixels.bytesPerLine()));
     if (!imported)
         return std::nullopt;
 
