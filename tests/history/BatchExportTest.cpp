@@ -2,8 +2,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The batch export's file work with the real encoders and decoders: sizes and resolutions, each format
 // read back, names reserved without ever overwriting, recordings copied, failures that leave nothing.
-#include "HistoryTestSupport.h"
 #include "history/BatchExport.h"
+#include "HistoryTestSupport.h"
 #include "history/BatchExportCodecs.h"
 #include "history/BatchExportItem.h"
 #include "history/BatchExportRun.h"
@@ -260,7 +260,11 @@ protected:
     BatchExportRun::Entry shot(const QString &base)
     {
         const QString from = source(quadrants(), base + QStringLiteral("-source.png"));
-        return {.isVideo = false, .source = from, .baseName = base, .extension = QStringLiteral("webp"), .scale = 2};
+        return {.isVideo = false,
+                .source = from,
+                .baseName = base,
+                .extension = QStringLiteral("webp"),
+                .scale = 2};
     }
 
     // exported, cancelled
@@ -271,8 +275,9 @@ protected:
         settings.format = BatchExport::Format::webp;
         BatchExportRun run(std::move(entries), folder, settings, parallel);
         std::optional<std::pair<int, bool>> result;
-        QObject::connect(&run, &BatchExportRun::finished,
-                         [&](int exported, bool cancelled) { result = {exported, cancelled}; });
+        QObject::connect(&run, &BatchExportRun::finished, [&](int exported, bool cancelled) {
+            result = {exported, cancelled};
+        });
         if (onProgress)
             QObject::connect(&run, &BatchExportRun::progressed, [&](int done) { onProgress(run, done); });
         run.start();
@@ -288,7 +293,8 @@ TEST_F(BatchExportRunTest, namesClashNumberedInListOrderAndRecordingsCopiedAsThe
     writeBytes(folder + QStringLiteral("/Shot.webp"), "the user's own file");
     const QByteArray movie = QByteArray("movie bytes ").repeated(300000); // larger than one copy chunk
     writeBytes(path(QStringLiteral("video.mov")), movie);
-    QList<BatchExportRun::Entry> entries{shot(QStringLiteral("Shot")), shot(QStringLiteral("Shot")),
+    QList<BatchExportRun::Entry> entries{shot(QStringLiteral("Shot")),
+                                         shot(QStringLiteral("Shot")),
                                          shot(QStringLiteral("Quillo")),
                                          {.isVideo = true,
                                           .source = path(QStringLiteral("video.mov")),
@@ -316,9 +322,11 @@ TEST_F(BatchExportRunTest, folderThatCannotBeWrittenExportsNothing)
     writeBytes(path(QStringLiteral("plain")), "a file");
     const QString folder = path(QStringLiteral("plain/Exports"));
     EXPECT_FALSE(QDir().mkpath(folder));
-    EXPECT_EQ(runAll({shot(QStringLiteral("a")), shot(QStringLiteral("b")), shot(QStringLiteral("c"))}, folder, 2),
-              std::pair(0, false));
-    EXPECT_EQ(BatchExport::resultText(0, 3, QStringLiteral("Exports")), QStringLiteral("Exported 0 of 3 to Exports"));
+    EXPECT_EQ(
+        runAll({shot(QStringLiteral("a")), shot(QStringLiteral("b")), shot(QStringLiteral("c"))}, folder, 2),
+        std::pair(0, false));
+    EXPECT_EQ(BatchExport::resultText(0, 3, QStringLiteral("Exports")),
+              QStringLiteral("Exported 0 of 3 to Exports"));
 }
 
 TEST_F(BatchExportRunTest, cancelKeepsWhatWasWrittenAndStartsNothingMore)
@@ -366,7 +374,8 @@ TEST(BatchExportTextTest, titlesAndResults)
 {
     EXPECT_EQ(BatchExport::title(1), QStringLiteral("Export 1 Item"));
     EXPECT_EQ(BatchExport::title(3), QStringLiteral("Export 3 Items"));
-    EXPECT_EQ(BatchExport::resultText(3, 3, QStringLiteral("Screenshots")), QStringLiteral("Exported 3 to Screenshots"));
+    EXPECT_EQ(BatchExport::resultText(3, 3, QStringLiteral("Screenshots")),
+              QStringLiteral("Exported 3 to Screenshots"));
     EXPECT_EQ(BatchExport::resultText(2, 3, QStringLiteral("Screenshots")),
               QStringLiteral("Exported 2 of 3 to Screenshots"));
 }
