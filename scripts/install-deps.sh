@@ -11,6 +11,8 @@ packages=(
     qt6-base-dev qt6-base-dev-tools qt6-image-formats-plugins qt6-svg-dev
     libgl-dev libegl-dev libvulkan-dev libxkbcommon-dev
     libheif-dev libheif1 libdeflate-dev libpng-dev zlib1g-dev libtiff-dev libjpeg62-turbo-dev
+    # batch export writes WebP through libwebp directly
+    libwebp-dev
     libxcb1-dev libxcb-shm0-dev libxcb-composite0-dev libxcb-xfixes0-dev libxcb-render0-dev libxcb-randr0-dev
     libxcb-image0-dev libxcb-ewmh-dev libxcb-icccm4-dev libxcb-xtest0-dev libxcb-keysyms1-dev libxcb-xinput-dev libxcb-shape0-dev
     libcanberra-dev sound-theme-freedesktop

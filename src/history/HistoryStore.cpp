@@ -386,6 +386,11 @@ QUrl HistoryStore::currentFileURL(const HistoryItem &item) const
     return HistoryFiles(m_deps.root).fileFor(item);
 }
 
+QString HistoryStore::imagePath(const QUuid &id) const
+{
+    return HistoryFiles(m_deps.root).path(id, HistoryFiles::imageFile);
+}
+
 QFuture<std::shared_ptr<CaptureResult>> HistoryStore::capture(const HistoryItem &item) const
 {
     return readLater<std::shared_ptr<CaptureResult>>(

@@ -110,6 +110,8 @@ public:
     // The same without waiting for pending writes (a drag must answer at once): the file a just-added
     // item will have.
     QUrl currentFileURL(const HistoryItem &item) const;
+    // Where a screenshot item's image.png is (whether or not it exists yet).
+    QString imagePath(const QUuid &id) const;
     // A capture for the editor rebuilt from a screenshot item: a new id, the item's creation time, its
     // image and original (the image again when there is none), file and history id. Null when image.png
     // does not decode.

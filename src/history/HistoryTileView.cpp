@@ -297,6 +297,9 @@ void HistoryTileView::contextMenuEvent(QContextMenuEvent *event)
                    [this, item] { emit openRequested(item); });
     menu.addAction(tr("Copy"), this, [this, item] { emit copyRequested(item); });
     menu.addAction(tr("Show in Files"), this, [this, item] { emit showInFilesRequested(item); });
+    const qsizetype count = m_browser.makeTile(item).selectionCount;
+    menu.addAction(count < 2 ? tr("Export…") : tr("Export %1 Items…").arg(count), this,
+                   [this, item] { emit exportRequested(item); });
     if (!item.isVideo) {
         menu.addAction(item.pinned ? tr("Unpin") : tr("Pin to Screen"), this,
                        [this, item] { emit pinToggleRequested(item); });

@@ -48,6 +48,8 @@ signals:
     void showInFilesRequested(const HistoryItem &item);
     void pinToggleRequested(const HistoryItem &item);
     void deleteRequested(const HistoryItem &item);
+    // Export from the tile's menu: the selection, or this item alone when it is not selected.
+    void exportRequested(const HistoryItem &item);
 
 protected:
     void paintEvent(QPaintEvent *event) override;

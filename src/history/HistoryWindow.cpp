@@ -11,6 +11,7 @@
 #include "history/HistoryThumbnailCache.h"
 #include "history/HistoryTileText.h"
 #include "history/HistoryTileView.h"
+#include "ui/GhostButtonStyle.h"
 #include "ui/HSegmented.h"
 #include "ui/IconButtonStyle.h"
 #include "ui/IconLibrary.h"
@@ -176,6 +177,11 @@ QWidget *HistoryWindow::makeFooter()
     row->addWidget(m_count);
     row->addWidget(m_indexing);
     row->addStretch(1);
+    m_export = new StyledButton(std::make_unique<GhostButtonStyle>(8, 22, true), QString(), bar);
+    m_export->hide();
+    connect(m_export, &QAbstractButton::clicked, this, &HistoryWindow::exportSelection);
+    row->addWidget(m_export);
+    row->addSpacing(6);
     m_retention = new QPushButton(bar);
     m_retention->setFlat(true);
     m_retention->setFont(font);
@@ -227,6 +233,12 @@ void HistoryWindow::connectTiles()
     connect(m_tiles, &HistoryTileView::showInFilesRequested, m_actions, &HistoryItemActions::showInFiles);
     connect(m_tiles, &HistoryTileView::pinToggleRequested, m_actions, &HistoryItemActions::togglePin);
     // A tile's Delete takes that item alone, whatever else is selected.
+    // Export from a tile takes the selection when the tile is in it, else the tile alone.
+    connect(m_tiles, &HistoryTileView::exportRequested, this, [this](const HistoryItem &item) {
+        if (!m_browser->selection().contains(item.id))
+            m_browser->click(item.id, Qt::NoModifier);
+        exportSelection();
+    });
     connect(m_tiles, &HistoryTileView::deleteRequested, m_browser,
             [this](const HistoryItem &item) { m_browser->deleteItems({item.id}); });
 }
@@ -254,6 +266,28 @@ void HistoryWindow::refreshFooter()
     const HistoryPreferences &history = m_deps.prefs.history();
     m_indexing->setVisible(m_deps.store.isIndexing() && history.indexHistoryText());
     m_retention->setText(HistoryRetention::footerLabel(history.historyRetention()));
+    const qsizetype selected = m_browser->selection().size();
+    m_export->setText(tr("Export %1…").arg(selected));
+    m_export->setVisible(selected > 0);
+}
+
+void HistoryWindow::exportSelection()
+{
+    if (m_exportSheet || m_browser->selection().isEmpty() || !m_deps.exportSettings)
+        return;
+    QList<HistoryItem> items;
+    for (const HistoryItem &item : m_deps.store.items())
+        if (m_browser->selection().contains(item.id))
+            items << item;
+    m_exportSheet = new BatchExportSheet(std::move(items),
+                                         {.store = m_deps.store,
+                                          .settings = *m_deps.exportSettings,
+                                          .capture = m_deps.prefs.capture(),
+                                          .finished = [this](const QString &text) { m_toast->show(text); },
+                                          .chooseFolder = m_deps.chooseExportFolder,
+                                          .parallel = m_deps.exportParallel},
+                                         this);
+    m_exportSheet->open();
 }
 
 void HistoryWindow::askBeforeDeleting(const QString &question)

@@ -2,6 +2,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "history/BatchExportSheet.h"
+
+#include <QPointer>
 #include <QWidget>
 
 #include <functional>
@@ -14,6 +17,7 @@ class QStackedWidget;
 namespace quillo {
 
 class ApplicationShell;
+class DefaultsStore;
 class EditorService;
 class FileSharing;
 class HSegmented;
@@ -49,6 +53,11 @@ public:
         Pipeline *pipeline = nullptr;
         FileSharing *sharing = nullptr;
         std::function<void()> showRetentionSettings;
+        // Where the export sheet keeps its choices; null: the window's controller gives its own store.
+        DefaultsStore *exportSettings = nullptr;
+        // Empty: the desktop's folder dialog.
+        BatchExportSheet::FolderChooser chooseExportFolder = {};
+        int exportParallel = 0; // 0: one item per core, at most four
     };
 
     explicit HistoryWindow(Dependencies dependencies, QWidget *parent = nullptr);
@@ -61,6 +70,12 @@ public:
     StyledButton *gridButton() const { return m_gridButton; }
     StyledButton *listButton() const { return m_listButton; }
     QPushButton *retentionButton() const { return m_retention; }
+    // "Export N…", shown while the selection is not empty.
+    StyledButton *exportButton() const { return m_export; }
+    // The export sheet while it is open.
+    BatchExportSheet *exportSheet() const { return m_exportSheet; }
+    // Opens the export sheet over the selected items (the store's order).
+    void exportSelection();
     QLabel *countLabel() const { return m_count; }
     QLabel *indexingLabel() const { return m_indexing; }
     ToastCenter &toast() const { return *m_toast; }
@@ -100,6 +115,8 @@ private:
     QLabel *m_count = nullptr;
     QLabel *m_indexing = nullptr;
     QPushButton *m_retention = nullptr;
+    StyledButton *m_export = nullptr;
+    QPointer<BatchExportSheet> m_exportSheet;
 };
 
 } // namespace quillo

@@ -24,6 +24,9 @@ HistoryWindowController::~HistoryWindowController() = default;
 void HistoryWindowController::show()
 {
     if (!m_window) {
+        // The export sheet remembers its choices in the same settings store as the frame.
+        if (!m_deps.exportSettings)
+            m_deps.exportSettings = &m_settings;
         m_window = std::make_unique<HistoryWindow>(m_deps);
         m_deps.shell.setWindowRole(m_window.get(), WindowRole::other);
         // Centred first; a frame saved by an earlier run wins.

@@ -137,6 +137,11 @@ QByteArray HeifCodec::exifResolution(double dotsPerInch)
     return bytes;
 }
 
+bool HeifCodec::canEncode()
+{
+    return heif_have_encoder_for_format(heif_compression_HEVC) != 0;
+}
+
 std::optional<QByteArray> HeifCodec::encode(const QImage &image, double dotsPerInch, int quality)
 {
     if (image.isNull())

@@ -19,6 +19,8 @@ public:
     // HEVC at the given quality (0-100); the resolution goes into EXIF (XResolution, YResolution, inches),
     // a colour space other than sRGB into an ICC profile. None when no HEVC encoder is available.
     static std::optional<QByteArray> encode(const QImage &image, double dotsPerInch, int quality);
+    // Whether libheif has an HEVC encoder here (without encoding anything).
+    static bool canEncode();
     // The primary image; none for unreadable bytes, an image of more than maxBytes decoded bytes, or one
     // whose coded size has a side longer than a square of maxBytes would have.
     static std::optional<QImage> decode(const QByteArray &bytes, qint64 maxBytes);

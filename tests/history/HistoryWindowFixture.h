@@ -61,7 +61,14 @@ protected:
                                         .pins = pins,
                                         .pipeline = pipeline.get(),
                                         .sharing = nullptr,
-                                        .showRetentionSettings = [this] { ++retentionOpened; }},
+                                        .showRetentionSettings = [this] { ++retentionOpened; },
+                                        .exportSettings = nullptr,
+                                        .chooseExportFolder =
+                                            [this](QWidget *, const QString &start) {
+                                                startFolders << start;
+                                                return chosenFolder;
+                                            },
+                                        .exportParallel = exportParallel},
             m_settings);
     }
 
@@ -132,6 +139,10 @@ protected:
     std::unique_ptr<Pipeline> pipeline;
     std::unique_ptr<HistoryWindowController> controller;
     int retentionOpened = 0;
+    // What the export sheet's folder chooser answers, and where it was asked to start.
+    std::optional<QString> chosenFolder;
+    QStringList startFolders;
+    int exportParallel = 0;
 };
 
 } // namespace quillo::test

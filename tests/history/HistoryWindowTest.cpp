@@ -5,6 +5,9 @@
 #include "history/HistoryWindow.h"
 #include "HistoryWindowFixture.h"
 #include "capture/Pipeline.h"
+#include "history/BatchExportRun.h"
+#include "history/BatchExportSettings.h"
+#include "history/BatchExportSheet.h"
 #include "history/HistoryBrowser.h"
 #include "history/HistoryItemActions.h"
 #include "history/HistoryThumbnailCache.h"
@@ -14,7 +17,9 @@
 #include "support/FakePipelineNeighbours.h"
 #include "support/ManualScheduler.h"
 #include "support/ShellDoubles.h"
+#include "ui/HPopup.h"
 #include "ui/HSegmented.h"
+#include "ui/SettingsRow.h"
 #include "ui/StyledButton.h"
 #include "ui/Theme.h"
 #include "ui/ToastCenter.h"
@@ -28,6 +33,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
@@ -288,9 +294,9 @@ TEST_F(HistoryWindowTest, contextMenusOfScreenshotsAndRecordings)
     HistoryWindow &window = show();
     HistoryTileView &view = *window.tileView();
     EXPECT_EQ(contextMenuTexts(view, view.tileRect(ids[0])),
-              (QStringList{"Edit", "Copy", "Show in Files", "Pin to Screen", "—", "Delete"}));
+              (QStringList{"Edit", "Copy", "Show in Files", "Export…", "Pin to Screen", "—", "Delete"}));
     EXPECT_EQ(contextMenuTexts(view, view.tileRect(*recording)),
-              (QStringList{"Open in Editor", "Copy", "Show in Files", "—", "Delete"}));
+              (QStringList{"Open in Editor", "Copy", "Show in Files", "Export…", "—", "Delete"}));
 
     // Double click opens: the recording's copy in the video editor, the screenshot in the editor.
     QTest::mouseDClick(view.viewport(), Qt::LeftButton, {}, view.tileRect(*recording).center());
@@ -311,7 +317,7 @@ TEST_F(HistoryWindowTest, pinAndUnpinEveryPinOfTheItem)
     ASSERT_TRUE(waitUntil([&] { return pins.open.size() == 1; }));
     EXPECT_TRUE(store->item(ids[0])->pinned);
     pins.open << ids[0]; // a pin of the same item made elsewhere
-    EXPECT_EQ(contextMenuTexts(view, view.tileRect(ids[0])).at(3), QStringLiteral("Unpin"));
+    EXPECT_EQ(contextMenuTexts(view, view.tileRect(ids[0])).at(4), QStringLiteral("Unpin")); // after Export…
 
     chooseFromContextMenu(view, view.tileRect(ids[0]), QStringLiteral("Unpin"));
     EXPECT_TRUE(pins.open.isEmpty());
@@ -422,6 +428,181 @@ TEST_F(HistoryWindowTest, screenshotsOfGridListAndSearch)
         window.searchEdit()->setFocus();
         QTest::keyClicks(window.searchEdit(), QStringLiteral("browser"));
         saveScreenshot(window, QStringLiteral("search") + suffix);
+    }
+    Theme::setSchemeOverride(std::nullopt);
+}
+
+// The export sheet as a user meets it: the footer's "Export N…", the segments, the folder chooser, Export.
+class BatchExportSheetTest : public HistoryWindowFixture
+{
+protected:
+    BatchExportSheet *openSheet(HistoryWindow &window)
+    {
+        QTest::keyClick(&window, Qt::Key_A, Qt::ControlModifier);
+        StyledButton *button = window.exportButton();
+        EXPECT_TRUE(waitUntil([&] { return button->isVisible(); }));
+        QTest::mouseClick(button, Qt::LeftButton);
+        EXPECT_TRUE(waitUntil([&] { return window.exportSheet() && window.exportSheet()->isVisible(); }));
+        return window.exportSheet();
+    }
+
+    static void chooseSegment(HSegmented *control, const QString &title)
+    {
+        for (QAbstractButton *segment : control->segments())
+            if (segment->text() == title)
+                QTest::mouseClick(segment, Qt::LeftButton);
+    }
+
+    QString recording()
+    {
+        const QString movie = m_dir.filePath(QStringLiteral("clip.mp4"));
+        writeBytes(movie, QByteArray("not really a movie"));
+        store->addRecording(QUrl::fromLocalFile(movie), std::nullopt, false, 3.5);
+        store->flush();
+        return movie;
+    }
+
+    QStringList filesIn(const QString &folder) const
+    {
+        return QDir(folder).entryList(QDir::Files, QDir::Name);
+    }
+};
+
+TEST_F(BatchExportSheetTest, exportsTheSelectionAsWebpIntoAChosenFolder)
+{
+    addShots(2);
+    recording();
+    HistoryWindow &window = show();
+    EXPECT_FALSE(window.exportButton()->isVisible());
+    BatchExportSheet *sheet = openSheet(window);
+    ASSERT_TRUE(sheet);
+    EXPECT_EQ(sheet->width(), BatchExportSheet::sheetWidth);
+    EXPECT_EQ(window.exportButton()->text(), QStringLiteral("Export 3…"));
+    EXPECT_EQ(sheet->titleLabel()->text(), QStringLiteral("Export 3 Items"));
+    EXPECT_TRUE(sheet->noteLabel()->isVisible());
+    EXPECT_FALSE(sheet->qualityRow()->isVisible()); // PNG has no quality
+    EXPECT_FALSE(sheet->widthField()->isVisible());
+    EXPECT_EQ(sheet->folderLabel()->text(), QFileInfo(m_prefs.capture().exportLocation()).fileName());
+
+    chooseSegment(sheet->formatControl(), QStringLiteral("WebP"));
+    EXPECT_TRUE(sheet->qualityRow()->isVisible());
+    EXPECT_EQ(sheet->qualityText()->text(), QStringLiteral("85%"));
+    EXPECT_EQ(m_settings.stringValue(BatchExportSettings::formatKey), QStringLiteral("WebP"));
+
+    const QString folder = m_dir.filePath(QStringLiteral("Exports/New Folder"));
+    chosenFolder = folder;
+    QTest::mouseClick(sheet->chooseButton(), Qt::LeftButton);
+    EXPECT_EQ(startFolders, QStringList{m_prefs.capture().exportLocation()});
+    EXPECT_EQ(sheet->folderLabel()->text(), QStringLiteral("New Folder"));
+    EXPECT_EQ(sheet->folderLabel()->toolTip(), folder);
+    EXPECT_EQ(m_settings.stringValue(BatchExportSettings::folderKey), folder);
+
+    QTest::mouseClick(sheet->exportButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return !window.exportSheet(); }, 20000));
+    EXPECT_EQ(window.toast().message(), QStringLiteral("Exported 3 to New Folder"));
+    const QStringList files = filesIn(folder);
+    ASSERT_EQ(files.size(), 3);
+    EXPECT_EQ(files.filter(QStringLiteral(".webp")).size(), 2);
+    EXPECT_EQ(fileBytes(folder + QStringLiteral("/clip.mp4")), QByteArray("not really a movie"));
+}
+
+TEST_F(BatchExportSheetTest, cancelMidExportKeepsFilesAndShowsNoToast)
+{
+    // One item at a time: exactly one is written before the Cancel.
+    controller.reset();
+    exportParallel = 1;
+    SetUp();
+    addShots(6);
+    HistoryWindow &window = show();
+    BatchExportSheet *sheet = openSheet(window);
+    ASSERT_TRUE(sheet);
+    const QString folder = m_dir.filePath(QStringLiteral("out"));
+    chosenFolder = folder;
+    QTest::mouseClick(sheet->chooseButton(), Qt::LeftButton);
+    // The user presses Cancel as soon as the first item is counted.
+    QObject::connect(sheet->progressBar(), &QProgressBar::valueChanged, sheet, [sheet](int value) {
+        if (value == 1)
+            QTest::mouseClick(sheet->cancelButton(), Qt::LeftButton);
+    });
+    QTest::mouseClick(sheet->exportButton(), Qt::LeftButton);
+    EXPECT_TRUE(sheet->progressBar()->isVisible());
+    EXPECT_FALSE(sheet->exportButton()->isEnabled());
+    ASSERT_TRUE(waitUntil([&] { return !window.exportSheet(); }, 20000));
+    // The item in flight finishes and its run goes; still no toast.
+    ASSERT_TRUE(waitUntil([&] { return window.findChildren<BatchExportRun *>().isEmpty(); }, 20000));
+    EXPECT_FALSE(window.toast().message().has_value());
+    EXPECT_EQ(filesIn(folder).size(), 1);
+}
+
+TEST_F(BatchExportSheetTest, sizeRowAndStoredChoices)
+{
+    m_settings.setValue(BatchExportSettings::formatKey, QStringLiteral("HEIC"));
+    m_settings.setValue(BatchExportSettings::sizeKey, QStringLiteral("Max width…"));
+    m_settings.setValue(BatchExportSettings::qualityKey, 0.444);
+    const QList<QUuid> ids = addShots(1);
+    HistoryWindow &window = show();
+    // A format this system cannot write becomes PNG when the sheet shows.
+    auto *sheet = new BatchExportSheet({*store->item(ids[0])},
+                                       {.store = *store,
+                                        .settings = m_settings,
+                                        .capture = m_prefs.capture(),
+                                        .finished = {},
+                                        .chooseFolder = {},
+                                        .parallel = 1,
+                                        .formats = {BatchExport::Format::png, BatchExport::Format::jpeg}},
+                                       &window);
+    sheet->open();
+    ASSERT_TRUE(waitUntil([&] { return sheet->isVisible(); }));
+    EXPECT_EQ(sheet->formatControl()->selection(), QVariant(int(BatchExport::Format::png)));
+    EXPECT_EQ(m_settings.stringValue(BatchExportSettings::formatKey), QStringLiteral("PNG"));
+    EXPECT_EQ(sheet->titleLabel()->text(), QStringLiteral("Export 1 Item"));
+    EXPECT_FALSE(sheet->noteLabel()->isVisible());
+    EXPECT_TRUE(sheet->widthField()->isVisible());
+    EXPECT_EQ(sheet->widthField()->text(), QStringLiteral("1600"));
+
+    QTest::keyClicks(sheet->widthField(), QStringLiteral("0"));
+    EXPECT_EQ(m_settings.integerValue(BatchExportSettings::widthKey), 16000);
+    chooseSegment(sheet->formatControl(), QStringLiteral("JPEG"));
+    EXPECT_EQ(sheet->qualityText()->text(), QStringLiteral("44%"));
+    // Escape while idle just closes the sheet.
+    QPointer<BatchExportSheet> watched = sheet;
+    QTest::keyClick(sheet, Qt::Key_Escape);
+    EXPECT_TRUE(waitUntil([&] { return watched.isNull(); }));
+}
+
+TEST_F(BatchExportSheetTest, tileMenuExportsTheSelectionOrTheTileAlone)
+{
+    const QList<QUuid> ids = addShots(3);
+    HistoryWindow &window = show();
+    HistoryTileView &view = *window.tileView();
+    click(window, ids[0]);
+    click(window, ids[1], Qt::ControlModifier);
+    EXPECT_EQ(contextMenuTexts(view, view.tileRect(ids[0])).value(3), QStringLiteral("Export 2 Items…"));
+    chooseFromContextMenu(view, view.tileRect(ids[2]), QStringLiteral("Export…"));
+    ASSERT_TRUE(waitUntil([&] { return window.exportSheet() != nullptr; }));
+    EXPECT_EQ(window.browser().selection(), QSet<QUuid>{ids[2]});
+    EXPECT_EQ(window.exportSheet()->titleLabel()->text(), QStringLiteral("Export 1 Item"));
+}
+
+TEST_F(BatchExportSheetTest, screenshotsOfTheSheet)
+{
+    m_settings.setValue(BatchExportSettings::formatKey, QStringLiteral("WebP"));
+    m_settings.setValue(BatchExportSettings::sizeKey, QStringLiteral("Max width…"));
+    addShots(2);
+    recording();
+    for (const Theme::Scheme scheme : {Theme::Scheme::light, Theme::Scheme::dark}) {
+        Theme::setSchemeOverride(scheme);
+        qApp->setPalette(Theme::palette());
+        controller.reset();
+        SetUp();
+        HistoryWindow &window = show();
+        BatchExportSheet *sheet = openSheet(window);
+        ASSERT_TRUE(sheet);
+        QTest::qWait(0);
+        saveScreenshot(*sheet, QStringLiteral("export-sheet") + (scheme == Theme::Scheme::light
+                                                                     ? QStringLiteral("-light")
+                                                                     : QStringLiteral("-dark")));
+        sheet->close();
     }
     Theme::setSchemeOverride(std::nullopt);
 }

@@ -3,12 +3,20 @@
 // The history window on a real X server with a window manager, driven by real input (XTest through
 // xdotool): Shift- and Ctrl-clicks on the tiles, and a tile dragged onto another X client.
 #include "HistoryWindowFixture.h"
+#include "history/BatchExportSheet.h"
+#include "ui/HSegmented.h"
+#include "ui/HSlider.h"
+#include "ui/StyledButton.h"
+#include "ui/ToastCenter.h"
 
 #include <QDropEvent>
 #include <QFile>
+#include <QLabel>
 #include <QMimeData>
 #include <QProcess>
+#include <QSlider>
 #include <QStandardPaths>
+#include <QStyleOptionSlider>
 
 namespace quillo::test {
 
@@ -159,6 +167,71 @@ TEST_F(HistoryWindowX11, aTileDraggedOntoAnotherClientGivesItsFile)
     const QUrl url(QString::fromUtf8(dropped.readAll()));
     EXPECT_EQ(url, QUrl::fromLocalFile(file(ids[0], "image.png")));
     EXPECT_EQ(QImage(url.toLocalFile()).size(), QSize(320, 200));
+}
+
+TEST_F(HistoryWindowX11, threeItemsExportedAsWebpIntoANewFolder)
+{
+    const QList<QUuid> ids = addShots(3);
+    const QString folder = m_dir.filePath(QStringLiteral("Exported Shots"));
+    chosenFolder = folder; // what the user picks in the folder dialog
+    HistoryWindow &window = placed();
+    const auto clickAt = [](QWidget *widget, QPoint local) {
+        xdotool(moveTo(widget->mapToGlobal(local)) +
+                QStringList{QStringLiteral("click"), QStringLiteral("1")});
+    };
+    const auto clickOn = [&](QWidget *widget) { clickAt(widget, widget->rect().center()); };
+
+    clickAt(window.tileView()->viewport(), window.tileView()->tileRect(ids[2]).center());
+    ASSERT_TRUE(waitUntil([&] { return window.browser().selection().size() == 1; }));
+    xdotool(moveTo(globalCentre(window, ids[0])) +
+            QStringList{QStringLiteral("keydown"), QStringLiteral("shift"), QStringLiteral("click"),
+                        QStringLiteral("1"), QStringLiteral("keyup"), QStringLiteral("shift")});
+    ASSERT_TRUE(waitUntil([&] { return window.browser().selection().size() == 3; }));
+    ASSERT_TRUE(waitUntil([&] { return window.exportButton()->isVisible(); }));
+    EXPECT_EQ(window.exportButton()->text(), QStringLiteral("Export 3…"));
+
+    clickOn(window.exportButton());
+    ASSERT_TRUE(waitUntil([&] { return window.exportSheet() && window.exportSheet()->isVisible(); }));
+    BatchExportSheet *sheet = window.exportSheet();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(sheet));
+    for (QAbstractButton *segment : sheet->formatControl()->segments())
+        if (segment->text() == QStringLiteral("WebP"))
+            clickOn(segment);
+    ASSERT_TRUE(waitUntil([&] { return sheet->qualityText()->isVisible(); }));
+
+    // Focus the knob (a click on it moves nothing), then seven steps of 1 % to the left: 85 % to 80 %.
+    QSlider *slider = sheet->qualitySlider()->slider();
+    QStyleOptionSlider option;
+    option.initFrom(slider);
+    option.orientation = Qt::Horizontal;
+    option.minimum = slider->minimum();
+    option.maximum = slider->maximum();
+    option.sliderPosition = slider->sliderPosition();
+    option.sliderValue = slider->value();
+    option.subControls = QStyle::SC_All;
+    const QRect knob =
+        slider->style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, slider);
+    clickAt(slider, knob.center());
+    ASSERT_TRUE(waitUntil([&] { return slider->hasFocus(); }));
+    xdotool({QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("30"), QStringLiteral("Left"),
+             QStringLiteral("Left"), QStringLiteral("Left"), QStringLiteral("Left"), QStringLiteral("Left"),
+             QStringLiteral("Left"), QStringLiteral("Left")});
+    ASSERT_TRUE(waitUntil([&] { return sheet->qualityText()->text() == QStringLiteral("80%"); }))
+        << sheet->qualityText()->text().toStdString();
+
+    clickOn(sheet->chooseButton());
+    ASSERT_TRUE(waitUntil([&] { return sheet->folderLabel()->text() == QStringLiteral("Exported Shots"); }));
+    saveScreenshot(*sheet, QStringLiteral("export-sheet-x11"));
+
+    xdotool({QStringLiteral("key"), QStringLiteral("Return")});
+    ASSERT_TRUE(waitUntil([&] { return !window.exportSheet(); }, 20000));
+    EXPECT_EQ(window.toast().message(), QStringLiteral("Exported 3 to Exported Shots"));
+    const QStringList files = QDir(folder).entryList(QDir::Files);
+    ASSERT_EQ(files.size(), 3);
+    for (const QString &file : files) {
+        EXPECT_TRUE(file.endsWith(QStringLiteral(".webp"))) << file.toStdString();
+        EXPECT_EQ(fileBytes(folder + u'/' + file).mid(8, 4), QByteArray("WEBP"));
+    }
 }
 
 } // namespace quillo::test

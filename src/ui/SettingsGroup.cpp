@@ -1,8 +1,8 @@
 // SPDX-FileCopyrightText: Quillo contributors
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "settings/SettingsGroup.h"
+#include "ui/SettingsGroup.h"
 
-#include "settings/SettingsText.h"
+#include "ui/SettingsText.h"
 #include "ui/Theme.h"
 
 #include <QPainter>

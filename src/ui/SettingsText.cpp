@@ -1,6 +1,6 @@
 // SPDX-FileCopyrightText: Quillo contributors
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "settings/SettingsText.h"
+#include "ui/SettingsText.h"
 
 #include "ui/Theme.h"
 

@@ -1,9 +1,9 @@
 // SPDX-FileCopyrightText: Quillo contributors
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "settings/SettingsRow.h"
+#include "ui/SettingsRow.h"
 
-#include "settings/SettingsText.h"
 #include "ui/Motion.h"
+#include "ui/SettingsText.h"
 #include "ui/Theme.h"
 
 #include <QGraphicsOpacityEffect>

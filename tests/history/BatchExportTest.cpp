@@ -1,0 +1,383 @@
+// SPDX-FileCopyrightText: Quillo contributors
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The batch export's file work with the real encoders and decoders: sizes and resolutions, each format
+// read back, names reserved without ever overwriting, recordings copied, failures that leave nothing.
+#include "history/BatchExport.h"
+#include "HistoryTestSupport.h"
+#include "history/BatchExportCodecs.h"
+#include "history/BatchExportItem.h"
+#include "history/BatchExportRun.h"
+#include "history/BatchExportSettings.h"
+#include "imaging/HeifCodec.h"
+#include "imaging/PngEncoder.h"
+
+#include <QSignalSpy>
+
+#include <cmath>
+
+namespace quillo::test {
+
+namespace {
+
+class BatchExportTest : public ::testing::Test
+{
+protected:
+    QString path(const QString &name) const { return m_dir.filePath(name); }
+
+    // A PNG source as the history keeps it.
+    QString source(const QImage &image, const QString &name = QStringLiteral("image.png"))
+    {
+        const QString file = path(name);
+        writeBytes(file, PngEncoder::encode(image, 72).value_or(QByteArray()));
+        return file;
+    }
+
+    // Reserves destination the way the run does, then runs the item.
+    bool run(BatchExportItem item, const QString &name)
+    {
+        item.destination = path(name);
+        writeBytes(item.destination, {});
+        return item.run();
+    }
+
+    static int dpi(const QImage &image) { return int(std::lround(image.dotsPerMeterX() * 0.0254)); }
+
+    QStringList exported(const QString &folder) const
+    {
+        return QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+    }
+
+    QTemporaryDir m_dir;
+};
+
+QImage sized(int width, int height)
+{
+    QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
+    image.fill(QColor(30, 140, 220));
+    return image;
+}
+
+struct SizeCase
+{
+    const char *name;
+    BatchExport::Size size;
+    double scale;
+    qint64 maxWidth;
+    QSize source;
+    QSize expected;
+    int dotsPerInch;
+};
+
+} // namespace
+
+TEST_F(BatchExportTest, sizeOptionAndCaptureScaleGivePixelsAndResolution)
+{
+    using S = BatchExport::Size;
+    const SizeCase cases[] = {
+        {"original of a 2x capture", S::original, 2, 1600, {40, 20}, {40, 20}, 144},
+        {"original of a 1x capture", S::original, 1, 1600, {40, 20}, {40, 20}, 72},
+        {"1x of a 2x capture", S::x1, 2, 1600, {40, 20}, {20, 10}, 72},
+        {"2x of a 2x capture", S::x2, 2, 1600, {40, 20}, {40, 20}, 144},
+        {"2x of a 1x capture never enlarges", S::x2, 1, 1600, {40, 20}, {40, 20}, 72},
+        {"2x of a 3x capture", S::x2, 3, 1600, {60, 30}, {40, 20}, 144},
+        {"a scale below 1 counts as 1", S::x1, 0.5, 1600, {40, 20}, {40, 20}, 72},
+        {"half", S::half, 2, 1600, {40, 20}, {20, 10}, 72},
+        {"half rounds halves away from zero", S::half, 1, 1600, {41, 21}, {21, 11}, 72},
+        {"half of one pixel stays one pixel", S::half, 1, 1600, {1, 1}, {1, 1}, 72},
+        {"max width above the image never enlarges", S::maxWidth, 1, 100, {40, 20}, {40, 20}, 72},
+        {"max width below the image", S::maxWidth, 2, 20, {40, 20}, {20, 10}, 72},
+        {"max width 0 is 1 pixel", S::maxWidth, 1, 0, {40, 20}, {1, 1}, 72},
+        {"negative max width is 1 pixel", S::maxWidth, 1, -5, {40, 20}, {1, 1}, 72},
+    };
+    for (const SizeCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString from = source(sized(c.source.width(), c.source.height()));
+        ASSERT_TRUE(run({.isVideo = false,
+                         .source = from,
+                         .destination = {},
+                         .scale = c.scale,
+                         .format = BatchExport::Format::png,
+                         .size = c.size,
+                         .maxWidth = c.maxWidth,
+                         .quality = 0.85},
+                        QStringLiteral("out.png")));
+        QImage written(path(QStringLiteral("out.png")));
+        ASSERT_FALSE(written.isNull());
+        EXPECT_EQ(written.size(), c.expected);
+        EXPECT_EQ(dpi(written), c.dotsPerInch);
+    }
+}
+
+TEST_F(BatchExportTest, eachFormatReadsBackWithinTolerance)
+{
+    // Opaque halves of two colours: lossy codecs keep them apart.
+    QImage image(64, 32, QImage::Format_ARGB32_Premultiplied);
+    image.fill(QColor(200, 40, 40));
+    for (int y = 0; y < 32; ++y)
+        for (int x = 32; x < 64; ++x)
+            image.setPixelColor(x, y, QColor(40, 60, 200));
+    const QString from = source(image);
+    for (const BatchExport::Format format : BatchExportCodecs::availableFormats()) {
+        SCOPED_TRACE(BatchExport::rawValue(format).toStdString());
+        const QString name = QStringLiteral("out.") + BatchExport::fileExtension(format);
+        ASSERT_TRUE(run({.isVideo = false,
+                         .source = from,
+                         .destination = {},
+                         .scale = 2,
+                         .format = format,
+                         .size = BatchExport::Size::original,
+                         .maxWidth = 1600,
+                         .quality = 0.9},
+                        name));
+        const QByteArray bytes = fileBytes(path(name));
+        const QImage back = format == BatchExport::Format::heic
+                                ? HeifCodec::decode(bytes, qint64(1) << 26).value_or(QImage())
+                                : QImage::fromData(bytes);
+        ASSERT_FALSE(back.isNull());
+        ASSERT_EQ(back.size(), image.size());
+        for (const QPoint probe : {QPoint(8, 16), QPoint(56, 16)}) {
+            const QColor want = image.pixelColor(probe);
+            const QColor got = back.pixelColor(probe);
+            EXPECT_NEAR(got.red(), want.red(), 12);
+            EXPECT_NEAR(got.green(), want.green(), 12);
+            EXPECT_NEAR(got.blue(), want.blue(), 12);
+        }
+        if (format == BatchExport::Format::jpeg || format == BatchExport::Format::png) {
+            EXPECT_EQ(dpi(back), 144);
+        }
+    }
+}
+
+TEST_F(BatchExportTest, jpegIsWhiteUnderTransparency)
+{
+    QImage image(40, 20, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    for (int y = 0; y < 20; ++y)
+        for (int x = 20; x < 40; ++x)
+            image.setPixelColor(x, y, Qt::black);
+    ASSERT_TRUE(run({.isVideo = false,
+                     .source = source(image),
+                     .destination = {},
+                     .scale = 1,
+                     .format = BatchExport::Format::jpeg,
+                     .size = BatchExport::Size::original,
+                     .maxWidth = 1600,
+                     .quality = 0.85},
+                    QStringLiteral("out.jpg")));
+    const QImage back(path(QStringLiteral("out.jpg")));
+    ASSERT_FALSE(back.isNull());
+    EXPECT_GE(qGray(back.pixel(5, 10)), 245);
+    EXPECT_LE(qGray(back.pixel(35, 10)), 10);
+}
+
+TEST_F(BatchExportTest, failedItemLeavesNoFile)
+{
+    const struct
+    {
+        const char *name;
+        bool isVideo;
+        QByteArray source;
+    } cases[] = {
+        {"source is no image", false, "not an image"},
+        {"source missing", false, {}},
+        {"recording missing", true, {}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString from = path(QStringLiteral("source"));
+        QFile::remove(from);
+        if (!c.source.isEmpty())
+            writeBytes(from, c.source);
+        EXPECT_FALSE(run({.isVideo = c.isVideo,
+                          .source = from,
+                          .destination = {},
+                          .scale = 1,
+                          .format = BatchExport::Format::png,
+                          .size = BatchExport::Size::original,
+                          .maxWidth = 1600,
+                          .quality = 0.85},
+                         QStringLiteral("out.png")));
+        EXPECT_FALSE(QFile::exists(path(QStringLiteral("out.png"))));
+    }
+}
+
+TEST_F(BatchExportTest, baseNamesAreCleaned)
+{
+    const struct
+    {
+        QString name;
+        QString base;
+    } cases[] = {
+        {QStringLiteral("Shot.png"), QStringLiteral("Shot")},
+        {QStringLiteral("Shot.final.heic"), QStringLiteral("Shot.final")},
+        {QString(), QStringLiteral("Quillo")},
+        {QStringLiteral(".png"), QStringLiteral("png")}, // never a hidden file
+        {QStringLiteral(".."), QStringLiteral("Quillo")},
+        {QStringLiteral("..hidden.png"), QStringLiteral("hidden")},
+        {QStringLiteral("a/../b\x01.png"), QStringLiteral("a-..-b")},
+        {QStringLiteral("   .mov"), QStringLiteral("Quillo")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name.toStdString());
+        EXPECT_EQ(BatchExport::baseName(c.name), c.base);
+    }
+}
+
+TEST_F(BatchExportTest, storedSettingsReadBackAndUnknownTextsGiveDefaults)
+{
+    DefaultsStore store(path(QStringLiteral("settings.json")));
+    EXPECT_EQ(BatchExportSettings::load(store).format, BatchExport::Format::png);
+    store.setValue(BatchExportSettings::formatKey, QStringLiteral("GIF"));
+    store.setValue(BatchExportSettings::sizeKey, QStringLiteral("Huge"));
+    store.setValue(BatchExportSettings::qualityKey, QStringLiteral("high"));
+    store.setValue(BatchExportSettings::widthKey, QStringLiteral("wide"));
+    BatchExportSettings settings = BatchExportSettings::load(store);
+    EXPECT_EQ(settings.format, BatchExport::Format::png);
+    EXPECT_EQ(settings.size, BatchExport::Size::original);
+    EXPECT_DOUBLE_EQ(settings.quality, 0.85);
+    EXPECT_EQ(settings.maxWidth, 0); // a wrong kind reads as 0, which the export takes as 1 pixel
+    EXPECT_TRUE(settings.folderPath.isEmpty());
+
+    settings = {BatchExport::Format::webp, BatchExport::Size::maxWidth, 800, 0.6, QStringLiteral("/tmp/x")};
+    settings.store(store);
+    EXPECT_EQ(store.stringValue(BatchExportSettings::formatKey), QStringLiteral("WebP"));
+    EXPECT_EQ(store.stringValue(BatchExportSettings::sizeKey), QStringLiteral("Max width…"));
+    const BatchExportSettings back = BatchExportSettings::load(store);
+    EXPECT_EQ(back.format, BatchExport::Format::webp);
+    EXPECT_EQ(back.size, BatchExport::Size::maxWidth);
+    EXPECT_EQ(back.maxWidth, 800);
+    EXPECT_DOUBLE_EQ(back.quality, 0.6);
+    EXPECT_EQ(back.folderPath, QStringLiteral("/tmp/x"));
+
+    store.setValue(BatchExportSettings::qualityKey, 7.0);
+    EXPECT_DOUBLE_EQ(BatchExportSettings::load(store).quality, 1.0);
+}
+
+// Whole runs into a folder: names reserved in list order, results counted, cancel and races.
+class BatchExportRunTest : public BatchExportTest
+{
+protected:
+    BatchExportRun::Entry shot(const QString &base)
+    {
+        const QString from = source(quadrants(), base + QStringLiteral("-source.png"));
+        return {.isVideo = false,
+                .source = from,
+                .baseName = base,
+                .extension = QStringLiteral("webp"),
+                .scale = 2};
+    }
+
+    // exported, cancelled
+    std::pair<int, bool> runAll(QList<BatchExportRun::Entry> entries, const QString &folder, int parallel,
+                                std::function<void(BatchExportRun &, int)> onProgress = {})
+    {
+        BatchExportSettings settings;
+        settings.format = BatchExport::Format::webp;
+        BatchExportRun run(std::move(entries), folder, settings, parallel);
+        std::optional<std::pair<int, bool>> result;
+        QObject::connect(&run, &BatchExportRun::finished, [&](int exported, bool cancelled) {
+            result = {exported, cancelled};
+        });
+        if (onProgress)
+            QObject::connect(&run, &BatchExportRun::progressed, [&](int done) { onProgress(run, done); });
+        run.start();
+        EXPECT_TRUE(waitUntil([&] { return result.has_value(); }, 20000));
+        return result.value_or(std::pair{-1, false});
+    }
+};
+
+TEST_F(BatchExportRunTest, namesClashNumberedInListOrderAndRecordingsCopiedAsTheyAre)
+{
+    const QString folder = path(QStringLiteral("out"));
+    QDir().mkpath(folder);
+    writeBytes(folder + QStringLiteral("/Shot.webp"), "the user's own file");
+    const QByteArray movie = QByteArray("movie bytes ").repeated(300000); // larger than one copy chunk
+    writeBytes(path(QStringLiteral("video.mov")), movie);
+    QList<BatchExportRun::Entry> entries{shot(QStringLiteral("Shot")),
+                                         shot(QStringLiteral("Shot")),
+                                         shot(QStringLiteral("Quillo")),
+                                         {.isVideo = true,
+                                          .source = path(QStringLiteral("video.mov")),
+                                          .baseName = QStringLiteral("Shot"),
+                                          .extension = QStringLiteral("mov"),
+                                          .scale = 2}};
+    for (const int parallel : {1, 4}) {
+        SCOPED_TRACE(parallel);
+        const QString into = folder + QString::number(parallel);
+        QDir().mkpath(into);
+        writeBytes(into + QStringLiteral("/Shot.webp"), "the user's own file");
+        EXPECT_EQ(runAll(entries, into, parallel), std::pair(4, false));
+        EXPECT_EQ(exported(into), QStringList({QStringLiteral("Quillo.webp"), QStringLiteral("Shot 2.webp"),
+                                               QStringLiteral("Shot 3.webp"), QStringLiteral("Shot.mov"),
+                                               QStringLiteral("Shot.webp")}));
+        EXPECT_EQ(fileBytes(into + QStringLiteral("/Shot.webp")), "the user's own file");
+        EXPECT_EQ(fileBytes(into + QStringLiteral("/Shot.mov")), movie);
+        EXPECT_FALSE(QImage(into + QStringLiteral("/Shot 2.webp")).isNull());
+    }
+}
+
+TEST_F(BatchExportRunTest, folderThatCannotBeWrittenExportsNothing)
+{
+    // Below a plain file: no folder can be made there, whoever runs the test (root writes anywhere else).
+    writeBytes(path(QStringLiteral("plain")), "a file");
+    const QString folder = path(QStringLiteral("plain/Exports"));
+    EXPECT_FALSE(QDir().mkpath(folder));
+    EXPECT_EQ(
+        runAll({shot(QStringLiteral("a")), shot(QStringLiteral("b")), shot(QStringLiteral("c"))}, folder, 2),
+        std::pair(0, false));
+    EXPECT_EQ(BatchExport::resultText(0, 3, QStringLiteral("Exports")),
+              QStringLiteral("Exported 0 of 3 to Exports"));
+}
+
+TEST_F(BatchExportRunTest, cancelKeepsWhatWasWrittenAndStartsNothingMore)
+{
+    const QString folder = path(QStringLiteral("out"));
+    QDir().mkpath(folder);
+    QList<BatchExportRun::Entry> entries;
+    for (int i = 0; i < 6; ++i)
+        entries << shot(QStringLiteral("item %1").arg(i));
+    const auto result = runAll(entries, folder, 1, [](BatchExportRun &run, int) { run.cancel(); });
+    EXPECT_EQ(result, std::pair(1, true));
+    EXPECT_EQ(exported(folder), QStringList{QStringLiteral("item 0.webp")});
+    EXPECT_FALSE(QImage(folder + QStringLiteral("/item 0.webp")).isNull());
+}
+
+TEST_F(BatchExportRunTest, twoExportsRacingIntoOneFolderWriteDistinctFiles)
+{
+    const QString folder = path(QStringLiteral("out"));
+    QDir().mkpath(folder);
+    QList<BatchExportRun::Entry> entries;
+    for (int i = 0; i < 4; ++i)
+        entries << shot(QStringLiteral("Shot"));
+    BatchExportSettings settings;
+    settings.format = BatchExport::Format::png;
+    BatchExportRun first(entries, folder, settings, 2);
+    BatchExportRun second(entries, folder, settings, 2);
+    int finished = 0;
+    QList<int> exportedCounts;
+    for (BatchExportRun *run : {&first, &second})
+        QObject::connect(run, &BatchExportRun::finished, [&](int exported, bool) {
+            exportedCounts << exported;
+            ++finished;
+        });
+    first.start();
+    second.start();
+    ASSERT_TRUE(waitUntil([&] { return finished == 2; }, 20000));
+    EXPECT_EQ(exportedCounts, QList<int>({4, 4}));
+    const QStringList files = exported(folder);
+    EXPECT_EQ(files.size(), 8);
+    for (const QString &file : files)
+        EXPECT_FALSE(QImage(folder + u'/' + file).isNull()) << file.toStdString();
+}
+
+TEST(BatchExportTextTest, titlesAndResults)
+{
+    EXPECT_EQ(BatchExport::title(1), QStringLiteral("Export 1 Item"));
+    EXPECT_EQ(BatchExport::title(3), QStringLiteral("Export 3 Items"));
+    EXPECT_EQ(BatchExport::resultText(3, 3, QStringLiteral("Screenshots")),
+              QStringLiteral("Exported 3 to Screenshots"));
+    EXPECT_EQ(BatchExport::resultText(2, 3, QStringLiteral("Screenshots")),
+              QStringLiteral("Exported 2 of 3 to Screenshots"));
+}
+
+} // namespace quillo::test
