@@ -42,6 +42,8 @@ packages=(
     xdg-desktop-portal-gtk grim
     # the tests' virtual pointer (a Wayland client) and virtual keyboard
     libwayland-dev wtype
+    # recording in Wayland sessions: the ScreenCast portal's frames through PipeWire
+    libpipewire-0.3-dev
 )
 # Only for make fuzz: clang with libFuzzer and the sanitizer runtimes, and the symbolizer for their reports.
 if [ "${1:-}" = "--fuzz" ]; then

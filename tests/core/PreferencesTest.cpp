@@ -166,6 +166,7 @@ std::vector<KeyRow> keyTable()
         {"recordAutoZoom", "recZoom", j(R"j(false)j"), j(R"j(true)j")},
         {"recordWebcam", "recWebcam", j(R"j(false)j"), j(R"j(true)j")},
         {"recordKeystrokes", "recKeys", j(R"j(false)j"), j(R"j(true)j")},
+        {"screenCastToken", "recCastToken", j(R"j("")j"), j(R"j("a1b2c3")j")},
         {"recAfterQA", "recAfterQA", j(R"j(true)j"), j(R"j(false)j")},
         {"recAfterCopy", "recAfterCopy", j(R"j(false)j"), j(R"j(true)j")},
         {"recAfterSave", "recAfterSave", j(R"j(true)j"), j(R"j(false)j")},
