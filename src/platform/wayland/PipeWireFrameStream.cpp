@@ -149,7 +149,8 @@ QString PipeWireFrameStream::start(Sink sink)
             SPA_FORMAT_VIDEO_maxFramerate, SPA_POD_CHOICE_RANGE_Fraction(&rate, &slowest, &rate)));
         const spa_pod *params[] = {format};
         if (pw_stream_connect(m_stream, PW_DIRECTION_INPUT, m_node,
-                              pw_stream_flags(PW_STREAM_FLAG_AUTOCONNECT | PW_STREAM_FLAG_MAP_BUFFERS),
+                              pw_stream_flags(PW_STREAM_FLAG_AUTOCONNECT | PW_STREAM_FLAG_MAP_BUFFERS |
+                                              PW_STREAM_FLAG_DONT_RECONNECT),
                               params, 1) < 0)
             problem = tr("Could not connect to the screen stream.");
     } else if (problem.isEmpty()) {

@@ -20,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <functional>
 #include <mutex>
 
 // Runs inside scripts/wl-session.sh: headless sway with the wlr portal (with the tests' shim preloaded, but
@@ -246,39 +247,49 @@ TEST(WaylandRecordingTest, FramesFollowTheScreen)
     EXPECT_FALSE(received.failure.has_value());
 }
 
-// A mode change of the recorded output ends the stream with an error; so does the portal going away.
-TEST(WaylandRecordingTest, ModeChangeOrPortalGoneEndsTheStream)
+namespace {
+
+// Starts a stream of the display's corner, waits for its first frame, does what ends it, and answers how long
+// the failure took to arrive.
+void expectEndedBy(const std::function<void()> &ending, const char *what)
 {
     ScreenCastFrameStreamBackend backend(QDBusConnection::sessionBus());
-    for (const bool killPortal : {false, true}) {
-        SCOPED_TRACE(killPortal ? "portal killed" : "mode changed");
-        Prepared prepared = prepareStream(backend, QRect(0, 0, 640, 480), 30);
-        ASSERT_TRUE(prepared.preparation);
-        ASSERT_EQ(prepared.preparation->outcome, FrameStream::Preparation::Outcome::ready)
-            << prepared.preparation->message.toStdString();
-        Received received;
-        QObject::connect(prepared.stream.get(), &FrameStream::failed, prepared.stream.get(),
-                         [&](const QString &message) { received.failure = message; });
-        ASSERT_EQ(prepared.stream->start(received.sink()), QString());
-        ASSERT_TRUE(test::waitUntil([&] { return received.frameCount() > 0; }, 10000));
-        QElapsedTimer clock;
-        clock.start();
-        if (killPortal) {
+    Prepared prepared = prepareStream(backend, QRect(0, 0, 640, 480), 30);
+    ASSERT_TRUE(prepared.preparation);
+    ASSERT_EQ(prepared.preparation->outcome, FrameStream::Preparation::Outcome::ready)
+        << prepared.preparation->message.toStdString();
+    Received received;
+    QObject::connect(prepared.stream.get(), &FrameStream::failed, prepared.stream.get(),
+                     [&](const QString &message) { received.failure = message; });
+    ASSERT_EQ(prepared.stream->start(received.sink()), QString());
+    ASSERT_TRUE(test::waitUntil([&] { return received.frameCount() > 0; }, 10000));
+    QElapsedTimer clock;
+    clock.start();
+    ending();
+    ASSERT_TRUE(test::waitUntil([&] { return received.failure.has_value(); }, 5000));
+    std::cout << what << ": the stream failed after " << clock.elapsed()
+              << " ms: " << received.failure->toStdString() << "\n";
+    EXPECT_FALSE(received.failure->isEmpty());
+}
+
+} // namespace
+
+// A mode change of the recorded output ends the stream with an error.
+TEST(WaylandRecordingTest, ModeChangeEndsTheStream)
+{
+    expectEndedBy([] { swaymsg("output HEADLESS-1 mode 1280x720"); }, "mode changed");
+}
+
+// The portal going away ends the stream with an error.
+TEST(WaylandRecordingTest, PortalGoneEndsTheStream)
+{
+    expectEndedBy(
+        [] {
             const qint64 pid = portalProcess();
             ASSERT_GT(pid, 0);
             ASSERT_EQ(::kill(pid_t(pid), SIGKILL), 0);
-        } else {
-            swaymsg("output HEADLESS-1 mode 1280x720");
-        }
-        ASSERT_TRUE(test::waitUntil([&] { return received.failure.has_value(); }, 5000));
-        std::cout << (killPortal ? "portal killed" : "mode changed") << ": the stream failed after "
-                  << clock.elapsed() << " ms: " << received.failure->toStdString() << "\n";
-        EXPECT_FALSE(received.failure->isEmpty());
-        if (!killPortal) {
-            swaymsg("output HEADLESS-1 mode 1920x1080");
-            test::waitUntil([] { return QGuiApplication::primaryScreen()->geometry().width() == 1920; });
-        }
-    }
+        },
+        "portal killed");
 }
 
 // A portal that cannot stream (the wlr one without the shim): the start fails cleanly with a reason.
