@@ -87,6 +87,7 @@ bool attachX11(PlatformFacilities &platform, Made &made)
     platform.capabilities.syntheticScroll = platform.scrollPoster != nullptr;
     platform.frameStreams = &x11->frameStreams();
     platform.inputMonitors = &x11->inputMonitors();
+    platform.capabilities.inputObservation = true;
     made.display = std::move(x11);
     return true;
 }

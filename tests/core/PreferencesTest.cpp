@@ -197,7 +197,7 @@ TEST_F(PreferencesTest, tableCoversEveryPropertyAndKeyOnce)
     DefaultsStore store(m_file.path());
     Preferences prefs(store);
     const std::vector<KeyRow> rows = keyTable();
-    EXPECT_EQ(rows.size(), 99u);
+    EXPECT_EQ(rows.size(), 100u);
     QMap<QString, QString> expected;
     for (const KeyRow &row : rows)
         expected.insert(QString::fromLatin1(row.property), QString::fromLatin1(row.key));
@@ -213,8 +213,8 @@ TEST_F(PreferencesTest, tableCoversEveryPropertyAndKeyOnce)
         EXPECT_TRUE(meta.isWritable()) << setting.property;
     }
     EXPECT_EQ(table, expected);
-    EXPECT_EQ(keys.size(), 99);
-    EXPECT_EQ(prefs.settings().size(), 99);
+    EXPECT_EQ(keys.size(), 100);
+    EXPECT_EQ(prefs.settings().size(), 100);
     for (auto it = rowsPerGroup.cbegin(); it != rowsPerGroup.cend(); ++it) {
         const QMetaObject *meta = it.key()->metaObject();
         EXPECT_EQ(meta->propertyCount() - meta->propertyOffset(), it.value()) << meta->className();

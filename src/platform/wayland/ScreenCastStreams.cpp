@@ -9,25 +9,20 @@ namespace quillo {
 
 namespace {
 
-// A (ii) pair, as the bus hands it over (a structure) or as a test builds it (a QPoint or QSize).
+// A (ii) pair, as the bus hands it over: a structure.
 std::optional<std::pair<int, int>> pairOf(const QVariant &value)
 {
-    if (value.userType() == qMetaTypeId<QDBusArgument>()) {
-        const QDBusArgument argument = value.value<QDBusArgument>();
-        if (argument.currentType() != QDBusArgument::StructureType)
-            return std::nullopt;
-        int first = 0;
-        int second = 0;
-        argument.beginStructure();
-        argument >> first >> second;
-        argument.endStructure();
-        return std::make_pair(first, second);
-    }
-    if (value.userType() == QMetaType::QPoint)
-        return std::make_pair(value.toPoint().x(), value.toPoint().y());
-    if (value.userType() == QMetaType::QSize)
-        return std::make_pair(value.toSize().width(), value.toSize().height());
-    return std::nullopt;
+    if (value.userType() != qMetaTypeId<QDBusArgument>())
+        return std::nullopt;
+    const QDBusArgument argument = value.value<QDBusArgument>();
+    if (argument.currentType() != QDBusArgument::StructureType)
+        return std::nullopt;
+    int first = 0;
+    int second = 0;
+    argument.beginStructure();
+    argument >> first >> second;
+    argument.endStructure();
+    return std::make_pair(first, second);
 }
 
 ScreenCastStream streamOf(quint32 node, const QVariantMap &properties)
@@ -47,15 +42,6 @@ ScreenCastStream streamOf(quint32 node, const QVariantMap &properties)
 QList<ScreenCastStream> ScreenCastStreams::parse(const QVariant &streams)
 {
     QList<ScreenCastStream> parsed;
-    // Tests hand in plain lists of (node, properties) pairs.
-    if (streams.userType() == QMetaType::QVariantList) {
-        for (const QVariant &entry : streams.toList()) {
-            const QVariantList pair = entry.toList();
-            if (pair.size() == 2 && pair[0].canConvert<quint32>())
-                parsed.append(streamOf(pair[0].toUInt(), pair[1].toMap()));
-        }
-        return parsed;
-    }
     if (streams.userType() != qMetaTypeId<QDBusArgument>())
         return parsed;
     const QDBusArgument argument = streams.value<QDBusArgument>();

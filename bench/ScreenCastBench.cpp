@@ -1,0 +1,150 @@
+// SPDX-FileCopyrightText: Quillo contributors
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Recording in a Wayland session: the per-frame work on a screencast buffer (the region cut out and copied
+// once, opaque, into a pooled frame) against a plain memcpy of the same frame, in the same run; and the
+// portal's handshake plus the first frame of a 1920x1080 display. The second needs a session with the tests'
+// shim: scripts/wl-session.sh --xdpw-preload build/bin/quillo-xdpw-memory-formats.so
+//   build/bench/quillo_screencast_bench
+#include "platform/wayland/ScreenCastCrop.h"
+#include "platform/wayland/ScreenCastFrameStream.h"
+
+#include <QDBusConnection>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QTimer>
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+namespace quillo {
+
+namespace {
+
+const QSize uhd(3840, 2160);
+double copySeconds = 0;
+double memcpySeconds = 0;
+
+// A screencast buffer as the desktop hands it: BGRx rows with a little padding.
+struct Buffer
+{
+    int stride = uhd.width() * 4 + 64;
+    std::vector<uchar> bytes = std::vector<uchar>(size_t(stride) * size_t(uhd.height()), 0x5a);
+};
+
+void cropCopy(benchmark::State &state)
+{
+    Buffer buffer;
+    QImage frame(uhd, QImage::Format_RGB32);
+    for (auto _ : state) {
+        ScreenCastCrop::copy(buffer.bytes.data(), buffer.stride, QRect(QPoint(0, 0), uhd), ScreenCastCrop::Order::bgr,
+                             frame);
+        benchmark::DoNotOptimize(frame.constBits());
+        benchmark::ClobberMemory();
+    }
+}
+
+void plainMemcpy(benchmark::State &state)
+{
+    Buffer buffer;
+    QImage frame(uhd, QImage::Format_RGB32);
+    for (auto _ : state) {
+        for (int y = 0; y < uhd.height(); ++y)
+            std::memcpy(frame.scanLine(y), buffer.bytes.data() + size_t(y) * size_t(buffer.stride),
+                        size_t(uhd.width()) * 4);
+        benchmark::DoNotOptimize(frame.constBits());
+        benchmark::ClobberMemory();
+    }
+}
+
+BENCHMARK(cropCopy)->Name("screencast/copy/3840x2160")->Unit(benchmark::kMicrosecond);
+BENCHMARK(plainMemcpy)->Name("screencast/memcpy/3840x2160")->Unit(benchmark::kMicrosecond);
+
+// From asking the portal to the first frame of the display's corner.
+void handshakeAndFirstFrame(benchmark::State &state)
+{
+    if (qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")) {
+        state.SkipWithError("needs a Wayland session (scripts/wl-session.sh --xdpw-preload ...)");
+        return;
+    }
+    ScreenCastFrameStreamBackend backend(QDBusConnection::sessionBus());
+    FrameStream::Options options;
+    options.display = QGuiApplication::primaryScreen()->name();
+    options.pixels = QRect(QPoint(0, 0), QGuiApplication::primaryScreen()->size());
+    options.fps = 60;
+    for (auto _ : state) {
+        QElapsedTimer timer;
+        timer.start();
+        std::unique_ptr<FrameStream> stream = backend.open(options);
+        std::optional<FrameStream::Preparation> prepared;
+        std::atomic<bool> first{false};
+        QEventLoop loop;
+        stream->prepare([&](FrameStream::Preparation p) {
+            prepared = p;
+            loop.quit();
+        });
+        if (!prepared)
+            loop.exec();
+        if (prepared->outcome != FrameStream::Preparation::Outcome::ready) {
+            state.SkipWithError(qPrintable(prepared->message));
+            return;
+        }
+        stream->start([&](StreamFrame) { first = true; });
+        while (!first.load() && timer.elapsed() < 10000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+        const double seconds = double(timer.nsecsElapsed()) * 1e-9;
+        stream->stop();
+        if (!first.load()) {
+            state.SkipWithError("no frame within 10 s");
+            return;
+        }
+        state.SetIterationTime(seconds);
+    }
+}
+
+BENCHMARK(handshakeAndFirstFrame)
+    ->Name("screencast/handshake+first/1920x1080")
+    ->UseManualTime()
+    ->Iterations(5)
+    ->Unit(benchmark::kMillisecond);
+
+// Keeps the per-iteration means of the two copies for the ratio line.
+class Ratio : public benchmark::ConsoleReporter
+{
+public:
+    void ReportRuns(const std::vector<Run> &runs) override
+    {
+        for (const Run &run : runs) {
+            if (run.run_name.function_name == "screencast/copy/3840x2160")
+                copySeconds = run.GetAdjustedRealTime();
+            if (run.run_name.function_name == "screencast/memcpy/3840x2160")
+                memcpySeconds = run.GetAdjustedRealTime();
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+};
+
+} // namespace
+
+} // namespace quillo
+
+int main(int argc, char **argv)
+{
+    QGuiApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    quillo::Ratio reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    if (quillo::copySeconds > 0 && quillo::memcpySeconds > 0)
+        std::printf("screencast 3840x2160 frame: cut and copy %.2f us, memcpy %.2f us, ratio %.2fx\n",
+                    quillo::copySeconds, quillo::memcpySeconds, quillo::copySeconds / quillo::memcpySeconds);
+    return 0;
+}
