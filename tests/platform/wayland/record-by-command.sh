@@ -2,7 +2,7 @@
 # SPDX-FileCopyrightText: Quillo contributors
 # SPDX-License-Identifier: GPL-3.0-or-later
 # As a user recording in a Wayland session (run inside scripts/wl-session.sh --xdpw-preload): Quillo running,
-# `quillo --capture record`, a drag from (600,300) to (1000,600) with a virtual pointer, some motion for
+# `quillo --capture record`, a drag from (600,300) to (1000,600) with a virtual pointer and Return, motion for
 # three seconds, `quillo --capture record` again to stop; the movie in the export folder is 400x300 and
 # lasts three seconds.
 #   record-by-command.sh BIN_DIR
@@ -46,9 +46,16 @@ sys.exit(0 if walk(json.load(sys.stdin)) else 1)'
 wait_for 30 focused_cover || fail "no focused full-screen overlay"
 "$bin/quillo-virtual-pointer" 600 300 1000 600 1920 1080
 
-# The movie's file is opened once the desktop shares the screen.
+# A pointer that jumps to where it presses reads as a touch, which asks to confirm the area: Return. The
+# keyboard appears to the clients when wtype starts, so the key is pressed again until the recording starts;
+# the movie's file is opened once the desktop shares the screen.
 media="$XDG_CACHE_HOME/quillo/media"
-wait_for 30 sh -c "ls '$media'/*.mp4 >/dev/null 2>&1" || fail "the recording did not start"
+started() { ls "$media"/*.mp4 >/dev/null 2>&1; }
+confirm() {
+    wtype -s 500 -k Return
+    started || { sleep 1; started; }
+}
+wait_for 30 confirm || fail "the recording did not start"
 echo "recording"
 # Something moves in the region while it records.
 end=$((SECONDS + 3))
@@ -67,5 +74,11 @@ width=$(sed -n 's/^width=//p' <<<"$probe")
 height=$(sed -n 's/^height=//p' <<<"$probe")
 duration=$(sed -n 's/^duration=//p' <<<"$probe")
 [ "$width" = 400 ] && [ "$height" = 300 ] || fail "expected a 400x300 movie"
-python3 -c 'import sys; d=float(sys.argv[1]); sys.exit(0 if 2.4 <= d <= 4.0 else 1)' "$duration" ||
+# Three seconds, plus the moment the second command takes to reach the running Quillo.
+python3 -c 'import sys; d=float(sys.argv[1]); sys.exit(0 if 2.8 <= d <= 5.0 else 1)' "$duration" ||
     fail "expected about 3 s, the movie lasts $duration s"
+# The first frame shows sway's own grey background (63,63,63), as encoded.
+first=$(ffmpeg -v error -i "$movie" -frames:v 1 -vf "crop=2:2:200:150" -f rawvideo -pix_fmt rgb24 - | head -c 3 | od -An -tu1)
+echo "first frame at (200,150):$first"
+python3 -c 'import sys; sys.exit(0 if all(abs(int(v) - 63) <= 6 for v in sys.argv[1:4]) else 1)' $first ||
+    fail "the first frame is not the desktop"
