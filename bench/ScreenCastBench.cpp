@@ -12,6 +12,8 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QGuiApplication>
+#include <QPainter>
+#include <QRasterWindow>
 #include <QScreen>
 #include <QTimer>
 
@@ -43,8 +45,8 @@ void cropCopy(benchmark::State &state)
     Buffer buffer;
     QImage frame(uhd, QImage::Format_RGB32);
     for (auto _ : state) {
-        ScreenCastCrop::copy(buffer.bytes.data(), buffer.stride, QRect(QPoint(0, 0), uhd), ScreenCastCrop::Order::bgr,
-                             frame);
+        ScreenCastCrop::copy(buffer.bytes.data(), buffer.stride, QRect(QPoint(0, 0), uhd),
+                             ScreenCastCrop::Order::bgr, frame);
         benchmark::DoNotOptimize(frame.constBits());
         benchmark::ClobberMemory();
     }
@@ -66,6 +68,28 @@ void plainMemcpy(benchmark::State &state)
 BENCHMARK(cropCopy)->Name("screencast/copy/3840x2160")->Unit(benchmark::kMicrosecond);
 BENCHMARK(plainMemcpy)->Name("screencast/memcpy/3840x2160")->Unit(benchmark::kMicrosecond);
 
+// A small window that changes colour when asked, 60 times a second while a stream waits for its first
+// frame: the wlr portal sends a frame only once something on the output changes (a stream that takes over
+// the output from a stream just closed waits for that), as the recorder's frame and panel do at a start.
+class Blinker : public QRasterWindow
+{
+public:
+    void blink()
+    {
+        m_on = !m_on;
+        update();
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter(this).fillRect(QRect(QPoint(0, 0), size()), m_on ? Qt::red : Qt::blue);
+    }
+
+private:
+    bool m_on = false;
+};
+
 // From asking the portal to the first frame of the display's corner.
 void handshakeAndFirstFrame(benchmark::State &state)
 {
@@ -78,6 +102,9 @@ void handshakeAndFirstFrame(benchmark::State &state)
     options.display = QGuiApplication::primaryScreen()->name();
     options.pixels = QRect(QPoint(0, 0), QGuiApplication::primaryScreen()->size());
     options.fps = 60;
+    Blinker blinker;
+    blinker.resize(40, 40);
+    blinker.show();
     for (auto _ : state) {
         QElapsedTimer timer;
         timer.start();
@@ -96,6 +123,10 @@ void handshakeAndFirstFrame(benchmark::State &state)
             return;
         }
         stream->start([&](StreamFrame) { first = true; });
+        QTimer blinking;
+        QObject::connect(&blinking, &QTimer::timeout, &blinker, &Blinker::blink);
+        blinker.blink();
+        blinking.start(16);
         while (!first.load() && timer.elapsed() < 10000)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
         const double seconds = double(timer.nsecsElapsed()) * 1e-9;

@@ -157,7 +157,8 @@ public slots:
     QDBusObjectPath CreateSession(const QVariantMap &options)
     {
         const QString session = QStringLiteral("/org/freedesktop/portal/desktop/session/") + sender() +
-                                QLatin1Char('/') + options.value(QStringLiteral("session_handle_token")).toString();
+                                QLatin1Char('/') +
+                                options.value(QStringLiteral("session_handle_token")).toString();
         if (m_sessionPath.isEmpty()) {
             m_sessionPath = session;
             m_bus.registerObject(m_sessionPath, &m_session, QDBusConnection::ExportAllSlots);
@@ -185,11 +186,13 @@ public slots:
         for (const Stream &stream : configured) {
             FakeCastStream entry{stream.node, {}};
             if (stream.position)
-                entry.properties.insert(QStringLiteral("position"),
-                                        QVariant::fromValue(FakeCastPair{stream.position->x(), stream.position->y()}));
+                entry.properties.insert(
+                    QStringLiteral("position"),
+                    QVariant::fromValue(FakeCastPair{stream.position->x(), stream.position->y()}));
             if (stream.size)
-                entry.properties.insert(QStringLiteral("size"), QVariant::fromValue(FakeCastPair{
-                                                                    stream.size->width(), stream.size->height()}));
+                entry.properties.insert(
+                    QStringLiteral("size"),
+                    QVariant::fromValue(FakeCastPair{stream.size->width(), stream.size->height()}));
             streams.append(entry);
         }
         QVariantMap results;
@@ -223,14 +226,15 @@ private:
         m_calls.append({method, options});
     }
     // Records the call and sends its Response right behind the reply, as fast as a portal can be.
-    QDBusObjectPath answered(const QString &method, const QVariantMap &options, uint code, QVariantMap results)
+    QDBusObjectPath answered(const QString &method, const QVariantMap &options, uint code,
+                             QVariantMap results)
     {
         record(method, options);
         const QString handle = QStringLiteral("/org/freedesktop/portal/desktop/request/") + sender() +
                                QLatin1Char('/') + options.value(QStringLiteral("handle_token")).toString();
         QTimer::singleShot(0, this, [this, handle, code, results] {
-            QDBusMessage signal = QDBusMessage::createSignal(handle, QStringLiteral("org.freedesktop.portal.Request"),
-                                                             QStringLiteral("Response"));
+            QDBusMessage signal = QDBusMessage::createSignal(
+                handle, QStringLiteral("org.freedesktop.portal.Request"), QStringLiteral("Response"));
             signal << code << results;
             m_bus.send(signal);
         });

@@ -42,13 +42,28 @@ TEST(ScreenCastStreamsTest, ChoosesTheStreamOfTheDisplay)
     const Case cases[] = {
         {"none", {}, left, left.size(), std::nullopt},
         {"the one display", {stream(41, QPoint(0, 0), QSize(1920, 1080))}, left, left.size(), 41},
-        {"several: the second", {stream(41, QPoint(0, 0), QSize(1920, 1080)), stream(42, QPoint(1920, 0), QSize(1280, 720))},
-         right, QSize(2560, 1440), 42},
+        {"several: the second",
+         {stream(41, QPoint(0, 0), QSize(1920, 1080)), stream(42, QPoint(1920, 0), QSize(1280, 720))},
+         right,
+         QSize(2560, 1440),
+         42},
         {"size in pixels", {stream(42, QPoint(1920, 0), QSize(2560, 1440))}, right, QSize(2560, 1440), 42},
-        {"another display", {stream(41, QPoint(0, 0), QSize(1920, 1080))}, right, QSize(2560, 1440), std::nullopt},
-        {"same place, other size", {stream(41, QPoint(0, 0), QSize(1280, 720))}, left, left.size(), std::nullopt},
+        {"another display",
+         {stream(41, QPoint(0, 0), QSize(1920, 1080))},
+         right,
+         QSize(2560, 1440),
+         std::nullopt},
+        {"same place, other size",
+         {stream(41, QPoint(0, 0), QSize(1280, 720))},
+         left,
+         left.size(),
+         std::nullopt},
         {"a lone stream without a size", {stream(43, QPoint(0, 0), std::nullopt)}, left, left.size(), 43},
-        {"a lone stream without a place", {stream(43, std::nullopt, QSize(1920, 1080))}, left, left.size(), 43},
+        {"a lone stream without a place",
+         {stream(43, std::nullopt, QSize(1920, 1080))},
+         left,
+         left.size(),
+         43},
         {"several without sizes",
          {stream(43, QPoint(0, 0), std::nullopt), stream(44, QPoint(1920, 0), std::nullopt)},
          left,
@@ -80,14 +95,19 @@ TEST(ScreenCastCropTest, RegionInTheBuffer)
         std::optional<QRect> crop;
     };
     const Case cases[] = {
-        {"scale 1, odd edges", QRect(101, 57, 400, 300), QSize(1920, 1080), QSize(1920, 1080), QRect(101, 57, 400, 300)},
-        {"scale 2, odd edges", QRect(3, 1, 2556, 1438), QSize(2560, 1440), QSize(2560, 1440), QRect(3, 1, 2556, 1438)},
-        {"the whole display", QRect(0, 0, 2560, 1440), QSize(2560, 1440), QSize(2560, 1440), QRect(0, 0, 2560, 1440)},
+        {"scale 1, odd edges", QRect(101, 57, 400, 300), QSize(1920, 1080), QSize(1920, 1080),
+         QRect(101, 57, 400, 300)},
+        {"scale 2, odd edges", QRect(3, 1, 2556, 1438), QSize(2560, 1440), QSize(2560, 1440),
+         QRect(3, 1, 2556, 1438)},
+        {"the whole display", QRect(0, 0, 2560, 1440), QSize(2560, 1440), QSize(2560, 1440),
+         QRect(0, 0, 2560, 1440)},
         {"over the right edge", QRect(1800, 1000, 200, 100), QSize(1920, 1080), QSize(1920, 1080),
          QRect(1800, 1000, 120, 80)},
         {"outside", QRect(1920, 0, 10, 10), QSize(1920, 1080), QSize(1920, 1080), std::nullopt},
-        {"a buffer of the points at scale 2", QRect(0, 0, 100, 100), QSize(2560, 1440), QSize(1280, 720), std::nullopt},
-        {"a buffer after a mode change", QRect(0, 0, 100, 100), QSize(1920, 1080), QSize(1280, 720), std::nullopt},
+        {"a buffer of the points at scale 2", QRect(0, 0, 100, 100), QSize(2560, 1440), QSize(1280, 720),
+         std::nullopt},
+        {"a buffer after a mode change", QRect(0, 0, 100, 100), QSize(1920, 1080), QSize(1280, 720),
+         std::nullopt},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -99,7 +119,7 @@ TEST(ScreenCastCropTest, RegionInTheBuffer)
 // order, and opaque whatever the padding byte held.
 TEST(ScreenCastCropTest, CopiesTheRegionOpaque)
 {
-    const int width = 7;
+    const int width = 13;
     const int height = 5;
     const int stride = width * 4 + 12;
     for (const auto order : {ScreenCastCrop::Order::bgr, ScreenCastCrop::Order::rgb}) {
@@ -117,7 +137,8 @@ TEST(ScreenCastCropTest, CopiesTheRegionOpaque)
                 p[3] = 0; // BGRx: undefined
             }
         }
-        const QRect crop(3, 1, 3, 3);
+        // Nine pixels a row: two steps of four and one alone.
+        const QRect crop(3, 1, 9, 3);
         QImage frame(crop.size(), QImage::Format_RGB32);
         ScreenCastCrop::copy(reinterpret_cast<const uchar *>(buffer.constData()), stride, crop, order, frame);
         for (int y = 0; y < crop.height(); ++y) {
@@ -179,7 +200,8 @@ ScreenCastPortal::Request leftDisplay(bool cursor, QString token = {})
 TEST(ScreenCastPortalTest, HandshakeSharesTheDisplay)
 {
     test::FakeScreenCastPortal fake;
-    fake.setStart(0, {{40, QPoint(1920, 0), QSize(1280, 720)}, {41, QPoint(0, 0), QSize(1920, 1080)}}, "token-2");
+    fake.setStart(0, {{40, QPoint(1920, 0), QSize(1280, 720)}, {41, QPoint(0, 0), QSize(1920, 1080)}},
+                  "token-2");
     {
         ScreenCastPortal portal(QDBusConnection::sessionBus());
         const ScreenCastPortal::Answer answer = runHandshake(portal, leftDisplay(true, "token-1"));
@@ -231,7 +253,10 @@ TEST(ScreenCastPortalTest, CancelledRefusedOrAnotherDisplay)
         {"chooser closed", 1, {}, ScreenCastPortal::Answer::Outcome::cancelled},
         {"refused", 2, {}, ScreenCastPortal::Answer::Outcome::failed},
         {"no stream", 0, {}, ScreenCastPortal::Answer::Outcome::failed},
-        {"another display", 0, {{40, QPoint(1920, 0), QSize(1280, 720)}}, ScreenCastPortal::Answer::Outcome::failed},
+        {"another display",
+         0,
+         {{40, QPoint(1920, 0), QSize(1280, 720)}},
+         ScreenCastPortal::Answer::Outcome::failed},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
