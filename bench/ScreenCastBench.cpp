@@ -5,6 +5,7 @@
 // portal's handshake plus the first frame of a 1920x1080 display. The second needs a session with the tests'
 // shim: scripts/wl-session.sh --xdpw-preload build/bin/quillo-xdpw-memory-formats.so
 //   build/bench/quillo_screencast_bench
+#include "PeakMemory.h"
 #include "platform/wayland/ScreenCastCrop.h"
 #include "platform/wayland/ScreenCastFrameStream.h"
 
@@ -143,6 +144,67 @@ BENCHMARK(handshakeAndFirstFrame)
     ->Name("screencast/handshake+first/1920x1080")
     ->UseManualTime()
     ->Iterations(5)
+    ->Unit(benchmark::kMillisecond);
+
+// 600 frames of a display that changes all the time, each frame released at once (a consumer that keeps up):
+// frames a second, frames dropped, and how much resident memory grew from the 100th frame to the last.
+void steadyStream(benchmark::State &state)
+{
+    if (qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")) {
+        state.SkipWithError("needs a Wayland session (scripts/wl-session.sh --xdpw-preload ...)");
+        return;
+    }
+    ScreenCastFrameStreamBackend backend(QDBusConnection::sessionBus());
+    FrameStream::Options options;
+    options.display = QGuiApplication::primaryScreen()->name();
+    options.pixels = QRect(QPoint(0, 0), QGuiApplication::primaryScreen()->size());
+    options.fps = 60;
+    Blinker blinker;
+    blinker.resize(200, 200);
+    blinker.show();
+    QTimer blinking;
+    QObject::connect(&blinking, &QTimer::timeout, &blinker, &Blinker::blink);
+    blinking.start(8);
+    constexpr int frames = 600;
+    for (auto _ : state) {
+        std::unique_ptr<FrameStream> stream = backend.open(options);
+        std::optional<FrameStream::Preparation> prepared;
+        stream->prepare([&](FrameStream::Preparation p) { prepared = p; });
+        while (!prepared)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        if (prepared->outcome != FrameStream::Preparation::Outcome::ready) {
+            state.SkipWithError(qPrintable(prepared->message));
+            return;
+        }
+        std::atomic<int> count{0};
+        std::atomic<qint64> residentAt100{0};
+        stream->start([&](StreamFrame) {
+            if (++count == 100)
+                residentAt100 = PeakMemory::residentBytes();
+        });
+        QElapsedTimer timer;
+        timer.start();
+        qint64 startedAt = 0;
+        while (count.load() < frames && timer.elapsed() < 60000) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+            if (!startedAt && count.load() >= 100)
+                startedAt = timer.nsecsElapsed();
+        }
+        const qint64 growth = PeakMemory::residentBytes() - residentAt100.load();
+        const double seconds = double(timer.nsecsElapsed() - startedAt) * 1e-9;
+        stream->stop();
+        state.SetIterationTime(seconds);
+        state.counters["frames"] = count.load();
+        state.counters["fps"] = (count.load() - 100) / std::max(seconds, 1e-9);
+        state.counters["dropped"] = double(stream->droppedFrames());
+        state.counters["rss_growth_MiB"] = double(growth) / (1024.0 * 1024.0);
+    }
+}
+
+BENCHMARK(steadyStream)
+    ->Name("screencast/stream600/1920x1080")
+    ->UseManualTime()
+    ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 
 // Keeps the per-iteration means of the two copies for the ratio line.
