@@ -7,7 +7,6 @@
 #include "platform/wayland/ScreenCastPortal.h"
 
 #include <QDBusConnection>
-#include <QPointer>
 
 namespace quillo {
 
