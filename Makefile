@@ -63,6 +63,7 @@ bench: build
 	taskset -c 0,1 $(BUILD_DIR)/bench/quillo_history_export_bench
 	scripts/x-session.sh xvfb $(BUILD_DIR)/bench/quillo_ask_claude_bench
 	scripts/wl-session.sh $(BUILD_DIR)/bench/quillo_wayland_bench
+	scripts/wl-session.sh --xdpw-preload $(BUILD_DIR)/bin/quillo-xdpw-memory-formats.so $(BUILD_DIR)/bench/quillo_screencast_bench
 
 # Not part of make test: builds every fuzz target with clang, libFuzzer, ASan and UBSan in its own folder
 # (installing clang when missing) and runs each for FUZZ_SECONDS (or FUZZ_RUNS inputs, if fewer), FUZZ_JOBS

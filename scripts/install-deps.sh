@@ -44,6 +44,9 @@ packages=(
     xdg-desktop-portal-gtk grim
     # the tests' virtual pointer (a Wayland client) and virtual keyboard
     libwayland-dev wtype
+    # recording in Wayland sessions: the ScreenCast portal's frames through PipeWire; the recording test
+    # changes sway's background (swaybg) while it records
+    libpipewire-0.3-dev swaybg
 )
 # Only for make fuzz: clang with libFuzzer and the sanitizer runtimes, and the symbolizer for their reports.
 if [ "${1:-}" = "--fuzz" ]; then

@@ -2,9 +2,12 @@
 # SPDX-FileCopyrightText: Quillo contributors
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Runs a command inside a private Wayland session (headless sway with Xwayland) and tears it down afterwards.
-#   wl-session.sh [--outputs 2] [--scale2] CMD...
+#   wl-session.sh [--outputs 2] [--scale2] [--xdpw-preload LIB] CMD...
 #     --outputs 2   a second output (1280x720 points) right of the first (1920x1080)
 #     --scale2      the second output at scale 2 (2560x1440 pixels); implies --outputs 2
+#     --xdpw-preload LIB   preloads LIB into the wlr portal (the tests' shim that lets it stream from
+#                   sway's software renderer; without it every screencast Start fails)
+# The wlr portal shares the first output without a chooser.
 # The command gets WAYLAND_DISPLAY (absolute), its own XDG_RUNTIME_DIR, SWAYSOCK, DISPLAY (Xwayland),
 # XDG_CURRENT_DESKTOP=sway, a private D-Bus session bus with PipeWire, WirePlumber and the desktop portals
 # (those of the system plus the tests' doubles in XDG_DESKTOP_PORTAL_DIR), and WL_SESSION_DIR, a private
@@ -26,8 +29,15 @@ if [ "${WL_SESSION_STAGE:-}" = "bus" ]; then
     for _ in $(seq 1 50); do [ -S "$XDG_RUNTIME_DIR/pipewire-0" ] && break; sleep 0.1; done
     wireplumber >"$WL_SESSION_DIR/wireplumber.log" 2>&1 &
     pids+=($!)
-    /usr/libexec/xdg-desktop-portal-wlr >"$WL_SESSION_DIR/portal-wlr.log" 2>&1 &
+    printf '[screencast]\nchooser_type=none\n' >"$WL_SESSION_DIR/xdpw.conf"
+    if [ -n "${WL_SESSION_XDPW_PRELOAD:-}" ]; then
+        LD_PRELOAD="$WL_SESSION_XDPW_PRELOAD" /usr/libexec/xdg-desktop-portal-wlr -l INFO -c "$WL_SESSION_DIR/xdpw.conf" \
+            >"$WL_SESSION_DIR/portal-wlr.log" 2>&1 &
+    else
+        /usr/libexec/xdg-desktop-portal-wlr -l INFO -c "$WL_SESSION_DIR/xdpw.conf" >"$WL_SESSION_DIR/portal-wlr.log" 2>&1 &
+    fi
     pids+=($!)
+    unset WL_SESSION_XDPW_PRELOAD
     /usr/libexec/xdg-desktop-portal >"$WL_SESSION_DIR/portal.log" 2>&1 &
     pids+=($!)
     for _ in $(seq 1 100); do
@@ -45,16 +55,18 @@ fi
 
 outputs=1
 scale2=0
+xdpw_preload=
 while [ $# -gt 0 ]; do
     case "$1" in
         --outputs) outputs=$2; shift 2 ;;
         --scale2) scale2=1; outputs=2; shift ;;
+        --xdpw-preload) xdpw_preload=$(realpath "$2"); shift 2 ;;
         --) shift; break ;;
-        -*) echo "usage: wl-session.sh [--outputs 2] [--scale2] CMD..." >&2; exit 2 ;;
+        -*) echo "usage: wl-session.sh [--outputs 2] [--scale2] [--xdpw-preload LIB] CMD..." >&2; exit 2 ;;
         *) break ;;
     esac
 done
-if [ $# -eq 0 ]; then echo "usage: wl-session.sh [--outputs 2] [--scale2] CMD..." >&2; exit 2; fi
+if [ $# -eq 0 ]; then echo "usage: wl-session.sh [--outputs 2] [--scale2] [--xdpw-preload LIB] CMD..." >&2; exit 2; fi
 
 work=$(mktemp -d)
 chmod 700 "$work"
@@ -133,6 +145,7 @@ export XDG_SESSION_TYPE=wayland
 export XDG_DESKTOP_PORTAL_DIR="$work/portals"
 export WL_SESSION_DIR="$work"
 export QT_QPA_PLATFORM=wayland
+export WL_SESSION_XDPW_PRELOAD="$xdpw_preload"
 set +e
 WL_SESSION_STAGE=bus dbus-run-session -- "$0" "$@"
 status=$?

@@ -87,6 +87,11 @@ bool AppSettingsShell::hasDockIcon() const
     return false;
 }
 
+bool AppSettingsShell::observesInput() const
+{
+    return m_services.capabilities().inputObservation;
+}
+
 bool AppSettingsShell::canCheckForUpdates() const
 {
     return m_services.updater().canCheck();

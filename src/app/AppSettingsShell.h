@@ -44,6 +44,7 @@ public:
     void resetWarnings() override;
     QStringList recognitionLanguages() override;
     QStringList translationTargets() override;
+    bool observesInput() const override;
 
 private:
     void refreshRecognitionLanguages();

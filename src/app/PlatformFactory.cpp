@@ -60,6 +60,7 @@ void attachWayland(PlatformFacilities &platform, Made &made)
     platform.capabilities.shortcuts = WaylandPlatform::shortcutBinding(wayland->shortcuts());
     if (wayland->shortcuts().available())
         platform.globalShortcuts = &wayland->shortcuts();
+    platform.frameStreams = &wayland->frameStreams();
     made.display = std::move(wayland);
 }
 
@@ -86,6 +87,7 @@ bool attachX11(PlatformFacilities &platform, Made &made)
     platform.capabilities.syntheticScroll = platform.scrollPoster != nullptr;
     platform.frameStreams = &x11->frameStreams();
     platform.inputMonitors = &x11->inputMonitors();
+    platform.capabilities.inputObservation = true;
     made.display = std::move(x11);
     return true;
 }
@@ -186,12 +188,12 @@ PlatformFacilities PlatformFactory::create()
     else if (platform.backend == Backend::x11)
         qCInfo(lcApp).noquote() << "Quillo: platform backend x11 (" + choice.reason + ")";
     else if (platform.backend == Backend::wayland)
-        qCInfo(lcApp).noquote() << "Quillo: platform backend wayland (" + choice.reason +
-                                       "): stills through the desktop portal; window capture and the "
-                                       "pointer are unavailable; shortcuts are " +
-                                       (platform.globalShortcuts
-                                            ? "bound by the desktop's portal"
-                                            : "bound by the user to `quillo --capture …`");
+        qCInfo(lcApp).noquote()
+            << "Quillo: platform backend wayland (" + choice.reason +
+                   "): stills and recordings through the desktop portal; window capture and the "
+                   "pointer are unavailable; shortcuts are " +
+                   (platform.globalShortcuts ? "bound by the desktop's portal"
+                                             : "bound by the user to `quillo --capture …`");
     else
         qCWarning(lcApp).noquote() << "Quillo: no platform backend (" + choice.reason +
                                           "): screen capture, window lists, global shortcuts and panel "

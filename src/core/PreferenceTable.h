@@ -128,6 +128,8 @@
     SETTING(bool, recordAutoZoom, setRecordAutoZoom, "recZoom", false)                                       \
     SETTING(bool, recordWebcam, setRecordWebcam, "recWebcam", false)                                         \
     SETTING(bool, recordKeystrokes, setRecordKeystrokes, "recKeys", false)                                   \
+    /* the desktop's permission to record the screen again without asking; never logged */                   \
+    SETTING(QString, screenCastToken, setScreenCastToken, "recCastToken", QString())                         \
     SETTING(bool, recAfterQA, setRecAfterQA, "recAfterQA", true)                                             \
     SETTING(bool, recAfterCopy, setRecAfterCopy, "recAfterCopy", false)                                      \
     SETTING(bool, recAfterSave, setRecAfterSave, "recAfterSave", true)                                       \

@@ -38,6 +38,20 @@ public:
         bool showCursor = true;
         bool showClicks = true;
         bool hideDesktopIcons = false;
+        // The desktop's permission kept from the last recording (empty: none), so that it need not ask again.
+        QString restoreToken;
+    };
+    // What a stream needs before it can start: the desktop's consent, which may be a chooser the user
+    // answers.
+    struct Preparation
+    {
+        enum class Outcome {
+            ready,     // start() may be called
+            cancelled, // the user closed the desktop's chooser: nothing to report
+            failed,    // message says why
+        };
+        Outcome outcome = Outcome::ready;
+        QString message;
     };
     // Called on the capture thread; it must return quickly (hand the frame on, never wait).
     using Sink = std::function<void(StreamFrame)>;
@@ -45,6 +59,11 @@ public:
     using QObject::QObject;
     ~FrameStream() override = default;
 
+    // Asks for what start() needs; answers once, on the main thread, maybe before returning, never after
+    // the stream is destroyed. Streams that need nothing are ready at once.
+    virtual void prepare(std::function<void(Preparation)> done) { done(Preparation{}); }
+    // The permission to keep for the next recording once prepared (empty: nothing to keep). Never logged.
+    virtual QString restoreToken() const { return {}; }
     // Starts capturing into sink; the error text when it cannot start (nothing is delivered then).
     virtual QString start(Sink sink) = 0;
     // Ends capturing; once it returns the sink is never called again. Safe to call twice.

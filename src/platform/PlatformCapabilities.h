@@ -22,7 +22,8 @@ struct PlatformCapabilities
     bool pointerPosition = false;      // the pointer's global position can be read at any time
     bool globalKeyObservation = false; // keys pressed in other programs can be observed (GlobalKeyMonitor)
     ShortcutBinding shortcuts = ShortcutBinding::unavailable;
-    bool syntheticScroll = false; // wheel clicks can be posted to other programs (ScrollPoster)
+    bool syntheticScroll = false;  // wheel clicks can be posted to other programs (ScrollPoster)
+    bool inputObservation = false; // clicks and keys in other programs can be observed (InputMonitorBackend)
 };
 
 } // namespace quillo

@@ -198,18 +198,71 @@ QString Recorder::openAudio(Capture &capture, bool microphone, bool systemAudio)
     return micProblem;
 }
 
+FrameStream::Options Recorder::streamOptions(const DisplayInfo &display) const
+{
+    const RecordingPreferences &prefs = m_needs.prefs;
+    FrameStream::Options options;
+    options.display = display.name;
+    options.pixels = RecordingRegion::displayPixels(m_rect, display.scale);
+    options.fps = movieSettings(prefs, RecordingRegion::outputSize(m_rect, display.scale), m_isGIF).fps;
+    options.showCursor = prefs.recordCursor();
+    options.showClicks = prefs.recordClicks();
+    options.hideDesktopIcons = m_needs.capturePrefs.hideDesktopIcons();
+    options.restoreToken = prefs.screenCastToken();
+    return options;
+}
+
 void Recorder::begin()
 {
     if (!m_display) {
         setStarting(false);
         return;
     }
-    const RecordingPreferences &prefs = m_needs.prefs;
     const std::optional<DisplayInfo> display = m_needs.displays.display(m_display->id);
     if (!display) {
         fail(tr("The display is no longer available."));
         return;
     }
+    m_preparing = m_needs.frames.open(streamOptions(*display));
+    if (!m_preparing) {
+        fail(tr("The display is no longer available."));
+        return;
+    }
+    // The desktop may ask the user first; the answer may also come at once, so it is always taken queued.
+    m_preparing->prepare([this](FrameStream::Preparation preparation) {
+        QMetaObject::invokeMethod(
+            this, [this, preparation] { prepared(preparation); }, Qt::QueuedConnection);
+    });
+}
+
+void Recorder::prepared(const FrameStream::Preparation &preparation)
+{
+    std::unique_ptr<FrameStream> stream = std::move(m_preparing);
+    if (!stream)
+        return;
+    switch (preparation.outcome) {
+    case FrameStream::Preparation::Outcome::cancelled:
+        setStarting(false);
+        return;
+    case FrameStream::Preparation::Outcome::failed:
+        fail(preparation.message);
+        return;
+    case FrameStream::Preparation::Outcome::ready:
+        break;
+    }
+    if (const QString token = stream->restoreToken(); !token.isEmpty())
+        m_needs.prefs.setScreenCastToken(token);
+    const std::optional<DisplayInfo> display = m_needs.displays.display(m_display->id);
+    if (!display) {
+        fail(tr("The display is no longer available."));
+        return;
+    }
+    beginCapture(*display, std::move(stream));
+}
+
+void Recorder::beginCapture(const DisplayInfo &display, std::unique_ptr<FrameStream> stream)
+{
+    const RecordingPreferences &prefs = m_needs.prefs;
     auto capture = std::make_shared<Capture>();
     const bool microphone = prefs.recordMicrophone() && !m_isGIF;
     // Without a sound server or a microphone the track is left out, not written empty.
@@ -217,7 +270,7 @@ void Recorder::begin()
         m_needs.notices.show(tr("Microphone access denied"), tr("Recording without the mic."),
                              QStringLiteral("mic.slash"), RecordingNotices::noticeSeconds);
 
-    const QSize size = RecordingRegion::outputSize(m_rect, display->scale);
+    const QSize size = RecordingRegion::outputSize(m_rect, display.scale);
     MovieSettings settings = movieSettings(prefs, size, m_isGIF);
     settings.microphone = bool(capture->microphone);
     settings.systemAudio = bool(capture->system);
@@ -243,28 +296,14 @@ void Recorder::begin()
     // Overlays are drawn into the movie from the first frame on.
     const bool webcam = prefs.recordWebcam();
     if (prefs.recordAutoZoom() || prefs.recordKeystrokes() || webcam) {
-        m_extras = makeExtras(*display, size);
+        m_extras = makeExtras(display, size);
         m_extras->start(prefs.recordAutoZoom(), prefs.recordKeystrokes());
         m_extras->setWebcam(webcam);
         capture->writer->setCompositor(m_extras->compositor());
     }
     const auto dropExtras = [this] { m_extras.reset(); };
 
-    FrameStream::Options options;
-    options.display = display->name;
-    options.pixels = RecordingRegion::displayPixels(m_rect, display->scale);
-    options.fps = settings.fps;
-    options.showCursor = prefs.recordCursor();
-    options.showClicks = prefs.recordClicks();
-    options.hideDesktopIcons = m_needs.capturePrefs.hideDesktopIcons();
-    capture->stream = m_needs.frames.open(options);
-    if (!capture->stream) {
-        dropExtras();
-        capture->stopSources();
-        capture->writer->cancel();
-        fail(tr("The display is no longer available."));
-        return;
-    }
+    capture->stream = std::move(stream);
     connect(capture->stream.get(), &FrameStream::failed, this, &Recorder::streamFailed, Qt::QueuedConnection);
     StreamWriter *frameWriter = capture->writer.get();
     const QString problem = capture->stream->start([frameWriter](StreamFrame frame) {
@@ -290,7 +329,7 @@ void Recorder::begin()
     m_capture->systemFrom =
         (HostClock::now() + std::chrono::milliseconds(m_needs.notices.beginSoundMilliseconds())).count();
     m_webcamOn = m_extras && m_extras->webcamOn();
-    showFrame(*display);
+    showFrame(display);
     m_ticker.start();
     m_isStarting = false;
     emit recordingChanged();

@@ -7,6 +7,7 @@
 #include "core/RecordingService.h"
 #include "media/HostClock.h"
 #include "media/RecordedMovie.h"
+#include "platform/FrameStream.h"
 
 #include <QFuture>
 #include <QRectF>
@@ -22,7 +23,6 @@ namespace quillo {
 class AudioSourceBackend;
 class CapturePreferences;
 class DisplayCatalog;
-class FrameStreamBackend;
 class InputMonitorBackend;
 class RecordingCountdown;
 class RecordingDelivery;
@@ -109,6 +109,9 @@ private:
     struct Ending;
 
     void begin();
+    FrameStream::Options streamOptions(const DisplayInfo &display) const;
+    void prepared(const FrameStream::Preparation &preparation);
+    void beginCapture(const DisplayInfo &display, std::unique_ptr<FrameStream> stream);
     void fail(const QString &detail);
     QString openAudio(Capture &capture, bool microphone, bool systemAudio);
     void startSystemAudio(std::shared_ptr<Capture> capture);
@@ -133,6 +136,7 @@ private:
     std::optional<DisplayInfo> m_display;
     QRectF m_rect;
     std::shared_ptr<Capture> m_capture;
+    std::unique_ptr<FrameStream> m_preparing; // asking the desktop before a start
     QTimer m_ticker;
     int m_finishing = 0;
     struct Pending

@@ -55,9 +55,18 @@ RecordingPage::RecordingPage(const SettingsPageContext &context, QWidget *parent
     video->addRow(toggle(tr("Countdown before recording"), tr("3 seconds, Esc cancels."), "recordCountdown"));
     layout->addWidget(video);
 
-    auto *pointer = new SettingsGroup(tr("Pointer & audio"), QString(), this);
+    // Where clicks and keys in other programs cannot be seen (Wayland), what needs them is greyed out.
+    const bool observesInput = context.shell.observesInput();
+    const auto needsInput = [observesInput](QWidget *row) {
+        row->setEnabled(observesInput);
+        return row;
+    };
+    auto *pointer = new SettingsGroup(
+        tr("Pointer & audio"),
+        observesInput ? QString() : tr("Clicks in other apps are not shown to Quillo in this session."),
+        this);
     pointer->addRow(toggle(tr("Show cursor"), QString(), "recordCursor"));
-    pointer->addRow(toggle(tr("Highlight clicks"), QString(), "recordClicks"));
+    pointer->addRow(needsInput(toggle(tr("Highlight clicks"), QString(), "recordClicks")));
     pointer->addRow(
         toggle(tr("Record system audio"), tr("Quillo's own sounds are left out."), "recordSystemAudio"));
     pointer->addRow(toggle(tr("Record microphone"),
@@ -65,17 +74,24 @@ RecordingPage::RecordingPage(const SettingsPageContext &context, QWidget *parent
                            "recordMicrophone"));
     layout->addWidget(pointer);
 
-    auto *effects = new SettingsGroup(tr("Effects"), QString(), this);
-    effects->addRow(toggle(tr("Auto-zoom on clicks"),
-                           tr("Zooms in toward clicks and typing, then eases back out."), "recordAutoZoom"));
+    auto *effects = new SettingsGroup(
+        tr("Effects"),
+        observesInput
+            ? QString()
+            : tr("Auto-zoom and keystrokes need the clicks and keys of other apps, which this session "
+                 "does not show to Quillo."),
+        this);
+    effects->addRow(
+        needsInput(toggle(tr("Auto-zoom on clicks"),
+                          tr("Zooms in toward clicks and typing, then eases back out."), "recordAutoZoom")));
     effects->addRow(toggle(
         tr("Webcam bubble"),
         tr("A round camera overlay you can drag, or resize from its edge. Also from the recording controls."),
         "recordWebcam"));
     effects->addRow(
-        toggle(tr("Show keystrokes"),
-               tr("Shortcuts and typing appear at the bottom of the recording. Nothing is saved."),
-               "recordKeystrokes"));
+        needsInput(toggle(tr("Show keystrokes"),
+                          tr("Shortcuts and typing appear at the bottom of the recording. Nothing is saved."),
+                          "recordKeystrokes")));
     layout->addWidget(effects);
 
     auto *gif = new SettingsGroup(tr("GIF"), QString(), this);

@@ -70,6 +70,9 @@ public:
     // Asking may start a fresh load in the background, whose answer the next ask returns.
     virtual QStringList recognitionLanguages() = 0;
     virtual QStringList translationTargets() = 0;
+    // Whether clicks and keys in other programs can be observed (not in a Wayland session): click
+    // highlights, keystrokes and auto-zoom need them.
+    virtual bool observesInput() const { return true; }
 };
 
 } // namespace quillo

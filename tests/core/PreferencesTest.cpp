@@ -166,6 +166,7 @@ std::vector<KeyRow> keyTable()
         {"recordAutoZoom", "recZoom", j(R"j(false)j"), j(R"j(true)j")},
         {"recordWebcam", "recWebcam", j(R"j(false)j"), j(R"j(true)j")},
         {"recordKeystrokes", "recKeys", j(R"j(false)j"), j(R"j(true)j")},
+        {"screenCastToken", "recCastToken", j(R"j("")j"), j(R"j("a1b2c3")j")},
         {"recAfterQA", "recAfterQA", j(R"j(true)j"), j(R"j(false)j")},
         {"recAfterCopy", "recAfterCopy", j(R"j(false)j"), j(R"j(true)j")},
         {"recAfterSave", "recAfterSave", j(R"j(true)j"), j(R"j(false)j")},
@@ -196,7 +197,7 @@ TEST_F(PreferencesTest, tableCoversEveryPropertyAndKeyOnce)
     DefaultsStore store(m_file.path());
     Preferences prefs(store);
     const std::vector<KeyRow> rows = keyTable();
-    EXPECT_EQ(rows.size(), 99u);
+    EXPECT_EQ(rows.size(), 100u);
     QMap<QString, QString> expected;
     for (const KeyRow &row : rows)
         expected.insert(QString::fromLatin1(row.property), QString::fromLatin1(row.key));
@@ -212,8 +213,8 @@ TEST_F(PreferencesTest, tableCoversEveryPropertyAndKeyOnce)
         EXPECT_TRUE(meta.isWritable()) << setting.property;
     }
     EXPECT_EQ(table, expected);
-    EXPECT_EQ(keys.size(), 99);
-    EXPECT_EQ(prefs.settings().size(), 99);
+    EXPECT_EQ(keys.size(), 100);
+    EXPECT_EQ(prefs.settings().size(), 100);
     for (auto it = rowsPerGroup.cbegin(); it != rowsPerGroup.cend(); ++it) {
         const QMetaObject *meta = it.key()->metaObject();
         EXPECT_EQ(meta->propertyCount() - meta->propertyOffset(), it.value()) << meta->className();

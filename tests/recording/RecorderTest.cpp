@@ -138,6 +138,12 @@ TEST_F(RecorderTest, FailuresToStartAreToldAndLeaveNoFile)
          QStringLiteral("Couldn't start recording / The display is no longer available.")},
         {"the stream does not start", [this] { frames.startError = QStringLiteral("No damage."); },
          QStringLiteral("Couldn't start recording / No damage.")},
+        {"the desktop does not share the screen",
+         [this] {
+             frames.preparation = {FrameStream::Preparation::Outcome::failed,
+                                   QStringLiteral("The desktop refused to share the screen.")};
+         },
+         QStringLiteral("Couldn't start recording / The desktop refused to share the screen.")},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -153,7 +159,42 @@ TEST_F(RecorderTest, FailuresToStartAreToldAndLeaveNoFile)
         displays.setDisplays({display()});
         frames.refuse = false;
         frames.startError.clear();
+        frames.preparation = {};
     }
+}
+
+// The user closing the desktop's chooser ends the start quietly: idle, no toast, no movie.
+TEST_F(RecorderTest, ClosingTheDesktopsChooserEndsTheStartQuietly)
+{
+    frames.preparation = {FrameStream::Preparation::Outcome::cancelled, {}};
+    recorder->startRecording(7, QRectF(0, 0, 200, 100), false);
+    EXPECT_TRUE(recorder->isStarting());
+    ASSERT_EVENTUALLY_TRUE(!recorder->isStarting());
+    EXPECT_FALSE(recorder->isRecording());
+    EXPECT_TRUE(notices.toasts.isEmpty()) << notices.toasts.join('\n').toStdString();
+    EXPECT_TRUE(notices.sounds.isEmpty());
+    EXPECT_TRUE(movies().isEmpty());
+    ASSERT_NE(frames.last, nullptr);
+    EXPECT_FALSE(frames.last->running);
+}
+
+// The desktop's permission goes with each start, and the one it hands back is kept for the next.
+TEST_F(RecorderTest, TheDesktopsPermissionIsKeptForTheNextRecording)
+{
+    prefs.recording().setScreenCastToken(QStringLiteral("kept-1"));
+    frames.token = QStringLiteral("kept-2");
+    startRunning();
+    ASSERT_EQ(frames.opened.size(), 1);
+    EXPECT_EQ(frames.opened[0].restoreToken, QStringLiteral("kept-1"));
+    EXPECT_EQ(prefs.recording().screenCastToken(), QStringLiteral("kept-2"));
+    recorder->stopRecording();
+    ASSERT_EVENTUALLY_TRUE(recorder->finishing() == 0);
+
+    // A desktop that hands back none leaves the kept one as it is.
+    frames.token.clear();
+    startRunning();
+    EXPECT_EQ(frames.opened[1].restoreToken, QStringLiteral("kept-2"));
+    EXPECT_EQ(prefs.recording().screenCastToken(), QStringLiteral("kept-2"));
 }
 
 TEST_F(RecorderTest, ElapsedTimeStandsStillWhilePausedAndTheDurationLeavesThePauseOut)

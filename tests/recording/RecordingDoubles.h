@@ -21,6 +21,8 @@ namespace quillo::test {
 class FakeFrameStream final : public FrameStream
 {
 public:
+    void prepare(std::function<void(Preparation)> done) override { done(preparation); }
+    QString restoreToken() const override { return token; }
     QString start(Sink sink) override
     {
         if (!startError.isEmpty())
@@ -49,6 +51,8 @@ public:
     }
     void fail(const QString &message) { emit failed(message); }
 
+    Preparation preparation; // what the desktop answers before the start
+    QString token;
     QString startError;
     bool running = false;
 
@@ -68,6 +72,8 @@ public:
             return nullptr;
         auto stream = std::make_unique<FakeFrameStream>();
         stream->startError = startError;
+        stream->preparation = preparation;
+        stream->token = token;
         last = stream.get();
         return stream;
     }
@@ -75,6 +81,8 @@ public:
     QList<FrameStream::Options> opened;
     FakeFrameStream *last = nullptr;
     bool refuse = false;
+    FrameStream::Preparation preparation;
+    QString token;
     QString startError;
 };
 

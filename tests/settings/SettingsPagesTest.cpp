@@ -27,6 +27,7 @@
 #include "ui/StyledButton.h"
 
 #include <QCheckBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QSlider>
 #include <QTest>
@@ -575,6 +576,31 @@ TEST_F(SettingsPagesTest, ControlsOfSubsystemsNotInTheBuildAreGreyedWithANoteUnt
         EXPECT_TRUE(control->isEnabled()) << "the control comes alive with its subsystem";
         for (SettingsText *text : std::as_const(notes))
             EXPECT_FALSE(text->isVisible());
+    }
+}
+
+// Where the session does not show clicks and keys of other programs, click highlights, auto-zoom and
+// keystrokes are greyed out with a note; the other rows stay live.
+TEST_F(SettingsPagesTest, RecordingRowsThatNeedInputAreGreyedWhereInputIsNotSeen)
+{
+    for (const bool seen : {true, false}) {
+        SCOPED_TRACE(seen ? "input seen" : "input not seen");
+        shell.inputSeen = seen;
+        RecordingPage page(context());
+        page.show();
+        const auto enabled = [&page](const char *group, const char *label) {
+            SettingsRow *target = row(&page, QString::fromUtf8(group), QString::fromUtf8(label));
+            return target && target->control()->isEnabledTo(&page);
+        };
+        EXPECT_EQ(enabled("Pointer & audio", "Highlight clicks"), seen);
+        EXPECT_EQ(enabled("Effects", "Auto-zoom on clicks"), seen);
+        EXPECT_EQ(enabled("Effects", "Show keystrokes"), seen);
+        EXPECT_TRUE(enabled("Pointer & audio", "Show cursor"));
+        EXPECT_TRUE(enabled("Effects", "Webcam bubble"));
+        bool noted = false;
+        for (const QLabel *label : page.findChildren<QLabel *>())
+            noted = noted || (label->isVisibleTo(&page) && label->text().contains("this session"));
+        EXPECT_EQ(noted, !seen);
     }
 }
 

@@ -32,6 +32,7 @@ public:
     void checkForUpdates() override { ++updateChecks; }
     bool canCheckForUpdates() const override { return updatesPossible; }
     bool hasDockIcon() const override { return dockIcon; }
+    bool observesInput() const override { return inputSeen; }
     QString applicationVersion() const override { return version; }
     QString buildNumber() const override { return build; }
     std::optional<QString> chooseFolder(QWidget *, const QString &start) override
@@ -59,6 +60,7 @@ public:
     int updateChecks = 0;
     bool updatesPossible = true;
     bool dockIcon = true;
+    bool inputSeen = true;
     QString version;
     QString build;
     std::optional<QString> folderAnswer;

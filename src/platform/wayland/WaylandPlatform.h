@@ -7,6 +7,7 @@
 #include "platform/wayland/PortalGlobalShortcuts.h"
 #include "platform/wayland/PortalPermissionBackend.h"
 #include "platform/wayland/PortalScreenshot.h"
+#include "platform/wayland/ScreenCastFrameStream.h"
 #include "platform/wayland/WaylandScreenGrabber.h"
 #include "platform/wayland/WaylandWindowSystem.h"
 
@@ -33,6 +34,8 @@ public:
     // user binds keys to `quillo --capture …` instead.
     PortalGlobalShortcuts &shortcuts() { return m_shortcuts; }
     static PlatformCapabilities::ShortcutBinding shortcutBinding(const GlobalShortcutBackend &shortcuts);
+    // Recordings through the ScreenCast portal and PipeWire.
+    ScreenCastFrameStreamBackend &frameStreams() { return m_frameStreams; }
 
 private:
     PortalScreenshot m_portal;
@@ -41,6 +44,7 @@ private:
     WaylandWindowSystem m_windowSystem;
     PortalPermissionBackend m_permissions;
     PortalGlobalShortcuts m_shortcuts;
+    ScreenCastFrameStreamBackend m_frameStreams;
 };
 
 } // namespace quillo

@@ -1,0 +1,81 @@
+// SPDX-FileCopyrightText: Quillo contributors
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "platform/FrameStream.h"
+#include "platform/wayland/ScreenCastCrop.h"
+
+#include <QList>
+
+#include <atomic>
+#include <chrono>
+#include <optional>
+
+struct pw_thread_loop;
+struct pw_context;
+struct pw_core;
+struct pw_stream;
+struct spa_pod;
+
+namespace quillo {
+
+// A screencast node of PipeWire as a frame stream: the remote's descriptor is connected on a thread loop of
+// our own, the stream takes 32-bit memory buffers (BGRx, BGRA, RGBx or RGBA; never DMA-BUF), and each
+// buffer's region is copied once into one of a few pooled frames, stamped with the buffer's presentation
+// time (CLOCK_MONOTONIC) or, without one, its arrival. When every pooled frame is still held downstream the
+// buffer is dropped and counted. The desktop sends buffers only when the screen changes: a still screen gives
+// one frame. A change of the stream's size or the node going away ends the stream with failed().
+class PipeWireFrameStream final : public FrameStream
+{
+    Q_OBJECT
+
+public:
+    static constexpr int poolSize = 4;
+
+    // fd: the PipeWire remote, owned from here on. regionPixels: what to record, in the display's pixels.
+    PipeWireFrameStream(int fd, quint32 node, QRect regionPixels, QSize displayPixels, Options options);
+    ~PipeWireFrameStream() override;
+
+    QString start(Sink sink) override;
+    void stop() override;
+    quint64 droppedFrames() const override { return m_dropped.load(); }
+    quint64 deliveredFrames() const { return m_delivered.load(); }
+
+    // The stamp of a buffer: its presentation time when the source gave a plausible one (within a minute of
+    // the arrival, on the same clock), else the arrival.
+    static std::chrono::nanoseconds frameTime(std::optional<qint64> pts, std::chrono::nanoseconds arrival);
+
+    // The thread loop's callbacks.
+    struct Hooks;
+
+private:
+    void onFormat(const spa_pod *param);
+    void onProcess();
+    void onState(int old, int state, const char *error);
+    void fail(const QString &message);
+    QImage *freeFrame();
+
+    int m_fd;
+    quint32 m_node;
+    QRect m_region;
+    QSize m_displayPixels;
+    Options m_options;
+    Sink m_sink;
+    pw_thread_loop *m_loop = nullptr;
+    pw_context *m_context = nullptr;
+    pw_core *m_core = nullptr;
+    pw_stream *m_stream = nullptr;
+    std::unique_ptr<Hooks> m_hooks;
+    // Set on the loop's thread while it holds the loop's lock.
+    std::optional<QSize> m_bufferSize;
+    std::optional<QRect> m_crop;
+    ScreenCastCrop::Order m_order = ScreenCastCrop::Order::bgr;
+    QList<QImage> m_pool;
+    bool m_streaming = false;
+    std::atomic<bool> m_stopping{false};
+    std::atomic<bool> m_failed{false};
+    std::atomic<quint64> m_dropped{0};
+    std::atomic<quint64> m_delivered{0};
+};
+
+} // namespace quillo

@@ -1,0 +1,89 @@
+// SPDX-FileCopyrightText: Quillo contributors
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QDBusConnection>
+#include <QDBusContext>
+#include <QObject>
+#include <QRect>
+#include <QString>
+#include <QTimer>
+#include <QVariantMap>
+
+#include <chrono>
+#include <functional>
+#include <optional>
+
+namespace quillo {
+
+// The ScreenCast portal's handshake for one monitor: CreateSession, SelectSources (the cursor embedded or
+// hidden, the permission kept with persist mode 2), Start (the desktop may show its chooser), then
+// OpenPipeWireRemote. Each Response signal is subscribed to before its call. The session is closed when
+// this object goes, so the desktop stops streaming.
+class ScreenCastPortal : public QObject, protected QDBusContext
+{
+    Q_OBJECT
+
+public:
+    struct Request
+    {
+        QRect displayPoints; // the display asked for, in Qt's global points
+        QSize displayPixels;
+        bool cursor = true;
+        QString restoreToken; // empty: the desktop asks (or picks) anew
+    };
+    struct Answer
+    {
+        enum class Outcome { ready, cancelled, failed };
+        Outcome outcome = Outcome::failed;
+        QString message; // failed: why, for the user
+        int fd = -1;     // ready: the PipeWire remote, owned by the receiver
+        quint32 node = 0;
+        QString restoreToken; // ready: the permission to keep, or empty
+    };
+    using Done = std::function<void(Answer)>;
+
+    // stepTimeout bounds each call but Start, which waits for the user as long as startTimeout.
+    explicit ScreenCastPortal(QDBusConnection bus,
+                              std::chrono::milliseconds stepTimeout = std::chrono::seconds(20),
+                              std::chrono::milliseconds startTimeout = std::chrono::minutes(5),
+                              QObject *parent = nullptr);
+    ~ScreenCastPortal() override;
+
+    // Whether the bus offers the ScreenCast interface; asked once, then kept.
+    bool available();
+    // Runs the handshake; done is called once, on the main thread, never after this object is gone.
+    void start(const Request &request, Done done);
+
+private slots:
+    void onResponse(uint response, const QVariantMap &results);
+
+private:
+    enum class Step { idle, createSession, selectSources, start, openRemote, done };
+
+    void call(Step step, const QString &method, const QList<QVariant> &arguments, QVariantMap options);
+    void listen(const QString &path);
+    void stopListening();
+    void advance(const QVariantMap &results);
+    void openRemote();
+    void finish(Answer answer);
+    void fail(const QString &message);
+    void closeSession();
+
+    QDBusConnection m_bus;
+    std::chrono::milliseconds m_stepTimeout;
+    std::chrono::milliseconds m_startTimeout;
+    QTimer m_timer;
+    std::optional<uint> m_version;
+    uint m_cursorModes = 0;
+    Request m_request;
+    Done m_done;
+    Step m_step = Step::idle;
+    QString m_path; // the request awaiting its Response
+    QString m_session;
+    QString m_restoreToken;
+    quint32 m_node = 0;
+    quint64 m_serial = 0;
+};
+
+} // namespace quillo

@@ -1,0 +1,84 @@
+#!/usr/bin/env bash
+# SPDX-FileCopyrightText: Quillo contributors
+# SPDX-License-Identifier: GPL-3.0-or-later
+# As a user recording in a Wayland session (run inside scripts/wl-session.sh --xdpw-preload): Quillo running,
+# `quillo --capture record`, a drag from (600,300) to (1000,600) with a virtual pointer and Return, motion for
+# three seconds, `quillo --capture record` again to stop; the movie in the export folder is 400x300 and
+# lasts three seconds.
+#   record-by-command.sh BIN_DIR
+set -euo pipefail
+[ -n "${WL_TRACE:-}" ] && set -x
+bin=$1
+home=$(mktemp -d -p "$WL_SESSION_DIR")
+export HOME="$home" XDG_CONFIG_HOME="$home/.config" XDG_DATA_HOME="$home/.local/share" XDG_CACHE_HOME="$home/.cache"
+mkdir -p "$XDG_CONFIG_HOME/Quillo"
+echo '{"bgAuto": "None", "onboardingDone": true, "recCountdown": false, "recAfterQA": false}' \
+    >"$XDG_CONFIG_HOME/Quillo/settings.json"
+pids=()
+stop() {
+    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+    for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null || true; done
+}
+trap stop EXIT
+wait_for() { # seconds, then a command that must succeed
+    local deadline=$((SECONDS + $1)); shift
+    until "$@"; do
+        if [ "$SECONDS" -ge "$deadline" ]; then return 1; fi
+        sleep 0.1
+    done
+}
+fail() { echo "$1" >&2; cat "$home/quillo.log" >&2; exit 1; }
+
+"$bin/quillo" >"$home/quillo.log" 2>&1 &
+pids+=($!)
+wait_for 30 grep -q "platform backend wayland" "$home/quillo.log" || fail "not on the Wayland backend"
+
+wait_for 20 "$bin/quillo" --capture record
+# The overlay covers the output, full screen, and has the keyboard.
+focused_cover() {
+    swaymsg -r -t get_tree | python3 -c '
+import json, sys
+def walk(n):
+    if n.get("pid") and n.get("fullscreen_mode") == 1 and n.get("focused"): return True
+    return any(walk(c) for c in n.get("nodes", []) + n.get("floating_nodes", []))
+sys.exit(0 if walk(json.load(sys.stdin)) else 1)'
+}
+wait_for 30 focused_cover || fail "no focused full-screen overlay"
+"$bin/quillo-virtual-pointer" 600 300 1000 600 1920 1080
+
+# A pointer that jumps to where it presses reads as a touch, which asks to confirm the area: Return. The
+# keyboard appears to the clients when wtype starts, so the key is pressed again until the recording starts;
+# the movie's file is opened once the desktop shares the screen.
+media="$XDG_CACHE_HOME/quillo/media"
+started() { ls "$media"/*.mp4 >/dev/null 2>&1; }
+confirm() {
+    wtype -s 500 -k Return
+    started || { sleep 1; started; }
+}
+wait_for 30 confirm || fail "the recording did not start"
+echo "recording"
+# Something moves in the region while it records.
+end=$((SECONDS + 3))
+while [ "$SECONDS" -lt "$end" ]; do
+    swaymsg "output HEADLESS-1 background #$(printf '%02x%02x%02x' $((RANDOM % 256)) $((RANDOM % 256)) $((RANDOM % 256))) solid_color" >/dev/null 2>&1 || true
+    sleep 0.1
+done
+"$bin/quillo" --capture record
+
+folder="$home/Pictures/Screenshots"
+wait_for 30 sh -c "ls '$folder'/*.mp4 >/dev/null 2>&1" || fail "no movie was saved in $folder"
+movie=$(ls "$folder"/*.mp4 | head -n 1)
+probe=$(ffprobe -v error -select_streams v:0 -show_entries stream=width,height:format=duration -of default=nw=1 "$movie")
+echo "$probe"
+width=$(sed -n 's/^width=//p' <<<"$probe")
+height=$(sed -n 's/^height=//p' <<<"$probe")
+duration=$(sed -n 's/^duration=//p' <<<"$probe")
+[ "$width" = 400 ] && [ "$height" = 300 ] || fail "expected a 400x300 movie"
+# Three seconds, plus the moment the second command takes to reach the running Quillo.
+python3 -c 'import sys; d=float(sys.argv[1]); sys.exit(0 if 2.8 <= d <= 5.0 else 1)' "$duration" ||
+    fail "expected about 3 s, the movie lasts $duration s"
+# The first frame shows sway's own grey background (63,63,63), as encoded.
+first=$(ffmpeg -v error -i "$movie" -frames:v 1 -vf "crop=2:2:200:150" -f rawvideo -pix_fmt rgb24 - | head -c 3 | od -An -tu1)
+echo "first frame at (200,150):$first"
+python3 -c 'import sys; sys.exit(0 if all(abs(int(v) - 63) <= 6 for v in sys.argv[1:4]) else 1)' $first ||
+    fail "the first frame is not the desktop"
