@@ -58,10 +58,10 @@ public:
         double pointScale = 2;
         FileSharing *sharing = nullptr; // null: Show in Files opens the folder
         ClipboardWriter &clipboard;
-        QString mediaFolder;                            // the private folder for trimmed copies, exports and GIFs
-        VideoRedactor::Detector detector = {};          // empty: the detection the settings ask for
+        QString mediaFolder;                   // the private folder for trimmed copies, exports and GIFs
+        VideoRedactor::Detector detector = {}; // empty: the detection the settings ask for
         std::function<UploadService *()> uploads = {}; // empty or null: Upload stays disabled
-        const EditorPreferences *editor = nullptr;      // colour names and favourite inks; null: none
+        const EditorPreferences *editor = nullptr;     // colour names and favourite inks; null: none
     };
 
     // A play press this close to the end starts over.
