@@ -77,7 +77,9 @@ cleanup() {
         kill "$sway_pid" 2>/dev/null || true
         wait "$sway_pid" 2>/dev/null || true
     fi
-    rm -rf "$work"
+    # A daemon the bus started may still be writing its last file: the removal is tried again, and never
+    # decides the test's outcome.
+    rm -rf "$work" 2>/dev/null || { sleep 1; rm -rf "$work" || true; }
 }
 trap cleanup EXIT INT TERM
 
