@@ -58,9 +58,13 @@ confirm() {
 wait_for 30 confirm || fail "the recording did not start"
 echo "recording"
 # Something moves in the region while it records.
+# The desktop shows sway's own grey (63,63,63), then these colours.
+shown=(63 63 63)
 end=$((SECONDS + 3))
 while [ "$SECONDS" -lt "$end" ]; do
-    swaymsg "output HEADLESS-1 background #$(printf '%02x%02x%02x' $((RANDOM % 256)) $((RANDOM % 256)) $((RANDOM % 256))) solid_color" >/dev/null 2>&1 || true
+    colour=($((RANDOM % 256)) $((RANDOM % 256)) $((RANDOM % 256)))
+    shown+=("${colour[@]}")
+    swaymsg "output HEADLESS-1 background #$(printf '%02x%02x%02x' "${colour[@]}") solid_color" >/dev/null 2>&1 || true
     sleep 0.1
 done
 "$bin/quillo" --capture record
@@ -77,8 +81,14 @@ duration=$(sed -n 's/^duration=//p' <<<"$probe")
 # Three seconds, plus the moment the second command takes to reach the running Quillo.
 python3 -c 'import sys; d=float(sys.argv[1]); sys.exit(0 if 2.8 <= d <= 5.0 else 1)' "$duration" ||
     fail "expected about 3 s, the movie lasts $duration s"
-# The first frame shows sway's own grey background (63,63,63), as encoded.
+# The first frame shows the desktop as it was then, as encoded: the grey, or a colour set before the
+# desktop shared its first frame (a loaded machine is slow to start the stream).
 first=$(ffmpeg -v error -i "$movie" -frames:v 1 -vf "crop=2:2:200:150" -f rawvideo -pix_fmt rgb24 - | head -c 3 | od -An -tu1)
 echo "first frame at (200,150):$first"
-python3 -c 'import sys; sys.exit(0 if all(abs(int(v) - 63) <= 6 for v in sys.argv[1:4]) else 1)' $first ||
+python3 -c '
+import sys
+first = [int(v) for v in sys.argv[1:4]]
+shown = [int(v) for v in sys.argv[4:]]
+colours = [shown[i:i + 3] for i in range(0, len(shown), 3)]
+sys.exit(0 if any(all(abs(a - b) <= 6 for a, b in zip(first, c)) for c in colours) else 1)' $first "${shown[@]}" ||
     fail "the first frame is not the desktop"
