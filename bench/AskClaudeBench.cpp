@@ -9,6 +9,7 @@
 #include "ScreenCorpus.h"
 
 #include "imaging/ImageOps.h"
+#include "imaging/PngEncoder.h"
 #include "platform/PlainWindowSystem.h"
 #include "services/AskClaudeModel.h"
 #include "services/AskClaudeTurnView.h"
@@ -29,6 +30,7 @@
 
 #include <cstdio>
 #include <ctime>
+#include <functional>
 
 using namespace quillo;
 
@@ -204,36 +206,38 @@ void streamingWindow(benchmark::State &state)
 }
 BENCHMARK(streamingWindow)->Name("askClaude/window/stream10s")->Iterations(1)->Unit(benchmark::kMillisecond);
 
-double qtImageBlock(const QImage &image)
+double secondsOf(const std::function<void()> &work)
 {
     QElapsedTimer timer;
     timer.start();
-    const std::optional<QImage> resized = ImageOps::resize(image, 2000, 1125);
-    QBuffer buffer;
-    buffer.open(QIODevice::WriteOnly);
-    QImageWriter writer(&buffer, "png");
-    writer.write(resized.value_or(image));
-    benchmark::DoNotOptimize(buffer.data().toBase64());
+    work();
     return timer.nsecsElapsed() / 1e9;
 }
 
+// The whole block (resize, our PNG writer, base64) against its time budget, and the PNG writing alone,
+// ours against Qt's on the same resized picture: the resize both share would hide the writers' difference.
 void imageBlock(benchmark::State &state)
 {
     const QImage capture = ScreenCorpus::make(ScreenCorpus::Kind::interface, QSize(5120, 2880));
-    double ours = 0, qt = 0;
+    const QImage resized = ImageOps::resize(capture, 2000, 1125).value_or(capture);
+    double block = 0, ours = 0, qt = 0;
     for (auto _ : state) {
-        QElapsedTimer timer;
-        timer.start();
-        benchmark::DoNotOptimize(ClaudeImageBlock::make(capture));
-        ours += timer.nsecsElapsed() / 1e9;
-        qt += qtImageBlock(capture);
+        block += secondsOf([&] { benchmark::DoNotOptimize(ClaudeImageBlock::make(capture)); });
+        ours += secondsOf([&] { benchmark::DoNotOptimize(PngEncoder::encode(resized, 72)); });
+        qt += secondsOf([&] {
+            QBuffer buffer;
+            buffer.open(QIODevice::WriteOnly);
+            QImageWriter(&buffer, "png").write(resized);
+            benchmark::DoNotOptimize(buffer.data());
+        });
     }
     const double n = double(state.iterations());
-    state.counters["ours_ms"] = ours / n * 1000;
+    state.counters["block_ms"] = block / n * 1000;
+    state.counters["png_ms"] = ours / n * 1000;
     state.counters["qt_png_ms"] = qt / n * 1000;
-    state.counters["speedup"] = qt / ours;
-    std::printf("image block of 5120x2880: ours %.0f ms, with Qt's PNG writer %.0f ms (%.1fx)\n",
-                ours / n * 1000, qt / n * 1000, qt / ours);
+    state.counters["png_speedup"] = qt / ours;
+    std::printf("image block of 5120x2880: %.0f ms; its PNG %.0f ms, with Qt's PNG writer %.0f ms (%.1fx)\n",
+                block / n * 1000, ours / n * 1000, qt / n * 1000, qt / ours);
 }
 BENCHMARK(imageBlock)->Name("askClaude/imageBlock/5K")->Iterations(3)->Unit(benchmark::kMillisecond);
 
