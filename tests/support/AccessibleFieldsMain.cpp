@@ -26,8 +26,8 @@ int main(int argc, char **argv)
     password->setEchoMode(QLineEdit::Password);
     auto *notes = new QTextEdit(&window);
     notes->setObjectName(QStringLiteral("notes"));
-    for (QWidget *control : {static_cast<QWidget *>(field), static_cast<QWidget *>(password),
-                             static_cast<QWidget *>(notes)})
+    for (QWidget *control :
+         {static_cast<QWidget *>(field), static_cast<QWidget *>(password), static_cast<QWidget *>(notes)})
         layout->addWidget(control);
     window.setGeometry(1100, 200, 500, 400);
     window.show();

@@ -87,7 +87,8 @@ AtspiFocusWatcher::~AtspiFocusWatcher()
 bool AtspiFocusWatcher::start(Sink sink)
 {
     // libatspi finds the accessibility bus through the session bus; without one it has nothing to ask.
-    if (qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS") && qEnvironmentVariableIsEmpty("AT_SPI_BUS_ADDRESS"))
+    if (qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS") &&
+        qEnvironmentVariableIsEmpty("AT_SPI_BUS_ADDRESS"))
         return false;
     if (!m_thread.joinable())
         m_thread = std::thread([this] { run(); });
@@ -155,8 +156,8 @@ void AtspiFocusWatcher::listen()
     for (const char *type : {focusEvent, caretEvent}) {
         GError *error = nullptr;
         if (!atspi_event_listener_register(m_listener, type, &error))
-            qCWarning(lcPlatform) << "Quillo: accessibility events" << type << "not delivered:"
-                                  << (error ? error->message : "");
+            qCWarning(lcPlatform) << "Quillo: accessibility events" << type
+                                  << "not delivered:" << (error ? error->message : "");
         forget(error);
     }
 }

@@ -3,8 +3,8 @@
 // The accessible focus of another program through the real AT-SPI bus (started on the private session bus
 // this test runs in): a Qt window's password field is told from a plain one as the user clicks between
 // them, and typing into its text view moves the caret rightwards inside the view.
-#include "platform/CaretRectangle.h"
 #include "platform/linux/AtspiAccessibilityFocus.h"
+#include "platform/CaretRectangle.h"
 #include "support/WaitUntil.h"
 
 #include <QHash>
@@ -172,7 +172,8 @@ TEST(CaretRectangle, ChoosesTheCaretOrASmallControl)
          QRectF(40, 60, 300, 22)},
         {"a 1400-point-wide view gives none", std::nullopt, std::nullopt, QRectF(0, 0, 1400, 300),
          std::nullopt},
-        {"a 600-point-tall view gives none", std::nullopt, std::nullopt, QRectF(0, 0, 300, 600), std::nullopt},
+        {"a 600-point-tall view gives none", std::nullopt, std::nullopt, QRectF(0, 0, 300, 600),
+         std::nullopt},
         {"an empty control gives none", std::nullopt, std::nullopt, QRectF(10, 10, 0, 22), std::nullopt},
         {"nothing at all", std::nullopt, std::nullopt, std::nullopt, std::nullopt},
     };
