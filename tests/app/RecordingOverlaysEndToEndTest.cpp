@@ -212,14 +212,15 @@ private:
 class FieldsWindow
 {
 public:
-    FieldsWindow(const QString &bus, const QString &first)
+    FieldsWindow(const QString &bus, const QString &first, const QString &place = {})
     {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), bus);
         environment.insert(QStringLiteral("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"), QStringLiteral("1"));
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
         m_process.setProcessEnvironment(environment);
-        m_process.start(QStringLiteral(QUILLO_ACCESSIBLE_FIELDS), {first});
+        m_process.start(QStringLiteral(QUILLO_ACCESSIBLE_FIELDS),
+                        place.isEmpty() ? QStringList{first} : QStringList{first, place});
     }
     ~FieldsWindow()
     {
@@ -310,6 +311,68 @@ TEST_F(RecordingOverlaysEndToEndTest, APasswordTypedWhileRecordingShowsInNoFrame
             EXPECT_FALSE(content.readAll().contains(secret.toUtf8())) << file.toStdString();
         }
     }
+}
+
+// The share of a frame that is near white: the fields window is the only light thing on the black root.
+double lightShare(const QImage &frame)
+{
+    const QImage grey = frame.convertToFormat(QImage::Format_Grayscale8);
+    qint64 light = 0;
+    for (int y = 0; y < grey.height(); ++y) {
+        const uchar *line = grey.constScanLine(y);
+        light += std::count_if(line, line + grey.width(), [](uchar v) { return v > 200; });
+    }
+    return double(light) / (qint64(grey.width()) * grey.height());
+}
+
+// Typing into a text view in the lower right of the area, with no click there, draws the zoom to its caret:
+// the light window then fills more of the frame.
+TEST_F(RecordingOverlaysEndToEndTest, TypingZoomsTheMovieTowardsTheCaret)
+{
+    const SessionBus bus;
+    ASSERT_FALSE(bus.address.isEmpty()) << "no dbus-daemon";
+    m_environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), bus.address);
+    writeSettings(overlaySettings(capturingSettings()));
+    ASSERT_TRUE(startInTray());
+    FieldsWindow fields(bus.address, QStringLiteral("notes"),
+                        QStringLiteral("%1,%2").arg(area.left() + 300).arg(area.top() + 330));
+    ASSERT_TRUE(fields.shown());
+    // The pointer stays where the drag ends, at the area's bottom-right corner, which the zoom keeps near.
+    const std::optional<QRect> hud = startRecording();
+    ASSERT_TRUE(hud) << "no recording HUD";
+    xdotool({QStringLiteral("search"), QStringLiteral("--name"), QStringLiteral("Accessible fields"),
+             QStringLiteral("windowactivate"), QStringLiteral("--sync")});
+    QThread::msleep(800);
+    xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("100"),
+             QStringLiteral("the caret leads")});
+    QThread::msleep(300);
+    saveScreenshot(QStringLiteral("recording-overlays-caret.png"));
+    QThread::msleep(500);
+    clickHud(*hud, 14 + 12 + 30); // Stop
+
+    ASSERT_TRUE(waitUntil([&] { return !moviesIn(exportFolder()).isEmpty(); }, 20000))
+        << "Stop made no movie";
+    const QString movie = QDir(exportFolder()).filePath(moviesIn(exportFolder()).first());
+    QTemporaryDir frames;
+    const QStringList pictures = framesOf(movie, frames.path());
+    ASSERT_GT(pictures.size(), 10);
+    const double unzoomed = lightShare(QImage(pictures.first()));
+    double most = unzoomed;
+    QString mostPicture;
+    QStringList shares;
+    for (const QString &picture : pictures) {
+        const double share = lightShare(QImage(picture));
+        shares << QString::number(share, 'f', 2);
+        if (share > most) {
+            most = share;
+            mostPicture = picture;
+        }
+    }
+    EXPECT_GT(unzoomed, 0.2) << "the window is not in the area";
+    EXPECT_GT(most, unzoomed + 0.15) << "typing zoomed nothing; light shares: "
+                                     << shares.join(u' ').toStdString();
+    if (!mostPicture.isEmpty())
+        QFile::copy(mostPicture, QStringLiteral(QUILLO_SCREENSHOT_DIR "/recording-overlays-movie-caret.png"));
 }
 
 TEST_F(RecordingOverlaysEndToEndTest, DiscardLeavesNothingAndTheWebcamWithoutACameraStaysOutOfTheMovie)

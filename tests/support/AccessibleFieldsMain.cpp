@@ -3,7 +3,8 @@
 // Another program's text controls for the tests of the accessible focus: a one-line field, a password field
 // and a text view in one window at a fixed place, each control's rectangle on the screen printed to stdout
 // ("name x y width height") once the window is shown. Run it with QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 so that
-// Qt answers on the accessibility bus. Arguments: the control to focus first (default "field").
+// Qt answers on the accessibility bus. Arguments: the control to focus first (default "field"), and where the
+// window goes ("X,Y"; default 1100,200).
 #include <QApplication>
 #include <QLineEdit>
 #include <QTextEdit>
@@ -29,7 +30,9 @@ int main(int argc, char **argv)
     for (QWidget *control :
          {static_cast<QWidget *>(field), static_cast<QWidget *>(password), static_cast<QWidget *>(notes)})
         layout->addWidget(control);
-    window.setGeometry(1100, 200, 500, 400);
+    const QStringList place = argc > 2 ? QString::fromLocal8Bit(argv[2]).split(u',') : QStringList();
+    window.setGeometry(place.size() == 2 ? place[0].toInt() : 1100,
+                       place.size() == 2 ? place[1].toInt() : 200, 500, 400);
     window.show();
     const QString first = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("field");
     if (auto *focused = window.findChild<QWidget *>(first))
