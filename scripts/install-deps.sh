@@ -21,6 +21,8 @@ packages=(
     libxcb-damage0-dev libpulse-dev pulseaudio pulseaudio-utils
     # recording overlays: the characters of keys seen through XInput 2
     libxkbcommon-x11-dev
+    # recording overlays: password fields and the text caret through AT-SPI; the tests run its bus launcher
+    libatspi2.0-dev at-spi2-core
     # secrets in the desktop keyring; the tests run gnome-keyring and look items up with secret-tool
     qtkeychain-qt6-dev gnome-keyring libsecret-tools
     # uploads: SHA-256 through libcrypto; the tests cross-check signatures with botocore (Debian's python3)

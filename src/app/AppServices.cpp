@@ -159,6 +159,7 @@ void AppServices::makeMissingNeighbours()
              .displays = *m_displays,
              .frames = m_platform.frameStreams,
              .input = m_platform.inputMonitors,
+             .accessibility = m_platform.accessibilityFocus,
              .audio = m_platform.audio,
              .sounds = m_platform.sounds,
              .toast = *m_toast,

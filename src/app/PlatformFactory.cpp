@@ -5,6 +5,7 @@
 #include "platform/PlainWindowSystem.h"
 
 #include "platform/WindowListBackend.h"
+#include "platform/linux/AtspiAccessibilityFocus.h"
 #include "platform/linux/AutostartEntry.h"
 #include "platform/linux/CanberraSoundPlayer.h"
 #include "platform/linux/KeychainSecretStore.h"
@@ -40,6 +41,7 @@ struct Made
     LinuxFileSharing sharing;
     PulseAudioBackend audio;
     KeychainSecretStore secrets;
+    AtspiAccessibilityFocusBackend accessibilityFocus;
 };
 
 bool isWaylandSession(const PlatformFactory::Session &session)
@@ -180,6 +182,7 @@ PlatformFacilities PlatformFactory::create()
     platform.sharing = &made->sharing;
     platform.audio = &made->audio;
     platform.secrets = &made->secrets;
+    platform.accessibilityFocus = &made->accessibilityFocus;
     platform.owner = std::move(made);
     if (platform.backend == Backend::x11 && choice.xwaylandFallback)
         qCWarning(lcApp).noquote() << "Quillo: platform backend x11 (" + choice.reason +

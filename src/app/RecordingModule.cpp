@@ -53,6 +53,7 @@ std::unique_ptr<RecordingService> RecordingModule::make(const Needs &needs)
         .delivery = parts->delivery,
         .mediaFolder = needs.mediaFolder.isEmpty() ? MediaFolder::defaultPath() : needs.mediaFolder,
         .input = needs.input,
+        .accessibility = needs.accessibility,
         .windows = &needs.windows,
         .parts = parts,
     });

@@ -12,6 +12,7 @@
 
 namespace quillo {
 
+class AccessibilityFocusBackend;
 class ApplicationShell;
 class AudioSourceBackend;
 class DisplayCatalog;
@@ -36,7 +37,8 @@ struct Needs
     Preferences &prefs;
     const DisplayCatalog &displays;
     FrameStreamBackend *frames = nullptr;
-    InputMonitorBackend *input = nullptr; // null: auto-zoom and keystrokes see no input
+    InputMonitorBackend *input = nullptr;               // null: auto-zoom and keystrokes see no input
+    AccessibilityFocusBackend *accessibility = nullptr; // null: no password fields or caret known
     AudioSourceBackend *audio = nullptr;
     SoundPlayer *sounds = nullptr;
     ScreenToast &toast;

@@ -8,6 +8,7 @@
 
 namespace quillo {
 
+class AccessibilityFocusBackend;
 class AudioSourceBackend;
 class DesktopLauncher;
 class DesktopSettingsSource;
@@ -61,6 +62,8 @@ struct PlatformFacilities
     AudioSourceBackend *audio = nullptr; // null: no sound server; recordings are silent
     // The desktop's keyring, one for every service that keeps a secret; null: none, no secret is kept.
     SecretStore *secrets = nullptr;
+    // Which control of another program has the focus (a password field?) and its caret; null: not known.
+    AccessibilityFocusBackend *accessibilityFocus = nullptr;
 
     // Keeps what the factory made alive; empty where the pointers belong to the caller (tests).
     std::shared_ptr<const void> owner;

@@ -76,26 +76,27 @@ bool KeystrokeNaming::isPlain(Qt::KeyboardModifiers modifiers)
     return !(modifiers & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
 }
 
-QString KeystrokeNaming::keyText(const KeyPress &key)
+QString KeystrokeNaming::keyText(const KeyPress &key, bool secret)
 {
     const bool plain = isPlain(key.modifiers);
     if (key.keysym == keysymSpace && plain)
-        return QStringLiteral(" ");
+        return secret ? QString(maskCharacter) : QStringLiteral(" ");
     if (key.keysym == keysymBackSpace && plain)
         return QStringLiteral("⌫");
     if (const auto symbol = symbols().constFind(key.keysym); symbol != symbols().constEnd())
         return *symbol;
-    return withoutControlCharacters(plain ? key.text : key.unmodifiedText);
+    const QString characters = withoutControlCharacters(plain ? key.text : key.unmodifiedText);
+    return secret && !characters.isEmpty() ? QString(maskCharacter) : characters;
 }
 
-KeystrokeNaming::Outcome KeystrokeNaming::describe(const KeyPress &key)
+KeystrokeNaming::Outcome KeystrokeNaming::describe(const KeyPress &key, bool secret)
 {
     Outcome outcome;
     outcome.plain = isPlain(key.modifiers);
     // A held shortcut is shown once; a held letter keeps typing.
     if (!outcome.plain && key.repeat)
         return Outcome{};
-    const QString text = keyText(key);
+    const QString text = keyText(key, secret);
     if (text.isEmpty())
         return outcome;
     const qsizetype characters = text.toUcs4().size();

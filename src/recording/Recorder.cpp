@@ -463,10 +463,11 @@ std::unique_ptr<RecordingExtras> Recorder::makeExtras(const DisplayInfo &display
     // The compositor's times are the writer's: the monotonic host clock, never the test's clock.
     return std::make_unique<RecordingExtras>(
         std::move(compositor), region, display.scale,
-        RecordingExtras::Needs{
-            .input = m_needs.input, .windows = m_needs.windows, .notices = m_needs.notices, .clock = [] {
-                return HostClock::seconds(HostClock::now());
-            }});
+        RecordingExtras::Needs{.input = m_needs.input,
+                               .windows = m_needs.windows,
+                               .notices = m_needs.notices,
+                               .clock = [] { return HostClock::seconds(HostClock::now()); },
+                               .accessibility = m_needs.accessibility});
 }
 
 void Recorder::toggleWebcam()

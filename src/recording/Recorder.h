@@ -20,6 +20,7 @@
 
 namespace quillo {
 
+class AccessibilityFocusBackend;
 class AudioSourceBackend;
 class CapturePreferences;
 class DisplayCatalog;
@@ -56,6 +57,7 @@ public:
         RecordingDelivery &delivery;
         QString mediaFolder;                  // where movies are written before delivery
         InputMonitorBackend *input = nullptr; // null: no clicks or keys of other programs for the overlays
+        AccessibilityFocusBackend *accessibility = nullptr; // null: no password fields or caret known
         WindowSystem *windows = nullptr; // null: no frame, HUD or overlay panels (the movie keeps overlays)
         std::function<HostTime()> clock = &HostClock::now;
         // Keeps what the references above point to alive as long as the recorder (empty: the caller does).

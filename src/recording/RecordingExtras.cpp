@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "recording/RecordingExtras.h"
 
+#include "core/Logging.h"
 #include "recording/KeystrokeHUD.h"
 #include "recording/KeystrokeNaming.h"
 #include "recording/OverlayCompositor.h"
@@ -43,6 +44,26 @@ void RecordingExtras::start(bool autoZoom, bool keystrokes)
     connect(m_monitor.get(), &InputMonitor::clicked, this, &RecordingExtras::handleClick);
     connect(m_monitor.get(), &InputMonitor::keyPressed, this, &RecordingExtras::handleKey);
     connect(m_monitor.get(), &InputMonitor::pointerMoved, this, &RecordingExtras::handlePointer);
+    watchFocus(keystrokes);
+}
+
+void RecordingExtras::watchFocus(bool keystrokes)
+{
+    m_focus = m_needs.accessibility ? m_needs.accessibility->open() : nullptr;
+    if (m_focus && !m_focus->start())
+        m_focus.reset();
+    if (!m_focus) {
+        if (keystrokes)
+            qCInfo(lcRecording) << "Quillo: no accessibility service: password fields cannot be told apart, "
+                                   "so what is typed into them shows in the keystroke pill";
+        return;
+    }
+    m_field = Field::pending;
+    connect(m_focus.get(), &AccessibilityFocus::focusChanged, this, [this](bool password) {
+        m_field = password ? Field::secret : Field::plain;
+        m_caret.reset();
+    });
+    connect(m_focus.get(), &AccessibilityFocus::caretMoved, this, [this](QRectF caret) { m_caret = caret; });
 }
 
 void RecordingExtras::setWebcam(bool on)
@@ -60,6 +81,12 @@ void RecordingExtras::setWebcam(bool on)
 
 void RecordingExtras::stop()
 {
+    if (m_focus) {
+        m_focus->stop();
+        m_focus.reset();
+    }
+    m_field = Field::unknown;
+    m_caret.reset();
     if (m_monitor) {
         m_monitor->stop();
         m_monitor.reset();
@@ -90,9 +117,24 @@ void RecordingExtras::handleKey(const KeyPress &key)
 {
     if (m_paused)
         return;
-    const KeystrokeNaming::Outcome outcome = KeystrokeNaming::describe(key);
+    const KeystrokeNaming::Outcome outcome = KeystrokeNaming::describe(key, masksTyping());
     if (m_keys && outcome.entry)
         m_keys->type(outcome.entry->text, outcome.entry->typed);
+    // Shortcuts (Ctrl, Alt, Super) never move the zoom.
+    if (outcome.plain && m_compositor->autoZoom())
+        focusCaret();
+}
+
+void RecordingExtras::focusCaret()
+{
+    const double now = m_needs.clock();
+    if (now - m_lastCaretQuery <= caretInterval)
+        return;
+    m_lastCaretQuery = now;
+    if (!m_caret)
+        return;
+    if (const auto pixel = m_compositor->cursorPixel(m_caret->center()))
+        m_compositor->setActivity(*pixel, now);
 }
 
 void RecordingExtras::handlePointer(QPointF global)

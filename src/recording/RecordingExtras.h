@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "platform/AccessibilityFocus.h"
 #include "platform/InputMonitor.h"
 
 #include <QObject>
@@ -9,6 +10,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace quillo {
 
@@ -20,7 +22,10 @@ class WindowSystem;
 
 // The overlays of one recording: the auto-zoom switch, the keystroke pill, the webcam bubble, and the click
 // and key monitor that feeds them. The monitor runs only while a recording with auto-zoom or keystrokes
-// does; while paused, clicks and keys are ignored. Key presses go nowhere but the pill. Main thread only.
+// does; while paused, clicks and keys are ignored. Key presses go nowhere but the pill. Characters typed into
+// a password field (as the accessibility service reports the focus) show as "•"; so do those typed before it
+// has answered for the first time. Typing draws the zoom towards the focused control's caret, looked at
+// at most every 0.3 s. Main thread only.
 class RecordingExtras : public QObject
 {
     Q_OBJECT
@@ -32,7 +37,13 @@ public:
         WindowSystem *windows = nullptr;      // null: no panels (the movie still shows the overlays)
         RecordingNotices &notices;
         std::function<double()> clock; // host-clock seconds
+        // null: the focused control is never known, so password fields cannot be told apart and the zoom
+        // follows clicks alone
+        AccessibilityFocusBackend *accessibility = nullptr;
     };
+
+    // Caret lookups while typing are at least this far apart, in seconds.
+    static constexpr double caretInterval = 0.3;
 
     // region: the recorded area in global points; scale: its pixels a point.
     RecordingExtras(std::shared_ptr<OverlayCompositor> compositor, const QRectF &region, double scale,
@@ -49,8 +60,15 @@ public:
     WebcamBubble *webcam() const { return m_webcam.get(); }
     bool webcamOn() const { return m_webcamOn; }
     bool isMonitoring() const { return bool(m_monitor); }
+    // Typed characters are masked now: the focus is a password field, or not known yet.
+    bool masksTyping() const { return m_field == Field::pending || m_field == Field::secret; }
 
 private:
+    // What is known of the focused control.
+    enum class Field { unknown, pending, plain, secret };
+
+    void watchFocus(bool keystrokes);
+    void focusCaret();
     void handleClick(QPointF global);
     void handleKey(const KeyPress &key);
     void handlePointer(QPointF global);
@@ -60,6 +78,10 @@ private:
     double m_scale;
     Needs m_needs;
     std::unique_ptr<InputMonitor> m_monitor;
+    std::unique_ptr<AccessibilityFocus> m_focus;
+    Field m_field = Field::unknown;
+    std::optional<QRectF> m_caret; // global points
+    double m_lastCaretQuery = 0;
     std::unique_ptr<KeystrokeHUD> m_keys;
     std::unique_ptr<WebcamBubble> m_webcam;
     bool m_paused = false;

@@ -328,7 +328,7 @@ protected:
     void startQuillo(QProcess &process, const QStringList &arguments)
     {
         process.setProcessEnvironment(m_environment);
-        process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        process.setProcessChannelMode(m_quilloChannels);
         process.start(QStringLiteral(QUILLO_BINARY), arguments);
         ASSERT_TRUE(process.waitForStarted());
     }
@@ -364,6 +364,8 @@ protected:
 
     QTemporaryDir m_root;
     QProcessEnvironment m_environment;
+    // Separate channels keep the program's log for the test to read.
+    QProcess::ProcessChannelMode m_quilloChannels = QProcess::ForwardedErrorChannel;
     QProcess m_trayer;
     QProcess m_quillo;
 };

@@ -2,7 +2,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Recording overlays as a user sees them: keystrokes and auto-zoom switched on in the settings, keys typed
 // and a click made while recording, the HUD's own buttons to stop or discard; the movie's frames read back
-// with ffmpeg and the pill read with the text recognizer.
+// with ffmpeg and the pill read with the text recognizer. A password typed into another program's field
+// (a Qt window answering on a private accessibility bus) shows in no frame, log line or file.
 #include "app/EndToEndSession.h"
 #include "text/TextRecognizer.h"
 
@@ -178,6 +179,200 @@ TEST_F(RecordingOverlaysEndToEndTest, TypedKeysShowInTheMovieAndTheHudStopsIt)
     if (!fewestPicture.isEmpty())
         QFile::copy(fewestPicture,
                     QStringLiteral(QUILLO_SCREENSHOT_DIR "/recording-overlays-movie-zoomed.png"));
+}
+
+// A private session bus; the accessibility bus starts on it when first asked. The launcher leaves its
+// address on the root window, which later programs of this X server must not find.
+class SessionBus
+{
+public:
+    SessionBus()
+    {
+        m_daemon.start(
+            QStringLiteral("dbus-daemon"),
+            {QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--print-address=1")});
+        if (m_daemon.waitForStarted() && waitUntil([&] { return m_daemon.canReadLine(); }))
+            address = QString::fromUtf8(m_daemon.readLine()).trimmed();
+    }
+    ~SessionBus()
+    {
+        m_daemon.terminate();
+        m_daemon.waitForFinished();
+        run(QStringLiteral("xprop"),
+            {QStringLiteral("-root"), QStringLiteral("-remove"), QStringLiteral("AT_SPI_BUS")});
+    }
+    QString address;
+
+private:
+    QProcess m_daemon;
+};
+
+// Another program's window with a field, a password field and a text view, answering on the accessibility
+// bus; the controls' rectangles as it prints them.
+class FieldsWindow
+{
+public:
+    FieldsWindow(const QString &bus, const QString &first, const QString &place = {})
+    {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), bus);
+        environment.insert(QStringLiteral("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"), QStringLiteral("1"));
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        m_process.setProcessEnvironment(environment);
+        m_process.start(QStringLiteral(QUILLO_ACCESSIBLE_FIELDS),
+                        place.isEmpty() ? QStringList{first} : QStringList{first, place});
+    }
+    ~FieldsWindow()
+    {
+        m_process.kill();
+        m_process.waitForFinished();
+    }
+    bool shown()
+    {
+        return waitUntil([&] {
+            while (m_process.canReadLine()) {
+                const QStringList parts = QString::fromUtf8(m_process.readLine()).split(u' ');
+                if (parts.size() == 5)
+                    m_controls.insert(parts[0], QRect(parts[1].toInt(), parts[2].toInt(), parts[3].toInt(),
+                                                      parts[4].toInt()));
+            }
+            return m_controls.size() == 3;
+        });
+    }
+    void click(const QString &control)
+    {
+        const QPoint at = m_controls.value(control).center();
+        xdotool({QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()),
+                 QStringLiteral("click"), QStringLiteral("1")});
+    }
+
+private:
+    QProcess m_process;
+    QHash<QString, QRect> m_controls;
+};
+
+TEST_F(RecordingOverlaysEndToEndTest, APasswordTypedWhileRecordingShowsInNoFrameLogOrFile)
+{
+    const QString secret = QStringLiteral("zqxjkv");
+    const SessionBus bus;
+    ASSERT_FALSE(bus.address.isEmpty()) << "no dbus-daemon";
+    m_environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), bus.address);
+    m_quilloChannels = QProcess::SeparateChannels;
+    writeSettings(overlaySettings(capturingSettings()));
+    ASSERT_TRUE(startInTray());
+    FieldsWindow fields(bus.address, QStringLiteral("password"));
+    ASSERT_TRUE(fields.shown());
+    const std::optional<QRect> hud = startRecording();
+    ASSERT_TRUE(hud) << "no recording HUD";
+
+    fields.click(QStringLiteral("password"));
+    // The focus travels to Quillo over the accessibility bus; a key typed first would be masked too.
+    QThread::msleep(600);
+    xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("80"), secret});
+    QThread::msleep(200);
+    saveScreenshot(QStringLiteral("recording-overlays-password-pill.png"));
+    QThread::msleep(1600);
+    fields.click(QStringLiteral("field"));
+    QThread::msleep(600);
+    xdotool(
+        {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("80"), QStringLiteral("hello")});
+    QThread::msleep(1500);
+    clickHud(*hud, 14 + 12 + 30); // Stop
+
+    ASSERT_TRUE(waitUntil([&] { return !moviesIn(exportFolder()).isEmpty(); }, 20000))
+        << "Stop made no movie";
+    const QString movie = QDir(exportFolder()).filePath(moviesIn(exportFolder()).first());
+    QTemporaryDir frames;
+    const QStringList pictures = framesOf(movie, frames.path());
+    ASSERT_GT(pictures.size(), 20);
+    QStringList read;
+    int helloFrames = 0;
+    for (const QString &picture : pictures) {
+        const QString text = pillText(QImage(picture));
+        read << text;
+        if (text.contains(QStringLiteral("hello"), Qt::CaseInsensitive))
+            ++helloFrames;
+        // Any three letters of the secret in a row would be a leak.
+        for (int i = 0; i + 3 <= secret.size(); ++i)
+            EXPECT_FALSE(text.contains(secret.mid(i, 3), Qt::CaseInsensitive))
+                << "the password showed: " << text.toStdString();
+    }
+    EXPECT_GE(helloFrames, 3) << "a plain field's text did not show: "
+                              << read.join(QStringLiteral(" | ")).toStdString();
+
+    // Quit as the session ends it, so that the settings are written.
+    m_quillo.terminate();
+    m_quillo.waitForFinished();
+    const QByteArray log = m_quillo.readAllStandardError() + m_quillo.readAllStandardOutput();
+    EXPECT_FALSE(log.contains(secret.toUtf8())) << "the password is in the log";
+    for (const QString &file : filesUnder(m_root.path())) {
+        QFile content(file);
+        if (content.open(QIODevice::ReadOnly)) {
+            EXPECT_FALSE(content.readAll().contains(secret.toUtf8())) << file.toStdString();
+        }
+    }
+}
+
+// The share of a frame that is near white: the fields window is the only light thing on the black root.
+double lightShare(const QImage &frame)
+{
+    const QImage grey = frame.convertToFormat(QImage::Format_Grayscale8);
+    qint64 light = 0;
+    for (int y = 0; y < grey.height(); ++y) {
+        const uchar *line = grey.constScanLine(y);
+        light += std::count_if(line, line + grey.width(), [](uchar v) { return v > 200; });
+    }
+    return double(light) / (qint64(grey.width()) * grey.height());
+}
+
+// Typing into a text view in the lower right of the area, with no click there, draws the zoom to its caret:
+// the light window then fills more of the frame.
+TEST_F(RecordingOverlaysEndToEndTest, TypingZoomsTheMovieTowardsTheCaret)
+{
+    const SessionBus bus;
+    ASSERT_FALSE(bus.address.isEmpty()) << "no dbus-daemon";
+    m_environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), bus.address);
+    writeSettings(overlaySettings(capturingSettings()));
+    ASSERT_TRUE(startInTray());
+    FieldsWindow fields(bus.address, QStringLiteral("notes"),
+                        QStringLiteral("%1,%2").arg(area.left() + 300).arg(area.top() + 330));
+    ASSERT_TRUE(fields.shown());
+    // The pointer stays where the drag ends, at the area's bottom-right corner, which the zoom keeps near.
+    const std::optional<QRect> hud = startRecording();
+    ASSERT_TRUE(hud) << "no recording HUD";
+    xdotool({QStringLiteral("search"), QStringLiteral("--name"), QStringLiteral("Accessible fields"),
+             QStringLiteral("windowactivate"), QStringLiteral("--sync")});
+    QThread::msleep(800);
+    xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("100"),
+             QStringLiteral("the caret leads")});
+    QThread::msleep(300);
+    saveScreenshot(QStringLiteral("recording-overlays-caret.png"));
+    QThread::msleep(500);
+    clickHud(*hud, 14 + 12 + 30); // Stop
+
+    ASSERT_TRUE(waitUntil([&] { return !moviesIn(exportFolder()).isEmpty(); }, 20000))
+        << "Stop made no movie";
+    const QString movie = QDir(exportFolder()).filePath(moviesIn(exportFolder()).first());
+    QTemporaryDir frames;
+    const QStringList pictures = framesOf(movie, frames.path());
+    ASSERT_GT(pictures.size(), 10);
+    const double unzoomed = lightShare(QImage(pictures.first()));
+    double most = unzoomed;
+    QString mostPicture;
+    QStringList shares;
+    for (const QString &picture : pictures) {
+        const double share = lightShare(QImage(picture));
+        shares << QString::number(share, 'f', 2);
+        if (share > most) {
+            most = share;
+            mostPicture = picture;
+        }
+    }
+    EXPECT_GT(unzoomed, 0.2) << "the window is not in the area";
+    EXPECT_GT(most, unzoomed + 0.15) << "typing zoomed nothing; light shares: "
+                                     << shares.join(u' ').toStdString();
+    if (!mostPicture.isEmpty())
+        QFile::copy(mostPicture, QStringLiteral(QUILLO_SCREENSHOT_DIR "/recording-overlays-movie-caret.png"));
 }
 
 TEST_F(RecordingOverlaysEndToEndTest, DiscardLeavesNothingAndTheWebcamWithoutACameraStaysOutOfTheMovie)

@@ -33,6 +33,7 @@ TEST(KeystrokeNamingTest, KeysToPillText)
         bool plain;
         std::optional<QString> text; // none: nothing shown
         bool typed;
+        bool secret = false; // in a password field
     };
     const QString s = QStringLiteral("s");
     const Case cases[] = {
@@ -63,10 +64,22 @@ TEST(KeystrokeNamingTest, KeysToPillText)
         {"held shortcut repeats nothing", key('z', "\x1a", "z", ctrl, true), false, std::nullopt, false},
         {"held letter keeps typing", key('a', "a", "a", none, true), true, "a", true},
         {"non-latin letter", key(0x6c1, "а", "а", none), true, "а", true},
+        {"password: letter masked", key('a', "a", "a", none), true, "•", true, true},
+        {"password: capital masked", key('A', "A", "a", shift), true, "•", true, true},
+        {"password: digit masked", key('7', "7", "7", none), true, "•", true, true},
+        {"password: space masked", key(0x20, " ", " ", none), true, "•", true, true},
+        {"password: non-latin masked", key(0x6c1, "а", "а", none), true, "•", true, true},
+        {"password: held letter masked", key('a', "a", "a", none, true), true, "•", true, true},
+        {"password: chord names no key", key('c', "\x03", "c", ctrl), false, "Ctrl+•", false, true},
+        {"password: alt chord names no key", key('e', "é", "e", alt), false, "Alt+•", false, true},
+        {"password: backspace still named", key(0xff08, "\b", "\b", none), true, "⌫", true, true},
+        {"password: return still named", key(0xff0d, "\r", "\r", none), true, "↩", false, true},
+        {"password: arrow still named", key(0xff51, "", "", none), true, "←", true, true},
+        {"password: shift alone shows nothing", key(0xffe1, "", "", none), true, std::nullopt, false, true},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        const KeystrokeNaming::Outcome outcome = KeystrokeNaming::describe(c.key);
+        const KeystrokeNaming::Outcome outcome = KeystrokeNaming::describe(c.key, c.secret);
         EXPECT_EQ(outcome.plain, c.plain);
         ASSERT_EQ(outcome.entry.has_value(), c.text.has_value());
         if (!c.text)

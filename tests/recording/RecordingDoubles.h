@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "platform/AccessibilityFocus.h"
 #include "platform/AudioSource.h"
 #include "platform/FrameStream.h"
 #include "platform/InputMonitor.h"
@@ -182,6 +183,42 @@ public:
         return monitor;
     }
     QPointer<FakeInputMonitor> last; // null once the monitor is gone
+    int opened = 0;
+    bool refuse = false;
+};
+
+// The accessible focus as the test reports it.
+class FakeAccessibilityFocus final : public AccessibilityFocus
+{
+public:
+    explicit FakeAccessibilityFocus(bool refuse) : m_refuse(refuse) {}
+    bool start() override
+    {
+        running = !m_refuse;
+        return running;
+    }
+    void stop() override { running = false; }
+
+    void focus(bool password) { emit focusChanged(password); }
+    void caret(QRectF global) { emit caretMoved(global); }
+
+    bool running = false;
+
+private:
+    bool m_refuse;
+};
+
+class FakeAccessibilityFocusBackend final : public AccessibilityFocusBackend
+{
+public:
+    std::unique_ptr<AccessibilityFocus> open() override
+    {
+        auto focus = std::make_unique<FakeAccessibilityFocus>(refuse);
+        last = focus.get();
+        ++opened;
+        return focus;
+    }
+    QPointer<FakeAccessibilityFocus> last; // null once it is gone
     int opened = 0;
     bool refuse = false;
 };

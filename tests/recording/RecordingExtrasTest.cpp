@@ -23,6 +23,7 @@ class RecordingExtrasTest : public ::testing::Test
 protected:
     double now = 50;
     FakeInputMonitorBackend input;
+    FakeAccessibilityFocusBackend accessibility;
     FakeNotices notices;
     std::shared_ptr<OverlayCompositor> compositor =
         std::make_shared<OverlayCompositor>(QSize(800, 600), 2.0, QPointF(100, 50));
@@ -30,6 +31,25 @@ protected:
         compositor, QRectF(100, 50, 400, 300), 2.0,
         RecordingExtras::Needs{
             .input = &input, .windows = nullptr, .notices = notices, .clock = [this] { return now; }}};
+
+    // Extras that watch the accessible focus.
+    std::unique_ptr<RecordingExtras> watchingExtras()
+    {
+        return std::make_unique<RecordingExtras>(compositor, QRectF(100, 50, 400, 300), 2.0,
+                                                 RecordingExtras::Needs{.input = &input,
+                                                                        .windows = nullptr,
+                                                                        .notices = notices,
+                                                                        .clock = [this] { return now; },
+                                                                        .accessibility = &accessibility});
+    }
+
+    void type(const QString &text, double step = 0.1)
+    {
+        for (const QChar c : text) {
+            now += step;
+            input.last->press(letter(c.toLatin1()));
+        }
+    }
 };
 
 TEST_F(RecordingExtrasTest, NothingIsObservedWithoutAutoZoomOrKeystrokes)
@@ -38,6 +58,8 @@ TEST_F(RecordingExtrasTest, NothingIsObservedWithoutAutoZoomOrKeystrokes)
     EXPECT_EQ(input.opened, 0);
     EXPECT_FALSE(extras.isMonitoring());
     EXPECT_FALSE(extras.keys());
+    watchingExtras()->start(false, false);
+    EXPECT_EQ(accessibility.opened, 0) << "the focus is not watched either";
 }
 
 TEST_F(RecordingExtrasTest, ClicksInsideTheAreaDrawTheZoom)
@@ -77,6 +99,106 @@ TEST_F(RecordingExtrasTest, PausedIgnoresClicksAndKeys)
     input.last->press(letter('s', Qt::ControlModifier));
     EXPECT_EQ(extras.keys()->text(), QStringLiteral("Ctrl+S"));
     EXPECT_FALSE(compositor->pill().isNull());
+}
+
+// A marker typed into a password field never reaches the pill: its characters show as "•" while the
+// accessibility service reports a password field focused, and before it has answered at all.
+TEST_F(RecordingExtrasTest, TypingIntoAPasswordFieldShowsOnlyDots)
+{
+    const auto watching = watchingExtras();
+    RecordingExtras &extras = *watching;
+    extras.start(false, true);
+    ASSERT_TRUE(accessibility.last && accessibility.last->running);
+    type(QStringLiteral("pq"));
+    EXPECT_EQ(extras.keys()->text(), QStringLiteral("••")) << "not known yet: masked";
+
+    accessibility.last->focus(false);
+    now += 2;
+    type(QStringLiteral("user"));
+    EXPECT_EQ(extras.keys()->text(), QStringLiteral("user"));
+
+    accessibility.last->focus(true);
+    now += 2;
+    type(QStringLiteral("hunter2"));
+    EXPECT_EQ(extras.keys()->text(), QStringLiteral("•••••••"));
+    now += 0.1;
+    input.last->press(letter('v', Qt::ControlModifier));
+    EXPECT_EQ(extras.keys()->text(), QStringLiteral("Ctrl+•"));
+
+    accessibility.last->focus(false);
+    now += 2;
+    type(QStringLiteral("ok"));
+    EXPECT_EQ(extras.keys()->text(), QStringLiteral("ok"));
+
+    extras.stop();
+    EXPECT_FALSE(accessibility.last) << "the focus is watched only while recording";
+}
+
+TEST_F(RecordingExtrasTest, WithoutAnAccessibilityServiceTypedTextShows)
+{
+    const auto watching = watchingExtras();
+    RecordingExtras &extras = *watching;
+    accessibility.refuse = true;
+    extras.start(false, true);
+    type(QStringLiteral("abc"));
+    EXPECT_EQ(extras.keys()->text(), QStringLiteral("abc"));
+    EXPECT_TRUE(notices.toasts.isEmpty());
+}
+
+// Typing draws the zoom towards the focused control's caret, looked at no more than every 0.3 s; shortcuts,
+// a caret outside the area and a paused recording leave the zoom alone.
+TEST_F(RecordingExtrasTest, TypingDrawsTheZoomToTheCaretAtMostEveryThirdOfASecond)
+{
+    const auto watching = watchingExtras();
+    RecordingExtras &extras = *watching;
+    extras.start(true, false);
+    FakeAccessibilityFocus &focus = *accessibility.last;
+    focus.focus(false);
+    focus.caret(QRectF(295, 140, 10, 20)); // middle (300, 150): output pixel (400, 200)
+    now = 50;
+    input.last->press(letter('a'));
+    ASSERT_TRUE(compositor->activity());
+    EXPECT_EQ(compositor->activity()->point, QPointF(400, 200));
+    EXPECT_EQ(compositor->activity()->time, 50);
+
+    struct Step
+    {
+        const char *name;
+        double at;
+        QPointF caret; // its middle, global points
+        Qt::KeyboardModifiers modifiers;
+        QPointF expected; // the activity afterwards
+        double expectedTime;
+    };
+    const Step steps[] = {
+        {"0.2 s later: not looked at", 50.2, {310, 150}, Qt::NoModifier, {400, 200}, 50},
+        {"0.3 s later: not yet", 50.3, {310, 150}, Qt::NoModifier, {400, 200}, 50},
+        {"0.31 s later: followed", 50.31, {320, 150}, Qt::NoModifier, {440, 200}, 50.31},
+        {"a shortcut never moves it", 51, {330, 160}, Qt::ControlModifier, {440, 200}, 50.31},
+        {"a caret outside the area is ignored", 52, {600, 160}, Qt::NoModifier, {440, 200}, 50.31},
+        {"shift still types", 53, {350, 200}, Qt::ShiftModifier, {500, 300}, 53},
+    };
+    for (const Step &step : steps) {
+        SCOPED_TRACE(step.name);
+        now = step.at;
+        focus.caret(QRectF(step.caret - QPointF(5, 10), QSizeF(10, 20)));
+        input.last->press(letter('b', step.modifiers));
+        ASSERT_TRUE(compositor->activity());
+        EXPECT_EQ(compositor->activity()->point, step.expected);
+        EXPECT_DOUBLE_EQ(compositor->activity()->time, step.expectedTime);
+    }
+
+    extras.setPaused(true);
+    now = 60;
+    focus.caret(QRectF(195, 90, 10, 20));
+    input.last->press(letter('c'));
+    EXPECT_EQ(compositor->activity()->point, QPointF(500, 300)) << "paused";
+
+    extras.setPaused(false);
+    focus.focus(true);
+    now = 61;
+    input.last->press(letter('d'));
+    EXPECT_EQ(compositor->activity()->point, QPointF(500, 300)) << "a new focus without a caret yet";
 }
 
 TEST_F(RecordingExtrasTest, KeystrokesWithoutKeyObservationTellTheUser)
