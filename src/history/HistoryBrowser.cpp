@@ -76,7 +76,7 @@ bool HistoryBrowser::passesFilter(const HistoryItem &item) const
     return true;
 }
 
-QList<HistoryItem> HistoryBrowser::visibleItems() const
+QList<qsizetype> HistoryBrowser::visibleRows() const
 {
     const QStringList terms = SearchQuery::terms(m_query);
     QSet<QUuid> found;
@@ -84,11 +84,23 @@ QList<HistoryItem> HistoryBrowser::visibleItems() const
         const QList<QUuid> hits = m_search.matches(terms, m_deps.prefs.indexHistoryText());
         found = QSet<QUuid>(hits.begin(), hits.end());
     }
-    QList<HistoryItem> visible;
-    for (const HistoryItem &item : m_deps.store.items()) {
+    const QList<HistoryItem> &items = m_deps.store.items();
+    QList<qsizetype> visible;
+    visible.reserve(items.size());
+    for (qsizetype row = 0; row < items.size(); ++row) {
+        const HistoryItem &item = items.at(row);
         if (passesFilter(item) && (terms.isEmpty() || found.contains(item.id)))
-            visible.append(item);
+            visible.append(row);
     }
+    return visible;
+}
+
+QList<HistoryItem> HistoryBrowser::visibleItems() const
+{
+    const QList<HistoryItem> &items = m_deps.store.items();
+    QList<HistoryItem> visible;
+    for (const qsizetype row : visibleRows())
+        visible.append(items.at(row));
     return visible;
 }
 
@@ -116,28 +128,46 @@ QString HistoryBrowser::dayTitle(const QDate &day) const
     return QString(reinterpret_cast<const QChar *>(text.getBuffer()), text.length());
 }
 
-QList<HistoryBrowser::DaySection> HistoryBrowser::daySections() const
+QList<HistoryBrowser::DayRows> HistoryBrowser::dayRows() const
 {
-    std::map<QDate, QList<HistoryItem>, std::greater<>> days;
+    const QList<HistoryItem> &items = m_deps.store.items();
+    std::map<QDate, QList<qsizetype>, std::greater<>> days;
     // The store keeps items newest first, so most items fall into the day of the one before: its bounds
     // (in the record's seconds) answer without converting each item's time to the local zone.
-    QDate day;
+    QList<qsizetype> *dayRows = nullptr;
     double dayStart = 0;
     double dayEnd = -1;
-    for (const HistoryItem &item : visibleItems()) {
-        if (item.createdAt < dayStart || item.createdAt >= dayEnd) {
-            day = item.createdDate().toLocalTime().date();
+    for (const qsizetype row : visibleRows()) {
+        const HistoryItem &item = items.at(row);
+        if (!dayRows || item.createdAt < dayStart || item.createdAt >= dayEnd) {
+            const QDate day = item.createdDate().toLocalTime().date();
             dayStart = HistoryItem::secondsSinceReference(QDateTime(day, QTime(0, 0)).toUTC());
             dayEnd = HistoryItem::secondsSinceReference(QDateTime(day.addDays(1), QTime(0, 0)).toUTC());
+            dayRows = &days[day];
         }
-        days[day].append(item);
+        dayRows->append(row);
     }
-    QList<DaySection> sections;
-    for (auto &[date, items] : days) {
-        std::stable_sort(items.begin(), items.end(), [](const HistoryItem &a, const HistoryItem &b) {
-            return a.createdAt > b.createdAt;
+    QList<DayRows> sections;
+    sections.reserve(qsizetype(days.size()));
+    for (auto &[date, rows] : days) {
+        std::stable_sort(rows.begin(), rows.end(), [&items](qsizetype a, qsizetype b) {
+            return items.at(a).createdAt > items.at(b).createdAt;
         });
-        sections.append({dayTitle(date), std::move(items)});
+        sections.append({dayTitle(date), std::move(rows)});
+    }
+    return sections;
+}
+
+QList<HistoryBrowser::DaySection> HistoryBrowser::daySections() const
+{
+    const QList<HistoryItem> &items = m_deps.store.items();
+    QList<DaySection> sections;
+    for (const DayRows &day : dayRows()) {
+        DaySection section{day.title, {}};
+        section.items.reserve(day.rows.size());
+        for (const qsizetype row : day.rows)
+            section.items.append(items.at(row));
+        sections.append(std::move(section));
     }
     return sections;
 }

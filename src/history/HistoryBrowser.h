@@ -44,6 +44,15 @@ public:
         QList<HistoryItem> items;
     };
 
+    // A day section as positions in the store's items: nothing is copied, so building the sections costs
+    // the same small amount per item whatever the records hold. The positions hold until the store's
+    // items next change (itemsChanged).
+    struct DayRows
+    {
+        QString title;
+        QList<qsizetype> rows;
+    };
+
     // What one tile shows and knows.
     struct Tile
     {
@@ -69,8 +78,11 @@ public:
 
     // Kept by the filter and the search, in the store's order (newest first).
     QList<HistoryItem> visibleItems() const;
+    // The same as positions in the store's items.
+    QList<qsizetype> visibleRows() const;
     // By calendar day in the user's time zone, newest day first, newest item first within a day.
     QList<DaySection> daySections() const;
+    QList<DayRows> dayRows() const;
     // Section after section: the order the user sees.
     QList<HistoryItem> orderedItems() const;
     Tile makeTile(const HistoryItem &item) const;
