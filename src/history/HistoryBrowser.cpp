@@ -104,56 +104,97 @@ QList<HistoryItem> HistoryBrowser::visibleItems() const
     return visible;
 }
 
-QString HistoryBrowser::dayTitle(const QDate &day) const
+// Titles of days other than today and yesterday: the weekday, month and day in the user's language. The
+// ICU pattern and formatter are made once per set of sections (making them costs far more than formatting).
+class HistoryBrowser::DayTitleFormat
 {
-    const QDate today = m_deps.now().toLocalTime().date();
+public:
+    DayTitleFormat() : m_locale(QLocale().name().toUtf8().constData())
+    {
+        UErrorCode status = U_ZERO_ERROR;
+        std::unique_ptr<icu::DateTimePatternGenerator> generator(
+            icu::DateTimePatternGenerator::createInstance(m_locale, status));
+        if (U_FAILURE(status))
+            return;
+        const icu::UnicodeString pattern =
+            generator->getBestPattern(icu::UnicodeString(u"EEEEMMMMd"), status);
+        auto format = std::make_unique<icu::SimpleDateFormat>(pattern, m_locale, status);
+        if (U_SUCCESS(status))
+            m_format = std::move(format);
+    }
+
+    // moment: milliseconds since 1970 within the day, in the user's zone.
+    QString title(qint64 moment) const
+    {
+        if (!m_format)
+            return QLocale().toString(QDateTime::fromMSecsSinceEpoch(moment).date(),
+                                      QStringLiteral("dddd, MMMM d"));
+        icu::UnicodeString text;
+        m_format->format(UDate(moment), text);
+        return QString(reinterpret_cast<const QChar *>(text.getBuffer()), text.length());
+    }
+
+private:
+    icu::Locale m_locale;
+    std::unique_ptr<icu::SimpleDateFormat> m_format;
+};
+
+QString HistoryBrowser::dayTitle(const QDate &day, const QDate &today, double midnight,
+                                 std::optional<DayTitleFormat> &format) const
+{
     if (day == today)
         return tr("Today");
     if (day == today.addDays(-1))
         return tr("Yesterday");
-    UErrorCode status = U_ZERO_ERROR;
-    const icu::Locale locale(QLocale().name().toUtf8().constData());
-    std::unique_ptr<icu::DateTimePatternGenerator> generator(
-        icu::DateTimePatternGenerator::createInstance(locale, status));
-    if (U_FAILURE(status))
-        return QLocale().toString(day, QStringLiteral("dddd, MMMM d"));
-    const icu::UnicodeString pattern = generator->getBestPattern(icu::UnicodeString(u"EEEEMMMMd"), status);
-    icu::SimpleDateFormat format(pattern, locale, status);
-    if (U_FAILURE(status))
-        return QLocale().toString(day, QStringLiteral("dddd, MMMM d"));
-    // Noon of that day in the user's zone: the day whatever the zone's offset.
-    const UDate noon = double(QDateTime(day, QTime(12, 0)).toMSecsSinceEpoch());
-    icu::UnicodeString text;
-    format.format(noon, text);
-    return QString(reinterpret_cast<const QChar *>(text.getBuffer()), text.length());
+    if (!format)
+        format.emplace();
+    // Twelve hours after midnight lies in the same day, also on a day that daylight saving shortens.
+    return format->title(HistoryItem::dateFromReference(midnight + 12 * 3600).toMSecsSinceEpoch());
 }
 
 QList<HistoryBrowser::DayRows> HistoryBrowser::dayRows() const
 {
     const QList<HistoryItem> &items = m_deps.store.items();
-    std::map<QDate, QList<qsizetype>, std::greater<>> days;
-    // The store keeps items newest first, so most items fall into the day of the one before: its bounds
-    // (in the record's seconds) answer without converting each item's time to the local zone.
-    QList<qsizetype> *dayRows = nullptr;
-    double dayStart = 0;
+    struct Day
+    {
+        double midnight = 0; // its start, in the record's seconds
+        QList<qsizetype> rows;
+    };
+    std::map<QDate, Day, std::greater<>> days;
+    // Conversions to and from the local zone cost microseconds each (the C library looks the zone up
+    // again every time): each day's midnight is worked out once, and the store's order (newest first)
+    // lets most items fall into the day of the one before by comparing seconds.
+    const auto midnight = [&days](const QDate &day) -> Day & {
+        const auto [found, added] = days.try_emplace(day);
+        if (added)
+            found->second.midnight = HistoryItem::secondsSinceReference(QDateTime(day, QTime(0, 0)).toUTC());
+        return found->second;
+    };
+    Day *current = nullptr;
     double dayEnd = -1;
     for (const qsizetype row : visibleRows()) {
         const HistoryItem &item = items.at(row);
-        if (!dayRows || item.createdAt < dayStart || item.createdAt >= dayEnd) {
-            const QDate day = item.createdDate().toLocalTime().date();
-            dayStart = HistoryItem::secondsSinceReference(QDateTime(day, QTime(0, 0)).toUTC());
-            dayEnd = HistoryItem::secondsSinceReference(QDateTime(day.addDays(1), QTime(0, 0)).toUTC());
-            dayRows = &days[day];
+        if (!current || item.createdAt < current->midnight || item.createdAt >= dayEnd) {
+            const QDate date = item.createdDate().toLocalTime().date();
+            current = &midnight(date);
+            dayEnd = midnight(date.addDays(1)).midnight;
         }
-        dayRows->append(row);
+        current->rows.append(row);
     }
     QList<DayRows> sections;
     sections.reserve(qsizetype(days.size()));
-    for (auto &[date, rows] : days) {
-        std::stable_sort(rows.begin(), rows.end(), [&items](qsizetype a, qsizetype b) {
-            return items.at(a).createdAt > items.at(b).createdAt;
-        });
-        sections.append({dayTitle(date), std::move(rows)});
+    const QDate today = m_deps.now().toLocalTime().date();
+    std::optional<DayTitleFormat> format;
+    const auto newerFirst = [&items](qsizetype a, qsizetype b) {
+        return items.at(a).createdAt > items.at(b).createdAt;
+    };
+    for (auto &[date, day] : days) {
+        if (day.rows.isEmpty())
+            continue; // only the end of a day that holds items
+        // The store's order is already newest first, nearly always.
+        if (!std::is_sorted(day.rows.begin(), day.rows.end(), newerFirst))
+            std::stable_sort(day.rows.begin(), day.rows.end(), newerFirst);
+        sections.append({dayTitle(date, today, day.midnight, format), std::move(day.rows)});
     }
     return sections;
 }

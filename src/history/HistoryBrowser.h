@@ -114,7 +114,10 @@ signals:
 
 private:
     bool passesFilter(const HistoryItem &item) const;
-    QString dayTitle(const QDate &day) const;
+    class DayTitleFormat;
+    // midnight: the day's start in the record's seconds.
+    QString dayTitle(const QDate &day, const QDate &today, double midnight,
+                     std::optional<DayTitleFormat> &format) const;
 
     Dependencies m_deps;
     mutable HistorySearch m_search;
