@@ -14,7 +14,6 @@
 #include "ui/GhostButtonStyle.h"
 #include "ui/HSegmented.h"
 #include "ui/IconButtonStyle.h"
-#include "ui/IconLibrary.h"
 #include "ui/StyledButton.h"
 #include "ui/Theme.h"
 #include "ui/ToastCenter.h"
@@ -52,7 +51,7 @@ HistoryWindow::HistoryWindow(Dependencies dependencies, QWidget *parent)
     setMinimumSize(640, 400);
     resize(860, 520);
     setAutoFillBackground(true);
-    tint(this, QPalette::Window, &Theme::background);
+    m_tints.tint(this, QPalette::Window, &Theme::background);
 
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -95,59 +94,13 @@ QLineEdit *HistoryWindow::searchEdit() const
     return static_cast<HistorySearchField *>(m_search)->edit();
 }
 
-void HistoryWindow::tint(QWidget *widget, QPalette::ColorRole role, ThemeColor color)
-{
-    QPalette palette = widget->palette();
-    palette.setColor(role, color());
-    widget->setPalette(palette);
-    m_tints.append({widget, role, color});
-}
-
-QLabel *HistoryWindow::label(const QString &text, const QFont &font, ThemeColor color, QWidget *parent)
-{
-    auto *made = new QLabel(text, parent);
-    // Plain text always: names in records come from other programs.
-    made->setTextFormat(Qt::PlainText);
-    made->setFont(font);
-    tint(made, QPalette::WindowText, color);
-    return made;
-}
-
-QLabel *HistoryWindow::symbol(const QString &name, int points, ThemeColor color, QWidget *parent)
-{
-    auto *made = new QLabel(parent);
-    made->setPixmap(IconLibrary::pixmap(name, points, color(), devicePixelRatioF()));
-    m_symbols.append({made, name, points, color});
-    return made;
-}
-
 QWidget *HistoryWindow::separatorLine(QWidget *parent)
 {
     auto *line = new QWidget(parent);
     line->setFixedHeight(1);
     line->setAutoFillBackground(true);
-    tint(line, QPalette::Window, &Theme::separator);
+    m_tints.tint(line, QPalette::Window, &Theme::separator);
     return line;
-}
-
-void HistoryWindow::restyle()
-{
-    // Setting palettes here sends more palette changes; they must not start another round.
-    m_restyling = true;
-    for (const Tint &tinted : std::as_const(m_tints)) {
-        if (!tinted.widget)
-            continue;
-        QPalette palette = tinted.widget->palette();
-        palette.setColor(tinted.role, tinted.color());
-        tinted.widget->setPalette(palette);
-    }
-    for (const Symbol &shown : std::as_const(m_symbols)) {
-        if (shown.label)
-            shown.label->setPixmap(
-                IconLibrary::pixmap(shown.name, shown.points, shown.color(), devicePixelRatioF()));
-    }
-    m_restyling = false;
-    update();
 }
 
 QMenuBar *HistoryWindow::makeEditMenu()
@@ -170,7 +123,8 @@ QWidget *HistoryWindow::makeToolbar()
     auto *row = new QHBoxLayout(bar);
     row->setContentsMargins(16, 0, 16, 0);
     row->setSpacing(12);
-    row->addWidget(label(tr("Capture History"), Theme::systemFont(13, QFont::DemiBold), &Theme::text, bar));
+    row->addWidget(
+        m_tints.label(tr("Capture History"), Theme::systemFont(13, QFont::DemiBold), &Theme::text, bar));
     row->addStretch(1);
 
     using Filter = HistoryBrowser::Filter;
@@ -218,8 +172,8 @@ QWidget *HistoryWindow::makeFooter()
     row->setContentsMargins(16, 0, 16, 0);
     row->setSpacing(6);
     const QFont font = Theme::systemFont(11);
-    m_count = label(QString(), font, &Theme::textSecondary, bar);
-    m_indexing = label(tr("· Indexing text…"), font, &Theme::textTertiary, bar);
+    m_count = m_tints.label(QString(), font, &Theme::textSecondary, bar);
+    m_indexing = m_tints.label(tr("· Indexing text…"), font, &Theme::textTertiary, bar);
     row->addWidget(m_count);
     row->addWidget(m_indexing);
     row->addStretch(1);
@@ -232,7 +186,7 @@ QWidget *HistoryWindow::makeFooter()
     m_retention->setFlat(true);
     m_retention->setFont(font);
     m_retention->setCursor(Qt::PointingHandCursor);
-    tint(m_retention, QPalette::ButtonText, &Theme::accent);
+    m_tints.tint(m_retention, QPalette::ButtonText, &Theme::accent);
     connect(m_retention, &QPushButton::clicked, this, [this] {
         if (m_deps.showRetentionSettings)
             m_deps.showRetentionSettings();
@@ -248,14 +202,14 @@ QWidget *HistoryWindow::makeEmptyState(const QString &symbol, const QString &tit
     auto *column = new QVBoxLayout(state);
     column->setSpacing(10);
     column->addStretch(1);
-    QLabel *icon = this->symbol(symbol, 34, &Theme::textTertiary, state);
+    QLabel *icon = m_tints.symbol(symbol, 34, &Theme::textTertiary, state);
     icon->setAlignment(Qt::AlignCenter);
     column->addWidget(icon);
-    QLabel *heading = label(title, Theme::systemFont(17, QFont::DemiBold), &Theme::text, state);
+    QLabel *heading = m_tints.label(title, Theme::systemFont(17, QFont::DemiBold), &Theme::text, state);
     heading->setObjectName(QStringLiteral("emptyTitle"));
     heading->setAlignment(Qt::AlignCenter);
     column->addWidget(heading);
-    QLabel *text = label(message, Theme::systemFont(13), &Theme::textSecondary, state);
+    QLabel *text = m_tints.label(message, Theme::systemFont(13), &Theme::textSecondary, state);
     text->setAlignment(Qt::AlignCenter);
     column->addWidget(text);
     column->addStretch(1);
@@ -371,8 +325,8 @@ void HistoryWindow::changeEvent(QEvent *event)
 {
     QWidget::changeEvent(event);
     // The application's palette changes with the scheme; the colours set here come from the theme again.
-    if (event->type() == QEvent::PaletteChange && !m_restyling)
-        restyle();
+    if (event->type() == QEvent::PaletteChange && !m_tints.isApplying())
+        m_tints.apply();
 }
 
 void HistoryWindow::closeEvent(QCloseEvent *event)

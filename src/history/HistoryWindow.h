@@ -3,8 +3,8 @@
 #pragma once
 
 #include "history/BatchExportSheet.h"
+#include "history/ThemeTints.h"
 
-#include <QPalette>
 #include <QPointer>
 #include <QWidget>
 
@@ -100,27 +100,7 @@ protected:
     void changeEvent(QEvent *event) override;
 
 private:
-    using ThemeColor = QColor (*)();
-    // A colour the window gave a widget, taken from the theme again when the scheme changes.
-    struct Tint
-    {
-        QPointer<QWidget> widget;
-        QPalette::ColorRole role;
-        ThemeColor color;
-    };
-    struct Symbol
-    {
-        QPointer<QLabel> label;
-        QString name;
-        int points;
-        ThemeColor color;
-    };
-
-    void tint(QWidget *widget, QPalette::ColorRole role, ThemeColor color);
-    QLabel *label(const QString &text, const QFont &font, ThemeColor color, QWidget *parent);
-    QLabel *symbol(const QString &name, int points, ThemeColor color, QWidget *parent);
     QWidget *separatorLine(QWidget *parent);
-    void restyle();
     QMenuBar *makeEditMenu();
     QWidget *makeToolbar();
     QWidget *makeFooter();
@@ -150,9 +130,7 @@ private:
     QPointer<BatchExportSheet> m_exportSheet;
     QAction *m_selectAll = nullptr;
     QAction *m_delete = nullptr;
-    QList<Tint> m_tints;
-    QList<Symbol> m_symbols;
-    bool m_restyling = false;
+    ThemeTints m_tints;
 };
 
 } // namespace quillo

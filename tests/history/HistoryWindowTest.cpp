@@ -316,6 +316,10 @@ TEST_F(HistoryWindowTest, theWindowFollowsASchemeChangeWhileItIsOpen)
     QWidget *field = window.searchEdit()->parentWidget();
     const QRect header = view.layout().pinnedHeader(0, view.verticalScrollBar()->value());
     const QRect tile = view.tileRect(ids[1]);
+    // The export sheet over the window follows as well.
+    QTest::mouseClick(window.exportButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return window.exportSheet() && window.exportSheet()->isVisible(); }));
+    BatchExportSheet &sheet = *window.exportSheet();
     QList<QColor> backgrounds;
     for (const bool dark : {false, true, false}) {
         SCOPED_TRACE(dark ? "dark" : "light");
@@ -326,8 +330,16 @@ TEST_F(HistoryWindowTest, theWindowFollowsASchemeChangeWhileItIsOpen)
         ASSERT_TRUE(waitUntil([&] {
             return window.countLabel()->palette().color(QPalette::WindowText) == Theme::textSecondary();
         }));
+        ASSERT_TRUE(waitUntil(
+            [&] { return sheet.titleLabel()->palette().color(QPalette::WindowText) == Theme::text(); }));
         saveScreenshot(window, dark ? QStringLiteral("switched-dark") : QStringLiteral("switched-light"));
+        saveScreenshot(sheet,
+                       dark ? QStringLiteral("switched-sheet-dark") : QStringLiteral("switched-sheet-light"));
         const QImage shot = window.grab().toImage();
+        const QImage sheetShot = sheet.grab().toImage();
+        EXPECT_TRUE(
+            near(sheetShot.pixelColor(QPoint(4, 4) * sheetShot.devicePixelRatio()), Theme::background()))
+            << "the sheet's background";
         const QColor background = Theme::background();
         backgrounds << background;
         struct Probe
