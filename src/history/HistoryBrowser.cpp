@@ -7,11 +7,13 @@
 #include "history/SearchQuery.h"
 
 #include <QLocale>
+#include <QTimeZone>
 
 #include <unicode/dtptngen.h>
 #include <unicode/smpdtfmt.h>
 
 #include <algorithm>
+#include <limits>
 #include <map>
 #include <memory>
 
@@ -139,18 +141,78 @@ private:
     std::unique_ptr<icu::SimpleDateFormat> m_format;
 };
 
-QString HistoryBrowser::dayTitle(const QDate &day, const QDate &today, double midnight,
-                                 std::optional<DayTitleFormat> &format) const
+QString HistoryBrowser::title(const DayRows &day) const
 {
-    if (day == today)
+    if (day.date == day.today)
         return tr("Today");
-    if (day == today.addDays(-1))
+    if (day.date == day.today.addDays(-1))
         return tr("Yesterday");
-    if (!format)
-        format.emplace();
+    if (!m_titleFormat)
+        m_titleFormat = std::make_shared<DayTitleFormat>();
     // Twelve hours after midnight lies in the same day, also on a day that daylight saving shortens.
-    return format->title(HistoryItem::dateFromReference(midnight + 12 * 3600).toMSecsSinceEpoch());
+    return m_titleFormat->title(HistoryItem::dateFromReference(day.midnight + 12 * 3600).toMSecsSinceEpoch());
 }
+
+// The user's calendar days around moments in time. Between two transitions of the zone its offset is fixed,
+// so a day and its bounds are plain arithmetic there; the zone is asked again only past a transition, and
+// a day with a transition inside is worked out by the zone itself. (Every conversion through the zone
+// costs microseconds: 10,000 items over a month meant a millisecond of them.)
+class HistoryBrowser::LocalDays
+{
+public:
+    struct Span
+    {
+        QDate date;
+        qint64 start = 0; // milliseconds since 1970
+        qint64 end = 0;   // the next day's start
+    };
+
+    Span spanOf(qint64 moment)
+    {
+        if (!m_zone.isValid())
+            return exactSpan(QDateTime::fromMSecsSinceEpoch(moment).date());
+        follow(moment);
+        const qint64 local = moment + m_offsetMs;
+        const qint64 dayIndex = local >= 0 ? local / msPerDay : -((-local + msPerDay - 1) / msPerDay);
+        const QDate date = QDate(1970, 1, 1).addDays(dayIndex);
+        const qint64 start = dayIndex * msPerDay - m_offsetMs;
+        const qint64 end = start + msPerDay;
+        if (start < m_from || end >= m_until)
+            return exactSpan(date);
+        return {date, start, end};
+    }
+
+private:
+    static constexpr qint64 msPerDay = 86400 * 1000;
+
+    Span exactSpan(const QDate &date) const
+    {
+        const auto startOf = [this](const QDate &day) {
+            return m_zone.isValid() ? QDateTime(day, QTime(0, 0), m_zone).toMSecsSinceEpoch()
+                                    : QDateTime(day, QTime(0, 0)).toMSecsSinceEpoch();
+        };
+        return {date, startOf(date), startOf(date.addDays(1))};
+    }
+
+    // Reads the offset at the moment and the stretch of time over which it holds.
+    void follow(qint64 moment)
+    {
+        if (moment >= m_from && moment < m_until)
+            return;
+        const QDateTime at = QDateTime::fromMSecsSinceEpoch(moment, Qt::UTC);
+        m_offsetMs = qint64(m_zone.offsetFromUtc(at)) * 1000;
+        const QTimeZone::OffsetData previous = m_zone.previousTransition(at.addMSecs(1));
+        const QTimeZone::OffsetData next = m_zone.nextTransition(at);
+        m_from = previous.atUtc.isValid() ? previous.atUtc.toMSecsSinceEpoch()
+                                          : std::numeric_limits<qint64>::min();
+        m_until = next.atUtc.isValid() ? next.atUtc.toMSecsSinceEpoch() : std::numeric_limits<qint64>::max();
+    }
+
+    QTimeZone m_zone = QTimeZone::systemTimeZone();
+    qint64 m_offsetMs = 0;
+    qint64 m_from = 0;
+    qint64 m_until = 0; // empty until the first moment
+};
 
 QList<HistoryBrowser::DayRows> HistoryBrowser::dayRows() const
 {
@@ -161,40 +223,33 @@ QList<HistoryBrowser::DayRows> HistoryBrowser::dayRows() const
         QList<qsizetype> rows;
     };
     std::map<QDate, Day, std::greater<>> days;
-    // Conversions to and from the local zone cost microseconds each (the C library looks the zone up
-    // again every time): each day's midnight is worked out once, and the store's order (newest first)
-    // lets most items fall into the day of the one before by comparing seconds.
-    const auto midnight = [&days](const QDate &day) -> Day & {
-        const auto [found, added] = days.try_emplace(day);
-        if (added)
-            found->second.midnight = HistoryItem::secondsSinceReference(QDateTime(day, QTime(0, 0)).toUTC());
-        return found->second;
-    };
+    LocalDays calendar;
+    // The store's order (newest first) lets most items fall into the day of the one before by comparing
+    // seconds.
     Day *current = nullptr;
     double dayEnd = -1;
     for (const qsizetype row : visibleRows()) {
         const HistoryItem &item = items.at(row);
         if (!current || item.createdAt < current->midnight || item.createdAt >= dayEnd) {
-            const QDate date = item.createdDate().toLocalTime().date();
-            current = &midnight(date);
-            dayEnd = midnight(date.addDays(1)).midnight;
+            const LocalDays::Span span = calendar.spanOf(item.createdDate().toMSecsSinceEpoch());
+            current = &days[span.date];
+            current->midnight =
+                HistoryItem::secondsSinceReference(QDateTime::fromMSecsSinceEpoch(span.start, Qt::UTC));
+            dayEnd = HistoryItem::secondsSinceReference(QDateTime::fromMSecsSinceEpoch(span.end, Qt::UTC));
         }
         current->rows.append(row);
     }
     QList<DayRows> sections;
     sections.reserve(qsizetype(days.size()));
-    const QDate today = m_deps.now().toLocalTime().date();
-    std::optional<DayTitleFormat> format;
+    const QDate today = calendar.spanOf(m_deps.now().toMSecsSinceEpoch()).date;
     const auto newerFirst = [&items](qsizetype a, qsizetype b) {
         return items.at(a).createdAt > items.at(b).createdAt;
     };
     for (auto &[date, day] : days) {
-        if (day.rows.isEmpty())
-            continue; // only the end of a day that holds items
         // The store's order is already newest first, nearly always.
         if (!std::is_sorted(day.rows.begin(), day.rows.end(), newerFirst))
             std::stable_sort(day.rows.begin(), day.rows.end(), newerFirst);
-        sections.append({dayTitle(date, today, day.midnight, format), std::move(day.rows)});
+        sections.append({date, today, day.midnight, std::move(day.rows)});
     }
     return sections;
 }
@@ -204,7 +259,7 @@ QList<HistoryBrowser::DaySection> HistoryBrowser::daySections() const
     const QList<HistoryItem> &items = m_deps.store.items();
     QList<DaySection> sections;
     for (const DayRows &day : dayRows()) {
-        DaySection section{day.title, {}};
+        DaySection section{title(day), {}};
         section.items.reserve(day.rows.size());
         for (const qsizetype row : day.rows)
             section.items.append(items.at(row));

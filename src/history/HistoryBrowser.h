@@ -14,6 +14,7 @@
 #include <QUuid>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 namespace quillo {
@@ -49,7 +50,9 @@ public:
     // items next change (itemsChanged).
     struct DayRows
     {
-        QString title;
+        QDate date;
+        QDate today;         // when the sections were made: "Today" and "Yesterday" are relative to it
+        double midnight = 0; // the day's start in the record's seconds
         QList<qsizetype> rows;
     };
 
@@ -83,6 +86,9 @@ public:
     // By calendar day in the user's time zone, newest day first, newest item first within a day.
     QList<DaySection> daySections() const;
     QList<DayRows> dayRows() const;
+    // A section's title, made when it is shown: formatting every day's date up front was most of what
+    // 10,000 items over a month cost.
+    QString title(const DayRows &day) const;
     // Section after section: the order the user sees.
     QList<HistoryItem> orderedItems() const;
     Tile makeTile(const HistoryItem &item) const;
@@ -115,9 +121,9 @@ signals:
 private:
     bool passesFilter(const HistoryItem &item) const;
     class DayTitleFormat;
+    class LocalDays;
     // midnight: the day's start in the record's seconds.
-    QString dayTitle(const QDate &day, const QDate &today, double midnight,
-                     std::optional<DayTitleFormat> &format) const;
+    mutable std::shared_ptr<DayTitleFormat> m_titleFormat;
 
     Dependencies m_deps;
     mutable HistorySearch m_search;

@@ -357,7 +357,7 @@ void HistoryTileView::paintHeader(QPainter &painter, int section, const QRect &r
     painter.setFont(font);
     painter.setPen(Theme::textSecondary());
     painter.drawText(rect.adjusted(0, 6, 0, -6), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
-                     m_sections.at(section).title.toUpper());
+                     m_browser.title(m_sections.at(section)).toUpper());
 }
 
 void HistoryTileView::paintTile(QPainter &painter, Position position, const QRect &tile)
