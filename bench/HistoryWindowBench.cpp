@@ -52,7 +52,11 @@ QString scratchParent()
     return QDir(QStringLiteral("/dev/shm")).exists() ? QStringLiteral("/dev/shm") : QDir::tempPath();
 }
 
-// count items over the last 30 days, each with a record and a 480 x 270 thumbnail.
+// count items, one every 259.2 seconds back from now (10,000 of them cover 30 days), each with a record and
+// a 480 x 270 thumbnail. The spacing does not depend on the count, so the first screen shows the same
+// tiles and headers for 100 items as for 10,000: the ratio then measures what grows with the count, not
+// how many tiles happen to fit on the screen (with 100 items spread over the same 30 days it showed 5
+// tiles against 12).
 struct History
 {
     explicit History(int count)
@@ -71,7 +75,7 @@ struct History
         for (int i = 0; i < count; ++i) {
             HistoryItem item;
             item.id = QUuid::createUuid();
-            item.createdAt = now - i * (30.0 * 86400 / count);
+            item.createdAt = now - i * (30.0 * 86400 / 10000);
             item.name = QStringLiteral("Quillo capture %1.png").arg(i);
             item.kind = QStringLiteral("area");
             item.pixelWidth = 1920;
@@ -196,7 +200,7 @@ BENCHMARK(quillo::firstPaint)
     ->Name("history/window/first_paint")
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(9);
+    ->Iterations(31);
 BENCHMARK(quillo::scrollStep)
     ->Name("history/window/scroll_step")
     ->UseManualTime()

@@ -34,17 +34,6 @@ namespace quillo {
 
 namespace {
 
-QLabel *text(const QString &content, const QFont &font, const QColor &color, QWidget *parent)
-{
-    auto *label = new QLabel(content, parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setFont(font);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, color);
-    label->setPalette(palette);
-    return label;
-}
-
 QHBoxLayout *row(QWidget *owner, int spacing)
 {
     auto *layout = new QHBoxLayout(owner);
@@ -76,9 +65,7 @@ BatchExportSheet::BatchExportSheet(QList<HistoryItem> items, Dependencies depend
     setWindowModality(Qt::WindowModal);
     setWindowTitle(BatchExport::title(m_items.size()));
     setAutoFillBackground(true);
-    QPalette palette = this->palette();
-    palette.setColor(QPalette::Window, Theme::background());
-    setPalette(palette);
+    m_tints.tint(this, QPalette::Window, &Theme::background);
 
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(20, 20, 20, 20);
@@ -89,11 +76,11 @@ BatchExportSheet::BatchExportSheet(QList<HistoryItem> items, Dependencies depend
 
     auto *titleBlock = new QVBoxLayout;
     titleBlock->setSpacing(2);
-    m_title =
-        text(BatchExport::title(m_items.size()), Theme::systemFont(13, QFont::DemiBold), Theme::text(), this);
+    m_title = m_tints.label(BatchExport::title(m_items.size()), Theme::systemFont(13, QFont::DemiBold),
+                            &Theme::text, this);
     titleBlock->addWidget(m_title);
-    m_note =
-        text(tr("Recordings are copied as they are."), Theme::systemFont(11), Theme::textSecondary(), this);
+    m_note = m_tints.label(tr("Recordings are copied as they are."), Theme::systemFont(11),
+                           &Theme::textSecondary, this);
     m_note->setVisible(imageCount() < m_items.size());
     titleBlock->addWidget(m_note);
     column->addLayout(titleBlock);
@@ -167,7 +154,7 @@ QWidget *BatchExportSheet::makeSizeControl()
         m_settings.maxWidth = width;
         store();
     });
-    m_widthUnit = text(tr("px"), Theme::systemFont(11), Theme::textSecondary(), control);
+    m_widthUnit = m_tints.label(tr("px"), Theme::systemFont(11), &Theme::textSecondary, control);
     layout->addWidget(m_width);
     layout->addWidget(m_widthUnit);
     QVariantList sizes;
@@ -192,7 +179,7 @@ QWidget *BatchExportSheet::makeQualityControl()
     QHBoxLayout *layout = row(control, 8);
     m_quality = new HSlider(m_settings.quality, BatchExportSettings::minimumQuality,
                             BatchExportSettings::maximumQuality, std::nullopt, {}, 150, control);
-    m_qualityText = text(QString(), Theme::monoFont(), Theme::text(), control);
+    m_qualityText = m_tints.label(QString(), Theme::monoFont(), &Theme::text, control);
     QFont font = m_qualityText->font();
     font.setWeight(QFont::Medium);
     m_qualityText->setFont(font);
@@ -212,7 +199,7 @@ QWidget *BatchExportSheet::makeFolderControl()
 {
     auto *control = new QWidget;
     QHBoxLayout *layout = row(control, 8);
-    m_folderLabel = text(QString(), Theme::systemFont(13), Theme::textSecondary(), control);
+    m_folderLabel = m_tints.label(QString(), Theme::systemFont(13), &Theme::textSecondary, control);
     m_folderLabel->setMaximumWidth(160);
     m_folderLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     m_choose = new StyledButton(std::make_unique<GhostButtonStyle>(8, 26, true), tr("Choose…"), control);
@@ -229,7 +216,7 @@ QWidget *BatchExportSheet::makeBottomBar()
     m_progress = new QProgressBar(bar);
     m_progress->setTextVisible(false);
     m_progress->setRange(0, int(std::max<qsizetype>(m_items.size(), 1)));
-    m_progressText = text(QString(), Theme::systemFont(11), Theme::textSecondary(), bar);
+    m_progressText = m_tints.label(QString(), Theme::systemFont(11), &Theme::textSecondary, bar);
     m_progressText->setFont(Theme::monoSmallFont()); // digits that keep their width as they count
     m_spacer = new QWidget(bar);
     m_spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
@@ -327,6 +314,13 @@ void BatchExportSheet::cancel()
 void BatchExportSheet::reject()
 {
     cancel();
+}
+
+void BatchExportSheet::changeEvent(QEvent *event)
+{
+    QDialog::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange && !m_tints.isApplying())
+        m_tints.apply();
 }
 
 void BatchExportSheet::keyPressEvent(QKeyEvent *event)

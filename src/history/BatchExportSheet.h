@@ -4,6 +4,7 @@
 
 #include "history/BatchExportSettings.h"
 #include "history/HistoryItem.h"
+#include "history/ThemeTints.h"
 
 #include <QDialog>
 #include <QList>
@@ -85,6 +86,7 @@ public:
 protected:
     void showEvent(QShowEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
     QWidget *makeForm();
@@ -125,6 +127,8 @@ private:
     QWidget *m_spacer = nullptr;
     StyledButton *m_cancel = nullptr;
     StyledButton *m_export = nullptr;
+    // Colours given to its labels, taken again from the theme when the scheme changes.
+    ThemeTints m_tints;
 };
 
 } // namespace quillo

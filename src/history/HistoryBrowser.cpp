@@ -7,11 +7,13 @@
 #include "history/SearchQuery.h"
 
 #include <QLocale>
+#include <QTimeZone>
 
 #include <unicode/dtptngen.h>
 #include <unicode/smpdtfmt.h>
 
 #include <algorithm>
+#include <limits>
 #include <map>
 #include <memory>
 
@@ -76,7 +78,7 @@ bool HistoryBrowser::passesFilter(const HistoryItem &item) const
     return true;
 }
 
-QList<HistoryItem> HistoryBrowser::visibleItems() const
+QList<qsizetype> HistoryBrowser::visibleRows() const
 {
     const QStringList terms = SearchQuery::terms(m_query);
     QSet<QUuid> found;
@@ -84,60 +86,184 @@ QList<HistoryItem> HistoryBrowser::visibleItems() const
         const QList<QUuid> hits = m_search.matches(terms, m_deps.prefs.indexHistoryText());
         found = QSet<QUuid>(hits.begin(), hits.end());
     }
-    QList<HistoryItem> visible;
-    for (const HistoryItem &item : m_deps.store.items()) {
+    const QList<HistoryItem> &items = m_deps.store.items();
+    QList<qsizetype> visible;
+    visible.reserve(items.size());
+    for (qsizetype row = 0; row < items.size(); ++row) {
+        const HistoryItem &item = items.at(row);
         if (passesFilter(item) && (terms.isEmpty() || found.contains(item.id)))
-            visible.append(item);
+            visible.append(row);
     }
     return visible;
 }
 
-QString HistoryBrowser::dayTitle(const QDate &day) const
+QList<HistoryItem> HistoryBrowser::visibleItems() const
 {
-    const QDate today = m_deps.now().toLocalTime().date();
-    if (day == today)
+    const QList<HistoryItem> &items = m_deps.store.items();
+    QList<HistoryItem> visible;
+    for (const qsizetype row : visibleRows())
+        visible.append(items.at(row));
+    return visible;
+}
+
+// Titles of days other than today and yesterday: the weekday, month and day in the user's language. The
+// ICU pattern and formatter are made once per set of sections (making them costs far more than formatting).
+class HistoryBrowser::DayTitleFormat
+{
+public:
+    DayTitleFormat() : m_locale(QLocale().name().toUtf8().constData())
+    {
+        UErrorCode status = U_ZERO_ERROR;
+        std::unique_ptr<icu::DateTimePatternGenerator> generator(
+            icu::DateTimePatternGenerator::createInstance(m_locale, status));
+        if (U_FAILURE(status))
+            return;
+        const icu::UnicodeString pattern =
+            generator->getBestPattern(icu::UnicodeString(u"EEEEMMMMd"), status);
+        auto format = std::make_unique<icu::SimpleDateFormat>(pattern, m_locale, status);
+        if (U_SUCCESS(status))
+            m_format = std::move(format);
+    }
+
+    // moment: milliseconds since 1970 within the day, in the user's zone.
+    QString title(qint64 moment) const
+    {
+        if (!m_format)
+            return QLocale().toString(QDateTime::fromMSecsSinceEpoch(moment).date(),
+                                      QStringLiteral("dddd, MMMM d"));
+        icu::UnicodeString text;
+        m_format->format(UDate(moment), text);
+        return QString(reinterpret_cast<const QChar *>(text.getBuffer()), text.length());
+    }
+
+private:
+    icu::Locale m_locale;
+    std::unique_ptr<icu::SimpleDateFormat> m_format;
+};
+
+QString HistoryBrowser::title(const DayRows &day) const
+{
+    if (day.date == day.today)
         return tr("Today");
-    if (day == today.addDays(-1))
+    if (day.date == day.today.addDays(-1))
         return tr("Yesterday");
-    UErrorCode status = U_ZERO_ERROR;
-    const icu::Locale locale(QLocale().name().toUtf8().constData());
-    std::unique_ptr<icu::DateTimePatternGenerator> generator(
-        icu::DateTimePatternGenerator::createInstance(locale, status));
-    if (U_FAILURE(status))
-        return QLocale().toString(day, QStringLiteral("dddd, MMMM d"));
-    const icu::UnicodeString pattern = generator->getBestPattern(icu::UnicodeString(u"EEEEMMMMd"), status);
-    icu::SimpleDateFormat format(pattern, locale, status);
-    if (U_FAILURE(status))
-        return QLocale().toString(day, QStringLiteral("dddd, MMMM d"));
-    // Noon of that day in the user's zone: the day whatever the zone's offset.
-    const UDate noon = double(QDateTime(day, QTime(12, 0)).toMSecsSinceEpoch());
-    icu::UnicodeString text;
-    format.format(noon, text);
-    return QString(reinterpret_cast<const QChar *>(text.getBuffer()), text.length());
+    if (!m_titleFormat)
+        m_titleFormat = std::make_shared<DayTitleFormat>();
+    // Twelve hours after midnight lies in the same day, also on a day that daylight saving shortens.
+    return m_titleFormat->title(HistoryItem::dateFromReference(day.midnight + 12 * 3600).toMSecsSinceEpoch());
+}
+
+// The user's calendar days around moments in time. Between two transitions of the zone its offset is fixed,
+// so a day and its bounds are plain arithmetic there; the zone is asked again only past a transition, and
+// a day with a transition inside is worked out by the zone itself. (Every conversion through the zone
+// costs microseconds: 10,000 items over a month meant a millisecond of them.)
+class HistoryBrowser::LocalDays
+{
+public:
+    struct Span
+    {
+        QDate date;
+        qint64 start = 0; // milliseconds since 1970
+        qint64 end = 0;   // the next day's start
+    };
+
+    Span spanOf(qint64 moment)
+    {
+        if (!m_zone.isValid())
+            return exactSpan(QDateTime::fromMSecsSinceEpoch(moment).date());
+        follow(moment);
+        const qint64 local = moment + m_offsetMs;
+        const qint64 dayIndex = local >= 0 ? local / msPerDay : -((-local + msPerDay - 1) / msPerDay);
+        const QDate date = QDate(1970, 1, 1).addDays(dayIndex);
+        const qint64 start = dayIndex * msPerDay - m_offsetMs;
+        const qint64 end = start + msPerDay;
+        if (start < m_from || end >= m_until)
+            return exactSpan(date);
+        return {date, start, end};
+    }
+
+private:
+    static constexpr qint64 msPerDay = 86400 * 1000;
+
+    Span exactSpan(const QDate &date) const
+    {
+        const auto startOf = [this](const QDate &day) {
+            return m_zone.isValid() ? QDateTime(day, QTime(0, 0), m_zone).toMSecsSinceEpoch()
+                                    : QDateTime(day, QTime(0, 0)).toMSecsSinceEpoch();
+        };
+        return {date, startOf(date), startOf(date.addDays(1))};
+    }
+
+    // Reads the offset at the moment and the stretch of time over which it holds.
+    void follow(qint64 moment)
+    {
+        if (moment >= m_from && moment < m_until)
+            return;
+        const QDateTime at = QDateTime::fromMSecsSinceEpoch(moment, Qt::UTC);
+        m_offsetMs = qint64(m_zone.offsetFromUtc(at)) * 1000;
+        const QTimeZone::OffsetData previous = m_zone.previousTransition(at.addMSecs(1));
+        const QTimeZone::OffsetData next = m_zone.nextTransition(at);
+        m_from = previous.atUtc.isValid() ? previous.atUtc.toMSecsSinceEpoch()
+                                          : std::numeric_limits<qint64>::min();
+        m_until = next.atUtc.isValid() ? next.atUtc.toMSecsSinceEpoch() : std::numeric_limits<qint64>::max();
+    }
+
+    QTimeZone m_zone = QTimeZone::systemTimeZone();
+    qint64 m_offsetMs = 0;
+    qint64 m_from = 0;
+    qint64 m_until = 0; // empty until the first moment
+};
+
+QList<HistoryBrowser::DayRows> HistoryBrowser::dayRows() const
+{
+    const QList<HistoryItem> &items = m_deps.store.items();
+    struct Day
+    {
+        double midnight = 0; // its start, in the record's seconds
+        QList<qsizetype> rows;
+    };
+    std::map<QDate, Day, std::greater<>> days;
+    LocalDays calendar;
+    // The store's order (newest first) lets most items fall into the day of the one before by comparing
+    // seconds.
+    Day *current = nullptr;
+    double dayEnd = -1;
+    for (const qsizetype row : visibleRows()) {
+        const HistoryItem &item = items.at(row);
+        if (!current || item.createdAt < current->midnight || item.createdAt >= dayEnd) {
+            const LocalDays::Span span = calendar.spanOf(item.createdDate().toMSecsSinceEpoch());
+            current = &days[span.date];
+            current->midnight =
+                HistoryItem::secondsSinceReference(QDateTime::fromMSecsSinceEpoch(span.start, Qt::UTC));
+            dayEnd = HistoryItem::secondsSinceReference(QDateTime::fromMSecsSinceEpoch(span.end, Qt::UTC));
+        }
+        current->rows.append(row);
+    }
+    QList<DayRows> sections;
+    sections.reserve(qsizetype(days.size()));
+    const QDate today = calendar.spanOf(m_deps.now().toMSecsSinceEpoch()).date;
+    const auto newerFirst = [&items](qsizetype a, qsizetype b) {
+        return items.at(a).createdAt > items.at(b).createdAt;
+    };
+    for (auto &[date, day] : days) {
+        // The store's order is already newest first, nearly always.
+        if (!std::is_sorted(day.rows.begin(), day.rows.end(), newerFirst))
+            std::stable_sort(day.rows.begin(), day.rows.end(), newerFirst);
+        sections.append({date, today, day.midnight, std::move(day.rows)});
+    }
+    return sections;
 }
 
 QList<HistoryBrowser::DaySection> HistoryBrowser::daySections() const
 {
-    std::map<QDate, QList<HistoryItem>, std::greater<>> days;
-    // The store keeps items newest first, so most items fall into the day of the one before: its bounds
-    // (in the record's seconds) answer without converting each item's time to the local zone.
-    QDate day;
-    double dayStart = 0;
-    double dayEnd = -1;
-    for (const HistoryItem &item : visibleItems()) {
-        if (item.createdAt < dayStart || item.createdAt >= dayEnd) {
-            day = item.createdDate().toLocalTime().date();
-            dayStart = HistoryItem::secondsSinceReference(QDateTime(day, QTime(0, 0)).toUTC());
-            dayEnd = HistoryItem::secondsSinceReference(QDateTime(day.addDays(1), QTime(0, 0)).toUTC());
-        }
-        days[day].append(item);
-    }
+    const QList<HistoryItem> &items = m_deps.store.items();
     QList<DaySection> sections;
-    for (auto &[date, items] : days) {
-        std::stable_sort(items.begin(), items.end(), [](const HistoryItem &a, const HistoryItem &b) {
-            return a.createdAt > b.createdAt;
-        });
-        sections.append({dayTitle(date), std::move(items)});
+    for (const DayRows &day : dayRows()) {
+        DaySection section{title(day), {}};
+        section.items.reserve(day.rows.size());
+        for (const qsizetype row : day.rows)
+            section.items.append(items.at(row));
+        sections.append(std::move(section));
     }
     return sections;
 }

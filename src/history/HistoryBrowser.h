@@ -14,6 +14,7 @@
 #include <QUuid>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 namespace quillo {
@@ -44,6 +45,17 @@ public:
         QList<HistoryItem> items;
     };
 
+    // A day section as positions in the store's items: nothing is copied, so building the sections costs
+    // the same small amount per item whatever the records hold. The positions hold until the store's
+    // items next change (itemsChanged).
+    struct DayRows
+    {
+        QDate date;
+        QDate today;         // when the sections were made: "Today" and "Yesterday" are relative to it
+        double midnight = 0; // the day's start in the record's seconds
+        QList<qsizetype> rows;
+    };
+
     // What one tile shows and knows.
     struct Tile
     {
@@ -69,8 +81,14 @@ public:
 
     // Kept by the filter and the search, in the store's order (newest first).
     QList<HistoryItem> visibleItems() const;
+    // The same as positions in the store's items.
+    QList<qsizetype> visibleRows() const;
     // By calendar day in the user's time zone, newest day first, newest item first within a day.
     QList<DaySection> daySections() const;
+    QList<DayRows> dayRows() const;
+    // A section's title, made when it is shown: formatting every day's date up front was most of what
+    // 10,000 items over a month cost.
+    QString title(const DayRows &day) const;
     // Section after section: the order the user sees.
     QList<HistoryItem> orderedItems() const;
     Tile makeTile(const HistoryItem &item) const;
@@ -102,7 +120,10 @@ signals:
 
 private:
     bool passesFilter(const HistoryItem &item) const;
-    QString dayTitle(const QDate &day) const;
+    class DayTitleFormat;
+    class LocalDays;
+    // midnight: the day's start in the record's seconds.
+    mutable std::shared_ptr<DayTitleFormat> m_titleFormat;
 
     Dependencies m_deps;
     mutable HistorySearch m_search;

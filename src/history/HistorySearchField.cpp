@@ -13,16 +13,15 @@
 
 namespace quillo {
 
-HistorySearchField::HistorySearchField(QWidget *parent) : QWidget(parent), m_edit(new QLineEdit(this))
+HistorySearchField::HistorySearchField(QWidget *parent)
+    : QWidget(parent), m_icon(new QLabel(this)), m_edit(new QLineEdit(this))
 {
     setFixedSize(200, 26);
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(8, 0, 8, 0);
     row->setSpacing(6);
-    auto *icon = new QLabel(this);
-    icon->setPixmap(IconLibrary::pixmap(QStringLiteral("magnifyingglass"), 12, Theme::textSecondary(),
-                                        devicePixelRatioF()));
-    row->addWidget(icon);
+    paintIcon();
+    row->addWidget(m_icon);
     m_edit->setFrame(false);
     m_edit->setFont(Theme::systemFont(12));
     m_edit->setPlaceholderText(tr("Search names, apps, text"));
@@ -39,6 +38,20 @@ bool HistorySearchField::eventFilter(QObject *watched, QEvent *event)
     if (watched == m_edit && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut))
         update();
     return QWidget::eventFilter(watched, event);
+}
+
+void HistorySearchField::paintIcon()
+{
+    m_icon->setPixmap(IconLibrary::pixmap(QStringLiteral("magnifyingglass"), 12, Theme::textSecondary(),
+                                          devicePixelRatioF()));
+}
+
+void HistorySearchField::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    // A new scheme: the magnifier takes its colour again (the fill and the ring are read while painting).
+    if (event->type() == QEvent::PaletteChange)
+        paintIcon();
 }
 
 void HistorySearchField::paintEvent(QPaintEvent *)

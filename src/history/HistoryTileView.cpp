@@ -76,12 +76,15 @@ HistoryTileView::HistoryTileView(HistoryBrowser &browser, HistoryStore &store,
     setFocusPolicy(Qt::StrongFocus);
     verticalScrollBar()->setSingleStep(24);
     connect(&m_thumbnails, &HistoryThumbnailCache::arrived, viewport(), [this] { viewport()->update(); });
+    // The sections point into the store's items: they are rebuilt as soon as those change.
+    connect(&m_store, &HistoryStore::itemsChanged, this, &HistoryTileView::refresh);
+    connect(&m_browser, &HistoryBrowser::changed, this, &HistoryTileView::refresh);
     refresh();
 }
 
 void HistoryTileView::refresh()
 {
-    m_sections = m_browser.daySections();
+    m_sections = m_browser.dayRows();
     relayout();
 }
 
@@ -89,8 +92,8 @@ void HistoryTileView::relayout()
 {
     QList<int> counts;
     counts.reserve(m_sections.size());
-    for (const HistoryBrowser::DaySection &section : m_sections)
-        counts << int(section.items.size());
+    for (const HistoryBrowser::DayRows &section : m_sections)
+        counts << int(section.rows.size());
     m_layout = HistoryTileLayout(counts, viewport()->width(), m_browser.grid());
     verticalScrollBar()->setPageStep(viewport()->height());
     verticalScrollBar()->setRange(0, std::max(0, m_layout.height() - viewport()->height()));
@@ -113,15 +116,16 @@ QPoint HistoryTileView::toContent(QPoint viewportPoint) const
 
 const HistoryItem &HistoryTileView::itemAt(Position position) const
 {
-    return m_sections.at(position.section).items.at(position.index);
+    return m_store.items().at(m_sections.at(position.section).rows.at(position.index));
 }
 
 std::optional<HistoryTileView::Position> HistoryTileView::positionOf(const QUuid &id) const
 {
+    const QList<HistoryItem> &items = m_store.items();
     for (int s = 0; s < m_sections.size(); ++s) {
-        const QList<HistoryItem> &items = m_sections.at(s).items;
-        for (int i = 0; i < items.size(); ++i) {
-            if (items.at(i).id == id)
+        const QList<qsizetype> &rows = m_sections.at(s).rows;
+        for (int i = 0; i < rows.size(); ++i) {
+            if (items.at(rows.at(i)).id == id)
                 return Position{s, i};
         }
     }
@@ -353,7 +357,7 @@ void HistoryTileView::paintHeader(QPainter &painter, int section, const QRect &r
     painter.setFont(font);
     painter.setPen(Theme::textSecondary());
     painter.drawText(rect.adjusted(0, 6, 0, -6), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
-                     m_sections.at(section).title.toUpper());
+                     m_browser.title(m_sections.at(section)).toUpper());
 }
 
 void HistoryTileView::paintTile(QPainter &painter, Position position, const QRect &tile)

@@ -30,7 +30,8 @@ public:
     HistoryTileView(HistoryBrowser &browser, HistoryStore &store, HistoryThumbnailCache &thumbnails,
                     QWidget *parent = nullptr);
 
-    // Rebuilds the sections from the browser (its state or the store changed).
+    // Rebuilds the sections from the browser. It runs by itself when the browser's state or the store's items
+    // change, before any other receiver of those signals that was connected later.
     void refresh();
 
     // In the viewport's coordinates; empty when the item is not shown.
@@ -89,7 +90,8 @@ private:
     HistoryBrowser &m_browser;
     HistoryStore &m_store;
     HistoryThumbnailCache &m_thumbnails;
-    QList<HistoryBrowser::DaySection> m_sections;
+    // Positions in the store's items, rebuilt whenever they change.
+    QList<HistoryBrowser::DayRows> m_sections;
     HistoryTileLayout m_layout{{}, 0, true};
     std::optional<Position> m_hover;
     std::optional<QUuid> m_pressed; // the tile under the button's press

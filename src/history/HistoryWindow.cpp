@@ -14,7 +14,6 @@
 #include "ui/GhostButtonStyle.h"
 #include "ui/HSegmented.h"
 #include "ui/IconButtonStyle.h"
-#include "ui/IconLibrary.h"
 #include "ui/StyledButton.h"
 #include "ui/Theme.h"
 #include "ui/ToastCenter.h"
@@ -25,39 +24,14 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
 namespace quillo {
-
-namespace {
-
-QWidget *separatorLine(QWidget *parent)
-{
-    auto *line = new QWidget(parent);
-    line->setFixedHeight(1);
-    line->setAutoFillBackground(true);
-    QPalette palette = line->palette();
-    palette.setColor(QPalette::Window, Theme::separator());
-    line->setPalette(palette);
-    return line;
-}
-
-QLabel *label(const QString &text, const QFont &font, const QColor &color, QWidget *parent)
-{
-    auto *made = new QLabel(text, parent);
-    // Plain text always: names in records come from other programs.
-    made->setTextFormat(Qt::PlainText);
-    made->setFont(font);
-    QPalette palette = made->palette();
-    palette.setColor(QPalette::WindowText, color);
-    made->setPalette(palette);
-    return made;
-}
-
-} // namespace
 
 HistoryWindow::HistoryWindow(Dependencies dependencies, QWidget *parent)
     : QWidget(parent), m_deps(std::move(dependencies)), m_toast(new ToastCenter(m_deps.scheduler, this)),
@@ -77,13 +51,12 @@ HistoryWindow::HistoryWindow(Dependencies dependencies, QWidget *parent)
     setMinimumSize(640, 400);
     resize(860, 520);
     setAutoFillBackground(true);
-    QPalette palette = this->palette();
-    palette.setColor(QPalette::Window, Theme::background());
-    setPalette(palette);
+    m_tints.tint(this, QPalette::Window, &Theme::background);
 
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
+    column->setMenuBar(makeEditMenu());
     column->addWidget(makeToolbar());
     column->addWidget(separatorLine(this));
     m_content = new QStackedWidget(this);
@@ -105,7 +78,11 @@ HistoryWindow::HistoryWindow(Dependencies dependencies, QWidget *parent)
     connect(m_browser, &HistoryBrowser::deleteConfirmationNeeded, this, &HistoryWindow::askBeforeDeleting);
     connect(&m_deps.store, &HistoryStore::indexingChanged, this, &HistoryWindow::refreshFooter);
     HistoryPreferences &history = m_deps.prefs.history();
-    connect(&history, &HistoryPreferences::indexHistoryTextChanged, this, &HistoryWindow::refresh);
+    // Whether recognised text is searched changes what a search keeps.
+    connect(&history, &HistoryPreferences::indexHistoryTextChanged, this, [this] {
+        m_tiles->refresh();
+        refresh();
+    });
     connect(&history, &HistoryPreferences::historyRetentionChanged, this, &HistoryWindow::refreshFooter);
     refresh();
 }
@@ -117,6 +94,28 @@ QLineEdit *HistoryWindow::searchEdit() const
     return static_cast<HistorySearchField *>(m_search)->edit();
 }
 
+QWidget *HistoryWindow::separatorLine(QWidget *parent)
+{
+    auto *line = new QWidget(parent);
+    line->setFixedHeight(1);
+    line->setAutoFillBackground(true);
+    m_tints.tint(line, QPalette::Window, &Theme::separator);
+    return line;
+}
+
+QMenuBar *HistoryWindow::makeEditMenu()
+{
+    auto *bar = new QMenuBar(this);
+    QMenu *edit = bar->addMenu(tr("&Edit"));
+    m_selectAll = edit->addAction(tr("Select &All"), this, [this] { m_browser->selectAllVisible(); });
+    m_selectAll->setShortcut(QKeySequence::SelectAll);
+    // The search field takes Ctrl+A and Delete before these shortcuts while it has the focus.
+    m_delete = edit->addAction(tr("&Delete"), this, [this] { m_browser->deleteSelection(); });
+    m_delete->setShortcut(QKeySequence::Delete);
+    m_delete->setEnabled(false);
+    return bar;
+}
+
 QWidget *HistoryWindow::makeToolbar()
 {
     auto *bar = new QWidget(this);
@@ -124,7 +123,8 @@ QWidget *HistoryWindow::makeToolbar()
     auto *row = new QHBoxLayout(bar);
     row->setContentsMargins(16, 0, 16, 0);
     row->setSpacing(12);
-    row->addWidget(label(tr("Capture History"), Theme::systemFont(13, QFont::DemiBold), Theme::text(), bar));
+    row->addWidget(
+        m_tints.label(tr("Capture History"), Theme::systemFont(13, QFont::DemiBold), &Theme::text, bar));
     row->addStretch(1);
 
     using Filter = HistoryBrowser::Filter;
@@ -172,8 +172,8 @@ QWidget *HistoryWindow::makeFooter()
     row->setContentsMargins(16, 0, 16, 0);
     row->setSpacing(6);
     const QFont font = Theme::systemFont(11);
-    m_count = label(QString(), font, Theme::textSecondary(), bar);
-    m_indexing = label(tr("· Indexing text…"), font, Theme::textTertiary(), bar);
+    m_count = m_tints.label(QString(), font, &Theme::textSecondary, bar);
+    m_indexing = m_tints.label(tr("· Indexing text…"), font, &Theme::textTertiary, bar);
     row->addWidget(m_count);
     row->addWidget(m_indexing);
     row->addStretch(1);
@@ -186,9 +186,7 @@ QWidget *HistoryWindow::makeFooter()
     m_retention->setFlat(true);
     m_retention->setFont(font);
     m_retention->setCursor(Qt::PointingHandCursor);
-    QPalette palette = m_retention->palette();
-    palette.setColor(QPalette::ButtonText, Theme::accent());
-    m_retention->setPalette(palette);
+    m_tints.tint(m_retention, QPalette::ButtonText, &Theme::accent);
     connect(m_retention, &QPushButton::clicked, this, [this] {
         if (m_deps.showRetentionSettings)
             m_deps.showRetentionSettings();
@@ -204,15 +202,14 @@ QWidget *HistoryWindow::makeEmptyState(const QString &symbol, const QString &tit
     auto *column = new QVBoxLayout(state);
     column->setSpacing(10);
     column->addStretch(1);
-    auto *icon = new QLabel(state);
-    icon->setPixmap(IconLibrary::pixmap(symbol, 34, Theme::textTertiary(), devicePixelRatioF()));
+    QLabel *icon = m_tints.symbol(symbol, 34, &Theme::textTertiary, state);
     icon->setAlignment(Qt::AlignCenter);
     column->addWidget(icon);
-    QLabel *heading = label(title, Theme::systemFont(17, QFont::DemiBold), Theme::text(), state);
+    QLabel *heading = m_tints.label(title, Theme::systemFont(17, QFont::DemiBold), &Theme::text, state);
     heading->setObjectName(QStringLiteral("emptyTitle"));
     heading->setAlignment(Qt::AlignCenter);
     column->addWidget(heading);
-    QLabel *text = label(message, Theme::systemFont(13), Theme::textSecondary(), state);
+    QLabel *text = m_tints.label(message, Theme::systemFont(13), &Theme::textSecondary, state);
     text->setAlignment(Qt::AlignCenter);
     column->addWidget(text);
     column->addStretch(1);
@@ -245,8 +242,8 @@ void HistoryWindow::connectTiles()
 
 void HistoryWindow::refresh()
 {
-    // The sections are built once, by the tiles; they also say whether anything is visible.
-    m_tiles->refresh();
+    // The tiles rebuilt their sections first (they were connected before this window); those also say
+    // whether anything is visible.
     if (m_deps.store.items().isEmpty())
         m_content->setCurrentWidget(m_noCaptures);
     else if (m_tiles->layout().sectionCount() == 0)
@@ -269,6 +266,7 @@ void HistoryWindow::refreshFooter()
     const qsizetype selected = m_browser->selection().size();
     m_export->setText(tr("Export %1…").arg(selected));
     m_export->setVisible(selected > 0);
+    m_delete->setEnabled(selected > 0);
 }
 
 void HistoryWindow::exportSelection()
@@ -321,6 +319,14 @@ void HistoryWindow::keyPressEvent(QKeyEvent *event)
         return; // handled, also with nothing selected
     }
     QWidget::keyPressEvent(event);
+}
+
+void HistoryWindow::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    // The application's palette changes with the scheme; the colours set here come from the theme again.
+    if (event->type() == QEvent::PaletteChange && !m_tints.isApplying())
+        m_tints.apply();
 }
 
 void HistoryWindow::closeEvent(QCloseEvent *event)

@@ -3,14 +3,17 @@
 #pragma once
 
 #include "history/BatchExportSheet.h"
+#include "history/ThemeTints.h"
 
 #include <QPointer>
 #include <QWidget>
 
 #include <functional>
 
+class QAction;
 class QLabel;
 class QLineEdit;
+class QMenuBar;
 class QPushButton;
 class QStackedWidget;
 
@@ -36,7 +39,9 @@ class ToastCenter;
 // The Capture History window: the toolbar (title, filter, search, grid or list), the day sections of tiles
 // or an empty state, the footer (counts, the indexing marker, the retention setting) and the window's
 // toast. Its state (filter, search, layout, selection) lives as long as the window, which is hidden, not
-// destroyed, when closed. Ctrl+A and Delete act on the tiles unless the search field takes them first.
+// destroyed, when closed. Its Edit menu (Select All, Delete) and the keys Ctrl+A and Delete act on the tiles
+// unless the search field takes them first. Everything it draws follows a change of the light or dark
+// scheme while it is open.
 class HistoryWindow : public QWidget
 {
     Q_OBJECT
@@ -76,6 +81,9 @@ public:
     BatchExportSheet *exportSheet() const { return m_exportSheet; }
     // Opens the export sheet over the selected items (the store's order).
     void exportSelection();
+    // The Edit menu's commands; Delete is enabled while something is selected.
+    QAction *selectAllAction() const { return m_selectAll; }
+    QAction *deleteAction() const { return m_delete; }
     QLabel *countLabel() const { return m_count; }
     QLabel *indexingLabel() const { return m_indexing; }
     ToastCenter &toast() const { return *m_toast; }
@@ -89,8 +97,11 @@ signals:
 protected:
     void keyPressEvent(QKeyEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
+    QWidget *separatorLine(QWidget *parent);
+    QMenuBar *makeEditMenu();
     QWidget *makeToolbar();
     QWidget *makeFooter();
     QWidget *makeEmptyState(const QString &symbol, const QString &title, const QString &message);
@@ -117,6 +128,9 @@ private:
     QPushButton *m_retention = nullptr;
     StyledButton *m_export = nullptr;
     QPointer<BatchExportSheet> m_exportSheet;
+    QAction *m_selectAll = nullptr;
+    QAction *m_delete = nullptr;
+    ThemeTints m_tints;
 };
 
 } // namespace quillo

@@ -167,6 +167,32 @@ TEST_F(HistoryBrowserTest, DaySectionsFollowTheLocalCalendarOverMidnightAndDayli
                            "monday"}));
 }
 
+TEST_F(HistoryBrowserTest, EveryItemLandsInItsLocalDayAcrossBothDaylightSavingChanges)
+{
+    // Every 47 minutes over three days around each change of 2025 in New York (23- and 25-hour days).
+    m_now = local(12, 1, 12);
+    for (const QDate &middle : {QDate(2025, 3, 9), QDate(2025, 11, 2)}) {
+        const QDateTime from(middle.addDays(-1), QTime(0, 0), Qt::LocalTime);
+        for (QDateTime at = from; at < from.addDays(3); at = at.addSecs(47 * 60))
+            add(QStringLiteral("Terminal"), at);
+    }
+    QDate previous;
+    qsizetype count = 0;
+    for (const HistoryBrowser::DaySection &section : m_browser->daySections()) {
+        ASSERT_FALSE(section.items.isEmpty());
+        const QDate date = section.items.constFirst().createdDate().toLocalTime().date();
+        SCOPED_TRACE(date.toString(Qt::ISODate).toStdString());
+        EXPECT_TRUE(!previous.isValid() || date < previous) << "one section per day, newest first";
+        EXPECT_EQ(section.title, QLocale().toString(date, QStringLiteral("dddd, MMMM d")));
+        for (const HistoryItem &item : section.items)
+            EXPECT_EQ(item.createdDate().toLocalTime().date(), date)
+                << item.createdDate().toString().toStdString();
+        previous = date;
+        count += section.items.size();
+    }
+    EXPECT_EQ(count, m_store->items().size());
+}
+
 class HistoryClicks : public HistoryBrowserTest
 {
 protected:

@@ -14,11 +14,13 @@
 #include "history/HistoryTileText.h"
 #include "history/HistoryTileView.h"
 #include "history/HistoryWindowController.h"
+#include "support/FakeDesktopSettings.h"
 #include "support/FakePipelineNeighbours.h"
 #include "support/ManualScheduler.h"
 #include "support/ShellDoubles.h"
 #include "ui/HPopup.h"
 #include "ui/HSegmented.h"
+#include "ui/KitAppearance.h"
 #include "ui/SettingsRow.h"
 #include "ui/StyledButton.h"
 #include "ui/Theme.h"
@@ -31,8 +33,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QPainter>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScrollBar>
@@ -76,6 +80,34 @@ void chooseFromContextMenu(HistoryTileView &view, const QRect &tile, const QStri
     QContextMenuEvent event(QContextMenuEvent::Mouse, tile.center(),
                             view.viewport()->mapToGlobal(tile.center()));
     QCoreApplication::sendEvent(view.viewport(), &event);
+}
+
+// Opens the window's Edit menu from its menu bar and clicks the command, as a user does.
+void chooseFromEditMenu(HistoryWindow &window, QAction *command)
+{
+    auto *bar = window.findChild<QMenuBar *>();
+    ASSERT_TRUE(bar);
+    QMenu *edit = bar->actions().constFirst()->menu();
+    ASSERT_TRUE(edit);
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(edit->menuAction()).center());
+    ASSERT_TRUE(waitUntil([&] { return edit->isVisible(); }));
+    QTest::mouseClick(edit, Qt::LeftButton, {}, edit->actionGeometry(command).center());
+    ASSERT_TRUE(waitUntil([&] { return !edit->isVisible(); }));
+}
+
+// The colour a translucent theme colour gives over the window's background.
+QColor over(const QColor &top, const QColor &bottom)
+{
+    QImage pixel(1, 1, QImage::Format_ARGB32_Premultiplied);
+    pixel.fill(bottom);
+    QPainter(&pixel).fillRect(pixel.rect(), top);
+    return pixel.pixelColor(0, 0);
+}
+
+bool near(const QColor &a, const QColor &b)
+{
+    return std::abs(a.red() - b.red()) <= 3 && std::abs(a.green() - b.green()) <= 3 &&
+           std::abs(a.blue() - b.blue()) <= 3;
 }
 
 } // namespace
@@ -223,6 +255,117 @@ TEST_F(HistoryWindowTest, selectAllAndDeleteKeysGoToTheSearchFieldFirst)
     EXPECT_EQ(window.emptyTitle(), QStringLiteral("No captures yet"));
     // Nothing selected: the key is still taken, and nothing happens.
     QTest::keyClick(window.tileView(), Qt::Key_Delete);
+}
+
+TEST_F(HistoryWindowTest, editMenuDeleteTakesTheSelectionAndAsksBeforeHiddenItems)
+{
+    const QList<QUuid> terminal = addShots(2, QStringLiteral("Terminal"));
+    const QList<QUuid> browser = addShots(1, QStringLiteral("Browser"));
+    HistoryWindow &window = show();
+    EXPECT_FALSE(window.deleteAction()->isEnabled()) << "nothing selected";
+
+    click(window, terminal[0]);
+    ASSERT_TRUE(window.deleteAction()->isEnabled());
+    chooseFromEditMenu(window, window.deleteAction());
+    EXPECT_EQ(store->items().size(), 2);
+    EXPECT_FALSE(store->item(terminal[0]));
+    store->flush();
+    EXPECT_FALSE(QFileInfo::exists(folder(terminal[0])));
+    EXPECT_TRUE(QFileInfo::exists(folder(terminal[1])));
+    EXPECT_TRUE(window.browser().selection().isEmpty());
+    EXPECT_FALSE(window.deleteAction()->isEnabled());
+
+    // Select All from the menu, then a search hides one of the two: Delete (the key on the focused
+    // window) asks first, in the window's own message.
+    chooseFromEditMenu(window, window.selectAllAction());
+    EXPECT_EQ(window.browser().selection().size(), 2);
+    window.searchEdit()->setFocus();
+    QTest::keyClicks(window.searchEdit(), QStringLiteral("browser"));
+    QTest::keyClick(window.searchEdit(), Qt::Key_Delete);
+    EXPECT_EQ(window.searchEdit()->text(), QStringLiteral("browser")) << "the field takes Delete first";
+    EXPECT_FALSE(window.findChild<QMessageBox *>());
+    window.tileView()->setFocus();
+    QTest::keySequence(window.tileView(), QKeySequence::Delete);
+    QMessageBox *box = nullptr;
+    ASSERT_TRUE(waitUntil([&] { return (box = window.findChild<QMessageBox *>()) && box->isVisible(); }));
+    EXPECT_EQ(box->windowModality(), Qt::WindowModal);
+    EXPECT_EQ(box->text(), HistoryBrowser::deleteQuestion(2, 1));
+    EXPECT_EQ(store->items().size(), 2) << "nothing goes before the answer";
+    QAbstractButton *remove = nullptr;
+    for (QAbstractButton *button : box->buttons())
+        if (button->text().remove(u'&') == QLatin1String("Delete"))
+            remove = button;
+    ASSERT_TRUE(remove);
+    QTest::mouseClick(remove, Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return store->items().isEmpty(); }));
+}
+
+TEST_F(HistoryWindowTest, theWindowFollowsASchemeChangeWhileItIsOpen)
+{
+    FakeDesktopSettings desktop;
+    desktop.dark = false;
+    KitAppearance appearance(&desktop);
+    appearance.install();
+    const QList<QUuid> ids = addShots(3);
+    HistoryWindow &window = show();
+    click(window, ids[1]); // a selected tile has a tinted background
+    HistoryTileView &view = *window.tileView();
+    const auto at = [&window](QWidget *widget, QPoint point) { return widget->mapTo(&window, point); };
+    QWidget *toolbar = window.searchEdit()->parentWidget()->parentWidget();
+    QWidget *footer = window.countLabel()->parentWidget();
+    QWidget *field = window.searchEdit()->parentWidget();
+    const QRect header = view.layout().pinnedHeader(0, view.verticalScrollBar()->value());
+    const QRect tile = view.tileRect(ids[1]);
+    // The export sheet over the window follows as well.
+    QTest::mouseClick(window.exportButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return window.exportSheet() && window.exportSheet()->isVisible(); }));
+    BatchExportSheet &sheet = *window.exportSheet();
+    QList<QColor> backgrounds;
+    for (const bool dark : {false, true, false}) {
+        SCOPED_TRACE(dark ? "dark" : "light");
+        desktop.dark = dark;
+        desktop.announce();
+        ASSERT_EQ(Theme::scheme(), dark ? Theme::Scheme::dark : Theme::Scheme::light);
+        // The application's palette reaches the window's widgets as events.
+        ASSERT_TRUE(waitUntil([&] {
+            return window.countLabel()->palette().color(QPalette::WindowText) == Theme::textSecondary();
+        }));
+        ASSERT_TRUE(waitUntil(
+            [&] { return sheet.titleLabel()->palette().color(QPalette::WindowText) == Theme::text(); }));
+        saveScreenshot(window, dark ? QStringLiteral("switched-dark") : QStringLiteral("switched-light"));
+        saveScreenshot(sheet,
+                       dark ? QStringLiteral("switched-sheet-dark") : QStringLiteral("switched-sheet-light"));
+        const QImage shot = window.grab().toImage();
+        const QImage sheetShot = sheet.grab().toImage();
+        EXPECT_TRUE(
+            near(sheetShot.pixelColor(QPoint(4, 4) * sheetShot.devicePixelRatio()), Theme::background()))
+            << "the sheet's background";
+        const QColor background = Theme::background();
+        backgrounds << background;
+        struct Probe
+        {
+            const char *what;
+            QPoint point;
+            QColor expected;
+        };
+        for (const Probe &probe : {
+                 Probe{"toolbar", at(toolbar, {4, 4}), background},
+                 Probe{"day header", at(view.viewport(), {header.right() - 4, header.center().y()}),
+                       background},
+                 Probe{"selected tile", at(view.viewport(), {tile.left() + 3, tile.center().y()}),
+                       over(Theme::accentTint(), background)},
+                 Probe{"search field", at(field, {3, field->height() / 2}), over(Theme::fill(), background)},
+                 Probe{"footer", at(footer, {4, footer->height() / 2}), background},
+             }) {
+            const QColor seen = shot.pixelColor(probe.point * shot.devicePixelRatio());
+            EXPECT_TRUE(near(seen, probe.expected)) << probe.what << ": " << seen.name().toStdString()
+                                                    << " for " << probe.expected.name().toStdString();
+        }
+        for (const QLabel *title : window.findChildren<QLabel *>(QStringLiteral("emptyTitle")))
+            EXPECT_EQ(title->palette().color(QPalette::WindowText), Theme::text()) << "empty states";
+    }
+    EXPECT_NE(backgrounds[0], backgrounds[1]);
+    EXPECT_EQ(backgrounds[0], backgrounds[2]);
 }
 
 TEST_F(HistoryWindowTest, deletingHiddenItemsAsksInAWindowModalMessageFirst)

@@ -11,6 +11,7 @@
 
 #include <QDropEvent>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMimeData>
 #include <QProcess>
@@ -130,6 +131,29 @@ TEST_F(HistoryWindowX11, shiftAndCtrlClicksFromTheKeyboardAndPointer)
     ASSERT_TRUE(waitUntil([&] { return browser.selection().size() == 5; }));
     EXPECT_TRUE(browser.selection().contains(ids[0]));
     EXPECT_EQ(browser.anchor(), ids[0]);
+}
+
+TEST_F(HistoryWindowX11, editMenuDeleteAndTheDeleteKeyTakeTheSelection)
+{
+    const QList<QUuid> ids = addShots(3);
+    HistoryWindow &window = placed();
+    const auto select = [&](const QUuid &id) {
+        xdotool(moveTo(globalCentre(window, id)) + QStringList{QStringLiteral("click"), QStringLiteral("1")});
+        ASSERT_TRUE(waitUntil([&] { return window.browser().selection() == QSet<QUuid>{id}; }));
+    };
+    // Alt+E opens the Edit menu, D chooses Delete.
+    select(ids[1]);
+    xdotool({QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("100"), QStringLiteral("alt+e"),
+             QStringLiteral("d")});
+    ASSERT_TRUE(waitUntil([&] { return !store->item(ids[1]); }));
+    EXPECT_EQ(store->items().size(), 2);
+    select(ids[0]);
+    xdotool({QStringLiteral("key"), QStringLiteral("Delete")});
+    ASSERT_TRUE(waitUntil([&] { return !store->item(ids[0]); }));
+    store->flush();
+    EXPECT_FALSE(QFileInfo::exists(folder(ids[0])));
+    EXPECT_FALSE(QFileInfo::exists(folder(ids[1])));
+    EXPECT_TRUE(QFileInfo::exists(folder(ids[2])));
 }
 
 TEST_F(HistoryWindowX11, aTileDraggedOntoAnotherClientGivesItsFile)
