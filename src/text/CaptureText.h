@@ -11,10 +11,7 @@
 #include <QUrl>
 
 #include <functional>
-#include <memory>
 #include <optional>
-
-template <typename T> class QPromise;
 
 namespace quillo {
 
@@ -48,7 +45,12 @@ public:
     static QString detail(const QString &text);
 
 private:
-    void recognize(const QImage &image, std::shared_ptr<QPromise<void>> done);
+    struct Reading
+    {
+        QList<BarcodeReader::Code> codes;
+        std::optional<TextRecognizer::Result> text; // read only when there is no code
+    };
+
     void copyText(const std::optional<TextRecognizer::Result> &result);
     void show(const QString &title, const std::optional<QString> &detail, const QString &symbol,
               const std::optional<QUrl> &link, const QString &buttonTitle);
