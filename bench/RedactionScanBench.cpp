@@ -34,7 +34,8 @@ const SecretDetector::Categories everyCategory = SecretDetector::Categories::fro
 // The corpus desktop with a terminal window of secrets, a face in the photo viewer's place and a QR code.
 QImage desktop(QSize size)
 {
-    QImage image = ScreenCorpus::make(ScreenCorpus::Kind::desktop, size).convertToFormat(QImage::Format_RGB32);
+    QImage image =
+        ScreenCorpus::make(ScreenCorpus::Kind::desktop, size).convertToFormat(QImage::Format_RGB32);
     const double scale = size.height() / 1080.0;
     QPainter painter(&image);
     const QRect terminal(int(120 * scale), int(620 * scale), int(760 * scale), int(300 * scale));
@@ -51,7 +52,8 @@ QImage desktop(QSize size)
                             QStringLiteral("ADMIN_EMAIL=ops.team@example.com"),
                             QStringLiteral("user@host:~/app$ ")};
     for (qsizetype i = 0; i < lines.size(); ++i)
-        painter.drawText(terminal.left() + int(10 * scale), terminal.top() + int((24 + 19 * i) * scale), lines[i]);
+        painter.drawText(terminal.left() + int(10 * scale), terminal.top() + int((24 + 19 * i) * scale),
+                         lines[i]);
     test::drawFace(painter, QPointF(1300 * scale, 150 * scale), 160 * scale);
     painter.end();
     return test::drawCode(image, ZXing::BarcodeFormat::QRCode, QStringLiteral("https://example.com/docs"),
@@ -185,7 +187,8 @@ void faceModelLoad(benchmark::State &state)
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
         cv::CascadeClassifier cascade;
-        const bool loaded = cascade.load("/usr/share/opencv4/haarcascades/haarcascade_frontalface_default.xml");
+        const bool loaded =
+            cascade.load("/usr/share/opencv4/haarcascades/haarcascade_frontalface_default.xml");
         times.push_back(msSince(start));
         if (!loaded) {
             state.SkipWithError("no face model");

@@ -21,9 +21,9 @@ ImageScan::Findings ImageScan::run(const QImage &image, const Request &request)
     // own threads, from this one.
     QFuture<QList<QRectF>> faces = request.faces ? QtConcurrent::run(&SecretDetector::facesInGrey, grey)
                                                  : QtFuture::makeReadyFuture(QList<QRectF>());
-    QFuture<QList<BarcodeReader::Code>> codes =
-        request.codes ? QtConcurrent::run(&BarcodeReader::readGrey, grey)
-                      : QtFuture::makeReadyFuture(QList<BarcodeReader::Code>());
+    QFuture<QList<BarcodeReader::Code>> codes = request.codes
+                                                    ? QtConcurrent::run(&BarcodeReader::readGrey, grey)
+                                                    : QtFuture::makeReadyFuture(QList<BarcodeReader::Code>());
     if (request.text)
         findings.lines = TextEngine::read(grey, *request.text);
     findings.faces = faces.result();

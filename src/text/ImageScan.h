@@ -33,7 +33,7 @@ public:
     {
         // The engine's lines (TextEngine::read); none when not asked for or when reading failed.
         std::optional<QList<TextObservation>> lines;
-        QList<QRectF> faces; // as SecretDetector::detectFaces gives them
+        QList<QRectF> faces;              // as SecretDetector::detectFaces gives them
         QList<BarcodeReader::Code> codes; // as BarcodeReader::read gives them
     };
 

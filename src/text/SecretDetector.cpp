@@ -106,9 +106,15 @@ std::pair<qsizetype, qsizetype> wholeWords(const SecretDetector::Rule &rule, con
 }
 
 // The engine's glyph boxes can miss most of a glyph at either end of a range: the box is grown by the
-// line's usual glyph width (half of it before a "Secret", whose separator stays visible).
-QRectF coveringBox(const SecretDetector::Rule &rule, const TextObservation &line, const QRectF &box)
+// line's usual glyph width (half of it before a "Secret", whose separator stays visible). Some of them (a
+// hyphen's, a full stop's in small monospace text) also reach into the lines above and below; the hit is
+// kept to its own line's height, so the mosaic does not hide the neighbours' text.
+QRectF coveringBox(const SecretDetector::Rule &rule, const TextObservation &line, QRectF box)
 {
+    if (!line.box.isEmpty() && box.intersects(line.box)) {
+        box.setTop(std::max(box.top(), line.box.top()));
+        box.setBottom(std::min(box.bottom(), line.box.bottom()));
+    }
     QList<double> widths;
     for (const QRectF &unit : line.unitBoxes) {
         if (!unit.isEmpty())

@@ -18,11 +18,11 @@ namespace {
 // its own, on colour and grey pictures alike, and redaction takes its regions from that one scan.
 TEST(ImageScan, OneScanFindsWhatEachFinderFindsAlone)
 {
-    QImage page = test::renderText(
-        QSize(760, 420),
-        {{QStringLiteral("GITHUB_TOKEN=ghp_R7mQ2xKv9LpW4sTn8YbZ3cHd6FjGu1AeN5oI"), {20, 40}},
-         {QStringLiteral("Write to jane.doe@example.com"), {20, 80}}},
-        QStringLiteral("DejaVu Sans Mono"), 16);
+    QImage page =
+        test::renderText(QSize(760, 420),
+                         {{QStringLiteral("GITHUB_TOKEN=ghp_R7mQ2xKv9LpW4sTn8YbZ3cHd6FjGu1AeN5oI"), {20, 40}},
+                          {QStringLiteral("Write to jane.doe@example.com"), {20, 80}}},
+                         QStringLiteral("DejaVu Sans Mono"), 16);
     {
         QPainter painter(&page);
         painter.fillRect(QRect(20, 120, 200, 200), QColor(200, 210, 220));
