@@ -36,7 +36,7 @@ public:
     QFuture<void> captureText(const QImage &image);
     // Copies non-empty codes, joined by line breaks, and shows their toast.
     void copyCodes(const QList<BarcodeReader::Code> &codes);
-    // Opens web and mail links only (the links come from the screen); anything else is refused.
+    // Opens web links only (the links come from the screen); anything else is refused.
     bool openInDefaultApp(const QUrl &url) const;
 
     static QString textTitle(qsizetype lines);
