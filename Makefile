@@ -60,6 +60,8 @@ bench: build
 	$(BUILD_DIR)/bench/quillo_video_stage_bench
 	$(BUILD_DIR)/bench/quillo_s3_bench
 	OMP_THREAD_LIMIT=1 $(BUILD_DIR)/bench/quillo_history_search_bench
+	QT_QPA_PLATFORM=offscreen OMP_THREAD_LIMIT=1 $(BUILD_DIR)/bench/quillo_redaction_bench
+	QT_QPA_PLATFORM=offscreen OMP_THREAD_LIMIT=1 taskset -c 0,1 $(BUILD_DIR)/bench/quillo_redaction_bench
 	taskset -c 0,1 $(BUILD_DIR)/bench/quillo_history_export_bench
 	scripts/x-session.sh xvfb $(BUILD_DIR)/bench/quillo_ask_claude_bench
 	scripts/wl-session.sh $(BUILD_DIR)/bench/quillo_wayland_bench

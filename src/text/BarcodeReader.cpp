@@ -78,9 +78,13 @@ QList<QRect> BarcodeReader::searchWindows(const QSize &size)
 
 QList<BarcodeReader::Code> BarcodeReader::read(const QImage &image)
 {
-    if (image.isNull())
+    return image.isNull() ? QList<Code>() : readGrey(image.convertToFormat(QImage::Format_Grayscale8));
+}
+
+QList<BarcodeReader::Code> BarcodeReader::readGrey(const QImage &grey)
+{
+    if (grey.isNull())
         return {};
-    const QImage grey = image.convertToFormat(QImage::Format_Grayscale8);
     QList<Observation> observations;
     try {
         observations = readIn(grey, grey.rect(), ZXing::BarcodeFormat::Any);

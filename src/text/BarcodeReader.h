@@ -40,6 +40,8 @@ public:
 
     // In reading order, each payload once; empty when there is none or reading fails.
     static QList<Code> read(const QImage &image);
+    // The same on a picture already in Format_Grayscale8.
+    static QList<Code> readGrey(const QImage &grey);
     // Sorted in reading order, codes without text and repeated payloads (exact comparison) left out.
     static QList<Code> ordered(QList<Observation> observations);
     // ReadingOrder with a row tolerance of 0.02.

@@ -16,6 +16,8 @@
 #include <QPromise>
 #include <QTextBoundaryFinder>
 
+#include <memory>
+
 namespace quillo {
 
 namespace {
@@ -39,37 +41,29 @@ QFuture<void> CaptureText::captureText(const QImage &image)
     auto done = std::make_shared<QPromise<void>>();
     QFuture<void> future = done->future();
     done->start();
-    if (!m_prefs.ocrReadCodes()) {
-        recognize(image, done);
-        return future;
-    }
-    whenFinished(runOnWorker([image] { return BarcodeReader::read(image); }), this,
-                 [this, image, done](const QFuture<Result<QList<BarcodeReader::Code>>> &read) {
-                     const QList<BarcodeReader::Code> codes =
-                         answerOr(read, Result<QList<BarcodeReader::Code>>(Error::cancelled())).valueOr({});
-                     if (codes.isEmpty()) {
-                         recognize(image, done);
-                         return;
-                     }
-                     copyCodes(codes);
-                     done->finish();
-                 });
-    return future;
-}
-
-void CaptureText::recognize(const QImage &image, std::shared_ptr<QPromise<void>> done)
-{
+    const bool readCodes = m_prefs.ocrReadCodes();
     const QString language = m_prefs.ocrLanguage();
     const QStringList languages = language.isEmpty() ? QStringList() : QStringList{language};
     const bool keepLineBreaks = m_prefs.ocrKeepLineBreaks();
-    using Answer = Result<std::optional<TextRecognizer::Result>>;
-    whenFinished(runOnWorker([image, languages, keepLineBreaks] {
-                     return TextRecognizer::recognize(image, false, languages, keepLineBreaks);
-                 }),
-                 this, [this, done](const QFuture<Answer> &read) {
-                     copyText(answerOr(read, Answer(Error::cancelled())).valueOr(std::nullopt));
-                     done->finish();
-                 });
+    // One worker turns the picture grey once for both readers; the text is read only when no code is found.
+    const auto read = [image, readCodes, languages, keepLineBreaks] {
+        Reading reading;
+        const QImage grey = image.convertToFormat(QImage::Format_Grayscale8);
+        if (readCodes)
+            reading.codes = BarcodeReader::readGrey(grey);
+        if (reading.codes.isEmpty())
+            reading.text = TextRecognizer::recognize(grey, false, languages, keepLineBreaks);
+        return reading;
+    };
+    whenFinished(runOnWorker(read), this, [this, done](const QFuture<Result<Reading>> &answer) {
+        const Reading reading = answerOr(answer, Result<Reading>(Error::cancelled())).valueOr({});
+        if (reading.codes.isEmpty())
+            copyText(reading.text);
+        else
+            copyCodes(reading.codes);
+        done->finish();
+    });
+    return future;
 }
 
 void CaptureText::copyText(const std::optional<TextRecognizer::Result> &result)

@@ -11,10 +11,7 @@
 #include <QUrl>
 
 #include <functional>
-#include <memory>
 #include <optional>
-
-template <typename T> class QPromise;
 
 namespace quillo {
 
@@ -39,7 +36,7 @@ public:
     QFuture<void> captureText(const QImage &image);
     // Copies non-empty codes, joined by line breaks, and shows their toast.
     void copyCodes(const QList<BarcodeReader::Code> &codes);
-    // Opens web and mail links only (the links come from the screen); anything else is refused.
+    // Opens web links only (the links come from the screen); anything else is refused.
     bool openInDefaultApp(const QUrl &url) const;
 
     static QString textTitle(qsizetype lines);
@@ -48,7 +45,12 @@ public:
     static QString detail(const QString &text);
 
 private:
-    void recognize(const QImage &image, std::shared_ptr<QPromise<void>> done);
+    struct Reading
+    {
+        QList<BarcodeReader::Code> codes;
+        std::optional<TextRecognizer::Result> text; // read only when there is no code
+    };
+
     void copyText(const std::optional<TextRecognizer::Result> &result);
     void show(const QString &title, const std::optional<QString> &detail, const QString &symbol,
               const std::optional<QUrl> &link, const QString &buttonTitle);

@@ -7,11 +7,11 @@
 #include "annotation/EditorState.h"
 #include "core/AsyncTask.h"
 #include "core/TextPreferences.h"
+#include "text/ImageScan.h"
 
 #include <QCoreApplication>
 #include <QPainter>
 #include <QPointer>
-#include <QtConcurrent/QtConcurrentRun>
 
 #include <cmath>
 
@@ -40,10 +40,14 @@ Redaction::Settings Redaction::Settings::of(const TextPreferences &prefs)
 
 QList<SecretDetector::Match> Redaction::regionsIn(const QImage &image, const Settings &settings)
 {
-    QFuture<QList<QRectF>> faces = settings.faces ? QtConcurrent::run(&SecretDetector::detectFaces, image)
-                                                  : QtFuture::makeReadyFuture(QList<QRectF>());
-    QList<SecretDetector::Match> regions = SecretDetector::detect(image, settings.categories);
-    for (const QRectF &face : faces.result())
+    ImageScan::Request request;
+    request.text = SecretDetector::engineOptions();
+    request.faces = settings.faces;
+    const ImageScan::Findings found = ImageScan::run(image, request);
+    QList<SecretDetector::Match> regions = found.lines
+                                               ? SecretDetector::matchLines(*found.lines, settings.categories)
+                                               : QList<SecretDetector::Match>();
+    for (const QRectF &face : found.faces)
         regions.append({faceKind, face});
     return regions;
 }

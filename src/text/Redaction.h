@@ -37,7 +37,8 @@ public:
 
     Redaction() = delete;
 
-    // Secrets in the detector's order, then one "Face" match per face; both detections run at once. Blocks.
+    // Secrets in the detector's order, then one "Face" match per face, from one scan of the image
+    // (ImageScan): its text read once, its faces searched while the text is read. Blocks.
     static QList<SecretDetector::Match> regionsIn(const QImage &image, const Settings &settings);
     // The same on a worker, with the settings read now (main thread); the future never fails.
     static QFuture<QList<SecretDetector::Match>> detectRedactionRegions(const QImage &image,

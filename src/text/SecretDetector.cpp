@@ -9,6 +9,7 @@
 
 #include <QCoreApplication>
 #include <QImage>
+#include <QMutex>
 
 #include <unicode/regex.h>
 
@@ -105,9 +106,15 @@ std::pair<qsizetype, qsizetype> wholeWords(const SecretDetector::Rule &rule, con
 }
 
 // The engine's glyph boxes can miss most of a glyph at either end of a range: the box is grown by the
-// line's usual glyph width (half of it before a "Secret", whose separator stays visible).
-QRectF coveringBox(const SecretDetector::Rule &rule, const TextObservation &line, const QRectF &box)
+// line's usual glyph width (half of it before a "Secret", whose separator stays visible). Some of them (a
+// hyphen's, a full stop's in small monospace text) also reach into the lines above and below; the hit is
+// kept to its own line's height, so the mosaic does not hide the neighbours' text.
+QRectF coveringBox(const SecretDetector::Rule &rule, const TextObservation &line, QRectF box)
 {
+    if (!line.box.isEmpty() && box.intersects(line.box)) {
+        box.setTop(std::max(box.top(), line.box.top()));
+        box.setBottom(std::min(box.bottom(), line.box.bottom()));
+    }
     QList<double> widths;
     for (const QRectF &unit : line.unitBoxes) {
         if (!unit.isEmpty())
@@ -148,6 +155,48 @@ QString cascadeFile()
 {
     return QStringLiteral(QUILLO_HAAR_CASCADE_DIR "/haarcascade_frontalface_default.xml");
 }
+
+using Cascade = std::unique_ptr<cv::CascadeClassifier>;
+
+// The face model takes longer to load (about 130 ms) than to search a 1080p capture, so one is kept
+// (about 1.5 MB) for the next capture. A model searches for one caller at a time; callers that find it
+// taken load one of their own, which is ended when given back beside the one kept.
+class FaceModels
+{
+public:
+    // Never destroyed, like the text engines: OpenCV's globals may be gone at static teardown.
+    static FaceModels &instance()
+    {
+        static auto *models = new FaceModels;
+        return *models;
+    }
+
+    Cascade take()
+    {
+        {
+            QMutexLocker lock(&m_mutex);
+            if (m_kept)
+                return std::move(m_kept);
+        }
+        auto cascade = std::make_unique<cv::CascadeClassifier>();
+        if (!cascade->load(cascadeFile().toStdString())) {
+            qCWarning(lcText) << "Quillo could not load the face model" << cascadeFile();
+            return nullptr;
+        }
+        return cascade;
+    }
+
+    void give(Cascade cascade)
+    {
+        QMutexLocker lock(&m_mutex);
+        if (!m_kept)
+            m_kept = std::move(cascade);
+    }
+
+private:
+    QMutex m_mutex;
+    Cascade m_kept;
+};
 
 } // namespace
 
@@ -230,25 +279,29 @@ QList<SecretDetector::Match> SecretDetector::matchLines(const QList<TextObservat
 
 QList<QRectF> SecretDetector::detectFaces(const QImage &image)
 {
-    if (image.isNull())
+    return image.isNull() ? QList<QRectF>() : facesInGrey(image.convertToFormat(QImage::Format_Grayscale8));
+}
+
+QList<QRectF> SecretDetector::facesInGrey(const QImage &grey)
+{
+    if (grey.isNull())
         return {};
-    cv::CascadeClassifier cascade;
-    if (!cascade.load(cascadeFile().toStdString())) {
-        qCWarning(lcText) << "Quillo could not load the face model" << cascadeFile();
+    FaceModels &models = FaceModels::instance();
+    Cascade cascade = models.take();
+    if (!cascade)
         return {};
-    }
-    const QImage grey = image.convertToFormat(QImage::Format_Grayscale8);
     std::vector<cv::Rect> faces;
     try {
         const cv::Mat view(grey.height(), grey.width(), CV_8UC1, const_cast<uchar *>(grey.constBits()),
                            size_t(grey.bytesPerLine()));
         cv::Mat equalised;
         cv::equalizeHist(view, equalised);
-        cascade.detectMultiScale(equalised, faces, 1.1, 5, 0, cv::Size(24, 24));
+        cascade->detectMultiScale(equalised, faces, 1.1, 5, 0, cv::Size(24, 24));
     } catch (const cv::Exception &error) {
         qCWarning(lcText) << "Quillo face detection failed:" << error.what();
         return {};
     }
+    models.give(std::move(cascade));
     QList<QRectF> boxes;
     for (const cv::Rect &face : faces) {
         const QRectF box(double(face.x) / grey.width(), double(face.y) / grey.height(),

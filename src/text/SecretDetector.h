@@ -64,6 +64,8 @@ public:
     // Faces, each grown by 20 % of its width on either side, 35 % of its height above and 15 % below,
     // clipped to the image; empty when detection fails.
     static QList<QRectF> detectFaces(const QImage &image);
+    // The same on a picture already in Format_Grayscale8.
+    static QList<QRectF> facesInGrey(const QImage &grey);
     // A face's rectangle as it is hidden (the growth above).
     static QRectF grownFace(const QRectF &face);
     // Luhn mod 10 over the decimal digits of text, which must number 13 to 19.

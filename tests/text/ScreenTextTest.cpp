@@ -4,7 +4,12 @@
 // code picture, short labels), rendered here and read by the real recogniser.
 #include "text/TextFixtures.h"
 
+#include "capture/PipelineTestSupport.h"
+#include "imaging/ImageOps.h"
 #include "platform/linux/ApertiumEngine.h"
+#include "support/FakeWindowSystem.h"
+#include "support/ManualScheduler.h"
+#include "text/AutoRedactProcessor.h"
 #include "text/EngineTranslator.h"
 #include "text/LineReflow.h"
 #include "text/Redaction.h"
@@ -13,6 +18,7 @@
 #include "text/TextRecognizer.h"
 
 #include <QFontMetrics>
+#include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
@@ -72,6 +78,40 @@ QRect secretRect(int pixelSize, qsizetype i)
                  metrics.height());
 }
 
+// Where line i's text before its secret was drawn, its last character (the "=") aside.
+QRect visibleRect(int pixelSize, qsizetype i)
+{
+    QFont font(mono);
+    font.setPixelSize(pixelSize);
+    const QFontMetrics metrics(font);
+    const int baseline = 20 + int(i) * pitch(pixelSize);
+    const QString prefix =
+        terminalLines[i].secret.isEmpty() ? terminalLines[i].prefix : terminalLines[i].prefix.chopped(2);
+    return QRect(terminalLeft, baseline - metrics.ascent(), metrics.horizontalAdvance(prefix),
+                 metrics.height());
+}
+
+int inkOf(const QImage &image, const QRect &rect)
+{
+    int ink = 0;
+    for (int y = rect.top(); y <= rect.bottom(); ++y) {
+        for (int x = rect.left(); x <= rect.right(); ++x)
+            ink += qGray(image.pixel(x, y)) > 120;
+    }
+    return ink;
+}
+
+// Pixels of light ink that are no longer what they were.
+int changedInk(const QImage &before, const QImage &after, const QRect &rect)
+{
+    int changed = 0;
+    for (int y = rect.top(); y <= rect.bottom(); ++y) {
+        for (int x = rect.left(); x <= rect.right(); ++x)
+            changed += qGray(before.pixel(x, y)) > 120 && before.pixel(x, y) != after.pixel(x, y);
+    }
+    return changed;
+}
+
 // Pixels of light ink that are still what they were.
 int inkLeft(const QImage &before, const QImage &after, const QRect &rect)
 {
@@ -120,6 +160,83 @@ TEST(ScreenText, TerminalSecretsAreFoundAndNoInkOfThemSurvives)
             SCOPED_TRACE(line.kind.toStdString());
             EXPECT_TRUE(kinds.count(line.kind)) << textsOf(*onEight).join(u'|').toStdString();
             EXPECT_EQ(inkLeft(page, *redacted, secretRect(pixelSize, i)), 0);
+        }
+    }
+}
+
+// Characters as the recogniser may space them: blanks left out.
+QString withoutBlanks(QString text)
+{
+    text.remove(QRegularExpression(QStringLiteral("\\s")));
+    return text;
+}
+
+// Whether any run of `length` characters of secret appears in text (blanks aside).
+bool readsAnyPartOf(const QString &secret, const QString &text, qsizetype length)
+{
+    const QString haystack = withoutBlanks(text);
+    for (qsizetype i = 0; i + length <= secret.size(); ++i) {
+        if (haystack.contains(secret.mid(i, length)))
+            return true;
+    }
+    return false;
+}
+
+class TerminalCapture : public test::PipelineFixture
+{
+protected:
+    void SetUp() override { qputenv("QUILLO_REDUCE_MOTION", "1"); }
+    void TearDown() override { qunsetenv("QUILLO_REDUCE_MOTION"); }
+
+    test::TextSettings text;
+    ManualScheduler clock;
+    test::FakeWindowSystem windows;
+    ScreenToast toast{clock, windows};
+};
+
+// A dark terminal screenshot through the pipeline with automatic redaction on, as a capture goes: the file
+// saved holds no ink of any secret, the recogniser reads none of them back (nor any six characters of one),
+// and every other line reads as it did before.
+TEST_F(TerminalCapture, TheSavedFileKeepsNoSecretAndTheRestReadable)
+{
+    text.prefs.setAutoRedact(true);
+    m_preferences.setAfterSave(true);
+    PipelineServices services = m_log.services();
+    services.autoRedact = std::make_shared<AutoRedactProcessor>(text.prefs, toast);
+    Pipeline pipeline(m_preferences, services, temporaryFolder());
+    for (const int pixelSize : {12, 13, 14}) {
+        SCOPED_TRACE(pixelSize);
+        const QImage page = terminal(pixelSize);
+        const auto result = test::screenshot(page);
+        ASSERT_TRUE(test::waitFor(pipeline.run(result), 60000));
+        ASSERT_TRUE(result->fileURL());
+        const Result<QImage> saved = ImageOps::load(result->fileURL()->toLocalFile());
+        ASSERT_TRUE(saved);
+        EXPECT_EQ(test::toastTexts(toast).value(0), QStringLiteral("Redacted 5 items"));
+
+        const std::optional<TextRecognizer::Result> before = TextRecognizer::recognize(page, false, {}, true);
+        const std::optional<TextRecognizer::Result> after =
+            TextRecognizer::recognize(*saved, false, {}, true);
+        ASSERT_TRUE(before && after);
+        ASSERT_EQ(before->lines.size(), terminalLines.size()) << before->text.toStdString();
+        EXPECT_TRUE(SecretDetector::detect(*saved, SecretDetector::Categories::fromInt(63)).isEmpty())
+            << after->text.toStdString();
+        for (qsizetype i = 0; i < terminalLines.size(); ++i) {
+            const TerminalLine &line = terminalLines[i];
+            SCOPED_TRACE(line.prefix.toStdString());
+            if (!line.secret.isEmpty()) {
+                EXPECT_EQ(inkLeft(page, *saved, secretRect(pixelSize, i)), 0);
+                EXPECT_FALSE(readsAnyPartOf(line.secret, after->text, 6)) << after->text.toStdString();
+            }
+            // What stays visible (the setting's name; its "=" may go under the secret's margin) keeps
+            // every pixel, so it reads as it did.
+            const QRect visible = visibleRect(pixelSize, i);
+            if (!line.secret.isEmpty()) {
+                EXPECT_EQ(changedInk(page, *saved, visible), 0);
+            } else {
+                // A region's whole mosaic cells may reach a pixel row or two into the next line's tops.
+                EXPECT_LE(changedInk(page, *saved, visible), inkOf(page, visible) / 25);
+            }
         }
     }
 }

@@ -1,0 +1,34 @@
+// SPDX-FileCopyrightText: Quillo contributors
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "text/ImageScan.h"
+
+#include "text/SecretDetector.h"
+
+#include <QFuture>
+#include <QImage>
+#include <QtConcurrent/QtConcurrentRun>
+
+namespace quillo {
+
+ImageScan::Findings ImageScan::run(const QImage &image, const Request &request)
+{
+    Findings findings;
+    if (image.isNull())
+        return findings;
+    // Every finder reads grey pixels; a grey picture is kept as it is by each of them.
+    const QImage grey = image.convertToFormat(QImage::Format_Grayscale8);
+    // Faces and codes each take one thread of the shared pool; the text is read in bands on the engine's
+    // own threads, from this one.
+    QFuture<QList<QRectF>> faces = request.faces ? QtConcurrent::run(&SecretDetector::facesInGrey, grey)
+                                                 : QtFuture::makeReadyFuture(QList<QRectF>());
+    QFuture<QList<BarcodeReader::Code>> codes = request.codes
+                                                    ? QtConcurrent::run(&BarcodeReader::readGrey, grey)
+                                                    : QtFuture::makeReadyFuture(QList<BarcodeReader::Code>());
+    if (request.text)
+        findings.lines = TextEngine::read(grey, *request.text);
+    findings.faces = faces.result();
+    findings.codes = codes.result();
+    return findings;
+}
+
+} // namespace quillo
