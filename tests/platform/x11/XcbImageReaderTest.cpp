@@ -4,9 +4,12 @@
 #include "platform/x11/X11Platform.h"
 #include "support/TestWindows.h"
 
+#include <QFile>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <thread>
 
 namespace quillo {
@@ -140,6 +143,42 @@ TEST_F(XcbImageReaderTest, SegmentsAreLentPerImageAndComeBackWhenReleased)
     EXPECT_EQ(third->constBits(), firstPixels) << "the returned segment is reused";
     EXPECT_TRUE(allOpaqueRed(*third));
     EXPECT_EQ(pool().idleCount(), 0);
+}
+
+int sharedMappings()
+{
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    return maps.open(QIODevice::ReadOnly) ? int(maps.readAll().count("SYSV")) : -1;
+}
+
+// A segment left waiting goes back to the system after the idle time (on a manual clock), and the next
+// read still goes through shared memory.
+TEST_F(XcbImageReaderTest, IdleSegmentsAreGivenUpAfterTheIdleTimeAndReadsGoOn)
+{
+    std::chrono::steady_clock::time_point now{};
+    m_reader = std::make_unique<XcbImageReader>(m_platform->connection(), [&now] { return now; });
+    EXPECT_FALSE(m_reader->releasePending());
+    const int mappedBefore = sharedMappings();
+    ASSERT_TRUE(readLarge());
+    ASSERT_EQ(pool().idleCount(), 1);
+    EXPECT_EQ(sharedMappings(), mappedBefore + 1);
+    EXPECT_TRUE(m_reader->releasePending());
+
+    now += XcbSharedSegmentPool::idleRelease - std::chrono::seconds(1);
+    m_reader->releaseIdleSegments();
+    EXPECT_EQ(pool().idleCount(), 1) << "given up before its time";
+    EXPECT_TRUE(m_reader->releasePending()) << "the release was not asked for again";
+
+    now += std::chrono::seconds(1);
+    m_reader->releaseIdleSegments();
+    EXPECT_EQ(pool().idleCount(), 0);
+    EXPECT_FALSE(m_reader->releasePending());
+    EXPECT_EQ(sharedMappings(), mappedBefore) << "the segment is still mapped";
+
+    const auto again = readLarge();
+    ASSERT_TRUE(again);
+    EXPECT_TRUE(allOpaqueRed(*again));
+    EXPECT_EQ(pool().lentCount(), 1);
 }
 
 TEST_F(XcbImageReaderTest, ImagesReleasedOnOtherThreadsReturnTheirSegments)
