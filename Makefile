@@ -62,6 +62,7 @@ bench: build
 	OMP_THREAD_LIMIT=1 $(BUILD_DIR)/bench/quillo_history_search_bench
 	taskset -c 0,1 $(BUILD_DIR)/bench/quillo_history_export_bench
 	scripts/x-session.sh xvfb $(BUILD_DIR)/bench/quillo_ask_claude_bench
+	scripts/x-session.sh xvfb $(BUILD_DIR)/bench/quillo_capture_delivery_bench
 	scripts/wl-session.sh $(BUILD_DIR)/bench/quillo_wayland_bench
 	scripts/wl-session.sh --xdpw-preload $(BUILD_DIR)/bin/quillo-xdpw-memory-formats.so $(BUILD_DIR)/bench/quillo_screencast_bench
 
