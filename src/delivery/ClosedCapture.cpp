@@ -41,13 +41,20 @@ Result<QImage> readImage(const QString &path)
     return path.isEmpty() ? Result<QImage>(QImage()) : ImageOps::load(path);
 }
 
+// Nothing processed the capture: its original is the very same image, not a picture of its own.
+bool originalIsImage(const CaptureResult &result)
+{
+    const std::optional<QImage> original = result.original();
+    return original && original->cacheKey() == result.image().cacheKey();
+}
+
 // A saved PNG stands for the capture while it is one and nothing else (no separate original) needs keeping.
 bool savedPngStandsFor(const CaptureResult &result)
 {
     const std::optional<QUrl> file = result.fileURL();
     return result.savedToExportLocation() && file && file->isLocalFile() &&
            QFileInfo(file->toLocalFile()).suffix().compare(QStringLiteral("png"), Qt::CaseInsensitive) == 0 &&
-           !result.original();
+           (!result.original() || originalIsImage(result));
 }
 
 } // namespace
@@ -69,8 +76,8 @@ ClosedCapture::ClosedCapture(const std::shared_ptr<CaptureResult> &result, const
         return;
     }
     if (savedPngStandsFor(*result)) {
-        m_written = QtFuture::makeReadyFuture(
-            Result<Files>(Files{result->fileURL()->toLocalFile(), {}, false, std::nullopt}));
+        m_written = QtFuture::makeReadyFuture(Result<Files>(
+            Files{result->fileURL()->toLocalFile(), {}, false, originalIsImage(*result), std::nullopt}));
         return;
     }
     writeFiles(result, *folder);
@@ -89,12 +96,13 @@ void ClosedCapture::writeFiles(const std::shared_ptr<CaptureResult> &result, con
     const QString base =
         QDir(folder).filePath(QStringLiteral("closed-%1").arg(m_id.toString(QUuid::WithoutBraces)));
     const QImage image = result->image();
-    const std::optional<QImage> original = result->original();
+    const bool sameOriginal = originalIsImage(*result);
+    const std::optional<QImage> original = sameOriginal ? std::nullopt : result->original();
     const double scale = result->scale();
     // The copies of the images die with this job, and with them the capture's pixels unless another holder
     // keeps them.
-    m_written = runOnWorker([image, original, scale, base, owned = m_owned]() -> Result<Files> {
-        Files files{base + QStringLiteral(".png"), {}, true, std::nullopt};
+    m_written = runOnWorker([image, original, sameOriginal, scale, base, owned = m_owned]() -> Result<Files> {
+        Files files{base + QStringLiteral(".png"), {}, true, sameOriginal, std::nullopt};
         Result<QString> written = writePng(image, scale, files.image);
         if (written && original) {
             files.original = base + QStringLiteral("-original.png");
@@ -107,7 +115,7 @@ void ClosedCapture::writeFiles(const std::shared_ptr<CaptureResult> &result, con
                 << QStringLiteral("Quillo: a closed capture is kept in memory: ") + written.error().detail;
             if (!files.original.isEmpty())
                 QFile::remove(files.image);
-            return Files{{}, {}, false, Pixels{image, original}};
+            return Files{{}, {}, false, false, Pixels{image, sameOriginal ? std::optional(image) : original}};
         }
         QMutexLocker lock(&owned->mutex);
         for (const QString &path : {files.image, files.original}) {
@@ -163,7 +171,9 @@ Result<ClosedCapture::Pixels> ClosedCapture::readBack(const Files &files)
     if (!original)
         return original.error();
     Pixels pixels{*image, std::nullopt};
-    if (!original->isNull())
+    if (files.originalIsImage)
+        pixels.original = *image;
+    else if (!original->isNull())
         pixels.original = *original;
     return pixels;
 }

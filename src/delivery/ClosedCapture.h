@@ -49,6 +49,8 @@ private:
         QString image;
         QString original; // empty: the capture has no original of its own
         bool own = false; // written here (removed with this), not the user's saved file
+        // The original is the image itself (nothing processed it): one file serves both.
+        bool originalIsImage = false;
         // Set when the files could not be written: the pixels themselves, kept instead.
         std::optional<Pixels> inMemory;
     };

@@ -247,6 +247,31 @@ TEST_F(QuickAccessStack, RestoresAClosedCaptureFromItsFileWithTheSamePixels)
     ASSERT_TRUE(waitUntil([&] { return filesOf(restored->id()).isEmpty(); }));
 }
 
+// A capture nothing processed has its original in the image itself: one file keeps both.
+TEST_F(QuickAccessStack, ClosedCaptureWhoseOriginalIsItsImageKeepsOneFile)
+{
+    QImage image(64, 40, QImage::Format_ARGB32_Premultiplied);
+    image.fill(QColor(30, 140, 90));
+    CaptureResult::Fields fields;
+    fields.original = image;
+    std::weak_ptr<CaptureResult> gone;
+    {
+        const auto closed = CaptureResult::create(image, 1, CaptureResult::Kind::area, fields);
+        gone = closed;
+        controller().show(closed);
+        controller().dismiss(controller().cards().last(), false);
+    }
+    ASSERT_TRUE(waitUntil([&] { return gone.expired(); }));
+
+    controller().restoreLastClosed();
+    ASSERT_TRUE(waitUntil([&] { return controller().cards().size() == 1; }));
+    const std::shared_ptr<CaptureResult> restored = controller().cards().first()->result();
+    ASSERT_TRUE(restored->original().has_value());
+    EXPECT_EQ(differingPixels(*restored->original(), image), 0);
+    // Decoded from a second file it would be a picture of its own.
+    EXPECT_EQ(restored->original()->cacheKey(), restored->image().cacheKey()) << "kept as two pictures";
+}
+
 // A disk too full for the closed capture's files keeps its pixels in memory: restoring still brings it back.
 TEST_F(QuickAccessStack, RestoresAClosedCaptureWhoseFilesCouldNotBeWritten)
 {
