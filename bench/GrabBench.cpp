@@ -106,8 +106,8 @@ void grabDisplay(benchmark::State &state)
     state.SetLabel(QStringLiteral("%1x%2").arg(pixels.width()).arg(pixels.height()).toStdString());
 }
 
-// The first grab after the idle segments went back to the system (a fresh segment, attached and faulted in
-// on both sides) against a grab into the segment kept from the one before, in the same run.
+// A grab into a fresh segment (what the first grab after giving every idle segment back would pay: attached
+// and faulted in on both sides) against a grab into a segment kept from the one before, in the same run.
 void grabAfterIdleRelease(benchmark::State &state)
 {
     const auto platform = X11Platform::create();
@@ -116,38 +116,36 @@ void grabAfterIdleRelease(benchmark::State &state)
         state.SkipWithError("needs an X server (QT_QPA_PLATFORM=xcb)");
         return;
     }
-    Clock::time_point now = Clock::now();
-    XcbImageReader reader(platform->connection(), [&now] { return now; });
+    XcbImageReader kept(platform->connection());
     const auto where = X11DisplayGeometry::find(X11DisplayGeometry::current(), displays.first().name);
-    if (!where || !reader.usesSharedMemory()) {
+    if (!where || !kept.usesSharedMemory()) {
         state.SkipWithError("needs the display on an X server with shared memory");
         return;
     }
     const QRect pixels = X11DisplayGeometry::rootPixels(*where);
-    const auto grab = [&] {
+    const auto grab = [&](XcbImageReader &reader) {
         const auto start = Clock::now();
         const bool read =
             reader.read(platform->connection().root(), pixels, platform->connection().screen()->root_depth)
                 .has_value();
         return read ? std::chrono::duration<double, std::milli>(Clock::now() - start).count() : -1.0;
     };
-    grab();
-    std::vector<double> kept, fresh;
+    grab(kept);
+    std::vector<double> warm, fresh;
     for (auto _ : state) {
-        kept.push_back(grab());
-        now += XcbSharedSegmentPool::idleRelease;
-        reader.releaseIdleSegments();
-        fresh.push_back(grab());
-        if (kept.back() < 0 || fresh.back() < 0) {
+        warm.push_back(grab(kept));
+        XcbImageReader empty(platform->connection());
+        fresh.push_back(grab(empty));
+        if (warm.back() < 0 || fresh.back() < 0) {
             state.SkipWithError("grab failed");
             return;
         }
         state.SetIterationTime(fresh.back() / 1000);
     }
-    state.counters["kept_segment_ms"] = BenchResults::median(kept);
+    state.counters["kept_segment_ms"] = BenchResults::median(warm);
     state.counters["fresh_segment_ms"] = BenchResults::median(fresh);
     state.counters["fresh_over_kept"] =
-        BenchResults::median(fresh) / std::max(BenchResults::median(kept), 1e-9);
+        BenchResults::median(fresh) / std::max(BenchResults::median(warm), 1e-9);
     state.SetLabel(QStringLiteral("%1x%2").arg(pixels.width()).arg(pixels.height()).toStdString());
 }
 

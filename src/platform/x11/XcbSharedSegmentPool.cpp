@@ -150,7 +150,7 @@ void XcbSharedSegmentPool::giveBack(const Segment &segment)
         // The oldest waiting one goes; libxcb may be called from any thread.
         removeIdle(m_idle.begin());
     }
-    if (m_wake)
+    if (int(m_idle.size()) > keptWhileIdle && m_wake)
         m_wake(idleRelease);
 }
 
@@ -160,9 +160,9 @@ void XcbSharedSegmentPool::releaseIdle()
     if (!m_connection)
         return;
     const auto now = m_clock();
-    while (!m_idle.empty() && now - m_idle.front().since >= idleRelease)
+    while (int(m_idle.size()) > keptWhileIdle && now - m_idle.front().since >= idleRelease)
         removeIdle(m_idle.begin());
-    if (!m_idle.empty() && m_wake)
+    if (int(m_idle.size()) > keptWhileIdle && m_wake)
         m_wake(std::chrono::ceil<std::chrono::milliseconds>(m_idle.front().since + idleRelease - now));
 }
 

@@ -21,14 +21,16 @@ namespace quillo {
 // back when the last copy of its image is gone, from whatever thread that happens on, and is reused by
 // a later read (a fresh segment costs a page fault per 4 KB on both sides). The pool keeps at most
 // maxIdle segments waiting and maxSegments in all; past that acquire answers none and the caller reads
-// without shared memory. A segment left waiting for idleRelease goes back to the system (releaseIdle): an
-// agent idle all day keeps no screen-sized buffers, and the next grab simply makes a fresh one.
+// without shared memory. Segments left waiting for idleRelease go back to the system (releaseIdle), all but
+// the one used last: a fresh segment makes the next grab about a hundred times slower (page faults on both
+// sides), so one display-sized segment stays for the next shortcut.
 class XcbSharedSegmentPool : public std::enable_shared_from_this<XcbSharedSegmentPool>
 {
 public:
     static constexpr int maxIdle = 2;
     static constexpr int maxSegments = 8;
     static constexpr std::chrono::seconds idleRelease{60};
+    static constexpr int keptWhileIdle = 1;
 
     using Clock = std::function<std::chrono::steady_clock::time_point()>;
     // Asks for releaseIdle to run after that long. Called with the pool's lock held, from any thread: it
@@ -59,7 +61,8 @@ public:
     void giveBack(const Segment &segment);
     // Detaches every segment from the server; lent ones are unmapped only when their image goes.
     void close();
-    // Gives up the segments that have waited idleRelease or longer, and asks for a wake for the others.
+    // Gives up the segments that have waited idleRelease or longer, but for the keptWhileIdle used last, and
+    // asks for a wake for the others.
     void releaseIdle();
 
     // False once the server refused to attach our memory (a remote server): no segment will come.

@@ -151,34 +151,42 @@ int sharedMappings()
     return maps.open(QIODevice::ReadOnly) ? int(maps.readAll().count("SYSV")) : -1;
 }
 
-// A segment left waiting goes back to the system after the idle time (on a manual clock), and the next
-// read still goes through shared memory.
-TEST_F(XcbImageReaderTest, IdleSegmentsAreGivenUpAfterTheIdleTimeAndReadsGoOn)
+// Segments left waiting go back to the system after the idle time (on a manual clock), but for the one used
+// last, which the next read takes.
+TEST_F(XcbImageReaderTest, IdleSegmentsAreGivenUpAfterTheIdleTimeButTheLastUsed)
 {
     std::chrono::steady_clock::time_point now{};
     m_reader = std::make_unique<XcbImageReader>(m_platform->connection(), [&now] { return now; });
-    EXPECT_FALSE(m_reader->releasePending());
     const int mappedBefore = sharedMappings();
-    ASSERT_TRUE(readLarge());
-    ASSERT_EQ(pool().idleCount(), 1);
-    EXPECT_EQ(sharedMappings(), mappedBefore + 1);
+    std::optional<QImage> first = readLarge(), second = readLarge();
+    ASSERT_TRUE(first && second);
+    first.reset();
+    EXPECT_FALSE(m_reader->releasePending()) << "one waiting segment is kept anyway";
+    now += std::chrono::seconds(5);
+    const uchar *lastUsed = second->constBits();
+    second.reset();
+    ASSERT_EQ(pool().idleCount(), 2);
+    EXPECT_EQ(sharedMappings(), mappedBefore + 2);
     EXPECT_TRUE(m_reader->releasePending());
 
-    now += XcbSharedSegmentPool::idleRelease - std::chrono::seconds(1);
+    now += XcbSharedSegmentPool::idleRelease - std::chrono::seconds(6);
     m_reader->releaseIdleSegments();
-    EXPECT_EQ(pool().idleCount(), 1) << "given up before its time";
+    EXPECT_EQ(pool().idleCount(), 2) << "given up before its time";
     EXPECT_TRUE(m_reader->releasePending()) << "the release was not asked for again";
 
     now += std::chrono::seconds(1);
     m_reader->releaseIdleSegments();
-    EXPECT_EQ(pool().idleCount(), 0);
+    EXPECT_EQ(pool().idleCount(), 1);
     EXPECT_FALSE(m_reader->releasePending());
-    EXPECT_EQ(sharedMappings(), mappedBefore) << "the segment is still mapped";
+    EXPECT_EQ(sharedMappings(), mappedBefore + 1) << "the segment is still mapped";
 
+    now += XcbSharedSegmentPool::idleRelease * 10;
+    m_reader->releaseIdleSegments();
+    EXPECT_EQ(pool().idleCount(), 1) << "the one used last went too";
     const auto again = readLarge();
     ASSERT_TRUE(again);
+    EXPECT_EQ(again->constBits(), lastUsed);
     EXPECT_TRUE(allOpaqueRed(*again));
-    EXPECT_EQ(pool().lentCount(), 1);
 }
 
 TEST_F(XcbImageReaderTest, ImagesReleasedOnOtherThreadsReturnTheirSegments)
