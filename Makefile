@@ -64,6 +64,7 @@ bench: build
 	QT_QPA_PLATFORM=offscreen OMP_THREAD_LIMIT=1 taskset -c 0,1 $(BUILD_DIR)/bench/quillo_redaction_bench
 	taskset -c 0,1 $(BUILD_DIR)/bench/quillo_history_export_bench
 	scripts/x-session.sh xvfb $(BUILD_DIR)/bench/quillo_ask_claude_bench
+	scripts/x-session.sh xvfb $(BUILD_DIR)/bench/quillo_capture_delivery_bench
 	scripts/wl-session.sh $(BUILD_DIR)/bench/quillo_wayland_bench
 	scripts/wl-session.sh --xdpw-preload $(BUILD_DIR)/bin/quillo-xdpw-memory-formats.so $(BUILD_DIR)/bench/quillo_screencast_bench
 

@@ -8,6 +8,7 @@
 #include "capture/ScreenCatalog.h"
 #include "platform/x11/X11DisplayGeometry.h"
 #include "platform/x11/X11Platform.h"
+#include "platform/x11/XcbImageReader.h"
 #include "platform/x11/XcbSharedSegmentPool.h"
 
 #include <benchmark/benchmark.h>
@@ -105,10 +106,57 @@ void grabDisplay(benchmark::State &state)
     state.SetLabel(QStringLiteral("%1x%2").arg(pixels.width()).arg(pixels.height()).toStdString());
 }
 
+// A grab into a fresh segment (what the first grab after giving every idle segment back would pay: attached
+// and faulted in on both sides) against a grab into a segment kept from the one before, in the same run.
+void grabAfterIdleRelease(benchmark::State &state)
+{
+    const auto platform = X11Platform::create();
+    const QList<DisplayInfo> displays = ScreenCatalog::displays();
+    if (!platform || displays.isEmpty()) {
+        state.SkipWithError("needs an X server (QT_QPA_PLATFORM=xcb)");
+        return;
+    }
+    XcbImageReader kept(platform->connection());
+    const auto where = X11DisplayGeometry::find(X11DisplayGeometry::current(), displays.first().name);
+    if (!where || !kept.usesSharedMemory()) {
+        state.SkipWithError("needs the display on an X server with shared memory");
+        return;
+    }
+    const QRect pixels = X11DisplayGeometry::rootPixels(*where);
+    const auto grab = [&](XcbImageReader &reader) {
+        const auto start = Clock::now();
+        const bool read =
+            reader.read(platform->connection().root(), pixels, platform->connection().screen()->root_depth)
+                .has_value();
+        return read ? std::chrono::duration<double, std::milli>(Clock::now() - start).count() : -1.0;
+    };
+    grab(kept);
+    std::vector<double> warm, fresh;
+    for (auto _ : state) {
+        warm.push_back(grab(kept));
+        XcbImageReader empty(platform->connection());
+        fresh.push_back(grab(empty));
+        if (warm.back() < 0 || fresh.back() < 0) {
+            state.SkipWithError("grab failed");
+            return;
+        }
+        state.SetIterationTime(fresh.back() / 1000);
+    }
+    state.counters["kept_segment_ms"] = BenchResults::median(warm);
+    state.counters["fresh_segment_ms"] = BenchResults::median(fresh);
+    state.counters["fresh_over_kept"] =
+        BenchResults::median(fresh) / std::max(BenchResults::median(warm), 1e-9);
+    state.SetLabel(QStringLiteral("%1x%2").arg(pixels.width()).arg(pixels.height()).toStdString());
+}
+
 const bool registered = [] {
     benchmark::RegisterBenchmark("grab/display", grabDisplay)
         ->UseManualTime()
         ->MinTime(1.0)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("grab/after_idle_release", grabAfterIdleRelease)
+        ->UseManualTime()
+        ->Iterations(30)
         ->Unit(benchmark::kMillisecond);
     return true;
 }();

@@ -34,7 +34,7 @@ QFuture<void> ClipboardWriter::write(const QImage &image, const std::optional<QU
 }
 
 QFuture<void> ClipboardWriter::write(Turn turn, const QImage &image, const std::optional<QUrl> &file,
-                                     ClipboardMode mode, double scale)
+                                     ClipboardMode mode, double scale, const std::optional<QByteArray> &png)
 {
     if (isStale(turn))
         return QtFuture::makeReadyFuture(); // no need to encode what will be dropped
@@ -44,9 +44,13 @@ QFuture<void> ClipboardWriter::write(Turn turn, const QImage &image, const std::
                 listOf(offeredFile), turn);
         return QtFuture::makeReadyFuture();
     }
-    QFuture<Result<QByteArray>> png =
+    if (png) {
+        publish(std::make_unique<CaptureMimeData>(png, image, scale, offeredFile), listOf(offeredFile), turn);
+        return QtFuture::makeReadyFuture();
+    }
+    QFuture<Result<QByteArray>> encoded =
         runOnWorker([image, scale] { return ImageOps::encode(image, FileFormat::png, scale); });
-    return thenOn(png, this, [this, image, scale, offeredFile, turn](const Result<QByteArray> &bytes) {
+    return thenOn(encoded, this, [this, image, scale, offeredFile, turn](const Result<QByteArray> &bytes) {
         publish(std::make_unique<CaptureMimeData>(bytes.toOptional(), image, scale, offeredFile),
                 listOf(offeredFile), turn);
     });

@@ -4,6 +4,7 @@
 
 #include "core/PreferenceTypes.h"
 
+#include <QByteArray>
 #include <QFuture>
 #include <QImage>
 #include <QList>
@@ -43,9 +44,10 @@ public:
     // once the item was dropped for a later one.
     QFuture<void> write(const QImage &image, const std::optional<QUrl> &file, ClipboardMode mode,
                         double scale);
-    // The same in a turn taken earlier.
+    // The same in a turn taken earlier. png: the image already encoded at scale (the export file's own
+    // bytes), offered as it is instead of encoding again.
     QFuture<void> write(Turn turn, const QImage &image, const std::optional<QUrl> &file, ClipboardMode mode,
-                        double scale);
+                        double scale, const std::optional<QByteArray> &png = std::nullopt);
 
     // Only a file, whatever the clipboard mode (recordings).
     void writeFile(const QUrl &file);

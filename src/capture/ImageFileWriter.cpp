@@ -13,6 +13,14 @@ namespace quillo {
 
 Result<QString> ImageFileWriter::write(const Job &job)
 {
+    const Result<Written> written = writeKeepingBytes(job);
+    if (!written)
+        return written.error();
+    return written->path;
+}
+
+Result<ImageFileWriter::Written> ImageFileWriter::writeKeepingBytes(const Job &job)
+{
     const Result<QByteArray> bytes = ImageOps::encode(job.image, job.format, job.scale);
     if (!bytes)
         return bytes.error();
@@ -20,13 +28,13 @@ Result<QString> ImageFileWriter::write(const Job &job)
         QDir().mkpath(job.folder);
     const Result<QString> reserved = uniqueFileURL(job.folder, job.fileName);
     if (!reserved)
-        return reserved;
+        return reserved.error();
     if (const Result<void> written = AtomicFile::write(*reserved, *bytes); !written) {
         // The reservation is our own empty file; leaving it would look like a saved capture.
         QFile::remove(*reserved);
         return written.error();
     }
-    return reserved;
+    return Written{*reserved, *bytes};
 }
 
 } // namespace quillo

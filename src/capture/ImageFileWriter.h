@@ -5,6 +5,7 @@
 #include "core/Error.h"
 #include "core/PreferenceTypes.h"
 
+#include <QByteArray>
 #include <QImage>
 #include <QString>
 
@@ -29,6 +30,14 @@ public:
     // The path of the file written, or the Error of the step that failed (encoding, reserving the name,
     // writing). On failure nothing is left at the reserved name: neither the reservation nor a partial file.
     static Result<QString> write(const Job &job);
+
+    struct Written
+    {
+        QString path;
+        QByteArray bytes; // the file's content, for a caller that offers the same encoding elsewhere
+    };
+    // The same, also answering the bytes written.
+    static Result<Written> writeKeepingBytes(const Job &job);
 };
 
 } // namespace quillo

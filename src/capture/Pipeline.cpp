@@ -20,6 +20,8 @@
 #include "core/SoundEffects.h"
 #include "core/UploadService.h"
 
+#include <utility>
+
 namespace quillo {
 
 namespace {
@@ -66,12 +68,19 @@ QFuture<void> Pipeline::run(const ResultRef &result)
         m_services.shell.setLastCapture(result);
         return done();
     };
-    steps << [this, result] { return m_preferences.afterSave() ? save(result) : done(); };
+    // The clipboard may take the PNG the save has just encoded, so a copy never encodes it a second time.
+    steps << [this, result] {
+        return m_preferences.afterSave() ? save(result, m_preferences.afterCopy()) : done();
+    };
     steps << [this, result] {
         addToHistory(result);
         return done();
     };
-    steps << [this, result] { return m_preferences.afterCopy() ? copy(result) : done(); };
+    steps << [this, result] {
+        QFuture<void> copied = m_preferences.afterCopy() ? copy(result) : done();
+        m_savedPng.reset();
+        return copied;
+    };
     steps << [this, result] { return m_preferences.afterUpload() ? upload(result) : done(); };
     steps << [this, result] {
         if (m_preferences.afterShowQuickAccess())
@@ -112,16 +121,21 @@ QFuture<void> Pipeline::redact(const ResultRef &result)
 
 QFuture<void> Pipeline::save(const ResultRef &result)
 {
+    return save(result, false);
+}
+
+QFuture<void> Pipeline::save(const ResultRef &result, bool forCopy)
+{
     if (result->savedToExportLocation())
         return done();
     if (const auto pending = m_saves.constFind(result->id()); pending != m_saves.cend())
         return *pending;
     if (result->isRecording())
         return m_services.recording.saveRecording(result);
-    return tracked(m_saves, result->id(), saveImage(result), this);
+    return tracked(m_saves, result->id(), saveImage(result, forCopy), this);
 }
 
-QFuture<void> Pipeline::saveImage(const ResultRef &result)
+QFuture<void> Pipeline::saveImage(const ResultRef &result, bool forCopy)
 {
     const QString folder = filingDestination(*result, FilingSettings::from(m_preferences));
     auto job = std::make_shared<ImageFileWriter::Job>(exportJob(*result, folder));
@@ -139,7 +153,7 @@ QFuture<void> Pipeline::saveImage(const ResultRef &result)
                           });
         };
     }
-    steps << [this, result, job] { return writeExportFile(result, job); };
+    steps << [this, result, job, forCopy] { return writeExportFile(result, job, forCopy); };
     return StepSequence::run(steps, this);
 }
 
@@ -155,18 +169,23 @@ ImageFileWriter::Job Pipeline::exportJob(const CaptureResult &result, const QStr
 }
 
 QFuture<void> Pipeline::writeExportFile(const ResultRef &result,
-                                        const std::shared_ptr<ImageFileWriter::Job> &job)
+                                        const std::shared_ptr<ImageFileWriter::Job> &job, bool forCopy)
 {
     // The image as it is now: a name prompt may have kept the save waiting.
     job->image = result->image();
     job->scale = result->scale();
     const ImageFileWriter::Job work = *job;
-    QFuture<Result<QString>> written = runOnWorker([work] { return ImageFileWriter::write(work); });
-    const Result<QString> interrupted =
+    QFuture<Result<ImageFileWriter::Written>> written =
+        runOnWorker([work] { return ImageFileWriter::writeKeepingBytes(work); });
+    const Result<ImageFileWriter::Written> interrupted =
         Error{Error::Kind::cancelled, QString(), QStringLiteral("the write was interrupted")};
     return thenOn(written, this, interrupted,
-                  [this, result, folder = work.folder](const Result<QString> &path) {
-                      finishSave(result, folder, path);
+                  [this, result, work, forCopy](const Result<ImageFileWriter::Written> &file) {
+                      if (!file)
+                          return finishSave(result, work.folder, file.error());
+                      if (forCopy && work.format == FileFormat::png)
+                          m_savedPng = SavedPng{result->id(), work.image.cacheKey(), work.scale, file->bytes};
+                      finishSave(result, work.folder, file->path);
                   });
 }
 
@@ -200,18 +219,20 @@ QFuture<void> Pipeline::copy(const ResultRef &result)
     }
     const ClipboardMode mode = m_preferences.clipboardMode();
     if (mode == ClipboardMode::imageOnly)
-        return writeToPasteboard(result->image(), std::nullopt, mode, result->scale());
+        return m_clipboard->write(m_clipboard->takeTurn(), result->image(), std::nullopt, mode,
+                                  result->scale(), takeSavedPng(*result));
 
     // The clipboard's turn is taken now, not when the file is ready: a copy asked for while the file is
     // written comes later and must stay.
     const ClipboardWriter::Turn turn = m_clipboard->takeTurn();
+    const std::optional<QByteArray> png = takeSavedPng(*result);
     auto file = std::make_shared<std::optional<QUrl>>();
     QList<StepSequence::Step> steps;
     steps << [this, result, file] {
         return thenOn(fileURL(result), this, [file](const Result<QUrl> &url) { *file = url.toOptional(); });
     };
-    steps << [this, result, file, mode, turn] {
-        return m_clipboard->write(turn, result->image(), *file, mode, result->scale());
+    steps << [this, result, file, mode, turn, png] {
+        return m_clipboard->write(turn, result->image(), *file, mode, result->scale(), png);
     };
     return StepSequence::run(steps, this);
 }
@@ -241,6 +262,16 @@ QFuture<void> Pipeline::writeToPasteboard(const QImage &image, const std::option
                                           ClipboardMode mode, double scale)
 {
     return m_clipboard->write(image, fileURL, mode, scale);
+}
+
+std::optional<QByteArray> Pipeline::takeSavedPng(const CaptureResult &result)
+{
+    const std::optional<SavedPng> saved = std::exchange(m_savedPng, std::nullopt);
+    // The image may have changed since the save (an edit); then the bytes are not of it.
+    if (!saved || saved->id != result.id() || saved->imageKey != result.image().cacheKey() ||
+        saved->scale != result.scale())
+        return std::nullopt;
+    return saved->bytes;
 }
 
 QFuture<Result<QUrl>> Pipeline::fileURL(const ResultRef &result)

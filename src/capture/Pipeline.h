@@ -110,9 +110,14 @@ Q_SIGNALS:
     void saveFailed(const quillo::Error &error, const QString &folder);
 
 private:
-    QFuture<void> saveImage(const ResultRef &result);
-    QFuture<void> writeExportFile(const ResultRef &result, const std::shared_ptr<ImageFileWriter::Job> &job);
+    // forCopy: a copy of the same capture follows, which may reuse the PNG the save encoded.
+    QFuture<void> save(const ResultRef &result, bool forCopy);
+    QFuture<void> saveImage(const ResultRef &result, bool forCopy);
+    QFuture<void> writeExportFile(const ResultRef &result, const std::shared_ptr<ImageFileWriter::Job> &job,
+                                  bool forCopy);
     void finishSave(const ResultRef &result, const QString &folder, const Result<QString> &path);
+    // The PNG just saved for the capture, when its image is still the one written (taken once).
+    std::optional<QByteArray> takeSavedPng(const CaptureResult &result);
     QFuture<Result<QUrl>> writeTemporaryFile(const ResultRef &result);
     void pruneTemporaryFiles();
     ImageFileWriter::Job exportJob(const CaptureResult &result, const QString &folder) const;
@@ -127,6 +132,15 @@ private:
     ClipboardWriter *m_clipboard;
     QString m_temporaryFolderPath;
     QHash<QUuid, QFuture<void>> m_saves;
+    // The bytes of the last export file a run saved, held from its save to its copy step only.
+    struct SavedPng
+    {
+        QUuid id;
+        qint64 imageKey = 0;
+        double scale = 1;
+        QByteArray bytes;
+    };
+    std::optional<SavedPng> m_savedPng;
     QHash<QUuid, QFuture<Result<QUrl>>> m_temporaryWrites;
     PipelineTemporaryFiles m_temporaryFiles;
     QTimer m_pruneTimer;

@@ -23,9 +23,13 @@ Result<QString> writePng(const QImage &image, double scale, const QString &path)
     if (!bytes)
         return bytes.error();
     QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly) || file.write(*bytes) != bytes->size() ||
-        !file.flush()) {
-        file.remove();
+    const bool opened = file.open(QIODevice::WriteOnly | QIODevice::NewOnly);
+    if (!opened || file.write(*bytes) != bytes->size() || !file.flush()) {
+        // Only a file this call created goes; a name that was taken is left alone. Removed by name: the
+        // file's own remove() gives up when closing it cannot flush (a full disk).
+        file.close();
+        if (opened)
+            QFile::remove(path);
         return Error::translated(Error::Kind::failed, "quillo::ClosedCapture",
                                  "The closed capture could not be kept in %1.", path);
     }
@@ -37,13 +41,20 @@ Result<QImage> readImage(const QString &path)
     return path.isEmpty() ? Result<QImage>(QImage()) : ImageOps::load(path);
 }
 
+// Nothing processed the capture: its original is the very same image, not a picture of its own.
+bool originalIsImage(const CaptureResult &result)
+{
+    const std::optional<QImage> original = result.original();
+    return original && original->cacheKey() == result.image().cacheKey();
+}
+
 // A saved PNG stands for the capture while it is one and nothing else (no separate original) needs keeping.
 bool savedPngStandsFor(const CaptureResult &result)
 {
     const std::optional<QUrl> file = result.fileURL();
     return result.savedToExportLocation() && file && file->isLocalFile() &&
            QFileInfo(file->toLocalFile()).suffix().compare(QStringLiteral("png"), Qt::CaseInsensitive) == 0 &&
-           !result.original();
+           (!result.original() || originalIsImage(result));
 }
 
 } // namespace
@@ -65,8 +76,8 @@ ClosedCapture::ClosedCapture(const std::shared_ptr<CaptureResult> &result, const
         return;
     }
     if (savedPngStandsFor(*result)) {
-        m_written =
-            QtFuture::makeReadyFuture(Result<Files>(Files{result->fileURL()->toLocalFile(), {}, false}));
+        m_written = QtFuture::makeReadyFuture(Result<Files>(
+            Files{result->fileURL()->toLocalFile(), {}, false, originalIsImage(*result), std::nullopt}));
         return;
     }
     writeFiles(result, *folder);
@@ -85,28 +96,36 @@ void ClosedCapture::writeFiles(const std::shared_ptr<CaptureResult> &result, con
     const QString base =
         QDir(folder).filePath(QStringLiteral("closed-%1").arg(m_id.toString(QUuid::WithoutBraces)));
     const QImage image = result->image();
-    const std::optional<QImage> original = result->original();
+    const bool sameOriginal = originalIsImage(*result);
+    const std::optional<QImage> original = sameOriginal ? std::nullopt : result->original();
     const double scale = result->scale();
     // The copies of the images die with this job, and with them the capture's pixels unless another holder
     // keeps them.
-    m_written = runOnWorker([image, original, scale, base, owned = m_owned]() -> Result<Files> {
-        Files files{base + QStringLiteral(".png"), {}, true};
+    m_written = runOnWorker([image, original, sameOriginal, scale, base, owned = m_owned]() -> Result<Files> {
+        Files files{base + QStringLiteral(".png"), {}, true, sameOriginal, std::nullopt};
         Result<QString> written = writePng(image, scale, files.image);
         if (written && original) {
             files.original = base + QStringLiteral("-original.png");
             written = writePng(*original, scale, files.original);
         }
+        if (!written) {
+            // Losing the capture would be worse than holding its pixels (a full disk): they stay until it
+            // goes. An image written before its original failed is ours and of no use alone.
+            qCWarning(lcDelivery).noquote()
+                << QStringLiteral("Quillo: a closed capture is kept in memory: ") + written.error().detail;
+            if (!files.original.isEmpty())
+                QFile::remove(files.image);
+            return Files{{}, {}, false, false, Pixels{image, sameOriginal ? std::optional(image) : original}};
+        }
         QMutexLocker lock(&owned->mutex);
         for (const QString &path : {files.image, files.original}) {
-            if (path.isEmpty() || !QFileInfo::exists(path))
+            if (path.isEmpty())
                 continue;
             if (owned->dropped)
                 QFile::remove(path);
             else
                 owned->paths << path;
         }
-        if (!written)
-            return written.error();
         return files;
     });
 }
@@ -129,6 +148,8 @@ QFuture<Result<std::shared_ptr<CaptureResult>>> ClosedCapture::restore(QObject *
         const Result<Files> files = answerOr(written, Result<Files>(Error::cancelled()));
         if (!files)
             return answer(files.error());
+        if (files->inMemory)
+            return answer(rebuild(*files->inMemory));
         const QFuture<Result<Pixels>> decoded = runOnWorker([files = *files] { return readBack(files); });
         whenFinished(decoded, context, [this, answer](const QFuture<Result<Pixels>> &done) {
             const Result<Pixels> pixels = answerOr(done, Result<Pixels>(Error::cancelled()));
@@ -150,7 +171,9 @@ Result<ClosedCapture::Pixels> ClosedCapture::readBack(const Files &files)
     if (!original)
         return original.error();
     Pixels pixels{*image, std::nullopt};
-    if (!original->isNull())
+    if (files.originalIsImage)
+        pixels.original = *image;
+    else if (!original->isNull())
         pixels.original = *original;
     return pixels;
 }

@@ -19,8 +19,9 @@ namespace quillo {
 // the image and the original (tens of megabytes, hundreds for a tall scrolling capture), and ten are kept.
 // While another holder (the editor, a pin, the pipeline) keeps the capture alive, restoring gives that same
 // capture. Otherwise its pixels come back from files: its saved PNG when that stands for it, else private
-// PNGs written on a worker as the card closes (the capture is held only until they are written). Main
-// thread only; the files it wrote go with it.
+// PNGs written on a worker as the card closes (the capture is held only until they are written). When they
+// cannot be written (a full disk), the pixels stay in memory instead, so a restore still brings the capture
+// back. Main thread only; the files it wrote go with it.
 class ClosedCapture
 {
 public:
@@ -48,6 +49,10 @@ private:
         QString image;
         QString original; // empty: the capture has no original of its own
         bool own = false; // written here (removed with this), not the user's saved file
+        // The original is the image itself (nothing processed it): one file serves both.
+        bool originalIsImage = false;
+        // Set when the files could not be written: the pixels themselves, kept instead.
+        std::optional<Pixels> inMemory;
     };
 
     // The files written so far, shared with the writer: whichever of the two comes last removes them.

@@ -110,6 +110,43 @@ TEST_F(PipelineTest, runsProcessorsThenEveryDeliveryStepInItsFixedOrder)
     EXPECT_TRUE(samePixels(*result->original(), patterned()));
 }
 
+// The copy after a save offers the PNG the save encoded rather than encoding it again, but only bytes
+// that are a PNG of the very image it copies.
+TEST_F(PipelineTest, copyAfterSaveOffersThePngOfTheImageItCopies)
+{
+    struct Case
+    {
+        FileFormat format;
+        ClipboardMode mode;
+        bool sameBytesAsFile;
+    };
+    for (const Case &c : {Case{FileFormat::png, ClipboardMode::fileAndImage, true},
+                          Case{FileFormat::png, ClipboardMode::imageOnly, true},
+                          Case{FileFormat::jpg, ClipboardMode::fileAndImage, false}}) {
+        SCOPED_TRACE(int(c.format) * 10 + int(c.mode));
+        m_preferences.setAfterSave(true);
+        m_preferences.setAfterCopy(true);
+        m_preferences.setFileFormat(c.format);
+        m_preferences.setClipboardMode(c.mode);
+        PipelineServices services = m_log.services();
+        services.autoBackground = std::make_shared<CardBackground>(m_log.calls);
+        Pipeline pipeline(m_preferences, services, temporaryFolder());
+        const auto result = screenshot(patterned(), 2);
+
+        ASSERT_TRUE(waitFor(pipeline.run(result)));
+
+        ASSERT_TRUE(result->fileURL());
+        const QByteArray copied = QGuiApplication::clipboard()->mimeData()->data(QStringLiteral("image/png"));
+        QImage decoded;
+        ASSERT_TRUE(decoded.loadFromData(copied, "PNG"));
+        EXPECT_TRUE(samePixels(decoded, result->image()));
+        EXPECT_NEAR(decoded.dotsPerMeterX() * 0.0254, 144, 1);
+        QFile file(result->fileURL()->toLocalFile());
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(file.readAll() == copied, c.sameBytesAsFile);
+    }
+}
+
 TEST_F(PipelineTest, eachStepReadsItsSettingWhenItsTurnComes)
 {
     m_preferences.setAfterCopy(true);

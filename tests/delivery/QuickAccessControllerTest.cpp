@@ -5,6 +5,7 @@
 #include "delivery/QuickAccessLayout.h"
 #include "delivery/SelectionBar.h"
 #include "delivery/ThumbnailCard.h"
+#include "support/FileSizeLimit.h"
 #include "support/WaitUntil.h"
 #include "ui/HUDWindow.h"
 
@@ -244,6 +245,64 @@ TEST_F(QuickAccessStack, RestoresAClosedCaptureFromItsFileWithTheSamePixels)
     };
     EXPECT_TRUE(filesOf(firstID).isEmpty()) << "brought back: its files are no longer needed";
     ASSERT_TRUE(waitUntil([&] { return filesOf(restored->id()).isEmpty(); }));
+}
+
+// A capture nothing processed has its original in the image itself: one file keeps both.
+TEST_F(QuickAccessStack, ClosedCaptureWhoseOriginalIsItsImageKeepsOneFile)
+{
+    QImage image(64, 40, QImage::Format_ARGB32_Premultiplied);
+    image.fill(QColor(30, 140, 90));
+    CaptureResult::Fields fields;
+    fields.original = image;
+    std::weak_ptr<CaptureResult> gone;
+    {
+        const auto closed = CaptureResult::create(image, 1, CaptureResult::Kind::area, fields);
+        gone = closed;
+        controller().show(closed);
+        controller().dismiss(controller().cards().last(), false);
+    }
+    ASSERT_TRUE(waitUntil([&] { return gone.expired(); }));
+
+    controller().restoreLastClosed();
+    ASSERT_TRUE(waitUntil([&] { return controller().cards().size() == 1; }));
+    const std::shared_ptr<CaptureResult> restored = controller().cards().first()->result();
+    ASSERT_TRUE(restored->original().has_value());
+    EXPECT_EQ(differingPixels(*restored->original(), image), 0);
+    // Decoded from a second file it would be a picture of its own.
+    EXPECT_EQ(restored->original()->cacheKey(), restored->image().cacheKey()) << "kept as two pictures";
+}
+
+// A disk too full for the closed capture's files keeps its pixels in memory: restoring still brings it back.
+TEST_F(QuickAccessStack, RestoresAClosedCaptureWhoseFilesCouldNotBeWritten)
+{
+    QImage image(64, 40, QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            image.setPixelColor(x, y, QColor(x * 4, y * 6, (x ^ y) & 0xFF));
+    QImage original(50, 30, QImage::Format_ARGB32_Premultiplied);
+    original.fill(QColor(200, 10, 30));
+    CaptureResult::Fields fields;
+    fields.original = original;
+    const FileSizeLimit fullDisk(64);
+    std::weak_ptr<CaptureResult> gone;
+    {
+        const auto closed = CaptureResult::create(image, 2, CaptureResult::Kind::area, fields);
+        gone = closed;
+        controller().show(closed);
+        controller().dismiss(controller().cards().last(), false);
+    }
+    ASSERT_TRUE(waitUntil([&] { return gone.expired(); }));
+
+    controller().restoreLastClosed();
+    ASSERT_TRUE(waitUntil([&] { return controller().cards().size() == 1; })) << "the capture was lost";
+    const std::shared_ptr<CaptureResult> restored = controller().cards().first()->result();
+    EXPECT_EQ(differingPixels(restored->image(), image), 0);
+    ASSERT_TRUE(restored->original().has_value());
+    EXPECT_EQ(differingPixels(*restored->original(), original), 0);
+    EXPECT_EQ(restored->scale(), 2);
+    EXPECT_EQ(QDir(dir.filePath(QStringLiteral("tmp"))).entryList({QStringLiteral("closed-*")}, QDir::Files),
+              QStringList())
+        << "a partial file was left behind";
 }
 
 TEST_F(QuickAccessStack, RestoreAnnouncesWhenNothingIsLeft)

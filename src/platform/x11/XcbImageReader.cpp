@@ -49,8 +49,11 @@ void freeReply(void *reply)
 
 } // namespace
 
-XcbImageReader::XcbImageReader(XcbConnection &connection) : m_connection(connection)
+XcbImageReader::XcbImageReader(XcbConnection &connection, XcbSharedSegmentPool::Clock clock)
+    : m_connection(connection)
 {
+    m_releaseTimer.setSingleShot(true);
+    QObject::connect(&m_releaseTimer, &QTimer::timeout, [this] { releaseIdleSegments(); });
     // libxcb shuts the connection down on a request of an extension the server lacks.
     if (!present(connection.get(), xcb_shm_id))
         return;
@@ -58,7 +61,14 @@ XcbImageReader::XcbImageReader(XcbConnection &connection) : m_connection(connect
         xcb_shm_query_version_reply(connection.get(), xcb_shm_query_version(connection.get()), nullptr));
     if (!reply)
         return;
-    m_pool = XcbSharedSegmentPool::create(connection.get());
+    // Segments come back on any thread; the timer is started on its own.
+    m_pool = XcbSharedSegmentPool::create(connection.get(), std::move(clock),
+                                          [timer = &m_releaseTimer](std::chrono::milliseconds after) {
+                                              QMetaObject::invokeMethod(timer, [timer, after] {
+                                                  if (!timer->isActive())
+                                                      timer->start(after);
+                                              });
+                                          });
     if (reply->shared_pixmaps && reply->pixmap_format == XCB_IMAGE_FORMAT_Z_PIXMAP)
         findRenderFormats();
 }
@@ -100,6 +110,14 @@ XcbImageReader::~XcbImageReader()
     // Images still out keep their pixels; the server's side goes with us.
     if (m_pool)
         m_pool->close();
+}
+
+void XcbImageReader::releaseIdleSegments()
+{
+    // The pool asks again for the segments that still have time to wait.
+    m_releaseTimer.stop();
+    if (m_pool)
+        m_pool->releaseIdle();
 }
 
 std::optional<QImage::Format> XcbImageReader::formatFor(int depth) const

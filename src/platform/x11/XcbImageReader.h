@@ -7,6 +7,7 @@
 
 #include <QImage>
 #include <QRect>
+#include <QTimer>
 
 #include <xcb/render.h>
 
@@ -25,7 +26,9 @@ namespace quillo {
 class XcbImageReader
 {
 public:
-    explicit XcbImageReader(XcbConnection &connection);
+    // clock: the segments' idle time (the steady clock when none). Segments left unused for
+    // XcbSharedSegmentPool::idleRelease are given up by a timer on the thread that made the reader.
+    explicit XcbImageReader(XcbConnection &connection, XcbSharedSegmentPool::Clock clock = {});
     ~XcbImageReader();
     XcbImageReader(const XcbImageReader &) = delete;
     XcbImageReader &operator=(const XcbImageReader &) = delete;
@@ -44,6 +47,9 @@ public:
 
     // Null without MIT-SHM.
     const XcbSharedSegmentPool *segments() const { return m_pool.get(); }
+    // Whether a release of idle segments is due later, and that release (what the timer runs).
+    bool releasePending() const { return m_releaseTimer.isActive(); }
+    void releaseIdleSegments();
     // RENDER's formats for 24-bit opaque and 32-bit ARGB pixels where the server also offers pixmaps in
     // shared memory; 0 otherwise.
     xcb_render_pictformat_t opaqueFormat() const { return m_opaqueFormat; }
@@ -61,6 +67,7 @@ private:
                                     const Alongside &alongside);
 
     XcbConnection &m_connection;
+    QTimer m_releaseTimer; // before the pool: the pool's wake refers to it
     std::shared_ptr<XcbSharedSegmentPool> m_pool;
     // RENDER's formats for 24-bit x8r8g8b8 and 32-bit a8r8g8b8; 0 without shared pixmaps or RENDER.
     xcb_render_pictformat_t m_opaqueFormat = 0;

@@ -28,9 +28,18 @@ bool fits(const XcbSharedSegmentPool::Segment &segment, size_t bytes)
 
 } // namespace
 
-std::shared_ptr<XcbSharedSegmentPool> XcbSharedSegmentPool::create(xcb_connection_t *connection)
+std::shared_ptr<XcbSharedSegmentPool> XcbSharedSegmentPool::create(xcb_connection_t *connection, Clock clock,
+                                                                   Wake wake)
 {
-    return std::shared_ptr<XcbSharedSegmentPool>(new XcbSharedSegmentPool(connection));
+    return std::shared_ptr<XcbSharedSegmentPool>(
+        new XcbSharedSegmentPool(connection, std::move(clock), std::move(wake)));
+}
+
+XcbSharedSegmentPool::XcbSharedSegmentPool(xcb_connection_t *connection, Clock clock, Wake wake)
+    : m_connection(connection),
+      m_clock(clock ? std::move(clock) : Clock([] { return std::chrono::steady_clock::now(); })),
+      m_wake(std::move(wake))
+{
 }
 
 XcbSharedSegmentPool::~XcbSharedSegmentPool()
@@ -46,11 +55,12 @@ std::optional<XcbSharedSegmentPool::Segment> XcbSharedSegmentPool::acquire(size_
         if (!m_connection || m_refused)
             return std::nullopt;
         const auto best =
-            std::min_element(m_idle.begin(), m_idle.end(), [&](const Segment &a, const Segment &b) {
-                return fits(a, bytes) && (!fits(b, bytes) || a.bytes < b.bytes);
+            std::min_element(m_idle.begin(), m_idle.end(), [&](const Waiting &a, const Waiting &b) {
+                return fits(a.segment, bytes) &&
+                       (!fits(b.segment, bytes) || a.segment.bytes < b.segment.bytes);
             });
-        if (best != m_idle.end() && fits(*best, bytes)) {
-            const Segment segment = *best;
+        if (best != m_idle.end() && fits(best->segment, bytes)) {
+            const Segment segment = best->segment;
             m_idle.erase(best);
             m_out.push_back(segment);
             return segment;
@@ -58,8 +68,7 @@ std::optional<XcbSharedSegmentPool::Segment> XcbSharedSegmentPool::acquire(size_
         if (int(m_out.size() + m_idle.size()) + m_attaching >= maxSegments) {
             if (m_idle.empty())
                 return std::nullopt;
-            detach(m_idle.front());
-            m_idle.erase(m_idle.begin());
+            removeIdle(m_idle.begin());
         }
         ++m_attaching; // the attach round trip runs outside the lock
         c = m_connection;
@@ -104,6 +113,12 @@ void XcbSharedSegmentPool::detach(const Segment &segment)
     shmdt(segment.address);
 }
 
+void XcbSharedSegmentPool::removeIdle(std::vector<Waiting>::iterator waiting)
+{
+    detach(waiting->segment);
+    m_idle.erase(waiting);
+}
+
 QImage XcbSharedSegmentPool::lend(const Segment &segment, QSize size, qsizetype stride, QImage::Format format)
 {
     auto *lease = new Lease{shared_from_this(), segment};
@@ -130,12 +145,25 @@ void XcbSharedSegmentPool::giveBack(const Segment &segment)
         shmdt(segment.address);
         return;
     }
-    m_idle.push_back(segment);
+    m_idle.push_back({segment, m_clock()});
     if (int(m_idle.size()) > maxIdle) {
         // The oldest waiting one goes; libxcb may be called from any thread.
-        detach(m_idle.front());
-        m_idle.erase(m_idle.begin());
+        removeIdle(m_idle.begin());
     }
+    if (int(m_idle.size()) > keptWhileIdle && m_wake)
+        m_wake(idleRelease);
+}
+
+void XcbSharedSegmentPool::releaseIdle()
+{
+    std::lock_guard lock(m_mutex);
+    if (!m_connection)
+        return;
+    const auto now = m_clock();
+    while (int(m_idle.size()) > keptWhileIdle && now - m_idle.front().since >= idleRelease)
+        removeIdle(m_idle.begin());
+    if (int(m_idle.size()) > keptWhileIdle && m_wake)
+        m_wake(std::chrono::ceil<std::chrono::milliseconds>(m_idle.front().since + idleRelease - now));
 }
 
 void XcbSharedSegmentPool::close()
@@ -143,9 +171,10 @@ void XcbSharedSegmentPool::close()
     std::lock_guard lock(m_mutex);
     if (!m_connection)
         return;
-    for (const Segment &segment : m_idle)
-        detach(segment);
+    for (const Waiting &waiting : m_idle)
+        detach(waiting.segment);
     m_idle.clear();
+    m_wake = {};
     // The images keep their pixels; only the server's side goes now, while the connection is there.
     for (const Segment &segment : m_out)
         xcb_shm_detach(m_connection, segment.id);

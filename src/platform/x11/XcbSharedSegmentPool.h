@@ -6,7 +6,9 @@
 
 #include <xcb/shm.h>
 
+#include <chrono>
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -19,12 +21,21 @@ namespace quillo {
 // back when the last copy of its image is gone, from whatever thread that happens on, and is reused by
 // a later read (a fresh segment costs a page fault per 4 KB on both sides). The pool keeps at most
 // maxIdle segments waiting and maxSegments in all; past that acquire answers none and the caller reads
-// without shared memory.
+// without shared memory. Segments left waiting for idleRelease go back to the system (releaseIdle), all but
+// the one used last: a fresh segment makes the next grab about a hundred times slower (page faults on both
+// sides), so one display-sized segment stays for the next shortcut.
 class XcbSharedSegmentPool : public std::enable_shared_from_this<XcbSharedSegmentPool>
 {
 public:
     static constexpr int maxIdle = 2;
     static constexpr int maxSegments = 8;
+    static constexpr std::chrono::seconds idleRelease{60};
+    static constexpr int keptWhileIdle = 1;
+
+    using Clock = std::function<std::chrono::steady_clock::time_point()>;
+    // Asks for releaseIdle to run after that long. Called with the pool's lock held, from any thread: it
+    // may only schedule, never call back into the pool.
+    using Wake = std::function<void(std::chrono::milliseconds)>;
 
     struct Segment
     {
@@ -34,7 +45,9 @@ public:
     };
 
     // The connection must outlive close(); images lent out may outlive the pool's owner.
-    static std::shared_ptr<XcbSharedSegmentPool> create(xcb_connection_t *connection);
+    // clock: the steady clock when none; wake: none leaves releasing to whoever calls releaseIdle.
+    static std::shared_ptr<XcbSharedSegmentPool> create(xcb_connection_t *connection, Clock clock = {},
+                                                        Wake wake = {});
     ~XcbSharedSegmentPool();
     XcbSharedSegmentPool(const XcbSharedSegmentPool &) = delete;
     XcbSharedSegmentPool &operator=(const XcbSharedSegmentPool &) = delete;
@@ -48,6 +61,9 @@ public:
     void giveBack(const Segment &segment);
     // Detaches every segment from the server; lent ones are unmapped only when their image goes.
     void close();
+    // Gives up the segments that have waited idleRelease or longer, but for the keptWhileIdle used last, and
+    // asks for a wake for the others.
+    void releaseIdle();
 
     // False once the server refused to attach our memory (a remote server): no segment will come.
     bool available() const;
@@ -59,15 +75,24 @@ public:
     static std::optional<Segment> attach(xcb_connection_t *connection, size_t bytes, bool &refused);
 
 private:
-    explicit XcbSharedSegmentPool(xcb_connection_t *connection) : m_connection(connection) {}
+    struct Waiting
+    {
+        Segment segment;
+        std::chrono::steady_clock::time_point since;
+    };
+
+    XcbSharedSegmentPool(xcb_connection_t *connection, Clock clock, Wake wake);
     // Needs the lock and an open pool.
     void detach(const Segment &segment);
+    void removeIdle(std::vector<Waiting>::iterator waiting);
     static void returnLent(void *info);
 
     mutable std::mutex m_mutex;
     xcb_connection_t *m_connection; // null once closed
-    std::vector<Segment> m_idle;
-    std::vector<Segment> m_out; // lent to images
+    Clock m_clock;
+    Wake m_wake;                 // dropped on close
+    std::vector<Waiting> m_idle; // oldest first
+    std::vector<Segment> m_out;  // lent to images
     int m_attaching = 0;
     bool m_refused = false;
 };

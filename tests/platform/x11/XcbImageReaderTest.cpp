@@ -4,9 +4,12 @@
 #include "platform/x11/X11Platform.h"
 #include "support/TestWindows.h"
 
+#include <QFile>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <thread>
 
 namespace quillo {
@@ -140,6 +143,50 @@ TEST_F(XcbImageReaderTest, SegmentsAreLentPerImageAndComeBackWhenReleased)
     EXPECT_EQ(third->constBits(), firstPixels) << "the returned segment is reused";
     EXPECT_TRUE(allOpaqueRed(*third));
     EXPECT_EQ(pool().idleCount(), 0);
+}
+
+int sharedMappings()
+{
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    return maps.open(QIODevice::ReadOnly) ? int(maps.readAll().count("SYSV")) : -1;
+}
+
+// Segments left waiting go back to the system after the idle time (on a manual clock), but for the one used
+// last, which the next read takes.
+TEST_F(XcbImageReaderTest, IdleSegmentsAreGivenUpAfterTheIdleTimeButTheLastUsed)
+{
+    std::chrono::steady_clock::time_point now{};
+    m_reader = std::make_unique<XcbImageReader>(m_platform->connection(), [&now] { return now; });
+    const int mappedBefore = sharedMappings();
+    std::optional<QImage> first = readLarge(), second = readLarge();
+    ASSERT_TRUE(first && second);
+    first.reset();
+    EXPECT_FALSE(m_reader->releasePending()) << "one waiting segment is kept anyway";
+    now += std::chrono::seconds(5);
+    const uchar *lastUsed = second->constBits();
+    second.reset();
+    ASSERT_EQ(pool().idleCount(), 2);
+    EXPECT_EQ(sharedMappings(), mappedBefore + 2);
+    EXPECT_TRUE(m_reader->releasePending());
+
+    now += XcbSharedSegmentPool::idleRelease - std::chrono::seconds(6);
+    m_reader->releaseIdleSegments();
+    EXPECT_EQ(pool().idleCount(), 2) << "given up before its time";
+    EXPECT_TRUE(m_reader->releasePending()) << "the release was not asked for again";
+
+    now += std::chrono::seconds(1);
+    m_reader->releaseIdleSegments();
+    EXPECT_EQ(pool().idleCount(), 1);
+    EXPECT_FALSE(m_reader->releasePending());
+    EXPECT_EQ(sharedMappings(), mappedBefore + 1) << "the segment is still mapped";
+
+    now += XcbSharedSegmentPool::idleRelease * 10;
+    m_reader->releaseIdleSegments();
+    EXPECT_EQ(pool().idleCount(), 1) << "the one used last went too";
+    const auto again = readLarge();
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->constBits(), lastUsed);
+    EXPECT_TRUE(allOpaqueRed(*again));
 }
 
 TEST_F(XcbImageReaderTest, ImagesReleasedOnOtherThreadsReturnTheirSegments)
