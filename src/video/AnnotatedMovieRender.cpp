@@ -4,6 +4,7 @@
 
 #include "media/AudioStreamCopy.h"
 #include "media/HostClock.h"
+#include "media/I420Region.h"
 #include "media/MediaFolder.h"
 #include "media/MovieFrameReader.h"
 #include "media/MovieMuxer.h"
@@ -28,20 +29,38 @@ MovieSettings settingsOf(const AnnotatedMovieRender::Job &job)
     return settings;
 }
 
-// A frame with nothing over it goes to the encoder as it was decoded: no conversion to BGRA and back.
+// Converts only the part of a decoded frame that something is drawn over, draws there and puts it back.
+bool drawOver(const AnnotatedMovieRender::Job &job, AVFrame *frame, const QRect &area, double time)
+{
+    const QRect rect = I420Region::aligned(area, job.render);
+    QImage region = I420Region::toImage(frame, rect);
+    if (region.isNull())
+        return false;
+    VideoEffects::renderRegion(region, rect.topLeft(), job.render, time, 1.0 / job.rate, job.effects,
+                               job.overlays, job.stage);
+    I420Region::write(region, rect.topLeft(), frame);
+    return true;
+}
+
+// A frame goes to the encoder as it was decoded, with only the part under the patches and overlays shown
+// at its time converted to colour and back; a frame the encoder cannot take that way (turned, other
+// colours) is converted whole.
 Result<void> encodeFrame(const AnnotatedMovieRender::Job &job, MovieFrameReader &reader,
                          VideoTrackEncoder &encoder, double time, bool keyframe)
 {
     const double frameDuration = 1.0 / job.rate;
     const double source = job.rangeStart + time;
-    if (!VideoEffects::anyActive(time, frameDuration, job.effects, job.overlays)) {
-        if (auto decoded = reader.decodedFrame(source)) {
-            auto taken = encoder.encodeDecoded(*decoded, HostClock::fromSeconds(time), keyframe);
-            if (!taken)
-                return taken.error();
-            if (*taken)
-                return {};
-        }
+    const QRect area =
+        VideoEffects::activeArea(time, frameDuration, job.effects, job.overlays, job.render, job.stage);
+    if (auto decoded = reader.decodedFrame(source)) {
+        std::function<bool(AVFrame *)> edit;
+        if (!area.isEmpty())
+            edit = [&](AVFrame *frame) { return drawOver(job, frame, area, time); };
+        auto taken = encoder.encodeDecoded(*decoded, HostClock::fromSeconds(time), keyframe, edit);
+        if (!taken)
+            return taken.error();
+        if (*taken)
+            return {};
     }
     auto frame = reader.frame(source, MovieFrameReader::Match::exact);
     if (!frame)
