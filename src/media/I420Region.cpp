@@ -44,11 +44,16 @@ QRect I420Region::aligned(const QRect &rect, const QSize &frame)
     return {left, top, width, height};
 }
 
-QImage I420Region::toImage(const AVFrame *frame, const QRect &rect)
+QImage I420Region::toImage(const AVFrame *frame, const QRect &rect, QImage &buffer)
 {
-    QImage image(rect.size(), QImage::Format_RGB32);
-    if (image.isNull() || rect.isEmpty())
+    if (rect.isEmpty())
         return {};
+    if (buffer.width() < frame->width || buffer.height() < frame->height ||
+        buffer.format() != QImage::Format_RGB32)
+        buffer = QImage(frame->width, frame->height, QImage::Format_RGB32);
+    if (buffer.isNull())
+        return {};
+    QImage image(buffer.bits(), rect.width(), rect.height(), buffer.bytesPerLine(), QImage::Format_RGB32);
     const Planes from = planesAt(frame, rect.topLeft());
     if (libyuv::I420ToARGB(from.y, frame->linesize[0], from.u, frame->linesize[1], from.v, frame->linesize[2],
                            image.bits(), int(image.bytesPerLine()), rect.width(), rect.height()) != 0)

@@ -19,8 +19,9 @@ public:
 
     // rect clipped to the frame and widened to even edges (the frame's own edge may stay odd).
     static QRect aligned(const QRect &rect, const QSize &frame);
-    // The pixels of an aligned rectangle as Format_RGB32; null when it cannot be made.
-    static QImage toImage(const AVFrame *frame, const QRect &rect);
+    // The pixels of an aligned rectangle as Format_RGB32, drawn into buffer's memory (made the frame's
+    // size when it is smaller), so that a run of frames reuses one allocation; null when it cannot be made.
+    static QImage toImage(const AVFrame *frame, const QRect &rect, QImage &buffer);
     // Writes a Format_RGB32 picture back over the frame at an aligned position.
     static void write(const QImage &image, const QPoint &at, AVFrame *frame);
 };

@@ -30,10 +30,11 @@ MovieSettings settingsOf(const AnnotatedMovieRender::Job &job)
 }
 
 // Converts only the part of a decoded frame that something is drawn over, draws there and puts it back.
-bool drawOver(const AnnotatedMovieRender::Job &job, AVFrame *frame, const QRect &area, double time)
+bool drawOver(const AnnotatedMovieRender::Job &job, AVFrame *frame, const QRect &area, double time,
+              QImage &buffer)
 {
     const QRect rect = I420Region::aligned(area, job.render);
-    QImage region = I420Region::toImage(frame, rect);
+    QImage region = I420Region::toImage(frame, rect, buffer);
     if (region.isNull())
         return false;
     VideoEffects::renderRegion(region, rect.topLeft(), job.render, time, 1.0 / job.rate, job.effects,
@@ -46,7 +47,7 @@ bool drawOver(const AnnotatedMovieRender::Job &job, AVFrame *frame, const QRect 
 // at its time converted to colour and back; a frame the encoder cannot take that way (turned, other
 // colours) is converted whole.
 Result<void> encodeFrame(const AnnotatedMovieRender::Job &job, MovieFrameReader &reader,
-                         VideoTrackEncoder &encoder, double time, bool keyframe)
+                         VideoTrackEncoder &encoder, double time, bool keyframe, QImage &buffer)
 {
     const double frameDuration = 1.0 / job.rate;
     const double source = job.rangeStart + time;
@@ -55,7 +56,7 @@ Result<void> encodeFrame(const AnnotatedMovieRender::Job &job, MovieFrameReader 
     if (auto decoded = reader.decodedFrame(source)) {
         std::function<bool(AVFrame *)> edit;
         if (!area.isEmpty())
-            edit = [&](AVFrame *frame) { return drawOver(job, frame, area, time); };
+            edit = [&](AVFrame *frame) { return drawOver(job, frame, area, time, buffer); };
         auto taken = encoder.encodeDecoded(*decoded, HostClock::fromSeconds(time), keyframe, edit);
         if (!taken)
             return taken.error();
@@ -82,9 +83,10 @@ Result<void> writeMovie(const AnnotatedMovieRender::Job &job, MovieFrameReader &
         return started;
     const double frameDuration = 1.0 / job.rate;
     const int count = VideoExportPlan::frameCount(job.rangeDuration, job.rate);
+    QImage buffer; // the drawn part of each frame, one allocation for the whole movie
     for (int i = 0; i < count; ++i) {
         const double time = i * frameDuration;
-        if (Result<void> encoded = encodeFrame(job, reader, **encoder, time, i == 0); !encoded)
+        if (Result<void> encoded = encodeFrame(job, reader, **encoder, time, i == 0, buffer); !encoded)
             return encoded;
         if (copy) {
             if (Result<void> copied = copy->copyUntil(time); !copied)
