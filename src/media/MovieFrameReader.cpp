@@ -28,6 +28,8 @@ namespace {
 // Reading on further than this is slower than seeking to the keyframe before the time (at least one a
 // second in our movies).
 constexpr double seekAhead = 1.5;
+// A keyframe at least this far past the current frame is sought rather than decoded up to.
+constexpr double keyframeSkip = 0.25;
 // Timestamps are rounded to the track's clock.
 constexpr double slack = 0.0005;
 
@@ -72,6 +74,7 @@ struct MovieFrameReader::State
         return double(pts) * av_q2d(stream->time_base);
     }
     QSize scaledSize() const;
+    bool keyframeBetween(double from, double to) const;
     Result<void> seek(double seconds);
     bool decodeNext(AVFrame *into);
     Result<void> advanceTo(double seconds, Match match, bool sought);
@@ -96,6 +99,18 @@ QSize MovieFrameReader::State::scaledSize() const
     if (maxWidth <= 0 || width <= maxWidth)
         return {width, height};
     return {maxWidth, std::max(1, int(std::lround(double(height) * maxWidth / width)))};
+}
+
+// Whether the index knows a keyframe well after from and at or before to: decoding from there is less work
+// than decoding on (a scan that samples once a second decodes one frame a sample, not a second of them).
+// Small steps never seek, so that playback keeps its decoder's pipeline full.
+bool MovieFrameReader::State::keyframeBetween(double from, double to) const
+{
+    if (!(to > from + keyframeSkip))
+        return false;
+    const std::int64_t target = std::int64_t((to + slack) / av_q2d(stream->time_base));
+    const AVIndexEntry *entry = avformat_index_get_entry_from_timestamp(stream, target, AVSEEK_FLAG_BACKWARD);
+    return entry && double(entry->timestamp) * av_q2d(stream->time_base) > from + keyframeSkip;
 }
 
 Result<void> MovieFrameReader::State::seek(double seconds)
@@ -333,7 +348,8 @@ Result<void> MovieFrameReader::moveTo(double seconds, Match match)
 {
     State &state = *m_state;
     const bool behind = state.hasCurrent && seconds + slack < state.timeOf(state.current);
-    const bool farAhead = state.hasCurrent && seconds > state.timeOf(state.current) + seekAhead;
+    const bool farAhead = state.hasCurrent && (seconds > state.timeOf(state.current) + seekAhead ||
+                                               state.keyframeBetween(state.timeOf(state.current), seconds));
     const bool fresh = !state.hasCurrent && (seconds > seekAhead || state.drained);
     const bool sought = !state.hasCurrent || behind || farAhead;
     if (behind || farAhead || fresh)
