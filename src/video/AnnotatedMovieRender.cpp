@@ -4,6 +4,7 @@
 
 #include "media/AudioStreamCopy.h"
 #include "media/HostClock.h"
+#include "media/I420Overlay.h"
 #include "media/I420Region.h"
 #include "media/MediaFolder.h"
 #include "media/MovieFrameReader.h"
@@ -12,6 +13,9 @@
 #include "video/VideoExportPlan.h"
 
 #include <QFile>
+
+#include <optional>
+#include <vector>
 
 namespace quillo {
 
@@ -29,34 +33,64 @@ MovieSettings settingsOf(const AnnotatedMovieRender::Job &job)
     return settings;
 }
 
-// Converts only the part of a decoded frame that something is drawn over, draws there and puts it back.
-bool drawOver(const AnnotatedMovieRender::Job &job, AVFrame *frame, const QRect &area, double time,
-              QImage &buffer)
+// What an export draws over decoded frames: the patches on the part of the frame they cover, converted to
+// colour and back; the overlays straight into the frame's planes, each prepared once, when first shown.
+class DecodedFrameDrawing
 {
-    const QRect rect = I420Region::aligned(area, job.render);
-    QImage region = I420Region::toImage(frame, rect, buffer);
-    if (region.isNull())
-        return false;
-    VideoEffects::renderRegion(region, rect.topLeft(), job.render, time, 1.0 / job.rate, job.effects,
-                               job.overlays, job.stage);
-    I420Region::write(region, rect.topLeft(), frame);
-    return true;
-}
+public:
+    explicit DecodedFrameDrawing(const AnnotatedMovieRender::Job &job)
+        : m_job(job), m_overlays(std::size_t(job.overlays.size()))
+    {
+    }
 
-// A frame goes to the encoder as it was decoded, with only the part under the patches and overlays shown
-// at its time converted to colour and back; a frame the encoder cannot take that way (turned, other
-// colours) is converted whole.
+    bool anythingAt(double time) const
+    {
+        return VideoEffects::anyActive(time, 1.0 / m_job.rate, m_job.effects, m_job.overlays);
+    }
+
+    bool draw(AVFrame *frame, double time)
+    {
+        const double frameDuration = 1.0 / m_job.rate;
+        const QRect area =
+            VideoEffects::activeArea(time, frameDuration, m_job.effects, {}, m_job.render, m_job.stage);
+        if (!area.isEmpty()) {
+            const QRect rect = I420Region::aligned(area, m_job.render);
+            QImage region = I420Region::toImage(frame, rect, m_buffer);
+            if (region.isNull())
+                return false;
+            VideoEffects::renderRegion(region, rect.topLeft(), m_job.render, time, frameDuration,
+                                       m_job.effects, {}, m_job.stage);
+            I420Region::write(region, rect.topLeft(), frame);
+        }
+        for (qsizetype i = 0; i < m_job.overlays.size(); ++i) {
+            const VideoEffects::Overlay &overlay = m_job.overlays[i];
+            if (!VideoEffects::overlayIsActive(overlay, time))
+                continue;
+            std::optional<I420Overlay> &prepared = m_overlays[std::size_t(i)];
+            if (!prepared)
+                prepared.emplace(overlay.image, overlay.origin, m_job.render);
+            prepared->drawOver(frame);
+        }
+        return true;
+    }
+
+private:
+    const AnnotatedMovieRender::Job &m_job;
+    QImage m_buffer; // the patches' part of each frame, one allocation for the whole movie
+    std::vector<std::optional<I420Overlay>> m_overlays;
+};
+
+// A frame goes to the encoder as it was decoded, with only what is shown at its time drawn into it; a frame
+// the encoder cannot take that way (turned, other colours) is converted whole.
 Result<void> encodeFrame(const AnnotatedMovieRender::Job &job, MovieFrameReader &reader,
-                         VideoTrackEncoder &encoder, double time, bool keyframe, QImage &buffer)
+                         VideoTrackEncoder &encoder, double time, bool keyframe, DecodedFrameDrawing &drawing)
 {
     const double frameDuration = 1.0 / job.rate;
     const double source = job.rangeStart + time;
-    const QRect area =
-        VideoEffects::activeArea(time, frameDuration, job.effects, job.overlays, job.render, job.stage);
     if (auto decoded = reader.decodedFrame(source)) {
         std::function<bool(AVFrame *)> edit;
-        if (!area.isEmpty())
-            edit = [&](AVFrame *frame) { return drawOver(job, frame, area, time, buffer); };
+        if (drawing.anythingAt(time))
+            edit = [&](AVFrame *frame) { return drawing.draw(frame, time); };
         auto taken = encoder.encodeDecoded(*decoded, HostClock::fromSeconds(time), keyframe, edit);
         if (!taken)
             return taken.error();
@@ -83,10 +117,10 @@ Result<void> writeMovie(const AnnotatedMovieRender::Job &job, MovieFrameReader &
         return started;
     const double frameDuration = 1.0 / job.rate;
     const int count = VideoExportPlan::frameCount(job.rangeDuration, job.rate);
-    QImage buffer; // the drawn part of each frame, one allocation for the whole movie
+    DecodedFrameDrawing drawing(job);
     for (int i = 0; i < count; ++i) {
         const double time = i * frameDuration;
-        if (Result<void> encoded = encodeFrame(job, reader, **encoder, time, i == 0, buffer); !encoded)
+        if (Result<void> encoded = encodeFrame(job, reader, **encoder, time, i == 0, drawing); !encoded)
             return encoded;
         if (copy) {
             if (Result<void> copied = copy->copyUntil(time); !copied)
