@@ -28,10 +28,10 @@ public:
     void drawOver(AVFrame *frame) const;
 
 private:
-    QRect m_rect; // in the frame, even edges
+    QRect m_rect;                            // in the frame, even edges
     std::vector<std::uint8_t> m_y, m_u, m_v; // the premultiplied colours in the frame's planes, as opaque
-    std::vector<std::uint8_t> m_alpha;       // per pixel
-    std::vector<std::uint8_t> m_chromaAlpha; // per chroma sample, the mean of its pixels
+    std::vector<std::uint8_t> m_left;        // 255 - alpha: how much of the frame shows, per pixel
+    std::vector<std::uint8_t> m_chromaLeft;  // the same per chroma sample, the mean of its pixels
 };
 
 } // namespace quillo

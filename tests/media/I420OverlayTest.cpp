@@ -45,10 +45,11 @@ QImage blocks(QSize size)
 {
     QImage picture(size, QImage::Format_RGB32);
     QPainter painter(&picture);
-    const QColor colours[] = {Qt::white, Qt::yellow, Qt::cyan, Qt::green, Qt::magenta, Qt::red, Qt::blue,
-                              Qt::black};
+    const QColor colours[] = {Qt::white,   Qt::yellow, Qt::cyan, Qt::green,
+                              Qt::magenta, Qt::red,    Qt::blue, Qt::black};
     for (int i = 0; i < 8; ++i)
-        painter.fillRect(QRect(i * size.width() / 8 & ~1, 0, size.width() / 8 + 2, size.height()), colours[i]);
+        painter.fillRect(QRect(i * size.width() / 8 & ~1, 0, size.width() / 8 + 2, size.height()),
+                         colours[i]);
     return picture;
 }
 
