@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Annotated exports and the redaction scan against plain baselines of the same run (see README.md,
 // "Video annotations").
+#include "PlainEncode.h"
 #include "ScreenCorpus.h"
 #include "media/AvError.h"
 #include "media/HostClock.h"
@@ -97,13 +98,37 @@ QList<VideoAnnotation> tenAnnotations(double length, bool effects)
     return list;
 }
 
-double timed(const std::function<bool()> &work)
+// Wall and processor time (the whole process) of one piece of work; wall -1 when it failed. On a machine
+// shared with other work the processor time is the steadier figure.
+struct Timing
 {
+    double wall = -1;
+    double cpu = 0;
+};
+
+Timing timed(const std::function<bool()> &work)
+{
+    const double cpuStart = processCpuSeconds();
     QElapsedTimer timer;
     timer.start();
     if (!work())
-        return -1;
-    return timer.nsecsElapsed() / 1e9;
+        return {};
+    return {timer.nsecsElapsed() / 1e9, processCpuSeconds() - cpuStart};
+}
+
+void report(benchmark::State &state, const char *name, const char *baselineName, const Timing &ours,
+            const Timing &baseline)
+{
+    const double ratio = baseline.wall > 0 ? ours.wall / baseline.wall : 0;
+    const double cpuRatio = baseline.cpu > 0 ? ours.cpu / baseline.cpu : 0;
+    state.counters["ours_s"] = ours.wall;
+    state.counters[std::string(baselineName) + "_s"] = baseline.wall;
+    state.counters["ratio"] = ratio;
+    state.counters["ours_cpu_s"] = ours.cpu;
+    state.counters[std::string(baselineName) + "_cpu_s"] = baseline.cpu;
+    state.counters["cpu_ratio"] = cpuRatio;
+    std::printf("%s: %.2f s (%.2f s CPU), %s %.2f s (%.2f s CPU), ratio %.3f, CPU ratio %.3f\n", name,
+                ours.wall, ours.cpu, baselineName, baseline.wall, baseline.cpu, ratio, cpuRatio);
 }
 
 // A 1080p60 screen recording exported with ten annotations against a plain decode and re-encode of the
@@ -127,8 +152,8 @@ void BM_Export(benchmark::State &state, bool effects)
     plain.rate = 60;
     plain.render = size;
     plain.stage = QSizeF(size);
-    double ours = 0;
-    double baseline = 0;
+    Timing ours;
+    Timing baseline;
     for (auto _ : state) {
         baseline = timed([&] { return bool(AnnotatedMovieRender::render(plain)); });
         ours = timed([&] {
@@ -138,13 +163,9 @@ void BM_Export(benchmark::State &state, bool effects)
             job.overlays = VideoExportPlan::overlays(annotations, *document.stage(), size, 0, length);
             return bool(AnnotatedMovieRender::render(job));
         });
-        state.SetIterationTime(ours);
+        state.SetIterationTime(std::max(ours.wall, 0.0));
     }
-    state.counters["ours_s"] = ours;
-    state.counters["plain_s"] = baseline;
-    state.counters["ratio"] = baseline > 0 ? ours / baseline : 0;
-    std::printf("video/export/%s: %.2f s, plain re-encode %.2f s, ratio %.3f\n",
-                effects ? "effects" : "overlays", ours, baseline, baseline > 0 ? ours / baseline : 0);
+    report(state, effects ? "video/export/effects" : "video/export/overlays", "plain", ours, baseline);
 }
 
 // A 60 s 1080p recording scanned once a second against the detection of the same 60 frames, decoded
@@ -165,8 +186,8 @@ void BM_Scan(benchmark::State &state)
     for (const double time : times)
         frames.append((*reader)->frame(time)->image);
     VideoAnnotationDocument document(EditorSettings{}, 1);
-    double ours = 0;
-    double baseline = 0;
+    Timing ours;
+    Timing baseline;
     for (auto _ : state) {
         baseline =
             timed([&] { return QtConcurrent::blockingMapped(frames, detect).size() == frames.size(); });
@@ -177,13 +198,9 @@ void BM_Scan(benchmark::State &state)
                 QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
             return true;
         });
-        state.SetIterationTime(ours);
+        state.SetIterationTime(std::max(ours.wall, 0.0));
     }
-    state.counters["ours_s"] = ours;
-    state.counters["detect_only_s"] = baseline;
-    state.counters["ratio"] = baseline > 0 ? ours / baseline : 0;
-    std::printf("video/scan: %.2f s, detection alone %.2f s, ratio %.3f\n", ours, baseline,
-                baseline > 0 ? ours / baseline : 0);
+    report(state, "video/scan", "detect_only", ours, baseline);
 }
 
 BENCHMARK_CAPTURE(BM_Export, overlays, false)

@@ -106,6 +106,8 @@ Result<QString> encodeInto(const GifEncoder::Request &request, const QString &pa
         return nothingToEncode();
     const auto [start, length] = request.range.value_or(std::pair{0.0, duration});
     (*reader)->setMaximumWidth(request.maxWidth);
+    // In the quantizer's byte order, so that it reads the frames in place.
+    (*reader)->setImageFormat(QImage::Format_RGBX8888);
     GifTiming timing(request.fps);
     const std::vector<double> times = timing.sampleTimes(start, length);
     if (times.empty())

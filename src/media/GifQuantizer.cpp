@@ -34,13 +34,22 @@ Error quantizeFailed()
 
 Result<GifFramePixels> GifQuantizer::quantize(const QImage &frame, const QRect &rect)
 {
-    const QImage rgba = frame.copy(rect).convertToFormat(QImage::Format_RGBA8888);
+    // libimagequant reads RGBA rows; a frame already in that order is read in place, any other is
+    // converted once, only the rectangle.
+    const bool inPlace =
+        frame.format() == QImage::Format_RGBX8888 || frame.format() == QImage::Format_RGBA8888;
+    const QImage rgba = inPlace ? frame : frame.copy(rect).convertToFormat(QImage::Format_RGBA8888);
+    const QPoint origin = inPlace ? rect.topLeft() : QPoint();
+    std::vector<const void *> rows(std::size_t(rect.height()));
+    for (int y = 0; y < rect.height(); ++y)
+        rows[std::size_t(y)] = rgba.constScanLine(origin.y() + y) + std::size_t(origin.x()) * 4;
+
     const Attr attr(liq_attr_create());
     liq_set_speed(attr.get(), quantizeSpeed);
-    const Image image(liq_image_create_rgba(attr.get(), rgba.constBits(), rgba.width(), rgba.height(), 0));
+    const Image image(liq_image_create_rgba_rows(attr.get(), const_cast<void **>(rows.data()), rect.width(),
+                                                 rect.height(), 0));
     if (!image)
         return quantizeFailed();
-    // libimagequant wants rows without padding; RGBA8888 rows are width x 4 bytes already.
     liq_result *raw = nullptr;
     if (liq_image_quantize(image.get(), attr.get(), &raw) != LIQ_OK)
         return quantizeFailed();

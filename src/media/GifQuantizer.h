@@ -23,7 +23,8 @@ struct GifFramePixels
 };
 
 // Builds a palette for a rectangle of a frame with libimagequant and maps the pixels onto it (with light
-// dithering). Safe to run on several threads at once, one frame each.
+// dithering). Frames in RGBA byte order (RGBX8888) are read in place. Safe to run on several threads at
+// once, one frame each.
 class GifQuantizer
 {
 public:

@@ -12,6 +12,7 @@ extern "C" {
 #include <libswscale/swscale.h>
 }
 
+#include <libyuv/convert_argb.h>
 #include <libyuv/scale.h>
 
 #include <QTransform>
@@ -27,6 +28,8 @@ namespace {
 // Reading on further than this is slower than seeking to the keyframe before the time (at least one a
 // second in our movies).
 constexpr double seekAhead = 1.5;
+// A keyframe at least this far past the current frame is sought rather than decoded up to.
+constexpr double keyframeSkip = 0.25;
 // Timestamps are rounded to the track's clock.
 constexpr double slack = 0.0005;
 
@@ -52,6 +55,7 @@ struct MovieFrameReader::State
     bool drained = false;
     int rotation = 0;
     int maxWidth = 0;
+    QImage::Format imageFormat = QImage::Format_RGB32;
 
     ~State()
     {
@@ -70,6 +74,7 @@ struct MovieFrameReader::State
         return double(pts) * av_q2d(stream->time_base);
     }
     QSize scaledSize() const;
+    bool keyframeBetween(double from, double to) const;
     Result<void> seek(double seconds);
     bool decodeNext(AVFrame *into);
     Result<void> advanceTo(double seconds, Match match, bool sought);
@@ -81,7 +86,9 @@ struct MovieFrameReader::State
         QSize size;
     };
     std::optional<Planes> shrinkI420(const AVFrame *frame, QSize size);
-    QImage toBgra(const Planes &planes, const AVFrame *frame);
+    QImage toImage(const Planes &planes, const AVFrame *frame);
+    QImage convertI420(const Planes &planes, const AVFrame *frame);
+    QImage scaleWithSwscale(const Planes &planes, const AVFrame *frame);
     std::vector<uint8_t> shrunk; // 4:2:0 planes scaled down, reused from frame to frame
 };
 
@@ -92,6 +99,18 @@ QSize MovieFrameReader::State::scaledSize() const
     if (maxWidth <= 0 || width <= maxWidth)
         return {width, height};
     return {maxWidth, std::max(1, int(std::lround(double(height) * maxWidth / width)))};
+}
+
+// Whether the index knows a keyframe well after from and at or before to: decoding from there is less work
+// than decoding on (a scan that samples once a second decodes one frame a sample, not a second of them).
+// Small steps never seek, so that playback keeps its decoder's pipeline full.
+bool MovieFrameReader::State::keyframeBetween(double from, double to) const
+{
+    if (!(to > from + keyframeSkip))
+        return false;
+    const std::int64_t target = std::int64_t((to + slack) / av_q2d(stream->time_base));
+    const AVIndexEntry *entry = avformat_index_get_entry_from_timestamp(stream, target, AVSEEK_FLAG_BACKWARD);
+    return entry && double(entry->timestamp) * av_q2d(stream->time_base) > from + keyframeSkip;
 }
 
 Result<void> MovieFrameReader::State::seek(double seconds)
@@ -155,7 +174,7 @@ QImage MovieFrameReader::State::convert(const AVFrame *frame)
     // A 4:2:0 frame is shrunk in YUV by libyuv's box filter, several times faster than swscale's scaler,
     // and only the small frame is converted to colour.
     std::optional<Planes> small = planar420 && size != coded.size ? shrinkI420(frame, size) : std::nullopt;
-    const QImage image = toBgra(small ? *small : coded, frame);
+    const QImage image = toImage(small ? *small : coded, frame);
     if (image.isNull() || rotation == 0)
         return image;
     return image.transformed(QTransform().rotate(rotation));
@@ -179,21 +198,62 @@ std::optional<MovieFrameReader::State::Planes> MovieFrameReader::State::shrinkI4
     return planes;
 }
 
+namespace {
+
+// libyuv's BT.709 and BT.2020 tables are off by up to 12 levels on saturated colours, and its BT.601 ones by
+// up to 4: close enough for a palette of 256 colours, too far for a frame read back as it was written.
+bool libyuvReadsColours(const AVFrame *frame)
+{
+    const bool planar420 = frame->format == AV_PIX_FMT_YUV420P || frame->format == AV_PIX_FMT_YUVJ420P;
+    const bool bt601 = frame->colorspace == AVCOL_SPC_UNSPECIFIED || frame->colorspace == AVCOL_SPC_BT470BG ||
+                       frame->colorspace == AVCOL_SPC_SMPTE170M;
+    return planar420 && bt601;
+}
+
+} // namespace
+
 // Converts planes in the frame's pixel format and colours to a picture of scaledSize().
-QImage MovieFrameReader::State::toBgra(const Planes &planes, const AVFrame *frame)
+QImage MovieFrameReader::State::toImage(const Planes &planes, const AVFrame *frame)
+{
+    if (imageFormat == QImage::Format_RGBX8888 && planes.size == scaledSize() && libyuvReadsColours(frame))
+        return convertI420(planes, frame);
+    return scaleWithSwscale(planes, frame);
+}
+
+// BT.601 4:2:0 at its final size into RGBA bytes: libyuv's SIMD conversion with bilinear chroma, several
+// times faster than swscale's accurate path. libyuv's "Yvu" tables fed V before U write RGBA order.
+QImage MovieFrameReader::State::convertI420(const Planes &planes, const AVFrame *frame)
+{
+    const bool full = frame->color_range == AVCOL_RANGE_JPEG || frame->format == AV_PIX_FMT_YUVJ420P;
+    QImage image(planes.size, QImage::Format_RGBX8888);
+    if (image.isNull())
+        return {};
+    if (libyuv::I420ToARGBMatrixFilter(
+            planes.data[0], planes.strides[0], planes.data[2], planes.strides[2], planes.data[1],
+            planes.strides[1], image.bits(), int(image.bytesPerLine()),
+            full ? &libyuv::kYvuJPEGConstants : &libyuv::kYvuI601Constants, planes.size.width(),
+            planes.size.height(), libyuv::kFilterBilinear) != 0)
+        return scaleWithSwscale(planes, frame);
+    return image;
+}
+
+QImage MovieFrameReader::State::scaleWithSwscale(const Planes &planes, const AVFrame *frame)
 {
     const QSize from = planes.size;
     const QSize size = scaledSize();
+    const AVPixelFormat target = imageFormat == QImage::Format_RGBX8888 ? AV_PIX_FMT_RGBA : AV_PIX_FMT_BGRA;
     scaler = sws_getCachedContext(
         scaler, from.width(), from.height(), AVPixelFormat(frame->format), size.width(), size.height(),
-        AV_PIX_FMT_BGRA, SWS_BILINEAR | SWS_ACCURATE_RND | SWS_FULL_CHR_H_INT, nullptr, nullptr, nullptr);
+        target, SWS_BILINEAR | SWS_ACCURATE_RND | SWS_FULL_CHR_H_INT, nullptr, nullptr, nullptr);
     if (!scaler)
         return {};
     const int space = frame->colorspace == AVCOL_SPC_UNSPECIFIED ? SWS_CS_DEFAULT : int(frame->colorspace);
     const int fullRange = frame->color_range == AVCOL_RANGE_JPEG ? 1 : 0;
     sws_setColorspaceDetails(scaler, sws_getCoefficients(space), fullRange,
                              sws_getCoefficients(SWS_CS_DEFAULT), 1, 0, 1 << 16, 1 << 16);
-    QImage image(size, QImage::Format_RGB32);
+    QImage image(size, imageFormat);
+    if (image.isNull())
+        return {};
     uint8_t *out[4] = {image.bits(), nullptr, nullptr, nullptr};
     const int outStrides[4] = {int(image.bytesPerLine()), 0, 0, 0};
     sws_scale(scaler, planes.data, planes.strides, 0, from.height(), out, outStrides);
@@ -259,6 +319,11 @@ void MovieFrameReader::setMaximumWidth(int width)
     m_state->maxWidth = width;
 }
 
+void MovieFrameReader::setImageFormat(QImage::Format format)
+{
+    m_state->imageFormat = format == QImage::Format_RGBX8888 ? format : QImage::Format_RGB32;
+}
+
 QSize MovieFrameReader::frameSize() const
 {
     const QSize size = m_state->scaledSize();
@@ -283,7 +348,8 @@ Result<void> MovieFrameReader::moveTo(double seconds, Match match)
 {
     State &state = *m_state;
     const bool behind = state.hasCurrent && seconds + slack < state.timeOf(state.current);
-    const bool farAhead = state.hasCurrent && seconds > state.timeOf(state.current) + seekAhead;
+    const bool farAhead = state.hasCurrent && (seconds > state.timeOf(state.current) + seekAhead ||
+                                               state.keyframeBetween(state.timeOf(state.current), seconds));
     const bool fresh = !state.hasCurrent && (seconds > seekAhead || state.drained);
     const bool sought = !state.hasCurrent || behind || farAhead;
     if (behind || farAhead || fresh)

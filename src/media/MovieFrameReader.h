@@ -26,7 +26,7 @@ public:
     };
     struct Frame
     {
-        QImage image; // Format_RGB32
+        QImage image; // Format_RGB32, or the format set by setImageFormat
         double time = 0;
     };
 
@@ -42,6 +42,9 @@ public:
     int rotation() const;
     // Frames wider than width (before rotation) are scaled down to it, the height in proportion.
     void setMaximumWidth(int width);
+    // Format_RGB32 (the default), or Format_RGBX8888: bytes in RGBA order, as palette quantizers take them,
+    // converted for speed (BT.601 frames by libyuv, within a few levels).
+    void setImageFormat(QImage::Format format);
     // The size of the frames this reader answers.
     QSize frameSize() const;
     // Frames a second the track declares (its average, else its base rate); 0 when it declares none.

@@ -135,7 +135,8 @@ Result<void> VideoTrackEncoder::encode(const QImage &frame, HostTime movieTime, 
     return submit(pts, keyframe);
 }
 
-Result<bool> VideoTrackEncoder::encodeDecoded(const AVFrame *frame, HostTime movieTime, bool keyframe)
+Result<bool> VideoTrackEncoder::encodeDecoded(const AVFrame *frame, HostTime movieTime, bool keyframe,
+                                              const std::function<bool(AVFrame *)> &edit)
 {
     const bool sameColours =
         (frame->colorspace == AVCOL_SPC_SMPTE170M || frame->colorspace == AVCOL_SPC_BT470BG ||
@@ -147,11 +148,13 @@ Result<bool> VideoTrackEncoder::encodeDecoded(const AVFrame *frame, HostTime mov
     const std::int64_t pts = ticks(movieTime);
     if (m_lastPts && pts <= *m_lastPts)
         return true;
-    m_lastPts = pts;
     if (int code = av_frame_make_writable(m_frame); code < 0)
         return AvError::from(code, "av_frame_make_writable");
     if (int code = av_frame_copy(m_frame, frame); code < 0)
         return AvError::from(code, "av_frame_copy");
+    if (edit && !edit(m_frame))
+        return false;
+    m_lastPts = pts;
     if (Result<void> sent = submit(pts, keyframe); !sent)
         return sent.error();
     return true;

@@ -8,6 +8,7 @@
 
 #include <QImage>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -36,7 +37,11 @@ public:
     Result<void> encode(const QImage &frame, HostTime movieTime, bool keyframe);
     // A frame as a decoder gave it, encoded without converting it: false (nothing encoded) unless it is
     // 8-bit 4:2:0 of the track's size in the colours the track is tagged with (BT.601, limited range).
-    Result<bool> encodeDecoded(const AVFrame *frame, HostTime movieTime, bool keyframe);
+    // edit, when given, changes the encoder's copy of the frame before it is encoded (a patch laid over a
+    // part of it), so that the rest of the frame is never converted; an edit that answers false leaves
+    // the frame unencoded (false).
+    Result<bool> encodeDecoded(const AVFrame *frame, HostTime movieTime, bool keyframe,
+                               const std::function<bool(AVFrame *)> &edit = {});
     // Drains the encoder; the last frame lasts until end.
     Result<void> finish(HostTime end);
 

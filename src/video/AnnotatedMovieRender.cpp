@@ -4,6 +4,8 @@
 
 #include "media/AudioStreamCopy.h"
 #include "media/HostClock.h"
+#include "media/I420Overlay.h"
+#include "media/I420Region.h"
 #include "media/MediaFolder.h"
 #include "media/MovieFrameReader.h"
 #include "media/MovieMuxer.h"
@@ -11,6 +13,9 @@
 #include "video/VideoExportPlan.h"
 
 #include <QFile>
+
+#include <optional>
+#include <vector>
 
 namespace quillo {
 
@@ -28,20 +33,69 @@ MovieSettings settingsOf(const AnnotatedMovieRender::Job &job)
     return settings;
 }
 
-// A frame with nothing over it goes to the encoder as it was decoded: no conversion to BGRA and back.
+// What an export draws over decoded frames: the patches on the part of the frame they cover, converted to
+// colour and back; the overlays straight into the frame's planes, each prepared once, when first shown.
+class DecodedFrameDrawing
+{
+public:
+    explicit DecodedFrameDrawing(const AnnotatedMovieRender::Job &job)
+        : m_job(job), m_overlays(std::size_t(job.overlays.size()))
+    {
+    }
+
+    bool anythingAt(double time) const
+    {
+        return VideoEffects::anyActive(time, 1.0 / m_job.rate, m_job.effects, m_job.overlays);
+    }
+
+    bool draw(AVFrame *frame, double time)
+    {
+        const double frameDuration = 1.0 / m_job.rate;
+        const QRect area =
+            VideoEffects::activeArea(time, frameDuration, m_job.effects, {}, m_job.render, m_job.stage);
+        if (!area.isEmpty()) {
+            const QRect rect = I420Region::aligned(area, m_job.render);
+            QImage region = I420Region::toImage(frame, rect, m_buffer);
+            if (region.isNull())
+                return false;
+            VideoEffects::renderRegion(region, rect.topLeft(), m_job.render, time, frameDuration,
+                                       m_job.effects, {}, m_job.stage);
+            I420Region::write(region, rect.topLeft(), frame);
+        }
+        for (qsizetype i = 0; i < m_job.overlays.size(); ++i) {
+            const VideoEffects::Overlay &overlay = m_job.overlays[i];
+            if (!VideoEffects::overlayIsActive(overlay, time))
+                continue;
+            std::optional<I420Overlay> &prepared = m_overlays[std::size_t(i)];
+            if (!prepared)
+                prepared.emplace(overlay.image, overlay.origin, m_job.render);
+            prepared->drawOver(frame);
+        }
+        return true;
+    }
+
+private:
+    const AnnotatedMovieRender::Job &m_job;
+    QImage m_buffer; // the patches' part of each frame, one allocation for the whole movie
+    std::vector<std::optional<I420Overlay>> m_overlays;
+};
+
+// A frame goes to the encoder as it was decoded, with only what is shown at its time drawn into it; a frame
+// the encoder cannot take that way (turned, other colours) is converted whole.
 Result<void> encodeFrame(const AnnotatedMovieRender::Job &job, MovieFrameReader &reader,
-                         VideoTrackEncoder &encoder, double time, bool keyframe)
+                         VideoTrackEncoder &encoder, double time, bool keyframe, DecodedFrameDrawing &drawing)
 {
     const double frameDuration = 1.0 / job.rate;
     const double source = job.rangeStart + time;
-    if (!VideoEffects::anyActive(time, frameDuration, job.effects, job.overlays)) {
-        if (auto decoded = reader.decodedFrame(source)) {
-            auto taken = encoder.encodeDecoded(*decoded, HostClock::fromSeconds(time), keyframe);
-            if (!taken)
-                return taken.error();
-            if (*taken)
-                return {};
-        }
+    if (auto decoded = reader.decodedFrame(source)) {
+        std::function<bool(AVFrame *)> edit;
+        if (drawing.anythingAt(time))
+            edit = [&](AVFrame *frame) { return drawing.draw(frame, time); };
+        auto taken = encoder.encodeDecoded(*decoded, HostClock::fromSeconds(time), keyframe, edit);
+        if (!taken)
+            return taken.error();
+        if (*taken)
+            return {};
     }
     auto frame = reader.frame(source, MovieFrameReader::Match::exact);
     if (!frame)
@@ -63,9 +117,10 @@ Result<void> writeMovie(const AnnotatedMovieRender::Job &job, MovieFrameReader &
         return started;
     const double frameDuration = 1.0 / job.rate;
     const int count = VideoExportPlan::frameCount(job.rangeDuration, job.rate);
+    DecodedFrameDrawing drawing(job);
     for (int i = 0; i < count; ++i) {
         const double time = i * frameDuration;
-        if (Result<void> encoded = encodeFrame(job, reader, **encoder, time, i == 0); !encoded)
+        if (Result<void> encoded = encodeFrame(job, reader, **encoder, time, i == 0, drawing); !encoded)
             return encoded;
         if (copy) {
             if (Result<void> copied = copy->copyUntil(time); !copied)

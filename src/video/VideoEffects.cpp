@@ -61,19 +61,25 @@ QImage VideoEffects::patch(const Effect &effect, const QImage &frame, const QRec
 
 void VideoEffects::apply(const QList<Effect> &effects, QImage &frame, const QSizeF &stage)
 {
+    applyAt(effects, frame, QPoint(), frame.size(), stage);
+}
+
+void VideoEffects::applyAt(const QList<Effect> &effects, QImage &region, const QPoint &offset,
+                           const QSize &frameSize, const QSizeF &stage)
+{
     if (stage.width() <= 0 || effects.isEmpty())
         return;
-    const double g = frame.width() / stage.width();
+    const double g = frameSize.width() / stage.width();
     std::vector<std::pair<QRect, QImage>> patches;
     for (const Effect &effect : effects) {
-        const QRect pixels = patchRect(effect.rect, g, frame.size());
+        const QRect pixels = patchRect(effect.rect, g, frameSize).translated(-offset);
         if (pixels.width() < 1 || pixels.height() < 1)
             continue;
-        QImage made = patch(effect, frame, pixels, g);
+        QImage made = patch(effect, region, pixels, g);
         if (!made.isNull())
             patches.emplace_back(pixels, std::move(made));
     }
-    QPainter painter(&frame);
+    QPainter painter(&region);
     painter.setCompositionMode(QPainter::CompositionMode_Source);
     for (const auto &[pixels, image] : patches)
         painter.drawImage(pixels.topLeft(), image);
@@ -91,19 +97,44 @@ bool VideoEffects::anyActive(double time, double frameDuration, const QList<Effe
 void VideoEffects::renderFrame(QImage &frame, double time, double frameDuration, const QList<Effect> &effects,
                                const QList<Overlay> &overlays, const QSizeF &stage)
 {
+    renderRegion(frame, QPoint(), frame.size(), time, frameDuration, effects, overlays, stage);
+}
+
+QRect VideoEffects::activeArea(double time, double frameDuration, const QList<Effect> &effects,
+                               const QList<Overlay> &overlays, const QSize &frameSize, const QSizeF &stage)
+{
+    QRect area;
+    if (stage.width() > 0) {
+        const double g = frameSize.width() / stage.width();
+        for (const Effect &effect : effects) {
+            if (effectIsActive(effect, time, frameDuration))
+                area |= patchRect(effect.rect, g, frameSize);
+        }
+    }
+    for (const Overlay &overlay : overlays) {
+        if (overlayIsActive(overlay, time))
+            area |= QRect(overlay.origin, overlay.image.size());
+    }
+    return area.intersected(QRect(QPoint(), frameSize));
+}
+
+void VideoEffects::renderRegion(QImage &region, const QPoint &offset, const QSize &frameSize, double time,
+                                double frameDuration, const QList<Effect> &effects,
+                                const QList<Overlay> &overlays, const QSizeF &stage)
+{
     QList<Effect> active;
     for (const Effect &effect : effects) {
         if (effectIsActive(effect, time, frameDuration))
             active.append(effect);
     }
-    apply(active, frame, stage);
+    applyAt(active, region, offset, frameSize, stage);
     std::optional<QPainter> painter;
     for (const Overlay &overlay : overlays) {
         if (!overlayIsActive(overlay, time))
             continue;
         if (!painter)
-            painter.emplace(&frame);
-        painter->drawImage(overlay.origin, overlay.image);
+            painter.emplace(&region);
+        painter->drawImage(overlay.origin - offset, overlay.image);
     }
 }
 

@@ -60,6 +60,19 @@ public:
     // Applies the effects and overlays active at time; frames with none active are left untouched.
     static void renderFrame(QImage &frame, double time, double frameDuration, const QList<Effect> &effects,
                             const QList<Overlay> &overlays, const QSizeF &stage);
+    // The pixels of a frame of frameSize that the effects and overlays active at time change; empty when
+    // none is active.
+    static QRect activeArea(double time, double frameDuration, const QList<Effect> &effects,
+                            const QList<Overlay> &overlays, const QSize &frameSize, const QSizeF &stage);
+    // renderFrame on a part of a frame of frameSize: region holds the frame's pixels from offset on and
+    // covers activeArea, so that it comes out as the same part of the rendered frame.
+    static void renderRegion(QImage &region, const QPoint &offset, const QSize &frameSize, double time,
+                             double frameDuration, const QList<Effect> &effects,
+                             const QList<Overlay> &overlays, const QSizeF &stage);
+
+private:
+    static void applyAt(const QList<Effect> &effects, QImage &region, const QPoint &offset,
+                        const QSize &frameSize, const QSizeF &stage);
 };
 
 } // namespace quillo

@@ -193,15 +193,20 @@ TEST_F(MovieFrameReaderTest, ReadsColoursByTheMatrixAndRangeTheMovieIsTaggedWith
         ASSERT_TRUE(test::MediaProbe::ffmpeg({"-loop", "1", "-i", bars, "-t", "0.5", "-r", "10", "-vf",
                                               filter, "-c:v", "libx264", "-qp", "0", "-colorspace", space,
                                               "-color_range", c.range, movie}));
-        for (int width : {0, 160}) {
-            SCOPED_TRACE(width);
-            auto reader = MovieFrameReader::open(movie);
-            ASSERT_TRUE(reader);
-            (*reader)->setMaximumWidth(width);
-            const auto frame = (*reader)->frame(0.2);
-            ASSERT_TRUE(frame);
-            EXPECT_LE(test::SyntheticMedia::maxBarError(frame->image), 6);
-        }
+        // RGBA byte order is the quantizer's fast path: a swapped red and blue is off by 219 levels.
+        for (const QImage::Format format : {QImage::Format_RGB32, QImage::Format_RGBX8888})
+            for (int width : {0, 160}) {
+                SCOPED_TRACE(width);
+                SCOPED_TRACE(int(format));
+                auto reader = MovieFrameReader::open(movie);
+                ASSERT_TRUE(reader);
+                (*reader)->setMaximumWidth(width);
+                (*reader)->setImageFormat(format);
+                const auto frame = (*reader)->frame(0.2);
+                ASSERT_TRUE(frame);
+                EXPECT_EQ(frame->image.format(), format);
+                EXPECT_LE(test::SyntheticMedia::maxBarError(frame->image), 6);
+            }
     }
 }
 

@@ -165,6 +165,39 @@ TEST_F(VideoAnnotationExporterTest, ARotatedMovieComesOutUpright)
     EXPECT_LT(mismatches, 10);
 }
 
+TEST_F(VideoAnnotationExporterTest, AnHevcSourceComesOutAsPlayableHevcWithItsOverlays)
+{
+    const QString source = dir.filePath("clip hevc.mp4");
+    ASSERT_TRUE(
+        test::MediaProbe::ffmpeg({"-i", clip("clip.mp4", 30, 1), "-c:v", "libx265", "-preset", "ultrafast",
+                                  "-x265-params", "log-level=none", "-tag:v", "hvc1", source}));
+    document.configure(clipSize.width(), clipSize.height(), 1);
+    add(Tool::filledRect, QRectF(20, 20, 40, 40), 0, 1);
+
+    const Result<QString> out = run(source);
+    ASSERT_TRUE(out);
+    const test::ProbedMovie probed = test::MediaProbe::probe(*out);
+    ASSERT_TRUE(probed.readable);
+    ASSERT_EQ(probed.streams.size(), 1u);
+    EXPECT_EQ(probed.streams[0].codec, "hevc");
+    EXPECT_EQ(probed.streams[0].codecTag, "hvc1");
+    EXPECT_EQ(probed.videoFrameTimes.size(), 30u);
+    EXPECT_TRUE(test::MediaProbe::ffmpeg({"-v", "error", "-xerror", "-i", *out, "-f", "null", "-"}));
+    auto original = MovieFrameReader::open(source);
+    ASSERT_TRUE(original);
+    for (const auto &[time, image] : frames(*out, 30)) {
+        SCOPED_TRACE(time);
+        EXPECT_GT(qBlue(image.pixel(40, 40)), 200);
+        EXPECT_LT(qRed(image.pixel(40, 40)), 60);
+        const QImage expected = (*original)->frame(time + 0.001)->image;
+        int mismatches = 0;
+        for (int y = 70; y < expected.height(); y += 2)
+            for (int x = 0; x < expected.width(); x += 2)
+                mismatches += qGray(image.pixel(x, y)) / 128 != qGray(expected.pixel(x, y)) / 128;
+        EXPECT_LT(mismatches, 20);
+    }
+}
+
 TEST_F(VideoAnnotationExporterTest, TheSoundOfTheRangeIsCopied)
 {
     const QString source = dir.filePath("toned.mp4");
@@ -376,6 +409,39 @@ TEST(VideoEffects, EachPatchIsMadeFromTheUnaffectedFrameAndLaterOnesLieOnTop)
         SCOPED_TRACE(p.name);
         EXPECT_EQ(frame.pixel(p.point) & 0xFFFFFF, p.expected & 0xFFFFFF);
     }
+}
+
+// The export draws only over the part of a frame that patches and overlays cover: that part, drawn on its
+// own at its offset, must come out as the whole frame drawn at once, and nothing outside it may change.
+TEST(VideoEffects, APartDrawnAtItsOffsetMatchesTheWholeFrameDrawnAtOnce)
+{
+    const QImage original = VideoClips::checkerboard({120, 80});
+    const VideoEffects::Effect blur{false, QRectF(7, 9, 31, 23), 1, 0, 1};
+    const VideoEffects::Effect pixelate{true, QRectF(95, 61, 40, 30), 7, 0, 1}; // past the corner
+    QImage mark(20, 12, QImage::Format_ARGB32_Premultiplied);
+    mark.fill(qRgba(0, 0, 128, 128));
+    const VideoEffects::Overlay overlay{mark, QPoint(51, 33), 0, 1};
+    const QSizeF stage(120, 80);
+    QImage whole = original;
+    VideoEffects::renderFrame(whole, 0.5, 1.0 / 30, {blur, pixelate}, {overlay}, stage);
+
+    const QRect area =
+        VideoEffects::activeArea(0.5, 1.0 / 30, {blur, pixelate}, {overlay}, original.size(), stage);
+    EXPECT_EQ(area, QRect(QPoint(7, 9), QPoint(119, 79)));
+    for (const QRect &part : {area, QRect(6, 8, 114, 72)}) {
+        SCOPED_TRACE(part.x());
+        QImage region = original.copy(part);
+        VideoEffects::renderRegion(region, part.topLeft(), original.size(), 0.5, 1.0 / 30, {blur, pixelate},
+                                   {overlay}, stage);
+        EXPECT_EQ(region, whole.copy(part));
+    }
+    int changedOutside = 0;
+    for (int y = 0; y < original.height(); ++y)
+        for (int x = 0; x < original.width(); ++x)
+            changedOutside += !area.contains(x, y) && whole.pixel(x, y) != original.pixel(x, y);
+    EXPECT_EQ(changedOutside, 0);
+    EXPECT_TRUE(
+        VideoEffects::activeArea(2, 1.0 / 30, {blur, pixelate}, {overlay}, original.size(), stage).isEmpty());
 }
 
 } // namespace

@@ -1,0 +1,37 @@
+// SPDX-FileCopyrightText: Quillo contributors
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QImage>
+#include <QPoint>
+#include <QRect>
+#include <QSize>
+
+#include <cstdint>
+#include <vector>
+
+struct AVFrame;
+
+namespace quillo {
+
+// A still, premultiplied picture laid over 8-bit 4:2:0 frames (BT.601, limited range) without converting
+// them to colour: drawing over a picture is linear, so the overlay's own colours, turned into the frame's
+// planes once, are added to the frame scaled by what the overlay leaves of it. A dimming layer over the
+// whole frame then costs one pass over the planes, not two conversions and a paint.
+class I420Overlay
+{
+public:
+    // image: premultiplied ARGB; origin: its top left in a frame of frameSize.
+    I420Overlay(const QImage &image, const QPoint &origin, const QSize &frameSize);
+
+    // As drawing the image over the frame's picture at origin would, to within a level or two.
+    void drawOver(AVFrame *frame) const;
+
+private:
+    QRect m_rect;                            // in the frame, even edges
+    std::vector<std::uint8_t> m_y, m_u, m_v; // the premultiplied colours in the frame's planes, as opaque
+    std::vector<std::uint8_t> m_left;        // 255 - alpha: how much of the frame shows, per pixel
+    std::vector<std::uint8_t> m_chromaLeft;  // the same per chroma sample, the mean of its pixels
+};
+
+} // namespace quillo
