@@ -196,8 +196,10 @@ void AtspiFocusWatcher::reportFocus(_AtspiAccessible *focused)
     m_focused = focused;
     GError *error = nullptr;
     const AtspiRole role = atspi_accessible_get_role(focused, &error);
+    // A role that cannot be read in time may be a password's: masked rather than shown.
+    const bool unread = error != nullptr;
     forget(error);
-    deliver(focusReport(role == ATSPI_ROLE_PASSWORD_TEXT));
+    deliver(focusReport(unread || role == ATSPI_ROLE_PASSWORD_TEXT));
     reportCaret(focused, -1);
 }
 
