@@ -111,6 +111,9 @@ void handshakeAndFirstFrame(benchmark::State &state)
     Blinker blinker;
     blinker.resize(40, 40);
     blinker.show();
+    double handshakeMs = 0;
+    double firstFrameMs = 0;
+    int runs = 0;
     for (auto _ : state) {
         QElapsedTimer timer;
         timer.start();
@@ -128,6 +131,7 @@ void handshakeAndFirstFrame(benchmark::State &state)
             state.SkipWithError(qPrintable(prepared->message));
             return;
         }
+        const qint64 preparedAt = timer.nsecsElapsed();
         stream->start([&](StreamFrame) { first = true; });
         QTimer blinking;
         QObject::connect(&blinking, &QTimer::timeout, &blinker, &Blinker::blink);
@@ -142,7 +146,13 @@ void handshakeAndFirstFrame(benchmark::State &state)
             return;
         }
         state.SetIterationTime(seconds);
+        handshakeMs += double(preparedAt) * 1e-6;
+        firstFrameMs += seconds * 1e3 - double(preparedAt) * 1e-6;
+        ++runs;
     }
+    // The portal's part and PipeWire's part (connection, negotiation and the desktop's first frame).
+    state.counters["handshake_ms"] = handshakeMs / std::max(runs, 1);
+    state.counters["first_frame_ms"] = firstFrameMs / std::max(runs, 1);
 }
 
 BENCHMARK(handshakeAndFirstFrame)

@@ -90,9 +90,9 @@ QString PipeWireTestSource::start()
         SPA_FORMAT_VIDEO_format, SPA_POD_Id(SPA_VIDEO_FORMAT_BGRx), SPA_FORMAT_VIDEO_size,
         SPA_POD_Rectangle(&size), SPA_FORMAT_VIDEO_framerate, SPA_POD_Fraction(&variable),
         SPA_FORMAT_VIDEO_maxFramerate, SPA_POD_CHOICE_RANGE_Fraction(&rate, &slowest, &rate)))};
-    const int connected = pw_stream_connect(m_stream, PW_DIRECTION_OUTPUT, PW_ID_ANY,
-                                            pw_stream_flags(PW_STREAM_FLAG_DRIVER | PW_STREAM_FLAG_MAP_BUFFERS),
-                                            params, 1);
+    const int connected =
+        pw_stream_connect(m_stream, PW_DIRECTION_OUTPUT, PW_ID_ANY,
+                          pw_stream_flags(PW_STREAM_FLAG_DRIVER | PW_STREAM_FLAG_MAP_BUFFERS), params, 1);
     pw_thread_loop_unlock(m_loop);
     return connected < 0 ? QStringLiteral("the source could not connect") : QString();
 }
@@ -171,7 +171,8 @@ int connectToPipeWire()
     QString name = qEnvironmentVariable("PIPEWIRE_REMOTE");
     if (name.isEmpty())
         name = QStringLiteral("pipewire-0");
-    const QByteArray path = (name.startsWith(QLatin1Char('/')) ? name : folder + QLatin1Char('/') + name).toLocal8Bit();
+    const QByteArray path =
+        (name.startsWith(QLatin1Char('/')) ? name : folder + QLatin1Char('/') + name).toLocal8Bit();
     sockaddr_un address{};
     address.sun_family = AF_UNIX;
     if (folder.isEmpty() || size_t(path.size()) >= sizeof(address.sun_path))

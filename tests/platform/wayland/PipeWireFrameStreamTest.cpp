@@ -50,7 +50,8 @@ TEST(PipeWireFrameStreamTest, FramesOfANodeByItsId)
         for (int y = 0; y < frame.image.height() && pixelsRight; y += 7) {
             for (int x = 0; x < frame.image.width(); x += 5) {
                 const QRgb p = frame.image.pixel(x, y);
-                pixelsRight = pixelsRight && qAlpha(p) == 255 && qRed(p) == qGreen(p) && qGreen(p) == qBlue(p);
+                pixelsRight =
+                    pixelsRight && qAlpha(p) == 255 && qRed(p) == qGreen(p) && qGreen(p) == qBlue(p);
             }
         }
         const std::lock_guard lock(seen.mutex);
