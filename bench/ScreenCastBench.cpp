@@ -6,8 +6,10 @@
 // shim: scripts/wl-session.sh --xdpw-preload build/bin/quillo-xdpw-memory-formats.so
 //   build/bench/quillo_screencast_bench
 #include "PeakMemory.h"
+#include "platform/wayland/PipeWireFrameStream.h"
 #include "platform/wayland/ScreenCastCrop.h"
 #include "platform/wayland/ScreenCastFrameStream.h"
+#include "support/PipeWireTestSource.h"
 
 #include <QDBusConnection>
 #include <QElapsedTimer>
@@ -16,6 +18,7 @@
 #include <QPainter>
 #include <QRasterWindow>
 #include <QScreen>
+#include <QThread>
 #include <QTimer>
 
 #include <benchmark/benchmark.h>
@@ -25,6 +28,8 @@
 #include <cstdio>
 #include <cstring>
 #include <vector>
+
+#include <unistd.h>
 
 namespace quillo {
 
@@ -106,6 +111,9 @@ void handshakeAndFirstFrame(benchmark::State &state)
     Blinker blinker;
     blinker.resize(40, 40);
     blinker.show();
+    double handshakeMs = 0;
+    double firstFrameMs = 0;
+    int runs = 0;
     for (auto _ : state) {
         QElapsedTimer timer;
         timer.start();
@@ -123,6 +131,7 @@ void handshakeAndFirstFrame(benchmark::State &state)
             state.SkipWithError(qPrintable(prepared->message));
             return;
         }
+        const qint64 preparedAt = timer.nsecsElapsed();
         stream->start([&](StreamFrame) { first = true; });
         QTimer blinking;
         QObject::connect(&blinking, &QTimer::timeout, &blinker, &Blinker::blink);
@@ -137,7 +146,13 @@ void handshakeAndFirstFrame(benchmark::State &state)
             return;
         }
         state.SetIterationTime(seconds);
+        handshakeMs += double(preparedAt) * 1e-6;
+        firstFrameMs += seconds * 1e3 - double(preparedAt) * 1e-6;
+        ++runs;
     }
+    // The portal's part and PipeWire's part (connection, negotiation and the desktop's first frame).
+    state.counters["handshake_ms"] = handshakeMs / std::max(runs, 1);
+    state.counters["first_frame_ms"] = firstFrameMs / std::max(runs, 1);
 }
 
 BENCHMARK(handshakeAndFirstFrame)
@@ -203,6 +218,118 @@ void steadyStream(benchmark::State &state)
 
 BENCHMARK(steadyStream)
     ->Name("screencast/stream600/1920x1080")
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+
+// A 3840x2160 source of our own on the session's PipeWire daemon, sending 60 changing frames a second,
+// consumed by the recorder's PipeWire frame stream through a socket to the daemon and the source's node, as
+// the portal would hand them over. After 100 frames to settle, over the next 600: the stream's own work a
+// frame against a plain memcpy of a frame of the same source in the same run (`over_memcpy`, target 1.25),
+// frames lost on the way (`dropped` by the stream, `skipped` between source and stream, `starved` at the
+// source; target 0 each) and the growth of resident memory (target flat).
+void testSourceStream(benchmark::State &state)
+{
+    const int fd = connectToPipeWire();
+    if (fd < 0) {
+        state.SkipWithError("needs a PipeWire daemon (scripts/wl-session.sh ...)");
+        return;
+    }
+    constexpr int settle = 100;
+    constexpr int measured = 600;
+    for (auto _ : state) {
+        PipeWireTestSource source(uhd, 60);
+        if (const QString problem = source.start(); !problem.isEmpty()) {
+            ::close(fd);
+            state.SkipWithError(qPrintable(problem));
+            return;
+        }
+        QElapsedTimer waited;
+        waited.start();
+        while (source.node() == 0 && waited.elapsed() < 5000)
+            QThread::msleep(1);
+        FrameStream::Options options;
+        options.pixels = QRect(QPoint(0, 0), uhd);
+        options.fps = 60;
+        PipeWireFrameStream stream(fd, source.node(), options.pixels, uhd, options);
+        struct Mark
+        {
+            std::atomic<qint64> handlingNs{0};
+            std::atomic<quint64> delivered{0};
+            std::atomic<quint64> sent{0};
+            std::atomic<quint64> starved{0};
+            std::atomic<qint64> resident{0};
+            std::atomic<qint64> at{0};
+        };
+        Mark begin;
+        Mark end;
+        std::atomic<int> count{0};
+        QElapsedTimer clock;
+        clock.start();
+        auto mark = [&](Mark &m) {
+            m.handlingNs = stream.handlingTime().count();
+            m.delivered = stream.deliveredFrames();
+            m.sent = source.sent();
+            m.starved = source.starved();
+            m.resident = PeakMemory::residentBytes();
+            m.at = clock.nsecsElapsed();
+        };
+        // The baseline, on the stream's thread between its frames, so that both see the same load: every
+        // other frame, one memcpy of a frame of another buffer the size of the source's, a band of it drawn
+        // anew first as the source does.
+        const size_t bytes = size_t(uhd.width()) * 4 * size_t(uhd.height());
+        std::vector<uchar> from(bytes, 0x5a);
+        std::vector<uchar> to(bytes, 0);
+        qint64 memcpyNs = 0;
+        int memcpies = 0;
+        const QString problem = stream.start([&](StreamFrame) {
+            const int n = ++count;
+            if (n == settle)
+                mark(begin);
+            else if (n == settle + measured)
+                mark(end);
+            if (n <= settle || n > settle + measured || n % 2 != 0)
+                return;
+            std::memset(from.data() + size_t((n * 16) % (uhd.height() - 64)) * size_t(uhd.width()) * 4,
+                        n & 0xff, size_t(64) * size_t(uhd.width()) * 4);
+            const auto copyStart = std::chrono::steady_clock::now();
+            std::memcpy(to.data(), from.data(), bytes);
+            benchmark::DoNotOptimize(to.data());
+            benchmark::ClobberMemory();
+            memcpyNs += std::chrono::duration_cast<std::chrono::nanoseconds>(
+                            std::chrono::steady_clock::now() - copyStart)
+                            .count();
+            ++memcpies;
+        });
+        if (!problem.isEmpty()) {
+            state.SkipWithError(qPrintable(problem));
+            return;
+        }
+        while (count.load() < settle + measured && clock.elapsed() < 60000)
+            QThread::msleep(5);
+        stream.stop();
+        if (count.load() < settle + measured) {
+            state.SkipWithError("the source's frames did not arrive");
+            return;
+        }
+        const double frames = double(end.delivered - begin.delivered);
+        const double handlingMs = double(end.handlingNs - begin.handlingNs) / frames * 1e-6;
+        const double memcpyMs = double(memcpyNs) / std::max(memcpies, 1) * 1e-6;
+        const double seconds = double(end.at - begin.at) * 1e-9;
+        state.SetIterationTime(seconds);
+        state.counters["fps"] = frames / seconds;
+        state.counters["handling_ms"] = handlingMs;
+        state.counters["memcpy_ms"] = memcpyMs;
+        state.counters["over_memcpy"] = handlingMs / memcpyMs;
+        state.counters["dropped"] = double(stream.droppedFrames());
+        state.counters["skipped"] = double(end.sent - begin.sent) - frames;
+        state.counters["starved"] = double(end.starved - begin.starved);
+        state.counters["rss_growth_MiB"] = double(end.resident - begin.resident) / (1024.0 * 1024.0);
+    }
+}
+
+BENCHMARK(testSourceStream)
+    ->Name("screencast/testsource600/3840x2160")
     ->UseManualTime()
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);

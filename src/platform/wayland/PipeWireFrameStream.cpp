@@ -54,11 +54,59 @@ struct PipeWireFrameStream::Hooks
     pw_stream_events streamEvents{};
 };
 
+PipeWireFrameStream::PipeWireFrameStream(QRect regionPixels, QSize displayPixels, Options options)
+    : PipeWireFrameStream(-1, 0, regionPixels, displayPixels, std::move(options))
+{
+}
+
 PipeWireFrameStream::PipeWireFrameStream(int fd, quint32 node, QRect regionPixels, QSize displayPixels,
                                          Options options)
     : m_fd(fd), m_node(node), m_region(regionPixels), m_displayPixels(displayPixels),
       m_options(std::move(options))
 {
+}
+
+void PipeWireFrameStream::setRemote(int fd, quint32 node)
+{
+    if (m_fd >= 0)
+        ::close(m_fd);
+    m_fd = fd;
+    m_node = node;
+}
+
+void PipeWireFrameStream::warmUp()
+{
+    if (m_loop)
+        return;
+    initPipeWire();
+    m_loop = pw_thread_loop_new("quillo-screencast", nullptr);
+    if (!m_loop)
+        return;
+    if (pw_thread_loop_start(m_loop) < 0) {
+        pw_thread_loop_destroy(m_loop);
+        m_loop = nullptr;
+        return;
+    }
+    // Queued, not waited for: the loop's thread makes the context while the caller goes on.
+    const int queued = pw_loop_invoke(
+        pw_thread_loop_get_loop(m_loop),
+        [](spa_loop *, bool, uint32_t, const void *, size_t, void *data) {
+            static_cast<PipeWireFrameStream *>(data)->makeContext();
+            return 0;
+        },
+        0, nullptr, 0, false, this);
+    if (queued < 0) {
+        pw_thread_loop_lock(m_loop);
+        makeContext();
+        pw_thread_loop_unlock(m_loop);
+    }
+}
+
+void PipeWireFrameStream::makeContext()
+{
+    m_context = pw_context_new(pw_thread_loop_get_loop(m_loop), nullptr, 0);
+    m_contextTried = true;
+    pw_thread_loop_signal(m_loop, false);
 }
 
 PipeWireFrameStream::~PipeWireFrameStream()
@@ -80,13 +128,12 @@ std::chrono::nanoseconds PipeWireFrameStream::frameTime(std::optional<qint64> pt
 
 QString PipeWireFrameStream::start(Sink sink)
 {
-    if (m_loop)
+    if (m_core)
         return tr("The stream is already running.");
     if (m_fd < 0)
         return tr("The desktop gave no screen stream.");
     if (m_region.isEmpty())
         return tr("The region to record is empty.");
-    initPipeWire();
     m_sink = std::move(sink);
     m_hooks = std::make_unique<Hooks>();
     m_hooks->coreEvents.version = PW_VERSION_CORE_EVENTS;
@@ -107,13 +154,17 @@ QString PipeWireFrameStream::start(Sink sink)
     };
     m_hooks->streamEvents.process = [](void *data) { static_cast<PipeWireFrameStream *>(data)->onProcess(); };
 
-    m_loop = pw_thread_loop_new("quillo-screencast", nullptr);
-    m_context = m_loop ? pw_context_new(pw_thread_loop_get_loop(m_loop), nullptr, 0) : nullptr;
-    if (!m_context || pw_thread_loop_start(m_loop) < 0) {
+    warmUp();
+    if (!m_loop)
+        return tr("Could not start the screen stream.");
+    pw_thread_loop_lock(m_loop);
+    while (!m_contextTried)
+        pw_thread_loop_wait(m_loop);
+    if (!m_context) {
+        pw_thread_loop_unlock(m_loop);
         stop();
         return tr("Could not start the screen stream.");
     }
-    pw_thread_loop_lock(m_loop);
     // The core owns the descriptor from here on, also when connecting fails.
     m_core = pw_context_connect_fd(m_context, std::exchange(m_fd, -1), nullptr, 0);
     QString problem;
@@ -177,11 +228,15 @@ void PipeWireFrameStream::stop()
         pw_core_disconnect(m_core);
         m_core = nullptr;
     }
+    // A context still being made is finished first, so that it is not made after it was destroyed.
+    while (!m_contextTried)
+        pw_thread_loop_wait(m_loop);
     pw_thread_loop_unlock(m_loop);
     pw_thread_loop_stop(m_loop);
     if (m_context)
         pw_context_destroy(m_context);
     m_context = nullptr;
+    m_contextTried = false;
     pw_thread_loop_destroy(m_loop);
     m_loop = nullptr;
     m_pool.clear();
@@ -272,6 +327,7 @@ QImage *PipeWireFrameStream::freeFrame()
 
 void PipeWireFrameStream::onProcess()
 {
+    const auto entered = monotonicNow();
     // Only the newest buffer is worth a copy; older ones go back at once.
     pw_buffer *newest = nullptr;
     while (pw_buffer *next = pw_stream_dequeue_buffer(m_stream)) {
@@ -310,6 +366,7 @@ void PipeWireFrameStream::onProcess()
     const auto stamp = frameTime(header ? std::optional<qint64>(header->pts) : std::nullopt, arrival);
     pw_stream_queue_buffer(m_stream, newest);
     ++m_delivered;
+    m_handlingNs += (monotonicNow() - entered).count();
     m_sink(StreamFrame{*frame, stamp});
 }
 

@@ -32,14 +32,26 @@ class PipeWireFrameStream final : public FrameStream
 public:
     static constexpr int poolSize = 4;
 
-    // fd: the PipeWire remote, owned from here on. regionPixels: what to record, in the display's pixels.
+    // regionPixels: what to record, in the display's pixels.
+    PipeWireFrameStream(QRect regionPixels, QSize displayPixels, Options options);
+    // fd: the PipeWire remote (the portal's, or any socket connected to a PipeWire daemon), owned from here
+    // on.
     PipeWireFrameStream(int fd, quint32 node, QRect regionPixels, QSize displayPixels, Options options);
     ~PipeWireFrameStream() override;
+
+    // Starts PipeWire's thread and makes its context there (loading its configuration and modules takes tens
+    // of milliseconds), so that this overlaps the portal's handshake. start() does it when not done yet.
+    void warmUp();
+    // The remote and node to stream from, once the portal named them; fd is owned from here on.
+    void setRemote(int fd, quint32 node);
 
     QString start(Sink sink) override;
     void stop() override;
     quint64 droppedFrames() const override { return m_dropped.load(); }
     quint64 deliveredFrames() const { return m_delivered.load(); }
+    // The time spent in the stream's own work on the delivered frames (taking the buffer, the cut and copy,
+    // giving the buffer back), the sink's time not included.
+    std::chrono::nanoseconds handlingTime() const { return std::chrono::nanoseconds(m_handlingNs.load()); }
 
     // The stamp of a buffer: its presentation time when the source gave a plausible one (within a minute of
     // the arrival, on the same clock), else the arrival.
@@ -54,6 +66,7 @@ private:
     void onState(int old, int state, const char *error);
     void fail(const QString &message);
     QImage *freeFrame();
+    void makeContext();
 
     int m_fd;
     quint32 m_node;
@@ -66,6 +79,8 @@ private:
     pw_core *m_core = nullptr;
     pw_stream *m_stream = nullptr;
     std::unique_ptr<Hooks> m_hooks;
+    // Set on the loop's thread once the context was tried, under the loop's lock.
+    bool m_contextTried = false;
     // Set on the loop's thread while it holds the loop's lock.
     std::optional<QSize> m_bufferSize;
     std::optional<QRect> m_crop;
@@ -76,6 +91,7 @@ private:
     std::atomic<bool> m_failed{false};
     std::atomic<quint64> m_dropped{0};
     std::atomic<quint64> m_delivered{0};
+    std::atomic<qint64> m_handlingNs{0};
 };
 
 } // namespace quillo

@@ -26,28 +26,33 @@ void ScreenCastFrameStream::prepare(std::function<void(Preparation)> done)
     request.displayPixels = m_displayPixels;
     request.cursor = m_options.showCursor;
     request.restoreToken = m_options.restoreToken;
+    m_frames = std::make_unique<PipeWireFrameStream>(m_options.pixels, m_displayPixels, m_options);
+    connect(m_frames.get(), &FrameStream::failed, this, &FrameStream::failed, Qt::DirectConnection);
+    // The portal's answers take a while; PipeWire's context is made meanwhile on its own thread.
+    m_frames->warmUp();
     m_portal.start(request, [this, done = std::move(done)](ScreenCastPortal::Answer answer) {
         switch (answer.outcome) {
         case ScreenCastPortal::Answer::Outcome::cancelled:
+            m_frames.reset();
             done(Preparation{Preparation::Outcome::cancelled, {}});
             return;
         case ScreenCastPortal::Answer::Outcome::failed:
+            m_frames.reset();
             done(Preparation{Preparation::Outcome::failed, answer.message});
             return;
         case ScreenCastPortal::Answer::Outcome::ready:
             break;
         }
         m_restoreToken = answer.restoreToken;
-        m_frames = std::make_unique<PipeWireFrameStream>(answer.fd, answer.node, m_options.pixels,
-                                                         m_displayPixels, m_options);
-        connect(m_frames.get(), &FrameStream::failed, this, &FrameStream::failed, Qt::DirectConnection);
+        m_frames->setRemote(answer.fd, answer.node);
+        m_ready = true;
         done(Preparation{});
     });
 }
 
 QString ScreenCastFrameStream::start(Sink sink)
 {
-    if (!m_frames)
+    if (!m_frames || !m_ready)
         return tr("The desktop has not shared the screen.");
     return m_frames->start(std::move(sink));
 }

@@ -36,6 +36,7 @@ private:
     Options m_options;
     QString m_restoreToken;
     std::unique_ptr<PipeWireFrameStream> m_frames;
+    bool m_ready = false; // the portal named the remote and node
 };
 
 // Opens screencast streams for Qt's displays over the session bus's portal.

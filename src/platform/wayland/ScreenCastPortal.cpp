@@ -6,12 +6,17 @@
 #include "platform/wayland/PortalScreenshot.h"
 #include "platform/wayland/ScreenCastStreams.h"
 
+#include <QDBusArgument>
+#include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDBusObjectPath>
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
 #include <QDBusUnixFileDescriptor>
 #include <QDBusVariant>
+#include <QHash>
+#include <QMutex>
+#include <QMutexLocker>
 #include <QRandomGenerator>
 
 #include <fcntl.h>
@@ -32,15 +37,47 @@ constexpr uint cursorEmbedded = 2;
 // Kept until the user revokes it, so that later recordings skip the chooser.
 constexpr uint persistUntilRevoked = 2;
 
-std::optional<QVariant> portalProperty(QDBusConnection &bus, const QString &name)
+struct PortalProperties
+{
+    uint version = 0;
+    uint cursorModes = 0;
+};
+
+// The interface's properties in one round trip; none when the bus has no ScreenCast portal.
+std::optional<PortalProperties> askProperties(QDBusConnection &bus)
 {
     QDBusMessage get = QDBusMessage::createMethodCall(
-        service, objectPath, QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
-    get << screenCastInterface << name;
+        service, objectPath, QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("GetAll"));
+    get << screenCastInterface;
     const QDBusMessage reply = bus.call(get, QDBus::Block, 5000);
     if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
         return std::nullopt;
-    return reply.arguments().front().value<QDBusVariant>().variant();
+    const QVariantMap all = qdbus_cast<QVariantMap>(reply.arguments().front());
+    return PortalProperties{all.value(QStringLiteral("version")).toUInt(),
+                            all.value(QStringLiteral("AvailableCursorModes")).toUInt()};
+}
+
+// A portal's properties do not change while its process lives: once found, later recordings ask only the
+// bus (a quick local answer) whether the same process still owns the portal's name.
+std::optional<PortalProperties> portalProperties(QDBusConnection &bus)
+{
+    static QMutex mutex;
+    static QHash<QString, PortalProperties> known;
+    const QString owner = bus.interface() ? bus.interface()->serviceOwner(service).value() : QString();
+    if (owner.isEmpty())
+        return askProperties(bus); // not running yet: asking starts it, if the bus can
+    const QString key = bus.name() + QLatin1Char('/') + owner;
+    {
+        const QMutexLocker lock(&mutex);
+        if (const auto found = known.constFind(key); found != known.constEnd())
+            return *found;
+    }
+    const std::optional<PortalProperties> asked = askProperties(bus);
+    if (asked && asked->version > 0) {
+        const QMutexLocker lock(&mutex);
+        known.insert(key, *asked);
+    }
+    return asked;
 }
 
 QString handleOf(const QVariant &value)
@@ -77,10 +114,10 @@ bool ScreenCastPortal::available()
     m_version = 0;
     if (!m_bus.isConnected())
         return false;
-    if (const std::optional<QVariant> version = portalProperty(m_bus, QStringLiteral("version")))
-        m_version = version->toUInt();
-    if (const std::optional<QVariant> modes = portalProperty(m_bus, QStringLiteral("AvailableCursorModes")))
-        m_cursorModes = modes->toUInt();
+    if (const std::optional<PortalProperties> properties = portalProperties(m_bus)) {
+        m_version = properties->version;
+        m_cursorModes = properties->cursorModes;
+    }
     if (*m_version == 0)
         qCInfo(lcPlatform) << "Quillo: no screen recording portal in this session";
     return *m_version > 0;

@@ -1,0 +1,91 @@
+// SPDX-FileCopyrightText: Quillo contributors
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "platform/wayland/PipeWireFrameStream.h"
+#include "support/PipeWireTestSource.h"
+#include "support/WaitUntil.h"
+
+#include <gtest/gtest.h>
+
+#include <mutex>
+#include <vector>
+
+// Runs inside scripts/wl-session.sh for its PipeWire daemon: the frame stream reads a source of our own by
+// its node, through a socket to the daemon, as it reads the portal's.
+
+using namespace quillo;
+
+namespace {
+
+const QSize display(640, 480);
+
+struct Seen
+{
+    std::mutex mutex;
+    std::vector<std::chrono::nanoseconds> stamps;
+    int wrongSize = 0;
+    int wrongPixels = 0;
+};
+
+} // namespace
+
+// The region of a node's frames, warmed up before the remote is known: each frame the region's size, opaque
+// and as the source drew it (grey bands: red, green and blue alike), stamps rising, nothing dropped, and the
+// stream's own time counted.
+TEST(PipeWireFrameStreamTest, FramesOfANodeByItsId)
+{
+    PipeWireTestSource source(display, 60);
+    ASSERT_EQ(source.start(), QString());
+    ASSERT_TRUE(test::waitUntil([&] { return source.node() != 0; }));
+    const int fd = connectToPipeWire();
+    ASSERT_GE(fd, 0);
+
+    FrameStream::Options options;
+    options.pixels = QRect(11, 21, 301, 199);
+    PipeWireFrameStream stream(options.pixels, display, options);
+    stream.warmUp();
+    stream.setRemote(fd, source.node());
+    Seen seen;
+    ASSERT_EQ(stream.start([&](StreamFrame frame) {
+        bool pixelsRight = true;
+        for (int y = 0; y < frame.image.height() && pixelsRight; y += 7) {
+            for (int x = 0; x < frame.image.width(); x += 5) {
+                const QRgb p = frame.image.pixel(x, y);
+                pixelsRight =
+                    pixelsRight && qAlpha(p) == 255 && qRed(p) == qGreen(p) && qGreen(p) == qBlue(p);
+            }
+        }
+        const std::lock_guard lock(seen.mutex);
+        seen.stamps.push_back(frame.hostTime);
+        seen.wrongSize += frame.image.size() != options.pixels.size() ? 1 : 0;
+        seen.wrongPixels += pixelsRight ? 0 : 1;
+    }),
+              QString());
+    ASSERT_TRUE(test::waitUntil([&] { return stream.deliveredFrames() >= 30; }, 10000));
+    stream.stop();
+
+    const std::lock_guard lock(seen.mutex);
+    EXPECT_EQ(seen.wrongSize, 0);
+    EXPECT_EQ(seen.wrongPixels, 0);
+    for (size_t i = 1; i < seen.stamps.size(); ++i)
+        EXPECT_GT(seen.stamps[i], seen.stamps[i - 1]) << "frame " << i;
+    EXPECT_EQ(stream.droppedFrames(), 0u);
+    EXPECT_GT(stream.handlingTime().count(), 0);
+    EXPECT_LT(stream.handlingTime(), std::chrono::milliseconds(50) * qint64(stream.deliveredFrames()));
+}
+
+// A stream warmed up while the portal answers, then given up (the user cancelled, the portal failed) before
+// it started: it ends at once, also while its context is still being made; one never given a remote says so.
+TEST(PipeWireFrameStreamTest, WarmedUpStreamsEndWithoutStarting)
+{
+    FrameStream::Options options;
+    options.pixels = QRect(QPoint(0, 0), display);
+    for (int i = 0; i < 20; ++i) {
+        PipeWireFrameStream stream(options.pixels, display, options);
+        stream.warmUp();
+        if (i % 2 == 0)
+            stream.stop();
+    }
+    PipeWireFrameStream stream(options.pixels, display, options);
+    stream.warmUp();
+    EXPECT_EQ(stream.start([](StreamFrame) {}), "The desktop gave no screen stream.");
+}
