@@ -12,6 +12,7 @@
 #include "platform/linux/LinuxDesktopSettings.h"
 #include "platform/linux/LinuxFileSharing.h"
 #include "platform/linux/ProcProcessList.h"
+#include "platform/linux/PulseAudioOutput.h"
 #include "platform/linux/PulseAudioSource.h"
 #include "platform/linux/UnrestrictedPermissionBackend.h"
 #include "platform/wayland/WaylandPlatform.h"
@@ -39,6 +40,7 @@ struct Made
     CanberraSoundPlayer sounds;
     LinuxFileSharing sharing;
     PulseAudioBackend audio;
+    PulseAudioOutputBackend audioOutput;
     KeychainSecretStore secrets;
 };
 
@@ -179,6 +181,7 @@ PlatformFacilities PlatformFactory::create()
     platform.sounds = &made->sounds;
     platform.sharing = &made->sharing;
     platform.audio = &made->audio;
+    platform.audioOutput = &made->audioOutput;
     platform.secrets = &made->secrets;
     platform.owner = std::move(made);
     if (platform.backend == Backend::x11 && choice.xwaylandFallback)
