@@ -44,7 +44,8 @@ struct MovieAudioReader::State
     // Seconds on the track's clock, as the frame reader counts the picture's.
     double timeOf(const AVFrame *f) const
     {
-        const std::int64_t pts = f->best_effort_timestamp != AV_NOPTS_VALUE ? f->best_effort_timestamp : f->pts;
+        const std::int64_t pts =
+            f->best_effort_timestamp != AV_NOPTS_VALUE ? f->best_effort_timestamp : f->pts;
         return pts == AV_NOPTS_VALUE ? 0 : double(pts) * av_q2d(format->streams[stream]->time_base);
     }
 
@@ -75,8 +76,8 @@ struct MovieAudioReader::State
             return false;
         run.interleaved.resize(std::size_t(out) * std::size_t(channels));
         auto *dst = reinterpret_cast<std::uint8_t *>(run.interleaved.data());
-        const int made = swr_convert(resampler, &dst, out, const_cast<const std::uint8_t **>(frame->extended_data),
-                                     frame->nb_samples);
+        const int made = swr_convert(
+            resampler, &dst, out, const_cast<const std::uint8_t **>(frame->extended_data), frame->nb_samples);
         if (made < 0)
             return false;
         run.interleaved.resize(std::size_t(made) * std::size_t(channels));
@@ -100,7 +101,8 @@ Result<std::unique_ptr<MovieAudioReader>> MovieAudioReader::open(const QString &
     const AVCodec *decoder = nullptr;
     state->stream = av_find_best_stream(state->format, AVMEDIA_TYPE_AUDIO, -1, -1, &decoder, 0);
     if (state->stream < 0 || !decoder)
-        return Error::translated(Error::Kind::notFound, "quillo::MovieAudioReader", "The movie has no sound.");
+        return Error::translated(Error::Kind::notFound, "quillo::MovieAudioReader",
+                                 "The movie has no sound.");
     const AVStream *s = state->format->streams[state->stream];
     state->codec = avcodec_alloc_context3(decoder);
     if (!state->codec)
@@ -116,9 +118,9 @@ Result<std::unique_ptr<MovieAudioReader>> MovieAudioReader::open(const QString &
                                  "The movie's sound cannot be read.");
     AVChannelLayout layout{};
     av_channel_layout_default(&layout, state->channels);
-    const int made = swr_alloc_set_opts2(&state->resampler, &layout, AV_SAMPLE_FMT_FLT, state->rate,
-                                         &state->codec->ch_layout, state->codec->sample_fmt, state->rate, 0,
-                                         nullptr);
+    const int made =
+        swr_alloc_set_opts2(&state->resampler, &layout, AV_SAMPLE_FMT_FLT, state->rate,
+                            &state->codec->ch_layout, state->codec->sample_fmt, state->rate, 0, nullptr);
     av_channel_layout_uninit(&layout);
     if (made < 0 || swr_init(state->resampler) < 0)
         return AvError::from(made < 0 ? made : AVERROR(EINVAL), "prepare the sound");

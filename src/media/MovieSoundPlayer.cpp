@@ -147,7 +147,8 @@ bool MovieSoundPlayer::queueNext(double end, float gain)
     MovieAudioReader::Run run;
     if (!m_trackEnded && m_reader->read(run)) {
         if (run.time > m_cursor + gapSlack)
-            samples.assign(std::size_t(std::llround((run.time - m_cursor) * rate)) * std::size_t(channels), 0.0f);
+            samples.assign(std::size_t(std::llround((run.time - m_cursor) * rate)) * std::size_t(channels),
+                           0.0f);
         samples.insert(samples.end(), run.interleaved.begin(), run.interleaved.end());
     } else {
         // A track shorter than the picture: silence keeps the clock running to the end.

@@ -25,7 +25,8 @@ class PlaybackClock;
 class MovieSoundPlayer
 {
 public:
-    MovieSoundPlayer(std::unique_ptr<MovieAudioReader> reader, AudioOutputBackend &backend, PlaybackClock &clock);
+    MovieSoundPlayer(std::unique_ptr<MovieAudioReader> reader, AudioOutputBackend &backend,
+                     PlaybackClock &clock);
     ~MovieSoundPlayer();
     MovieSoundPlayer(const MovieSoundPlayer &) = delete;
     MovieSoundPlayer &operator=(const MovieSoundPlayer &) = delete;

@@ -51,8 +51,9 @@ public:
         std::lock_guard lock(m_mutex);
         for (const AudioChunk &chunk : m_chunks) {
             for (size_t i = 0; i < chunk.interleaved.size(); i += size_t(chunk.channels)) {
-                const HostTime at = chunk.hostTime + HostClock::fromSeconds(double(i / size_t(chunk.channels)) /
-                                                                            chunk.sampleRate);
+                const HostTime at =
+                    chunk.hostTime +
+                    HostClock::fromSeconds(double(i / size_t(chunk.channels)) / chunk.sampleRate);
                 if (at >= from && std::abs(chunk.interleaved[i]) > loud)
                     return at;
             }
@@ -66,8 +67,9 @@ public:
         float best = 0;
         for (const AudioChunk &chunk : m_chunks) {
             for (size_t i = 0; i < chunk.interleaved.size(); i += size_t(chunk.channels)) {
-                const HostTime at = chunk.hostTime + HostClock::fromSeconds(double(i / size_t(chunk.channels)) /
-                                                                            chunk.sampleRate);
+                const HostTime at =
+                    chunk.hostTime +
+                    HostClock::fromSeconds(double(i / size_t(chunk.channels)) / chunk.sampleRate);
                 if (at >= from && at < to)
                     best = std::max(best, std::abs(chunk.interleaved[i]));
             }
@@ -104,11 +106,12 @@ protected:
         const QString tone = QStringLiteral("aevalsrc=0.5*sin(2*PI*1000*t)*between(t\\,%1\\,%2):s=48000:d=4")
                                  .arg(toneStart)
                                  .arg(toneEnd);
-        ASSERT_TRUE(test::MediaProbe::ffmpeg(
-            {"-f", "lavfi", "-i", "testsrc=size=320x180:rate=30:duration=4", "-f", "lavfi", "-i", tone, "-c:v",
-             "libx264", "-pix_fmt", "yuv420p", "-g", "30", "-c:a", "aac", "-b:a", "128k", toneMovie()}));
-        ASSERT_TRUE(test::MediaProbe::ffmpeg({"-f", "lavfi", "-i", "testsrc=size=320x180:rate=30:duration=2", "-c:v",
-                                              "libx264", "-pix_fmt", "yuv420p", silentMovie()}));
+        ASSERT_TRUE(
+            test::MediaProbe::ffmpeg({"-f", "lavfi", "-i", "testsrc=size=320x180:rate=30:duration=4", "-f",
+                                      "lavfi", "-i", tone, "-c:v", "libx264", "-pix_fmt", "yuv420p", "-g",
+                                      "30", "-c:a", "aac", "-b:a", "128k", toneMovie()}));
+        ASSERT_TRUE(test::MediaProbe::ffmpeg({"-f", "lavfi", "-i", "testsrc=size=320x180:rate=30:duration=2",
+                                              "-c:v", "libx264", "-pix_fmt", "yuv420p", silentMovie()}));
     }
     static void TearDownTestSuite() { delete s_dir; }
     // An idle null sink sleeps in blocks of up to two seconds and notices a new stream only when it wakes; a
@@ -271,7 +274,8 @@ TEST_F(MoviePlayerSoundTest, WithoutSoundTheMoviePlaysOnItsOwnClock)
         bool serverMissing;
         QString movie;
     };
-    for (const Case &c : {Case{"no sound server", true, toneMovie()}, Case{"no sound track", false, silentMovie()}}) {
+    for (const Case &c :
+         {Case{"no sound server", true, toneMovie()}, Case{"no sound track", false, silentMovie()}}) {
         SCOPED_TRACE(c.name);
         if (c.serverMissing)
             qputenv("PULSE_SERVER", "unix:/nonexistent/quillo-no-server");

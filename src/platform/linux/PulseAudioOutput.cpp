@@ -22,8 +22,8 @@ std::unique_ptr<PulseAudioOutput> PulseAudioOutput::open(int sampleRate, int cha
     attributes.minreq = uint32_t(-1);
     attributes.fragsize = uint32_t(-1);
     int code = 0;
-    pa_simple *connection = pa_simple_new(nullptr, "Quillo", PA_STREAM_PLAYBACK, nullptr, "Movie sound", &spec,
-                                          nullptr, &attributes, &code);
+    pa_simple *connection = pa_simple_new(nullptr, "Quillo", PA_STREAM_PLAYBACK, nullptr, "Movie sound",
+                                          &spec, nullptr, &attributes, &code);
     if (!connection) {
         if (error)
             *error = QString::fromUtf8(pa_strerror(code));
@@ -48,8 +48,8 @@ PulseAudioOutput::~PulseAudioOutput()
 bool PulseAudioOutput::write(const float *interleaved, std::size_t frames)
 {
     int code = 0;
-    return pa_simple_write(m_connection, interleaved, frames * std::size_t(m_channels) * sizeof(float), &code) >=
-           0;
+    return pa_simple_write(m_connection, interleaved, frames * std::size_t(m_channels) * sizeof(float),
+                           &code) >= 0;
 }
 
 double PulseAudioOutput::latency()

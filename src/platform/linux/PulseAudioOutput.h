@@ -13,7 +13,8 @@ namespace quillo {
 class PulseAudioOutput final : public AudioOutput
 {
 public:
-    // The queue the server keeps filled: long enough to ride out a busy machine, short enough to stop at once.
+    // The queue the server keeps filled: long enough to ride out a busy machine, short enough to stop at
+    // once.
     static constexpr double queueSeconds = 0.08;
 
     static std::unique_ptr<PulseAudioOutput> open(int sampleRate, int channels, QString *error);
