@@ -117,7 +117,7 @@ void MoviePlayer::Worker::run(MoviePlayer *owner)
             continue;
         }
         const double now = clock->now();
-        if (now >= end) {
+        if (now >= end - slack) {
             playing = false;
             lock.unlock();
             post(owner, {QImage(), QImage(), end, gen, std::nullopt, true});

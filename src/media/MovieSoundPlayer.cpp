@@ -10,6 +10,7 @@
 #include <QDebug>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <vector>
 
@@ -97,9 +98,12 @@ void MovieSoundPlayer::run()
             continue;
         }
         const double end = m_end;
-        if (m_cursor >= end - 0.5 / m_reader->sampleRate()) {
-            // All queued up to the end: the clock runs out on what was reported.
-            m_wake.wait(lock);
+        if (m_cursor >= end) {
+            // All queued up to the end: the reports go on while the queue plays out, so the clock gets there.
+            lock.unlock();
+            report();
+            lock.lock();
+            m_wake.wait_for(lock, std::chrono::milliseconds(10));
             continue;
         }
         lock.unlock();
@@ -165,6 +169,10 @@ bool MovieSoundPlayer::queueNext(double end, float gain)
     m_queued = true;
     m_queuedFrames += frames;
     m_cursor = m_segmentStart + double(m_queuedFrames) / rate;
+    // Whole samples fall a fraction of one short of the end: the clock must still reach it, or the picture
+    // would wait there for ever.
+    if (m_cursor >= end - 0.5 / rate)
+        m_cursor = end;
     return true;
 }
 

@@ -247,22 +247,25 @@ TEST_F(MoviePlayerSoundTest, MutedTheClockStillFollowsTheSound)
     EXPECT_LT(listener.peak(pressed, now), 0.01f) << "muted, yet heard";
 }
 
-// Where the trim ends, the sound and the picture end together.
+// Where the trim ends, the sound and the picture end together, also at an end that falls between samples.
 TEST_F(MoviePlayerSoundTest, PlayingStopsAtThePlaybackEnd)
 {
     Listener listener;
-    MoviePlayer player(&m_output, nullptr);
-    ASSERT_TRUE(player.open(toneMovie()));
-    player.setPlaybackEnd(2.3);
-    QSignalSpy finished(&player, &MoviePlayer::finished);
-    player.seek(2.0);
-    player.play();
-    ASSERT_TRUE(waitUntil([&] { return finished.size() == 1; }));
-    const HostTime ended = HostClock::now();
-    EXPECT_DOUBLE_EQ(player.position(), 2.3);
-    EXPECT_FALSE(player.isPlaying());
-    ASSERT_TRUE(waitUntil([&] { return listener.heardUntil(ended + 400ms); }));
-    EXPECT_LT(listener.peak(ended + 60ms, ended + 400ms), 0.01f) << "sound after the end";
+    for (double end : {2.3, 2.3 + 0.3 / 48000}) {
+        SCOPED_TRACE(end);
+        MoviePlayer player(&m_output, nullptr);
+        ASSERT_TRUE(player.open(toneMovie()));
+        player.setPlaybackEnd(end);
+        QSignalSpy finished(&player, &MoviePlayer::finished);
+        player.seek(2.0);
+        player.play();
+        ASSERT_TRUE(waitUntil([&] { return finished.size() == 1; }));
+        const HostTime ended = HostClock::now();
+        EXPECT_DOUBLE_EQ(player.position(), end);
+        EXPECT_FALSE(player.isPlaying());
+        ASSERT_TRUE(waitUntil([&] { return listener.heardUntil(ended + 400ms); }));
+        EXPECT_LT(listener.peak(ended + 60ms, ended + 400ms), 0.01f) << "sound after the end";
+    }
 }
 
 // No server, or no sound track: the picture plays on the monotonic clock to the end, silently.

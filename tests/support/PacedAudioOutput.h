@@ -38,7 +38,8 @@ private:
     class Stream final : public AudioOutput
     {
     public:
-        Stream(PacedAudioOutput &owner, int rate, int channels) : m_owner(owner), m_rate(rate), m_channels(channels)
+        Stream(PacedAudioOutput &owner, int rate, int channels)
+            : m_owner(owner), m_rate(rate), m_channels(channels)
         {
         }
         bool write(const float *interleaved, std::size_t frames) override
