@@ -10,7 +10,6 @@
 #include <QDebug>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <vector>
 
@@ -99,11 +98,13 @@ void MovieSoundPlayer::run()
         }
         const double end = m_end;
         if (m_cursor >= end) {
-            // All queued up to the end: the reports go on while the queue plays out, so the clock gets there.
-            lock.unlock();
-            report();
-            lock.lock();
-            m_wake.wait_for(lock, std::chrono::milliseconds(10));
+            // All queued up to the end. Once the output runs dry its latency no longer says what is heard
+            // (an idle server may keep reporting its own delay), so the clock runs out on its own.
+            if (!m_allQueued) {
+                m_allQueued = true;
+                m_clock.allQueued(m_playingRun);
+            }
+            m_wake.wait(lock);
             continue;
         }
         lock.unlock();
@@ -140,6 +141,7 @@ bool MovieSoundPlayer::begin(const Segment &segment)
     m_queuedFrames = 0;
     m_trackEnded = false;
     m_queued = false;
+    m_allQueued = false;
     return true;
 }
 
@@ -167,6 +169,7 @@ bool MovieSoundPlayer::queueNext(double end, float gain)
     if (!m_output->write(samples.data(), std::size_t(frames)))
         return false;
     m_queued = true;
+    m_allQueued = false;
     m_queuedFrames += frames;
     m_cursor = m_segmentStart + double(m_queuedFrames) / rate;
     // Whole samples fall a fraction of one short of the end: the clock must still reach it, or the picture

@@ -73,7 +73,8 @@ private:
     double m_cursor = 0; // movie time after the last queued sample
     qint64 m_queuedFrames = 0;
     bool m_trackEnded = false;
-    bool m_queued = false; // something may wait in the output
+    bool m_queued = false;    // something may wait in the output
+    bool m_allQueued = false; // up to the end; the clock was told
     std::thread m_thread;
 };
 

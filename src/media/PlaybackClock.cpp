@@ -44,6 +44,17 @@ void PlaybackClock::soundLost(quint64 run)
     m_followSound = false;
 }
 
+void PlaybackClock::allQueued(quint64 run)
+{
+    std::lock_guard lock(m_mutex);
+    if (run != m_run || !m_followSound)
+        return;
+    const qint64 ns = HostClock::now().count();
+    m_anchorTime = nowLocked(ns);
+    m_anchorNs = ns;
+    m_heard = true;
+}
+
 double PlaybackClock::now() const
 {
     std::lock_guard lock(m_mutex);

@@ -20,6 +20,9 @@ public:
     // From the sound thread: the sample at movieTime is heard now, and nothing after queuedEnd is queued.
     // Ignored when the run is no longer current.
     void heard(quint64 run, double movieTime, double queuedEnd);
+    // From the sound thread: everything up to queuedEnd is queued; the clock runs on from where it stands to
+    // there at the monotonic pace while the queue plays out.
+    void allQueued(quint64 run);
     // The sound cannot play (no server, or it went away): the monotonic clock carries on from here.
     void soundLost(quint64 run);
     double now() const;
