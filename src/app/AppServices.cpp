@@ -132,7 +132,8 @@ void AppServices::makeMissingNeighbours()
                                                  .scheduler = *m_app.scheduler,
                                                  .sharing = m_platform.sharing,
                                                  .mediaFolder = {},
-                                                 .uploads = [this] { return m_neighbours.uploads.get(); }});
+                                                 .uploads = [this] { return m_neighbours.uploads.get(); },
+                                                 .audio = m_platform.audioOutput});
     if (!n.askClaude)
         n.askClaude =
             AskClaudeModule::make({.windows = *m_platform.windowSystem, .accountKey = *m_accountKey});

@@ -13,6 +13,7 @@
 #include "platform/linux/LinuxDesktopSettings.h"
 #include "platform/linux/LinuxFileSharing.h"
 #include "platform/linux/ProcProcessList.h"
+#include "platform/linux/PulseAudioOutput.h"
 #include "platform/linux/PulseAudioSource.h"
 #include "platform/linux/UnrestrictedPermissionBackend.h"
 #include "platform/wayland/WaylandPlatform.h"
@@ -40,6 +41,7 @@ struct Made
     CanberraSoundPlayer sounds;
     LinuxFileSharing sharing;
     PulseAudioBackend audio;
+    PulseAudioOutputBackend audioOutput;
     KeychainSecretStore secrets;
     AtspiAccessibilityFocusBackend accessibilityFocus;
 };
@@ -181,6 +183,7 @@ PlatformFacilities PlatformFactory::create()
     platform.sounds = &made->sounds;
     platform.sharing = &made->sharing;
     platform.audio = &made->audio;
+    platform.audioOutput = &made->audioOutput;
     platform.secrets = &made->secrets;
     platform.accessibilityFocus = &made->accessibilityFocus;
     platform.owner = std::move(made);

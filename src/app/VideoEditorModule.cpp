@@ -30,6 +30,7 @@ std::unique_ptr<VideoEditorService> make(const Needs &needs)
         .mediaFolder = folder,
         .uploads = needs.uploads,
         .editor = &prefs.editor(),
+        .audio = needs.audio,
     });
     clipboard->setParent(service.get());
     return service;

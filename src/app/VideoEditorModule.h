@@ -12,6 +12,7 @@
 
 namespace quillo {
 
+class AudioOutputBackend;
 class FileSharing;
 class Preferences;
 class Scheduler;
@@ -26,6 +27,7 @@ struct Needs
     FileSharing *sharing = nullptr;
     QString mediaFolder; // empty: the default media folder
     std::function<UploadService *()> uploads = {};
+    AudioOutputBackend *audio = nullptr; // null: movies play silently
 };
 
 std::unique_ptr<VideoEditorService> make(const Needs &needs);

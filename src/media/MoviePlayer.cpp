@@ -2,7 +2,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "media/MoviePlayer.h"
 
+#include "media/MovieAudioReader.h"
 #include "media/MovieFrameReader.h"
+#include "media/MovieSoundPlayer.h"
+#include "media/PlaybackClock.h"
 
 #include <libyuv/scale_argb.h>
 
@@ -19,15 +22,8 @@ namespace quillo {
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
 // Timestamps are rounded to the track's clock.
 constexpr double slack = 0.0005;
-
-qint64 nowNs()
-{
-    return std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now().time_since_epoch()).count();
-}
 
 // One pass of libyuv's box filter: the view gets a picture it blits without scaling.
 QImage scaledForView(const QImage &full, QSize view)
@@ -61,6 +57,7 @@ struct MoviePlayer::Delivery
 struct MoviePlayer::Worker
 {
     std::unique_ptr<MovieFrameReader> reader;
+    PlaybackClock *clock = nullptr;
     double interval = 1.0 / 30;
     double duration = 0;
 
@@ -70,8 +67,7 @@ struct MoviePlayer::Worker
     std::optional<double> seek;
     quint64 generation = 0;
     bool playing = false;
-    double playFrom = 0;
-    qint64 playStartNs = 0;
+    double end = 0; // where playing stops
     QSize viewSize;
     bool rescale = false;
     std::thread thread;
@@ -120,11 +116,11 @@ void MoviePlayer::Worker::run(MoviePlayer *owner)
             wake.wait(lock);
             continue;
         }
-        const double now = playFrom + double(nowNs() - playStartNs) / 1e9;
-        if (now >= duration) {
+        const double now = clock->now();
+        if (now >= end - slack) {
             playing = false;
             lock.unlock();
-            post(owner, {QImage(), QImage(), duration, gen, std::nullopt, true});
+            post(owner, {QImage(), QImage(), end, gen, std::nullopt, true});
             lock.lock();
             continue;
         }
@@ -148,7 +144,12 @@ void MoviePlayer::Worker::run(MoviePlayer *owner)
     }
 }
 
-MoviePlayer::MoviePlayer(QObject *parent) : QObject(parent) {}
+MoviePlayer::MoviePlayer(QObject *parent) : MoviePlayer(nullptr, parent) {}
+
+MoviePlayer::MoviePlayer(AudioOutputBackend *audio, QObject *parent)
+    : QObject(parent), m_audio(audio), m_clock(std::make_unique<PlaybackClock>())
+{
+}
 
 MoviePlayer::~MoviePlayer()
 {
@@ -176,11 +177,76 @@ Result<void> MoviePlayer::open(const QString &path)
     m_frameRate = m_worker->reader->frameRate();
     m_frameSize = m_worker->reader->frameSize();
     m_worker->duration = m_duration;
+    m_worker->clock = m_clock.get();
+    m_playbackEnd = m_duration;
+    m_worker->end = m_duration;
     if (m_frameRate > 0)
         m_worker->interval = 1.0 / m_frameRate;
     m_worker->thread = std::thread([worker = m_worker.get(), this] { worker->run(this); });
+    if (m_audio) {
+        // A movie without sound, or one whose sound cannot be decoded, plays its picture on the monotonic
+        // clock.
+        if (auto sound = MovieAudioReader::open(path))
+            m_sound = std::make_unique<MovieSoundPlayer>(std::move(*sound), *m_audio, *m_clock);
+        applyGain();
+    }
     seek(0);
     return {};
+}
+
+bool MoviePlayer::hasSound() const
+{
+    return m_sound && m_sound->available();
+}
+
+void MoviePlayer::setPlaybackEnd(double seconds)
+{
+    if (!m_worker)
+        return;
+    const double end = std::clamp(seconds, 0.0, m_duration);
+    if (end == m_playbackEnd)
+        return;
+    m_playbackEnd = end;
+    {
+        std::lock_guard lock(m_worker->mutex);
+        m_worker->end = end;
+    }
+    m_worker->wake.notify_all();
+    if (m_sound)
+        m_sound->setEnd(end);
+}
+
+void MoviePlayer::setVolume(double volume)
+{
+    volume = std::clamp(volume, 0.0, 1.0);
+    if (volume == m_volume)
+        return;
+    m_volume = volume;
+    applyGain();
+    emit volumeChanged(volume);
+}
+
+void MoviePlayer::setMuted(bool muted)
+{
+    if (muted == m_muted)
+        return;
+    m_muted = muted;
+    applyGain();
+    emit mutedChanged(muted);
+}
+
+void MoviePlayer::applyGain()
+{
+    // Loudness is heard on a log scale: the square keeps the lower half of the slider useful.
+    if (m_sound)
+        m_sound->setGain(m_muted ? 0.0f : float(m_volume * m_volume));
+}
+
+void MoviePlayer::startClock()
+{
+    const quint64 run = m_clock->start(m_pausedAt, hasSound());
+    if (hasSound())
+        m_sound->play(m_pausedAt, m_playbackEnd, run);
 }
 
 bool MoviePlayer::isOpen() const
@@ -192,7 +258,7 @@ double MoviePlayer::position() const
 {
     if (!m_playing)
         return m_pausedAt;
-    return std::min(m_duration, m_playStartTime + double(nowNs() - m_playStartNs) / 1e9);
+    return std::min(m_playbackEnd, m_clock->now());
 }
 
 void MoviePlayer::play()
@@ -200,13 +266,11 @@ void MoviePlayer::play()
     if (!m_worker || m_playing)
         return;
     m_playing = true;
-    m_playStartTime = std::min(m_pausedAt, m_duration);
-    m_playStartNs = nowNs();
+    m_pausedAt = std::min(m_pausedAt, m_duration);
+    startClock();
     {
         std::lock_guard lock(m_worker->mutex);
         m_worker->playing = true;
-        m_worker->playFrom = m_playStartTime;
-        m_worker->playStartNs = m_playStartNs;
     }
     m_worker->wake.notify_all();
     emit playingChanged(true);
@@ -218,6 +282,8 @@ void MoviePlayer::pause()
         return;
     m_pausedAt = position();
     m_playing = false;
+    if (m_sound)
+        m_sound->stop();
     {
         std::lock_guard lock(m_worker->mutex);
         m_worker->playing = false;
@@ -232,16 +298,15 @@ void MoviePlayer::seek(double seconds)
         return;
     const double target = std::clamp(seconds, 0.0, m_duration);
     m_pausedAt = target;
-    m_playStartTime = target;
-    m_playStartNs = nowNs();
     ++m_seekGeneration;
+    // Sound and picture start again together from the new time.
+    if (m_playing)
+        startClock();
     {
         std::lock_guard lock(m_worker->mutex);
         // A seek still waiting is replaced: scrubbing decodes only the newest.
         m_worker->seek = target;
         m_worker->generation = m_seekGeneration;
-        m_worker->playFrom = m_playStartTime;
-        m_worker->playStartNs = m_playStartNs;
     }
     m_worker->wake.notify_all();
 }
@@ -278,7 +343,9 @@ void MoviePlayer::deliver(const Delivery &delivery)
         if (!m_playing)
             return;
         m_playing = false;
-        m_pausedAt = m_duration;
+        m_pausedAt = m_playbackEnd;
+        if (m_sound)
+            m_sound->stop();
         emit playingChanged(false);
         emit finished();
         return;

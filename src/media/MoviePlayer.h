@@ -13,17 +13,25 @@
 
 namespace quillo {
 
+class AudioOutputBackend;
+class MovieSoundPlayer;
+class PlaybackClock;
+
 // Plays a movie for a view: a decode thread reads its frames (the frame reader's exact seeks: the keyframe
 // before, then decoding forward) and hands each, scaled for the view, to the main thread, where painting is
 // one blit. Seeks land on the exact frame; while the user scrubs only the newest seek waiting is decoded, and
-// a frame of an older seek that arrives late is dropped. Time runs on the monotonic clock. The full-size
-// picture of the frame shown is kept for previews drawn over it. Main thread only.
+// a frame of an older seek that arrives late is dropped. A sound track plays through the sound output and
+// sets the time, so picture and sound stay together; without a track, an output or a sound server, time
+// runs on the monotonic clock. The full-size picture of the frame shown is kept for previews drawn over it.
+// Main thread only.
 class MoviePlayer : public QObject
 {
     Q_OBJECT
 
 public:
     explicit MoviePlayer(QObject *parent = nullptr);
+    // Plays the sound through audio; null: silent.
+    MoviePlayer(AudioOutputBackend *audio, QObject *parent);
     ~MoviePlayer() override;
 
     // Reads the movie's header and shows its first frame once decoded; answers why the movie cannot play.
@@ -43,6 +51,18 @@ public:
     // Exact; the playhead moves at once, the frame follows when decoded.
     void seek(double seconds);
 
+    // Where playing stops: the kept range's end, else the movie's end.
+    double playbackEnd() const { return m_playbackEnd; }
+    void setPlaybackEnd(double seconds);
+
+    // Whether the movie has a sound track that can be heard (false once the sound server is found missing).
+    bool hasSound() const;
+    double volume() const { return m_volume; }
+    // 0 to 1.
+    void setVolume(double volume);
+    bool isMuted() const { return m_muted; }
+    void setMuted(bool muted);
+
     // Frames are scaled (proportions kept) to fit this many pixels; an empty size keeps them full size.
     void setViewSize(QSize pixels);
     // The frame shown, scaled for the view.
@@ -61,20 +81,29 @@ signals:
     // A seek's exact frame is shown.
     void seekFinished(double seconds);
     void finished();
+    void volumeChanged(double volume);
+    void mutedChanged(bool muted);
 
 private:
     struct Worker;
     struct Delivery;
     void deliver(const Delivery &delivery);
+    void startClock();
+    void applyGain();
 
+    AudioOutputBackend *m_audio = nullptr;
+    std::unique_ptr<PlaybackClock> m_clock;
     std::unique_ptr<Worker> m_worker;
+    // Last: its thread stops before the clock it reports to goes.
+    std::unique_ptr<MovieSoundPlayer> m_sound;
+    double m_playbackEnd = 0;
+    double m_volume = 1;
+    bool m_muted = false;
     double m_duration = 0;
     double m_frameRate = 0;
     QSize m_frameSize;
     bool m_playing = false;
     double m_pausedAt = 0;
-    qint64 m_playStartNs = 0;
-    double m_playStartTime = 0;
     quint64 m_seekGeneration = 0;
     quint64 m_shownGeneration = 0;
     QImage m_viewFrame;

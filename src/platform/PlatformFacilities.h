@@ -9,6 +9,7 @@
 namespace quillo {
 
 class AccessibilityFocusBackend;
+class AudioOutputBackend;
 class AudioSourceBackend;
 class DesktopLauncher;
 class DesktopSettingsSource;
@@ -55,11 +56,12 @@ struct PlatformFacilities
     DesktopSettingsSource *desktopSettings = nullptr;
     PermissionBackend *permissions = nullptr;
     LoginItemBackend *loginItem = nullptr;
-    ProcessList *processes = nullptr;    // null: no other program is ever seen running
-    DesktopLauncher *launcher = nullptr; // opens addresses, starts the program again
-    SoundPlayer *sounds = nullptr;       // null: silent
-    FileSharing *sharing = nullptr;      // null: files are not handed to the desktop
-    AudioSourceBackend *audio = nullptr; // null: no sound server; recordings are silent
+    ProcessList *processes = nullptr;          // null: no other program is ever seen running
+    DesktopLauncher *launcher = nullptr;       // opens addresses, starts the program again
+    SoundPlayer *sounds = nullptr;             // null: silent
+    FileSharing *sharing = nullptr;            // null: files are not handed to the desktop
+    AudioSourceBackend *audio = nullptr;       // null: no sound server; recordings are silent
+    AudioOutputBackend *audioOutput = nullptr; // null: movies play silently
     // The desktop's keyring, one for every service that keeps a secret; null: none, no secret is kept.
     SecretStore *secrets = nullptr;
     // Which control of another program has the focus (a password field?) and its caret; null: not known.

@@ -19,7 +19,9 @@ namespace quillo {
 
 PlayerControlsBar::PlayerControlsBar(QWidget *parent)
     : QWidget(parent), m_play(new StyledButton(std::make_unique<IconButtonStyle>(30), {}, this)),
-      m_scrubber(new QSlider(Qt::Horizontal, this)), m_time(new QLabel(this))
+      m_scrubber(new QSlider(Qt::Horizontal, this)), m_time(new QLabel(this)),
+      m_mute(new StyledButton(std::make_unique<IconButtonStyle>(30), {}, this)),
+      m_volume(new QSlider(Qt::Horizontal, this))
 {
     setFixedHeight(40);
     m_play->setSymbol(QStringLiteral("play.fill"));
@@ -36,6 +38,16 @@ PlayerControlsBar::PlayerControlsBar(QWidget *parent)
     layout->addWidget(m_play);
     layout->addWidget(m_scrubber, 1);
     layout->addWidget(m_time);
+    layout->addWidget(m_mute);
+    layout->addWidget(m_volume);
+    m_volume->setRange(0, volumeSteps);
+    m_volume->setValue(volumeSteps);
+    m_volume->setFixedWidth(80);
+    m_volume->setAccessibleName(tr("Volume"));
+    setMuted(false);
+    connect(m_mute, &QAbstractButton::clicked, this, &PlayerControlsBar::muteToggled);
+    connect(m_volume, &QSlider::valueChanged, this,
+            [this](int value) { emit volumeChosen(double(value) / volumeSteps); });
     connect(m_play, &QAbstractButton::clicked, this, &PlayerControlsBar::togglePlay);
     connect(m_scrubber, &QSlider::valueChanged, this, [this](int value) {
         if (m_duration > 0)
@@ -64,6 +76,25 @@ void PlayerControlsBar::setPlaying(bool playing)
     m_play->setSymbol(playing ? QStringLiteral("pause.fill") : QStringLiteral("play.fill"));
     m_play->setToolTip(playing ? tr("Pause (Space)") : tr("Play (Space)"));
     m_play->setAccessibleName(playing ? tr("Pause") : tr("Play"));
+}
+
+void PlayerControlsBar::setVolume(double volume)
+{
+    const QSignalBlocker quiet(m_volume);
+    m_volume->setValue(int(std::lround(volume * volumeSteps)));
+}
+
+void PlayerControlsBar::setMuted(bool muted)
+{
+    m_mute->setSymbol(muted ? QStringLiteral("speaker.slash.fill") : QStringLiteral("speaker.wave.2.fill"));
+    m_mute->setToolTip(muted ? tr("Unmute") : tr("Mute"));
+    m_mute->setAccessibleName(muted ? tr("Unmute") : tr("Mute"));
+}
+
+void PlayerControlsBar::setSoundShown(bool shown)
+{
+    m_mute->setVisible(shown);
+    m_volume->setVisible(shown);
 }
 
 QString PlayerControlsBar::formatTime(double seconds)

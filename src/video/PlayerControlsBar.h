@@ -11,21 +11,29 @@ namespace quillo {
 
 class StyledButton;
 
-// The player's floating controls: play or pause, the scrubber and the time ("0:04 / 1:10").
+// The player's floating controls: play or pause, the scrubber, the time ("0:04 / 1:10") and, for a movie with
+// sound, mute and volume.
 class PlayerControlsBar : public QWidget
 {
     Q_OBJECT
 
 public:
     static constexpr int scrubberSteps = 10000;
+    static constexpr int volumeSteps = 100;
 
     explicit PlayerControlsBar(QWidget *parent = nullptr);
 
     void setDuration(double seconds);
     void setPosition(double seconds);
     void setPlaying(bool playing);
+    // 0 to 1.
+    void setVolume(double volume);
+    void setMuted(bool muted);
+    void setSoundShown(bool shown);
     StyledButton *playButton() const { return m_play; }
     QSlider *scrubber() const { return m_scrubber; }
+    StyledButton *muteButton() const { return m_mute; }
+    QSlider *volumeSlider() const { return m_volume; }
     QString timeText() const;
     // "m:ss", or "h:mm:ss" from an hour on.
     static QString formatTime(double seconds);
@@ -33,6 +41,8 @@ public:
 signals:
     void togglePlay();
     void scrubbed(double seconds);
+    void volumeChosen(double volume);
+    void muteToggled();
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -41,6 +51,8 @@ private:
     StyledButton *m_play;
     QSlider *m_scrubber;
     QLabel *m_time;
+    StyledButton *m_mute;
+    QSlider *m_volume;
     double m_duration = 0;
     double m_position = 0;
 };

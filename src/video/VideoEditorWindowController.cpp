@@ -57,7 +57,7 @@ VideoEditorWindowController::VideoEditorWindowController(const QString &path, co
     if (m_isGIF) {
         stage = new GifStage(path);
     } else {
-        m_player = new MoviePlayer(this);
+        m_player = new MoviePlayer(needs.audio, this);
         m_document = new VideoAnnotationDocument(needs.editorSettings, needs.pointScale, this);
         m_playerView = new VideoPlayerView(*m_player);
         stage = m_playerView;
@@ -154,6 +154,10 @@ void VideoEditorWindowController::configurePlayer()
     connect(m_playerView, &VideoPlayerView::togglePlayRequested, this,
             &VideoEditorWindowController::togglePlay);
     connect(m_playerView, &VideoPlayerView::seekRequested, this, &VideoEditorWindowController::seek);
+    connect(m_playerView, &VideoPlayerView::trimChanged, this, [this] {
+        const std::optional<Range> kept = trimRange();
+        m_player->setPlaybackEnd(kept ? kept->second : m_player->duration());
+    });
     connect(m_document, &VideoAnnotationDocument::redactProgressChanged, this,
             &VideoEditorWindowController::showRedactProgress);
     connect(m_document, &VideoAnnotationDocument::durationChanged, this,
@@ -175,8 +179,11 @@ void VideoEditorWindowController::togglePlay()
     if (m_player->isPlaying()) {
         m_player->pause();
     } else {
-        if (m_document->duration() > 0 && m_player->position() >= m_document->duration() - endSlack)
-            seek(0);
+        // Playing stays inside the kept range: at its end it starts again from its start.
+        const std::optional<Range> kept = trimRange();
+        const double end = kept ? kept->second : m_document->duration();
+        if (m_document->duration() > 0 && m_player->position() >= end - endSlack)
+            seek(kept ? kept->first : 0);
         m_player->play();
     }
     m_document->setIsPlaying(m_player->isPlaying());

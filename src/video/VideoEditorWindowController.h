@@ -19,6 +19,7 @@
 
 namespace quillo {
 
+class AudioOutputBackend;
 class UploadService;
 
 class CapturePreferences;
@@ -62,6 +63,7 @@ public:
         VideoRedactor::Detector detector = {}; // empty: the detection the settings ask for
         std::function<UploadService *()> uploads = {}; // empty or null: Upload stays disabled
         const EditorPreferences *editor = nullptr;     // colour names and favourite inks; null: none
+        AudioOutputBackend *audio = nullptr;           // null: movies play silently
     };
 
     // A play press this close to the end starts over.

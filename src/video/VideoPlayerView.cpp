@@ -34,6 +34,7 @@ VideoPlayerView::VideoPlayerView(MoviePlayer &player, QWidget *parent)
     connect(&player, &MoviePlayer::frameChanged, this, [this] {
         // The movie may be opened after the view was made.
         m_controls->setDuration(m_player.duration());
+        m_controls->setSoundShown(m_player.hasSound());
         update(pictureRect());
         if (!m_player.isPlaying())
             m_controls->setPosition(m_player.position());
@@ -47,6 +48,19 @@ VideoPlayerView::VideoPlayerView(MoviePlayer &player, QWidget *parent)
             m_clock.stop();
         showControlsAsNeeded();
     });
+    m_controls->setSoundShown(player.hasSound());
+    m_controls->setVolume(player.volume());
+    m_controls->setMuted(player.isMuted());
+    connect(m_controls, &PlayerControlsBar::volumeChosen, this, [this](double volume) {
+        m_player.setVolume(volume);
+        // Moving the slider up is asking to hear it.
+        if (volume > 0)
+            m_player.setMuted(false);
+    });
+    connect(m_controls, &PlayerControlsBar::muteToggled, this,
+            [this] { m_player.setMuted(!m_player.isMuted()); });
+    connect(&player, &MoviePlayer::volumeChanged, m_controls, &PlayerControlsBar::setVolume);
+    connect(&player, &MoviePlayer::mutedChanged, m_controls, &PlayerControlsBar::setMuted);
     connect(m_controls, &PlayerControlsBar::togglePlay, this, &VideoPlayerView::togglePlayRequested);
     connect(m_controls, &PlayerControlsBar::scrubbed, this, &VideoPlayerView::seekRequested);
     connect(m_trimBar, &TrimBar::handleMoved, this, &VideoPlayerView::seekRequested);

@@ -54,7 +54,8 @@ VideoEditorWindowController::Needs VideoEditorFixture::needs()
             .mediaFolder = mediaFolder(),
             .detector = detector,
             .uploads = [this] { return uploads; },
-            .editor = &prefs.editor()};
+            .editor = &prefs.editor(),
+            .audio = audio};
 }
 
 VideoEditorWindowController *VideoEditorFixture::open(const QString &path)

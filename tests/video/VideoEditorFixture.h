@@ -39,7 +39,8 @@ public:
     ManualScheduler scheduler;
     ClipboardWriter clipboard;
     VideoRedactor::Detector detector;
-    UploadService *uploads = nullptr; // none: Upload stays disabled
+    UploadService *uploads = nullptr;    // none: Upload stays disabled
+    AudioOutputBackend *audio = nullptr; // none: movies play silently
     QStringList toasts;
     std::vector<std::unique_ptr<QWidget>> windows;
 };

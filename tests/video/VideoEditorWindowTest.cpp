@@ -3,12 +3,14 @@
 #include "video/VideoEditorWindow.h"
 #include "media/MovieFixture.h"
 #include "media/MoviePlayer.h"
+#include "support/PacedAudioOutput.h"
 #include "support/WaitUntil.h"
 #include "ui/StyledButton.h"
 #include "video/GifStage.h"
 #include "video/PlayerControlsBar.h"
 #include "video/TrimBar.h"
 #include "video/VideoAnnotationDocument.h"
+#include "video/VideoClips.h"
 #include "video/VideoEditorFixture.h"
 #include "video/VideoEditors.h"
 #include "video/VideoPlayerView.h"
@@ -16,6 +18,7 @@
 #include <QLineEdit>
 #include <QMovie>
 #include <QSignalSpy>
+#include <QSlider>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -289,6 +292,82 @@ TEST_F(VideoPlayerWindowTest, ClosingWhilePlayingPausesFirst)
     EXPECT_FALSE(player.isPlaying());
     ASSERT_TRUE(playingWhenHidden);
     EXPECT_TRUE(*playingWhenHidden);
+}
+
+// Playing stays inside the kept range: it stops at its end, and playing from there starts at its start.
+TEST_F(VideoPlayerWindowTest, PlayingStaysInsideTheTrimmedRange)
+{
+    MoviePlayer &player = *editor->player();
+    click(window->button(Action::trim));
+    TrimBar &bar = *editor->playerView()->trimBar();
+    const int y = bar.trackRect().center().y();
+    QTest::mousePress(&bar, Qt::LeftButton, {}, QPoint(bar.xFor(3.0) + TrimBar::handleWidth / 2, y));
+    QTest::mouseMove(&bar, QPoint(bar.xFor(1.0), y));
+    QTest::mouseRelease(&bar, Qt::LeftButton, {}, QPoint(bar.xFor(1.0), y));
+    QTest::keyClick(window, Qt::Key_Return);
+    ASSERT_TRUE(editor->trimRange());
+    const double end = editor->trimRange()->second;
+    EXPECT_DOUBLE_EQ(player.playbackEnd(), end);
+
+    editor->seek(end - 0.3);
+    QSignalSpy finished(&player, &MoviePlayer::finished);
+    QTest::keyClick(window, Qt::Key_Space);
+    ASSERT_TRUE(waitUntil([&] { return finished.size() == 1; }));
+    EXPECT_DOUBLE_EQ(player.position(), end);
+    QTest::keyClick(window, Qt::Key_Space);
+    EXPECT_TRUE(player.isPlaying());
+    EXPECT_LT(player.position(), 0.2) << "starts again at the range's start";
+}
+
+// The floating bar's mute button and volume slider reach the sound; a movie without sound shows neither.
+TEST(VideoSoundControlsTest, MuteAndVolumeReachTheSound)
+{
+    VideoEditorFixture fixture;
+    test::PacedAudioOutput output;
+    fixture.audio = &output;
+    const QString toned = fixture.dir.filePath(QStringLiteral("toned.mp4"));
+    ASSERT_TRUE(test::VideoClips::withTone(fixture.greysMovie(), toned));
+    VideoEditorWindowController *silent = fixture.open(fixture.greysMovie());
+    VideoEditorWindowController *editor = fixture.open(toned);
+    showAndWait(silent->window());
+    showAndWait(editor->window());
+    EXPECT_FALSE(silent->playerView()->controls()->muteButton()->isVisible());
+    EXPECT_FALSE(silent->playerView()->controls()->volumeSlider()->isVisible());
+
+    PlayerControlsBar &controls = *editor->playerView()->controls();
+    MoviePlayer &player = *editor->player();
+    ASSERT_TRUE(waitUntil([&] { return settled(player); }));
+    click(controls.muteButton());
+    EXPECT_TRUE(player.isMuted());
+    EXPECT_EQ(controls.muteButton()->accessibleName(), QStringLiteral("Unmute"));
+    click(controls.playButton());
+    ASSERT_TRUE(waitUntil([&] { return output.writes() > 10; }));
+    EXPECT_EQ(output.takePeak(), 0.0f) << "muted, yet the sound went out";
+
+    // The bar hides while the movie plays (offscreen there is no pointer to hover it): paused, it is back.
+    QTest::keyClick(editor->window(), Qt::Key_Space);
+    click(controls.muteButton());
+    EXPECT_FALSE(player.isMuted());
+    QTest::keyClick(editor->window(), Qt::Key_Space);
+    output.takePeak();
+    const int before = output.writes();
+    ASSERT_TRUE(waitUntil([&] { return output.writes() > before + 10; }));
+    const float full = output.takePeak();
+    EXPECT_GT(full, 0.05f);
+
+    // The slider to its middle: a quarter of the loudness (heard on a square law).
+    QSlider &volume = *controls.volumeSlider();
+    volume.setFocus(Qt::TabFocusReason);
+    for (int i = 0; i < 5; ++i)
+        QTest::keyClick(&volume, Qt::Key_PageDown);
+    EXPECT_DOUBLE_EQ(player.volume(), 0.5);
+    output.takePeak();
+    const int later = output.writes();
+    ASSERT_TRUE(waitUntil([&] { return output.writes() > later + 10; }));
+    output.takePeak();
+    const int settledWrites = output.writes();
+    ASSERT_TRUE(waitUntil([&] { return output.writes() > settledWrites + 10; }));
+    EXPECT_NEAR(output.takePeak(), full / 4, full / 10);
 }
 
 } // namespace
