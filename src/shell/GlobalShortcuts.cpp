@@ -54,8 +54,12 @@ QString titleOf(const QString &identifier)
 GlobalShortcuts::GlobalShortcuts(DefaultsStore &store, GlobalShortcutBackend *backend, QObject *parent)
     : QObject(parent), m_store(store), m_backend(backend && backend->available() ? backend : nullptr)
 {
-    if (m_backend)
-        m_backend->setPressHandler([this](const QString &identifier) { onPressed(identifier); });
+    if (!m_backend)
+        return;
+    m_backend->setPressHandler([this](const QString &identifier) { onPressed(identifier); });
+    // The desktop's text of a trigger is what menus and recorders show: a change there is a change of
+    // the binding as the user sees it.
+    m_backend->setTriggersChangedHandler([this] { emit shortcutsChanged(); });
 }
 
 GlobalShortcuts::~GlobalShortcuts()
@@ -64,6 +68,7 @@ GlobalShortcuts::~GlobalShortcuts()
         return;
     releaseAll();
     m_backend->setPressHandler({});
+    m_backend->setTriggersChangedHandler({});
 }
 
 QString GlobalShortcuts::storageKey(const QString &identifier)
