@@ -204,7 +204,7 @@ void ShortcutRecorder::handleKey(int key, Qt::KeyboardModifiers modifiers, quint
     // settles clashes itself (the checker finds none there) and has the last word on the key.
     if (m_checker.conflicts(*chord))
         emit message(systemConflictMessage());
-    else if (m_shortcuts.boundByDesktop())
+    else if (m_shortcuts.boundByDesktop() && !m_shortcuts.isRefused(m_name))
         emit message(proposedToDesktopMessage());
     endSession();
 }

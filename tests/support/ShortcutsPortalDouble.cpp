@@ -106,7 +106,8 @@ public slots:
         ShortcutList answered;
         for (const Shortcut &shortcut : shortcuts) {
             const QString description = shortcut.properties.value(QStringLiteral("description")).toString();
-            const QString preferred = shortcut.properties.value(QStringLiteral("preferred_trigger")).toString();
+            const QString preferred =
+                shortcut.properties.value(QStringLiteral("preferred_trigger")).toString();
             std::printf("bind %d %s\t%s\t%s\n", m_binds, qPrintable(shortcut.id), qPrintable(description),
                         qPrintable(preferred));
             QVariantMap properties{{QStringLiteral("description"), description},
@@ -146,7 +147,10 @@ public:
     explicit Control(Portal &portal) : m_portal(portal) {}
 
 public slots:
-    bool Press(const QString &id, qulonglong timestamp) { return key(QStringLiteral("Activated"), id, timestamp); }
+    bool Press(const QString &id, qulonglong timestamp)
+    {
+        return key(QStringLiteral("Activated"), id, timestamp);
+    }
     bool Release(const QString &id, qulonglong timestamp)
     {
         return key(QStringLiteral("Deactivated"), id, timestamp);
@@ -158,8 +162,9 @@ public slots:
         QVariantMap &properties = m_portal.shortcut(id);
         properties.insert(QStringLiteral("trigger_description"), text);
         const ShortcutList changed{{id, properties}};
-        m_portal.send(QStringLiteral("ShortcutsChanged"),
-                      {QVariant::fromValue(QDBusObjectPath(m_portal.session())), QVariant::fromValue(changed)});
+        m_portal.send(
+            QStringLiteral("ShortcutsChanged"),
+            {QVariant::fromValue(QDBusObjectPath(m_portal.session())), QVariant::fromValue(changed)});
         return true;
     }
 
@@ -168,8 +173,8 @@ private:
     {
         if (m_portal.session().isEmpty())
             return false;
-        m_portal.send(member, {QVariant::fromValue(QDBusObjectPath(m_portal.session())), id, timestamp,
-                               QVariantMap()});
+        m_portal.send(
+            member, {QVariant::fromValue(QDBusObjectPath(m_portal.session())), id, timestamp, QVariantMap()});
         return true;
     }
 
@@ -195,7 +200,8 @@ int main(int argc, char **argv)
                             QDBusConnection::ExportAllSlots | QDBusConnection::ExportAllProperties) ||
         !bus.registerObject(QStringLiteral("/control"), &control, QDBusConnection::ExportAllSlots) ||
         !bus.registerService(args[1])) {
-        std::fprintf(stderr, "cannot serve %s: %s\n", qPrintable(args[1]), qPrintable(bus.lastError().message()));
+        std::fprintf(stderr, "cannot serve %s: %s\n", qPrintable(args[1]),
+                     qPrintable(bus.lastError().message()));
         return 1;
     }
     return app.exec();

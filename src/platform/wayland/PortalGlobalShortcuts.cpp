@@ -144,24 +144,20 @@ void PortalGlobalShortcuts::scheduleRebind()
 
 void PortalGlobalShortcuts::subscribe()
 {
-    if (m_subscribed)
-        return;
-    // Made when the first binding goes out, not in the constructor: made that early, while the
-    // application starts, QtDBus refused the subscription (connect() answered false) and every press was
-    // lost. Without the portal's name, as Qt would filter by the owner it saw then; fromPortal() checks
-    // the sender instead.
-    const bool activated =
-        m_bus.connect(QString(), objectPath, shortcutsInterface, QStringLiteral("Activated"), this,
-                      SLOT(onActivated(QDBusObjectPath, QString, qulonglong, QVariantMap)));
-    const bool deactivated =
-        m_bus.connect(QString(), objectPath, shortcutsInterface, QStringLiteral("Deactivated"), this,
-                      SLOT(onDeactivated(QDBusObjectPath, QString, qulonglong, QVariantMap)));
-    const bool changed =
-        m_bus.connect(QString(), objectPath, shortcutsInterface, QStringLiteral("ShortcutsChanged"), this,
-                      SLOT(onShortcutsChanged(QDBusObjectPath, QList<quillo::PortalShortcut>)));
-    m_subscribed = activated && deactivated && changed;
-    if (!m_subscribed)
-        qCWarning(lcPlatform) << "Quillo: cannot follow the global-shortcuts portal's presses yet";
+    // Tried again at each binding until each holds: a subscription made before our connection had been
+    // used (while the application starts) was refused without a word (connect() answered false), and
+    // every press was lost. Without the portal's name, as Qt would filter by the owner it saw then;
+    // fromPortal() checks the sender instead.
+    const auto follow = [this](bool &done, const char *member, const char *slot) {
+        if (!done)
+            done = m_bus.connect(QString(), objectPath, shortcutsInterface, QString::fromLatin1(member), this,
+                                 slot);
+    };
+    follow(m_following[0], "Activated", SLOT(onActivated(QDBusObjectPath, QString, qulonglong, QVariantMap)));
+    follow(m_following[1], "Deactivated",
+           SLOT(onDeactivated(QDBusObjectPath, QString, qulonglong, QVariantMap)));
+    follow(m_following[2], "ShortcutsChanged",
+           SLOT(onShortcutsChanged(QDBusObjectPath, QList<quillo::PortalShortcut>)));
 }
 
 void PortalGlobalShortcuts::rebind()
@@ -188,6 +184,7 @@ void PortalGlobalShortcuts::rebind()
                 return;
             }
             m_session = session;
+            subscribe();
             watchSession(true);
             bind(generation);
         });

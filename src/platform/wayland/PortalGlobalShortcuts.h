@@ -74,7 +74,7 @@ private:
     using Answer = std::function<void(uint response, const QVariantMap &results)>;
 
     void scheduleRebind();
-    // Follows Activated, Deactivated and ShortcutsChanged, once.
+    // Follows Activated, Deactivated and ShortcutsChanged, each once.
     void subscribe();
     void rebind();
     void bind(quint64 generation);
@@ -101,8 +101,8 @@ private:
     QHash<QString, qulonglong> m_down;
     QHash<QString, Answer> m_requests; // by request path
     QString m_session;
-    QString m_portalOwner; // the portal's unique name on the bus; empty until asked
-    bool m_subscribed = false;
+    QString m_portalOwner;                       // the portal's unique name on the bus; empty until asked
+    bool m_following[3] = {false, false, false}; // Activated, Deactivated, ShortcutsChanged
     quint64 m_generation = 0;
     quint64 m_serial = 0;
     QTimer m_rebindTimer;
