@@ -2,11 +2,14 @@
 # SPDX-FileCopyrightText: Quillo contributors
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Runs a command inside a private Wayland session (headless sway with Xwayland) and tears it down afterwards.
-#   wl-session.sh [--outputs 2] [--scale2] [--xdpw-preload LIB] CMD...
+#   wl-session.sh [--outputs 2] [--scale2] [--xdpw-preload LIB] [--shortcuts-double BIN] CMD...
 #     --outputs 2   a second output (1280x720 points) right of the first (1920x1080)
 #     --scale2      the second output at scale 2 (2560x1440 pixels); implies --outputs 2
 #     --xdpw-preload LIB   preloads LIB into the wlr portal (the tests' shim that lets it stream from
 #                   sway's software renderer; without it every screencast Start fails)
+#     --shortcuts-double BIN   BIN (tests/support's quillo-shortcuts-portal-double) serves the desktop's
+#                   side of the GlobalShortcuts portal behind xdg-desktop-portal, as on a desktop that binds
+#                   keys for its programs; its bindings are written to $WL_SESSION_DIR/shortcuts-double.log
 # The wlr portal shares the first output without a chooser.
 # The command gets WAYLAND_DISPLAY (absolute), its own XDG_RUNTIME_DIR, SWAYSOCK, DISPLAY (Xwayland),
 # XDG_CURRENT_DESKTOP=sway, a private D-Bus session bus with PipeWire, WirePlumber and the desktop portals
@@ -38,6 +41,19 @@ if [ "${WL_SESSION_STAGE:-}" = "bus" ]; then
     fi
     pids+=($!)
     unset WL_SESSION_XDPW_PRELOAD
+    # Served before the portal starts, so that the portal finds it there.
+    if [ -n "${WL_SESSION_SHORTCUTS_DOUBLE:-}" ]; then
+        "$WL_SESSION_SHORTCUTS_DOUBLE" org.freedesktop.impl.portal.desktop.quillotest \
+            >"$WL_SESSION_DIR/shortcuts-double.log" 2>&1 &
+        pids+=($!)
+        for _ in $(seq 1 100); do
+            if dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
+                org.freedesktop.DBus.NameHasOwner string:org.freedesktop.impl.portal.desktop.quillotest 2>/dev/null |
+                grep -q 'boolean true'; then break; fi
+            sleep 0.1
+        done
+    fi
+    unset WL_SESSION_SHORTCUTS_DOUBLE
     /usr/libexec/xdg-desktop-portal >"$WL_SESSION_DIR/portal.log" 2>&1 &
     pids+=($!)
     for _ in $(seq 1 100); do
@@ -56,17 +72,19 @@ fi
 outputs=1
 scale2=0
 xdpw_preload=
+shortcuts_double=
 while [ $# -gt 0 ]; do
     case "$1" in
         --outputs) outputs=$2; shift 2 ;;
         --scale2) scale2=1; outputs=2; shift ;;
         --xdpw-preload) xdpw_preload=$(realpath "$2"); shift 2 ;;
+        --shortcuts-double) shortcuts_double=$(realpath "$2"); shift 2 ;;
         --) shift; break ;;
-        -*) echo "usage: wl-session.sh [--outputs 2] [--scale2] [--xdpw-preload LIB] CMD..." >&2; exit 2 ;;
+        -*) echo "usage: wl-session.sh [--outputs 2] [--scale2] [--xdpw-preload LIB] [--shortcuts-double BIN] CMD..." >&2; exit 2 ;;
         *) break ;;
     esac
 done
-if [ $# -eq 0 ]; then echo "usage: wl-session.sh [--outputs 2] [--scale2] [--xdpw-preload LIB] CMD..." >&2; exit 2; fi
+if [ $# -eq 0 ]; then echo "usage: wl-session.sh [--outputs 2] [--scale2] [--xdpw-preload LIB] [--shortcuts-double BIN] CMD..." >&2; exit 2; fi
 
 work=$(mktemp -d)
 chmod 700 "$work"
@@ -134,6 +152,10 @@ for p in wlr gtk; do
     if [ -f "/usr/share/xdg-desktop-portal/portals/$p.portal" ]; then cp "/usr/share/xdg-desktop-portal/portals/$p.portal" "$work/portals/"; fi
 done
 if [ -f "$work/portals/gtk.portal" ]; then sed -i -e 's/^UseIn=.*/&;sway/' "$work/portals/gtk.portal"; fi
+if [ -n "$shortcuts_double" ]; then
+    printf '[portal]\nDBusName=org.freedesktop.impl.portal.desktop.quillotest\nInterfaces=org.freedesktop.impl.portal.GlobalShortcuts;\nUseIn=sway\n' \
+        >"$work/portals/quillotest.portal"
+fi
 if [ -d "$here/../tests/support/portals" ]; then
     cp "$here"/../tests/support/portals/*.portal "$work/portals/" 2>/dev/null || true
 fi
@@ -148,6 +170,7 @@ export XDG_DESKTOP_PORTAL_DIR="$work/portals"
 export WL_SESSION_DIR="$work"
 export QT_QPA_PLATFORM=wayland
 export WL_SESSION_XDPW_PRELOAD="$xdpw_preload"
+export WL_SESSION_SHORTCUTS_DOUBLE="$shortcuts_double"
 set +e
 WL_SESSION_STAGE=bus dbus-run-session -- "$0" "$@"
 status=$?

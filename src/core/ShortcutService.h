@@ -59,6 +59,9 @@ public:
     virtual QString command(const QString &) const { return {}; }
     // The same as a line of a sway configuration, with the current binding's keys; empty when unbound.
     virtual QString swayBinding(const QString &) const { return {}; }
+    // The desktop binds the keys (and shows or changes them in its own settings); what a recorder stores
+    // is proposed to it.
+    virtual bool boundByDesktop() const { return false; }
     // Opens the desktop's keyboard-shortcut settings; false when there is none to open.
     virtual bool openDesktopShortcutSettings() = 0;
 

@@ -19,6 +19,7 @@ class GlobalShortcutBackend
 {
 public:
     using PressHandler = std::function<void(const QString &id)>;
+    using TriggersChangedHandler = std::function<void()>;
     // taken false: another program holds the keys, or the key does not exist on this keyboard.
     using GrabCompletion = std::function<void(bool taken)>;
 
@@ -49,6 +50,9 @@ public:
     virtual void offerUnbound(const QString &) {}
     // The desktop's text for the trigger of id; empty when it named none.
     virtual QString triggerText(const QString &) const { return {}; }
+    // Runs on the main thread whenever the desktop's text for some trigger changed (a new binding, or the
+    // user changed a key in the desktop's settings).
+    virtual void setTriggersChangedHandler(TriggersChangedHandler) {}
 };
 
 } // namespace quillo

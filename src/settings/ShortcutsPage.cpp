@@ -60,6 +60,8 @@ ShortcutsPage::ShortcutsPage(const SettingsPageContext &context, QWidget *parent
         m_commandNote->setWordWrap(true);
         layout->addWidget(m_commandNote);
     }
+    if (!byCommand && m_shortcuts.boundByDesktop())
+        layout->addWidget(makeDesktopNote());
     const std::pair<QString, ShortcutService::Group> groups[] = {
         {tr("Capture"), ShortcutService::Group::capture},
         {tr("Recording"), ShortcutService::Group::recording},
@@ -114,6 +116,33 @@ QWidget *ShortcutsPage::makeCommandControl(const QString &command)
     });
     row->addWidget(copy);
     return control;
+}
+
+QWidget *ShortcutsPage::makeDesktopNote()
+{
+    auto *note = new QWidget(this);
+    auto *column = new QVBoxLayout(note);
+    column->setContentsMargins(0, 0, 0, 16);
+    column->setSpacing(8);
+    m_desktopNote = new SettingsText(
+        tr("The desktop binds these shortcuts: each shows the keys the desktop gave it. Change them in the "
+           "desktop's keyboard settings; keys recorded here are proposed to the desktop, which may ask you "
+           "first."),
+        Theme::captionFont(), &Theme::textSecondary, note);
+    m_desktopNote->setWordWrap(true);
+    column->addWidget(m_desktopNote);
+    auto *buttons = new QHBoxLayout;
+    auto *open = new StyledButton(std::make_unique<GhostButtonStyle>(8, 26, true),
+                                  tr("Open Keyboard Shortcuts"), note);
+    open->setObjectName(QStringLiteral("openDesktopShortcuts"));
+    connect(open, &StyledButton::clicked, this, [this] {
+        if (!m_shortcuts.openDesktopShortcutSettings())
+            m_toast.show(tr("This desktop has no keyboard settings to open"));
+    });
+    buttons->addWidget(open);
+    buttons->addStretch(1);
+    column->addLayout(buttons);
+    return note;
 }
 
 std::optional<SettingsShell::Subsystem> ShortcutsPage::subsystemOf(const QString &identifier)

@@ -35,6 +35,8 @@ public:
     StyledButton *restoreButton() const { return m_restore; }
     // Shown where the desktop binds keys to our commands; null elsewhere.
     QLabel *commandNote() const { return m_commandNote; }
+    // Shown where the desktop binds the keys for us (and says where to change them); null elsewhere.
+    QLabel *desktopNote() const { return m_desktopNote; }
 
     void restoreDefaults();
     void refreshState();
@@ -46,6 +48,8 @@ private:
     void showState();
     // The command of a shortcut, selectable, with a button that copies it.
     QWidget *makeCommandControl(const QString &command);
+    // The note on keys the desktop binds, with the button that opens its keyboard settings.
+    QWidget *makeDesktopNote();
 
     ShortcutService &m_shortcuts;
     ToastCenter &m_toast;
@@ -54,6 +58,7 @@ private:
     ConflictBanner *m_competitorBanner;
     StyledButton *m_restore;
     QLabel *m_commandNote = nullptr;
+    QLabel *m_desktopNote = nullptr;
     QTimer m_refresh;
 };
 

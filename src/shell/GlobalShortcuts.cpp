@@ -54,8 +54,12 @@ QString titleOf(const QString &identifier)
 GlobalShortcuts::GlobalShortcuts(DefaultsStore &store, GlobalShortcutBackend *backend, QObject *parent)
     : QObject(parent), m_store(store), m_backend(backend && backend->available() ? backend : nullptr)
 {
-    if (m_backend)
-        m_backend->setPressHandler([this](const QString &identifier) { onPressed(identifier); });
+    if (!m_backend)
+        return;
+    m_backend->setPressHandler([this](const QString &identifier) { onPressed(identifier); });
+    // The desktop's text of a trigger is what menus and recorders show: a change there is a change of
+    // the binding as the user sees it.
+    m_backend->setTriggersChangedHandler([this] { emit shortcutsChanged(); });
 }
 
 GlobalShortcuts::~GlobalShortcuts()
@@ -64,6 +68,7 @@ GlobalShortcuts::~GlobalShortcuts()
         return;
     releaseAll();
     m_backend->setPressHandler({});
+    m_backend->setTriggersChangedHandler({});
 }
 
 QString GlobalShortcuts::storageKey(const QString &identifier)
@@ -169,8 +174,10 @@ void GlobalShortcuts::regrab(const ShortcutName &name)
     }
     m_backend->release(name.identifier);
     ++m_grabAttempts[name.identifier];
-    // While suspended, what the last grab found stays known (a menu open meanwhile still warns).
-    if (!m_enabled)
+    // While suspended, what the last grab found stays known (a menu open meanwhile still warns). A desktop
+    // that binds the keys keeps them while we are suspended, and nothing is bound again on resuming: a
+    // change made meanwhile (a recorder suspends us while it records) goes to it at once.
+    if (!m_enabled && !m_backend->boundByDesktop())
         return;
     const bool wasRefused = m_refused.remove(name.identifier);
     const auto chord = binding(name);
@@ -196,7 +203,8 @@ void GlobalShortcuts::onGrabFinished(const QString &identifier, quint64 attempt,
     // The desktop may name the trigger its own way, or have let the user choose another.
     if (taken && m_backend->boundByDesktop() && m_grabAttempts.value(identifier) == attempt)
         emit shortcutsChanged();
-    if (taken || !m_enabled || m_grabAttempts.value(identifier) != attempt ||
+    const bool suspended = !m_enabled && !m_backend->boundByDesktop();
+    if (taken || suspended || m_grabAttempts.value(identifier) != attempt ||
         !m_registrations.contains(identifier))
         return;
     m_refused.insert(identifier);

@@ -53,6 +53,22 @@ QString ShortcutRecorder::heldByOtherProgramMessage()
     return tr("Already used by another application");
 }
 
+QString ShortcutRecorder::proposedToDesktopMessage()
+{
+    return tr("Proposed to the desktop — it may ask you first, and its keyboard settings keep the final key");
+}
+
+QString ShortcutRecorder::notTakenByDesktopMessage()
+{
+    return tr("The desktop did not take this shortcut — set it in the desktop's keyboard settings");
+}
+
+QString ShortcutRecorder::desktopBindingTip()
+{
+    return tr("The desktop binds this shortcut. Change it in the desktop's keyboard settings, or record keys "
+              "here to propose them.");
+}
+
 ShortcutRecorder::ShortcutRecorder(GlobalShortcuts &shortcuts, const SystemShortcutChecker &checker,
                                    ShortcutName name, bool large, QWidget *parent)
     : QWidget(parent), m_shortcuts(shortcuts), m_checker(checker), m_name(std::move(name)), m_large(large),
@@ -62,10 +78,13 @@ ShortcutRecorder::ShortcutRecorder(GlobalShortcuts &shortcuts, const SystemShort
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     setCursor(Qt::PointingHandCursor);
     setAccessibleName(tr("Shortcut"));
+    if (m_shortcuts.boundByDesktop())
+        setToolTip(desktopBindingTip());
     connect(&m_shortcuts, &GlobalShortcuts::shortcutsChanged, this, &ShortcutRecorder::reload);
     connect(&m_shortcuts, &GlobalShortcuts::grabRefused, this, [this](const QString &identifier) {
         if (identifier == m_name.identifier)
-            emit message(heldByOtherProgramMessage());
+            emit message(m_shortcuts.boundByDesktop() ? notTakenByDesktopMessage()
+                                                      : heldByOtherProgramMessage());
     });
     reload();
 }
@@ -80,9 +99,9 @@ QString ShortcutRecorder::labelText() const
 {
     if (m_recording)
         return tr("Type shortcut…");
-    if (m_shortcut)
-        return GlobalShortcuts::displayText(*m_shortcut);
-    return tr("Record shortcut");
+    // Where the desktop binds the keys, its own text of the trigger it bound (ours until it answers).
+    const QString bound = m_shortcuts.bindingText(m_name);
+    return bound.isEmpty() ? tr("Record shortcut") : bound;
 }
 
 bool ShortcutRecorder::showsClearButton() const
@@ -181,9 +200,12 @@ void ShortcutRecorder::handleKey(int key, Qt::KeyboardModifiers modifiers, quint
     }
     m_shortcuts.setBinding(m_name, chord);
     m_shortcut = chord;
-    // Stored anyway: the user may prefer to switch the desktop's key off.
+    // Stored anyway: the user may prefer to switch the desktop's key off. A desktop that binds our keys
+    // settles clashes itself (the checker finds none there) and has the last word on the key.
     if (m_checker.conflicts(*chord))
         emit message(systemConflictMessage());
+    else if (m_shortcuts.boundByDesktop() && !m_shortcuts.isRefused(m_name))
+        emit message(proposedToDesktopMessage());
     endSession();
 }
 
@@ -208,7 +230,8 @@ void ShortcutRecorder::setRecordingProgress(qreal progress)
 
 void ShortcutRecorder::updateAccessibility()
 {
-    setAccessibleDescription(m_shortcut ? GlobalShortcuts::displayText(*m_shortcut) : tr("None"));
+    const QString bound = m_shortcuts.bindingText(m_name);
+    setAccessibleDescription(bound.isEmpty() ? tr("None") : bound);
 }
 
 QFont ShortcutRecorder::labelFont() const

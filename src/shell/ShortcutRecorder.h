@@ -21,7 +21,8 @@ class SystemShortcutChecker;
 
 // The capsule control that binds one global shortcut. Clicked, it records the next key combination, checks
 // it, and stores it; the shortcuts stay suspended while it records. Refusals and warnings go out through
-// message() (the owner shows them). Disable it with setEnabled(false).
+// message() (the owner shows them). Disable it with setEnabled(false). Where the desktop binds the keys,
+// the capsule shows the desktop's own text of the trigger, and a recorded key is proposed to the desktop.
 class ShortcutRecorder : public QWidget
 {
     Q_OBJECT
@@ -33,6 +34,10 @@ public:
     static QString alreadyUsedMessage(const QString &title);
     static QString systemConflictMessage();
     static QString heldByOtherProgramMessage();
+    // Where the desktop binds the keys: a recorded key is only a proposal, and a refusal is the desktop's.
+    static QString proposedToDesktopMessage();
+    static QString notTakenByDesktopMessage();
+    static QString desktopBindingTip();
 
     ShortcutRecorder(GlobalShortcuts &shortcuts, const SystemShortcutChecker &checker, ShortcutName name,
                      bool large = false, QWidget *parent = nullptr);

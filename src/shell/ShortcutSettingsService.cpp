@@ -81,6 +81,10 @@ bool ShortcutSettingsService::hasDesktopConflict() const
 
 QStringList ShortcutSettingsService::refusedTitles() const
 {
+    // What a desktop that binds our keys declined is its own choice, not another program's hold; each
+    // recorder says so on its row.
+    if (m_shortcuts.boundByDesktop())
+        return {};
     QStringList titles;
     for (const Hotkeys::Entry &entry : Hotkeys::allEntries()) {
         if (m_shortcuts.isRefused(entry.name))
@@ -102,6 +106,11 @@ QString ShortcutSettingsService::runningCompetitor() const
 void ShortcutSettingsService::refresh()
 {
     m_checker.refreshRunningProcesses();
+}
+
+bool ShortcutSettingsService::boundByDesktop() const
+{
+    return m_shortcuts.boundByDesktop();
 }
 
 bool ShortcutSettingsService::openDesktopShortcutSettings()

@@ -37,6 +37,7 @@ public:
     bool openDesktopShortcutSettings() override;
     QString command(const QString &identifier) const override;
     QString swayBinding(const QString &identifier) const override;
+    bool boundByDesktop() const override;
 
     // The session has no global-shortcut facility: the user binds keys to program's commands.
     void setBoundByCommand(const QString &program) { m_program = program; }

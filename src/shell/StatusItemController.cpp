@@ -335,8 +335,15 @@ void StatusItemController::addEntry(const StatusMenuModel::Entry &entry)
         return;
     }
     // A badge has no place of its own in a tray menu: it follows the title.
-    const QString text =
-        entry.badge.isEmpty() ? entry.title : entry.title + QStringLiteral("  ") + entry.badge;
+    QString text = entry.badge.isEmpty() ? entry.title : entry.title + QStringLiteral("  ") + entry.badge;
+    // The desktop's own text of a trigger need not be a key sequence Qt can read: it goes in the
+    // shortcut column as text.
+    const bool desktopText = entry.shortcut && m_sources.shortcuts.boundByDesktop();
+    if (desktopText) {
+        const QString trigger = m_sources.shortcuts.bindingText(*entry.shortcut);
+        if (!trigger.isEmpty())
+            text += QLatin1Char('\t') + trigger;
+    }
     QAction *action = m_menu.addAction(text);
     action->setData(entry.title);
     action->setIcon(symbolIcon(entry.symbol, entry.danger ? Theme::danger() : Theme::text()));
@@ -344,7 +351,8 @@ void StatusItemController::addEntry(const StatusMenuModel::Entry &entry)
     action->setEnabled(entry.enabled);
     action->setCheckable(entry.checked || entry.command == StatusMenuModel::Command::hideDesktopIcons);
     action->setChecked(entry.checked);
-    action->setShortcut(shownShortcut(m_sources.shortcuts, entry));
+    if (!desktopText)
+        action->setShortcut(shownShortcut(m_sources.shortcuts, entry));
     // Shown for reading; while the menu is open the global keys are suspended, so pressing them picks the
     // row.
     action->setShortcutContext(Qt::WidgetShortcut);

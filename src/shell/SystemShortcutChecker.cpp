@@ -92,6 +92,8 @@ QList<KeyChord> SystemShortcutChecker::enabledBindings(const std::optional<Deskt
 
 std::optional<DesktopShortcutTable> SystemShortcutChecker::table() const
 {
+    if (m_shortcuts.boundByDesktop())
+        return DesktopShortcutTable();
     return m_desktop ? m_desktop->screenshotShortcuts() : std::optional(DesktopShortcutTable());
 }
 
@@ -102,6 +104,9 @@ QList<int> SystemShortcutChecker::enabledIDs() const
 
 bool SystemShortcutChecker::hasConflict() const
 {
+    // The desktop that binds our keys settles clashes with its own keys itself.
+    if (m_shortcuts.boundByDesktop())
+        return false;
     if (m_shortcuts.hasRefusedGrab())
         return true;
     const QList<KeyChord> system = enabledBindings(table());

@@ -29,6 +29,8 @@ class ProcessList;
 // all five system shortcuts count as enabled with their classic keys (Ctrl+Shift+3, Meta+Ctrl+Shift+3,
 // Ctrl+Shift+4, Meta+Ctrl+Shift+4, Ctrl+Shift+5), so that our default bindings count as conflicting; an
 // entry the desktop stores in a shape we cannot read counts as enabled with its classic keys.
+// Where the desktop binds our keys (a portal), it settles every clash itself: no system shortcut and no
+// refused grab counts as a conflict there.
 class SystemShortcutChecker : public QObject
 {
     Q_OBJECT

@@ -20,6 +20,7 @@
 
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QSignalSpy>
 #include <QTest>
 
 using namespace quillo;
@@ -207,6 +208,57 @@ TEST_F(ShortcutsPageTest, WarningsFollowTheDesktopTheGrabsAndRunningPrograms)
     running.clear();
     page.refreshState();
     EXPECT_FALSE(shown(page.competitorBanner()));
+}
+
+TEST_F(ShortcutsPageTest, WhereTheDesktopBindsTheKeysItsTriggersShowAndItSettlesClashes)
+{
+    // Keys that clash with the desktop's screenshot keys, and keys another program holds: conflicts where
+    // we grab keys ourselves, the desktop's own business where it binds them.
+    DesktopShortcutTable table;
+    table.add(30, {KeyChord{Qt::Key_4, ctrlShift}});
+    desktop.shortcuts = table;
+    desktop.announce();
+    const KeyChord systemKeys{Qt::Key_4, ctrlShift};
+    backend.heldElsewhere = {KeyChord{Qt::Key_F9, Qt::ControlModifier}};
+    backend.desktopBinds = true;
+    backend.triggers.insert(QStringLiteral("captureArea"), QStringLiteral("Shift+Ctrl+4 (desktop)"));
+    ShortcutsPage page(context());
+    ASSERT_NE(page.desktopNote(), nullptr);
+    EXPECT_EQ(page.commandNote(), nullptr);
+    EXPECT_FALSE(shown(page.desktopBanner()));
+    EXPECT_FALSE(checker.hasConflict());
+
+    ShortcutRecorder *area = recorder(page, QStringLiteral("Capture Area"));
+    ASSERT_TRUE(area);
+    EXPECT_EQ(area->labelText(), QStringLiteral("Shift+Ctrl+4 (desktop)"));
+    EXPECT_EQ(area->toolTip(), ShortcutRecorder::desktopBindingTip());
+    // Changed in the desktop's settings: the recorder follows.
+    backend.changeTrigger(QStringLiteral("captureArea"), QStringLiteral("Alt+A"));
+    EXPECT_EQ(area->labelText(), QStringLiteral("Alt+A"));
+
+    // A recorded key is a proposal: no screenshot-key warning, the desktop has the last word.
+    ShortcutRecorder *window = recorder(page, QStringLiteral("Capture Window"));
+    ASSERT_TRUE(window);
+    QSignalSpy messages(window, &ShortcutRecorder::message);
+    shortcuts.setBinding(Hotkeys::captureArea(), std::nullopt);
+    record(window, systemKeys);
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_EQ(messages.first().first().toString(), ShortcutRecorder::proposedToDesktopMessage());
+    EXPECT_EQ(shortcuts.binding(Hotkeys::captureWindow()), systemKeys);
+    // Offered to the desktop at once, though the recorder held the shortcuts back while it recorded.
+    EXPECT_EQ(backend.held(QStringLiteral("captureWindow")), systemKeys);
+    EXPECT_FALSE(shown(page.desktopBanner()));
+
+    // Keys the desktop did not take: said on the row, not as another program's hold.
+    messages.clear();
+    record(window, KeyChord{Qt::Key_F9, Qt::ControlModifier});
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_EQ(messages.first().first().toString(), ShortcutRecorder::notTakenByDesktopMessage());
+    EXPECT_FALSE(shown(page.refusedBanner()));
+    EXPECT_FALSE(checker.hasConflict());
+
+    page.findChild<StyledButton *>(QStringLiteral("openDesktopShortcuts"))->click();
+    EXPECT_EQ(desktop.shortcutSettingsOpened, 1);
 }
 
 } // namespace

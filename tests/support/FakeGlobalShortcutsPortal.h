@@ -106,6 +106,17 @@ public:
     {
         sendKey(QStringLiteral("Deactivated"), session, id, timestamp);
     }
+    // The user gives id another key in the desktop's settings.
+    void changeTrigger(const QString &session, const QString &id, const QString &text)
+    {
+        QVariantMap properties{{QStringLiteral("trigger_description"), text}};
+        QDBusMessage signal = QDBusMessage::createSignal(
+            QStringLiteral("/org/freedesktop/portal/desktop"),
+            QStringLiteral("org.freedesktop.portal.GlobalShortcuts"), QStringLiteral("ShortcutsChanged"));
+        signal << QVariant::fromValue(QDBusObjectPath(session))
+               << QVariant::fromValue(PortalShortcutList{{id, properties}});
+        m_bus.send(signal);
+    }
     // The desktop ends a session (its settings reset, the user revoked it).
     void closeFromDesktop(const QString &session)
     {

@@ -66,11 +66,29 @@ public:
     }
     qsizetype heldCount() const { return m_grabs.size(); }
 
+    // As a desktop that binds the keys itself: its own text of each trigger, which it may change.
+    bool boundByDesktop() const override { return desktopBinds; }
+    QString triggerText(const QString &id) const override { return triggers.value(id); }
+    void setTriggersChangedHandler(TriggersChangedHandler handler) override
+    {
+        m_triggersChanged = std::move(handler);
+    }
+    // The user changed a key in the desktop's settings.
+    void changeTrigger(const QString &id, const QString &text)
+    {
+        triggers.insert(id, text);
+        if (m_triggersChanged)
+            m_triggersChanged();
+    }
+
     QList<quillo::KeyChord> heldElsewhere;
     bool answersLater = false;
+    bool desktopBinds = false;
+    QHash<QString, QString> triggers;
 
 private:
     PressHandler m_handler;
+    TriggersChangedHandler m_triggersChanged;
     QHash<QString, quillo::KeyChord> m_grabs;
     QList<std::function<void()>> m_pending;
 };

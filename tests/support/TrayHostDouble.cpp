@@ -5,7 +5,10 @@
 // would.
 //   quillo-tray-host-double serve              owns the watcher; prints each item's bus name as it registers
 //   quillo-tray-host-double click ITEM LABEL   clicks the menu entry LABEL of the item ITEM; fails when the
-//                                              menu has no enabled entry of that label
+//                                              menu has no enabled entry of that label (the title, without
+//                                              the shortcut column after a tab)
+//   quillo-tray-host-double list ITEM          prints the menu's entries, one a line, the shortcut column
+//                                              after a tab as the menu has it
 #include <QCoreApplication>
 #include <QDBusArgument>
 #include <QDBusConnection>
@@ -69,21 +72,38 @@ std::optional<int> findEntry(const QDBusArgument &node, const QString &label, QS
     const bool enabled = properties.value(QStringLiteral("enabled"), true).toBool();
     if (!text.isEmpty())
         seen.append(enabled ? text : text + QStringLiteral(" (disabled)"));
-    if (text == label && enabled)
+    if (!label.isEmpty() && text.section(QLatin1Char('\t'), 0, 0) == label && enabled)
         found = id;
     node.beginArray();
     while (!node.atEnd()) {
         QDBusVariant child;
         node >> child;
+        const std::optional<int> inChild = findEntry(child.variant().value<QDBusArgument>(), label, seen);
         if (!found)
-            found = findEntry(child.variant().value<QDBusArgument>(), label, seen);
+            found = inChild;
     }
     node.endArray();
     node.endStructure();
     return found;
 }
 
-int click(const QString &item, const QString &label)
+// Sends the menu of item one event of a tray (its entry id, "clicked", "closed"); false when refused.
+bool sendEvent(const QString &item, int id, const QString &event)
+{
+    QDBusMessage message = QDBusMessage::createMethodCall(
+        item, QStringLiteral("/MenuBar"), QStringLiteral("com.canonical.dbusmenu"), QStringLiteral("Event"));
+    message << id << event << QVariant::fromValue(QDBusVariant(0))
+            << uint(QDateTime::currentSecsSinceEpoch());
+    const QDBusMessage answer = QDBusConnection::sessionBus().call(message, QDBus::Block, 10000);
+    if (answer.type() == QDBusMessage::ErrorMessage) {
+        std::fprintf(stderr, "%s refused: %s\n", qPrintable(event), qPrintable(answer.errorMessage()));
+        return false;
+    }
+    return true;
+}
+
+// Opens the menu of item as a tray does and finds the enabled entry label; seen gets every entry's text.
+std::optional<int> openMenu(const QString &item, const QString &label, QStringList &seen, bool &read)
 {
     QDBusConnection bus = QDBusConnection::sessionBus();
     // A tray tells the menu it opens (the menu may fill itself then), reads it, then sends the click.
@@ -97,27 +117,40 @@ int click(const QString &item, const QString &label)
                                        QStringLiteral("com.canonical.dbusmenu"), QStringLiteral("GetLayout"));
     layout << 0 << -1 << QStringList();
     const QDBusMessage reply = bus.call(layout, QDBus::Block, 10000);
-    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().size() < 2) {
+    read = reply.type() == QDBusMessage::ReplyMessage && reply.arguments().size() >= 2;
+    if (!read) {
         std::fprintf(stderr, "no menu: %s\n", qPrintable(reply.errorMessage()));
-        return 1;
+        return std::nullopt;
     }
+    return findEntry(reply.arguments().at(1).value<QDBusArgument>(), label, seen);
+}
+
+int list(const QString &item)
+{
     QStringList seen;
-    const std::optional<int> id = findEntry(reply.arguments().at(1).value<QDBusArgument>(), label, seen);
+    bool read = false;
+    openMenu(item, QString(), seen, read);
+    if (!read)
+        return 1;
+    for (const QString &entry : std::as_const(seen))
+        std::printf("%s\n", qPrintable(entry));
+    // Closed again, as a tray closes a menu it showed: the application resumes what it held back.
+    return sendEvent(item, 0, QStringLiteral("closed")) ? 0 : 1;
+}
+
+int click(const QString &item, const QString &label)
+{
+    QStringList seen;
+    bool read = false;
+    const std::optional<int> id = openMenu(item, label, seen, read);
+    if (!read)
+        return 1;
     if (!id) {
         std::fprintf(stderr, "no enabled entry \"%s\" among: %s\n", qPrintable(label),
                      qPrintable(seen.join(QStringLiteral(", "))));
         return 1;
     }
-    QDBusMessage event = QDBusMessage::createMethodCall(
-        item, QStringLiteral("/MenuBar"), QStringLiteral("com.canonical.dbusmenu"), QStringLiteral("Event"));
-    event << *id << QStringLiteral("clicked") << QVariant::fromValue(QDBusVariant(0))
-          << uint(QDateTime::currentSecsSinceEpoch());
-    const QDBusMessage clicked = bus.call(event, QDBus::Block, 10000);
-    if (clicked.type() == QDBusMessage::ErrorMessage) {
-        std::fprintf(stderr, "click refused: %s\n", qPrintable(clicked.errorMessage()));
-        return 1;
-    }
-    return 0;
+    return sendEvent(item, *id, QStringLiteral("clicked")) ? 0 : 1;
 }
 
 } // namespace
@@ -128,8 +161,10 @@ int main(int argc, char **argv)
     const QStringList args = app.arguments();
     if (args.size() == 4 && args[1] == QLatin1String("click"))
         return click(args[2], args[3]);
+    if (args.size() == 3 && args[1] == QLatin1String("list"))
+        return list(args[2]);
     if (args.size() != 2 || args[1] != QLatin1String("serve")) {
-        std::fprintf(stderr, "usage: quillo-tray-host-double serve | click ITEM LABEL\n");
+        std::fprintf(stderr, "usage: quillo-tray-host-double serve | click ITEM LABEL | list ITEM\n");
         return 2;
     }
     Watcher watcher;

@@ -5,6 +5,7 @@
 #include "core/Logging.h"
 #include "platform/wayland/PortalScreenshot.h"
 
+#include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
@@ -51,16 +52,11 @@ PortalGlobalShortcuts::PortalGlobalShortcuts(QDBusConnection bus, QObject *paren
     m_rebindTimer.setSingleShot(true);
     m_rebindTimer.setInterval(0);
     connect(&m_rebindTimer, &QTimer::timeout, this, &PortalGlobalShortcuts::rebind);
-    m_bus.connect(service, objectPath, shortcutsInterface, QStringLiteral("Activated"), this,
-                  SLOT(onActivated(QDBusObjectPath, QString, qulonglong, QVariantMap)));
-    m_bus.connect(service, objectPath, shortcutsInterface, QStringLiteral("Deactivated"), this,
-                  SLOT(onDeactivated(QDBusObjectPath, QString, qulonglong, QVariantMap)));
-    m_bus.connect(service, objectPath, shortcutsInterface, QStringLiteral("ShortcutsChanged"), this,
-                  SLOT(onShortcutsChanged(QDBusObjectPath, QList<quillo::PortalShortcut>)));
     // A portal that restarts has forgotten our session.
     m_portalWatcher = new QDBusServiceWatcher(service, m_bus, QDBusServiceWatcher::WatchForOwnerChange, this);
     connect(m_portalWatcher, &QDBusServiceWatcher::serviceOwnerChanged, this,
             [this](const QString &, const QString &, const QString &newOwner) {
+                m_portalOwner = newOwner;
                 m_session.clear();
                 m_down.clear();
                 if (!newOwner.isEmpty() && !m_wanted.isEmpty())
@@ -132,14 +128,41 @@ std::optional<KeyChord> PortalGlobalShortcuts::chordFromKeyEvent(int key, Qt::Ke
     return chord;
 }
 
+bool PortalGlobalShortcuts::fromPortal()
+{
+    // Looked up once; the watcher follows a portal that restarts.
+    if (m_portalOwner.isEmpty() && m_bus.interface())
+        m_portalOwner = m_bus.interface()->serviceOwner(service).value();
+    return !m_portalOwner.isEmpty() && message().service() == m_portalOwner;
+}
+
 void PortalGlobalShortcuts::scheduleRebind()
 {
     if (available())
         m_rebindTimer.start();
 }
 
+void PortalGlobalShortcuts::subscribe()
+{
+    // Tried again at each binding until each holds: a subscription made before our connection had been
+    // used (while the application starts) was refused without a word (connect() answered false), and
+    // every press was lost. Without the portal's name, as Qt would filter by the owner it saw then;
+    // fromPortal() checks the sender instead.
+    const auto follow = [this](bool &done, const char *member, const char *slot) {
+        if (!done)
+            done = m_bus.connect(QString(), objectPath, shortcutsInterface, QString::fromLatin1(member), this,
+                                 slot);
+    };
+    follow(m_following[0], "Activated", SLOT(onActivated(QDBusObjectPath, QString, qulonglong, QVariantMap)));
+    follow(m_following[1], "Deactivated",
+           SLOT(onDeactivated(QDBusObjectPath, QString, qulonglong, QVariantMap)));
+    follow(m_following[2], "ShortcutsChanged",
+           SLOT(onShortcutsChanged(QDBusObjectPath, QList<quillo::PortalShortcut>)));
+}
+
 void PortalGlobalShortcuts::rebind()
 {
+    subscribe();
     const quint64 generation = ++m_generation;
     closeSession();
     if (m_wanted.isEmpty()) {
@@ -161,6 +184,7 @@ void PortalGlobalShortcuts::rebind()
                 return;
             }
             m_session = session;
+            subscribe();
             watchSession(true);
             bind(generation);
         });
@@ -198,13 +222,15 @@ void PortalGlobalShortcuts::bound(quint64, uint response, const QVariantMap &res
     QSet<QString> taken;
     for (const PortalShortcut &shortcut : shortcuts)
         taken.insert(shortcut.id);
-    m_triggers.clear();
-    takeTriggers(shortcuts);
+    takeTriggers(shortcuts, true);
     answerWaiting(taken);
 }
 
-void PortalGlobalShortcuts::takeTriggers(const PortalShortcutList &shortcuts)
+void PortalGlobalShortcuts::takeTriggers(const PortalShortcutList &shortcuts, bool replace)
 {
+    const QHash<QString, QString> before = m_triggers;
+    if (replace)
+        m_triggers.clear();
     for (const PortalShortcut &shortcut : shortcuts) {
         const QString text = shortcut.properties.value(QStringLiteral("trigger_description")).toString();
         if (text.isEmpty())
@@ -212,6 +238,8 @@ void PortalGlobalShortcuts::takeTriggers(const PortalShortcutList &shortcuts)
         else
             m_triggers.insert(shortcut.id, text);
     }
+    if (m_triggers != before && m_onTriggersChanged)
+        m_onTriggersChanged();
 }
 
 void PortalGlobalShortcuts::answerWaiting(const QSet<QString> &taken)
@@ -290,7 +318,7 @@ void PortalGlobalShortcuts::onResponse(uint response, const QVariantMap &results
 void PortalGlobalShortcuts::onActivated(const QDBusObjectPath &session, const QString &id,
                                         qulonglong timestamp, const QVariantMap &)
 {
-    if (session.path() != m_session || !m_wanted.contains(id))
+    if (!fromPortal() || session.path() != m_session || !m_wanted.contains(id))
         return;
     const auto down = m_down.constFind(id);
     if (down != m_down.constEnd() && *down == timestamp)
@@ -303,15 +331,15 @@ void PortalGlobalShortcuts::onActivated(const QDBusObjectPath &session, const QS
 void PortalGlobalShortcuts::onDeactivated(const QDBusObjectPath &session, const QString &id, qulonglong,
                                           const QVariantMap &)
 {
-    if (session.path() == m_session)
+    if (fromPortal() && session.path() == m_session)
         m_down.remove(id);
 }
 
 void PortalGlobalShortcuts::onShortcutsChanged(const QDBusObjectPath &session,
                                                const QList<quillo::PortalShortcut> &shortcuts)
 {
-    if (session.path() == m_session)
-        takeTriggers(shortcuts);
+    if (fromPortal() && session.path() == m_session)
+        takeTriggers(shortcuts, false);
 }
 
 void PortalGlobalShortcuts::onSessionClosed(const QVariantMap &)

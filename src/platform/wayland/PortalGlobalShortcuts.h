@@ -48,6 +48,10 @@ public:
     void describe(const QString &id, const QString &title) override;
     void offerUnbound(const QString &id) override;
     QString triggerText(const QString &id) const override { return m_triggers.value(id); }
+    void setTriggersChangedHandler(TriggersChangedHandler handler) override
+    {
+        m_onTriggersChanged = std::move(handler);
+    }
 
     // The session the current binding lives in; empty while none is open.
     QString session() const { return m_session; }
@@ -70,6 +74,8 @@ private:
     using Answer = std::function<void(uint response, const QVariantMap &results)>;
 
     void scheduleRebind();
+    // Follows Activated, Deactivated and ShortcutsChanged, each once.
+    void subscribe();
     void rebind();
     void bind(quint64 generation);
     void bound(quint64 generation, uint response, const QVariantMap &results);
@@ -77,12 +83,17 @@ private:
     // Calls a method that answers through a Request object, subscribed to its Response first.
     void ask(const QString &method, QList<QVariant> arguments, QVariantMap options, Answer answer);
     void watchSession(bool watch);
-    void takeTriggers(const PortalShortcutList &shortcuts);
+    // Keeps the desktop's texts of shortcuts' triggers (all of them when replace), and says so when one
+    // changed.
+    void takeTriggers(const PortalShortcutList &shortcuts, bool replace);
     void answerWaiting(const QSet<QString> &taken);
+    // The signal being handled comes from the desktop's portal, not from another program on the bus.
+    bool fromPortal();
 
     QDBusConnection m_bus;
     mutable std::optional<bool> m_available;
     PressHandler m_onPress;
+    TriggersChangedHandler m_onTriggersChanged;
     QMap<QString, Wanted> m_wanted;
     QHash<QString, QString> m_titles;
     QHash<QString, QString> m_triggers;
@@ -90,6 +101,8 @@ private:
     QHash<QString, qulonglong> m_down;
     QHash<QString, Answer> m_requests; // by request path
     QString m_session;
+    QString m_portalOwner;                       // the portal's unique name on the bus; empty until asked
+    bool m_following[3] = {false, false, false}; // Activated, Deactivated, ShortcutsChanged
     quint64 m_generation = 0;
     quint64 m_serial = 0;
     QTimer m_rebindTimer;

@@ -129,6 +129,13 @@ TEST_F(PortalGlobalShortcutsTest, EveryNameGoesInOneBindingWithItsTitleAndStored
     EXPECT_EQ(m_shortcuts->bindingText(Hotkeys::captureFullscreen()), "Desktop CTRL+SHIFT+3");
     EXPECT_EQ(m_shortcuts->bindingText(Hotkeys::captureWindow()), "Unassigned");
     EXPECT_FALSE(m_shortcuts->isRefused(Hotkeys::captureFullscreen()));
+
+    // The user gives it another key in the desktop's settings: announced like any change of a binding.
+    changed.clear();
+    m_portal.changeTrigger(m_portal.binds().first().session, "captureFullscreen", "Alt+F");
+    ASSERT_TRUE(test::waitUntil([&] { return !changed.isEmpty(); }));
+    EXPECT_EQ(m_shortcuts->bindingText(Hotkeys::captureFullscreen()), "Alt+F");
+    EXPECT_EQ(m_shortcuts->bindingText(Hotkeys::captureWindow()), "Unassigned");
 }
 
 TEST_F(PortalGlobalShortcutsTest, OnePressPerActivationAndNoneWhileSuspended)
