@@ -174,6 +174,10 @@ Result<void> copy(const QString &source, double start, double end, const QString
             // the edit list.
             if (packet->duration <= 0)
                 packet->duration = track.frameDuration;
+            // A still screen is recorded as frames that last long: the last one kept ends at the range's
+            // end, or the copy runs past it.
+            if (track.video && packet->pts != AV_NOPTS_VALUE && packet->pts + packet->duration > track.end)
+                packet->duration = track.end - packet->pts;
             // Times before the start come out negative: the muxer hides them behind an edit list.
             if (packet->pts != AV_NOPTS_VALUE)
                 packet->pts -= track.start;

@@ -38,9 +38,7 @@ void PlaybackClock::soundLost(quint64 run)
     std::lock_guard lock(m_mutex);
     if (run != m_run || !m_followSound)
         return;
-    const qint64 ns = HostClock::now().count();
-    m_anchorTime = nowLocked(ns);
-    m_anchorNs = ns;
+    anchorHereLocked();
     m_followSound = false;
 }
 
@@ -49,10 +47,16 @@ void PlaybackClock::allQueued(quint64 run)
     std::lock_guard lock(m_mutex);
     if (run != m_run || !m_followSound)
         return;
+    anchorHereLocked();
+    m_heard = true;
+}
+
+// The clock runs on from where it stands now, on the monotonic clock.
+void PlaybackClock::anchorHereLocked()
+{
     const qint64 ns = HostClock::now().count();
     m_anchorTime = nowLocked(ns);
     m_anchorNs = ns;
-    m_heard = true;
 }
 
 double PlaybackClock::now() const

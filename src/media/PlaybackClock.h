@@ -30,6 +30,7 @@ public:
 
 private:
     double nowLocked(qint64 ns) const;
+    void anchorHereLocked();
 
     mutable std::mutex m_mutex;
     quint64 m_run = 0;

@@ -233,6 +233,18 @@ void VideoAnnotationDocument::beginLiveChange()
         m_liveBase = m_annotations;
 }
 
+void VideoAnnotationDocument::liveReplace(const VideoAnnotation &next)
+{
+    beginLiveChange();
+    QList<VideoAnnotation> list = m_annotations;
+    for (VideoAnnotation &a : list) {
+        if (a.shape.id == next.shape.id)
+            a = next;
+    }
+    setAnnotations(list);
+    setRevision(revision() + 1);
+}
+
 void VideoAnnotationDocument::endLiveChange(const QString &name)
 {
     if (!m_liveBase)

@@ -90,6 +90,9 @@ public:
     void remove(const QUuid &id); // "Delete"
     void update(const VideoAnnotation &annotation, const QString &name);
     void beginLiveChange();
+    // One step of a live change (a drag on the stage or the timeline): the annotation with the same id
+    // becomes next, and the revision moves on so views repaint.
+    void liveReplace(const VideoAnnotation &next);
     void endLiveChange(const QString &name);
     // The one path by which edits become undo steps; callers commit only a real change.
     void commit(const QList<VideoAnnotation> &next, const QString &name,

@@ -336,19 +336,7 @@ void VideoAnnotationOverlay::mouseMoveEvent(QMouseEvent *event)
         if (next.shape.tool == Tool::arrow && next.shape.arrowStyle == ArrowStyle::curved)
             next.shape.control = next.shape.defaultControl();
     }
-    liveReplace(next);
-}
-
-void VideoAnnotationOverlay::liveReplace(const VideoAnnotation &next)
-{
-    m_doc.beginLiveChange();
-    QList<VideoAnnotation> list = m_doc.annotations();
-    for (VideoAnnotation &a : list) {
-        if (a.shape.id == next.shape.id)
-            a = next;
-    }
-    m_doc.setAnnotations(list);
-    m_doc.setRevision(m_doc.revision() + 1);
+    m_doc.liveReplace(next);
 }
 
 void VideoAnnotationOverlay::mouseReleaseEvent(QMouseEvent *event)

@@ -78,7 +78,6 @@ private:
     };
 
     bool press(QPointF q, bool doubleClick);
-    void liveReplace(const VideoAnnotation &next);
     void finishCreate();
     bool handlesKey(const QKeyEvent &event) const;
     static std::optional<Tool> toolForKey(const QKeyEvent &event);

@@ -341,14 +341,7 @@ void VideoAnnotationTimeline::mouseMoveEvent(QMouseEvent *event)
     // Always from the press: the result depends only on the whole movement.
     const VideoAnnotation next =
         dragged(m_drag->origin, m_drag->mode, (point.x() - m_drag->pressX) / w * d, d);
-    m_doc.beginLiveChange();
-    QList<VideoAnnotation> list = m_doc.annotations();
-    for (VideoAnnotation &a : list) {
-        if (a.shape.id == next.shape.id)
-            a = next;
-    }
-    m_doc.setAnnotations(list);
-    m_doc.setRevision(m_doc.revision() + 1);
+    m_doc.liveReplace(next);
     if (const std::optional<double> follow = followTime(m_drag->mode, next))
         emit seekRequested(*follow);
 }

@@ -182,8 +182,11 @@ TEST_F(HistoryEndToEndTest, TheHistoryShortcutShowsTodaysCapturesSearchFindsOneA
     EXPECT_TRUE(findLabel(*window, QStringLiteral("TODAY"))) << "the day header";
     EXPECT_TRUE(findLabel(*window, QStringLiteral("3 captures"))) << "the footer";
 
-    // The search field: right of the filters, left of the layout buttons.
-    clickAt(QPoint(window->right() - 182, window->top() + 26));
+    // The toolbar's row, found by its title under the menu bar: the search field sits right of the
+    // filters, left of the layout buttons.
+    const std::optional<QPoint> title = findLabel(*window, QStringLiteral("Capture History"));
+    ASSERT_TRUE(title) << "the window's title in its toolbar";
+    clickAt(QPoint(window->right() - 182, title->y()));
     ASSERT_TRUE(waitForRedrawn(*window, [] {
         xdotool({QStringLiteral("type"), QStringLiteral("invoice")});
     }));
@@ -193,7 +196,7 @@ TEST_F(HistoryEndToEndTest, TheHistoryShortcutShowsTodaysCapturesSearchFindsOneA
 
     // The one tile left: select it by its name line (the picture shows buttons under the pointer), then
     // Delete.
-    clickAt(window->topLeft() + QPoint(16 + 60, 53 + 16 + 28 + 132));
+    clickAt(QPoint(window->left() + 16 + 60, title->y() + 27 + 16 + 28 + 132));
     xdotool({QStringLiteral("key"), QStringLiteral("Delete")});
     ASSERT_TRUE(waitUntil([&] { return records().size() == 2; })) << "the selected item's folder is removed";
     for (const QJsonObject &left : records())

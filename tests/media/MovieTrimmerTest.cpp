@@ -56,6 +56,24 @@ TEST(MovieTrimmerTest, TheCopyStartsAtTheSourcesFrameAndKeepsItsContainer)
     }
 }
 
+TEST(MovieTrimmerTest, ACopyOfLongFramesEndsAtTheRangesEnd)
+{
+    // Two frames a second, as a screen recording of a still screen stores them: the last frame kept
+    // starts at 1.5 s and would last to 2 s.
+    QTemporaryDir dir;
+    const QString source = dir.filePath(QStringLiteral("sparse.mp4"));
+    ASSERT_TRUE(MovieFixture::write(source, QSize(320, 180), 2, 6,
+                                    [](int i) { return MovieFixture::greyFrame(QSize(320, 180), i); }));
+    const QString output = dir.filePath(QStringLiteral("copy.mp4"));
+    ASSERT_TRUE(MovieTrimmer::copyRange(source, 0.5, 1.7, output));
+    auto reader = MovieFrameReader::open(output);
+    ASSERT_TRUE(reader);
+    EXPECT_NEAR((*reader)->duration(), 1.2, 0.02);
+    const auto last = (*reader)->frame(1.15);
+    ASSERT_TRUE(last);
+    EXPECT_EQ(MovieFixture::indexOf(last->image), 3);
+}
+
 TEST(MovieTrimmerTest, QuickTimeStaysQuickTime)
 {
     QTemporaryDir dir;
