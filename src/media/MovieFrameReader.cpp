@@ -15,8 +15,10 @@ extern "C" {
 #include <libyuv/convert_argb.h>
 #include <libyuv/scale.h>
 
+#include <QThread>
 #include <QTransform>
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 #include <vector>
@@ -276,7 +278,9 @@ Result<std::unique_ptr<MovieFrameReader>> MovieFrameReader::open(const QString &
     state->stream = state->format->streams[index];
     state->codec = avcodec_alloc_context3(decoder);
     avcodec_parameters_to_context(state->codec, state->stream->codecpar);
-    state->codec->thread_count = 0;
+    // Each decoding thread holds frames back before the first one comes out and costs its own context:
+    // past four, the first frame and every seek come later, and playing takes more processor time.
+    state->codec->thread_count = std::clamp(QThread::idealThreadCount(), 1, 4);
     if (int code = avcodec_open2(state->codec, decoder, nullptr); code < 0)
         return AvError::from(code, "avcodec_open2");
     if (const auto *matrix = reinterpret_cast<const int32_t *>(
