@@ -3,6 +3,7 @@
 #include "history/ThemeTints.h"
 
 #include "ui/IconLibrary.h"
+#include "ui/SettingsText.h"
 
 #include <QLabel>
 #include <QWidget>
@@ -19,12 +20,8 @@ void ThemeTints::tint(QWidget *widget, QPalette::ColorRole role, Color color)
 
 QLabel *ThemeTints::label(const QString &text, const QFont &font, Color color, QWidget *parent)
 {
-    auto *made = new QLabel(text, parent);
-    // Plain text always: names in records come from other programs.
-    made->setTextFormat(Qt::PlainText);
-    made->setFont(font);
-    tint(made, QPalette::WindowText, color);
-    return made;
+    // Plain text always (names in records come from other programs); it takes its colour again by itself.
+    return new SettingsText(text, font, color, parent);
 }
 
 QLabel *ThemeTints::symbol(const QString &name, int points, Color color, QWidget *parent)

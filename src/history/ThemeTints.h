@@ -22,7 +22,7 @@ public:
     using Color = QColor (*)();
 
     void tint(QWidget *widget, QPalette::ColorRole role, Color color);
-    // A plain-text label in a font and a theme colour.
+    // A plain-text label in a font and a theme colour (the settings kit's, which follows the scheme itself).
     QLabel *label(const QString &text, const QFont &font, Color color, QWidget *parent);
     // A label showing a symbol of the icon library in a theme colour.
     QLabel *symbol(const QString &name, int points, Color color, QWidget *parent);
