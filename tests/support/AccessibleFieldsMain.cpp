@@ -2,9 +2,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Another program's text controls for the tests of the accessible focus: a one-line field, a password field
 // and a text view in one window at a fixed place, each control's rectangle on the screen printed to stdout
-// ("name x y width height") once the window is shown. Run it with QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 so that
-// Qt answers on the accessibility bus. Arguments: the control to focus first (default "field"), and where the
-// window goes ("X,Y"; default 1100,200).
+// ("name x y width height") once the window is active with the first control focused. Run it with
+// QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 so that Qt answers on the accessibility bus. Arguments: the control to
+// focus first (default "field"), and where the window goes ("X,Y"; default 1100,200).
 #include <QApplication>
 #include <QLineEdit>
 #include <QTextEdit>
@@ -35,9 +35,17 @@ int main(int argc, char **argv)
                        place.size() == 2 ? place[1].toInt() : 200, 500, 400);
     window.show();
     const QString first = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("field");
-    if (auto *focused = window.findChild<QWidget *>(first))
+    QWidget *focused = window.findChild<QWidget *>(first);
+    if (focused)
         focused->setFocus();
-    QTimer::singleShot(300, &window, [&] {
+    window.activateWindow();
+    // The window manager activates the window in its own time; a test that reads the focus from the
+    // accessibility bus must not start before the focus is where it asked.
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, &window, [&] {
+        if (!window.isActiveWindow() || (focused && !focused->hasFocus()))
+            return;
+        poll.stop();
         for (QWidget *control : window.findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
             if (control->objectName().isEmpty())
                 continue;
@@ -47,5 +55,6 @@ int main(int argc, char **argv)
         }
         std::fflush(stdout);
     });
+    poll.start(50);
     return app.exec();
 }

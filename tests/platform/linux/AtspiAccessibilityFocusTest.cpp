@@ -97,10 +97,16 @@ TEST(AtspiAccessibilityFocus, TellsAPasswordFieldFromAPlainOneAsTheFocusMoves)
     AtspiAccessibilityFocus focus(watcher());
     Observed observed;
     observe(focus, observed);
-    ASSERT_TRUE(focus.start());
-    // Focused before the watch began: found by the search at start.
-    ASSERT_TRUE(waitUntil([&] { return !observed.focus.isEmpty(); }));
-    EXPECT_TRUE(observed.focus.last()) << "the password field focused at start was not recognised";
+    // Focused before the watch began: found by the search at start. The program's controls reach the
+    // accessibility registry a moment after its window is active, so a search may come too early; each start
+    // searches again.
+    const bool recognised = waitUntil([&] {
+        observed.focus.clear();
+        if (!focus.start() || !waitUntil([&] { return !observed.focus.isEmpty(); }, 2000))
+            return false;
+        return observed.focus.last();
+    });
+    EXPECT_TRUE(recognised) << "the password field focused at start was not recognised";
 
     const struct
     {
