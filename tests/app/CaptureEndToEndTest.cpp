@@ -119,18 +119,18 @@ TEST_F(CaptureEndToEndTest, AFailedSaveIsShownAndOurToastNeverAppearsInACapture)
     const auto isToast = [](const QRect &r) {
         return r.bottom() > 900 && r.height() < 200 && std::abs(r.center().x() - 960) < 50;
     };
+    // The first copy is on the clipboard; the second one replaces it, taken while the toast shows. The
+    // clipboard is read first: on a busy machine reading it can outlast the toast.
+    ASSERT_TRUE(waitUntil([] { return !clipboardImage().isNull(); }));
+    const QByteArray firstCopy = clipboardTimestamp();
     ASSERT_TRUE(waitForWindow("hud", isToast));
     const std::optional<QRect> toast = waitForSettledWindow("hud", isToast);
     ASSERT_TRUE(toast) << "no toast for the failed save among "
                        << QDebug::toString(visibleWindows()).toStdString();
-    saveScreenshot(QStringLiteral("save-failed-toast.png"));
-
-    // The first copy is on the clipboard; the second one replaces it, taken while the toast shows.
-    ASSERT_TRUE(waitUntil([] { return !clipboardImage().isNull(); }));
-    const QByteArray firstCopy = clipboardTimestamp();
     ASSERT_TRUE(visibleWindows().contains(*toast)) << "the toast is on screen";
     xdotool({QStringLiteral("key"), QStringLiteral("ctrl+shift+3")});
     ASSERT_TRUE(waitUntil([&] { return clipboardTimestamp() != firstCopy; })) << "the copy still happens";
+    saveScreenshot(QStringLiteral("save-failed-toast.png"));
     const QImage copied = clipboardImage();
     ASSERT_FALSE(copied.isNull());
     for (const QPoint probe : {toast->center(), toast->topLeft() + QPoint(2, 2), QPoint(20, 600)})

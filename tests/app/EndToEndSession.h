@@ -222,13 +222,17 @@ template <typename Action> bool waitForRedrawn(const QRect &rect, Action act, in
 }
 
 // Clicks the status icon and waits for a window of ours that matches (the menu) to be drawn over what the
-// screen showed before: the menu takes the keyboard as it shows, so keys sent from then on reach it.
+// screen showed before: the menu takes the keyboard as it shows, so keys sent from then on reach it. A click
+// the tray host did not pass on while the machine is busy is clicked again, as a user would.
 template <typename Predicate> std::optional<QRect> openStatusMenu(const QRect &icon, Predicate matches)
 {
     const QImage before = screenPixels(QGuiApplication::primaryScreen()->geometry());
-    xdotool({QStringLiteral("mousemove"), QString::number(icon.center().x()),
-             QString::number(icon.center().y()), QStringLiteral("click"), QStringLiteral("1")});
-    const std::optional<QRect> menu = waitForWindow(anyRole, matches);
+    std::optional<QRect> menu;
+    for (int attempt = 0; attempt < 3 && !menu; ++attempt) {
+        xdotool({QStringLiteral("mousemove"), QString::number(icon.center().x()),
+                 QString::number(icon.center().y()), QStringLiteral("click"), QStringLiteral("1")});
+        menu = waitForWindow(anyRole, matches, 6000);
+    }
     if (!menu || !waitForDrawn(*menu, before.copy(*menu)))
         return std::nullopt;
     return menu;
