@@ -21,7 +21,8 @@ bool averagedAsItLies(QImage::Format format)
 // The k source rows of output rows [firstOut, endOut) added up, byte by byte (a loop the compiler
 // vectorises), then each run of k pixels of those sums averaged. Narrow sums while k rows of 255 fit in them.
 template <typename Sum>
-void reduceRows(const QImage &source, int k, uchar *reduced, qsizetype stride, int width, int firstOut, int endOut)
+void reduceRows(const QImage &source, int k, uchar *reduced, qsizetype stride, int width, int firstOut,
+                int endOut)
 {
     const size_t span = size_t(width) * size_t(k) * 4;
     std::vector<Sum> columns(span);
@@ -100,11 +101,11 @@ void HistoryThumbnailBuilder::reduce(int firstOut, int endOut)
     // Rows are written through one pointer taken up front: QImage::scanLine counts detaches, which several
     // threads may not do at once.
     if (m_box * 255 <= 0xffff)
-        reduceRows<quint16>(m_image, m_box, m_reducedBits, m_reduced.bytesPerLine(), m_reduced.width(), firstOut,
-                            endOut);
+        reduceRows<quint16>(m_image, m_box, m_reducedBits, m_reduced.bytesPerLine(), m_reduced.width(),
+                            firstOut, endOut);
     else
-        reduceRows<quint32>(m_image, m_box, m_reducedBits, m_reduced.bytesPerLine(), m_reduced.width(), firstOut,
-                            endOut);
+        reduceRows<quint32>(m_image, m_box, m_reducedBits, m_reduced.bytesPerLine(), m_reduced.width(),
+                            firstOut, endOut);
     std::fill(m_reducedRows.begin() + firstOut, m_reducedRows.begin() + endOut, char(1));
 }
 

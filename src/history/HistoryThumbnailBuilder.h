@@ -30,7 +30,7 @@ private:
 
     QImage m_image;
     QSize m_target;
-    int m_box = 1;       // source pixels per side of each averaged block; 1: no box average
+    int m_box = 1;               // source pixels per side of each averaged block; 1: no box average
     bool m_rowsFromPass = false; // the image's format is averaged as it lies, so reported rows can be used
     QImage m_reduced;
     uchar *m_reducedBits = nullptr;
