@@ -92,8 +92,13 @@ void HistoryThumbnailBuilder::sourceRowsReady(int first, int end)
         return;
     const int firstOut = (std::max(first, 0) + m_box - 1) / m_box;
     const int endOut = std::min(m_reduced.height(), (std::max(end, 0) + m_box - 1) / m_box);
-    if (firstOut < endOut)
+    if (firstOut >= endOut)
+        return;
+    // The other pass must not fail for the thumbnail's sake: rows left undone here are done in finish().
+    try {
         reduce(firstOut, endOut);
+    } catch (...) {
+    }
 }
 
 void HistoryThumbnailBuilder::reduce(int firstOut, int endOut)
