@@ -49,7 +49,7 @@ std::optional<TempFile> createTemp(int dirFd)
     return std::nullopt;
 }
 
-bool writeAll(int fd, const QByteArray &bytes)
+bool writeAll(int fd, QByteArrayView bytes)
 {
     qsizetype done = 0;
     while (done < bytes.size()) {
@@ -78,13 +78,31 @@ std::optional<mode_t> existingMode(int dirFd, const QByteArray &name)
     return std::nullopt;
 }
 
+// Hands the temporary's writer to produce; on failure errno says why.
+bool fill(int fd, const std::function<bool(const AtomicFile::Sink &)> &produce)
+{
+    int writeError = 0;
+    const AtomicFile::Sink sink = [fd, &writeError](QByteArrayView piece) {
+        if (writeError)
+            return false;
+        if (!writeAll(fd, piece))
+            writeError = errno;
+        return !writeError;
+    };
+    if (produce(sink) && !writeError)
+        return true;
+    errno = writeError ? writeError : ECANCELED;
+    return false;
+}
+
 // Fills, flushes and renames the temporary over the target; on failure errno says why.
-bool fillAndReplace(int dirFd, TempFile &temp, const QByteArray &name, const QByteArray &bytes)
+bool fillAndReplace(int dirFd, TempFile &temp, const QByteArray &name,
+                    const std::function<bool(const AtomicFile::Sink &)> &produce)
 {
     if (const std::optional<mode_t> mode = existingMode(dirFd, name);
         mode && ::fchmod(temp.fd.get(), *mode) != 0)
         return false;
-    if (!writeAll(temp.fd.get(), bytes) || ::fsync(temp.fd.get()) != 0 || temp.fd.close() != 0)
+    if (!fill(temp.fd.get(), produce) || ::fsync(temp.fd.get()) != 0 || temp.fd.close() != 0)
         return false;
     return ::renameat(dirFd, temp.name.constData(), dirFd, name.constData()) == 0;
 }
@@ -92,6 +110,11 @@ bool fillAndReplace(int dirFd, TempFile &temp, const QByteArray &name, const QBy
 } // namespace
 
 Result<void> AtomicFile::write(const QString &path, const QByteArray &bytes)
+{
+    return write(path, [&bytes](const Sink &sink) { return sink(bytes); });
+}
+
+Result<void> AtomicFile::write(const QString &path, const std::function<bool(const Sink &)> &produce)
 {
     const QFileInfo info(path);
     const QString fileName = info.fileName();
@@ -105,7 +128,7 @@ Result<void> AtomicFile::write(const QString &path, const QByteArray &bytes)
     std::optional<TempFile> temp = createTemp(dirFd.get());
     if (!temp)
         return fail(errno);
-    if (!fillAndReplace(dirFd.get(), *temp, QFile::encodeName(fileName), bytes)) {
+    if (!fillAndReplace(dirFd.get(), *temp, QFile::encodeName(fileName), produce)) {
         const int code = errno;
         ::unlinkat(dirFd.get(), temp->name.constData(), 0);
         return fail(code);

@@ -2,13 +2,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "history/HistoryFiles.h"
 
-#include "core/AsyncTask.h"
 #include "core/AtomicFile.h"
 #include "core/Logging.h"
 #include "core/NoFollowRemoval.h"
 #include "history/HistoryRecordCodec.h"
 #include "history/HistoryThumbnail.h"
+#include "history/HistoryThumbnailBuilder.h"
 #include "imaging/ImageOps.h"
+#include "imaging/PngEncoder.h"
 
 #include <QDir>
 #include <QFile>
@@ -20,6 +21,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cmath>
 
 namespace quillo {
 
@@ -154,25 +156,34 @@ Result<void> HistoryFiles::makeFolder(const QUuid &id)
 
 Result<void> HistoryFiles::writeFile(const QString &path, const QByteArray &bytes)
 {
+    return writeFile(path, [&bytes](const AtomicFile::Sink &sink) { return sink(bytes); });
+}
+
+Result<void> HistoryFiles::writeFile(const QString &path,
+                                     const std::function<bool(const AtomicFile::Sink &)> &produce)
+{
     if (!isRealFolder(QFileInfo(path).absolutePath()))
         return Error::untranslated(Error::Kind::notFound, path + QStringLiteral(": no item folder"));
-    Result<void> written = AtomicFile::write(path, bytes);
+    Result<void> written = AtomicFile::write(path, produce);
     if (written)
         ::chmod(QFile::encodeName(path).constData(), 0600);
     return written;
 }
 
-Result<void> HistoryFiles::writePng(const QString &path, const QImage &image, double scale)
+Result<void> HistoryFiles::writePng(const QString &path, const QImage &image, double scale,
+                                    const PngEncoder::RowsEncoded &rowsEncoded)
 {
-    const Result<QByteArray> png = ImageOps::encode(image, FileFormat::png, scale);
-    if (!png)
-        return png.error();
-    return writeFile(path, *png);
+    if (!std::isfinite(scale) || scale <= 0)
+        return Error::untranslated(Error::Kind::invalid, path + QStringLiteral(": no scale"));
+    // Each finished part of the PNG goes to the file while the rest is encoded.
+    return writeFile(path, [&](const AtomicFile::Sink &sink) {
+        return PngEncoder::encode(image, ImageOps::dotsPerInch(scale), PngEncoder::Options(), sink,
+                                  rowsEncoded);
+    });
 }
 
-std::optional<QByteArray> HistoryFiles::thumbnailPng(const QImage &image)
+std::optional<QByteArray> HistoryFiles::thumbnailPng(const std::optional<QImage> &thumbnail)
 {
-    const std::optional<QImage> thumbnail = HistoryThumbnail::make(image);
     if (!thumbnail)
         return std::nullopt;
     // PNG data under the .jpg name: readers go by the content.
@@ -194,21 +205,21 @@ qint64 HistoryFiles::writeCapture(HistoryItem item, const QImage &image,
         logFailure("make the folder", folder(item.id), made.error());
         return 0;
     }
-    // The thumbnail is scaled, encoded and written on one more thread while the full image is encoded on
-    // all the others; only the record waits for both. (That thread touches nothing but its own file.)
-    QFuture<Result<bool>> thumbnail = runOnWorker([this, id = item.id, image] {
-        writeThumbnail(id, thumbnailPng(image));
-        return true;
-    });
+    // The thumbnail's box average rides along with the encode, on the rows each encoding thread has just
+    // read: a thread of its own took a core from the encode and read the whole image a second time.
+    HistoryThumbnailBuilder thumbnail(image);
     const QString imagePath = path(item.id, imageFile);
-    if (const Result<void> written = writePng(imagePath, image, item.scale); !written)
+    if (const Result<void> written =
+            writePng(imagePath, image, item.scale,
+                     [&thumbnail](int first, int end) { thumbnail.sourceRowsReady(first, end); });
+        !written)
         logFailure("write", imagePath, written.error());
+    writeThumbnail(item.id, thumbnailPng(thumbnail.finish()));
     if (original) {
         if (const Result<void> written = writePng(path(item.id, originalFile), *original, item.scale);
             !written)
             logFailure("write", path(item.id, originalFile), written.error());
     }
-    thumbnail.waitForFinished();
     const QFileInfo written(imagePath);
     item.bytes = written.exists() ? written.size() : 0;
     m_bytes.insert(item.id, item.bytes);
@@ -242,7 +253,7 @@ qint64 HistoryFiles::writeRecording(HistoryItem item, const QString &source,
     else
         qCWarning(lcHistory).noquote() << QStringLiteral("Quillo: history could not copy %1").arg(source);
     if (thumbnail)
-        writeThumbnail(item.id, thumbnailPng(*thumbnail));
+        writeThumbnail(item.id, thumbnailPng(HistoryThumbnail::make(*thumbnail)));
     const QFileInfo copied(copy);
     item.bytes = copied.exists() ? copied.size() : 0;
     m_bytes.insert(item.id, item.bytes);
@@ -264,7 +275,7 @@ void HistoryFiles::replaceImage(const QUuid &id, const QImage &image, double sca
     }
     if (const Result<void> written = writePng(path(id, imageFile), image, scale); !written)
         logFailure("write", path(id, imageFile), written.error());
-    writeThumbnail(id, thumbnailPng(image));
+    writeThumbnail(id, thumbnailPng(HistoryThumbnail::make(image)));
 }
 
 Result<void> HistoryFiles::writeRecord(HistoryItem item)

@@ -2,8 +2,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "core/AtomicFile.h"
 #include "core/Error.h"
 #include "history/HistoryItem.h"
+#include "imaging/PngEncoder.h"
 
 #include <QHash>
 #include <QImage>
@@ -13,6 +15,7 @@
 #include <QUrl>
 #include <QUuid>
 
+#include <functional>
 #include <optional>
 
 namespace quillo {
@@ -74,9 +77,12 @@ private:
     bool mayWrite(const QUuid &id) const;
     Result<void> makeFolder(const QUuid &id);
     Result<void> writeFile(const QString &path, const QByteArray &bytes);
-    Result<void> writePng(const QString &path, const QImage &image, double scale);
-    // thumb.jpg's bytes: PNG data of the scaled image; none when it cannot be made.
-    static std::optional<QByteArray> thumbnailPng(const QImage &image);
+    Result<void> writeFile(const QString &path, const std::function<bool(const AtomicFile::Sink &)> &produce);
+    // rowsEncoded, when given, is called as the encoder's threads finish rows.
+    Result<void> writePng(const QString &path, const QImage &image, double scale,
+                          const PngEncoder::RowsEncoded &rowsEncoded = {});
+    // thumb.jpg's bytes: PNG data of the thumbnail; none when there is none or it cannot be encoded.
+    static std::optional<QByteArray> thumbnailPng(const std::optional<QImage> &thumbnail);
     void writeThumbnail(const QUuid &id, const std::optional<QByteArray> &png);
     bool makeRoot();
 

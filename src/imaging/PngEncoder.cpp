@@ -18,7 +18,9 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <new>
+#include <stdexcept>
 #include <thread>
 #include <vector>
 
@@ -384,20 +386,62 @@ void appendResolution(QByteArray &out, double dotsPerInch)
     appendChunk(out, "pHYs", {QByteArrayView(bytes)});
 }
 
-// Moves the slices' chunks into out, freeing each once copied so the compressed data is held about once.
-void appendImageData(QByteArray &out, std::vector<Slice> &slices)
+// Hands finished slices to the sink in image order, from whichever encoding thread completes the next one
+// due, and frees each once handed over, so the compressed data is held only until its turn. One thread at a
+// time talks to the sink; a thread finding another one at it leaves its slice to that one.
+class OrderedOutput
 {
-    quint32 adler = 1;
-    for (Slice &slice : slices) {
-        out.append(reinterpret_cast<const char *>(slice.chunk.data()), qsizetype(slice.chunk.size()));
-        adler = adlerCombine(adler, slice.adler, slice.rawSize);
-        std::vector<uchar>().swap(slice.chunk);
+public:
+    OrderedOutput(std::vector<Slice> &slices, const PngEncoder::Sink &sink)
+        : m_slices(slices), m_done(slices.size(), false), m_sink(sink)
+    {
     }
-    // The end of the stream in a small chunk of its own, as the checksum is known only now: an empty
-    // final stored block, then the Adler-32 of all rows.
+
+    // Throws when the sink refuses, which stops every encoding thread.
+    void completed(size_t index)
+    {
+        std::unique_lock lock(m_mutex);
+        m_done[index] = true;
+        if (m_handing)
+            return;
+        m_handing = true;
+        while (m_next < m_slices.size() && m_done[m_next]) {
+            Slice &slice = m_slices[m_next];
+            lock.unlock();
+            const bool taken = m_sink(QByteArrayView(slice.chunk.data(), qsizetype(slice.chunk.size())));
+            m_adler = adlerCombine(m_adler, slice.adler, slice.rawSize);
+            std::vector<uchar>().swap(slice.chunk);
+            if (!taken)
+                throw std::runtime_error("the PNG's bytes were refused");
+            lock.lock();
+            ++m_next;
+        }
+        m_handing = false;
+    }
+
+    // Valid once every slice is completed.
+    quint32 adler() const { return m_adler; }
+
+private:
+    std::vector<Slice> &m_slices;
+    std::vector<bool> m_done;
+    const PngEncoder::Sink &m_sink;
+    std::mutex m_mutex;
+    size_t m_next = 0;
+    bool m_handing = false;
+    quint32 m_adler = 1;
+};
+
+// The end of the stream in a small chunk of its own, as the checksum is known only now: an empty final
+// stored block, then the Adler-32 of all rows; then IEND.
+QByteArray trailer(quint32 adler)
+{
     QByteArray end("\x01\x00\x00\xff\xff", 5);
     putBigEndian(end, adler);
+    QByteArray out;
     appendChunk(out, "IDAT", {QByteArrayView(end)});
+    appendChunk(out, "IEND", {});
+    return out;
 }
 
 bool hasVisibleAlpha(const QImage &image, int threads)
@@ -419,8 +463,8 @@ bool hasVisibleAlpha(const QImage &image, int threads)
     return found;
 }
 
-std::optional<QByteArray> encodeChecked(const QImage &image, double dotsPerInch,
-                                        const PngEncoder::Options &options)
+bool encodeChecked(const QImage &image, double dotsPerInch, const PngEncoder::Options &options,
+                   const PngEncoder::Sink &sink, const PngEncoder::RowsEncoded &rowsEncoded)
 {
     const int threads = options.threads > 0 ? options.threads : std::max(1, QThread::idealThreadCount());
     Plan plan;
@@ -433,7 +477,16 @@ std::optional<QByteArray> encodeChecked(const QImage &image, double dotsPerInch,
     plan.sliceCount = (plan.height + plan.rowsPerSlice - 1) / plan.rowsPerSlice;
     plan.level = options.level < 0 ? -1 : std::min(options.level, maxLevel);
 
+    // Signature, IHDR, sRGB or iCCP, pHYs.
+    QByteArray head("\x89PNG\r\n\x1a\n", 8);
+    appendChunk(head, "IHDR", {QByteArrayView(header(plan))});
+    appendColourSpace(head, image);
+    appendResolution(head, dotsPerInch);
+    if (!sink(head))
+        return false;
+
     std::vector<Slice> slices(size_t(plan.sliceCount));
+    OrderedOutput output(slices, sink);
     // One encoder (row buffers and compressor) per worker, made on its first slice.
     std::vector<std::unique_ptr<SliceEncoder>> encoders(size_t(std::min(threads, plan.sliceCount)));
     forEachIndex(plan.sliceCount, threads, [&](int worker, int index) {
@@ -441,35 +494,42 @@ std::optional<QByteArray> encodeChecked(const QImage &image, double dotsPerInch,
         if (!encoder)
             encoder = std::make_unique<SliceEncoder>(image, plan);
         encoder->encode(index, slices[size_t(index)]);
+        if (rowsEncoded) {
+            const int first = index * plan.rowsPerSlice;
+            rowsEncoded(first, std::min(plan.height, first + plan.rowsPerSlice));
+        }
+        output.completed(size_t(index));
     });
-    encoders.clear();
-
-    // Signature, IHDR, sRGB, pHYs, the closing IDAT and IEND; a profile makes it grow once.
-    qsizetype total = 8 + 25 + 13 + 21 + 21 + 12;
-    for (const Slice &slice : slices)
-        total += qsizetype(slice.chunk.size());
-    QByteArray out;
-    out.reserve(total);
-    out.append("\x89PNG\r\n\x1a\n", 8);
-    appendChunk(out, "IHDR", {QByteArrayView(header(plan))});
-    appendColourSpace(out, image);
-    appendResolution(out, dotsPerInch);
-    appendImageData(out, slices);
-    appendChunk(out, "IEND", {});
-    return out;
+    return sink(trailer(output.adler()));
 }
 
 } // namespace
 
 std::optional<QByteArray> PngEncoder::encode(const QImage &image, double dotsPerInch, const Options &options)
 {
+    QByteArray out;
+    const bool encoded = encode(image, dotsPerInch, options, [&out](QByteArrayView bytes) {
+        // Room doubles: appending alone grows the array by just the piece, copying it all each time.
+        if (out.capacity() - out.size() < bytes.size())
+            out.reserve(std::max(2 * out.capacity(), out.size() + bytes.size()));
+        out.append(bytes);
+        return true;
+    });
+    if (!encoded)
+        return std::nullopt; // no partial image is ever handed out
+    return out;
+}
+
+bool PngEncoder::encode(const QImage &image, double dotsPerInch, const Options &options, const Sink &sink,
+                        const RowsEncoded &rowsEncoded)
+{
     if (image.isNull() || image.width() <= 0 || image.height() <= 0 || image.width() > maxSide ||
         image.height() > maxSide || qint64(image.width()) * image.height() > maxPixels)
-        return std::nullopt;
+        return false;
     try {
-        return encodeChecked(image, dotsPerInch, options);
+        return encodeChecked(image, dotsPerInch, options, sink, rowsEncoded);
     } catch (...) {
-        return std::nullopt; // out of memory (or threads): no partial image is ever handed out
+        return false; // out of memory (or threads), or the sink refused
     }
 }
 

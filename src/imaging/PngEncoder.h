@@ -3,8 +3,10 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QImage>
 
+#include <functional>
 #include <optional>
 
 namespace quillo {
@@ -23,6 +25,13 @@ public:
         int level = -1;  // -1 = tuned default (chosen per slice); 0 = stored; 1..12 = libdeflate level
     };
 
+    // Takes the next bytes of the file, in order and from one thread at a time; answers false to stop.
+    using Sink = std::function<bool(QByteArrayView)>;
+    // Called on an encoding thread once the rows [first, end) are encoded, while they are likely still in the
+    // cache, so other work on the same pixels can ride along. Every row is in exactly one call; calls for
+    // different rows may run at the same time.
+    using RowsEncoded = std::function<void(int first, int end)>;
+
     // Largest width or height, and largest pixel count (1 GiB as RGBA), accepted.
     static constexpr int maxSide = 65535;
     static constexpr qint64 maxPixels = qint64(1) << 28;
@@ -33,6 +42,11 @@ public:
     static std::optional<QByteArray> encode(const QImage &image, double dotsPerInch, const Options &options);
     // Same with the default options (GCC cannot take "= {}" for a nested struct with member initializers).
     static std::optional<QByteArray> encode(const QImage &image, double dotsPerInch);
+    // Same bytes, handed to sink while the image is encoded: each slice's data goes out as soon as it and the
+    // ones before it are done, so the file never has to be held whole. False when the image is refused, the
+    // encode fails or sink answers false; sink may then have had a part of the file.
+    static bool encode(const QImage &image, double dotsPerInch, const Options &options, const Sink &sink,
+                       const RowsEncoded &rowsEncoded = {});
 };
 
 } // namespace quillo

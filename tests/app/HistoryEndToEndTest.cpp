@@ -204,3 +204,59 @@ TEST_F(HistoryEndToEndTest, TheHistoryShortcutShowsTodaysCapturesSearchFindsOneA
 }
 
 } // namespace
+
+// The item folders as a user finds them: a capture's image, thumbnail and record; SIGTERM while one is
+// written still leaves it complete; history switched off and a restart leave only a garbled record's folder.
+TEST_F(HistoryEndToEndTest, CapturesAreKeptWholeThroughSigtermAndHistoryOffKeepsOnlyAGarbledRecord)
+{
+    const auto itemFolders = [&] {
+        return QDir(historyRoot()).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
+    };
+    // Every folder has an image that decodes, a thumbnail of at most 480 pixels and a record naming the size.
+    const auto expectComplete = [&](const QString &folder) {
+        SCOPED_TRACE(folder.toStdString());
+        const QDir dir(QDir(historyRoot()).filePath(folder));
+        const QImage image(dir.filePath(QStringLiteral("image.png")));
+        EXPECT_EQ(image.size(), QSize(1920, 1080));
+        const QImage thumbnail(dir.filePath(QStringLiteral("thumb.jpg")));
+        EXPECT_EQ(thumbnail.size(), QSize(480, 270));
+        QFile meta(dir.filePath(QStringLiteral("meta.json")));
+        ASSERT_TRUE(meta.open(QIODevice::ReadOnly));
+        const QJsonObject record = QJsonDocument::fromJson(meta.readAll()).object();
+        EXPECT_EQ(record.value(QStringLiteral("id")).toString(), folder);
+        EXPECT_EQ(record.value(QStringLiteral("bytes")).toInteger(),
+                  QFileInfo(dir.filePath(QStringLiteral("image.png"))).size());
+    };
+    TextWindow window(QStringLiteral("Kept whole"), QRect(300, 300, 900, 240));
+    writeSettings(capturingSettings());
+    ASSERT_TRUE(startInTray());
+    xdotool({QStringLiteral("key"), QStringLiteral("ctrl+shift+3")});
+    ASSERT_TRUE(waitUntil([&] { return records().size() == 1; }, 20000)) << "the first capture's record";
+    ASSERT_EQ(itemFolders().size(), 1);
+    expectComplete(itemFolders().first());
+
+    // SIGTERM as soon as the second capture's folder appears, while its files are being written.
+    xdotool({QStringLiteral("key"), QStringLiteral("ctrl+shift+3")});
+    ASSERT_TRUE(waitUntil([&] { return itemFolders().size() == 2; }, 20000)) << "the second capture's folder";
+    m_quillo.terminate();
+    ASSERT_TRUE(m_quillo.waitForFinished(30000));
+    for (const QString &folder : itemFolders())
+        expectComplete(folder);
+
+    const QString garbled = QStringLiteral("6F9619FF-8B86-D011-B42D-00C04FC964FF");
+    const QByteArray garbage("{\"id\": \"6F9619FF-8B86-D011-B42D-00C04FC964FF\", \"createdAt\": ");
+    ASSERT_TRUE(QDir(historyRoot()).mkdir(garbled));
+    QFile planted(QDir(historyRoot()).filePath(garbled + QStringLiteral("/meta.json")));
+    ASSERT_TRUE(planted.open(QIODevice::WriteOnly));
+    planted.write(garbage);
+    planted.close();
+    QJsonObject off = capturingSettings();
+    off.insert(QStringLiteral("history"), 0);
+    writeSettings(off);
+    ASSERT_TRUE(startInTray());
+    EXPECT_TRUE(waitUntil([&] { return itemFolders() == QStringList{garbled}; }, 20000))
+        << itemFolders().join(u' ').toStdString();
+    QFile kept(planted.fileName());
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), garbage);
+}

@@ -141,4 +141,60 @@ TEST_F(AtomicFileTest, UnwritableTargetsFailCleanly)
     }
 }
 
+// Content made while it is written: the pieces land in order, and a producer that stops (by its own choice or
+// because a write failed) replaces nothing.
+TEST_F(AtomicFileTest, StreamedContentIsWholeOrNothing)
+{
+    const QString target = path(QStringLiteral("Shot.png"));
+    const QByteArray old(1000, 'o');
+    ASSERT_TRUE(putFile(target, old));
+    struct Case
+    {
+        const char *name;
+        rlim_t sizeLimit; // 0: none
+        bool producerGivesUp;
+        Error::Kind kind;
+    };
+    const Case cases[] = {
+        {"producer gives up", 0, true, Error::Kind::failed},
+        {"disk full halfway", 20 * 1024, false, Error::Kind::diskFull},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        int refused = 0;
+        std::optional<Result<void>> written;
+        {
+            const std::optional<FileSizeLimit> limit =
+                c.sizeLimit ? std::optional<FileSizeLimit>(std::in_place, c.sizeLimit) : std::nullopt;
+            written = AtomicFile::write(target, [&](const AtomicFile::Sink &sink) {
+                for (int piece = 0; piece < 8; ++piece) {
+                    if (c.producerGivesUp && piece == 4)
+                        return false;
+                    if (!sink(QByteArray(8 * 1024, char('a' + piece))))
+                        ++refused;
+                }
+                return true;
+            });
+        }
+        ASSERT_FALSE(*written);
+        EXPECT_EQ(written->error().kind, c.kind);
+        // Once a write failed, every later piece is refused too.
+        EXPECT_EQ(refused, c.sizeLimit ? 6 : 0);
+        EXPECT_EQ(contents(target), old);
+        EXPECT_EQ(entries(m_dir.path()), QStringList{QStringLiteral("Shot.png")});
+    }
+
+    QByteArray expected;
+    ASSERT_TRUE(AtomicFile::write(target, [&](const AtomicFile::Sink &sink) {
+        for (int piece = 0; piece < 8; ++piece) {
+            const QByteArray bytes(1000 + piece, char('a' + piece));
+            expected += bytes;
+            if (!sink(bytes))
+                return false;
+        }
+        return true;
+    }));
+    EXPECT_EQ(contents(target), expected);
+}
+
 } // namespace

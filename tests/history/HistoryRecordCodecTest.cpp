@@ -3,6 +3,7 @@
 #include "history/HistoryRecordCodec.h"
 #include "history/HistoryRetention.h"
 #include "history/HistoryThumbnail.h"
+#include "history/HistoryThumbnailBuilder.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -12,6 +13,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <thread>
+#include <vector>
 
 using namespace quillo;
 
@@ -267,5 +270,71 @@ TEST(HistoryThumbnail, keepsWhereEachPartOfALargeImageLies)
         EXPECT_EQ(thumbnail->pixelColor(380, 60), QColor(30, 200, 30));
         EXPECT_EQ(thumbnail->pixelColor(100, 210), QColor(30, 30, 200));
         EXPECT_EQ(thumbnail->pixelColor(380, 210), QColor(Qt::white));
+    }
+}
+
+// Rows reported by another pass, in any order and from several threads at once, give the same thumbnail as
+// no reports at all; a format that is not averaged as it lies ignores them.
+TEST(HistoryThumbnail, rowsReportedAlongTheWayGiveTheSamePixels)
+{
+    struct Case
+    {
+        QSize size;
+        QImage::Format format;
+    };
+    const Case cases[] = {
+        {{3840, 2160}, QImage::Format_RGB32},                // whole ratio: the box alone
+        {{4000, 1003}, QImage::Format_ARGB32_Premultiplied}, // box, then the smooth scale
+        {{1100, 700}, QImage::Format_RGB32},                 // too close to the target for a box
+        {{1920, 1080}, QImage::Format_RGB888},               // converted, reports ignored
+    };
+    // Row bands as an encoder's slices give them, handed over in reverse, in bands that do not divide the
+    // box, and by four threads taking every fourth band.
+    enum class Reports { reversedSlices, oddBands, fourThreads };
+    for (const Case &c : cases) {
+        QImage image(c.size, c.format);
+        quint32 state = 12345;
+        for (int y = 0; y < image.height(); ++y) {
+            uchar *line = image.scanLine(y);
+            for (qsizetype i = 0; i < image.bytesPerLine(); ++i) {
+                state = state * 1664525u + 1013904223u;
+                line[i] = uchar(state >> 24);
+            }
+        }
+        if (image.hasAlphaChannel())
+            image = image.convertToFormat(QImage::Format_ARGB32).convertToFormat(c.format);
+        const std::optional<QImage> expected = HistoryThumbnail::make(image);
+        ASSERT_TRUE(expected.has_value());
+        for (const Reports reports : {Reports::reversedSlices, Reports::oddBands, Reports::fourThreads}) {
+            SCOPED_TRACE(QStringLiteral("%1x%2 format %3 reports %4")
+                             .arg(c.size.width())
+                             .arg(c.size.height())
+                             .arg(int(c.format))
+                             .arg(int(reports))
+                             .toStdString());
+            HistoryThumbnailBuilder builder(image);
+            const int band = reports == Reports::oddBands ? 7 : 91;
+            const int bands = (image.height() + band - 1) / band;
+            const auto report = [&](int index) {
+                builder.sourceRowsReady(index * band, std::min(image.height(), (index + 1) * band));
+            };
+            if (reports == Reports::fourThreads) {
+                std::vector<std::thread> threads;
+                for (int t = 0; t < 4; ++t)
+                    threads.emplace_back([&, t] {
+                        for (int index = t; index < bands; index += 4)
+                            report(index);
+                    });
+                for (std::thread &thread : threads)
+                    thread.join();
+            } else {
+                for (int index = bands - 1; index >= 0; --index)
+                    report(index);
+            }
+            const std::optional<QImage> thumbnail = builder.finish();
+            ASSERT_TRUE(thumbnail.has_value());
+            EXPECT_EQ(thumbnail->format(), expected->format());
+            EXPECT_EQ(*thumbnail, *expected);
+        }
     }
 }

@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "HistoryTestSupport.h"
 #include "history/HistoryFiles.h"
+#include "history/HistoryThumbnail.h"
 #include "support/FileSizeLimit.h"
 
 #include <QImageReader>
@@ -405,4 +406,52 @@ TEST_F(HistoryStoreTest, deletingNeverFollowsALinkOutOfTheItemFolder)
     EXPECT_FALSE(QFileInfo::exists(folder(result->id())));
     EXPECT_EQ(fileBytes(outsideFile), "precious");
     EXPECT_EQ(fileBytes(outsideFolder + QStringLiteral("/inner.txt")), "precious too");
+}
+
+namespace {
+
+// A 4K grab of fine detail: every slice of the PNG and every block of the thumbnail differ.
+QImage detailedScreen()
+{
+    QImage image(3840, 2160, QImage::Format_RGB32);
+    quint32 state = 99;
+    for (int y = 0; y < image.height(); ++y) {
+        auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            state = state * 1664525u + 1013904223u;
+            line[x] = (x / 64 + y / 64) % 3 ? qRgb(x % 256, y % 256, 128)
+                                            : qRgb(state >> 24, state >> 16, state >> 8);
+        }
+    }
+    return image;
+}
+
+} // namespace
+
+// The PNG goes to its file while it is encoded, and the thumbnail is averaged along the way: both decode to
+// what a whole encode and a plain thumbnail give; a disk that fills up halfway leaves no part of the image.
+TEST_F(HistoryStoreTest, aLargeCaptureIsWrittenWholeOrNotAtAll)
+{
+    auto store = open();
+    const QImage image = detailedScreen();
+    const auto result = capture(image, 2);
+    store->add(result);
+    store->flush();
+    const QUuid id = result->id();
+    EXPECT_TRUE(samePixels(QImage(file(id, "image.png")), image));
+    const std::optional<QImage> thumbnail = HistoryThumbnail::make(image);
+    ASSERT_TRUE(thumbnail.has_value());
+    EXPECT_TRUE(samePixels(QImage(file(id, "thumb.jpg")), *thumbnail));
+    EXPECT_EQ(record(id)->bytes, QFileInfo(file(id, "image.png")).size());
+
+    const auto second = capture(image, 2);
+    {
+        const FileSizeLimit full(64 * 1024);
+        store->add(second);
+        store->flush();
+    }
+    const QStringList left = QDir(folder(second->id())).entryList(QDir::Files | QDir::Hidden);
+    EXPECT_EQ(left, QStringList{QStringLiteral("meta.json")}) << "no part of image.png, no temporary file";
+    ASSERT_TRUE(record(second->id()));
+    EXPECT_EQ(record(second->id())->bytes, 0);
 }

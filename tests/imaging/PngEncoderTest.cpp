@@ -17,8 +17,11 @@
 #include <libdeflate.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <functional>
+#include <thread>
+#include <vector>
 
 using namespace quillo;
 
@@ -439,6 +442,84 @@ TEST(PngEncoderTest, badInputGivesNone)
     if (!huge.isNull()) {
         EXPECT_FALSE(PngEncoder::encode(huge, 72));
     }
+}
+
+// Streamed bytes are the in-memory file exactly, in image order even when the first slice finishes last, and
+// the rows-encoded calls cover every row once.
+TEST(PngEncoderTest, streamedBytesEqualTheFileWhateverOrderSlicesFinish)
+{
+    struct Case
+    {
+        const char *name;
+        QSize size;
+        int threads;
+        bool firstSliceLast;
+    };
+    const Case cases[] = {
+        {"many slices, uneven last", {1400, 1601}, 4, true},
+        {"many slices, one thread", {1400, 1601}, 1, false},
+        {"one slice", {300, 200}, 3, false},
+        {"tall and narrow", {64, 40000}, 3, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QImage image = screenLike(c.size);
+        const auto whole = PngEncoder::encode(image, 144, {.threads = 1, .level = -1});
+        ASSERT_TRUE(whole);
+
+        std::vector<std::atomic<int>> reported(size_t(image.height()));
+        std::atomic<int> slicesReported{0};
+        std::atomic<int> slices{0};
+        const auto rowsEncoded = [&](int first, int end) {
+            for (int y = first; y < end; ++y)
+                ++reported[size_t(y)];
+            ++slicesReported;
+            // Hold the first slice back until every other one has been encoded.
+            while (c.firstSliceLast && first == 0 && slicesReported < slices)
+                std::this_thread::yield();
+        };
+        // Slices come from the row count the encoder reports; counted in a first, unheld pass.
+        {
+            const auto count = [&](int, int) { ++slices; };
+            ASSERT_TRUE(PngEncoder::encode(
+                image, 144, {.threads = 1, .level = -1}, [](QByteArrayView) { return true; }, count));
+        }
+        QByteArray streamed;
+        std::atomic<int> inside{0};
+        int pieces = 0;
+        const auto sink = [&](QByteArrayView bytes) {
+            EXPECT_EQ(++inside, 1) << "two threads in the sink at once";
+            streamed += bytes.toByteArray();
+            ++pieces;
+            --inside;
+            return true;
+        };
+        const bool encoded =
+            PngEncoder::encode(image, 144, {.threads = c.threads, .level = -1}, sink, rowsEncoded);
+        ASSERT_TRUE(encoded);
+        EXPECT_EQ(streamed, *whole);
+        EXPECT_EQ(pieces, slices + 2); // the head, each slice, the end
+        for (int y = 0; y < image.height(); ++y)
+            ASSERT_EQ(reported[size_t(y)], 1) << "row " << y;
+    }
+}
+
+// A sink that refuses stops the encode: nothing more is handed over, and the encode answers false.
+TEST(PngEncoderTest, refusingSinkStopsTheEncode)
+{
+    const QImage image = screenLike({1400, 1601});
+    for (const int refuseAt : {0, 1, 3}) {
+        SCOPED_TRACE(refuseAt);
+        int calls = 0;
+        const bool encoded = PngEncoder::encode(image, 72, {.threads = 4, .level = -1},
+                                                [&](QByteArrayView) { return calls++ != refuseAt; });
+        EXPECT_FALSE(encoded);
+        EXPECT_EQ(calls, refuseAt + 1);
+    }
+    int calls = 0;
+    EXPECT_FALSE(
+        PngEncoder::encode(QImage(), 72, PngEncoder::Options(), [&](QByteArrayView) { return ++calls > 0; }));
+    EXPECT_EQ(calls, 0);
 }
 
 TEST(PngFilterTest, filteredRowsReverseToTheSource)
