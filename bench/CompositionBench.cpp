@@ -145,7 +145,7 @@ void pipelineComposition(benchmark::State &state, QSize size, double scale)
                                       display);
     const QImage image = ScreenCorpus::make(ScreenCorpus::Kind::interface, size);
     const BackgroundPresetData recipe;
-    std::vector<double> calling, total, direct;
+    std::vector<double> calling, total, direct, onePass;
     for (auto _ : state) {
         const auto result = CaptureResult::create(image, scale, CaptureResult::Kind::area);
         QElapsedTimer timer;
@@ -163,6 +163,15 @@ void pipelineComposition(benchmark::State &state, QSize size, double scale)
         benchmark::DoNotOptimize(
             AutoBackgroundProcessor::compose(painter, image, scale, recipe, std::nullopt));
         direct.push_back(timer.nsecsElapsed() / 1e6);
+        // The same picture painted in one pass on one thread (a no-op overlay keeps it whole), as before the
+        // bands.
+        CompositionPainter::Scene scene =
+            AutoBackgroundProcessor::sceneOf(image, scale, recipe, std::nullopt).valueOr({});
+        painter.resolveBackdrop(scene);
+        timer.restart();
+        benchmark::DoNotOptimize(painter.render(
+            scene, CompositionPainter::outputScale(scene.recipe, scene.layout, scale), [](QPainter &) {}));
+        onePass.push_back(timer.nsecsElapsed() / 1e6);
     }
     const auto median = [](std::vector<double> values) {
         std::sort(values.begin(), values.end());
@@ -173,6 +182,8 @@ void pipelineComposition(benchmark::State &state, QSize size, double scale)
     state.counters["on_main_before_ms"] = median(direct);
     state.counters["total_over_before"] = median(total) / median(direct);
     state.counters["calling_under_1ms"] = median(calling) < 1 ? 1 : 0;
+    state.counters["one_pass_ms"] = median(onePass);
+    state.counters["bands_speedup"] = median(onePass) / median(direct);
 }
 
 const bool registered = [] {

@@ -6,10 +6,11 @@
 # Each binary is started in a private home with fresh settings (onboarding done, the tray host trayer), driven
 # by xdotool, and read from /proc/PID/status and /proc/PID/smaps after each step. Several binaries (a build
 # of main and this one) are measured one after the other in the same session. IDLE_SECONDS (120) is the
-# last step's idle time; CAPTURES (20) the number of fullscreen captures.
+# last step's idle time; CAPTURES (20) the number of fullscreen captures; PINS (20) the pins opened and closed.
 set -euo pipefail
 captures=${CAPTURES:-20}
 idle=${IDLE_SECONDS:-120}
+pins=${PINS:-20}
 
 mb() { awk -v kb="$1" 'BEGIN { printf "%.1f", kb / 1024 }'; }
 
@@ -34,6 +35,26 @@ drag() {
     xdotool mousemove "$(( ($1 + $3) / 2 ))" "$(( ($2 + $4) / 2 ))"; sleep 0.1
     xdotool mousemove "$3" "$4"; sleep 0.1
     xdotool mouseup 1
+}
+
+# The id of the first shown window named $1, within 10 s.
+wait_for_window() {
+    local found
+    for _ in $(seq 1 100); do
+        found=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -1) || true
+        [ -n "$found" ] && { echo "$found"; return 0; }
+        sleep 0.1
+    done
+    echo "no window named $1" >&2
+    return 1
+}
+
+wait_for_no_window() {
+    for _ in $(seq 1 100); do
+        xdotool search --onlyvisible --name "^$1\$" >/dev/null 2>&1 || return 0
+        sleep 0.1
+    done
+    echo "a window named $1 stayed" >&2
 }
 
 count_files() { find "$1" -name '*.png' 2>/dev/null | wc -l; }
@@ -89,6 +110,15 @@ JSON
         sleep 4; report "$pid" "an editor opened"
         xdotool key ctrl+w; sleep 2
         report "$pid" "and closed"
+        # Pins of the last capture, each closed with Escape once it is shown.
+        for _ in $(seq 1 "$pins"); do
+            "$binary" --pin-last 2>/dev/null || true
+            window=$(wait_for_window "Pinned Screenshot") || break
+            xdotool windowactivate --sync "$window" 2>/dev/null || xdotool windowfocus --sync "$window"
+            xdotool key --window "$window" Escape
+            wait_for_no_window "Pinned Screenshot"
+        done
+        sleep 1; report "$pid" "$pins pins opened and closed"
         sleep "$idle"; report "$pid" "$idle s idle"
         kill "$pid" "$tray" 2>/dev/null || true
         wait 2>/dev/null || true

@@ -8,9 +8,14 @@
 
 #include <QColorSpace>
 #include <QPainter>
+#include <QThread>
+#include <QtConcurrent/QtConcurrentMap>
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <numeric>
+#include <vector>
 
 namespace quillo {
 
@@ -124,7 +129,7 @@ void CompositionPainter::paintUnlayered(QPainter &painter, const Scene &scene, d
     if (shadowOpacity(scene.recipe) > 0) {
         const QSize pixels(std::max(1, int(canvas.width() * shadowScale)),
                            std::max(1, int(canvas.height() * shadowScale)));
-        paintShadow(painter, scene, pixels, shadowScale);
+        paintShadow(painter, scene, shadowOf(scene, pixels, shadowScale));
     }
     if (const std::optional<DeviceFrame> device = deviceOf(scene))
         DeviceFramePainter::drawBody(*device, painter, scene.layout.content);
@@ -135,29 +140,82 @@ Result<QImage> CompositionPainter::render(const Scene &scene, double pixelsPerPo
     const Result<QSize> pixels = bitmapSize(scene.layout.canvas, pixelsPerPoint);
     if (!pixels)
         return pixels.error();
-    QImage bitmap;
     // Painted straight into the picture and not kept: an export-size layer is made once per picture and
     // would only hold megabytes (hundreds for a tall scrolling capture) that no redraw reuses.
-    if (scene.layout.enabled) {
-        bitmap = paintedLayer(scene, *pixels, pixelsPerPoint);
-    } else {
-        bitmap = QImage(*pixels, QImage::Format_ARGB32_Premultiplied);
-        if (!bitmap.isNull())
-            bitmap.fill(Qt::transparent);
-    }
+    QImage bitmap(*pixels, QImage::Format_ARGB32_Premultiplied);
     if (bitmap.isNull()) {
         return Error::translated(Error::Kind::failed, "quillo::Composition",
                                  "There is not enough memory for a picture of %1 × %2 pixels.",
                                  pixels->width(), pixels->height());
     }
-    QPainter painter(&bitmap);
-    if (painter.isActive()) {
+    // An overlay is the caller's code and may not be safe to run on several threads at once. Only at a whole
+    // number of pixels per point is every coordinate of a band exactly that of one pass; at other scales the
+    // rounding of a few sampled pixels could differ, so those pictures are painted in one pass.
+    const bool wholeScale = pixelsPerPoint == std::round(pixelsPerPoint);
+    const int bands = overlay || !wholeScale ? 1 : bandCount(*pixels);
+    const std::optional<Shadow> shadow = scene.layout.enabled && shadowOpacity(scene.recipe) > 0
+                                             ? std::optional(shadowOf(scene, *pixels, pixelsPerPoint))
+                                             : std::nullopt;
+    // The renderer's caches are read here, on the calling thread, never by the bands.
+    Scene resolved = scene;
+    if (!resolved.backdrop)
+        resolveBackdrop(resolved);
+    if (bands > 1)
+        warmReducedPictures(resolved, pixelsPerPoint, shadow);
+    uchar *const bits = bitmap.bits();
+    const qsizetype bytesPerLine = bitmap.bytesPerLine();
+    const int bandHeight = (pixels->height() + bands - 1) / bands;
+    const auto paintBand = [&](int band) {
+        const int top = band * bandHeight;
+        const int height = std::min(bandHeight, pixels->height() - top);
+        if (height <= 0)
+            return;
+        std::memset(bits + top * bytesPerLine, 0, size_t(height) * size_t(bytesPerLine));
+        // A view of the picture's own rows, painted through the same transform moved up by whole pixels.
+        QImage rows(bits + top * bytesPerLine, pixels->width(), height, bytesPerLine,
+                    QImage::Format_ARGB32_Premultiplied);
+        QPainter painter(&rows);
+        if (!painter.isActive())
+            return;
+        painter.translate(0, -top);
         painter.scale(pixelsPerPoint, pixelsPerPoint);
-        paintScreenshot(painter, scene, overlay);
+        if (resolved.layout.enabled)
+            paintLayerContent(painter, resolved, shadow);
+        paintScreenshot(painter, resolved, overlay);
+    };
+    if (bands == 1) {
+        paintBand(0);
+    } else {
+        std::vector<int> indices(static_cast<size_t>(bands));
+        std::iota(indices.begin(), indices.end(), 0);
+        QtConcurrent::blockingMap(indices, paintBand);
     }
-    painter.end();
     bitmap.setColorSpace(QColorSpace::SRgb);
     return bitmap;
+}
+
+int CompositionPainter::bandCount(const QSize &pixels)
+{
+    // Bands of at least a quarter of a megapixel: smaller ones spend more on starting than they save.
+    constexpr qint64 minBandPixels = 256 * 1024;
+    const qint64 byArea = qint64(pixels.width()) * pixels.height() / minBandPixels;
+    const int threads = std::max(1, QThread::idealThreadCount());
+    return int(std::clamp<qint64>(std::min<qint64>(byArea, pixels.height()), 1, threads));
+}
+
+void CompositionPainter::warmReducedPictures(const Scene &scene, double pixelsPerPoint,
+                                             const std::optional<Shadow> &shadow)
+{
+    // Pictures shrunk into the result (screenshot, desktop picture) are averaged once here, by a draw clipped
+    // to one pixel, rather than by every band at once.
+    QImage probe(1, 1, QImage::Format_ARGB32_Premultiplied);
+    QPainter painter(&probe);
+    if (!painter.isActive())
+        return;
+    painter.scale(pixelsPerPoint, pixelsPerPoint);
+    if (scene.layout.enabled)
+        paintLayerContent(painter, scene, shadow);
+    paintScreenshot(painter, scene, {});
 }
 
 qint64 CompositionPainter::keptLayerBytes() const
@@ -227,13 +285,21 @@ QImage CompositionPainter::paintedLayer(const Scene &scene, const QSize &pixels,
     pixelsImage.setColorSpace(QColorSpace::SRgb);
     QPainter painter(&pixelsImage);
     painter.scale(deviceScale, deviceScale);
-    paintBackdrop(painter, scene);
-    if (shadowOpacity(scene.recipe) > 0)
-        paintShadow(painter, scene, pixels, deviceScale);
-    if (const std::optional<DeviceFrame> device = deviceOf(scene))
-        DeviceFramePainter::drawBody(*device, painter, scene.layout.content);
+    paintLayerContent(painter, scene,
+                      shadowOpacity(scene.recipe) > 0 ? std::optional(shadowOf(scene, pixels, deviceScale))
+                                                      : std::nullopt);
     painter.end();
     return pixelsImage;
+}
+
+void CompositionPainter::paintLayerContent(QPainter &painter, const Scene &scene,
+                                           const std::optional<Shadow> &shadow)
+{
+    paintBackdrop(painter, scene);
+    if (shadow)
+        paintShadow(painter, scene, *shadow);
+    if (const std::optional<DeviceFrame> device = deviceOf(scene))
+        DeviceFramePainter::drawBody(*device, painter, scene.layout.content);
 }
 
 std::optional<QImage> CompositionPainter::backdropPicture(const Scene &scene)
@@ -296,8 +362,8 @@ void CompositionPainter::paintBackdrop(QPainter &painter, const Scene &scene)
     }
 }
 
-void CompositionPainter::paintShadow(QPainter &painter, const Scene &scene, const QSize &pixels,
-                                     double deviceScale)
+CompositionPainter::Shadow CompositionPainter::shadowOf(const Scene &scene, const QSize &pixels,
+                                                        double deviceScale)
 {
     const double sigma = shadowBlur / 2 * deviceScale; // in output pixels
     const int factor = std::max(1, int(sigma / shadowSigmaOnMask));
@@ -307,7 +373,7 @@ void CompositionPainter::paintShadow(QPainter &painter, const Scene &scene, cons
     // Only the coverage matters (the shadow is black): a quarter of the memory and of the blur's work.
     QImage mask(maskSize, QImage::Format_Alpha8);
     if (mask.isNull())
-        return;
+        return {};
     mask.fill(Qt::transparent);
     {
         QPainter shape(&mask);
@@ -325,14 +391,20 @@ void CompositionPainter::paintShadow(QPainter &painter, const Scene &scene, cons
                 shape.fillPath(path, Qt::black);
         }
     }
-    const QImage soft = FastBlur::gaussian(mask, sigma / factor, FastBlur::Edges::transparent);
     const double pointsPerMaskPixel = factor / deviceScale;
+    return {FastBlur::gaussian(mask, sigma / factor, FastBlur::Edges::transparent),
+            QRectF(-margin * pointsPerMaskPixel, -margin * pointsPerMaskPixel + shadowOffset,
+                   maskSize.width() * pointsPerMaskPixel, maskSize.height() * pointsPerMaskPixel)};
+}
+
+void CompositionPainter::paintShadow(QPainter &painter, const Scene &scene, const Shadow &shadow)
+{
+    if (shadow.soft.isNull())
+        return;
     painter.save();
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     painter.setOpacity(shadowOpacity(scene.recipe));
-    painter.drawImage(QRectF(-margin * pointsPerMaskPixel, -margin * pointsPerMaskPixel + shadowOffset,
-                             maskSize.width() * pointsPerMaskPixel, maskSize.height() * pointsPerMaskPixel),
-                      soft);
+    painter.drawImage(shadow.target, shadow.soft);
     painter.restore();
 }
 

@@ -103,7 +103,19 @@ private:
     QImage paintedLayer(const Scene &scene, const QSize &pixels, double deviceScale);
     void paintBackdrop(QPainter &painter, const Scene &scene);
     void paintUnlayered(QPainter &painter, const Scene &scene, double deviceScale);
-    void paintShadow(QPainter &painter, const Scene &scene, const QSize &pixels, double deviceScale);
+    // The blurred shadow mask and where it goes, in canvas points; made once per picture.
+    struct Shadow
+    {
+        QImage soft;
+        QRectF target;
+    };
+    static Shadow shadowOf(const Scene &scene, const QSize &pixels, double deviceScale);
+    static void paintShadow(QPainter &painter, const Scene &scene, const Shadow &shadow);
+    // Backdrop, shadow and device body.
+    void paintLayerContent(QPainter &painter, const Scene &scene, const std::optional<Shadow> &shadow);
+    // How many horizontal bands a picture is painted in, each on its own thread.
+    static int bandCount(const QSize &pixels);
+    void warmReducedPictures(const Scene &scene, double pixelsPerPoint, const std::optional<Shadow> &shadow);
     QString layerKey(const Scene &scene, const QSize &pixels, double deviceScale);
     static void paintScreenshot(QPainter &painter, const Scene &scene, const Overlay &overlay);
 

@@ -17,6 +17,8 @@
 #include <QDir>
 #include <QPainter>
 
+#include <numeric>
+
 #include <gtest/gtest.h>
 
 #include "ScreenCorpus.h"
@@ -244,6 +246,61 @@ TEST_F(CompositionTest, FixedWidthAspectsAndScale)
         if (aspectRatio(c.aspect)) {
             EXPECT_NEAR(double(composed.width()) / composed.height(), *aspectRatio(c.aspect), 0.01);
         }
+    }
+}
+
+TEST_F(CompositionTest, PicturesPaintedInBandsEqualOnePass)
+{
+    // A picture large enough is painted in bands on several threads; an overlay keeps it in one pass.
+    const auto onePass = [](QPainter &) {};
+    BackgroundPresetData wallpaper;
+    wallpaper.source = BackgroundPresetData::Source::image;
+    BackgroundPresetData xPost;
+    xPost.aspect = AspectPreset::xPost;
+    BackgroundPresetData appStore;
+    appStore.aspect = AspectPreset::appStore;
+    struct Case
+    {
+        const char *name;
+        ScreenCorpus::Kind kind;
+        QSize size;
+        double scale;
+        BackgroundPresetData recipe;
+        std::optional<QImage> backdrop;
+    };
+    const Case cases[] = {
+        {"default recipe", ScreenCorpus::Kind::interface, {1920, 1080}, 1, {}, std::nullopt},
+        {"default recipe at scale 2", ScreenCorpus::Kind::desktop, {1600, 1000}, 2, {}, std::nullopt},
+        {"transparent window", ScreenCorpus::Kind::window, {1280, 800}, 1, {}, std::nullopt},
+        {"X post, shrunk", ScreenCorpus::Kind::interface, {1920, 1080}, 1, xPost, std::nullopt},
+        {"App Store, enlarged", ScreenCorpus::Kind::photo, {1280, 800}, 1, appStore, std::nullopt},
+        {"desktop picture",
+         ScreenCorpus::Kind::interface,
+         {1280, 800},
+         1,
+         wallpaper,
+         ScreenCorpus::make(ScreenCorpus::Kind::desktop, {1000, 700})},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Result<CompositionPainter::Scene> scene = AutoBackgroundProcessor::sceneOf(
+            ScreenCorpus::make(c.kind, c.size), c.scale, c.recipe, std::nullopt);
+        ASSERT_TRUE(scene);
+        if (c.backdrop)
+            scene->backdrop = c.backdrop;
+        const double pixelsPerPoint = CompositionPainter::outputScale(scene->recipe, scene->layout, c.scale);
+        const Result<QImage> banded = m_painter.render(*scene, pixelsPerPoint);
+        const Result<QImage> whole = m_painter.render(*scene, pixelsPerPoint, onePass);
+        ASSERT_TRUE(banded && whole);
+        ASSERT_EQ(banded->size(), whole->size());
+        qint64 differing = 0;
+        for (int y = 0; y < whole->height(); ++y) {
+            const auto *a = reinterpret_cast<const QRgb *>(banded->constScanLine(y));
+            const auto *b = reinterpret_cast<const QRgb *>(whole->constScanLine(y));
+            differing += std::inner_product(a, a + whole->width(), b, qint64(0), std::plus<>(),
+                                            [](QRgb p, QRgb q) { return p != q ? 1 : 0; });
+        }
+        EXPECT_EQ(differing, 0) << "of " << whole->width() << "x" << whole->height();
     }
 }
 
