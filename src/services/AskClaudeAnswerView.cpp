@@ -5,11 +5,13 @@
 #include "services/AskClaudeMarkdown.h"
 
 #include <QEvent>
+#include <QResizeEvent>
 #include <QScrollBar>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QWheelEvent>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -19,6 +21,8 @@ namespace {
 
 // The width asked for before the view has one of its own: about a line of text in the window.
 constexpr int unplacedWidth = 360;
+// Up to this many characters, a width other than the laid-out one is measured exactly on a copy.
+constexpr int exactMeasureLimit = 4000;
 
 } // namespace
 
@@ -66,8 +70,11 @@ void AskClaudeAnswerView::append(const QString &inlineHtml)
 {
     // What was shown stays as it is: only the new end is read, and only its paragraph laid out again.
     QTextCursor end(document());
+    // One edit: the cursor places nothing on its way, and the paragraph is laid out once, at its end.
+    end.beginEditBlock();
     end.movePosition(QTextCursor::End);
     end.insertHtml(AskClaudeMarkdown::run(inlineHtml));
+    end.endEditBlock();
 }
 
 QSize AskClaudeAnswerView::sizeHint() const
@@ -87,19 +94,27 @@ int AskClaudeAnswerView::heightForWidth(int width) const
     if (const auto known = m_heights.constFind(width); known != m_heights.cend())
         return *known;
     const QMargins margins = contentsMargins();
-    const qreal textWidth = width - margins.left() - margins.right();
-    qreal height = 0;
-    if (qFuzzyCompare(document()->textWidth(), textWidth)) {
+    const int textWidth = std::max(1, width - margins.left() - margins.right());
+    const int laidOutWidth = int(document()->textWidth());
+    if (laidOutWidth == textWidth) {
         // The width the text is laid out at already: no second layout.
-        height = document()->size().height();
-    } else {
-        const std::unique_ptr<QTextDocument> measured(document()->clone());
-        measured->setTextWidth(textWidth);
-        height = measured->size().height();
+        const int height = int(std::ceil(document()->size().height())) + margins.top() + margins.bottom();
+        m_heights.insert(width, height);
+        return height;
     }
-    const int total = int(std::ceil(height)) + margins.top() + margins.bottom();
-    m_heights.insert(width, total);
-    return total;
+    if (laidOutWidth > 0 && document()->characterCount() > exactMeasureLimit) {
+        // A long text's wrapped height goes about inversely with the width. A scroll area asks at its width
+        // without the scroll bar while the text is laid out beside it, at every change: laying the text out
+        // at both widths would double the cost of a redraw. Not kept: once the view takes that width, the
+        // text is laid out at it and measured.
+        const double laidOutHeight = document()->size().height();
+        return int(std::ceil(laidOutHeight * laidOutWidth / textWidth)) + margins.top() + margins.bottom();
+    }
+    const std::unique_ptr<QTextDocument> measured(document()->clone());
+    measured->setTextWidth(textWidth);
+    const int height = int(std::ceil(measured->size().height())) + margins.top() + margins.bottom();
+    m_heights.insert(width, height);
+    return height;
 }
 
 void AskClaudeAnswerView::wheelEvent(QWheelEvent *event)
@@ -113,6 +128,9 @@ void AskClaudeAnswerView::resizeEvent(QResizeEvent *event)
     QTextBrowser::resizeEvent(event);
     // As tall as its text, it has nothing to scroll; a height not yet grown to a new text must not scroll it.
     verticalScrollBar()->setValue(0);
+    // The text is laid out at the new width now: its measured height replaces any estimate given for it.
+    if (event->size().width() != event->oldSize().width())
+        updateGeometry();
 }
 
 void AskClaudeAnswerView::changeEvent(QEvent *event)
