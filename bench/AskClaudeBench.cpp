@@ -145,8 +145,9 @@ public:
     ScriptedAsk *ask_ = nullptr;
 };
 
-// 2,000 fragments of 10 characters spread over the span; the main thread's CPU time for all of it.
-double streamIntoWindow(bool redrawEachFragment, int spanMs)
+// 2,000 fragments of 10 characters spread over the span; the main thread's CPU time for all of it, and how
+// many times the window redrew the answer on its own.
+double streamIntoWindow(bool redrawEachFragment, int spanMs, int *redraws = nullptr)
 {
     ScriptedApi api;
     PlainWindowSystem windows;
@@ -182,6 +183,8 @@ double streamIntoWindow(bool redrawEachFragment, int spanMs)
         }
     }
     QCoreApplication::processEvents();
+    if (redraws)
+        *redraws = window.answerRedraws();
     return threadSeconds() - start;
 }
 
@@ -189,8 +192,9 @@ void streamingWindow(benchmark::State &state)
 {
     constexpr int spanMs = 10'000;
     double throttled = 0, everyFragment = 0;
+    int redraws = 0;
     for (auto _ : state) {
-        throttled = streamIntoWindow(false, spanMs);
+        throttled = streamIntoWindow(false, spanMs, &redraws);
         everyFragment = streamIntoWindow(true, spanMs);
     }
     if (throttled < 0 || everyFragment < 0) {
@@ -199,10 +203,11 @@ void streamingWindow(benchmark::State &state)
     }
     state.counters["throttled_core_percent"] = throttled / (spanMs / 1000.0) * 100;
     state.counters["every_fragment_core_percent"] = everyFragment / (spanMs / 1000.0) * 100;
+    state.counters["throttled_redraws"] = redraws;
     std::printf(
-        "20,000 characters in 2,000 fragments over 10 s: %.1f %% of a core throttled, %.1f %% redrawn at "
-        "every fragment\n",
-        throttled / (spanMs / 1000.0) * 100, everyFragment / (spanMs / 1000.0) * 100);
+        "20,000 characters in 2,000 fragments over 10 s: %.1f %% of a core throttled (%d redraws), %.1f %% "
+        "redrawn at every fragment\n",
+        throttled / (spanMs / 1000.0) * 100, redraws, everyFragment / (spanMs / 1000.0) * 100);
 }
 BENCHMARK(streamingWindow)->Name("askClaude/window/stream10s")->Iterations(1)->Unit(benchmark::kMillisecond);
 

@@ -176,10 +176,24 @@ private:
 
 } // namespace
 
+QString inlineHtml(QStringView markdown)
+{
+    return InlineRenderer(markdown).render();
+}
+
+QString paragraph(const QString &inlineHtml)
+{
+    return QStringLiteral("<div style=\"white-space: pre-wrap\">") + inlineHtml + QStringLiteral("</div>");
+}
+
+QString run(const QString &inlineHtml)
+{
+    return QStringLiteral("<span style=\"white-space: pre-wrap\">") + inlineHtml + QStringLiteral("</span>");
+}
+
 QString toHtml(QStringView markdown)
 {
-    return QStringLiteral("<div style=\"white-space: pre-wrap\">") + InlineRenderer(markdown).render() +
-           QStringLiteral("</div>");
+    return paragraph(inlineHtml(markdown));
 }
 
 } // namespace quillo::AskClaudeMarkdown

@@ -13,4 +13,11 @@ namespace quillo::AskClaudeMarkdown {
 // image syntax stays text (nothing is loaded).
 QString toHtml(QStringView markdown);
 
+// The pieces of toHtml: the rich text of the inline Markdown alone; that text as the answer's paragraph
+// (toHtml is paragraph(inlineHtml(markdown))); and as a run of text to append to that paragraph, with the
+// same spacing kept.
+QString inlineHtml(QStringView markdown);
+QString paragraph(const QString &inlineHtml);
+QString run(const QString &inlineHtml);
+
 } // namespace quillo::AskClaudeMarkdown

@@ -2,8 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "services/AskClaudeTurnView.h"
 
-#include "services/AskClaudeAnswerLabel.h"
-#include "services/AskClaudeMarkdown.h"
+#include "services/AskClaudeAnswerView.h"
 #include "services/SafeLink.h"
 #include "ui/GhostButtonStyle.h"
 #include "ui/IconLibrary.h"
@@ -25,7 +24,7 @@ namespace {
 
 enum Page { answerPage, thinkingPage, errorPage };
 
-void paint(QLabel *label, const QFont &font, const QColor &colour)
+void paint(QWidget *label, const QFont &font, const QColor &colour)
 {
     label->setFont(font);
     QPalette palette = label->palette();
@@ -101,15 +100,10 @@ QWidget *AskClaudeTurnView::makeAnswer()
     auto *column = new QVBoxLayout(page);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(6);
-    m_answer = new AskClaudeAnswerLabel(page);
+    m_answer = new AskClaudeAnswerView(page);
     m_answer->setObjectName(QStringLiteral("answer"));
-    m_answer->setTextFormat(Qt::RichText);
-    m_answer->setWordWrap(true);
-    m_answer->setAlignment(Qt::AlignLeading | Qt::AlignTop);
-    m_answer->setTextInteractionFlags(Qt::TextBrowserInteraction);
-    m_answer->setOpenExternalLinks(false);
     // Only http(s) addresses become links; a link is checked again before anything opens it.
-    connect(m_answer, &QLabel::linkActivated, this, [](const QString &address) {
+    connect(m_answer, &AskClaudeAnswerView::linkActivated, this, [](const QString &address) {
         if (const std::optional<QUrl> url = SafeLink::fromText(address))
             QDesktopServices::openUrl(*url);
     });
@@ -193,7 +187,7 @@ void AskClaudeTurnView::display(const AskClaudeModel::Turn &turn, bool offerThin
     }
     if (turn.answer != m_shownAnswer) {
         m_shownAnswer = turn.answer;
-        m_answer->setText(AskClaudeMarkdown::toHtml(turn.answer));
+        m_answer->setMarkdown(turn.answer);
     }
     const bool deep = turn.tier == ClaudeTier::deep;
     m_deep->setVisible(deep);

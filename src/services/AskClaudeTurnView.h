@@ -11,6 +11,7 @@ class QStackedWidget;
 
 namespace quillo {
 
+class AskClaudeAnswerView;
 class StyledButton;
 
 // One question and, below it, its answer with Copy answer and Think harder (or the deep tier's label), the
@@ -29,7 +30,7 @@ public:
     // Shows the turn; offerThinkHarder: this is the last turn and Think harder may run now.
     void display(const AskClaudeModel::Turn &turn, bool offerThinkHarder);
 
-    QLabel *answerLabel() const { return m_answer; }
+    AskClaudeAnswerView *answerView() const { return m_answer; }
     QLabel *errorLabel() const { return m_errorText; }
     QLabel *deepLabel() const { return m_deepText; }
     StyledButton *thinkHarderButton() const { return m_thinkHarder; }
@@ -53,7 +54,7 @@ private:
     QLabel *m_question = nullptr;
     QWidget *m_bubble = nullptr;
     QStackedWidget *m_body = nullptr;
-    QLabel *m_answer = nullptr;
+    AskClaudeAnswerView *m_answer = nullptr;
     QWidget *m_deep = nullptr;
     QLabel *m_deepIcon = nullptr;
     QLabel *m_deepText = nullptr;

@@ -7,10 +7,12 @@
 #include <QJsonDocument>
 #include <QNetworkReply>
 
+#include <utility>
+
 namespace quillo {
 
 ClaudeNetworkAsk::ClaudeNetworkAsk(QObject *parent)
-    : ClaudeAsk(parent), m_stream([this](const QString &fragment) { emit textArrived(fragment); })
+    : ClaudeAsk(parent), m_stream([this](const QString &fragment) { m_arrived += fragment; })
 {
 }
 
@@ -72,8 +74,17 @@ void ClaudeNetworkAsk::read()
         return;
     }
     const QByteArray chunk = m_reply->readAll();
-    if (const std::optional<ClaudeError> failure = m_stream.feed(chunk))
+    const std::optional<ClaudeError> failure = m_stream.feed(chunk);
+    handOnText();
+    if (failure)
         end(*failure);
+}
+
+void ClaudeNetworkAsk::handOnText()
+{
+    // The text of all the events of one read goes on at once: one redraw request, not one per event.
+    if (!m_arrived.isEmpty())
+        emit textArrived(std::exchange(m_arrived, {}));
 }
 
 void ClaudeNetworkAsk::readErrorBody()
@@ -102,6 +113,7 @@ void ClaudeNetworkAsk::done()
         return;
     }
     ClaudeStream::Outcome outcome = m_stream.finish();
+    handOnText();
     if (const ClaudeError *failure = std::get_if<ClaudeError>(&outcome))
         end(*failure);
     else

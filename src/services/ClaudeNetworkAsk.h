@@ -7,6 +7,7 @@
 
 #include <QByteArray>
 #include <QPointer>
+#include <QString>
 
 #include <optional>
 
@@ -16,7 +17,8 @@ namespace quillo {
 
 // One question to the maker's server, read as the answer arrives. Failures before the response headers
 // are offline; a status other than 200 is read whole (capped) and mapped from its body; after the headers
-// a failing transport is reported in its own words. Cancelling aborts the reply.
+// a failing transport is reported in its own words. Cancelling aborts the reply. The text of all the events
+// one read brings goes on as one fragment.
 class ClaudeNetworkAsk final : public ClaudeAsk
 {
     Q_OBJECT
@@ -35,6 +37,7 @@ public:
 private:
     void read();
     void readErrorBody();
+    void handOnText();
     void done();
     void end(const ClaudeOutcome &outcome);
     bool headersArrived() const;
@@ -44,6 +47,8 @@ private:
     std::optional<ClaudeUsage> m_headerUsage;
     std::optional<int> m_status;
     QByteArray m_errorBody;
+    // Text read but not yet handed on.
+    QString m_arrived;
     bool m_cancelled = false;
     bool m_ended = false;
 };

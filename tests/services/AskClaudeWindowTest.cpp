@@ -3,6 +3,7 @@
 // The Ask Claude window used as a user would: chips and placeholders, the send button as the draft changes,
 // Copy answer, Think harder only where it may run, the answer's Markdown, and pictures in both schemes.
 #include "services/AskClaudeWindow.h"
+#include "services/AskClaudeAnswerView.h"
 #include "services/AskClaudeInput.h"
 #include "services/AskClaudeMarkdown.h"
 #include "services/AskClaudeModel.h"
@@ -19,6 +20,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QTest>
+#include <QTextDocument>
 
 #include <gtest/gtest.h>
 
@@ -101,7 +103,7 @@ TEST_F(AskClaudeWindowTest, ChipsAndPlaceholdersUntilTheFirstQuestion)
     EXPECT_TRUE(turn(0)->showsThinking());
     api.last().text("Growing");
     EXPECT_FALSE(turn(0)->showsThinking());
-    EXPECT_TRUE(turn(0)->answerLabel()->text().contains("Growing"));
+    EXPECT_TRUE(turn(0)->answerView()->text().contains("Growing"));
 }
 
 TEST_F(AskClaudeWindowTest, SendIsEnabledByTextAndLineBreaksButNotBySpaces)
@@ -182,7 +184,7 @@ TEST_F(AskClaudeWindowTest, AStreamingAnswerIsRedrawnAtMostThirtyTimesASecond)
     ASSERT_TRUE(test::waitUntil([&] { return !window->redrawPending(); }));
     const qint64 elapsed = clock.elapsed();
     EXPECT_LE(window->answerRedraws(), elapsed * AskClaudeWindow::maxRedrawsPerSecond / 1000 + 2);
-    EXPECT_TRUE(turn(0)->answerLabel()->text().contains(QString("word ").repeated(300)));
+    EXPECT_TRUE(turn(0)->answerView()->text().contains(QString("word ").repeated(300)));
 }
 
 TEST(AskClaudeMarkdownTest, InlineMarkdownBecomesEscapedRichText)
@@ -210,6 +212,33 @@ TEST(AskClaudeMarkdownTest, InlineMarkdownBecomesEscapedRichText)
         EXPECT_EQ(AskClaudeMarkdown::toHtml(QString::fromUtf8(c.markdown)),
                   "<div style=\"white-space: pre-wrap\">" + QString::fromUtf8(c.html) + "</div>")
             << c.markdown;
+    }
+}
+
+// A streaming answer's new end is appended to what shows: the result is what the whole answer shows at once,
+// whether the end extends a run, keeps spaces and line breaks, or closes a span opened earlier (which redraws
+// the earlier text), and when the text is replaced.
+TEST(AskClaudeAnswerViewTest, AGrowingAnswerShowsWhatTheWholeAnswerShows)
+{
+    const QStringList growths[] = {
+        {"Plain", "Plain words", "Plain words  spaced\n", "Plain words  spaced\n\n\tnext line"},
+        {"Some *emph", "Some *emphasis* and", "Some *emphasis* and **bold", "Some *emphasis* and **bold**"},
+        {"A [link", "A [link](https://exa", "A [link](https://example.com) after",
+         "A [link](https://example.com) after <x>"},
+        {"`code", "`code` & <b>", "`code` & <b> ~~gone~~\n  indented"},
+        {"a long first answer", "short"},
+    };
+    for (const QStringList &steps : growths) {
+        AskClaudeAnswerView streamed;
+        streamed.resize(200, 100);
+        for (const QString &step : steps)
+            streamed.setMarkdown(step);
+        AskClaudeAnswerView whole;
+        whole.resize(200, 100);
+        whole.setMarkdown(steps.last());
+        EXPECT_EQ(streamed.document()->toHtml().toStdString(), whole.document()->toHtml().toStdString());
+        EXPECT_EQ(streamed.text(), AskClaudeMarkdown::toHtml(steps.last()));
+        EXPECT_EQ(streamed.heightForWidth(200), whole.heightForWidth(200));
     }
 }
 

@@ -99,6 +99,19 @@ TEST_F(ClaudeClientTest, AnAnswerSplitMidLineAndMidCharacterArrivesWhole)
     EXPECT_EQ(body.value("machine").toString().size(), 64);
 }
 
+TEST_F(ClaudeClientTest, TheEventsOfOneReadGoOnAsOneFragment)
+{
+    // Sixty one-character events sent in one piece: far fewer reads than events, whatever the transport does.
+    const QString text = QString(QStringLiteral("abc")).repeated(20);
+    const QByteArray bytes = events::answer(text, 1);
+    server.answer("/ai/ask", events::streamed(bytes, int(bytes.size()), 0));
+    const Result result = ask();
+
+    EXPECT_EQ(result.fragments.join(QString()), text);
+    EXPECT_LT(result.fragments.size(), 10);
+    EXPECT_TRUE(std::holds_alternative<ClaudeAnswer>(*result.outcome));
+}
+
 TEST_F(ClaudeClientTest, AStoredKeyTravelsInEveryBody)
 {
     secrets.secrets.insert(SecretStore::accountKeyAccount.toString(), QStringLiteral("k-123"));
