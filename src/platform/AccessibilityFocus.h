@@ -28,6 +28,8 @@ public:
 
 signals:
     // The focused control changed (and once after start: the control focused then, when one is found).
+    // password: what is typed must not show: a password field, or a control that cannot be told from one
+    // (the focused program shows the service nothing).
     void focusChanged(bool password);
     // The focused control's caret, or the control itself where it is small and has no caret to give,
     // in global points.

@@ -3,9 +3,14 @@
 #include "recording/BilinearCrop.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <vector>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 namespace quillo {
 
@@ -57,6 +62,97 @@ bool wholeCopy(const QImage &source, const QRectF &rect, const QImage &target)
     return QRectF(whole) == rect && whole.size() == target.size() && source.rect().contains(whole);
 }
 
+// One source row scaled across: each target column blends its two neighbours. Both neighbours are read
+// at once, so the row needs at least two pixels (taps never point past its second-to-last pixel then).
+void scaleAcross(const uint32_t *row, int rowWidth, const Taps &columns, uint32_t *to)
+{
+    const int width = int(columns.index.size());
+    int x = 0;
+#ifdef __SSE2__
+    if (rowWidth > 1) {
+        const __m128i zero = _mm_setzero_si128();
+        // Low four lanes weigh the left neighbour's channels, high four the right one's; the two halves
+        // summed give each channel's blend, at most 255 * 256, within 16 bits.
+        const auto blendPair = [&](int at) {
+            const auto i = std::size_t(at);
+            const auto weight = short(columns.weight[i]);
+            const auto keep = short(256 - columns.weight[i]);
+            const __m128i pair = _mm_unpacklo_epi8(
+                _mm_loadl_epi64(reinterpret_cast<const __m128i *>(row + columns.index[i])), zero);
+            const __m128i products =
+                _mm_mullo_epi16(pair, _mm_set_epi16(weight, weight, weight, weight, keep, keep, keep, keep));
+            return _mm_add_epi16(products, _mm_srli_si128(products, 8));
+        };
+        for (; x + 4 <= width; x += 4) {
+            const __m128i low = _mm_srli_epi16(_mm_unpacklo_epi64(blendPair(x), blendPair(x + 1)), 8);
+            const __m128i high = _mm_srli_epi16(_mm_unpacklo_epi64(blendPair(x + 2), blendPair(x + 3)), 8);
+            _mm_storeu_si128(reinterpret_cast<__m128i *>(to + x), _mm_packus_epi16(low, high));
+        }
+    }
+#endif
+    for (; x < width; ++x) {
+        const int i = columns.index[std::size_t(x)];
+        to[x] = mix(row[i], row[std::min(i + 1, rowWidth - 1)], columns.weight[std::size_t(x)]);
+    }
+}
+
+// Blends two scaled rows into an opaque target row.
+void blendDown(const uint32_t *top, const uint32_t *bottom, uint32_t weight, int width, uint32_t *to)
+{
+    int x = 0;
+#ifdef __SSE2__
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i alpha = _mm_set1_epi32(int(0xff000000u));
+    const __m128i keepLanes = _mm_set1_epi16(short(256 - weight));
+    const __m128i weightLanes = _mm_set1_epi16(short(weight));
+    const auto half = [&](__m128i a, __m128i b) {
+        return _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(a, keepLanes), _mm_mullo_epi16(b, weightLanes)),
+                              8);
+    };
+    for (; x + 4 <= width; x += 4) {
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i *>(top + x));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i *>(bottom + x));
+        const __m128i low = half(_mm_unpacklo_epi8(a, zero), _mm_unpacklo_epi8(b, zero));
+        const __m128i high = half(_mm_unpackhi_epi8(a, zero), _mm_unpackhi_epi8(b, zero));
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(to + x),
+                         _mm_or_si128(_mm_packus_epi16(low, high), alpha));
+    }
+#endif
+    for (; x < width; ++x)
+        to[x] = mix(top[x], bottom[x], weight) | 0xff000000u;
+}
+
+// The source rows scaled across, two kept at a time: target rows walk down the source, so each source row
+// is scaled once however many target rows it feeds.
+class ScaledRows
+{
+public:
+    ScaledRows(const QImage &source, const Taps &columns) : m_source(source), m_columns(columns)
+    {
+        for (auto &line : m_lines)
+            line.resize(columns.index.size());
+    }
+
+    // The scaled row, keeping the one of row other in place.
+    const uint32_t *row(int sourceRow, int other)
+    {
+        for (std::size_t slot = 0; slot < 2; ++slot)
+            if (m_rows[slot] == sourceRow)
+                return m_lines[slot].data();
+        const std::size_t slot = m_rows[0] == other ? 1 : 0;
+        scaleAcross(reinterpret_cast<const uint32_t *>(m_source.constScanLine(sourceRow)), m_source.width(),
+                    m_columns, m_lines[slot].data());
+        m_rows[slot] = sourceRow;
+        return m_lines[slot].data();
+    }
+
+private:
+    const QImage &m_source;
+    const Taps &m_columns;
+    std::array<std::vector<uint32_t>, 2> m_lines;
+    std::array<int, 2> m_rows{-1, -1};
+};
+
 } // namespace
 
 void BilinearCrop::draw(const QImage &source, const QRectF &rect, QImage &target)
@@ -78,26 +174,16 @@ void BilinearCrop::draw(const QImage &source, const QRectF &rect, QImage &target
     }
     const Taps columns = taps(rect.x(), rect.width(), width, source.width());
     const Taps rows = taps(rect.y(), rect.height(), height, source.height());
-    // Rows first: the two source rows are blended once over the span the columns reach, then each target
-    // pixel blends two neighbours of that row, two blends a pixel instead of three.
-    const int first = columns.index.front();
-    const int last = std::min(source.width() - 1, columns.index.back() + 1);
-    std::vector<uint32_t> blended(std::size_t(last - first + 1));
-    const qsizetype stride = source.bytesPerLine() / 4;
-    const auto *pixels = reinterpret_cast<const uint32_t *>(source.constBits());
+    // Across first, then down: scaling across is the costly half (two neighbours gathered for every
+    // column), and a zoomed crop has fewer source rows than target rows.
+    ScaledRows scaled(source, columns);
     for (int y = 0; y < height; ++y) {
-        const uint32_t *top = pixels + stride * rows.index[std::size_t(y)] + first;
-        const uint32_t *bottom = source.height() > 1 ? top + stride : top;
-        const uint32_t rowWeight = rows.weight[std::size_t(y)];
-        for (std::size_t i = 0; i < blended.size(); ++i)
-            blended[i] = rowWeight ? mix(top[i], bottom[i], rowWeight) : top[i];
-        const uint32_t *row = blended.data() - first;
-        auto *to = reinterpret_cast<uint32_t *>(target.scanLine(y));
-        for (int x = 0; x < width; ++x) {
-            const int i = columns.index[std::size_t(x)];
-            const int j = std::min(i + 1, last);
-            to[x] = mix(row[i], row[j], columns.weight[std::size_t(x)]) | 0xff000000u;
-        }
+        const int row = rows.index[std::size_t(y)];
+        const uint32_t weight = rows.weight[std::size_t(y)];
+        const int below = std::min(row + 1, source.height() - 1);
+        const uint32_t *top = scaled.row(row, weight ? below : row);
+        const uint32_t *bottom = weight ? scaled.row(below, row) : top;
+        blendDown(top, bottom, weight, width, reinterpret_cast<uint32_t *>(target.scanLine(y)));
     }
 }
 

@@ -210,45 +210,47 @@ QImage OverlayCompositor::render(const QImage &screen, double hostSeconds, QSize
 }
 
 // The camera fills the circle by its shorter side, mirrored like a mirror; a one-pixel soft edge and a
-// white rim of one point, half a point in from the edge.
+// white rim of one point, half a point in from the edge. The finished circle is kept until the camera
+// picture or the bubble's size changes, so a frame only blends it in.
 void OverlayCompositor::drawBubble(QImage &frame, const QImage &camera, const QRectF &bubble)
 {
     const double d = bubble.width();
     if (d <= 4 || camera.width() <= 0 || camera.height() <= 0)
         return;
+    if (camera.cacheKey() != m_cameraKey || d != m_bubbleWidth)
+        renderBubble(camera, d);
+    QPainter painter(&frame);
+    painter.drawImage(bubble.topLeft(), m_bubbleLayer);
+}
+
+void OverlayCompositor::renderBubble(const QImage &camera, double d)
+{
     const int side = int(std::ceil(d));
     if (m_bubbleLayer.size() != QSize(side, side))
         m_bubbleLayer = QImage(side, side, QImage::Format_ARGB32_Premultiplied);
     m_bubbleLayer.fill(Qt::transparent);
     const QPointF middle(d / 2, d / 2);
-    // The camera scaled and mirrored once for each of its pictures, not once a frame.
-    if (camera.cacheKey() != m_cameraKey || m_cameraSide != side) {
-        const double k = d / std::min(camera.width(), camera.height());
-        m_camera = camera
-                       .scaled(QSize(std::max(1, int(std::lround(camera.width() * k))),
-                                     std::max(1, int(std::lround(camera.height() * k)))),
-                               Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
-                       .mirrored(true, false);
-        m_cameraKey = camera.cacheKey();
-        m_cameraSide = side;
-    }
-    {
-        QPainter painter(&m_bubbleLayer);
-        // The antialiased disc first; the camera then takes its coverage, a soft edge of about a pixel.
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(Qt::white);
-        painter.drawEllipse(middle, d / 2 - 0.5, d / 2 - 0.5);
-        painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
-        painter.drawImage(middle - QPointF(m_camera.width() / 2.0, m_camera.height() / 2.0), m_camera);
-        painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
-        painter.setBrush(Qt::NoBrush);
-        painter.setPen(QPen(QColor(255, 255, 255, int(std::lround(0.85 * 255))), m_scale));
-        const double ring = d / 2 - m_scale;
-        painter.drawEllipse(middle, ring, ring);
-    }
-    QPainter painter(&frame);
-    painter.drawImage(bubble.topLeft(), m_bubbleLayer);
+    const double k = d / std::min(camera.width(), camera.height());
+    const QImage scaled = camera
+                              .scaled(QSize(std::max(1, int(std::lround(camera.width() * k))),
+                                            std::max(1, int(std::lround(camera.height() * k)))),
+                                      Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                              .mirrored(true, false);
+    QPainter painter(&m_bubbleLayer);
+    // The antialiased disc first; the camera then takes its coverage, a soft edge of about a pixel.
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(Qt::white);
+    painter.drawEllipse(middle, d / 2 - 0.5, d / 2 - 0.5);
+    painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
+    painter.drawImage(middle - QPointF(scaled.width() / 2.0, scaled.height() / 2.0), scaled);
+    painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    painter.setBrush(Qt::NoBrush);
+    painter.setPen(QPen(QColor(255, 255, 255, int(std::lround(0.85 * 255))), m_scale));
+    const double ring = d / 2 - m_scale;
+    painter.drawEllipse(middle, ring, ring);
+    m_cameraKey = camera.cacheKey();
+    m_bubbleWidth = d;
 }
 
 } // namespace quillo

@@ -99,6 +99,7 @@ private:
     Inputs inputs() const;
     QImage takeBuffer(QSize size);
     void drawBubble(QImage &frame, const QImage &camera, const QRectF &bubble);
+    void renderBubble(const QImage &camera, double width);
 
     const QSize m_size;
     const double m_scale;
@@ -111,10 +112,9 @@ private:
     ZoomSpring m_zoom;
     std::optional<double> m_lastRender;
     std::vector<QImage> m_pool;
-    QImage m_bubbleLayer;
-    QImage m_camera; // the last camera picture, scaled and mirrored
+    QImage m_bubbleLayer; // the finished circle for the camera picture and width below
     qint64 m_cameraKey = 0;
-    int m_cameraSide = 0;
+    double m_bubbleWidth = 0;
 };
 
 } // namespace quillo

@@ -24,7 +24,8 @@ class WindowSystem;
 // and key monitor that feeds them. The monitor runs only while a recording with auto-zoom or keystrokes
 // does; while paused, clicks and keys are ignored. Key presses go nowhere but the pill. Characters typed into
 // a password field (as the accessibility service reports the focus) show as "•"; so do those typed before it
-// has answered for the first time. Typing draws the zoom towards the focused control's caret, looked at
+// has answered for the first time, and those typed into a program that shows it nothing (its fields cannot
+// be told apart). Typing draws the zoom towards the focused control's caret, looked at
 // at most every 0.3 s. Main thread only.
 class RecordingExtras : public QObject
 {

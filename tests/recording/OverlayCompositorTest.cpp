@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 namespace quillo {
 namespace {
 
@@ -165,6 +168,73 @@ TEST(BilinearCropTest, SamplesBetweenPixels)
     EXPECT_NEAR(qGreen(target.pixel(0, 5)), 22, 1);
 }
 
+// Bilinear sampling written out plainly in reals: target pixel i samples the source at
+// start + (i + 0.5) * step - 0.5, clamped to the source, from its four neighbours.
+QRgb exactSample(const QImage &source, const QRectF &rect, QSize target, int x, int y)
+{
+    const auto at = [](double start, double extent, int count, int i, int limit) {
+        return std::clamp(start + (i + 0.5) * extent / count - 0.5, 0.0, double(limit - 1));
+    };
+    const double sx = at(rect.x(), rect.width(), target.width(), x, source.width());
+    const double sy = at(rect.y(), rect.height(), target.height(), y, source.height());
+    const int x0 = int(sx);
+    const int y0 = int(sy);
+    const int x1 = std::min(x0 + 1, source.width() - 1);
+    const int y1 = std::min(y0 + 1, source.height() - 1);
+    const double fx = sx - x0;
+    const double fy = sy - y0;
+    const auto channel = [&](int (*part)(QRgb)) {
+        const double top = part(source.pixel(x0, y0)) * (1 - fx) + part(source.pixel(x1, y0)) * fx;
+        const double bottom = part(source.pixel(x0, y1)) * (1 - fx) + part(source.pixel(x1, y1)) * fx;
+        return int(std::lround(top * (1 - fy) + bottom * fy));
+    };
+    return qRgb(channel(qRed), channel(qGreen), channel(qBlue));
+}
+
+TEST(BilinearCropTest, MatchesExactSamplingInEveryChannel)
+{
+    // Every channel differs from its neighbours in both directions, so a swapped channel, a neighbour
+    // taken from the wrong side or a wrong weight shows.
+    QImage source(37, 23, QImage::Format_RGB32);
+    for (int y = 0; y < source.height(); ++y)
+        for (int x = 0; x < source.width(); ++x)
+            source.setPixel(x, y, qRgb((x * 37 + y * 11) % 256, (x * 5 + y * 29) % 256, (x * y * 13) % 256));
+    // A source one pixel wide has no second neighbour to read.
+    const QImage column = source.copy(4, 0, 1, 23);
+    struct Case
+    {
+        const char *name;
+        const QImage &source;
+        QRectF rect;
+        QSize target;
+    };
+    for (const Case &c : {
+             Case{"zoomed between pixels", source, QRectF(3.3, 2.7, 37 / 1.8, 23 / 1.8), QSize(37, 23)},
+             Case{"zoomed at the far corner", source,
+                  QRectF(37 - 37 / 1.8, 23 - 23 / 1.8, 37 / 1.8, 23 / 1.8), QSize(37, 23)},
+             Case{"shrunk", source, QRectF(0.5, 0.25, 36, 22), QSize(13, 7)},
+             Case{"one column", source, QRectF(10.4, 0, 1, 23), QSize(6, 9)},
+             Case{"one row", source, QRectF(0, 5.6, 37, 1), QSize(9, 6)},
+             Case{"a source one pixel wide", column, QRectF(0, 1.5, 1, 20), QSize(5, 40)},
+         }) {
+        SCOPED_TRACE(c.name);
+        QImage target(c.target, QImage::Format_RGB32);
+        target.fill(Qt::black);
+        BilinearCrop::draw(c.source, c.rect, target);
+        int worst = 0;
+        for (int y = 0; y < target.height(); ++y)
+            for (int x = 0; x < target.width(); ++x) {
+                const QRgb got = target.pixel(x, y);
+                const QRgb want = exactSample(c.source, c.rect, c.target, x, y);
+                ASSERT_EQ(qAlpha(got), 255);
+                worst = std::max({worst, std::abs(qRed(got) - qRed(want)),
+                                  std::abs(qGreen(got) - qGreen(want)), std::abs(qBlue(got) - qBlue(want))});
+            }
+        // Weights in 1/256 and two truncating passes: at most two levels off.
+        EXPECT_LE(worst, 2);
+    }
+}
+
 class CompositorFixture : public ::testing::Test
 {
 protected:
@@ -253,6 +323,15 @@ TEST_F(CompositorFixture, BubbleShowsTheMirroredCameraInACircle)
     EXPECT_EQ(frame.pixel(22, 10), qRgb(255, 0, 0));
     EXPECT_EQ(frame.pixel(10, 2), screen.pixel(10, 2)); // outside the circle
     EXPECT_EQ(frame.pixel(30, 10), screen.pixel(30, 10));
+
+    // A new camera picture and a new size each replace the circle drawn before.
+    QImage green(32, 16, QImage::Format_RGB32);
+    green.fill(Qt::green);
+    compositor.setCamera(green);
+    EXPECT_EQ(render(1.05).pixel(22, 10), qRgb(0, 255, 0));
+    compositor.setBubble(QRectF(10, 2, 8, 8));
+    EXPECT_EQ(render(1.06).pixel(22, 10), screen.pixel(22, 10));
+    EXPECT_EQ(render(1.07).pixel(14, 6), qRgb(0, 255, 0));
 
     compositor.setBubble(std::nullopt);
     EXPECT_EQ(render(1.1).pixel(14, 10), screen.pixel(14, 10));

@@ -99,7 +99,14 @@ bool AtspiFocusWatcher::start(Sink sink)
             deliver(focusReport(false));
             return;
         }
+        m_hiddenLogged = false;
+        if (m_switch.turnOn()) {
+            qCInfo(lcPlatform) << "Quillo: switched the desktop's accessibility on while recording, so that "
+                                  "password fields in every program can be told apart";
+            m_searchUntil = g_get_monotonic_time() + qint64(settleMs) * 1000;
+        }
         listen();
+        followFocus();
         searchFocus();
     });
     return true;
@@ -110,6 +117,9 @@ void AtspiFocusWatcher::stop()
     m_stopping = true;
     invoke([this] {
         unlisten();
+        stopFollowing();
+        stopSearching();
+        restoreSwitch();
         m_sink = nullptr;
         release(m_focused);
         m_focused = nullptr;
@@ -129,6 +139,9 @@ void AtspiFocusWatcher::run()
     }
     g_main_loop_run(m_loop);
     unlisten();
+    stopFollowing();
+    stopSearching();
+    restoreSwitch();
     release(m_focused);
     m_focused = nullptr;
     if (m_ready)
@@ -191,6 +204,7 @@ void AtspiFocusWatcher::handleEvent(_AtspiEvent *event)
 
 void AtspiFocusWatcher::reportFocus(_AtspiAccessible *focused)
 {
+    stopSearching();
     g_object_ref(focused);
     release(m_focused);
     m_focused = focused;
@@ -238,6 +252,7 @@ void AtspiFocusWatcher::searchFocus()
     GError *error = nullptr;
     const int apps = desktop ? atspi_accessible_get_child_count(desktop, &error) : 0;
     forget(error);
+    bool active = false; // a window of a program on the bus has the focus
     for (int a = 0; a < apps && !found && budget > 0 && !m_stopping; ++a) {
         error = nullptr;
         AtspiAccessible *app = atspi_accessible_get_child_at_index(desktop, a, &error);
@@ -251,8 +266,10 @@ void AtspiFocusWatcher::searchFocus()
             error = nullptr;
             AtspiAccessible *window = atspi_accessible_get_child_at_index(app, w, &error);
             forget(error);
-            if (window && hasState(window, ATSPI_STATE_ACTIVE))
+            if (window && hasState(window, ATSPI_STATE_ACTIVE)) {
+                active = true;
                 found = focusedUnder(window, budget);
+            }
             release(window);
         }
         release(app);
@@ -263,7 +280,95 @@ void AtspiFocusWatcher::searchFocus()
         release(found);
         return;
     }
-    deliver(focusReport(false));
+    if (!m_stopping && !active && g_get_monotonic_time() < m_searchUntil) {
+        searchLater();
+        return;
+    }
+    m_searchUntil = 0;
+    if (!active && !m_hiddenLogged) {
+        m_hiddenLogged = true;
+        qCInfo(lcPlatform) << "Quillo: the focused program does not show its controls to the accessibility "
+                              "service; what is typed there is masked";
+    }
+    // No window on the bus is active: the focus is in a program whose fields cannot be told apart.
+    deliver(focusReport(!active));
+}
+
+void AtspiFocusWatcher::searchLater()
+{
+    stopSearching();
+    m_searchAgain = g_timeout_source_new(searchAgainMs);
+    g_source_set_callback(
+        m_searchAgain,
+        [](gpointer data) -> gboolean {
+            auto *watcher = static_cast<AtspiFocusWatcher *>(data);
+            g_source_unref(watcher->m_searchAgain);
+            watcher->m_searchAgain = nullptr;
+            watcher->searchFocus();
+            return G_SOURCE_REMOVE;
+        },
+        this, nullptr);
+    g_source_attach(m_searchAgain, m_context);
+}
+
+// A program out of sight of the bus that takes the focus says nothing, nor (Qt) does the one that loses
+// it: the focused control is asked now and then whether it still has the focus, and the focus is looked
+// for afresh when not.
+void AtspiFocusWatcher::followFocus()
+{
+    if (m_follow)
+        return;
+    m_follow = g_timeout_source_new(followMs);
+    g_source_set_callback(
+        m_follow,
+        [](gpointer data) -> gboolean {
+            static_cast<AtspiFocusWatcher *>(data)->checkFocus();
+            return G_SOURCE_CONTINUE;
+        },
+        this, nullptr);
+    g_source_attach(m_follow, m_context);
+}
+
+void AtspiFocusWatcher::stopFollowing()
+{
+    if (!m_follow)
+        return;
+    g_source_destroy(m_follow);
+    g_source_unref(m_follow);
+    m_follow = nullptr;
+}
+
+void AtspiFocusWatcher::checkFocus()
+{
+    if (!m_focused || m_searchAgain || !m_sink)
+        return;
+    // The states kept from the program's events would still say focused.
+    atspi_accessible_clear_cache(m_focused);
+    if (hasState(m_focused, ATSPI_STATE_FOCUSED))
+        return;
+    release(m_focused);
+    m_focused = nullptr;
+    searchFocus();
+}
+
+void AtspiFocusWatcher::stopSearching()
+{
+    if (!m_searchAgain)
+        return;
+    g_source_destroy(m_searchAgain);
+    g_source_unref(m_searchAgain);
+    m_searchAgain = nullptr;
+}
+
+void AtspiFocusWatcher::restoreSwitch()
+{
+    m_searchUntil = 0;
+    if (!m_switch.turnedOn())
+        return;
+    if (m_switch.restore())
+        qCInfo(lcPlatform) << "Quillo: switched the desktop's accessibility off again";
+    else
+        qCWarning(lcPlatform) << "Quillo: could not switch the desktop's accessibility off again";
 }
 
 _AtspiAccessible *AtspiFocusWatcher::focusedUnder(_AtspiAccessible *object, int &budget)
