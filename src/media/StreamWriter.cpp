@@ -71,6 +71,8 @@ struct StreamWriter::State
     std::optional<HostTime> sessionStart; // adjusted host time of the movie's first frame
     std::optional<HostTime> lastVideo;    // movie time of the last frame written
     std::optional<HostTime> lastKeyframe;
+    // The last composed frame. Without a compositor the track keeps the last picture itself: a frame lent
+    // from the capture's small pool goes back as soon as it is converted.
     QImage lastImage;
     std::shared_ptr<FrameCompositor> compositor;
     QImage screen;
@@ -85,7 +87,7 @@ struct StreamWriter::State
     void handleAudio(AudioSample samples);
     void tick(HostTime now);
     void repeatStillFrame(HostTime now);
-    void writeFrame(const QImage &image, HostTime movieTime);
+    void writeFrame(QImage image, HostTime movieTime);
     void fail(const Error &error);
     bool writing() const { return muxer && !failure; }
     std::optional<HostTime> movieTime(HostTime host) const;
@@ -140,7 +142,7 @@ std::optional<HostTime> StreamWriter::State::wakeDeadline() const
         return std::nullopt;
     if (compositor)
         return nextTick;
-    return lastImage.isNull() ? std::nullopt : std::optional(HostClock::now() + stillPoll);
+    return lastVideo ? std::optional(HostClock::now() + stillPoll) : std::nullopt;
 }
 
 // Runs when nothing is queued: the composition timer, or the keyframe of a still screen.
@@ -184,7 +186,7 @@ void StreamWriter::State::handleFrame(VideoSample frame)
     }
     if (lastVideo && time <= *lastVideo)
         return;
-    writeFrame(frame.image, time);
+    writeFrame(std::move(frame.image), time);
 }
 
 void StreamWriter::State::tick(HostTime now)
@@ -194,33 +196,40 @@ void StreamWriter::State::tick(HostTime now)
     const auto time = movieTime(now);
     if (!time || (lastVideo && *time <= *lastVideo))
         return;
-    const QImage image = compositor->render(screen, HostClock::seconds(now), settings.encodedSize());
+    QImage image = compositor->render(screen, HostClock::seconds(now), settings.encodedSize());
     if (!image.isNull())
-        writeFrame(image, *time);
+        writeFrame(std::move(image), *time);
 }
 
 // A still screen sends no frames; its last one is written again each second, as a keyframe, so the
 // movie's fragments keep closing.
 void StreamWriter::State::repeatStillFrame(HostTime now)
 {
-    if (!writing() || lastImage.isNull() || !lastVideo)
+    if (!writing() || !lastVideo)
         return;
     const auto time = movieTime(now);
-    if (time && *time - *lastVideo >= keyframeInterval)
-        writeFrame(lastImage, *time);
+    if (!time || *time - *lastVideo < keyframeInterval)
+        return;
+    if (Result<void> encoded = video->encodeAgain(*time, true); !encoded) {
+        fail(encoded.error());
+        return;
+    }
+    lastKeyframe = *time;
+    lastVideo = *time;
 }
 
-void StreamWriter::State::writeFrame(const QImage &image, HostTime time)
+void StreamWriter::State::writeFrame(QImage image, HostTime time)
 {
     const bool keyframe = !lastKeyframe || time - *lastKeyframe >= keyframeInterval - 1ms;
-    if (Result<void> encoded = video->encode(image, time, keyframe); !encoded) {
+    if (compositor)
+        lastImage = image;
+    if (Result<void> encoded = video->encode(std::move(image), time, keyframe); !encoded) {
         fail(encoded.error());
         return;
     }
     if (keyframe)
         lastKeyframe = time;
     lastVideo = time;
-    lastImage = image;
 }
 
 void StreamWriter::State::handleAudio(AudioSample samples)
@@ -416,7 +425,7 @@ void StreamWriter::setCompositor(std::shared_ptr<FrameCompositor> compositor)
             return;
         state->compositor = std::move(compositor);
         if (state->screen.isNull())
-            state->screen = state->lastImage;
+            state->screen = state->video->lastPicture();
         state->nextTick = HostClock::now();
     });
 }

@@ -12,6 +12,7 @@ extern "C" {
 }
 
 #include <libyuv/convert.h>
+#include <libyuv/convert_argb.h>
 
 #include <QThread>
 
@@ -117,7 +118,7 @@ void VideoTrackEncoder::convertToI420(const QImage &bgra, AVFrame *frame)
                        frame->height);
 }
 
-Result<void> VideoTrackEncoder::encode(const QImage &frame, HostTime movieTime, bool keyframe)
+Result<void> VideoTrackEncoder::encode(QImage frame, HostTime movieTime, bool keyframe)
 {
     const std::int64_t pts = ticks(movieTime);
     if (m_lastPts && pts <= *m_lastPts)
@@ -126,13 +127,39 @@ Result<void> VideoTrackEncoder::encode(const QImage &frame, HostTime movieTime, 
     // The encoder may still hold the previous picture on another frame thread.
     if (int code = av_frame_make_writable(m_frame); code < 0)
         return AvError::from(code, "av_frame_make_writable");
-    QImage source = frame;
-    if (source.width() < m_frame->width || source.height() < m_frame->height)
-        source = frame.scaled(m_frame->width, m_frame->height);
-    if (source.format() != QImage::Format_RGB32 && source.format() != QImage::Format_ARGB32)
-        source = source.convertToFormat(QImage::Format_RGB32);
-    convertToI420(source, m_frame);
+    if (frame.width() < m_frame->width || frame.height() < m_frame->height)
+        frame = frame.scaled(m_frame->width, m_frame->height);
+    if (frame.format() != QImage::Format_RGB32 && frame.format() != QImage::Format_ARGB32)
+        frame = frame.convertToFormat(QImage::Format_RGB32);
+    convertToI420(frame, m_frame);
+    frame = QImage();
+    m_hasPicture = true;
     return submit(pts, keyframe);
+}
+
+Result<void> VideoTrackEncoder::encodeAgain(HostTime movieTime, bool keyframe)
+{
+    if (!m_hasPicture)
+        return {};
+    const std::int64_t pts = ticks(movieTime);
+    if (m_lastPts && pts <= *m_lastPts)
+        return {};
+    m_lastPts = pts;
+    // Made writable by copying when the encoder still holds it: the picture stays.
+    if (int code = av_frame_make_writable(m_frame); code < 0)
+        return AvError::from(code, "av_frame_make_writable");
+    return submit(pts, keyframe);
+}
+
+QImage VideoTrackEncoder::lastPicture() const
+{
+    if (!m_hasPicture)
+        return {};
+    QImage image(m_frame->width, m_frame->height, QImage::Format_RGB32);
+    libyuv::I420ToARGB(m_frame->data[0], m_frame->linesize[0], m_frame->data[1], m_frame->linesize[1],
+                       m_frame->data[2], m_frame->linesize[2], image.bits(), int(image.bytesPerLine()),
+                       image.width(), image.height());
+    return image;
 }
 
 Result<bool> VideoTrackEncoder::encodeDecoded(const AVFrame *frame, HostTime movieTime, bool keyframe,
@@ -155,6 +182,7 @@ Result<bool> VideoTrackEncoder::encodeDecoded(const AVFrame *frame, HostTime mov
     if (edit && !edit(m_frame))
         return false;
     m_lastPts = pts;
+    m_hasPicture = true;
     if (Result<void> sent = submit(pts, keyframe); !sent)
         return sent.error();
     return true;

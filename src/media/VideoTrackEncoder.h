@@ -33,8 +33,14 @@ public:
     VideoTrackEncoder(const VideoTrackEncoder &) = delete;
     VideoTrackEncoder &operator=(const VideoTrackEncoder &) = delete;
 
-    // One frame shown from movieTime on; keyframe forces an IDR frame.
-    Result<void> encode(const QImage &frame, HostTime movieTime, bool keyframe);
+    // One frame shown from movieTime on; keyframe forces an IDR frame. The track lets go of frame once it
+    // is converted, before the encoder works on it, so a frame lent from a capture pool goes back early.
+    Result<void> encode(QImage frame, HostTime movieTime, bool keyframe);
+    // The last picture encoded again, shown from movieTime on (a still screen's keyframe), without the
+    // frame it came from.
+    Result<void> encodeAgain(HostTime movieTime, bool keyframe);
+    // The last picture encoded, back in BGRA (null before the first).
+    QImage lastPicture() const;
     // A frame as a decoder gave it, encoded without converting it: false (nothing encoded) unless it is
     // 8-bit 4:2:0 of the track's size in the colours the track is tagged with (BT.601, limited range).
     // edit, when given, changes the encoder's copy of the frame before it is encoded (a patch laid over a
@@ -62,6 +68,7 @@ private:
     AVPacket *m_held = nullptr; // the last packet, written once its duration is known
     int m_fps = 60;
     std::optional<std::int64_t> m_lastPts;
+    bool m_hasPicture = false;
 };
 
 } // namespace quillo
