@@ -12,6 +12,7 @@
 #include <memory>
 #include <optional>
 
+struct AVBufferPool;
 struct AVCodecContext;
 struct AVFrame;
 struct AVPacket;
@@ -36,6 +37,12 @@ public:
     // One frame shown from movieTime on; keyframe forces an IDR frame. The track lets go of frame once it
     // is converted, before the encoder works on it, so a frame lent from a capture pool goes back early.
     Result<void> encode(QImage frame, HostTime movieTime, bool keyframe);
+    // A frame converted to the track's 4:2:0 picture in memory of the track's own pool, on the calling
+    // thread (any thread), so that the frame itself can go at once; null unless the frame is 32-bit BGRA
+    // at least the track's size (encode() handles the rest).
+    std::shared_ptr<AVFrame> convert(const QImage &frame) const;
+    // A picture from convert(), encoded without another copy.
+    Result<void> encodePicture(const std::shared_ptr<AVFrame> &picture, HostTime movieTime, bool keyframe);
     // The last picture encoded again, shown from movieTime on (a still screen's keyframe), without the
     // frame it came from.
     Result<void> encodeAgain(HostTime movieTime, bool keyframe);
@@ -53,6 +60,8 @@ public:
 
     // Frames are converted in place here; the bench compares it with swscale.
     static void convertToI420(const QImage &bgra, AVFrame *frame);
+    // A 4:2:0 picture in the track's colours back in BGRA.
+    static QImage toImage(const AVFrame &picture);
 
 private:
     VideoTrackEncoder(MovieMuxer &muxer, AVCodecContext *codec, AVStream *stream, int fps);
@@ -65,6 +74,8 @@ private:
     AVCodecContext *m_codec = nullptr;
     AVStream *m_stream = nullptr;
     AVFrame *m_frame = nullptr;
+    AVBufferPool *m_pictures = nullptr; // convert()'s memory, one buffer a picture
+    QSize m_size;
     AVPacket *m_held = nullptr; // the last packet, written once its duration is known
     int m_fps = 60;
     std::optional<std::int64_t> m_lastPts;
