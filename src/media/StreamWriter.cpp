@@ -35,6 +35,9 @@ constexpr HostTime stillPoll = 250ms;
 // Frames waiting behind the one being encoded; a frame leaves the queue when its encoding starts, so a
 // slow keyframe does not make the next two frames drop.
 constexpr int frameQueueLimit = 2;
+// Frames converted on arrival hold none of the capture's buffers and are a third of the size: a deeper
+// queue of them rides out a slow keyframe.
+constexpr int convertedQueueLimit = 4;
 // A stop more than this after the last sample is not believed; the movie ends at the last sample.
 constexpr HostTime longestStill = 3600s;
 
@@ -44,6 +47,15 @@ Error noFrames()
 }
 
 } // namespace
+
+// A frame on its way to the encoder: converted on the caller's thread (picture), or as captured.
+struct QueuedFrame
+{
+    QImage image;
+    std::shared_ptr<AVFrame> picture;
+    HostTime hostTime{0};
+    bool complete = true;
+};
 
 // Everything below m_mutex's members is touched only on the writer's thread.
 struct StreamWriter::State
@@ -57,6 +69,7 @@ struct StreamWriter::State
     bool quit = false;
     std::thread thread;
     std::atomic<int> pendingFrames{0};
+    std::atomic<bool> composing{false}; // a compositor was given: frames stay in colour for it
     std::atomic<quint64> dropped{0};
     std::atomic<bool> closed{false};
     std::atomic<std::int64_t> stopNs{INT64_MAX};
@@ -71,6 +84,8 @@ struct StreamWriter::State
     std::optional<HostTime> sessionStart; // adjusted host time of the movie's first frame
     std::optional<HostTime> lastVideo;    // movie time of the last frame written
     std::optional<HostTime> lastKeyframe;
+    // The last composed frame. Without a compositor the track keeps the last picture itself: a frame lent
+    // from the capture's small pool goes back as soon as it is converted.
     QImage lastImage;
     std::shared_ptr<FrameCompositor> compositor;
     QImage screen;
@@ -81,11 +96,12 @@ struct StreamWriter::State
     std::optional<HostTime> wakeDeadline() const;
     void idle();
 
-    void handleFrame(VideoSample frame);
+    void handleFrame(QueuedFrame frame);
     void handleAudio(AudioSample samples);
     void tick(HostTime now);
     void repeatStillFrame(HostTime now);
-    void writeFrame(const QImage &image, HostTime movieTime);
+    void writeFrame(QImage image, HostTime movieTime);
+    void write(HostTime movieTime, const std::function<Result<void>(bool keyframe)> &encode);
     void fail(const Error &error);
     bool writing() const { return muxer && !failure; }
     std::optional<HostTime> movieTime(HostTime host) const;
@@ -140,7 +156,7 @@ std::optional<HostTime> StreamWriter::State::wakeDeadline() const
         return std::nullopt;
     if (compositor)
         return nextTick;
-    return lastImage.isNull() ? std::nullopt : std::optional(HostClock::now() + stillPoll);
+    return lastVideo ? std::optional(HostClock::now() + stillPoll) : std::nullopt;
 }
 
 // Runs when nothing is queued: the composition timer, or the keyframe of a still screen.
@@ -165,9 +181,10 @@ std::optional<HostTime> StreamWriter::State::movieTime(HostTime host) const
     return *adjusted - *sessionStart;
 }
 
-void StreamWriter::State::handleFrame(VideoSample frame)
+void StreamWriter::State::handleFrame(QueuedFrame frame)
 {
-    if (!writing() || !frame.complete || frame.image.isNull() || frame.hostTime >= HostTime{stopNs.load()})
+    if (!writing() || !frame.complete || (frame.image.isNull() && !frame.picture) ||
+        frame.hostTime >= HostTime{stopNs.load()})
         return;
     const auto adjusted = pauses.adjusted(frame.hostTime);
     if (!adjusted)
@@ -178,13 +195,17 @@ void StreamWriter::State::handleFrame(VideoSample frame)
     }
     const HostTime time = *adjusted - *sessionStart;
     if (compositor) {
-        screen = frame.image;
-        lastImage = std::move(frame.image);
+        // A frame converted before the compositor came is turned back once.
+        screen = frame.picture ? VideoTrackEncoder::toImage(*frame.picture) : std::move(frame.image);
+        lastImage = screen;
         return;
     }
     if (lastVideo && time <= *lastVideo)
         return;
-    writeFrame(frame.image, time);
+    if (frame.picture)
+        write(time, [&](bool keyframe) { return video->encodePicture(frame.picture, time, keyframe); });
+    else
+        writeFrame(std::move(frame.image), time);
 }
 
 void StreamWriter::State::tick(HostTime now)
@@ -194,33 +215,45 @@ void StreamWriter::State::tick(HostTime now)
     const auto time = movieTime(now);
     if (!time || (lastVideo && *time <= *lastVideo))
         return;
-    const QImage image = compositor->render(screen, HostClock::seconds(now), settings.encodedSize());
+    QImage image = compositor->render(screen, HostClock::seconds(now), settings.encodedSize());
     if (!image.isNull())
-        writeFrame(image, *time);
+        writeFrame(std::move(image), *time);
 }
 
 // A still screen sends no frames; its last one is written again each second, as a keyframe, so the
 // movie's fragments keep closing.
 void StreamWriter::State::repeatStillFrame(HostTime now)
 {
-    if (!writing() || lastImage.isNull() || !lastVideo)
+    if (!writing() || !lastVideo)
         return;
     const auto time = movieTime(now);
-    if (time && *time - *lastVideo >= keyframeInterval)
-        writeFrame(lastImage, *time);
+    if (!time || *time - *lastVideo < keyframeInterval)
+        return;
+    if (Result<void> encoded = video->encodeAgain(*time, true); !encoded) {
+        fail(encoded.error());
+        return;
+    }
+    lastKeyframe = *time;
+    lastVideo = *time;
 }
 
-void StreamWriter::State::writeFrame(const QImage &image, HostTime time)
+void StreamWriter::State::writeFrame(QImage image, HostTime time)
+{
+    if (compositor)
+        lastImage = image;
+    write(time, [&](bool keyframe) { return video->encode(std::move(image), time, keyframe); });
+}
+
+void StreamWriter::State::write(HostTime time, const std::function<Result<void>(bool keyframe)> &encode)
 {
     const bool keyframe = !lastKeyframe || time - *lastKeyframe >= keyframeInterval - 1ms;
-    if (Result<void> encoded = video->encode(image, time, keyframe); !encoded) {
+    if (Result<void> encoded = encode(keyframe); !encoded) {
         fail(encoded.error());
         return;
     }
     if (keyframe)
         lastKeyframe = time;
     lastVideo = time;
-    lastImage = image;
 }
 
 void StreamWriter::State::handleAudio(AudioSample samples)
@@ -380,22 +413,34 @@ StreamWriter::~StreamWriter()
 
 bool StreamWriter::isReadyForFrame() const
 {
-    return !m_state->closed && m_state->pendingFrames.load() < frameQueueLimit;
+    const int limit = m_state->composing ? frameQueueLimit : convertedQueueLimit;
+    return !m_state->closed && m_state->pendingFrames.load() < limit;
 }
 
+// Without a compositor the frame is converted here, on the capture's thread, beside the encoder's work, and
+// the captured frame goes back to its pool before this returns.
 bool StreamWriter::appendFrame(VideoSample frame)
 {
     if (m_state->closed)
         return false;
-    if (m_state->pendingFrames.fetch_add(1) >= frameQueueLimit) {
+    const bool convert = !m_state->composing;
+    const int limit = convert ? convertedQueueLimit : frameQueueLimit;
+    if (m_state->pendingFrames.fetch_add(1) >= limit) {
         m_state->pendingFrames.fetch_sub(1);
         m_state->dropped.fetch_add(1);
         return false;
     }
+    // An incomplete frame is never written: only its place in the order is kept.
+    QueuedFrame queued{{}, nullptr, frame.hostTime, frame.complete};
+    if (convert && frame.complete)
+        queued.picture = m_state->video->convert(frame.image);
+    if (!queued.picture && frame.complete)
+        queued.image = std::move(frame.image);
+    frame.image = QImage();
     State *state = m_state.get();
-    state->post([state, frame = std::move(frame)]() mutable {
+    state->post([state, queued = std::move(queued)]() mutable {
         state->pendingFrames.fetch_sub(1);
-        state->handleFrame(std::move(frame));
+        state->handleFrame(std::move(queued));
     });
     return true;
 }
@@ -411,12 +456,14 @@ void StreamWriter::appendAudio(AudioSample samples)
 void StreamWriter::setCompositor(std::shared_ptr<FrameCompositor> compositor)
 {
     State *state = m_state.get();
+    if (compositor)
+        state->composing = true;
     state->post([state, compositor = std::move(compositor)]() mutable {
         if (state->compositor || !compositor)
             return;
         state->compositor = std::move(compositor);
         if (state->screen.isNull())
-            state->screen = state->lastImage;
+            state->screen = state->video->lastPicture();
         state->nextTick = HostClock::now();
     });
 }

@@ -21,10 +21,10 @@ class FrameCompositor;
 
 // Encodes one recording into a movie file. Every operation hands its work to the writer's own thread
 // ("quillo.recorder") and returns at once, so samples, pauses and finishing keep their order. Frames wait
-// for the encoder in a queue of two: when it is full the frame is dropped and counted, never queued without
-// bound. Times are host times (HostClock); paused spans are cut out of the movie. The file is a fragmented
-// movie, locked by a WritingMarker while it is written: a writer that dies leaves at most its last second
-// unreadable.
+// for the encoder in a short queue (converted to the movie's 4:2:0 on arrival, or kept in colour for a
+// compositor): when it is full the frame is dropped and counted, never queued without bound. Times are host
+// times (HostClock); paused spans are cut out of the movie. The file is a fragmented movie, locked by a
+// WritingMarker while it is written: a writer that dies leaves at most its last second unreadable.
 class StreamWriter
 {
 public:

@@ -8,10 +8,13 @@
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
+#include <libavutil/buffer.h>
+#include <libavutil/macros.h>
 #include <libavutil/opt.h>
 }
 
 #include <libyuv/convert.h>
+#include <libyuv/convert_argb.h>
 
 #include <QThread>
 
@@ -22,6 +25,28 @@ namespace quillo {
 namespace {
 
 constexpr AVRational timeBase{1, 90000};
+
+// Rows of a pooled picture start 64-byte aligned, as the encoders' assembly likes them.
+int lumaStride(QSize size)
+{
+    return FFALIGN(size.width(), 64);
+}
+
+int chromaStride(QSize size)
+{
+    return FFALIGN((size.width() + 1) / 2, 64);
+}
+
+std::size_t pictureBytes(QSize size)
+{
+    return std::size_t(lumaStride(size)) * std::size_t(size.height()) +
+           2 * std::size_t(chromaStride(size)) * std::size_t((size.height() + 1) / 2);
+}
+
+void freeFrame(AVFrame *frame)
+{
+    av_frame_free(&frame);
+}
 
 void tagColours(AVCodecContext *codec)
 {
@@ -95,6 +120,10 @@ Result<std::unique_ptr<VideoTrackEncoder>> VideoTrackEncoder::create(MovieMuxer 
     track->m_frame->height = size.height();
     if (int code = av_frame_get_buffer(track->m_frame, 0); code < 0)
         return AvError::from(code, "av_frame_get_buffer");
+    track->m_size = size;
+    track->m_pictures = av_buffer_pool_init(pictureBytes(size), nullptr);
+    if (!track->m_pictures)
+        return AvError::from(AVERROR(ENOMEM), "av_buffer_pool_init");
     return track;
 }
 
@@ -105,6 +134,8 @@ VideoTrackEncoder::VideoTrackEncoder(MovieMuxer &muxer, AVCodecContext *codec, A
 
 VideoTrackEncoder::~VideoTrackEncoder()
 {
+    // Pictures still out keep their buffers: the pool goes when the last one comes back.
+    av_buffer_pool_uninit(&m_pictures);
     av_packet_free(&m_held);
     av_frame_free(&m_frame);
     avcodec_free_context(&m_codec);
@@ -117,7 +148,7 @@ void VideoTrackEncoder::convertToI420(const QImage &bgra, AVFrame *frame)
                        frame->height);
 }
 
-Result<void> VideoTrackEncoder::encode(const QImage &frame, HostTime movieTime, bool keyframe)
+Result<void> VideoTrackEncoder::encode(QImage frame, HostTime movieTime, bool keyframe)
 {
     const std::int64_t pts = ticks(movieTime);
     if (m_lastPts && pts <= *m_lastPts)
@@ -126,13 +157,83 @@ Result<void> VideoTrackEncoder::encode(const QImage &frame, HostTime movieTime, 
     // The encoder may still hold the previous picture on another frame thread.
     if (int code = av_frame_make_writable(m_frame); code < 0)
         return AvError::from(code, "av_frame_make_writable");
-    QImage source = frame;
-    if (source.width() < m_frame->width || source.height() < m_frame->height)
-        source = frame.scaled(m_frame->width, m_frame->height);
-    if (source.format() != QImage::Format_RGB32 && source.format() != QImage::Format_ARGB32)
-        source = source.convertToFormat(QImage::Format_RGB32);
-    convertToI420(source, m_frame);
+    if (frame.width() < m_frame->width || frame.height() < m_frame->height)
+        frame = frame.scaled(m_frame->width, m_frame->height);
+    if (frame.format() != QImage::Format_RGB32 && frame.format() != QImage::Format_ARGB32)
+        frame = frame.convertToFormat(QImage::Format_RGB32);
+    convertToI420(frame, m_frame);
+    frame = QImage();
+    m_hasPicture = true;
     return submit(pts, keyframe);
+}
+
+std::shared_ptr<AVFrame> VideoTrackEncoder::convert(const QImage &frame) const
+{
+    // m_frame is the writer thread's; the size is fixed at creation.
+    const QSize size = m_size;
+    if (frame.width() < size.width() || frame.height() < size.height() ||
+        (frame.format() != QImage::Format_RGB32 && frame.format() != QImage::Format_ARGB32))
+        return nullptr;
+    std::shared_ptr<AVFrame> picture(av_frame_alloc(), &freeFrame);
+    if (!picture)
+        return nullptr;
+    picture->buf[0] = av_buffer_pool_get(m_pictures);
+    if (!picture->buf[0])
+        return nullptr;
+    picture->format = AV_PIX_FMT_YUV420P;
+    picture->width = size.width();
+    picture->height = size.height();
+    picture->linesize[0] = lumaStride(size);
+    picture->linesize[1] = picture->linesize[2] = chromaStride(size);
+    picture->data[0] = picture->buf[0]->data;
+    picture->data[1] = picture->data[0] + std::size_t(picture->linesize[0]) * std::size_t(size.height());
+    picture->data[2] =
+        picture->data[1] + std::size_t(picture->linesize[1]) * std::size_t((size.height() + 1) / 2);
+    convertToI420(frame, picture.get());
+    return picture;
+}
+
+Result<void> VideoTrackEncoder::encodePicture(const std::shared_ptr<AVFrame> &picture, HostTime movieTime,
+                                              bool keyframe)
+{
+    const std::int64_t pts = ticks(movieTime);
+    if (m_lastPts && pts <= *m_lastPts)
+        return {};
+    m_lastPts = pts;
+    // The track keeps the picture (not a copy) as its last one.
+    av_frame_unref(m_frame);
+    if (int code = av_frame_ref(m_frame, picture.get()); code < 0)
+        return AvError::from(code, "av_frame_ref");
+    m_hasPicture = true;
+    return submit(pts, keyframe);
+}
+
+Result<void> VideoTrackEncoder::encodeAgain(HostTime movieTime, bool keyframe)
+{
+    if (!m_hasPicture)
+        return {};
+    const std::int64_t pts = ticks(movieTime);
+    if (m_lastPts && pts <= *m_lastPts)
+        return {};
+    m_lastPts = pts;
+    // Made writable by copying when the encoder still holds it: the picture stays.
+    if (int code = av_frame_make_writable(m_frame); code < 0)
+        return AvError::from(code, "av_frame_make_writable");
+    return submit(pts, keyframe);
+}
+
+QImage VideoTrackEncoder::lastPicture() const
+{
+    return m_hasPicture ? toImage(*m_frame) : QImage();
+}
+
+QImage VideoTrackEncoder::toImage(const AVFrame &picture)
+{
+    QImage image(picture.width, picture.height, QImage::Format_RGB32);
+    libyuv::I420ToARGB(picture.data[0], picture.linesize[0], picture.data[1], picture.linesize[1],
+                       picture.data[2], picture.linesize[2], image.bits(), int(image.bytesPerLine()),
+                       image.width(), image.height());
+    return image;
 }
 
 Result<bool> VideoTrackEncoder::encodeDecoded(const AVFrame *frame, HostTime movieTime, bool keyframe,
@@ -155,6 +256,7 @@ Result<bool> VideoTrackEncoder::encodeDecoded(const AVFrame *frame, HostTime mov
     if (edit && !edit(m_frame))
         return false;
     m_lastPts = pts;
+    m_hasPicture = true;
     if (Result<void> sent = submit(pts, keyframe); !sent)
         return sent.error();
     return true;

@@ -307,6 +307,49 @@ TEST(StreamWriterTest, KeyframesComeAtLeastEverySecond)
     EXPECT_GE(lastKey, 3.0);
 }
 
+void markReleased(void *flag)
+{
+    static_cast<std::atomic<bool> *>(flag)->store(true);
+}
+
+// A capture lends frames from a pool of three; a writer that held on to its last frame kept a third of the
+// pool, and the capture dropped frames at the first hitch. The frame goes back once it is converted, and a
+// still screen is written again each second from the track's own copy.
+TEST(StreamWriterTest, AFrameGoesBackOnceConvertedAndAStillScreenIsStillWrittenEachSecond)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("lent.mp4");
+    auto writer =
+        StreamWriter::create(path, settingsOf(MovieSettings::Container::mp4, MovieSettings::Codec::h264, 30));
+    ASSERT_TRUE(writer);
+    const QImage bars = SyntheticMedia::colourBars(frameSize);
+    std::atomic<bool> released{false};
+    const HostTime start = HostClock::now();
+    {
+        QImage lent(bars.constBits(), bars.width(), bars.height(), bars.bytesPerLine(), bars.format(),
+                    &markReleased, &released);
+        ASSERT_TRUE((*writer)->appendFrame({std::move(lent), start, true}));
+    }
+    ASSERT_TRUE(test::waitUntil([&] { return released.load(); }));
+    ASSERT_TRUE(test::waitUntil([&] { return HostClock::now() - start > 2200ms; }, 10000));
+    auto future = (*writer)->finish(HostClock::now());
+    future.waitForFinished();
+    ASSERT_TRUE(future.result());
+
+    const test::ProbedMovie probed = MediaProbe::probe(path);
+    ASSERT_GE(probed.videoFrameTimes.size(), 3u);
+    for (std::size_t i = 0; i < probed.videoFrameTimes.size(); ++i)
+        EXPECT_TRUE(probed.videoKeyframes[i]) << i;
+    // Every second by the writer's still-screen poll, late only by the machine's load.
+    EXPECT_GE(probed.videoFrameTimes[1] - probed.videoFrameTimes[0], 0.99);
+    EXPECT_LE(probed.videoFrameTimes[1] - probed.videoFrameTimes[0], 1.8);
+    auto reader = MovieFrameReader::open(path);
+    ASSERT_TRUE(reader);
+    const auto last = (*reader)->frame(probed.videoFrameTimes.back());
+    ASSERT_TRUE(last);
+    EXPECT_LE(SyntheticMedia::maxBarError(last->image), 3);
+}
+
 TEST(StreamWriterTest, SoundFromADriftingClockStaysContinuousAndInStepWithTheHostClock)
 {
     // A sound card whose clock runs 1% slow or fast: 10 ms of samples by its clock take 10.1 ms (or 9.9 ms)
