@@ -18,6 +18,7 @@
 #include <QPainter>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <benchmark/benchmark.h>
 
@@ -77,10 +78,14 @@ bool waitFor(const std::function<bool()> &condition, int timeoutMs = 30000)
 {
     QElapsedTimer timer;
     timer.start();
+    // Sleeps until an event comes, as the program's own loop does (processEvents with a time limit never
+    // waits: it spun, and its processor time counted as the player's); the tick bounds each wait.
+    QTimer tick;
+    tick.start(20);
     while (!condition()) {
         if (timer.elapsed() > timeoutMs)
             return false;
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     }
     return true;
 }

@@ -11,10 +11,12 @@ extern "C" {
 #include <libavformat/avformat.h>
 #include <libavutil/audio_fifo.h>
 #include <libavutil/opt.h>
+#include <libavutil/samplefmt.h>
 #include <libswresample/swresample.h>
 }
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdlib>
 
@@ -116,6 +118,27 @@ void AudioTrackEncoder::compensateDrift(std::int64_t expectedPosition)
     swr_set_compensation(m_resampler, delta, std::max(rate, std::abs(delta) * 50));
 }
 
+// A fragmented movie cannot start a track after the movie's start: its first block is stamped at the start
+// and everything after it plays that much early. Sound that begins late (a sound server answering after the
+// first frames) is led in by silence instead.
+void AudioTrackEncoder::startWithSilence(std::int64_t samples)
+{
+    // Without room for the silence the track starts late, as before.
+    m_fifoStart = samples;
+    if (samples <= 0 || samples > std::int64_t(INT32_MAX / 8))
+        return;
+    const int count = int(samples);
+    const int channels = m_codec->ch_layout.nb_channels;
+    uint8_t **planes = nullptr;
+    if (av_samples_alloc_array_and_samples(&planes, nullptr, channels, count, AV_SAMPLE_FMT_FLTP, 0) < 0)
+        return;
+    av_samples_set_silence(planes, 0, count, channels, AV_SAMPLE_FMT_FLTP);
+    if (av_audio_fifo_write(m_fifo, reinterpret_cast<void **>(planes), count) == count)
+        m_fifoStart = 0;
+    av_freep(&planes[0]);
+    av_freep(&planes);
+}
+
 Result<void> AudioTrackEncoder::append(const AudioSample &samples, HostTime movieTime)
 {
     if (samples.channels < 1 || samples.sampleRate < 1 || samples.frameCount() == 0)
@@ -129,7 +152,7 @@ Result<void> AudioTrackEncoder::append(const AudioSample &samples, HostTime movi
         return ready;
     const HostTime firstKept = movieTime + HostClock::fromSeconds(double(skip) / samples.sampleRate);
     if (!m_fifoStart)
-        m_fifoStart = positionOf(std::max(firstKept, HostTime{0}));
+        startWithSilence(positionOf(std::max(firstKept, HostTime{0})));
     else
         compensateDrift(positionOf(firstKept));
 

@@ -43,6 +43,7 @@ private:
     AudioTrackEncoder(MovieMuxer &muxer, AVCodecContext *codec, AVStream *stream);
     Result<void> prepareResampler(const AudioSample &samples);
     void compensateDrift(std::int64_t expectedPosition);
+    void startWithSilence(std::int64_t samples);
     Result<void> encodeReady(int keep);
     Result<void> encodeFrame(int count);
     Result<void> sendAndWrite(AVFrame *frame);

@@ -389,4 +389,9 @@ Result<const AVFrame *> MovieFrameReader::decodedFrame(double seconds)
     return static_cast<const AVFrame *>(state.current);
 }
 
+double MovieFrameReader::decodedTime() const
+{
+    return m_state->hasCurrent ? m_state->timeOf(m_state->current) : 0;
+}
+
 } // namespace quillo

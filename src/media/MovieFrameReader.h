@@ -58,6 +58,8 @@ public:
     // The exact frame as the decoder gave it, unconverted, for a caller that encodes it again; it stays
     // valid until the next read. invalid when the reader turns or scales its frames.
     Result<const AVFrame *> decodedFrame(double seconds);
+    // When the frame decodedFrame answered last starts, in seconds.
+    double decodedTime() const;
 
 private:
     struct State;

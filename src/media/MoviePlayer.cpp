@@ -6,6 +6,7 @@
 #include "media/MovieFrameReader.h"
 #include "media/MovieSoundPlayer.h"
 #include "media/PlaybackClock.h"
+#include "media/PlayerFrameConverter.h"
 
 #include <libyuv/scale_argb.h>
 
@@ -72,6 +73,16 @@ struct MoviePlayer::Worker
     bool rescale = false;
     std::thread thread;
 
+    PlayerFrameConverter converter;
+
+    struct Shown
+    {
+        QImage full;
+        QImage view;
+        double time = 0;
+    };
+    // The frame shown at now while playing: converted straight from the decoder's planes where it can be.
+    std::optional<Shown> playingFrame(double now, QSize view);
     void run(MoviePlayer *owner);
     void post(MoviePlayer *owner, Delivery delivery)
     {
@@ -80,6 +91,18 @@ struct MoviePlayer::Worker
             Qt::QueuedConnection);
     }
 };
+
+std::optional<MoviePlayer::Worker::Shown> MoviePlayer::Worker::playingFrame(double now, QSize view)
+{
+    if (Result<const AVFrame *> decoded = reader->decodedFrame(now); decoded && *decoded) {
+        if (std::optional<PlayerFrameConverter::Pictures> pictures = converter.convert(**decoded, view))
+            return Shown{std::move(pictures->full), std::move(pictures->view), reader->decodedTime()};
+    }
+    Result<MovieFrameReader::Frame> frame = reader->frame(now);
+    if (!frame)
+        return std::nullopt;
+    return Shown{frame->image, scaledForView(frame->image, view), frame->time};
+}
 
 void MoviePlayer::Worker::run(MoviePlayer *owner)
 {
@@ -131,12 +154,11 @@ void MoviePlayer::Worker::run(MoviePlayer *owner)
         }
         lock.unlock();
         // Late frames are skipped: the reader decodes on to the one shown now.
-        Result<MovieFrameReader::Frame> frame = reader->frame(now);
-        if (frame && frame->time > lastTime + slack) {
-            lastFull = frame->image;
-            lastTime = frame->time;
-            nextDue = frame->time + interval;
-            post(owner, {scaledForView(lastFull, view), lastFull, lastTime, gen, std::nullopt, false});
+        if (std::optional<Shown> shown = playingFrame(now, view); shown && shown->time > lastTime + slack) {
+            lastFull = shown->full;
+            lastTime = shown->time;
+            nextDue = shown->time + interval;
+            post(owner, {std::move(shown->view), lastFull, lastTime, gen, std::nullopt, false});
         } else {
             nextDue = now + interval / 4;
         }

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace quillo::test {
 
@@ -36,6 +37,7 @@ ProbedStream streamOf(const QJsonObject &object)
     stream.colourSpace = object.value("color_space").toString();
     stream.colourRange = object.value("color_range").toString();
     stream.duration = object.value("duration").toString().toDouble();
+    stream.startTime = object.value("start_time").toString().toDouble();
     return stream;
 }
 
@@ -72,6 +74,20 @@ ProbedMovie MediaProbe::probe(const QString &path)
         movie.videoKeyframes.push_back(packet.value("flags").toString().startsWith('K'));
     }
     return movie;
+}
+
+std::vector<float> MediaProbe::decodeSound(const QString &path)
+{
+    QProcess process;
+    process.start(QStringLiteral(QUILLO_FFMPEG),
+                  QStringList{"-v", "error", "-i", path, "-map", "0:a:0", "-af", "pan=mono|c0=c0", "-ar",
+                              "48000", "-f", "f32le", "-"});
+    if (!process.waitForFinished(60000) || process.exitCode() != 0)
+        return {};
+    const QByteArray bytes = process.readAllStandardOutput();
+    std::vector<float> samples(std::size_t(bytes.size()) / sizeof(float));
+    std::memcpy(samples.data(), bytes.constData(), samples.size() * sizeof(float));
+    return samples;
 }
 
 bool MediaProbe::ffmpeg(const QStringList &arguments)

@@ -22,6 +22,7 @@ struct ProbedStream
     QString colourSpace;
     QString colourRange;
     double duration = 0;
+    double startTime = 0; // when the stream's first sample is shown (edit lists applied)
 };
 
 struct ProbedMovie
@@ -40,6 +41,9 @@ class MediaProbe
 {
 public:
     static ProbedMovie probe(const QString &path);
+    // The first channel of a movie's first sound track as ffmpeg decodes it, mono 48 kHz floats from the
+    // track's start time on; empty when it cannot be decoded.
+    static std::vector<float> decodeSound(const QString &path);
     // Runs ffmpeg with arguments; true when it succeeded.
     static bool ffmpeg(const QStringList &arguments);
 };

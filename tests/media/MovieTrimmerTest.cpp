@@ -4,9 +4,16 @@
 #include "media/MediaProbe.h"
 #include "media/MovieFixture.h"
 #include "media/MovieFrameReader.h"
+#include "media/StreamWriter.h"
 
 #include <QFile>
 #include <QTemporaryDir>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <thread>
+#include <utility>
 
 #include <gtest/gtest.h>
 
@@ -72,6 +79,118 @@ TEST(MovieTrimmerTest, ACopyOfLongFramesEndsAtTheRangesEnd)
     const auto last = (*reader)->frame(1.15);
     ASSERT_TRUE(last);
     EXPECT_EQ(MovieFixture::indexOf(last->image), 3);
+}
+
+// When the first loud sample of the first sound track is shown, in seconds after the first video frame.
+double toneOnset(const QString &path)
+{
+    const test::ProbedMovie movie = MediaProbe::probe(path);
+    if (movie.streams.size() < 2)
+        return -1;
+    const std::vector<float> sound = MediaProbe::decodeSound(path);
+    const auto loud = std::find_if(sound.begin(), sound.end(), [](float s) { return std::abs(s) > 0.25f; });
+    if (loud == sound.end())
+        return -1;
+    return movie.streams[1].startTime + double(loud - sound.begin()) / 48000 - movie.streams[0].startTime;
+}
+
+// The tone in both sources: silence, then 1 kHz from 3 s.
+constexpr double toneStart = 3.0;
+float toneAt(double seconds)
+{
+    return seconds < toneStart ? 0.0f : float(0.5 * std::sin(2 * M_PI * 1000 * seconds));
+}
+
+// Six seconds as the recorder writes them: 30 frames a second, sound in 10 ms runs stamped on the same
+// clock from soundFrom on (a sound server may answer after the first frames).
+bool recordWithTone(const QString &path, double soundFrom)
+{
+    MovieSettings settings;
+    settings.size = QSize(320, 180);
+    settings.fps = 30;
+    settings.systemAudio = true;
+    auto writer = StreamWriter::create(path, settings);
+    if (!writer)
+        return false;
+    const HostTime origin = HostClock::now();
+    int frame = 0;
+    for (int run = 0; run < 600; ++run) {
+        const double t = run / 100.0;
+        for (; frame / 30.0 <= t + 1e-9; ++frame) {
+            while (!(*writer)->isReadyForFrame())
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            (*writer)->appendFrame({MovieFixture::greyFrame(settings.size, frame),
+                                    origin + HostClock::fromSeconds(frame / 30.0), true});
+        }
+        if (t < soundFrom)
+            continue;
+        AudioSample sound;
+        sound.hostTime = origin + HostClock::fromSeconds(t);
+        for (int i = 0; i < 480; ++i)
+            sound.interleaved.insert(sound.interleaved.end(), 2, toneAt(t + i / 48000.0));
+        (*writer)->appendAudio(std::move(sound));
+    }
+    auto finished = (*writer)->finish(origin + HostClock::fromSeconds(6.0));
+    finished.waitForFinished();
+    return bool(finished.result());
+}
+
+// Fragmented as the recorder writes, by ffmpeg: a keyframe and a fragment each second, sound in AAC.
+bool encodeWithTone(const QString &path, double)
+{
+    return MediaProbe::ffmpeg({"-f",
+                               "lavfi",
+                               "-i",
+                               "testsrc=size=320x180:rate=30:duration=6",
+                               "-f",
+                               "lavfi",
+                               "-i",
+                               "aevalsrc=0.5*sin(2*PI*1000*t)*gte(t\\,3):s=48000:d=6",
+                               "-c:v",
+                               "libx264",
+                               "-pix_fmt",
+                               "yuv420p",
+                               "-g",
+                               "30",
+                               "-bf",
+                               "0",
+                               "-c:a",
+                               "aac",
+                               "-movflags",
+                               "frag_keyframe+empty_moov+default_base_moof",
+                               "-frag_duration",
+                               "1000000",
+                               path});
+}
+
+TEST(MovieTrimmerTest, SoundStaysWithThePictureInARecordingAndItsCopies)
+{
+    // One AAC block: what a copy that starts its sound on a block boundary may be off by.
+    const double block = 1024.0 / 48000;
+    struct Source
+    {
+        const char *name;
+        bool (*write)(const QString &, double);
+        double soundFrom;
+    };
+    for (const Source &c :
+         {Source{"recorded", &recordWithTone, 0.0}, Source{"sound late", &recordWithTone, 0.66},
+          Source{"ffmpeg", &encodeWithTone, 0.0}}) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        const QString source = dir.filePath("source.mp4");
+        ASSERT_TRUE(c.write(source, c.soundFrom));
+        // The source itself: sound that begins after the first frames is still heard at its time.
+        const double sourceOnset = toneOnset(source);
+        ASSERT_NEAR(sourceOnset, toneStart, 2 * block);
+        // Before the sound begins, on a keyframe, and between keyframes.
+        for (const double start : {0.5, 2.0, 2.66}) {
+            SCOPED_TRACE(start);
+            const QString output = dir.filePath("copy.mp4");
+            ASSERT_TRUE(MovieTrimmer::copyRange(source, start, 4.5, output));
+            EXPECT_NEAR(toneOnset(output), sourceOnset - start, block);
+        }
+    }
 }
 
 TEST(MovieTrimmerTest, QuickTimeStaysQuickTime)
