@@ -54,19 +54,48 @@ void mendPrefixes(ReaderNoise::Mended &mended)
     }
 }
 
-// A source-host token whose underscore was read as a space, or not at all.
+// Letters and digits a source-host token has after its prefix, and how many of them the engine reads
+// before it breaks the token at a space (when it does).
+constexpr qsizetype tokenBody = 30;
+constexpr qsizetype firstPiece = 12;
+constexpr int maxPieces = 3;
+
+// How many letters and digits the runs at `at` hold: the first run and up to maxPieces more, each after a
+// single space (a token the engine broke).
+qsizetype tokenRunsAt(const QString &text, qsizetype at)
+{
+    static const QRegularExpression run(QStringLiteral(R"(\G[A-Za-z0-9]+(?![A-Za-z0-9_]))"));
+    static const QRegularExpression piece(QStringLiteral(R"(\G [A-Za-z0-9]+(?![^\s]))"));
+    const QRegularExpressionMatch first = run.match(text, at);
+    if (!first.hasMatch())
+        return 0;
+    qsizetype length = first.capturedLength(0);
+    qsizetype end = first.capturedEnd(0);
+    for (int joined = 0; joined < maxPieces && length >= firstPiece; ++joined) {
+        const QRegularExpressionMatch next = piece.match(text, end);
+        if (!next.hasMatch())
+            break;
+        length += next.capturedLength(0) - 1;
+        end = next.capturedEnd(0);
+    }
+    return length;
+}
+
+// A source-host token whose underscore was read as a space, or not at all; the token may also be broken at
+// a space further on ("ghp R7mQ…6F jGu1…"), which joinTokenPieces mends once the underscore is back.
 void mendTokenUnderscore(ReaderNoise::Mended &mended)
 {
-    static const QRegularExpression token(
-        QStringLiteral(R"((?<![A-Za-z0-9_])gh[pousr]( ?)(?=[A-Za-z0-9]{30,}(?![A-Za-z0-9_])))"));
+    static const QRegularExpression token(QStringLiteral(R"((?<![A-Za-z0-9_])gh[pousr]( ?)(?=[A-Za-z0-9]))"));
     QRegularExpressionMatch match = token.match(mended.text);
     while (match.hasMatch()) {
         const qsizetype at = match.capturedStart(1);
-        if (match.capturedLength(1) == 1) {
-            mended.text[at] = u'_';
-        } else {
-            mended.text.insert(at, u'_');
-            mended.origin.insert(at, mended.origin.at(at - 1));
+        if (tokenRunsAt(mended.text, match.capturedEnd(0)) >= tokenBody) {
+            if (match.capturedLength(1) == 1) {
+                mended.text[at] = u'_';
+            } else {
+                mended.text.insert(at, u'_');
+                mended.origin.insert(at, mended.origin.at(at - 1));
+            }
         }
         match = token.match(mended.text, at + 1);
     }
@@ -80,7 +109,6 @@ void joinTokenPieces(ReaderNoise::Mended &mended)
     static const QRegularExpression token(QStringLiteral(
         R"((?<![A-Za-z0-9_])(?:gh[pousr]_|github_pat_|[spr]k[-_]|xox[baprs]-)[A-Za-z0-9_\-]*)"));
     static const QRegularExpression piece(QStringLiteral(R"(\G [A-Za-z0-9]+(?![^\s]))"));
-    constexpr int maxPieces = 3;
     qsizetype from = 0;
     for (QRegularExpressionMatch match = token.match(mended.text); match.hasMatch();
          match = token.match(mended.text, from)) {

@@ -10,8 +10,8 @@ namespace quillo {
 // Undoes what the text engine typically does to tokens in small monospace text, so that the secret rules
 // still see them: spaces put after or before punctuation inside a token ("ops. team@example. com",
 // "sk-proj -abc"), "I" of a fixed upper-case prefix read as "T", "1" or "l" ("AKTA…"), and the underscore of
-// a source-host token read as a space or lost ("ghp abc…", "ghpabc…"), and a prefixed token broken at a
-// space ("ghp_abc… def…"). Pure.
+// a source-host token read as a space or lost ("ghp abc…", "ghpabc…", "ghp abc… def…"), and a prefixed token
+// broken at a space ("ghp_abc… def…"). Pure.
 class ReaderNoise
 {
 public:

@@ -148,8 +148,9 @@ QList<TextBands::Band> TextBands::split(const QImage &grey, int count, int minHe
     int top = 0;
     for (int k = 1; k < bands; ++k) {
         const int target = int(qint64(height) * k / bands);
+        // Neither band beside a cut may come out thinner than minHeight: a thin band is read worse.
         const std::optional<int> cut =
-            blankRowNear(grey, target, height / (2 * bands), top + minHeight / 2, height - minHeight / 2);
+            blankRowNear(grey, target, height / (2 * bands), top + minHeight, height - minHeight);
         if (!cut)
             continue;
         result.append({top, *cut});

@@ -19,8 +19,9 @@ public:
 
     TextBands() = delete;
 
-    // At most count bands of at least minHeight rows of a Format_Grayscale8 image, top to bottom, covering
-    // every row. A cut with no blank row near its place is left out, so its two bands stay one.
+    // At most count bands of at least minHeight rows (or the whole image when shorter) of a
+    // Format_Grayscale8 image, top to bottom, covering every row. A cut with no blank row near its place is
+    // left out, so its two bands stay one.
     static QList<Band> split(const QImage &grey, int count, int minHeight);
     // The page's columns, left to right, covering every column of pixels: cut in the middle of each blank
     // gutter that runs the page's full height and is at least three text lines wide (far wider than a

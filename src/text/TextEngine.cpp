@@ -16,6 +16,7 @@
 
 #include <omp.h>
 
+#include <atomic>
 #include <cmath>
 #include <map>
 #include <memory>
@@ -28,12 +29,8 @@ namespace {
 // Below this a band is not worth an engine of its own: about one line of interface text with its gaps.
 constexpr int minBandHeight = 32;
 // Nor is a band of fewer lines than this: the engine's layout analysis loses parts of lines in a band one
-// or two lines tall (the start of a line, or a whole prompt line), and what is lost then depends on how
-// many cores cut the page.
+// or two lines tall (the start of a line, or a whole prompt line).
 constexpr int minBandLines = 8;
-// More bands than threads: a thread that finishes early (or gets more of a busy machine) takes the next band
-// instead of waiting for the slowest one.
-constexpr int bandsPerThread = 2;
 
 struct ApiDeleter
 {
@@ -253,22 +250,42 @@ BandResult readBand(const QImage &grey, const QRect &band, const TextEngine::Opt
     return result;
 }
 
-// Each column of the page cut into bands, about bandsPerThread for every thread over the whole page; column
-// by column, top to bottom. Columns read apart are not joined into lines that run across the gutter (which
-// the engine would otherwise do in bands too short to see the columns).
-QList<QRect> pieces(const QImage &grey, int threads)
+// Each column of the page cut into bands of about minBandLines lines each, column by column, top to
+// bottom. The cuts follow from the picture alone: what the engine reads in a band depends on all of the
+// band (its threshold, its layout), so bands cut by the core count read differently, and a band cut thin
+// through a small window could lose its lines. Columns read apart are not joined into lines that run across
+// the gutter (which the engine would otherwise do in bands too short to see the columns).
+QList<QRect> pieces(const QImage &grey)
 {
-    const int total = bandsPerThread * (threads > 0 ? threads : TextEngine::parallelism());
     QList<QRect> result;
     for (const auto &[left, right] : TextBands::columns(grey)) {
         const int width = right - left;
-        const int count = std::max(1, int(std::lround(double(total) * width / grey.width())));
         const QImage column = grey.copy(left, 0, width, grey.height());
         const int minHeight = std::max(minBandHeight, minBandLines * TextBands::lineHeight(column));
-        for (const auto &[top, bottom] : TextBands::split(column, count, minHeight))
+        for (const auto &[top, bottom] : TextBands::split(column, grey.height() / minHeight, minHeight))
             result.append(QRect(left, top, width, bottom - top));
     }
     return result;
+}
+
+// Reads every band on up to workers threads (the calling one alone with one), each taking the next band
+// unread, so a thread that finishes early takes more.
+QList<BandResult> readBands(const QImage &grey, const QList<QRect> &bands, const TextEngine::Options &options,
+                            int workers)
+{
+    QList<BandResult> results(bands.size());
+    std::atomic<qsizetype> next{0};
+    const auto work = [&](int) {
+        for (qsizetype i = next++; i < bands.size(); i = next++)
+            results[i] = readBand(grey, bands[i], options);
+    };
+    if (workers <= 1) {
+        work(0);
+    } else {
+        QList<int> team(std::min<qsizetype>(workers, bands.size()));
+        QtConcurrent::blockingMap(&bandPool(), team, work);
+    }
+    return results;
 }
 
 } // namespace
@@ -283,15 +300,8 @@ std::optional<QList<TextObservation>> TextEngine::read(const QImage &image, cons
     if (image.isNull() || options.languages.isEmpty())
         return std::nullopt;
     const QImage grey = image.convertToFormat(QImage::Format_Grayscale8);
-    const auto read = [&grey, &options](const QRect &band) { return readBand(grey, band, options); };
-    QList<BandResult> results;
-    if (options.callingThreadOnly) {
-        for (const QRect &band : pieces(grey, options.threads))
-            results.append(read(band));
-    } else {
-        results =
-            QtConcurrent::blockingMapped<QList<BandResult>>(&bandPool(), pieces(grey, options.threads), read);
-    }
+    const int workers = options.callingThreadOnly ? 1 : options.threads > 0 ? options.threads : parallelism();
+    const QList<BandResult> results = readBands(grey, pieces(grey), options, workers);
     QList<TextObservation> lines;
     for (const BandResult &band : results) {
         if (!band.ok)

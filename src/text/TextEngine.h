@@ -26,7 +26,8 @@ public:
     {
         QStringList languages; // the engine's own codes ("eng", "chi_sim"), at least one
         bool languageCorrection = true;
-        // How many threads the page is cut for; 0: parallelism(). The text read must not depend on it.
+        // How many threads read the page's bands at once; 0: parallelism(). The text read does not depend
+        // on it: the page is cut the same way for any count.
         int threads = 0;
         // Read every band on the calling thread, at its priority, leaving the shared band threads to others.
         bool callingThreadOnly = false;

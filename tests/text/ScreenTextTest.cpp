@@ -164,6 +164,45 @@ TEST(ScreenText, TerminalSecretsAreFoundAndNoInkOfThemSurvives)
     }
 }
 
+// A full screen that is mostly empty desktop, with the small dark terminal placed on it: the band count a
+// machine's cores give must not change what is read.
+TEST(ScreenText, ASmallTerminalOnAnEmptyDesktopReadsTheSameInAnyNumberOfBands)
+{
+    const QStringList codes = TextRecognizer::engineLanguages({});
+    ASSERT_FALSE(codes.isEmpty());
+    const struct
+    {
+        QColor desktop;
+        QPoint at;
+    } screens[] = {{QColor(58, 110, 165), {1180, 760}},
+                   {QColor(236, 236, 236), {300, 120}},
+                   {QColor(24, 24, 28), {700, 840}}};
+    for (const int pixelSize : {12, 14}) {
+        for (const auto &screen : screens) {
+            SCOPED_TRACE(testing::Message()
+                         << pixelSize << " px at " << screen.at.x() << "," << screen.at.y());
+            QImage desktop(1920, 1080, QImage::Format_RGB32);
+            desktop.fill(screen.desktop);
+            QPainter(&desktop).drawImage(screen.at, terminal(pixelSize));
+            const std::optional<QList<TextObservation>> whole = TextEngine::read(desktop, {codes, false, 1});
+            ASSERT_TRUE(whole);
+            ASSERT_EQ(whole->size(), terminalLines.size()) << textsOf(*whole).join(u'|').toStdString();
+            for (const int threads : {2, 8}) {
+                const std::optional<QList<TextObservation>> banded =
+                    TextEngine::read(desktop, {codes, false, threads});
+                ASSERT_TRUE(banded);
+                EXPECT_EQ(textsOf(*banded).join(u'|').toStdString(), textsOf(*whole).join(u'|').toStdString())
+                    << threads << " threads";
+            }
+            std::set<QString> kinds;
+            for (const SecretDetector::Match &match :
+                 SecretDetector::matchLines(*whole, SecretDetector::Categories::fromInt(43)))
+                kinds.insert(match.kind);
+            EXPECT_EQ(kinds.size(), 5u) << textsOf(*whole).join(u'|').toStdString();
+        }
+    }
+}
+
 // Characters as the recogniser may space them: blanks left out.
 QString withoutBlanks(QString text)
 {

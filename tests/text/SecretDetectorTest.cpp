@@ -124,6 +124,7 @@ TEST(SecretDetector, EachRuleFindsItsSecretsAndLeavesNearMisses)
 TEST(SecretDetector, FindsSecretsThroughTheReadersNoise)
 {
     const QString body(32, u'k');
+    const QString token = QStringLiteral("R7mQ2xKv9LpW4sTn8YbZ3cHd6FjGu1AeN5oI");
     const struct
     {
         const char *name;
@@ -147,6 +148,18 @@ TEST(SecretDetector, FindsSecretsThroughTheReadersNoise)
          QStringLiteral("ghp_") + body.left(30) + QStringLiteral(" jGu1AeNSoI")},
         {"underscore lost", QStringLiteral("t ghp") + body, QStringLiteral("GitHub token"),
          QStringLiteral("ghp") + body},
+        {"space before the underscore", QStringLiteral("GITHUB_TOKEN=ghp _") + token,
+         QStringLiteral("GitHub token"), QStringLiteral("ghp _") + token},
+        {"spaces around the underscore", QStringLiteral("$ ghp _ ") + token, QStringLiteral("GitHub token"),
+         QStringLiteral("ghp _ ") + token},
+        {"underscore read as a space after a setting", QStringLiteral("GITHUB_TOKEN=ghp ") + token,
+         QStringLiteral("GitHub token"), QStringLiteral("ghp ") + token},
+        {"underscore read as a space and broken",
+         QStringLiteral("ghp ") + token.left(26) + u' ' + token.mid(26), QStringLiteral("GitHub token"),
+         QStringLiteral("ghp ") + token.left(26) + u' ' + token.mid(26)},
+        {"space before the underscore and broken",
+         QStringLiteral("ghp _") + token.left(20) + u' ' + token.mid(20), QStringLiteral("GitHub token"),
+         QStringLiteral("ghp _") + token.left(20) + u' ' + token.mid(20)},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -159,6 +172,10 @@ TEST(SecretDetector, FindsSecretsThroughTheReadersNoise)
     // Prose keeps its spaces where they are no token's: nothing is found.
     EXPECT_TRUE(
         SecretDetector::matchLines({lineOf(QStringLiteral("Done. Next step - the ghp docs."))}, everything)
+            .isEmpty());
+    EXPECT_TRUE(
+        SecretDetector::matchLines(
+            {lineOf(QStringLiteral("ghp tokens are described in the reference documentation"))}, everything)
             .isEmpty());
 }
 

@@ -274,6 +274,8 @@ TEST(TextBands, CutsFallOnBlankRowsOnly)
         const int cut = bands[i].first;
         EXPECT_TRUE(cut % 40 < 10 || cut % 40 >= 30) << "cut through a text row at " << cut;
     }
+    for (const auto &[top, bottom] : TextBands::split(page, 8, 64))
+        EXPECT_GE(bottom - top, 64) << "a band from " << top << " thinner than asked";
 
     QImage solid(200, 400, QImage::Format_Grayscale8);
     for (int y = 0; y < solid.height(); ++y) {
