@@ -5,7 +5,8 @@
 // the capture service, against the bare D-Bus hop of the same signal to a plain receiver in the same run.
 // And `quillo --capture fullscreen` handing its request to a running instance, from the process's start to
 // its exit, against `quillo --version` in the same run. Runs on a private session bus:
-//   dbus-run-session --config-file=tests/support/bus-without-services.conf -- build/bench/quillo_shortcuts_bench
+//   dbus-run-session --config-file=tests/support/bus-without-services.conf --
+//   build/bench/quillo_shortcuts_bench
 #include "core/DefaultsStore.h"
 #include "core/PrivateTempDir.h"
 #include "platform/wayland/PortalGlobalShortcuts.h"
@@ -95,7 +96,8 @@ public:
     PlainReceiver()
     {
         QDBusConnection::sessionBus().connect(
-            QStringLiteral("org.freedesktop.portal.Desktop"), QStringLiteral("/org/freedesktop/portal/desktop"),
+            QStringLiteral("org.freedesktop.portal.Desktop"),
+            QStringLiteral("/org/freedesktop/portal/desktop"),
             QStringLiteral("org.freedesktop.portal.GlobalShortcuts"), QStringLiteral("Activated"), this,
             SLOT(onActivated(QDBusObjectPath, QString, qulonglong, QVariantMap)));
     }
@@ -178,7 +180,8 @@ void pressToCaptureStart(benchmark::State &state)
     }
     state.counters["press_ms"] = median(pressFigures.measured);
     state.counters["dbus_hop_ms"] = median(pressFigures.baseline);
-    state.counters["over_hop"] = median(pressFigures.measured) / std::max(median(pressFigures.baseline), 1e-9);
+    state.counters["over_hop"] =
+        median(pressFigures.measured) / std::max(median(pressFigures.baseline), 1e-9);
 }
 
 BENCHMARK(pressToCaptureStart)
@@ -193,21 +196,26 @@ class RunningInstance
 {
 public:
     explicit RunningInstance(const QString &runtimeFolder)
-        : m_instance(PrivateTempDir::prepare(runtimeFolder + QStringLiteral("/quillo-instance")).valueOr(QString()))
+        : m_instance(
+              PrivateTempDir::prepare(runtimeFolder + QStringLiteral("/quillo-instance")).valueOr(QString()))
     {
         m_instance.moveToThread(&m_thread);
-        QObject::connect(&m_instance, &SingleInstance::commandReceived, &m_instance,
-                         [this](const RemoteCommand &) { m_received = Clock::now().time_since_epoch().count(); },
-                         Qt::DirectConnection);
+        QObject::connect(
+            &m_instance, &SingleInstance::commandReceived, &m_instance,
+            [this](const RemoteCommand &) { m_received = Clock::now().time_since_epoch().count(); },
+            Qt::DirectConnection);
         m_thread.start();
         QMetaObject::invokeMethod(
             &m_instance,
-            [this] { m_listening = m_instance.claim({}) == SingleInstance::Role::primary && m_instance.listen(); },
+            [this] {
+                m_listening = m_instance.claim({}) == SingleInstance::Role::primary && m_instance.listen();
+            },
             Qt::BlockingQueuedConnection);
     }
     ~RunningInstance()
     {
-        QMetaObject::invokeMethod(&m_instance, [this] { m_instance.stop(); }, Qt::BlockingQueuedConnection);
+        QMetaObject::invokeMethod(
+            &m_instance, [this] { m_instance.stop(); }, Qt::BlockingQueuedConnection);
         m_thread.quit();
         m_thread.wait();
     }
