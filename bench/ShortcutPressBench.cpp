@@ -152,6 +152,9 @@ void pressToCaptureStart(benchmark::State &state)
         arrived = true;
         loop.quit();
     };
+    QTimer giveUp;
+    giveUp.setSingleShot(true);
+    QObject::connect(&giveUp, &QTimer::timeout, &loop, &QEventLoop::quit);
     capture.onStart = [&](const CaptureRequest &) { stopClock(); };
     plain.onPress = stopClock;
     // Sends one press (a new timestamp arms the name again) and waits for the clock to stop.
@@ -160,9 +163,10 @@ void pressToCaptureStart(benchmark::State &state)
         arrived = false;
         const Clock::time_point sent = Clock::now();
         portal.activate(session, name, ++timestamp);
-        QTimer::singleShot(5000, &loop, &QEventLoop::quit);
+        giveUp.start(5000);
         if (!arrived)
             loop.exec();
+        giveUp.stop();
         if (!arrived)
             return std::nullopt;
         return msBetween(sent, reached);
