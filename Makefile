@@ -67,6 +67,7 @@ bench: build
 	scripts/x-session.sh xvfb $(BUILD_DIR)/bench/quillo_capture_delivery_bench
 	scripts/wl-session.sh $(BUILD_DIR)/bench/quillo_wayland_bench
 	scripts/wl-session.sh --xdpw-preload $(BUILD_DIR)/bin/quillo-xdpw-memory-formats.so $(BUILD_DIR)/bench/quillo_screencast_bench
+	QT_QPA_PLATFORM=offscreen dbus-run-session --config-file=tests/support/bus-without-services.conf -- $(BUILD_DIR)/bench/quillo_shortcuts_bench
 
 # Not part of make test: builds every fuzz target with clang, libFuzzer, ASan and UBSan in its own folder
 # (installing clang when missing) and runs each for FUZZ_SECONDS (or FUZZ_RUNS inputs, if fewer), FUZZ_JOBS

@@ -96,7 +96,8 @@ private:
     bool m_on = false;
 };
 
-// From asking the portal to the first frame of the display's corner.
+// From asking the portal to the first frame of the display's corner; with the recorder's set-up between the
+// portal's answer and the stream's start (setup_ms), which PipeWire's connection overlaps.
 void handshakeAndFirstFrame(benchmark::State &state)
 {
     if (qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")) {
@@ -113,6 +114,8 @@ void handshakeAndFirstFrame(benchmark::State &state)
     blinker.show();
     double handshakeMs = 0;
     double firstFrameMs = 0;
+    double afterStartMs = 0;
+    const auto setUpMs = unsigned(state.range(0));
     int runs = 0;
     for (auto _ : state) {
         QElapsedTimer timer;
@@ -132,6 +135,9 @@ void handshakeAndFirstFrame(benchmark::State &state)
             return;
         }
         const qint64 preparedAt = timer.nsecsElapsed();
+        // The recorder's own set-up between the two (sound sources, the movie writer) keeps this thread busy.
+        QThread::msleep(setUpMs);
+        const qint64 startAt = timer.nsecsElapsed();
         stream->start([&](StreamFrame) { first = true; });
         QTimer blinking;
         QObject::connect(&blinking, &QTimer::timeout, &blinker, &Blinker::blink);
@@ -148,15 +154,21 @@ void handshakeAndFirstFrame(benchmark::State &state)
         state.SetIterationTime(seconds);
         handshakeMs += double(preparedAt) * 1e-6;
         firstFrameMs += seconds * 1e3 - double(preparedAt) * 1e-6;
+        afterStartMs += seconds * 1e3 - double(startAt) * 1e-6;
         ++runs;
     }
     // The portal's part and PipeWire's part (connection, negotiation and the desktop's first frame).
     state.counters["handshake_ms"] = handshakeMs / std::max(runs, 1);
     state.counters["first_frame_ms"] = firstFrameMs / std::max(runs, 1);
+    // From start() to the first frame: what the user waits for once the recorder is set up.
+    state.counters["after_start_ms"] = afterStartMs / std::max(runs, 1);
 }
 
 BENCHMARK(handshakeAndFirstFrame)
     ->Name("screencast/handshake+first/1920x1080")
+    ->ArgName("setup_ms")
+    ->Arg(0)
+    ->Arg(60)
     ->UseManualTime()
     ->Iterations(5)
     ->Unit(benchmark::kMillisecond);

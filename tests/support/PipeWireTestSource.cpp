@@ -22,7 +22,10 @@ struct PipeWireTestSource::Hooks
     pw_stream_events events{};
 };
 
-PipeWireTestSource::PipeWireTestSource(QSize size, int fps) : m_size(size), m_fps(fps) {}
+PipeWireTestSource::PipeWireTestSource(QSize size, int fps, uint64_t frames)
+    : m_size(size), m_fps(fps), m_frames(frames)
+{
+}
 
 PipeWireTestSource::~PipeWireTestSource()
 {
@@ -129,6 +132,8 @@ void PipeWireTestSource::onFormat(const spa_pod *)
 
 void PipeWireTestSource::onProcess()
 {
+    if (m_frames > 0 && m_sent.load() >= m_frames)
+        return;
     pw_buffer *buffer = pw_stream_dequeue_buffer(m_stream);
     if (!buffer) {
         ++m_starved;

@@ -24,7 +24,8 @@ namespace quillo {
 class PipeWireTestSource
 {
 public:
-    PipeWireTestSource(QSize size, int fps);
+    // frames: how many it sends before the picture stands still (a still screen sends no more); 0: no end.
+    PipeWireTestSource(QSize size, int fps, uint64_t frames = 0);
     ~PipeWireTestSource();
 
     // Connects to the daemon and offers the node; the error text, or empty.
@@ -44,6 +45,7 @@ private:
 
     QSize m_size;
     int m_fps;
+    uint64_t m_frames;
     int m_stride = 0;
     pw_thread_loop *m_loop = nullptr;
     pw_context *m_context = nullptr;

@@ -154,7 +154,12 @@ class FakeCaptureService final : public FakeService<CaptureService>
 public:
     using FakeService::FakeService;
 
-    void startCapture(const CaptureRequest &request) override { started << request; }
+    void startCapture(const CaptureRequest &request) override
+    {
+        started << request;
+        if (onStart)
+            onStart(request);
+    }
     bool hasOpenOverlay() const override { return overlayOpen; }
     void cancelOverlay() override { note(QStringLiteral("overlay:cancelled")); }
     std::shared_ptr<CaptureResult> lastResult() const override { return last; }
@@ -173,6 +178,8 @@ public:
     }
 
     QList<CaptureRequest> started;
+    // Called at each start, at once (a bench's clock stops there).
+    std::function<void(const CaptureRequest &)> onStart;
     bool overlayOpen = false;
     bool scrolling = false;
     std::shared_ptr<CaptureResult> last;

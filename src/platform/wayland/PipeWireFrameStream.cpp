@@ -128,13 +128,42 @@ std::chrono::nanoseconds PipeWireFrameStream::frameTime(std::optional<qint64> pt
 
 QString PipeWireFrameStream::start(Sink sink)
 {
-    if (m_core)
+    if (m_started)
         return tr("The stream is already running.");
+    if (!m_core) {
+        if (const QString problem = connectToNode(); !problem.isEmpty())
+            return problem;
+    }
+    pw_thread_loop_lock(m_loop);
+    // A failure while the stream waited for its start had no one to tell yet.
+    const QString failure = m_failed.load() ? m_failure : QString();
+    if (failure.isEmpty()) {
+        m_sink = std::move(sink);
+        m_startedAt = monotonicNow();
+        m_started = true;
+        // A buffer that came before the start waits in the stream's queue (a still screen sends no other).
+        pw_loop_invoke(
+            pw_thread_loop_get_loop(m_loop),
+            [](spa_loop *, bool, uint32_t, const void *, size_t, void *data) {
+                static_cast<PipeWireFrameStream *>(data)->onProcess();
+                return 0;
+            },
+            0, nullptr, 0, false, this);
+    }
+    pw_thread_loop_unlock(m_loop);
+    if (!failure.isEmpty())
+        stop();
+    return failure;
+}
+
+QString PipeWireFrameStream::connectToNode()
+{
+    if (m_core)
+        return {};
     if (m_fd < 0)
         return tr("The desktop gave no screen stream.");
     if (m_region.isEmpty())
         return tr("The region to record is empty.");
-    m_sink = std::move(sink);
     m_hooks = std::make_unique<Hooks>();
     m_hooks->coreEvents.version = PW_VERSION_CORE_EVENTS;
     m_hooks->coreEvents.error = [](void *data, uint32_t id, int, int res, const char *message) {
@@ -244,9 +273,13 @@ void PipeWireFrameStream::stop()
 
 void PipeWireFrameStream::fail(const QString &message)
 {
-    if (m_stopping.load() || m_failed.exchange(true))
+    if (m_stopping.load() || m_failed.load())
         return;
-    emit failed(message);
+    m_failure = message;
+    m_failed = true;
+    // Before the start, start() answers with it.
+    if (m_started)
+        emit failed(message);
 }
 
 void PipeWireFrameStream::onState(int old, int state, const char *error)
@@ -327,6 +360,9 @@ QImage *PipeWireFrameStream::freeFrame()
 
 void PipeWireFrameStream::onProcess()
 {
+    // Before the start, buffers wait in the stream's queue; start() comes back for the newest.
+    if (!m_started || !m_stream)
+        return;
     const auto entered = monotonicNow();
     // Only the newest buffer is worth a copy; older ones go back at once.
     pw_buffer *newest = nullptr;
@@ -363,7 +399,9 @@ void PipeWireFrameStream::onProcess()
     }
     ScreenCastCrop::copy(static_cast<const uchar *>(data.data) + data.chunk->offset, stride, *m_crop, m_order,
                          *frame);
-    const auto stamp = frameTime(header ? std::optional<qint64>(header->pts) : std::nullopt, arrival);
+    // A buffer that waited for the start still shows the screen at the start: no frame is older than it.
+    const auto stamp =
+        std::max(frameTime(header ? std::optional<qint64>(header->pts) : std::nullopt, arrival), m_startedAt);
     pw_stream_queue_buffer(m_stream, newest);
     ++m_delivered;
     m_handlingNs += (monotonicNow() - entered).count();

@@ -44,6 +44,10 @@ public:
     void warmUp();
     // The remote and node to stream from, once the portal named them; fd is owned from here on.
     void setRemote(int fd, quint32 node);
+    // Connects to the node and negotiates its format and buffers, so that this overlaps what the caller
+    // prepares before start(); the buffers that arrive meanwhile wait, and start() takes the newest (a still
+    // screen sends no other). start() does it when not done yet. An empty answer when it went out.
+    QString connectToNode();
 
     QString start(Sink sink) override;
     void stop() override;
@@ -87,6 +91,10 @@ private:
     ScreenCastCrop::Order m_order = ScreenCastCrop::Order::bgr;
     QList<QImage> m_pool;
     bool m_streaming = false;
+    // Set under the loop's lock by start(); until then buffers wait and failures are kept for start().
+    bool m_started = false;
+    std::chrono::nanoseconds m_startedAt{0};
+    QString m_failure;
     std::atomic<bool> m_stopping{false};
     std::atomic<bool> m_failed{false};
     std::atomic<quint64> m_dropped{0};

@@ -45,6 +45,12 @@ void ScreenCastFrameStream::prepare(std::function<void(Preparation)> done)
         }
         m_restoreToken = answer.restoreToken;
         m_frames->setRemote(answer.fd, answer.node);
+        // Connected now: PipeWire's link and negotiation overlap what the recorder sets up before start().
+        if (const QString problem = m_frames->connectToNode(); !problem.isEmpty()) {
+            m_frames.reset();
+            done(Preparation{Preparation::Outcome::failed, problem});
+            return;
+        }
         m_ready = true;
         done(Preparation{});
     });

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ctime>
 #include <mutex>
 #include <vector>
 
@@ -71,6 +72,40 @@ TEST(PipeWireFrameStreamTest, FramesOfANodeByItsId)
     EXPECT_EQ(stream.droppedFrames(), 0u);
     EXPECT_GT(stream.handlingTime().count(), 0);
     EXPECT_LT(stream.handlingTime(), std::chrono::milliseconds(50) * qint64(stream.deliveredFrames()));
+}
+
+// Connected while the recorder sets itself up: what the node sent meanwhile (a still screen's one frame) is
+// delivered at the start and not before, stamped no earlier than the start.
+TEST(PipeWireFrameStreamTest, AFrameSentBeforeTheStartArrivesAtTheStart)
+{
+    PipeWireTestSource source(display, 60, 1);
+    ASSERT_EQ(source.start(), QString());
+    ASSERT_TRUE(test::waitUntil([&] { return source.node() != 0; }));
+    const int fd = connectToPipeWire();
+    ASSERT_GE(fd, 0);
+
+    FrameStream::Options options;
+    options.pixels = QRect(QPoint(0, 0), display);
+    PipeWireFrameStream stream(fd, source.node(), options.pixels, display, options);
+    ASSERT_EQ(stream.connectToNode(), QString());
+    ASSERT_TRUE(test::waitUntil([&] { return source.sent() == 1; }, 10000));
+    EXPECT_EQ(stream.deliveredFrames(), 0u);
+
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    const std::chrono::nanoseconds startedAt =
+        std::chrono::seconds(now.tv_sec) + std::chrono::nanoseconds(now.tv_nsec);
+    Seen seen;
+    ASSERT_EQ(stream.start([&](StreamFrame frame) {
+        const std::lock_guard lock(seen.mutex);
+        seen.stamps.push_back(frame.hostTime);
+    }),
+              QString());
+    ASSERT_TRUE(test::waitUntil([&] { return stream.deliveredFrames() == 1; }, 10000));
+    stream.stop();
+    const std::lock_guard lock(seen.mutex);
+    ASSERT_EQ(seen.stamps.size(), 1u);
+    EXPECT_GE(seen.stamps.front(), startedAt);
 }
 
 // A stream warmed up while the portal answers, then given up (the user cancelled, the portal failed) before
