@@ -5,6 +5,7 @@
 // with two items at a time against one at a time (time, and whether the names came out identical). The
 // folders go to /dev/shm when it exists, so that the disk does not decide the figures. Run it on two cores
 // (taskset -c 0,1) for the figures the export is held to.
+#include "BenchMedian.h"
 #include "ScreenCorpus.h"
 #include "history/BatchExport.h"
 #include "history/BatchExportRun.h"
@@ -36,12 +37,6 @@ using Clock = std::chrono::steady_clock;
 double msSince(Clock::time_point start)
 {
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
-
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values.empty() ? 0 : values[values.size() / 2];
 }
 
 QString scratchParent()

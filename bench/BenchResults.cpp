@@ -1,6 +1,7 @@
 // SPDX-FileCopyrightText: Quillo contributors
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "BenchResults.h"
+#include "BenchMedian.h"
 
 #include <algorithm>
 
@@ -8,11 +9,7 @@ namespace quillo {
 
 double BenchResults::median(std::vector<double> values)
 {
-    if (values.empty())
-        return 0;
-    std::sort(values.begin(), values.end());
-    const size_t middle = values.size() / 2;
-    return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+    return quillo::median(std::move(values));
 }
 
 BenchResults &BenchResults::instance()

@@ -8,6 +8,7 @@
 // target of the canvas's pixel size. Counters: ours_ms and baseline_ms (medians) and x_baseline (their
 // ratio).
 #include "BenchAnnotations.h"
+#include "BenchMedian.h"
 #include "BenchSizes.h"
 #include "QuietShell.h"
 #include "ScreenCorpus.h"
@@ -98,12 +99,6 @@ struct Editors
 const QImage &capture()
 {
     return ScreenCorpus::shared(ScreenCorpus::Kind::desktop, largestBenchSize());
-}
-
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values.empty() ? 0 : values[values.size() / 2];
 }
 
 // The baseline: the capture drawn smoothly into a target of the canvas's pixel size.

@@ -3,6 +3,7 @@
 // The history store against its own baselines in the same run: adding a 4K capture against our PNG encode
 // of that image alone, and loading 10,000 records against parsing the same files with QJsonDocument alone.
 // Run on tmpfs (the folders go to /dev/shm when it exists) so that the disk does not decide the figures.
+#include "BenchMedian.h"
 #include "ScreenCorpus.h"
 #include "core/CaptureResult.h"
 #include "core/DefaultsStore.h"
@@ -38,12 +39,6 @@ using Clock = std::chrono::steady_clock;
 double msSince(Clock::time_point start)
 {
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
-
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values.empty() ? 0 : values[values.size() / 2];
 }
 
 QString scratchParent()

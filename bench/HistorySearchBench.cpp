@@ -3,6 +3,7 @@
 // The history's search against a plain QString::contains(..., Qt::CaseInsensitive) loop over the same items
 // in the same run (which, unlike the search, does not even ignore diacritics); the excerpts of one screen of
 // tiles; and Capture Text while the history's backlog is being read, against Capture Text alone.
+#include "BenchMedian.h"
 #include "history/HistoryItem.h"
 #include "history/HistorySearch.h"
 #include "history/HistoryTextIndex.h"
@@ -33,12 +34,6 @@ using Clock = std::chrono::steady_clock;
 double msSince(Clock::time_point start)
 {
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
-
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values.empty() ? 0 : values[values.size() / 2];
 }
 
 // 10,000 items of about 2 KB of screen-like text in several languages, accents included; "zanzibar" occurs

@@ -3,6 +3,7 @@
 // The history window's tile view over 10,000 items against the same over 100 in one run: the first paint
 // (sections built, laid out and the visible tiles painted), one scroll step with the thumbnails cached,
 // and the thumbnail cache's bytes after scrolling through everything. Folders go to /dev/shm (tmpfs).
+#include "BenchMedian.h"
 #include "core/DefaultsStore.h"
 #include "core/Preferences.h"
 #include "history/HistoryBrowser.h"
@@ -39,12 +40,6 @@ using Clock = std::chrono::steady_clock;
 double msSince(Clock::time_point start)
 {
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
-
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values.empty() ? 0 : values[values.size() / 2];
 }
 
 QString scratchParent()

@@ -9,6 +9,7 @@
 // which the very first session weighs on). Needs an X server at the size to measure:
 //   Xvfb :95 -screen 0 3840x2160x24 & DISPLAY=:95 QT_QPA_PLATFORM=xcb build/bench/quillo_bench
 //       --benchmark_filter=overlay
+#include "BenchMedian.h"
 #include "PeakMemory.h"
 #include "QuietShell.h"
 #include "capture/Capturer.h"
@@ -165,14 +166,6 @@ struct Setup
     QList<DisplayInfo> displays;
     std::optional<OverlaySurfaceFactory> factory;
 };
-
-double median(std::vector<double> values)
-{
-    if (values.empty())
-        return 0;
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
 
 QString sizeLabel(const DisplayInfo &display)
 {

@@ -3,6 +3,7 @@
 // One wheel step of pin zoom, a 1344x864 pin, with the window system of the tests saying a compositor runs
 // (the pin then draws its own stacked shadow around the picture) against the same step without one (no
 // shadow), alternating in one loop. The goal: a step with the shadow within 2x of the step without it.
+#include "BenchMedian.h"
 #include "QuietShell.h"
 #include "capture/AlertOnlySounds.h"
 #include "capture/Pipeline.h"
@@ -33,12 +34,6 @@ namespace {
 
 // Twenty notches in, twenty out: the pin ends where it began, so every round measures the same sizes.
 constexpr int notches = 20;
-
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values.empty() ? 0 : values[values.size() / 2];
-}
 
 // Milliseconds for each wheel notch over the pin's centre, the repaint it causes included.
 std::vector<double> zoomSteps(PinnedWindow &pin)

@@ -6,6 +6,7 @@
 // photo, a dark terminal with keys, a face and a QR code. Also the whole of automatic redaction (the scan and
 // the mosaic), with and without faces, against the goal of 400 ms at 1080p and 1.2 s at 4K, and what loading
 // the face model costs (kept between captures now). All engines are loaded before timing.
+#include "BenchMedian.h"
 #include "ScreenCorpus.h"
 #include "text/TextFixtures.h"
 
@@ -63,12 +64,6 @@ QImage desktop(QSize size)
 double msSince(std::chrono::steady_clock::time_point start)
 {
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-}
-
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values.empty() ? 0 : values[values.size() / 2];
 }
 
 struct Found

@@ -4,6 +4,7 @@
 // against QCryptographicHash reading the same 1 GiB file, alternating in one loop (counter speedup: Qt's
 // time over ours). upload/s3: a 1 GiB upload to a local S3-compatible server (node, from the build tree)
 // through the uploader's S3 provider; counter peak_MiB, the resident memory the upload adds at its peak.
+#include "BenchMedian.h"
 #include "PeakMemory.h"
 
 #include "core/S3Config.h"
@@ -41,12 +42,6 @@ QString writeFile(const QTemporaryDir &folder)
     for (qint64 written = 0; written < fileBytes; written += chunk.size())
         file.write(chunk);
     return path;
-}
-
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values.empty() ? 0.0 : values[values.size() / 2];
 }
 
 void hashFile(benchmark::State &state)

@@ -3,6 +3,7 @@
 // The scrolling capture's stitcher: one step (a new 1920-pixel-wide frame matched and its rows kept) against
 // the frame's conversion to a bitmap, which every capture pass pays anyway; and the peak memory of a whole
 // capture up to the 32000-pixel height limit.
+#include "BenchMedian.h"
 #include "PeakMemory.h"
 #include "ScreenCorpus.h"
 #include "imaging/ImageOps.h"
@@ -47,12 +48,6 @@ double threadMilliseconds()
     timespec now{};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
     return double(now.tv_sec) * 1000 + double(now.tv_nsec) / 1e6;
-}
-
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values.empty() ? 0 : values[values.size() / 2];
 }
 
 void BM_StitchStep(benchmark::State &state)

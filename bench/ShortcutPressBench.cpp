@@ -7,6 +7,7 @@
 // its exit, against `quillo --version` in the same run. Runs on a private session bus:
 //   dbus-run-session --config-file=tests/support/bus-without-services.conf --
 //   build/bench/quillo_shortcuts_bench
+#include "BenchMedian.h"
 #include "core/DefaultsStore.h"
 #include "core/PrivateTempDir.h"
 #include "platform/wayland/PortalGlobalShortcuts.h"
@@ -47,15 +48,6 @@ namespace quillo {
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-double median(std::vector<double> values)
-{
-    if (values.empty())
-        return 0;
-    std::sort(values.begin(), values.end());
-    const size_t middle = values.size() / 2;
-    return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
-}
 
 double msBetween(Clock::time_point from, Clock::time_point to)
 {

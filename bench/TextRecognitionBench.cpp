@@ -5,6 +5,7 @@
 // are loaded before timing starts. wrong_chars and plain_wrong_chars count the characters of the words that
 // were drawn and not read, or read and not drawn (line breaks and order aside): speed must not cost
 // recognition.
+#include "BenchMedian.h"
 #include "PeakMemory.h"
 #include "text/TextEngine.h"
 #include "text/TextRecognizer.h"
@@ -107,12 +108,6 @@ qsizetype differingChars(const QString &a, const QString &b)
     for (auto it = words.cbegin(); it != words.cend(); ++it)
         chars += std::abs(it.value()) * it.key().size();
     return chars;
-}
-
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values.empty() ? 0 : values[values.size() / 2];
 }
 
 void recognition(benchmark::State &state, QSize size, Theme theme)

@@ -3,6 +3,7 @@
 // Stills in a Wayland session: a whole still through the portal (ask, read, decode, cut) against the
 // capture program the wlr portal runs plus decoding its file, in the same run; and cutting a display out
 // of a 5120x2160 still. The first needs a session: scripts/wl-session.sh build/bench/quillo_wayland_bench
+#include "BenchMedian.h"
 #include "platform/wayland/StillLayout.h"
 #include "platform/wayland/WaylandPlatform.h"
 
@@ -25,15 +26,6 @@
 namespace quillo {
 
 namespace {
-
-double median(std::vector<double> values)
-{
-    if (values.empty())
-        return 0;
-    std::sort(values.begin(), values.end());
-    const size_t middle = values.size() / 2;
-    return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
-}
 
 std::vector<double> portalTimes;
 std::vector<double> baselineTimes;

@@ -68,8 +68,8 @@ std::optional<PlayerFrameConverter::Pictures> PlayerFrameConverter::convert(cons
     pictures.full = take(m_fullPool, size);
     if (pictures.full.isNull() ||
         libyuv::I420ToARGBMatrixFilter(frame.data[0], frame.linesize[0], frame.data[1], frame.linesize[1],
-                                 frame.data[2], frame.linesize[2], pictures.full.bits(),
-                                 int(pictures.full.bytesPerLine()), matrix, size.width(), size.height(),
+                                       frame.data[2], frame.linesize[2], pictures.full.bits(),
+                                       int(pictures.full.bytesPerLine()), matrix, size.width(), size.height(),
                                        libyuv::kFilterBilinear) != 0)
         return std::nullopt;
     const QSize fit = view.isEmpty() ? size : size.scaled(view, Qt::KeepAspectRatio).expandedTo(QSize(1, 1));
@@ -91,7 +91,7 @@ std::optional<PlayerFrameConverter::Pictures> PlayerFrameConverter::convert(cons
                           frame.linesize[2], size.width(), size.height(), y, fit.width(), u, chromaWidth, v,
                           chromaWidth, fit.width(), fit.height(), libyuv::kFilterBox) != 0 ||
         libyuv::I420ToARGBMatrixFilter(y, fit.width(), u, chromaWidth, v, chromaWidth, pictures.view.bits(),
-                                 int(pictures.view.bytesPerLine()), matrix, fit.width(), fit.height(),
+                                       int(pictures.view.bytesPerLine()), matrix, fit.width(), fit.height(),
                                        libyuv::kFilterBilinear) != 0)
         return std::nullopt;
     keep(m_viewPool, pictures.view);

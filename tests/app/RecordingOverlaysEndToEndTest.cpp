@@ -5,6 +5,7 @@
 // with ffmpeg and the pill read with the text recognizer. A password typed into another program's field
 // (a Qt window answering on a private accessibility bus) shows in no frame, log line or file.
 #include "app/EndToEndSession.h"
+#include "support/AccessibleFieldsProgram.h"
 #include "text/TextRecognizer.h"
 
 #include <QProcess>
@@ -208,47 +209,28 @@ private:
 };
 
 // Another program's window with a field, a password field and a text view, answering on the accessibility
-// bus; the controls' rectangles as it prints them.
-class FieldsWindow
+// bus.
+class FieldsWindow : public AccessibleFieldsProgram
 {
 public:
     FieldsWindow(const QString &bus, const QString &first, const QString &place = {})
+        : AccessibleFieldsProgram(QStringLiteral(QUILLO_ACCESSIBLE_FIELDS), withBus(bus), first, place)
     {
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), bus);
-        environment.insert(QStringLiteral("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"), QStringLiteral("1"));
-        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-        m_process.setProcessEnvironment(environment);
-        m_process.start(QStringLiteral(QUILLO_ACCESSIBLE_FIELDS),
-                        place.isEmpty() ? QStringList{first} : QStringList{first, place});
     }
-    ~FieldsWindow()
+    void click(const QString &name)
     {
-        m_process.kill();
-        m_process.waitForFinished();
-    }
-    bool shown()
-    {
-        return waitUntil([&] {
-            while (m_process.canReadLine()) {
-                const QStringList parts = QString::fromUtf8(m_process.readLine()).split(u' ');
-                if (parts.size() == 5)
-                    m_controls.insert(parts[0], QRect(parts[1].toInt(), parts[2].toInt(), parts[3].toInt(),
-                                                      parts[4].toInt()));
-            }
-            return m_controls.size() == 3;
-        });
-    }
-    void click(const QString &control)
-    {
-        const QPoint at = m_controls.value(control).center();
+        const QPoint at = control(name).center();
         xdotool({QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()),
                  QStringLiteral("click"), QStringLiteral("1")});
     }
 
 private:
-    QProcess m_process;
-    QHash<QString, QRect> m_controls;
+    static QProcessEnvironment withBus(const QString &bus)
+    {
+        QProcessEnvironment environment = AccessibleFieldsProgram::environment(true);
+        environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), bus);
+        return environment;
+    }
 };
 
 TEST_F(RecordingOverlaysEndToEndTest, APasswordTypedWhileRecordingShowsInNoFrameLogOrFile)

@@ -38,8 +38,8 @@ QString clip(const QTemporaryDir &dir, const QString &matrix, const QString &ran
     const QString path = dir.filePath(matrix + range + ".mp4");
     const bool made = test::MediaProbe::ffmpeg(
         {"-f", "lavfi", "-i", "testsrc2=size=320x180:rate=10:duration=0.8", "-vf",
-         QStringLiteral("scale=out_color_matrix=%1:out_range=%2").arg(matrix == "smpte170m" ? "bt601" : matrix,
-                                                                      range),
+         QStringLiteral("scale=out_color_matrix=%1:out_range=%2")
+             .arg(matrix == "smpte170m" ? "bt601" : matrix, range),
          "-colorspace", matrix, "-color_range", range, "-pix_fmt", format, "-c:v", "libx264", path});
     return made ? path : QString();
 }
@@ -67,7 +67,8 @@ TEST(PlayerFrameConverterTest, ColoursMatchTheAccurateReaderInEachMatrixAndRange
         // On these colours the right matrix is within 1.2 to 3.5 levels on average (libyuv's limited-range
         // BT.709 table is the farthest), BT.601 read as BT.709 7.7.
         EXPECT_LT(meanDifference(pictures->full, accurate->image), 5.0);
-        const QImage smaller = accurate->image.scaled(160, 90, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        const QImage smaller =
+            accurate->image.scaled(160, 90, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
         EXPECT_LT(meanDifference(pictures->view, smaller), 8.0);
     }
 }

@@ -38,8 +38,8 @@ GVariant *callProperties(const char *method, GVariant *arguments, const GVariant
 
 std::optional<bool> AccessibilitySwitch::read()
 {
-    GVariant *result = callProperties("Get", g_variant_new("(ss)", statusInterface, enabled),
-                                      G_VARIANT_TYPE("(v)"));
+    GVariant *result =
+        callProperties("Get", g_variant_new("(ss)", statusInterface, enabled), G_VARIANT_TYPE("(v)"));
     if (!result)
         return std::nullopt;
     GVariant *value = nullptr;
@@ -54,9 +54,8 @@ std::optional<bool> AccessibilitySwitch::read()
 
 bool AccessibilitySwitch::write(bool on)
 {
-    GVariant *result =
-        callProperties("Set", g_variant_new("(ssv)", statusInterface, enabled, g_variant_new_boolean(on)),
-                       nullptr);
+    GVariant *result = callProperties(
+        "Set", g_variant_new("(ssv)", statusInterface, enabled, g_variant_new_boolean(on)), nullptr);
     if (!result)
         return false;
     g_variant_unref(result);

@@ -5,6 +5,7 @@
 // found it, and typing into a program that shows nothing to the bus is masked like a password.
 #include "platform/linux/AccessibilitySwitch.h"
 #include "platform/linux/AtspiAccessibilityFocus.h"
+#include "support/AccessibleFieldsProgram.h"
 #include "support/WaitUntil.h"
 
 #include <QHash>
@@ -18,6 +19,7 @@
 namespace {
 
 using namespace quillo;
+using quillo::test::AccessibleFieldsProgram;
 using quillo::test::waitUntil;
 
 // One for the program, as in Quillo: libatspi does not start again once shut down.
@@ -29,51 +31,24 @@ AtspiFocusWatcher &watcher()
 
 // The test program's window at x, its control first focused. Seen: it answers on the accessibility bus
 // whatever the switch; else only when the switch was on as it started (as Qt, Chromium and Electron do).
-class FieldsProgram
+class FieldsProgram : public AccessibleFieldsProgram
 {
 public:
     FieldsProgram(const QString &first, bool seen, int x)
+        : AccessibleFieldsProgram(QStringLiteral(QUILLO_ACCESSIBLE_FIELDS), environment(seen), first,
+                                  QStringLiteral("%1,200").arg(x))
     {
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.remove(QStringLiteral("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"));
-        if (seen)
-            environment.insert(QStringLiteral("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"), QStringLiteral("1"));
-        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-        m_process.setProcessEnvironment(environment);
-        m_process.start(QStringLiteral(QUILLO_ACCESSIBLE_FIELDS), {first, QStringLiteral("%1,200").arg(x)});
-    }
-    ~FieldsProgram()
-    {
-        m_process.kill();
-        m_process.waitForFinished();
-    }
-    // The controls' rectangles, printed once the window is active with the first control focused.
-    bool shown()
-    {
-        return waitUntil([&] {
-            while (m_process.canReadLine()) {
-                const QStringList parts = QString::fromUtf8(m_process.readLine()).split(u' ');
-                if (parts.size() == 5)
-                    m_controls.insert(parts[0], QRect(parts[1].toInt(), parts[2].toInt(), parts[3].toInt(),
-                                                      parts[4].toInt()));
-            }
-            return m_controls.size() == 3;
-        });
     }
     // A click on a control as under a window manager: the program's window takes the focus first.
-    void click(const QString &control) const
+    void click(const QString &name) const
     {
-        const QPoint at = m_controls.value(control).center();
+        const QPoint at = control(name).center();
         QProcess::execute(QStringLiteral("xdotool"),
                           {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--pid"),
-                           QString::number(m_process.processId()), QStringLiteral("."), QStringLiteral("windowfocus"),
+                           QString::number(processId()), QStringLiteral("."), QStringLiteral("windowfocus"),
                            QStringLiteral("--sync"), QStringLiteral("mousemove"), QString::number(at.x()),
                            QString::number(at.y()), QStringLiteral("click"), QStringLiteral("1")});
     }
-
-private:
-    QProcess m_process;
-    QHash<QString, QRect> m_controls;
 };
 
 TEST(AccessibilitySwitch, IsOnWhileWatchingAndAsFoundAfterwards)

@@ -5,6 +5,7 @@
 // them, and typing into its text view moves the caret rightwards inside the view.
 #include "platform/linux/AtspiAccessibilityFocus.h"
 #include "platform/CaretRectangle.h"
+#include "support/AccessibleFieldsProgram.h"
 #include "support/WaitUntil.h"
 
 #include <QHash>
@@ -17,6 +18,7 @@
 namespace {
 
 using namespace quillo;
+using quillo::test::AccessibleFieldsProgram;
 using quillo::test::waitUntil;
 
 void xdotool(const QStringList &arguments)
@@ -31,43 +33,6 @@ void clickAt(QPoint point)
     xdotool({QStringLiteral("mousemove"), QString::number(point.x()), QString::number(point.y()),
              QStringLiteral("click"), QStringLiteral("1")});
 }
-
-// The helper program with its controls' rectangles on the screen.
-class FieldsProgram
-{
-public:
-    explicit FieldsProgram(const QString &first)
-    {
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"), QStringLiteral("1"));
-        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-        m_process.setProcessEnvironment(environment);
-        m_process.start(QStringLiteral(QUILLO_ACCESSIBLE_FIELDS), {first});
-    }
-    ~FieldsProgram()
-    {
-        m_process.kill();
-        m_process.waitForFinished();
-    }
-
-    bool shown()
-    {
-        return waitUntil([&] {
-            while (m_process.canReadLine()) {
-                const QStringList parts = QString::fromUtf8(m_process.readLine()).split(u' ');
-                if (parts.size() == 5)
-                    m_controls.insert(parts[0], QRect(parts[1].toInt(), parts[2].toInt(), parts[3].toInt(),
-                                                      parts[4].toInt()));
-            }
-            return m_controls.size() == 3;
-        });
-    }
-    QRect control(const QString &name) const { return m_controls.value(name); }
-
-private:
-    QProcess m_process;
-    QHash<QString, QRect> m_controls;
-};
 
 // One for the program, as in Quillo: libatspi does not start again once shut down.
 AtspiFocusWatcher &watcher()
@@ -92,7 +57,8 @@ void observe(AccessibilityFocus &focus, Observed &observed)
 
 TEST(AtspiAccessibilityFocus, TellsAPasswordFieldFromAPlainOneAsTheFocusMoves)
 {
-    FieldsProgram fields(QStringLiteral("password"));
+    AccessibleFieldsProgram fields(QStringLiteral(QUILLO_ACCESSIBLE_FIELDS),
+                                   AccessibleFieldsProgram::environment(true), QStringLiteral("password"));
     ASSERT_TRUE(fields.shown());
     AtspiAccessibilityFocus focus(watcher());
     Observed observed;
@@ -117,8 +83,11 @@ TEST(AtspiAccessibilityFocus, TellsAPasswordFieldFromAPlainOneAsTheFocusMoves)
         SCOPED_TRACE(step.control);
         observed.focus.clear();
         clickAt(fields.control(QString::fromLatin1(step.control)).center());
-        ASSERT_TRUE(waitUntil([&] { return !observed.focus.isEmpty(); }));
-        EXPECT_EQ(observed.focus.last(), step.password);
+        // The watcher may re-check the focus while it moves; the report that counts is the one it settles on.
+        EXPECT_TRUE(waitUntil([&] {
+            return !observed.focus.isEmpty() && observed.focus.last() == step.password;
+        })) << "reports: "
+            << testing::PrintToString(std::vector<bool>(observed.focus.begin(), observed.focus.end()));
     }
     focus.stop();
     observed.focus.clear();
@@ -130,7 +99,8 @@ TEST(AtspiAccessibilityFocus, TellsAPasswordFieldFromAPlainOneAsTheFocusMoves)
 
 TEST(AtspiAccessibilityFocus, FollowsTheCaretOfATextViewAsTheUserTypes)
 {
-    FieldsProgram fields(QStringLiteral("notes"));
+    AccessibleFieldsProgram fields(QStringLiteral(QUILLO_ACCESSIBLE_FIELDS),
+                                   AccessibleFieldsProgram::environment(true), QStringLiteral("notes"));
     ASSERT_TRUE(fields.shown());
     AtspiAccessibilityFocus focus(watcher());
     Observed observed;
