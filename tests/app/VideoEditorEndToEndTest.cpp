@@ -156,7 +156,8 @@ protected:
                     first = x;
                 blank = 0;
             } else if (first >= 0 && ++blank >= 3) {
-                buttons.append(QRect(toolbar.left() + first, toolbar.top(), x - blank + 1 - first, toolbar.height()));
+                buttons.append(
+                    QRect(toolbar.left() + first, toolbar.top(), x - blank + 1 - first, toolbar.height()));
                 first = -1;
             }
         }
@@ -282,7 +283,8 @@ protected:
         if (runs.size() < 3)
             return std::nullopt;
         const auto rectOf = [&](std::pair<int, int> run) {
-            return QRect(area.left() + run.first, area.top() + top, run.second - run.first + 1, bottom - top + 1);
+            return QRect(area.left() + run.first, area.top() + top, run.second - run.first + 1,
+                         bottom - top + 1);
         };
         return TrimBarSeen{rectOf(runs[0]), rectOf(runs[1])};
     }
@@ -364,7 +366,8 @@ TEST_F(VideoEditorEndToEndTest, PlaysTrimsToOneToThreeSecondsSavesAndExportsAGif
     // The trim bar is centred on the stage, at most 720 wide, below the picture's middle.
     const int barWidth = std::min(720, window->width() - 24);
     const int barLeft = window->left() + (window->width() - barWidth) / 2;
-    const std::optional<TrimBarSeen> bar = waitForTrimBar(QRect(barLeft, middle.y(), barWidth, window->bottom() - middle.y()));
+    const std::optional<TrimBarSeen> bar =
+        waitForTrimBar(QRect(barLeft, middle.y(), barWidth, window->bottom() - middle.y()));
     saveScreenshot(QStringLiteral("video-editor-trim.png"));
     ASSERT_TRUE(bar) << "no trim bar";
     const int trackLeft = bar->startHandle.right() + 1;
@@ -372,7 +375,8 @@ TEST_F(VideoEditorEndToEndTest, PlaysTrimsToOneToThreeSecondsSavesAndExportsAGif
     const int y = bar->startHandle.center().y();
 
     // The start handle held and moved until the picture shows the frame at 1 s, then a little into it.
-    xdotool({QStringLiteral("mousemove"), QString::number(bar->startHandle.center().x()), QString::number(y)});
+    xdotool(
+        {QStringLiteral("mousemove"), QString::number(bar->startHandle.center().x()), QString::number(y)});
     xdotool({QStringLiteral("mousedown"), QStringLiteral("1")});
     const int startX = firstXShowing(trackLeft, trackRight, y, middle, sourceGreys, 10);
     const int startNext = firstXShowing(startX, trackRight, y, middle, sourceGreys, 11);
@@ -388,8 +392,9 @@ TEST_F(VideoEditorEndToEndTest, PlaysTrimsToOneToThreeSecondsSavesAndExportsAGif
     xdotool({QStringLiteral("mouseup"), QStringLiteral("1")});
     xdotool({QStringLiteral("key"), QStringLiteral("Return")});
     EXPECT_TRUE(waitUntil([&] {
-        return std::ranges::none_of(readScreen(*window),
-                                    [](const auto &line) { return line.first.contains(QStringLiteral("Cancel")); });
+        return std::ranges::none_of(readScreen(*window), [](const auto &line) {
+            return line.first.contains(QStringLiteral("Cancel"));
+        });
     })) << "Return did not end trimming";
 
     ASSERT_TRUE(clickToolbarButton(*window, QStringLiteral("Save")));
@@ -412,11 +417,12 @@ TEST_F(VideoEditorEndToEndTest, RedactPixelatesAnAddressInEveryFrameOfTheSavedMo
 {
     writeSettings(capturingSettings());
     const QString source = sourcePath(QStringLiteral("address.mp4"));
-    ASSERT_TRUE(ffmpeg({QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
-                        QStringLiteral("color=c=white:s=960x540:r=10:d=3,drawtext=text='jane.doe@example.com':"
-                                       "fontsize=56:fontcolor=black:x=(w-tw)/2:y=(h-th)/2"),
-                        QStringLiteral("-c:v"), QStringLiteral("libx264"), QStringLiteral("-pix_fmt"),
-                        QStringLiteral("yuv420p"), source}));
+    ASSERT_TRUE(
+        ffmpeg({QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                QStringLiteral("color=c=white:s=960x540:r=10:d=3,drawtext=text='jane.doe@example.com':"
+                               "fontsize=56:fontcolor=black:x=(w-tw)/2:y=(h-th)/2"),
+                QStringLiteral("-c:v"), QStringLiteral("libx264"), QStringLiteral("-pix_fmt"),
+                QStringLiteral("yuv420p"), source}));
     const std::optional<QRect> window = openEditor(source);
     ASSERT_TRUE(window) << "no video editor window";
 
@@ -431,7 +437,8 @@ TEST_F(VideoEditorEndToEndTest, RedactPixelatesAnAddressInEveryFrameOfTheSavedMo
     EXPECT_GE(frames.size(), 28);
     const QImage plain(framesOf(source, QStringLiteral("source")).value(0));
     ASSERT_FALSE(plain.isNull());
-    ASSERT_TRUE(readText(plain).contains(QStringLiteral("example"))) << "the recogniser cannot read the address";
+    ASSERT_TRUE(readText(plain).contains(QStringLiteral("example")))
+        << "the recogniser cannot read the address";
     // The band the address stands in.
     const QRect band(plain.width() / 8, plain.height() * 2 / 5, plain.width() * 3 / 4, plain.height() / 5);
     for (const QString &file : frames) {
