@@ -366,8 +366,8 @@ TEST_F(VideoEditorEndToEndTest, PlaysTrimsToOneToThreeSecondsSavesAndExportsAGif
     // The trim bar is centred on the stage, at most 720 wide, below the picture's middle.
     const int barWidth = std::min(720, window->width() - 24);
     const int barLeft = window->left() + (window->width() - barWidth) / 2;
-    const std::optional<TrimBarSeen> bar =
-        waitForTrimBar(QRect(barLeft, middle.y(), barWidth, window->bottom() - middle.y()));
+    const QRect barArea(barLeft, middle.y(), barWidth, window->bottom() - middle.y());
+    const std::optional<TrimBarSeen> bar = waitForTrimBar(barArea);
     saveScreenshot(QStringLiteral("video-editor-trim.png"));
     ASSERT_TRUE(bar) << "no trim bar";
     const int trackLeft = bar->startHandle.right() + 1;
@@ -391,11 +391,7 @@ TEST_F(VideoEditorEndToEndTest, PlaysTrimsToOneToThreeSecondsSavesAndExportsAGif
     EXPECT_EQ(frameOfGrey(sourceGreys, settledGrey(middle)), 30);
     xdotool({QStringLiteral("mouseup"), QStringLiteral("1")});
     xdotool({QStringLiteral("key"), QStringLiteral("Return")});
-    EXPECT_TRUE(waitUntil([&] {
-        return std::ranges::none_of(readScreen(*window), [](const auto &line) {
-            return line.first.contains(QStringLiteral("Cancel"));
-        });
-    })) << "Return did not end trimming";
+    EXPECT_TRUE(waitUntil([&] { return !trimBarIn(barArea); })) << "Return did not end trimming";
 
     ASSERT_TRUE(clickToolbarButton(*window, QStringLiteral("Save")));
     const QString saved = waitForExport(QStringLiteral("*.mp4"));
@@ -427,7 +423,9 @@ TEST_F(VideoEditorEndToEndTest, RedactPixelatesAnAddressInEveryFrameOfTheSavedMo
     ASSERT_TRUE(window) << "no video editor window";
 
     ASSERT_TRUE(clickToolbarButton(*window, QStringLiteral("Redact")));
-    EXPECT_TRUE(waitForText(*window, QStringLiteral("Redacted 1 item"), 60000)) << "no redaction notice";
+    // The notice stands above the stage's bottom edge.
+    const QRect lowerHalf(window->left(), window->center().y(), window->width(), window->height() / 2);
+    EXPECT_TRUE(waitForText(lowerHalf, QStringLiteral("Redacted 1 item"), 60000)) << "no redaction notice";
     saveScreenshot(QStringLiteral("video-editor-redacted.png"));
 
     ASSERT_TRUE(clickToolbarButton(*window, QStringLiteral("Save")));
