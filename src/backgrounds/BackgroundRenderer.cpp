@@ -341,7 +341,7 @@ void BackgroundRenderer::startDecode(const Origin &origin)
                      return Error::unexpected("the picture could not be decoded");
                  }),
                  this, [this, key](const QFuture<Result<QImage>> &future) {
-                     storeDecoded(key, answerOr(future, Result<QImage>(Error::unexpected(nullptr))));
+                     storeDecoded(key, answerOr(future, Result<QImage>(Error::cancelled())));
                  });
 }
 

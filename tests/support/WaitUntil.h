@@ -18,9 +18,9 @@
 
 namespace quillo::test {
 
-// Long enough for a loaded machine; a passing wait ends as soon as its condition holds. Only the helper's
-// own test shortens it.
-inline int defaultWaitMs = 10000;
+// Long enough for a heavily loaded machine (a large decode took over 10 s with the suite run 24 times at
+// once); a passing wait ends as soon as its condition holds. Only the helper's own test shortens it.
+inline int defaultWaitMs = 30000;
 
 // Runs the event loop (deferred deletes included) until condition() holds; false once timeoutMs passed.
 template <typename Condition> bool waitUntil(Condition condition, int timeoutMs = defaultWaitMs)
