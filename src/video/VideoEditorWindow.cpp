@@ -59,8 +59,8 @@ VideoEditorWindow::VideoEditorWindow(bool isGIF, ToastCenter &toast, VideoAnnota
                                      QWidget *stage, QWidget *parent)
     : QWidget(parent, Qt::Window), m_isGIF(isGIF), m_undoTarget(undoTarget), m_stage(stage)
 {
-    resize(isGIF ? QSize(900, 600) : QSize(1040, 680));
-    setMinimumSize(isGIF ? QSize(560, 420) : QSize(780, 420));
+    resize(isGIF ? gifSize : movieSize);
+    setMinimumSize(isGIF ? gifMinimum : movieMinimum);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
@@ -70,6 +70,27 @@ VideoEditorWindow::VideoEditorWindow(bool isGIF, ToastCenter &toast, VideoAnnota
     m_toastView = new ToastView(toast, stage, toastBottomMargin);
     auto *space = new QShortcut(QKeySequence(Qt::Key_Space), this);
     connect(space, &QShortcut::activated, this, &VideoEditorWindow::togglePlayRequested);
+}
+
+VideoEditorWindow::Placement VideoEditorWindow::placement(bool isGIF, const QRect &visible)
+{
+    // Qt sizes a window as asked even where that runs past the screen's edge (at scale 2 a 1080-pixel
+    // screen is 540 points high): the bottom, with the timeline, would be out of sight.
+    const QRect area = visible.marginsRemoved(frameAllowance);
+    const QSize room = area.size().expandedTo(QSize(1, 1));
+    const QSize size = (isGIF ? gifSize : movieSize).boundedTo(room);
+    QRect contents(QPoint(), size);
+    contents.moveCenter(area.center());
+    return {contents, (isGIF ? gifMinimum : movieMinimum).boundedTo(size)};
+}
+
+void VideoEditorWindow::placeOn(const QRect &visible)
+{
+    if (visible.isEmpty())
+        return;
+    const Placement placed = placement(m_isGIF, visible);
+    setMinimumSize(placed.minimum);
+    setGeometry(placed.contents);
 }
 
 QWidget *VideoEditorWindow::makeToolbar()
