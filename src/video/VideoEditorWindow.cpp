@@ -75,13 +75,13 @@ VideoEditorWindow::VideoEditorWindow(bool isGIF, ToastCenter &toast, VideoAnnota
 VideoEditorWindow::Placement VideoEditorWindow::placement(bool isGIF, const QRect &visible)
 {
     // Qt sizes a window as asked even where that runs past the screen's edge (at scale 2 a 1080-pixel
-    // screen is 540 points high): the bottom, with the timeline, would be out of sight.
-    const QRect area = visible.marginsRemoved(frameAllowance);
-    const QSize room = area.size().expandedTo(QSize(1, 1));
+    // screen is 540 points high): the bottom, with the timeline, would be out of sight. The frame's position
+    // is given, not the contents': window managers place that one alike.
+    const QSize room = visible.marginsRemoved(frameAllowance).size().expandedTo(QSize(1, 1));
     const QSize size = (isGIF ? gifSize : movieSize).boundedTo(room);
-    QRect contents(QPoint(), size);
-    contents.moveCenter(area.center());
-    return {contents, (isGIF ? gifMinimum : movieMinimum).boundedTo(size)};
+    QRect frame(QPoint(), size.grownBy(frameAllowance));
+    frame.moveCenter(visible.center());
+    return {frame.topLeft(), size, (isGIF ? gifMinimum : movieMinimum).boundedTo(size)};
 }
 
 void VideoEditorWindow::placeOn(const QRect &visible)
@@ -90,7 +90,8 @@ void VideoEditorWindow::placeOn(const QRect &visible)
         return;
     const Placement placed = placement(m_isGIF, visible);
     setMinimumSize(placed.minimum);
-    setGeometry(placed.contents);
+    resize(placed.size);
+    move(placed.position);
 }
 
 QWidget *VideoEditorWindow::makeToolbar()

@@ -39,12 +39,13 @@ public:
     // Room kept around the contents for the window manager's frame: its title bar above, borders elsewhere.
     static constexpr QMargins frameAllowance{8, 40, 8, 8};
 
-    // Where the contents go on a screen whose free area is `visible`, and the least size: the mode's sizes,
-    // made smaller where the area is, so that the whole window (timeline included) stays on the screen;
-    // centred in the area.
+    // Where the window goes on a screen whose free area is `visible`, and its least size: the mode's sizes,
+    // made smaller where the area is, so that the whole window (timeline and frame included) stays on the
+    // screen; centred in the area. position is the frame's top-left, as QWidget::move takes it.
     struct Placement
     {
-        QRect contents;
+        QPoint position;
+        QSize size;
         QSize minimum;
     };
     static Placement placement(bool isGIF, const QRect &visible);

@@ -143,11 +143,11 @@ TEST(VideoEditorWindowTest, ThePlacementKeepsTheWholeWindowOnTheScreensFreeArea)
          }) {
         SCOPED_TRACE(c.name);
         const VideoEditorWindow::Placement placed = VideoEditorWindow::placement(c.gif, c.visible);
-        EXPECT_EQ(placed.contents.size(), c.size);
+        EXPECT_EQ(placed.size, c.size);
         EXPECT_EQ(placed.minimum, c.minimum);
-        const QRect area = c.visible.marginsRemoved(VideoEditorWindow::frameAllowance);
-        EXPECT_TRUE(area.contains(placed.contents)) << "runs past the free area";
-        EXPECT_LE((placed.contents.center() - area.center()).manhattanLength(), 1) << "not centred";
+        const QRect frame(placed.position, placed.size.grownBy(VideoEditorWindow::frameAllowance));
+        EXPECT_TRUE(c.visible.contains(frame)) << "runs past the free area";
+        EXPECT_LE((frame.center() - c.visible.center()).manhattanLength(), 1) << "not centred";
     }
 }
 
@@ -171,7 +171,7 @@ TEST(VideoEditorWindowTest, TheTimelineStaysInsideTheWindowAndTheWindowOnTheDisp
     };
     ASSERT_TRUE(waitUntil(timelineInside)) << "timeline at " << window->timeline()->y() << "+"
                                            << window->timeline()->height() << " of " << window->height();
-    EXPECT_TRUE(display.contains(window->geometry()));
+    EXPECT_TRUE(display.contains(window->frameGeometry()));
     window->resize(window->minimumSize());
     ASSERT_TRUE(waitUntil([&] { return window->size() == window->minimumSize(); }));
     EXPECT_TRUE(waitUntil(timelineInside)) << "at the least size";
