@@ -59,8 +59,8 @@ VideoEditorWindow::VideoEditorWindow(bool isGIF, ToastCenter &toast, VideoAnnota
                                      QWidget *stage, QWidget *parent)
     : QWidget(parent, Qt::Window), m_isGIF(isGIF), m_undoTarget(undoTarget), m_stage(stage)
 {
-    resize(isGIF ? QSize(900, 600) : QSize(1040, 680));
-    setMinimumSize(isGIF ? QSize(560, 420) : QSize(780, 420));
+    resize(isGIF ? gifSize : movieSize);
+    setMinimumSize(isGIF ? gifMinimum : movieMinimum);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
@@ -70,6 +70,28 @@ VideoEditorWindow::VideoEditorWindow(bool isGIF, ToastCenter &toast, VideoAnnota
     m_toastView = new ToastView(toast, stage, toastBottomMargin);
     auto *space = new QShortcut(QKeySequence(Qt::Key_Space), this);
     connect(space, &QShortcut::activated, this, &VideoEditorWindow::togglePlayRequested);
+}
+
+VideoEditorWindow::Placement VideoEditorWindow::placement(bool isGIF, const QRect &visible)
+{
+    // Qt sizes a window as asked even where that runs past the screen's edge (at scale 2 a 1080-pixel
+    // screen is 540 points high): the bottom, with the timeline, would be out of sight. The frame's position
+    // is given, not the contents': window managers place that one alike.
+    const QSize room = visible.marginsRemoved(frameAllowance).size().expandedTo(QSize(1, 1));
+    const QSize size = (isGIF ? gifSize : movieSize).boundedTo(room);
+    QRect frame(QPoint(), size.grownBy(frameAllowance));
+    frame.moveCenter(visible.center());
+    return {frame.topLeft(), size, (isGIF ? gifMinimum : movieMinimum).boundedTo(size)};
+}
+
+void VideoEditorWindow::placeOn(const QRect &visible)
+{
+    if (visible.isEmpty())
+        return;
+    const Placement placed = placement(m_isGIF, visible);
+    setMinimumSize(placed.minimum);
+    resize(placed.size);
+    move(placed.position);
 }
 
 QWidget *VideoEditorWindow::makeToolbar()

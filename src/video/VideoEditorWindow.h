@@ -2,7 +2,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <QMargins>
 #include <QPointer>
+#include <QRect>
 #include <QWidget>
 
 #include <map>
@@ -30,12 +32,31 @@ public:
 
     static constexpr int toolbarHeight = 48;
     static constexpr int toastBottomMargin = 60;
+    static constexpr QSize movieSize{1040, 680};
+    static constexpr QSize movieMinimum{780, 420};
+    static constexpr QSize gifSize{900, 600};
+    static constexpr QSize gifMinimum{560, 420};
+    // Room kept around the contents for the window manager's frame: its title bar above, borders elsewhere.
+    static constexpr QMargins frameAllowance{8, 40, 8, 8};
+
+    // Where the window goes on a screen whose free area is `visible`, and its least size: the mode's sizes,
+    // made smaller where the area is, so that the whole window (timeline and frame included) stays on the
+    // screen; centred in the area. position is the frame's top-left, as QWidget::move takes it.
+    struct Placement
+    {
+        QPoint position;
+        QSize size;
+        QSize minimum;
+    };
+    static Placement placement(bool isGIF, const QRect &visible);
 
     // stage: the player area, taken over by the window. undoTarget: none in GIF mode.
     VideoEditorWindow(bool isGIF, ToastCenter &toast, VideoAnnotationDocument *undoTarget, QWidget *stage,
                       QWidget *parent = nullptr);
 
     bool isGIF() const { return m_isGIF; }
+    // Sizes and centres the window for a screen's free area (before it shows).
+    void placeOn(const QRect &visible);
     // None for an action the mode leaves out.
     StyledButton *button(Action action) const;
     // The toolbar's actions from left to right.

@@ -6,6 +6,7 @@
 
 #include <QFileInfo>
 #include <QImageReader>
+#include <QScreen>
 
 namespace quillo {
 
@@ -35,7 +36,10 @@ QWidget *VideoEditors::makeVideoEditor(const QString &movieFile)
 {
     if (!QFileInfo(movieFile).isFile())
         return nullptr;
-    return (new VideoEditorWindowController(movieFile, m_needs))->window();
+    VideoEditorWindow *window = (new VideoEditorWindowController(movieFile, m_needs))->window();
+    if (const QScreen *screen = window->screen())
+        window->placeOn(screen->availableGeometry());
+    return window;
 }
 
 } // namespace quillo

@@ -4,8 +4,7 @@
 // over an area opens the window, a chip asks, "Thinking…" gives way to an answer that grows, Think harder
 // answers with the Opus label, closing mid-answer drops the server's connection, and the Claude settings
 // page shows the quota. What the windows say is read off the screen.
-#include "app/EndToEndSession.h"
-#include "text/TextRecognizer.h"
+#include "app/ScreenText.h"
 
 namespace {
 
@@ -31,47 +30,6 @@ protected:
         EndToEndTest::TearDown();
         m_api.kill();
         m_api.waitForFinished();
-    }
-
-    // The lines of text on the screen inside rect, with their boxes in global coordinates.
-    static QList<std::pair<QString, QRectF>> readScreen(const QRect &rect)
-    {
-        QList<std::pair<QString, QRectF>> lines;
-        const std::optional<quillo::TextRecognizer::Result> read =
-            quillo::TextRecognizer::recognize(screenPixels(rect), false, {}, true);
-        if (!read)
-            return lines;
-        for (const quillo::TextRecognizer::Line &line : read->lines) {
-            const QRectF box(line.box.x() * rect.width(), line.box.y() * rect.height(),
-                             line.box.width() * rect.width(), line.box.height() * rect.height());
-            lines.append({line.text, box.translated(rect.topLeft())});
-        }
-        return lines;
-    }
-
-    static std::optional<QPoint> waitForText(const QRect &rect, const QString &text, int timeoutMs = 15000)
-    {
-        std::optional<QPoint> found;
-        waitUntil(
-            [&] {
-                // Where in its line the text stands: a line may hold two buttons' titles.
-                for (const auto &[line, box] : readScreen(rect)) {
-                    const qsizetype at = line.indexOf(text, 0, Qt::CaseInsensitive);
-                    if (at < 0)
-                        continue;
-                    const double middle = (at + text.size() / 2.0) / std::max<qsizetype>(line.size(), 1);
-                    found = QPoint(int(box.left() + middle * box.width()), int(box.center().y()));
-                }
-                return found.has_value();
-            },
-            timeoutMs);
-        return found;
-    }
-
-    static void click(QPoint at)
-    {
-        xdotool({QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()),
-                 QStringLiteral("click"), QStringLiteral("1")});
     }
 
     QString apiOutput()
@@ -108,7 +66,7 @@ TEST_F(AskClaudeEndToEndTest, AnAreaAskedAboutIsAnsweredAsItStreams)
     const std::optional<QPoint> chip = waitForText(*window, QStringLiteral("Explain what"));
     ASSERT_TRUE(chip) << "the first suggestion";
     saveScreenshot(QStringLiteral("ask-claude-e2e-new.png"));
-    click(*chip);
+    clickAt(*chip);
 
     EXPECT_TRUE(waitForText(*window, QStringLiteral("Thinking"), 5000)) << "before the first fragment";
     EXPECT_TRUE(waitForText(*window, QStringLiteral("The picture shows"))) << "the answer begins";
@@ -120,7 +78,7 @@ TEST_F(AskClaudeEndToEndTest, AnAreaAskedAboutIsAnsweredAsItStreams)
     const QRect leftHalf(window->topLeft(), QSize(window->width() / 2, window->height()));
     const std::optional<QPoint> harder = waitForText(leftHalf, QStringLiteral("Think harder"));
     ASSERT_TRUE(harder);
-    click(*harder);
+    clickAt(*harder);
     EXPECT_TRUE(waitForText(*window, QStringLiteral("Thinking"), 5000));
     EXPECT_TRUE(waitForText(*window, QStringLiteral("Opus"), 30000)) << "the deep answer's label";
     EXPECT_TRUE(waitForText(*window, QStringLiteral("Looking closer"), 30000));
@@ -128,7 +86,7 @@ TEST_F(AskClaudeEndToEndTest, AnAreaAskedAboutIsAnsweredAsItStreams)
     saveScreenshot(QStringLiteral("ask-claude-e2e-deep.png"));
 
     // A follow-up, and the window closed while its answer is on its way.
-    click({window->center().x(), window->bottom() - 30});
+    clickAt({window->center().x(), window->bottom() - 30});
     xdotool({QStringLiteral("type"), QStringLiteral("And the colours?")});
     // Return sends once the deep answer's stream has ended (its last events follow the last words).
     ASSERT_TRUE(waitUntil(
@@ -153,19 +111,19 @@ TEST_F(AskClaudeEndToEndTest, TheClaudePageShowsTheQuota)
     writeSettings(capturingSettings());
     const std::optional<QRect> icon = startInTray();
     ASSERT_TRUE(icon);
-    click(icon->center());
+    clickAt(icon->center());
     const std::optional<QRect> menu =
         waitForWindow(anyRole, [](const QRect &r) { return r.height() >= 400; });
     ASSERT_TRUE(menu);
     const std::optional<QPoint> item = waitForText(*menu, QStringLiteral("Settings"));
     ASSERT_TRUE(item);
-    click(*item);
+    clickAt(*item);
     const std::optional<QRect> settingsWindow = waitForWindow(
         anyRole, [](const QRect &r) { return r.width() >= 600 && r.height() >= 400; }, 15000);
     ASSERT_TRUE(settingsWindow);
     const std::optional<QPoint> tab = waitForText(*settingsWindow, QStringLiteral("Claude"));
     ASSERT_TRUE(tab);
-    click(*tab);
+    clickAt(*tab);
     EXPECT_TRUE(
         waitForText(*settingsWindow, QStringLiteral("12 of 60 questions left this month, plus 5 extra")));
     saveScreenshot(QStringLiteral("ask-claude-e2e-settings.png"));

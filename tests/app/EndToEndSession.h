@@ -131,6 +131,13 @@ std::optional<QRect> waitForWindow(const char *role, Predicate matches, int time
     return window ? std::optional(window->rect) : std::nullopt;
 }
 
+// The pointer moved to a point of the screen and clicked there.
+inline void clickAt(QPoint at)
+{
+    xdotool({QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y())});
+    xdotool({QStringLiteral("click"), QStringLiteral("1")});
+}
+
 // A press, a move through the middle and a release, as a hand drags.
 inline void drag(QPoint from, QPoint to)
 {

@@ -96,12 +96,6 @@ protected:
         });
         return at;
     }
-
-    static void clickAt(QPoint at)
-    {
-        xdotool({QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y())});
-        xdotool({QStringLiteral("click"), QStringLiteral("1")});
-    }
 };
 
 TEST_F(HistoryEndToEndTest, ACapturedWindowsTextIsKeptAndSwitchingIndexingOffClearsIt)

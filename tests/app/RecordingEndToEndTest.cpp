@@ -1,7 +1,8 @@
 // SPDX-FileCopyrightText: Quillo contributors
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Recordings as a user makes them: the program in the tray, its record key, a drag, the countdown, some
-// activity, the key again to stop; the movie read back from the export folder with ffprobe.
+// activity, the key again to stop; the movie read back from the export folder with ffprobe, and found again
+// in the video editor when the after-recording setting asks for it.
 #include "app/EndToEndSession.h"
 #include "media/MediaProbe.h"
 
@@ -125,5 +126,62 @@ TEST_F(RecordingEndToEndTest, ARecordingKilledMidWayIsDeliveredAtTheNextStart)
     ASSERT_TRUE(probed.readable);
     EXPECT_GT(probed.duration, 1.0);
 }
+
+// With "open video editor" on, the delivery opens the saved movie in the video editor after the Quick Access
+// card; off, the card alone.
+struct AfterRecordingCase
+{
+    const char *name;
+    bool openEditor;
+};
+
+class RecordingThenEditorTest : public EndToEndTest, public ::testing::WithParamInterface<AfterRecordingCase>
+{
+protected:
+    static QString titleOf(const OurWindow &window)
+    {
+        return QString::fromUtf8(server().property(window.id, "_NET_WM_NAME").value_or(QByteArray()));
+    }
+};
+
+TEST_P(RecordingThenEditorTest, TheEditorShowsTheSavedMovieOnlyWhenAsked)
+{
+    QJsonObject settings = recordingSettings(capturingSettings());
+    settings.insert(QStringLiteral("recAfterEditor"), GetParam().openEditor);
+    writeSettings(settings);
+    ASSERT_TRUE(startInTray());
+    startRecording(QStringLiteral("ctrl+shift+8"));
+    beBusy(2000);
+    xdotool({QStringLiteral("key"), QStringLiteral("ctrl+shift+8")});
+
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            const QStringList movies = exportedOf(exportFolder(), QStringLiteral("*.mp4"));
+            return !movies.isEmpty() &&
+                   MediaProbe::probe(QDir(exportFolder()).filePath(movies.first())).readable;
+        },
+        20000));
+    const QString movie = exportedOf(exportFolder(), QStringLiteral("*.mp4")).first();
+    EXPECT_TRUE(waitForSettledWindow(anyRole, [](const QRect &r) {
+        return r.width() >= 150 && r.width() < 400;
+    })) << "no Quick Access card";
+    const auto showsMovie = [&](const OurWindow &window) { return titleOf(window) == movie; };
+    if (!GetParam().openEditor) {
+        // The editor would have come with the card; a few seconds more for a busy window manager.
+        EXPECT_FALSE(waitForOurWindow("other", showsMovie, 3000)) << "an editor opened unasked";
+        return;
+    }
+    const std::optional<OurWindow> editor = waitForOurWindow("other", showsMovie, 20000);
+    ASSERT_TRUE(editor) << "no video editor showing " << movie.toStdString();
+    EXPECT_GE(editor->rect.width(), 500);
+    EXPECT_GE(editor->rect.height(), 380);
+    EXPECT_TRUE(waitForDrawn(editor->rect));
+    saveScreenshot(QStringLiteral("recording-video-editor.png"));
+}
+
+INSTANTIATE_TEST_SUITE_P(AfterRecording, RecordingThenEditorTest,
+                         ::testing::Values(AfterRecordingCase{"editorOn", true},
+                                           AfterRecordingCase{"editorOff", false}),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 } // namespace

@@ -3,7 +3,7 @@
 // The video editor as a user drives it: `quillo FILE` opens the window, Space plays, the trim bar's handles
 // are dragged while watching the picture, the toolbar's buttons are found by their titles on the screen and
 // clicked. Movies come from ffmpeg; what the program writes is read back with ffmpeg and ffprobe.
-#include "app/EndToEndSession.h"
+#include "app/ScreenText.h"
 #include "media/MediaProbe.h"
 #include "text/TextRecognizer.h"
 
@@ -90,47 +90,6 @@ protected:
         return image.scaled(image.size() * 3, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     }
 
-    // The lines of text on the screen inside rect, with their boxes in global coordinates.
-    static QList<std::pair<QString, QRectF>> readScreen(const QRect &rect)
-    {
-        QList<std::pair<QString, QRectF>> lines;
-        const std::optional<TextRecognizer::Result> read =
-            TextRecognizer::recognize(enlarged(screenPixels(rect)), false, {}, true);
-        if (!read)
-            return lines;
-        for (const TextRecognizer::Line &line : read->lines) {
-            const QRectF box(line.box.x() * rect.width(), line.box.y() * rect.height(),
-                             line.box.width() * rect.width(), line.box.height() * rect.height());
-            lines.append({line.text, box.translated(rect.topLeft())});
-        }
-        return lines;
-    }
-
-    // Where the text stands on the screen inside rect, once it shows.
-    static std::optional<QPoint> waitForText(const QRect &rect, const QString &text, int timeoutMs = 15000)
-    {
-        std::optional<QPoint> found;
-        waitUntil(
-            [&] {
-                for (const auto &[line, box] : readScreen(rect)) {
-                    const qsizetype at = line.indexOf(text, 0, Qt::CaseInsensitive);
-                    if (at < 0)
-                        continue;
-                    const double middle = (at + text.size() / 2.0) / std::max<qsizetype>(line.size(), 1);
-                    found = QPoint(int(box.left() + middle * box.width()), int(box.center().y()));
-                }
-                return found.has_value();
-            },
-            timeoutMs);
-        return found;
-    }
-
-    static void click(QPoint at)
-    {
-        xdotool({QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()),
-                 QStringLiteral("click"), QStringLiteral("1")});
-    }
-
     // The toolbar's buttons as a user sees them: runs of columns that show something other than the band's
     // own colour, apart from one another by a few columns of it.
     static QList<QRect> toolbarButtons(const QRect &toolbar)
@@ -202,7 +161,7 @@ protected:
             ADD_FAILURE() << "no " << title.toStdString() << " among " << read.join(u'|').toStdString();
             return false;
         }
-        click(*at);
+        clickAt(*at);
         return true;
     }
 
@@ -425,7 +384,8 @@ TEST_F(VideoEditorEndToEndTest, RedactPixelatesAnAddressInEveryFrameOfTheSavedMo
     ASSERT_TRUE(clickToolbarButton(*window, QStringLiteral("Redact")));
     // The notice stands above the stage's bottom edge.
     const QRect lowerHalf(window->left(), window->center().y(), window->width(), window->height() / 2);
-    EXPECT_TRUE(waitForText(lowerHalf, QStringLiteral("Redacted 1 item"), 60000)) << "no redaction notice";
+    EXPECT_TRUE(waitForText(lowerHalf, QStringLiteral("Redacted 1 item"), 60000, enlarged))
+        << "no redaction notice";
     saveScreenshot(QStringLiteral("video-editor-redacted.png"));
 
     ASSERT_TRUE(clickToolbarButton(*window, QStringLiteral("Save")));

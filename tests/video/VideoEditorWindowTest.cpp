@@ -17,6 +17,7 @@
 
 #include <QLineEdit>
 #include <QMovie>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QSlider>
 #include <QTest>
@@ -116,6 +117,67 @@ TEST(VideoEditorWindowTest, TheToolbarHoldsTheModesActionsInOrder)
     EXPECT_GT(picture.width(), 160);
     EXPECT_NEAR(double(picture.width()) / picture.height(), 160.0 / 90, 0.02);
     EXPECT_TRUE(picture.width() == stage->width() || picture.height() == stage->height());
+}
+
+TEST(VideoEditorWindowTest, ThePlacementKeepsTheWholeWindowOnTheScreensFreeArea)
+{
+    struct Case
+    {
+        const char *name;
+        bool gif;
+        QRect visible;
+        QSize size;
+        QSize minimum;
+    };
+    for (const Case &c : {
+             Case{"full HD", false, QRect(0, 0, 1920, 1080), {1040, 680}, {780, 420}},
+             Case{"GIF on full HD", true, QRect(0, 0, 1920, 1080), {900, 600}, {560, 420}},
+             Case{"full HD at scale 2 under a top panel",
+                  false,
+                  QRect(0, 16, 960, 524),
+                  {944, 476},
+                  {780, 420}},
+             Case{"second display of 1280 x 720", false, QRect(1920, 0, 1280, 720), {1040, 672}, {780, 420}},
+             Case{"tiny display", false, QRect(0, 0, 640, 360), {624, 312}, {624, 312}},
+             Case{"GIF on a tiny display", true, QRect(0, 0, 640, 360), {624, 312}, {560, 312}},
+         }) {
+        SCOPED_TRACE(c.name);
+        const VideoEditorWindow::Placement placed = VideoEditorWindow::placement(c.gif, c.visible);
+        EXPECT_EQ(placed.size, c.size);
+        EXPECT_EQ(placed.minimum, c.minimum);
+        const QRect frame(placed.position, placed.size.grownBy(VideoEditorWindow::frameAllowance));
+        EXPECT_TRUE(c.visible.contains(frame)) << "runs past the free area";
+        EXPECT_LE((frame.center() - c.visible.center()).manhattanLength(), 1) << "not centred";
+    }
+}
+
+// The window as the application opens it, on the offscreen display (800 points wide, narrower than the
+// editor's own size): at its first size and at its least, the timeline lies inside the window and the window
+// inside the display's free area.
+TEST(VideoEditorWindowTest, TheTimelineStaysInsideTheWindowAndTheWindowOnTheDisplay)
+{
+    VideoEditorFixture fixture;
+    VideoEditors editors(fixture.needs());
+    std::unique_ptr<QWidget> opened(editors.makeVideoEditor(fixture.greysMovie()));
+    auto *window = qobject_cast<VideoEditorWindow *>(opened.get());
+    ASSERT_TRUE(window);
+    showAndWait(window);
+    const QRect display = window->screen()->availableGeometry();
+    ASSERT_FALSE(display.contains(QRect(display.topLeft(), VideoEditorWindow::movieSize)))
+        << "the display is larger than assumed";
+    const auto timelineInside = [&] {
+        const QRect timeline(window->timeline()->mapTo(window, QPoint()), window->timeline()->size());
+        return window->rect().contains(timeline) && timeline.bottom() == window->rect().bottom();
+    };
+    ASSERT_TRUE(waitUntil(timelineInside)) << "timeline at " << window->timeline()->y() << "+"
+                                           << window->timeline()->height() << " of " << window->height();
+    EXPECT_TRUE(display.contains(window->frameGeometry()));
+    window->resize(window->minimumSize());
+    ASSERT_TRUE(waitUntil([&] { return window->size() == window->minimumSize(); }));
+    EXPECT_TRUE(waitUntil(timelineInside)) << "at the least size";
+    const QWidget *save = window->button(Action::save);
+    EXPECT_TRUE(window->rect().contains(QRect(save->mapTo(window, QPoint()), save->size())))
+        << "Save cut off at " << window->width() << " wide";
 }
 
 TEST(VideoEditorWindowTest, UndoKeys)
