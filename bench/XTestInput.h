@@ -31,7 +31,6 @@ private:
     xcb_window_t m_root = 0;
     bool m_usable = false;
     std::array<xcb_keycode_t, 26> m_letters{}; // looked up once, so a press is one request
-
 };
 
 } // namespace quillo
