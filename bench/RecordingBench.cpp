@@ -4,7 +4,9 @@
 // writer, against the writer alone encoding as many frames in the same run; a still screen's cost; and the
 // time from stop to a finished file (see README.md, "Recording"). Run under an X server as large as the
 // biggest size (scripts/x-session.sh xvfb gives 1920x1080; the 4K case skips on a smaller screen).
+#include "AnimatedClient.h"
 #include "PlainEncode.h"
+#include "RecordingSpan.h"
 #include "media/StreamWriter.h"
 #include "platform/x11/XcbFrameStream.h"
 
@@ -13,8 +15,6 @@
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
-
-#include <xcb/xcb.h>
 
 #include <atomic>
 #include <thread>
@@ -26,59 +26,8 @@ using namespace std::chrono_literals;
 
 int seconds()
 {
-    return std::max(1, qEnvironmentVariableIntValue("QUILLO_RECORDING_BENCH_SECONDS") ?: 10);
+    return recordingBenchSeconds();
 }
-
-// Another program drawing at fps: a window over the region whose colour changes every frame (the whole
-// region is damaged each time: the worst case for the stream).
-class AnimatedClient
-{
-public:
-    AnimatedClient(QSize size, int fps) : m_connection(xcb_connect(nullptr, nullptr))
-    {
-        xcb_screen_t *screen = xcb_setup_roots_iterator(xcb_get_setup(m_connection)).data;
-        m_rootSize = QSize(screen->width_in_pixels, screen->height_in_pixels);
-        m_window = xcb_generate_id(m_connection);
-        const uint32_t values[] = {0x202020, 1};
-        xcb_create_window(m_connection, XCB_COPY_FROM_PARENT, m_window, screen->root, 0, 0,
-                          uint16_t(size.width()), uint16_t(size.height()), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
-                          screen->root_visual, XCB_CW_BACK_PIXEL | XCB_CW_OVERRIDE_REDIRECT, values);
-        xcb_map_window(m_connection, m_window);
-        xcb_flush(m_connection);
-        m_thread = std::thread([this, fps] { run(fps); });
-    }
-    ~AnimatedClient()
-    {
-        m_stop = true;
-        m_thread.join();
-        xcb_disconnect(m_connection);
-    }
-    QSize rootSize() const { return m_rootSize; }
-    void setRunning(bool running) { m_running = running; }
-
-private:
-    void run(int fps)
-    {
-        auto due = std::chrono::steady_clock::now();
-        for (uint32_t n = 0; !m_stop; ++n) {
-            due += std::chrono::nanoseconds(1'000'000'000 / fps);
-            std::this_thread::sleep_until(due);
-            if (!m_running)
-                continue;
-            const uint32_t colour = (n * 0x050301) & 0xffffff;
-            xcb_change_window_attributes(m_connection, m_window, XCB_CW_BACK_PIXEL, &colour);
-            xcb_clear_area(m_connection, 0, m_window, 0, 0, 0, 0);
-            xcb_flush(m_connection);
-        }
-    }
-
-    xcb_connection_t *m_connection;
-    xcb_window_t m_window = 0;
-    QSize m_rootSize;
-    std::thread m_thread;
-    std::atomic<bool> m_stop{false};
-    std::atomic<bool> m_running{true};
-};
 
 MovieSettings settingsFor(QSize size, int fps)
 {

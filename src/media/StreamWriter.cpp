@@ -32,11 +32,9 @@ using namespace std::chrono_literals;
 // every second, so a killed writer loses no more than that.
 constexpr HostTime keyframeInterval = 1s;
 constexpr HostTime stillPoll = 250ms;
-// Frames waiting behind the one being encoded; a frame leaves the queue when its encoding starts, so a
-// slow keyframe does not make the next two frames drop.
-constexpr int frameQueueLimit = 2;
-// Frames converted on arrival hold none of the capture's buffers and are a third of the size: a deeper
-// queue of them rides out a slow keyframe.
+// Frames waiting behind the one being encoded (a frame leaves the queue when its encoding starts). Converted
+// on arrival, they hold none of the capture's buffers and are a third of the size: four ride out a slow
+// keyframe.
 constexpr int convertedQueueLimit = 4;
 // A stop more than this after the last sample is not believed; the movie ends at the last sample.
 constexpr HostTime longestStill = 3600s;
@@ -90,6 +88,9 @@ struct StreamWriter::State
     std::shared_ptr<FrameCompositor> compositor;
     QImage screen;
     HostTime nextTick{0};
+    // With a compositor: the newest frame not yet taken by the writer's thread (guarded by latestMutex).
+    std::mutex latestMutex;
+    std::optional<QueuedFrame> latest;
 
     void post(std::function<void()> task);
     void run();
@@ -165,7 +166,8 @@ void StreamWriter::State::idle()
     const HostTime now = HostClock::now();
     if (compositor) {
         if (now >= nextTick) {
-            nextTick = now + HostClock::fromSeconds(settings.frameInterval());
+            nextTick =
+                StreamWriter::nextTick(nextTick, now, HostClock::fromSeconds(settings.frameInterval()));
             tick(now);
         }
         return;
@@ -413,8 +415,18 @@ StreamWriter::~StreamWriter()
 
 bool StreamWriter::isReadyForFrame() const
 {
-    const int limit = m_state->composing ? frameQueueLimit : convertedQueueLimit;
-    return !m_state->closed && m_state->pendingFrames.load() < limit;
+    if (m_state->composing)
+        return !m_state->closed;
+    return !m_state->closed && m_state->pendingFrames.load() < convertedQueueLimit;
+}
+
+HostTime StreamWriter::nextTick(HostTime due, HostTime now, HostTime interval)
+{
+    if (interval <= HostTime{0})
+        return now;
+    if (now < due)
+        return due + interval;
+    return due + interval * ((now - due) / interval + 1);
 }
 
 // Without a compositor the frame is converted here, on the capture's thread, beside the encoder's work, and
@@ -423,16 +435,16 @@ bool StreamWriter::appendFrame(VideoSample frame)
 {
     if (m_state->closed)
         return false;
-    const bool convert = !m_state->composing;
-    const int limit = convert ? convertedQueueLimit : frameQueueLimit;
-    if (m_state->pendingFrames.fetch_add(1) >= limit) {
+    if (m_state->composing)
+        return handOverLatest(std::move(frame));
+    if (m_state->pendingFrames.fetch_add(1) >= convertedQueueLimit) {
         m_state->pendingFrames.fetch_sub(1);
         m_state->dropped.fetch_add(1);
         return false;
     }
     // An incomplete frame is never written: only its place in the order is kept.
     QueuedFrame queued{{}, nullptr, frame.hostTime, frame.complete};
-    if (convert && frame.complete)
+    if (frame.complete)
         queued.picture = m_state->video->convert(frame.image);
     if (!queued.picture && frame.complete)
         queued.image = std::move(frame.image);
@@ -442,6 +454,38 @@ bool StreamWriter::appendFrame(VideoSample frame)
         state->pendingFrames.fetch_sub(1);
         state->handleFrame(std::move(queued));
     });
+    return true;
+}
+
+// The compositor draws the latest screen on its timer, so a frame the writer's thread has not taken yet is
+// replaced (and goes back to the capture's pool at once) instead of queueing behind it. Only the first of
+// such a run posts a task; the task takes whatever is newest when it runs. An incomplete frame would never
+// be written, so it replaces nothing.
+bool StreamWriter::handOverLatest(VideoSample frame)
+{
+    if (!frame.complete)
+        return true;
+    std::optional<QueuedFrame> replaced;
+    bool post = false;
+    {
+        std::lock_guard lock(m_state->latestMutex);
+        post = !m_state->latest;
+        replaced =
+            std::exchange(m_state->latest, QueuedFrame{std::move(frame.image), nullptr, frame.hostTime});
+    }
+    replaced.reset();
+    if (post) {
+        State *state = m_state.get();
+        state->post([state] {
+            std::optional<QueuedFrame> taken;
+            {
+                std::lock_guard lock(state->latestMutex);
+                taken = std::exchange(state->latest, std::nullopt);
+            }
+            if (taken)
+                state->handleFrame(std::move(*taken));
+        });
+    }
     return true;
 }
 

@@ -21,8 +21,10 @@ class FrameCompositor;
 
 // Encodes one recording into a movie file. Every operation hands its work to the writer's own thread
 // ("quillo.recorder") and returns at once, so samples, pauses and finishing keep their order. Frames wait
-// for the encoder in a short queue (converted to the movie's 4:2:0 on arrival, or kept in colour for a
-// compositor): when it is full the frame is dropped and counted, never queued without bound. Times are host
+// for the encoder in a short queue, converted to the movie's 4:2:0 on arrival: when it is full the frame is
+// dropped and counted, never queued without bound. With a compositor the writer samples the latest frame on
+// its own timer instead: a newer frame replaces one it has not taken yet, so nothing is dropped and at most
+// two of the capture's buffers are held. Times are host
 // times (HostClock); paused spans are cut out of the movie. The file is a fragmented movie, locked by a
 // WritingMarker while it is written: a writer that dies leaves at most its last second unreadable.
 class StreamWriter
@@ -53,9 +55,15 @@ public:
     quint64 droppedFrames() const;
     QString path() const;
 
+    // The composition timer's next due time after the tick due at due ran at now: on the grid of the first
+    // tick, so a late wake-up costs no frame; behind by a whole interval or more, the next grid time after
+    // now (the missed ticks are not made up in a burst).
+    static HostTime nextTick(HostTime due, HostTime now, HostTime interval);
+
 private:
     struct State;
     explicit StreamWriter(std::unique_ptr<State> state);
+    bool handOverLatest(VideoSample frame);
     std::unique_ptr<State> m_state;
 };
 

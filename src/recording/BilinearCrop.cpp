@@ -21,6 +21,11 @@ struct Taps
 {
     std::vector<int> index;
     std::vector<uint32_t> weight;
+#ifdef __SSE2__
+    // Each column's weights as the lanes that multiply its two neighbours (left four, right four), made
+    // once for all rows.
+    std::vector<std::array<short, 8>> lanes;
+#endif
 };
 
 Taps taps(double start, double extent, int count, int limit)
@@ -44,6 +49,14 @@ Taps taps(double start, double extent, int count, int limit)
         result.index[std::size_t(i)] = base;
         result.weight[std::size_t(i)] = weight;
     }
+#ifdef __SSE2__
+    result.lanes.resize(std::size_t(count));
+    for (std::size_t i = 0; i < std::size_t(count); ++i) {
+        const auto weight = short(result.weight[i]);
+        const auto keep = short(256 - result.weight[i]);
+        result.lanes[i] = {keep, keep, keep, keep, weight, weight, weight, weight};
+    }
+#endif
     return result;
 }
 
@@ -75,12 +88,10 @@ void scaleAcross(const uint32_t *row, int rowWidth, const Taps &columns, uint32_
         // summed give each channel's blend, at most 255 * 256, within 16 bits.
         const auto blendPair = [&](int at) {
             const auto i = std::size_t(at);
-            const auto weight = short(columns.weight[i]);
-            const auto keep = short(256 - columns.weight[i]);
             const __m128i pair = _mm_unpacklo_epi8(
                 _mm_loadl_epi64(reinterpret_cast<const __m128i *>(row + columns.index[i])), zero);
-            const __m128i products =
-                _mm_mullo_epi16(pair, _mm_set_epi16(weight, weight, weight, weight, keep, keep, keep, keep));
+            const __m128i products = _mm_mullo_epi16(
+                pair, _mm_loadu_si128(reinterpret_cast<const __m128i *>(columns.lanes[i].data())));
             return _mm_add_epi16(products, _mm_srli_si128(products, 8));
         };
         for (; x + 4 <= width; x += 4) {

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cmath>
 #include <thread>
@@ -476,6 +477,77 @@ TEST(StreamWriterTest, AnAttachedCompositorDrawsEveryFrameOnTheWritersTimerAndAS
     ASSERT_TRUE(last);
     EXPECT_GT(last->image.pixelColor(320, 180).green(), 150);
     EXPECT_LT(last->image.pixelColor(320, 180).red(), 60);
+}
+
+// Remembers the top-left colour of the last screen it was given.
+class ScreenWatcher : public FrameCompositor
+{
+public:
+    QImage render(const QImage &screen, double, QSize outputSize) override
+    {
+        m_lastScreen.store(screen.pixel(0, 0));
+        return SyntheticMedia::flat(outputSize, Qt::gray);
+    }
+    QRgb lastScreen() const { return m_lastScreen.load(); }
+
+private:
+    std::atomic<QRgb> m_lastScreen{0};
+};
+
+// The compositor samples the newest screen on its timer. Before, frames queued for it in a queue of two and
+// held on to the capture's buffers: a burst dropped frames and left the capture's pool of three empty.
+TEST(StreamWriterTest, WithACompositorANewerFrameReplacesOneNotYetTakenSoNothingIsDroppedOrHeld)
+{
+    QTemporaryDir dir;
+    MovieSettings settings = settingsOf(MovieSettings::Container::mp4, MovieSettings::Codec::h264, 60);
+    settings.size = QSize(1920, 1080);
+    auto writer = StreamWriter::create(dir.filePath("latest.mp4"), settings);
+    ASSERT_TRUE(writer);
+    auto watcher = std::make_shared<ScreenWatcher>();
+    (*writer)->setCompositor(watcher);
+    const QImage bars = SyntheticMedia::colourBars(settings.size);
+    const QImage last = SyntheticMedia::flat(settings.size, QColor(10, 200, 30));
+    constexpr int count = 60;
+    std::array<std::atomic<bool>, count> released{};
+    const HostTime start = HostClock::now();
+    for (int i = 0; i < count; ++i) {
+        const QImage &source = i == count - 1 ? last : bars;
+        QImage lent(source.constBits(), source.width(), source.height(), source.bytesPerLine(),
+                    source.format(), &markReleased, &released[size_t(i)]);
+        EXPECT_TRUE((*writer)->isReadyForFrame());
+        EXPECT_TRUE((*writer)->appendFrame({std::move(lent), start + i * 1ms, true}));
+    }
+    EXPECT_EQ((*writer)->droppedFrames(), 0u);
+    // The newest frame reaches the compositor; every other one goes back to the capture.
+    ASSERT_TRUE(test::waitUntil([&] { return watcher->lastScreen() == last.pixel(0, 0); }));
+    ASSERT_TRUE(test::waitUntil([&] {
+        return std::count_if(released.begin(), released.end() - 1, [](const auto &r) { return r.load(); }) ==
+               count - 1;
+    }));
+    EXPECT_FALSE(released.back().load());
+    const auto movie = finished(**writer, std::nullopt);
+    ASSERT_TRUE(movie);
+    EXPECT_EQ(movie->droppedFrames, 0u);
+}
+
+// The composition timer keeps to the grid of its first tick: waking late never shifts the later ticks (a
+// 60 fps timer that restarted from each wake-up lost a frame in every few dozen); far behind, it resumes
+// on the grid instead of making the missed ticks up in a burst.
+TEST(StreamWriterTest, TheCompositionTimerKeepsToItsGridAndSkipsTicksMissedByFar)
+{
+    const HostTime interval = 16ms;
+    struct Case
+    {
+        HostTime late;
+        HostTime next; // after the tick due at 0
+    } cases[] = {
+        {0ms, 16ms}, {1ms, 16ms}, {15ms, 16ms}, {16ms, 32ms}, {17ms, 32ms}, {50ms, 64ms},
+    };
+    const HostTime due = 1000s;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.late.count());
+        EXPECT_EQ(StreamWriter::nextTick(due, due + c.late, interval), due + c.next);
+    }
 }
 
 TEST(StreamWriterTest, BitRateAndTimerFollowTheSizeAndRate)

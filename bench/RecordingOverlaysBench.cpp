@@ -1,0 +1,393 @@
+// SPDX-FileCopyrightText: Quillo contributors
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Recording under X with the overlays: the recorder's path (the X11 frame stream into StreamWriter, and with
+// overlays the recording's extras and their compositor on the writer) recording an animated client while a
+// user clicks, types and moves the pointer through XTest. Every overlay on (cursor, click rings, auto-zoom,
+// keystroke pill) against none, alternating in one run; and the time from a key press to the first composed
+// frame that shows its pill (see README.md, "Recording").
+#include "AnimatedClient.h"
+#include "PlainEncode.h"
+#include "RecordingSpan.h"
+#include "XTestInput.h"
+#include "media/FrameCompositor.h"
+#include "media/StreamWriter.h"
+#include "platform/x11/X11InputMonitor.h"
+#include "platform/x11/XcbFrameStream.h"
+#include "recording/OverlayCompositor.h"
+#include "recording/RecordingExtras.h"
+#include "recording/RecordingNotices.h"
+
+#include <QEventLoop>
+#include <QFile>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <mutex>
+#include <random>
+
+namespace quillo {
+namespace {
+
+using namespace std::chrono_literals;
+
+double hostSeconds()
+{
+    return HostClock::seconds(HostClock::now());
+}
+
+// Toasts are kept: one means the overlays could not run as asked (no input monitor).
+class KeptNotices final : public RecordingNotices
+{
+public:
+    void show(const QString &title, const std::optional<QString> &, const QString &, double) override
+    {
+        toasts << title;
+    }
+    void dismiss() override {}
+    void playBegin() override {}
+    void playEnd() override {}
+    int beginSoundMilliseconds() const override { return 0; }
+
+    QStringList toasts;
+};
+
+// The recording's compositor as the writer sees it: counts the frames it composes and those it skips, and
+// stamps the first frame whose pill came after a key press (the pill's row differs from the screen's).
+class ProbedCompositor final : public FrameCompositor
+{
+public:
+    explicit ProbedCompositor(std::shared_ptr<OverlayCompositor> inner) : m_inner(std::move(inner)) {}
+
+    QImage render(const QImage &screen, double now, QSize outputSize) override
+    {
+        QImage frame = m_inner->render(screen, now, outputSize);
+        const double done = hostSeconds();
+        if (frame.isNull()) {
+            ++m_skipped;
+            return frame;
+        }
+        ++m_composed;
+        const bool pill = showsPill(frame, screen);
+        m_lastHadPill = pill;
+        const double pressed = m_pressedAt.load();
+        if (pill && !std::isnan(pressed) && m_inner->pillTime() >= pressed) {
+            std::lock_guard lock(m_mutex);
+            m_latencies.push_back(done - pressed);
+            m_pressedAt = std::nan("");
+        }
+        return frame;
+    }
+
+    // A key goes down now (host-clock seconds); the next frame with a newer pill is its answer.
+    void pressed(double at) { m_pressedAt = at; }
+    bool answered() const { return std::isnan(m_pressedAt.load()); }
+    void giveUp() { m_pressedAt = std::nan(""); }
+    bool lastHadPill() const { return m_lastHadPill; }
+    quint64 composed() const { return m_composed; }
+    quint64 skipped() const { return m_skipped; }
+    std::vector<double> latencies() const
+    {
+        std::lock_guard lock(m_mutex);
+        return m_latencies;
+    }
+
+private:
+    // Zoomed out (no clicks), the composed frame equals the screen except where the pill is drawn.
+    bool showsPill(const QImage &frame, const QImage &screen) const
+    {
+        const QImage pill = m_inner->pill();
+        if (pill.isNull() || screen.size() != frame.size())
+            return false;
+        const QPoint place = OverlayCompositor::pillPlace(frame.size(), pill.size(), m_inner->scale());
+        const int y = place.y() + pill.height() / 2;
+        if (y < 0 || y >= frame.height())
+            return false;
+        const auto *ours = reinterpret_cast<const QRgb *>(frame.constScanLine(y));
+        const auto *theirs = reinterpret_cast<const QRgb *>(screen.constScanLine(y));
+        int differing = 0;
+        const int from = std::max(0, place.x()), to = std::min(frame.width(), place.x() + pill.width());
+        for (int x = from; x < to; ++x)
+            differing += (ours[x] & 0xffffff) != (theirs[x] & 0xffffff);
+        return differing > (to - from) / 2;
+    }
+
+    std::shared_ptr<OverlayCompositor> m_inner;
+    std::atomic<double> m_pressedAt{std::nan("")};
+    std::atomic<bool> m_lastHadPill{false};
+    std::atomic<quint64> m_composed{0};
+    std::atomic<quint64> m_skipped{0};
+    mutable std::mutex m_mutex;
+    std::vector<double> m_latencies;
+};
+
+// One recording of the region at the screen's top-left corner, put together as the recorder does: the
+// stream's cursor and click rings drawn on the capture thread, the extras' compositor on the writer.
+class OverlayRecording
+{
+public:
+    struct Outcome
+    {
+        quint64 delivered = 0;
+        quint64 droppedStream = 0;
+        quint64 droppedWriter = 0;
+        quint64 composed = 0;
+        quint64 skippedCompositor = 0;
+    };
+
+    OverlayRecording(QSize size, int fps, bool overlays, bool clickRings, const QString &path)
+    {
+        MovieSettings settings;
+        settings.size = size;
+        settings.fps = fps;
+        auto writer = StreamWriter::create(path, settings);
+        if (!writer) {
+            m_problem = writer.error().userText;
+            return;
+        }
+        m_writer = std::move(*writer);
+        FrameStream::Options options;
+        options.pixels = QRect(QPoint(0, 0), size);
+        options.fps = fps;
+        options.showCursor = overlays;
+        options.showClicks = clickRings;
+        m_stream = std::make_unique<XcbFrameStream>(QByteArray(), nullptr, options.pixels, options);
+        if (!overlays)
+            return;
+        const QRectF region(QPointF(0, 0), QSizeF(size));
+        auto compositor = std::make_shared<OverlayCompositor>(size, 1.0, region.topLeft());
+        m_extras = std::make_unique<RecordingExtras>(
+            compositor, region, 1.0,
+            RecordingExtras::Needs{
+                .input = &m_input, .windows = nullptr, .notices = m_notices, .clock = hostSeconds});
+        m_probe = std::make_shared<ProbedCompositor>(compositor);
+    }
+
+    QString start()
+    {
+        if (!m_problem.isEmpty())
+            return m_problem;
+        if (m_extras) {
+            m_extras->start(true, true);
+            if (!m_notices.toasts.isEmpty())
+                return m_notices.toasts.join(QStringLiteral("; "));
+            m_writer->setCompositor(m_probe);
+        }
+        StreamWriter *writer = m_writer.get();
+        return m_stream->start([this, writer](StreamFrame frame) {
+            ++m_delivered;
+            writer->appendFrame(VideoSample{std::move(frame.image), frame.hostTime});
+        });
+    }
+
+    // Stops as the recorder does and waits for the finished file.
+    Outcome stop()
+    {
+        if (m_extras)
+            m_extras->stop();
+        m_stream->stop();
+        (void)m_writer->finish(HostClock::now()).result();
+        return {m_delivered, m_stream->droppedFrames(), m_writer->droppedFrames(),
+                m_probe ? m_probe->composed() : 0, m_probe ? m_probe->skipped() : 0};
+    }
+
+    ProbedCompositor *probe() const { return m_probe.get(); }
+
+private:
+    QString m_problem;
+    KeptNotices m_notices;
+    X11InputMonitorBackend m_input;
+    std::unique_ptr<StreamWriter> m_writer;
+    std::unique_ptr<XcbFrameStream> m_stream;
+    std::unique_ptr<RecordingExtras> m_extras;
+    std::shared_ptr<ProbedCompositor> m_probe;
+    std::atomic<quint64> m_delivered{0};
+};
+
+// Runs the main thread's events (the input monitor's) for a span.
+void runEvents(std::chrono::milliseconds span)
+{
+    QEventLoop loop;
+    QTimer::singleShot(span, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+// Runs the main thread's events until done() holds (checked every millisecond) or the timeout passes.
+bool runEventsUntil(const std::function<bool()> &done, std::chrono::milliseconds timeout)
+{
+    QEventLoop loop;
+    QTimer poll;
+    poll.setInterval(1);
+    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+        if (done())
+            loop.quit();
+    });
+    QTimer::singleShot(timeout, &loop, &QEventLoop::quit);
+    poll.start();
+    if (done())
+        return true;
+    loop.exec();
+    return done();
+}
+
+// A user at work: the pointer wanders, a key every 150 ms (the pill stays up), a click every second (rings,
+// and the zoom heads there).
+class BusyUser : public QObject
+{
+public:
+    BusyUser(XTestInput &input, QSize size) : m_input(input), m_size(size)
+    {
+        m_move.callOnTimeout(this, [this] { step(); });
+        m_move.start(50);
+        m_key.callOnTimeout(this, [this] { m_input.type(char('a' + m_keys++ % 26)); });
+        m_key.start(150);
+        m_click.callOnTimeout(this, [this] { m_input.click(place()); });
+        m_click.start(1000);
+    }
+
+private:
+    QPoint place() const
+    {
+        const double a = m_steps * 0.05;
+        return QPoint(int(m_size.width() * (0.5 + 0.35 * std::cos(a))),
+                      int(m_size.height() * (0.5 + 0.35 * std::sin(1.3 * a))));
+    }
+    void step()
+    {
+        ++m_steps;
+        m_input.moveTo(place());
+    }
+
+    XTestInput &m_input;
+    QSize m_size;
+    QTimer m_move, m_key, m_click;
+    int m_steps = 0;
+    int m_keys = 0;
+};
+
+double median(std::vector<double> values)
+{
+    if (values.empty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    const size_t middle = values.size() / 2;
+    return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+}
+
+// Every overlay on against none, each recording the same client under the same user for the same span,
+// alternating; processor time of the whole process from start to finished file.
+void BM_OverlaysOnOff(benchmark::State &state, QSize size, int fps)
+{
+    AnimatedClient client(size, fps);
+    XTestInput input;
+    if (!input.isUsable()) {
+        state.SkipWithError("the X server lacks XTest");
+        return;
+    }
+    if (client.rootSize().width() < size.width() || client.rootSize().height() < size.height()) {
+        state.SkipWithError("the X screen is smaller than the recording");
+        return;
+    }
+    QTemporaryDir dir;
+    const int span = recordingBenchSeconds();
+    constexpr int rounds = 2;
+    double cpu[2] = {0, 0};
+    OverlayRecording::Outcome sum[2];
+    for (auto _ : state) {
+        for (int round = 0; round < 2 * rounds; ++round) {
+            const bool on = round % 2 == 1;
+            BusyUser user(input, size);
+            OverlayRecording recording(size, fps, on, on, dir.filePath(QStringLiteral("overlays.mp4")));
+            const double cpuStart = processCpuSeconds();
+            if (const QString problem = recording.start(); !problem.isEmpty()) {
+                state.SkipWithError(qPrintable(problem));
+                return;
+            }
+            runEvents(std::chrono::seconds(span));
+            const OverlayRecording::Outcome outcome = recording.stop();
+            cpu[on] += processCpuSeconds() - cpuStart;
+            sum[on].delivered += outcome.delivered;
+            sum[on].droppedStream += outcome.droppedStream;
+            sum[on].droppedWriter += outcome.droppedWriter;
+            sum[on].composed += outcome.composed;
+            sum[on].skippedCompositor += outcome.skippedCompositor;
+            QFile::remove(dir.filePath(QStringLiteral("overlays.mp4")));
+        }
+    }
+    const double seconds = double(span) * rounds;
+    state.counters["expected_frames"] = double(span * fps);
+    state.counters["off_frames"] = double(sum[0].delivered - sum[0].droppedWriter) / rounds;
+    state.counters["on_frames"] = double(sum[1].composed) / rounds;
+    state.counters["off_dropped_stream"] = double(sum[0].droppedStream);
+    state.counters["off_dropped_writer"] = double(sum[0].droppedWriter);
+    state.counters["on_dropped_stream"] = double(sum[1].droppedStream);
+    state.counters["on_dropped_writer"] = double(sum[1].droppedWriter);
+    state.counters["on_skipped_compositor"] = double(sum[1].skippedCompositor);
+    state.counters["off_cpu_percent"] = 100 * cpu[0] / seconds;
+    state.counters["on_cpu_percent"] = 100 * cpu[1] / seconds;
+    state.counters["x_overlays"] = cpu[0] > 0 ? cpu[1] / cpu[0] : 0;
+}
+
+// A key pressed during a recording with auto-zoom and keystrokes on, to the end of the first composed frame
+// handed to the writer that shows its pill. Each press waits for the last pill to fade, then a random part
+// of a frame, so presses fall anywhere between the writer's ticks.
+void BM_KeyToPill(benchmark::State &state, QSize size, int fps)
+{
+    AnimatedClient client(size, fps);
+    XTestInput input;
+    if (!input.isUsable()) {
+        state.SkipWithError("the X server lacks XTest");
+        return;
+    }
+    QTemporaryDir dir;
+    constexpr int presses = 15;
+    std::vector<double> latencies;
+    int unanswered = 0;
+    std::mt19937 random(7);
+    std::uniform_int_distribution<int> phase(0, 1000 / fps);
+    for (auto _ : state) {
+        OverlayRecording recording(size, fps, true, false, dir.filePath(QStringLiteral("keys.mp4")));
+        if (const QString problem = recording.start(); !problem.isEmpty()) {
+            state.SkipWithError(qPrintable(problem));
+            return;
+        }
+        ProbedCompositor &probe = *recording.probe();
+        runEventsUntil([&probe] { return probe.composed() > 0; }, 5s);
+        for (int i = 0; i < presses; ++i) {
+            runEventsUntil([&probe] { return !probe.lastHadPill(); }, 5s);
+            runEvents(std::chrono::milliseconds(phase(random)));
+            probe.pressed(hostSeconds());
+            input.type(char('a' + i % 26));
+            if (!runEventsUntil([&probe] { return probe.answered(); }, 1s)) {
+                probe.giveUp();
+                ++unanswered;
+            }
+        }
+        recording.stop();
+        latencies = probe.latencies();
+    }
+    std::transform(latencies.begin(), latencies.end(), latencies.begin(), [](double s) { return s * 1000; });
+    state.counters["presses"] = presses;
+    state.counters["unanswered"] = unanswered;
+    state.counters["median_ms"] = median(latencies);
+    state.counters["max_ms"] = latencies.empty() ? 0 : *std::max_element(latencies.begin(), latencies.end());
+    state.counters["over_20ms"] =
+        double(std::count_if(latencies.begin(), latencies.end(), [](double ms) { return ms > 20; }));
+}
+
+BENCHMARK_CAPTURE(BM_OverlaysOnOff, 1080p60, QSize(1920, 1080), 60)
+    ->Name("recording/x11_overlays_1080p60")
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond);
+BENCHMARK_CAPTURE(BM_KeyToPill, 1080p60, QSize(1920, 1080), 60)
+    ->Name("recording/key_to_pill_1080p60")
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond);
+
+} // namespace
+} // namespace quillo
