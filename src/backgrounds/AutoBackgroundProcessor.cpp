@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "backgrounds/AutoBackgroundProcessor.h"
 
+#include "backgrounds/BackdropSnapshot.h"
 #include "backgrounds/BackgroundRenderer.h"
 #include "backgrounds/CompositionPainter.h"
 #include "backgrounds/WallpaperProvider.h"
@@ -90,16 +91,44 @@ Result<QImage> AutoBackgroundProcessor::compose(CompositionPainter &painter, con
     return painter.render(*scene, CompositionPainter::outputScale(scene->recipe, scene->layout, scale));
 }
 
-void AutoBackgroundProcessor::drawOnWorker(CompositionPainter::Scene scene, double scale,
-                                           std::function<void(const Result<QImage> &)> done)
+namespace {
+
+// Calls next here at once when the future has finished already, else once it finishes.
+void afterFinished(const QFuture<void> &future, QObject *context, std::function<void()> next)
 {
-    m_painter.resolveBackdrop(scene);
-    const double outputScale = CompositionPainter::outputScale(scene.recipe, scene.layout, scale);
-    auto drawing = runOnWorker([scene, outputScale] {
+    if (future.isFinished())
+        next();
+    else
+        whenFinished(future, context, [next = std::move(next)](const QFuture<void> &) { next(); });
+}
+
+} // namespace
+
+void AutoBackgroundProcessor::composeOnWorker(const std::shared_ptr<CaptureResult> &result,
+                                              const BackgroundPresetData &chosen,
+                                              std::optional<quint32> displayId,
+                                              std::function<void(const Result<QImage> &)> done)
+{
+    // The analysis finds the gradient preset and the canvas, so the backdrop is looked up by the same job
+    // that draws: the capture goes from the analysis to the drawing without a turn of the main thread.
+    BackgroundPresetData working = BackgroundRenderer::bounded(chosen);
+    working.enabled = true;
+    auto backdrops =
+        std::make_shared<BackdropSnapshot>(BackdropSnapshot::take(m_painter.pictures(), working, displayId));
+    const QImage image = result->image();
+    const double scale = result->scale();
+    auto composing = runOnWorker([image, scale, chosen, displayId, backdrops]() -> Result<QImage> {
+        Result<CompositionPainter::Scene> scene = sceneOf(image, scale, chosen, displayId);
+        if (!scene)
+            return scene.error();
+        backdrops->resolve(*scene);
         CompositionPainter painter;
-        return painter.render(scene, outputScale);
+        return painter.render(*scene, CompositionPainter::outputScale(scene->recipe, scene->layout, scale));
     });
-    thenOn(drawing, this, std::move(done));
+    thenOn(composing, this, [this, backdrops, done = std::move(done)](const Result<QImage> &composed) {
+        backdrops->keepMade(m_painter.pictures());
+        done(composed);
+    });
 }
 
 QFuture<void> AutoBackgroundProcessor::process(const std::shared_ptr<CaptureResult> &result)
@@ -126,37 +155,26 @@ QFuture<void> AutoBackgroundProcessor::process(const std::shared_ptr<CaptureResu
     // promise, which finishes it cancelled.
     auto promise = std::make_shared<QPromise<void>>();
     promise->start();
-    const auto fail = [promise](const Error &error) {
-        qCWarning(lcBackgrounds) << "Quillo could not compose the background:" << error.detail;
-        promise->finish();
-    };
-    const QImage image = result->image();
-    const double scale = result->scale();
     const std::optional<quint32> displayId = display ? std::optional(display->id) : std::nullopt;
     const BackgroundPresetData chosen = *recipe;
-    auto analysis = wallpaper.then(QtFuture::Launch::Async, [image, scale, chosen, displayId] {
-        auto analyse = [&] { return sceneOf(image, scale, chosen, displayId); };
-        return guardedCall(analyse);
+    const auto compose = [this, result, chosen, displayId, promise] {
+        composeOnWorker(result, chosen, displayId, [result, chosen, promise](const Result<QImage> &composed) {
+            if (!composed) {
+                qCWarning(lcBackgrounds)
+                    << "Quillo could not compose the background:" << composed.error().detail;
+                return promise->finish();
+            }
+            result->setBackground(chosen);
+            result->setImage(*composed);
+            promise->finish();
+        });
+    };
+    // A large picture file may still be decoding: the capture waits for it rather than get a stand-in.
+    afterFinished(wallpaper, this, [this, chosen, displayId, compose] {
+        BackgroundPresetData working = BackgroundRenderer::bounded(chosen);
+        working.enabled = true;
+        afterFinished(m_painter.whenBackdropLoaded(working, displayId), this, compose);
     });
-    thenOn(analysis, this,
-           [this, result, chosen, scale, promise, fail](const Result<CompositionPainter::Scene> &analysed) {
-               if (!analysed)
-                   return fail(analysed.error());
-               // A large picture file may still be decoding: the capture waits for it rather than get a
-               // stand-in.
-               const CompositionPainter::Scene scene = *analysed;
-               whenFinished(m_painter.whenBackdropLoaded(scene), this,
-                            [this, result, chosen, scale, promise, fail, scene](const QFuture<void> &) {
-                                drawOnWorker(scene, scale,
-                                             [result, chosen, promise, fail](const Result<QImage> &composed) {
-                                                 if (!composed)
-                                                     return fail(composed.error());
-                                                 result->setBackground(chosen);
-                                                 result->setImage(*composed);
-                                                 promise->finish();
-                                             });
-                            });
-           });
     return promise->future();
 }
 

@@ -330,9 +330,17 @@ void CompositionPainter::resolveBackdrop(Scene &scene)
 
 QFuture<void> CompositionPainter::whenBackdropLoaded(const Scene &scene)
 {
-    if (!m_pictures || !scene.layout.enabled || scene.recipe.source != BackgroundPresetData::Source::image)
+    if (!scene.layout.enabled)
         return QtFuture::makeReadyFuture();
-    return m_pictures->whenLoaded(scene.recipe, scene.displayId);
+    return whenBackdropLoaded(scene.recipe, scene.displayId);
+}
+
+QFuture<void> CompositionPainter::whenBackdropLoaded(const BackgroundPresetData &recipe,
+                                                     std::optional<quint32> displayId)
+{
+    if (!m_pictures || recipe.source != BackgroundPresetData::Source::image)
+        return QtFuture::makeReadyFuture();
+    return m_pictures->whenLoaded(recipe, displayId);
 }
 
 void CompositionPainter::paintBackdrop(QPainter &painter, const Scene &scene)
