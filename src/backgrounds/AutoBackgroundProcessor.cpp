@@ -16,6 +16,27 @@
 
 namespace quillo {
 
+namespace {
+
+// Calls next here at once when the future has finished already, else once it finishes.
+void afterFinished(const QFuture<void> &future, QObject *context, std::function<void()> next)
+{
+    if (future.isFinished())
+        next();
+    else
+        whenFinished(future, context, [next = std::move(next)](const QFuture<void> &) { next(); });
+}
+
+// The recipe as the scene draws it (sceneOf): bounded, and on.
+BackgroundPresetData drawnRecipe(const BackgroundPresetData &chosen)
+{
+    BackgroundPresetData working = BackgroundRenderer::bounded(chosen);
+    working.enabled = true;
+    return working;
+}
+
+} // namespace
+
 AutoBackgroundProcessor::AutoBackgroundProcessor(const BackgroundPreferences &backgrounds,
                                                  const EditorPreferences &editor, CompositionPainter &painter,
                                                  WallpaperProvider *wallpapers,
@@ -63,8 +84,7 @@ Result<CompositionPainter::Scene> AutoBackgroundProcessor::sceneOf(const QImage 
     if (image.isNull() || !(scale > 0))
         return Error::translated(Error::Kind::invalid, "quillo::Composition",
                                  "There is no picture to compose.");
-    BackgroundPresetData working = BackgroundRenderer::bounded(recipe);
-    working.enabled = true;
+    const BackgroundPresetData working = drawnRecipe(recipe);
     const QSizeF size(image.width() / scale, image.height() / scale);
     const EdgeInsets trim =
         working.autoBalance ? BackgroundRenderer::contentInsets(image, scale) : EdgeInsets{};
@@ -91,19 +111,6 @@ Result<QImage> AutoBackgroundProcessor::compose(CompositionPainter &painter, con
     return painter.render(*scene, CompositionPainter::outputScale(scene->recipe, scene->layout, scale));
 }
 
-namespace {
-
-// Calls next here at once when the future has finished already, else once it finishes.
-void afterFinished(const QFuture<void> &future, QObject *context, std::function<void()> next)
-{
-    if (future.isFinished())
-        next();
-    else
-        whenFinished(future, context, [next = std::move(next)](const QFuture<void> &) { next(); });
-}
-
-} // namespace
-
 void AutoBackgroundProcessor::composeOnWorker(const std::shared_ptr<CaptureResult> &result,
                                               const BackgroundPresetData &chosen,
                                               std::optional<quint32> displayId,
@@ -111,10 +118,8 @@ void AutoBackgroundProcessor::composeOnWorker(const std::shared_ptr<CaptureResul
 {
     // The analysis finds the gradient preset and the canvas, so the backdrop is looked up by the same job
     // that draws: the capture goes from the analysis to the drawing without a turn of the main thread.
-    BackgroundPresetData working = BackgroundRenderer::bounded(chosen);
-    working.enabled = true;
-    auto backdrops =
-        std::make_shared<BackdropSnapshot>(BackdropSnapshot::take(m_painter.pictures(), working, displayId));
+    auto backdrops = std::make_shared<BackdropSnapshot>(
+        BackdropSnapshot::take(m_painter.pictures(), drawnRecipe(chosen), displayId));
     const QImage image = result->image();
     const double scale = result->scale();
     auto composing = runOnWorker([image, scale, chosen, displayId, backdrops]() -> Result<QImage> {
@@ -171,9 +176,7 @@ QFuture<void> AutoBackgroundProcessor::process(const std::shared_ptr<CaptureResu
     };
     // A large picture file may still be decoding: the capture waits for it rather than get a stand-in.
     afterFinished(wallpaper, this, [this, chosen, displayId, compose] {
-        BackgroundPresetData working = BackgroundRenderer::bounded(chosen);
-        working.enabled = true;
-        afterFinished(m_painter.whenBackdropLoaded(working, displayId), this, compose);
+        afterFinished(m_painter.whenBackdropLoaded(drawnRecipe(chosen), displayId), this, compose);
     });
     return promise->future();
 }
