@@ -226,7 +226,7 @@ void ApplicationController::openFiles(const QStringList &paths)
 {
     QStringList images;
     for (const QString &path : paths) {
-        if (VideoEditors::isMovieFile(path))
+        if (VideoEditors::opensInVideoEditor(path))
             m_services.openVideoEditor(path);
         else
             images.append(path);

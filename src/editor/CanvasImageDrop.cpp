@@ -10,6 +10,7 @@
 #include "ui/ToastCenter.h"
 
 #include <QCoreApplication>
+#include <QMetaObject>
 #include <QMimeData>
 #include <QMimeDatabase>
 #include <QUrl>
@@ -181,8 +182,15 @@ bool CanvasImageDrop::paste(const QMimeData &data, QPointF imagePoint)
     QtConcurrent::run([source = *source, maxPixels] {
         return read(source, maxPixels);
     }).then(&m_canvas, [this, imagePoint](const Reading &reading) {
-        --m_reading;
-        place(reading, imagePoint);
+        // Qt calls a continuation at once when the reading finished before it was attached; queued, the
+        // pictures always land after this paste returns, so a crop begun right after it still wins.
+        QMetaObject::invokeMethod(
+            &m_canvas,
+            [this, imagePoint, reading] {
+                --m_reading;
+                place(reading, imagePoint);
+            },
+            Qt::QueuedConnection);
     });
     return true;
 }

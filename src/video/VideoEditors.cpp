@@ -5,6 +5,7 @@
 #include "video/VideoEditorWindow.h"
 
 #include <QFileInfo>
+#include <QImageReader>
 
 namespace quillo {
 
@@ -18,6 +19,16 @@ bool VideoEditors::isMovieFile(const QString &path)
     static const QStringList movies{QStringLiteral("mp4"), QStringLiteral("mov"), QStringLiteral("m4v"),
                                     QStringLiteral("mkv"), QStringLiteral("webm")};
     return movies.contains(QFileInfo(path).suffix(), Qt::CaseInsensitive);
+}
+
+bool VideoEditors::opensInVideoEditor(const QString &path)
+{
+    if (isMovieFile(path))
+        return true;
+    if (!VideoEditorWindowController::isGIFFile(path))
+        return false;
+    QImageReader reader(path);
+    return reader.supportsAnimation() && reader.imageCount() > 1;
 }
 
 QWidget *VideoEditors::makeVideoEditor(const QString &movieFile)

@@ -16,8 +16,11 @@ public:
     explicit VideoEditors(const VideoEditorWindowController::Needs &needs, QObject *parent = nullptr);
 
     // Movies open in the video editor, by extension in any case (mp4, mov, m4v, mkv, webm); other files,
-    // GIFs among them, are pictures for the annotation editor.
+    // GIFs among them, are not movies.
     static bool isMovieFile(const QString &path);
+    // What opening a file shows in the video editor: a movie, or a GIF with more than one frame (played
+    // animated; a still GIF stays a picture).
+    static bool opensInVideoEditor(const QString &path);
 
     bool isAvailable() const override { return true; }
     QWidget *makeVideoEditor(const QString &movieFile) override;

@@ -28,8 +28,8 @@ public:
     }
 
     // first: the control focused first; place: where the window goes ("X,Y"), or the program's default.
-    AccessibleFieldsProgram(const QString &program, const QProcessEnvironment &environment, const QString &first,
-                            const QString &place = {})
+    AccessibleFieldsProgram(const QString &program, const QProcessEnvironment &environment,
+                            const QString &first, const QString &place = {})
     {
         m_process.setProcessEnvironment(environment);
         m_process.start(program, place.isEmpty() ? QStringList{first} : QStringList{first, place});

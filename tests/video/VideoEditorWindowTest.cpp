@@ -69,6 +69,21 @@ TEST(VideoEditorModeTest, TheExtensionChoosesTheMode)
     }
 }
 
+TEST(VideoEditorModeTest, AnAnimatedGifOpensInTheVideoEditorAStillOneStaysAPicture)
+{
+    VideoEditorFixture fixture;
+    EXPECT_TRUE(VideoEditors::opensInVideoEditor(fixture.greysGif(QStringLiteral("anim.GIF"))));
+    // One 1 x 1 frame.
+    const QString still = fixture.dir.filePath(QStringLiteral("still.gif"));
+    QFile file(still);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray::fromHex("47494638396101000100800000000000ffffff2c00000000010001000002024401003b"));
+    file.close();
+    EXPECT_FALSE(VideoEditors::opensInVideoEditor(still));
+    EXPECT_TRUE(VideoEditors::opensInVideoEditor(QStringLiteral("/a/clip.mov")));
+    EXPECT_FALSE(VideoEditors::opensInVideoEditor(fixture.dir.filePath(QStringLiteral("missing.gif"))));
+}
+
 TEST(VideoEditorWindowTest, TheToolbarHoldsTheModesActionsInOrder)
 {
     VideoEditorFixture fixture;
