@@ -26,6 +26,7 @@
 #include "core/UnavailableScrollingService.h"
 #include "core/UnavailableTextService.h"
 #include "core/UnavailableUploadService.h"
+#include "delivery/CardFlightView.h"
 #include "delivery/QuickAccessController.h"
 #include "overlay/CaptureCoordinator.h"
 #include "overlay/CaptureFlash.h"
@@ -59,17 +60,21 @@ double milliseconds(Clock::time_point from, std::optional<Clock::time_point> to)
     return to ? std::chrono::duration<double, std::milli>(*to - from).count() : -1;
 }
 
-// Notes when the first Quick Access card paints and when the clipboard changes.
+// Notes when the capture's flight to its card first paints, when the Quick Access card itself first paints
+// (after the flight has landed), and when the clipboard changes.
 class Watcher final : public QObject
 {
 public:
-    std::optional<Clock::time_point> cardPainted, clipboardChanged;
+    std::optional<Clock::time_point> flightPainted, cardPainted, clipboardChanged;
 
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (event->type() == QEvent::Paint && !cardPainted && watched->isWidgetType() &&
-            static_cast<QWidget *>(watched)->window()->windowTitle() ==
-                QuickAccessController::tr("Quick Access"))
+        if (event->type() != QEvent::Paint || !watched->isWidgetType())
+            return false;
+        if (!flightPainted && qobject_cast<CardFlightView *>(watched))
+            flightPainted = Clock::now();
+        if (!cardPainted && static_cast<QWidget *>(watched)->window()->windowTitle() ==
+                                QuickAccessController::tr("Quick Access"))
             cardPainted = Clock::now();
         return false;
     }
@@ -183,12 +188,13 @@ void runFor(int ms)
 
 struct Times
 {
-    double file = -1, clipboard = -1, card = -1;
+    double file = -1, clipboard = -1, flight = -1, card = -1;
 };
 
 // One shortcut: from the request to the file, the clipboard and the card (each -1 when it never came).
 Times shortcut(Agent &agent, Watcher &watcher)
 {
+    watcher.flightPainted.reset();
     watcher.cardPainted.reset();
     watcher.clipboardChanged.reset();
     agent.fileWritten.reset();
@@ -207,7 +213,7 @@ Times shortcut(Agent &agent, Watcher &watcher)
          waited += 5)
         runFor(5);
     Times times{milliseconds(start, agent.fileWritten), milliseconds(start, watcher.clipboardChanged),
-                milliseconds(start, watcher.cardPainted)};
+                milliseconds(start, watcher.flightPainted), milliseconds(start, watcher.cardPainted)};
     // Shortcuts come seconds apart: the flash has faded and the card has gone before the next one.
     runFor(CaptureFlash::fadeMs + 80);
     if (auto *controller = dynamic_cast<QuickAccessController *>(agent.quickAccess.get()))
@@ -230,7 +236,7 @@ void shortcutToFile(benchmark::State &state)
     qApp->installEventFilter(&watcher);
     QObject::connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, &watcher,
                      [&watcher] { watcher.clipboardChanged = Clock::now(); });
-    std::vector<double> defaultFile, defaultClipboard, card, plainFile, plainClipboard;
+    std::vector<double> defaultFile, defaultClipboard, flight, card, plainFile, plainClipboard;
     for (auto _ : state) {
         agent.configure(true);
         const Times withDefaults = shortcut(agent, watcher);
@@ -242,6 +248,7 @@ void shortcutToFile(benchmark::State &state)
         }
         defaultFile.push_back(withDefaults.file);
         defaultClipboard.push_back(withDefaults.clipboard);
+        flight.push_back(withDefaults.flight);
         card.push_back(withDefaults.card);
         plainFile.push_back(plain.file);
         plainClipboard.push_back(plain.clipboard);
@@ -254,6 +261,7 @@ void shortcutToFile(benchmark::State &state)
     state.counters["file_ratio"] = median(defaultFile) / std::max(median(plainFile), 1e-9);
     state.counters["default_clipboard_ms"] = median(defaultClipboard);
     state.counters["plain_clipboard_ms"] = median(plainClipboard);
+    state.counters["flight_first_frame_ms"] = median(flight);
     state.counters["card_first_frame_ms"] = median(card);
     const DisplayInfo display = displays.first();
     state.SetLabel(QStringLiteral("%1x%2")

@@ -4,6 +4,7 @@
 
 #include "backgrounds/BackdropSnapshot.h"
 #include "backgrounds/BackgroundRenderer.h"
+#include "backgrounds/BandWorkers.h"
 #include "backgrounds/CompositionPainter.h"
 #include "backgrounds/WallpaperProvider.h"
 #include "capture/DisplayCatalog.h"
@@ -13,6 +14,9 @@
 #include "core/Logging.h"
 
 #include <QPromise>
+#include <QThreadPool>
+
+#include <vector>
 
 namespace quillo {
 
@@ -25,6 +29,32 @@ void afterFinished(const QFuture<void> &future, QObject *context, std::function<
         next();
     else
         whenFinished(future, context, [next = std::move(next)](const QFuture<void> &) { next(); });
+}
+
+// The composition's own threads, kept between captures. Off the global pool, Qt's smooth scaling in the
+// analysis spreads over the global pool's threads; called from one of them it keeps to one thread.
+QThreadPool &compositionJobs()
+{
+    static QThreadPool *made = [] {
+        auto *threads = new QThreadPool;
+        threads->setMaxThreadCount(2);
+        threads->setExpiryTimeout(-1);
+        return threads;
+    }();
+    return *made;
+}
+
+// runOnWorker on the composition's threads.
+template <typename Work> QFuture<Result<QImage>> composeOnJobThread(Work work)
+{
+    auto promise = std::make_shared<QPromise<Result<QImage>>>();
+    QFuture<Result<QImage>> future = promise->future();
+    promise->start();
+    compositionJobs().start([promise, work]() mutable {
+        promise->addResult(guardedCall(work));
+        promise->finish();
+    });
+    return future;
 }
 
 // The recipe as the scene draws it (sceneOf): bounded, and on.
@@ -86,17 +116,23 @@ Result<CompositionPainter::Scene> AutoBackgroundProcessor::sceneOf(const QImage 
                                  "There is no picture to compose.");
     const BackgroundPresetData working = drawnRecipe(recipe);
     const QSizeF size(image.width() / scale, image.height() / scale);
-    const EdgeInsets trim =
-        working.autoBalance ? BackgroundRenderer::contentInsets(image, scale) : EdgeInsets{};
+    // The two analyses read the same pixels independently: side by side they take the time of the longer.
+    const bool matching = working.source == BackgroundPresetData::Source::gradient && working.matchBackground;
+    EdgeInsets trim;
+    int gradientIndex = working.gradientIndex;
+    std::vector<std::function<void()>> analyses;
+    if (working.autoBalance)
+        analyses.emplace_back([&] { trim = BackgroundRenderer::contentInsets(image, scale); });
+    if (matching)
+        analyses.emplace_back([&] { gradientIndex = BackgroundRenderer::matchingGradientIndex(image); });
+    BandWorkers::run(int(analyses.size()), [&analyses](int analysis) { analyses[size_t(analysis)](); });
 
     CompositionPainter::Scene scene;
     scene.recipe = working;
     scene.layout = BackgroundRenderer::layout(working, size, trim);
     scene.image = image;
     scene.imageRect = scene.layout.content;
-    scene.gradientIndex = working.source == BackgroundPresetData::Source::gradient && working.matchBackground
-                              ? BackgroundRenderer::matchingGradientIndex(image)
-                              : working.gradientIndex;
+    scene.gradientIndex = gradientIndex;
     scene.displayId = displayId;
     return scene;
 }
@@ -122,7 +158,7 @@ void AutoBackgroundProcessor::composeOnWorker(const std::shared_ptr<CaptureResul
         BackdropSnapshot::take(m_painter.pictures(), drawnRecipe(chosen), displayId));
     const QImage image = result->image();
     const double scale = result->scale();
-    auto composing = runOnWorker([image, scale, chosen, displayId, backdrops]() -> Result<QImage> {
+    auto composing = composeOnJobThread([image, scale, chosen, displayId, backdrops]() -> Result<QImage> {
         Result<CompositionPainter::Scene> scene = sceneOf(image, scale, chosen, displayId);
         if (!scene)
             return scene.error();
