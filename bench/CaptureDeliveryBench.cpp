@@ -3,10 +3,13 @@
 // A fullscreen shortcut with the default after-capture settings (automatic background, copy and the Quick
 // Access card on) against the same with the background and the card off, alternating in one run, as the
 // composition root builds the pipeline and Quick Access: the time to the complete PNG on disk, to the
-// clipboard, and to the card's first painted frame. Needs an X server:
+// clipboard, to the first frame of the capture's flight to its card, and to the card's own first frame
+// (after the flight has landed). Once on the empty server's black screen and once with a desktop's worth
+// of windows and pictures on it. Needs an X server:
 // scripts/x-session.sh xvfb build/bench/quillo_capture_delivery_bench
 #include "BenchResults.h"
 #include "QuietShell.h"
+#include "ScreenCorpus.h"
 #include "app/DeliveryModule.h"
 #include "app/PipelineModule.h"
 #include "backgrounds/BackgroundRenderer.h"
@@ -37,8 +40,10 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QDir>
 #include <QEventLoop>
 #include <QFileInfo>
+#include <QPainter>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QWidget>
@@ -222,7 +227,31 @@ Times shortcut(Agent &agent, Watcher &watcher)
     return times;
 }
 
-void shortcutToFile(benchmark::State &state)
+// A desktop's worth of windows and pictures over the whole screen, so that the capture has what a user's
+// has to encode rather than the empty server's black.
+class Desktop final : public QWidget
+{
+public:
+    explicit Desktop(const QRect &frame)
+        : m_picture(ScreenCorpus::make(ScreenCorpus::Kind::desktop, frame.size()))
+    {
+        setWindowFlags(Qt::FramelessWindowHint | Qt::WindowStaysOnBottomHint);
+        setGeometry(frame);
+    }
+    bool painted = false;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter(this).drawImage(0, 0, m_picture);
+        painted = true;
+    }
+
+private:
+    QImage m_picture;
+};
+
+void shortcutToFile(benchmark::State &state, bool desktop)
 {
     const auto platform = X11Platform::create();
     const QList<DisplayInfo> displays = ScreenCatalog::displays();
@@ -230,6 +259,15 @@ void shortcutToFile(benchmark::State &state)
     if (!platform || displays.isEmpty() || !folder.isValid()) {
         state.SkipWithError("needs an X server (QT_QPA_PLATFORM=xcb)");
         return;
+    }
+    std::unique_ptr<Desktop> picture;
+    if (desktop) {
+        picture = std::make_unique<Desktop>(displays.first().frame.toRect());
+        picture->show();
+        for (int waited = 0; waited < 5000 && !picture->painted; waited += 10)
+            runFor(10);
+        // The server shows what the window drew once the paint's buffer has gone out.
+        runFor(200);
     }
     Agent agent(*platform, folder.path());
     Watcher watcher;
@@ -263,14 +301,25 @@ void shortcutToFile(benchmark::State &state)
     state.counters["plain_clipboard_ms"] = median(plainClipboard);
     state.counters["flight_first_frame_ms"] = median(flight);
     state.counters["card_first_frame_ms"] = median(card);
+    // What there was to encode: the mean size of the files written (an empty screen makes tiny ones).
+    const QFileInfoList written = QDir(folder.path() + QStringLiteral("/Export")).entryInfoList(QDir::Files);
+    qint64 bytes = 0;
+    for (const QFileInfo &file : written)
+        bytes += file.size();
+    state.counters["mean_file_kB"] = written.isEmpty() ? 0 : double(bytes) / 1024 / double(written.size());
     const DisplayInfo display = displays.first();
     state.SetLabel(QStringLiteral("%1x%2")
                        .arg(display.frame.width() * display.scale)
                        .arg(display.frame.height() * display.scale)
                        .toStdString());
 }
-BENCHMARK(shortcutToFile)
+BENCHMARK_CAPTURE(shortcutToFile, empty, false)
     ->Name("capture/delivery/fullscreen")
+    ->UseManualTime()
+    ->Iterations(15)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(shortcutToFile, desktop, true)
+    ->Name("capture/delivery/fullscreen/desktop")
     ->UseManualTime()
     ->Iterations(15)
     ->Unit(benchmark::kMillisecond);

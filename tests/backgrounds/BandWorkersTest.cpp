@@ -32,9 +32,8 @@ TEST(BandWorkersTest, EveryBandIsPaintedOnceAlsoWhenSeveralPicturesShareTheThrea
     std::array<Counts, 4> counts{};
     std::vector<std::thread> callers;
     for (Counts &picture : counts) {
-        callers.emplace_back([&picture] {
-            BandWorkers::run(bands, [&picture](int band) { ++picture[size_t(band)]; });
-        });
+        callers.emplace_back(
+            [&picture] { BandWorkers::run(bands, [&picture](int band) { ++picture[size_t(band)]; }); });
     }
     for (std::thread &caller : callers)
         caller.join();
