@@ -3,10 +3,13 @@
 // A fullscreen shortcut with the default after-capture settings (automatic background, copy and the Quick
 // Access card on) against the same with the background and the card off, alternating in one run, as the
 // composition root builds the pipeline and Quick Access: the time to the complete PNG on disk, to the
-// clipboard, and to the card's first painted frame. Needs an X server:
+// clipboard, to the first frame of the capture's flight to its card, and to the card's own first frame
+// (after the flight has landed). Once on the empty server's black screen and once with a desktop's worth
+// of windows and pictures on it. Needs an X server:
 // scripts/x-session.sh xvfb build/bench/quillo_capture_delivery_bench
 #include "BenchResults.h"
 #include "QuietShell.h"
+#include "ScreenCorpus.h"
 #include "app/DeliveryModule.h"
 #include "app/PipelineModule.h"
 #include "backgrounds/BackgroundRenderer.h"
@@ -26,6 +29,7 @@
 #include "core/UnavailableScrollingService.h"
 #include "core/UnavailableTextService.h"
 #include "core/UnavailableUploadService.h"
+#include "delivery/CardFlightView.h"
 #include "delivery/QuickAccessController.h"
 #include "overlay/CaptureCoordinator.h"
 #include "overlay/CaptureFlash.h"
@@ -36,8 +40,10 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QDir>
 #include <QEventLoop>
 #include <QFileInfo>
+#include <QPainter>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QWidget>
@@ -59,17 +65,21 @@ double milliseconds(Clock::time_point from, std::optional<Clock::time_point> to)
     return to ? std::chrono::duration<double, std::milli>(*to - from).count() : -1;
 }
 
-// Notes when the first Quick Access card paints and when the clipboard changes.
+// Notes when the capture's flight to its card first paints, when the Quick Access card itself first paints
+// (after the flight has landed), and when the clipboard changes.
 class Watcher final : public QObject
 {
 public:
-    std::optional<Clock::time_point> cardPainted, clipboardChanged;
+    std::optional<Clock::time_point> flightPainted, cardPainted, clipboardChanged;
 
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (event->type() == QEvent::Paint && !cardPainted && watched->isWidgetType() &&
-            static_cast<QWidget *>(watched)->window()->windowTitle() ==
-                QuickAccessController::tr("Quick Access"))
+        if (event->type() != QEvent::Paint || !watched->isWidgetType())
+            return false;
+        if (!flightPainted && qobject_cast<CardFlightView *>(watched))
+            flightPainted = Clock::now();
+        if (!cardPainted && static_cast<QWidget *>(watched)->window()->windowTitle() ==
+                                QuickAccessController::tr("Quick Access"))
             cardPainted = Clock::now();
         return false;
     }
@@ -183,12 +193,13 @@ void runFor(int ms)
 
 struct Times
 {
-    double file = -1, clipboard = -1, card = -1;
+    double file = -1, clipboard = -1, flight = -1, card = -1;
 };
 
 // One shortcut: from the request to the file, the clipboard and the card (each -1 when it never came).
 Times shortcut(Agent &agent, Watcher &watcher)
 {
+    watcher.flightPainted.reset();
     watcher.cardPainted.reset();
     watcher.clipboardChanged.reset();
     agent.fileWritten.reset();
@@ -207,7 +218,7 @@ Times shortcut(Agent &agent, Watcher &watcher)
          waited += 5)
         runFor(5);
     Times times{milliseconds(start, agent.fileWritten), milliseconds(start, watcher.clipboardChanged),
-                milliseconds(start, watcher.cardPainted)};
+                milliseconds(start, watcher.flightPainted), milliseconds(start, watcher.cardPainted)};
     // Shortcuts come seconds apart: the flash has faded and the card has gone before the next one.
     runFor(CaptureFlash::fadeMs + 80);
     if (auto *controller = dynamic_cast<QuickAccessController *>(agent.quickAccess.get()))
@@ -216,7 +227,31 @@ Times shortcut(Agent &agent, Watcher &watcher)
     return times;
 }
 
-void shortcutToFile(benchmark::State &state)
+// A desktop's worth of windows and pictures over the whole screen, so that the capture has what a user's
+// has to encode rather than the empty server's black.
+class Desktop final : public QWidget
+{
+public:
+    explicit Desktop(const QRect &frame)
+        : m_picture(ScreenCorpus::make(ScreenCorpus::Kind::desktop, frame.size()))
+    {
+        setWindowFlags(Qt::FramelessWindowHint | Qt::WindowStaysOnBottomHint);
+        setGeometry(frame);
+    }
+    bool painted = false;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter(this).drawImage(0, 0, m_picture);
+        painted = true;
+    }
+
+private:
+    QImage m_picture;
+};
+
+void shortcutToFile(benchmark::State &state, bool desktop)
 {
     const auto platform = X11Platform::create();
     const QList<DisplayInfo> displays = ScreenCatalog::displays();
@@ -225,12 +260,21 @@ void shortcutToFile(benchmark::State &state)
         state.SkipWithError("needs an X server (QT_QPA_PLATFORM=xcb)");
         return;
     }
+    std::unique_ptr<Desktop> picture;
+    if (desktop) {
+        picture = std::make_unique<Desktop>(displays.first().frame.toRect());
+        picture->show();
+        for (int waited = 0; waited < 5000 && !picture->painted; waited += 10)
+            runFor(10);
+        // The server shows what the window drew once the paint's buffer has gone out.
+        runFor(200);
+    }
     Agent agent(*platform, folder.path());
     Watcher watcher;
     qApp->installEventFilter(&watcher);
     QObject::connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, &watcher,
                      [&watcher] { watcher.clipboardChanged = Clock::now(); });
-    std::vector<double> defaultFile, defaultClipboard, card, plainFile, plainClipboard;
+    std::vector<double> defaultFile, defaultClipboard, flight, card, plainFile, plainClipboard;
     for (auto _ : state) {
         agent.configure(true);
         const Times withDefaults = shortcut(agent, watcher);
@@ -242,6 +286,7 @@ void shortcutToFile(benchmark::State &state)
         }
         defaultFile.push_back(withDefaults.file);
         defaultClipboard.push_back(withDefaults.clipboard);
+        flight.push_back(withDefaults.flight);
         card.push_back(withDefaults.card);
         plainFile.push_back(plain.file);
         plainClipboard.push_back(plain.clipboard);
@@ -254,15 +299,27 @@ void shortcutToFile(benchmark::State &state)
     state.counters["file_ratio"] = median(defaultFile) / std::max(median(plainFile), 1e-9);
     state.counters["default_clipboard_ms"] = median(defaultClipboard);
     state.counters["plain_clipboard_ms"] = median(plainClipboard);
+    state.counters["flight_first_frame_ms"] = median(flight);
     state.counters["card_first_frame_ms"] = median(card);
+    // What there was to encode: the mean size of the files written (an empty screen makes tiny ones).
+    const QFileInfoList written = QDir(folder.path() + QStringLiteral("/Export")).entryInfoList(QDir::Files);
+    qint64 bytes = 0;
+    for (const QFileInfo &file : written)
+        bytes += file.size();
+    state.counters["mean_file_kB"] = written.isEmpty() ? 0 : double(bytes) / 1024 / double(written.size());
     const DisplayInfo display = displays.first();
     state.SetLabel(QStringLiteral("%1x%2")
                        .arg(display.frame.width() * display.scale)
                        .arg(display.frame.height() * display.scale)
                        .toStdString());
 }
-BENCHMARK(shortcutToFile)
+BENCHMARK_CAPTURE(shortcutToFile, empty, false)
     ->Name("capture/delivery/fullscreen")
+    ->UseManualTime()
+    ->Iterations(15)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(shortcutToFile, desktop, true)
+    ->Name("capture/delivery/fullscreen/desktop")
     ->UseManualTime()
     ->Iterations(15)
     ->Unit(benchmark::kMillisecond);

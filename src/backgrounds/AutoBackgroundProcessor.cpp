@@ -2,7 +2,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "backgrounds/AutoBackgroundProcessor.h"
 
+#include "backgrounds/BackdropSnapshot.h"
 #include "backgrounds/BackgroundRenderer.h"
+#include "backgrounds/BandWorkers.h"
 #include "backgrounds/CompositionPainter.h"
 #include "backgrounds/WallpaperProvider.h"
 #include "capture/DisplayCatalog.h"
@@ -12,8 +14,58 @@
 #include "core/Logging.h"
 
 #include <QPromise>
+#include <QThreadPool>
+
+#include <vector>
 
 namespace quillo {
+
+namespace {
+
+// Calls next here at once when the future has finished already, else once it finishes.
+void afterFinished(const QFuture<void> &future, QObject *context, std::function<void()> next)
+{
+    if (future.isFinished())
+        next();
+    else
+        whenFinished(future, context, [next = std::move(next)](const QFuture<void> &) { next(); });
+}
+
+// The composition's own threads, kept between captures. Off the global pool, Qt's smooth scaling in the
+// analysis spreads over the global pool's threads; called from one of them it keeps to one thread.
+QThreadPool &compositionJobs()
+{
+    static QThreadPool *made = [] {
+        auto *threads = new QThreadPool;
+        threads->setMaxThreadCount(2);
+        threads->setExpiryTimeout(-1);
+        return threads;
+    }();
+    return *made;
+}
+
+// runOnWorker on the composition's threads.
+template <typename Work> QFuture<Result<QImage>> composeOnJobThread(Work work)
+{
+    auto promise = std::make_shared<QPromise<Result<QImage>>>();
+    QFuture<Result<QImage>> future = promise->future();
+    promise->start();
+    compositionJobs().start([promise, work]() mutable {
+        promise->addResult(guardedCall(work));
+        promise->finish();
+    });
+    return future;
+}
+
+// The recipe as the scene draws it (sceneOf): bounded, and on.
+BackgroundPresetData drawnRecipe(const BackgroundPresetData &chosen)
+{
+    BackgroundPresetData working = BackgroundRenderer::bounded(chosen);
+    working.enabled = true;
+    return working;
+}
+
+} // namespace
 
 AutoBackgroundProcessor::AutoBackgroundProcessor(const BackgroundPreferences &backgrounds,
                                                  const EditorPreferences &editor, CompositionPainter &painter,
@@ -62,20 +114,25 @@ Result<CompositionPainter::Scene> AutoBackgroundProcessor::sceneOf(const QImage 
     if (image.isNull() || !(scale > 0))
         return Error::translated(Error::Kind::invalid, "quillo::Composition",
                                  "There is no picture to compose.");
-    BackgroundPresetData working = BackgroundRenderer::bounded(recipe);
-    working.enabled = true;
+    const BackgroundPresetData working = drawnRecipe(recipe);
     const QSizeF size(image.width() / scale, image.height() / scale);
-    const EdgeInsets trim =
-        working.autoBalance ? BackgroundRenderer::contentInsets(image, scale) : EdgeInsets{};
+    // The two analyses read the same pixels independently: side by side they take the time of the longer.
+    const bool matching = working.source == BackgroundPresetData::Source::gradient && working.matchBackground;
+    EdgeInsets trim;
+    int gradientIndex = working.gradientIndex;
+    std::vector<std::function<void()>> analyses;
+    if (working.autoBalance)
+        analyses.emplace_back([&] { trim = BackgroundRenderer::contentInsets(image, scale); });
+    if (matching)
+        analyses.emplace_back([&] { gradientIndex = BackgroundRenderer::matchingGradientIndex(image); });
+    BandWorkers::run(int(analyses.size()), [&analyses](int analysis) { analyses[size_t(analysis)](); });
 
     CompositionPainter::Scene scene;
     scene.recipe = working;
     scene.layout = BackgroundRenderer::layout(working, size, trim);
     scene.image = image;
     scene.imageRect = scene.layout.content;
-    scene.gradientIndex = working.source == BackgroundPresetData::Source::gradient && working.matchBackground
-                              ? BackgroundRenderer::matchingGradientIndex(image)
-                              : working.gradientIndex;
+    scene.gradientIndex = gradientIndex;
     scene.displayId = displayId;
     return scene;
 }
@@ -90,16 +147,29 @@ Result<QImage> AutoBackgroundProcessor::compose(CompositionPainter &painter, con
     return painter.render(*scene, CompositionPainter::outputScale(scene->recipe, scene->layout, scale));
 }
 
-void AutoBackgroundProcessor::drawOnWorker(CompositionPainter::Scene scene, double scale,
-                                           std::function<void(const Result<QImage> &)> done)
+void AutoBackgroundProcessor::composeOnWorker(const std::shared_ptr<CaptureResult> &result,
+                                              const BackgroundPresetData &chosen,
+                                              std::optional<quint32> displayId,
+                                              std::function<void(const Result<QImage> &)> done)
 {
-    m_painter.resolveBackdrop(scene);
-    const double outputScale = CompositionPainter::outputScale(scene.recipe, scene.layout, scale);
-    auto drawing = runOnWorker([scene, outputScale] {
+    // The analysis finds the gradient preset and the canvas, so the backdrop is looked up by the same job
+    // that draws: the capture goes from the analysis to the drawing without a turn of the main thread.
+    auto backdrops = std::make_shared<BackdropSnapshot>(
+        BackdropSnapshot::take(m_painter.pictures(), drawnRecipe(chosen), displayId));
+    const QImage image = result->image();
+    const double scale = result->scale();
+    auto composing = composeOnJobThread([image, scale, chosen, displayId, backdrops]() -> Result<QImage> {
+        Result<CompositionPainter::Scene> scene = sceneOf(image, scale, chosen, displayId);
+        if (!scene)
+            return scene.error();
+        backdrops->resolve(*scene);
         CompositionPainter painter;
-        return painter.render(scene, outputScale);
+        return painter.render(*scene, CompositionPainter::outputScale(scene->recipe, scene->layout, scale));
     });
-    thenOn(drawing, this, std::move(done));
+    thenOn(composing, this, [this, backdrops, done = std::move(done)](const Result<QImage> &composed) {
+        backdrops->keepMade(m_painter.pictures());
+        done(composed);
+    });
 }
 
 QFuture<void> AutoBackgroundProcessor::process(const std::shared_ptr<CaptureResult> &result)
@@ -126,37 +196,24 @@ QFuture<void> AutoBackgroundProcessor::process(const std::shared_ptr<CaptureResu
     // promise, which finishes it cancelled.
     auto promise = std::make_shared<QPromise<void>>();
     promise->start();
-    const auto fail = [promise](const Error &error) {
-        qCWarning(lcBackgrounds) << "Quillo could not compose the background:" << error.detail;
-        promise->finish();
-    };
-    const QImage image = result->image();
-    const double scale = result->scale();
     const std::optional<quint32> displayId = display ? std::optional(display->id) : std::nullopt;
     const BackgroundPresetData chosen = *recipe;
-    auto analysis = wallpaper.then(QtFuture::Launch::Async, [image, scale, chosen, displayId] {
-        auto analyse = [&] { return sceneOf(image, scale, chosen, displayId); };
-        return guardedCall(analyse);
+    const auto compose = [this, result, chosen, displayId, promise] {
+        composeOnWorker(result, chosen, displayId, [result, chosen, promise](const Result<QImage> &composed) {
+            if (!composed) {
+                qCWarning(lcBackgrounds)
+                    << "Quillo could not compose the background:" << composed.error().detail;
+                return promise->finish();
+            }
+            result->setBackground(chosen);
+            result->setImage(*composed);
+            promise->finish();
+        });
+    };
+    // A large picture file may still be decoding: the capture waits for it rather than get a stand-in.
+    afterFinished(wallpaper, this, [this, chosen, displayId, compose] {
+        afterFinished(m_painter.whenBackdropLoaded(drawnRecipe(chosen), displayId), this, compose);
     });
-    thenOn(analysis, this,
-           [this, result, chosen, scale, promise, fail](const Result<CompositionPainter::Scene> &analysed) {
-               if (!analysed)
-                   return fail(analysed.error());
-               // A large picture file may still be decoding: the capture waits for it rather than get a
-               // stand-in.
-               const CompositionPainter::Scene scene = *analysed;
-               whenFinished(m_painter.whenBackdropLoaded(scene), this,
-                            [this, result, chosen, scale, promise, fail, scene](const QFuture<void> &) {
-                                drawOnWorker(scene, scale,
-                                             [result, chosen, promise, fail](const Result<QImage> &composed) {
-                                                 if (!composed)
-                                                     return fail(composed.error());
-                                                 result->setBackground(chosen);
-                                                 result->setImage(*composed);
-                                                 promise->finish();
-                                             });
-                            });
-           });
     return promise->future();
 }
 

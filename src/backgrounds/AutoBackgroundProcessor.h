@@ -29,8 +29,8 @@ class WallpaperProvider;
 // The pipeline's automatic background: composes each new screenshot on the recipe the automatic-background
 // setting names and records that recipe in the result (the editor reads it with the original). A result it
 // cannot compose keeps its image; it never reports to the user. The analysis of the screenshot and the
-// composition run on workers, each with a painter of its own; the main thread only fetches the backdrop's
-// picture from the renderer's caches between them.
+// composition run as one worker job with a painter of its own; the main thread only copies what the
+// renderer's caches hold for the recipe before, and sets the picture after.
 class AutoBackgroundProcessor : public QObject, public PostProcessor
 {
     Q_OBJECT
@@ -73,9 +73,10 @@ public:
                                                      std::optional<quint32> displayId);
 
 private:
-    // Fetches the scene's backdrop here, draws it on a worker, and hands the picture to done here.
-    void drawOnWorker(CompositionPainter::Scene scene, double scale,
-                      std::function<void(const Result<QImage> &)> done);
+    // Analyses and draws the result's picture on the recipe in one worker job, and hands the composed
+    // picture to done here.
+    void composeOnWorker(const std::shared_ptr<CaptureResult> &result, const BackgroundPresetData &chosen,
+                         std::optional<quint32> displayId, std::function<void(const Result<QImage> &)> done);
 
     const BackgroundPreferences &m_backgrounds;
     const EditorPreferences &m_editor;

@@ -227,22 +227,36 @@ QSize BackgroundRenderer::gradientPictureSize(int bucket)
     return {int(std::lround(1024 * f)), 1024};
 }
 
-std::optional<QImage> BackgroundRenderer::gradientImage(int index, const QSizeF &canvas)
+QString BackgroundRenderer::gradientKey(int index, const QSizeF &canvas)
 {
-    index = std::clamp(index, 0, 11);
-    const int bucket = aspectBucket(canvas);
-    const QString key = QStringLiteral("%1|%2").arg(index).arg(bucket);
-    if (const auto found = m_gradients.constFind(key); found != m_gradients.cend())
-        return *found;
-    const QImage picture = MeshGradientView::render(MeshGradientPreset::all().at(index).stops,
-                                                    gradientPictureSize(bucket), true);
+    return QStringLiteral("%1|%2").arg(std::clamp(index, 0, 11)).arg(aspectBucket(canvas));
+}
+
+QImage BackgroundRenderer::renderGradient(int index, const QSizeF &canvas)
+{
+    return MeshGradientView::render(MeshGradientPreset::all().at(std::clamp(index, 0, 11)).stops,
+                                    gradientPictureSize(aspectBucket(canvas)), true);
+}
+
+void BackgroundRenderer::keepGradient(const QString &key, const QImage &picture)
+{
     if (m_gradients.size() > gradientCacheLimit)
         m_gradients.clear();
-    if (picture.isNull()) {
+    if (picture.isNull())
         m_gradients.remove(key);
+    else
+        m_gradients.insert(key, picture);
+}
+
+std::optional<QImage> BackgroundRenderer::gradientImage(int index, const QSizeF &canvas)
+{
+    const QString key = gradientKey(index, canvas);
+    if (const auto found = m_gradients.constFind(key); found != m_gradients.cend())
+        return *found;
+    const QImage picture = renderGradient(index, canvas);
+    keepGradient(key, picture);
+    if (picture.isNull())
         return std::nullopt;
-    }
-    m_gradients.insert(key, picture);
     return picture;
 }
 

@@ -73,6 +73,14 @@ public:
 
     // The gradient of preset index (clamped) for a canvas of that size; none when it cannot be rendered.
     std::optional<QImage> gradientImage(int index, const QSizeF &canvas);
+    // What gradientImage keeps a picture under, and the picture it would make (a null image when it cannot
+    // be rendered): reads only values (any thread).
+    static QString gradientKey(int index, const QSizeF &canvas);
+    static QImage renderGradient(int index, const QSizeF &canvas);
+    // The gradient pictures made so far, by gradientKey: a copy a worker may read.
+    QHash<QString, QImage> gradientPictures() const { return m_gradients; }
+    // Keeps a gradient picture made elsewhere (by renderGradient on a worker).
+    void keepGradient(const QString &key, const QImage &picture);
     // The picture of an image recipe: the custom file or the desktop picture of displayId (none: the
     // primary display), blurred when asked; none when there is none.
     std::optional<QImage> backgroundImage(const BackgroundPresetData &recipe,

@@ -3,19 +3,16 @@
 #include "backgrounds/CompositionPainter.h"
 
 #include "backgrounds/BackgroundRenderer.h"
+#include "backgrounds/BandWorkers.h"
 #include "backgrounds/DeviceFramePainter.h"
 #include "imaging/FastBlur.h"
 
 #include <QColorSpace>
 #include <QPainter>
-#include <QThread>
-#include <QtConcurrent/QtConcurrentMap>
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <numeric>
-#include <vector>
 
 namespace quillo {
 
@@ -183,13 +180,10 @@ Result<QImage> CompositionPainter::render(const Scene &scene, double pixelsPerPo
             paintLayerContent(painter, resolved, shadow);
         paintScreenshot(painter, resolved, overlay);
     };
-    if (bands == 1) {
+    if (bands == 1)
         paintBand(0);
-    } else {
-        std::vector<int> indices(static_cast<size_t>(bands));
-        std::iota(indices.begin(), indices.end(), 0);
-        QtConcurrent::blockingMap(indices, paintBand);
-    }
+    else
+        BandWorkers::run(bands, paintBand);
     bitmap.setColorSpace(QColorSpace::SRgb);
     return bitmap;
 }
@@ -199,7 +193,7 @@ int CompositionPainter::bandCount(const QSize &pixels)
     // Bands of at least a quarter of a megapixel: smaller ones spend more on starting than they save.
     constexpr qint64 minBandPixels = 256 * 1024;
     const qint64 byArea = qint64(pixels.width()) * pixels.height() / minBandPixels;
-    const int threads = std::max(1, QThread::idealThreadCount());
+    const int threads = BandWorkers::helpers() + 1;
     return int(std::clamp<qint64>(std::min<qint64>(byArea, pixels.height()), 1, threads));
 }
 
@@ -330,9 +324,17 @@ void CompositionPainter::resolveBackdrop(Scene &scene)
 
 QFuture<void> CompositionPainter::whenBackdropLoaded(const Scene &scene)
 {
-    if (!m_pictures || !scene.layout.enabled || scene.recipe.source != BackgroundPresetData::Source::image)
+    if (!scene.layout.enabled)
         return QtFuture::makeReadyFuture();
-    return m_pictures->whenLoaded(scene.recipe, scene.displayId);
+    return whenBackdropLoaded(scene.recipe, scene.displayId);
+}
+
+QFuture<void> CompositionPainter::whenBackdropLoaded(const BackgroundPresetData &recipe,
+                                                     std::optional<quint32> displayId)
+{
+    if (!m_pictures || recipe.source != BackgroundPresetData::Source::image)
+        return QtFuture::makeReadyFuture();
+    return m_pictures->whenLoaded(recipe, displayId);
 }
 
 void CompositionPainter::paintBackdrop(QPainter &painter, const Scene &scene)

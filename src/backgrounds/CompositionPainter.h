@@ -61,12 +61,17 @@ public:
     // Without a renderer, for a job on a worker: its scenes come with their backdrop resolved.
     CompositionPainter() = default;
 
+    // The renderer whose caches resolve backdrops; null for a painter of a worker job.
+    BackgroundRenderer *pictures() const { return m_pictures; }
+
     // Fetches the scene's backdrop picture from the renderer's caches (main thread), so that the scene can
     // be drawn anywhere.
     void resolveBackdrop(Scene &scene);
     // Finishes once resolveBackdrop would find the scene's picture decoded (a large file decodes on a
     // worker; until then the renderer answers a stand-in).
     QFuture<void> whenBackdropLoaded(const Scene &scene);
+    // The same for a scene of that recipe (drawn with its background on) and display.
+    QFuture<void> whenBackdropLoaded(const BackgroundPresetData &recipe, std::optional<quint32> displayId);
 
     // The painter's user space is the layout's canvas in points, top-left origin; deviceScale is device
     // pixels per point of the target (shadow offset and blur are sized in it).

@@ -71,8 +71,8 @@ class RowConverter
 {
 public:
     RowConverter(const QImage &image, bool alpha)
-        : m_image(image), m_target(alpha ? QImage::Format_RGBA8888 : QImage::Format_RGB888),
-          m_colours(image.colorTable())
+        : m_image(image), m_source(alpha ? image.format() : opaqueFormat(image.format())),
+          m_target(alpha ? QImage::Format_RGBA8888 : QImage::Format_RGB888), m_colours(image.colorTable())
     {
     }
 
@@ -94,6 +94,23 @@ public:
 private:
     static constexpr int blockRows = 16;
 
+    // The same bits read without alpha, for an image whose every pixel is opaque (the alpha scan found no
+    // other): premultiplied or not, an opaque pixel's bits are its colour, and Qt converts the opaque formats
+    // straight where it would unpremultiply each pixel otherwise.
+    static QImage::Format opaqueFormat(QImage::Format format)
+    {
+        switch (format) {
+        case QImage::Format_ARGB32:
+        case QImage::Format_ARGB32_Premultiplied:
+            return QImage::Format_RGB32;
+        case QImage::Format_RGBA8888:
+        case QImage::Format_RGBA8888_Premultiplied:
+            return QImage::Format_RGBX8888;
+        default:
+            return format;
+        }
+    }
+
     struct Block
     {
         QImage rows;
@@ -103,8 +120,7 @@ private:
     Block convertBlock(int y) const
     {
         const int rows = std::min(blockRows, m_image.height() - y);
-        QImage view(m_image.constScanLine(y), m_image.width(), rows, m_image.bytesPerLine(),
-                    m_image.format());
+        QImage view(m_image.constScanLine(y), m_image.width(), rows, m_image.bytesPerLine(), m_source);
         if (!m_colours.isEmpty())
             view.setColorTable(m_colours);
         Block block{view.convertToFormat(m_target), y};
@@ -114,6 +130,7 @@ private:
     }
 
     const QImage &m_image;
+    QImage::Format m_source;
     QImage::Format m_target;
     QList<QRgb> m_colours;
     Block m_blocks[2];

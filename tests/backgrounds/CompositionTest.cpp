@@ -774,5 +774,49 @@ TEST(AutoBackgroundPipelineTest, ComposesOnWorkersOnTheRendererBackdrop)
     }
 }
 
+// The pipeline's picture, analysed and drawn in one worker job, is the one a painter on the interface would
+// draw; a gradient the job had to make goes into the renderer's cache for the next capture.
+TEST(AutoBackgroundPipelineTest, WorkerPicturesEqualTheDirectCompositionAndFillTheCache)
+{
+    BackgroundPresetData chosenGradient;
+    chosenGradient.matchBackground = false;
+    chosenGradient.gradientIndex = 4;
+    struct Case
+    {
+        const char *name;
+        BackgroundPresetData recipe;
+        int gradientsKept;
+    };
+    const Case cases[] = {
+        {"the default, matching the screenshot", BackgroundPresetData{}, 1},
+        {"a chosen gradient", chosenGradient, 1},
+        {"a colour", onGreen(30), 0},
+    };
+    QImage shot = filled({300, 200}, QColor(30, 90, 200));
+    shot.setPixelColor(150, 100, Qt::white);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        DefaultsStore store(dir.filePath(QStringLiteral("settings.json")));
+        Preferences preferences(store);
+        preferences.editor().setLastBackground(c.recipe);
+        BackgroundRenderer pictures;
+        CompositionPainter painter(pictures);
+        const test::FakeDisplayCatalog displays{ScreenCatalog::displays()};
+        AutoBackgroundProcessor processor(preferences.backgrounds(), preferences.editor(), painter, nullptr,
+                                          displays);
+        const auto result = CaptureResult::create(shot, 2, CaptureResult::Kind::area);
+        ASSERT_TRUE(test::waitFor(processor.process(result)));
+        EXPECT_EQ(pictures.gradientCacheSize(), c.gradientsKept);
+
+        BackgroundRenderer freshPictures;
+        CompositionPainter direct(freshPictures);
+        const Result<QImage> expected =
+            AutoBackgroundProcessor::compose(direct, shot, 2, c.recipe, std::nullopt);
+        ASSERT_TRUE(expected);
+        EXPECT_TRUE(result->image() == *expected) << "the pictures differ";
+    }
+}
+
 } // namespace
 } // namespace quillo

@@ -362,6 +362,9 @@ TEST(PngEncoderTest, everySourceFormatIsWrittenAsEightBitRgb)
         {"Indexed8 with alpha", base.convertToFormat(QImage::Format_Indexed8), 6},
         {"Mono", opaque.convertToFormat(QImage::Format_Mono), 2},
         {"ARGB32_Premultiplied opaque", opaque.convertToFormat(QImage::Format_ARGB32_Premultiplied), 2},
+        {"ARGB32 opaque", opaque.convertToFormat(QImage::Format_ARGB32), 2},
+        {"RGBA8888 opaque", opaque.convertToFormat(QImage::Format_RGBA8888), 2},
+        {"RGBA8888_Premultiplied opaque", opaque.convertToFormat(QImage::Format_RGBA8888_Premultiplied), 2},
     };
     for (const Case &item : cases) {
         SCOPED_TRACE(item.name);

@@ -1,0 +1,60 @@
+// SPDX-FileCopyrightText: Quillo contributors
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "backgrounds/BackdropSnapshot.h"
+
+#include "backgrounds/BackgroundRenderer.h"
+
+namespace quillo {
+
+BackdropSnapshot BackdropSnapshot::take(BackgroundRenderer *pictures, const BackgroundPresetData &recipe,
+                                        std::optional<quint32> displayId)
+{
+    BackdropSnapshot snapshot;
+    if (!pictures)
+        return snapshot;
+    snapshot.m_available = true;
+    if (recipe.source == BackgroundPresetData::Source::gradient)
+        snapshot.m_gradients = pictures->gradientPictures();
+    else if (recipe.source == BackgroundPresetData::Source::image)
+        snapshot.m_picture = pictures->backgroundImage(recipe, displayId);
+    return snapshot;
+}
+
+void BackdropSnapshot::resolve(CompositionPainter::Scene &scene)
+{
+    if (!scene.layout.enabled)
+        return;
+    scene.backdrop = QImage();
+    if (!m_available)
+        return;
+    switch (scene.recipe.source) {
+    case BackgroundPresetData::Source::gradient: {
+        const QString key = BackgroundRenderer::gradientKey(scene.gradientIndex, scene.layout.canvas);
+        if (const auto found = m_gradients.constFind(key); found != m_gradients.cend()) {
+            scene.backdrop = *found;
+            return;
+        }
+        const QImage made = BackgroundRenderer::renderGradient(scene.gradientIndex, scene.layout.canvas);
+        m_gradients.insert(key, made);
+        m_made.insert(key, made);
+        scene.backdrop = made;
+        return;
+    }
+    case BackgroundPresetData::Source::image:
+        scene.backdrop = m_picture.value_or(QImage());
+        return;
+    case BackgroundPresetData::Source::color:
+    case BackgroundPresetData::Source::none:
+        return;
+    }
+}
+
+void BackdropSnapshot::keepMade(BackgroundRenderer *pictures) const
+{
+    if (!pictures)
+        return;
+    for (auto made = m_made.cbegin(); made != m_made.cend(); ++made)
+        pictures->keepGradient(made.key(), made.value());
+}
+
+} // namespace quillo
