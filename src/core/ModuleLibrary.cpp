@@ -13,13 +13,14 @@ void *ModuleLibrary::resolve(const char *fileName, const char *symbol, QString *
     void *library = dlopen(fileName, RTLD_NOW | RTLD_LOCAL);
     if (!library) {
         if (error)
-            *error = QStringLiteral("%1 could not be loaded: %2").arg(QString::fromUtf8(fileName),
-                                                                    QString::fromLocal8Bit(dlerror()));
+            *error = QStringLiteral("%1 could not be loaded: %2")
+                         .arg(QString::fromUtf8(fileName), QString::fromLocal8Bit(dlerror()));
         return nullptr;
     }
     void *address = dlsym(library, symbol);
     if (!address && error)
-        *error = QStringLiteral("%1 has no entry %2").arg(QString::fromUtf8(fileName), QString::fromUtf8(symbol));
+        *error =
+            QStringLiteral("%1 has no entry %2").arg(QString::fromUtf8(fileName), QString::fromUtf8(symbol));
     return address;
 }
 

@@ -36,12 +36,12 @@ bool isMatrix(ZXing::BarcodeFormat format)
 } // namespace
 
 QList<BarcodeReader::Observation> CodeFinder::find(const QImage &grey, const QRect &window,
-                                                  ZXing::BarcodeFormats formats)
+                                                   ZXing::BarcodeFormats formats)
 {
     const ZXing::ImageView view(grey.constScanLine(window.y()) + window.x(), window.width(), window.height(),
                                 ZXing::ImageFormat::Lum, int(grey.bytesPerLine()));
     const auto hints = ZXing::DecodeHints().setFormats(formats).setTryHarder(true);
-    QList<Observation> observations;
+    QList<BarcodeReader::Observation> observations;
     for (const ZXing::Result &result : ZXing::ReadBarcodes(view, hints)) {
         if (!result.isValid())
             continue;

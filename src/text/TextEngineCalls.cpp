@@ -9,6 +9,9 @@
 #include "text/TextEngineFunctions.h"
 #include "text/TextEngineModule.h"
 
+#include <QDir>
+#include <QDirIterator>
+
 #include <ZXing/BarcodeFormat.h>
 
 namespace quillo {
@@ -42,8 +45,25 @@ int TextEngine::release(const Options &options)
 
 QStringList TextEngine::installedLanguages()
 {
-    const TextEngineFunctions *module = TextEngineModule::functions();
-    return module ? module->installedLanguages() : QStringList();
+    // Read from the engine's data folder as the engine lists it (every .traineddata file, in subfolders too,
+    // by its path without the extension), so that the settings and the sweeps never load the engines'
+    // libraries just to ask. Read once, as the engine did.
+    static const QStringList installed = [] {
+        const QByteArray prefix = qgetenv("TESSDATA_PREFIX");
+        const QDir folder(prefix.isEmpty() ? QStringLiteral(QUILLO_TESSDATA_DIR)
+                                           : QString::fromLocal8Bit(prefix));
+        const QString suffix = QStringLiteral(".traineddata");
+        QStringList codes;
+        QDirIterator files(folder.path(), {QLatin1Char('*') + suffix}, QDir::Files | QDir::Readable,
+                           QDirIterator::Subdirectories);
+        while (files.hasNext()) {
+            const QString relative = folder.relativeFilePath(files.next());
+            codes << relative.left(relative.size() - suffix.size());
+        }
+        codes.sort();
+        return codes;
+    }();
+    return installed;
 }
 
 int TextEngine::parallelism()
@@ -59,7 +79,7 @@ QList<QRectF> FaceFinder::find(const QImage &grey)
 }
 
 QList<BarcodeReader::Observation> CodeFinder::find(const QImage &grey, const QRect &window,
-                                                  ZXing::BarcodeFormats formats)
+                                                   ZXing::BarcodeFormats formats)
 {
     const TextEngineFunctions *module = TextEngineModule::functions();
     return module ? module->findCodes(grey, window, formats) : QList<BarcodeReader::Observation>();

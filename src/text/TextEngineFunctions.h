@@ -22,7 +22,7 @@ struct TextEngineFunctions
     int (*idleEngines)(const TextEngine::Options &) = nullptr;
     int (*sweep)(qint64, qint64, const QList<TextEngine::Kept> &) = nullptr;
     int (*release)(const TextEngine::Options &) = nullptr;
-    QStringList (*installedLanguages)() = nullptr;
+    QStringList (*installedLanguages)() = nullptr; // the engine's own list, which the program's must equal
     int (*parallelism)() = nullptr;
     QList<QRectF> (*findFaces)(const QImage &grey) = nullptr;
     QList<BarcodeReader::Observation> (*findCodes)(const QImage &grey, const QRect &window,

@@ -22,7 +22,8 @@ const TextEngineFunctions *load()
     const TextEngineFunctions *functions = entry ? entry() : nullptr;
     if (functions && (functions->version != TextEngineFunctions::currentVersion ||
                       functions->size != int(sizeof(TextEngineFunctions)))) {
-        error = QStringLiteral("%1 is from another build").arg(QString::fromUtf8(TextEngineFunctions::fileName));
+        error =
+            QStringLiteral("%1 is from another build").arg(QString::fromUtf8(TextEngineFunctions::fileName));
         functions = nullptr;
     }
     if (!functions) {

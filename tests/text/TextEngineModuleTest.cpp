@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The text engines' libraries are mapped on first use only, and a missing module is an error, not a crash.
 // This program links none of the engines' libraries itself: what /proc/self/maps shows, the module brought.
+#include "text/TextEngineModule.h"
 #include "core/DefaultsStore.h"
 #include "core/ModuleLibrary.h"
 #include "core/TextPreferences.h"
@@ -9,7 +10,6 @@
 #include "text/SecretDetector.h"
 #include "text/TextEngineFunctions.h"
 #include "text/TextEngineKeeper.h"
-#include "text/TextEngineModule.h"
 #include "text/TextRecognizer.h"
 
 #include <QFile>
@@ -30,8 +30,8 @@ QStringList mappedEngineLibraries()
         return {QStringLiteral("unreadable /proc/self/maps")};
     const QString text = QString::fromLatin1(maps.readAll());
     QStringList found;
-    for (const char *prefix : {"/libtesseract.", "/liblept.", "/libopencv_objdetect.", "/libZXing.",
-                               "/libquillo_text_engines."}) {
+    for (const char *prefix :
+         {"/libtesseract.", "/liblept.", "/libopencv_objdetect.", "/libZXing.", "/libquillo_text_engines."}) {
         if (text.contains(QLatin1String(prefix)))
             found << QString::fromLatin1(prefix);
     }
@@ -75,6 +75,11 @@ TEST(TextEngineModuleTest, AnIdleAgentMapsNoEngineLibraryUntilTheFirstRead)
          {"/libtesseract.", "/liblept.", "/libopencv_objdetect.", "/libZXing.", "/libquillo_text_engines."})
         EXPECT_TRUE(mapped.contains(QString::fromLatin1(prefix))) << prefix << " not mapped after first use";
 
+    // The languages the program lists without the engine are the engine's own.
+    QStringList engineList = TextEngineModule::functions()->installedLanguages();
+    engineList.sort();
+    EXPECT_EQ(TextEngine::installedLanguages(), engineList);
+
     // Turning automatic redaction on now loads its engine at once, as at a start with it on.
     if (TextRecognizer::engineLanguages({}).isEmpty())
         return;
@@ -105,7 +110,8 @@ TEST(TextEngineModuleTest, AMissingModuleOrEntryIsAnErrorThatNamesIt)
         EXPECT_TRUE(error.contains(c.expected)) << error.toStdString();
     }
     QString error;
-    EXPECT_NE(ModuleLibrary::resolve(TextEngineFunctions::fileName, TextEngineFunctions::entry, &error), nullptr)
+    EXPECT_NE(ModuleLibrary::resolve(TextEngineFunctions::fileName, TextEngineFunctions::entry, &error),
+              nullptr)
         << error.toStdString();
 }
 
