@@ -41,10 +41,11 @@ QImage dialogText()
     font.setPixelSize(15);
     painter.setFont(font);
     painter.setPen(QColor(30, 30, 30));
-    const QStringList words{QStringLiteral("General"), QStringLiteral("Display"), QStringLiteral("Network"),
+    const QStringList words{QStringLiteral("General"),   QStringLiteral("Display"), QStringLiteral("Network"),
                             QStringLiteral("Shortcuts"), QStringLiteral("Capture"), QStringLiteral("Export")};
     for (int row = 0; row < 12; ++row)
-        painter.drawText(20, 30 + row * 30, words[row % words.size()] + u' ' + words[(row + 2) % words.size()]);
+        painter.drawText(20, 30 + row * 30,
+                         words[row % words.size()] + u' ' + words[(row + 2) % words.size()]);
     return image;
 }
 

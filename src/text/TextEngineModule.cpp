@@ -13,6 +13,9 @@ namespace quillo {
 namespace {
 
 std::atomic<bool> moduleLoaded{false};
+// Written once, before moduleFailed is set (release), read only after it is seen set (acquire).
+QString moduleError;
+std::atomic<bool> moduleFailed{false};
 
 const TextEngineFunctions *load()
 {
@@ -28,6 +31,8 @@ const TextEngineFunctions *load()
     }
     if (!functions) {
         qCWarning(lcText).noquote() << "Quillo cannot read text, faces or codes:" << error;
+        moduleError = error;
+        moduleFailed.store(true, std::memory_order_release);
         return nullptr;
     }
     moduleLoaded = true;
@@ -45,6 +50,11 @@ const TextEngineFunctions *TextEngineModule::functions()
 bool TextEngineModule::loaded()
 {
     return moduleLoaded;
+}
+
+QString TextEngineModule::loadError()
+{
+    return moduleFailed.load(std::memory_order_acquire) ? moduleError : QString();
 }
 
 } // namespace quillo

@@ -2,6 +2,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <QString>
+
 namespace quillo {
 
 struct TextEngineFunctions;
@@ -19,6 +21,9 @@ public:
     static const TextEngineFunctions *functions();
     // Whether the module is loaded, without loading it.
     static bool loaded();
+    // Why the module could not be loaded, for the user ("libquillo_text_engines.so could not be loaded:
+    // ..."); empty while it is loaded or was never asked for.
+    static QString loadError();
 };
 
 } // namespace quillo
