@@ -2,13 +2,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // A program whose run path holds no text engines' module, as an install that lost it: every reader answers
 // nothing, Capture Text says why, and nothing crashes.
-#include "text/TextFixtures.h"
 #include "support/FakeWindowSystem.h"
 #include "support/ManualScheduler.h"
 #include "text/BarcodeReader.h"
 #include "text/CaptureText.h"
 #include "text/SecretDetector.h"
 #include "text/TextEngineModule.h"
+#include "text/TextFixtures.h"
 #include "text/TextRecognizer.h"
 #include "ui/ScreenToast.h"
 
