@@ -62,6 +62,7 @@ bench: build
 	OMP_THREAD_LIMIT=1 $(BUILD_DIR)/bench/quillo_history_search_bench
 	QT_QPA_PLATFORM=offscreen OMP_THREAD_LIMIT=1 $(BUILD_DIR)/bench/quillo_redaction_bench
 	QT_QPA_PLATFORM=offscreen OMP_THREAD_LIMIT=1 taskset -c 0,1 $(BUILD_DIR)/bench/quillo_redaction_bench
+	QT_QPA_PLATFORM=offscreen OMP_THREAD_LIMIT=1 $(BUILD_DIR)/bench/quillo_text_first_use_bench
 	taskset -c 0,1 $(BUILD_DIR)/bench/quillo_history_export_bench
 	scripts/x-session.sh xvfb $(BUILD_DIR)/bench/quillo_ask_claude_bench
 	scripts/x-session.sh xvfb $(BUILD_DIR)/bench/quillo_capture_delivery_bench

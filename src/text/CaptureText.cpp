@@ -6,6 +6,7 @@
 #include "core/Logging.h"
 #include "core/TextPreferences.h"
 #include "text/LinkFinder.h"
+#include "text/TextEngineModule.h"
 #include "ui/HUDWindow.h"
 #include "ui/ScreenToast.h"
 
@@ -68,6 +69,11 @@ QFuture<void> CaptureText::captureText(const QImage &image)
 
 void CaptureText::copyText(const std::optional<TextRecognizer::Result> &result)
 {
+    if (!result && !TextEngineModule::loadError().isEmpty()) {
+        show(tr("Text recognition is unavailable"), TextEngineModule::loadError(),
+             QStringLiteral("text.viewfinder"), std::nullopt, {});
+        return;
+    }
     if (!result || result->text.trimmed().isEmpty()) {
         show(tr("No text found"), std::nullopt, QStringLiteral("text.viewfinder"), std::nullopt, {});
         return;

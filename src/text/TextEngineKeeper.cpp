@@ -5,6 +5,7 @@
 #include "core/FreedMemory.h"
 #include "core/TextPreferences.h"
 #include "text/SecretDetector.h"
+#include "text/TextEngineModule.h"
 #include "text/TextRecognizer.h"
 #include "ui/Scheduler.h"
 
@@ -31,13 +32,17 @@ void TextEngineKeeper::start()
     if (m_started)
         return;
     m_started = true;
-    const bool autoRedact = m_deps.prefs.autoRedact();
-    m_deps.workers.start([autoRedact] {
-        for (const TextEngine::Kept &set : keptSets(autoRedact)) {
-            if (!set.options.languages.isEmpty())
-                TextEngine::prepare(set.options, set.count);
-        }
-    });
+    // While automatic redaction is off nothing is loaded until the first reading is asked for (a Capture
+    // Text selection loads its engines while the user selects): an idle agent maps none of the engines'
+    // libraries. With it on, every capture is read for secrets.
+    if (m_deps.prefs.autoRedact()) {
+        m_deps.workers.start([] {
+            for (const TextEngine::Kept &set : keptSets(true)) {
+                if (!set.options.languages.isEmpty())
+                    TextEngine::prepare(set.options, set.count);
+            }
+        });
+    }
     scheduleSweep();
 }
 
@@ -63,7 +68,7 @@ void TextEngineKeeper::autoRedactChanged()
         return;
     }
     m_deps.workers.start([] {
-        if (TextEngine::release(SecretDetector::engineOptions()) > 0)
+        if (TextEngineModule::loaded() && TextEngine::release(SecretDetector::engineOptions()) > 0)
             FreedMemory::returnToSystem();
     });
 }
@@ -84,7 +89,9 @@ void TextEngineKeeper::sweep()
     // buffers, encodes and reads freed (measured: 20 MB after twenty 1080p captures), and the sweep is the
     // agent's one wake-up on a worker anyway.
     m_deps.workers.start([now, autoRedact] {
-        TextEngine::sweep(now, idleLimit, keptSets(autoRedact));
+        // The kept sets' languages are the engine's to say: not asked while no engine was ever loaded.
+        if (TextEngineModule::loaded())
+            TextEngine::sweep(now, idleLimit, keptSets(autoRedact));
         FreedMemory::returnToSystem();
     });
 }

@@ -15,8 +15,9 @@ namespace quillo {
 class Scheduler;
 class TextPreferences;
 
-// Which text engines the resident agent keeps loaded. One engine of the default languages from the start
-// (the first Capture Text reads at once; more engines load beside it on first use); one for secret
+// Which text engines the resident agent keeps loaded. None from the start while automatic redaction is off
+// (a Capture Text selection loads a page's engines while the user selects), then one engine of the default
+// languages after the first use; one for secret
 // detection only while automatic redaction is on (ended as soon as it is switched off); every other engine
 // ended after idleLimit unused. Each sweep gives the memory freed meanwhile back to the system. Loading and
 // ending run on the given worker pool, never on the main thread.
@@ -39,7 +40,7 @@ public:
 
     explicit TextEngineKeeper(Dependencies dependencies, QObject *parent = nullptr);
 
-    // Loads the engines kept from the start and begins sweeping.
+    // Loads the engines kept from the start (only with automatic redaction on) and begins sweeping.
     void start();
 
     // Loads as many engines of these languages as a page is read with (a read that starts before they are

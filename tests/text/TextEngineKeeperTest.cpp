@@ -65,7 +65,7 @@ TEST_F(TextEngineKeeperTest, SecretEnginesAreLoadedOnlyWhileAutomaticRedactionIs
 {
     keeper().start();
     advance(0);
-    EXPECT_EQ(TextEngine::idleEngines(m_reading), 1) << "one engine ready for the first Capture Text";
+    EXPECT_EQ(TextEngine::idleEngines(m_reading), 0) << "nothing loaded at start while redaction is off";
     EXPECT_EQ(TextEngine::idleEngines(m_secrets), 0) << "no second engine set while redaction is off";
 
     m_prefs.setAutoRedact(true);
@@ -78,7 +78,7 @@ TEST_F(TextEngineKeeperTest, SecretEnginesAreLoadedOnlyWhileAutomaticRedactionIs
     m_prefs.setAutoRedact(false);
     advance(0);
     EXPECT_EQ(TextEngine::idleEngines(m_secrets), 0) << "ended as soon as redaction is switched off";
-    EXPECT_EQ(TextEngine::idleEngines(m_reading), 1);
+    EXPECT_EQ(TextEngine::idleEngines(m_reading), 0);
 }
 
 TEST_F(TextEngineKeeperTest, SecretEnginesAreLoadedAtStartWhenAutomaticRedactionIsOn)

@@ -1,0 +1,97 @@
+// SPDX-FileCopyrightText: Quillo contributors
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "text/FaceFinder.h"
+
+#include "core/Logging.h"
+
+#include <QImage>
+#include <QMutex>
+#include <QString>
+
+#include <opencv2/imgproc.hpp>
+#include <opencv2/objdetect.hpp>
+
+#include <memory>
+#include <vector>
+
+namespace quillo {
+
+namespace {
+
+QString cascadeFile()
+{
+    return QStringLiteral(QUILLO_HAAR_CASCADE_DIR "/haarcascade_frontalface_default.xml");
+}
+
+using Cascade = std::unique_ptr<cv::CascadeClassifier>;
+
+// The face model takes longer to load (about 130 ms) than to search a 1080p capture, so one is kept
+// (about 1.5 MB) for the next capture. A model searches for one caller at a time; callers that find it
+// taken load one of their own, which is ended when given back beside the one kept.
+class FaceModels
+{
+public:
+    // Never destroyed, like the text engines: OpenCV's globals may be gone at static teardown.
+    static FaceModels &instance()
+    {
+        static auto *models = new FaceModels;
+        return *models;
+    }
+
+    Cascade take()
+    {
+        {
+            QMutexLocker lock(&m_mutex);
+            if (m_kept)
+                return std::move(m_kept);
+        }
+        auto cascade = std::make_unique<cv::CascadeClassifier>();
+        if (!cascade->load(cascadeFile().toStdString())) {
+            qCWarning(lcText) << "Quillo could not load the face model" << cascadeFile();
+            return nullptr;
+        }
+        return cascade;
+    }
+
+    void give(Cascade cascade)
+    {
+        QMutexLocker lock(&m_mutex);
+        if (!m_kept)
+            m_kept = std::move(cascade);
+    }
+
+private:
+    QMutex m_mutex;
+    Cascade m_kept;
+};
+
+} // namespace
+
+QList<QRectF> FaceFinder::find(const QImage &grey)
+{
+    if (grey.isNull())
+        return {};
+    FaceModels &models = FaceModels::instance();
+    Cascade cascade = models.take();
+    if (!cascade)
+        return {};
+    std::vector<cv::Rect> faces;
+    try {
+        const cv::Mat view(grey.height(), grey.width(), CV_8UC1, const_cast<uchar *>(grey.constBits()),
+                           size_t(grey.bytesPerLine()));
+        cv::Mat equalised;
+        cv::equalizeHist(view, equalised);
+        cascade->detectMultiScale(equalised, faces, 1.1, 5, 0, cv::Size(24, 24));
+    } catch (const cv::Exception &error) {
+        qCWarning(lcText) << "Quillo face detection failed:" << error.what();
+        return {};
+    }
+    models.give(std::move(cascade));
+    QList<QRectF> boxes;
+    for (const cv::Rect &face : faces)
+        boxes.append(QRectF(double(face.x) / grey.width(), double(face.y) / grey.height(),
+                            double(face.width) / grey.width(), double(face.height) / grey.height()));
+    return boxes;
+}
+
+} // namespace quillo
