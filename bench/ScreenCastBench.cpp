@@ -5,6 +5,7 @@
 // portal's handshake plus the first frame of a 1920x1080 display. The second needs a session with the tests'
 // shim: scripts/wl-session.sh --xdpw-preload build/bin/quillo-xdpw-memory-formats.so
 //   build/bench/quillo_screencast_bench
+#include "BenchMedian.h"
 #include "PeakMemory.h"
 #include "platform/wayland/PipeWireFrameStream.h"
 #include "platform/wayland/ScreenCastCrop.h"
@@ -27,6 +28,9 @@
 #include <atomic>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
+#include <map>
+#include <string>
 #include <vector>
 
 #include <unistd.h>
@@ -96,8 +100,24 @@ private:
     bool m_on = false;
 };
 
+std::chrono::nanoseconds monotonicNow()
+{
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return std::chrono::seconds(now.tv_sec) + std::chrono::nanoseconds(now.tv_nsec);
+}
+
+double msBetween(std::chrono::nanoseconds from, std::chrono::nanoseconds to)
+{
+    return double((to - from).count()) * 1e-6;
+}
+
 // From asking the portal to the first frame of the display's corner; with the recorder's set-up between the
-// portal's answer and the stream's start (setup_ms), which PipeWire's connection overlaps.
+// portal's answer and the stream's start (setup_ms), which PipeWire's connection overlaps. Medians, with
+// where the time went: the portal's answers against our work between them, PipeWire's negotiation, the
+// desktop's first frame (until its presentation stamp) and the way from there to our sink (the desktop
+// copying it into the shared buffer, the portal handing it to PipeWire, our cut and copy, which is also given
+// alone).
 void handshakeAndFirstFrame(benchmark::State &state)
 {
     if (qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")) {
@@ -112,17 +132,15 @@ void handshakeAndFirstFrame(benchmark::State &state)
     Blinker blinker;
     blinker.resize(40, 40);
     blinker.show();
-    double handshakeMs = 0;
-    double firstFrameMs = 0;
-    double afterStartMs = 0;
+    std::map<std::string, std::vector<double>> figures;
     const auto setUpMs = unsigned(state.range(0));
-    int runs = 0;
     for (auto _ : state) {
-        QElapsedTimer timer;
-        timer.start();
+        const std::chrono::nanoseconds openedAt = monotonicNow();
         std::unique_ptr<FrameStream> stream = backend.open(options);
+        auto *screenCast = dynamic_cast<ScreenCastFrameStream *>(stream.get());
         std::optional<FrameStream::Preparation> prepared;
-        std::atomic<bool> first{false};
+        std::atomic<qint64> stamp{0};
+        std::atomic<qint64> arrival{0};
         QEventLoop loop;
         stream->prepare([&](FrameStream::Preparation p) {
             prepared = p;
@@ -130,38 +148,52 @@ void handshakeAndFirstFrame(benchmark::State &state)
         });
         if (!prepared)
             loop.exec();
-        if (prepared->outcome != FrameStream::Preparation::Outcome::ready) {
+        if (prepared->outcome != FrameStream::Preparation::Outcome::ready || !screenCast) {
             state.SkipWithError(qPrintable(prepared->message));
             return;
         }
-        const qint64 preparedAt = timer.nsecsElapsed();
+        const std::chrono::nanoseconds preparedAt = monotonicNow();
         // The recorder's own set-up between the two (sound sources, the movie writer) keeps this thread busy.
         QThread::msleep(setUpMs);
-        const qint64 startAt = timer.nsecsElapsed();
-        stream->start([&](StreamFrame) { first = true; });
+        const std::chrono::nanoseconds startAt = monotonicNow();
+        stream->start([&](StreamFrame frame) {
+            if (arrival.load() != 0)
+                return;
+            stamp = frame.hostTime.count();
+            arrival = monotonicNow().count();
+        });
         QTimer blinking;
         QObject::connect(&blinking, &QTimer::timeout, &blinker, &Blinker::blink);
         blinker.blink();
         blinking.start(16);
-        while (!first.load() && timer.elapsed() < 10000)
+        QElapsedTimer waited;
+        waited.start();
+        while (arrival.load() == 0 && waited.elapsed() < 10000)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
-        const double seconds = double(timer.nsecsElapsed()) * 1e-9;
+        const double copyMs = double(screenCast->handlingTime().count()) * 1e-6;
         stream->stop();
-        if (!first.load()) {
+        if (arrival.load() == 0) {
             state.SkipWithError("no frame within 10 s");
             return;
         }
-        state.SetIterationTime(seconds);
-        handshakeMs += double(preparedAt) * 1e-6;
-        firstFrameMs += seconds * 1e3 - double(preparedAt) * 1e-6;
-        afterStartMs += seconds * 1e3 - double(startAt) * 1e-6;
-        ++runs;
+        const std::chrono::nanoseconds firstAt(arrival.load());
+        const std::chrono::nanoseconds frameAt(stamp.load());
+        const std::chrono::nanoseconds streamingAt = screenCast->streamingSince();
+        const double portalMs = double(screenCast->portalWaited().count()) * 1e-6;
+        state.SetIterationTime(msBetween(openedAt, firstAt) * 1e-3);
+        figures["handshake_ms"].push_back(msBetween(openedAt, preparedAt));
+        figures["portal_ms"].push_back(portalMs);
+        figures["ours_in_handshake_ms"].push_back(msBetween(openedAt, preparedAt) - portalMs);
+        figures["first_frame_ms"].push_back(msBetween(preparedAt, firstAt));
+        figures["after_start_ms"].push_back(msBetween(startAt, firstAt));
+        figures["to_streaming_ms"].push_back(msBetween(preparedAt, streamingAt));
+        figures["desktop_frame_ms"].push_back(msBetween(std::max(streamingAt, startAt), frameAt));
+        figures["frame_to_sink_ms"].push_back(msBetween(frameAt, firstAt));
+        figures["our_copy_ms"].push_back(copyMs);
+        figures["total_ms"].push_back(msBetween(openedAt, firstAt));
     }
-    // The portal's part and PipeWire's part (connection, negotiation and the desktop's first frame).
-    state.counters["handshake_ms"] = handshakeMs / std::max(runs, 1);
-    state.counters["first_frame_ms"] = firstFrameMs / std::max(runs, 1);
-    // From start() to the first frame: what the user waits for once the recorder is set up.
-    state.counters["after_start_ms"] = afterStartMs / std::max(runs, 1);
+    for (const auto &[name, values] : figures)
+        state.counters[name] = median(values);
 }
 
 BENCHMARK(handshakeAndFirstFrame)
@@ -170,7 +202,7 @@ BENCHMARK(handshakeAndFirstFrame)
     ->Arg(0)
     ->Arg(60)
     ->UseManualTime()
-    ->Iterations(5)
+    ->Iterations(9)
     ->Unit(benchmark::kMillisecond);
 
 // 600 frames of a display that changes all the time, each frame released at once (a consumer that keeps up):

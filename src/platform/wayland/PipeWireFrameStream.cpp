@@ -9,8 +9,10 @@
 #include <spa/param/video/format-utils.h>
 #include <spa/pod/builder.h>
 
+#include <cstdint>
 #include <ctime>
 #include <mutex>
+#include <sys/mman.h>
 #include <unistd.h>
 
 namespace quillo {
@@ -42,6 +44,68 @@ std::optional<ScreenCastCrop::Order> orderOf(spa_video_format format)
     default:
         return std::nullopt;
     }
+}
+
+struct FrameMemory
+{
+    void *address;
+    size_t length;
+};
+
+// A frame in memory of its own, aligned to and advised for the kernel's transparent huge pages: the first
+// write to fresh memory costs a page fault a page, and 4 KiB pages made the first copy of a recording (2,025
+// faults at 1920x1080) take 25 to 50 ms more in a virtual machine, huge pages about 1 ms. Null without
+// memory.
+QImage makeFrame(QSize size)
+{
+    constexpr size_t huge = size_t(2) << 20;
+    const qsizetype bytesPerLine = qsizetype(size.width()) * 4;
+    const size_t bytes = size_t(bytesPerLine) * size_t(size.height());
+    if (bytes == 0)
+        return {};
+    const size_t length = (bytes + huge - 1) / huge * huge;
+    void *raw = mmap(nullptr, length + huge, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (raw == MAP_FAILED)
+        return {};
+    // Only the aligned part stays mapped.
+    const uintptr_t start = (uintptr_t(raw) + huge - 1) & ~uintptr_t(huge - 1);
+    const size_t head = start - uintptr_t(raw);
+    if (head > 0)
+        munmap(raw, head);
+    munmap(reinterpret_cast<void *>(start + length), huge - head);
+    auto *memory = new FrameMemory{reinterpret_cast<void *>(start), length};
+    // Advice only: without huge pages the frame works the same.
+    madvise(memory->address, length, MADV_HUGEPAGE);
+    QImage frame(
+        static_cast<uchar *>(memory->address), size.width(), size.height(), bytesPerLine,
+        QImage::Format_RGB32,
+        [](void *info) {
+            auto *unmapped = static_cast<FrameMemory *>(info);
+            munmap(unmapped->address, unmapped->length);
+            delete unmapped;
+        },
+        memory);
+    if (frame.isNull()) {
+        munmap(memory->address, length);
+        delete memory;
+    }
+    return frame;
+}
+
+// Frames of the pool; the first touched of them have their memory paged in, so that the first copy takes no
+// fault at all. Empty without memory.
+QList<QImage> makePool(QSize frameSize, int touched)
+{
+    QList<QImage> pool;
+    for (int i = 0; i < PipeWireFrameStream::poolSize; ++i) {
+        QImage frame = makeFrame(frameSize);
+        if (frame.isNull())
+            return {};
+        if (i < touched)
+            frame.fill(0);
+        pool.append(std::move(frame));
+    }
+    return pool;
 }
 
 } // namespace
@@ -76,37 +140,65 @@ void PipeWireFrameStream::setRemote(int fd, quint32 node)
 
 void PipeWireFrameStream::warmUp()
 {
-    if (m_loop)
+    if (m_warmUpStarted)
         return;
-    initPipeWire();
-    m_loop = pw_thread_loop_new("quillo-screencast", nullptr);
-    if (!m_loop)
-        return;
-    if (pw_thread_loop_start(m_loop) < 0) {
-        pw_thread_loop_destroy(m_loop);
-        m_loop = nullptr;
-        return;
-    }
-    // Queued, not waited for: the loop's thread makes the context while the caller goes on.
-    const int queued = pw_loop_invoke(
-        pw_thread_loop_get_loop(m_loop),
-        [](spa_loop *, bool, uint32_t, const void *, size_t, void *data) {
-            static_cast<PipeWireFrameStream *>(data)->makeContext();
-            return 0;
-        },
-        0, nullptr, 0, false, this);
-    if (queued < 0) {
-        pw_thread_loop_lock(m_loop);
-        makeContext();
-        pw_thread_loop_unlock(m_loop);
-    }
+    m_warmUpStarted = true;
+    m_warmingUp = std::thread([this] { warmUpOffThread(); });
 }
 
-void PipeWireFrameStream::makeContext()
+void PipeWireFrameStream::warmUpOffThread()
 {
-    m_context = pw_context_new(pw_thread_loop_get_loop(m_loop), nullptr, 0);
-    m_contextTried = true;
-    pw_thread_loop_signal(m_loop, false);
+    initPipeWire();
+    pw_thread_loop *loop = pw_thread_loop_new("quillo-screencast", nullptr);
+    // The loop runs no thread yet: nothing else touches it until it is handed over.
+    pw_context *context = loop ? pw_context_new(pw_thread_loop_get_loop(loop), nullptr, 0) : nullptr;
+    if (loop && (!context || pw_thread_loop_start(loop) < 0)) {
+        if (context)
+            pw_context_destroy(context);
+        context = nullptr;
+        pw_thread_loop_destroy(loop);
+        loop = nullptr;
+    }
+    {
+        const std::lock_guard lock(m_warmMutex);
+        m_loop = loop;
+        m_context = context;
+        m_loopMade = true;
+    }
+    m_warmChanged.notify_all();
+    if (!loop)
+        return;
+    // The desktop's buffers normally have the display's size: the frame for the first buffer is paged in
+    // here, while the portal answers.
+    const std::optional<QRect> crop = ScreenCastCrop::region(m_region, m_displayPixels, m_displayPixels);
+    if (!crop)
+        return;
+    QList<QImage> pool = makePool(crop->size(), 1);
+    const std::lock_guard lock(m_warmMutex);
+    m_warmPool = std::move(pool);
+}
+
+void PipeWireFrameStream::waitForLoop()
+{
+    std::unique_lock lock(m_warmMutex);
+    m_warmChanged.wait(lock, [this] { return m_loopMade; });
+}
+
+void PipeWireFrameStream::finishWarmUp()
+{
+    if (m_warmingUp.joinable())
+        m_warmingUp.join();
+}
+
+void PipeWireFrameStream::adoptWarmPool(QSize frameSize)
+{
+    QList<QImage> warm;
+    {
+        const std::lock_guard lock(m_warmMutex);
+        warm.swap(m_warmPool);
+    }
+    if (!warm.isEmpty() && warm.front().size() == frameSize)
+        m_pool = std::move(warm);
 }
 
 PipeWireFrameStream::~PipeWireFrameStream()
@@ -184,16 +276,10 @@ QString PipeWireFrameStream::connectToNode()
     m_hooks->streamEvents.process = [](void *data) { static_cast<PipeWireFrameStream *>(data)->onProcess(); };
 
     warmUp();
+    waitForLoop();
     if (!m_loop)
         return tr("Could not start the screen stream.");
     pw_thread_loop_lock(m_loop);
-    while (!m_contextTried)
-        pw_thread_loop_wait(m_loop);
-    if (!m_context) {
-        pw_thread_loop_unlock(m_loop);
-        stop();
-        return tr("Could not start the screen stream.");
-    }
     // The core owns the descriptor from here on, also when connecting fails.
     m_core = pw_context_connect_fd(m_context, std::exchange(m_fd, -1), nullptr, 0);
     QString problem;
@@ -245,6 +331,10 @@ QString PipeWireFrameStream::connectToNode()
 void PipeWireFrameStream::stop()
 {
     m_stopping = true;
+    finishWarmUp();
+    m_warmUpStarted = false;
+    m_loopMade = false;
+    m_warmPool.clear();
     if (!m_loop)
         return;
     pw_thread_loop_lock(m_loop);
@@ -257,15 +347,11 @@ void PipeWireFrameStream::stop()
         pw_core_disconnect(m_core);
         m_core = nullptr;
     }
-    // A context still being made is finished first, so that it is not made after it was destroyed.
-    while (!m_contextTried)
-        pw_thread_loop_wait(m_loop);
     pw_thread_loop_unlock(m_loop);
     pw_thread_loop_stop(m_loop);
     if (m_context)
         pw_context_destroy(m_context);
     m_context = nullptr;
-    m_contextTried = false;
     pw_thread_loop_destroy(m_loop);
     m_loop = nullptr;
     m_pool.clear();
@@ -285,6 +371,8 @@ void PipeWireFrameStream::fail(const QString &message)
 void PipeWireFrameStream::onState(int old, int state, const char *error)
 {
     if (state == PW_STREAM_STATE_STREAMING) {
+        if (!m_streaming)
+            m_streamingSinceNs = monotonicNow().count();
         m_streaming = true;
         return;
     }
@@ -324,15 +412,14 @@ void PipeWireFrameStream::onFormat(const spa_pod *param)
     }
     m_bufferSize = size;
     m_order = *order;
-    if (!m_crop || m_crop->size() != crop->size()) {
-        m_pool.clear();
-        for (int i = 0; i < poolSize; ++i) {
-            QImage frame(crop->size(), QImage::Format_RGB32);
-            if (frame.isNull()) {
-                fail(tr("Not enough memory to record the screen."));
-                return;
-            }
-            m_pool.append(std::move(frame));
+    // The warm-up's frames fit unless the buffers are not the display's size.
+    if (m_delivered.load() == 0)
+        adoptWarmPool(crop->size());
+    if (m_pool.isEmpty() || m_pool.front().size() != crop->size()) {
+        m_pool = makePool(crop->size(), 0);
+        if (m_pool.isEmpty()) {
+            fail(tr("Not enough memory to record the screen."));
+            return;
         }
     }
     m_crop = crop;
@@ -385,6 +472,9 @@ void PipeWireFrameStream::onProcess()
         pw_stream_queue_buffer(m_stream, newest);
         return;
     }
+    // The warm-up's frames may have become ready after the format came.
+    if (m_delivered.load() == 0)
+        adoptWarmPool(m_crop->size());
     QImage *frame = freeFrame();
     if (!frame) {
         ++m_dropped;

@@ -9,7 +9,10 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <optional>
+#include <thread>
 
 struct pw_thread_loop;
 struct pw_context;
@@ -39,8 +42,10 @@ public:
     PipeWireFrameStream(int fd, quint32 node, QRect regionPixels, QSize displayPixels, Options options);
     ~PipeWireFrameStream() override;
 
-    // Starts PipeWire's thread and makes its context there (loading its configuration and modules takes tens
-    // of milliseconds), so that this overlaps the portal's handshake. start() does it when not done yet.
+    // Makes PipeWire's loop and context (loading its configuration and modules takes tens of milliseconds)
+    // and the first pooled frames, their memory touched (fresh pages cost a fault each on the first copy), on
+    // a thread of its own, so that this overlaps the portal's handshake; returns at once. start() does it
+    // when not done yet.
     void warmUp();
     // The remote and node to stream from, once the portal named them; fd is owned from here on.
     void setRemote(int fd, quint32 node);
@@ -56,6 +61,11 @@ public:
     // The time spent in the stream's own work on the delivered frames (taking the buffer, the cut and copy,
     // giving the buffer back), the sink's time not included.
     std::chrono::nanoseconds handlingTime() const { return std::chrono::nanoseconds(m_handlingNs.load()); }
+    // When (CLOCK_MONOTONIC) the stream first reached the streaming state, 0 before.
+    std::chrono::nanoseconds streamingSince() const
+    {
+        return std::chrono::nanoseconds(m_streamingSinceNs.load());
+    }
 
     // The stamp of a buffer: its presentation time when the source gave a plausible one (within a minute of
     // the arrival, on the same clock), else the arrival.
@@ -70,7 +80,14 @@ private:
     void onState(int old, int state, const char *error);
     void fail(const QString &message);
     QImage *freeFrame();
-    void makeContext();
+    // On the warm-up thread: the loop and context, the loop's own thread started, then the first frames.
+    void warmUpOffThread();
+    // Until the loop and context are made (or failed); they are then visible to the caller.
+    void waitForLoop();
+    // Until the warm-up thread ended.
+    void finishWarmUp();
+    // On the loop's thread while no frame is held downstream: the warm-up's frames when ready and fitting.
+    void adoptWarmPool(QSize frameSize);
 
     int m_fd;
     quint32 m_node;
@@ -83,8 +100,13 @@ private:
     pw_core *m_core = nullptr;
     pw_stream *m_stream = nullptr;
     std::unique_ptr<Hooks> m_hooks;
-    // Set on the loop's thread once the context was tried, under the loop's lock.
-    bool m_contextTried = false;
+    // The warm-up: its thread, started once, and what it hands over under the mutex.
+    std::thread m_warmingUp;
+    bool m_warmUpStarted = false;
+    std::mutex m_warmMutex;
+    std::condition_variable m_warmChanged;
+    bool m_loopMade = false;
+    QList<QImage> m_warmPool;
     // Set on the loop's thread while it holds the loop's lock.
     std::optional<QSize> m_bufferSize;
     std::optional<QRect> m_crop;
@@ -100,6 +122,7 @@ private:
     std::atomic<quint64> m_dropped{0};
     std::atomic<quint64> m_delivered{0};
     std::atomic<qint64> m_handlingNs{0};
+    std::atomic<qint64> m_streamingSinceNs{0};
 };
 
 } // namespace quillo

@@ -28,6 +28,18 @@ public:
     QString start(Sink sink) override;
     void stop() override;
     quint64 droppedFrames() const override { return m_frames ? m_frames->droppedFrames() : 0; }
+    // How long prepare() waited for the portal's answers.
+    std::chrono::nanoseconds portalWaited() const { return m_portal.waited(); }
+    // The stream's own work on the frames delivered so far (see PipeWireFrameStream::handlingTime).
+    std::chrono::nanoseconds handlingTime() const
+    {
+        return m_frames ? m_frames->handlingTime() : std::chrono::nanoseconds(0);
+    }
+    // When the PipeWire stream began streaming (CLOCK_MONOTONIC), 0 before.
+    std::chrono::nanoseconds streamingSince() const
+    {
+        return m_frames ? m_frames->streamingSince() : std::chrono::nanoseconds(0);
+    }
 
 private:
     ScreenCastPortal m_portal;

@@ -80,6 +80,20 @@ std::optional<PortalProperties> portalProperties(QDBusConnection &bus)
     return asked;
 }
 
+// The bus's answer when nothing serves the portal's interface.
+bool noPortalError(const QDBusError &error)
+{
+    switch (error.type()) {
+    case QDBusError::ServiceUnknown:
+    case QDBusError::UnknownObject:
+    case QDBusError::UnknownInterface:
+    case QDBusError::UnknownMethod:
+        return true;
+    default:
+        return false;
+    }
+}
+
 QString handleOf(const QVariant &value)
 {
     if (value.userType() == qMetaTypeId<QDBusObjectPath>())
@@ -127,10 +141,14 @@ void ScreenCastPortal::start(const Request &request, Done done)
 {
     m_request = request;
     m_done = std::move(done);
-    if (!available()) {
-        fail(tr("This session offers no screen recording portal (org.freedesktop.portal.ScreenCast)."));
+    m_waited = {};
+    if (!m_bus.isConnected() || (m_version && *m_version == 0)) {
+        fail(noPortal());
         return;
     }
+    // SelectSources needs them; CreateSession does not, so both are asked at once.
+    if (!m_version)
+        askProperties();
     QVariantMap options;
     options.insert(QStringLiteral("session_handle_token"),
                    QStringLiteral("quillo_session%1").arg(QRandomGenerator::global()->generate()));
@@ -153,6 +171,7 @@ void ScreenCastPortal::call(Step step, const QString &method, const QList<QVaria
     const auto timeout = step == Step::start ? m_startTimeout : m_stepTimeout;
     m_timer.start(timeout);
     const QString asked = m_path;
+    this->asked();
     auto *watcher = new QDBusPendingCallWatcher(m_bus.asyncCall(message, int(timeout.count())), this);
     connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, watcher, asked] {
         watcher->deleteLater();
@@ -160,7 +179,9 @@ void ScreenCastPortal::call(Step step, const QString &method, const QList<QVaria
             return; // answered or given up meanwhile
         const QDBusPendingReply<QDBusObjectPath> reply = *watcher;
         if (reply.isError()) {
-            fail(tr("The desktop could not share the screen: %1").arg(reply.error().message()));
+            fail(noPortalError(reply.error())
+                     ? noPortal()
+                     : tr("The desktop could not share the screen: %1").arg(reply.error().message()));
             return;
         }
         // Portals before version 0.9 of the protocol choose the handle themselves.
@@ -171,27 +192,37 @@ void ScreenCastPortal::call(Step step, const QString &method, const QList<QVaria
 
 void ScreenCastPortal::listen(const QString &path)
 {
-    stopListening();
     m_path = path;
-    m_bus.connect(service, m_path, requestInterface, QStringLiteral("Response"), this,
+    if (m_listened == path)
+        return;
+    // The new subscription first: while one to the portal stays, Qt keeps following its owner instead of
+    // asking the bus for it again (a blocking round trip a step).
+    m_bus.connect(service, path, requestInterface, QStringLiteral("Response"), this,
                   SLOT(onResponse(uint, QVariantMap)));
+    if (!m_listened.isEmpty())
+        m_bus.disconnect(service, m_listened, requestInterface, QStringLiteral("Response"), this,
+                         SLOT(onResponse(uint, QVariantMap)));
+    m_listened = path;
 }
 
 void ScreenCastPortal::stopListening()
 {
-    if (m_path.isEmpty())
-        return;
-    m_bus.disconnect(service, m_path, requestInterface, QStringLiteral("Response"), this,
-                     SLOT(onResponse(uint, QVariantMap)));
     m_path.clear();
+    if (m_listened.isEmpty())
+        return;
+    m_bus.disconnect(service, m_listened, requestInterface, QStringLiteral("Response"), this,
+                     SLOT(onResponse(uint, QVariantMap)));
+    m_listened.clear();
 }
 
 void ScreenCastPortal::onResponse(uint response, const QVariantMap &results)
 {
     if (m_path.isEmpty() || (calledFromDBus() && message().path() != m_path))
         return;
-    stopListening();
+    // Answered; the subscription stays until the next step's replaces it.
+    m_path.clear();
     m_timer.stop();
+    answered();
     if (response == 1) {
         finish(Answer{Answer::Outcome::cancelled, {}, -1, 0, {}});
         return;
@@ -212,19 +243,14 @@ void ScreenCastPortal::advance(const QVariantMap &results)
             fail(tr("The desktop opened no recording session."));
             return;
         }
-        QVariantMap options;
-        options.insert(QStringLiteral("types"), monitorSource);
-        options.insert(QStringLiteral("multiple"), false);
-        const uint wanted = m_request.cursor ? cursorEmbedded : cursorHidden;
-        if (m_cursorModes & wanted)
-            options.insert(QStringLiteral("cursor_mode"), wanted);
-        if (m_version.value_or(0) >= 4) {
-            options.insert(QStringLiteral("persist_mode"), persistUntilRevoked);
-            if (!m_request.restoreToken.isEmpty())
-                options.insert(QStringLiteral("restore_token"), m_request.restoreToken);
+        if (!m_version) {
+            // The properties' answer goes on.
+            m_step = Step::awaitProperties;
+            m_timer.start(m_stepTimeout);
+            asked();
+            return;
         }
-        call(Step::selectSources, QStringLiteral("SelectSources"),
-             {QVariant::fromValue(QDBusObjectPath(m_session))}, options);
+        selectSources();
         return;
     }
     case Step::selectSources:
@@ -249,6 +275,44 @@ void ScreenCastPortal::advance(const QVariantMap &results)
     }
 }
 
+void ScreenCastPortal::selectSources()
+{
+    QVariantMap options;
+    options.insert(QStringLiteral("types"), monitorSource);
+    options.insert(QStringLiteral("multiple"), false);
+    const uint wanted = m_request.cursor ? cursorEmbedded : cursorHidden;
+    if (m_cursorModes & wanted)
+        options.insert(QStringLiteral("cursor_mode"), wanted);
+    if (m_version.value_or(0) >= 4) {
+        options.insert(QStringLiteral("persist_mode"), persistUntilRevoked);
+        if (!m_request.restoreToken.isEmpty())
+            options.insert(QStringLiteral("restore_token"), m_request.restoreToken);
+    }
+    call(Step::selectSources, QStringLiteral("SelectSources"),
+         {QVariant::fromValue(QDBusObjectPath(m_session))}, options);
+}
+
+void ScreenCastPortal::askProperties()
+{
+    QDBusMessage get = QDBusMessage::createMethodCall(
+        service, objectPath, QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("GetAll"));
+    get << screenCastInterface;
+    auto *watcher = new QDBusPendingCallWatcher(m_bus.asyncCall(get, int(m_stepTimeout.count())), this);
+    connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, watcher] {
+        watcher->deleteLater();
+        const QDBusPendingReply<QVariantMap> reply = *watcher;
+        // Without an answer: no cursor choice and no kept permission, as with a portal of the first version.
+        const QVariantMap all = reply.isError() ? QVariantMap() : reply.value();
+        m_version = all.value(QStringLiteral("version")).toUInt();
+        m_cursorModes = all.value(QStringLiteral("AvailableCursorModes")).toUInt();
+        if (m_step == Step::awaitProperties) {
+            m_timer.stop();
+            answered();
+            selectSources();
+        }
+    });
+}
+
 void ScreenCastPortal::openRemote()
 {
     m_step = Step::openRemote;
@@ -256,12 +320,14 @@ void ScreenCastPortal::openRemote()
                                                           QStringLiteral("OpenPipeWireRemote"));
     message << QVariant::fromValue(QDBusObjectPath(m_session)) << QVariantMap();
     m_timer.start(m_stepTimeout);
+    asked();
     auto *watcher = new QDBusPendingCallWatcher(m_bus.asyncCall(message, int(m_stepTimeout.count())), this);
     connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, watcher] {
         watcher->deleteLater();
         if (m_step != Step::openRemote)
             return;
         m_timer.stop();
+        answered();
         const QDBusPendingReply<QDBusUnixFileDescriptor> reply = *watcher;
         if (reply.isError() || !reply.value().isValid()) {
             fail(tr("The desktop gave no screen stream."));
@@ -275,6 +341,11 @@ void ScreenCastPortal::openRemote()
         }
         finish(Answer{Answer::Outcome::ready, {}, fd, m_node, m_restoreToken});
     });
+}
+
+QString ScreenCastPortal::noPortal()
+{
+    return tr("This session offers no screen recording portal (org.freedesktop.portal.ScreenCast).");
 }
 
 void ScreenCastPortal::fail(const QString &message)
@@ -293,6 +364,16 @@ void ScreenCastPortal::finish(Answer answer)
         done(std::move(answer));
     else if (answer.fd >= 0)
         ::close(answer.fd);
+}
+
+void ScreenCastPortal::asked()
+{
+    m_askedAt = std::chrono::steady_clock::now();
+}
+
+void ScreenCastPortal::answered()
+{
+    m_waited += std::chrono::steady_clock::now() - m_askedAt;
 }
 
 void ScreenCastPortal::closeSession()

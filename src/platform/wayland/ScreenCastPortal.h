@@ -50,25 +50,33 @@ public:
                               QObject *parent = nullptr);
     ~ScreenCastPortal() override;
 
-    // Whether the bus offers the ScreenCast interface; asked once, then kept.
+    // Whether the bus offers the ScreenCast interface; asked once, then kept. start() does not wait for it:
+    // the interface's properties are asked beside the first call.
     bool available();
     // Runs the handshake; done is called once, on the main thread, never after this object is gone.
     void start(const Request &request, Done done);
+    // How long the handshake waited for the portal's answers; the rest of it was this side's work.
+    std::chrono::nanoseconds waited() const { return m_waited; }
 
 private slots:
     void onResponse(uint response, const QVariantMap &results);
 
 private:
-    enum class Step { idle, createSession, selectSources, start, openRemote, done };
+    enum class Step { idle, createSession, awaitProperties, selectSources, start, openRemote, done };
 
     void call(Step step, const QString &method, const QList<QVariant> &arguments, QVariantMap options);
     void listen(const QString &path);
     void stopListening();
     void advance(const QVariantMap &results);
+    void askProperties();
+    void selectSources();
     void openRemote();
     void finish(Answer answer);
     void fail(const QString &message);
+    static QString noPortal();
     void closeSession();
+    void asked();
+    void answered();
 
     QDBusConnection m_bus;
     std::chrono::milliseconds m_stepTimeout;
@@ -79,11 +87,14 @@ private:
     Request m_request;
     Done m_done;
     Step m_step = Step::idle;
-    QString m_path; // the request awaiting its Response
+    QString m_path;     // the request awaiting its Response
+    QString m_listened; // the request path whose Response is subscribed to
     QString m_session;
     QString m_restoreToken;
     quint32 m_node = 0;
     quint64 m_serial = 0;
+    std::chrono::steady_clock::time_point m_askedAt;
+    std::chrono::nanoseconds m_waited{0};
 };
 
 } // namespace quillo

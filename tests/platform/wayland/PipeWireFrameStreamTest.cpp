@@ -124,3 +124,49 @@ TEST(PipeWireFrameStreamTest, WarmedUpStreamsEndWithoutStarting)
     stream.warmUp();
     EXPECT_EQ(stream.start([](StreamFrame) {}), "The desktop gave no screen stream.");
 }
+
+// Frames the recorder still holds when the stream ends stay whole (the pool's memory is the stream's own
+// mapping, given back only with the last holder), each held frame is a frame of its own (never reused while
+// held), and with every pooled frame held the next buffers are dropped and counted, not copied over them.
+TEST(PipeWireFrameStreamTest, HeldFramesOutliveTheStreamAndAreNeverReused)
+{
+    PipeWireTestSource source(display, 60);
+    ASSERT_EQ(source.start(), QString());
+    ASSERT_TRUE(test::waitUntil([&] { return source.node() != 0; }));
+    const int fd = connectToPipeWire();
+    ASSERT_GE(fd, 0);
+
+    std::mutex mutex;
+    std::vector<QImage> held;
+    {
+        FrameStream::Options options;
+        options.pixels = QRect(QPoint(3, 5), QSize(401, 233));
+        PipeWireFrameStream stream(options.pixels, display, options);
+        stream.warmUp();
+        stream.setRemote(fd, source.node());
+        ASSERT_EQ(stream.start([&](StreamFrame frame) {
+            const std::lock_guard lock(mutex);
+            held.push_back(frame.image);
+        }),
+                  QString());
+        ASSERT_TRUE(test::waitUntil([&] { return stream.droppedFrames() >= 3; }, 10000));
+        stream.stop();
+        EXPECT_EQ(stream.deliveredFrames(), quint64(PipeWireFrameStream::poolSize));
+    }
+    const std::lock_guard lock(mutex);
+    ASSERT_EQ(held.size(), size_t(PipeWireFrameStream::poolSize));
+    for (size_t i = 0; i < held.size(); ++i) {
+        SCOPED_TRACE(i);
+        ASSERT_EQ(held[i].size(), QSize(401, 233));
+        for (size_t j = 0; j < i; ++j)
+            EXPECT_NE(held[i].constBits(), held[j].constBits());
+        int wrong = 0;
+        for (int y = 0; y < held[i].height(); y += 3) {
+            for (int x = 0; x < held[i].width(); x += 4) {
+                const QRgb p = held[i].pixel(x, y);
+                wrong += qAlpha(p) == 255 && qRed(p) == qGreen(p) && qGreen(p) == qBlue(p) ? 0 : 1;
+            }
+        }
+        EXPECT_EQ(wrong, 0);
+    }
+}
