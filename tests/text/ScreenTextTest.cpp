@@ -164,6 +164,43 @@ TEST(ScreenText, TerminalSecretsAreFoundAndNoInkOfThemSurvives)
     }
 }
 
+// A terminal sets its lines at the font's own height, with no gap beyond it: the mosaic over an address
+// must not reach the prompt line under it, nor the command above it.
+TEST(ScreenText, TheMosaicOfAnAddressKeepsToItsOwnTerminalLine)
+{
+    const QStringList codes = TextRecognizer::engineLanguages({});
+    ASSERT_FALSE(codes.isEmpty());
+    const QStringList lines{QStringLiteral("$ git config user.email"), QStringLiteral("ops.team@example.com"),
+                            QStringLiteral("user@host:~/app$ ls -la")};
+    for (const int pixelSize : {12, 13, 14}) {
+        SCOPED_TRACE(pixelSize);
+        QFont font(mono);
+        font.setPixelSize(pixelSize);
+        const QFontMetrics metrics(font);
+        const int first = 12 + metrics.ascent();
+        QList<test::PlacedText> pieces;
+        for (qsizetype i = 0; i < lines.size(); ++i)
+            pieces.append({lines[i], {terminalLeft, first + int(i) * metrics.height()}});
+        const QImage page = test::renderText(QSize(480, 24 + int(lines.size()) * metrics.height()), pieces,
+                                             mono, pixelSize, QColor(220, 220, 220), QColor(30, 30, 30));
+        const auto lineRect = [&](qsizetype i) {
+            return QRect(terminalLeft, first + int(i) * metrics.height() - metrics.ascent(),
+                         metrics.horizontalAdvance(lines[i]), metrics.height());
+        };
+        const std::optional<QList<TextObservation>> read =
+            TextEngine::read(page, SecretDetector::engineOptions());
+        ASSERT_TRUE(read);
+        const QList<SecretDetector::Match> found =
+            SecretDetector::matchLines(*read, SecretDetector::Categories::fromInt(43));
+        ASSERT_EQ(found.size(), 1) << textsOf(*read).join(u'|').toStdString();
+        const std::optional<QImage> redacted = Redaction::pixelateMatches(found, page);
+        ASSERT_TRUE(redacted);
+        EXPECT_EQ(inkLeft(page, *redacted, lineRect(1)), 0);
+        EXPECT_EQ(changedInk(page, *redacted, lineRect(0)), 0) << "the command above";
+        EXPECT_EQ(changedInk(page, *redacted, lineRect(2)), 0) << "the prompt below";
+    }
+}
+
 // A full screen that is mostly empty desktop, with the small dark terminal placed on it: the band count a
 // machine's cores give must not change what is read.
 TEST(ScreenText, ASmallTerminalOnAnEmptyDesktopReadsTheSameInAnyNumberOfBands)
