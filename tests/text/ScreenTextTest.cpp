@@ -91,16 +91,6 @@ QRect visibleRect(int pixelSize, qsizetype i)
                  metrics.height());
 }
 
-int inkOf(const QImage &image, const QRect &rect)
-{
-    int ink = 0;
-    for (int y = rect.top(); y <= rect.bottom(); ++y) {
-        for (int x = rect.left(); x <= rect.right(); ++x)
-            ink += qGray(image.pixel(x, y)) > 120;
-    }
-    return ink;
-}
-
 // Pixels of light ink that are no longer what they were.
 int changedInk(const QImage &before, const QImage &after, const QRect &rect)
 {
@@ -304,15 +294,10 @@ TEST_F(TerminalCapture, TheSavedFileKeepsNoSecretAndTheRestReadable)
                 EXPECT_EQ(inkLeft(page, *saved, secretRect(pixelSize, i)), 0);
                 EXPECT_FALSE(readsAnyPartOf(line.secret, after->text, 6)) << after->text.toStdString();
             }
-            // What stays visible (the setting's name; its "=" may go under the secret's margin) keeps
-            // every pixel, so it reads as it did.
-            const QRect visible = visibleRect(pixelSize, i);
-            if (!line.secret.isEmpty()) {
-                EXPECT_EQ(changedInk(page, *saved, visible), 0);
-            } else {
-                // A region's whole mosaic cells may reach a pixel row or two into the next line's tops.
-                EXPECT_LE(changedInk(page, *saved, visible), inkOf(page, visible) / 25);
-            }
+            // What stays visible (the setting's name; its "=" may go under the secret's margin, and a line
+            // without a secret whole) keeps every pixel, so it reads as it did: no mosaic reaches into
+            // another line.
+            EXPECT_EQ(changedInk(page, *saved, visibleRect(pixelSize, i)), 0);
         }
     }
 }
