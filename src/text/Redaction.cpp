@@ -21,14 +21,25 @@ namespace {
 
 const QString faceKind = QStringLiteral("Face");
 
-// Grows [start, start + length) to a multiple of block inside [0, limit): to the right or down first, then
+// Grows [start, start + length) to a multiple of block inside [low, high): to the right or down first, then
 // to the left or up.
-std::pair<int, int> wholeCells(int start, int length, int block, int limit)
+std::pair<int, int> wholeCells(int start, int length, int block, int low, int high)
 {
-    const int wanted = std::min(limit, (length + block - 1) / block * block);
-    int end = std::min(limit, start + wanted);
-    start = std::max(0, end - wanted);
+    const int wanted = std::min(high - low, (length + block - 1) / block * block);
+    int end = std::min(high, start + wanted);
+    start = std::max(low, end - wanted);
     return {start, end - start};
+}
+
+// The image rows [first, last) inside a reach; a sliver of rounding error never takes a row more.
+std::pair<int, int> reachRows(const QRectF &reach, int height)
+{
+    if (reach.isEmpty())
+        return {0, height};
+    constexpr double slack = 1e-6;
+    const int first = std::max(0, int(std::ceil(reach.top() * height - slack)));
+    const int last = std::min(height, int(std::floor(reach.bottom() * height + slack)));
+    return {first, std::max(first, last)};
 }
 
 } // namespace
@@ -70,18 +81,19 @@ int Redaction::blockFor(const SecretDetector::Match &match, const QRect &pixels,
     return match.kind == faceKind ? std::max(base, pixels.width() / 9) : base;
 }
 
-QRect Redaction::pixelRect(const QRectF &box, const QSize &size, int block)
+QRect Redaction::pixelRect(const QRectF &box, const QSize &size, int block, const QRectF &reach)
 {
+    const auto [firstRow, lastRow] = reachRows(reach, size.height());
     const double left = std::floor(box.left() * size.width() - marginX);
     const double top = std::floor(box.top() * size.height() - marginY);
     const double right = std::ceil(box.right() * size.width() + marginX);
     const double bottom = std::ceil(box.bottom() * size.height() + marginY);
     const QRect clipped = QRect(QPoint(int(left), int(top)), QPoint(int(right) - 1, int(bottom) - 1))
-                              .intersected(QRect(QPoint(), size));
+                              .intersected(QRect(0, firstRow, size.width(), lastRow - firstRow));
     if (clipped.isEmpty())
         return {};
-    const auto [x, width] = wholeCells(clipped.x(), clipped.width(), block, size.width());
-    const auto [y, height] = wholeCells(clipped.y(), clipped.height(), block, size.height());
+    const auto [x, width] = wholeCells(clipped.x(), clipped.width(), block, 0, size.width());
+    const auto [y, height] = wholeCells(clipped.y(), clipped.height(), block, firstRow, lastRow);
     return QRect(x, y, width, height);
 }
 
@@ -96,11 +108,11 @@ std::optional<QImage> Redaction::pixelateMatches(const QList<SecretDetector::Mat
     painter.setCompositionMode(QPainter::CompositionMode_Source);
     for (const SecretDetector::Match &match : matches) {
         // The cell side follows the clipped region before it is grown to whole cells.
-        const QRect clipped = pixelRect(match.box, image.size(), 1);
+        const QRect clipped = pixelRect(match.box, image.size(), 1, match.reach);
         if (clipped.isEmpty())
             continue;
         const int block = blockFor(match, clipped, base);
-        const QRect rect = pixelRect(match.box, image.size(), block);
+        const QRect rect = pixelRect(match.box, image.size(), block, match.reach);
         const QImage crop = image.copy(rect);
         if (crop.isNull())
             continue;
@@ -115,8 +127,12 @@ void Redaction::makeRedactionAnnotations(EditorState &state, const QList<SecretD
                                          double width, double height)
 {
     for (const SecretDetector::Match &match : matches) {
-        const QRectF box(match.box.x() * width - 3, match.box.y() * height - 2, match.box.width() * width + 6,
-                         match.box.height() * height + 4);
+        QRectF box(match.box.x() * width - 3, match.box.y() * height - 2, match.box.width() * width + 6,
+                   match.box.height() * height + 4);
+        if (!match.reach.isEmpty()) {
+            box.setTop(std::max(box.top(), match.reach.top() * height));
+            box.setBottom(std::min(box.bottom(), match.reach.bottom() * height));
+        }
         Annotation blur;
         blur.tool = Tool::blur;
         blur.start = box.topLeft();

@@ -52,13 +52,15 @@ public:
     static int baseBlock(const QSize &size);
     // A region's cell side: a face's cells are at least a ninth of its width.
     static int blockFor(const SecretDetector::Match &match, const QRect &pixels, int base);
-    // The pixels a region covers: its box grown by the margins, out to whole pixels, clipped to the image,
-    // then grown (inside the image) to whole cells, so that no cell at its edge averages only a pixel or
-    // two and keeps their colour; empty when nothing of it lies inside the image.
-    static QRect pixelRect(const QRectF &box, const QSize &size, int block);
+    // The pixels a region covers: its box grown by the margins, out to whole pixels, clipped to the image
+    // and to the rows of its reach (normalised; empty: the image's), then grown inside those to whole
+    // cells, so that no cell at its edge averages only a pixel or two and keeps their colour; where the
+    // reach is too short for whole cells, its last row of cells is cut at the reach. Empty when nothing of
+    // it lies inside the image.
+    static QRect pixelRect(const QRectF &box, const QSize &size, int block, const QRectF &reach = {});
 
     // Appends one secure-blur annotation per match, its box in points (the image is width x height points)
-    // grown by 3 points on the left and right and 2 above and below.
+    // grown by 3 points on the left and right and 2 above and below, but not beyond its reach.
     static void makeRedactionAnnotations(EditorState &state, const QList<SecretDetector::Match> &matches,
                                          double width, double height);
     // Covers every region of the document's image with those annotations as one undo step ("Redact

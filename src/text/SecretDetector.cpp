@@ -128,8 +128,9 @@ QRectF coveringBox(const SecretDetector::Rule &rule, const TextObservation &line
 
 // The rules over one reading of a line (its text, or that text mended), their hits mapped back to the
 // line's units.
-void matchReading(const TextObservation &line, const QString &reading, const ReaderNoise::Mended *mended,
-                  const std::vector<SelectedRule> &selected, QList<SecretDetector::Match> &found)
+void matchReading(const TextObservation &line, const QRectF &reach, const QString &reading,
+                  const ReaderNoise::Mended *mended, const std::vector<SelectedRule> &selected,
+                  QList<SecretDetector::Match> &found)
 {
     for (const SelectedRule &s : selected) {
         if (!s.pattern)
@@ -144,7 +145,7 @@ void matchReading(const TextObservation &line, const QString &reading, const Rea
             hidden = wholeWords(*s.rule, line.text, hidden);
             const QRectF box = line.rangeBox(hidden.first, hidden.second);
             if (!box.isEmpty())
-                found.append({s.rule->name, coveringBox(*s.rule, line, box)});
+                found.append({s.rule->name, coveringBox(*s.rule, line, box), reach});
         }
     }
 }
@@ -217,15 +218,36 @@ QList<SecretDetector::Match> SecretDetector::matchLines(const QList<TextObservat
             selected.push_back({&rule, compiled(rule.pattern)});
     }
     QList<Match> found;
-    for (const TextObservation &line : lines) {
-        matchReading(line, line.text, {}, selected, found);
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const TextObservation &line = lines[i];
+        const QRectF reach = lineReach(lines, i);
+        matchReading(line, reach, line.text, {}, selected, found);
         // The engine's noise in small monospace text hides tokens from the rules; the mended reading shows
         // them, and a secret found in both gives one box (dropped below as a repeat).
         const ReaderNoise::Mended mended = ReaderNoise::mend(line.text);
         if (mended.text != line.text)
-            matchReading(line, mended.text, &mended, selected, found);
+            matchReading(line, reach, mended.text, &mended, selected, found);
     }
     return dropContainedMatches(found);
+}
+
+QRectF SecretDetector::lineReach(const QList<TextObservation> &lines, qsizetype i)
+{
+    const QRectF own = lines.at(i).box;
+    if (own.isEmpty())
+        return {};
+    double top = 0;
+    double bottom = 1;
+    for (qsizetype k = 0; k < lines.size(); ++k) {
+        const QRectF other = lines.at(k).box;
+        if (k == i || other.isEmpty() || other.right() <= own.left() || other.left() >= own.right())
+            continue;
+        if (other.center().y() < own.center().y())
+            top = std::max(top, std::min(own.top(), (other.bottom() + own.top()) / 2));
+        else if (other.center().y() > own.center().y())
+            bottom = std::min(bottom, std::max(own.bottom(), (own.bottom() + other.top()) / 2));
+    }
+    return QRectF(0, top, 1, bottom - top);
 }
 
 QList<QRectF> SecretDetector::detectFaces(const QImage &image)

@@ -35,6 +35,9 @@ public:
     {
         QString kind; // the rule's name, or "Face"
         QRectF box;   // normalised, origin top-left
+        // The rows the hidden region may take (normalised; its line and half the gaps to the lines above
+        // and below, spanning the width), so that hiding it leaves the neighbours' text; empty: no bound.
+        QRectF reach = {};
         bool operator==(const Match &other) const = default;
     };
 
@@ -59,8 +62,12 @@ public:
     // The rules over recognised lines, line by line, rule by rule, match by match, over each line's reading
     // and that reading with the engine's usual noise mended (ReaderNoise); then contained matches dropped.
     // A hit covers the whole words it touches and a glyph's width more on either side. A "Secret" hides
-    // only what follows its first ":" or "=".
+    // only what follows its first ":" or "=". Each hit's reach is its line's (lineReach).
     static QList<Match> matchLines(const QList<TextObservation> &lines, Categories categories);
+    // The rows line i of lines owns: from halfway between it and the nearest line above that shares some of
+    // its columns down to halfway to the nearest such line below (the image's edge without one), never
+    // less than the line's own box.
+    static QRectF lineReach(const QList<TextObservation> &lines, qsizetype i);
     // Faces, each grown by 20 % of its width on either side, 35 % of its height above and 15 % below,
     // clipped to the image; empty when detection fails.
     static QList<QRectF> detectFaces(const QImage &image);

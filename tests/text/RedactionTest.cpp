@@ -58,6 +58,48 @@ TEST(Redaction, RegionsAreGrownClippedAndMadeOfWholeCells)
     }
 }
 
+// A line's reach bounds the rows: cells grow inside it, and where whole cells do not fit the last row is
+// cut at the reach rather than running into the next line.
+TEST(Redaction, ARegionKeepsToTheRowsOfItsReach)
+{
+    const QSize size(400, 300);
+    const struct
+    {
+        const char *name;
+        QRectF box;
+        QRectF reach;
+        QRect pixels;
+    } cases[] = {
+        // 60..75 grown to 57..78 (21 rows); 24 rows fit in 50..80, grown down then up: 56..80.
+        {"room for whole cells", {0.25, 0.2, 0.1, 0.05}, {0, 50 / 300.0, 1, 30 / 300.0}, {96, 56, 48, 24}},
+        // Rows 58..76 only: the margins are cut and the cells stop at the reach (8 + 8 + 2 rows).
+        {"a tight line", {0.25, 0.2, 0.1, 0.05}, {0, 58 / 300.0, 1, 18 / 300.0}, {96, 58, 48, 18}},
+        // Rounding error in a reach neither adds a row nor drops one.
+        {"a hair wider",
+         {0.25, 0.2, 0.1, 0.05},
+         {0, 58 / 300.0 - 1e-9, 1, 18 / 300.0 + 2e-9},
+         {96, 58, 48, 18}},
+        {"a hair narrower",
+         {0.25, 0.2, 0.1, 0.05},
+         {0, 58 / 300.0 + 1e-9, 1, 18 / 300.0 - 2e-9},
+         {96, 58, 48, 18}},
+        {"no reach: the image's rows", {0.25, 0.2, 0.1, 0.05}, {}, {96, 57, 48, 24}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(Redaction::pixelRect(c.box, size, 8, c.reach), c.pixels);
+    }
+    // The mosaic leaves every row outside the reach as it was.
+    const QImage source = patterned(size);
+    const Match tight{QStringLiteral("Email"), {0.25, 0.2, 0.1, 0.05}, {0, 58 / 300.0, 1, 18 / 300.0}};
+    const std::optional<QImage> redacted = Redaction::pixelateMatches({tight}, source);
+    ASSERT_TRUE(redacted);
+    const auto argb = [](const QImage &image) { return image.convertToFormat(QImage::Format_ARGB32); };
+    EXPECT_EQ(argb(redacted->copy(0, 0, 400, 58)), argb(source.copy(0, 0, 400, 58)));
+    EXPECT_EQ(argb(redacted->copy(0, 76, 400, 224)), argb(source.copy(0, 76, 400, 224)));
+    EXPECT_NE(redacted->pixel(100, 75), source.pixel(100, 75));
+}
+
 TEST(Redaction, CellSizesFollowTheImageAndAFacesWidth)
 {
     EXPECT_EQ(Redaction::baseBlock(QSize(4000, 3000)), 25);
@@ -126,6 +168,13 @@ TEST(Redaction, AnnotationsCoverEachRegionInPointsAsSecureBlur)
     EXPECT_EQ(blur.stroke, StrokeSize::m);
     EXPECT_EQ(blur.textPreset, TextPreset::bold);
     EXPECT_NE(blur.seed, 0u);
+
+    // A box over rows 50..55 (points) with a reach of rows 49..56 loses a point of each margin.
+    Redaction::makeRedactionAnnotations(
+        state, {{QStringLiteral("Email"), {0.1, 0.25, 0.3, 0.025}, {0, 0.245, 1, 0.035}}}, 500, 200);
+    ASSERT_EQ(state.annotations.size(), 2);
+    EXPECT_EQ(state.annotations.last().start, QPointF(47, 49));
+    EXPECT_EQ(state.annotations.last().end, QPointF(203, 56));
 }
 
 QImage emailPage()

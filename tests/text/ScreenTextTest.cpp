@@ -91,16 +91,6 @@ QRect visibleRect(int pixelSize, qsizetype i)
                  metrics.height());
 }
 
-int inkOf(const QImage &image, const QRect &rect)
-{
-    int ink = 0;
-    for (int y = rect.top(); y <= rect.bottom(); ++y) {
-        for (int x = rect.left(); x <= rect.right(); ++x)
-            ink += qGray(image.pixel(x, y)) > 120;
-    }
-    return ink;
-}
-
 // Pixels of light ink that are no longer what they were.
 int changedInk(const QImage &before, const QImage &after, const QRect &rect)
 {
@@ -161,6 +151,43 @@ TEST(ScreenText, TerminalSecretsAreFoundAndNoInkOfThemSurvives)
             EXPECT_TRUE(kinds.count(line.kind)) << textsOf(*onEight).join(u'|').toStdString();
             EXPECT_EQ(inkLeft(page, *redacted, secretRect(pixelSize, i)), 0);
         }
+    }
+}
+
+// A terminal sets its lines at the font's own height, with no gap beyond it: the mosaic over an address
+// must not reach the prompt line under it, nor the command above it.
+TEST(ScreenText, TheMosaicOfAnAddressKeepsToItsOwnTerminalLine)
+{
+    const QStringList codes = TextRecognizer::engineLanguages({});
+    ASSERT_FALSE(codes.isEmpty());
+    const QStringList lines{QStringLiteral("$ git config user.email"), QStringLiteral("ops.team@example.com"),
+                            QStringLiteral("user@host:~/app$ ls -la")};
+    for (const int pixelSize : {12, 13, 14}) {
+        SCOPED_TRACE(pixelSize);
+        QFont font(mono);
+        font.setPixelSize(pixelSize);
+        const QFontMetrics metrics(font);
+        const int first = 12 + metrics.ascent();
+        QList<test::PlacedText> pieces;
+        for (qsizetype i = 0; i < lines.size(); ++i)
+            pieces.append({lines[i], {terminalLeft, first + int(i) * metrics.height()}});
+        const QImage page = test::renderText(QSize(480, 24 + int(lines.size()) * metrics.height()), pieces,
+                                             mono, pixelSize, QColor(220, 220, 220), QColor(30, 30, 30));
+        const auto lineRect = [&](qsizetype i) {
+            return QRect(terminalLeft, first + int(i) * metrics.height() - metrics.ascent(),
+                         metrics.horizontalAdvance(lines[i]), metrics.height());
+        };
+        const std::optional<QList<TextObservation>> read =
+            TextEngine::read(page, SecretDetector::engineOptions());
+        ASSERT_TRUE(read);
+        const QList<SecretDetector::Match> found =
+            SecretDetector::matchLines(*read, SecretDetector::Categories::fromInt(43));
+        ASSERT_EQ(found.size(), 1) << textsOf(*read).join(u'|').toStdString();
+        const std::optional<QImage> redacted = Redaction::pixelateMatches(found, page);
+        ASSERT_TRUE(redacted);
+        EXPECT_EQ(inkLeft(page, *redacted, lineRect(1)), 0);
+        EXPECT_EQ(changedInk(page, *redacted, lineRect(0)), 0) << "the command above";
+        EXPECT_EQ(changedInk(page, *redacted, lineRect(2)), 0) << "the prompt below";
     }
 }
 
@@ -267,15 +294,10 @@ TEST_F(TerminalCapture, TheSavedFileKeepsNoSecretAndTheRestReadable)
                 EXPECT_EQ(inkLeft(page, *saved, secretRect(pixelSize, i)), 0);
                 EXPECT_FALSE(readsAnyPartOf(line.secret, after->text, 6)) << after->text.toStdString();
             }
-            // What stays visible (the setting's name; its "=" may go under the secret's margin) keeps
-            // every pixel, so it reads as it did.
-            const QRect visible = visibleRect(pixelSize, i);
-            if (!line.secret.isEmpty()) {
-                EXPECT_EQ(changedInk(page, *saved, visible), 0);
-            } else {
-                // A region's whole mosaic cells may reach a pixel row or two into the next line's tops.
-                EXPECT_LE(changedInk(page, *saved, visible), inkOf(page, visible) / 25);
-            }
+            // What stays visible (the setting's name; its "=" may go under the secret's margin, and a line
+            // without a secret whole) keeps every pixel, so it reads as it did: no mosaic reaches into
+            // another line.
+            EXPECT_EQ(changedInk(page, *saved, visibleRect(pixelSize, i)), 0);
         }
     }
 }

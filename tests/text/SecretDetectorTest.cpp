@@ -256,6 +256,56 @@ TEST(SecretDetector, TheFirstRuleNamesAMatchTwoRulesFindAndAContainingMatchWins)
     EXPECT_EQ(found.first().kind, QStringLiteral("API key"));
 }
 
+// A line's reach runs halfway to the lines above and below that share its columns; a line off to the side
+// does not bound it, and lines whose boxes overlap never cut into its own box.
+TEST(SecretDetector, ALinesReachEndsHalfwayToItsNeighbours)
+{
+    const auto line = [](double left, double top, double width, double height) {
+        return TextObservation{QStringLiteral("x"), QRectF(left, top, width, height), {}};
+    };
+    const struct
+    {
+        const char *name;
+        QList<TextObservation> lines;
+        double top;
+        double bottom;
+    } cases[] = {
+        {"alone: the image's height", {line(0.1, 0.4, 0.5, 0.05)}, 0, 1},
+        {"between two lines",
+         {line(0.1, 0.3, 0.5, 0.05), line(0.1, 0.4, 0.5, 0.05), line(0.2, 0.5, 0.2, 0.05)},
+         0.375,
+         0.475},
+        {"the nearest above wins",
+         {line(0.1, 0.1, 0.5, 0.05), line(0.1, 0.4, 0.5, 0.05), line(0.1, 0.3, 0.5, 0.05)},
+         0.375,
+         1},
+        {"a line in another column is no neighbour",
+         {line(0.7, 0.36, 0.2, 0.05), line(0.1, 0.4, 0.5, 0.05)},
+         0,
+         1},
+        {"overlapping boxes keep the line's own",
+         {line(0.1, 0.37, 0.5, 0.05), line(0.1, 0.4, 0.5, 0.05), line(0.1, 0.43, 0.5, 0.05)},
+         0.4,
+         0.45},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const qsizetype index = c.lines.size() == 1 ? 0 : 1;
+        const QRectF reach = SecretDetector::lineReach(c.lines, index);
+        EXPECT_DOUBLE_EQ(reach.top(), c.top);
+        EXPECT_DOUBLE_EQ(reach.bottom(), c.bottom);
+        EXPECT_DOUBLE_EQ(reach.left(), 0);
+        EXPECT_DOUBLE_EQ(reach.right(), 1);
+    }
+    // A hit carries its line's reach.
+    const QList<TextObservation> lines{lineOf(QStringLiteral("Nothing here"), 0.1),
+                                       lineOf(QStringLiteral("mail ops@example.com now"), 0.2)};
+    const QList<Match> found = SecretDetector::matchLines(lines, everything);
+    ASSERT_EQ(found.size(), 1);
+    EXPECT_DOUBLE_EQ(found.first().reach.top(), 0.175);
+    EXPECT_DOUBLE_EQ(found.first().reach.bottom(), 1);
+}
+
 TEST(SecretDetector, DropContainedMatchesKeepsOrderAndTheLargerBox)
 {
     const QRectF big(0.1, 0.1, 0.5, 0.2);
