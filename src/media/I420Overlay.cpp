@@ -107,7 +107,7 @@ I420Overlay::I420Overlay(const QImage &image, const QPoint &origin, const QSize 
     libyuv::ARGBToI420(canvas.constBits(), int(canvas.bytesPerLine()), levelY.data(), width, levelU.data(),
                        chromaWidth, levelV.data(), chromaWidth, width, height);
     m_left.resize(levelY.size());
-    m_chromaLeft.resize(m_u.size());
+    m_chromaLeft.resize(levelU.size());
     for (int y = 0; y < height; ++y) {
         const auto *row = reinterpret_cast<const QRgb *>(canvas.constScanLine(y));
         for (int x = 0; x < width; ++x)
