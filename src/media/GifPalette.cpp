@@ -43,8 +43,8 @@ Image imageOf(liq_attr *attr, const QImage &frame, const QRect &rect, QImage &co
     rows.resize(std::size_t(rect.height()));
     for (int y = 0; y < rect.height(); ++y)
         rows[std::size_t(y)] = rgba.constScanLine(origin.y() + y) + std::size_t(origin.x()) * 4;
-    return Image(liq_image_create_rgba_rows(attr, const_cast<void **>(rows.data()), rect.width(),
-                                            rect.height(), 0));
+    return Image(
+        liq_image_create_rgba_rows(attr, const_cast<void **>(rows.data()), rect.width(), rect.height(), 0));
 }
 
 } // namespace
@@ -102,8 +102,7 @@ std::unique_ptr<GifPalette::Mapper> GifPalette::take() const
         return nullptr;
     liq_set_speed(mapper->attr.get(), quantizeSpeed);
     std::vector<std::array<std::uint8_t, 4>> pixels = m_colours;
-    const Image image(
-        liq_image_create_rgba(mapper->attr.get(), pixels.data(), int(pixels.size()), 1, 0));
+    const Image image(liq_image_create_rgba(mapper->attr.get(), pixels.data(), int(pixels.size()), 1, 0));
     if (!image)
         return nullptr;
     for (const auto &c : m_colours)
@@ -133,8 +132,9 @@ Result<GifFramePixels> GifPalette::map(const QImage &frame, const QRect &rect) c
     GifFramePixels pixels;
     pixels.rect = rect;
     pixels.indices.resize(std::size_t(rect.width()) * std::size_t(rect.height()));
-    const bool mapped = image && liq_write_remapped_image(mapper->result.get(), image.get(),
-                                                          pixels.indices.data(), pixels.indices.size()) == LIQ_OK;
+    const bool mapped =
+        image && liq_write_remapped_image(mapper->result.get(), image.get(), pixels.indices.data(),
+                                          pixels.indices.size()) == LIQ_OK;
     if (mapped) {
         const liq_palette *palette = liq_get_palette(mapper->result.get());
         pixels.palette.reserve(palette->count);

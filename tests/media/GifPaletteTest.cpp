@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: Quillo contributors
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "media/GifColourSet.h"
 #include "media/GifPalette.h"
+#include "media/GifColourSet.h"
 
 #include <QPainter>
 
@@ -42,7 +42,8 @@ TEST(GifPalette, EveryThreadMapsAFrameAlike)
         ASSERT_TRUE(first);
         std::vector<std::future<Result<GifFramePixels>>> mapped;
         for (int i = 0; i < 6; ++i)
-            mapped.push_back(std::async(std::launch::async, [&] { return (*palette)->map(frame, frame.rect()); }));
+            mapped.push_back(
+                std::async(std::launch::async, [&] { return (*palette)->map(frame, frame.rect()); }));
         for (auto &m : mapped) {
             const Result<GifFramePixels> pixels = m.get();
             ASSERT_TRUE(pixels);
@@ -68,7 +69,8 @@ TEST(GifColourSet, SharesOutsideCountOnlyColoursTheOtherSetLacks)
     QImage noisy = a;
     noisy.setPixelColor(0, 0, QColor(18, 192, 38));
     EXPECT_DOUBLE_EQ(GifColourSet(noisy, noisy.rect()).shareOutside(GifColourSet(a, a.rect())), 0.001);
-    EXPECT_DOUBLE_EQ(GifColourSet(noisy, noisy.rect()).shareOutside(GifColourSet(a, a.rect()).widened()), 0.0);
+    EXPECT_DOUBLE_EQ(GifColourSet(noisy, noisy.rect()).shareOutside(GifColourSet(a, a.rect()).widened()),
+                     0.0);
     EXPECT_DOUBLE_EQ(GifColourSet(b, b.rect()).shareOutside(GifColourSet(a, a.rect()).widened()), 0.01);
 }
 
