@@ -44,21 +44,4 @@ int GifColourSet::colourCount() const
     return int(std::count_if(m_counts.begin(), m_counts.end(), [](std::uint32_t n) { return n != 0; }));
 }
 
-GifColourSet GifColourSet::widened() const
-{
-    GifColourSet wide;
-    wide.m_counts.assign(binCount, 0);
-    wide.m_pixels = m_pixels;
-    for (int bin = 0; bin < binCount; ++bin) {
-        if (m_counts[std::size_t(bin)] == 0)
-            continue;
-        const int r = bin & 0x1F, g = (bin >> 5) & 0x1F, b = bin >> 10;
-        for (int nb = std::max(b - 1, 0); nb <= std::min(b + 1, 31); ++nb)
-            for (int ng = std::max(g - 1, 0); ng <= std::min(g + 1, 31); ++ng)
-                for (int nr = std::max(r - 1, 0); nr <= std::min(r + 1, 31); ++nr)
-                    wide.m_counts[std::size_t(nr | ng << 5 | nb << 10)] += m_counts[std::size_t(bin)];
-    }
-    return wide;
-}
-
 } // namespace quillo

@@ -23,12 +23,8 @@ public:
     double shareOutside(const GifColourSet &other) const;
     // How many distinct colours (of 5 bits a channel) the set holds.
     int colourCount() const;
-    // This set with every colour next to one of its own added (one step of 8 levels in any channel), so
-    // that a movie's coding noise around a colour does not count as a new colour.
-    GifColourSet widened() const;
 
 private:
-    GifColourSet() = default;
     std::vector<std::uint32_t> m_counts; // 32768 bins
     std::uint64_t m_pixels = 0;
 };

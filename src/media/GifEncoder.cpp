@@ -32,8 +32,8 @@ Error nothingToEncode()
                              "The movie has no frames for a GIF.");
 }
 
-// A frame whose colours all but this share of its changed pixels were already in (or next to one in) the
-// frame of many colours a palette was made for is mapped onto that palette. Screen recordings keep their
+// A frame whose colours all but this share of its changed pixels were already in the frame of many colours
+// a palette was made for is mapped onto that palette. Screen recordings keep their
 // colours from frame to frame, so most frames skip making a palette (a third of a frame's work); a few
 // stray pixels are dithered from near colours.
 constexpr double reusableOutsideShare = 0.002;
@@ -63,12 +63,12 @@ public:
             maker = std::make_shared<std::promise<Result<std::shared_ptr<GifPalette>>>>();
             palette = maker->get_future().share();
             // Only a frame of more colours than a palette holds lends its palette to later ones: that
-            // palette is made of near colours and serves the coding noise around them as well. A palette of
-            // fewer colours holds them exactly and nothing else well (a grey a few levels off would show as
-            // the old grey), so such a frame keeps its palette to itself.
+            // palette is made of near colours and serves every colour of the frame's set. A palette of
+            // fewer colours holds them exactly and nothing else well (a grey a few levels off, in the same
+            // 5-bit bin, would show as the old grey), so such a frame keeps its palette to itself.
             if (colours.colourCount() > paletteColours) {
                 m_palette = palette;
-                m_paletteColours = std::make_unique<GifColourSet>(colours.widened());
+                m_paletteColours = std::make_unique<GifColourSet>(std::move(colours));
             }
         }
         auto task = std::make_shared<std::packaged_task<Result<GifFramePixels>()>>(

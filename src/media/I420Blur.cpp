@@ -20,8 +20,13 @@ namespace {
 // the width stays below 2^20), as FastBlur rounds it.
 struct Mean
 {
-    explicit Mean(int width) : half(std::uint32_t(width / 2)), inverse((std::uint64_t(1) << 48) / width + 1) {}
-    std::uint8_t operator()(std::uint32_t sum) const { return std::uint8_t((std::uint64_t(sum + half) * inverse) >> 48); }
+    explicit Mean(int width) : half(std::uint32_t(width / 2)), inverse((std::uint64_t(1) << 48) / width + 1)
+    {
+    }
+    std::uint8_t operator()(std::uint32_t sum) const
+    {
+        return std::uint8_t((std::uint64_t(sum + half) * inverse) >> 48);
+    }
     std::uint32_t half;
     std::uint64_t inverse;
 };
@@ -94,7 +99,8 @@ void I420Blur::blurPlane(std::uint8_t *plane, int stride, int width, int height,
     m_rows.resize(size);
     m_other.resize(size);
     for (int y = 0; y < height; ++y)
-        std::memcpy(m_rows.data() + std::size_t(y) * width, plane + std::ptrdiff_t(y) * stride, std::size_t(width));
+        std::memcpy(m_rows.data() + std::size_t(y) * width, plane + std::ptrdiff_t(y) * stride,
+                    std::size_t(width));
     for (const int box : FastBlur::boxWidths(sigma)) {
         for (int y = 0; y < height; ++y)
             boxRow(m_rows.data() + std::size_t(y) * width, width, box / 2, m_line);
@@ -104,7 +110,8 @@ void I420Blur::blurPlane(std::uint8_t *plane, int stride, int width, int height,
         m_rows.swap(m_other);
     }
     for (int y = 0; y < height; ++y)
-        std::memcpy(plane + std::ptrdiff_t(y) * stride, m_rows.data() + std::size_t(y) * width, std::size_t(width));
+        std::memcpy(plane + std::ptrdiff_t(y) * stride, m_rows.data() + std::size_t(y) * width,
+                    std::size_t(width));
 }
 
 } // namespace quillo

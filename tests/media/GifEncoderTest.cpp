@@ -76,6 +76,11 @@ ReadGif readGif(const QString &path)
     return gif;
 }
 
+QRgb gradientAt(int x, int y, QSize size)
+{
+    return qRgb(x * 255 / (size.width() + 60), 120, y * 255 / size.height());
+}
+
 class GifEncoderTest : public ::testing::Test
 {
 protected:
@@ -89,13 +94,12 @@ protected:
         ASSERT_TRUE(MovieFixture::write(path("bars.mp4"), QSize(640, 360), 30, 30, [](int i) {
             return SyntheticMedia::colourBars(QSize(640, 360), i, true);
         }));
-        // More colours than a palette holds, and a block moving over them.
+        // More colours than a palette holds, scrolling sideways: every frame changes, its colours stay.
         ASSERT_TRUE(MovieFixture::write(path("gradient.mp4"), size, 30, 30, [size](int i) {
             QImage frame(size, QImage::Format_RGB32);
             for (int y = 0; y < size.height(); ++y)
                 for (int x = 0; x < size.width(); ++x)
-                    frame.setPixel(x, y, qRgb(x * 255 / size.width(), 120, y * 255 / size.height()));
-            QPainter(&frame).fillRect(QRect(20 + i * 6, 60, 40, 40), Qt::white);
+                    frame.setPixel(x, y, gradientAt(x + 2 * i, y, size));
             return frame;
         }));
     }
@@ -215,7 +219,7 @@ TEST_F(GifEncoderTest, FramesKeepingTheirColoursShareAPaletteAndTheFileIsTheSame
 {
     QDir(s_dir->path()).mkpath("palettes");
     const QString folder = path("palettes");
-    // The gradient stays and a white block moves over it: most frames take the palette of one before.
+    // The colours stay while the picture moves: most frames take the palette of one before.
     const auto bars = GifEncoder::encode({path("gradient.mp4"), 30, 960, {}, folder});
     const auto barsAgain = GifEncoder::encode({path("gradient.mp4"), 30, 960, {}, folder});
     ASSERT_TRUE(bars && barsAgain);
@@ -228,16 +232,17 @@ TEST_F(GifEncoderTest, FramesKeepingTheirColoursShareAPaletteAndTheFileIsTheSame
     for (std::size_t i = 1; i < barTables.size(); ++i)
         made += sameColours(barTables[i], barTables[i - 1]) ? 0 : 1;
     EXPECT_LE(made, 10);
-    // Shared palettes still show each frame as the movie does: the block where it is, the colours around it.
+    // Shared palettes still show each frame as the movie does.
     const ReadGif shown = readGif(*bars);
     ASSERT_EQ(shown.frames.size(), 30u);
-    for (int i = 0; i < 30; i += 7) {
-        const QImage &frame = shown.frames[std::size_t(i)];
-        EXPECT_GT(qGray(frame.pixel(40 + i * 6, 80)), 225) << "frame " << i;
-        const QRgb corner = frame.pixel(300, 170);
-        EXPECT_NEAR(qRed(corner), 300 * 255 / 320, 14) << "frame " << i;
-        EXPECT_NEAR(qBlue(corner), 170 * 255 / 180, 14) << "frame " << i;
-    }
+    const QSize size = shown.frames.front().size();
+    for (int i = 0; i < 30; i += 7)
+        for (const QPoint at : {QPoint(300, 170), QPoint(40, 20), QPoint(160, 90)}) {
+            const QRgb got = shown.frames[std::size_t(i)].pixel(at);
+            const QRgb want = gradientAt(at.x() + 2 * i, at.y(), size);
+            EXPECT_NEAR(qRed(got), qRed(want), 12) << "frame " << i;
+            EXPECT_NEAR(qBlue(got), qBlue(want), 12) << "frame " << i;
+        }
     // Every frame a grey of its own, 7 levels from the one before: no frame may take the one before's
     // palette, which holds that grey alone.
     const auto greys = GifEncoder::encode({path("one.mp4"), 30, 960, {}, folder});

@@ -65,13 +65,9 @@ TEST(GifColourSet, SharesOutsideCountOnlyColoursTheOtherSetLacks)
     EXPECT_DOUBLE_EQ(GifColourSet(a, a.rect()).shareOutside(GifColourSet(b, b.rect())), 0.0);
     // Only the rectangle counts.
     EXPECT_DOUBLE_EQ(GifColourSet(b, QRect(0, 1, 100, 9)).shareOutside(GifColourSet(a, a.rect())), 0.0);
-    // Widened, a set also holds colours a step off its own (coding noise), not farther ones.
-    QImage noisy = a;
-    noisy.setPixelColor(0, 0, QColor(18, 192, 38));
-    EXPECT_DOUBLE_EQ(GifColourSet(noisy, noisy.rect()).shareOutside(GifColourSet(a, a.rect())), 0.001);
-    EXPECT_DOUBLE_EQ(GifColourSet(noisy, noisy.rect()).shareOutside(GifColourSet(a, a.rect()).widened()),
-                     0.0);
-    EXPECT_DOUBLE_EQ(GifColourSet(b, b.rect()).shareOutside(GifColourSet(a, a.rect()).widened()), 0.01);
+    // Colours counted in bins of 5 bits a channel.
+    EXPECT_EQ(GifColourSet(a, a.rect()).colourCount(), 1);
+    EXPECT_EQ(GifColourSet(b, b.rect()).colourCount(), 2);
 }
 
 } // namespace

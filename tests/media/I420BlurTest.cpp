@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: Quillo contributors
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "imaging/FastBlur.h"
 #include "media/I420Blur.h"
+#include "imaging/FastBlur.h"
 #include "media/I420Frames.h"
 #include "media/I420Region.h"
 
@@ -59,8 +59,8 @@ TEST(I420Blur, LooksAsTheColourBlurAndTouchesNothingElse)
         const QRect area = I420Region::aligned(c.rect, size);
 
         QImage expected = pictureOf(frame.get());
-        const QImage blurred =
-            FastBlur::gaussian(expected.copy(area), c.sigma, FastBlur::Edges::clamp).convertToFormat(QImage::Format_RGB32);
+        const QImage blurred = FastBlur::gaussian(expected.copy(area), c.sigma, FastBlur::Edges::clamp)
+                                   .convertToFormat(QImage::Format_RGB32);
         QPainter(&expected).drawImage(area.topLeft(), blurred);
         expected = pictureOf(frameOf(expected).get());
 
@@ -88,7 +88,8 @@ TEST(I420Blur, LooksAsTheColourBlurAndTouchesNothingElse)
                     if (inPlane.contains(x, y))
                         continue;
                     const int at = y * frame->linesize[plane] + x;
-                    ASSERT_EQ(frame->data[plane][at], untouched->data[plane][at]) << plane << " " << x << "," << y;
+                    ASSERT_EQ(frame->data[plane][at], untouched->data[plane][at])
+                        << plane << " " << x << "," << y;
                 }
         }
     }
