@@ -4,7 +4,9 @@
 
 #include "core/AsyncTask.h"
 #include "core/FreeNameReservation.h"
+#include "media/GifColourSet.h"
 #include "media/GifFrameWriter.h"
+#include "media/GifPalette.h"
 #include "media/GifQuantizer.h"
 #include "media/GifTiming.h"
 #include "media/MovieFrameReader.h"
@@ -30,24 +32,57 @@ Error nothingToEncode()
                              "The movie has no frames for a GIF.");
 }
 
-// Frames sampled in order, quantized on a pool with at most a window of them in flight, written in order.
+// A frame whose colours all but this share of its changed pixels were already in the frame of many colours
+// a palette was made for is mapped onto that palette. Screen recordings keep their
+// colours from frame to frame, so most frames skip making a palette (a third of a frame's work); a few
+// stray pixels are dithered from near colours.
+constexpr double reusableOutsideShare = 0.002;
+constexpr int paletteColours = 256;
+
+using PaletteFuture = std::shared_future<Result<std::shared_ptr<GifPalette>>>;
+
+// Frames sampled in order, reduced on a pool with at most a window of them in flight, written in order.
+// Which palette a frame uses is decided here, in order, from the frames' colours alone, so the GIF is the
+// same however the pool's threads run; a frame that makes a palette is started before those that share it,
+// so they only ever wait for work already running.
 class GifPipeline
 {
 public:
-    GifPipeline(GifFrameWriter &writer, int window) : m_writer(writer), m_window(window)
+    GifPipeline(GifFrameWriter &writer, int threads, int window) : m_writer(writer), m_window(window)
     {
-        m_pool.setMaxThreadCount(std::max(1, QThread::idealThreadCount()));
+        m_pool.setMaxThreadCount(threads);
     }
     ~GifPipeline() { m_pool.waitForDone(); }
 
     Result<void> push(const QImage &frame, const QRect &rect, int delay)
     {
-        auto task = std::make_shared<std::packaged_task<Result<GifFramePixels>()>>([frame, rect, delay] {
-            auto pixels = GifQuantizer::quantize(frame, rect);
-            if (pixels)
-                pixels->delay = delay;
-            return pixels;
-        });
+        GifColourSet colours(frame, rect);
+        std::shared_ptr<std::promise<Result<std::shared_ptr<GifPalette>>>> maker;
+        PaletteFuture palette = m_palette;
+        if (!m_paletteColours || colours.shareOutside(*m_paletteColours) > reusableOutsideShare) {
+            maker = std::make_shared<std::promise<Result<std::shared_ptr<GifPalette>>>>();
+            palette = maker->get_future().share();
+            // Only a frame of more colours than a palette holds lends its palette to later ones: that
+            // palette is made of near colours and serves every colour of the frame's set. A palette of
+            // fewer colours holds them exactly and nothing else well (a grey a few levels off, in the same
+            // 5-bit bin, would show as the old grey), so such a frame keeps its palette to itself.
+            if (colours.colourCount() > paletteColours) {
+                m_palette = palette;
+                m_paletteColours = std::make_unique<GifColourSet>(std::move(colours));
+            }
+        }
+        auto task = std::make_shared<std::packaged_task<Result<GifFramePixels>()>>(
+            [frame, rect, delay, maker, palette]() -> Result<GifFramePixels> {
+                if (maker)
+                    maker->set_value(GifPalette::make(frame, rect));
+                const Result<std::shared_ptr<GifPalette>> &shared = palette.get();
+                if (!shared)
+                    return shared.error();
+                auto pixels = (*shared)->map(frame, rect);
+                if (pixels)
+                    pixels->delay = delay;
+                return pixels;
+            });
         m_inFlight.push_back(task->get_future());
         m_pool.start([task] { (*task)(); });
         return m_inFlight.size() >= std::size_t(m_window) ? writeOldest() : Result<void>();
@@ -75,12 +110,15 @@ private:
     int m_window;
     QThreadPool m_pool;
     std::deque<std::future<Result<GifFramePixels>>> m_inFlight;
+    PaletteFuture m_palette;
+    std::unique_ptr<GifColourSet> m_paletteColours;
 };
 
 Result<void> writeFrames(MovieFrameReader &reader, GifFrameWriter &writer, GifTiming &timing,
                          const std::vector<double> &times)
 {
-    GifPipeline pipeline(writer, 2 * std::max(1, QThread::idealThreadCount()));
+    const int cores = std::max(1, QThread::idealThreadCount());
+    GifPipeline pipeline(writer, cores, 2 * cores);
     QImage previous;
     for (double time : times) {
         auto frame = reader.frame(time, MovieFrameReader::Match::exact);

@@ -14,26 +14,68 @@ extern "C" {
 
 #include <algorithm>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace quillo {
 
 namespace {
 
-// The overlay's level plus the frame's own (about the plane's zero: 16 for luma, 128 for chroma) scaled by
-// what the overlay leaves of it (255 - alpha). Branch-free, and x / 255 as (x * 257 + 32896) >> 16, so that
-// the compiler can run a row in vector registers; a transparent pixel (level = zero, 255 left) comes out
-// unchanged.
-void blendPlane(std::uint8_t *frame, int stride, const std::uint8_t *overlay, const std::uint8_t *left,
-                int width, int height, int zero)
+// What a frame's level becomes under the overlay: base + level x left / 255, where base is the overlay's
+// level less its plane's zero scaled the same way (so that a transparent pixel, 255 left and base 0, comes
+// out unchanged). The product fits 16 bits and x / 255 rounds as (t + (t >> 8)) >> 8 with t = x + 128, so
+// eight or sixteen samples go through one vector register; runs the overlay leaves whole are skipped.
+inline std::uint8_t blendSample(std::uint8_t level, std::uint8_t left, std::int16_t base)
 {
-    for (int y = 0; y < height; ++y) {
-        std::uint8_t *__restrict row = frame + std::ptrdiff_t(y) * stride;
-        const std::uint8_t *__restrict over = overlay + std::ptrdiff_t(y) * width;
-        const std::uint8_t *__restrict keep = left + std::ptrdiff_t(y) * width;
-        for (int x = 0; x < width; ++x) {
-            const int kept = ((row[x] - zero) * keep[x] * 257 + 32896) >> 16;
-            row[x] = std::uint8_t(std::clamp(over[x] + kept, 0, 255));
-        }
+    const unsigned t = unsigned(level) * left + 128;
+    return std::uint8_t(std::clamp(base + int((t + (t >> 8)) >> 8), 0, 255));
+}
+
+void blendRow(std::uint8_t *__restrict row, const std::int16_t *__restrict base,
+              const std::uint8_t *__restrict left, int width)
+{
+    int x = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i half = _mm_set1_epi16(128);
+    const __m128i whole = _mm_set1_epi8(char(0xFF));
+    const auto blend8 = [&](__m128i level, __m128i keep, const std::int16_t *b) {
+        __m128i t = _mm_add_epi16(_mm_mullo_epi16(level, keep), half);
+        t = _mm_srli_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), 8);
+        return _mm_add_epi16(t, _mm_loadu_si128(reinterpret_cast<const __m128i *>(b)));
+    };
+    for (; x + 16 <= width; x += 16) {
+        const __m128i keep = _mm_loadu_si128(reinterpret_cast<const __m128i *>(left + x));
+        if (_mm_movemask_epi8(_mm_cmpeq_epi8(keep, whole)) == 0xFFFF)
+            continue;
+        const __m128i level = _mm_loadu_si128(reinterpret_cast<const __m128i *>(row + x));
+        const __m128i low = blend8(_mm_unpacklo_epi8(level, zero), _mm_unpacklo_epi8(keep, zero), base + x);
+        const __m128i high =
+            blend8(_mm_unpackhi_epi8(level, zero), _mm_unpackhi_epi8(keep, zero), base + x + 8);
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(row + x), _mm_packus_epi16(low, high));
     }
+#endif
+    for (; x < width; ++x)
+        row[x] = blendSample(row[x], left[x], base[x]);
+}
+
+void blendPlane(std::uint8_t *frame, int stride, const std::int16_t *base, const std::uint8_t *left,
+                int width, int height)
+{
+    for (int y = 0; y < height; ++y)
+        blendRow(frame + std::ptrdiff_t(y) * stride, base + std::ptrdiff_t(y) * width,
+                 left + std::ptrdiff_t(y) * width, width);
+}
+
+// The overlay's opaque levels less the plane's zero scaled by what the overlay leaves.
+std::vector<std::int16_t> basesOf(const std::vector<std::uint8_t> &levels,
+                                  const std::vector<std::uint8_t> &left, int zero)
+{
+    std::vector<std::int16_t> bases(levels.size());
+    for (std::size_t i = 0; i < levels.size(); ++i)
+        bases[i] = std::int16_t(levels[i] - (zero * left[i] + 127) / 255);
+    return bases;
 }
 
 } // namespace
@@ -58,14 +100,14 @@ I420Overlay::I420Overlay(const QImage &image, const QPoint &origin, const QSize 
     const int height = m_rect.height();
     const int chromaWidth = (width + 1) / 2;
     const int chromaHeight = (height + 1) / 2;
-    m_y.resize(std::size_t(width) * height);
-    m_u.resize(std::size_t(chromaWidth) * chromaHeight);
-    m_v.resize(m_u.size());
+    std::vector<std::uint8_t> levelY(std::size_t(width) * height);
+    std::vector<std::uint8_t> levelU(std::size_t(chromaWidth) * chromaHeight);
+    std::vector<std::uint8_t> levelV(levelU.size());
     // The premultiplied colours as an opaque picture: the overlay's levels where it hides the frame whole.
-    libyuv::ARGBToI420(canvas.constBits(), int(canvas.bytesPerLine()), m_y.data(), width, m_u.data(),
-                       chromaWidth, m_v.data(), chromaWidth, width, height);
-    m_left.resize(m_y.size());
-    m_chromaLeft.resize(m_u.size());
+    libyuv::ARGBToI420(canvas.constBits(), int(canvas.bytesPerLine()), levelY.data(), width, levelU.data(),
+                       chromaWidth, levelV.data(), chromaWidth, width, height);
+    m_left.resize(levelY.size());
+    m_chromaLeft.resize(levelU.size());
     for (int y = 0; y < height; ++y) {
         const auto *row = reinterpret_cast<const QRgb *>(canvas.constScanLine(y));
         for (int x = 0; x < width; ++x)
@@ -79,6 +121,9 @@ I420Overlay::I420Overlay(const QImage &image, const QPoint &origin, const QSize 
                     sum += m_left[std::size_t(y) * width + x];
             m_chromaLeft[std::size_t(cy) * chromaWidth + cx] = std::uint8_t((sum + count / 2) / count);
         }
+    m_y = basesOf(levelY, m_left, 16);
+    m_u = basesOf(levelU, m_chromaLeft, 128);
+    m_v = basesOf(levelV, m_chromaLeft, 128);
 }
 
 void I420Overlay::drawOver(AVFrame *frame) const
@@ -90,11 +135,11 @@ void I420Overlay::drawOver(AVFrame *frame) const
     const int chromaWidth = (m_rect.width() + 1) / 2;
     const int chromaHeight = (m_rect.height() + 1) / 2;
     blendPlane(frame->data[0] + std::ptrdiff_t(y) * frame->linesize[0] + x, frame->linesize[0], m_y.data(),
-               m_left.data(), m_rect.width(), m_rect.height(), 16);
+               m_left.data(), m_rect.width(), m_rect.height());
     for (int plane : {1, 2})
         blendPlane(frame->data[plane] + std::ptrdiff_t(y / 2) * frame->linesize[plane] + x / 2,
                    frame->linesize[plane], plane == 1 ? m_u.data() : m_v.data(), m_chromaLeft.data(),
-                   chromaWidth, chromaHeight, 128);
+                   chromaWidth, chromaHeight);
 }
 
 } // namespace quillo

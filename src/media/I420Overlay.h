@@ -28,10 +28,11 @@ public:
     void drawOver(AVFrame *frame) const;
 
 private:
-    QRect m_rect;                            // in the frame, even edges
-    std::vector<std::uint8_t> m_y, m_u, m_v; // the premultiplied colours in the frame's planes, as opaque
-    std::vector<std::uint8_t> m_left;        // 255 - alpha: how much of the frame shows, per pixel
-    std::vector<std::uint8_t> m_chromaLeft;  // the same per chroma sample, the mean of its pixels
+    QRect m_rect; // in the frame, even edges
+    // The premultiplied colours in the frame's planes, less each plane's zero scaled by what is left of it.
+    std::vector<std::int16_t> m_y, m_u, m_v;
+    std::vector<std::uint8_t> m_left;       // 255 - alpha: how much of the frame shows, per pixel
+    std::vector<std::uint8_t> m_chromaLeft; // the same per chroma sample, the mean of its pixels
 };
 
 } // namespace quillo

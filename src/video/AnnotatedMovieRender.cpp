@@ -4,6 +4,7 @@
 
 #include "media/AudioStreamCopy.h"
 #include "media/HostClock.h"
+#include "media/I420Blur.h"
 #include "media/I420Overlay.h"
 #include "media/I420Region.h"
 #include "media/MediaFolder.h"
@@ -33,8 +34,9 @@ MovieSettings settingsOf(const AnnotatedMovieRender::Job &job)
     return settings;
 }
 
-// What an export draws over decoded frames: the patches on the part of the frame they cover, converted to
-// colour and back; the overlays straight into the frame's planes, each prepared once, when first shown.
+// What an export draws over decoded frames: each blur in the frame's planes; each pixelate patch on its own
+// part of the frame, converted to colour and back (patches that overlap, each made from the frame as it
+// was, share one part); the overlays straight into the planes, each prepared once, when first shown.
 class DecodedFrameDrawing
 {
 public:
@@ -50,18 +52,8 @@ public:
 
     bool draw(AVFrame *frame, double time)
     {
-        const double frameDuration = 1.0 / m_job.rate;
-        const QRect area =
-            VideoEffects::activeArea(time, frameDuration, m_job.effects, {}, m_job.render, m_job.stage);
-        if (!area.isEmpty()) {
-            const QRect rect = I420Region::aligned(area, m_job.render);
-            QImage region = I420Region::toImage(frame, rect, m_buffer);
-            if (region.isNull())
-                return false;
-            VideoEffects::renderRegion(region, rect.topLeft(), m_job.render, time, frameDuration,
-                                       m_job.effects, {}, m_job.stage);
-            I420Region::write(region, rect.topLeft(), frame);
-        }
+        if (!drawEffects(frame, time))
+            return false;
         for (qsizetype i = 0; i < m_job.overlays.size(); ++i) {
             const VideoEffects::Overlay &overlay = m_job.overlays[i];
             if (!VideoEffects::overlayIsActive(overlay, time))
@@ -75,8 +67,74 @@ public:
     }
 
 private:
+    struct Patch
+    {
+        const VideoEffects::Effect *effect;
+        QRect pixels; // in the frame, even edges
+    };
+
+    std::vector<Patch> activePatches(double time) const
+    {
+        std::vector<Patch> patches;
+        if (m_job.stage.width() <= 0)
+            return patches;
+        const double g = m_job.render.width() / m_job.stage.width();
+        for (const VideoEffects::Effect &effect : m_job.effects) {
+            if (!VideoEffects::effectIsActive(effect, time, 1.0 / m_job.rate))
+                continue;
+            const QRect pixels = VideoEffects::patchRect(effect.rect, g, m_job.render);
+            if (!pixels.isEmpty())
+                patches.push_back({&effect, I420Region::aligned(pixels, m_job.render)});
+        }
+        return patches;
+    }
+
+    static bool overlapping(const std::vector<Patch> &patches)
+    {
+        for (std::size_t i = 0; i < patches.size(); ++i)
+            for (std::size_t j = i + 1; j < patches.size(); ++j)
+                if (patches[i].pixels.intersects(patches[j].pixels))
+                    return true;
+        return false;
+    }
+
+    bool drawEffects(AVFrame *frame, double time)
+    {
+        const std::vector<Patch> patches = activePatches(time);
+        if (patches.empty())
+            return true;
+        if (overlapping(patches)) {
+            QRect area;
+            for (const Patch &patch : patches)
+                area |= patch.pixels;
+            return drawInColour(frame, area, time, m_job.effects);
+        }
+        const double g = m_job.render.width() / m_job.stage.width();
+        for (const Patch &patch : patches) {
+            if (!patch.effect->pixelate)
+                m_blur.blur(frame, patch.pixels, VideoEffects::blurSigma(g));
+            else if (!drawInColour(frame, patch.pixels, time, {*patch.effect}))
+                return false;
+        }
+        return true;
+    }
+
+    // The effects active at time drawn over a part of the frame converted to colour, and put back.
+    bool drawInColour(AVFrame *frame, const QRect &rect, double time,
+                      const QList<VideoEffects::Effect> &effects)
+    {
+        QImage region = I420Region::toImage(frame, rect, m_buffer);
+        if (region.isNull())
+            return false;
+        VideoEffects::renderRegion(region, rect.topLeft(), m_job.render, time, 1.0 / m_job.rate, effects, {},
+                                   m_job.stage);
+        I420Region::write(region, rect.topLeft(), frame);
+        return true;
+    }
+
     const AnnotatedMovieRender::Job &m_job;
     QImage m_buffer; // the patches' part of each frame, one allocation for the whole movie
+    I420Blur m_blur;
     std::vector<std::optional<I420Overlay>> m_overlays;
 };
 

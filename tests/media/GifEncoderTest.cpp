@@ -8,8 +8,10 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QImageReader>
+#include <QPainter>
 #include <QTemporaryDir>
 
+#include <gif_lib.h>
 #include <gtest/gtest.h>
 
 #include <numeric>
@@ -29,6 +31,34 @@ struct ReadGif
     std::vector<QImage> frames;
 };
 
+// Each frame's own colour table, as the file holds it.
+std::vector<std::vector<GifColorType>> colourTables(const QString &path)
+{
+    std::vector<std::vector<GifColorType>> tables;
+    int error = 0;
+    GifFileType *gif = DGifOpenFileName(QFile::encodeName(path).constData(), &error);
+    if (!gif || DGifSlurp(gif) != GIF_OK) {
+        ADD_FAILURE() << "unreadable GIF";
+        if (gif)
+            DGifCloseFile(gif, &error);
+        return tables;
+    }
+    for (int i = 0; i < gif->ImageCount; ++i) {
+        const ColorMapObject *map = gif->SavedImages[i].ImageDesc.ColorMap;
+        tables.emplace_back(map ? map->Colors : nullptr, map ? map->Colors + map->ColorCount : nullptr);
+    }
+    DGifCloseFile(gif, &error);
+    return tables;
+}
+
+bool sameColours(const std::vector<GifColorType> &a, const std::vector<GifColorType> &b)
+{
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                      [](const GifColorType &x, const GifColorType &y) {
+                          return x.Red == y.Red && x.Green == y.Green && x.Blue == y.Blue;
+                      });
+}
+
 ReadGif readGif(const QString &path)
 {
     ReadGif gif;
@@ -46,6 +76,11 @@ ReadGif readGif(const QString &path)
     return gif;
 }
 
+QRgb gradientAt(int x, int y, QSize size)
+{
+    return qRgb(x * 255 / (size.width() + 60), 120, y * 255 / size.height());
+}
+
 class GifEncoderTest : public ::testing::Test
 {
 protected:
@@ -58,6 +93,14 @@ protected:
         ASSERT_TRUE(MovieFixture::write(path("longer.mp4"), size, 30, 75, grey));
         ASSERT_TRUE(MovieFixture::write(path("bars.mp4"), QSize(640, 360), 30, 30, [](int i) {
             return SyntheticMedia::colourBars(QSize(640, 360), i, true);
+        }));
+        // More colours than a palette holds, scrolling sideways: every frame changes, its colours stay.
+        ASSERT_TRUE(MovieFixture::write(path("gradient.mp4"), size, 30, 30, [size](int i) {
+            QImage frame(size, QImage::Format_RGB32);
+            for (int y = 0; y < size.height(); ++y)
+                for (int x = 0; x < size.width(); ++x)
+                    frame.setPixel(x, y, gradientAt(x + 2 * i, y, size));
+            return frame;
         }));
     }
     static void TearDownTestSuite() { delete s_dir; }
@@ -168,6 +211,46 @@ TEST_F(GifEncoderTest, OnlyChangedRectanglesAreWrittenAndTheComposedFramesMatchT
     }
     // 30 full frames of bars would be far larger than one frame plus 29 small blocks.
     EXPECT_LT(QFileInfo(*gifPath).size(), 60'000);
+}
+
+// Frames that keep the colours of the frame a palette was made for share it; a frame with colours of its own
+// gets a new one. However the pool's threads run, the same movie gives the same file.
+TEST_F(GifEncoderTest, FramesKeepingTheirColoursShareAPaletteAndTheFileIsTheSameEveryTime)
+{
+    QDir(s_dir->path()).mkpath("palettes");
+    const QString folder = path("palettes");
+    // The colours stay while the picture moves: most frames take the palette of one before.
+    const auto bars = GifEncoder::encode({path("gradient.mp4"), 30, 960, {}, folder});
+    const auto barsAgain = GifEncoder::encode({path("gradient.mp4"), 30, 960, {}, folder});
+    ASSERT_TRUE(bars && barsAgain);
+    QFile a(*bars), b(*barsAgain);
+    ASSERT_TRUE(a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(a.readAll() == b.readAll());
+    const auto barTables = colourTables(*bars);
+    ASSERT_EQ(barTables.size(), 30u);
+    int made = 1;
+    for (std::size_t i = 1; i < barTables.size(); ++i)
+        made += sameColours(barTables[i], barTables[i - 1]) ? 0 : 1;
+    EXPECT_LE(made, 10);
+    // Shared palettes still show each frame as the movie does.
+    const ReadGif shown = readGif(*bars);
+    ASSERT_EQ(shown.frames.size(), 30u);
+    const QSize size = shown.frames.front().size();
+    for (int i = 0; i < 30; i += 7)
+        for (const QPoint at : {QPoint(300, 170), QPoint(40, 20), QPoint(160, 90)}) {
+            const QRgb got = shown.frames[std::size_t(i)].pixel(at);
+            const QRgb want = gradientAt(at.x() + 2 * i, at.y(), size);
+            EXPECT_NEAR(qRed(got), qRed(want), 12) << "frame " << i;
+            EXPECT_NEAR(qBlue(got), qBlue(want), 12) << "frame " << i;
+        }
+    // Every frame a grey of its own, 7 levels from the one before: no frame may take the one before's
+    // palette, which holds that grey alone.
+    const auto greys = GifEncoder::encode({path("one.mp4"), 30, 960, {}, folder});
+    ASSERT_TRUE(greys);
+    const auto greyTables = colourTables(*greys);
+    ASSERT_EQ(greyTables.size(), 30u);
+    for (std::size_t i = 1; i < greyTables.size(); ++i)
+        EXPECT_FALSE(sameColours(greyTables[i], greyTables[i - 1])) << "frame " << i;
 }
 
 TEST_F(GifEncoderTest, CapsTheWidthAndKeepsTheProportion)

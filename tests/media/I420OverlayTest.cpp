@@ -1,11 +1,7 @@
 // SPDX-FileCopyrightText: Quillo contributors
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "media/I420Overlay.h"
-#include "media/I420Region.h"
-
-extern "C" {
-#include <libavutil/frame.h>
-}
+#include "media/I420Frames.h"
 
 #include <QPainter>
 
@@ -17,28 +13,9 @@ extern "C" {
 namespace quillo {
 namespace {
 
-struct FrameDeleter
-{
-    void operator()(AVFrame *frame) const { av_frame_free(&frame); }
-};
-using Frame = std::unique_ptr<AVFrame, FrameDeleter>;
-
-Frame frameOf(const QImage &picture)
-{
-    Frame frame(av_frame_alloc());
-    frame->format = AV_PIX_FMT_YUV420P;
-    frame->width = picture.width();
-    frame->height = picture.height();
-    EXPECT_EQ(av_frame_get_buffer(frame.get(), 0), 0);
-    I420Region::write(picture, QPoint(), frame.get());
-    return frame;
-}
-
-QImage pictureOf(const AVFrame *frame)
-{
-    QImage buffer;
-    return I420Region::toImage(frame, QRect(0, 0, frame->width, frame->height), buffer).copy();
-}
+using test::Frame;
+using test::frameOf;
+using test::pictureOf;
 
 // Blocks of colour two pixels apart, as a 4:2:0 frame holds them without loss.
 QImage blocks(QSize size)

@@ -296,6 +296,55 @@ TEST_F(VideoAnnotationExporterTest, NoFrameOfAPixelatePatchsSpanShowsAnOriginalP
     EXPECT_EQ(covered, 30);
 }
 
+// Blurs and pixelate patches are made on the decoded frame's planes or its patches' own parts; the movie
+// shows them as the whole frame drawn in colour would, patches apart or overlapping, and the pixels
+// between them as decoded.
+TEST_F(VideoAnnotationExporterTest, PatchesLookAsDrawnInColourAndLeaveTheRestAsDecoded)
+{
+    const QString source = clip("patches.mp4", 30, 1);
+    const struct
+    {
+        const char *name;
+        QRectF blur;
+        QRectF pixelate;
+    } cases[] = {{"apart", {9, 7, 51, 41}, {101, 33, 40, 40}},
+                 {"overlapping", {9, 7, 71, 61}, {61, 33, 60, 40}}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        document.setAnnotations({});
+        document.configure(clipSize.width(), clipSize.height(), 1);
+        add(Tool::blur, c.blur, 0, 1);
+        add(Tool::pixelate, c.pixelate, 0, 1);
+        const QList<VideoEffects::Effect> effects = VideoExportPlan::effects(document.annotations(), 0);
+        const Result<QString> out = run(source);
+        ASSERT_TRUE(out);
+        auto original = MovieFrameReader::open(source);
+        ASSERT_TRUE(original);
+        const QRect patches = (c.blur | c.pixelate).toAlignedRect().adjusted(-2, -2, 2, 2);
+        for (const auto &[time, image] : frames(*out, 30)) {
+            if (int(std::lround(time * 30)) % 7 != 0)
+                continue;
+            SCOPED_TRACE(time);
+            const QImage decoded = (*original)->frame(time + 0.001)->image;
+            QImage expected = decoded;
+            VideoEffects::apply(effects, expected, QSizeF(clipSize));
+            double inside = 0, outside = 0;
+            int insideCount = 0, outsideCount = 0;
+            for (int y = 0; y < clipSize.height(); ++y)
+                for (int x = 0; x < clipSize.width(); ++x) {
+                    const QRgb got = image.pixel(x, y);
+                    const QRgb want = patches.contains(x, y) ? expected.pixel(x, y) : decoded.pixel(x, y);
+                    const int d = std::abs(qRed(got) - qRed(want)) + std::abs(qGreen(got) - qGreen(want)) +
+                                  std::abs(qBlue(got) - qBlue(want));
+                    (patches.contains(x, y) ? inside : outside) += d / 3.0;
+                    ++(patches.contains(x, y) ? insideCount : outsideCount);
+                }
+            EXPECT_LE(inside / insideCount, 4.0);
+            EXPECT_LE(outside / outsideCount, 2.0);
+        }
+    }
+}
+
 TEST(VideoExportPlan, RatesNamesAndBlocks)
 {
     const struct

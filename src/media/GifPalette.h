@@ -1,0 +1,47 @@
+// SPDX-FileCopyrightText: Quillo contributors
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "core/Error.h"
+#include "media/GifQuantizer.h"
+
+#include <QImage>
+#include <QRect>
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+namespace quillo {
+
+// A palette libimagequant made for a rectangle of one frame, kept so that later frames showing the same
+// colours are mapped onto it instead of each paying for a palette of its own (most of a GIF's time on
+// screen content). Frames in RGBA byte order (RGBX8888) are read in place. Mapping is safe from several
+// threads at once: libimagequant keeps a mapping's state in its result, so each thread maps with a result
+// of its own made from the palette's colours (all of them fixed), and every one maps a frame alike.
+class GifPalette
+{
+public:
+    static Result<std::shared_ptr<GifPalette>> make(const QImage &frame, const QRect &rect);
+    ~GifPalette();
+    GifPalette(const GifPalette &) = delete;
+    GifPalette &operator=(const GifPalette &) = delete;
+
+    // The rectangle's pixels as indices into this palette (with light dithering), and the palette.
+    Result<GifFramePixels> map(const QImage &frame, const QRect &rect) const;
+
+    struct Mapper;
+
+private:
+    explicit GifPalette(std::vector<std::array<std::uint8_t, 4>> colours);
+    std::unique_ptr<Mapper> take() const;
+    void giveBack(std::unique_ptr<Mapper> mapper) const;
+
+    std::vector<std::array<std::uint8_t, 4>> m_colours; // RGBA, in the palette's order
+    mutable std::mutex m_lock;
+    mutable std::vector<std::unique_ptr<Mapper>> m_idle;
+};
+
+} // namespace quillo
