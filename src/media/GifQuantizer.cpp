@@ -2,19 +2,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "media/GifQuantizer.h"
 
-#include "media/GifPalette.h"
-
 #include <cstring>
 
 namespace quillo {
-
-Result<GifFramePixels> GifQuantizer::quantize(const QImage &frame, const QRect &rect)
-{
-    auto palette = GifPalette::make(frame, rect);
-    if (!palette)
-        return palette.error();
-    return (*palette)->map(frame, rect);
-}
 
 QRect GifQuantizer::changedRect(const QImage &previous, const QImage &next)
 {

@@ -22,13 +22,10 @@ struct GifFramePixels
     int delay = 2;                     // hundredths of a second
 };
 
-// Builds a palette for a rectangle of a frame with libimagequant and maps the pixels onto it (with light
-// dithering). Frames in RGBA byte order (RGBX8888) are read in place. Safe to run on several threads at
-// once, one frame each.
+// Where consecutive GIF frames differ, so that each frame stores only its changed part.
 class GifQuantizer
 {
 public:
-    static Result<GifFramePixels> quantize(const QImage &frame, const QRect &rect);
     // The smallest rectangle holding every pixel that differs between two frames of one size; a 1x1
     // rectangle at the origin when none does (a GIF frame cannot be empty).
     static QRect changedRect(const QImage &previous, const QImage &next);
