@@ -3,6 +3,7 @@
 #include "editor/CanvasImageDrop.h"
 
 #include "annotation/EditorDocument.h"
+#include "core/AsyncTask.h"
 #include "editor/CanvasTextEditing.h"
 #include "editor/CanvasView.h"
 #include "editor/EditorUI.h"
@@ -10,11 +11,9 @@
 #include "ui/ToastCenter.h"
 
 #include <QCoreApplication>
-#include <QMetaObject>
 #include <QMimeData>
 #include <QMimeDatabase>
 #include <QUrl>
-#include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
 
@@ -179,19 +178,13 @@ bool CanvasImageDrop::paste(const QMimeData &data, QPointF imagePoint)
     }
     const QSize maxPixels = m_canvas.document().state().image.size();
     ++m_reading;
-    QtConcurrent::run([source = *source, maxPixels] {
-        return read(source, maxPixels);
-    }).then(&m_canvas, [this, imagePoint](const Reading &reading) {
-        // Qt calls a continuation at once when the reading finished before it was attached; queued, the
-        // pictures always land after this paste returns, so a crop begun right after it still wins.
-        QMetaObject::invokeMethod(
-            &m_canvas,
-            [this, imagePoint, reading] {
-                --m_reading;
-                place(reading, imagePoint);
-            },
-            Qt::QueuedConnection);
-    });
+    // The hand-over is always queued: the pictures land after this paste returns, so a crop begun right after
+    // it still wins.
+    whenFinished(runOnWorker([source = *source, maxPixels] { return read(source, maxPixels); }), &m_canvas,
+                 [this, imagePoint](const QFuture<Result<Reading>> &done) {
+                     --m_reading;
+                     place(answerOr(done, Result<Reading>(Error::cancelled())).valueOr(Reading()), imagePoint);
+                 });
     return true;
 }
 
