@@ -15,6 +15,7 @@
 #include <QDBusConnection>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QFile>
 #include <QGuiApplication>
 #include <QPainter>
 #include <QRasterWindow>
@@ -33,6 +34,8 @@
 #include <string>
 #include <vector>
 
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 namespace quillo {
@@ -112,6 +115,41 @@ double msBetween(std::chrono::nanoseconds from, std::chrono::nanoseconds to)
     return double((to - from).count()) * 1e-6;
 }
 
+// The process serving the session's Wayland socket (the compositor), 0 when unknown.
+pid_t compositorPid()
+{
+    QString name = qEnvironmentVariable("WAYLAND_DISPLAY");
+    if (!name.startsWith(QLatin1Char('/')))
+        name = qEnvironmentVariable("XDG_RUNTIME_DIR") + QLatin1Char('/') + name;
+    const QByteArray path = QFile::encodeName(name);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    if (size_t(path.size()) >= sizeof(address.sun_path))
+        return 0;
+    std::memcpy(address.sun_path, path.constData(), size_t(path.size()));
+    const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    ucred peer{};
+    socklen_t length = sizeof(peer);
+    const bool known = fd >= 0 &&
+                       ::connect(fd, reinterpret_cast<const sockaddr *>(&address), sizeof(address)) == 0 &&
+                       getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &length) == 0;
+    if (fd >= 0)
+        ::close(fd);
+    return known ? peer.pid : 0;
+}
+
+// A process's minor page faults so far, -1 when unreadable.
+qint64 minorFaults(pid_t pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (pid <= 0 || !stat.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray line = stat.readAll();
+    // After the command's name: state, ppid, pgrp, session, tty, tpgid, flags, then the minor faults.
+    const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+    return fields.size() > 7 ? fields.at(7).toLongLong() : -1;
+}
+
 // From asking the portal to the first frame of the display's corner; with the recorder's set-up between the
 // portal's answer and the stream's start (setup_ms), which PipeWire's connection overlaps. Medians, with
 // where the time went: the portal's answers against our work between them, PipeWire's negotiation, the
@@ -134,7 +172,14 @@ void handshakeAndFirstFrame(benchmark::State &state)
     blinker.show();
     std::map<std::string, std::vector<double>> figures;
     const auto setUpMs = unsigned(state.range(0));
+    const pid_t compositor = compositorPid();
     for (auto _ : state) {
+        // The desktop first finishes the last stream's frame in flight (a copy into a fresh buffer, tens of
+        // milliseconds): a start right after a stop waits for it, and no user starts again that soon.
+        QEventLoop settling;
+        QTimer::singleShot(500, &settling, &QEventLoop::quit);
+        settling.exec();
+        const qint64 faultsBefore = minorFaults(compositor);
         const std::chrono::nanoseconds openedAt = monotonicNow();
         std::unique_ptr<FrameStream> stream = backend.open(options);
         auto *screenCast = dynamic_cast<ScreenCastFrameStream *>(stream.get());
@@ -156,21 +201,24 @@ void handshakeAndFirstFrame(benchmark::State &state)
         // The recorder's own set-up between the two (sound sources, the movie writer) keeps this thread busy.
         QThread::msleep(setUpMs);
         const std::chrono::nanoseconds startAt = monotonicNow();
+        // Blocks while it waits: a spinning main thread took a core from the desktop copying the frame.
+        QEventLoop waiting;
+        QTimer::singleShot(10000, &waiting, &QEventLoop::quit);
         stream->start([&](StreamFrame frame) {
             if (arrival.load() != 0)
                 return;
             stamp = frame.hostTime.count();
             arrival = monotonicNow().count();
+            QMetaObject::invokeMethod(&waiting, &QEventLoop::quit, Qt::QueuedConnection);
         });
         QTimer blinking;
         QObject::connect(&blinking, &QTimer::timeout, &blinker, &Blinker::blink);
         blinker.blink();
         blinking.start(16);
-        QElapsedTimer waited;
-        waited.start();
-        while (arrival.load() == 0 && waited.elapsed() < 10000)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+        if (arrival.load() == 0)
+            waiting.exec();
         const double copyMs = double(screenCast->handlingTime().count()) * 1e-6;
+        const qint64 faultsAfter = minorFaults(compositor);
         stream->stop();
         if (arrival.load() == 0) {
             state.SkipWithError("no frame within 10 s");
@@ -191,6 +239,11 @@ void handshakeAndFirstFrame(benchmark::State &state)
         figures["frame_to_sink_ms"].push_back(msBetween(frameAt, firstAt));
         figures["our_copy_ms"].push_back(copyMs);
         figures["total_ms"].push_back(msBetween(openedAt, firstAt));
+        // The desktop's copy of its first frame into a buffer it has not written before, and the hand-over.
+        figures["total_less_desktop_copy_ms"].push_back(msBetween(openedAt, firstAt) -
+                                                        (msBetween(frameAt, firstAt) - copyMs));
+        if (faultsBefore >= 0 && faultsAfter >= 0)
+            figures["desktop_faults"].push_back(double(faultsAfter - faultsBefore));
     }
     for (const auto &[name, values] : figures)
         state.counters[name] = median(values);

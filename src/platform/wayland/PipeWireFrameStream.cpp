@@ -151,7 +151,12 @@ void PipeWireFrameStream::warmUpOffThread()
     initPipeWire();
     pw_thread_loop *loop = pw_thread_loop_new("quillo-screencast", nullptr);
     // The loop runs no thread yet: nothing else touches it until it is handed over.
-    pw_context *context = loop ? pw_context_new(pw_thread_loop_get_loop(loop), nullptr, 0) : nullptr;
+    // Each buffer is read once a frame and given back: locking it in memory gains nothing, and made PipeWire
+    // fault in and pin the desktop's buffers (8 MB each at 1920x1080) while the stream negotiated, delaying
+    // its start by 10 to 20 ms.
+    pw_context *context = loop ? pw_context_new(pw_thread_loop_get_loop(loop),
+                                                pw_properties_new("mem.allow-mlock", "false", nullptr), 0)
+                               : nullptr;
     if (loop && (!context || pw_thread_loop_start(loop) < 0)) {
         if (context)
             pw_context_destroy(context);
