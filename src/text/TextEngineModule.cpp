@@ -3,7 +3,7 @@
 #include "text/TextEngineModule.h"
 
 #include "core/Logging.h"
-#include "core/ModuleLibrary.h"
+#include "platform/ModuleLibrary.h"
 #include "text/TextEngineFunctions.h"
 
 #include <atomic>
