@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "media/MovieModule.h"
 
+#include "core/AsyncTask.h"
 #include "core/ModuleTable.h"
 #include "media/MovieFunctions.h"
 
@@ -20,6 +21,12 @@ bool MovieModule::loaded()
 QString MovieModule::loadError()
 {
     return ModuleTable<MovieFunctions>::loadError();
+}
+
+void MovieModule::prepare()
+{
+    if (!loaded())
+        runOnWorker([] { return functions() != nullptr; });
 }
 
 Error MovieModule::unavailable()

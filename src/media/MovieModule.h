@@ -27,6 +27,9 @@ public:
     // Why the module could not be loaded ("libquillo_movies.so could not be loaded: ..."); empty while it
     // is loaded or was never asked for.
     static QString loadError();
+    // Starts loading the module on a worker unless it is loaded, so that the movie operation the user is
+    // about to start (a recording after its countdown) finds it ready.
+    static void prepare();
     // What a movie operation answers while the module cannot be loaded: unavailable, with the reason.
     static Error unavailable();
 };

@@ -8,6 +8,7 @@
 #include "media/MoviePlayer.h"
 #include "media/MovieTrimmer.h"
 #include "media/StreamWriter.h"
+#include "support/WaitUntil.h"
 
 #include <QFile>
 #include <QProcess>
@@ -81,6 +82,15 @@ TEST(MovieModuleTest, AnIdleProgramMapsNoMovieLibraryUntilAThumbnailIsRead)
     const QStringList mapped = mappedMovieLibraries();
     for (const char *prefix : {"/libavcodec.", "/libavformat.", "/libavutil.", "/libquillo_movies."})
         EXPECT_TRUE(mapped.contains(QString::fromLatin1(prefix))) << prefix << " not mapped after first use";
+}
+
+// A recording's start loads the module while its countdown runs (run in a process of its own, see CMake).
+TEST(MovieModuleTest, PreparingLoadsTheModuleOnAWorker)
+{
+    ASSERT_FALSE(MovieModule::loaded());
+    MovieModule::prepare();
+    ASSERT_EVENTUALLY_TRUE(MovieModule::loaded());
+    EXPECT_TRUE(mappedMovieLibraries().contains(QStringLiteral("/libavcodec.")));
 }
 
 } // namespace
