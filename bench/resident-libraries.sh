@@ -34,6 +34,7 @@ group() {
             if (file ~ /^(libpipewire|libspa)/) return "pipewire"
             if (file ~ /^(libcurl|libnghttp|librtmp|libssh2|libpsl|libldap|liblber|libgssapi|libkrb5|libk5crypto|libsasl|libbrotli)/) return "network"
             if (file ~ /^quillo/) return "executable"
+            if (file ~ /^libquillo_/) return "modules"
             if (file ~ /^(memfd:xorg|SYSV)/) return "shared"
             return "other"
         }

@@ -15,25 +15,24 @@ class MovieMuxer;
 // Copies every audio track of a source movie for a time range into a new movie, packet by packet (no
 // re-encoding). Made before the muxer starts, since it adds the tracks; a track the output container
 // cannot take is left out. Times are seconds from the range's start.
+// Made by the movie module (FfmpegAudioStreamCopy), for a muxer of the module.
 class AudioStreamCopy
 {
 public:
     static Result<std::unique_ptr<AudioStreamCopy>> create(const QString &source, MovieMuxer &muxer,
                                                            double start, double duration);
-    ~AudioStreamCopy();
+    virtual ~AudioStreamCopy() = default;
     AudioStreamCopy(const AudioStreamCopy &) = delete;
     AudioStreamCopy &operator=(const AudioStreamCopy &) = delete;
 
-    int trackCount() const;
+    virtual int trackCount() const = 0;
     // Writes the packets that start before seconds (the video written so far), so the tracks interleave.
-    Result<void> copyUntil(double seconds);
+    virtual Result<void> copyUntil(double seconds) = 0;
     // Writes what is left of the range.
-    Result<void> finish();
+    virtual Result<void> finish() = 0;
 
-private:
-    struct State;
-    explicit AudioStreamCopy(std::unique_ptr<State> state);
-    std::unique_ptr<State> m_state;
+protected:
+    AudioStreamCopy() = default;
 };
 
 } // namespace quillo

@@ -3,7 +3,7 @@
 #include "media/AudioTrackEncoder.h"
 
 #include "media/AvError.h"
-#include "media/MovieMuxer.h"
+#include "media/FfmpegMovieMuxer.h"
 #include "media/MovieSettings.h"
 
 extern "C" {
@@ -39,7 +39,7 @@ std::int64_t positionOf(HostTime movieTime)
 
 } // namespace
 
-Result<std::unique_ptr<AudioTrackEncoder>> AudioTrackEncoder::create(MovieMuxer &muxer, int channels,
+Result<std::unique_ptr<AudioTrackEncoder>> AudioTrackEncoder::create(FfmpegMovieMuxer &muxer, int channels,
                                                                      int bitRate)
 {
     const AVCodec *encoder = avcodec_find_encoder(AV_CODEC_ID_AAC);
@@ -64,7 +64,7 @@ Result<std::unique_ptr<AudioTrackEncoder>> AudioTrackEncoder::create(MovieMuxer 
     return track;
 }
 
-AudioTrackEncoder::AudioTrackEncoder(MovieMuxer &muxer, AVCodecContext *codec, AVStream *stream)
+AudioTrackEncoder::AudioTrackEncoder(FfmpegMovieMuxer &muxer, AVCodecContext *codec, AVStream *stream)
     : m_muxer(muxer), m_codec(codec), m_stream(stream)
 {
 }

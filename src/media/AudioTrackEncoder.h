@@ -18,7 +18,7 @@ struct SwrContext;
 
 namespace quillo {
 
-class MovieMuxer;
+class FfmpegMovieMuxer;
 
 // One AAC track at 48 kHz. Its samples are continuous: the track starts where its first sample was stamped,
 // and from then on the source's clock drifting against the host clock is absorbed by resampling a little
@@ -27,7 +27,8 @@ class MovieMuxer;
 class AudioTrackEncoder
 {
 public:
-    static Result<std::unique_ptr<AudioTrackEncoder>> create(MovieMuxer &muxer, int channels, int bitRate);
+    static Result<std::unique_ptr<AudioTrackEncoder>> create(FfmpegMovieMuxer &muxer, int channels,
+                                                             int bitRate);
     ~AudioTrackEncoder();
     AudioTrackEncoder(const AudioTrackEncoder &) = delete;
     AudioTrackEncoder &operator=(const AudioTrackEncoder &) = delete;
@@ -40,7 +41,7 @@ public:
     std::optional<HostTime> end() const;
 
 private:
-    AudioTrackEncoder(MovieMuxer &muxer, AVCodecContext *codec, AVStream *stream);
+    AudioTrackEncoder(FfmpegMovieMuxer &muxer, AVCodecContext *codec, AVStream *stream);
     Result<void> prepareResampler(const AudioSample &samples);
     void compensateDrift(std::int64_t expectedPosition);
     void startWithSilence(std::int64_t samples);
@@ -49,7 +50,7 @@ private:
     Result<void> sendAndWrite(AVFrame *frame);
     std::int64_t producedPosition() const;
 
-    MovieMuxer &m_muxer;
+    FfmpegMovieMuxer &m_muxer;
     AVCodecContext *m_codec = nullptr;
     AVStream *m_stream = nullptr;
     SwrContext *m_resampler = nullptr;

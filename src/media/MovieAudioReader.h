@@ -15,6 +15,7 @@ namespace quillo {
 // stereo (more channels are mixed down to two). After a seek the first run starts exactly at the time
 // asked for: samples before it are cut, and a track that starts later begins with silence up to it.
 // Not thread-safe: one reader per thread.
+// The movie module reads it (FfmpegMovieAudioReader); the program sees only this side.
 class MovieAudioReader
 {
 public:
@@ -26,21 +27,19 @@ public:
 
     // notFound when the movie has no sound track.
     static Result<std::unique_ptr<MovieAudioReader>> open(const QString &path);
-    ~MovieAudioReader();
+    virtual ~MovieAudioReader() = default;
     MovieAudioReader(const MovieAudioReader &) = delete;
     MovieAudioReader &operator=(const MovieAudioReader &) = delete;
 
-    int sampleRate() const;
-    int channels() const;
+    virtual int sampleRate() const = 0;
+    virtual int channels() const = 0;
 
-    void seek(double seconds);
+    virtual void seek(double seconds) = 0;
     // The next run after the last one (or the seek); false at the end of the track or on a damaged file.
-    bool read(Run &run);
+    virtual bool read(Run &run) = 0;
 
-private:
-    struct State;
-    explicit MovieAudioReader(std::unique_ptr<State> state);
-    std::unique_ptr<State> m_state;
+protected:
+    MovieAudioReader() = default;
 };
 
 } // namespace quillo

@@ -17,6 +17,7 @@ namespace quillo {
 // Reads pictures out of a movie: the frame shown at a time, with the track's rotation applied and scaled
 // to an optional width cap. Reading forward in small steps decodes on from where the last read ended;
 // a step back or far ahead seeks to the keyframe before the time. Not thread-safe: one reader per thread.
+// The movie module reads it (FfmpegMovieFrameReader); the program sees only this side.
 class MovieFrameReader
 {
 public:
@@ -30,42 +31,40 @@ public:
         double time = 0;
     };
 
+    // Loads the movie module first (unavailable, saying why, when it cannot be loaded).
     static Result<std::unique_ptr<MovieFrameReader>> open(const QString &path);
-    ~MovieFrameReader();
+    virtual ~MovieFrameReader() = default;
     MovieFrameReader(const MovieFrameReader &) = delete;
     MovieFrameReader &operator=(const MovieFrameReader &) = delete;
 
-    double duration() const;
+    virtual double duration() const = 0;
     // Coded size, before rotation.
-    QSize naturalSize() const;
+    virtual QSize naturalSize() const = 0;
     // Clockwise degrees the picture is turned when shown (0, 90, 180, 270).
-    int rotation() const;
+    virtual int rotation() const = 0;
     // Frames wider than width (before rotation) are scaled down to it, the height in proportion.
-    void setMaximumWidth(int width);
+    virtual void setMaximumWidth(int width) = 0;
     // Format_RGB32 (the default), or Format_RGBX8888: bytes in RGBA order, as palette quantizers take them,
     // converted for speed (BT.601 frames by libyuv, within a few levels).
-    void setImageFormat(QImage::Format format);
+    virtual void setImageFormat(QImage::Format format) = 0;
     // The size of the frames this reader answers.
-    QSize frameSize() const;
+    virtual QSize frameSize() const = 0;
     // Frames a second the track declares (its average, else its base rate); 0 when it declares none.
-    double frameRate() const;
+    virtual double frameRate() const = 0;
     // The decoder's name ("h264", "hevc", ...).
-    QString codecName() const;
+    virtual QString codecName() const = 0;
 
     // Never a frame that starts after seconds; notFound when the movie has none that early.
-    Result<Frame> frame(double seconds, Match match = Match::exact);
+    virtual Result<Frame> frame(double seconds, Match match = Match::exact) = 0;
 
     // The exact frame as the decoder gave it, unconverted, for a caller that encodes it again; it stays
     // valid until the next read. invalid when the reader turns or scales its frames.
-    Result<const AVFrame *> decodedFrame(double seconds);
+    virtual Result<const AVFrame *> decodedFrame(double seconds) = 0;
     // When the frame decodedFrame answered last starts, in seconds.
-    double decodedTime() const;
+    virtual double decodedTime() const = 0;
 
-private:
-    struct State;
-    Result<void> moveTo(double seconds, Match match);
-    explicit MovieFrameReader(std::unique_ptr<State> state);
-    std::unique_ptr<State> m_state;
+protected:
+    MovieFrameReader() = default;
 };
 
 } // namespace quillo

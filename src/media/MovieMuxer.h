@@ -9,39 +9,31 @@
 
 #include <memory>
 
-struct AVFormatContext;
-struct AVPacket;
-
 namespace quillo {
 
 // The movie file: fragmented MP4 or QuickTime, cut into fragments of at most a second and flushed as each is
 // complete, so that a writer killed mid-recording leaves a file that plays up to its last fragment. A clean
-// finish appends the fragment index; nothing written before is rewritten.
+// finish appends the fragment index; nothing written before is rewritten. Made by the movie module
+// (FfmpegMovieMuxer); its tracks are added by the module's VideoTrackEncoder and AudioStreamCopy.
 class MovieMuxer
 {
 public:
+    // Loads the movie module first (unavailable, saying why, when it cannot be loaded).
     static Result<std::unique_ptr<MovieMuxer>> create(const QString &path,
                                                       MovieSettings::Container container);
-    ~MovieMuxer();
+    virtual ~MovieMuxer() = default;
     MovieMuxer(const MovieMuxer &) = delete;
     MovieMuxer &operator=(const MovieMuxer &) = delete;
 
     // Streams are added by the track encoders before start.
-    AVFormatContext *context() const { return m_context; }
-    Result<void> start();
-    // Interleaves and writes one packet (timestamps in its stream's time base); takes the packet's data.
-    Result<void> write(AVPacket *packet);
+    virtual Result<void> start() = 0;
     // Writes the index and closes the file.
-    Result<void> finish();
+    virtual Result<void> finish() = 0;
     // Closes the file as it is, without an index (after a failure).
-    void abandon();
+    virtual void abandon() = 0;
 
-private:
-    explicit MovieMuxer(AVFormatContext *context) : m_context(context) {}
-    void close();
-
-    AVFormatContext *m_context = nullptr;
-    bool m_started = false;
+protected:
+    MovieMuxer() = default;
 };
 
 } // namespace quillo

@@ -27,44 +27,44 @@ class FrameCompositor;
 // two of the capture's buffers are held. Times are host
 // times (HostClock); paused spans are cut out of the movie. The file is a fragmented movie, locked by a
 // WritingMarker while it is written: a writer that dies leaves at most its last second unreadable.
+// The movie module writes it (FfmpegStreamWriter); the program sees only this side, so that an idle agent
+// maps none of the codecs.
 class StreamWriter
 {
 public:
-    // Opens path (a free name the caller reserved) and starts writing.
+    // Opens path (a free name the caller reserved) and starts writing; loads the movie module first
+    // (unavailable, saying why, when it cannot be loaded).
     static Result<std::unique_ptr<StreamWriter>> create(const QString &path, const MovieSettings &settings);
     // Cancels an unfinished recording (its file is removed).
-    ~StreamWriter();
+    virtual ~StreamWriter() = default;
     StreamWriter(const StreamWriter &) = delete;
     StreamWriter &operator=(const StreamWriter &) = delete;
 
     // Room for one more frame.
-    bool isReadyForFrame() const;
+    virtual bool isReadyForFrame() const = 0;
     // Queues a frame; false when it was dropped for want of room (counted).
-    bool appendFrame(VideoSample frame);
-    void appendAudio(AudioSample samples);
+    virtual bool appendFrame(VideoSample frame) = 0;
+    virtual void appendAudio(AudioSample samples) = 0;
     // From now on frames are drawn by the compositor on a fixed-rate timer; a second one is ignored.
-    void setCompositor(std::shared_ptr<FrameCompositor> compositor);
-    void pause(HostTime time);
-    void resume(HostTime time);
+    virtual void setCompositor(std::shared_ptr<FrameCompositor> compositor) = 0;
+    virtual void pause(HostTime time) = 0;
+    virtual void resume(HostTime time) = 0;
     // Ends the movie at stop (samples stamped at or after it stay out; a still screen is shown until it).
     // The future carries the movie, or the Error when nothing usable was written.
-    QFuture<Result<RecordedMovie>> finish(std::optional<HostTime> stop);
+    virtual QFuture<Result<RecordedMovie>> finish(std::optional<HostTime> stop) = 0;
     // Stops writing and removes the file.
-    void cancel();
+    virtual void cancel() = 0;
 
-    quint64 droppedFrames() const;
-    QString path() const;
+    virtual quint64 droppedFrames() const = 0;
+    virtual QString path() const = 0;
 
     // The composition timer's next due time after the tick due at due ran at now: on the grid of the first
     // tick, so a late wake-up costs no frame; behind by a whole interval or more, the next grid time after
     // now (the missed ticks are not made up in a burst).
     static HostTime nextTick(HostTime due, HostTime now, HostTime interval);
 
-private:
-    struct State;
-    explicit StreamWriter(std::unique_ptr<State> state);
-    bool handOverLatest(VideoSample frame);
-    std::unique_ptr<State> m_state;
+protected:
+    StreamWriter() = default;
 };
 
 } // namespace quillo

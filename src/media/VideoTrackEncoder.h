@@ -12,11 +12,7 @@
 #include <memory>
 #include <optional>
 
-struct AVBufferPool;
-struct AVCodecContext;
 struct AVFrame;
-struct AVPacket;
-struct AVStream;
 
 namespace quillo {
 
@@ -25,61 +21,49 @@ class MovieMuxer;
 // The movie's video track: BGRA frames converted to 4:2:0 by libyuv (BT.601, limited range, tagged so) and
 // encoded by x264 or x265 without B-frames, so packets leave in presentation order and each one's duration is
 // known once the next arrives.
+// Made by the movie module (FfmpegVideoTrackEncoder), for a muxer of the module; the conversions below are
+// the program's own.
 class VideoTrackEncoder
 {
 public:
     static Result<std::unique_ptr<VideoTrackEncoder>> create(MovieMuxer &muxer,
                                                              const MovieSettings &settings);
-    ~VideoTrackEncoder();
+    virtual ~VideoTrackEncoder() = default;
     VideoTrackEncoder(const VideoTrackEncoder &) = delete;
     VideoTrackEncoder &operator=(const VideoTrackEncoder &) = delete;
 
     // One frame shown from movieTime on; keyframe forces an IDR frame. The track lets go of frame once it
     // is converted, before the encoder works on it, so a frame lent from a capture pool goes back early.
-    Result<void> encode(QImage frame, HostTime movieTime, bool keyframe);
+    virtual Result<void> encode(QImage frame, HostTime movieTime, bool keyframe) = 0;
     // A frame converted to the track's 4:2:0 picture in memory of the track's own pool, on the calling
     // thread (any thread), so that the frame itself can go at once; null unless the frame is 32-bit BGRA
     // at least the track's size (encode() handles the rest).
-    std::shared_ptr<AVFrame> convert(const QImage &frame) const;
+    virtual std::shared_ptr<AVFrame> convert(const QImage &frame) const = 0;
     // A picture from convert(), encoded without another copy.
-    Result<void> encodePicture(const std::shared_ptr<AVFrame> &picture, HostTime movieTime, bool keyframe);
+    virtual Result<void> encodePicture(const std::shared_ptr<AVFrame> &picture, HostTime movieTime,
+                                       bool keyframe) = 0;
     // The last picture encoded again, shown from movieTime on (a still screen's keyframe), without the
     // frame it came from.
-    Result<void> encodeAgain(HostTime movieTime, bool keyframe);
+    virtual Result<void> encodeAgain(HostTime movieTime, bool keyframe) = 0;
     // The last picture encoded, back in BGRA (null before the first).
-    QImage lastPicture() const;
+    virtual QImage lastPicture() const = 0;
     // A frame as a decoder gave it, encoded without converting it: false (nothing encoded) unless it is
     // 8-bit 4:2:0 of the track's size in the colours the track is tagged with (BT.601, limited range).
     // edit, when given, changes the encoder's copy of the frame before it is encoded (a patch laid over a
     // part of it), so that the rest of the frame is never converted; an edit that answers false leaves
     // the frame unencoded (false).
-    Result<bool> encodeDecoded(const AVFrame *frame, HostTime movieTime, bool keyframe,
-                               const std::function<bool(AVFrame *)> &edit = {});
+    virtual Result<bool> encodeDecoded(const AVFrame *frame, HostTime movieTime, bool keyframe,
+                                       const std::function<bool(AVFrame *)> &edit = {}) = 0;
     // Drains the encoder; the last frame lasts until end.
-    Result<void> finish(HostTime end);
+    virtual Result<void> finish(HostTime end) = 0;
 
     // Frames are converted in place here; the bench compares it with swscale.
     static void convertToI420(const QImage &bgra, AVFrame *frame);
     // A 4:2:0 picture in the track's colours back in BGRA.
     static QImage toImage(const AVFrame &picture);
 
-private:
-    VideoTrackEncoder(MovieMuxer &muxer, AVCodecContext *codec, AVStream *stream, int fps);
-    Result<void> submit(std::int64_t pts, bool keyframe);
-    Result<void> drain();
-    Result<void> release(AVPacket *next);
-    std::int64_t ticks(HostTime time) const;
-
-    MovieMuxer &m_muxer;
-    AVCodecContext *m_codec = nullptr;
-    AVStream *m_stream = nullptr;
-    AVFrame *m_frame = nullptr;
-    AVBufferPool *m_pictures = nullptr; // convert()'s memory, one buffer a picture
-    QSize m_size;
-    AVPacket *m_held = nullptr; // the last packet, written once its duration is known
-    int m_fps = 60;
-    std::optional<std::int64_t> m_lastPts;
-    bool m_hasPicture = false;
+protected:
+    VideoTrackEncoder() = default;
 };
 
 } // namespace quillo

@@ -8,6 +8,7 @@
 #include "core/Logging.h"
 #include "core/RecordingPreferences.h"
 #include "media/MediaFolder.h"
+#include "media/MovieModule.h"
 #include "media/StreamWriter.h"
 #include "platform/AudioSource.h"
 #include "platform/FrameStream.h"
@@ -138,6 +139,8 @@ void Recorder::startRecording(quint32 displayID, const QRectF &area, bool gif)
     m_rect = *rect;
     m_isGIF = gif;
     setStarting(true);
+    // FFmpeg is mapped on first use; loading it during the countdown keeps it off the start.
+    MovieModule::prepare();
     if (m_needs.prefs.recordCountdown()) {
         m_countingDown = true;
         m_needs.countdown.start(countdownSeconds, *display, [self = QPointer(this)](bool completed) {

@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "core/Logging.h"
 #include "text/BarcodeReader.h"
 #include "text/TextEngine.h"
 
@@ -14,6 +15,8 @@ struct TextEngineFunctions
     static constexpr int currentVersion = 1;
     static constexpr const char *fileName = "libquillo_text_engines.so";
     static constexpr const char *entry = "quillo_text_engine_functions";
+    static constexpr auto logCategory = &lcText;
+    static constexpr const char *unavailableWithout = "Quillo cannot read text, faces or codes:";
 
     int version = currentVersion;
     int size = sizeof(TextEngineFunctions);

@@ -4,8 +4,8 @@
 // This program links none of the engines' libraries itself: what /proc/self/maps shows, the module brought.
 #include "text/TextEngineModule.h"
 #include "core/DefaultsStore.h"
-#include "core/ModuleLibrary.h"
 #include "core/TextPreferences.h"
+#include "platform/ModuleLibrary.h"
 #include "support/ManualScheduler.h"
 #include "text/SecretDetector.h"
 #include "text/TextEngineFunctions.h"

@@ -1,6 +1,6 @@
 // SPDX-FileCopyrightText: Quillo contributors
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "media/MovieFrameReader.h"
+#include "media/FfmpegMovieFrameReader.h"
 #include "media/MovieInput.h"
 
 #include "media/AvError.h"
@@ -43,7 +43,7 @@ Error notFound()
 
 } // namespace
 
-struct MovieFrameReader::State
+struct FfmpegMovieFrameReader::State
 {
     AVFormatContext *format = nullptr;
     AVCodecContext *codec = nullptr;
@@ -94,7 +94,7 @@ struct MovieFrameReader::State
     std::vector<uint8_t> shrunk; // 4:2:0 planes scaled down, reused from frame to frame
 };
 
-QSize MovieFrameReader::State::scaledSize() const
+QSize FfmpegMovieFrameReader::State::scaledSize() const
 {
     const int width = codec->width;
     const int height = codec->height;
@@ -106,7 +106,7 @@ QSize MovieFrameReader::State::scaledSize() const
 // Whether the index knows a keyframe well after from and at or before to: decoding from there is less work
 // than decoding on (a scan that samples once a second decodes one frame a sample, not a second of them).
 // Small steps never seek, so that playback keeps its decoder's pipeline full.
-bool MovieFrameReader::State::keyframeBetween(double from, double to) const
+bool FfmpegMovieFrameReader::State::keyframeBetween(double from, double to) const
 {
     if (!(to > from + keyframeSkip))
         return false;
@@ -115,7 +115,7 @@ bool MovieFrameReader::State::keyframeBetween(double from, double to) const
     return entry && double(entry->timestamp) * av_q2d(stream->time_base) > from + keyframeSkip;
 }
 
-Result<void> MovieFrameReader::State::seek(double seconds)
+Result<void> FfmpegMovieFrameReader::State::seek(double seconds)
 {
     const std::int64_t target = std::int64_t(seconds / av_q2d(stream->time_base));
     if (int code = avformat_seek_file(format, stream->index, INT64_MIN, target, target, AVSEEK_FLAG_BACKWARD);
@@ -126,7 +126,7 @@ Result<void> MovieFrameReader::State::seek(double seconds)
     return {};
 }
 
-bool MovieFrameReader::State::decodeNext(AVFrame *into)
+bool FfmpegMovieFrameReader::State::decodeNext(AVFrame *into)
 {
     for (;;) {
         const int received = avcodec_receive_frame(codec, into);
@@ -146,7 +146,7 @@ bool MovieFrameReader::State::decodeNext(AVFrame *into)
     }
 }
 
-Result<void> MovieFrameReader::State::advanceTo(double seconds, Match match, bool sought)
+Result<void> FfmpegMovieFrameReader::State::advanceTo(double seconds, Match match, bool sought)
 {
     for (;;) {
         if (!hasPending) {
@@ -166,7 +166,7 @@ Result<void> MovieFrameReader::State::advanceTo(double seconds, Match match, boo
     }
 }
 
-QImage MovieFrameReader::State::convert(const AVFrame *frame)
+QImage FfmpegMovieFrameReader::State::convert(const AVFrame *frame)
 {
     const QSize size = scaledSize();
     Planes coded{{frame->data[0], frame->data[1], frame->data[2], frame->data[3]},
@@ -182,8 +182,8 @@ QImage MovieFrameReader::State::convert(const AVFrame *frame)
     return image.transformed(QTransform().rotate(rotation));
 }
 
-std::optional<MovieFrameReader::State::Planes> MovieFrameReader::State::shrinkI420(const AVFrame *frame,
-                                                                                   QSize size)
+std::optional<FfmpegMovieFrameReader::State::Planes>
+FfmpegMovieFrameReader::State::shrinkI420(const AVFrame *frame, QSize size)
 {
     const int chromaWidth = (size.width() + 1) / 2;
     const std::size_t luma = std::size_t(size.width()) * std::size_t(size.height());
@@ -215,7 +215,7 @@ bool libyuvReadsColours(const AVFrame *frame)
 } // namespace
 
 // Converts planes in the frame's pixel format and colours to a picture of scaledSize().
-QImage MovieFrameReader::State::toImage(const Planes &planes, const AVFrame *frame)
+QImage FfmpegMovieFrameReader::State::toImage(const Planes &planes, const AVFrame *frame)
 {
     if (imageFormat == QImage::Format_RGBX8888 && planes.size == scaledSize() && libyuvReadsColours(frame))
         return convertI420(planes, frame);
@@ -224,7 +224,7 @@ QImage MovieFrameReader::State::toImage(const Planes &planes, const AVFrame *fra
 
 // BT.601 4:2:0 at its final size into RGBA bytes: libyuv's SIMD conversion with bilinear chroma, several
 // times faster than swscale's accurate path. libyuv's "Yvu" tables fed V before U write RGBA order.
-QImage MovieFrameReader::State::convertI420(const Planes &planes, const AVFrame *frame)
+QImage FfmpegMovieFrameReader::State::convertI420(const Planes &planes, const AVFrame *frame)
 {
     const bool full = frame->color_range == AVCOL_RANGE_JPEG || frame->format == AV_PIX_FMT_YUVJ420P;
     QImage image(planes.size, QImage::Format_RGBX8888);
@@ -239,7 +239,7 @@ QImage MovieFrameReader::State::convertI420(const Planes &planes, const AVFrame 
     return image;
 }
 
-QImage MovieFrameReader::State::scaleWithSwscale(const Planes &planes, const AVFrame *frame)
+QImage FfmpegMovieFrameReader::State::scaleWithSwscale(const Planes &planes, const AVFrame *frame)
 {
     const QSize from = planes.size;
     const QSize size = scaledSize();
@@ -262,7 +262,7 @@ QImage MovieFrameReader::State::scaleWithSwscale(const Planes &planes, const AVF
     return image;
 }
 
-Result<std::unique_ptr<MovieFrameReader>> MovieFrameReader::open(const QString &path)
+Result<std::unique_ptr<FfmpegMovieFrameReader>> FfmpegMovieFrameReader::open(const QString &path)
 {
     AvError::quietLibraryLogs();
     auto state = std::make_unique<State>();
@@ -292,14 +292,14 @@ Result<std::unique_ptr<MovieFrameReader>> MovieFrameReader::open(const QString &
         const int quarters = std::isfinite(degrees) ? int(std::lround(degrees / 90)) % 4 : 0;
         state->rotation = (quarters + 4) % 4 * 90;
     }
-    return std::unique_ptr<MovieFrameReader>(new MovieFrameReader(std::move(state)));
+    return std::unique_ptr<FfmpegMovieFrameReader>(new FfmpegMovieFrameReader(std::move(state)));
 }
 
-MovieFrameReader::MovieFrameReader(std::unique_ptr<State> state) : m_state(std::move(state)) {}
+FfmpegMovieFrameReader::FfmpegMovieFrameReader(std::unique_ptr<State> state) : m_state(std::move(state)) {}
 
-MovieFrameReader::~MovieFrameReader() = default;
+FfmpegMovieFrameReader::~FfmpegMovieFrameReader() = default;
 
-double MovieFrameReader::duration() const
+double FfmpegMovieFrameReader::duration() const
 {
     if (m_state->format->duration != AV_NOPTS_VALUE)
         return double(m_state->format->duration) / AV_TIME_BASE;
@@ -308,33 +308,33 @@ double MovieFrameReader::duration() const
     return 0;
 }
 
-QSize MovieFrameReader::naturalSize() const
+QSize FfmpegMovieFrameReader::naturalSize() const
 {
     return {m_state->codec->width, m_state->codec->height};
 }
 
-int MovieFrameReader::rotation() const
+int FfmpegMovieFrameReader::rotation() const
 {
     return m_state->rotation;
 }
 
-void MovieFrameReader::setMaximumWidth(int width)
+void FfmpegMovieFrameReader::setMaximumWidth(int width)
 {
     m_state->maxWidth = width;
 }
 
-void MovieFrameReader::setImageFormat(QImage::Format format)
+void FfmpegMovieFrameReader::setImageFormat(QImage::Format format)
 {
     m_state->imageFormat = format == QImage::Format_RGBX8888 ? format : QImage::Format_RGB32;
 }
 
-QSize MovieFrameReader::frameSize() const
+QSize FfmpegMovieFrameReader::frameSize() const
 {
     const QSize size = m_state->scaledSize();
     return m_state->rotation % 180 == 0 ? size : size.transposed();
 }
 
-double MovieFrameReader::frameRate() const
+double FfmpegMovieFrameReader::frameRate() const
 {
     const AVRational average = m_state->stream->avg_frame_rate;
     if (average.num > 0 && average.den > 0)
@@ -343,12 +343,12 @@ double MovieFrameReader::frameRate() const
     return base.num > 0 && base.den > 0 ? av_q2d(base) : 0;
 }
 
-QString MovieFrameReader::codecName() const
+QString FfmpegMovieFrameReader::codecName() const
 {
     return QString::fromLatin1(avcodec_get_name(m_state->codec->codec_id));
 }
 
-Result<void> MovieFrameReader::moveTo(double seconds, Match match)
+Result<void> FfmpegMovieFrameReader::moveTo(double seconds, Match match)
 {
     State &state = *m_state;
     const bool behind = state.hasCurrent && seconds + slack < state.timeOf(state.current);
@@ -366,7 +366,7 @@ Result<void> MovieFrameReader::moveTo(double seconds, Match match)
     return {};
 }
 
-Result<MovieFrameReader::Frame> MovieFrameReader::frame(double seconds, Match match)
+Result<FfmpegMovieFrameReader::Frame> FfmpegMovieFrameReader::frame(double seconds, Match match)
 {
     if (Result<void> moved = moveTo(seconds, match); !moved)
         return moved.error();
@@ -378,7 +378,7 @@ Result<MovieFrameReader::Frame> MovieFrameReader::frame(double seconds, Match ma
     return Frame{image, state.timeOf(state.current)};
 }
 
-Result<const AVFrame *> MovieFrameReader::decodedFrame(double seconds)
+Result<const AVFrame *> FfmpegMovieFrameReader::decodedFrame(double seconds)
 {
     const State &state = *m_state;
     if (state.rotation != 0 || state.scaledSize() != QSize(state.codec->width, state.codec->height))
@@ -389,7 +389,7 @@ Result<const AVFrame *> MovieFrameReader::decodedFrame(double seconds)
     return static_cast<const AVFrame *>(state.current);
 }
 
-double MovieFrameReader::decodedTime() const
+double FfmpegMovieFrameReader::decodedTime() const
 {
     return m_state->hasCurrent ? m_state->timeOf(m_state->current) : 0;
 }

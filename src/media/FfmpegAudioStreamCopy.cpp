@@ -1,10 +1,10 @@
 // SPDX-FileCopyrightText: Quillo contributors
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "media/AudioStreamCopy.h"
+#include "media/FfmpegAudioStreamCopy.h"
 #include "media/MovieInput.h"
 
 #include "media/AvError.h"
-#include "media/MovieMuxer.h"
+#include "media/FfmpegMovieMuxer.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -21,14 +21,14 @@ constexpr double interleaveMargin = 2.0;
 
 } // namespace
 
-struct AudioStreamCopy::State
+struct FfmpegAudioStreamCopy::State
 {
     AVFormatContext *format = nullptr;
     AVPacket *packet = av_packet_alloc();
     bool hasPacket = false;
     bool drained = false;
     std::vector<AVStream *> outputs; // by source stream index; null for a stream not copied
-    MovieMuxer *muxer = nullptr;
+    FfmpegMovieMuxer *muxer = nullptr;
     double start = 0;
     double end = 0;
 
@@ -48,7 +48,7 @@ struct AudioStreamCopy::State
     Result<void> write();
 };
 
-bool AudioStreamCopy::State::readNext()
+bool FfmpegAudioStreamCopy::State::readNext()
 {
     while (!drained) {
         if (av_read_frame(format, packet) < 0) {
@@ -62,7 +62,7 @@ bool AudioStreamCopy::State::readNext()
     return false;
 }
 
-Result<void> AudioStreamCopy::State::write()
+Result<void> FfmpegAudioStreamCopy::State::write()
 {
     AVStream *in = format->streams[packet->stream_index];
     AVStream *out = outputs[std::size_t(packet->stream_index)];
@@ -80,8 +80,8 @@ Result<void> AudioStreamCopy::State::write()
     return written;
 }
 
-Result<std::unique_ptr<AudioStreamCopy>> AudioStreamCopy::create(const QString &source, MovieMuxer &muxer,
-                                                                 double start, double duration)
+Result<std::unique_ptr<FfmpegAudioStreamCopy>>
+FfmpegAudioStreamCopy::create(const QString &source, FfmpegMovieMuxer &muxer, double start, double duration)
 {
     AvError::quietLibraryLogs();
     auto state = std::make_unique<State>();
@@ -113,14 +113,14 @@ Result<std::unique_ptr<AudioStreamCopy>> AudioStreamCopy::create(const QString &
         const std::int64_t target = std::int64_t(start * AV_TIME_BASE);
         avformat_seek_file(state->format, -1, INT64_MIN, target, target, AVSEEK_FLAG_BACKWARD);
     }
-    return std::unique_ptr<AudioStreamCopy>(new AudioStreamCopy(std::move(state)));
+    return std::unique_ptr<FfmpegAudioStreamCopy>(new FfmpegAudioStreamCopy(std::move(state)));
 }
 
-AudioStreamCopy::AudioStreamCopy(std::unique_ptr<State> state) : m_state(std::move(state)) {}
+FfmpegAudioStreamCopy::FfmpegAudioStreamCopy(std::unique_ptr<State> state) : m_state(std::move(state)) {}
 
-AudioStreamCopy::~AudioStreamCopy() = default;
+FfmpegAudioStreamCopy::~FfmpegAudioStreamCopy() = default;
 
-int AudioStreamCopy::trackCount() const
+int FfmpegAudioStreamCopy::trackCount() const
 {
     int count = 0;
     for (const AVStream *out : m_state->outputs)
@@ -128,7 +128,7 @@ int AudioStreamCopy::trackCount() const
     return count;
 }
 
-Result<void> AudioStreamCopy::copyUntil(double seconds)
+Result<void> FfmpegAudioStreamCopy::copyUntil(double seconds)
 {
     State &state = *m_state;
     if (trackCount() == 0)
@@ -159,7 +159,7 @@ Result<void> AudioStreamCopy::copyUntil(double seconds)
     }
 }
 
-Result<void> AudioStreamCopy::finish()
+Result<void> FfmpegAudioStreamCopy::finish()
 {
     return copyUntil(m_state->end - m_state->start);
 }

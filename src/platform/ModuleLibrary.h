@@ -19,6 +19,23 @@ public:
     // The address of symbol in the library fileName ("libquillo_text_engines.so"), loaded on the first call;
     // nullptr with the reason in error (which names the file) when the library or the symbol is missing.
     static void *resolve(const char *fileName, const char *symbol, QString *error);
+
+    // The table of functions the entry of Table's module answers (Table names its fileName and entry and
+    // starts with its version and size), loaded on the first call; nullptr with the reason in error when
+    // the module or its entry is missing or from another build.
+    template <typename Table> static const Table *table(QString *error)
+    {
+        using Entry = const Table *(*)();
+        const auto entry = reinterpret_cast<Entry>(resolve(Table::fileName, Table::entry, error));
+        const Table *functions = entry ? entry() : nullptr;
+        if (functions &&
+            (functions->version != Table::currentVersion || functions->size != int(sizeof(Table)))) {
+            if (error)
+                *error = QStringLiteral("%1 is from another build").arg(QString::fromUtf8(Table::fileName));
+            return nullptr;
+        }
+        return functions;
+    }
 };
 
 } // namespace quillo

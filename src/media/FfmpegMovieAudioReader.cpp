@@ -1,6 +1,6 @@
 // SPDX-FileCopyrightText: Quillo contributors
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "media/MovieAudioReader.h"
+#include "media/FfmpegMovieAudioReader.h"
 
 #include "media/AvError.h"
 #include "media/MovieInput.h"
@@ -18,7 +18,7 @@ extern "C" {
 
 namespace quillo {
 
-struct MovieAudioReader::State
+struct FfmpegMovieAudioReader::State
 {
     AVFormatContext *format = nullptr;
     AVCodecContext *codec = nullptr;
@@ -85,11 +85,11 @@ struct MovieAudioReader::State
     }
 };
 
-MovieAudioReader::MovieAudioReader(std::unique_ptr<State> state) : m_state(std::move(state)) {}
+FfmpegMovieAudioReader::FfmpegMovieAudioReader(std::unique_ptr<State> state) : m_state(std::move(state)) {}
 
-MovieAudioReader::~MovieAudioReader() = default;
+FfmpegMovieAudioReader::~FfmpegMovieAudioReader() = default;
 
-Result<std::unique_ptr<MovieAudioReader>> MovieAudioReader::open(const QString &path)
+Result<std::unique_ptr<FfmpegMovieAudioReader>> FfmpegMovieAudioReader::open(const QString &path)
 {
     auto state = std::make_unique<State>();
     if (!state->packet || !state->frame)
@@ -125,20 +125,20 @@ Result<std::unique_ptr<MovieAudioReader>> MovieAudioReader::open(const QString &
     if (made < 0 || swr_init(state->resampler) < 0)
         return AvError::from(made < 0 ? made : AVERROR(EINVAL), "prepare the sound");
     state->target = 0.0;
-    return std::unique_ptr<MovieAudioReader>(new MovieAudioReader(std::move(state)));
+    return std::unique_ptr<FfmpegMovieAudioReader>(new FfmpegMovieAudioReader(std::move(state)));
 }
 
-int MovieAudioReader::sampleRate() const
+int FfmpegMovieAudioReader::sampleRate() const
 {
     return m_state->rate;
 }
 
-int MovieAudioReader::channels() const
+int FfmpegMovieAudioReader::channels() const
 {
     return m_state->channels;
 }
 
-void MovieAudioReader::seek(double seconds)
+void FfmpegMovieAudioReader::seek(double seconds)
 {
     State &s = *m_state;
     const AVStream *stream = s.format->streams[s.stream];
@@ -150,7 +150,7 @@ void MovieAudioReader::seek(double seconds)
     s.target = std::max(0.0, seconds);
 }
 
-bool MovieAudioReader::read(Run &run)
+bool FfmpegMovieAudioReader::read(Run &run)
 {
     State &s = *m_state;
     while (s.nextFrame()) {

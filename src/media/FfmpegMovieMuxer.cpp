@@ -1,6 +1,6 @@
 // SPDX-FileCopyrightText: Quillo contributors
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "media/MovieMuxer.h"
+#include "media/FfmpegMovieMuxer.h"
 
 #include "media/AvError.h"
 
@@ -11,15 +11,15 @@ extern "C" {
 
 namespace quillo {
 
-Result<std::unique_ptr<MovieMuxer>> MovieMuxer::create(const QString &path,
-                                                       MovieSettings::Container container)
+Result<std::unique_ptr<FfmpegMovieMuxer>> FfmpegMovieMuxer::create(const QString &path,
+                                                                   MovieSettings::Container container)
 {
     const char *format = container == MovieSettings::Container::mov ? "mov" : "mp4";
     const QByteArray file = path.toUtf8();
     AVFormatContext *context = nullptr;
     if (int code = avformat_alloc_output_context2(&context, nullptr, format, file.constData()); code < 0)
         return AvError::from(code, "avformat_alloc_output_context2");
-    std::unique_ptr<MovieMuxer> muxer(new MovieMuxer(context));
+    std::unique_ptr<FfmpegMovieMuxer> muxer(new FfmpegMovieMuxer(context));
     if (int code = avio_open(&context->pb, file.constData(), AVIO_FLAG_WRITE); code < 0)
         return AvError::from(code, "avio_open");
     // Each packet goes to the file at once; fragments are complete on disk as soon as they are written.
@@ -27,12 +27,12 @@ Result<std::unique_ptr<MovieMuxer>> MovieMuxer::create(const QString &path,
     return muxer;
 }
 
-MovieMuxer::~MovieMuxer()
+FfmpegMovieMuxer::~FfmpegMovieMuxer()
 {
     close();
 }
 
-Result<void> MovieMuxer::start()
+Result<void> FfmpegMovieMuxer::start()
 {
     AVDictionary *options = nullptr;
     av_dict_set(&options, "movflags", "frag_keyframe+empty_moov+default_base_moof", 0);
@@ -45,7 +45,7 @@ Result<void> MovieMuxer::start()
     return {};
 }
 
-Result<void> MovieMuxer::write(AVPacket *packet)
+Result<void> FfmpegMovieMuxer::write(AVPacket *packet)
 {
     if (int code = av_interleaved_write_frame(m_context, packet); code < 0)
         return AvError::from(code, "av_interleaved_write_frame");
@@ -54,7 +54,7 @@ Result<void> MovieMuxer::write(AVPacket *packet)
     return {};
 }
 
-Result<void> MovieMuxer::finish()
+Result<void> FfmpegMovieMuxer::finish()
 {
     int code = av_write_trailer(m_context);
     m_started = false;
@@ -70,14 +70,14 @@ Result<void> MovieMuxer::finish()
     return {};
 }
 
-void MovieMuxer::abandon()
+void FfmpegMovieMuxer::abandon()
 {
     m_started = false;
     if (m_context && m_context->pb)
         avio_closep(&m_context->pb);
 }
 
-void MovieMuxer::close()
+void FfmpegMovieMuxer::close()
 {
     if (!m_context)
         return;

@@ -1,6 +1,6 @@
 // SPDX-FileCopyrightText: Quillo contributors
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "core/ModuleLibrary.h"
+#include "platform/ModuleLibrary.h"
 
 #include <dlfcn.h>
 

@@ -1,0 +1,310 @@
+// SPDX-FileCopyrightText: Quillo contributors
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "media/FfmpegVideoTrackEncoder.h"
+
+#include "media/AvError.h"
+#include "media/FfmpegMovieMuxer.h"
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libavutil/buffer.h>
+#include <libavutil/macros.h>
+#include <libavutil/opt.h>
+}
+
+#include <QThread>
+
+#include <algorithm>
+
+namespace quillo {
+
+namespace {
+
+constexpr AVRational timeBase{1, 90000};
+
+// Rows of a pooled picture start 64-byte aligned, as the encoders' assembly likes them.
+int lumaStride(QSize size)
+{
+    return FFALIGN(size.width(), 64);
+}
+
+int chromaStride(QSize size)
+{
+    return FFALIGN((size.width() + 1) / 2, 64);
+}
+
+std::size_t pictureBytes(QSize size)
+{
+    return std::size_t(lumaStride(size)) * std::size_t(size.height()) +
+           2 * std::size_t(chromaStride(size)) * std::size_t((size.height() + 1) / 2);
+}
+
+void freeFrame(AVFrame *frame)
+{
+    av_frame_free(&frame);
+}
+
+void tagColours(AVCodecContext *codec)
+{
+    // libyuv's ARGBToI420 is the BT.601 matrix at limited range; the pixels themselves are sRGB.
+    codec->colorspace = AVCOL_SPC_SMPTE170M;
+    codec->color_range = AVCOL_RANGE_MPEG;
+    codec->color_primaries = AVCOL_PRI_BT709;
+    codec->color_trc = AVCOL_TRC_IEC61966_2_1;
+}
+
+void configure(AVCodecContext *codec, const MovieSettings &settings, bool globalHeader)
+{
+    const QSize size = settings.encodedSize();
+    codec->width = size.width();
+    codec->height = size.height();
+    codec->pix_fmt = AV_PIX_FMT_YUV420P;
+    codec->time_base = timeBase;
+    codec->framerate = {std::max(settings.fps, 1), 1};
+    codec->gop_size = std::max(settings.fps, 1);
+    codec->max_b_frames = 0;
+    if (!settings.crf) {
+        codec->bit_rate = settings.videoBitRate();
+        // A VBV cap keeps a burst of motion from spending many seconds' worth of bits at once.
+        codec->rc_max_rate = codec->bit_rate * 3 / 2;
+        codec->rc_buffer_size = int(std::min<std::int64_t>(codec->bit_rate * 2, INT32_MAX));
+    }
+    // Each frame thread delays the output by a frame; four keep 4K30 real-time and a fragment on disk
+    // within a few frames of its end.
+    codec->thread_count = std::clamp(QThread::idealThreadCount(), 1, 4);
+    codec->thread_type = FF_THREAD_FRAME;
+    tagColours(codec);
+    if (globalHeader)
+        codec->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+    const QByteArray preset = settings.preset.toUtf8();
+    av_opt_set(codec->priv_data, "preset", preset.constData(), 0);
+    av_opt_set(codec->priv_data, "forced-idr", "1", 0);
+    if (settings.crf)
+        av_opt_set_double(codec->priv_data, "crf", *settings.crf, 0);
+    if (settings.codec == MovieSettings::Codec::hevc)
+        av_opt_set(codec->priv_data, "x265-params", "bframes=0:log-level=error", 0);
+}
+
+} // namespace
+
+Result<std::unique_ptr<FfmpegVideoTrackEncoder>>
+FfmpegVideoTrackEncoder::create(FfmpegMovieMuxer &muxer, const MovieSettings &settings)
+{
+    const bool hevc = settings.codec == MovieSettings::Codec::hevc;
+    const AVCodec *encoder = avcodec_find_encoder_by_name(hevc ? "libx265" : "libx264");
+    if (!encoder)
+        return Error::translated(Error::Kind::unavailable, "quillo::StreamWriter",
+                                 "This system has no encoder for the movie's video.");
+    const QSize size = settings.encodedSize();
+    if (size.width() < 2 || size.height() < 2)
+        return Error::translated(Error::Kind::invalid, "quillo::StreamWriter",
+                                 "The recorded area is too small.");
+    AVCodecContext *codec = avcodec_alloc_context3(encoder);
+    AVStream *stream = avformat_new_stream(muxer.context(), nullptr);
+    std::unique_ptr<FfmpegVideoTrackEncoder> track(
+        new FfmpegVideoTrackEncoder(muxer, codec, stream, settings.fps));
+    configure(codec, settings, muxer.context()->oformat->flags & AVFMT_GLOBALHEADER);
+    if (int code = avcodec_open2(codec, encoder, nullptr); code < 0)
+        return AvError::from(code, "avcodec_open2 (video)");
+    avcodec_parameters_from_context(stream->codecpar, codec);
+    stream->time_base = timeBase;
+    stream->avg_frame_rate = codec->framerate;
+    stream->r_frame_rate = codec->framerate;
+    if (hevc)
+        stream->codecpar->codec_tag = MKTAG('h', 'v', 'c', '1');
+    track->m_frame->format = AV_PIX_FMT_YUV420P;
+    track->m_frame->width = size.width();
+    track->m_frame->height = size.height();
+    if (int code = av_frame_get_buffer(track->m_frame, 0); code < 0)
+        return AvError::from(code, "av_frame_get_buffer");
+    track->m_size = size;
+    track->m_pictures = av_buffer_pool_init(pictureBytes(size), nullptr);
+    if (!track->m_pictures)
+        return AvError::from(AVERROR(ENOMEM), "av_buffer_pool_init");
+    return track;
+}
+
+FfmpegVideoTrackEncoder::FfmpegVideoTrackEncoder(FfmpegMovieMuxer &muxer, AVCodecContext *codec,
+                                                 AVStream *stream, int fps)
+    : m_muxer(muxer), m_codec(codec), m_stream(stream), m_frame(av_frame_alloc()), m_fps(std::max(fps, 1))
+{
+}
+
+FfmpegVideoTrackEncoder::~FfmpegVideoTrackEncoder()
+{
+    // Pictures still out keep their buffers: the pool goes when the last one comes back.
+    av_buffer_pool_uninit(&m_pictures);
+    av_packet_free(&m_held);
+    av_frame_free(&m_frame);
+    avcodec_free_context(&m_codec);
+}
+
+Result<void> FfmpegVideoTrackEncoder::encode(QImage frame, HostTime movieTime, bool keyframe)
+{
+    const std::int64_t pts = ticks(movieTime);
+    if (m_lastPts && pts <= *m_lastPts)
+        return {}; // closer to the last frame than the track's clock can tell apart
+    m_lastPts = pts;
+    // The encoder may still hold the previous picture on another frame thread.
+    if (int code = av_frame_make_writable(m_frame); code < 0)
+        return AvError::from(code, "av_frame_make_writable");
+    if (frame.width() < m_frame->width || frame.height() < m_frame->height)
+        frame = frame.scaled(m_frame->width, m_frame->height);
+    if (frame.format() != QImage::Format_RGB32 && frame.format() != QImage::Format_ARGB32)
+        frame = frame.convertToFormat(QImage::Format_RGB32);
+    convertToI420(frame, m_frame);
+    frame = QImage();
+    m_hasPicture = true;
+    return submit(pts, keyframe);
+}
+
+std::shared_ptr<AVFrame> FfmpegVideoTrackEncoder::convert(const QImage &frame) const
+{
+    // m_frame is the writer thread's; the size is fixed at creation.
+    const QSize size = m_size;
+    if (frame.width() < size.width() || frame.height() < size.height() ||
+        (frame.format() != QImage::Format_RGB32 && frame.format() != QImage::Format_ARGB32))
+        return nullptr;
+    std::shared_ptr<AVFrame> picture(av_frame_alloc(), &freeFrame);
+    if (!picture)
+        return nullptr;
+    picture->buf[0] = av_buffer_pool_get(m_pictures);
+    if (!picture->buf[0])
+        return nullptr;
+    picture->format = AV_PIX_FMT_YUV420P;
+    picture->width = size.width();
+    picture->height = size.height();
+    picture->linesize[0] = lumaStride(size);
+    picture->linesize[1] = picture->linesize[2] = chromaStride(size);
+    picture->data[0] = picture->buf[0]->data;
+    picture->data[1] = picture->data[0] + std::size_t(picture->linesize[0]) * std::size_t(size.height());
+    picture->data[2] =
+        picture->data[1] + std::size_t(picture->linesize[1]) * std::size_t((size.height() + 1) / 2);
+    convertToI420(frame, picture.get());
+    return picture;
+}
+
+Result<void> FfmpegVideoTrackEncoder::encodePicture(const std::shared_ptr<AVFrame> &picture,
+                                                    HostTime movieTime, bool keyframe)
+{
+    const std::int64_t pts = ticks(movieTime);
+    if (m_lastPts && pts <= *m_lastPts)
+        return {};
+    m_lastPts = pts;
+    // The track keeps the picture (not a copy) as its last one.
+    av_frame_unref(m_frame);
+    if (int code = av_frame_ref(m_frame, picture.get()); code < 0)
+        return AvError::from(code, "av_frame_ref");
+    m_hasPicture = true;
+    return submit(pts, keyframe);
+}
+
+Result<void> FfmpegVideoTrackEncoder::encodeAgain(HostTime movieTime, bool keyframe)
+{
+    if (!m_hasPicture)
+        return {};
+    const std::int64_t pts = ticks(movieTime);
+    if (m_lastPts && pts <= *m_lastPts)
+        return {};
+    m_lastPts = pts;
+    // Made writable by copying when the encoder still holds it: the picture stays.
+    if (int code = av_frame_make_writable(m_frame); code < 0)
+        return AvError::from(code, "av_frame_make_writable");
+    return submit(pts, keyframe);
+}
+
+QImage FfmpegVideoTrackEncoder::lastPicture() const
+{
+    return m_hasPicture ? toImage(*m_frame) : QImage();
+}
+
+Result<bool> FfmpegVideoTrackEncoder::encodeDecoded(const AVFrame *frame, HostTime movieTime, bool keyframe,
+                                                    const std::function<bool(AVFrame *)> &edit)
+{
+    const bool sameColours =
+        (frame->colorspace == AVCOL_SPC_SMPTE170M || frame->colorspace == AVCOL_SPC_BT470BG ||
+         frame->colorspace == AVCOL_SPC_UNSPECIFIED) &&
+        frame->color_range != AVCOL_RANGE_JPEG;
+    if (frame->format != AV_PIX_FMT_YUV420P || frame->width != m_frame->width ||
+        frame->height != m_frame->height || !sameColours)
+        return false;
+    const std::int64_t pts = ticks(movieTime);
+    if (m_lastPts && pts <= *m_lastPts)
+        return true;
+    if (int code = av_frame_make_writable(m_frame); code < 0)
+        return AvError::from(code, "av_frame_make_writable");
+    if (int code = av_frame_copy(m_frame, frame); code < 0)
+        return AvError::from(code, "av_frame_copy");
+    if (edit && !edit(m_frame))
+        return false;
+    m_lastPts = pts;
+    m_hasPicture = true;
+    if (Result<void> sent = submit(pts, keyframe); !sent)
+        return sent.error();
+    return true;
+}
+
+Result<void> FfmpegVideoTrackEncoder::submit(std::int64_t pts, bool keyframe)
+{
+    m_frame->pts = pts;
+    m_frame->pict_type = keyframe ? AV_PICTURE_TYPE_I : AV_PICTURE_TYPE_NONE;
+    if (int code = avcodec_send_frame(m_codec, m_frame); code < 0)
+        return AvError::from(code, "avcodec_send_frame (video)");
+    return drain();
+}
+
+Result<void> FfmpegVideoTrackEncoder::drain()
+{
+    for (;;) {
+        AVPacket *packet = av_packet_alloc();
+        const int code = avcodec_receive_packet(m_codec, packet);
+        if (code == AVERROR(EAGAIN) || code == AVERROR_EOF) {
+            av_packet_free(&packet);
+            return {};
+        }
+        if (code < 0) {
+            av_packet_free(&packet);
+            return AvError::from(code, "avcodec_receive_packet (video)");
+        }
+        av_packet_rescale_ts(packet, m_codec->time_base, m_stream->time_base);
+        packet->stream_index = m_stream->index;
+        if (Result<void> written = release(packet); !written)
+            return written;
+    }
+}
+
+// Writes the held packet now that the next one tells how long it lasts, and holds next.
+Result<void> FfmpegVideoTrackEncoder::release(AVPacket *next)
+{
+    AVPacket *held = std::exchange(m_held, next);
+    if (!held)
+        return {};
+    held->duration = std::max<std::int64_t>(next->pts - held->pts, 1);
+    Result<void> written = m_muxer.write(held);
+    av_packet_free(&held);
+    return written;
+}
+
+Result<void> FfmpegVideoTrackEncoder::finish(HostTime end)
+{
+    if (int code = avcodec_send_frame(m_codec, nullptr); code < 0 && code != AVERROR_EOF)
+        return AvError::from(code, "avcodec_send_frame (video flush)");
+    if (Result<void> drained = drain(); !drained)
+        return drained;
+    if (!m_held)
+        return {};
+    const std::int64_t endTicks = av_rescale_q(ticks(end), m_codec->time_base, m_stream->time_base);
+    const std::int64_t oneFrame = av_rescale_q(1, {1, m_fps}, m_stream->time_base);
+    m_held->duration = endTicks > m_held->pts ? endTicks - m_held->pts : oneFrame;
+    Result<void> written = m_muxer.write(m_held);
+    av_packet_free(&m_held);
+    return written;
+}
+
+std::int64_t FfmpegVideoTrackEncoder::ticks(HostTime time) const
+{
+    return av_rescale_q(time.count(), {1, 1'000'000'000}, m_codec->time_base);
+}
+
+} // namespace quillo
