@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "media/GifNearestColour.h"
 
+#include <algorithm>
 #include <bit>
 #include <limits>
 
@@ -32,6 +33,10 @@ GifNearestColour::GifNearestColour(std::vector<std::array<std::uint8_t, 3>> pale
     : m_palette(std::move(palette)), m_keys(firstCapacity, 0), m_indices(firstCapacity, 0),
       m_bits(bitsOf(firstCapacity))
 {
+    for (std::size_t i = 0; i < m_palette.size(); ++i)
+        m_byGreen.push_back(std::uint8_t(i));
+    std::stable_sort(m_byGreen.begin(), m_byGreen.end(),
+                     [&](std::uint8_t a, std::uint8_t b) { return m_palette[a][1] < m_palette[b][1]; });
 }
 
 std::uint8_t GifNearestColour::nearest(std::uint8_t r, std::uint8_t g, std::uint8_t b)
@@ -57,16 +62,41 @@ std::uint8_t GifNearestColour::nearest(std::uint8_t r, std::uint8_t g, std::uint
     return index;
 }
 
+// The entries in order of green, searched outwards from the colour's green: an entry whose green alone is
+// farther than the best distance so far cannot be nearer, so a search looks at a few entries, not all (a
+// frame of video or a photograph asks for many colours once each).
 std::uint8_t GifNearestColour::search(int r, int g, int b) const
 {
     int best = std::numeric_limits<int>::max();
     std::size_t bestIndex = 0;
-    for (std::size_t i = 0; i < m_palette.size(); ++i) {
-        const int dr = r - m_palette[i][0], dg = g - m_palette[i][1], db = b - m_palette[i][2];
+    auto consider = [&](std::size_t index) {
+        const auto &c = m_palette[index];
+        const int dr = r - c[0], dg = g - c[1], db = b - c[2];
         const int distance = dr * dr + dg * dg + db * db;
-        if (distance < best) {
+        if (distance < best || (distance == best && index < bestIndex)) {
             best = distance;
-            bestIndex = i;
+            bestIndex = index;
+        }
+    };
+    const auto start =
+        std::lower_bound(m_byGreen.begin(), m_byGreen.end(), g,
+                         [&](std::uint8_t index, int green) { return m_palette[index][1] < green; });
+    auto up = start;
+    auto down = start;
+    bool upOpen = true, downOpen = true;
+    while (upOpen || downOpen) {
+        if (upOpen) {
+            if (up == m_byGreen.end() || (m_palette[*up][1] - g) * (m_palette[*up][1] - g) > best)
+                upOpen = false;
+            else
+                consider(*up++);
+        }
+        if (downOpen) {
+            if (down == m_byGreen.begin() ||
+                (g - m_palette[*(down - 1)][1]) * (g - m_palette[*(down - 1)][1]) > best)
+                downOpen = false;
+            else
+                consider(*--down);
         }
     }
     return std::uint8_t(bestIndex);

@@ -26,6 +26,7 @@ private:
     void grow();
 
     std::vector<std::array<std::uint8_t, 3>> m_palette;
+    std::vector<std::uint8_t> m_byGreen; // palette indices, by green
     // Open addressing: key = 0x1000000 | rgb (0 = free), and the index found for it.
     std::vector<std::uint32_t> m_keys;
     std::vector<std::uint8_t> m_indices;
