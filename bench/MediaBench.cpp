@@ -158,6 +158,10 @@ void BM_Gif(benchmark::State &state)
     MovieSettings settings;
     settings.size = QSize(1920, 1080);
     settings.fps = 60;
+    // At constant quality, so every run reads the same movie: x264's average-rate control on frame threads
+    // sizes each frame by how far the other threads have got, and the same frames made a different movie
+    // (and GIF) each run.
+    settings.crf = 23;
     {
         const std::vector<QImage> frames = screenFrames(settings.size, 12);
         auto writer = StreamWriter::create(movie, settings);

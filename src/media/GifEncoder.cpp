@@ -40,11 +40,14 @@ constexpr double reusableOutsideShare = 0.002;
 constexpr int paletteColours = 256;
 
 using PaletteFuture = std::shared_future<Result<std::shared_ptr<GifPalette>>>;
+using WrittenFuture = std::shared_future<Result<void>>;
 
-// Frames sampled in order, reduced on a pool with at most a window of them in flight, written in order.
-// Which palette a frame uses is decided here, in order, from the frames' colours alone, so the GIF is the
-// same however the pool's threads run; a frame that makes a palette is started before those that share it,
-// so they only ever wait for work already running.
+// Frames sampled in order, reduced on a pool with at most a window of them in flight, and written in order
+// by the pool too: each task, once its frame is mapped, waits for the frame before it to be written and
+// then writes its own, so compressing the GIF overlaps the decoding of the frames after it. Which palette a
+// frame uses is decided here, in order, from the frames' colours alone, so the GIF is the same however the
+// pool's threads run. The pool starts tasks in order, so a task only ever waits for one already running
+// (the frame making its palette, the frame written before it).
 class GifPipeline
 {
 public:
@@ -56,60 +59,80 @@ public:
 
     Result<void> push(const QImage &frame, const QRect &rect, int delay)
     {
-        GifColourSet colours(frame, rect);
-        std::shared_ptr<std::promise<Result<std::shared_ptr<GifPalette>>>> maker;
-        PaletteFuture palette = m_palette;
-        if (!m_paletteColours || colours.shareOutside(*m_paletteColours) > reusableOutsideShare) {
-            maker = std::make_shared<std::promise<Result<std::shared_ptr<GifPalette>>>>();
-            palette = maker->get_future().share();
-            // Only a frame of more colours than a palette holds lends its palette to later ones: that
-            // palette is made of near colours and serves every colour of the frame's set. A palette of
-            // fewer colours holds them exactly and nothing else well (a grey a few levels off, in the same
-            // 5-bit bin, would show as the old grey), so such a frame keeps its palette to itself.
-            if (colours.colourCount() > paletteColours) {
-                m_palette = palette;
-                m_paletteColours = std::make_unique<GifColourSet>(std::move(colours));
-            }
-        }
-        auto task = std::make_shared<std::packaged_task<Result<GifFramePixels>()>>(
-            [frame, rect, delay, maker, palette]() -> Result<GifFramePixels> {
-                if (maker)
-                    maker->set_value(GifPalette::make(frame, rect));
-                const Result<std::shared_ptr<GifPalette>> &shared = palette.get();
-                if (!shared)
-                    return shared.error();
-                auto pixels = (*shared)->map(frame, rect);
-                if (pixels)
-                    pixels->delay = delay;
-                return pixels;
-            });
-        m_inFlight.push_back(task->get_future());
-        m_pool.start([task] { (*task)(); });
-        return m_inFlight.size() >= std::size_t(m_window) ? writeOldest() : Result<void>();
+        auto [palette, maker] = paletteFor(frame, rect);
+        auto written = std::make_shared<std::promise<Result<void>>>();
+        const WrittenFuture before = m_inFlight.empty() ? m_written : m_inFlight.back();
+        m_inFlight.push_back(written->get_future().share());
+        GifFrameWriter *writer = &m_writer;
+        m_pool.start([frame, rect, delay, maker, palette, before, written, writer] {
+            if (maker)
+                maker->set_value(GifPalette::make(frame, rect));
+            const Result<GifFramePixels> pixels = mapped(palette, frame, rect, delay);
+            Result<void> previous = before.valid() ? before.get() : Result<void>();
+            if (!previous)
+                written->set_value(previous);
+            else if (!pixels)
+                written->set_value(pixels.error());
+            else
+                written->set_value(writer->add(*pixels));
+        });
+        return m_inFlight.size() >= std::size_t(m_window) ? waitOldest() : Result<void>();
     }
 
+    // Every frame written, or the first failure (a failure passes on to every frame after it).
     Result<void> drain()
     {
         while (!m_inFlight.empty())
-            if (Result<void> written = writeOldest(); !written)
+            if (Result<void> written = waitOldest(); !written)
                 return written;
         return {};
     }
 
 private:
-    Result<void> writeOldest()
+    using PaletteMaker = std::shared_ptr<std::promise<Result<std::shared_ptr<GifPalette>>>>;
+
+    std::pair<PaletteFuture, PaletteMaker> paletteFor(const QImage &frame, const QRect &rect)
     {
-        Result<GifFramePixels> pixels = m_inFlight.front().get();
+        GifColourSet colours(frame, rect);
+        if (m_paletteColours && colours.shareOutside(*m_paletteColours) <= reusableOutsideShare)
+            return {m_palette, nullptr};
+        auto maker = std::make_shared<std::promise<Result<std::shared_ptr<GifPalette>>>>();
+        PaletteFuture palette = maker->get_future().share();
+        // Only a frame of more colours than a palette holds lends its palette to later ones: that
+        // palette is made of near colours and serves every colour of the frame's set. A palette of
+        // fewer colours holds them exactly and nothing else well (a grey a few levels off, in the same
+        // 5-bit bin, would show as the old grey), so such a frame keeps its palette to itself.
+        if (colours.colourCount() > paletteColours) {
+            m_palette = palette;
+            m_paletteColours = std::make_unique<GifColourSet>(std::move(colours));
+        }
+        return {palette, maker};
+    }
+
+    static Result<GifFramePixels> mapped(const PaletteFuture &palette, const QImage &frame, const QRect &rect,
+                                         int delay)
+    {
+        const Result<std::shared_ptr<GifPalette>> &shared = palette.get();
+        if (!shared)
+            return shared.error();
+        auto pixels = (*shared)->map(frame, rect);
+        if (pixels)
+            pixels->delay = delay;
+        return pixels;
+    }
+
+    Result<void> waitOldest()
+    {
+        m_written = m_inFlight.front();
         m_inFlight.pop_front();
-        if (!pixels)
-            return pixels.error();
-        return m_writer.add(*pixels);
+        return m_written.get();
     }
 
     GifFrameWriter &m_writer;
     int m_window;
     QThreadPool m_pool;
-    std::deque<std::future<Result<GifFramePixels>>> m_inFlight;
+    std::deque<WrittenFuture> m_inFlight;
+    WrittenFuture m_written; // the last frame waited for
     PaletteFuture m_palette;
     std::unique_ptr<GifColourSet> m_paletteColours;
 };

@@ -16,7 +16,10 @@ namespace {
 
 Error gifError(int code)
 {
-    if (code == E_GIF_ERR_WRITE_FAILED && (errno == ENOSPC || errno == EFBIG || errno == EDQUOT))
+    // giflib reports a short write of image data as "disk full" and any other as a failed write; errno
+    // tells whether the disk really is full.
+    const bool writing = code == E_GIF_ERR_WRITE_FAILED || code == E_GIF_ERR_DISK_IS_FULL;
+    if (writing && (errno == ENOSPC || errno == EFBIG || errno == EDQUOT))
         return Error::translated(Error::Kind::diskFull, "quillo::GifEncoder", "The disk is full.");
     Error error =
         Error::translated(Error::Kind::failed, "quillo::GifEncoder", "The GIF could not be written.");

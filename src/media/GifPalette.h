@@ -18,9 +18,9 @@ namespace quillo {
 
 // A palette libimagequant made for a rectangle of one frame, kept so that later frames showing the same
 // colours are mapped onto it instead of each paying for a palette of its own (most of a GIF's time on
-// screen content). Frames in RGBA byte order (RGBX8888) are read in place. Mapping is safe from several
-// threads at once: libimagequant keeps a mapping's state in its result, so each thread maps with a result
-// of its own made from the palette's colours (all of them fixed), and every one maps a frame alike.
+// screen content). Frames in RGBA byte order (RGBX8888) are read in place. Mapping is our own
+// (libimagequant's remapping was most of a GIF's time): each thread maps with a nearest-colour table of its
+// own, which only remembers answers, so every thread maps a frame alike.
 class GifPalette
 {
 public:
@@ -35,11 +35,11 @@ public:
     struct Mapper;
 
 private:
-    explicit GifPalette(std::vector<std::array<std::uint8_t, 4>> colours);
+    explicit GifPalette(std::vector<std::array<std::uint8_t, 3>> colours);
     std::unique_ptr<Mapper> take() const;
     void giveBack(std::unique_ptr<Mapper> mapper) const;
 
-    std::vector<std::array<std::uint8_t, 4>> m_colours; // RGBA, in the palette's order
+    std::vector<std::array<std::uint8_t, 3>> m_colours; // RGB, in the palette's order
     mutable std::mutex m_lock;
     mutable std::vector<std::unique_ptr<Mapper>> m_idle;
 };

@@ -4,6 +4,7 @@
 #include "media/GifTiming.h"
 #include "media/MovieFixture.h"
 #include "media/SyntheticMedia.h"
+#include "support/FileSizeLimit.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -284,6 +285,23 @@ TEST_F(GifEncoderTest, NothingToSampleOrNoMovieLeavesNoFileBehind)
     const QString folder = outFolder();
     EXPECT_FALSE(GifEncoder::encode({path("one.mp4"), 15, 960, std::pair{0.0, 0.03}, folder}));
     EXPECT_FALSE(GifEncoder::encode({path("missing.mp4"), 15, 960, {}, folder}));
+    EXPECT_TRUE(QDir(folder).entryList(QDir::Files | QDir::Hidden).isEmpty());
+}
+
+// Frames are written by the pool; a write that fails (here a full disk) ends the encoding with its reason,
+// every frame after it is dropped, and no part of the GIF is left behind.
+TEST_F(GifEncoderTest, AFullDiskEndsTheGifWithItsReasonAndLeavesNothing)
+{
+    QDir(s_dir->path()).mkpath("full");
+    const QString folder = path("full");
+    Result<QString> gifPath = QString();
+    {
+        const test::FileSizeLimit limit(8 * 1024);
+        gifPath = GifEncoder::encode({path("gradient.mp4"), 30, 960, {}, folder});
+    }
+    ASSERT_FALSE(gifPath);
+    EXPECT_EQ(gifPath.error().kind, Error::Kind::diskFull) << gifPath.error().detail.toStdString();
+    EXPECT_EQ(gifPath.error().userText, "The disk is full.");
     EXPECT_TRUE(QDir(folder).entryList(QDir::Files | QDir::Hidden).isEmpty());
 }
 
