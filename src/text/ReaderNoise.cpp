@@ -42,9 +42,23 @@ void append(ReaderNoise::Mended &mended, QChar c, qsizetype origin)
     mended.origin.append(origin);
 }
 
+// Letters the engine reads as look-alike signs in small monospace text ("4¥0x9" for "4fQx9"): as a sign
+// they would end a token run. The letter put back need not be the right one; a run of token characters
+// is all the rules look at.
+void mendLookalikes(ReaderNoise::Mended &mended)
+{
+    mended.text.replace(u'¥', u'Y');
+}
+
 // Prefixes that are fixed by their issuers, mended in place (same length).
 void mendPrefixes(ReaderNoise::Mended &mended)
 {
+    // "sk-proj-…" and its kin with the "s" read as a "5" or a capital.
+    static const QRegularExpression apiKey(
+        QStringLiteral(R"((?<![A-Za-z0-9])[5S](?=k[-_](?:live|test|proj|ant)[-_]))"));
+    for (auto it = apiKey.globalMatch(mended.text); it.hasNext();)
+        mended.text[it.next().capturedStart(0)] = u's';
+
     // AKIA / ASIA with their "I" misread, at the start of a word of 20.
     static const QRegularExpression aws(
         QStringLiteral(R"((?<![A-Za-z0-9])(A[KS])[T1lI|!]([A4])(?=[A-Z0-9]{16}(?![A-Za-z0-9])))"));
@@ -79,6 +93,18 @@ qsizetype tokenRunsAt(const QString &text, qsizetype at)
         end = next.capturedEnd(0);
     }
     return length;
+}
+
+// A source-host token whose "g" was read as a "c" or an "a" ("chp_R7mQ…"), told from a word by the length
+// of the runs that follow.
+void mendTokenPrefix(ReaderNoise::Mended &mended)
+{
+    static const QRegularExpression token(QStringLiteral(R"((?<![A-Za-z0-9_])[ac]h[pousr]_(?=[A-Za-z0-9]))"));
+    for (auto it = token.globalMatch(mended.text); it.hasNext();) {
+        const QRegularExpressionMatch match = it.next();
+        if (tokenRunsAt(mended.text, match.capturedEnd(0)) >= tokenBody)
+            mended.text[match.capturedStart(0)] = u'g';
+    }
 }
 
 // A source-host token whose underscore was read as a space, or not at all; the token may also be broken at
@@ -135,7 +161,9 @@ ReaderNoise::Mended ReaderNoise::mend(const QString &reading)
         if (!insertedSpace(reading, i))
             append(mended, reading.at(i), i);
     }
+    mendLookalikes(mended);
     mendPrefixes(mended);
+    mendTokenPrefix(mended);
     mendTokenUnderscore(mended);
     joinTokenPieces(mended);
     return mended;

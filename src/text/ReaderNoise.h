@@ -9,9 +9,10 @@ namespace quillo {
 
 // Undoes what the text engine typically does to tokens in small monospace text, so that the secret rules
 // still see them: spaces put after or before punctuation inside a token ("ops. team@example. com",
-// "sk-proj -abc"), "I" of a fixed upper-case prefix read as "T", "1" or "l" ("AKTA…"), and the underscore of
-// a source-host token read as a space or lost ("ghp abc…", "ghpabc…", "ghp abc… def…"), and a prefixed token
-// broken at a space ("ghp_abc… def…"). Pure.
+// "sk-proj -abc"), "I" of a fixed upper-case prefix read as "T", "1" or "l" ("AKTA…"), the "s" of a
+// key's prefix read as "5" ("5k-proj-…"), the "g" of a source-host token read as "c" or "a" ("chp_…"), its
+// underscore read as a space or lost ("ghp abc…", "ghpabc…", "ghp abc… def…"), a prefixed token broken at a
+// space ("ghp_abc… def…"), and a letter read as a look-alike sign ("4¥0x9"). Pure.
 class ReaderNoise
 {
 public:

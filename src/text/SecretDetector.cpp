@@ -5,6 +5,7 @@
 #include "core/Logging.h"
 #include "text/FaceFinder.h"
 #include "text/ReaderNoise.h"
+#include "text/SecretSetting.h"
 #include "text/TextEngine.h"
 #include "text/TextRecognizer.h"
 
@@ -94,7 +95,10 @@ std::pair<qsizetype, qsizetype> wholeWords(const SecretDetector::Rule &rule, con
                                            std::pair<qsizetype, qsizetype> range)
 {
     auto [from, to] = range;
-    if (rule.name != u"Secret") {
+    // A hit that starts right after a "-" starts a word of its own: the engine reads a setting's "=" as
+    // "-" ("KEY_ID-AKIA…"), and the name before it stays readable.
+    const bool afterDash = from > 0 && line.at(from - 1) == u'-';
+    if (rule.name != u"Secret" && !afterDash) {
         while (from > 0 && !wordBreak(line.at(from - 1)))
             --from;
     }
@@ -107,7 +111,7 @@ std::pair<qsizetype, qsizetype> wholeWords(const SecretDetector::Rule &rule, con
 // line's usual glyph width (half of it before a "Secret", whose separator stays visible). Some of them (a
 // hyphen's, a full stop's in small monospace text) also reach into the lines above and below; the hit is
 // kept to its own line's height, so the mosaic does not hide the neighbours' text.
-QRectF coveringBox(const SecretDetector::Rule &rule, const TextObservation &line, QRectF box)
+QRectF coveringBox(bool keepsSeparator, const TextObservation &line, QRectF box)
 {
     if (!line.box.isEmpty() && box.intersects(line.box)) {
         box.setTop(std::max(box.top(), line.box.top()));
@@ -122,7 +126,7 @@ QRectF coveringBox(const SecretDetector::Rule &rule, const TextObservation &line
         return box;
     std::nth_element(widths.begin(), widths.begin() + widths.size() / 2, widths.end());
     const double glyph = widths.at(widths.size() / 2);
-    const double before = rule.name == u"Secret" ? glyph / 2 : glyph;
+    const double before = keepsSeparator ? glyph / 2 : glyph;
     return box.adjusted(-before, 0, glyph, 0);
 }
 
@@ -145,9 +149,45 @@ void matchReading(const TextObservation &line, const QRectF &reach, const QStrin
             hidden = wholeWords(*s.rule, line.text, hidden);
             const QRectF box = line.rangeBox(hidden.first, hidden.second);
             if (!box.isEmpty())
-                found.append({s.rule->name, coveringBox(*s.rule, line, box), reach});
+                found.append({s.rule->name, coveringBox(s.rule->name == u"Secret", line, box), reach});
         }
     }
+}
+
+// Where in the rule table a kind first appears: the more specific rules come first.
+qsizetype ruleIndex(const QString &kind)
+{
+    const QList<SecretDetector::Rule> &rules = SecretDetector::rules();
+    for (qsizetype i = 0; i < rules.size(); ++i) {
+        if (rules.at(i).name == kind)
+            return i;
+    }
+    return rules.size();
+}
+
+// A setting whose name says it holds a secret ("DB_PASSWORD=…") is hidden from its "=" to the line's end,
+// however its value reads: the engine may break it at a space, or read it as garbage. The line's hits
+// inside the value become part of that one region, which keeps the name of the most specific of them.
+void coverSettingValue(const TextObservation &line, const QRectF &reach,
+                       SecretDetector::Categories categories, QList<SecretDetector::Match> &hits)
+{
+    const std::optional<SecretSetting::Value> value = SecretSetting::in(line.text);
+    if (!value || !categories.testFlag(value->category))
+        return;
+    const QRectF valueBox = line.rangeBox(value->from, value->to);
+    if (valueBox.isEmpty())
+        return;
+    SecretDetector::Match covered{value->kind, coveringBox(true, line, valueBox), reach};
+    const QRectF valueCover = covered.box;
+    hits.removeIf([&](const SecretDetector::Match &hit) {
+        if (!hit.box.intersects(valueCover))
+            return false;
+        covered.box |= hit.box;
+        if (ruleIndex(hit.kind) < ruleIndex(covered.kind))
+            covered.kind = hit.kind;
+        return true;
+    });
+    hits.append(covered);
 }
 
 } // namespace
@@ -221,12 +261,15 @@ QList<SecretDetector::Match> SecretDetector::matchLines(const QList<TextObservat
     for (qsizetype i = 0; i < lines.size(); ++i) {
         const TextObservation &line = lines[i];
         const QRectF reach = lineReach(lines, i);
-        matchReading(line, reach, line.text, {}, selected, found);
+        QList<Match> hits;
+        matchReading(line, reach, line.text, {}, selected, hits);
         // The engine's noise in small monospace text hides tokens from the rules; the mended reading shows
         // them, and a secret found in both gives one box (dropped below as a repeat).
         const ReaderNoise::Mended mended = ReaderNoise::mend(line.text);
         if (mended.text != line.text)
-            matchReading(line, reach, mended.text, &mended, selected, found);
+            matchReading(line, reach, mended.text, &mended, selected, hits);
+        coverSettingValue(line, reach, categories, hits);
+        found.append(hits);
     }
     return dropContainedMatches(found);
 }

@@ -56,14 +56,14 @@ int pitch(int pixelSize)
 }
 
 // Light grey on a dark terminal background.
-QImage terminal(int pixelSize)
+QImage terminal(int pixelSize, QFont::StyleStrategy strategy = QFont::PreferDefault)
 {
     QList<test::PlacedText> pieces;
     for (qsizetype i = 0; i < terminalLines.size(); ++i)
         pieces.append({terminalLines[i].prefix + terminalLines[i].secret,
                        {terminalLeft, 20 + int(i) * pitch(pixelSize)}});
     return test::renderText(QSize(640, 30 + int(terminalLines.size()) * pitch(pixelSize)), pieces, mono,
-                            pixelSize, QColor(220, 220, 220), QColor(30, 30, 30));
+                            pixelSize, QColor(220, 220, 220), QColor(30, 30, 30), strategy);
 }
 
 // Where line i's secret was drawn.
@@ -150,6 +150,65 @@ TEST(ScreenText, TerminalSecretsAreFoundAndNoInkOfThemSurvives)
             SCOPED_TRACE(line.kind.toStdString());
             EXPECT_TRUE(kinds.count(line.kind)) << textsOf(*onEight).join(u'|').toStdString();
             EXPECT_EQ(inkLeft(page, *redacted, secretRect(pixelSize, i)), 0);
+        }
+    }
+}
+
+// The reading of the line whose middle lies in rect's rows.
+QString readingAt(const QList<TextObservation> &lines, const QImage &page, const QRect &rect)
+{
+    for (const TextObservation &line : lines) {
+        const double middle = line.box.center().y() * page.height();
+        if (middle >= rect.top() && middle <= rect.bottom() + 1)
+            return line.text;
+    }
+    return {};
+}
+
+// Smaller terminal fonts, and fonts drawn without smoothing as a terminal's bitmap font is: the recogniser
+// loses an address's "@", breaks keys at spaces, reads "5k-" for "sk-" and a setting's "=" as "-", and
+// garbles names ("DB_PASSHORD", "ADNIN_EMATL"). Every secret that was read at all is still hidden whole,
+// and the names before them keep every pixel.
+TEST(ScreenText, SecretsInSmallAndBitmapTerminalFontsAreHiddenWhole)
+{
+    const SecretDetector::Categories defaults = SecretDetector::Categories::fromInt(43);
+    const struct
+    {
+        int pixelSize;
+        QFont::StyleStrategy strategy;
+    } fonts[] = {{9, QFont::PreferDefault},
+                 {10, QFont::PreferDefault},
+                 {10, QFont::NoAntialias},
+                 {11, QFont::PreferDefault},
+                 {11, QFont::NoAntialias}};
+    for (const auto &font : fonts) {
+        SCOPED_TRACE(testing::Message() << font.pixelSize << " px"
+                                        << (font.strategy == QFont::NoAntialias ? " unsmoothed" : ""));
+        const QImage page = terminal(font.pixelSize, font.strategy);
+        const std::optional<QList<TextObservation>> read =
+            TextEngine::read(page, SecretDetector::engineOptions());
+        ASSERT_TRUE(read);
+        const std::optional<QImage> redacted =
+            Redaction::pixelateMatches(SecretDetector::matchLines(*read, defaults), page);
+        ASSERT_TRUE(redacted);
+        for (qsizetype i = 0; i < terminalLines.size(); ++i) {
+            const TerminalLine &line = terminalLines[i];
+            SCOPED_TRACE(line.prefix.toStdString());
+            if (!line.secret.isEmpty()) {
+                EXPECT_EQ(inkLeft(page, *redacted, secretRect(font.pixelSize, i)), 0)
+                    << textsOf(*read).join(u'|').toStdString();
+            }
+            // The mosaic's margin and whole cells (8 px, wider than these glyphs) may take the last
+            // characters before a secret, but no more.
+            QRect name = visibleRect(font.pixelSize, i);
+            if (!line.secret.isEmpty())
+                name.setRight(secretRect(font.pixelSize, i).left() - 20);
+            // Where the engine glued a name to its value (its "=" read as "-") into one run of 40, the
+            // long-token rule hides the name too.
+            static const QRegularExpression longRun(QStringLiteral("[A-Za-z0-9+/_\\-]{40,}"));
+            if (!longRun.match(readingAt(*read, page, name)).hasMatch()) {
+                EXPECT_EQ(changedInk(page, *redacted, name), 0) << readingAt(*read, page, name).toStdString();
+            }
         }
     }
 }

@@ -37,6 +37,18 @@ QRectF covering(const QRectF &box, const QString &kind)
 
 const SecretDetector::Categories everything = SecretDetector::Categories::fromInt(63);
 
+// Whether found is one match of kind, which the caller then checks further; an empty kind expects nothing.
+bool foundOnlyKind(const QList<Match> &found, const QString &kind)
+{
+    if (kind.isEmpty()) {
+        EXPECT_TRUE(found.isEmpty()) << found.first().kind.toStdString();
+        return false;
+    }
+    EXPECT_EQ(found.size(), 1);
+    EXPECT_EQ(found.value(0).kind, kind);
+    return found.size() == 1;
+}
+
 struct RuleCase
 {
     const char *name;
@@ -106,12 +118,8 @@ TEST(SecretDetector, EachRuleFindsItsSecretsAndLeavesNearMisses)
     for (const RuleCase &c : cases) {
         SCOPED_TRACE(c.name);
         const QList<Match> found = SecretDetector::matchLines({lineOf(c.line)}, everything);
-        if (c.kind.isEmpty()) {
-            EXPECT_TRUE(found.isEmpty()) << found.first().kind.toStdString();
+        if (!foundOnlyKind(found, c.kind))
             continue;
-        }
-        ASSERT_EQ(found.size(), 1);
-        EXPECT_EQ(found.first().kind, c.kind);
         const QString hidden = c.hidden.isEmpty() ? c.line : c.hidden;
         const qsizetype from = c.line.lastIndexOf(hidden);
         QRectF expected = unitsBox(from, from + hidden.size());
@@ -160,6 +168,15 @@ TEST(SecretDetector, FindsSecretsThroughTheReadersNoise)
         {"space before the underscore and broken",
          QStringLiteral("ghp _") + token.left(20) + u' ' + token.mid(20), QStringLiteral("GitHub token"),
          QStringLiteral("ghp _") + token.left(20) + u' ' + token.mid(20)},
+        {"a setting's = read as -", QStringLiteral("AWS_KEY_ID-AKTATOSFODNN7EXAMPLE"),
+         QStringLiteral("AWS key"), QStringLiteral("AKTATOSFODNN7EXAMPLE")},
+        {"key prefix with a 5", QStringLiteral("key 5k-proj-4fQx9TbR2mLK8W"), QStringLiteral("API key"),
+         QStringLiteral("5k-proj-4fQx9TbR2mLK8W")},
+        {"source-host prefix with a c", QStringLiteral("t chp_") + token.left(32),
+         QStringLiteral("GitHub token"), QStringLiteral("chp_") + token.left(32)},
+        {"a letter read as a sign, then a break",
+         QStringLiteral("key sk-proj-4¥0x9TbR2mLk8WcVn3YpZs7HdJ 1eGuA6"), QStringLiteral("API key"),
+         QStringLiteral("sk-proj-4¥0x9TbR2mLk8WcVn3YpZs7HdJ 1eGuA6")},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -177,6 +194,60 @@ TEST(SecretDetector, FindsSecretsThroughTheReadersNoise)
         SecretDetector::matchLines(
             {lineOf(QStringLiteral("ghp tokens are described in the reference documentation"))}, everything)
             .isEmpty());
+}
+
+// ".env" lines as the recogniser read them from a dark terminal in small monospace fonts: the name tells
+// what the value holds, so the whole value is hidden, from its "=" to the line's end, however it reads.
+TEST(SecretDetector, SettingsAreHiddenFromTheirSeparatorOnThroughTheReadersNoise)
+{
+    const struct
+    {
+        const char *name;
+        QString line;
+        QString kind; // empty: nothing is found
+    } cases[] = {
+        {"name with a letter misread", QStringLiteral("1DB_PASSHORD=TrOubddor-horse-staple"),
+         QStringLiteral("Secret")},
+        {"name with its underscore read as a full stop",
+         QStringLiteral("1B. PASSMORD=TrOub4dor-horse~staple"), QStringLiteral("Secret")},
+        {"name past knowing, value of a credential", QStringLiteral("T_PASEMORI=TrOubddorhorse-staple"),
+         QStringLiteral("Secret")},
+        {"address with its at sign lost", QStringLiteral("'ADMIN EMATL=ops. teamexample.com"),
+         QStringLiteral("Email")},
+        {"address read as garbage", QStringLiteral("ADMIN. ENAIL=ops, teamBexample,com"),
+         QStringLiteral("Email")},
+        {"address and name read as garbage", QStringLiteral("ADVIN_ENAIL=ops, teanexanple,con"),
+         QStringLiteral("Email")},
+        {"key broken at a space", QStringLiteral("OPENAT_API_KEY=sk-proj -4¥0x9TbR2mLk8WcVn3YpZs7HdJ 1eGuA6"),
+         QStringLiteral("API key")},
+        {"key read as garbage", QStringLiteral("OPENAI_APT_KEY=sk-praj-4FUTbROnL kélic¥n3Yp2s7HdJLeGuA"),
+         QStringLiteral("Secret")},
+        {"token read as garbage", QStringLiteral("(GITHUB_TOKEN=chp_R7nfl2xKvSL pilds TBYZ3cHABF jGuLAeNSaT"),
+         QStringLiteral("Secret")},
+        {"exported", QStringLiteral("$ export STRIPE_SECRET=whsec_8f2k4Lm"), QStringLiteral("Secret")},
+        {"a path", QStringLiteral("PATH=/usr/local/bin:/usr/bin:/bin"), {}},
+        {"a count named for tokens", QStringLiteral("MAX_TOKENS=409600"), {}},
+        {"a length named for a password", QStringLiteral("PASSWORD_MIN_LENGTH=12"), {}},
+        {"a word one letter from a keyword is no keyword when short", QStringLiteral("CITY=TOKYO"), {}},
+        {"an ordinary value", QStringLiteral("NODE_ENV=production"), {}},
+        {"an address of a page", QStringLiteral("HOME_URL=https://example.com/Docs2"), {}},
+        {"prose", QStringLiteral("The TOKEN field is explained in the README for version 2."), {}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QList<Match> found = SecretDetector::matchLines({lineOf(c.line)}, everything);
+        if (!foundOnlyKind(found, c.kind))
+            continue;
+        const qsizetype separator = c.line.indexOf(u'=');
+        const QRectF value = unitsBox(separator + 1, c.line.size());
+        EXPECT_TRUE(found.first().box.contains(value));
+        EXPECT_DOUBLE_EQ(found.first().box.right(), value.right() + unit) << "a glyph more after the value";
+        EXPECT_GE(found.first().box.left(), separator * unit - 1e-9) << "the name stays visible";
+    }
+    // A setting's value is hidden only when its category is asked for.
+    EXPECT_TRUE(SecretDetector::matchLines({lineOf(QStringLiteral("ADMIN. ENAIL=ops, teamBexample,com"))},
+                                           SecretDetector::Categories::fromInt(1))
+                    .isEmpty());
 }
 
 TEST(SecretDetector, LongWordsAreMatchedInBoundedRuns)

@@ -30,15 +30,17 @@ struct PlacedText
     QPoint baseline;
 };
 
-// Dark text on white, each piece at its baseline.
+// Dark text on white, each piece at its baseline; strategy NoAntialias draws as a bitmap font does.
 inline QImage renderText(QSize size, const QList<PlacedText> &pieces, const QString &family, int pixelSize,
-                         QColor ink = QColor(25, 25, 25), QColor paper = Qt::white)
+                         QColor ink = QColor(25, 25, 25), QColor paper = Qt::white,
+                         QFont::StyleStrategy strategy = QFont::PreferDefault)
 {
     QImage image(size, QImage::Format_RGB32);
     image.fill(paper);
     QPainter painter(&image);
     QFont font(family);
     font.setPixelSize(pixelSize);
+    font.setStyleStrategy(strategy);
     painter.setFont(font);
     painter.setPen(ink);
     for (const PlacedText &piece : pieces)

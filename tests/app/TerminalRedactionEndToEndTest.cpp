@@ -1,0 +1,213 @@
+// SPDX-FileCopyrightText: Quillo contributors
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Automatic redaction of a real terminal, as a user meets it: a dark xterm filling the screen shows a
+// ".env" file, the program in the tray takes a fullscreen capture, and the saved file is read back.
+#include "app/EndToEndSession.h"
+#include "text/TextRecognizer.h"
+
+#include <QRegularExpression>
+
+namespace {
+
+using namespace quillo::test;
+using TerminalRedactionEndToEndTest = EndToEndTest;
+
+struct Setting
+{
+    QString name; // with its "="
+    QString secret;
+};
+
+const QList<Setting> settings{
+    {QStringLiteral("AWS_ACCESS_KEY_ID="), QStringLiteral("AKIAIOSFODNN7EXAMPLE")},
+    {QStringLiteral("OPENAI_API_KEY="), QStringLiteral("sk-proj-4fQx9TbR2mLk8WcVn3YpZs7HdJ1eGuA6")},
+    {QStringLiteral("GITHUB_TOKEN="), QStringLiteral("ghp_R7mQ2xKv9LpW4sTn8YbZ3cHd6FjGu1AeN5oI")},
+    {QStringLiteral("DB_PASSWORD="), QStringLiteral("Tr0ub4dor-horse-staple")},
+    {QStringLiteral("ADMIN_EMAIL="), QStringLiteral("ops.team@example.com")},
+};
+
+const QRgb background = qRgb(0x1e, 0x1e, 0x1e);
+const QRgb foreground = qRgb(0xd0, 0xd0, 0xd0);
+
+bool isInk(QRgb pixel)
+{
+    return qGray(pixel) > 120;
+}
+
+// The terminal's text cursor: the longest column of its text colour (a glyph's stem is shorter than a whole
+// cell), as the rectangle of its top and one cell's height.
+QRect cursorCell(const QImage &screen, const QRect &area)
+{
+    QRect cursor;
+    for (int x = area.left(); x <= area.right(); ++x) {
+        int run = 0;
+        for (int y = area.top(); y <= area.bottom(); ++y) {
+            run = screen.pixel(x, y) == foreground ? run + 1 : 0;
+            if (run > cursor.height())
+                cursor = QRect(x, y - run + 1, 1, run);
+        }
+    }
+    return cursor;
+}
+
+// The terminal's own area: the rows and columns of its dark background.
+QRect terminalArea(const QImage &screen)
+{
+    QRect area;
+    for (int y = 0; y < screen.height(); y += 2) {
+        for (int x = 0; x < screen.width(); x += 2) {
+            if (screen.pixel(x, y) == background)
+                area |= QRect(x, y, 2, 2);
+        }
+    }
+    return area.intersected(screen.rect());
+}
+
+// The first and last columns with ink in a band of rows.
+std::pair<int, int> inkColumns(const QImage &screen, const QRect &area, std::pair<int, int> rows)
+{
+    int left = area.right();
+    int right = area.left();
+    for (int y = rows.first; y <= rows.second; ++y) {
+        for (int x = area.left(); x <= area.right(); ++x) {
+            if (isInk(screen.pixel(x, y))) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+            }
+        }
+    }
+    return {left, right};
+}
+
+// Ink of before left as it was in after.
+int inkLeft(const QImage &before, const QImage &after, const QRect &rect)
+{
+    int left = 0;
+    for (int y = rect.top(); y <= rect.bottom(); ++y) {
+        for (int x = rect.left(); x <= rect.right(); ++x)
+            left += isInk(before.pixel(x, y)) && after.pixel(x, y) == before.pixel(x, y);
+    }
+    return left;
+}
+
+// Whether any run of six characters of secret is read in text, blanks aside.
+bool readsAnyPartOf(const QString &secret, QString text)
+{
+    text.remove(QRegularExpression(QStringLiteral("\\s")));
+    for (qsizetype i = 0; i + 6 <= secret.size(); ++i) {
+        if (text.contains(secret.mid(i, 6)))
+            return true;
+    }
+    return false;
+}
+
+TEST_F(TerminalRedactionEndToEndTest, AFullscreenCaptureOfADarkTerminalKeepsNoSecretReadable)
+{
+    const QString envFile = m_root.filePath(QStringLiteral(".env"));
+    {
+        QFile file(envFile);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        for (const Setting &setting : settings)
+            file.write((setting.name + setting.secret + u'\n').toUtf8());
+    }
+    QJsonObject preferences = capturingSettings();
+    preferences.insert(QStringLiteral("autoRedact"), true);
+    writeSettings(preferences);
+    ASSERT_TRUE(startInTray());
+
+    const struct
+    {
+        const char *name;
+        QStringList font; // none: xterm's own, which falls back to a small bitmap font here
+    } fonts[] = {
+        {"12 px", {QStringLiteral("-fa"), QStringLiteral("DejaVu Sans Mono:pixelsize=12")}},
+        {"13 px", {QStringLiteral("-fa"), QStringLiteral("DejaVu Sans Mono:pixelsize=13")}},
+        {"xterm's default font", {}},
+    };
+    const QString script = QStringLiteral("printf 'user@host:~/app$ cat .env\\n'; cat '%1'; "
+                                          "printf 'user@host:~/app$ '; exec sleep 600")
+                               .arg(envFile);
+    for (const auto &font : fonts) {
+        SCOPED_TRACE(font.name);
+        QProcess terminal;
+        terminal.start(
+            QStringLiteral("xterm"),
+            QStringList{QStringLiteral("-maximized"), QStringLiteral("-bg"), QStringLiteral("#1e1e1e"),
+                        QStringLiteral("-fg"), QStringLiteral("#d0d0d0")} +
+                font.font +
+                QStringList{QStringLiteral("-e"), QStringLiteral("sh"), QStringLiteral("-c"), script});
+        ASSERT_TRUE(terminal.waitForStarted()) << "xterm is missing";
+        const QRect screenRect(0, 0, 1920, 1080);
+        QImage before;
+        QRect area;
+        QRect cursor;
+        // Every line drawn, standing still: the cursor stands on the prompt under the command and the five
+        // settings.
+        const int promptLine = int(settings.size()) + 1;
+        ASSERT_TRUE(waitUntil(
+            [&] {
+                const QImage shot = screenPixels(screenRect).convertToFormat(QImage::Format_RGB32);
+                const bool same = shot == before;
+                before = shot;
+                area = terminalArea(shot);
+                cursor = cursorCell(shot, area);
+                return same && cursor.height() >= 8 &&
+                       cursor.top() - promptLine * cursor.height() >= area.top();
+            },
+            20000))
+            << "the cursor stands at " << cursor.top() << " in " << area.top() << ".." << area.bottom();
+        const auto rows = [&](qsizetype line) {
+            const int top = cursor.top() - (promptLine - int(line)) * cursor.height();
+            return std::pair<int, int>(top, top + cursor.height() - 1);
+        };
+
+        const QStringList earlier = exported();
+        xdotool({QStringLiteral("key"), QStringLiteral("ctrl+shift+3")});
+        QStringList files;
+        ASSERT_TRUE(waitUntil(
+            [&] {
+                files = waitForExports(int(earlier.size()) + 1, 1000);
+                return files.size() > earlier.size();
+            },
+            60000));
+        QString name;
+        for (const QString &file : files) {
+            if (!earlier.contains(file))
+                name = file;
+        }
+        const QImage saved = exportedImage(name).convertToFormat(QImage::Format_RGB32);
+        ASSERT_EQ(saved.size(), before.size());
+        QDir().mkpath(QStringLiteral(QUILLO_SCREENSHOT_DIR));
+        saved.save(QStringLiteral(QUILLO_SCREENSHOT_DIR "/terminal-redaction-") +
+                   QString::fromLatin1(font.name).replace(QRegularExpression(QStringLiteral("\\W+")),
+                                                          QStringLiteral("-")) +
+                   QStringLiteral(".png"));
+
+        // Where each secret was drawn: its line's rows, and the columns from its first character on. The
+        // cells are as wide as the longest line's ink over its characters.
+        const qsizetype longest = 2;
+        const QString longestLine = settings[longest - 1].name + settings[longest - 1].secret;
+        const auto [lineLeft, lineRight] = inkColumns(before, area, rows(longest));
+        const double cell = double(lineRight - lineLeft + 1) / longestLine.size();
+        const std::optional<quillo::TextRecognizer::Result> read =
+            quillo::TextRecognizer::recognize(saved, false, {}, true);
+        ASSERT_TRUE(read);
+        for (qsizetype i = 0; i < settings.size(); ++i) {
+            const Setting &setting = settings[i];
+            SCOPED_TRACE(setting.name.toStdString());
+            const auto [top, bottom] = rows(i + 1);
+            // A third of a cell in: the "=" before it may reach into the cell's edge.
+            const int left = int(lineLeft + (setting.name.size() + 1.0 / 3) * cell);
+            const int right = int(lineLeft + (setting.name.size() + setting.secret.size()) * cell);
+            const QRect secret(QPoint(left, top), QPoint(right, bottom));
+            EXPECT_GT(inkLeft(before, before, secret), 20) << "the secret was drawn there";
+            EXPECT_EQ(inkLeft(before, saved, secret), 0) << "no ink of the secret is left";
+            EXPECT_FALSE(readsAnyPartOf(setting.secret, read->text)) << read->text.toStdString();
+        }
+        terminal.kill();
+        terminal.waitForFinished();
+        ASSERT_TRUE(waitUntil([] { return visibleWindowsOfClass(QStringLiteral("xterm")).isEmpty(); }));
+    }
+}
+
+} // namespace
