@@ -153,26 +153,64 @@ void scan(benchmark::State &state, QSize size)
     state.counters["codes"] = double(codeCount);
 }
 
-// Automatic redaction as a capture gets it: regions found, then the mosaic, on the worker.
+// The findings of automatic redaction with the text read over the whole page in bands, as before the
+// page was read by its text regions: the baseline of the same run.
+QList<SecretDetector::Match> wholePageRegions(const QImage &image, const Redaction::Settings &settings)
+{
+    ImageScan::Request request;
+    request.text = SecretDetector::engineOptions();
+    request.text->textRegions = false;
+    request.faces = settings.faces;
+    const ImageScan::Findings found = ImageScan::run(image, request);
+    QList<SecretDetector::Match> regions = found.lines
+                                               ? SecretDetector::matchLines(*found.lines, settings.categories)
+                                               : QList<SecretDetector::Match>();
+    for (const QRectF &face : found.faces)
+        regions.append({QStringLiteral("Face"), face});
+    return regions;
+}
+
+QStringList kindsOf(const QList<SecretDetector::Match> &matches)
+{
+    QStringList kinds;
+    for (const SecretDetector::Match &match : matches)
+        kinds << match.kind;
+    kinds.sort();
+    return kinds;
+}
+
+// Automatic redaction as a capture gets it: regions found, then the mosaic, on the worker; alternating with
+// the same over the whole page.
 void redaction(benchmark::State &state, QSize size, bool withFaces)
 {
     const QImage image = desktop(size);
     warmUp(image);
     const Redaction::Settings settings{SecretDetector::Categories::fromInt(43), withFaces};
-    std::vector<double> times;
-    qsizetype regions = 0;
+    std::vector<double> times, wholeTimes;
+    QStringList kinds, wholeKinds;
     for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
+        auto start = std::chrono::steady_clock::now();
         const QList<SecretDetector::Match> found = Redaction::regionsIn(image, settings);
         const std::optional<QImage> redacted = Redaction::pixelateMatches(found, image);
         times.push_back(msSince(start));
         benchmark::DoNotOptimize(redacted);
-        regions = found.size();
+        kinds = kindsOf(found);
+        start = std::chrono::steady_clock::now();
+        const QList<SecretDetector::Match> whole = wholePageRegions(image, settings);
+        const std::optional<QImage> wholeRedacted = Redaction::pixelateMatches(whole, image);
+        wholeTimes.push_back(msSince(start));
+        benchmark::DoNotOptimize(wholeRedacted);
+        wholeKinds = kindsOf(whole);
         state.SetIterationTime(times.back() / 1000);
     }
     state.counters["redaction_ms"] = median(times);
     state.counters["goal_ms"] = size.height() > 1080 ? 1200 : 400;
-    state.counters["regions"] = double(regions);
+    state.counters["whole_page_ms"] = median(wholeTimes);
+    state.counters["x_whole_page"] = median(wholeTimes) / std::max(median(times), 1e-9);
+    state.counters["regions"] = double(kinds.size());
+    state.counters["whole_page_regions"] = double(wholeKinds.size());
+    state.SetLabel(
+        (kinds.join(u',') + QStringLiteral(" | whole page: ") + wholeKinds.join(u',')).toStdString());
 }
 
 // Loading the face model, which every capture with face redaction paid before one was kept.

@@ -31,6 +31,10 @@ public:
         int threads = 0;
         // Read every band on the calling thread, at its priority, leaving the shared band threads to others.
         bool callingThreadOnly = false;
+        // Read only the page's blocks of text-like ink (TextRegions), each apart, instead of the whole page:
+        // a desktop of overlapping windows has no blank row across it to cut bands at, and its wallpaper
+        // and photographs are not worth reading.
+        bool textRegions = false;
     };
 
     TextEngine() = delete;
