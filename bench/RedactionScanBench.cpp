@@ -249,6 +249,10 @@ BENCHMARK_CAPTURE(redaction, secrets_faces_1920x1080, QSize(1920, 1080), true)
     ->UseManualTime()
     ->Iterations(5)
     ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(redaction, secrets_3840x2160, QSize(3840, 2160), false)
+    ->UseManualTime()
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(redaction, secrets_faces_3840x2160, QSize(3840, 2160), true)
     ->UseManualTime()
     ->Iterations(3)
