@@ -153,23 +153,6 @@ void scan(benchmark::State &state, QSize size)
     state.counters["codes"] = double(codeCount);
 }
 
-// The findings of automatic redaction with the text read over the whole page in bands, as before the
-// page was read by its text regions: the baseline of the same run.
-QList<SecretDetector::Match> wholePageRegions(const QImage &image, const Redaction::Settings &settings)
-{
-    ImageScan::Request request;
-    request.text = SecretDetector::engineOptions();
-    request.text->textRegions = false;
-    request.faces = settings.faces;
-    const ImageScan::Findings found = ImageScan::run(image, request);
-    QList<SecretDetector::Match> regions = found.lines
-                                               ? SecretDetector::matchLines(*found.lines, settings.categories)
-                                               : QList<SecretDetector::Match>();
-    for (const QRectF &face : found.faces)
-        regions.append({QStringLiteral("Face"), face});
-    return regions;
-}
-
 QStringList kindsOf(const QList<SecretDetector::Match> &matches)
 {
     QStringList kinds;
@@ -186,6 +169,10 @@ void redaction(benchmark::State &state, QSize size, bool withFaces)
     const QImage image = desktop(size);
     warmUp(image);
     const Redaction::Settings settings{SecretDetector::Categories::fromInt(43), withFaces};
+    // The text read over the whole page in bands, as before the page was read by its text regions: the
+    // baseline of the same run.
+    TextEngine::Options wholePage = SecretDetector::engineOptions();
+    wholePage.textRegions = false;
     std::vector<double> times, wholeTimes;
     QStringList kinds, wholeKinds;
     for (auto _ : state) {
@@ -196,7 +183,7 @@ void redaction(benchmark::State &state, QSize size, bool withFaces)
         benchmark::DoNotOptimize(redacted);
         kinds = kindsOf(found);
         start = std::chrono::steady_clock::now();
-        const QList<SecretDetector::Match> whole = wholePageRegions(image, settings);
+        const QList<SecretDetector::Match> whole = Redaction::regionsIn(image, settings, wholePage);
         const std::optional<QImage> wholeRedacted = Redaction::pixelateMatches(whole, image);
         wholeTimes.push_back(msSince(start));
         benchmark::DoNotOptimize(wholeRedacted);

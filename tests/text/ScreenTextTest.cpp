@@ -18,7 +18,6 @@
 #include "text/TextRecognizer.h"
 
 #include <QFontMetrics>
-#include <QLinearGradient>
 #include <QRegularExpression>
 
 #include <gtest/gtest.h>
@@ -257,12 +256,8 @@ TEST(ScreenText, ATerminalOverAWindowOnAGradientKeepsEverySecretHidden)
     const QPoint terminalAt(640, 380);
     for (const int pixelSize : {12, 14}) {
         SCOPED_TRACE(pixelSize);
-        QImage desktop(1920, 1080, QImage::Format_RGB32);
+        QImage desktop = test::gradientScreen(QSize(1920, 1080));
         QPainter painter(&desktop);
-        QLinearGradient wallpaper(QPointF(0, 0), QPointF(1920, 1080));
-        wallpaper.setColorAt(0, QColor(43, 52, 121));
-        wallpaper.setColorAt(1, QColor(236, 120, 160));
-        painter.fillRect(desktop.rect(), wallpaper);
         painter.drawImage(QPoint(100, 100), window);
         painter.drawImage(terminalAt, terminal(pixelSize));
         painter.end();

@@ -4,8 +4,6 @@
 
 #include "text/SecretDetector.h"
 
-#include <QLinearGradient>
-
 #include <gtest/gtest.h>
 
 namespace quillo {
@@ -381,12 +379,8 @@ TEST(SecretDetector, FindsADrawnFaceAndGrowsItsBox)
     EXPECT_TRUE(SecretDetector::detectFaces(test::whitePage(QSize(100, 100))).isEmpty());
 
     // A 4K screen is searched at half its size; a face 200 pixels wide there is still found where it is.
-    QImage screen(3840, 2160, QImage::Format_RGB32);
+    QImage screen = test::gradientScreen(QSize(3840, 2160));
     QPainter onScreen(&screen);
-    QLinearGradient wallpaper(QPointF(0, 0), QPointF(3840, 2160));
-    wallpaper.setColorAt(0, QColor(43, 52, 121));
-    wallpaper.setColorAt(1, QColor(236, 120, 160));
-    onScreen.fillRect(screen.rect(), wallpaper);
     test::drawFace(onScreen, QPointF(3000, 1500), 200);
     onScreen.end();
     const QList<QRectF> onFourK = SecretDetector::detectFaces(screen);

@@ -5,7 +5,6 @@
 #include "text/TextRegions.h"
 
 #include <QFontMetrics>
-#include <QLinearGradient>
 
 #include <gtest/gtest.h>
 
@@ -46,12 +45,8 @@ QRect lineRect(const Window &window, qsizetype i)
 // order, each over the ones before.
 QImage desktop(QSize size, const QList<Window> &windows)
 {
-    QImage image(size, QImage::Format_RGB32);
+    QImage image = test::gradientScreen(size);
     QPainter painter(&image);
-    QLinearGradient wallpaper(QPointF(0, 0), QPointF(size.width(), size.height()));
-    wallpaper.setColorAt(0, QColor(43, 52, 121));
-    wallpaper.setColorAt(1, QColor(236, 120, 160));
-    painter.fillRect(image.rect(), wallpaper);
     QRadialGradient photo(QPointF(size.width() - 90, size.height() - 60), 80);
     photo.setColorAt(0, QColor(200, 180, 90));
     photo.setColorAt(1, QColor(40, 90, 60));
