@@ -153,6 +153,32 @@ TEST(TextRegions, LightAndDarkTextBesideEachOtherArePartedWhereTheBackgroundTurn
     }
 }
 
+TEST(TextRegions, FaintSmallTextIsFound)
+{
+    // Greyed-out labels and dim comments, a fifth to a third of the full contrast, anti-aliased at 11 pixels.
+    const struct
+    {
+        QColor paper;
+        QColor ink;
+    } cases[] = {{QColor(255, 255, 255), QColor(180, 180, 180)},
+                 {QColor(30, 30, 30), QColor(106, 106, 106)},
+                 {QColor(255, 255, 255), QColor(205, 205, 205)}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.ink.name().toStdString());
+        const QString text = QStringLiteral("token: ghp_R7mQ2xKv9LpW4sTn8YbZ3cHd6FjGu1AeN5oI");
+        const QImage grey = test::renderText(QSize(420, 40), {{text, {10, 24}}},
+                                             QStringLiteral("DejaVu Sans"), 11, c.ink, c.paper)
+                                .convertToFormat(QImage::Format_Grayscale8);
+        QFont small(QStringLiteral("DejaVu Sans"));
+        small.setPixelSize(11);
+        const QFontMetrics metrics(small);
+        const QRect line(10, 24 - metrics.ascent(), metrics.horizontalAdvance(text), metrics.height());
+        const QList<TextRegions::Region> regions = TextRegions::find(grey);
+        ASSERT_EQ(regions.size(), 1);
+        EXPECT_TRUE(regionRect(regions[0]).contains(line));
+    }
+}
+
 TEST(TextRegions, APageWithoutTextHasNone)
 {
     const QList<Window> empty{{QRect(40, 30, 300, 200), QColor(250, 250, 251), QColor(40, 40, 46), 30, {}},
