@@ -153,26 +153,51 @@ void scan(benchmark::State &state, QSize size)
     state.counters["codes"] = double(codeCount);
 }
 
-// Automatic redaction as a capture gets it: regions found, then the mosaic, on the worker.
+QStringList kindsOf(const QList<SecretDetector::Match> &matches)
+{
+    QStringList kinds;
+    for (const SecretDetector::Match &match : matches)
+        kinds << match.kind;
+    kinds.sort();
+    return kinds;
+}
+
+// Automatic redaction as a capture gets it: regions found, then the mosaic, on the worker; alternating with
+// the same over the whole page.
 void redaction(benchmark::State &state, QSize size, bool withFaces)
 {
     const QImage image = desktop(size);
     warmUp(image);
     const Redaction::Settings settings{SecretDetector::Categories::fromInt(43), withFaces};
-    std::vector<double> times;
-    qsizetype regions = 0;
+    // The text read over the whole page in bands, as before the page was read by its text regions: the
+    // baseline of the same run.
+    TextEngine::Options wholePage = SecretDetector::engineOptions();
+    wholePage.textRegions = false;
+    std::vector<double> times, wholeTimes;
+    QStringList kinds, wholeKinds;
     for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
+        auto start = std::chrono::steady_clock::now();
         const QList<SecretDetector::Match> found = Redaction::regionsIn(image, settings);
         const std::optional<QImage> redacted = Redaction::pixelateMatches(found, image);
         times.push_back(msSince(start));
         benchmark::DoNotOptimize(redacted);
-        regions = found.size();
+        kinds = kindsOf(found);
+        start = std::chrono::steady_clock::now();
+        const QList<SecretDetector::Match> whole = Redaction::regionsIn(image, settings, wholePage);
+        const std::optional<QImage> wholeRedacted = Redaction::pixelateMatches(whole, image);
+        wholeTimes.push_back(msSince(start));
+        benchmark::DoNotOptimize(wholeRedacted);
+        wholeKinds = kindsOf(whole);
         state.SetIterationTime(times.back() / 1000);
     }
     state.counters["redaction_ms"] = median(times);
     state.counters["goal_ms"] = size.height() > 1080 ? 1200 : 400;
-    state.counters["regions"] = double(regions);
+    state.counters["whole_page_ms"] = median(wholeTimes);
+    state.counters["x_whole_page"] = median(wholeTimes) / std::max(median(times), 1e-9);
+    state.counters["regions"] = double(kinds.size());
+    state.counters["whole_page_regions"] = double(wholeKinds.size());
+    state.SetLabel(
+        (kinds.join(u',') + QStringLiteral(" | whole page: ") + wholeKinds.join(u',')).toStdString());
 }
 
 // Loading the face model, which every capture with face redaction paid before one was kept.
@@ -210,6 +235,10 @@ BENCHMARK_CAPTURE(redaction, secrets_1920x1080, QSize(1920, 1080), false)
 BENCHMARK_CAPTURE(redaction, secrets_faces_1920x1080, QSize(1920, 1080), true)
     ->UseManualTime()
     ->Iterations(5)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(redaction, secrets_3840x2160, QSize(3840, 2160), false)
+    ->UseManualTime()
+    ->Iterations(3)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(redaction, secrets_faces_3840x2160, QSize(3840, 2160), true)
     ->UseManualTime()

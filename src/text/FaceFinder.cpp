@@ -11,6 +11,7 @@
 #include <opencv2/imgproc.hpp>
 #include <opencv2/objdetect.hpp>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -76,12 +77,22 @@ QList<QRectF> FaceFinder::find(const QImage &grey)
     if (!cascade)
         return {};
     std::vector<cv::Rect> faces;
+    QSize size = grey.size();
     try {
         const cv::Mat view(grey.height(), grey.width(), CV_8UC1, const_cast<uchar *>(grey.constBits()),
                            size_t(grey.bytesPerLine()));
+        // A screen taller than 1080 rows (a 4K one, mostly at twice the pixels per point) is searched at a
+        // whole fraction of its size, so that the smallest face looked for is about as many points as at
+        // 1080p: at full size the search costs four times a 1080p one.
+        const int shrink = std::max(1, std::min(grey.width(), grey.height()) / 1080);
+        cv::Mat searched = view;
+        if (shrink > 1)
+            cv::resize(view, searched, cv::Size(grey.width() / shrink, grey.height() / shrink), 0, 0,
+                       cv::INTER_AREA);
         cv::Mat equalised;
-        cv::equalizeHist(view, equalised);
+        cv::equalizeHist(searched, equalised);
         cascade->detectMultiScale(equalised, faces, 1.1, 5, 0, cv::Size(24, 24));
+        size = QSize(equalised.cols, equalised.rows);
     } catch (const cv::Exception &error) {
         qCWarning(lcText) << "Quillo face detection failed:" << error.what();
         return {};
@@ -89,8 +100,8 @@ QList<QRectF> FaceFinder::find(const QImage &grey)
     models.give(std::move(cascade));
     QList<QRectF> boxes;
     for (const cv::Rect &face : faces)
-        boxes.append(QRectF(double(face.x) / grey.width(), double(face.y) / grey.height(),
-                            double(face.width) / grey.width(), double(face.height) / grey.height()));
+        boxes.append(QRectF(double(face.x) / size.width(), double(face.y) / size.height(),
+                            double(face.width) / size.width(), double(face.height) / size.height()));
     return boxes;
 }
 

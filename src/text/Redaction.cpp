@@ -51,8 +51,14 @@ Redaction::Settings Redaction::Settings::of(const TextPreferences &prefs)
 
 QList<SecretDetector::Match> Redaction::regionsIn(const QImage &image, const Settings &settings)
 {
+    return regionsIn(image, settings, SecretDetector::engineOptions());
+}
+
+QList<SecretDetector::Match> Redaction::regionsIn(const QImage &image, const Settings &settings,
+                                                  const TextEngine::Options &text)
+{
     ImageScan::Request request;
-    request.text = SecretDetector::engineOptions();
+    request.text = text;
     request.faces = settings.faces;
     const ImageScan::Findings found = ImageScan::run(image, request);
     QList<SecretDetector::Match> regions = found.lines

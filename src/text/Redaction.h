@@ -3,6 +3,7 @@
 #pragma once
 
 #include "text/SecretDetector.h"
+#include "text/TextEngine.h"
 
 #include <QFuture>
 #include <QImage>
@@ -40,6 +41,9 @@ public:
     // Secrets in the detector's order, then one "Face" match per face, from one scan of the image
     // (ImageScan): its text read once, its faces searched while the text is read. Blocks.
     static QList<SecretDetector::Match> regionsIn(const QImage &image, const Settings &settings);
+    // The same with the text read by these engine options (SecretDetector::engineOptions() above).
+    static QList<SecretDetector::Match> regionsIn(const QImage &image, const Settings &settings,
+                                                  const TextEngine::Options &text);
     // The same on a worker, with the settings read now (main thread); the future never fails.
     static QFuture<QList<SecretDetector::Match>> detectRedactionRegions(const QImage &image,
                                                                         const TextPreferences &prefs);

@@ -237,7 +237,9 @@ QList<std::pair<SecretDetector::Category, QString>> SecretDetector::categoryLabe
 
 TextEngine::Options SecretDetector::engineOptions()
 {
-    return {TextRecognizer::engineLanguages({}), false};
+    TextEngine::Options options{TextRecognizer::engineLanguages({}), false};
+    options.textRegions = true;
+    return options;
 }
 
 QList<SecretDetector::Match> SecretDetector::detect(const QImage &image, Categories categories)

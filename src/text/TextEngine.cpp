@@ -4,6 +4,7 @@
 
 #include "core/Logging.h"
 #include "text/TextBands.h"
+#include "text/TextRegions.h"
 
 #include <QImage>
 #include <QMutex>
@@ -20,6 +21,7 @@
 #include <cmath>
 #include <map>
 #include <memory>
+#include <numeric>
 #include <vector>
 
 namespace quillo {
@@ -200,23 +202,37 @@ struct BandResult
     QList<TextObservation> lines;
 };
 
-BandResult readBand(const QImage &grey, const QRect &band, const TextEngine::Options &options)
+// A band to read: rows and columns of a picture that is the page itself or one of its text regions.
+struct Piece
+{
+    const QImage *grey;
+    QRect band;    // in the picture
+    QPoint offset; // of the picture in the page
+    // Read a line again inverted when unsure of it: the picture may hold light text on dark.
+    bool retryInverted = true;
+};
+
+BandResult readBand(const Piece &piece, QSize page, const TextEngine::Options &options)
 {
     limitEngineThreads();
     Api api = EnginePool::instance().take(options);
     if (!api)
         return {};
-    const int top = band.top();
-    const int offset = band.left();
-    api->SetImage(grey.constScanLine(top) + offset, band.width(), band.height(), 1, int(grey.bytesPerLine()));
+    const QImage &grey = *piece.grey;
+    const QRect &band = piece.band;
+    // Text regions come dark on light: a line the engine is unsure of is not worth reading again inverted.
+    api->SetVariable("tessedit_do_invert", piece.retryInverted ? "1" : "0");
+    api->SetImage(grey.constScanLine(band.top()) + band.left(), band.width(), band.height(), 1,
+                  int(grey.bytesPerLine()));
     BandResult result;
     result.ok = api->Recognize(nullptr) == 0;
     if (result.ok) {
-        const double width = grey.width();
-        const double height = grey.height();
-        const auto normalised = [&](int left, int upper, int right, int lower) {
-            return QRectF((left + offset) / width, (upper + top) / height, (right - left) / width,
-                          (lower - upper) / height);
+        const double width = page.width();
+        const double height = page.height();
+        const int left = band.left() + piece.offset.x();
+        const int top = band.top() + piece.offset.y();
+        const auto normalised = [&](int l, int t, int r, int b) {
+            return QRectF((l + left) / width, (t + top) / height, (r - l) / width, (b - t) / height);
         };
         std::unique_ptr<tesseract::ResultIterator> it(api->GetIterator());
         const auto level = tesseract::RIL_SYMBOL;
@@ -250,39 +266,43 @@ BandResult readBand(const QImage &grey, const QRect &band, const TextEngine::Opt
     return result;
 }
 
-// Each column of the page cut into bands of about minBandLines lines each, column by column, top to
+// Each column of the picture cut into bands of about minBandLines lines each, column by column, top to
 // bottom. The cuts follow from the picture alone: what the engine reads in a band depends on all of the
 // band (its threshold, its layout), so bands cut by the core count read differently, and a band cut thin
 // through a small window could lose its lines. Columns read apart are not joined into lines that run across
 // the gutter (which the engine would otherwise do in bands too short to see the columns).
-QList<QRect> pieces(const QImage &grey)
+void appendPieces(const QImage &grey, QPoint offset, bool retryInverted, QList<Piece> &result)
 {
-    QList<QRect> result;
     for (const auto &[left, right] : TextBands::columns(grey)) {
         const int width = right - left;
         const QImage column = grey.copy(left, 0, width, grey.height());
         const int minHeight = std::max(minBandHeight, minBandLines * TextBands::lineHeight(column));
         for (const auto &[top, bottom] : TextBands::split(column, grey.height() / minHeight, minHeight))
-            result.append(QRect(left, top, width, bottom - top));
+            result.append({&grey, QRect(left, top, width, bottom - top), offset, retryInverted});
     }
-    return result;
 }
 
-// Reads every band on up to workers threads (the calling one alone with one), each taking the next band
-// unread, so a thread that finishes early takes more.
-QList<BandResult> readBands(const QImage &grey, const QList<QRect> &bands, const TextEngine::Options &options,
-                            int workers)
+// Reads every piece on up to workers threads (the calling one alone with one), each taking the largest
+// piece unread, so the longest ones start first and a thread that finishes early takes more.
+QList<BandResult> readPieces(const QList<Piece> &pieces, QSize page, const TextEngine::Options &options,
+                             int workers)
 {
-    QList<BandResult> results(bands.size());
+    QList<qsizetype> bySize(pieces.size());
+    std::iota(bySize.begin(), bySize.end(), 0);
+    std::stable_sort(bySize.begin(), bySize.end(), [&pieces](qsizetype a, qsizetype b) {
+        const auto area = [](const QRect &r) { return qint64(r.width()) * r.height(); };
+        return area(pieces[a].band) > area(pieces[b].band);
+    });
+    QList<BandResult> results(pieces.size());
     std::atomic<qsizetype> next{0};
     const auto work = [&](int) {
-        for (qsizetype i = next++; i < bands.size(); i = next++)
-            results[i] = readBand(grey, bands[i], options);
+        for (qsizetype i = next++; i < bySize.size(); i = next++)
+            results[bySize[i]] = readBand(pieces[bySize[i]], page, options);
     };
     if (workers <= 1) {
         work(0);
     } else {
-        QList<int> team(std::min<qsizetype>(workers, bands.size()));
+        QList<int> team(std::min<qsizetype>(workers, pieces.size()));
         QtConcurrent::blockingMap(&bandPool(), team, work);
     }
     return results;
@@ -301,9 +321,17 @@ std::optional<QList<TextObservation>> TextEngine::read(const QImage &image, cons
         return std::nullopt;
     const QImage grey = image.convertToFormat(QImage::Format_Grayscale8);
     const int workers = options.callingThreadOnly ? 1 : options.threads > 0 ? options.threads : parallelism();
-    const QList<BandResult> results = readBands(grey, pieces(grey), options, workers);
+    const QList<TextRegions::Region> regions =
+        options.textRegions ? TextRegions::find(grey) : QList<TextRegions::Region>();
+    QList<Piece> pieces;
+    if (options.textRegions) {
+        for (const TextRegions::Region &region : regions)
+            appendPieces(region.grey, region.offset, false, pieces);
+    } else {
+        appendPieces(grey, {}, true, pieces);
+    }
     QList<TextObservation> lines;
-    for (const BandResult &band : results) {
+    for (const BandResult &band : readPieces(pieces, grey.size(), options, workers)) {
         if (!band.ok)
             return std::nullopt;
         lines.append(band.lines);

@@ -15,8 +15,9 @@ class QImage;
 namespace quillo {
 
 // The on-device text engine (Tesseract): the lines of an image with their rectangles and the rectangle of
-// every character. A page is cut into columns at wide blank gutters and those into bands at blank rows, which
-// are read in parallel and put back together column by column, top to bottom. Loaded engines are kept for the
+// every character. A page (or each of its text blocks, when asked) is cut into columns at wide blank gutters
+// and those into bands at blank rows, which are read in parallel and put back together column by column,
+// top to bottom. Loaded engines are kept for the
 // next call (loading one takes longer than reading a dialog's worth of text) until a sweep finds them unused
 // for long enough (each costs tens of megabytes). Thread-safe; blocks.
 class TextEngine
@@ -31,6 +32,10 @@ public:
         int threads = 0;
         // Read every band on the calling thread, at its priority, leaving the shared band threads to others.
         bool callingThreadOnly = false;
+        // Read only the page's blocks of text-like ink (TextRegions), each apart, instead of the whole page:
+        // a desktop of overlapping windows has no blank row across it to cut bands at, and its wallpaper
+        // and photographs are not worth reading.
+        bool textRegions = false;
     };
 
     TextEngine() = delete;

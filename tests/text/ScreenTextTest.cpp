@@ -270,21 +270,70 @@ TEST(ScreenText, ASmallTerminalOnAnEmptyDesktopReadsTheSameInAnyNumberOfBands)
             QImage desktop(1920, 1080, QImage::Format_RGB32);
             desktop.fill(screen.desktop);
             QPainter(&desktop).drawImage(screen.at, terminal(pixelSize));
-            const std::optional<QList<TextObservation>> whole = TextEngine::read(desktop, {codes, false, 1});
-            ASSERT_TRUE(whole);
-            ASSERT_EQ(whole->size(), terminalLines.size()) << textsOf(*whole).join(u'|').toStdString();
-            for (const int threads : {2, 8}) {
-                const std::optional<QList<TextObservation>> banded =
-                    TextEngine::read(desktop, {codes, false, threads});
-                ASSERT_TRUE(banded);
-                EXPECT_EQ(textsOf(*banded).join(u'|').toStdString(), textsOf(*whole).join(u'|').toStdString())
-                    << threads << " threads";
+            // Read over the whole page, and by its text regions as automatic redaction reads it.
+            for (const bool regions : {false, true}) {
+                SCOPED_TRACE(regions ? "text regions" : "whole page");
+                const auto options = [&](int threads) {
+                    TextEngine::Options result{codes, false, threads};
+                    result.textRegions = regions;
+                    return result;
+                };
+                const std::optional<QList<TextObservation>> whole = TextEngine::read(desktop, options(1));
+                ASSERT_TRUE(whole);
+                ASSERT_EQ(whole->size(), terminalLines.size()) << textsOf(*whole).join(u'|').toStdString();
+                for (const int threads : {2, 8}) {
+                    const std::optional<QList<TextObservation>> banded =
+                        TextEngine::read(desktop, options(threads));
+                    ASSERT_TRUE(banded);
+                    EXPECT_EQ(textsOf(*banded).join(u'|').toStdString(),
+                              textsOf(*whole).join(u'|').toStdString())
+                        << threads << " threads";
+                }
+                std::set<QString> kinds;
+                for (const SecretDetector::Match &match :
+                     SecretDetector::matchLines(*whole, SecretDetector::Categories::fromInt(43)))
+                    kinds.insert(match.kind);
+                EXPECT_EQ(kinds.size(), 5u) << textsOf(*whole).join(u'|').toStdString();
             }
-            std::set<QString> kinds;
-            for (const SecretDetector::Match &match :
-                 SecretDetector::matchLines(*whole, SecretDetector::Categories::fromInt(43)))
-                kinds.insert(match.kind);
-            EXPECT_EQ(kinds.size(), 5u) << textsOf(*whole).join(u'|').toStdString();
+        }
+    }
+}
+
+// A busy desktop: a gradient wallpaper, a window of prose, and the dark terminal over the window's lower
+// right corner, its lines beside the window's. Every secret is found and no ink of one survives.
+TEST(ScreenText, ATerminalOverAWindowOnAGradientKeepsEverySecretHidden)
+{
+    QList<test::PlacedText> prose;
+    for (int i = 0; i < 20; ++i)
+        prose.append(
+            {QStringLiteral("preview copy paste upload library folder recent pinned share annotate text "
+                            "arrow blur crop")
+                 .repeated(i % 3 + 1)
+                 .left(60 + 20 * (i % 4)),
+             {16, 24 + 22 * i}});
+    const QImage window = test::renderText(QSize(900, 460), prose, QStringLiteral("DejaVu Sans"), 13);
+    const QPoint terminalAt(640, 380);
+    for (const int pixelSize : {12, 14}) {
+        SCOPED_TRACE(pixelSize);
+        QImage desktop = test::gradientScreen(QSize(1920, 1080));
+        QPainter painter(&desktop);
+        painter.drawImage(QPoint(100, 100), window);
+        painter.drawImage(terminalAt, terminal(pixelSize));
+        painter.end();
+
+        const QList<SecretDetector::Match> found =
+            SecretDetector::detect(desktop, SecretDetector::Categories::fromInt(43));
+        std::set<QString> kinds;
+        for (const SecretDetector::Match &match : found)
+            kinds.insert(match.kind);
+        EXPECT_EQ(kinds.size(), 5u);
+        const std::optional<QImage> redacted = Redaction::pixelateMatches(found, desktop);
+        ASSERT_TRUE(redacted);
+        for (qsizetype i = 0; i < terminalLines.size(); ++i) {
+            if (terminalLines[i].secret.isEmpty())
+                continue;
+            SCOPED_TRACE(terminalLines[i].kind.toStdString());
+            EXPECT_EQ(inkLeft(desktop, *redacted, secretRect(pixelSize, i).translated(terminalAt)), 0);
         }
     }
 }

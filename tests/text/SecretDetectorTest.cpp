@@ -448,6 +448,15 @@ TEST(SecretDetector, FindsADrawnFaceAndGrowsItsBox)
     EXPECT_GT(face.right() * 200, 150);
     EXPECT_LT(face.top() * 200, 23);
     EXPECT_TRUE(SecretDetector::detectFaces(test::whitePage(QSize(100, 100))).isEmpty());
+
+    // A 4K screen is searched at half its size; a face 200 pixels wide there is still found where it is.
+    QImage screen = test::gradientScreen(QSize(3840, 2160));
+    QPainter onScreen(&screen);
+    test::drawFace(onScreen, QPointF(3000, 1500), 200);
+    onScreen.end();
+    const QList<QRectF> onFourK = SecretDetector::detectFaces(screen);
+    ASSERT_EQ(onFourK.size(), 1);
+    EXPECT_TRUE(onFourK.first().contains(QPointF((3000 + 200) / 3840.0, (1500 + 200) / 2160.0)));
 }
 
 TEST(SecretDetector, FaceBoxesGrowMoreAboveThanBelowAndAreClipped)

@@ -13,6 +13,7 @@
 #include <QFont>
 #include <QImage>
 #include <QLabel>
+#include <QLinearGradient>
 #include <QPainter>
 #include <QRadialGradient>
 #include <QTemporaryDir>
@@ -45,6 +46,17 @@ inline QImage renderText(QSize size, const QList<PlacedText> &pieces, const QStr
     painter.setPen(ink);
     for (const PlacedText &piece : pieces)
         painter.drawText(piece.baseline, piece.text);
+    return image;
+}
+
+// A screen of the size filled with a diagonal gradient wallpaper, dark blue to pink.
+inline QImage gradientScreen(QSize size)
+{
+    QImage image(size, QImage::Format_RGB32);
+    QLinearGradient wallpaper(QPointF(0, 0), QPointF(size.width(), size.height()));
+    wallpaper.setColorAt(0, QColor(43, 52, 121));
+    wallpaper.setColorAt(1, QColor(236, 120, 160));
+    QPainter(&image).fillRect(image.rect(), wallpaper);
     return image;
 }
 
