@@ -10,8 +10,8 @@
 #include "media/StreamWriter.h"
 #include "platform/x11/XcbFrameStream.h"
 
+#include <QApplication>
 #include <QElapsedTimer>
-#include <QGuiApplication>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -164,7 +164,8 @@ BENCHMARK(BM_StillScreen)->Name("recording/x11_still_screen")->Iterations(1)->Un
 
 int main(int argc, char **argv)
 {
-    QGuiApplication app(argc, argv);
+    // Widgets: the keystroke pill's panel.
+    QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;

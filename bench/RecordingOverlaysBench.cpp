@@ -4,7 +4,7 @@
 // overlays the recording's extras and their compositor on the writer) recording an animated client while a
 // user clicks, types and moves the pointer through XTest. Every overlay on (cursor, click rings, auto-zoom,
 // keystroke pill) against none, alternating in one run; and the time from a key press to the first composed
-// frame that shows its pill (see README.md, "Recording").
+// frame that shows its pill and to the pill's panel drawn on the screen (see README.md, "Recording").
 #include "AnimatedClient.h"
 #include "PlainEncode.h"
 #include "RecordingSpan.h"
@@ -12,10 +12,15 @@
 #include "media/FrameCompositor.h"
 #include "media/StreamWriter.h"
 #include "platform/x11/X11InputMonitor.h"
+#include "platform/x11/X11WindowSystem.h"
+#include "platform/x11/XcbConnection.h"
 #include "platform/x11/XcbFrameStream.h"
+#include "recording/KeystrokeHUD.h"
+#include "recording/KeystrokeHUDView.h"
 #include "recording/OverlayCompositor.h"
 #include "recording/RecordingExtras.h"
 #include "recording/RecordingNotices.h"
+#include "ui/HUDWindow.h"
 
 #include <QEventLoop>
 #include <QFile>
@@ -28,8 +33,11 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <mutex>
 #include <random>
+#include <thread>
 
 namespace quillo {
 namespace {
@@ -140,7 +148,9 @@ public:
         quint64 skippedCompositor = 0;
     };
 
-    OverlayRecording(QSize size, int fps, bool overlays, bool clickRings, const QString &path)
+    // windows: the panels shown on the screen (left out of the recording as the recorder's are); null: none.
+    OverlayRecording(QSize size, int fps, bool overlays, bool clickRings, const QString &path,
+                     WindowSystem *windows = nullptr)
     {
         MovieSettings settings;
         settings.size = size;
@@ -156,7 +166,10 @@ public:
         options.fps = fps;
         options.showCursor = overlays;
         options.showClicks = clickRings;
-        m_stream = std::make_unique<XcbFrameStream>(QByteArray(), nullptr, options.pixels, options);
+        // Qt's connection owns our panels' capture marks.
+        const auto qt = windows ? XcbConnection::fromApplication() : nullptr;
+        m_stream =
+            std::make_unique<XcbFrameStream>(QByteArray(), qt ? qt->get() : nullptr, options.pixels, options);
         if (!overlays)
             return;
         const QRectF region(QPointF(0, 0), QSizeF(size));
@@ -164,7 +177,7 @@ public:
         m_extras = std::make_unique<RecordingExtras>(
             compositor, region, 1.0,
             RecordingExtras::Needs{
-                .input = &m_input, .windows = nullptr, .notices = m_notices, .clock = hostSeconds});
+                .input = &m_input, .windows = windows, .notices = m_notices, .clock = hostSeconds});
         m_probe = std::make_shared<ProbedCompositor>(compositor);
     }
 
@@ -197,6 +210,10 @@ public:
     }
 
     ProbedCompositor *probe() const { return m_probe.get(); }
+    HUDWindow *pillPanel() const
+    {
+        return m_extras && m_extras->keys() ? m_extras->keys()->panel() : nullptr;
+    }
 
 private:
     QString m_problem;
@@ -207,6 +224,90 @@ private:
     std::unique_ptr<RecordingExtras> m_extras;
     std::shared_ptr<ProbedCompositor> m_probe;
     std::atomic<quint64> m_delivered{0};
+};
+
+// The pill's panel as the user sees it: a thread on a connection of its own reads the screen where a pill of
+// one letter shows, and stamps the first read after a key press that holds it (white text on the dark
+// capsule; the animated client under it is one colour at a time, never both).
+class PanelWatch
+{
+public:
+    explicit PanelWatch(QRect area) : m_area(area), m_connection(xcb_connect(nullptr, nullptr))
+    {
+        m_root = xcb_setup_roots_iterator(xcb_get_setup(m_connection)).data->root;
+        m_thread = std::thread([this] { run(); });
+    }
+    ~PanelWatch()
+    {
+        m_stop = true;
+        m_thread.join();
+        xcb_disconnect(m_connection);
+    }
+    PanelWatch(const PanelWatch &) = delete;
+    PanelWatch &operator=(const PanelWatch &) = delete;
+
+    // Where a pill of one letter shows on the screen: the middle of the panel's strip, 28 points above its
+    // bottom. Found without measuring text, which would load the fonts the first pill waits for.
+    static QRect pillArea(const HUDWindow &panel)
+    {
+        const QRect strip = panel.geometry();
+        const QSize area(80, 40);
+        return QRect(QPoint(strip.center().x() - area.width() / 2,
+                            strip.bottom() + 1 - KeystrokeHUDView::bottomPadding - area.height()),
+                     area);
+    }
+
+    void pressed(double at) { m_pressedAt = at; }
+    bool answered() const { return std::isnan(m_pressedAt.load()); }
+    void giveUp() { m_pressedAt = std::nan(""); }
+    bool showing() const { return m_showing; }
+    double lastLatency() const { return m_lastLatency; }
+
+private:
+    void run()
+    {
+        while (!m_stop) {
+            const bool shown = showsPill();
+            const double done = hostSeconds();
+            m_showing = shown;
+            const double pressed = m_pressedAt.load();
+            if (shown && !std::isnan(pressed)) {
+                m_lastLatency = done - pressed;
+                m_pressedAt = std::nan("");
+            }
+            std::this_thread::sleep_for(std::chrono::microseconds(500));
+        }
+    }
+
+    bool showsPill()
+    {
+        xcb_get_image_reply_t *reply = xcb_get_image_reply(
+            m_connection,
+            xcb_get_image(m_connection, XCB_IMAGE_FORMAT_Z_PIXMAP, m_root, int16_t(m_area.x()),
+                          int16_t(m_area.y()), uint16_t(m_area.width()), uint16_t(m_area.height()), ~0u),
+            nullptr);
+        if (!reply)
+            return false;
+        const int count = xcb_get_image_data_length(reply) / 4;
+        const auto *pixels = reinterpret_cast<const quint32 *>(xcb_get_image_data(reply));
+        int white = 0, dark = 0;
+        for (int i = 0; i < count && reply->depth >= 24; ++i) {
+            const int r = qRed(pixels[i]), g = qGreen(pixels[i]), b = qBlue(pixels[i]);
+            white += std::min({r, g, b}) >= 200;
+            dark += std::max({r, g, b}) <= 70;
+        }
+        std::free(reply);
+        return white >= 4 && dark >= 40;
+    }
+
+    const QRect m_area;
+    xcb_connection_t *m_connection;
+    xcb_window_t m_root = 0;
+    std::thread m_thread;
+    std::atomic<bool> m_stop{false};
+    std::atomic<bool> m_showing{false};
+    std::atomic<double> m_pressedAt{std::nan("")};
+    std::atomic<double> m_lastLatency{0};
 };
 
 // Runs the main thread's events (the input monitor's) for a span.
@@ -334,8 +435,8 @@ void BM_OverlaysOnOff(benchmark::State &state, QSize size, int fps)
 }
 
 // A key pressed during a recording with auto-zoom and keystrokes on, to the end of the first composed frame
-// handed to the writer that shows its pill. Each press waits for the last pill to fade, then a random part
-// of a frame, so presses fall anywhere between the writer's ticks.
+// handed to the writer that shows its pill, and to its panel drawn on the screen. Each press waits for the
+// last pill to fade, then a random part of a frame, so presses fall anywhere between the writer's ticks.
 void BM_KeyToPill(benchmark::State &state, QSize size, int fps)
 {
     AnimatedClient client(size, fps);
@@ -344,40 +445,62 @@ void BM_KeyToPill(benchmark::State &state, QSize size, int fps)
         state.SkipWithError("the X server lacks XTest");
         return;
     }
+    if (!X11WindowSystem::isAvailable()) {
+        state.SkipWithError("the pill's panel needs Qt on xcb");
+        return;
+    }
+    X11WindowSystem windows;
     QTemporaryDir dir;
     constexpr int presses = 15;
-    std::vector<double> latencies;
-    int unanswered = 0;
+    // Milliseconds a press, in order; NaN: no answer within a second.
+    std::vector<double> movie(presses, std::nan("")), panel(presses, std::nan(""));
     std::mt19937 random(7);
     std::uniform_int_distribution<int> phase(0, 1000 / fps);
     for (auto _ : state) {
-        OverlayRecording recording(size, fps, true, false, dir.filePath(QStringLiteral("keys.mp4")));
+        OverlayRecording recording(size, fps, true, false, dir.filePath(QStringLiteral("keys.mp4")),
+                                   &windows);
         if (const QString problem = recording.start(); !problem.isEmpty()) {
             state.SkipWithError(qPrintable(problem));
             return;
         }
         ProbedCompositor &probe = *recording.probe();
+        PanelWatch watch(PanelWatch::pillArea(*recording.pillPanel()));
         runEventsUntil([&probe] { return probe.composed() > 0; }, 5s);
         for (int i = 0; i < presses; ++i) {
-            runEventsUntil([&probe] { return !probe.lastHadPill(); }, 5s);
+            runEventsUntil([&] { return !probe.lastHadPill() && !watch.showing(); }, 5s);
             runEvents(std::chrono::milliseconds(phase(random)));
-            probe.pressed(hostSeconds());
+            const double at = hostSeconds();
+            probe.pressed(at);
+            watch.pressed(at);
             input.type(char('a' + i % 26));
-            if (!runEventsUntil([&probe] { return probe.answered(); }, 1s)) {
-                probe.giveUp();
-                ++unanswered;
-            }
+            runEventsUntil([&] { return probe.answered() && watch.answered(); }, 1s);
+            if (probe.answered())
+                movie[i] = probe.latencies().back() * 1000;
+            if (watch.answered())
+                panel[i] = watch.lastLatency() * 1000;
+            probe.giveUp();
+            watch.giveUp();
         }
         recording.stop();
-        latencies = probe.latencies();
     }
-    std::transform(latencies.begin(), latencies.end(), latencies.begin(), [](double s) { return s * 1000; });
+    std::fprintf(stderr, "key to pill, press by press (ms, movie/panel):");
+    for (int i = 0; i < presses; ++i)
+        std::fprintf(stderr, " %.1f/%.1f", movie[i], panel[i]);
+    std::fprintf(stderr, "\n");
+    const auto report = [&state](const std::string &prefix, std::vector<double> values) {
+        const auto missing =
+            std::remove_if(values.begin(), values.end(), [](double v) { return std::isnan(v); });
+        state.counters[prefix + "unanswered"] = double(values.end() - missing);
+        values.erase(missing, values.end());
+        state.counters[prefix + "median_ms"] = median(values);
+        state.counters[prefix + "max_ms"] =
+            values.empty() ? 0 : *std::max_element(values.begin(), values.end());
+        state.counters[prefix + "over_20ms"] =
+            double(std::count_if(values.begin(), values.end(), [](double ms) { return ms > 20; }));
+    };
     state.counters["presses"] = presses;
-    state.counters["unanswered"] = unanswered;
-    state.counters["median_ms"] = median(latencies);
-    state.counters["max_ms"] = latencies.empty() ? 0 : *std::max_element(latencies.begin(), latencies.end());
-    state.counters["over_20ms"] =
-        double(std::count_if(latencies.begin(), latencies.end(), [](double ms) { return ms > 20; }));
+    report("", movie);
+    report("panel_", panel);
 }
 
 BENCHMARK_CAPTURE(BM_OverlaysOnOff, 1080p60, QSize(1920, 1080), 60)

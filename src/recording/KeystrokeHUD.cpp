@@ -2,10 +2,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "recording/KeystrokeHUD.h"
 
+#include "core/AsyncTask.h"
+#include "platform/WindowSystem.h"
 #include "recording/KeystrokeHUDView.h"
 #include "recording/KeystrokePill.h"
 #include "recording/OverlayCompositor.h"
 #include "ui/HUDWindow.h"
+
+#include <QWindow>
 
 namespace quillo {
 
@@ -16,6 +20,7 @@ KeystrokeHUD::KeystrokeHUD(OverlayCompositor &compositor, const QRectF &region, 
     m_fade.setSingleShot(true);
     m_fade.setInterval(visibleMilliseconds);
     connect(&m_fade, &QTimer::timeout, this, [this] { setVisible(false); });
+    prepareFonts();
     if (!windowSystem)
         return;
     const QRect strip =
@@ -24,12 +29,28 @@ KeystrokeHUD::KeystrokeHUD(OverlayCompositor &compositor, const QRectF &region, 
     m_window->setIgnoresMouseEvents(true);
     m_view = new KeystrokeHUDView;
     m_window->setContentWidget(m_view);
+    // Its native window now rather than on the first key (making one takes longer than a frame), marked to
+    // be left out of the recording before it first maps, so no frame catches it unmarked.
+    (void)m_window->winId();
+    if (QWindow *handle = m_window->windowHandle())
+        windowSystem->makeOmnipresent(*handle);
 }
 
 KeystrokeHUD::~KeystrokeHUD()
 {
     close();
     delete m_window;
+}
+
+// The first pill would wait tens of milliseconds for the font database, the font and its fallbacks to load.
+// A sample pill drawn on a worker loads what all threads share; this thread then only takes its own handle
+// on the loaded fonts, by measuring the sample (no drawing here).
+void KeystrokeHUD::prepareFonts()
+{
+    const double scale = m_scale;
+    whenFinished(
+        runOnWorker([scale] { return !KeystrokePill::render(KeystrokePill::sample(), scale).isNull(); }),
+        this, [](const auto &) { KeystrokePill::size(KeystrokePill::sample()); });
 }
 
 void KeystrokeHUD::type(const QString &text, bool typed)
@@ -54,11 +75,14 @@ void KeystrokeHUD::type(const QString &text, bool typed)
 
 void KeystrokeHUD::show(double now)
 {
-    setVisible(true);
-    // One picture a key, not one a frame; without one the movie shows no pill for this key.
+    // One picture a key, not one a frame; without one the movie shows no pill for this key. The movie's
+    // first: showing the panel is window-system work that may take longer than a frame.
     m_compositor.setPill(KeystrokePill::render(m_text, m_scale), now);
     m_fade.start();
-    updatePanel();
+    if (m_visible)
+        updatePanel();
+    else
+        setVisible(true);
 }
 
 void KeystrokeHUD::hideNow()

@@ -52,6 +52,7 @@ signals:
     void visibleChanged();
 
 private:
+    void prepareFonts();
     void setVisible(bool visible);
     void updatePanel();
 

@@ -31,6 +31,14 @@ QString shown(const QString &text)
 
 } // namespace
 
+QString KeystrokePill::sample()
+{
+    QString text = QStringLiteral("Ctrl+Alt+Shift+Super+esc F12 ↩⌤⇥␣⌫⌦←→↓↑↖↘⇞⇟…• ");
+    for (char16_t c = u'!'; c <= u'~'; ++c)
+        text += QChar(c);
+    return text;
+}
+
 QSize KeystrokePill::size(const QString &text)
 {
     const QFontMetricsF metrics(pillFont());

@@ -23,6 +23,9 @@ public:
     static void paint(QPainter &painter, const QPoint &topLeft, const QString &text);
     // The capsule alone at scale pixels a point (premultiplied ARGB, device pixel ratio 1).
     static QImage render(const QString &text, double scale);
+    // What pills show most: letters, digits, punctuation, the key symbols and modifier names. Drawing it
+    // once loads the font and its fallbacks, so the first key of a recording does not wait for them.
+    static QString sample();
 };
 
 } // namespace quillo

@@ -13,6 +13,7 @@
 #include <QThread>
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace {
 
@@ -357,17 +358,67 @@ TEST_F(RecordingOverlaysEndToEndTest, TypingZoomsTheMovieTowardsTheCaret)
         QFile::copy(mostPicture, QStringLiteral(QUILLO_SCREENSHOT_DIR "/recording-overlays-movie-caret.png"));
 }
 
-TEST_F(RecordingOverlaysEndToEndTest, DiscardLeavesNothingAndTheWebcamWithoutACameraStaysOutOfTheMovie)
+// A root of one colour, so that whatever is drawn over it shows; the server's own again afterwards.
+struct PlainRoot
+{
+    static constexpr QRgb colour = 0x3a7bbf;
+    PlainRoot() { run(QStringLiteral("xsetroot"), {QStringLiteral("-solid"), QStringLiteral("#3a7bbf")}); }
+    ~PlainRoot() { run(QStringLiteral("xsetroot"), {QStringLiteral("-def")}); }
+};
+
+bool near(QRgb pixel, QRgb colour, int tolerance)
+{
+    return std::abs(qRed(pixel) - qRed(colour)) <= tolerance &&
+           std::abs(qGreen(pixel) - qGreen(colour)) <= tolerance &&
+           std::abs(qBlue(pixel) - qBlue(colour)) <= tolerance;
+}
+
+// The bubble: a disc 24 points in from the area's bottom-left corner, 30 % of its height.
+std::optional<QRect> waitForBubble()
+{
+    return waitForWindow("hud", [](const QRect &r) {
+        return r.width() == 180 && r.height() == 180 && r.left() == area.left() + 24;
+    });
+}
+
+TEST_F(RecordingOverlaysEndToEndTest, WebcamWithoutACameraShowsABlackBubbleAndTheMovieNone)
+{
+    const PlainRoot root;
+    writeSettings(overlaySettings(capturingSettings(), true));
+    ASSERT_TRUE(startInTray());
+    const std::optional<QRect> hud = startRecording();
+    ASSERT_TRUE(hud) << "no recording HUD";
+    const std::optional<QRect> bubble = waitForBubble();
+    ASSERT_TRUE(bubble) << "no webcam bubble";
+    const QRect middle(bubble->center(), QSize(1, 1));
+    EXPECT_TRUE(waitUntil([&] { return near(screenPixels(middle).pixel(0, 0), qRgb(0, 0, 0), 8); }))
+        << "the bubble on the screen is not black";
+    saveScreenshot(QStringLiteral("recording-overlays-bubble-black.png"));
+    clickHud(*hud, 14 + 12 + 30); // Stop, the last button
+
+    ASSERT_TRUE(waitUntil([&] { return !moviesIn(exportFolder()).isEmpty(); }, 20000))
+        << "Stop made no movie";
+    QTemporaryDir frames;
+    const QStringList pictures =
+        framesOf(QDir(exportFolder()).filePath(moviesIn(exportFolder()).first()), frames.path());
+    ASSERT_GE(pictures.size(), 3);
+    // Where the bubble sat, the movie shows the root: no camera picture and no black disc.
+    const QPoint inMovie = middle.topLeft() - area.topLeft();
+    for (const QString &picture : pictures) {
+        const QImage frame(picture);
+        ASSERT_EQ(frame.size(), area.size());
+        EXPECT_TRUE(near(frame.pixel(inMovie), PlainRoot::colour, 16))
+            << picture.toStdString() << " shows " << std::hex << frame.pixel(inMovie);
+    }
+}
+
+TEST_F(RecordingOverlaysEndToEndTest, DiscardWithTheWebcamOnLeavesNothing)
 {
     writeSettings(overlaySettings(capturingSettings(), true));
     ASSERT_TRUE(startInTray());
     const std::optional<QRect> hud = startRecording();
     ASSERT_TRUE(hud) << "no recording HUD";
-    // The bubble: a disc 24 points in from the area's bottom-left corner, 30 % of its height.
-    const auto bubble = waitForWindow("hud", [](const QRect &r) {
-        return r.width() == 180 && r.height() == 180 && r.left() == area.left() + 24;
-    });
-    EXPECT_TRUE(bubble) << "no webcam bubble";
+    EXPECT_TRUE(waitForBubble()) << "no webcam bubble";
     QThread::msleep(1500);
     saveScreenshot(QStringLiteral("recording-overlays-bubble.png"));
     clickHud(*hud, 14 + 12 + 70 + 10 + 30); // Discard, left of Stop

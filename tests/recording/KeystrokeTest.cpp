@@ -4,7 +4,10 @@
 #include "recording/KeystrokeNaming.h"
 #include "recording/KeystrokePill.h"
 #include "recording/OverlayCompositor.h"
+#include "support/FakeWindowSystem.h"
 #include "support/WaitUntil.h"
+
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -150,6 +153,29 @@ TEST_F(KeystrokeHUDTest, HidesASecondAfterTheLastKey)
     hud.type(QStringLiteral("q"), true);
     EXPECT_EVENTUALLY_TRUE(!hud.isVisible());
     EXPECT_FALSE(compositor.pill().isNull()) << "the movie's copy fades on its own clock";
+}
+
+// The panel's window is made and marked to be left out of the recording when the recording starts, not on
+// the first key; and the movie has a key's pill by the time the panel shows it, never after.
+TEST(KeystrokePanelTest, MarkedBeforeItFirstShowsAndNeverAheadOfTheMovie)
+{
+    test::FakeWindowSystem windows;
+    OverlayCompositor compositor{QSize(400, 300), 1.0, QPointF()};
+    KeystrokeHUD hud{compositor, QRectF(0, 0, 400, 300), 1.0, &windows, [] { return 100.0; }};
+    ASSERT_TRUE(hud.panel());
+    const QWindow *window = hud.panel()->windowHandle();
+    ASSERT_TRUE(window) << "no native window before the first key";
+    EXPECT_EQ(windows.count(QStringLiteral("omnipresent"), window), 1);
+    EXPECT_FALSE(hud.panel()->isVisible());
+
+    bool movieHadPill = false;
+    QObject::connect(&hud, &KeystrokeHUD::visibleChanged, [&] {
+        if (hud.isVisible())
+            movieHadPill = !compositor.pill().isNull();
+    });
+    hud.type(QStringLiteral("q"), true);
+    EXPECT_TRUE(hud.panel()->isVisible());
+    EXPECT_TRUE(movieHadPill) << "the movie's pill waited for the panel";
 }
 
 } // namespace
