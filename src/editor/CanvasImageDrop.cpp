@@ -183,7 +183,8 @@ bool CanvasImageDrop::paste(const QMimeData &data, QPointF imagePoint)
     whenFinished(runOnWorker([source = *source, maxPixels] { return read(source, maxPixels); }), &m_canvas,
                  [this, imagePoint](const QFuture<Result<Reading>> &done) {
                      --m_reading;
-                     place(answerOr(done, Result<Reading>(Error::cancelled())).valueOr(Reading()), imagePoint);
+                     place(answerOr(done, Result<Reading>(Error::cancelled())).valueOr(Reading()),
+                           imagePoint);
                  });
     return true;
 }

@@ -1,7 +1,8 @@
 // SPDX-FileCopyrightText: Quillo contributors
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Automatic redaction of a real terminal, as a user meets it: a dark xterm filling the screen shows a
-// ".env" file, the program in the tray takes a fullscreen capture, and the saved file is read back.
+// Automatic redaction of a real terminal, as a user meets it: a dark xterm, filling the screen or in a
+// window over the desktop, shows a ".env" file, the program in the tray takes a fullscreen capture, and the
+// saved file is read back.
 #include "app/EndToEndSession.h"
 #include "text/TextRecognizer.h"
 
@@ -115,14 +116,22 @@ TEST_F(TerminalRedactionEndToEndTest, AFullscreenCaptureOfADarkTerminalKeepsNoSe
     writeSettings(preferences);
     ASSERT_TRUE(startInTray());
 
+    const QStringList maximized{QStringLiteral("-maximized")};
+    const QStringList windowed{QStringLiteral("-geometry"), QStringLiteral("80x24+300+200")};
     const struct
     {
         const char *name;
         QStringList font; // none: xterm's own, which falls back to a small bitmap font here
+        QStringList placement;
     } fonts[] = {
-        {"12 px", {QStringLiteral("-fa"), QStringLiteral("DejaVu Sans Mono:pixelsize=12")}},
-        {"13 px", {QStringLiteral("-fa"), QStringLiteral("DejaVu Sans Mono:pixelsize=13")}},
-        {"xterm's default font", {}},
+        {"12 px", {QStringLiteral("-fa"), QStringLiteral("DejaVu Sans Mono:pixelsize=12")}, maximized},
+        {"13 px", {QStringLiteral("-fa"), QStringLiteral("DejaVu Sans Mono:pixelsize=13")}, maximized},
+        {"xterm's default font", {}, maximized},
+        // In a window, the desktop around it is in the same rows as its lines.
+        {"13 px in a window",
+         {QStringLiteral("-fa"), QStringLiteral("DejaVu Sans Mono:pixelsize=13")},
+         windowed},
+        {"xterm's default font in a window", {}, windowed},
     };
     const QString script = QStringLiteral("printf 'user@host:~/app$ cat .env\\n'; cat '%1'; "
                                           "printf 'user@host:~/app$ '; exec sleep 600")
@@ -132,8 +141,9 @@ TEST_F(TerminalRedactionEndToEndTest, AFullscreenCaptureOfADarkTerminalKeepsNoSe
         QProcess terminal;
         terminal.start(
             QStringLiteral("xterm"),
-            QStringList{QStringLiteral("-maximized"), QStringLiteral("-bg"), QStringLiteral("#1e1e1e"),
-                        QStringLiteral("-fg"), QStringLiteral("#d0d0d0")} +
+            font.placement +
+                QStringList{QStringLiteral("-bg"), QStringLiteral("#1e1e1e"), QStringLiteral("-fg"),
+                            QStringLiteral("#d0d0d0")} +
                 font.font +
                 QStringList{QStringLiteral("-e"), QStringLiteral("sh"), QStringLiteral("-c"), script});
         ASSERT_TRUE(terminal.waitForStarted()) << "xterm is missing";
