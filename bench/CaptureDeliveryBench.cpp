@@ -44,6 +44,7 @@
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QPainter>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QWidget>
@@ -76,12 +77,21 @@ public:
     {
         if (event->type() != QEvent::Paint || !watched->isWidgetType())
             return false;
-        if (!flightPainted && qobject_cast<CardFlightView *>(watched))
+        // A flight's window may wait out of sight between flights; only a frame on the screen counts.
+        if (!flightPainted && qobject_cast<CardFlightView *>(watched) &&
+            onScreen(*static_cast<QWidget *>(watched)))
             flightPainted = Clock::now();
         if (!cardPainted && static_cast<QWidget *>(watched)->window()->windowTitle() ==
                                 QuickAccessController::tr("Quick Access"))
             cardPainted = Clock::now();
         return false;
+    }
+
+private:
+    static bool onScreen(const QWidget &widget)
+    {
+        const QScreen *screen = QGuiApplication::primaryScreen();
+        return screen && widget.window()->geometry().intersects(screen->geometry());
     }
 };
 

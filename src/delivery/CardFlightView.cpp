@@ -15,6 +15,13 @@ CardFlightView::CardFlightView(const QImage &image, QWidget *parent) : QWidget(p
     setAttribute(Qt::WA_TransparentForMouseEvents);
 }
 
+void CardFlightView::setImage(const QImage &image)
+{
+    m_image = image;
+    m_radius = 0;
+    update();
+}
+
 void CardFlightView::setCornerRadius(qreal radius)
 {
     m_radius = radius;
@@ -33,6 +40,8 @@ void CardFlightView::animateCorners(double seconds)
 
 void CardFlightView::paintEvent(QPaintEvent *)
 {
+    if (m_image.isNull())
+        return;
     QPainter painter(this);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     painter.setRenderHint(QPainter::Antialiasing);

@@ -17,6 +17,8 @@ class CardFlightView : public QWidget
 public:
     explicit CardFlightView(const QImage &image, QWidget *parent = nullptr);
 
+    // A new picture, corners square again.
+    void setImage(const QImage &image);
     qreal cornerRadius() const { return m_radius; }
     void setCornerRadius(qreal radius);
     void animateCorners(double seconds);

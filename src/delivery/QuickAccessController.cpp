@@ -12,7 +12,6 @@
 #include "core/PinService.h"
 #include "core/QuickAccessPreferences.h"
 #include "core/UploadService.h"
-#include "delivery/CardFlightView.h"
 #include "delivery/QuickAccessLayout.h"
 #include "delivery/SelectionBar.h"
 #include "delivery/ThumbnailCard.h"
@@ -70,8 +69,17 @@ bool moveToTrash(const QString &path)
 } // namespace
 
 QuickAccessController::QuickAccessController(Dependencies dependencies, QObject *parent)
-    : QuickAccessService(parent), m_deps(std::move(dependencies))
+    : QuickAccessService(parent), m_deps(std::move(dependencies)), m_flight(m_deps.windowSystem)
 {
+    // The flight's window is made once the agent is up, not when the first capture waits for it.
+    if (m_deps.capabilities.placeOwnWindows)
+        QMetaObject::invokeMethod(
+            &m_flight,
+            [this] {
+                if (QScreen *screen = targetScreen())
+                    m_flight.prepare(screen->geometry());
+            },
+            Qt::QueuedConnection);
     const auto refreshActions = [this] {
         for (const Card &card : std::as_const(m_cards))
             card.view->refreshActions();
@@ -210,18 +218,11 @@ bool QuickAccessController::flyIn(const std::shared_ptr<CaptureResult> &result, 
     if (!from || ReduceMotion::isOn() || !m_deps.capabilities.placeOwnWindows || from->width() <= 8 ||
         from->height() <= 8)
         return false;
-    auto *flight = new HUDWindow(outward(*from), HUDWindow::status, m_deps.windowSystem);
-    flight->setIgnoresMouseEvents(true);
-    auto *view = new CardFlightView(result->image());
-    flight->setContentWidget(view);
-    flight->orderFront();
-    view->animateCorners(Motion::duration(Motion::Curve::fly));
     QPointer<ThumbnailModel> card = model;
-    Motion::animateFrame(flight, outward(cardRect), Motion::Curve::fly, [this, flight, card] {
-        revealCard(card);
-        flight->orderOut();
-        flight->deleteLater();
-    });
+    const QScreen *screen = QGuiApplication::screenAt(outward(*from).center());
+    const QRect display = screen ? screen->geometry() : outward(*from);
+    m_flight.fly(result->image(), outward(*from), outward(cardRect), display,
+                 [this, card] { revealCard(card); });
     return true;
 }
 

@@ -5,6 +5,7 @@
 #include "core/Error.h"
 #include "core/PreferenceTypes.h"
 #include "core/QuickAccessService.h"
+#include "delivery/CardFlight.h"
 #include "delivery/ClosedCapture.h"
 #include "platform/PlatformCapabilities.h"
 #include "ui/HUDWindow.h"
@@ -162,6 +163,7 @@ private:
     QPointer<HUDWindow> m_selectionBar;
     QPointer<QScreen> m_screen;
     bool m_ticking = false;
+    CardFlight m_flight;
 };
 
 } // namespace quillo
