@@ -20,6 +20,7 @@ public:
     {
         setWindowTitle(QStringLiteral("Scroll page"));
         setAttribute(Qt::WA_OpaquePaintEvent);
+        m_font.setPixelSize(22);
     }
 
     static constexpr int rowHeight = 50;
@@ -28,18 +29,21 @@ protected:
     void paintEvent(QPaintEvent *) override
     {
         QPainter painter(this);
-        QFont font = painter.font();
-        font.setPixelSize(22);
-        painter.setFont(font);
-        for (int row = m_offset / rowHeight; row * rowHeight < m_offset + height(); ++row) {
-            const QRect band(0, row * rowHeight - m_offset, width(), rowHeight);
-            const int grey = 20 + 3 * ((row * 7) % 60);
-            painter.fillRect(band, QColor(grey, grey, grey));
-            painter.setPen(grey > 110 ? Qt::black : Qt::white);
-            for (int column = 0; column * 320 < width(); ++column)
-                painter.drawText(band.adjusted(60 + column * 320, 0, 0, 0), Qt::AlignVCenter,
-                                 QStringLiteral("Row %1 column %2").arg(row + 1).arg(column + 1));
-        }
+        painter.setFont(m_font);
+        const int last = (m_offset + height()) / rowHeight;
+        for (int row = m_offset / rowHeight; row <= last; ++row)
+            paintRow(painter, row, QRect(0, row * rowHeight - m_offset, width(), rowHeight));
+    }
+
+    // A line of a document: its number in every column, on a grey of its own among its neighbours.
+    static void paintRow(QPainter &painter, int row, const QRect &band)
+    {
+        const int level = 30 + (row * 37) % 190;
+        painter.fillRect(band, QColor(level, level, level + 10));
+        painter.setPen(level > 120 ? QColor(20, 20, 20) : QColor(240, 240, 240));
+        for (int x = 40; x < band.width(); x += 320)
+            painter.drawText(band.adjusted(x, 0, 0, 0), Qt::AlignVCenter,
+                             QStringLiteral("Line %1, part %2").arg(row + 1).arg(x / 320 + 1));
     }
 
     void wheelEvent(QWheelEvent *event) override
@@ -50,6 +54,7 @@ protected:
     }
 
 private:
+    QFont m_font;
     int m_pageRows;
     int m_offset = 0;
 };
