@@ -4,13 +4,17 @@
 # Resident memory of the real agent as a user works with it. Run it inside the tests' X session:
 #   scripts/x-session.sh xvfb bench/resident-memory.sh build/bin/quillo [OTHER_BINARY...]
 # Each binary is started in a private home with fresh settings (onboarding done, the tray host trayer), driven
-# by xdotool, and read from /proc/PID/status and /proc/PID/smaps after each step. Several binaries (a build
-# of main and this one) are measured one after the other in the same session. IDLE_SECONDS (120) is the
-# last step's idle time; CAPTURES (20) the number of fullscreen captures; PINS (20) the pins opened and closed.
+# by xdotool, and read from /proc/PID/status and /proc/PID/smaps after each step; after the last, where its
+# anonymous memory lies. Several binaries (a build of main and this one) are measured one after the other in
+# the same session. IDLE_SECONDS (120) is the last step's idle time; CAPTURES (20) the number of fullscreen
+# captures; PINS (20) the pins opened and closed;
+# SCROLLS (4) the scrolling captures of a full-width page to the 32000-pixel height limit (1920x32000 at
+# 1920x1080), each through a fresh quillo_scroll_page (SCROLL_PAGE: next to the binary's build, bench/).
 set -euo pipefail
 captures=${CAPTURES:-20}
 idle=${IDLE_SECONDS:-120}
 pins=${PINS:-20}
+scrolls=${SCROLLS:-4}
 
 mb() { awk -v kb="$1" 'BEGIN { printf "%.1f", kb / 1024 }'; }
 
@@ -26,6 +30,21 @@ report() {
         END { printf "%d %d\n", g, s }' "/proc/$pid/smaps")
     printf '%-28s %8s %8s %8s %8s %8s %8s\n' "$step" "$(mb "$rss")" "$(mb "$anon")" "$(mb "$file")" \
         "$(mb "$shmem")" "$(mb "$grabs")" "$(mb "$stores")"
+}
+
+# Where the anonymous memory lies: single mappings of 16 MB and more (blocks the C library mapped on their
+# own, such as a tall capture's pixels), the main heap, and the rest (worker threads' arenas and stacks,
+# smaller blocks), in MB; and the thread count.
+anonymous_breakdown() {
+    awk '
+        /^[0-9a-f]+-[0-9a-f]+ / { name = (NF >= 6) ? $6 : "" }
+        /^Rss:/ {
+            if (name == "[heap]") heap += $2
+            else if (name == "") { if ($2 >= 16384) { large += $2; n++; sizes = sizes sprintf(" %.0f", $2 / 1024) } else rest += $2 }
+        }
+        END { printf "anonymous: %d large blocks %.1f MB (%s ), main heap %.1f MB, the rest %.1f MB", n, large / 1024, sizes, heap / 1024, rest / 1024 }' \
+        "/proc/$1/smaps"
+    echo "; $(ls "/proc/$1/task" | wc -l) threads"
 }
 
 # A press, moves and a release, each its own event, as a hand drags.
@@ -60,12 +79,30 @@ wait_for_no_window() {
 count_files() { find "$1" -name '*.png' 2>/dev/null | wc -l; }
 
 wait_for_files() {
-    local folder=$1 count=$2
-    for _ in $(seq 1 200); do
+    local folder=$1 count=$2 tenths=${3:-200}
+    for _ in $(seq 1 "$tenths"); do
         [ "$(count_files "$folder")" -ge "$count" ] && return 0
         sleep 0.1
     done
     echo "only $(count_files "$folder") of $count files in $folder" >&2
+}
+
+# One scrolling capture of a fresh full-width page below the tray: the region dragged over it, auto-scroll
+# (on in the settings) turning the wheel from the release on until the height limit ends the capture, which saves
+# the next file. No Return: it would finish the capture at once.
+scrolling_capture() {
+    local binary=$1 folder=$2 count=$3 page width height
+    read -r width height < <(xdpyinfo | awk '/dimensions:/ { split($2, d, "x"); print d[1], d[2] }')
+    "${SCROLL_PAGE:-$(dirname "$binary")/../bench/quillo_scroll_page}" 0 40 "$width" "$((height - 40))" &
+    page=$!
+    wait_for_window "Scroll page" >/dev/null || true
+    sleep 0.5
+    "$binary" --capture scrolling 2>/dev/null || true
+    sleep 1.5
+    drag 0 50 "$((width - 1))" "$((height - 10))"
+    wait_for_files "$folder" "$count" 1800
+    kill "$page" 2>/dev/null || true
+    wait "$page" 2>/dev/null || true
 }
 
 measure() {
@@ -75,7 +112,7 @@ measure() {
     chmod 700 "$root/run"
     cat >"$root/config/Quillo/settings.json" <<JSON
 {"onboardingDone": true, "login": false, "exportLoc": "$root/home/Export", "bgAuto": "None",
- "shortcut_captureText": "Ctrl+Shift+8"}
+ "shortcut_captureText": "Ctrl+Shift+8", "scrollAuto": true}
 JSON
     (
         export HOME=$root/home XDG_CONFIG_HOME=$root/config XDG_DATA_HOME=$root/data XDG_CACHE_HOME=$root/cache
@@ -119,7 +156,15 @@ JSON
             wait_for_no_window "Pinned Screenshot"
         done
         sleep 1; report "$pid" "$pins pins opened and closed"
+        local saved
+        saved=$(count_files "$root/home/Export")
+        for i in $(seq 1 "$scrolls"); do
+            scrolling_capture "$binary" "$root/home/Export" "$((saved + i))"
+        done
+        report "$pid" "$scrolls scrolling captures"
+        sleep 8; report "$pid" "their cards closed"
         sleep "$idle"; report "$pid" "$idle s idle"
+        anonymous_breakdown "$pid"
         kill "$pid" "$tray" 2>/dev/null || true
         wait 2>/dev/null || true
     )
