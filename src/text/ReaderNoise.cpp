@@ -74,12 +74,23 @@ constexpr qsizetype tokenBody = 30;
 constexpr qsizetype firstPiece = 12;
 constexpr int maxPieces = 3;
 
+// A further run of a broken token: the engine puts one or two spaces where it breaks one.
+QRegularExpression tokenPiece()
+{
+    return QRegularExpression(QStringLiteral(R"(\G( {1,2})[A-Za-z0-9]+(?![^\s]))"));
+}
+
+qsizetype spacesOf(const QRegularExpressionMatch &piece)
+{
+    return piece.capturedLength(1);
+}
+
 // How many letters and digits the runs at `at` hold: the first run and up to maxPieces more, each after a
 // single space (a token the engine broke).
 qsizetype tokenRunsAt(const QString &text, qsizetype at)
 {
     static const QRegularExpression run(QStringLiteral(R"(\G[A-Za-z0-9]+(?![A-Za-z0-9_]))"));
-    static const QRegularExpression piece(QStringLiteral(R"(\G [A-Za-z0-9]+(?![^\s]))"));
+    static const QRegularExpression piece = tokenPiece();
     const QRegularExpressionMatch first = run.match(text, at);
     if (!first.hasMatch())
         return 0;
@@ -89,7 +100,7 @@ qsizetype tokenRunsAt(const QString &text, qsizetype at)
         const QRegularExpressionMatch next = piece.match(text, end);
         if (!next.hasMatch())
             break;
-        length += next.capturedLength(0) - 1;
+        length += next.capturedLength(0) - spacesOf(next);
         end = next.capturedEnd(0);
     }
     return length;
@@ -127,6 +138,22 @@ void mendTokenUnderscore(ReaderNoise::Mended &mended)
     }
 }
 
+// A source-host token glued to the setting name before it, whose "=" the engine lost ("GITHUB_TOKEghp_…"):
+// the lower-case prefix after upper-case letters starts a word of its own.
+void separateGluedToken(ReaderNoise::Mended &mended)
+{
+    static const QRegularExpression glued(QStringLiteral(R"((?<=[A-Z])gh[pousr]_(?=[A-Za-z0-9]))"));
+    for (qsizetype from = 0;;) {
+        const QRegularExpressionMatch match = glued.match(mended.text, from);
+        if (!match.hasMatch())
+            break;
+        const qsizetype at = match.capturedStart(0);
+        mended.text.insert(at, u' ');
+        mended.origin.insert(at, mended.origin.at(at));
+        from = match.capturedEnd(0) + 1;
+    }
+}
+
 // A token with an issuer's prefix that the engine broke at a space ("ghp_R7mQ…6F jGu1…"): the letter and
 // digit runs right after it are put back on (not for prefixes of fixed-length keys, which a following word
 // would spoil). Text after such a prefix is hardly ever prose.
@@ -134,7 +161,7 @@ void joinTokenPieces(ReaderNoise::Mended &mended)
 {
     static const QRegularExpression token(QStringLiteral(
         R"((?<![A-Za-z0-9_])(?:gh[pousr]_|github_pat_|[spr]k[-_]|xox[baprs]-)[A-Za-z0-9_\-]*)"));
-    static const QRegularExpression piece(QStringLiteral(R"(\G [A-Za-z0-9]+(?![^\s]))"));
+    static const QRegularExpression piece = tokenPiece();
     qsizetype from = 0;
     for (QRegularExpressionMatch match = token.match(mended.text); match.hasMatch();
          match = token.match(mended.text, from)) {
@@ -143,9 +170,10 @@ void joinTokenPieces(ReaderNoise::Mended &mended)
             const QRegularExpressionMatch next = piece.match(mended.text, end);
             if (!next.hasMatch())
                 break;
-            mended.text.remove(end, 1);
-            mended.origin.remove(end);
-            end = next.capturedEnd(0) - 1;
+            const qsizetype spaces = spacesOf(next);
+            mended.text.remove(end, spaces);
+            mended.origin.remove(end, spaces);
+            end = next.capturedEnd(0) - spaces;
         }
         from = end;
     }
@@ -165,6 +193,7 @@ ReaderNoise::Mended ReaderNoise::mend(const QString &reading)
     mendPrefixes(mended);
     mendTokenPrefix(mended);
     mendTokenUnderscore(mended);
+    separateGluedToken(mended);
     joinTokenPieces(mended);
     return mended;
 }

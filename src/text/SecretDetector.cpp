@@ -98,7 +98,10 @@ std::pair<qsizetype, qsizetype> wholeWords(const SecretDetector::Rule &rule, con
     // A hit that starts right after a "-" starts a word of its own: the engine reads a setting's "=" as
     // "-" ("KEY_ID-AKIA…"), and the name before it stays readable.
     const bool afterDash = from > 0 && line.at(from - 1) == u'-';
-    if (rule.name != u"Secret" && !afterDash) {
+    // Nor does a lower-case hit glued to the upper-case name before it, whose separator the engine lost
+    // ("GITHUB_TOKEghp_…").
+    const bool glued = from > 0 && line.at(from - 1).isUpper() && line.at(from).isLower();
+    if (rule.name != u"Secret" && !afterDash && !glued) {
         while (from > 0 && !wordBreak(line.at(from - 1)))
             --from;
     }

@@ -177,6 +177,9 @@ TEST(SecretDetector, FindsSecretsThroughTheReadersNoise)
         {"a letter read as a sign, then a break",
          QStringLiteral("key sk-proj-4¥0x9TbR2mLk8WcVn3YpZs7HdJ 1eGuA6"), QStringLiteral("API key"),
          QStringLiteral("sk-proj-4¥0x9TbR2mLk8WcVn3YpZs7HdJ 1eGuA6")},
+        {"a setting's = lost, then broken twice",
+         QStringLiteral("GITHUB_TOKEghp_F7mQ2xKvSL pas Tne¥bZScHd6F  GuLAENSoT"),
+         QStringLiteral("GitHub token"), QStringLiteral("ghp_F7mQ2xKvSL pas Tne¥bZScHd6F  GuLAENSoT")},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
