@@ -4,6 +4,7 @@
 // /proc/self/maps shows, the HEIC module brought.
 #include "imaging/HeifCodec.h"
 #include "imaging/ImageOps.h"
+#include "support/MappedLibraries.h"
 
 #include <QFile>
 
@@ -12,21 +13,10 @@
 namespace quillo {
 namespace {
 
-constexpr const char *heifLibraries[] = {"/libheif.", "/libx265.", "/libde265.", "/libquillo_heif."};
-
-// libheif, its codecs and the module as this process maps them, by file name prefix.
+// libheif, its codecs and the module as this process maps them.
 QStringList mappedHeifLibraries()
 {
-    QFile maps(QStringLiteral("/proc/self/maps"));
-    if (!maps.open(QIODevice::ReadOnly))
-        return {QStringLiteral("unreadable /proc/self/maps")};
-    const QString text = QString::fromLatin1(maps.readAll());
-    QStringList found;
-    for (const char *prefix : heifLibraries) {
-        if (text.contains(QLatin1String(prefix)))
-            found << QString::fromLatin1(prefix);
-    }
-    return found;
+    return mappedLibraries({"/libheif.", "/libx265.", "/libde265.", "/libquillo_heif."});
 }
 
 QFile fixture(const char *name)
