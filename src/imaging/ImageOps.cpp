@@ -364,6 +364,10 @@ Result<QByteArray> ImageOps::encode(const QImage &image, FileFormat format, doub
         bytes = writeWithQt(image, "tiff", dpi, -1, tiffLzw);
         break;
     }
+    if (!bytes && format == FileFormat::heic && !HeifCodec::moduleError().isEmpty())
+        return Error::translated(Error::Kind::unavailable, context,
+                                 QT_TRANSLATE_NOOP("quillo::ImageOps", "HEIC images cannot be written: %1"),
+                                 HeifCodec::moduleError());
     if (!bytes)
         return Error::translated(
             Error::Kind::failed, context,

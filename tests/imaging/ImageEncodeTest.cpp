@@ -192,3 +192,35 @@ TEST(ImageOpsEncode, HeicRoundTripKeepsSizeAndAlpha)
     EXPECT_GE(qRed(decoded->pixel(12, 3)), 230);
     EXPECT_GE(qAlpha(decoded->pixel(12, 3)), 245);
 }
+
+namespace quillo {
+namespace {
+
+// The program sniffs HEIF files without loading libheif: it must accept exactly the heads libheif reads.
+TEST(HeifSniff, RecognizesExactlyWhatLibheifReads)
+{
+    const QList<QByteArray> brands = {"heic", "heix", "avif", "hevc", "heim", "heis", "hevx", "mif1", "mif2",
+                                      "msf1", "avis", "jpeg", "j2ki", "mp41", "isom", "HEIC", "vvic"};
+    const QList<QByteArray> boxSizes = {QByteArray("\0\0\0\x18", 4), QByteArray("\0\0\0\0", 4),
+                                        QByteArray("\xff\xff\xff\xff", 4)};
+    QList<QByteArray> heads = {QByteArray(),
+                               QByteArray("\0\0\0\x18"
+                                          "ftyphei",
+                                          11),
+                               QByteArray("\0\0\0\x18"
+                                          "ftxpheic",
+                                          12),
+                               QByteArray(64, 'x')};
+    for (const QByteArray &size : boxSizes)
+        for (const QByteArray &brand : brands)
+            heads << size + "ftyp" + brand + QByteArray("\0\0\0\0mif1heic", 12);
+    for (const QByteArray &head : heads) {
+        const bool libheif =
+            head.size() >= 12 && heif_check_filetype(reinterpret_cast<const uint8_t *>(head.constData()),
+                                                     int(head.size())) == heif_filetype_yes_supported;
+        EXPECT_EQ(HeifCodec::recognizes(head), libheif) << head.toHex().toStdString();
+    }
+}
+
+} // namespace
+} // namespace quillo

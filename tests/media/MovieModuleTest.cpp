@@ -8,6 +8,7 @@
 #include "media/MoviePlayer.h"
 #include "media/MovieTrimmer.h"
 #include "media/StreamWriter.h"
+#include "support/MappedLibraries.h"
 #include "support/WaitUntil.h"
 
 #include <QFile>
@@ -19,23 +20,11 @@
 namespace quillo {
 namespace {
 
-constexpr const char *movieLibraries[] = {"/libavcodec.",      "/libavformat.",   "/libavutil.",
-                                          "/libswscale.",      "/libswresample.", "/libx264.",
-                                          "/libquillo_movies."};
-
-// FFmpeg's libraries (and the module) this process maps, by file name prefix.
+// FFmpeg's libraries (and the module) this process maps.
 QStringList mappedMovieLibraries()
 {
-    QFile maps(QStringLiteral("/proc/self/maps"));
-    if (!maps.open(QIODevice::ReadOnly))
-        return {QStringLiteral("unreadable /proc/self/maps")};
-    const QString text = QString::fromLatin1(maps.readAll());
-    QStringList found;
-    for (const char *prefix : movieLibraries) {
-        if (text.contains(QLatin1String(prefix)))
-            found << QString::fromLatin1(prefix);
-    }
-    return found;
+    return mappedLibraries({"/libavcodec.", "/libavformat.", "/libavutil.", "/libswscale.", "/libswresample.",
+                            "/libx264.", "/libquillo_movies."});
 }
 
 // A one-second 64x48 H.264 movie, written by the ffmpeg program in a process of its own.

@@ -7,6 +7,7 @@
 #include "core/TextPreferences.h"
 #include "platform/ModuleLibrary.h"
 #include "support/ManualScheduler.h"
+#include "support/MappedLibraries.h"
 #include "text/SecretDetector.h"
 #include "text/TextEngineFunctions.h"
 #include "text/TextEngineKeeper.h"
@@ -22,20 +23,11 @@
 namespace quillo {
 namespace {
 
-// The engines' libraries this process maps, by file name prefix.
+// The engines' libraries this process maps.
 QStringList mappedEngineLibraries()
 {
-    QFile maps(QStringLiteral("/proc/self/maps"));
-    if (!maps.open(QIODevice::ReadOnly))
-        return {QStringLiteral("unreadable /proc/self/maps")};
-    const QString text = QString::fromLatin1(maps.readAll());
-    QStringList found;
-    for (const char *prefix :
-         {"/libtesseract.", "/liblept.", "/libopencv_objdetect.", "/libZXing.", "/libquillo_text_engines."}) {
-        if (text.contains(QLatin1String(prefix)))
-            found << QString::fromLatin1(prefix);
-    }
-    return found;
+    return mappedLibraries(
+        {"/libtesseract.", "/liblept.", "/libopencv_objdetect.", "/libZXing.", "/libquillo_text_engines."});
 }
 
 TEST(TextEngineModuleTest, AnIdleAgentMapsNoEngineLibraryUntilTheFirstRead)
