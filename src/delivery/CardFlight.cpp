@@ -65,9 +65,8 @@ void CardFlight::prepare(const QRect &display)
 {
     if (m_kept || !m_windowSystem.readyPlace(display))
         return;
-    // Small until the first flight: an idle agent holds no display-sized buffer for flights yet to come.
     HUDWindow *window = makeWindow();
-    park(window, idleSize);
+    park(window, display.size());
     window->orderFront();
     m_kept = window;
     m_idle.start();

@@ -32,9 +32,8 @@ public:
     explicit CardFlight(WindowSystem &windowSystem, int idleMs = idleReleaseMs, QObject *parent = nullptr);
     ~CardFlight() override;
 
-    // Makes the kept window, small and out of sight, so that the first flight does not wait for a native
-    // window; after a flight it stays at the display's size until idle. Does nothing where windows cannot
-    // wait out of sight.
+    // Makes the kept window ready for flights from this display (global frame), so that the first flight
+    // does not wait for it. Does nothing where windows cannot wait out of sight.
     void prepare(const QRect &display);
     // image from `from` to `to` (global rectangles) with the flight curve, corners rounding on the way;
     // landed runs on arrival, before the window leaves the screen. display: the frame of the display the
