@@ -506,6 +506,7 @@ void StreamWriter::setCompositor(std::shared_ptr<FrameCompositor> compositor)
         if (state->compositor || !compositor)
             return;
         state->compositor = std::move(compositor);
+        state->compositor->prepare(state->settings.encodedSize());
         if (state->screen.isNull())
             state->screen = state->video->lastPicture();
         state->nextTick = HostClock::now();
