@@ -24,9 +24,11 @@
 
 #include <QEventLoop>
 #include <QFile>
+#include <QLabel>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QWindow>
 
 #include <benchmark/benchmark.h>
 
@@ -450,6 +452,12 @@ void BM_KeyToPill(benchmark::State &state, QSize size, int fps)
         return;
     }
     X11WindowSystem windows;
+    // The app has shown the tray and the recording's HUD panel before any key: a panel of the same kind is
+    // up, so the pill's panel is not the process's first window.
+    HUDWindow hud(QRect(QPoint(size.width() / 2 - 160, 40), QSize(320, 48)), HUDWindow::status, windows);
+    hud.setContentWidget(new QLabel(QStringLiteral("00:00")));
+    hud.orderFront();
+    runEventsUntil([&hud] { return hud.windowHandle() && hud.windowHandle()->isExposed(); }, 5s);
     QTemporaryDir dir;
     constexpr int presses = 15;
     // Milliseconds a press, in order; NaN: no answer within a second.

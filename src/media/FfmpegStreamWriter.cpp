@@ -498,6 +498,7 @@ void FfmpegStreamWriter::setCompositor(std::shared_ptr<FrameCompositor> composit
         if (state->compositor || !compositor)
             return;
         state->compositor = std::move(compositor);
+        state->compositor->prepare(state->settings.encodedSize());
         if (state->screen.isNull())
             state->screen = state->video->lastPicture();
         state->nextTick = HostClock::now();

@@ -16,6 +16,9 @@ public:
     // The frame to write at hostSeconds (the unpaused host clock), of outputSize; a null image writes
     // nothing.
     virtual QImage render(const QImage &screen, double hostSeconds, QSize outputSize) = 0;
+    // Called on the writer's thread before its first render, so buffers are made and touched before frames
+    // have to flow at full pace.
+    virtual void prepare(QSize /*outputSize*/) {}
 };
 
 } // namespace quillo

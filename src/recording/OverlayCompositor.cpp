@@ -171,6 +171,15 @@ QImage OverlayCompositor::takeBuffer(QSize size)
     return QImage(size, QImage::Format_RGB32);
 }
 
+void OverlayCompositor::prepare(QSize outputSize)
+{
+    while (int(m_pool.size()) < poolSize && !outputSize.isEmpty()) {
+        QImage buffer(outputSize, QImage::Format_RGB32);
+        buffer.fill(Qt::black);
+        m_pool.push_back(std::move(buffer));
+    }
+}
+
 QImage OverlayCompositor::render(const QImage &screen, double hostSeconds, QSize outputSize)
 {
     const Inputs in = inputs();

@@ -64,6 +64,8 @@ public:
     void setCamera(const QImage &camera);
 
     QImage render(const QImage &screen, double hostSeconds, QSize outputSize) override;
+    // Fills the frame pool: a fresh buffer's first write costs far more than a copy (every page faults in).
+    void prepare(QSize outputSize) override;
 
     QSize size() const { return m_size; }
     double scale() const { return m_scale; }

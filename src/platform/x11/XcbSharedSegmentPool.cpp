@@ -6,7 +6,10 @@
 
 #include <algorithm>
 
+#include <cstring>
+
 #include <sys/ipc.h>
+#include <sys/mman.h>
 #include <sys/shm.h>
 
 namespace quillo {
@@ -94,6 +97,7 @@ std::optional<XcbSharedSegmentPool::Segment> XcbSharedSegmentPool::attach(xcb_co
         shmctl(id, IPC_RMID, nullptr);
         return std::nullopt;
     }
+    populate(address, bytes);
     const xcb_shm_seg_t segment = xcb_generate_id(c);
     XcbReply<xcb_generic_error_t> error(xcb_request_check(c, xcb_shm_attach_checked(c, segment, id, 0)));
     // Marked for removal once both sides are attached, so the segment never outlives us.
@@ -104,6 +108,18 @@ std::optional<XcbSharedSegmentPool::Segment> XcbSharedSegmentPool::attach(xcb_co
         return std::nullopt;
     }
     return Segment{segment, static_cast<uchar *>(address), bytes};
+}
+
+// A fresh segment's pages are mapped on their first touch. Touched here, on the capturing thread as the
+// segment is made, not by whoever first reads a frame from it (the recording's writer, against its frame
+// clock).
+void XcbSharedSegmentPool::populate(void *address, size_t bytes)
+{
+#ifdef MADV_POPULATE_WRITE
+    if (madvise(address, bytes, MADV_POPULATE_WRITE) == 0)
+        return;
+#endif
+    std::memset(address, 0, bytes);
 }
 
 void XcbSharedSegmentPool::detach(const Segment &segment)

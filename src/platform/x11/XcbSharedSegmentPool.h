@@ -73,6 +73,7 @@ public:
     // A new segment attached to the server, outside any pool (the caller detaches and unmaps it). refused:
     // the server cannot reach our memory at all.
     static std::optional<Segment> attach(xcb_connection_t *connection, size_t bytes, bool &refused);
+    static void populate(void *address, size_t bytes);
 
 private:
     struct Waiting

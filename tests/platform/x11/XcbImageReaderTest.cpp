@@ -11,6 +11,11 @@
 #include <algorithm>
 #include <chrono>
 #include <thread>
+#include <vector>
+
+#include <sys/mman.h>
+#include <sys/shm.h>
+#include <unistd.h>
 
 namespace quillo {
 namespace {
@@ -143,6 +148,24 @@ TEST_F(XcbImageReaderTest, SegmentsAreLentPerImageAndComeBackWhenReleased)
     EXPECT_EQ(third->constBits(), firstPixels) << "the returned segment is reused";
     EXPECT_TRUE(allOpaqueRed(*third));
     EXPECT_EQ(pool().idleCount(), 0);
+}
+
+// A new segment's pages are in place when it is made, so the first reader of a frame in it (the recording's
+// writer, against its frame clock) does not fault them in one by one.
+TEST_F(XcbImageReaderTest, NewSegmentsArePopulatedWhenMade)
+{
+    constexpr size_t bytes = 4 << 20;
+    bool refused = false;
+    const auto segment = XcbSharedSegmentPool::attach(m_platform->connection().get(), bytes, refused);
+    ASSERT_TRUE(segment) << "refused: " << refused;
+    const long page = sysconf(_SC_PAGESIZE);
+    std::vector<unsigned char> resident(bytes / size_t(page));
+    ASSERT_EQ(mincore(segment->address, bytes, resident.data()), 0);
+    const auto missing =
+        std::count_if(resident.begin(), resident.end(), [](unsigned char r) { return !(r & 1); });
+    xcb_shm_detach(m_platform->connection().get(), segment->id);
+    shmdt(segment->address);
+    EXPECT_EQ(missing, 0) << "of " << resident.size() << " pages";
 }
 
 int sharedMappings()
