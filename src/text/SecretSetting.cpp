@@ -46,6 +46,15 @@ bool isKeyPair(QStringView before, QStringView key)
     return (key == u"KEY" || key == u"KEV") && owner.match(before.toString()).hasMatch();
 }
 
+// A word of the name, or its end when the engine lost the separator after a leading word of three letters
+// or more ("ADVINEHAIL" for "ADMIN_EMAIL"); "DETAIL" is no "EMAIL".
+bool namesWord(QStringView read, QStringView word)
+{
+    constexpr qsizetype shortestLeadingWord = 3;
+    return readsAs(read, word) ||
+           (read.size() >= word.size() + shortestLeadingWord && readsAs(read.right(word.size()), word));
+}
+
 std::optional<C> categoryOfName(QStringView name)
 {
     static const QRegularExpression separators(QStringLiteral("[_. ]+"));
@@ -54,7 +63,7 @@ std::optional<C> categoryOfName(QStringView name)
     for (qsizetype i = 0; i < words.size(); ++i) {
         for (const NameWord &known : nameWords) {
             // A secret's name wins over an address's: a "MAIL_PASSWORD" holds a password.
-            if (readsAs(words.at(i), known.word) && (!found || known.category == C::apiKeys))
+            if (namesWord(words.at(i), known.word) && (!found || known.category == C::apiKeys))
                 found = known.category;
         }
         if (i > 0 && isKeyPair(words.at(i - 1), words.at(i)))

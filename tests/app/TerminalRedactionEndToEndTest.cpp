@@ -111,6 +111,9 @@ TEST_F(TerminalRedactionEndToEndTest, AFullscreenCaptureOfADarkTerminalKeepsNoSe
         for (const Setting &setting : settings)
             file.write((setting.name + setting.secret + u'\n').toUtf8());
     }
+    // A coloured desktop around the terminal in a window, as users have: on it, the setting name of a small
+    // terminal's address line once read as one word ("ADVINEHAIL").
+    run(QStringLiteral("xsetroot"), {QStringLiteral("-solid"), QStringLiteral("#3366cc")});
     QJsonObject preferences = capturingSettings();
     preferences.insert(QStringLiteral("autoRedact"), true);
     writeSettings(preferences);
@@ -188,6 +191,10 @@ TEST_F(TerminalRedactionEndToEndTest, AFullscreenCaptureOfADarkTerminalKeepsNoSe
         const QImage saved = exportedImage(name).convertToFormat(QImage::Format_RGB32);
         ASSERT_EQ(saved.size(), before.size());
         QDir().mkpath(QStringLiteral(QUILLO_SCREENSHOT_DIR));
+        before.save(QStringLiteral(QUILLO_SCREENSHOT_DIR "/terminal-before-") +
+                    QString::fromLatin1(font.name).replace(QRegularExpression(QStringLiteral("\\W+")),
+                                                           QStringLiteral("-")) +
+                    QStringLiteral(".png"));
         saved.save(QStringLiteral(QUILLO_SCREENSHOT_DIR "/terminal-redaction-") +
                    QString::fromLatin1(font.name).replace(QRegularExpression(QStringLiteral("\\W+")),
                                                           QStringLiteral("-")) +

@@ -221,6 +221,8 @@ TEST(SecretDetector, SettingsAreHiddenFromTheirSeparatorOnThroughTheReadersNoise
          QStringLiteral("Email")},
         {"address and name read as garbage", QStringLiteral("ADVIN_ENAIL=ops, teanexanple,con"),
          QStringLiteral("Email")},
+        {"address with the name's underscore lost", QStringLiteral("ADVINEHAIL=ops, teanexanple,con"),
+         QStringLiteral("Email")},
         {"key broken at a space", QStringLiteral("OPENAT_API_KEY=sk-proj -4¥0x9TbR2mLk8WcVn3YpZs7HdJ 1eGuA6"),
          QStringLiteral("API key")},
         {"key read as garbage", QStringLiteral("OPENAI_APT_KEY=sk-praj-4FUTbROnL kélic¥n3Yp2s7HdJLeGuA"),
@@ -233,6 +235,7 @@ TEST(SecretDetector, SettingsAreHiddenFromTheirSeparatorOnThroughTheReadersNoise
         {"a length named for a password", QStringLiteral("PASSWORD_MIN_LENGTH=12"), {}},
         {"a word one letter from a keyword is no keyword when short", QStringLiteral("CITY=TOKYO"), {}},
         {"an ordinary value", QStringLiteral("NODE_ENV=production"), {}},
+        {"a word ending one letter from a keyword", QStringLiteral("LOG_DETAIL=verbose"), {}},
         {"an address of a page", QStringLiteral("HOME_URL=https://example.com/Docs2"), {}},
         {"prose", QStringLiteral("The TOKEN field is explained in the README for version 2."), {}},
     };
