@@ -18,6 +18,7 @@
 #include "recording/KeystrokeHUD.h"
 #include "recording/KeystrokeHUDView.h"
 #include "recording/OverlayCompositor.h"
+#include "recording/Recorder.h"
 #include "recording/RecordingExtras.h"
 #include "recording/RecordingNotices.h"
 #include "ui/HUDWindow.h"
@@ -94,6 +95,8 @@ public:
         return frame;
     }
 
+    void prepare(QSize outputSize) override { m_inner->prepare(outputSize); }
+
     // A key goes down now (host-clock seconds); the next frame with a newer pill is its answer.
     void pressed(double at) { m_pressedAt = at; }
     bool answered() const { return std::isnan(m_pressedAt.load()); }
@@ -154,10 +157,11 @@ public:
     OverlayRecording(QSize size, int fps, bool overlays, bool clickRings, const QString &path,
                      WindowSystem *windows = nullptr)
     {
-        MovieSettings settings;
-        settings.size = size;
-        settings.fps = fps;
-        auto writer = StreamWriter::create(path, settings);
+        m_settings.size = size;
+        m_settings.fps = fps;
+        m_path = path;
+        // As the recorder does at its countdown: the encoder opens now, the file at the start.
+        auto writer = StreamWriter::prepare(m_settings);
         if (!writer) {
             m_problem = writer.error().userText;
             return;
@@ -176,6 +180,8 @@ public:
             return;
         const QRectF region(QPointF(0, 0), QSizeF(size));
         auto compositor = std::make_shared<OverlayCompositor>(size, 1.0, region.topLeft());
+        // The recorder fills its frames during the countdown, with the encoder's preparation.
+        compositor->prepare(size);
         m_extras = std::make_unique<RecordingExtras>(
             compositor, region, 1.0,
             RecordingExtras::Needs{
@@ -187,6 +193,8 @@ public:
     {
         if (!m_problem.isEmpty())
             return m_problem;
+        if (Result<void> started = m_writer->start(m_path, m_settings); !started)
+            return started.error().userText;
         if (m_extras) {
             m_extras->start(true, true);
             if (!m_notices.toasts.isEmpty())
@@ -219,6 +227,8 @@ public:
 
 private:
     QString m_problem;
+    MovieSettings m_settings;
+    QString m_path;
     KeptNotices m_notices;
     X11InputMonitorBackend m_input;
     std::unique_ptr<StreamWriter> m_writer;
@@ -467,6 +477,8 @@ void BM_KeyToPill(benchmark::State &state, QSize size, int fps)
     for (auto _ : state) {
         OverlayRecording recording(size, fps, true, false, dir.filePath(QStringLiteral("keys.mp4")),
                                    &windows);
+        // The recorder's countdown comes between the recording's setting up and its first frame.
+        runEvents(std::chrono::seconds(Recorder::countdownSeconds));
         if (const QString problem = recording.start(); !problem.isEmpty()) {
             state.SkipWithError(qPrintable(problem));
             return;

@@ -11,10 +11,25 @@ extern "C" {
 
 namespace quillo {
 
+namespace {
+
+const char *formatName(MovieSettings::Container container)
+{
+    return container == MovieSettings::Container::mov ? "mov" : "mp4";
+}
+
+} // namespace
+
+bool FfmpegMovieMuxer::wantsGlobalHeaders(MovieSettings::Container container)
+{
+    const AVOutputFormat *format = av_guess_format(formatName(container), nullptr, nullptr);
+    return format && (format->flags & AVFMT_GLOBALHEADER);
+}
+
 Result<std::unique_ptr<FfmpegMovieMuxer>> FfmpegMovieMuxer::create(const QString &path,
                                                                    MovieSettings::Container container)
 {
-    const char *format = container == MovieSettings::Container::mov ? "mov" : "mp4";
+    const char *format = formatName(container);
     const QByteArray file = path.toUtf8();
     AVFormatContext *context = nullptr;
     if (int code = avformat_alloc_output_context2(&context, nullptr, format, file.constData()); code < 0)

@@ -16,6 +16,8 @@ public:
     static Result<std::unique_ptr<FfmpegMovieMuxer>> create(const QString &path,
                                                             MovieSettings::Container container);
     ~FfmpegMovieMuxer() override;
+    // Whether the container keeps the codecs' headers apart from the packets (an encoder is opened so).
+    static bool wantsGlobalHeaders(MovieSettings::Container container);
 
     AVFormatContext *context() const { return m_context; }
     Result<void> start() override;

@@ -18,6 +18,7 @@
 #include <condition_variable>
 #include <deque>
 #include <functional>
+#include <future>
 #include <mutex>
 #include <pthread.h>
 #include <thread>
@@ -104,6 +105,8 @@ struct FfmpegStreamWriter::State
     void writeFrame(QImage image, HostTime movieTime);
     void write(HostTime movieTime, const std::function<Result<void>(bool keyframe)> &encode);
     void fail(const Error &error);
+    void prepareVideo();
+    Result<void> open(const MovieSettings &movie);
     bool writing() const { return muxer && !failure; }
     std::optional<HostTime> movieTime(HostTime host) const;
 
@@ -352,53 +355,88 @@ void FfmpegStreamWriter::State::discard()
     if (muxer)
         muxer->abandon();
     muxer.reset();
-    QFile::remove(path);
+    if (!path.isEmpty())
+        QFile::remove(path);
     if (marker)
         marker->release();
 }
 
-Result<std::unique_ptr<FfmpegStreamWriter>> FfmpegStreamWriter::create(const QString &path,
-                                                                       const MovieSettings &settings)
+// An encoder that cannot be opened here is opened again at the start, which then says why.
+void FfmpegStreamWriter::State::prepareVideo()
 {
-    AvError::quietLibraryLogs();
-    auto state = std::make_unique<State>();
-    state->path = path;
-    state->settings = settings;
+    auto opened = FfmpegVideoTrackEncoder::open(settings);
+    if (opened && (*opened)->warmUp())
+        video = std::move(*opened);
+}
+
+// The file is made here, not before: a recording given up before its start leaves nothing.
+Result<void> FfmpegStreamWriter::State::open(const MovieSettings &movie)
+{
+    if (video && !video->suits(movie))
+        video.reset();
+    settings = movie;
     auto marker = WritingMarker::acquire(path);
     if (!marker)
         return marker.error();
-    state->marker.emplace(std::move(*marker));
-    auto fail = [&](const Error &error) -> Result<std::unique_ptr<FfmpegStreamWriter>> {
-        state->discard();
+    this->marker.emplace(std::move(*marker));
+    auto fail = [&](const Error &error) -> Result<void> {
+        discard();
         return error;
     };
-    auto muxer = FfmpegMovieMuxer::create(path, settings.container);
-    if (!muxer)
-        return fail(muxer.error());
-    state->muxer = std::move(*muxer);
-    auto video = FfmpegVideoTrackEncoder::create(*state->muxer, settings);
-    if (!video)
-        return fail(video.error());
-    state->video = std::move(*video);
+    auto made = FfmpegMovieMuxer::create(path, settings.container);
+    if (!made)
+        return fail(made.error());
+    muxer = std::move(*made);
+    if (!video) {
+        auto opened = FfmpegVideoTrackEncoder::open(settings);
+        if (!opened)
+            return fail(opened.error());
+        video = std::move(*opened);
+    }
+    video->attach(*muxer);
     if (settings.systemAudio) {
-        auto audio = AudioTrackEncoder::create(*state->muxer, MovieSettings::systemAudioChannels,
+        auto audio = AudioTrackEncoder::create(*muxer, MovieSettings::systemAudioChannels,
                                                MovieSettings::systemAudioBitRate);
         if (!audio)
             return fail(audio.error());
-        state->systemAudio = std::move(*audio);
+        systemAudio = std::move(*audio);
     }
     if (settings.microphone) {
-        auto audio = AudioTrackEncoder::create(*state->muxer, MovieSettings::microphoneChannels,
+        auto audio = AudioTrackEncoder::create(*muxer, MovieSettings::microphoneChannels,
                                                MovieSettings::microphoneBitRate);
         if (!audio)
             return fail(audio.error());
-        state->microphone = std::move(*audio);
+        microphone = std::move(*audio);
     }
-    if (Result<void> started = state->muxer->start(); !started)
+    if (Result<void> started = muxer->start(); !started)
         return fail(started.error());
+    return {};
+}
+
+std::unique_ptr<FfmpegStreamWriter> FfmpegStreamWriter::prepare(const MovieSettings &settings)
+{
+    AvError::quietLibraryLogs();
+    auto state = std::make_unique<State>();
+    state->settings = settings;
+    state->prepareVideo();
     State *raw = state.get();
     state->thread = std::thread([raw] { raw->run(); });
     return std::unique_ptr<FfmpegStreamWriter>(new FfmpegStreamWriter(std::move(state)));
+}
+
+Result<void> FfmpegStreamWriter::start(const QString &path, const MovieSettings &settings)
+{
+    State *state = m_state.get();
+    if (state->closed || !state->path.isEmpty() || path.isEmpty())
+        return Error::translated(Error::Kind::invalid, "quillo::StreamWriter", "The movie has no file.");
+    state->path = path;
+    auto opened = std::make_shared<std::promise<Result<void>>>();
+    std::future<Result<void>> result = opened->get_future();
+    state->post([state, settings, opened] { opened->set_value(state->open(settings)); });
+    Result<void> started = result.get();
+    if (!started)
+        state->closed = true;
+    return started;
 }
 
 FfmpegStreamWriter::FfmpegStreamWriter(std::unique_ptr<State> state) : m_state(std::move(state)) {}

@@ -13,10 +13,10 @@ namespace quillo {
 class FfmpegStreamWriter final : public StreamWriter
 {
 public:
-    static Result<std::unique_ptr<FfmpegStreamWriter>> create(const QString &path,
-                                                              const MovieSettings &settings);
+    static std::unique_ptr<FfmpegStreamWriter> prepare(const MovieSettings &settings);
     ~FfmpegStreamWriter() override;
 
+    Result<void> start(const QString &path, const MovieSettings &settings) override;
     bool isReadyForFrame() const override;
     bool appendFrame(VideoSample frame) override;
     void appendAudio(AudioSample samples) override;

@@ -16,6 +16,7 @@ extern "C" {
 #include <QThread>
 
 #include <algorithm>
+#include <cstring>
 
 namespace quillo {
 
@@ -91,6 +92,14 @@ void configure(AVCodecContext *codec, const MovieSettings &settings, bool global
 Result<std::unique_ptr<FfmpegVideoTrackEncoder>>
 FfmpegVideoTrackEncoder::create(FfmpegMovieMuxer &muxer, const MovieSettings &settings)
 {
+    auto track = open(settings);
+    if (track)
+        (*track)->attach(muxer);
+    return track;
+}
+
+Result<std::unique_ptr<FfmpegVideoTrackEncoder>> FfmpegVideoTrackEncoder::open(const MovieSettings &settings)
+{
     const bool hevc = settings.codec == MovieSettings::Codec::hevc;
     const AVCodec *encoder = avcodec_find_encoder_by_name(hevc ? "libx265" : "libx264");
     if (!encoder)
@@ -101,18 +110,10 @@ FfmpegVideoTrackEncoder::create(FfmpegMovieMuxer &muxer, const MovieSettings &se
         return Error::translated(Error::Kind::invalid, "quillo::StreamWriter",
                                  "The recorded area is too small.");
     AVCodecContext *codec = avcodec_alloc_context3(encoder);
-    AVStream *stream = avformat_new_stream(muxer.context(), nullptr);
-    std::unique_ptr<FfmpegVideoTrackEncoder> track(
-        new FfmpegVideoTrackEncoder(muxer, codec, stream, settings.fps));
-    configure(codec, settings, muxer.context()->oformat->flags & AVFMT_GLOBALHEADER);
+    std::unique_ptr<FfmpegVideoTrackEncoder> track(new FfmpegVideoTrackEncoder(codec, settings));
+    configure(codec, settings, FfmpegMovieMuxer::wantsGlobalHeaders(settings.container));
     if (int code = avcodec_open2(codec, encoder, nullptr); code < 0)
         return AvError::from(code, "avcodec_open2 (video)");
-    avcodec_parameters_from_context(stream->codecpar, codec);
-    stream->time_base = timeBase;
-    stream->avg_frame_rate = codec->framerate;
-    stream->r_frame_rate = codec->framerate;
-    if (hevc)
-        stream->codecpar->codec_tag = MKTAG('h', 'v', 'c', '1');
     track->m_frame->format = AV_PIX_FMT_YUV420P;
     track->m_frame->width = size.width();
     track->m_frame->height = size.height();
@@ -125,9 +126,56 @@ FfmpegVideoTrackEncoder::create(FfmpegMovieMuxer &muxer, const MovieSettings &se
     return track;
 }
 
-FfmpegVideoTrackEncoder::FfmpegVideoTrackEncoder(FfmpegMovieMuxer &muxer, AVCodecContext *codec,
-                                                 AVStream *stream, int fps)
-    : m_muxer(muxer), m_codec(codec), m_stream(stream), m_frame(av_frame_alloc()), m_fps(std::max(fps, 1))
+void FfmpegVideoTrackEncoder::attach(FfmpegMovieMuxer &muxer)
+{
+    m_muxer = &muxer;
+    m_stream = avformat_new_stream(muxer.context(), nullptr);
+    avcodec_parameters_from_context(m_stream->codecpar, m_codec);
+    m_stream->time_base = timeBase;
+    m_stream->avg_frame_rate = m_codec->framerate;
+    m_stream->r_frame_rate = m_codec->framerate;
+    if (m_settings.codec == MovieSettings::Codec::hevc)
+        m_stream->codecpar->codec_tag = MKTAG('h', 'v', 'c', '1');
+}
+
+Result<void> FfmpegVideoTrackEncoder::warmUp()
+{
+    // Every frame thread and the lookahead hold a picture of their own; a few more cover the reference.
+    const int pictures = 2 * std::max(m_codec->thread_count, 1) + 2;
+    const std::int64_t frameTicks = av_rescale_q(1, {1, m_fps}, timeBase);
+    for (int i = 0; i < pictures; ++i) {
+        if (int code = av_frame_make_writable(m_frame); code < 0)
+            return AvError::from(code, "av_frame_make_writable");
+        // Mid grey costs the rate control next to nothing and writes every page of the picture.
+        for (int plane = 0; plane < 3; ++plane)
+            std::memset(m_frame->data[plane], 128,
+                        std::size_t(m_frame->linesize[plane]) *
+                            std::size_t(plane ? (m_size.height() + 1) / 2 : m_size.height()));
+        if (Result<void> sent = submit((i - pictures) * frameTicks, false); !sent)
+            return sent;
+    }
+    // The pool's first pictures, in place before the capture converts into them.
+    AVBufferRef *held[4] = {};
+    for (AVBufferRef *&buffer : held)
+        if ((buffer = av_buffer_pool_get(m_pictures)))
+            std::memset(buffer->data, 0, buffer->size);
+    for (AVBufferRef *&buffer : held)
+        av_buffer_unref(&buffer);
+    m_lastPts.reset();
+    return {};
+}
+
+bool FfmpegVideoTrackEncoder::suits(const MovieSettings &settings) const
+{
+    return settings.encodedSize() == m_settings.encodedSize() && settings.fps == m_settings.fps &&
+           settings.codec == m_settings.codec && settings.preset == m_settings.preset &&
+           settings.crf == m_settings.crf &&
+           FfmpegMovieMuxer::wantsGlobalHeaders(settings.container) ==
+               FfmpegMovieMuxer::wantsGlobalHeaders(m_settings.container);
+}
+
+FfmpegVideoTrackEncoder::FfmpegVideoTrackEncoder(AVCodecContext *codec, const MovieSettings &settings)
+    : m_codec(codec), m_settings(settings), m_frame(av_frame_alloc()), m_fps(std::max(settings.fps, 1))
 {
 }
 
@@ -267,6 +315,10 @@ Result<void> FfmpegVideoTrackEncoder::drain()
             av_packet_free(&packet);
             return AvError::from(code, "avcodec_receive_packet (video)");
         }
+        if (packet->pts < 0 || !m_stream) {
+            av_packet_free(&packet); // a warm-up picture's
+            continue;
+        }
         av_packet_rescale_ts(packet, m_codec->time_base, m_stream->time_base);
         packet->stream_index = m_stream->index;
         if (Result<void> written = release(packet); !written)
@@ -281,7 +333,7 @@ Result<void> FfmpegVideoTrackEncoder::release(AVPacket *next)
     if (!held)
         return {};
     held->duration = std::max<std::int64_t>(next->pts - held->pts, 1);
-    Result<void> written = m_muxer.write(held);
+    Result<void> written = m_muxer->write(held);
     av_packet_free(&held);
     return written;
 }
@@ -297,7 +349,7 @@ Result<void> FfmpegVideoTrackEncoder::finish(HostTime end)
     const std::int64_t endTicks = av_rescale_q(ticks(end), m_codec->time_base, m_stream->time_base);
     const std::int64_t oneFrame = av_rescale_q(1, {1, m_fps}, m_stream->time_base);
     m_held->duration = endTicks > m_held->pts ? endTicks - m_held->pts : oneFrame;
-    Result<void> written = m_muxer.write(m_held);
+    Result<void> written = m_muxer->write(m_held);
     av_packet_free(&m_held);
     return written;
 }

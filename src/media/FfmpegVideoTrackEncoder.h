@@ -21,6 +21,17 @@ class FfmpegVideoTrackEncoder final : public VideoTrackEncoder
 public:
     static Result<std::unique_ptr<FfmpegVideoTrackEncoder>> create(FfmpegMovieMuxer &muxer,
                                                                    const MovieSettings &settings);
+    // The encoder for settings' picture and container, opened before the file exists; attach() gives it
+    // its track.
+    static Result<std::unique_ptr<FfmpegVideoTrackEncoder>> open(const MovieSettings &settings);
+    // Adds the track to muxer, which has not started yet; once.
+    void attach(FfmpegMovieMuxer &muxer);
+    // Runs the encoder through its first pictures before a movie's first frame, so that its frame threads
+    // and picture memory are in place by then: they cost tens of milliseconds a frame at first. The warm-up
+    // pictures come before the movie's time and their packets never reach the file. Before attach().
+    Result<void> warmUp();
+    // Whether the encoder was opened for the same picture as settings describe.
+    bool suits(const MovieSettings &settings) const;
     ~FfmpegVideoTrackEncoder() override;
 
     Result<void> encode(QImage frame, HostTime movieTime, bool keyframe) override;
@@ -34,15 +45,16 @@ public:
     Result<void> finish(HostTime end) override;
 
 private:
-    FfmpegVideoTrackEncoder(FfmpegMovieMuxer &muxer, AVCodecContext *codec, AVStream *stream, int fps);
+    FfmpegVideoTrackEncoder(AVCodecContext *codec, const MovieSettings &settings);
     Result<void> submit(std::int64_t pts, bool keyframe);
     Result<void> drain();
     Result<void> release(AVPacket *next);
     std::int64_t ticks(HostTime time) const;
 
-    FfmpegMovieMuxer &m_muxer;
+    FfmpegMovieMuxer *m_muxer = nullptr;
     AVCodecContext *m_codec = nullptr;
     AVStream *m_stream = nullptr;
+    MovieSettings m_settings;
     AVFrame *m_frame = nullptr;
     AVBufferPool *m_pictures = nullptr; // convert()'s memory, one buffer a picture
     QSize m_size;

@@ -26,9 +26,22 @@ Result<Made> make(Result<Made> (*MovieFunctions::*maker)(Args...), Given &&...gi
 
 } // namespace
 
+Result<std::unique_ptr<StreamWriter>> StreamWriter::prepare(const MovieSettings &settings)
+{
+    const MovieFunctions *module = MovieModule::functions();
+    if (!module)
+        return MovieModule::unavailable();
+    return module->prepareWriter(settings);
+}
+
 Result<std::unique_ptr<StreamWriter>> StreamWriter::create(const QString &path, const MovieSettings &settings)
 {
-    return make(&MovieFunctions::createWriter, path, settings);
+    Result<std::unique_ptr<StreamWriter>> writer = prepare(settings);
+    if (!writer)
+        return writer;
+    if (Result<void> started = (*writer)->start(path, settings); !started)
+        return started.error();
+    return writer;
 }
 
 Result<std::unique_ptr<MovieFrameReader>> MovieFrameReader::open(const QString &path)

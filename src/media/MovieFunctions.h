@@ -32,8 +32,7 @@ struct MovieFunctions
 
     int version = currentVersion;
     int size = sizeof(MovieFunctions);
-    Result<std::unique_ptr<StreamWriter>> (*createWriter)(const QString &path,
-                                                          const MovieSettings &settings) = nullptr;
+    std::unique_ptr<StreamWriter> (*prepareWriter)(const MovieSettings &settings) = nullptr;
     Result<std::unique_ptr<MovieFrameReader>> (*openFrameReader)(const QString &path) = nullptr;
     Result<std::unique_ptr<MovieAudioReader>> (*openAudioReader)(const QString &path) = nullptr;
     Result<std::unique_ptr<MovieMuxer>> (*createMuxer)(const QString &path,

@@ -37,8 +37,8 @@ extern "C" Q_DECL_EXPORT const MovieFunctions *quillo_movie_functions()
 {
     static const MovieFunctions functions = [] {
         MovieFunctions table;
-        table.createWriter = [](const QString &path, const MovieSettings &settings) {
-            return handOver<StreamWriter>(FfmpegStreamWriter::create(path, settings));
+        table.prepareWriter = [](const MovieSettings &settings) -> std::unique_ptr<StreamWriter> {
+            return FfmpegStreamWriter::prepare(settings);
         };
         table.openFrameReader = [](const QString &path) {
             return handOver<MovieFrameReader>(FfmpegMovieFrameReader::open(path));

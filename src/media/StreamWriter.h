@@ -35,11 +35,18 @@ public:
     // Opens path (a free name the caller reserved) and starts writing; loads the movie module first
     // (unavailable, saying why, when it cannot be loaded).
     static Result<std::unique_ptr<StreamWriter>> create(const QString &path, const MovieSettings &settings);
+    // A writer whose encoder is open and has run through its first pictures, without a file yet: start()
+    // makes it. Takes a few hundred milliseconds (a worker's job during a recording's countdown); loads the
+    // movie module first.
+    static Result<std::unique_ptr<StreamWriter>> prepare(const MovieSettings &settings);
     // Cancels an unfinished recording (its file is removed).
     virtual ~StreamWriter() = default;
     StreamWriter(const StreamWriter &) = delete;
     StreamWriter &operator=(const StreamWriter &) = delete;
 
+    // Opens path and starts writing with settings (a picture other than the prepared one opens the encoder
+    // again). Once; on failure nothing is left at path and the writer is closed.
+    virtual Result<void> start(const QString &path, const MovieSettings &settings) = 0;
     // Room for one more frame.
     virtual bool isReadyForFrame() const = 0;
     // Queues a frame; false when it was dropped for want of room (counted).

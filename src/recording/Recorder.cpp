@@ -4,11 +4,11 @@
 
 #include "capture/DisplayCatalog.h"
 #include "capture/ExportFileNaming.h"
+#include "core/AsyncTask.h"
 #include "core/CapturePreferences.h"
 #include "core/Logging.h"
 #include "core/RecordingPreferences.h"
 #include "media/MediaFolder.h"
-#include "media/MovieModule.h"
 #include "media/StreamWriter.h"
 #include "platform/AudioSource.h"
 #include "platform/FrameStream.h"
@@ -139,18 +139,19 @@ void Recorder::startRecording(quint32 displayID, const QRectF &area, bool gif)
     m_rect = *rect;
     m_isGIF = gif;
     setStarting(true);
-    // FFmpeg is mapped on first use; loading it during the countdown keeps it off the start.
-    MovieModule::prepare();
+    prepareWriter(*display);
     if (m_needs.prefs.recordCountdown()) {
         m_countingDown = true;
         m_needs.countdown.start(countdownSeconds, *display, [self = QPointer(this)](bool completed) {
             if (!self)
                 return;
             self->m_countingDown = false;
-            if (completed)
+            if (completed) {
                 QMetaObject::invokeMethod(self, &Recorder::begin, Qt::QueuedConnection);
-            else
+            } else {
+                self->dropPrepared();
                 self->setStarting(false);
+            }
         });
         return;
     }
@@ -165,6 +166,7 @@ void Recorder::cancelStartCountdown()
 
 void Recorder::fail(const QString &detail)
 {
+    dropPrepared();
     m_needs.notices.show(tr("Couldn't start recording"), detail, warningSymbol,
                          RecordingNotices::noticeSeconds);
     setStarting(false);
@@ -218,6 +220,7 @@ FrameStream::Options Recorder::streamOptions(const DisplayInfo &display) const
 void Recorder::begin()
 {
     if (!m_display) {
+        dropPrepared();
         setStarting(false);
         return;
     }
@@ -245,6 +248,7 @@ void Recorder::prepared(const FrameStream::Preparation &preparation)
         return;
     switch (preparation.outcome) {
     case FrameStream::Preparation::Outcome::cancelled:
+        dropPrepared();
         setStarting(false);
         return;
     case FrameStream::Preparation::Outcome::failed:
@@ -255,6 +259,21 @@ void Recorder::prepared(const FrameStream::Preparation &preparation)
     }
     if (const QString token = stream->restoreToken(); !token.isEmpty())
         m_needs.prefs.setScreenCastToken(token);
+    m_preparing = std::move(stream);
+    beginWhenWriterReady();
+}
+
+// Without a countdown (or after a quick desktop answer) the encoder may still be opening: the start waits
+// for it without holding up the interface.
+void Recorder::beginWhenWriterReady()
+{
+    if (m_writer.isValid() && !m_writer.isFinished()) {
+        whenFinished(m_writer, this, [this](const auto &) { beginWhenWriterReady(); });
+        return;
+    }
+    std::unique_ptr<FrameStream> stream = std::move(m_preparing);
+    if (!stream)
+        return;
     const std::optional<DisplayInfo> display = m_needs.displays.display(m_display->id);
     if (!display) {
         fail(tr("The display is no longer available."));
@@ -288,18 +307,23 @@ void Recorder::beginCapture(const DisplayInfo &display, std::unique_ptr<FrameStr
         fail(path.error().userText);
         return;
     }
-    Result<std::unique_ptr<StreamWriter>> writer = StreamWriter::create(*path, settings);
-    if (!writer) {
+    Result<std::shared_ptr<StreamWriter>> writer = preparedWriter(settings);
+    Result<void> started = writer ? (*writer)->start(*path, settings) : Result<void>(writer.error());
+    if (!started) {
         capture->stopSources();
         QFile::remove(*path);
-        fail(writer.error().userText);
+        fail(started.error().userText);
         return;
     }
-    capture->writer = std::shared_ptr<StreamWriter>(std::move(*writer));
-    // Overlays are drawn into the movie from the first frame on.
+    capture->writer = std::move(*writer);
+    // Overlays are drawn into the movie from the first frame on. The one made during the countdown serves
+    // while the display kept its place and scale.
+    std::shared_ptr<OverlayCompositor> prepared = std::exchange(m_compositor, {});
+    if (prepared && (display.frame != m_display->frame || display.scale != m_display->scale))
+        prepared.reset();
     const bool webcam = prefs.recordWebcam();
     if (prefs.recordAutoZoom() || prefs.recordKeystrokes() || webcam) {
-        m_extras = makeExtras(display, size);
+        m_extras = makeExtras(display, size, std::move(prepared));
         m_extras->start(prefs.recordAutoZoom(), prefs.recordKeystrokes());
         m_extras->setWebcam(webcam);
         capture->writer->setCompositor(m_extras->compositor());
@@ -457,10 +481,59 @@ void Recorder::finishInBackground(std::shared_ptr<Capture> capture, Ending endin
     });
 }
 
-std::unique_ptr<RecordingExtras> Recorder::makeExtras(const DisplayInfo &display, QSize size) const
+// Opening the encoder and running it through its first pictures takes a few hundred milliseconds (and maps
+// FFmpeg on first use): done during the countdown, the first frames of the movie flow at full pace.
+void Recorder::prepareWriter(const DisplayInfo &display)
+{
+    const QSize size = RecordingRegion::outputSize(m_rect, display.scale);
+    const MovieSettings settings = movieSettings(m_needs.prefs, size, m_isGIF);
+    const RecordingPreferences &prefs = m_needs.prefs;
+    // The overlays' frames too: their first renders would otherwise write into fresh memory.
+    if (prefs.recordAutoZoom() || prefs.recordKeystrokes() || prefs.recordWebcam())
+        m_compositor = makeCompositor(display, size);
+    m_writer = runOnWorker([settings, compositor = m_compositor]() -> Result<std::shared_ptr<StreamWriter>> {
+        Result<std::unique_ptr<StreamWriter>> writer = StreamWriter::prepare(settings);
+        if (compositor)
+            compositor->prepare(settings.encodedSize());
+        if (!writer)
+            return writer.error();
+        return std::shared_ptr<StreamWriter>(std::move(*writer));
+    });
+    whenFinished(m_writer, this, [this](const auto &) { emit writerPrepared(); });
+}
+
+// The writer prepared for this start (finished: the start waited for it).
+Result<std::shared_ptr<StreamWriter>> Recorder::preparedWriter(const MovieSettings &settings)
+{
+    const QFuture<Result<std::shared_ptr<StreamWriter>>> writer = std::exchange(m_writer, {});
+    if (!writer.isValid()) {
+        Result<std::unique_ptr<StreamWriter>> made = StreamWriter::prepare(settings);
+        if (!made)
+            return made.error();
+        return std::shared_ptr<StreamWriter>(std::move(*made));
+    }
+    return writer.result();
+}
+
+void Recorder::dropPrepared()
+{
+    m_writer = {};
+    m_compositor.reset();
+}
+
+std::shared_ptr<OverlayCompositor> Recorder::makeCompositor(const DisplayInfo &display, QSize size) const
 {
     const QRectF region = m_rect.translated(display.frame.topLeft());
-    auto compositor = std::make_shared<OverlayCompositor>(size, display.scale, region.topLeft());
+    return std::make_shared<OverlayCompositor>(size, display.scale, region.topLeft());
+}
+
+// compositor: one made for this recording ahead (null: a new one).
+std::unique_ptr<RecordingExtras> Recorder::makeExtras(const DisplayInfo &display, QSize size,
+                                                      std::shared_ptr<OverlayCompositor> compositor) const
+{
+    const QRectF region = m_rect.translated(display.frame.topLeft());
+    if (!compositor)
+        compositor = makeCompositor(display, size);
     if (m_needs.windows)
         compositor->setPointer(m_needs.windows->pointerPosition());
     // The compositor's times are the writer's: the monotonic host clock, never the test's clock.

@@ -6,6 +6,7 @@
 #include "core/Error.h"
 #include "core/RecordingService.h"
 #include "media/HostClock.h"
+#include "media/MovieSettings.h"
 #include "media/RecordedMovie.h"
 #include "platform/FrameStream.h"
 
@@ -25,12 +26,14 @@ class AudioSourceBackend;
 class CapturePreferences;
 class DisplayCatalog;
 class InputMonitorBackend;
+class OverlayCompositor;
 class RecordingCountdown;
 class RecordingDelivery;
 class RecordingNotices;
 class RecordingExtras;
 class RecordingPreferences;
 class RecordingWindows;
+class StreamWriter;
 class WindowSystem;
 
 // Owns one screen recording at a time, from the request to start until the finished movie is handed to
@@ -104,6 +107,9 @@ public:
 signals:
     // A finished movie was handed to delivery (or deleted when discarded); for tests and benches.
     void finished();
+    // The encoder of the recording being started is ready for its first frame, or could not be opened;
+    // for tests and benches.
+    void writerPrepared();
     void webcamChanged();
 
 private:
@@ -113,6 +119,7 @@ private:
     void begin();
     FrameStream::Options streamOptions(const DisplayInfo &display) const;
     void prepared(const FrameStream::Preparation &preparation);
+    void beginWhenWriterReady();
     void beginCapture(const DisplayInfo &display, std::unique_ptr<FrameStream> stream);
     void fail(const QString &detail);
     QString openAudio(Capture &capture, bool microphone, bool systemAudio);
@@ -121,9 +128,14 @@ private:
     void finishInBackground(std::shared_ptr<Capture> capture, Ending ending);
     void setStarting(bool starting);
     std::optional<QRectF> screenRect() const;
-    std::unique_ptr<RecordingExtras> makeExtras(const DisplayInfo &display, QSize size) const;
+    std::shared_ptr<OverlayCompositor> makeCompositor(const DisplayInfo &display, QSize size) const;
+    std::unique_ptr<RecordingExtras> makeExtras(const DisplayInfo &display, QSize size,
+                                                std::shared_ptr<OverlayCompositor> compositor = {}) const;
+    void dropPrepared();
     void showFrame(const DisplayInfo &display);
     void closeWindows();
+    void prepareWriter(const DisplayInfo &display);
+    Result<std::shared_ptr<StreamWriter>> preparedWriter(const MovieSettings &settings);
 
     Needs m_needs;
     bool m_isRecording = false;
@@ -138,7 +150,11 @@ private:
     std::optional<DisplayInfo> m_display;
     QRectF m_rect;
     std::shared_ptr<Capture> m_capture;
-    std::unique_ptr<FrameStream> m_preparing; // asking the desktop before a start
+    std::unique_ptr<FrameStream>
+        m_preparing; // asking the desktop, or waiting for the encoder, before a start
+    // The encoder opening during the countdown; the file is made only when the recording starts.
+    QFuture<Result<std::shared_ptr<StreamWriter>>> m_writer;
+    std::shared_ptr<OverlayCompositor> m_compositor; // its frames made ready with the encoder
     QTimer m_ticker;
     int m_finishing = 0;
     struct Pending

@@ -427,6 +427,61 @@ TEST(StreamWriterTest, CancellingRemovesTheFile)
     EXPECT_FALSE(QFile::exists(path + ".writing"));
 }
 
+// A recording's writer is prepared during its countdown: the encoder opens and runs through its first
+// pictures then, but the file is made only at the start, and what the warm-up encoded never reaches it.
+// Started with another picture than the one prepared (the display changed meanwhile), the movie has the
+// picture it was started with.
+TEST(StreamWriterTest, APreparedWriterMakesItsFileAtTheStartWithThePictureItStartsWith)
+{
+    using C = MovieSettings::Container;
+    using V = MovieSettings::Codec;
+    struct Case
+    {
+        const char *name;
+        MovieSettings prepared;
+        MovieSettings started;
+        QString codec;
+    };
+    MovieSettings smaller = settingsOf(C::mp4, V::h264, 30);
+    smaller.size = QSize(320, 180);
+    const Case cases[] = {
+        {"as prepared", settingsOf(C::mp4, V::h264, 30), settingsOf(C::mp4, V::h264, 30), "h264"},
+        {"another size", smaller, settingsOf(C::mp4, V::h264, 30), "h264"},
+        {"another codec and rate", settingsOf(C::mov, V::h264, 60), settingsOf(C::mov, V::hevc, 30), "hevc"},
+        {"sound tracks added at the start", settingsOf(C::mp4, V::h264, 30),
+         settingsOf(C::mp4, V::h264, 30, true, true), "h264"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(c.started.container == C::mov ? "m.mov" : "m.mp4");
+        auto writer = StreamWriter::prepare(c.prepared);
+        ASSERT_TRUE(writer) << writer.error().detail.toStdString();
+        EXPECT_TRUE(QDir(dir.path()).isEmpty()) << "a file before the start";
+        ASSERT_TRUE((*writer)->start(path, c.started));
+        play(**writer, framesEvery(0, 0.35, 0.1));
+        ASSERT_TRUE(finished(**writer, 0.4));
+
+        const test::ProbedMovie probed = MediaProbe::probe(path);
+        ASSERT_TRUE(probed.readable);
+        const test::ProbedStream &video = probed.streams.front();
+        EXPECT_EQ(video.codec, c.codec);
+        EXPECT_EQ(QSize(video.width, video.height), frameSize);
+        EXPECT_EQ(int(probed.streams.size()), c.started.systemAudio ? 3 : 1);
+        const std::vector<double> times{0, 0.1, 0.2, 0.3};
+        ASSERT_EQ(probed.videoFrameTimes.size(), times.size());
+        for (std::size_t i = 0; i < times.size(); ++i)
+            EXPECT_NEAR(probed.videoFrameTimes[i], times[i], 0.001) << "frame " << i;
+        ASSERT_FALSE(probed.videoKeyframes.empty());
+        EXPECT_TRUE(probed.videoKeyframes.front());
+        auto reader = MovieFrameReader::open(path);
+        ASSERT_TRUE(reader);
+        const auto frame = (*reader)->frame(0.01);
+        ASSERT_TRUE(frame);
+        EXPECT_LE(SyntheticMedia::maxBarError(frame->image), 3) << "the warm-up's grey in the movie";
+    }
+}
+
 // Draws a flat colour and counts its calls; the writer calls it on its own thread.
 class FlatCompositor : public FrameCompositor
 {

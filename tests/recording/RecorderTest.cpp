@@ -68,6 +68,10 @@ protected:
         return image;
     }
 
+    QStringList filesInMediaFolder() const
+    {
+        return QDir(mediaFolder()).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot);
+    }
     QStringList movies() const
     {
         return QDir(mediaFolder()).entryList({QStringLiteral("*.mp4")}, QDir::Files);
@@ -109,17 +113,38 @@ TEST_F(RecorderTest, StartsAreIgnoredWhileCountingDownOrRecording)
     EXPECT_EQ(frames.opened[0].pixels, QRect(0, 0, 200, 100));
 }
 
+// The encoder opens during the countdown, but no file is made before the recording starts: cancelled at
+// once or once the encoder is ready, nothing is left in the media folder.
 TEST_F(RecorderTest, CancellingTheCountdownRecordsNothing)
 {
+    for (const bool encoderReady : {false, true}) {
+        SCOPED_TRACE(encoderReady ? "cancelled with the encoder ready" : "cancelled at once");
+        prefs.recording().setRecordCountdown(true);
+        QSignalSpy changed(recorder.get(), &RecordingService::recordingChanged);
+        QSignalSpy prepared(recorder.get(), &Recorder::writerPrepared);
+        recorder->startRecording(7, QRectF(0, 0, 200, 100), false);
+        if (encoderReady) {
+            ASSERT_EVENTUALLY_TRUE(prepared.count() > 0);
+            EXPECT_EQ(filesInMediaFolder(), QStringList()) << "a file made during the countdown";
+        }
+        recorder->cancelStartCountdown();
+        EXPECT_FALSE(recorder->isStarting());
+        EXPECT_FALSE(recorder->isRecording());
+        EXPECT_EQ(changed.count(), 2);
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(frames.opened.isEmpty());
+        EXPECT_TRUE(notices.toasts.isEmpty());
+        EXPECT_EQ(filesInMediaFolder(), QStringList());
+    }
+    // The next start after a cancelled one records as usual.
     prefs.recording().setRecordCountdown(true);
-    QSignalSpy changed(recorder.get(), &RecordingService::recordingChanged);
     recorder->startRecording(7, QRectF(0, 0, 200, 100), false);
-    recorder->cancelStartCountdown();
-    EXPECT_FALSE(recorder->isStarting());
-    EXPECT_FALSE(recorder->isRecording());
-    EXPECT_EQ(changed.count(), 2);
-    QCoreApplication::processEvents();
-    EXPECT_TRUE(frames.opened.isEmpty());
+    countdown.end(true);
+    ASSERT_EVENTUALLY_TRUE(recorder->isRecording());
+    record(300ms);
+    recorder->stopRecording();
+    ASSERT_EVENTUALLY_EQ(recorder->finishing(), 0);
+    EXPECT_TRUE(delivered());
     EXPECT_TRUE(notices.toasts.isEmpty());
 }
 

@@ -33,14 +33,27 @@ struct CaptureExclusionMark
         return value == 1 && createdBy(c, window);
     }
 
-    static void set(xcb_connection_t *c, xcb_window_t window, bool excluded)
+    // The property's atom: a round trip to the server, which callers marking often keep.
+    static xcb_atom_t atom(xcb_connection_t *c)
     {
         xcb_intern_atom_reply_t *reply = xcb_intern_atom_reply(
             c, xcb_intern_atom(c, 0, uint16_t(std::strlen(propertyName)), propertyName), nullptr);
         if (!reply)
-            return;
+            return XCB_ATOM_NONE;
         const xcb_atom_t atom = reply->atom;
         std::free(reply);
+        return atom;
+    }
+
+    static void set(xcb_connection_t *c, xcb_window_t window, bool excluded)
+    {
+        set(c, window, excluded, atom(c));
+    }
+
+    static void set(xcb_connection_t *c, xcb_window_t window, bool excluded, xcb_atom_t atom)
+    {
+        if (atom == XCB_ATOM_NONE)
+            return;
         if (excluded) {
             const uint32_t one = 1;
             xcb_change_property(c, XCB_PROP_MODE_REPLACE, window, atom, XCB_ATOM_CARDINAL, 32, 1, &one);

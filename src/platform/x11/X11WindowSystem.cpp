@@ -33,13 +33,6 @@ xcb_connection_t *connection()
     return x11 ? x11->connection() : nullptr;
 }
 
-xcb_atom_t atom(xcb_connection_t *c, const QByteArray &name)
-{
-    const Reply<xcb_intern_atom_reply_t> reply(
-        xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, uint16_t(name.size()), name.constData()), nullptr));
-    return reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
-}
-
 // The screen number from DISPLAY (":0.1" is screen 1); Qt opens the default screen.
 int screenNumber()
 {
@@ -94,11 +87,26 @@ bool X11WindowSystem::compositorActive() const
     return reply && reply->owner != XCB_WINDOW_NONE;
 }
 
+// Atoms never change while the connection lasts. Each one asked for is a round trip, which waits behind
+// whatever the server is busy with (a recording's screen reads): a panel's first show paid for several.
+xcb_atom_t X11WindowSystem::atom(xcb_connection_t *c, const QByteArray &name) const
+{
+    if (const auto found = m_atoms.constFind(name); found != m_atoms.constEnd())
+        return *found;
+    const Reply<xcb_intern_atom_reply_t> reply(
+        xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, uint16_t(name.size()), name.constData()), nullptr));
+    const xcb_atom_t value = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+    if (value != XCB_ATOM_NONE)
+        m_atoms.insert(name, value);
+    return value;
+}
+
 void X11WindowSystem::makeOmnipresent(QWindow &window)
 {
     keepOnEveryWorkspace(window);
     if (xcb_connection_t *c = connection())
-        CaptureExclusionMark::set(c, xcb_window_t(window.winId()), true);
+        CaptureExclusionMark::set(c, xcb_window_t(window.winId()), true,
+                                  atom(c, CaptureExclusionMark::propertyName));
 }
 
 void X11WindowSystem::keepOnEveryWorkspace(QWindow &window)

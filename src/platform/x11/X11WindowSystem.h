@@ -4,8 +4,11 @@
 
 #include "platform/WindowSystem.h"
 
+#include <QByteArray>
 #include <QHash>
 #include <QPointer>
+
+#include <xcb/xcb.h>
 
 namespace quillo {
 
@@ -39,12 +42,14 @@ public:
     static constexpr int tries = 50;
 
 private:
+    xcb_atom_t atom(xcb_connection_t *c, const QByteArray &name) const;
     void askForInput(QPointer<QWindow> window, bool keyboardOnly, quint64 request, int triesLeft,
                      InputAnswer answer);
 
     // The outstanding request (one at most); a release or a newer request drops it.
     QHash<const QWindow *, quint64> m_requests;
     quint64 m_lastRequest = 0;
+    mutable QHash<QByteArray, xcb_atom_t> m_atoms;
 };
 
 } // namespace quillo

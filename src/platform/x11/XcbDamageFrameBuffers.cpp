@@ -116,6 +116,16 @@ void XcbDamageFrameBuffers::damage(const QRegion &rootPixels)
         buffer.unseen += inside;
 }
 
+bool XcbDamageFrameBuffers::fillAll()
+{
+    for (Buffer &buffer : m_buffers)
+        if (!copy(buffer)) {
+            m_broken = true;
+            return false;
+        }
+    return true;
+}
+
 std::optional<int> XcbDamageFrameBuffers::refresh()
 {
     for (int i = 0; i < bufferCount; ++i) {

@@ -40,6 +40,10 @@ public:
 
     // Changed root pixels: every buffer copies them when it is next taken.
     void damage(const QRegion &rootPixels);
+    // Brings every buffer up to date with the screen before the first frame: the server's first write into
+    // each shared pixmap maps its pages on its side, which under load holds up everything else it serves
+    // (the user's keys among them) for a while. False when the server failed to copy.
+    bool fillAll();
     // A buffer no image downstream holds, brought up to date with the screen; none when every buffer is
     // still held or the server failed to copy.
     std::optional<int> refresh();

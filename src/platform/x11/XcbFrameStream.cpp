@@ -275,6 +275,8 @@ std::optional<QImage> nextBufferedFrame(XcbFrameStream::Capture &capture, const 
 void XcbFrameStream::run(std::unique_ptr<Capture> capture)
 {
     const auto interval = std::chrono::nanoseconds(1'000'000'000LL / std::max(1, m_options.fps));
+    if (capture->buffers && !capture->buffers->fillAll())
+        capture->buffers.reset(); // whole frames are read instead
     auto deadline = monotonicNow();
     while (!m_stopping.load()) {
         deadline += interval;
