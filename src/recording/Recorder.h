@@ -110,9 +110,9 @@ private:
     struct Capture;
     struct Ending;
 
-    void begin();
     FrameStream::Options streamOptions(const DisplayInfo &display) const;
     void prepared(const FrameStream::Preparation &preparation);
+    void begin();
     void beginCapture(const DisplayInfo &display, std::unique_ptr<FrameStream> stream);
     void fail(const QString &detail);
     QString openAudio(Capture &capture, bool microphone, bool systemAudio);
@@ -139,6 +139,7 @@ private:
     QRectF m_rect;
     std::shared_ptr<Capture> m_capture;
     std::unique_ptr<FrameStream> m_preparing; // asking the desktop before a start
+    std::unique_ptr<FrameStream> m_prepared;  // the desktop agreed; waiting for the countdown
     QTimer m_ticker;
     int m_finishing = 0;
     struct Pending
