@@ -140,22 +140,18 @@ void Recorder::startRecording(quint32 displayID, const QRectF &area, bool gif)
     m_isGIF = gif;
     setStarting(true);
     prepareWriter(*display);
-    if (m_needs.prefs.recordCountdown()) {
-        m_countingDown = true;
-        m_needs.countdown.start(countdownSeconds, *display, [self = QPointer(this)](bool completed) {
-            if (!self)
-                return;
-            self->m_countingDown = false;
-            if (completed) {
-                QMetaObject::invokeMethod(self, &Recorder::begin, Qt::QueuedConnection);
-            } else {
-                self->dropPrepared();
-                self->setStarting(false);
-            }
-        });
+    // The desktop is asked before the countdown: a chooser it shows comes first, and the countdown then
+    // leads straight into the recording instead of into the desktop's handshake.
+    m_preparing = m_needs.frames.open(streamOptions(*display));
+    if (!m_preparing) {
+        fail(tr("The display is no longer available."));
         return;
     }
-    QMetaObject::invokeMethod(this, &Recorder::begin, Qt::QueuedConnection);
+    // The answer may come at once, so it is always taken queued.
+    m_preparing->prepare([this](FrameStream::Preparation preparation) {
+        QMetaObject::invokeMethod(
+            this, [this, preparation] { prepared(preparation); }, Qt::QueuedConnection);
+    });
 }
 
 void Recorder::cancelStartCountdown()
@@ -217,30 +213,6 @@ FrameStream::Options Recorder::streamOptions(const DisplayInfo &display) const
     return options;
 }
 
-void Recorder::begin()
-{
-    if (!m_display) {
-        dropPrepared();
-        setStarting(false);
-        return;
-    }
-    const std::optional<DisplayInfo> display = m_needs.displays.display(m_display->id);
-    if (!display) {
-        fail(tr("The display is no longer available."));
-        return;
-    }
-    m_preparing = m_needs.frames.open(streamOptions(*display));
-    if (!m_preparing) {
-        fail(tr("The display is no longer available."));
-        return;
-    }
-    // The desktop may ask the user first; the answer may also come at once, so it is always taken queued.
-    m_preparing->prepare([this](FrameStream::Preparation preparation) {
-        QMetaObject::invokeMethod(
-            this, [this, preparation] { prepared(preparation); }, Qt::QueuedConnection);
-    });
-}
-
 void Recorder::prepared(const FrameStream::Preparation &preparation)
 {
     std::unique_ptr<FrameStream> stream = std::move(m_preparing);
@@ -259,7 +231,32 @@ void Recorder::prepared(const FrameStream::Preparation &preparation)
     }
     if (const QString token = stream->restoreToken(); !token.isEmpty())
         m_needs.prefs.setScreenCastToken(token);
-    m_preparing = std::move(stream);
+    m_prepared = std::move(stream);
+    if (m_needs.prefs.recordCountdown()) {
+        m_countingDown = true;
+        m_needs.countdown.start(countdownSeconds, *m_display, [self = QPointer(this)](bool completed) {
+            if (!self)
+                return;
+            self->m_countingDown = false;
+            if (completed) {
+                QMetaObject::invokeMethod(self, &Recorder::begin, Qt::QueuedConnection);
+            } else {
+                self->dropPrepared();
+                self->setStarting(false);
+            }
+        });
+        return;
+    }
+    QMetaObject::invokeMethod(this, &Recorder::begin, Qt::QueuedConnection);
+}
+
+void Recorder::begin()
+{
+    if (!m_display || !m_prepared) {
+        dropPrepared();
+        setStarting(false);
+        return;
+    }
     beginWhenWriterReady();
 }
 
@@ -271,7 +268,7 @@ void Recorder::beginWhenWriterReady()
         whenFinished(m_writer, this, [this](const auto &) { beginWhenWriterReady(); });
         return;
     }
-    std::unique_ptr<FrameStream> stream = std::move(m_preparing);
+    std::unique_ptr<FrameStream> stream = std::move(m_prepared);
     if (!stream)
         return;
     const std::optional<DisplayInfo> display = m_needs.displays.display(m_display->id);
@@ -517,6 +514,7 @@ Result<std::shared_ptr<StreamWriter>> Recorder::preparedWriter(const MovieSettin
 
 void Recorder::dropPrepared()
 {
+    m_prepared.reset();
     m_writer = {};
     m_compositor.reset();
 }

@@ -116,9 +116,9 @@ private:
     struct Capture;
     struct Ending;
 
-    void begin();
     FrameStream::Options streamOptions(const DisplayInfo &display) const;
     void prepared(const FrameStream::Preparation &preparation);
+    void begin();
     void beginWhenWriterReady();
     void beginCapture(const DisplayInfo &display, std::unique_ptr<FrameStream> stream);
     void fail(const QString &detail);
@@ -150,8 +150,8 @@ private:
     std::optional<DisplayInfo> m_display;
     QRectF m_rect;
     std::shared_ptr<Capture> m_capture;
-    std::unique_ptr<FrameStream>
-        m_preparing; // asking the desktop, or waiting for the encoder, before a start
+    std::unique_ptr<FrameStream> m_preparing; // asking the desktop before a start
+    std::unique_ptr<FrameStream> m_prepared;  // the desktop agreed: waiting for the countdown or the encoder
     // The encoder opening during the countdown; the file is made only when the recording starts.
     QFuture<Result<std::shared_ptr<StreamWriter>>> m_writer;
     std::shared_ptr<OverlayCompositor> m_compositor; // its frames made ready with the encoder

@@ -97,9 +97,10 @@ TEST_F(RecorderTest, StartsAreIgnoredWhileCountingDownOrRecording)
     prefs.recording().setRecordCountdown(true);
     recorder->startRecording(7, QRectF(0, 0, 200, 100), false);
     EXPECT_TRUE(recorder->isStarting());
-    EXPECT_EQ(countdown.startedWith, Recorder::countdownSeconds);
+    ASSERT_EVENTUALLY_EQ(countdown.startedWith, Recorder::countdownSeconds);
     countdown.startedWith = 0;
     recorder->startRecording(7, QRectF(0, 0, 300, 100), true);
+    QCoreApplication::processEvents();
     EXPECT_EQ(countdown.startedWith, 0) << "a second start while counting down";
     EXPECT_FALSE(recorder->isRecordingGIF());
 
@@ -113,8 +114,29 @@ TEST_F(RecorderTest, StartsAreIgnoredWhileCountingDownOrRecording)
     EXPECT_EQ(frames.opened[0].pixels, QRect(0, 0, 200, 100));
 }
 
+// The desktop's chooser comes before the countdown, so the countdown leads straight into the recording.
+TEST_F(RecorderTest, TheDesktopIsAskedBeforeTheCountdown)
+{
+    prefs.recording().setRecordCountdown(true);
+    frames.holdAnswer = true;
+    recorder->startRecording(7, QRectF(0, 0, 200, 100), false);
+    QCoreApplication::processEvents();
+    ASSERT_FALSE(frames.last.isNull());
+    EXPECT_TRUE(recorder->isStarting());
+    EXPECT_EQ(countdown.startedWith, 0) << "counting down while the desktop still asks";
+
+    frames.last->answer();
+    ASSERT_EVENTUALLY_EQ(countdown.startedWith, Recorder::countdownSeconds);
+    EXPECT_FALSE(frames.last->running);
+    countdown.end(true);
+    ASSERT_EVENTUALLY_TRUE(recorder->isRecording());
+    EXPECT_EQ(frames.opened.size(), 1) << "the desktop is asked once";
+    EXPECT_TRUE(frames.last->running);
+}
+
 // The encoder opens during the countdown, but no file is made before the recording starts: cancelled at
-// once or once the encoder is ready, nothing is left in the media folder.
+// once or once the encoder is ready, nothing is left in the media folder, and the desktop's session is let
+// go.
 TEST_F(RecorderTest, CancellingTheCountdownRecordsNothing)
 {
     for (const bool encoderReady : {false, true}) {
@@ -123,6 +145,7 @@ TEST_F(RecorderTest, CancellingTheCountdownRecordsNothing)
         QSignalSpy changed(recorder.get(), &RecordingService::recordingChanged);
         QSignalSpy prepared(recorder.get(), &Recorder::writerPrepared);
         recorder->startRecording(7, QRectF(0, 0, 200, 100), false);
+        ASSERT_EVENTUALLY_TRUE(countdown.completion != nullptr);
         if (encoderReady) {
             ASSERT_EVENTUALLY_TRUE(prepared.count() > 0);
             EXPECT_EQ(filesInMediaFolder(), QStringList()) << "a file made during the countdown";
@@ -132,13 +155,14 @@ TEST_F(RecorderTest, CancellingTheCountdownRecordsNothing)
         EXPECT_FALSE(recorder->isRecording());
         EXPECT_EQ(changed.count(), 2);
         QCoreApplication::processEvents();
-        EXPECT_TRUE(frames.opened.isEmpty());
+        EXPECT_TRUE(frames.last.isNull()) << "the desktop's session is closed, never started";
         EXPECT_TRUE(notices.toasts.isEmpty());
         EXPECT_EQ(filesInMediaFolder(), QStringList());
     }
     // The next start after a cancelled one records as usual.
     prefs.recording().setRecordCountdown(true);
     recorder->startRecording(7, QRectF(0, 0, 200, 100), false);
+    ASSERT_EVENTUALLY_TRUE(countdown.completion != nullptr);
     countdown.end(true);
     ASSERT_EVENTUALLY_TRUE(recorder->isRecording());
     record(300ms);
@@ -153,33 +177,38 @@ TEST_F(RecorderTest, FailuresToStartAreToldAndLeaveNoFile)
     struct Case
     {
         const char *name;
-        std::function<void()> arrange;
+        std::function<void()> beforeStart;
+        std::function<void()> duringCountdown;
         QString toast;
     };
+    const auto nothing = [] {};
     const Case cases[] = {
-        {"display unplugged during the countdown", [this] { displays.setDisplays({}); },
+        {"display unplugged during the countdown", nothing, [this] { displays.setDisplays({}); },
          QStringLiteral("Couldn't start recording / The display is no longer available.")},
-        {"the platform has no stream for the display", [this] { frames.refuse = true; },
+        {"the platform has no stream for the display", [this] { frames.refuse = true; }, nothing,
          QStringLiteral("Couldn't start recording / The display is no longer available.")},
-        {"the stream does not start", [this] { frames.startError = QStringLiteral("No damage."); },
+        {"the stream does not start", [this] { frames.startError = QStringLiteral("No damage."); }, nothing,
          QStringLiteral("Couldn't start recording / No damage.")},
         {"the desktop does not share the screen",
          [this] {
              frames.preparation = {FrameStream::Preparation::Outcome::failed,
                                    QStringLiteral("The desktop refused to share the screen.")};
          },
-         QStringLiteral("Couldn't start recording / The desktop refused to share the screen.")},
+         nothing, QStringLiteral("Couldn't start recording / The desktop refused to share the screen.")},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         prefs.recording().setRecordCountdown(true);
+        c.beforeStart();
         recorder->startRecording(7, QRectF(0, 0, 200, 100), false);
-        c.arrange();
+        ASSERT_EVENTUALLY_TRUE(!recorder->isStarting() || countdown.completion);
+        c.duringCountdown();
         countdown.end(true);
         ASSERT_EVENTUALLY_TRUE(!recorder->isStarting());
         EXPECT_FALSE(recorder->isRecording());
         EXPECT_EQ(notices.toasts, QStringList{c.toast});
         EXPECT_TRUE(movies().isEmpty());
+        EXPECT_TRUE(frames.last.isNull()) << "the stream is let go";
         notices.toasts.clear();
         displays.setDisplays({display()});
         frames.refuse = false;
@@ -199,8 +228,7 @@ TEST_F(RecorderTest, ClosingTheDesktopsChooserEndsTheStartQuietly)
     EXPECT_TRUE(notices.toasts.isEmpty()) << notices.toasts.join('\n').toStdString();
     EXPECT_TRUE(notices.sounds.isEmpty());
     EXPECT_TRUE(movies().isEmpty());
-    ASSERT_NE(frames.last, nullptr);
-    EXPECT_FALSE(frames.last->running);
+    EXPECT_TRUE(frames.last.isNull()) << "the desktop's session is let go";
 }
 
 // The desktop's permission goes with each start, and the one it hands back is kept for the next.

@@ -22,7 +22,19 @@ namespace quillo::test {
 class FakeFrameStream final : public FrameStream
 {
 public:
-    void prepare(std::function<void(Preparation)> done) override { done(preparation); }
+    void prepare(std::function<void(Preparation)> done) override
+    {
+        if (holdAnswer)
+            m_answer = std::move(done);
+        else
+            done(preparation);
+    }
+    // Gives the answer held back (the user answering the desktop's chooser).
+    void answer()
+    {
+        if (auto done = std::exchange(m_answer, nullptr))
+            done(preparation);
+    }
     QString restoreToken() const override { return token; }
     QString start(Sink sink) override
     {
@@ -53,6 +65,7 @@ public:
     void fail(const QString &message) { emit failed(message); }
 
     Preparation preparation; // what the desktop answers before the start
+    bool holdAnswer = false; // until answer()
     QString token;
     QString startError;
     bool running = false;
@@ -60,6 +73,7 @@ public:
 private:
     std::mutex mutex;
     Sink m_sink;
+    std::function<void(Preparation)> m_answer;
 };
 
 class FakeFrameStreamBackend final : public FrameStreamBackend
@@ -74,15 +88,17 @@ public:
         auto stream = std::make_unique<FakeFrameStream>();
         stream->startError = startError;
         stream->preparation = preparation;
+        stream->holdAnswer = holdAnswer;
         stream->token = token;
         last = stream.get();
         return stream;
     }
 
     QList<FrameStream::Options> opened;
-    FakeFrameStream *last = nullptr;
+    QPointer<FakeFrameStream> last; // null once the stream is gone
     bool refuse = false;
     FrameStream::Preparation preparation;
+    bool holdAnswer = false;
     QString token;
     QString startError;
 };

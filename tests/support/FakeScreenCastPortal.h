@@ -146,6 +146,34 @@ public:
         m_streams = std::move(streams);
         m_restoreToken = std::move(restoreToken);
     }
+    // Start's answers wait until released, so that a test can act while they are outstanding.
+    void holdStartAnswers()
+    {
+        const QMutexLocker lock(&m_mutex);
+        m_holdStart = true;
+    }
+    // The request handles of the Start answers held so far.
+    QStringList heldStartHandles() const
+    {
+        const QMutexLocker lock(&m_mutex);
+        QStringList handles;
+        for (const Held &held : m_held)
+            handles.append(held.handle);
+        return handles;
+    }
+    void releaseStartAnswers()
+    {
+        QMetaObject::invokeMethod(this, [this] {
+            QList<Held> held;
+            {
+                const QMutexLocker lock(&m_mutex);
+                m_holdStart = false;
+                held.swap(m_held);
+            }
+            for (const Held &answer : held)
+                respond(answer.handle, answer.code, answer.results);
+        });
+    }
     QList<Call> calls() const
     {
         const QMutexLocker lock(&m_mutex);
@@ -199,7 +227,7 @@ public slots:
         results.insert(QStringLiteral("streams"), QVariant::fromValue(streams));
         if (!restoreToken.isEmpty())
             results.insert(QStringLiteral("restore_token"), restoreToken);
-        return answered(QStringLiteral("Start"), options, code, results);
+        return answered(QStringLiteral("Start"), options, code, results, true);
     }
     QDBusUnixFileDescriptor OpenPipeWireRemote(const QDBusObjectPath &, const QVariantMap &options)
     {
@@ -227,18 +255,27 @@ private:
     }
     // Records the call and sends its Response right behind the reply, as fast as a portal can be.
     QDBusObjectPath answered(const QString &method, const QVariantMap &options, uint code,
-                             QVariantMap results)
+                             QVariantMap results, bool start = false)
     {
         record(method, options);
         const QString handle = QStringLiteral("/org/freedesktop/portal/desktop/request/") + sender() +
                                QLatin1Char('/') + options.value(QStringLiteral("handle_token")).toString();
-        QTimer::singleShot(0, this, [this, handle, code, results] {
-            QDBusMessage signal = QDBusMessage::createSignal(
-                handle, QStringLiteral("org.freedesktop.portal.Request"), QStringLiteral("Response"));
-            signal << code << results;
-            m_bus.send(signal);
-        });
+        {
+            const QMutexLocker lock(&m_mutex);
+            if (start && m_holdStart) {
+                m_held.append({handle, code, results});
+                return QDBusObjectPath(handle);
+            }
+        }
+        QTimer::singleShot(0, this, [this, handle, code, results] { respond(handle, code, results); });
         return QDBusObjectPath(handle);
+    }
+    void respond(const QString &handle, uint code, const QVariantMap &results)
+    {
+        QDBusMessage signal = QDBusMessage::createSignal(
+            handle, QStringLiteral("org.freedesktop.portal.Request"), QStringLiteral("Response"));
+        signal << code << results;
+        m_bus.send(signal);
     }
     static int &instances()
     {
@@ -254,6 +291,14 @@ private:
     QList<Stream> m_streams;
     QString m_restoreToken;
     QList<Call> m_calls;
+    struct Held
+    {
+        QString handle;
+        uint code = 0;
+        QVariantMap results;
+    };
+    bool m_holdStart = false;
+    QList<Held> m_held;
     QString m_sessionPath;
     FakeCastSession m_session;
 };

@@ -3,6 +3,7 @@
 #include "platform/wayland/ScreenCastPortal.h"
 
 #include "core/Logging.h"
+#include "platform/wayland/PortalResponses.h"
 #include "platform/wayland/PortalScreenshot.h"
 #include "platform/wayland/ScreenCastStreams.h"
 
@@ -29,7 +30,6 @@ namespace {
 const QString service = QStringLiteral("org.freedesktop.portal.Desktop");
 const QString objectPath = QStringLiteral("/org/freedesktop/portal/desktop");
 const QString screenCastInterface = QStringLiteral("org.freedesktop.portal.ScreenCast");
-const QString requestInterface = QStringLiteral("org.freedesktop.portal.Request");
 
 constexpr uint monitorSource = 1;
 constexpr uint cursorHidden = 1;
@@ -162,7 +162,7 @@ void ScreenCastPortal::call(Step step, const QString &method, const QList<QVaria
     const QString token =
         QStringLiteral("quillo_cast%1_%2").arg(++m_serial).arg(QRandomGenerator::global()->generate());
     options.insert(QStringLiteral("handle_token"), token);
-    // Subscribed before asking: the answer may come before the call returns.
+    // Expected before asking: the answer may come before the call returns.
     listen(PortalScreenshot::requestPath(m_bus.baseService(), token));
     QDBusMessage message = QDBusMessage::createMethodCall(service, objectPath, screenCastInterface, method);
     for (const QVariant &argument : arguments)
@@ -195,31 +195,30 @@ void ScreenCastPortal::listen(const QString &path)
     m_path = path;
     if (m_listened == path)
         return;
-    // The new subscription first: while one to the portal stays, Qt keeps following its owner instead of
-    // asking the bus for it again (a blocking round trip a step).
-    m_bus.connect(service, path, requestInterface, QStringLiteral("Response"), this,
-                  SLOT(onResponse(uint, QVariantMap)));
+    if (!m_responses)
+        m_responses = &PortalResponses::of(m_bus);
     if (!m_listened.isEmpty())
-        m_bus.disconnect(service, m_listened, requestInterface, QStringLiteral("Response"), this,
-                         SLOT(onResponse(uint, QVariantMap)));
+        m_responses->forget(m_listened);
+    m_responses->expect(path, this, [this, path](uint response, const QVariantMap &results) {
+        onResponse(path, response, results);
+    });
     m_listened = path;
 }
 
 void ScreenCastPortal::stopListening()
 {
     m_path.clear();
-    if (m_listened.isEmpty())
-        return;
-    m_bus.disconnect(service, m_listened, requestInterface, QStringLiteral("Response"), this,
-                     SLOT(onResponse(uint, QVariantMap)));
+    if (!m_listened.isEmpty() && m_responses)
+        m_responses->forget(m_listened);
     m_listened.clear();
 }
 
-void ScreenCastPortal::onResponse(uint response, const QVariantMap &results)
+void ScreenCastPortal::onResponse(const QString &path, uint response, const QVariantMap &results)
 {
-    if (m_path.isEmpty() || (calledFromDBus() && message().path() != m_path))
-        return;
-    // Answered; the subscription stays until the next step's replaces it.
+    if (m_listened == path)
+        m_listened.clear(); // heard, so no longer expected
+    if (path != m_path)
+        return; // an earlier step's, or given up
     m_path.clear();
     m_timer.stop();
     answered();

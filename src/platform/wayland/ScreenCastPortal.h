@@ -3,8 +3,8 @@
 #pragma once
 
 #include <QDBusConnection>
-#include <QDBusContext>
 #include <QObject>
+#include <QPointer>
 #include <QRect>
 #include <QString>
 #include <QTimer>
@@ -16,11 +16,13 @@
 
 namespace quillo {
 
+class PortalResponses;
+
 // The ScreenCast portal's handshake for one monitor: CreateSession, SelectSources (the cursor embedded or
 // hidden, the permission kept with persist mode 2), Start (the desktop may show its chooser), then
-// OpenPipeWireRemote. Each Response signal is subscribed to before its call. The session is closed when
-// this object goes, so the desktop stops streaming.
-class ScreenCastPortal : public QObject, protected QDBusContext
+// OpenPipeWireRemote. Each Response is expected before its call. The session is closed when this object
+// goes, so the desktop stops streaming.
+class ScreenCastPortal : public QObject
 {
     Q_OBJECT
 
@@ -58,15 +60,13 @@ public:
     // How long the handshake waited for the portal's answers; the rest of it was this side's work.
     std::chrono::nanoseconds waited() const { return m_waited; }
 
-private slots:
-    void onResponse(uint response, const QVariantMap &results);
-
 private:
     enum class Step { idle, createSession, awaitProperties, selectSources, start, openRemote, done };
 
     void call(Step step, const QString &method, const QList<QVariant> &arguments, QVariantMap options);
     void listen(const QString &path);
     void stopListening();
+    void onResponse(const QString &path, uint response, const QVariantMap &results);
     void advance(const QVariantMap &results);
     void askProperties();
     void selectSources();
@@ -82,13 +82,14 @@ private:
     std::chrono::milliseconds m_stepTimeout;
     std::chrono::milliseconds m_startTimeout;
     QTimer m_timer;
+    QPointer<PortalResponses> m_responses;
     std::optional<uint> m_version;
     uint m_cursorModes = 0;
     Request m_request;
     Done m_done;
     Step m_step = Step::idle;
     QString m_path;     // the request awaiting its Response
-    QString m_listened; // the request path whose Response is subscribed to
+    QString m_listened; // the request path whose Response is expected
     QString m_session;
     QString m_restoreToken;
     quint32 m_node = 0;

@@ -8,6 +8,8 @@
 #include "support/WaitUntil.h"
 
 #include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
 
 #include <gtest/gtest.h>
 
@@ -270,6 +272,46 @@ TEST(ScreenCastPortalTest, CancelledRefusedOrAnotherDisplay)
         for (const auto &call : fake.calls())
             EXPECT_NE(call.method, "OpenPipeWireRemote");
     }
+}
+
+// Answers go to the request they answer: two handshakes at once each finish with the portal's own answer,
+// and a Response that another peer on the bus sends for an outstanding request is not heard.
+TEST(ScreenCastPortalTest, AnswersReachTheirRequestFromThePortalOnly)
+{
+    test::FakeScreenCastPortal fake;
+    fake.setStart(0, {{41, QPoint(0, 0), QSize(1920, 1080)}});
+    fake.holdStartAnswers();
+    ScreenCastPortal first(QDBusConnection::sessionBus());
+    ScreenCastPortal second(QDBusConnection::sessionBus());
+    std::optional<ScreenCastPortal::Answer> answers[2];
+    first.start(leftDisplay(true), [&](ScreenCastPortal::Answer a) { answers[0] = std::move(a); });
+    second.start(leftDisplay(false), [&](ScreenCastPortal::Answer a) { answers[1] = std::move(a); });
+    ASSERT_TRUE(test::waitUntil([&] { return fake.heldStartHandles().size() == 2; }));
+
+    // Another peer answers both first, naming a stream of its own.
+    QDBusConnection stranger = QDBusConnection::connectToBus(QDBusConnection::SessionBus, "cast-stranger");
+    QVariantMap streamProperties;
+    streamProperties.insert("position", QVariant::fromValue(test::FakeCastPair{0, 0}));
+    streamProperties.insert("size", QVariant::fromValue(test::FakeCastPair{1920, 1080}));
+    QVariantMap results;
+    results.insert("streams", QVariant::fromValue(QList<test::FakeCastStream>{{99, streamProperties}}));
+    for (const QString &handle : fake.heldStartHandles()) {
+        QDBusMessage forged =
+            QDBusMessage::createSignal(handle, "org.freedesktop.portal.Request", "Response");
+        forged << 0u << results;
+        stranger.send(forged);
+    }
+    // A round trip on the same connection: the bus has passed the forged answers on before it answers.
+    stranger.interface()->serviceOwner("org.freedesktop.DBus");
+    fake.releaseStartAnswers();
+
+    ASSERT_TRUE(test::waitUntil([&] { return answers[0] && answers[1]; }));
+    for (const auto &answer : answers) {
+        ASSERT_EQ(answer->outcome, ScreenCastPortal::Answer::Outcome::ready) << answer->message.toStdString();
+        EXPECT_EQ(answer->node, 41u);
+        ::close(answer->fd);
+    }
+    QDBusConnection::disconnectFromBus("cast-stranger");
 }
 
 // Without a portal on the bus: a failure that names what is missing, at once.
