@@ -9,6 +9,7 @@
 
 #include <QColorSpace>
 #include <QPainter>
+#include <QRegion>
 
 #include <algorithm>
 #include <cmath>
@@ -159,6 +160,7 @@ Result<QImage> CompositionPainter::render(const Scene &scene, double pixelsPerPo
         resolveBackdrop(resolved);
     if (bands > 1)
         warmReducedPictures(resolved, pixelsPerPoint, shadow);
+    const QRegion hidden = wholeScale ? underOpaqueScreenshot(resolved) : QRegion();
     uchar *const bits = bitmap.bits();
     const qsizetype bytesPerLine = bitmap.bytesPerLine();
     const int bandHeight = (pixels->height() + bands - 1) / bands;
@@ -176,8 +178,14 @@ Result<QImage> CompositionPainter::render(const Scene &scene, double pixelsPerPo
             return;
         painter.translate(0, -top);
         painter.scale(pixelsPerPoint, pixelsPerPoint);
-        if (resolved.layout.enabled)
+        if (resolved.layout.enabled) {
+            painter.save();
+            if (!hidden.isEmpty())
+                painter.setClipRegion(QRegion(QRectF(QPointF(0, 0), resolved.layout.canvas).toAlignedRect()) -
+                                      hidden);
             paintLayerContent(painter, resolved, shadow);
+            painter.restore();
+        }
         paintScreenshot(painter, resolved, overlay);
     };
     if (bands == 1)
@@ -186,6 +194,28 @@ Result<QImage> CompositionPainter::render(const Scene &scene, double pixelsPerPo
         BandWorkers::run(bands, paintBand);
     bitmap.setColorSpace(QColorSpace::SRgb);
     return bitmap;
+}
+
+QRegion CompositionPainter::underOpaqueScreenshot(const Scene &scene)
+{
+    if (!scene.layout.enabled || scene.image.isNull() || scene.image.hasAlphaChannel() || deviceOf(scene))
+        return {};
+    // Inside its corners the screenshot covers every pixel with opaque ones, replacing whatever the backdrop
+    // and the shadow put there; a point more keeps clear of the antialiased edge.
+    const double inset = cornerRadius(scene.recipe) + 1;
+    const QRectF shot = scene.imageRect;
+    const auto inward = [](const QRectF &rect) {
+        const QPoint topLeft(int(std::ceil(rect.left())), int(std::ceil(rect.top())));
+        const QPoint bottomRight(int(std::floor(rect.right())) - 1, int(std::floor(rect.bottom())) - 1);
+        return QRect(topLeft, bottomRight);
+    };
+    QRegion covered;
+    for (const QRectF &band : {shot.adjusted(inset, 1, -inset, -1), shot.adjusted(1, inset, -1, -inset)}) {
+        const QRect whole = inward(band);
+        if (whole.isValid())
+            covered += whole;
+    }
+    return covered;
 }
 
 int CompositionPainter::bandCount(const QSize &pixels)
@@ -394,7 +424,9 @@ CompositionPainter::Shadow CompositionPainter::shadowOf(const Scene &scene, cons
         }
     }
     const double pointsPerMaskPixel = factor / deviceScale;
-    return {FastBlur::gaussian(mask, sigma / factor, FastBlur::Edges::transparent),
+    // The blur is on the way to every band: its passes are split over the band threads too.
+    return {FastBlur::gaussian(mask, sigma / factor, FastBlur::Edges::transparent, BandWorkers::helpers() + 1,
+                               BandWorkers::run),
             QRectF(-margin * pointsPerMaskPixel, -margin * pointsPerMaskPixel + shadowOffset,
                    maskSize.width() * pointsPerMaskPixel, maskSize.height() * pointsPerMaskPixel)};
 }

@@ -10,6 +10,7 @@
 #include <QImage>
 #include <QPainterPath>
 #include <QRectF>
+#include <QRegion>
 #include <QString>
 
 #include <functional>
@@ -118,6 +119,9 @@ private:
     static void paintShadow(QPainter &painter, const Scene &scene, const Shadow &shadow);
     // Backdrop, shadow and device body.
     void paintLayerContent(QPainter &painter, const Scene &scene, const std::optional<Shadow> &shadow);
+    // Where the screenshot hides whatever is beneath it, in canvas points: drawing the backdrop and the
+    // shadow there would be wasted. Empty when that is not known (a picture with alpha, a device frame).
+    static QRegion underOpaqueScreenshot(const Scene &scene);
     // How many horizontal bands a picture is painted in, each on its own thread.
     static int bandCount(const QSize &pixels);
     void warmReducedPictures(const Scene &scene, double pixelsPerPoint, const std::optional<Shadow> &shadow);

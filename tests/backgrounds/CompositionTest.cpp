@@ -304,6 +304,53 @@ TEST_F(CompositionTest, PicturesPaintedInBandsEqualOnePass)
     }
 }
 
+TEST_F(CompositionTest, OpaqueScreenshotsLeaveOutOnlyWhatTheyHide)
+{
+    // The backdrop and the shadow are not drawn under an opaque screenshot. The same pixels with an alpha
+    // channel are drawn in full beneath, so the two pictures may differ only by the rounding of resampling
+    // that starts elsewhere on a row; a hole too large shows as missing backdrop.
+    BackgroundPresetData square;
+    square.shotRound = false;
+    BackgroundPresetData round;
+    round.corners = 40;
+    BackgroundPresetData tight;
+    tight.padding = 0;
+    struct Case
+    {
+        const char *name;
+        double scale;
+        BackgroundPresetData recipe;
+    };
+    const Case cases[] = {
+        {"default recipe", 1, {}},     {"default recipe at scale 2", 2, {}},
+        {"square corners", 1, square}, {"large corners at scale 3", 3, round},
+        {"no padding", 1, tight},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QImage opaque =
+            ScreenCorpus::make(ScreenCorpus::Kind::desktop, {900, 600}).convertToFormat(QImage::Format_RGB32);
+        const QImage withAlpha = opaque.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        const Result<QImage> left =
+            AutoBackgroundProcessor::compose(m_painter, opaque, c.scale, c.recipe, std::nullopt);
+        const Result<QImage> drawn =
+            AutoBackgroundProcessor::compose(m_painter, withAlpha, c.scale, c.recipe, std::nullopt);
+        ASSERT_TRUE(left && drawn);
+        ASSERT_EQ(left->size(), drawn->size());
+        int worst = 0;
+        for (int y = 0; y < drawn->height(); ++y) {
+            const auto *a = reinterpret_cast<const QRgb *>(left->constScanLine(y));
+            const auto *b = reinterpret_cast<const QRgb *>(drawn->constScanLine(y));
+            for (int x = 0; x < drawn->width(); ++x) {
+                worst =
+                    std::max({worst, std::abs(qRed(a[x]) - qRed(b[x])), std::abs(qGreen(a[x]) - qGreen(b[x])),
+                              std::abs(qBlue(a[x]) - qBlue(b[x])), std::abs(qAlpha(a[x]) - qAlpha(b[x]))});
+            }
+        }
+        EXPECT_LE(worst, 2) << "of " << drawn->width() << "x" << drawn->height();
+    }
+}
+
 // One-pixel black and white columns: shrunk by averaging they are an even grey; sampled they beat into
 // bands of black and white.
 QImage stripes(QSize size)
