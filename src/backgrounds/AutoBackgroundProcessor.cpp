@@ -4,12 +4,12 @@
 
 #include "backgrounds/BackdropSnapshot.h"
 #include "backgrounds/BackgroundRenderer.h"
-#include "backgrounds/BandWorkers.h"
 #include "backgrounds/CompositionPainter.h"
 #include "backgrounds/WallpaperProvider.h"
 #include "capture/DisplayCatalog.h"
 #include "core/AsyncTask.h"
 #include "core/BackgroundPreferences.h"
+#include "core/BandWorkers.h"
 #include "core/EditorPreferences.h"
 #include "core/Logging.h"
 

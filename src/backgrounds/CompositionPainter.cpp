@@ -3,8 +3,8 @@
 #include "backgrounds/CompositionPainter.h"
 
 #include "backgrounds/BackgroundRenderer.h"
-#include "backgrounds/BandWorkers.h"
 #include "backgrounds/DeviceFramePainter.h"
+#include "core/BandWorkers.h"
 #include "imaging/FastBlur.h"
 
 #include <QColorSpace>
@@ -425,8 +425,9 @@ CompositionPainter::Shadow CompositionPainter::shadowOf(const Scene &scene, cons
     }
     const double pointsPerMaskPixel = factor / deviceScale;
     // The blur is on the way to every band: its passes are split over the band threads too.
-    return {FastBlur::gaussian(mask, sigma / factor, FastBlur::Edges::transparent, BandWorkers::helpers() + 1,
-                               BandWorkers::run),
+    return {FastBlur::gaussian(
+                mask, sigma / factor, FastBlur::Edges::transparent, BandWorkers::helpers() + 1,
+                [](int count, const std::function<void(int)> &work) { BandWorkers::run(count, work); }),
             QRectF(-margin * pointsPerMaskPixel, -margin * pointsPerMaskPixel + shadowOffset,
                    maskSize.width() * pointsPerMaskPixel, maskSize.height() * pointsPerMaskPixel)};
 }
