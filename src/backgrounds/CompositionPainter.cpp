@@ -151,9 +151,7 @@ Result<QImage> CompositionPainter::render(const Scene &scene, double pixelsPerPo
     // rounding of a few sampled pixels could differ, so those pictures are painted in one pass.
     const bool wholeScale = pixelsPerPoint == std::round(pixelsPerPoint);
     const int bands = overlay || !wholeScale ? 1 : bandCount(*pixels);
-    const std::optional<Shadow> shadow = scene.layout.enabled && shadowOpacity(scene.recipe) > 0
-                                             ? std::optional(shadowOf(scene, *pixels, pixelsPerPoint))
-                                             : std::nullopt;
+    const std::optional<Shadow> shadow = scene.shadow ? scene.shadow : shadowFor(scene, pixelsPerPoint);
     // The renderer's caches are read here, on the calling thread, never by the bands.
     Scene resolved = scene;
     if (!resolved.backdrop)
@@ -216,6 +214,15 @@ QRegion CompositionPainter::underOpaqueScreenshot(const Scene &scene)
             covered += whole;
     }
     return covered;
+}
+
+std::optional<CompositionPainter::Shadow> CompositionPainter::shadowFor(const Scene &scene,
+                                                                        double pixelsPerPoint)
+{
+    const Result<QSize> pixels = bitmapSize(scene.layout.canvas, pixelsPerPoint);
+    if (!pixels || !scene.layout.enabled || !(shadowOpacity(scene.recipe) > 0))
+        return std::nullopt;
+    return shadowOf(scene, *pixels, pixelsPerPoint);
 }
 
 int CompositionPainter::bandCount(const QSize &pixels)

@@ -291,16 +291,26 @@ TEST_F(CompositionTest, PicturesPaintedInBandsEqualOnePass)
         const double pixelsPerPoint = CompositionPainter::outputScale(scene->recipe, scene->layout, c.scale);
         const Result<QImage> banded = m_painter.render(*scene, pixelsPerPoint);
         const Result<QImage> whole = m_painter.render(*scene, pixelsPerPoint, onePass);
-        ASSERT_TRUE(banded && whole);
-        ASSERT_EQ(banded->size(), whole->size());
-        qint64 differing = 0;
-        for (int y = 0; y < whole->height(); ++y) {
-            const auto *a = reinterpret_cast<const QRgb *>(banded->constScanLine(y));
-            const auto *b = reinterpret_cast<const QRgb *>(whole->constScanLine(y));
-            differing += std::inner_product(a, a + whole->width(), b, qint64(0), std::plus<>(),
-                                            [](QRgb p, QRgb q) { return p != q ? 1 : 0; });
+        // The shadow made beside the analysis of the screenshot, as the pipeline makes it.
+        Result<CompositionPainter::Scene> early = AutoBackgroundProcessor::sceneOf(
+            ScreenCorpus::make(c.kind, c.size), c.scale, c.recipe, std::nullopt, true);
+        ASSERT_TRUE(early);
+        EXPECT_TRUE(early->shadow);
+        early->backdrop = scene->backdrop;
+        const Result<QImage> alongside = m_painter.render(*early, pixelsPerPoint);
+        ASSERT_TRUE(banded && whole && alongside);
+        for (const QImage *picture : {&*banded, &*alongside}) {
+            ASSERT_EQ(picture->size(), whole->size());
+            qint64 differing = 0;
+            for (int y = 0; y < whole->height(); ++y) {
+                const auto *a = reinterpret_cast<const QRgb *>(picture->constScanLine(y));
+                const auto *b = reinterpret_cast<const QRgb *>(whole->constScanLine(y));
+                differing += std::inner_product(a, a + whole->width(), b, qint64(0), std::plus<>(),
+                                                [](QRgb p, QRgb q) { return p != q ? 1 : 0; });
+            }
+            EXPECT_EQ(differing, 0) << (picture == &*banded ? "banded" : "shadow made beforehand") << ", of "
+                                    << whole->width() << "x" << whole->height();
         }
-        EXPECT_EQ(differing, 0) << "of " << whole->width() << "x" << whole->height();
     }
 }
 
