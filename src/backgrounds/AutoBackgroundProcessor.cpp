@@ -4,12 +4,12 @@
 
 #include "backgrounds/BackdropSnapshot.h"
 #include "backgrounds/BackgroundRenderer.h"
-#include "backgrounds/BandWorkers.h"
 #include "backgrounds/CompositionPainter.h"
 #include "backgrounds/WallpaperProvider.h"
 #include "capture/DisplayCatalog.h"
 #include "core/AsyncTask.h"
 #include "core/BackgroundPreferences.h"
+#include "core/BandWorkers.h"
 #include "core/EditorPreferences.h"
 #include "core/Logging.h"
 
@@ -109,7 +109,8 @@ AutoBackgroundProcessor::displayFor(const std::optional<QRectF> &screenRect,
 
 Result<CompositionPainter::Scene> AutoBackgroundProcessor::sceneOf(const QImage &image, double scale,
                                                                    const BackgroundPresetData &recipe,
-                                                                   std::optional<quint32> displayId)
+                                                                   std::optional<quint32> displayId,
+                                                                   bool shadowAlongside)
 {
     if (image.isNull() || !(scale > 0))
         return Error::translated(Error::Kind::invalid, "quillo::Composition",
@@ -125,15 +126,30 @@ Result<CompositionPainter::Scene> AutoBackgroundProcessor::sceneOf(const QImage 
         analyses.emplace_back([&] { trim = BackgroundRenderer::contentInsets(image, scale); });
     if (matching)
         analyses.emplace_back([&] { gradientIndex = BackgroundRenderer::matchingGradientIndex(image); });
+    const auto sceneWith = [&](const EdgeInsets &insets) {
+        CompositionPainter::Scene scene;
+        scene.recipe = working;
+        scene.layout = BackgroundRenderer::layout(working, size, insets);
+        scene.image = image;
+        scene.imageRect = scene.layout.content;
+        scene.displayId = displayId;
+        return scene;
+    };
+    // Without a trim the layout is known before the analyses, and the shadow (on the way to every band) is
+    // made beside them.
+    std::optional<CompositionPainter::Shadow> shadow;
+    if (shadowAlongside && !working.autoBalance) {
+        analyses.emplace_back([&] {
+            const CompositionPainter::Scene early = sceneWith({});
+            shadow = CompositionPainter::shadowFor(
+                early, CompositionPainter::outputScale(early.recipe, early.layout, scale));
+        });
+    }
     BandWorkers::run(int(analyses.size()), [&analyses](int analysis) { analyses[size_t(analysis)](); });
 
-    CompositionPainter::Scene scene;
-    scene.recipe = working;
-    scene.layout = BackgroundRenderer::layout(working, size, trim);
-    scene.image = image;
-    scene.imageRect = scene.layout.content;
+    CompositionPainter::Scene scene = sceneWith(trim);
     scene.gradientIndex = gradientIndex;
-    scene.displayId = displayId;
+    scene.shadow = std::move(shadow);
     return scene;
 }
 
@@ -141,7 +157,7 @@ Result<QImage> AutoBackgroundProcessor::compose(CompositionPainter &painter, con
                                                 double scale, const BackgroundPresetData &recipe,
                                                 std::optional<quint32> displayId)
 {
-    const Result<CompositionPainter::Scene> scene = sceneOf(image, scale, recipe, displayId);
+    const Result<CompositionPainter::Scene> scene = sceneOf(image, scale, recipe, displayId, true);
     if (!scene)
         return scene.error();
     return painter.render(*scene, CompositionPainter::outputScale(scene->recipe, scene->layout, scale));
@@ -159,7 +175,7 @@ void AutoBackgroundProcessor::composeOnWorker(const std::shared_ptr<CaptureResul
     const QImage image = result->image();
     const double scale = result->scale();
     auto composing = composeOnJobThread([image, scale, chosen, displayId, backdrops]() -> Result<QImage> {
-        Result<CompositionPainter::Scene> scene = sceneOf(image, scale, chosen, displayId);
+        Result<CompositionPainter::Scene> scene = sceneOf(image, scale, chosen, displayId, true);
         if (!scene)
             return scene.error();
         backdrops->resolve(*scene);

@@ -3,12 +3,13 @@
 #include "backgrounds/CompositionPainter.h"
 
 #include "backgrounds/BackgroundRenderer.h"
-#include "backgrounds/BandWorkers.h"
 #include "backgrounds/DeviceFramePainter.h"
+#include "core/BandWorkers.h"
 #include "imaging/FastBlur.h"
 
 #include <QColorSpace>
 #include <QPainter>
+#include <QRegion>
 
 #include <algorithm>
 #include <cmath>
@@ -150,15 +151,14 @@ Result<QImage> CompositionPainter::render(const Scene &scene, double pixelsPerPo
     // rounding of a few sampled pixels could differ, so those pictures are painted in one pass.
     const bool wholeScale = pixelsPerPoint == std::round(pixelsPerPoint);
     const int bands = overlay || !wholeScale ? 1 : bandCount(*pixels);
-    const std::optional<Shadow> shadow = scene.layout.enabled && shadowOpacity(scene.recipe) > 0
-                                             ? std::optional(shadowOf(scene, *pixels, pixelsPerPoint))
-                                             : std::nullopt;
+    const std::optional<Shadow> shadow = scene.shadow ? scene.shadow : shadowFor(scene, pixelsPerPoint);
     // The renderer's caches are read here, on the calling thread, never by the bands.
     Scene resolved = scene;
     if (!resolved.backdrop)
         resolveBackdrop(resolved);
     if (bands > 1)
         warmReducedPictures(resolved, pixelsPerPoint, shadow);
+    const QRegion hidden = wholeScale ? underOpaqueScreenshot(resolved) : QRegion();
     uchar *const bits = bitmap.bits();
     const qsizetype bytesPerLine = bitmap.bytesPerLine();
     const int bandHeight = (pixels->height() + bands - 1) / bands;
@@ -176,8 +176,14 @@ Result<QImage> CompositionPainter::render(const Scene &scene, double pixelsPerPo
             return;
         painter.translate(0, -top);
         painter.scale(pixelsPerPoint, pixelsPerPoint);
-        if (resolved.layout.enabled)
+        if (resolved.layout.enabled) {
+            painter.save();
+            if (!hidden.isEmpty())
+                painter.setClipRegion(QRegion(QRectF(QPointF(0, 0), resolved.layout.canvas).toAlignedRect()) -
+                                      hidden);
             paintLayerContent(painter, resolved, shadow);
+            painter.restore();
+        }
         paintScreenshot(painter, resolved, overlay);
     };
     if (bands == 1)
@@ -186,6 +192,37 @@ Result<QImage> CompositionPainter::render(const Scene &scene, double pixelsPerPo
         BandWorkers::run(bands, paintBand);
     bitmap.setColorSpace(QColorSpace::SRgb);
     return bitmap;
+}
+
+QRegion CompositionPainter::underOpaqueScreenshot(const Scene &scene)
+{
+    if (!scene.layout.enabled || scene.image.isNull() || scene.image.hasAlphaChannel() || deviceOf(scene))
+        return {};
+    // Inside its corners the screenshot covers every pixel with opaque ones, replacing whatever the backdrop
+    // and the shadow put there; a point more keeps clear of the antialiased edge.
+    const double inset = cornerRadius(scene.recipe) + 1;
+    const QRectF shot = scene.imageRect;
+    const auto inward = [](const QRectF &rect) {
+        const QPoint topLeft(int(std::ceil(rect.left())), int(std::ceil(rect.top())));
+        const QPoint bottomRight(int(std::floor(rect.right())) - 1, int(std::floor(rect.bottom())) - 1);
+        return QRect(topLeft, bottomRight);
+    };
+    QRegion covered;
+    for (const QRectF &band : {shot.adjusted(inset, 1, -inset, -1), shot.adjusted(1, inset, -1, -inset)}) {
+        const QRect whole = inward(band);
+        if (whole.isValid())
+            covered += whole;
+    }
+    return covered;
+}
+
+std::optional<CompositionPainter::Shadow> CompositionPainter::shadowFor(const Scene &scene,
+                                                                        double pixelsPerPoint)
+{
+    const Result<QSize> pixels = bitmapSize(scene.layout.canvas, pixelsPerPoint);
+    if (!pixels || !scene.layout.enabled || !(shadowOpacity(scene.recipe) > 0))
+        return std::nullopt;
+    return shadowOf(scene, *pixels, pixelsPerPoint);
 }
 
 int CompositionPainter::bandCount(const QSize &pixels)
@@ -394,7 +431,10 @@ CompositionPainter::Shadow CompositionPainter::shadowOf(const Scene &scene, cons
         }
     }
     const double pointsPerMaskPixel = factor / deviceScale;
-    return {FastBlur::gaussian(mask, sigma / factor, FastBlur::Edges::transparent),
+    // The blur is on the way to every band: its passes are split over the band threads too.
+    return {FastBlur::gaussian(
+                mask, sigma / factor, FastBlur::Edges::transparent, BandWorkers::helpers() + 1,
+                [](int count, const std::function<void(int)> &work) { BandWorkers::run(count, work); }),
             QRectF(-margin * pointsPerMaskPixel, -margin * pointsPerMaskPixel + shadowOffset,
                    maskSize.width() * pointsPerMaskPixel, maskSize.height() * pointsPerMaskPixel)};
 }

@@ -10,6 +10,7 @@
 #include <QImage>
 #include <QPainterPath>
 #include <QRectF>
+#include <QRegion>
 #include <QString>
 
 #include <functional>
@@ -33,6 +34,12 @@ class BackgroundRenderer;
 class CompositionPainter
 {
 public:
+    // The screenshot's blurred shadow mask and where it goes, in canvas points.
+    struct Shadow
+    {
+        QImage soft;
+        QRectF target;
+    };
     struct Scene
     {
         BackgroundPresetData recipe; // drawn as it is: the caller decides whether it is on
@@ -46,6 +53,10 @@ public:
         // The backdrop's picture (gradient or image) once resolveBackdrop has fetched it; a null image
         // draws what a missing picture draws. With it, drawing asks the renderer nothing.
         std::optional<QImage> backdrop;
+        // The shadow made beforehand by shadowFor at the pixels per point the scene is rendered at (it does
+        // not depend on the backdrop, so it can be made while the backdrop is still being chosen); render
+        // makes it when absent.
+        std::optional<Shadow> shadow;
     };
     // Draws over the screenshot in canvas points; the painter is clipped and restored around it.
     using Overlay = std::function<void(QPainter &)>;
@@ -79,6 +90,8 @@ public:
     // A new sRGB bitmap of the canvas at pixelsPerPoint; an Error when its size is below one pixel or above
     // the limit, or when it cannot be allocated.
     Result<QImage> render(const Scene &scene, double pixelsPerPoint, const Overlay &overlay = {});
+    // The shadow render draws for the scene at pixelsPerPoint; none when it draws none. Reads only values.
+    static std::optional<Shadow> shadowFor(const Scene &scene, double pixelsPerPoint);
     // round(canvas x pixelsPerPoint), halves away from zero; the Error render would answer otherwise.
     static Result<QSize> bitmapSize(const QSizeF &canvas, double pixelsPerPoint);
 
@@ -108,16 +121,14 @@ private:
     QImage paintedLayer(const Scene &scene, const QSize &pixels, double deviceScale);
     void paintBackdrop(QPainter &painter, const Scene &scene);
     void paintUnlayered(QPainter &painter, const Scene &scene, double deviceScale);
-    // The blurred shadow mask and where it goes, in canvas points; made once per picture.
-    struct Shadow
-    {
-        QImage soft;
-        QRectF target;
-    };
+    // Made once per picture.
     static Shadow shadowOf(const Scene &scene, const QSize &pixels, double deviceScale);
     static void paintShadow(QPainter &painter, const Scene &scene, const Shadow &shadow);
     // Backdrop, shadow and device body.
     void paintLayerContent(QPainter &painter, const Scene &scene, const std::optional<Shadow> &shadow);
+    // Where the screenshot hides whatever is beneath it, in canvas points: drawing the backdrop and the
+    // shadow there would be wasted. Empty when that is not known (a picture with alpha, a device frame).
+    static QRegion underOpaqueScreenshot(const Scene &scene);
     // How many horizontal bands a picture is painted in, each on its own thread.
     static int bandCount(const QSize &pixels);
     void warmReducedPictures(const Scene &scene, double pixelsPerPoint, const std::optional<Shadow> &shadow);

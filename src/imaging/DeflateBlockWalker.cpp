@@ -58,7 +58,7 @@ void DeflateBlockWalker::seek(quint64 bit)
 }
 
 // Keeps at least 56 bits buffered; bytes past the end read as zero (position() then tells).
-void DeflateBlockWalker::refill()
+Q_ALWAYS_INLINE void DeflateBlockWalker::refill()
 {
     if (m_next + 8 <= m_size) {
         quint64 word;
@@ -75,14 +75,14 @@ void DeflateBlockWalker::refill()
     }
 }
 
-quint32 DeflateBlockWalker::peek(int n)
+Q_ALWAYS_INLINE quint32 DeflateBlockWalker::peek(int n)
 {
     if (m_count < n)
         refill();
     return quint32(m_buffer & ((quint64(1) << n) - 1));
 }
 
-void DeflateBlockWalker::skip(int n)
+Q_ALWAYS_INLINE void DeflateBlockWalker::skip(int n)
 {
     if (m_count < n)
         refill();
@@ -97,14 +97,19 @@ quint32 DeflateBlockWalker::bits(int n)
     return value;
 }
 
-int DeflateBlockWalker::decode(const Huffman &h)
+Q_ALWAYS_INLINE int DeflateBlockWalker::decode(const Huffman &h)
 {
     const quint16 entry = h.table[peek(tableBits)];
     if (entry) {
         skip(entry & 31);
         return entry >> 5;
     }
-    // Canonical decoding one bit at a time for the rare long codes.
+    return decodeLong(h);
+}
+
+int DeflateBlockWalker::decodeLong(const Huffman &h)
+{
+    // Canonical decoding one bit at a time for the rare codes longer than the table.
     int code = 0, first = 0, index = 0;
     for (int length = 1; length <= maxBits; ++length) {
         code |= int(bits(1));
@@ -182,15 +187,21 @@ bool DeflateBlockWalker::dynamicBlock()
 
 bool DeflateBlockWalker::codes(const Huffman &literal, const Huffman &distance)
 {
+    // This loop runs over the whole slice: one refill up front holds a length with its distance and all their
+    // extra bits (at most 48), so the reads inside decode never need one.
     const quint64 limit = quint64(m_size) * 8;
     for (;;) {
+        if (m_count < 48)
+            refill();
+        if (position() > limit)
+            return false;
         const int symbol = decode(literal);
-        if (symbol < 0 || position() > limit)
+        if (symbol < 0)
             return false;
         if (symbol < 256)
             continue;
         if (symbol == 256)
-            return true;
+            return position() <= limit;
         if (symbol > 285)
             return false;
         const int d = decode(distance); // both with their extra bits

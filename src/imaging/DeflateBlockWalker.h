@@ -28,7 +28,7 @@ public:
 
 private:
     static constexpr int maxBits = 15;
-    static constexpr int tableBits = 10;
+    static constexpr int tableBits = 11;
 
     struct Huffman
     {
@@ -47,6 +47,7 @@ private:
     void skip(int n);
     quint32 bits(int n);
     int decode(const Huffman &h);
+    int decodeLong(const Huffman &h);
     bool storedBlock();
     bool dynamicBlock();
     bool codes(const Huffman &literal, const Huffman &distance);

@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
+#include <vector>
 
 namespace quillo {
 
@@ -39,18 +41,74 @@ void boxLine(uchar *line, int length, qsizetype step, int radius, FastBlur::Edge
     }
 }
 
-void boxPass(QImage &image, int radius, FastBlur::Edges edges)
+// The same box down the byte columns [begin, end) of every row at once: one running sum per byte,
+// walking the rows in order, so the pass reads memory row after row instead of one byte per row (a cache
+// line per byte on wide images). Each byte is averaged exactly as boxLine would.
+void boxColumns(QImage &image, int radius, FastBlur::Edges edges, qsizetype begin, qsizetype end)
+{
+    const int height = image.height();
+    const qsizetype bytes = end - begin;
+    const qsizetype stride = image.bytesPerLine();
+    uchar *bits = image.bits() + begin;
+    // The columns as they were before this pass, as each output row is written over its input.
+    std::vector<uchar> source(size_t(bytes) * size_t(height));
+    for (int y = 0; y < height; ++y)
+        std::memcpy(source.data() + qsizetype(y) * bytes, bits + y * stride, size_t(bytes));
+    const std::vector<uchar> zeros(size_t(bytes), 0);
+    const bool clamp = edges == FastBlur::Edges::clamp;
+    const auto row = [&](int y) -> const uchar * {
+        if (y < 0 || y >= height) {
+            if (!clamp)
+                return zeros.data();
+            y = std::clamp(y, 0, height - 1);
+        }
+        return source.data() + qsizetype(y) * bytes;
+    };
+    const int width = 2 * radius + 1;
+    const quint64 inverse = (quint64(1) << 48) / quint64(width) + 1;
+    std::vector<quint32> sums(size_t(bytes), 0);
+    for (int y = -radius; y <= radius; ++y) {
+        const uchar *in = row(y);
+        for (qsizetype i = 0; i < bytes; ++i)
+            sums[size_t(i)] += in[i];
+    }
+    for (int y = 0; y < height; ++y) {
+        uchar *out = bits + y * stride;
+        const uchar *entering = row(y + radius + 1);
+        const uchar *leaving = row(y - radius);
+        for (qsizetype i = 0; i < bytes; ++i) {
+            quint32 &sum = sums[size_t(i)];
+            out[i] = uchar((quint64(sum + quint32(width / 2)) * inverse) >> 48);
+            sum += quint32(entering[i]) - quint32(leaving[i]);
+        }
+    }
+}
+
+// One box across, then one down; each direction split into parts that the runner may take side by side.
+void boxPass(QImage &image, int radius, FastBlur::Edges edges, int parts, const FastBlur::Runner &run)
 {
     const int channels = image.depth() / 8;
     const qsizetype stride = image.bytesPerLine();
+    const int height = image.height();
     uchar *bits = image.bits();
-    QVarLengthArray<uchar, 4096> scratch;
-    for (int y = 0; y < image.height(); ++y)
-        for (int c = 0; c < channels; ++c)
-            boxLine(bits + y * stride + c, image.width(), channels, radius, edges, scratch);
-    for (int x = 0; x < image.width(); ++x)
-        for (int c = 0; c < channels; ++c)
-            boxLine(bits + qsizetype(x) * channels + c, image.height(), stride, radius, edges, scratch);
+    run(parts, [&](int part) {
+        QVarLengthArray<uchar, 4096> scratch;
+        for (int y = height * part / parts; y < height * (part + 1) / parts; ++y)
+            for (int c = 0; c < channels; ++c)
+                boxLine(bits + y * stride + c, image.width(), channels, radius, edges, scratch);
+    });
+    const qsizetype rowBytes = qsizetype(image.width()) * channels;
+    run(parts, [&](int part) {
+        const qsizetype begin = rowBytes * part / parts, end = rowBytes * (part + 1) / parts;
+        if (end > begin)
+            boxColumns(image, radius, edges, begin, end);
+    });
+}
+
+void inTurn(int count, const std::function<void(int)> &work)
+{
+    for (int i = 0; i < count; ++i)
+        work(i);
 }
 
 } // namespace
@@ -74,6 +132,11 @@ std::array<int, 3> FastBlur::boxWidths(double sigma)
 
 QImage FastBlur::gaussian(const QImage &image, double sigma, Edges edges)
 {
+    return gaussian(image, sigma, edges, 1, inTurn);
+}
+
+QImage FastBlur::gaussian(const QImage &image, double sigma, Edges edges, int parts, const Runner &run)
+{
     if (image.isNull() || !(sigma >= 0.5))
         return image;
     QImage result = image.format() == QImage::Format_Alpha8
@@ -82,7 +145,7 @@ QImage FastBlur::gaussian(const QImage &image, double sigma, Edges edges)
     if (result.isNull())
         return image;
     for (const int width : boxWidths(sigma))
-        boxPass(result, width / 2, edges);
+        boxPass(result, width / 2, edges, std::max(1, parts), run);
     return result;
 }
 

@@ -5,6 +5,7 @@
 #include <QImage>
 
 #include <array>
+#include <functional>
 
 namespace quillo {
 
@@ -23,6 +24,10 @@ public:
     // Answers an ARGB32_Premultiplied image (Alpha8 stays Alpha8) of the same size; the input itself
     // for a sigma below 0.5 or a null image.
     static QImage gaussian(const QImage &image, double sigma, Edges edges);
+    // Calls work(part) once for every part in [0, count), on any threads, and returns when all have returned.
+    using Runner = std::function<void(int count, const std::function<void(int part)> &work)>;
+    // The same pixels, each direction of each pass split into parts handed to run (parts may run at once).
+    static QImage gaussian(const QImage &image, double sigma, Edges edges, int parts, const Runner &run);
     // The widths of the three boxes whose succession approximates a Gaussian of sigma.
     static std::array<int, 3> boxWidths(double sigma);
 };

@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "imaging/PngEncoder.h"
 
+#include "core/BandWorkers.h"
 #include "imaging/DeflateBlockWalker.h"
 #include "imaging/PngFilter.h"
 
@@ -21,7 +22,6 @@
 #include <mutex>
 #include <new>
 #include <stdexcept>
-#include <thread>
 #include <vector>
 
 namespace quillo {
@@ -237,31 +237,26 @@ struct Plan
     int level = -1; // -1: chosen per slice
 };
 
-// Runs work(worker, index) for every index on up to `threads` threads, the caller's included; worker is
-// 0..threads-1 and stays the same within one thread. Throws bad_alloc when any call threw.
-void forEachIndex(int count, int threads, const std::function<void(int, int)> &work)
+// Runs work(index) for every index on the band threads, at most `threads` at once counting the caller's.
+// Throws bad_alloc when any call threw; the indices not yet started are then skipped.
+void forEachIndex(int count, int threads, const std::function<void(int)> &work)
 {
-    std::atomic<int> next{0};
     std::atomic<bool> failed{false};
-    auto loop = [&](int worker) {
+    const std::function<void(int)> guarded = [&](int index) {
+        if (failed)
+            return;
         try {
-            for (int i = next++; i < count && !failed; i = next++)
-                work(worker, i);
+            work(index);
         } catch (...) {
             failed = true;
         }
     };
-    std::vector<std::thread> helpers;
-    for (int t = 1; t < std::min(threads, count); ++t) {
-        try {
-            helpers.emplace_back(loop, t);
-        } catch (...) {
-            break; // fewer threads is still correct: the caller's loop takes the rest
-        }
+    if (threads <= 1) {
+        for (int index = 0; index < count; ++index)
+            guarded(index);
+    } else {
+        BandWorkers::run(count, guarded, threads - 1);
     }
-    loop(0);
-    for (auto &helper : helpers)
-        helper.join();
     if (failed)
         throw std::bad_alloc();
 }
@@ -470,7 +465,7 @@ bool hasVisibleAlpha(const QImage &image, int threads)
     std::atomic<bool> found{false};
     constexpr int rowsPerJob = 64;
     const int jobs = (image.height() + rowsPerJob - 1) / rowsPerJob;
-    forEachIndex(jobs, threads, [&](int, int job) {
+    forEachIndex(jobs, threads, [&](int job) {
         const int end = std::min(image.height(), (job + 1) * rowsPerJob);
         for (int y = job * rowsPerJob; y < end && !found; ++y) {
             if (!isOpaque32(image, y))
@@ -504,10 +499,18 @@ bool encodeChecked(const QImage &image, double dotsPerInch, const PngEncoder::Op
 
     std::vector<Slice> slices(size_t(plan.sliceCount));
     OrderedOutput output(slices, sink);
-    // One encoder (row buffers and compressor) per worker, made on its first slice.
-    std::vector<std::unique_ptr<SliceEncoder>> encoders(size_t(std::min(threads, plan.sliceCount)));
-    forEachIndex(plan.sliceCount, threads, [&](int worker, int index) {
-        auto &encoder = encoders[size_t(worker)];
+    // Encoders (row buffers and compressors) are made as threads need them and passed from slice to slice.
+    std::mutex idleMutex;
+    std::vector<std::unique_ptr<SliceEncoder>> idle;
+    forEachIndex(plan.sliceCount, threads, [&](int index) {
+        std::unique_ptr<SliceEncoder> encoder;
+        {
+            const std::lock_guard lock(idleMutex);
+            if (!idle.empty()) {
+                encoder = std::move(idle.back());
+                idle.pop_back();
+            }
+        }
         if (!encoder)
             encoder = std::make_unique<SliceEncoder>(image, plan);
         encoder->encode(index, slices[size_t(index)]);
@@ -516,6 +519,8 @@ bool encodeChecked(const QImage &image, double dotsPerInch, const PngEncoder::Op
             rowsEncoded(first, std::min(plan.height, first + plan.rowsPerSlice));
         }
         output.completed(size_t(index));
+        const std::lock_guard lock(idleMutex);
+        idle.push_back(std::move(encoder));
     });
     return sink(trailer(output.adler()));
 }

@@ -1,6 +1,6 @@
 // SPDX-FileCopyrightText: Quillo contributors
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "backgrounds/BandWorkers.h"
+#include "core/BandWorkers.h"
 
 #include <QSemaphore>
 

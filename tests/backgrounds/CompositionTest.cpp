@@ -291,16 +291,73 @@ TEST_F(CompositionTest, PicturesPaintedInBandsEqualOnePass)
         const double pixelsPerPoint = CompositionPainter::outputScale(scene->recipe, scene->layout, c.scale);
         const Result<QImage> banded = m_painter.render(*scene, pixelsPerPoint);
         const Result<QImage> whole = m_painter.render(*scene, pixelsPerPoint, onePass);
-        ASSERT_TRUE(banded && whole);
-        ASSERT_EQ(banded->size(), whole->size());
-        qint64 differing = 0;
-        for (int y = 0; y < whole->height(); ++y) {
-            const auto *a = reinterpret_cast<const QRgb *>(banded->constScanLine(y));
-            const auto *b = reinterpret_cast<const QRgb *>(whole->constScanLine(y));
-            differing += std::inner_product(a, a + whole->width(), b, qint64(0), std::plus<>(),
-                                            [](QRgb p, QRgb q) { return p != q ? 1 : 0; });
+        // The shadow made beside the analysis of the screenshot, as the pipeline makes it.
+        Result<CompositionPainter::Scene> early = AutoBackgroundProcessor::sceneOf(
+            ScreenCorpus::make(c.kind, c.size), c.scale, c.recipe, std::nullopt, true);
+        ASSERT_TRUE(early);
+        EXPECT_TRUE(early->shadow);
+        early->backdrop = scene->backdrop;
+        const Result<QImage> alongside = m_painter.render(*early, pixelsPerPoint);
+        ASSERT_TRUE(banded && whole && alongside);
+        for (const QImage *picture : {&*banded, &*alongside}) {
+            ASSERT_EQ(picture->size(), whole->size());
+            qint64 differing = 0;
+            for (int y = 0; y < whole->height(); ++y) {
+                const auto *a = reinterpret_cast<const QRgb *>(picture->constScanLine(y));
+                const auto *b = reinterpret_cast<const QRgb *>(whole->constScanLine(y));
+                differing += std::inner_product(a, a + whole->width(), b, qint64(0), std::plus<>(),
+                                                [](QRgb p, QRgb q) { return p != q ? 1 : 0; });
+            }
+            EXPECT_EQ(differing, 0) << (picture == &*banded ? "banded" : "shadow made beforehand") << ", of "
+                                    << whole->width() << "x" << whole->height();
         }
-        EXPECT_EQ(differing, 0) << "of " << whole->width() << "x" << whole->height();
+    }
+}
+
+TEST_F(CompositionTest, OpaqueScreenshotsLeaveOutOnlyWhatTheyHide)
+{
+    // The backdrop and the shadow are not drawn under an opaque screenshot. The same pixels with an alpha
+    // channel are drawn in full beneath, so the two pictures may differ only by the rounding of resampling
+    // that starts elsewhere on a row; a hole too large shows as missing backdrop.
+    BackgroundPresetData square;
+    square.shotRound = false;
+    BackgroundPresetData round;
+    round.corners = 40;
+    BackgroundPresetData tight;
+    tight.padding = 0;
+    struct Case
+    {
+        const char *name;
+        double scale;
+        BackgroundPresetData recipe;
+    };
+    const Case cases[] = {
+        {"default recipe", 1, {}},     {"default recipe at scale 2", 2, {}},
+        {"square corners", 1, square}, {"large corners at scale 3", 3, round},
+        {"no padding", 1, tight},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QImage opaque =
+            ScreenCorpus::make(ScreenCorpus::Kind::desktop, {900, 600}).convertToFormat(QImage::Format_RGB32);
+        const QImage withAlpha = opaque.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        const Result<QImage> left =
+            AutoBackgroundProcessor::compose(m_painter, opaque, c.scale, c.recipe, std::nullopt);
+        const Result<QImage> drawn =
+            AutoBackgroundProcessor::compose(m_painter, withAlpha, c.scale, c.recipe, std::nullopt);
+        ASSERT_TRUE(left && drawn);
+        ASSERT_EQ(left->size(), drawn->size());
+        int worst = 0;
+        for (int y = 0; y < drawn->height(); ++y) {
+            const auto *a = reinterpret_cast<const QRgb *>(left->constScanLine(y));
+            const auto *b = reinterpret_cast<const QRgb *>(drawn->constScanLine(y));
+            for (int x = 0; x < drawn->width(); ++x) {
+                worst =
+                    std::max({worst, std::abs(qRed(a[x]) - qRed(b[x])), std::abs(qGreen(a[x]) - qGreen(b[x])),
+                              std::abs(qBlue(a[x]) - qBlue(b[x])), std::abs(qAlpha(a[x]) - qAlpha(b[x]))});
+            }
+        }
+        EXPECT_LE(worst, 2) << "of " << drawn->width() << "x" << drawn->height();
     }
 }
 

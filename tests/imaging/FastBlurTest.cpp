@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <vector>
 
 namespace quillo::test {
@@ -88,9 +89,20 @@ TEST(FastBlurTest, MatchesPlainBoxPassesExactly)
         SCOPED_TRACE(testing::Message() << c.size.width() << "x" << c.size.height() << " sigma " << c.sigma
                                         << (c.edges == FastBlur::Edges::clamp ? " clamp" : " transparent"));
         const QImage source = noise(c.size, c.format, seed++);
+        const QImage expected = plainBlur(source, c.sigma, c.edges);
         const QImage blurred = FastBlur::gaussian(source, c.sigma, c.edges);
         ASSERT_EQ(blurred.format(), c.format);
-        EXPECT_TRUE(blurred == plainBlur(source, c.sigma, c.edges));
+        EXPECT_TRUE(blurred == expected);
+        // Split into parts, more of them than there are rows or bytes in a row included, taken out of order
+        // as threads would take them.
+        for (const int parts : {3, 64}) {
+            const auto backwards = [](int count, const std::function<void(int)> &work) {
+                for (int part = count - 1; part >= 0; --part)
+                    work(part);
+            };
+            EXPECT_TRUE(FastBlur::gaussian(source, c.sigma, c.edges, parts, backwards) == expected)
+                << parts << " parts";
+        }
     }
 }
 

@@ -1,6 +1,6 @@
 // SPDX-FileCopyrightText: Quillo contributors
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "backgrounds/BandWorkers.h"
+#include "core/BandWorkers.h"
 
 #include <QSemaphore>
 #include <QThread>
@@ -36,6 +36,11 @@ int BandWorkers::helpers()
 
 void BandWorkers::run(int count, const std::function<void(int band)> &paint)
 {
+    run(count, paint, helpers());
+}
+
+void BandWorkers::run(int count, const std::function<void(int band)> &paint, int most)
+{
     if (count <= 0)
         return;
     // Bands go to whichever thread asks next, so a helper that starts late finds none left and the calling
@@ -54,7 +59,7 @@ void BandWorkers::run(int count, const std::function<void(int band)> &paint)
             shared->painted.release();
         }
     };
-    for (int i = std::min(helpers(), count - 1); i > 0; --i)
+    for (int i = std::min({most, helpers(), count - 1}); i > 0; --i)
         pool().start(take);
     take();
     shared->painted.acquire(count);
