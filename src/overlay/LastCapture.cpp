@@ -20,11 +20,11 @@ LastCapture::~LastCapture() = default;
 
 bool LastCapture::set(std::shared_ptr<CaptureResult> result)
 {
-    if (result ? result->id() == m_id && has() : !has())
+    // By identity: an edited capture handed over under the same id is a new last capture.
+    if (result ? result == m_held : !has())
         return false;
     m_kept.reset();
     m_held = std::move(result);
-    m_id = m_held ? m_held->id() : QUuid();
     if (m_held)
         m_settleTimer.start();
     else

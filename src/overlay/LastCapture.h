@@ -34,7 +34,7 @@ public:
     ~LastCapture() override;
 
     bool has() const { return m_held || m_kept; }
-    // Replaces the last capture; false when it already was this one.
+    // Replaces the last capture; false when this very capture is still held whole.
     bool set(std::shared_ptr<CaptureResult> result);
     // A capture was written to path: when it is the held one's saved file, it is kept by that file now.
     void fileSaved(const QString &path);
@@ -49,7 +49,6 @@ private:
     std::shared_ptr<CaptureResult> m_held;
     // Shared with a restore under way: replacing the last capture must not end the reading back.
     std::shared_ptr<KeptCapture> m_kept;
-    QUuid m_id;
 };
 
 } // namespace quillo
