@@ -47,9 +47,14 @@ anonymous_breakdown() {
     echo "; $(ls "/proc/$1/task" | wc -l) threads"
 }
 
-# A press, moves and a release, each its own event, as a hand drags.
+# A press, moves and a release, each its own event, as a hand drags. The pointer reaches the start in small
+# steps: one that jumps there in a single move and presses reads as a touchscreen's press, and the overlay
+# then keeps the selection to adjust (with its action bar) instead of taking it on the release.
 drag() {
-    xdotool mousemove "$1" "$2"; sleep 0.2
+    xdotool mousemove "$(($1 + 40))" "$(($2 + 40))"; sleep 0.4
+    for step in 3 2 1 0; do
+        xdotool mousemove "$(($1 + step * 10))" "$(($2 + step * 10))"; sleep 0.03
+    done
     xdotool mousedown 1; sleep 0.1
     xdotool mousemove "$(( ($1 + $3) / 2 ))" "$(( ($2 + $4) / 2 ))"; sleep 0.1
     xdotool mousemove "$3" "$4"; sleep 0.1

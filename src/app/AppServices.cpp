@@ -25,8 +25,10 @@
 #include "capture/ClipboardWriter.h"
 #include "capture/Pipeline.h"
 #include "capture/ScreenDisplayCatalog.h"
+#include "core/AsyncTask.h"
 #include "core/CaptureResult.h"
 #include "core/DefaultsStore.h"
+#include "core/Logging.h"
 #include "core/PreferenceKeys.h"
 #include "core/Preferences.h"
 #include "editor/EditorManager.h"
@@ -550,12 +552,27 @@ void AppServices::pinImage(const QImage &image, std::optional<QRectF> screenRect
 
 void AppServices::pinLastCapture()
 {
-    const std::shared_ptr<CaptureResult> last = capture().lastResult();
-    if (!last || !pins().isAvailable()) {
+    if (!capture().hasLastResult() || !pins().isAvailable()) {
         playAlert();
         return;
     }
-    pins().openPin(last->image(), last->screenRect(), last->scale(), last->historyID());
+    // A settled last capture is read back from its file off this thread.
+    whenFinished(capture().restoreLastResult(this), this,
+                 [this](const QFuture<Result<std::shared_ptr<CaptureResult>>> &restored) {
+                     const Result<std::shared_ptr<CaptureResult>> last =
+                         answerOr(restored, Result<std::shared_ptr<CaptureResult>>(Error::cancelled()));
+                     if (!last || !pins().isAvailable()) {
+                         if (!last)
+                             qCWarning(lcApp).noquote()
+                                 << QStringLiteral("Quillo: the last capture could not be read back: ") +
+                                        last.error().detail;
+                         playAlert();
+                         return;
+                     }
+                     const std::shared_ptr<CaptureResult> &pinned = *last;
+                     pins().openPin(pinned->image(), pinned->screenRect(), pinned->scale(),
+                                    pinned->historyID());
+                 });
 }
 
 bool AppServices::isIdle() const

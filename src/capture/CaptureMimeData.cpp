@@ -6,9 +6,9 @@
 
 namespace quillo {
 
-CaptureMimeData::CaptureMimeData(const std::optional<QByteArray> &png, const QImage &image, double scale,
+CaptureMimeData::CaptureMimeData(const std::optional<QByteArray> &png, double scale,
                                  const std::optional<QUrl> &file)
-    : m_hasImage(png.has_value()), m_image(png ? image : QImage()), m_scale(scale)
+    : m_hasImage(png.has_value()), m_scale(scale)
 {
     if (png)
         setData(pngType, *png);
@@ -55,8 +55,11 @@ QVariant CaptureMimeData::retrieveData(const QString &mimeType, QMetaType type) 
 QByteArray CaptureMimeData::tiff() const
 {
     // Asked for by another program through the clipboard, on the interface thread: encoded once, then kept.
-    if (!m_tiff)
-        m_tiff = ImageOps::encode(m_image, FileFormat::tiff, m_scale).valueOr(QByteArray());
+    if (!m_tiff) {
+        const Result<QImage> image = ImageOps::decode(QMimeData::data(pngType));
+        m_tiff =
+            image ? ImageOps::encode(*image, FileFormat::tiff, m_scale).valueOr(QByteArray()) : QByteArray();
+    }
     return *m_tiff;
 }
 

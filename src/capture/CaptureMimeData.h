@@ -12,8 +12,9 @@
 namespace quillo {
 
 // Clipboard content of a copied capture. It owns what it serves, so the clipboard keeps working after the
-// capture itself is gone. PNG bytes are encoded up front (off the interface thread); TIFF is encoded only
-// when a program asks for it, since most never do and it is large.
+// capture itself is gone. PNG bytes are encoded up front (off the interface thread); TIFF is made from them
+// only when a program asks for it, since most never do and it is large. The pixels are not kept: the
+// clipboard lives as long as nobody copies anything else, and a tall capture's are hundreds of megabytes.
 class CaptureMimeData : public QMimeData
 {
     Q_OBJECT
@@ -25,10 +26,9 @@ public:
     // What GNOME Files (and file managers following it) paste files from: "copy" and one URL per line.
     static inline const QString gnomeFilesType = QStringLiteral("x-special/gnome-copied-files");
 
-    // png: the encoded image, or none to offer no image types at all; image and scale are what TIFF is
-    // made from (72 x scale dots per inch); file: offered as a file to paste when given.
-    CaptureMimeData(const std::optional<QByteArray> &png, const QImage &image, double scale,
-                    const std::optional<QUrl> &file);
+    // png: the encoded image, or none to offer no image types at all; TIFF is made from it at 72 x scale
+    // dots per inch; file: offered as a file to paste when given.
+    CaptureMimeData(const std::optional<QByteArray> &png, double scale, const std::optional<QUrl> &file);
     // Only files to paste, in this order (several captures copied at once).
     explicit CaptureMimeData(const QList<QUrl> &files);
 
@@ -46,7 +46,6 @@ private:
     QByteArray tiff() const;
 
     bool m_hasImage = false;
-    QImage m_image;
     double m_scale = 1;
     mutable std::optional<QByteArray> m_tiff;
 };

@@ -40,18 +40,18 @@ QFuture<void> ClipboardWriter::write(Turn turn, const QImage &image, const std::
         return QtFuture::makeReadyFuture(); // no need to encode what will be dropped
     const std::optional<QUrl> offeredFile = mode == ClipboardMode::imageOnly ? std::nullopt : file;
     if (mode == ClipboardMode::fileOnly) {
-        publish(std::make_unique<CaptureMimeData>(std::nullopt, QImage(), scale, offeredFile),
-                listOf(offeredFile), turn);
+        publish(std::make_unique<CaptureMimeData>(std::nullopt, scale, offeredFile), listOf(offeredFile),
+                turn);
         return QtFuture::makeReadyFuture();
     }
     if (png) {
-        publish(std::make_unique<CaptureMimeData>(png, image, scale, offeredFile), listOf(offeredFile), turn);
+        publish(std::make_unique<CaptureMimeData>(png, scale, offeredFile), listOf(offeredFile), turn);
         return QtFuture::makeReadyFuture();
     }
     QFuture<Result<QByteArray>> encoded =
         runOnWorker([image, scale] { return ImageOps::encode(image, FileFormat::png, scale); });
-    return thenOn(encoded, this, [this, image, scale, offeredFile, turn](const Result<QByteArray> &bytes) {
-        publish(std::make_unique<CaptureMimeData>(bytes.toOptional(), image, scale, offeredFile),
+    return thenOn(encoded, this, [this, scale, offeredFile, turn](const Result<QByteArray> &bytes) {
+        publish(std::make_unique<CaptureMimeData>(bytes.toOptional(), scale, offeredFile),
                 listOf(offeredFile), turn);
     });
 }

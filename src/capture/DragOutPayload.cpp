@@ -11,8 +11,8 @@ void DragOutPayload::build(const QImage &image, double scale, const QUrl &file, 
 {
     const QFuture<Result<QByteArray>> png =
         runOnWorker([image, scale] { return ImageOps::encode(image, FileFormat::png, scale); });
-    thenOn(png, context, [image, scale, file, ready](const Result<QByteArray> &encoded) {
-        ready(std::make_unique<CaptureMimeData>(encoded.toOptional(), image, scale, file));
+    thenOn(png, context, [scale, file, ready](const Result<QByteArray> &encoded) {
+        ready(std::make_unique<CaptureMimeData>(encoded.toOptional(), scale, file));
     });
 }
 

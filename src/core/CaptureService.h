@@ -3,7 +3,10 @@
 #pragma once
 
 #include "core/CaptureRequest.h"
+#include "core/Error.h"
 #include "core/Service.h"
+
+#include <QFuture>
 
 #include <QString>
 
@@ -33,7 +36,11 @@ public:
     virtual bool hasOpenOverlay() const = 0;
     // Finishes the open overlay with "cancelled".
     virtual void cancelOverlay() = 0;
-    virtual std::shared_ptr<CaptureResult> lastResult() const = 0;
+    // Whether there is a last capture to pin.
+    virtual bool hasLastResult() const = 0;
+    // The last capture: at once while it is in memory, else read back from its file on a worker; context's
+    // thread finishes the reading.
+    virtual QFuture<Result<std::shared_ptr<CaptureResult>>> restoreLastResult(QObject *context) const = 0;
     // The file the last capture was saved to, none before the first saved one.
     virtual std::optional<QString> lastCaptureFile() const = 0;
     // The capture that became the last one (the pipeline's or an annotated one), and the file a capture was

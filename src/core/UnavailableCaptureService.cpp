@@ -22,9 +22,9 @@ void UnavailableCaptureService::cancelOverlay()
     m_notice.note();
 }
 
-std::shared_ptr<CaptureResult> UnavailableCaptureService::lastResult() const
+QFuture<Result<std::shared_ptr<CaptureResult>>> UnavailableCaptureService::restoreLastResult(QObject *) const
 {
-    return nullptr;
+    return QtFuture::makeReadyFuture(Result<std::shared_ptr<CaptureResult>>(Error::cancelled()));
 }
 
 std::optional<QString> UnavailableCaptureService::lastCaptureFile() const

@@ -19,7 +19,8 @@ public:
     void startCapture(const CaptureRequest &request) override;
     bool hasOpenOverlay() const override;
     void cancelOverlay() override;
-    std::shared_ptr<CaptureResult> lastResult() const override;
+    bool hasLastResult() const override { return false; }
+    QFuture<Result<std::shared_ptr<CaptureResult>>> restoreLastResult(QObject *context) const override;
     std::optional<QString> lastCaptureFile() const override;
     // Nothing is captured here, so nothing is kept.
     void setLastResult(std::shared_ptr<CaptureResult>) override {}

@@ -268,7 +268,7 @@ std::optional<QRectF> QuickAccessController::cardRect(const ThumbnailModel *mode
 void QuickAccessController::pushRecentlyClosed(const std::shared_ptr<CaptureResult> &result)
 {
     const bool had = hasRecentlyClosed();
-    m_recentlyClosed.push_back(std::make_unique<ClosedCapture>(result, m_deps.pipeline.temporaryFolder()));
+    m_recentlyClosed.push_back(std::make_unique<KeptCapture>(result, m_deps.pipeline.temporaryFolder()));
     while (m_recentlyClosed.size() > size_t(recentlyClosedLimit))
         m_recentlyClosed.pop_front();
     if (!had)
@@ -278,7 +278,7 @@ void QuickAccessController::pushRecentlyClosed(const std::shared_ptr<CaptureResu
 QList<QUuid> QuickAccessController::recentlyClosedIDs() const
 {
     QList<QUuid> ids;
-    for (const std::unique_ptr<ClosedCapture> &closed : m_recentlyClosed)
+    for (const std::unique_ptr<KeptCapture> &closed : m_recentlyClosed)
         ids << closed->id();
     return ids;
 }
@@ -319,7 +319,7 @@ void QuickAccessController::restoreLastClosed()
         QApplication::beep();
         return;
     }
-    std::unique_ptr<ClosedCapture> closed = std::move(m_recentlyClosed.back());
+    std::unique_ptr<KeptCapture> closed = std::move(m_recentlyClosed.back());
     m_recentlyClosed.pop_back();
     if (m_recentlyClosed.empty())
         emit recentlyClosedChanged();

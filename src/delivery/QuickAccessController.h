@@ -2,11 +2,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "capture/KeptCapture.h"
 #include "core/Error.h"
 #include "core/PreferenceTypes.h"
 #include "core/QuickAccessService.h"
 #include "delivery/CardFlight.h"
-#include "delivery/ClosedCapture.h"
 #include "platform/PlatformCapabilities.h"
 #include "ui/HUDWindow.h"
 
@@ -80,7 +80,7 @@ public:
     QList<ThumbnailModel *> cards() const;
     HUDWindow *panel(const ThumbnailModel *model) const;
     HUDWindow *selectionBar() const { return m_selectionBar; }
-    // The closed captures kept to bring back, oldest first (ClosedCapture: a live one, or its files).
+    // The closed captures kept to bring back, oldest first (KeptCapture: a live one, or its files).
     QList<QUuid> recentlyClosedIDs() const;
     bool isTicking() const { return m_ticking; }
 
@@ -152,11 +152,11 @@ private:
 
     Dependencies m_deps;
     QList<Card> m_cards;
-    std::deque<std::unique_ptr<ClosedCapture>> m_recentlyClosed;
+    std::deque<std::unique_ptr<KeptCapture>> m_recentlyClosed;
     // Restores under way, in the order asked: each card shows once those before it have.
     struct Restore
     {
-        std::unique_ptr<ClosedCapture> closed;
+        std::unique_ptr<KeptCapture> closed;
         QFuture<Result<std::shared_ptr<CaptureResult>>> capture;
     };
     std::deque<Restore> m_restoring;

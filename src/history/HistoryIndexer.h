@@ -34,7 +34,7 @@ public:
         std::function<bool()> enabled;       // the indexHistoryText setting
         std::function<TextService *()> text; // null: no text service
         std::function<std::optional<HistoryItem>(const QUuid &)> item;
-        // The item's image.png, read after every write asked for before.
+        // The item's image.png as the recogniser reads it, read after every write asked for before.
         std::function<QFuture<Result<QImage>>(const QUuid &)> loadImage;
         // Takes the answer: the text (none when nothing was read) for the item, now indexed.
         std::function<void(const QUuid &, std::optional<QString>)> store;

@@ -72,7 +72,7 @@ HistoryStore::HistoryStore(Dependencies dependencies, QObject *parent)
         .enabled = [&history] { return history.indexHistoryText(); },
         .text = m_deps.text,
         .item = [this](const QUuid &id) { return item(id); },
-        .loadImage = [this](const QUuid &id) { return loadImage(id); },
+        .loadImage = [this](const QUuid &id) { return loadImageToRead(id); },
         .store = [this](const QUuid &id, std::optional<QString> text) { storeText(id, std::move(text)); }});
     connect(&history, &HistoryPreferences::indexHistoryTextChanged, this,
             &HistoryStore::indexingSettingChanged);
@@ -367,6 +367,18 @@ QFuture<Result<QImage>> HistoryStore::loadImage(const QUuid &id) const
 {
     return readLater<Result<QImage>>(
         [id](const HistoryFiles &files) { return files.loadImage(id, HistoryFiles::imageFile); });
+}
+
+QFuture<Result<QImage>> HistoryStore::loadImageToRead(const QUuid &id) const
+{
+    // The recogniser reads grey pixels. Made here, on the worker, they are a quarter of a tall capture's
+    // bytes, and only they wait (minutes under load) for the reading at idle priority.
+    return readLater<Result<QImage>>([id](const HistoryFiles &files) -> Result<QImage> {
+        const Result<QImage> image = files.loadImage(id, HistoryFiles::imageFile);
+        if (!image)
+            return image;
+        return image->convertToFormat(QImage::Format_Grayscale8);
+    });
 }
 
 QFuture<Result<QImage>> HistoryStore::loadThumbnail(const QUuid &id) const

@@ -3,6 +3,7 @@
 #include "overlay/CaptureCoordinator.h"
 
 #include "capture/DisplayCatalog.h"
+#include "capture/Pipeline.h"
 #include "core/ApplicationShell.h"
 #include "core/AskClaudeService.h"
 #include "core/AssignIfChanged.h"
@@ -19,6 +20,8 @@
 #include "platform/WindowSystem.h"
 
 #include <QTimer>
+
+#include <chrono>
 
 namespace quillo {
 
@@ -46,6 +49,10 @@ OverlayIntent intentFor(const CaptureRequest &request)
     }
 }
 
+// How long the last capture is held whole when no saved file of it comes (a copy-only capture, a save
+// still asking for a name): long enough for a usual save, short against a day of idling.
+constexpr std::chrono::seconds lastCaptureSettleDelay{10};
+
 bool takesTheLiveScreen(const CaptureRequest &request)
 {
     // Recordings and scrolling captures follow the screen as it moves; a still would be stale at once.
@@ -63,7 +70,8 @@ CaptureCoordinator::CaptureCoordinator(CaptureCollaborators collaborators, QObje
                .editor = m_c.editor,
                .askClaude = m_c.askClaude,
                .overlay = static_cast<bool>(m_c.makeSurface)}),
-      m_tasks(m_c)
+      m_tasks(m_c),
+      m_lastResult([&pipeline = m_c.pipeline] { return pipeline.temporaryFolder(); }, lastCaptureSettleDelay)
 {
     connect(&m_tasks, &CaptureTasks::failed, this, &CaptureCoordinator::captureFailed);
     connect(&m_tasks, &CaptureTasks::lastResultTaken, this, &CaptureCoordinator::setLastResult);
@@ -98,11 +106,18 @@ bool CaptureCoordinator::isScrolling() const
 
 void CaptureCoordinator::setLastResult(std::shared_ptr<CaptureResult> result)
 {
-    assignIfChanged(m_lastResult, result, this, &CaptureCoordinator::lastResultChanged);
+    if (m_lastResult.set(std::move(result)))
+        emit lastResultChanged();
+}
+
+QFuture<Result<std::shared_ptr<CaptureResult>>> CaptureCoordinator::restoreLastResult(QObject *context) const
+{
+    return m_lastResult.restore(context);
 }
 
 void CaptureCoordinator::setLastCaptureFile(const QString &path)
 {
+    m_lastResult.fileSaved(path);
     assignIfChanged(m_lastCaptureFile, path, this, &CaptureCoordinator::lastCaptureFileChanged);
 }
 

@@ -7,6 +7,7 @@
 #include "overlay/CaptureCollaborators.h"
 #include "overlay/CaptureOffer.h"
 #include "overlay/CaptureTasks.h"
+#include "overlay/LastCapture.h"
 #include "overlay/OverlayOutcome.h"
 
 #include <QPointer>
@@ -38,7 +39,8 @@ public:
     void startCapture(const CaptureRequest &request) override;
     bool hasOpenOverlay() const override { return m_session != nullptr; }
     void cancelOverlay() override;
-    std::shared_ptr<CaptureResult> lastResult() const override { return m_lastResult; }
+    bool hasLastResult() const override { return m_lastResult.has(); }
+    QFuture<Result<std::shared_ptr<CaptureResult>>> restoreLastResult(QObject *context) const override;
     std::optional<QString> lastCaptureFile() const override { return m_lastCaptureFile; }
     bool isScrolling() const override;
 
@@ -71,7 +73,7 @@ private:
     QPointer<OverlaySession> m_session;
     std::optional<CaptureRequest> m_activeRequest;
     std::optional<QString> m_frontApp;
-    std::shared_ptr<CaptureResult> m_lastResult;
+    LastCapture m_lastResult;
     std::optional<QString> m_lastCaptureFile;
 };
 

@@ -204,7 +204,7 @@ void StatusItemController::refreshState()
     state.hideDesktopIcons = m_sources.prefs.capture().hideDesktopIcons();
     state.hasLastCaptureFile = capture.lastCaptureFile().has_value();
     state.hasRecentlyClosed = m_sources.quickAccess.hasRecentlyClosed();
-    state.hasLastResult = capture.lastResult() != nullptr;
+    state.hasLastResult = capture.hasLastResult();
     state.libraryIsCurrentProvider =
         m_sources.uploads.isAvailable() && m_sources.uploads.libraryIsCurrentProvider();
     state.updateAvailable = m_sources.updater.updateAvailable();

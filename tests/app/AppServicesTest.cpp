@@ -258,7 +258,7 @@ TEST_F(ShellFixture, ThePipelineReachesTheNeighbourServices)
     using Results = QList<std::shared_ptr<CaptureResult>>;
     EXPECT_EQ(history->added, Results{result});
     EXPECT_EQ(uploads->uploaded, Results{result});
-    EXPECT_EQ(capture->lastResult(), result);
+    EXPECT_EQ(capture->last, result);
     EXPECT_EQ(quickAccess->shown, Results{result});
 }
 

@@ -81,14 +81,23 @@ TEST_F(ClipboardTest, clipboardModesOfferTheirTypes)
 
 TEST_F(ClipboardTest, tiffIsEncodedOnlyWhenAskedFor)
 {
-    CaptureMimeData content(ImageOps::encode(patterned(), FileFormat::png, 1).toOptional(), patterned(), 1,
-                            std::nullopt);
+    CaptureMimeData content(ImageOps::encode(patterned(), FileFormat::png, 1).toOptional(), 1, std::nullopt);
     EXPECT_TRUE(content.hasFormat(tiff));
     // Asking for the PNG must not make the TIFF; the first request for TIFF does, once.
     (void)content.data(png);
     const QByteArray first = content.data(tiff);
     EXPECT_TRUE(first.startsWith("II*") || first.startsWith("MM"));
     EXPECT_EQ(content.data(tiff), first);
+}
+
+TEST_F(ClipboardTest, theClipboardKeepsTheBytesNotThePixels)
+{
+    // The clipboard stays until another program copies: a tall capture's pixels kept there would be
+    // hundreds of megabytes for the rest of the day.
+    const QImage image = patterned();
+    ASSERT_TRUE(waitFor(pipeline().writeToPasteboard(image, std::nullopt, ClipboardMode::imageOnly, 1)));
+    EXPECT_TRUE(waitUntil([&] { return image.isDetached(); })) << "no one else holds the pixels";
+    EXPECT_TRUE(samePixels(decoded(clipboardContent()->data(tiff), "tiff"), image)) << "TIFF from the PNG";
 }
 
 TEST_F(ClipboardTest, laterWriteWinsOverAnEarlierOneStillEncoding)

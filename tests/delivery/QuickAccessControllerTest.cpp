@@ -241,7 +241,7 @@ TEST_F(QuickAccessStack, RestoresAClosedCaptureFromItsFileWithTheSamePixels)
     }
     const auto filesOf = [&](const QUuid &id) {
         return QDir(dir.filePath(QStringLiteral("tmp")))
-            .entryList({QStringLiteral("closed-%1*").arg(id.toString(QUuid::WithoutBraces))}, QDir::Files);
+            .entryList({QStringLiteral("kept-%1*").arg(id.toString(QUuid::WithoutBraces))}, QDir::Files);
     };
     EXPECT_TRUE(filesOf(firstID).isEmpty()) << "brought back: its files are no longer needed";
     ASSERT_TRUE(waitUntil([&] { return filesOf(restored->id()).isEmpty(); }));
@@ -300,7 +300,7 @@ TEST_F(QuickAccessStack, RestoresAClosedCaptureWhoseFilesCouldNotBeWritten)
     ASSERT_TRUE(restored->original().has_value());
     EXPECT_EQ(differingPixels(*restored->original(), original), 0);
     EXPECT_EQ(restored->scale(), 2);
-    EXPECT_EQ(QDir(dir.filePath(QStringLiteral("tmp"))).entryList({QStringLiteral("closed-*")}, QDir::Files),
+    EXPECT_EQ(QDir(dir.filePath(QStringLiteral("tmp"))).entryList({QStringLiteral("kept-*")}, QDir::Files),
               QStringList())
         << "a partial file was left behind";
 }

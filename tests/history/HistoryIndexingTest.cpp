@@ -47,7 +47,10 @@ TEST_F(HistoryIndexingTest, ANewCaptureIsReadFromItsImageAndKeepsTheText)
     const QUuid id = add(*store);
     ASSERT_TRUE(waitForReadings(1));
     EXPECT_TRUE(store->isIndexing());
-    EXPECT_TRUE(samePixels(m_text.pending.first().image, quadrants())) << "the written image.png";
+    const QImage read = m_text.pending.first().image;
+    EXPECT_TRUE(samePixels(read, quadrants().convertToFormat(QImage::Format_Grayscale8)))
+        << "the written image.png";
+    EXPECT_EQ(read.format(), QImage::Format_Grayscale8) << "only grey pixels wait for the reading";
     m_text.answer(QStringLiteral("Quarterly invoice\n2024"));
     EXPECT_EVENTUALLY_EQ(store->item(id)->text,
                          std::optional<QString>(QStringLiteral("Quarterly invoice\n2024")));
@@ -89,7 +92,8 @@ TEST_F(HistoryIndexingTest, AnIdWaitingIsNotQueuedAgainAndADeletedOneIsSkipped)
     store->deleteItems({c});
     m_text.answer(QStringLiteral("a"));
     ASSERT_TRUE(waitForReadings(1));
-    EXPECT_TRUE(samePixels(m_text.pending.first().image, quadrants(Qt::green)));
+    EXPECT_TRUE(samePixels(m_text.pending.first().image,
+                           quadrants(Qt::green).convertToFormat(QImage::Format_Grayscale8)));
     store->deleteItems({b});
     m_text.answer(QStringLiteral("b")); // the item went while it was read: dropped
     ASSERT_TRUE(waitUntil([&] { return !store->isIndexing(); }));
@@ -108,7 +112,8 @@ TEST_F(HistoryIndexingTest, AnItemEditedWhileItIsReadIsReadAgainWithTheNewImage)
     m_text.answer(QStringLiteral("old"));
     ASSERT_TRUE(waitForReadings(1));
     EXPECT_EQ(store->item(id)->text, std::optional<QString>(QStringLiteral("old")));
-    EXPECT_TRUE(samePixels(m_text.pending.first().image, quadrants(Qt::green)));
+    EXPECT_TRUE(samePixels(m_text.pending.first().image,
+                           quadrants(Qt::green).convertToFormat(QImage::Format_Grayscale8)));
     m_text.answer(QStringLiteral("new"));
     EXPECT_EVENTUALLY_EQ(store->item(id)->text, std::optional<QString>(QStringLiteral("new")));
     EXPECT_EQ(store->item(id)->textIndexed, std::optional<bool>(true));

@@ -3,6 +3,7 @@
 #include "overlay/CaptureCoordinator.h"
 
 #include "capture/Pipeline.h"
+#include "core/AsyncTask.h"
 #include "overlay/FakeCapturePanels.h"
 #include "overlay/OverlayTestSupport.h"
 #include "support/FakePermissionStatus.h"
@@ -97,6 +98,17 @@ struct CoordinatorFixture : test::SessionFixture
             5000);
     }
     QStringList take() { return std::exchange(log, {}); }
+    // The last capture as "Pin last capture" gets it; null when it cannot be had.
+    std::shared_ptr<CaptureResult> restoredLast()
+    {
+        QFuture<Result<std::shared_ptr<CaptureResult>>> future =
+            coordinator->restoreLastResult(coordinator.get());
+        if (!QTest::qWaitFor([&] { return future.isFinished(); }, 10000))
+            return nullptr;
+        const Result<std::shared_ptr<CaptureResult>> last =
+            answerOr(future, Result<std::shared_ptr<CaptureResult>>(Error::cancelled()));
+        return last ? *last : nullptr;
+    }
 
     static constexpr WindowHandle frontWindow{999};
     test::FakeCapturePanels panels;
@@ -212,7 +224,30 @@ TEST(CaptureCoordinatorTest, FullscreenSavesTheDisplayUnderThePointer)
     EXPECT_EQ(result->appName(), QStringLiteral("Editor"));
     EXPECT_EQ(f.log.mid(0, 2), QStringList({"shutter", "flash 1440,0 1280x720"}));
     EXPECT_TRUE(QTest::qWaitFor([&] { return f.exported().size() == 1; }, 5000));
-    EXPECT_EQ(f.coordinator->lastResult(), result);
+    EXPECT_EQ(f.restoredLast(), result);
+}
+
+TEST(CaptureCoordinatorTest, KeepsTheLastCaptureByItsSavedFileAndPinsItWhole)
+{
+    CoordinatorFixture f;
+    f.coordinator->startCapture(CaptureRequest::of(Kind::fullscreen));
+    ASSERT_TRUE(f.waitForResults(1));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return f.exported().size() == 1; }, 5000));
+    // Quick Access is the pipeline's last step here: the pipeline holds the capture no longer.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return f.quickAccess.shown.size() == 1; }, 5000));
+    const QImage taken = f.results.first()->image();
+    const std::weak_ptr<CaptureResult> weak = f.results.first();
+    f.results.clear();
+    f.neighbours.shell.lastResult.reset();
+    f.quickAccess.shown.clear();
+    f.neighbours.history.added.clear();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return weak.expired(); }, 5000))
+        << "nothing but the coordinator holds it, and it keeps no pixels";
+    EXPECT_TRUE(f.coordinator->hasLastResult());
+    const std::shared_ptr<CaptureResult> pinned = f.restoredLast();
+    ASSERT_NE(pinned, nullptr);
+    EXPECT_EQ(pinned->image().convertToFormat(taken.format()), taken) << "the whole capture, from its file";
+    EXPECT_EQ(pinned->screenRect(), QRectF(0, 0, 1440, 900));
 }
 
 TEST(CaptureCoordinatorTest, FullscreenModesWithSeveralDisplays)
@@ -355,7 +390,7 @@ TEST(CaptureCoordinatorTest, AnnotateOpensTheUnprocessedImage)
     ASSERT_TRUE(QTest::qWaitFor([&] { return !f.editor.opened.isEmpty(); }, 5000));
     const auto result = f.editor.opened.first();
     EXPECT_EQ(result->original().value_or(QImage()), result->image());
-    EXPECT_EQ(f.coordinator->lastResult(), result);
+    EXPECT_EQ(f.restoredLast(), result);
 }
 
 // Hides the whole capture a moment later, as automatic redaction does with what it finds.
@@ -395,7 +430,7 @@ TEST(CaptureCoordinatorTest, AnnotateOpensTheRedactedImageWhenRedactionIsOn)
     };
     EXPECT_TRUE(allBlack(result->image())) << "the editor opens on the redacted picture";
     EXPECT_TRUE(allBlack(result->original().value_or(QImage()))) << "and cannot revert to the secret";
-    EXPECT_EQ(f.coordinator->lastResult(), result);
+    EXPECT_EQ(f.restoredLast(), result);
 }
 
 TEST(CaptureCoordinatorTest, AnAreaIsNamedAfterItsWindowElseTheApplicationFrontmostAtOpening)

@@ -162,7 +162,12 @@ public:
     }
     bool hasOpenOverlay() const override { return overlayOpen; }
     void cancelOverlay() override { note(QStringLiteral("overlay:cancelled")); }
-    std::shared_ptr<CaptureResult> lastResult() const override { return last; }
+    bool hasLastResult() const override { return last != nullptr; }
+    QFuture<Result<std::shared_ptr<CaptureResult>>> restoreLastResult(QObject *) const override
+    {
+        using Answer = Result<std::shared_ptr<CaptureResult>>;
+        return QtFuture::makeReadyFuture(last ? Answer(last) : Answer(Error::cancelled()));
+    }
     std::optional<QString> lastCaptureFile() const override { return lastFile; }
     bool isScrolling() const override { return scrolling; }
 

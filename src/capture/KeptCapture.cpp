@@ -1,6 +1,6 @@
 // SPDX-FileCopyrightText: Quillo contributors
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "delivery/ClosedCapture.h"
+#include "capture/KeptCapture.h"
 
 #include "core/AsyncTask.h"
 #include "core/FreedMemory.h"
@@ -30,8 +30,8 @@ Result<QString> writePng(const QImage &image, double scale, const QString &path)
         file.close();
         if (opened)
             QFile::remove(path);
-        return Error::translated(Error::Kind::failed, "quillo::ClosedCapture",
-                                 "The closed capture could not be kept in %1.", path);
+        return Error::translated(Error::Kind::failed, "quillo::KeptCapture",
+                                 "The capture could not be kept in %1.", path);
     }
     return path;
 }
@@ -49,18 +49,20 @@ bool originalIsImage(const CaptureResult &result)
 }
 
 // A saved PNG stands for the capture while it is one and nothing else (no separate original) needs keeping.
-bool savedPngStandsFor(const CaptureResult &result)
+bool savedPngStandsFor(const CaptureResult &result, bool withOriginal)
 {
     const std::optional<QUrl> file = result.fileURL();
     return result.savedToExportLocation() && file && file->isLocalFile() &&
            QFileInfo(file->toLocalFile()).suffix().compare(QStringLiteral("png"), Qt::CaseInsensitive) == 0 &&
-           (!result.original() || originalIsImage(result));
+           (!withOriginal || !result.original() || originalIsImage(result));
 }
 
 } // namespace
 
-ClosedCapture::ClosedCapture(const std::shared_ptr<CaptureResult> &result, const Result<QString> &folder)
-    : m_id(result->id()), m_live(result), m_scale(result->scale()), m_kind(result->kind()),
+KeptCapture::KeptCapture(const std::shared_ptr<CaptureResult> &result, const Result<QString> &folder,
+                         Extent extent)
+    : m_withOriginal(extent == Extent::withOriginal), m_id(result->id()), m_live(result),
+      m_scale(result->scale()), m_kind(result->kind()),
       m_savedToExportLocation(result->savedToExportLocation()), m_background(result->background())
 {
     m_fields.appName = result->appName();
@@ -75,15 +77,18 @@ ClosedCapture::ClosedCapture(const std::shared_ptr<CaptureResult> &result, const
         m_kept = result;
         return;
     }
-    if (savedPngStandsFor(*result)) {
-        m_written = QtFuture::makeReadyFuture(Result<Files>(
-            Files{result->fileURL()->toLocalFile(), {}, false, originalIsImage(*result), std::nullopt}));
+    if (savedPngStandsFor(*result, m_withOriginal)) {
+        m_written = QtFuture::makeReadyFuture(Result<Files>(Files{result->fileURL()->toLocalFile(),
+                                                                  {},
+                                                                  false,
+                                                                  m_withOriginal && originalIsImage(*result),
+                                                                  std::nullopt}));
         return;
     }
     writeFiles(result, *folder);
 }
 
-ClosedCapture::~ClosedCapture()
+KeptCapture::~KeptCapture()
 {
     QMutexLocker lock(&m_owned->mutex);
     m_owned->dropped = true;
@@ -91,13 +96,14 @@ ClosedCapture::~ClosedCapture()
         QFile::remove(path);
 }
 
-void ClosedCapture::writeFiles(const std::shared_ptr<CaptureResult> &result, const QString &folder)
+void KeptCapture::writeFiles(const std::shared_ptr<CaptureResult> &result, const QString &folder)
 {
     const QString base =
-        QDir(folder).filePath(QStringLiteral("closed-%1").arg(m_id.toString(QUuid::WithoutBraces)));
+        QDir(folder).filePath(QStringLiteral("kept-%1").arg(m_id.toString(QUuid::WithoutBraces)));
     const QImage image = result->image();
-    const bool sameOriginal = originalIsImage(*result);
-    const std::optional<QImage> original = sameOriginal ? std::nullopt : result->original();
+    const bool sameOriginal = m_withOriginal && originalIsImage(*result);
+    const std::optional<QImage> original =
+        sameOriginal || !m_withOriginal ? std::nullopt : result->original();
     const double scale = result->scale();
     // The copies of the images die with this job, and with them the capture's pixels unless another holder
     // keeps them.
@@ -111,8 +117,8 @@ void ClosedCapture::writeFiles(const std::shared_ptr<CaptureResult> &result, con
         if (!written) {
             // Losing the capture would be worse than holding its pixels (a full disk): they stay until it
             // goes. An image written before its original failed is ours and of no use alone.
-            qCWarning(lcDelivery).noquote()
-                << QStringLiteral("Quillo: a closed capture is kept in memory: ") + written.error().detail;
+            qCWarning(lcCapture).noquote()
+                << QStringLiteral("Quillo: a capture is kept in memory: ") + written.error().detail;
             if (!files.original.isEmpty())
                 QFile::remove(files.image);
             return Files{{}, {}, false, false, Pixels{image, sameOriginal ? std::optional(image) : original}};
@@ -130,7 +136,7 @@ void ClosedCapture::writeFiles(const std::shared_ptr<CaptureResult> &result, con
     });
 }
 
-QFuture<Result<std::shared_ptr<CaptureResult>>> ClosedCapture::restore(QObject *context) const
+QFuture<Result<std::shared_ptr<CaptureResult>>> KeptCapture::restore(QObject *context) const
 {
     using Answer = Result<std::shared_ptr<CaptureResult>>;
     if (std::shared_ptr<CaptureResult> live = m_live.lock())
@@ -162,7 +168,7 @@ QFuture<Result<std::shared_ptr<CaptureResult>>> ClosedCapture::restore(QObject *
     return promise->future();
 }
 
-Result<ClosedCapture::Pixels> ClosedCapture::readBack(const Files &files)
+Result<KeptCapture::Pixels> KeptCapture::readBack(const Files &files)
 {
     const Result<QImage> image = readImage(files.image);
     if (!image)
@@ -178,7 +184,7 @@ Result<ClosedCapture::Pixels> ClosedCapture::readBack(const Files &files)
     return pixels;
 }
 
-std::shared_ptr<CaptureResult> ClosedCapture::rebuild(const Pixels &pixels) const
+std::shared_ptr<CaptureResult> KeptCapture::rebuild(const Pixels &pixels) const
 {
     CaptureResult::Fields fields = m_fields;
     fields.original = pixels.original;

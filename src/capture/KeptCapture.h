@@ -15,21 +15,25 @@
 
 namespace quillo {
 
-// A closed Quick Access card's capture, kept to bring back without keeping its pixels: a full capture holds
-// the image and the original (tens of megabytes, hundreds for a tall scrolling capture), and ten are kept.
-// While another holder (the editor, a pin, the pipeline) keeps the capture alive, restoring gives that same
-// capture. Otherwise its pixels come back from files: its saved PNG when that stands for it, else private
-// PNGs written on a worker as the card closes (the capture is held only until they are written). When they
-// cannot be written (a full disk), the pixels stay in memory instead, so a restore still brings the capture
-// back. Main thread only; the files it wrote go with it.
-class ClosedCapture
+// A capture kept to bring back without keeping its pixels: a closed Quick Access card's, or the last capture
+// for "Pin last capture". A full capture holds the image and the original (tens of megabytes, hundreds for a
+// tall scrolling capture). While another holder (the editor, a pin, the pipeline) keeps the capture alive,
+// restoring gives that same capture. Otherwise its pixels come back from files: its saved PNG when that
+// stands for it, else private PNGs written on a worker as it is kept (the capture is held only until they
+// are written). When they cannot be written (a full disk), the pixels stay in memory instead, so a restore
+// still brings the capture back. Main thread only; the files it wrote go with it.
+class KeptCapture
 {
 public:
+    // What comes back: the image and the original (a capture to edit again), or the image alone (to show).
+    enum class Extent { withOriginal, imageOnly };
+
     // folder: the private temporary folder, or its Error (the capture is then kept whole).
-    ClosedCapture(const std::shared_ptr<CaptureResult> &result, const Result<QString> &folder);
-    ~ClosedCapture();
-    ClosedCapture(const ClosedCapture &) = delete;
-    ClosedCapture &operator=(const ClosedCapture &) = delete;
+    KeptCapture(const std::shared_ptr<CaptureResult> &result, const Result<QString> &folder,
+                Extent extent = Extent::withOriginal);
+    ~KeptCapture();
+    KeptCapture(const KeptCapture &) = delete;
+    KeptCapture &operator=(const KeptCapture &) = delete;
 
     QUuid id() const { return m_id; }
 
@@ -67,6 +71,7 @@ private:
     static Result<Pixels> readBack(const Files &files);
     std::shared_ptr<CaptureResult> rebuild(const Pixels &pixels) const;
 
+    bool m_withOriginal = true;
     QUuid m_id;
     std::weak_ptr<CaptureResult> m_live;
     std::shared_ptr<CaptureResult> m_kept; // a recording, or a capture no file could be written for
