@@ -126,8 +126,8 @@ TEST(CardFlightX11, KeepsOneWindowReadyOutOfSightAndShrinksItWhenIdle)
 {
     ASSERT_TRUE(X11WindowSystem::isAvailable()) << "run under an X server with QT_QPA_PLATFORM=xcb";
     X11WindowSystem windows;
-    constexpr int idleMs = 3000;
-    constexpr int keepPagesMs = 1000;
+    constexpr int idleMs = 5000;
+    constexpr int keepPagesMs = 2000;
     CardFlight flight(windows, idleMs, keepPagesMs);
     const QRect display = QGuiApplication::primaryScreen()->geometry();
     const QRect card(display.right() - 250, display.bottom() - 150, 200, 100);
