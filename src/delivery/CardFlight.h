@@ -40,7 +40,7 @@ public:
     // does not wait for it. Does nothing where windows cannot wait out of sight.
     void prepare(const QRect &display);
     // A capture that will fly is being processed: the kept window's paint memory comes back now, off this
-    // thread, so that the flight's first frame does not wait for it.
+    // thread, so that the flight's first paint takes no page faults on this one.
     void expectFlight();
     // image from `from` to `to` (global rectangles) with the flight curve, corners rounding on the way;
     // landed runs on arrival, before the window leaves the screen. display: the frame of the display the
