@@ -62,6 +62,7 @@ Pipeline::~Pipeline() = default;
 
 QFuture<void> Pipeline::run(const ResultRef &result)
 {
+    Q_EMIT runStarted(result);
     QList<StepSequence::Step> steps;
     steps << [this, result] { return postProcess(result); };
     steps << [this, result] {

@@ -98,6 +98,8 @@ public:
     void keepTemporaryFile(const QString &path, const ResultRef &result = nullptr);
 
 Q_SIGNALS:
+    // A new screenshot's processing has begun (run); the delivery steps that may follow can get ready.
+    void runStarted(const std::shared_ptr<quillo::CaptureResult> &result);
     // The delivery steps of the neighbours made after the pipeline; the composition root connects each to
     // its service once. A new Quick Access card, a new annotation editor, a pin of the capture (showing its
     // history item, when it has one).

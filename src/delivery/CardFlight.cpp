@@ -8,6 +8,9 @@
 #include "ui/HUDWindow.h"
 #include "ui/Motion.h"
 
+#include <QBackingStore>
+#include <QEvent>
+
 namespace quillo {
 
 namespace {
@@ -28,12 +31,15 @@ void setFlying(HUDWindow *window, bool flying)
 
 } // namespace
 
-CardFlight::CardFlight(WindowSystem &windowSystem, int idleMs, QObject *parent)
+CardFlight::CardFlight(WindowSystem &windowSystem, int idleMs, int keepPagesMs, QObject *parent)
     : QObject(parent), m_windowSystem(windowSystem)
 {
     m_idle.setSingleShot(true);
     m_idle.setInterval(idleMs);
     connect(&m_idle, &QTimer::timeout, this, &CardFlight::releaseIdle);
+    m_pagesKept.setSingleShot(true);
+    m_pagesKept.setInterval(keepPagesMs);
+    connect(&m_pagesKept, &QTimer::timeout, this, &CardFlight::releasePaintMemory);
 }
 
 CardFlight::~CardFlight()
@@ -47,7 +53,9 @@ HUDWindow *CardFlight::makeWindow()
 {
     auto *window = new HUDWindow(QRect(QPoint(), idleSize), HUDWindow::status, m_windowSystem);
     window->setIgnoresMouseEvents(true);
-    window->setContentWidget(new CardFlightView(QImage()));
+    auto *view = new CardFlightView(QImage());
+    window->setContentWidget(view);
+    view->installEventFilter(this);
     return window;
 }
 
@@ -70,6 +78,32 @@ void CardFlight::prepare(const QRect &display)
     window->orderFront();
     m_kept = window;
     m_idle.start();
+}
+
+void CardFlight::expectFlight()
+{
+    if (!m_kept || !m_kept->backingStore())
+        return;
+    m_pagesKept.start();
+    // Not idle either: the buffer itself must not go away under the flight.
+    m_idle.start();
+    m_windowSystem.refillPaintMemory(*m_kept->backingStore());
+}
+
+bool CardFlight::eventFilter(QObject *watched, QEvent *event)
+{
+    // Painted out of sight (a first expose, a new size) while its memory is not kept: once the frame has
+    // gone out, the memory goes.
+    if (event->type() == QEvent::Paint && m_kept && watched == m_kept->contentWidget() &&
+        !m_pagesKept.isActive())
+        QMetaObject::invokeMethod(this, &CardFlight::releasePaintMemory, Qt::QueuedConnection);
+    return false;
+}
+
+void CardFlight::releasePaintMemory()
+{
+    if (m_kept && m_kept->backingStore() && !m_pagesKept.isActive())
+        m_windowSystem.releasePaintMemory(*m_kept->backingStore());
 }
 
 void CardFlight::fly(const QImage &image, const QRect &from, const QRect &to, const QRect &display,
@@ -108,6 +142,8 @@ void CardFlight::putAway(HUDWindow *window, const QRect &display)
     }
     m_kept = window;
     m_idle.start();
+    // Another capture may follow soon: its flight should not wait for the memory to come back.
+    m_pagesKept.start();
 }
 
 void CardFlight::releaseIdle()

@@ -66,6 +66,15 @@ bool moveToTrash(const QString &path)
     return false;
 }
 
+// Where a capture's flight to its card starts (global), if it flies at all.
+std::optional<QRect> flightStart(const CaptureResult &result, bool placeOwnWindows)
+{
+    const std::optional<QRectF> from = result.screenRect();
+    if (!from || ReduceMotion::isOn() || !placeOwnWindows || from->width() <= 8 || from->height() <= 8)
+        return std::nullopt;
+    return outward(*from);
+}
+
 } // namespace
 
 QuickAccessController::QuickAccessController(Dependencies dependencies, QObject *parent)
@@ -80,6 +89,13 @@ QuickAccessController::QuickAccessController(Dependencies dependencies, QObject 
                     m_flight.prepare(screen->geometry());
             },
             Qt::QueuedConnection);
+    // While a capture that will fly to its card is processed, the flight's window gets its memory back.
+    connect(&m_deps.pipeline, &Pipeline::runStarted, this,
+            [this](const std::shared_ptr<CaptureResult> &result) {
+                if (result && m_deps.capturePreferences.afterShowQuickAccess() &&
+                    flightStart(*result, m_deps.capabilities.placeOwnWindows))
+                    m_flight.expectFlight();
+            });
     const auto refreshActions = [this] {
         for (const Card &card : std::as_const(m_cards))
             card.view->refreshActions();
@@ -214,15 +230,13 @@ void QuickAccessController::slideIn(HUDWindow *panel, const QRectF &target)
 bool QuickAccessController::flyIn(const std::shared_ptr<CaptureResult> &result, const QRectF &cardRect,
                                   ThumbnailModel *model)
 {
-    const std::optional<QRectF> from = result->screenRect();
-    if (!from || ReduceMotion::isOn() || !m_deps.capabilities.placeOwnWindows || from->width() <= 8 ||
-        from->height() <= 8)
+    const std::optional<QRect> from = flightStart(*result, m_deps.capabilities.placeOwnWindows);
+    if (!from)
         return false;
     QPointer<ThumbnailModel> card = model;
-    const QScreen *screen = QGuiApplication::screenAt(outward(*from).center());
-    const QRect display = screen ? screen->geometry() : outward(*from);
-    m_flight.fly(result->image(), outward(*from), outward(cardRect), display,
-                 [this, card] { revealCard(card); });
+    const QScreen *screen = QGuiApplication::screenAt(from->center());
+    const QRect display = screen ? screen->geometry() : *from;
+    m_flight.fly(result->image(), *from, outward(cardRect), display, [this, card] { revealCard(card); });
     return true;
 }
 

@@ -9,6 +9,7 @@
 #include <functional>
 #include <optional>
 
+class QBackingStore;
 class QByteArray;
 class QRegion;
 class QWindow;
@@ -61,6 +62,11 @@ public:
     // Where a window kept between sessions waits: mapped yet out of sight, so that its storage on both
     // sides is there for the next session. None where a window cannot wait mapped (it is hidden instead).
     virtual std::optional<QRect> readyPlace(const QRect &frame) const = 0;
+    // Such a window may also let the memory under its paint buffer go while it waits (the buffer stays;
+    // its contents are lost), and have it back shortly before it is seen again, without the caller waiting
+    // for it. A system whose buffers cannot do this ignores both.
+    virtual void releasePaintMemory(QBackingStore &) {}
+    virtual void refillPaintMemory(QBackingStore &) {}
     // The flags a panel needs for its place, before its native window is made.
     virtual Qt::WindowFlags panelFlags(Panel panel) const = 0;
     // Takes the keyboard, and the pointer unless keyboardOnly, for the shown window. answer runs once, maybe

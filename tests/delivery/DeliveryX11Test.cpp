@@ -10,9 +10,11 @@
 #include "delivery/PinnedWindow.h"
 #include "delivery/QuickAccessLayout.h"
 #include "delivery/ThumbnailCard.h"
+#include "platform/x11/PaintBufferPages.h"
 #include "platform/x11/X11WindowSystem.h"
 #include "support/TestWindows.h"
 
+#include <QBackingStore>
 #include <QDropEvent>
 #include <QFile>
 #include <QImageReader>
@@ -117,18 +119,27 @@ protected:
 } // namespace
 
 // The window a capture flies in is kept ready out of sight between flights, display-sized so that the next
-// flight's first frame needs neither a new window nor a new paint buffer; idle, it keeps only a small one.
+// flight's first frame needs neither a new window nor a new paint buffer. The memory under that buffer is
+// given back from the start and when flights stop coming, and comes back when one is expected; idle for
+// longer, it keeps only a small window.
 TEST(CardFlightX11, KeepsOneWindowReadyOutOfSightAndShrinksItWhenIdle)
 {
     ASSERT_TRUE(X11WindowSystem::isAvailable()) << "run under an X server with QT_QPA_PLATFORM=xcb";
     X11WindowSystem windows;
-    constexpr int idleMs = 600;
-    CardFlight flight(windows, idleMs);
+    constexpr int idleMs = 5000;
+    constexpr int keepPagesMs = 2000;
+    CardFlight flight(windows, idleMs, keepPagesMs);
     const QRect display = QGuiApplication::primaryScreen()->geometry();
     const QRect card(display.right() - 250, display.bottom() - 150, 200, 100);
     const auto outOfSight = [&display](const QWidget &window) {
         return window.isVisible() && !window.geometry().intersects(display);
     };
+    // Bytes of the window's paint buffer in memory (-1 before it has one).
+    const auto resident = [](QWidget &window) {
+        return window.backingStore() ? PaintBufferPages::resident(*window.backingStore()) : -1;
+    };
+    // Most of the display's 4 bytes a pixel (the last partial page is not counted).
+    const long long displayBytes = 4LL * display.width() * display.height();
 
     flight.prepare(display);
     const QPointer<HUDWindow> kept = flight.keptWindow();
@@ -136,6 +147,10 @@ TEST(CardFlightX11, KeepsOneWindowReadyOutOfSightAndShrinksItWhenIdle)
     EXPECT_TRUE(outOfSight(*kept));
     EXPECT_EQ(kept->size(), display.size());
     EXPECT_EQ(WindowRole(kept->property(windowRoleProperty).toInt()), WindowRole::other);
+    ASSERT_TRUE(eventually([&] { return resident(*kept) == 0; })) << resident(*kept);
+
+    flight.expectFlight();
+    ASSERT_TRUE(eventually([&] { return resident(*kept) > displayBytes - 4096; })) << resident(*kept);
 
     QImage image(display.size(), QImage::Format_RGB32);
     image.fill(Qt::darkCyan);
@@ -158,6 +173,10 @@ TEST(CardFlightX11, KeepsOneWindowReadyOutOfSightAndShrinksItWhenIdle)
     EXPECT_TRUE(outOfSight(*kept));
     EXPECT_EQ(kept->size(), display.size());
     EXPECT_EQ(WindowRole(kept->property(windowRoleProperty).toInt()), WindowRole::other);
+    // Back out of sight at the display's size, with its memory while another capture may follow soon, and
+    // without it once none has.
+    ASSERT_TRUE(eventually([&] { return resident(*kept) > displayBytes - 4096; })) << resident(*kept);
+    ASSERT_TRUE(eventually([&] { return resident(*kept) == 0; })) << resident(*kept);
 
     ASSERT_TRUE(eventually([&] { return kept->width() * kept->height() < 100; }));
     EXPECT_EQ(flight.keptWindow(), kept.data());

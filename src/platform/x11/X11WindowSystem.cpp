@@ -4,6 +4,7 @@
 
 #include "platform/PlainWindowSystem.h"
 #include "platform/x11/CaptureExclusionMark.h"
+#include "platform/x11/PaintBufferPages.h"
 
 #include <QByteArray>
 #include <QCursor>
@@ -183,6 +184,16 @@ std::optional<QRect> X11WindowSystem::readyPlace(const QRect &frame) const
     // Off every display yet mapped: the server keeps the window's storage and the client its paint
     // buffer, both display-sized and slow to make anew.
     return PlainWindowSystem::outOfSight(frame);
+}
+
+void X11WindowSystem::releasePaintMemory(QBackingStore &store)
+{
+    PaintBufferPages::release(store);
+}
+
+void X11WindowSystem::refillPaintMemory(QBackingStore &store)
+{
+    PaintBufferPages::refill(store);
 }
 
 Qt::WindowFlags X11WindowSystem::panelFlags(Panel panel) const

@@ -32,6 +32,8 @@ public:
     QRect coverPlace(const QRect &frame) const override { return frame; }
     void coverDisplay(QWindow &window) override;
     std::optional<QRect> readyPlace(const QRect &frame) const override;
+    void releasePaintMemory(QBackingStore &store) override;
+    void refillPaintMemory(QBackingStore &store) override;
     Qt::WindowFlags panelFlags(Panel panel) const override;
     // The server refuses a grab while another client holds one (a window manager's own, for a moment after
     // a key press): asked again every retryMs, up to tries times.
