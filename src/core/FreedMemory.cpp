@@ -141,7 +141,10 @@ void fixThresholds()
 void returnToSystem()
 {
 #if defined(__GLIBC__)
-    const std::lock_guard lock(returning());
+    // Never waits: it may be called on the interface thread, and a return under way does this one's work.
+    const std::unique_lock lock(returning(), std::try_to_lock);
+    if (!lock.owns_lock())
+        return;
     const ArenaEndsReturned returned;
     returnFromThisThread();
 #endif

@@ -16,7 +16,8 @@ namespace FreedMemory {
 // first large block is freed; fixed at start because changing any of them stops that adjustment.
 void fixThresholds();
 
-// Free pages of every arena, and the free end of the calling thread's one and of the main heap.
+// Free pages of every arena, and the free end of the calling thread's one and of the main heap. Returns at
+// once when another return is under way.
 void returnToSystem();
 
 // As returnToSystem, and the free end of every arena of pool's threads and of threads that have ended: the C
