@@ -154,15 +154,16 @@ void returnToSystem(QThreadPool &pool)
 {
 #if defined(__GLIBC__)
     const std::lock_guard lock(returning());
-    // Only after the arenas have grown: an idle agent starts no threads.
-    static std::size_t heldAfterLast = 0;
+    // Only when more is free than after the last time (work has freed blocks): an idle agent starts no
+    // threads.
+    static std::size_t freeAfterLast = 0;
     const ArenaEndsReturned returned;
-    if (mallinfo2().arena > heldAfterLast + grownEnough) {
+    if (mallinfo2().fordblks > freeAfterLast + grownEnough) {
         nudgeEveryThreadOf(pool);
         nudgeArenasOfEndedThreads();
     }
     returnFromThisThread();
-    heldAfterLast = mallinfo2().arena;
+    freeAfterLast = mallinfo2().fordblks;
 #else
     Q_UNUSED(pool);
 #endif

@@ -21,8 +21,8 @@ void fixThresholds();
 void returnToSystem();
 
 // As returnToSystem, and the free end of every arena of pool's threads and of threads that have ended: the C
-// library gives an arena's end back only from a thread using it; skipped while the arenas have not grown
-// since the last time. Blocks up to about a second when one of pool's threads is busy (the calling one
+// library gives an arena's end back only from a thread using it; skipped unless more is free in the arenas
+// than after the last time. Blocks up to about a second when one of pool's threads is busy (the calling one
 // included).
 void returnToSystem(QThreadPool &pool);
 
