@@ -5,6 +5,7 @@
 #include "app/CommandLine.h"
 #include "app/PlatformFactory.h"
 #include "core/DefaultsStore.h"
+#include "core/FreedMemory.h"
 #include "core/Logging.h"
 #include "core/PrivateTempDir.h"
 #include "platform/linux/TerminationSignals.h"
@@ -76,6 +77,7 @@ std::optional<QString> prepareFolders(QString *tempFolder)
 
 int main(int argc, char **argv)
 {
+    FreedMemory::fixThresholds();
     QCoreApplication::setApplicationName(QStringLiteral("Quillo"));
     QCoreApplication::setApplicationVersion(QStringLiteral(QUILLO_VERSION));
     // Read before the application object: a start that only hands its request over opens no display.

@@ -2,6 +2,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/BandWorkers.h"
 
+#include "core/FreedMemory.h"
+
 #include <QSemaphore>
 #include <QThread>
 #include <QThreadPool>
@@ -32,6 +34,11 @@ QThreadPool &pool()
 int BandWorkers::helpers()
 {
     return std::max(1, QThread::idealThreadCount() - 1);
+}
+
+void BandWorkers::returnFreedMemory()
+{
+    FreedMemory::returnToSystem(pool());
 }
 
 void BandWorkers::run(int count, const std::function<void(int band)> &paint)

@@ -21,6 +21,8 @@ public:
     static void run(int count, const std::function<void(int band)> &paint, int most);
     // How many threads may help the calling one.
     static int helpers();
+    // Gives back what the helpers' arenas keep free (FreedMemory::returnToSystem).
+    static void returnFreedMemory();
 };
 
 } // namespace quillo

@@ -2,14 +2,29 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+class QThreadPool;
+
 namespace quillo {
 
 // The C library keeps memory freed by large work (text engines, full-size images handled on worker threads,
 // each thread with an arena of its own) for later use instead of giving it back; a resident agent gives it
-// back once such work is over. A no-op where the C library offers no way to.
+// back once such work is over. No-ops where the C library offers no way to.
 namespace FreedMemory {
 
+// Blocks of 32 MB and more (a tall capture's pixels) mapped on their own; smaller ones from the arenas, each
+// keeping up to 64 MB free at its end for the next capture. The C library reaches these by itself after the
+// first large block is freed; fixed at start because changing any of them stops that adjustment.
+void fixThresholds();
+
+// Free pages of every arena, and the free end of the calling thread's one and of the main heap. Returns at
+// once when another return is under way.
 void returnToSystem();
+
+// As returnToSystem, and the free end of every arena of pool's threads and of threads that have ended: the C
+// library gives an arena's end back only from a thread using it; skipped unless more is free in the arenas
+// than after the last time. Blocks up to about a second when one of pool's threads is busy (the calling one
+// included).
+void returnToSystem(QThreadPool &pool);
 
 } // namespace FreedMemory
 

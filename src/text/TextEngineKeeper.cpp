@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "text/TextEngineKeeper.h"
 
+#include "core/BandWorkers.h"
 #include "core/FreedMemory.h"
 #include "core/TextPreferences.h"
 #include "text/SecretDetector.h"
@@ -92,7 +93,9 @@ void TextEngineKeeper::sweep()
         // The kept sets' languages are the engine's to say: not asked while no engine was ever loaded.
         if (TextEngineModule::loaded())
             TextEngine::sweep(now, idleLimit, keptSets(autoRedact));
-        FreedMemory::returnToSystem();
+        // Each worker's arena keeps up to 64 MB free at its end, given back only from a thread using it.
+        FreedMemory::returnToSystem(*QThreadPool::globalInstance());
+        BandWorkers::returnFreedMemory();
     });
 }
 
