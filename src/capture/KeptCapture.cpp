@@ -3,9 +3,9 @@
 #include "capture/KeptCapture.h"
 
 #include "core/AsyncTask.h"
-#include "core/FreedMemory.h"
 #include "core/Logging.h"
 #include "imaging/ImageOps.h"
+#include "platform/FreedMemory.h"
 
 #include <QDir>
 #include <QFile>

@@ -2,7 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/BandWorkers.h"
 
-#include "core/FreedMemory.h"
+#include "platform/FreedMemory.h"
 
 #include <QSemaphore>
 #include <QThread>

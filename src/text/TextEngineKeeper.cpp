@@ -3,8 +3,8 @@
 #include "text/TextEngineKeeper.h"
 
 #include "core/BandWorkers.h"
-#include "core/FreedMemory.h"
 #include "core/TextPreferences.h"
+#include "platform/FreedMemory.h"
 #include "text/SecretDetector.h"
 #include "text/TextEngineModule.h"
 #include "text/TextRecognizer.h"

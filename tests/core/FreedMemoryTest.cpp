@@ -1,6 +1,6 @@
 // SPDX-FileCopyrightText: Quillo contributors
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "core/FreedMemory.h"
+#include "platform/FreedMemory.h"
 
 #include <QFile>
 #include <QThreadPool>

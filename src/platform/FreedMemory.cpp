@@ -1,6 +1,6 @@
 // SPDX-FileCopyrightText: Quillo contributors
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "core/FreedMemory.h"
+#include "platform/FreedMemory.h"
 
 // Included first: it says whether this is the GNU C library at all (__GLIBC__ comes from its headers).
 #if __has_include(<malloc.h>)
