@@ -158,12 +158,17 @@ void returnToSystem(QThreadPool &pool)
     // threads.
     static std::size_t freeAfterLast = 0;
     const ArenaEndsReturned returned;
-    if (mallinfo2().fordblks > freeAfterLast + grownEnough) {
+    const bool grown = mallinfo2().fordblks > freeAfterLast + grownEnough;
+    // Only between work: the nudges meet, so a thread busy with a capture would hold every other one (and
+    // the work queued behind them) until it is done. A busy pool is left for the next time.
+    const bool between = pool.activeThreadCount() == 0;
+    if (grown && between) {
         nudgeEveryThreadOf(pool);
         nudgeArenasOfEndedThreads();
     }
     returnFromThisThread();
-    freeAfterLast = mallinfo2().fordblks;
+    if (between)
+        freeAfterLast = mallinfo2().fordblks;
 #else
     Q_UNUSED(pool);
 #endif

@@ -22,8 +22,8 @@ void returnToSystem();
 
 // As returnToSystem, and the free end of every arena of pool's threads and of threads that have ended: the C
 // library gives an arena's end back only from a thread using it; skipped unless more is free in the arenas
-// than after the last time. Blocks up to about a second when one of pool's threads is busy (the calling one
-// included).
+// than after the last time, and while one of pool's threads is busy (the calling one included): it is
+// tried again at the next call.
 void returnToSystem(QThreadPool &pool);
 
 } // namespace FreedMemory
