@@ -5,6 +5,7 @@
 // cold (fresh caches: blur, gradient, shadow and body layer made anew) and warm (the same recipe again). The
 // counter x_copy is each figure over the time of one plain copy of the capture into a bitmap of the
 // composition's size, measured in the same run.
+#include "PeakMemory.h"
 #include "ScreenCorpus.h"
 #include "backgrounds/AutoBackgroundProcessor.h"
 #include "backgrounds/BackgroundRenderer.h"
@@ -186,6 +187,40 @@ void pipelineComposition(benchmark::State &state, QSize size, double scale)
     state.counters["bands_speedup"] = median(onePass) / median(direct);
 }
 
+// Memory the pipeline's composition adds at its peak over the resident size before it, against the size of
+// the capture's own image (the target is at most twice the image).
+void pipelinePeakMemory(benchmark::State &state, QSize size, double scale)
+{
+    QTemporaryDir dir;
+    DefaultsStore store(dir.filePath(QStringLiteral("settings.json")));
+    Preferences preferences(store);
+    OneDisplay display;
+    BackgroundRenderer pictures;
+    CompositionPainter painter(pictures);
+    AutoBackgroundProcessor processor(preferences.backgrounds(), preferences.editor(), painter, nullptr,
+                                      display);
+    const QImage image = ScreenCorpus::make(ScreenCorpus::Kind::interface, size);
+    qint64 added = 0;
+    for (auto _ : state) {
+        auto result = CaptureResult::create(image, scale, CaptureResult::Kind::area);
+        PeakMemory::reset();
+        const qint64 before = PeakMemory::residentBytes();
+        QFuture<void> done = processor.process(result);
+        while (!done.isFinished())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        added = std::max(added, PeakMemory::peakBytes() - before);
+        if (!result->background()) {
+            state.SkipWithError("the composition failed");
+            return;
+        }
+        result.reset();
+    }
+    const double imageBytes = double(image.sizeInBytes());
+    state.counters["image_MiB"] = imageBytes / (1 << 20);
+    state.counters["added_MiB"] = double(added) / (1 << 20);
+    state.counters["added_over_image"] = double(added) / imageBytes;
+}
+
 const bool registered = [] {
     const std::tuple<const char *, QSize, double> sizes[] = {
         {"1920x1080", {1920, 1080}, 1}, {"5120x2880", {5120, 2880}, 2}, {"1920x32000", {1920, 32000}, 1}};
@@ -195,6 +230,10 @@ const bool registered = [] {
             ->Unit(benchmark::kMillisecond)
             ->Iterations(5);
     }
+
+    benchmark::RegisterBenchmark("composition/pipeline/peak/1920x32000", pipelinePeakMemory, QSize(1920, 32000), 1.0)
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(2);
 
     // The recipe every capture gets by default: the matching gradient, rounded, shadowed.
     const std::pair<const char *, BackgroundPresetData> recipes[] = {
