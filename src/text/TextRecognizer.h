@@ -14,6 +14,10 @@
 class QImage;
 
 namespace quillo {
+class GreyRows;
+}
+
+namespace quillo {
 
 // Recognises the lines of text of an image on the device. Stateless; recognize() blocks, so
 // callers run them away from the main thread.
@@ -42,6 +46,9 @@ public:
     // calling thread alone (at its priority), so that a reader in the background never holds up the
     // threads Capture Text reads with.
     static std::optional<Result> recognizeOnCallingThread(const QImage &image);
+    // The same reading of rows read band by band (BandedReading), so that a tall page is never whole in
+    // memory; nothing when the rows cannot be read either.
+    static std::optional<Result> recognizeOnCallingThread(GreyRows &rows);
     // BCP 47 tags of the installed languages; ["en-US"] when the engine reports none.
     static QStringList supportedLanguages();
     // Whether line a comes before line b (ReadingOrder with a row tolerance of 0.01, or half the smaller
@@ -55,6 +62,8 @@ public:
 private:
     static std::optional<Result> read(const QImage &image, const TextEngine::Options &options,
                                       bool keepLineBreaks);
+    static Result inReadingOrder(const QList<TextObservation> &observations, bool keepLineBreaks);
+    static TextEngine::Options callingThreadOptions();
 };
 
 } // namespace quillo
