@@ -244,7 +244,8 @@ void tallCaptureReading(benchmark::State &state)
         measure(
             [&] {
                 Result<std::shared_ptr<GreyRows>> rows = PngGreyRows::open(file);
-                return TextRecognizer::recognizeOnCallingThread(**rows);
+                const std::atomic<bool> running = false;
+                return TextRecognizer::recognizeOnCallingThread(**rows, running);
             },
             bandedMs, bandedPeak);
     }

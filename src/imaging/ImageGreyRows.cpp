@@ -7,7 +7,9 @@
 
 namespace quillo {
 
-ImageGreyRows::ImageGreyRows(const QImage &image) : m_grey(image.convertToFormat(QImage::Format_Grayscale8)) {}
+ImageGreyRows::ImageGreyRows(const QImage &image) : m_grey(image.convertToFormat(QImage::Format_Grayscale8))
+{
+}
 
 Result<int> ImageGreyRows::read(uchar *into, qsizetype bytesPerLine, int count)
 {

@@ -102,7 +102,8 @@ QColorSpace colourSpaceOf(const Decoder &decoder)
     png_uint_32 length = 0;
     if (png_get_iCCP(decoder.png, decoder.info, &name, &compression, &profile, &length) == 0 || !profile)
         return {};
-    return QColorSpace::fromIccProfile(QByteArray(reinterpret_cast<const char *>(profile), qsizetype(length)));
+    return QColorSpace::fromIccProfile(
+        QByteArray(reinterpret_cast<const char *>(profile), qsizetype(length)));
 }
 
 Error unreadable(const QString &name, const char *why)

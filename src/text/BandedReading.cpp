@@ -68,7 +68,8 @@ void keepOwnLines(const QList<TextObservation> &lines, const Band &band, int pag
 
 } // namespace
 
-std::optional<QList<TextObservation>> BandedReading::read(GreyRows &rows, const BandReader &readBand, int bandRows)
+std::optional<QList<TextObservation>> BandedReading::read(GreyRows &rows, const BandReader &readBand,
+                                                          int bandRows)
 {
     const int pageHeight = rows.height();
     bandRows = std::max(bandRows, 2 * overlapRows);
@@ -80,24 +81,28 @@ std::optional<QList<TextObservation>> BandedReading::read(GreyRows &rows, const 
     int filled = 0; // rows in the buffer
     int ownFrom = 0;
     while (top + filled < pageHeight) {
-        const Result<int> read = rows.read(buffer.scanLine(filled), buffer.bytesPerLine(), buffer.height() - filled);
+        const Result<int> read =
+            rows.read(buffer.scanLine(filled), buffer.bytesPerLine(), buffer.height() - filled);
         if (!read || *read == 0)
             return std::nullopt;
         filled += *read;
         const bool last = top + filled >= pageHeight;
-        const std::optional<int> gap = last ? std::optional<int>(filled) : lowestGap(buffer, filled / 2, filled);
+        const std::optional<int> gap =
+            last ? std::optional<int>(filled) : lowestGap(buffer, filled / 2, filled);
         // Without a gap the next band starts overlapRows before this one's end; each keeps its half of them.
         const int cut = gap.value_or(filled);
         const int next = gap ? cut : filled - overlapRows;
         const Band band{top, cut, ownFrom, gap ? top + cut : top + filled - overlapRows / 2};
-        const QImage view(buffer.constBits(), buffer.width(), cut, buffer.bytesPerLine(), QImage::Format_Grayscale8);
+        const QImage view(buffer.constBits(), buffer.width(), cut, buffer.bytesPerLine(),
+                          QImage::Format_Grayscale8);
         const std::optional<QList<TextObservation>> lines = readBand(view);
         if (!lines)
             return std::nullopt;
         keepOwnLines(*lines, band, pageHeight, page);
         if (last)
             break;
-        std::memmove(buffer.scanLine(0), buffer.constScanLine(next), size_t((filled - next) * buffer.bytesPerLine()));
+        std::memmove(buffer.scanLine(0), buffer.constScanLine(next),
+                     size_t((filled - next) * buffer.bytesPerLine()));
         ownFrom = band.ownUntil;
         top += next;
         filled -= next;

@@ -57,6 +57,8 @@ OnDeviceTextService::~OnDeviceTextService()
     m_background.clear();
     m_background.waitForDone();
     m_indexing.clear();
+    // A reading under way ends at its next band instead of reading the rest of a tall page.
+    *m_stopIndexing = true;
     m_indexing.waitForDone();
 }
 
@@ -95,11 +97,11 @@ void OnDeviceTextService::recognizeInBackground(std::shared_ptr<GreyRows> rows, 
                                                 std::function<void(std::optional<QString>)> done)
 {
     QtConcurrent::run(&m_indexing,
-                      [rows = std::move(rows)]() -> std::optional<QString> {
+                      [rows = std::move(rows), stop = m_stopIndexing]() -> std::optional<QString> {
                           if (!rows)
                               return std::nullopt;
                           const std::optional<TextRecognizer::Result> result =
-                              TextRecognizer::recognizeOnCallingThread(*rows);
+                              TextRecognizer::recognizeOnCallingThread(*rows, *stop);
                           return result ? std::optional<QString>(result->text) : std::nullopt;
                       })
         .then(this,

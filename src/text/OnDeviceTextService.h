@@ -13,6 +13,7 @@
 #include <QPointer>
 #include <QThreadPool>
 
+#include <atomic>
 #include <memory>
 
 namespace quillo {
@@ -80,6 +81,7 @@ private:
     QList<QPointer<QWidget>> m_translateWindows;
     QThreadPool m_background;
     QThreadPool m_indexing; // the history's readings, one at a time
+    std::shared_ptr<std::atomic<bool>> m_stopIndexing = std::make_shared<std::atomic<bool>>(false);
     TextEngineKeeper m_engines;
     QFuture<void> m_lastCapture;
 };

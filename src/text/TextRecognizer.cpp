@@ -28,11 +28,16 @@ std::optional<TextRecognizer::Result> TextRecognizer::recognizeOnCallingThread(c
     return read(image, callingThreadOptions(), true);
 }
 
-std::optional<TextRecognizer::Result> TextRecognizer::recognizeOnCallingThread(GreyRows &rows)
+std::optional<TextRecognizer::Result> TextRecognizer::recognizeOnCallingThread(GreyRows &rows,
+                                                                               const std::atomic<bool> &stop)
 {
     const TextEngine::Options options = callingThreadOptions();
     const std::optional<QList<TextObservation>> observations =
-        BandedReading::read(rows, [&options](const QImage &band) { return TextEngine::read(band, options); });
+        BandedReading::read(rows, [&](const QImage &band) -> std::optional<QList<TextObservation>> {
+            if (stop)
+                return std::nullopt;
+            return TextEngine::read(band, options);
+        });
     if (!observations)
         return std::nullopt;
     return inReadingOrder(*observations, true);

@@ -9,6 +9,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <atomic>
 #include <optional>
 
 class QImage;
@@ -47,8 +48,9 @@ public:
     // threads Capture Text reads with.
     static std::optional<Result> recognizeOnCallingThread(const QImage &image);
     // The same reading of rows read band by band (BandedReading), so that a tall page is never whole in
-    // memory; nothing when the rows cannot be read either.
-    static std::optional<Result> recognizeOnCallingThread(GreyRows &rows);
+    // memory; nothing when the rows cannot be read either, or when stop turned true (checked before each
+    // band: a tall page takes minutes at idle priority, and the agent's exit must not wait for them).
+    static std::optional<Result> recognizeOnCallingThread(GreyRows &rows, const std::atomic<bool> &stop);
     // BCP 47 tags of the installed languages; ["en-US"] when the engine reports none.
     static QStringList supportedLanguages();
     // Whether line a comes before line b (ReadingOrder with a row tolerance of 0.01, or half the smaller

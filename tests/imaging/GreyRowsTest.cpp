@@ -154,10 +154,14 @@ protected:
 TEST_F(GreyRowsTest, RowsReadFromAPngAreTheGreyOfTheWholeDecodedImage)
 {
     const Layout layouts[] = {
-        {"rgb8", PNG_COLOR_TYPE_RGB, 8, false, 0},         {"rgba8", PNG_COLOR_TYPE_RGB_ALPHA, 8, false, 0},
-        {"grey8", PNG_COLOR_TYPE_GRAY, 8, false, 0},       {"greyAlpha8", PNG_COLOR_TYPE_GRAY_ALPHA, 8, false, 0},
-        {"palette", PNG_COLOR_TYPE_PALETTE, 8, false, 0},  {"rgb16", PNG_COLOR_TYPE_RGB, 16, false, 1},
-        {"rgba16", PNG_COLOR_TYPE_RGB_ALPHA, 16, false, 1}, {"grey16", PNG_COLOR_TYPE_GRAY, 16, false, 1},
+        {"rgb8", PNG_COLOR_TYPE_RGB, 8, false, 0},
+        {"rgba8", PNG_COLOR_TYPE_RGB_ALPHA, 8, false, 0},
+        {"grey8", PNG_COLOR_TYPE_GRAY, 8, false, 0},
+        {"greyAlpha8", PNG_COLOR_TYPE_GRAY_ALPHA, 8, false, 0},
+        {"palette", PNG_COLOR_TYPE_PALETTE, 8, false, 0},
+        {"rgb16", PNG_COLOR_TYPE_RGB, 16, false, 1},
+        {"rgba16", PNG_COLOR_TYPE_RGB_ALPHA, 16, false, 1},
+        {"grey16", PNG_COLOR_TYPE_GRAY, 16, false, 1},
         {"interlaced", PNG_COLOR_TYPE_RGB_ALPHA, 8, true, 0},
     };
     for (const Layout &layout : layouts) {

@@ -12,6 +12,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <cstring>
+
 namespace quillo {
 namespace {
 
@@ -59,8 +62,10 @@ std::optional<QList<TextObservation>> readBars(const QImage &band, QList<int> &b
         while (y + 1 < band.height() && inked(y + 1))
             ++y;
         const bool cut = first == 0 || y == band.height() - 1;
-        const QString name = QString::number(band.constScanLine(first)[x]) + (cut ? QStringLiteral(" cut") : QString());
-        lines.append({name, QRectF(0, double(first) / band.height(), 1, double(y + 1 - first) / band.height()), {}});
+        const QString name =
+            QString::number(band.constScanLine(first)[x]) + (cut ? QStringLiteral(" cut") : QString());
+        lines.append(
+            {name, QRectF(0, double(first) / band.height(), 1, double(y + 1 - first) / band.height()), {}});
     }
     return lines;
 }
@@ -72,8 +77,8 @@ TEST(BandedReadingTest, EveryLineIsReadOnceWholeAtItsPlaceWithOrWithoutBlankRows
         const QImage page = barsPage(blankRows, 3000);
         ImageGreyRows rows(page);
         QList<int> bands;
-        const std::optional<QList<TextObservation>> lines =
-            BandedReading::read(rows, [&](const QImage &band) { return readBars(band, bands); }, bandRows);
+        const std::optional<QList<TextObservation>> lines = BandedReading::read(
+            rows, [&](const QImage &band) { return readBars(band, bands); }, bandRows);
         ASSERT_TRUE(lines);
         ASSERT_EQ(lines->size(), 50);
         for (int i = 0; i < lines->size(); ++i) {
@@ -118,7 +123,10 @@ TEST(BandedReadingTest, RowsThatCannotBeReadFailTheWholeReading)
     FailingRows rows;
     int bands = 0;
     EXPECT_FALSE(BandedReading::read(
-        rows, [&](const QImage &) { return std::optional<QList<TextObservation>>(QList<TextObservation>{++bands, {}}); },
+        rows,
+        [&](const QImage &) {
+            return std::optional<QList<TextObservation>>(QList<TextObservation>{++bands, {}});
+        },
         bandRows));
     EXPECT_GE(bands, 1) << "the first band was read before the rows failed";
 }
@@ -142,8 +150,8 @@ TEST(BandedReadingTest, TheRealEngineReadsEveryLineOfATallPageOnceInOrder)
             }
         }
         ImageGreyRows rows(page);
-        const std::optional<QList<TextObservation>> lines =
-            BandedReading::read(rows, [&](const QImage &band) { return TextEngine::read(band, options); }, bandRows);
+        const std::optional<QList<TextObservation>> lines = BandedReading::read(
+            rows, [&](const QImage &band) { return TextEngine::read(band, options); }, bandRows);
         ASSERT_TRUE(lines);
         QString text;
         for (const TextObservation &line : *lines)
@@ -157,6 +165,34 @@ TEST(BandedReadingTest, TheRealEngineReadsEveryLineOfATallPageOnceInOrder)
             previous = std::max(previous, at);
         }
     }
+}
+
+TEST(BandedReadingTest, AReadingAskedToStopEndsBeforeItsNextBand)
+{
+    // The agent exits while a tall page is read: the flag turns true as the first band is read.
+    class StoppingRows final : public GreyRows
+    {
+    public:
+        explicit StoppingRows(std::atomic<bool> &stop) : m_stop(stop) {}
+        int width() const override { return 300; }
+        int height() const override { return 20000; }
+        Result<int> read(uchar *into, qsizetype bytesPerLine, int count) override
+        {
+            for (int row = 0; row < count; ++row)
+                std::memset(into + row * bytesPerLine, 255, 300);
+            given += count;
+            m_stop = true;
+            return count;
+        }
+        int given = 0;
+
+    private:
+        std::atomic<bool> &m_stop;
+    };
+    std::atomic<bool> stop = false;
+    StoppingRows rows(stop);
+    EXPECT_FALSE(TextRecognizer::recognizeOnCallingThread(rows, stop));
+    EXPECT_LE(rows.given, BandedReading::defaultBandRows) << "no band after the first";
 }
 
 } // namespace
