@@ -4,17 +4,22 @@
 // in the same run (which, unlike the search, does not even ignore diacritics); the excerpts of one screen of
 // tiles; and Capture Text while the history's backlog is being read, against Capture Text alone.
 #include "BenchMedian.h"
+#include "PeakMemory.h"
+#include "core/GreyRows.h"
 #include "history/HistoryItem.h"
 #include "history/HistorySearch.h"
 #include "history/HistoryTextIndex.h"
 #include "history/SearchQuery.h"
 #include "history/SearchSnippet.h"
+#include "imaging/ImageOps.h"
+#include "imaging/PngGreyRows.h"
 #include "text/TextEngine.h"
 #include "text/TextRecognizer.h"
 
 #include <QGuiApplication>
 #include <QPainter>
 #include <QRandomGenerator>
+#include <QTemporaryDir>
 #include <QThread>
 
 #include <benchmark/benchmark.h>
@@ -204,6 +209,57 @@ void captureTextDuringBacklog(benchmark::State &state)
     state.counters["x_idle"] = median(busy) / std::max(median(idle), 1e-6);
 }
 BENCHMARK(captureTextDuringBacklog)->Name("history/capture_text_during_backlog/800x400")->Iterations(7);
+
+// The indexing's reading of a tall saved capture: its PNG decoded whole and turned grey, then read at once
+// (as before), against its grey rows streamed from the file and read band by band, alternating. Counters:
+// peak resident memory each way added, in MiB, and their times.
+void tallCaptureReading(benchmark::State &state)
+{
+    const QSize size(1920, int(state.range(0)));
+    QTemporaryDir folder;
+    const QString file = folder.filePath(QStringLiteral("image.png"));
+    if (!page(size, 3).save(file, "PNG")) {
+        state.SkipWithError("cannot write the page");
+        return;
+    }
+    // The reading's engine loaded, as the agent has it after its first indexing.
+    (void)TextRecognizer::recognizeOnCallingThread(page(QSize(400, 200), 4));
+    std::vector<double> wholeMs, bandedMs, wholePeak, bandedPeak;
+    auto measure = [](auto &&read, std::vector<double> &ms, std::vector<double> &peak) {
+        PeakMemory::reset();
+        const qint64 before = PeakMemory::residentBytes();
+        const auto start = Clock::now();
+        benchmark::DoNotOptimize(read());
+        ms.push_back(msSince(start));
+        peak.push_back(double(PeakMemory::peakBytes() - before) / (1024.0 * 1024.0));
+    };
+    for (auto _ : state) {
+        measure(
+            [&] {
+                const Result<QImage> image = ImageOps::load(file);
+                return TextRecognizer::recognizeOnCallingThread(
+                    image->convertToFormat(QImage::Format_Grayscale8));
+            },
+            wholeMs, wholePeak);
+        measure(
+            [&] {
+                Result<std::shared_ptr<GreyRows>> rows = PngGreyRows::open(file);
+                const std::atomic<bool> running = false;
+                return TextRecognizer::recognizeOnCallingThread(**rows, running);
+            },
+            bandedMs, bandedPeak);
+    }
+    state.counters["whole_ms"] = median(wholeMs);
+    state.counters["banded_ms"] = median(bandedMs);
+    state.counters["speed_x_whole"] = median(wholeMs) / std::max(median(bandedMs), 1e-6);
+    state.counters["whole_peak_MiB"] = median(wholePeak);
+    state.counters["banded_peak_MiB"] = median(bandedPeak);
+}
+BENCHMARK(tallCaptureReading)
+    ->Name("history/index_tall_capture/1920")
+    ->Arg(6000)
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace
 

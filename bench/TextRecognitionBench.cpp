@@ -156,7 +156,8 @@ void recognition(benchmark::State &state, QSize size, Theme theme)
 
 // The first Capture Text after the agent has idled (the kept engine alone, the others ended by the sweep):
 // read at once, and read a second after the selection began (the agent loads the engines then), against
-// the same read with the engines loaded, alternating in one loop.
+// the same read with the engines loaded, alternating in one loop. After long idle the kept engine is ended
+// too (the module stays loaded): `long_idle_selecting_ms` is that first read, a second into the selection.
 void afterIdle(benchmark::State &state)
 {
     const QImage image = interfaceText(QSize(800, 400), Theme::light).image;
@@ -172,20 +173,27 @@ void afterIdle(benchmark::State &state)
                           .count()
                     : -1.0;
     };
+    const auto selected = [&] {
+        std::thread preparing([&] { TextEngine::prepare(options, TextEngine::parallelism()); });
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+        const double read = timed();
+        preparing.join();
+        return read;
+    };
     std::vector<double> first;
     std::vector<double> selecting;
     std::vector<double> warm;
+    std::vector<double> longIdle;
     for (auto _ : state) {
         idle();
         first.push_back(timed());
         // The agent loads a page's engines as the Capture Text selection begins; a quick drag takes a second.
         idle();
-        std::thread preparing([&] { TextEngine::prepare(options, TextEngine::parallelism()); });
-        std::this_thread::sleep_for(std::chrono::seconds(1));
-        selecting.push_back(timed());
-        preparing.join();
+        selecting.push_back(selected());
         warm.push_back(timed());
-        if (first.back() < 0 || selecting.back() < 0 || warm.back() < 0) {
+        TextEngine::sweep(0, 0, {});
+        longIdle.push_back(selected());
+        if (first.back() < 0 || selecting.back() < 0 || warm.back() < 0 || longIdle.back() < 0) {
             state.SkipWithError("recognition failed");
             return;
         }
@@ -197,6 +205,8 @@ void afterIdle(benchmark::State &state)
     state.counters["ratio"] = median(first) / std::max(median(warm), 1e-9);
     state.counters["selecting_ratio"] = median(selecting) / std::max(median(warm), 1e-9);
     state.counters["within_1.5x"] = median(selecting) <= 1.5 * median(warm) ? 1 : 0;
+    state.counters["long_idle_selecting_ms"] = median(longIdle);
+    state.counters["long_idle_ratio"] = median(longIdle) / std::max(median(warm), 1e-9);
 }
 
 // What each loaded engine of the default languages holds: resident memory with every engine a page is

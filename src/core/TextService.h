@@ -18,6 +18,7 @@ class QWidget;
 namespace quillo {
 
 class CaptureResult;
+class GreyRows;
 
 // Text recognition and translation.
 class TextService : public Service
@@ -43,10 +44,11 @@ public:
     // An unshown Translate window (the shell shows, registers and tracks it); null when there is none.
     virtual QWidget *makeTranslate(const QString &text) = 0;
     // The text of an image for the history's search: the accurate reading, languages as for Capture Text,
-    // lines joined by line feeds. Read on a thread of the service's own at idle priority, one image at a
-    // time and on that thread alone, so that Capture Text never waits behind it. done runs once on the main
-    // thread with the text (none when recognition failed), not after context or the service is gone.
-    virtual void recognizeInBackground(const QImage &image, QObject *context,
+    // lines joined by line feeds. Read from its rows a band at a time (a tall capture is never whole in
+    // memory) on a thread of the service's own at idle priority, one image at a time and on that thread
+    // alone, so that Capture Text never waits behind it. done runs once on the main thread with the text
+    // (none when recognition failed or the rows could not be read), not after context or the service is gone.
+    virtual void recognizeInBackground(std::shared_ptr<GreyRows> rows, QObject *context,
                                        std::function<void(std::optional<QString>)> done) = 0;
 };
 

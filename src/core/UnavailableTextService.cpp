@@ -33,10 +33,10 @@ QWidget *UnavailableTextService::makeTranslate(const QString &text)
 }
 
 // Nothing to read with: the answer is none, at once.
-void UnavailableTextService::recognizeInBackground(const QImage &image, QObject *context,
+void UnavailableTextService::recognizeInBackground(std::shared_ptr<GreyRows> rows, QObject *context,
                                                    std::function<void(std::optional<QString>)> done)
 {
-    (void)image;
+    (void)rows;
     (void)context;
     done(std::nullopt);
 }

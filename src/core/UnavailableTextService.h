@@ -21,7 +21,7 @@ public:
     void translateCapture(std::shared_ptr<CaptureResult> capture) override;
     void translationTargets(QObject *context, std::function<void(QStringList)> done) override;
     QWidget *makeTranslate(const QString &text) override;
-    void recognizeInBackground(const QImage &image, QObject *context,
+    void recognizeInBackground(std::shared_ptr<GreyRows> rows, QObject *context,
                                std::function<void(std::optional<QString>)> done) override;
 
 private:

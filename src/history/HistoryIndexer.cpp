@@ -50,19 +50,19 @@ void HistoryIndexer::next()
 
 void HistoryIndexer::read(const QUuid &id, TextService *text)
 {
-    m_hooks.loadImage(id).then(
-        this, [this, id, text = QPointer<TextService>(text)](const Result<QImage> &image) {
+    m_hooks.loadRows(id).then(
+        this, [this, id, text = QPointer<TextService>(text)](const Result<std::shared_ptr<GreyRows>> &rows) {
             if (!text) {
                 next();
                 return;
             }
-            // An image that cannot be read is indexed without text.
-            if (!image) {
+            // An image that cannot be opened is indexed without text (and kept: it may be read otherwise).
+            if (!rows) {
                 answer(id, std::nullopt);
                 return;
             }
             text->recognizeInBackground(
-                *image, this, [this, id](std::optional<QString> found) { answer(id, std::move(found)); });
+                *rows, this, [this, id](std::optional<QString> found) { answer(id, std::move(found)); });
         });
 }
 

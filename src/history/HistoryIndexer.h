@@ -12,10 +12,12 @@
 #include <QUuid>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 namespace quillo {
 
+class GreyRows;
 class TextService;
 
 // The history's text indexing: a queue of item ids, each id at most once, worked off one image at a time
@@ -34,8 +36,9 @@ public:
         std::function<bool()> enabled;       // the indexHistoryText setting
         std::function<TextService *()> text; // null: no text service
         std::function<std::optional<HistoryItem>(const QUuid &)> item;
-        // The item's image.png as the recogniser reads it, read after every write asked for before.
-        std::function<QFuture<Result<QImage>>(const QUuid &)> loadImage;
+        // The rows of the item's image.png as the recogniser reads them, opened after every write asked for
+        // before.
+        std::function<QFuture<Result<std::shared_ptr<GreyRows>>>(const QUuid &)> loadRows;
         // Takes the answer: the text (none when nothing was read) for the item, now indexed.
         std::function<void(const QUuid &, std::optional<QString>)> store;
     };

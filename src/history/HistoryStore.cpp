@@ -13,6 +13,7 @@
 #include "history/HistoryIndexer.h"
 #include "history/HistoryRetention.h"
 #include "history/SerialWorker.h"
+#include "imaging/PngGreyRows.h"
 #include "ui/Scheduler.h"
 
 #include <QCoreApplication>
@@ -72,7 +73,7 @@ HistoryStore::HistoryStore(Dependencies dependencies, QObject *parent)
         .enabled = [&history] { return history.indexHistoryText(); },
         .text = m_deps.text,
         .item = [this](const QUuid &id) { return item(id); },
-        .loadImage = [this](const QUuid &id) { return loadImageToRead(id); },
+        .loadRows = [this](const QUuid &id) { return rowsToRead(id); },
         .store = [this](const QUuid &id, std::optional<QString> text) { storeText(id, std::move(text)); }});
     connect(&history, &HistoryPreferences::indexHistoryTextChanged, this,
             &HistoryStore::indexingSettingChanged);
@@ -369,15 +370,12 @@ QFuture<Result<QImage>> HistoryStore::loadImage(const QUuid &id) const
         [id](const HistoryFiles &files) { return files.loadImage(id, HistoryFiles::imageFile); });
 }
 
-QFuture<Result<QImage>> HistoryStore::loadImageToRead(const QUuid &id) const
+QFuture<Result<std::shared_ptr<GreyRows>>> HistoryStore::rowsToRead(const QUuid &id) const
 {
-    // The recogniser reads grey pixels. Made here, on the worker, they are a quarter of a tall capture's
-    // bytes, and only they wait (minutes under load) for the reading at idle priority.
-    return readLater<Result<QImage>>([id](const HistoryFiles &files) -> Result<QImage> {
-        const Result<QImage> image = files.loadImage(id, HistoryFiles::imageFile);
-        if (!image)
-            return image;
-        return image->convertToFormat(QImage::Format_Grayscale8);
+    // Opened on the worker, after the writes before it; the open file is read as it was then, even when
+    // an edit replaces it meanwhile (the edit queues the item again).
+    return readLater<Result<std::shared_ptr<GreyRows>>>([id](const HistoryFiles &files) {
+        return PngGreyRows::open(files.path(id, HistoryFiles::imageFile));
     });
 }
 

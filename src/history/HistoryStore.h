@@ -24,6 +24,7 @@
 namespace quillo {
 
 class CaptureResult;
+class GreyRows;
 class HistoryFiles;
 class HistoryIndexer;
 class Preferences;
@@ -106,8 +107,9 @@ public:
     // Answered on the main thread through the future; each waits for the writes asked for before it.
     QFuture<Result<QImage>> loadImage(const QUuid &id) const;
     QFuture<Result<QImage>> loadThumbnail(const QUuid &id) const;
-    // The image as text indexing reads it: 8-bit grey, the colour pixels let go on the worker.
-    QFuture<Result<QImage>> loadImageToRead(const QUuid &id) const;
+    // The image as text indexing reads it: its grey rows, decoded a few at a time as they are read, so that
+    // a tall capture's pixels never wait whole for the reading.
+    QFuture<Result<std::shared_ptr<GreyRows>>> rowsToRead(const QUuid &id) const;
     QFuture<QUrl> fileURL(const HistoryItem &item) const;
     // The same without waiting for pending writes (a drag must answer at once): the file a just-added
     // item will have.

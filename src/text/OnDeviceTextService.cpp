@@ -3,6 +3,7 @@
 #include "text/OnDeviceTextService.h"
 
 #include "core/CaptureResult.h"
+#include "core/GreyRows.h"
 #include "core/TextPreferences.h"
 #include "text/TextRecognizer.h"
 #include "text/TranslateModel.h"
@@ -56,6 +57,8 @@ OnDeviceTextService::~OnDeviceTextService()
     m_background.clear();
     m_background.waitForDone();
     m_indexing.clear();
+    // A reading under way ends at its next band instead of reading the rest of a tall page.
+    *m_stopIndexing = true;
     m_indexing.waitForDone();
 }
 
@@ -90,13 +93,15 @@ QWidget *OnDeviceTextService::makeTranslate(const QString &text)
     return window;
 }
 
-void OnDeviceTextService::recognizeInBackground(const QImage &image, QObject *context,
+void OnDeviceTextService::recognizeInBackground(std::shared_ptr<GreyRows> rows, QObject *context,
                                                 std::function<void(std::optional<QString>)> done)
 {
     QtConcurrent::run(&m_indexing,
-                      [image]() -> std::optional<QString> {
+                      [rows = std::move(rows), stop = m_stopIndexing]() -> std::optional<QString> {
+                          if (!rows)
+                              return std::nullopt;
                           const std::optional<TextRecognizer::Result> result =
-                              TextRecognizer::recognizeOnCallingThread(image);
+                              TextRecognizer::recognizeOnCallingThread(*rows, *stop);
                           return result ? std::optional<QString>(result->text) : std::nullopt;
                       })
         .then(this,

@@ -13,6 +13,7 @@
 #include <QPointer>
 #include <QThreadPool>
 
+#include <atomic>
 #include <memory>
 
 namespace quillo {
@@ -56,7 +57,7 @@ public:
     void translateCapture(std::shared_ptr<CaptureResult> capture) override;
     void translationTargets(QObject *context, std::function<void(QStringList)> done) override;
     QWidget *makeTranslate(const QString &text) override;
-    void recognizeInBackground(const QImage &image, QObject *context,
+    void recognizeInBackground(std::shared_ptr<GreyRows> rows, QObject *context,
                                std::function<void(std::optional<QString>)> done) override;
 
     // The last Capture Text run (finished when there was none).
@@ -80,6 +81,7 @@ private:
     QList<QPointer<QWidget>> m_translateWindows;
     QThreadPool m_background;
     QThreadPool m_indexing; // the history's readings, one at a time
+    std::shared_ptr<std::atomic<bool>> m_stopIndexing = std::make_shared<std::atomic<bool>>(false);
     TextEngineKeeper m_engines;
     QFuture<void> m_lastCapture;
 };

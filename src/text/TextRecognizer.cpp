@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "text/TextRecognizer.h"
 
+#include "text/BandedReading.h"
 #include "text/OcrLanguages.h"
 #include "text/ReadingOrder.h"
 #include "text/TextEngine.h"
@@ -24,9 +25,29 @@ TextRecognizer::recognize(const QImage &image, bool fast, const QStringList &lan
 
 std::optional<TextRecognizer::Result> TextRecognizer::recognizeOnCallingThread(const QImage &image)
 {
+    return read(image, callingThreadOptions(), true);
+}
+
+std::optional<TextRecognizer::Result> TextRecognizer::recognizeOnCallingThread(GreyRows &rows,
+                                                                               const std::atomic<bool> &stop)
+{
+    const TextEngine::Options options = callingThreadOptions();
+    const std::optional<QList<TextObservation>> observations =
+        BandedReading::read(rows, [&](const QImage &band) -> std::optional<QList<TextObservation>> {
+            if (stop)
+                return std::nullopt;
+            return TextEngine::read(band, options);
+        });
+    if (!observations)
+        return std::nullopt;
+    return inReadingOrder(*observations, true);
+}
+
+TextEngine::Options TextRecognizer::callingThreadOptions()
+{
     TextEngine::Options options = engineOptions({}, false);
     options.callingThreadOnly = true;
-    return read(image, options, true);
+    return options;
 }
 
 std::optional<TextRecognizer::Result>
@@ -35,8 +56,14 @@ TextRecognizer::read(const QImage &image, const TextEngine::Options &options, bo
     const std::optional<QList<TextObservation>> observations = TextEngine::read(image, options);
     if (!observations)
         return std::nullopt;
+    return inReadingOrder(*observations, keepLineBreaks);
+}
+
+TextRecognizer::Result TextRecognizer::inReadingOrder(const QList<TextObservation> &observations,
+                                                      bool keepLineBreaks)
+{
     Result result;
-    for (const TextObservation &observation : *observations)
+    for (const TextObservation &observation : observations)
         result.lines.append({observation.text, observation.box});
     ReadingOrder::sort(result.lines, &TextRecognizer::readingOrder);
     QStringList texts;

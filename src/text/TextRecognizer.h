@@ -9,9 +9,14 @@
 #include <QString>
 #include <QStringList>
 
+#include <atomic>
 #include <optional>
 
 class QImage;
+
+namespace quillo {
+class GreyRows;
+}
 
 namespace quillo {
 
@@ -42,6 +47,10 @@ public:
     // calling thread alone (at its priority), so that a reader in the background never holds up the
     // threads Capture Text reads with.
     static std::optional<Result> recognizeOnCallingThread(const QImage &image);
+    // The same reading of rows read band by band (BandedReading), so that a tall page is never whole in
+    // memory; nothing when the rows cannot be read either, or when stop turned true (checked before each
+    // band: a tall page takes minutes at idle priority, and the agent's exit must not wait for them).
+    static std::optional<Result> recognizeOnCallingThread(GreyRows &rows, const std::atomic<bool> &stop);
     // BCP 47 tags of the installed languages; ["en-US"] when the engine reports none.
     static QStringList supportedLanguages();
     // Whether line a comes before line b (ReadingOrder with a row tolerance of 0.01, or half the smaller
@@ -55,6 +64,8 @@ public:
 private:
     static std::optional<Result> read(const QImage &image, const TextEngine::Options &options,
                                       bool keepLineBreaks);
+    static Result inReadingOrder(const QList<TextObservation> &observations, bool keepLineBreaks);
+    static TextEngine::Options callingThreadOptions();
 };
 
 } // namespace quillo

@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "core/GreyRows.h"
 #include "core/TextService.h"
 #include "support/FakeService.h"
 
@@ -27,10 +28,14 @@ public:
     void translateCapture(std::shared_ptr<CaptureResult>) override {}
     void translationTargets(QObject *, std::function<void(QStringList)> done) override { done({}); }
     QWidget *makeTranslate(const QString &) override { return nullptr; }
-    void recognizeInBackground(const QImage &image, QObject *context,
+    // The rows are read at once into image, as the reading would read them.
+    void recognizeInBackground(std::shared_ptr<GreyRows> rows, QObject *context,
                                std::function<void(std::optional<QString>)> done) override
     {
         ++asked;
+        QImage image(rows->width(), rows->height(), QImage::Format_Grayscale8);
+        if (!rows->read(image.bits(), image.bytesPerLine(), image.height()))
+            image = QImage();
         pending.append({image, context, std::move(done)});
     }
 

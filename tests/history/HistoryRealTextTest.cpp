@@ -10,6 +10,7 @@
 #include "ui/ScreenToast.h"
 
 #include <QDirIterator>
+#include <QFileInfo>
 #include <QPainter>
 
 #include <sched.h>
@@ -55,16 +56,22 @@ protected:
     ScreenToast m_toast{m_scheduler, m_windows};
     OnDeviceTextService m_text{
         {m_prefs.text(), m_toast, m_scheduler, m_windows, std::make_shared<ApertiumEngine>()}};
+
+    std::unique_ptr<HistoryStore> openWithText()
+    {
+        auto store =
+            std::make_unique<HistoryStore>(HistoryStore::Dependencies{.prefs = m_prefs,
+                                                                      .root = root(),
+                                                                      .now = [this] { return m_now; },
+                                                                      .text = [this] { return &m_text; }});
+        EXPECT_TRUE(waitUntil([&] { return store->isLoaded(); }));
+        return store;
+    }
 };
 
 TEST_F(HistoryRealTextTest, ARenderedInvoiceIsFoundByItsWordsWithoutAccents)
 {
-    auto store =
-        std::make_unique<HistoryStore>(HistoryStore::Dependencies{.prefs = m_prefs,
-                                                                  .root = root(),
-                                                                  .now = [this] { return m_now; },
-                                                                  .text = [this] { return &m_text; }});
-    ASSERT_TRUE(waitUntil([&] { return store->isLoaded(); }));
+    auto store = openWithText();
     const auto result = capture(rendered(QStringLiteral("Invoice 2024 Résumé")));
     store->add(result);
     ASSERT_TRUE(waitUntil([&] { return store->item(result->id())->textIndexed == true; }, 60000));
@@ -86,6 +93,37 @@ TEST_F(HistoryRealTextTest, ARenderedInvoiceIsFoundByItsWordsWithoutAccents)
               QStringLiteral("Résumé"));
     store->flush();
     EXPECT_EQ(record(result->id())->text, text);
+}
+
+TEST_F(HistoryRealTextTest, ATallImageCutShortOnDiskIsIndexedWithoutTextAndKept)
+{
+    m_prefs.history().setIndexHistoryText(false);
+    auto store = openWithText();
+    QImage tall(620, 5000, QImage::Format_RGB32);
+    tall.fill(Qt::white);
+    {
+        QPainter painter(&tall);
+        for (int y = 60; y < tall.height(); y += 120)
+            painter.drawImage(0, y, rendered(QStringLiteral("Ledger line %1").arg(y)));
+    }
+    const auto result = capture(tall);
+    store->add(result);
+    store->flush();
+    // Damaged past the first band, so that the reading fails after it has read some text.
+    const QString png = file(result->id(), "image.png");
+    QFile image(png);
+    ASSERT_TRUE(image.open(QIODevice::ReadWrite));
+    const qint64 kept = image.size() * 2 / 3;
+    ASSERT_TRUE(image.resize(kept));
+    image.close();
+
+    m_prefs.history().setIndexHistoryText(true);
+    ASSERT_TRUE(waitUntil([&] { return store->item(result->id())->textIndexed == true; }, 60000));
+    EXPECT_EQ(store->item(result->id())->text, std::nullopt);
+    EXPECT_EQ(QFileInfo(png).size(), kept) << "the damaged file is left as it is";
+    store->flush();
+    EXPECT_TRUE(record(result->id())) << "the item stays";
+    EXPECT_EQ(store->items().size(), 1);
 }
 
 } // namespace

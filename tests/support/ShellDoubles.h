@@ -269,7 +269,7 @@ public:
     void translateCapture(std::shared_ptr<CaptureResult>) override { note(QStringLiteral("text:translate")); }
     void translationTargets(QObject *, std::function<void(QStringList)> done) override { done(targets); }
     QWidget *makeTranslate(const QString &) override { return new QWidget; }
-    void recognizeInBackground(const QImage &, QObject *,
+    void recognizeInBackground(std::shared_ptr<GreyRows>, QObject *,
                                std::function<void(std::optional<QString>)> done) override
     {
         note(QStringLiteral("text:recognize"));

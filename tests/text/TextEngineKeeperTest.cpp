@@ -9,6 +9,7 @@
 #include "text/SecretDetector.h"
 #include "text/TextRecognizer.h"
 
+#include <QImage>
 #include <QTemporaryDir>
 #include <QThreadPool>
 
@@ -131,6 +132,28 @@ TEST_F(TextEngineKeeperTest, EnginesUnusedForAMinuteAreEndedButTheKeptOne)
     EXPECT_EQ(TextEngine::idleEngines(m_reading), 2);
     advance(TextEngineKeeper::idleLimit + TextEngineKeeper::sweepInterval);
     EXPECT_EQ(TextEngine::idleEngines(m_reading), 1);
+}
+
+TEST_F(TextEngineKeeperTest, TheKeptEngineEndsAfterLongIdleButTheSecretDetectorsStays)
+{
+    m_prefs.setAutoRedact(true);
+    keeper().start();
+    advance(0);
+    TextEngine::prepare(m_reading, 2);
+    advance(TextEngineKeeper::idleLimit + 2 * TextEngineKeeper::sweepInterval);
+    EXPECT_EQ(TextEngine::idleEngines(m_reading), 1) << "kept after a minute";
+    EXPECT_EQ(TextEngine::idleEngines(m_secrets), 1);
+
+    // Used again: its long wait starts over.
+    QImage blank(64, 32, QImage::Format_Grayscale8);
+    blank.fill(255);
+    ASSERT_TRUE(TextRecognizer::recognizeOnCallingThread(blank));
+    advance(TextEngineKeeper::keptIdleLimit - TextEngineKeeper::sweepInterval);
+    EXPECT_EQ(TextEngine::idleEngines(m_reading), 1) << "not idle long enough yet";
+
+    advance(2 * TextEngineKeeper::sweepInterval);
+    EXPECT_EQ(TextEngine::idleEngines(m_reading), 0) << "ended after long idle";
+    EXPECT_EQ(TextEngine::idleEngines(m_secrets), 1) << "every capture still needs it";
 }
 
 } // namespace
