@@ -54,7 +54,10 @@ void showAndWait(QWidget &window)
 class HiddenWindowMemoryPolicy : public ::testing::Test
 {
 protected:
-    int releases(const QWidget &window) const { return windows.count(QStringLiteral("releasePaint"), window.windowHandle()); }
+    int releases(const QWidget &window) const
+    {
+        return windows.count(QStringLiteral("releasePaint"), window.windowHandle());
+    }
 
     FakeWindowSystem windows;
     ManualScheduler scheduler;
