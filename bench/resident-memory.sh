@@ -10,7 +10,10 @@
 # captures; PINS (20) the pins opened and closed;
 # SCROLLS (4) the scrolling captures of a full-width page to the 32000-pixel height limit (1920x32000 at
 # 1920x1080), each through a fresh quillo_scroll_page (SCROLL_PAGE: next to the binary's build, bench/).
+# BREAKDOWN=1 adds a line by component after each step and, after the last, the whole breakdown with the
+# largest libraries; ARENAS=1 adds malloc's own account of its arenas there (through gdb).
 set -euo pipefail
+breakdown=$(dirname "$0")/resident-breakdown.py
 captures=${CAPTURES:-20}
 idle=${IDLE_SECONDS:-120}
 pins=${PINS:-20}
@@ -18,18 +21,22 @@ scrolls=${SCROLLS:-4}
 
 mb() { awk -v kb="$1" 'BEGIN { printf "%.1f", kb / 1024 }'; }
 
-# VmRSS RssAnon RssFile RssShmem, then the shared memory split by kind: MIT-SHM grab segments the X server
-# handed over (memfd), window backing stores (SysV), in MB.
+# VmRSS RssAnon RssFile RssShmem, then the shared memory split by kind: our MIT-SHM grab segments (SysV,
+# made by the grabber) and our windows' paint buffers (memfd:xorg, segments the X server makes for the
+# toolkit's backing stores), in MB. With BREAKDOWN=1, a line by component follows (resident-breakdown.py).
 report() {
     local pid=$1 step=$2
     read -r rss anon file shmem < <(awk '/^VmRSS|^RssAnon|^RssFile|^RssShmem/ { printf "%s ", $2 } END { print "" }' \
         "/proc/$pid/status")
     read -r grabs stores < <(awk '
         /^[0-9a-f]+-[0-9a-f]+ / { name = $6 }
-        /^Rss:/ { if (name ~ /memfd:xorg/) g += $2; else if (name ~ /SYSV/) s += $2 }
+        /^Rss:/ { if (name ~ /SYSV/) g += $2; else if (name ~ /memfd:xorg/) s += $2 }
         END { printf "%d %d\n", g, s }' "/proc/$pid/smaps")
     printf '%-28s %8s %8s %8s %8s %8s %8s\n' "$step" "$(mb "$rss")" "$(mb "$anon")" "$(mb "$file")" \
         "$(mb "$shmem")" "$(mb "$grabs")" "$(mb "$stores")"
+    if [ "${BREAKDOWN:-0}" = 1 ]; then
+        "$breakdown" "$pid" --one-line "$step"
+    fi
 }
 
 # Where the anonymous memory lies: single mappings of 16 MB and more (blocks the C library mapped on their
@@ -170,6 +177,9 @@ JSON
         sleep 8; report "$pid" "their cards closed"
         sleep "$idle"; report "$pid" "$idle s idle"
         anonymous_breakdown "$pid"
+        if [ "${BREAKDOWN:-0}" = 1 ]; then
+            "$breakdown" "$pid" $([ "${ARENAS:-0}" = 1 ] && echo --arenas)
+        fi
         kill "$pid" "$tray" 2>/dev/null || true
         wait 2>/dev/null || true
     )

@@ -7,6 +7,7 @@
 #include "app/BackgroundsModule.h"
 #include "app/CaptureModule.h"
 #include "app/DeliveryModule.h"
+#include "app/HiddenWindowMemory.h"
 #include "app/HistoryModule.h"
 #include "app/PipelineModule.h"
 #include "app/RecordingModule.h"
@@ -94,6 +95,7 @@ AppServices::AppServices(PlatformFacilities platform, AppParts app, Neighbours n
         shortcutSettings->setBoundByCommand(QCoreApplication::applicationFilePath());
     m_shortcutSettings = std::move(shortcutSettings);
     m_windows = std::make_unique<WindowRegistry>();
+    m_hiddenWindows = std::make_unique<HiddenWindowMemory>(*m_platform.windowSystem, *m_app.scheduler);
     m_displays = std::make_unique<ScreenDisplayCatalog>(
         m_platform.windowSystem, m_platform.capabilities.windowList ? m_platform.windowList : nullptr,
         m_platform.capabilities);

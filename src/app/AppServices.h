@@ -58,6 +58,7 @@ class Pipeline;
 class ScreenToast;
 class SecretStore;
 class GlobalShortcuts;
+class HiddenWindowMemory;
 class HotKeyDispatcher;
 struct RemoteCommand;
 class PermissionManager;
@@ -222,6 +223,7 @@ private:
     std::unique_ptr<SystemShortcutChecker> m_shortcutChecker;
     std::unique_ptr<ShortcutService> m_shortcutSettings;
     std::unique_ptr<WindowRegistry> m_windows;
+    std::unique_ptr<HiddenWindowMemory> m_hiddenWindows;
     std::unique_ptr<StatusItemController> m_statusItem;
     std::unique_ptr<Updater> m_updater;
     std::unique_ptr<HotKeyDispatcher> m_hotKeys;

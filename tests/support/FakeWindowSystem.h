@@ -4,6 +4,7 @@
 
 #include "platform/WindowSystem.h"
 
+#include <QBackingStore>
 #include <QList>
 #include <QPointer>
 #include <QRect>
@@ -25,7 +26,8 @@ class FakeWindowSystem final : public WindowSystem
 public:
     struct Request
     {
-        QString what; // "cover", "take", "release", "omnipresent", "everywhere"
+        QString
+            what; // "cover", "take", "release", "omnipresent", "everywhere", "releasePaint", "refillPaint"
         QPointer<QWindow> window;
     };
 
@@ -69,6 +71,14 @@ public:
         if (!refuseInput)
             m_holder = &window;
         answer(!refuseInput);
+    }
+    void releasePaintMemory(QBackingStore &store) override
+    {
+        note(QStringLiteral("releasePaint"), *store.window());
+    }
+    void refillPaintMemory(QBackingStore &store) override
+    {
+        note(QStringLiteral("refillPaint"), *store.window());
     }
     void releaseInput(QWindow &window) override
     {
