@@ -43,17 +43,25 @@ void boxLine(uchar *line, int length, qsizetype step, int radius, FastBlur::Edge
 
 // The same box down the byte columns [begin, end) of every row at once: one running sum per byte,
 // walking the rows in order, so the pass reads memory row after row instead of one byte per row (a cache
-// line per byte on wide images). Each byte is averaged exactly as boxLine would.
+// line per byte on wide images). Each byte is averaged exactly as boxLine would. Where the row entering
+// the box equals the one leaving it (a shape's long straight sides), the sums stay and the output row is
+// the last one again: a copy, not a sum per byte.
 void boxColumns(QImage &image, int radius, FastBlur::Edges edges, qsizetype begin, qsizetype end)
 {
     const int height = image.height();
     const qsizetype bytes = end - begin;
     const qsizetype stride = image.bytesPerLine();
     uchar *bits = image.bits() + begin;
-    // The columns as they were before this pass, as each output row is written over its input.
+    // The columns as they were before this pass, as each output row is written over its input, and for
+    // each row the first of the run of equal rows it belongs to.
     std::vector<uchar> source(size_t(bytes) * size_t(height));
-    for (int y = 0; y < height; ++y)
-        std::memcpy(source.data() + qsizetype(y) * bytes, bits + y * stride, size_t(bytes));
+    std::vector<int> runStart(static_cast<size_t>(height));
+    for (int y = 0; y < height; ++y) {
+        uchar *copy = source.data() + qsizetype(y) * bytes;
+        std::memcpy(copy, bits + y * stride, size_t(bytes));
+        runStart[size_t(y)] =
+            y > 0 && std::memcmp(copy - bytes, copy, size_t(bytes)) == 0 ? runStart[size_t(y - 1)] : y;
+    }
     const std::vector<uchar> zeros(size_t(bytes), 0);
     const bool clamp = edges == FastBlur::Edges::clamp;
     const auto row = [&](int y) -> const uchar * {
@@ -64,6 +72,12 @@ void boxColumns(QImage &image, int radius, FastBlur::Edges edges, qsizetype begi
         }
         return source.data() + qsizetype(y) * bytes;
     };
+    // Rows beyond the image are its edge rows when clamped, zeros (one run of their own) otherwise.
+    const auto runOf = [&](int y) {
+        if (y < 0 || y >= height)
+            return clamp ? runStart[size_t(std::clamp(y, 0, height - 1))] : -1;
+        return runStart[size_t(y)];
+    };
     const int width = 2 * radius + 1;
     const quint64 inverse = (quint64(1) << 48) / quint64(width) + 1;
     std::vector<quint32> sums(size_t(bytes), 0);
@@ -72,15 +86,45 @@ void boxColumns(QImage &image, int radius, FastBlur::Edges edges, qsizetype begi
         for (qsizetype i = 0; i < bytes; ++i)
             sums[size_t(i)] += in[i];
     }
+    bool unchanged = false;
     for (int y = 0; y < height; ++y) {
         uchar *out = bits + y * stride;
+        if (unchanged) {
+            std::memcpy(out, out - stride, size_t(bytes));
+        } else {
+            for (qsizetype i = 0; i < bytes; ++i)
+                out[i] = uchar((quint64(sums[size_t(i)] + quint32(width / 2)) * inverse) >> 48);
+        }
+        unchanged = runOf(y + radius + 1) == runOf(y - radius);
+        if (unchanged)
+            continue;
         const uchar *entering = row(y + radius + 1);
         const uchar *leaving = row(y - radius);
-        for (qsizetype i = 0; i < bytes; ++i) {
-            quint32 &sum = sums[size_t(i)];
-            out[i] = uchar((quint64(sum + quint32(width / 2)) * inverse) >> 48);
-            sum += quint32(entering[i]) - quint32(leaving[i]);
+        for (qsizetype i = 0; i < bytes; ++i)
+            sums[size_t(i)] += quint32(entering[i]) - quint32(leaving[i]);
+    }
+}
+
+// The box across the rows [begin, end); a row equal to the one above it gets that row's output.
+void boxRows(QImage &image, int radius, FastBlur::Edges edges, int begin, int end)
+{
+    const int channels = image.depth() / 8;
+    const qsizetype stride = image.bytesPerLine();
+    const size_t rowBytes = size_t(image.width()) * size_t(channels);
+    uchar *bits = image.bits();
+    // Found before any row is written over.
+    std::vector<bool> repeats(size_t(std::max(0, end - begin)));
+    for (int y = begin + 1; y < end; ++y)
+        repeats[size_t(y - begin)] = std::memcmp(bits + y * stride, bits + (y - 1) * stride, rowBytes) == 0;
+    QVarLengthArray<uchar, 4096> scratch;
+    for (int y = begin; y < end; ++y) {
+        uchar *line = bits + y * stride;
+        if (repeats[size_t(y - begin)]) {
+            std::memcpy(line, line - stride, rowBytes);
+            continue;
         }
+        for (int c = 0; c < channels; ++c)
+            boxLine(line + c, image.width(), channels, radius, edges, scratch);
     }
 }
 
@@ -88,15 +132,9 @@ void boxColumns(QImage &image, int radius, FastBlur::Edges edges, qsizetype begi
 void boxPass(QImage &image, int radius, FastBlur::Edges edges, int parts, const FastBlur::Runner &run)
 {
     const int channels = image.depth() / 8;
-    const qsizetype stride = image.bytesPerLine();
     const int height = image.height();
-    uchar *bits = image.bits();
-    run(parts, [&](int part) {
-        QVarLengthArray<uchar, 4096> scratch;
-        for (int y = height * part / parts; y < height * (part + 1) / parts; ++y)
-            for (int c = 0; c < channels; ++c)
-                boxLine(bits + y * stride + c, image.width(), channels, radius, edges, scratch);
-    });
+    run(parts,
+        [&](int part) { boxRows(image, radius, edges, height * part / parts, height * (part + 1) / parts); });
     const qsizetype rowBytes = qsizetype(image.width()) * channels;
     run(parts, [&](int part) {
         const qsizetype begin = rowBytes * part / parts, end = rowBytes * (part + 1) / parts;
