@@ -45,63 +45,73 @@ void boxLine(uchar *line, int length, qsizetype step, int radius, FastBlur::Edge
 // walking the rows in order, so the pass reads memory row after row instead of one byte per row (a cache
 // line per byte on wide images). Each byte is averaged exactly as boxLine would. Where the row entering
 // the box equals the one leaving it (a shape's long straight sides), the sums stay and the output row is
-// the last one again: a copy, not a sum per byte.
+// the last one again: a copy, not a sum per byte. The rows the box spans are kept as they were before
+// this pass in a small ring, as each output row is written over its input: no copy of the whole image
+// (whose fresh pages cost more than the sums on a small mask).
 void boxColumns(QImage &image, int radius, FastBlur::Edges edges, qsizetype begin, qsizetype end)
 {
     const int height = image.height();
-    const qsizetype bytes = end - begin;
+    const size_t bytes = size_t(end - begin);
     const qsizetype stride = image.bytesPerLine();
     uchar *bits = image.bits() + begin;
-    // The columns as they were before this pass, as each output row is written over its input, and for
-    // each row the first of the run of equal rows it belongs to.
-    std::vector<uchar> source(size_t(bytes) * size_t(height));
+    const auto input = [&](int y) { return bits + y * stride; };
+    // For each row, the first of the run of equal rows it belongs to; found before any row is written.
     std::vector<int> runStart(static_cast<size_t>(height));
-    for (int y = 0; y < height; ++y) {
-        uchar *copy = source.data() + qsizetype(y) * bytes;
-        std::memcpy(copy, bits + y * stride, size_t(bytes));
+    for (int y = 0; y < height; ++y)
         runStart[size_t(y)] =
-            y > 0 && std::memcmp(copy - bytes, copy, size_t(bytes)) == 0 ? runStart[size_t(y - 1)] : y;
-    }
-    const std::vector<uchar> zeros(size_t(bytes), 0);
+            y > 0 && std::memcmp(input(y - 1), input(y), bytes) == 0 ? runStart[size_t(y - 1)] : y;
     const bool clamp = edges == FastBlur::Edges::clamp;
-    const auto row = [&](int y) -> const uchar * {
-        if (y < 0 || y >= height) {
-            if (!clamp)
-                return zeros.data();
-            y = std::clamp(y, 0, height - 1);
-        }
-        return source.data() + qsizetype(y) * bytes;
-    };
     // Rows beyond the image are its edge rows when clamped, zeros (one run of their own) otherwise.
     const auto runOf = [&](int y) {
         if (y < 0 || y >= height)
             return clamp ? runStart[size_t(std::clamp(y, 0, height - 1))] : -1;
         return runStart[size_t(y)];
     };
+    const std::vector<uchar> top(input(0), input(0) + bytes),
+        bottom(input(height - 1), input(height - 1) + bytes);
+    const std::vector<uchar> zeros(bytes, 0);
+    // Rows y - radius to y + radius + 1 as they came in.
+    const int span = 2 * radius + 2;
+    std::vector<uchar> ring(size_t(span) * bytes);
+    const auto slot = [&](int y) { return ring.data() + size_t(y % span) * bytes; };
+    const auto row = [&](int y) -> const uchar * {
+        if (y < 0)
+            return clamp ? top.data() : zeros.data();
+        if (y >= height)
+            return clamp ? bottom.data() : zeros.data();
+        return slot(y);
+    };
+    const auto takeIn = [&](int y) {
+        if (y >= 0 && y < height)
+            std::memcpy(slot(y), input(y), bytes);
+    };
     const int width = 2 * radius + 1;
     const quint64 inverse = (quint64(1) << 48) / quint64(width) + 1;
-    std::vector<quint32> sums(size_t(bytes), 0);
+    std::vector<quint32> sums(bytes, 0);
     for (int y = -radius; y <= radius; ++y) {
+        takeIn(y);
         const uchar *in = row(y);
-        for (qsizetype i = 0; i < bytes; ++i)
-            sums[size_t(i)] += in[i];
+        for (size_t i = 0; i < bytes; ++i)
+            sums[i] += in[i];
     }
     bool unchanged = false;
     for (int y = 0; y < height; ++y) {
-        uchar *out = bits + y * stride;
+        // Before its row is written over; the slot it takes held row y - radius - 1, out of the box now.
+        takeIn(y + radius + 1);
+        uchar *out = input(y);
         if (unchanged) {
-            std::memcpy(out, out - stride, size_t(bytes));
+            std::memcpy(out, out - stride, bytes);
         } else {
-            for (qsizetype i = 0; i < bytes; ++i)
-                out[i] = uchar((quint64(sums[size_t(i)] + quint32(width / 2)) * inverse) >> 48);
+            for (size_t i = 0; i < bytes; ++i)
+                out[i] = uchar((quint64(sums[i] + quint32(width / 2)) * inverse) >> 48);
         }
         unchanged = runOf(y + radius + 1) == runOf(y - radius);
         if (unchanged)
             continue;
         const uchar *entering = row(y + radius + 1);
         const uchar *leaving = row(y - radius);
-        for (qsizetype i = 0; i < bytes; ++i)
-            sums[size_t(i)] += quint32(entering[i]) - quint32(leaving[i]);
+        for (size_t i = 0; i < bytes; ++i)
+            sums[i] += quint32(entering[i]) - quint32(leaving[i]);
     }
 }
 
