@@ -5,6 +5,7 @@
 // cold (fresh caches: blur, gradient, shadow and body layer made anew) and warm (the same recipe again). The
 // counter x_copy is each figure over the time of one plain copy of the capture into a bitmap of the
 // composition's size, measured in the same run.
+#include "BenchResults.h"
 #include "ScreenCorpus.h"
 #include "backgrounds/AutoBackgroundProcessor.h"
 #include "backgrounds/BackgroundRenderer.h"
@@ -215,10 +216,7 @@ void composedEncode(benchmark::State &state, bool desktop)
         plainBytes = PngEncoder::encode(image, 72).value_or(QByteArray()).size();
         plainMs.push_back(timer.nsecsElapsed() / 1e6);
     }
-    const auto median = [](std::vector<double> values) {
-        std::sort(values.begin(), values.end());
-        return values[values.size() / 2];
-    };
+    const auto median = [](const std::vector<double> &values) { return BenchResults::median(values); };
     state.counters["composed_ms"] = median(composedMs);
     state.counters["plain_ms"] = median(plainMs);
     state.counters["ratio"] = median(composedMs) / median(plainMs);
