@@ -5,6 +5,7 @@
 // cold (fresh caches: blur, gradient, shadow and body layer made anew) and warm (the same recipe again). The
 // counter x_copy is each figure over the time of one plain copy of the capture into a bitmap of the
 // composition's size, measured in the same run.
+#include "BenchResults.h"
 #include "PeakMemory.h"
 #include "ScreenCorpus.h"
 #include "backgrounds/AutoBackgroundProcessor.h"
@@ -14,6 +15,7 @@
 #include "capture/DisplayCatalog.h"
 #include "core/DefaultsStore.h"
 #include "core/Preferences.h"
+#include "imaging/PngEncoder.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -221,7 +223,50 @@ void pipelinePeakMemory(benchmark::State &state, QSize size, double scale)
     state.counters["added_over_image"] = double(added) / imageBytes;
 }
 
+// The PNG of the composed picture (default recipe) against the PNG of the screenshot it frames, on an empty
+// (black) 1080p screen and on a desktop: what the automatic background adds to the file's encode.
+void composedEncode(benchmark::State &state, bool desktop)
+{
+    const QSize size(1920, 1080);
+    QImage image =
+        desktop ? ScreenCorpus::make(ScreenCorpus::Kind::desktop, size) : QImage(size, QImage::Format_RGB32);
+    if (!desktop)
+        image.fill(Qt::black);
+    BackgroundRenderer pictures;
+    CompositionPainter painter(pictures);
+    const Result<QImage> composed =
+        AutoBackgroundProcessor::compose(painter, image, 1, BackgroundPresetData{}, 1);
+    if (!composed) {
+        state.SkipWithError("the composition failed");
+        return;
+    }
+    std::vector<double> composedMs, plainMs;
+    qint64 composedBytes = 0, plainBytes = 0;
+    for (auto _ : state) {
+        QElapsedTimer timer;
+        timer.start();
+        composedBytes = PngEncoder::encode(*composed, 72).value_or(QByteArray()).size();
+        composedMs.push_back(timer.nsecsElapsed() / 1e6);
+        timer.restart();
+        plainBytes = PngEncoder::encode(image, 72).value_or(QByteArray()).size();
+        plainMs.push_back(timer.nsecsElapsed() / 1e6);
+    }
+    const auto median = [](const std::vector<double> &values) { return BenchResults::median(values); };
+    state.counters["composed_ms"] = median(composedMs);
+    state.counters["plain_ms"] = median(plainMs);
+    state.counters["ratio"] = median(composedMs) / median(plainMs);
+    state.counters["composed_kB"] = double(composedBytes) / 1024;
+    state.counters["plain_kB"] = double(plainBytes) / 1024;
+}
+
 const bool registered = [] {
+    for (const bool desktop : {false, true}) {
+        benchmark::RegisterBenchmark(desktop ? "composition/encode/default/1920x1080/desktop"
+                                             : "composition/encode/default/1920x1080/black",
+                                     composedEncode, desktop)
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(20);
+    }
     const std::tuple<const char *, QSize, double> sizes[] = {
         {"1920x1080", {1920, 1080}, 1}, {"5120x2880", {5120, 2880}, 2}, {"1920x32000", {1920, 32000}, 1}};
     for (const auto &[name, size, scale] : sizes) {

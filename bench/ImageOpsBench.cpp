@@ -4,9 +4,16 @@
 #include "BenchSizes.h"
 #include "PeakMemory.h"
 #include "ScreenCorpus.h"
+#include "imaging/FastBlur.h"
 #include "imaging/ImageOps.h"
 
+#include <QPainter>
+#include <QPainterPath>
+#include <QRandomGenerator>
+
 #include <benchmark/benchmark.h>
+
+#include <cmath>
 
 namespace quillo {
 
@@ -46,6 +53,36 @@ void resize(benchmark::State &state)
         benchmark::DoNotOptimize(ImageOps::resize(image, image.width() / 2, image.height() / 2));
 }
 
+// A shot's shadow mask as the composition makes it: a rounded rectangle's coverage with room for the blur
+// around it; or, as the baseline of the same size, coverage that differs on every row (nothing repeats).
+QImage shadowMask(QSize shot, int margin, bool shape)
+{
+    QImage mask(shot + QSize(2 * margin, 2 * margin), QImage::Format_Alpha8);
+    if (!shape) {
+        QRandomGenerator random(7);
+        for (int y = 0; y < mask.height(); ++y) {
+            uchar *line = mask.scanLine(y);
+            for (int x = 0; x < mask.width(); ++x)
+                line[x] = uchar(random.bounded(256));
+        }
+        return mask;
+    }
+    mask.fill(Qt::transparent);
+    QPainter painter(&mask);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QPainterPath path;
+    path.addRoundedRect(QRectF(QPointF(margin, margin), QSizeF(shot)), 12, 12);
+    painter.fillPath(path, Qt::black);
+    return mask;
+}
+
+void blur(benchmark::State &state, QSize shot, double sigma, bool shape)
+{
+    const QImage mask = shadowMask(shot, int(std::ceil(3 * sigma)), shape);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(FastBlur::gaussian(mask, sigma, FastBlur::Edges::transparent));
+}
+
 const bool registered = [] {
     const std::pair<FileFormat, const char *> formats[] = {
         {FileFormat::jpg, "jpeg"}, {FileFormat::heic, "heic"}, {FileFormat::tiff, "tiff"}};
@@ -69,6 +106,24 @@ const bool registered = [] {
         ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark(qPrintable(QStringLiteral("imageops/resize/half/") + big), resize)
         ->Unit(benchmark::kMillisecond);
+    // The composition's mask of a 1080p shot (a third of its size, sigma 25 / 3) and a pin's window shadow
+    // at full size; each against noise of the same size, where no row repeats.
+    const struct
+    {
+        const char *name;
+        QSize shot;
+        double sigma;
+    } shadows[] = {{"composition-1080p", {640, 360}, 25.0 / 3}, {"window-1080p", {1920, 1080}, 20}};
+    for (const auto &shadow : shadows) {
+        for (const bool shape : {true, false}) {
+            benchmark::RegisterBenchmark(
+                qPrintable(QStringLiteral("imageops/blur/%1/%2")
+                               .arg(QLatin1String(shadow.name))
+                               .arg(shape ? QStringLiteral("shape") : QStringLiteral("noise"))),
+                blur, shadow.shot, shadow.sigma, shape)
+                ->Unit(benchmark::kMillisecond);
+        }
+    }
     return true;
 }();
 

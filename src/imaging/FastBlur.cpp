@@ -43,44 +43,98 @@ void boxLine(uchar *line, int length, qsizetype step, int radius, FastBlur::Edge
 
 // The same box down the byte columns [begin, end) of every row at once: one running sum per byte,
 // walking the rows in order, so the pass reads memory row after row instead of one byte per row (a cache
-// line per byte on wide images). Each byte is averaged exactly as boxLine would.
+// line per byte on wide images). Each byte is averaged exactly as boxLine would. Where the row entering
+// the box equals the one leaving it (a shape's long straight sides), the sums stay and the output row is
+// the last one again: a copy, not a sum per byte. The rows the box spans are kept as they were before
+// this pass in a small ring, as each output row is written over its input: no copy of the whole image
+// (whose fresh pages cost more than the sums on a small mask).
 void boxColumns(QImage &image, int radius, FastBlur::Edges edges, qsizetype begin, qsizetype end)
 {
     const int height = image.height();
-    const qsizetype bytes = end - begin;
+    const size_t bytes = size_t(end - begin);
     const qsizetype stride = image.bytesPerLine();
     uchar *bits = image.bits() + begin;
-    // The columns as they were before this pass, as each output row is written over its input.
-    std::vector<uchar> source(size_t(bytes) * size_t(height));
+    const auto input = [&](int y) { return bits + y * stride; };
+    // For each row, the first of the run of equal rows it belongs to; found before any row is written.
+    std::vector<int> runStart(static_cast<size_t>(height));
     for (int y = 0; y < height; ++y)
-        std::memcpy(source.data() + qsizetype(y) * bytes, bits + y * stride, size_t(bytes));
-    const std::vector<uchar> zeros(size_t(bytes), 0);
+        runStart[size_t(y)] =
+            y > 0 && std::memcmp(input(y - 1), input(y), bytes) == 0 ? runStart[size_t(y - 1)] : y;
     const bool clamp = edges == FastBlur::Edges::clamp;
+    // Rows beyond the image are its edge rows when clamped, zeros (one run of their own) otherwise.
+    const auto runOf = [&](int y) {
+        if (y < 0 || y >= height)
+            return clamp ? runStart[size_t(std::clamp(y, 0, height - 1))] : -1;
+        return runStart[size_t(y)];
+    };
+    const std::vector<uchar> top(input(0), input(0) + bytes),
+        bottom(input(height - 1), input(height - 1) + bytes);
+    const std::vector<uchar> zeros(bytes, 0);
+    // Rows y - radius to y + radius + 1 as they came in.
+    const int span = 2 * radius + 2;
+    std::vector<uchar> ring(size_t(span) * bytes);
+    const auto slot = [&](int y) { return ring.data() + size_t(y % span) * bytes; };
     const auto row = [&](int y) -> const uchar * {
-        if (y < 0 || y >= height) {
-            if (!clamp)
-                return zeros.data();
-            y = std::clamp(y, 0, height - 1);
-        }
-        return source.data() + qsizetype(y) * bytes;
+        if (y < 0)
+            return clamp ? top.data() : zeros.data();
+        if (y >= height)
+            return clamp ? bottom.data() : zeros.data();
+        return slot(y);
+    };
+    const auto takeIn = [&](int y) {
+        if (y >= 0 && y < height)
+            std::memcpy(slot(y), input(y), bytes);
     };
     const int width = 2 * radius + 1;
     const quint64 inverse = (quint64(1) << 48) / quint64(width) + 1;
-    std::vector<quint32> sums(size_t(bytes), 0);
+    std::vector<quint32> sums(bytes, 0);
     for (int y = -radius; y <= radius; ++y) {
+        takeIn(y);
         const uchar *in = row(y);
-        for (qsizetype i = 0; i < bytes; ++i)
-            sums[size_t(i)] += in[i];
+        for (size_t i = 0; i < bytes; ++i)
+            sums[i] += in[i];
     }
+    bool unchanged = false;
     for (int y = 0; y < height; ++y) {
-        uchar *out = bits + y * stride;
+        // Before its row is written over; the slot it takes held row y - radius - 1, out of the box now.
+        takeIn(y + radius + 1);
+        uchar *out = input(y);
+        if (unchanged) {
+            std::memcpy(out, out - stride, bytes);
+        } else {
+            for (size_t i = 0; i < bytes; ++i)
+                out[i] = uchar((quint64(sums[i] + quint32(width / 2)) * inverse) >> 48);
+        }
+        unchanged = runOf(y + radius + 1) == runOf(y - radius);
+        if (unchanged)
+            continue;
         const uchar *entering = row(y + radius + 1);
         const uchar *leaving = row(y - radius);
-        for (qsizetype i = 0; i < bytes; ++i) {
-            quint32 &sum = sums[size_t(i)];
-            out[i] = uchar((quint64(sum + quint32(width / 2)) * inverse) >> 48);
-            sum += quint32(entering[i]) - quint32(leaving[i]);
+        for (size_t i = 0; i < bytes; ++i)
+            sums[i] += quint32(entering[i]) - quint32(leaving[i]);
+    }
+}
+
+// The box across the rows [begin, end); a row equal to the one above it gets that row's output.
+void boxRows(QImage &image, int radius, FastBlur::Edges edges, int begin, int end)
+{
+    const int channels = image.depth() / 8;
+    const qsizetype stride = image.bytesPerLine();
+    const size_t rowBytes = size_t(image.width()) * size_t(channels);
+    uchar *bits = image.bits();
+    // Found before any row is written over.
+    std::vector<bool> repeats(size_t(std::max(0, end - begin)));
+    for (int y = begin + 1; y < end; ++y)
+        repeats[size_t(y - begin)] = std::memcmp(bits + y * stride, bits + (y - 1) * stride, rowBytes) == 0;
+    QVarLengthArray<uchar, 4096> scratch;
+    for (int y = begin; y < end; ++y) {
+        uchar *line = bits + y * stride;
+        if (repeats[size_t(y - begin)]) {
+            std::memcpy(line, line - stride, rowBytes);
+            continue;
         }
+        for (int c = 0; c < channels; ++c)
+            boxLine(line + c, image.width(), channels, radius, edges, scratch);
     }
 }
 
@@ -88,15 +142,9 @@ void boxColumns(QImage &image, int radius, FastBlur::Edges edges, qsizetype begi
 void boxPass(QImage &image, int radius, FastBlur::Edges edges, int parts, const FastBlur::Runner &run)
 {
     const int channels = image.depth() / 8;
-    const qsizetype stride = image.bytesPerLine();
     const int height = image.height();
-    uchar *bits = image.bits();
-    run(parts, [&](int part) {
-        QVarLengthArray<uchar, 4096> scratch;
-        for (int y = height * part / parts; y < height * (part + 1) / parts; ++y)
-            for (int c = 0; c < channels; ++c)
-                boxLine(bits + y * stride + c, image.width(), channels, radius, edges, scratch);
-    });
+    run(parts,
+        [&](int part) { boxRows(image, radius, edges, height * part / parts, height * (part + 1) / parts); });
     const qsizetype rowBytes = qsizetype(image.width()) * channels;
     run(parts, [&](int part) {
         const qsizetype begin = rowBytes * part / parts, end = rowBytes * (part + 1) / parts;

@@ -3,6 +3,8 @@
 #include "imaging/FastBlur.h"
 
 #include <QImage>
+#include <QPainter>
+#include <QPainterPath>
 #include <QRandomGenerator>
 
 #include <gtest/gtest.h>
@@ -103,6 +105,83 @@ TEST(FastBlurTest, MatchesPlainBoxPassesExactly)
             EXPECT_TRUE(FastBlur::gaussian(source, c.sigma, c.edges, parts, backwards) == expected)
                 << parts << " parts";
         }
+    }
+}
+
+// Shapes whose rows or columns repeat over long stretches, where whole rows are taken at once: each must
+// come out exactly as the plain passes make it, at the image's edges too.
+TEST(FastBlurTest, LongStraightShapesBlurAsWhole)
+{
+    const auto shape = [](QSize size, QImage::Format format, const std::function<void(QPainter &)> &draw) {
+        QImage image(size, format);
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        draw(painter);
+        return image;
+    };
+    const auto roundedRect = [](QRectF rect, qreal radius) {
+        return [rect, radius](QPainter &p) {
+            QPainterPath path;
+            path.addRoundedRect(rect, radius, radius);
+            p.setRenderHint(QPainter::Antialiasing);
+            p.fillPath(path, Qt::black);
+        };
+    };
+    const auto filled = [](QRect rect, QColor colour) {
+        return [rect, colour](QPainter &p) { p.fillRect(rect, colour); };
+    };
+    const auto stripes = [](QPainter &p) {
+        // Runs of equal rows two and three long, and a lone row between them.
+        for (const int y : {4, 5, 9, 10, 11, 13})
+            p.fillRect(QRect(0, y, p.device()->width(), 1), QColor(0, 0, 0, 40 * (y % 5) + 20));
+    };
+    const struct
+    {
+        const char *name;
+        QImage image;
+        double sigma;
+        FastBlur::Edges edges;
+    } cases[] = {
+        {"rounded shadow mask", shape({241, 163}, QImage::Format_Alpha8, roundedRect({40, 40, 161, 83}, 12)),
+         9, FastBlur::Edges::transparent},
+        {"mask touching every edge", shape({97, 71}, QImage::Format_Alpha8, roundedRect({0, 0, 97, 71}, 8)),
+         5, FastBlur::Edges::transparent},
+        {"mask touching every edge, clamped",
+         shape({97, 71}, QImage::Format_Alpha8, roundedRect({0, 0, 97, 71}, 8)), 5, FastBlur::Edges::clamp},
+        {"uniform image",
+         shape({33, 57}, QImage::Format_Alpha8, filled({0, 0, 33, 57}, QColor(0, 0, 0, 200))), 4,
+         FastBlur::Edges::transparent},
+        {"uniform image, clamped", shape({33, 57}, QImage::Format_Alpha8, filled({0, 0, 33, 57}, Qt::black)),
+         4, FastBlur::Edges::clamp},
+        {"colour bar",
+         shape({65, 49}, QImage::Format_ARGB32_Premultiplied, filled({10, 0, 30, 49}, QColor(200, 60, 30))),
+         3, FastBlur::Edges::transparent},
+        {"colour block, clamped",
+         shape({65, 49}, QImage::Format_ARGB32_Premultiplied,
+               filled({0, 12, 65, 20}, QColor(20, 160, 90, 128))),
+         6, FastBlur::Edges::clamp},
+        {"stripes", shape({23, 19}, QImage::Format_Alpha8, stripes), 1.5, FastBlur::Edges::transparent},
+        {"stripes, boxes taller than the image", shape({23, 19}, QImage::Format_Alpha8, stripes), 14,
+         FastBlur::Edges::clamp},
+        {"one row", shape({40, 1}, QImage::Format_Alpha8, filled({5, 0, 20, 1}, Qt::black)), 3,
+         FastBlur::Edges::transparent},
+        {"one column", shape({1, 40}, QImage::Format_Alpha8, filled({0, 5, 1, 20}, Qt::black)), 3,
+         FastBlur::Edges::clamp},
+        {"one pixel", shape({1, 1}, QImage::Format_ARGB32_Premultiplied, filled({0, 0, 1, 1}, Qt::red)), 2,
+         FastBlur::Edges::transparent},
+    };
+    const auto backwards = [](int count, const std::function<void(int)> &work) {
+        for (int part = count - 1; part >= 0; --part)
+            work(part);
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QImage expected = plainBlur(c.image, c.sigma, c.edges);
+        EXPECT_TRUE(FastBlur::gaussian(c.image, c.sigma, c.edges) == expected);
+        // Parts that end inside a run of equal rows, and parts of one row each.
+        for (const int parts : {2, 5, 200})
+            EXPECT_TRUE(FastBlur::gaussian(c.image, c.sigma, c.edges, parts, backwards) == expected)
+                << parts << " parts";
     }
 }
 
