@@ -252,14 +252,15 @@ TEST_F(CompositorFixture, UnzoomedFrameIsTheScreen)
         EXPECT_EQ(frame.pixel(p), screen.pixel(p));
     EXPECT_EQ(frame.constBits(), screen.constBits()) << "nothing drawn over it: not copied";
 
-    // A pill over it: drawn on a frame of its own, the screen left as it was.
+    // A pill over it (at a scale that puts it inside this small frame): drawn on a frame of its own, the
+    // screen left as it was.
     QImage pill(10, 4, QImage::Format_ARGB32_Premultiplied);
     pill.fill(Qt::red);
     const QImage before = screen.copy();
-    compositor.setPill(pill, 1.0);
-    const QImage withPill = render(1.1);
-    EXPECT_NE(withPill.constBits(), screen.constBits());
-    EXPECT_NE(withPill, before);
+    OverlayCompositor small(QSize(40, 20), 0.25, QPointF());
+    small.setPill(pill, 1.0);
+    const QImage withPill = small.render(screen, 1.1, QSize(40, 20));
+    EXPECT_EQ(withPill.pixel(15, 12), qRgb(255, 0, 0));
     EXPECT_EQ(screen, before);
 }
 
@@ -355,6 +356,7 @@ TEST_F(CompositorFixture, BubbleShowsTheMirroredCameraInACircle)
 
 TEST_F(CompositorFixture, BuffersComeFromASmallPool)
 {
+    // Something drawn over the screen, so each frame needs a buffer.
     QImage pill(10, 4, QImage::Format_ARGB32_Premultiplied);
     pill.fill(Qt::red);
     compositor.setPill(pill, 1.0);

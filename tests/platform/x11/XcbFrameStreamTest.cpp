@@ -288,33 +288,50 @@ TEST_F(XcbFrameStreamTest, OurMarkedPanelIsNotInTheFrames)
 }
 
 // A panel that waits cut to nothing (the keystroke pill's between keys) is rebuilt nowhere: the frames copy
-// what changed on the screen and nothing for the panel.
+// what changed on the screen and nothing for the panel, whose rectangle is most of the region.
 TEST_F(XcbFrameStreamTest, OurPanelCutToNothingCostsTheFramesNothing)
 {
     show(m_windows, QRect(0, 0, 400, 300), 0x404040);
     const QPoint origin(100, 120);
     CounterClient client(origin + QPoint(20, 20));
     TestWindows ours;
-    const xcb_window_t panel = show(ours, QRect(40, 40, 320, 200), red);
+    const QRect panelRect(40, 40, 320, 200);
+    const xcb_window_t panel = show(ours, panelRect, red);
     cutTo(ours, panel, {{-1, -1, 1, 1}});
     CaptureExclusionMark::set(ours.connection(), panel, true);
     ours.sync();
-    HeldCounts held(origin);
     const QRect region(20, 20, 360, 260);
     auto s = stream(region, false, ours.connection());
-    ASSERT_EQ(s->start(held.sink()), QString());
-    ASSERT_TRUE(waitUntil([&] { return !held.counts().empty(); }));
+    // What each frame copied from the screen, and the counts seen through the panel.
+    std::mutex mutex;
+    std::vector<quint64> copied;
+    std::vector<std::optional<quint32>> counts;
+    quint64 total = 0;
+    ASSERT_EQ(s->start([&](StreamFrame frame) {
+        std::lock_guard lock(mutex);
+        copied.push_back(s->copiedPixels() - total);
+        total = s->copiedPixels();
+        counts.push_back(CounterClient::read(frame.image, origin));
+    }),
+              QString());
+    const auto lastCount = [&] {
+        std::lock_guard lock(mutex);
+        return counts.empty() ? std::nullopt : counts.back();
+    };
+    ASSERT_TRUE(waitUntil([&] { return lastCount().has_value(); }));
     constexpr quint32 last = 60;
     client.run(last);
     ASSERT_TRUE(waitUntil([&] { return client.done(); }, 10000));
-    EXPECT_TRUE(waitUntil([&] { return held.counts().back() == last; }));
+    EXPECT_TRUE(waitUntil([&] { return lastCount() == last; })) << "the counter shows through the panel";
     s->stop();
-    held.release();
-    const size_t frames = held.counts().size();
-    ASSERT_GT(frames, size_t(2));
-    // The panel's rectangle alone is 70 % of the region: once a frame it would be far over this.
-    const quint64 area = quint64(region.width()) * quint64(region.height());
-    EXPECT_LT(s->copiedPixels(), area + quint64(frames) * area / 20);
+    std::lock_guard lock(mutex);
+    ASSERT_GT(copied.size(), size_t(10));
+    // The screen shown where the panel was cut away reaches each of the stream's buffers once; after that
+    // only the counter's cells. Rebuilt, the panel would come back every frame.
+    const quint64 panelPixels = quint64(panelRect.width()) * quint64(panelRect.height());
+    const auto large = std::count_if(copied.begin(), copied.end(),
+                                     [&](quint64 pixels) { return pixels >= panelPixels / 2; });
+    EXPECT_LE(large, XcbFrameStream::bufferCount);
 }
 
 TEST_F(XcbFrameStreamTest, TheCursorIsDrawnAndAPointerMoveMakesAFrame)
