@@ -120,7 +120,12 @@ void KeystrokeHUD::updatePanel()
     if (!m_window)
         return;
     if (!m_visible) {
+        // Taken off the screen: with the server compositing our windows (as during a recording), cutting
+        // it away left its last picture on the screen. Then shown again cut to nothing, while nothing waits
+        // for it, so that the next key only reshapes it.
+        m_window->orderOut();
         m_window->setCutAway(true);
+        m_window->orderFront();
         return;
     }
     m_view->setText(m_text);

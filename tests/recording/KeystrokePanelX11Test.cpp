@@ -1,10 +1,13 @@
 // SPDX-FileCopyrightText: Quillo contributors
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/x11/X11WindowSystem.h"
+#include "platform/x11/XcbConnection.h"
+#include "platform/x11/XcbScreenGrabber.h"
 #include "recording/KeystrokeHUD.h"
 #include "recording/KeystrokeHUDView.h"
 #include "recording/KeystrokePill.h"
 #include "recording/OverlayCompositor.h"
+#include "support/TestWindows.h"
 #include "support/WaitUntil.h"
 #include "ui/HUDWindow.h"
 
@@ -76,13 +79,21 @@ private:
 };
 
 // The panel is shown when the recording starts, cut to nothing, so that the first key only reshapes it: a
-// first show waits for the window system far longer than a frame. Between keys it is cut to nothing again,
-// never unmapped.
+// first show waits for the window system far longer than a frame. When the pill goes, nothing of it stays
+// on the screen, and the panel is back, mapped and cut to nothing, for the next key.
 TEST(KeystrokePanelX11Test, MappedCutAwayAtStartAndAKeyOnlyReshapesIt)
 {
     if (!X11WindowSystem::isAvailable())
         GTEST_SKIP() << "needs Qt on xcb";
     X11WindowSystem windows;
+    // As during a recording: the server keeps our windows off screen and composites them itself.
+    const auto qt = XcbConnection::fromApplication();
+    ASSERT_TRUE(qt);
+    XcbScreenGrabber grabber(*qt);
+    // Another program's window under the panel.
+    test::TestWindows others;
+    const xcb_window_t below = others.create({QRect(0, 0, 640, 480), 0x808080, false});
+    ASSERT_TRUE(waitUntil([&] { return others.isViewable(below); }));
     const QRectF region(0, 0, 640, 480);
     OverlayCompositor compositor{QSize(640, 480), 1.0, QPointF()};
     KeystrokeHUD hud{compositor, region, 1.0, &windows, [] { return 100.0; }};
@@ -108,9 +119,12 @@ TEST(KeystrokePanelX11Test, MappedCutAwayAtStartAndAKeyOnlyReshapesIt)
     EXPECT_GE(shown.boundingRect().width(), pill.width() - 2);
 
     hud.hideNow();
-    EXPECT_TRUE(waitUntil([&] { return server.shown(window, panel.size()).isEmpty(); }));
-    EXPECT_TRUE(server.viewable(window)) << "hidden by its shape, still mapped";
-    EXPECT_TRUE(waitUntil([&] { return !server.showsPill(onScreen); }));
+    EXPECT_TRUE(waitUntil([&] { return !server.showsPill(onScreen); }, 5000))
+        << "the pill left on the screen";
+    EXPECT_TRUE(waitUntil([&] {
+        return server.viewable(window) && server.shown(window, panel.size()).isEmpty();
+    })) << "ready for the next key: mapped, cut to nothing";
+    EXPECT_TRUE(panel.isCutAway());
 }
 
 } // namespace
