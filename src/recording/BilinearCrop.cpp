@@ -11,6 +11,10 @@
 #ifdef __SSE2__
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#include <immintrin.h>
+#define QUILLO_CROP_AVX2 1
+#endif
 
 namespace quillo {
 
@@ -25,6 +29,19 @@ struct Taps
     // Each column's weights as the lanes that multiply its two neighbours (left four, right four), made
     // once for all rows.
     std::vector<std::array<short, 8>> lanes;
+#endif
+#ifdef QUILLO_CROP_AVX2
+    // Eight columns whose neighbours all lie in the eight source pixels from the first one's left
+    // neighbour (any zoom in): those are read at once and picked out in registers.
+    struct Block
+    {
+        bool near = false;
+        std::array<int, 8> offset{}; // of each column's left neighbour from the block's first
+        // The weights in the order the 16-bit halves of the picked pixels come: keep for columns 0, 1, 4, 5,
+        // then 2, 3, 6, 7 (four channels each), then the same for the right neighbour's weight.
+        std::array<short, 64> lanes{};
+    };
+    std::vector<Block> blocks;
 #endif
 };
 
@@ -75,12 +92,150 @@ bool wholeCopy(const QImage &source, const QRectF &rect, const QImage &target)
     return QRectF(whole) == rect && whole.size() == target.size() && source.rect().contains(whole);
 }
 
+#ifdef QUILLO_CROP_AVX2
+// The same sums as the SSE2 loops below, eight pixels a step: the same pixels come out.
+bool hasAvx2()
+{
+    static const bool has = __builtin_cpu_supports("avx2");
+    return has;
+}
+
+#define QUILLO_AVX2 __attribute__((target("avx2")))
+
+inline long long neighbourPair(const uint32_t *row, const Taps &columns, int at)
+{
+    long long bits;
+    std::memcpy(&bits, row + columns.index[std::size_t(at)], sizeof bits);
+    return bits;
+}
+
+QUILLO_AVX2 inline __m128i columnLanes(const Taps &columns, int at)
+{
+    return _mm_loadu_si128(reinterpret_cast<const __m128i *>(columns.lanes[std::size_t(at)].data()));
+}
+
+// Columns at..at+3 as 16-bit channels: the low 128-bit lane holds at and at+1, the high one at+2 and at+3.
+QUILLO_AVX2 inline __m256i blendFourAvx2(const uint32_t *row, const Taps &columns, int at)
+{
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i pairs =
+        _mm256_set_epi64x(neighbourPair(row, columns, at + 3), neighbourPair(row, columns, at + 2),
+                          neighbourPair(row, columns, at + 1), neighbourPair(row, columns, at));
+    const __m256i first =
+        _mm256_mullo_epi16(_mm256_unpacklo_epi8(pairs, zero),
+                           _mm256_set_m128i(columnLanes(columns, at + 2), columnLanes(columns, at)));
+    const __m256i second =
+        _mm256_mullo_epi16(_mm256_unpackhi_epi8(pairs, zero),
+                           _mm256_set_m128i(columnLanes(columns, at + 3), columnLanes(columns, at + 1)));
+    const __m256i a = _mm256_add_epi16(first, _mm256_srli_si256(first, 8));
+    const __m256i b = _mm256_add_epi16(second, _mm256_srli_si256(second, 8));
+    return _mm256_srli_epi16(_mm256_unpacklo_epi64(a, b), 8);
+}
+
+void prepareBlocks(Taps &columns, int limit)
+{
+    const std::size_t count = columns.index.size() / 8;
+    columns.blocks.resize(count);
+    for (std::size_t b = 0; b < count; ++b) {
+        Taps::Block &block = columns.blocks[b];
+        const int first = columns.index[b * 8];
+        block.near = first + 8 <= limit && columns.index[b * 8 + 7] + 1 - first <= 7;
+        for (std::size_t j = 0; j < 8; ++j) {
+            block.offset[j] = columns.index[b * 8 + j] - first;
+            const auto weight = short(columns.weight[b * 8 + j]);
+            const auto keep = short(256 - weight);
+            // Unpacking the low bytes of each 128-bit half takes columns 0, 1 and 4, 5; the high ones 2, 3
+            // and 6, 7.
+            static constexpr std::size_t place[8] = {0, 4, 16, 20, 8, 12, 24, 28};
+            for (std::size_t channel = 0; channel < 4; ++channel) {
+                block.lanes[place[j] + channel] = keep;
+                block.lanes[32 + place[j] + channel] = weight;
+            }
+        }
+    }
+}
+
+QUILLO_AVX2 inline __m256i loadLanes(const short *lanes)
+{
+    return _mm256_loadu_si256(reinterpret_cast<const __m256i *>(lanes));
+}
+
+// Eight columns from one read of the eight source pixels their neighbours lie in.
+QUILLO_AVX2 inline __m256i blendNearAvx2(const uint32_t *row, const Taps::Block &block, int first)
+{
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i source = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(row + first));
+    const __m256i offset = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(block.offset.data()));
+    const __m256i left = _mm256_permutevar8x32_epi32(source, offset);
+    const __m256i right = _mm256_permutevar8x32_epi32(source, _mm256_add_epi32(offset, _mm256_set1_epi32(1)));
+    const short *lanes = block.lanes.data();
+    const __m256i low = _mm256_srli_epi16(
+        _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(left, zero), loadLanes(lanes)),
+                         _mm256_mullo_epi16(_mm256_unpacklo_epi8(right, zero), loadLanes(lanes + 32))),
+        8);
+    const __m256i high = _mm256_srli_epi16(
+        _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(left, zero), loadLanes(lanes + 16)),
+                         _mm256_mullo_epi16(_mm256_unpackhi_epi8(right, zero), loadLanes(lanes + 48))),
+        8);
+    return _mm256_packus_epi16(low, high);
+}
+
+// Eight target columns a step. Answers the columns done.
+QUILLO_AVX2 int scaleAcrossAvx2(const uint32_t *row, const Taps &columns, uint32_t *to)
+{
+    const int width = int(columns.index.size());
+    int x = 0;
+    for (; x + 8 <= width; x += 8) {
+        const Taps::Block &block = columns.blocks[std::size_t(x / 8)];
+        // Otherwise each column's pair is read on its own; the packed halves come out lane by lane and are
+        // put back in column order.
+        const __m256i packed =
+            block.near ? blendNearAvx2(row, block, columns.index[std::size_t(x)])
+                       : _mm256_permute4x64_epi64(_mm256_packus_epi16(blendFourAvx2(row, columns, x),
+                                                                      blendFourAvx2(row, columns, x + 4)),
+                                                  _MM_SHUFFLE(3, 1, 2, 0));
+        _mm256_storeu_si256(reinterpret_cast<__m256i *>(to + x), packed);
+    }
+    return x;
+}
+
+QUILLO_AVX2 inline __m256i blendHalfAvx2(__m256i a, __m256i b, __m256i keep, __m256i weight)
+{
+    return _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(a, keep), _mm256_mullo_epi16(b, weight)), 8);
+}
+
+QUILLO_AVX2 int blendDownAvx2(const uint32_t *top, const uint32_t *bottom, uint32_t weight, int width,
+                              uint32_t *to)
+{
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i alpha = _mm256_set1_epi32(int(0xff000000u));
+    const __m256i keepLanes = _mm256_set1_epi16(short(256 - weight));
+    const __m256i weightLanes = _mm256_set1_epi16(short(weight));
+    int x = 0;
+    for (; x + 8 <= width; x += 8) {
+        const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(top + x));
+        const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(bottom + x));
+        const __m256i low = blendHalfAvx2(_mm256_unpacklo_epi8(a, zero), _mm256_unpacklo_epi8(b, zero),
+                                          keepLanes, weightLanes);
+        const __m256i high = blendHalfAvx2(_mm256_unpackhi_epi8(a, zero), _mm256_unpackhi_epi8(b, zero),
+                                           keepLanes, weightLanes);
+        _mm256_storeu_si256(reinterpret_cast<__m256i *>(to + x),
+                            _mm256_or_si256(_mm256_packus_epi16(low, high), alpha));
+    }
+    return x;
+}
+#endif
+
 // One source row scaled across: each target column blends its two neighbours. Both neighbours are read
 // at once, so the row needs at least two pixels (taps never point past its second-to-last pixel then).
 void scaleAcross(const uint32_t *row, int rowWidth, const Taps &columns, uint32_t *to)
 {
     const int width = int(columns.index.size());
     int x = 0;
+#ifdef QUILLO_CROP_AVX2
+    if (rowWidth > 1 && hasAvx2())
+        x = scaleAcrossAvx2(row, columns, to);
+#endif
 #ifdef __SSE2__
     if (rowWidth > 1) {
         const __m128i zero = _mm_setzero_si128();
@@ -111,6 +266,10 @@ void scaleAcross(const uint32_t *row, int rowWidth, const Taps &columns, uint32_
 void blendDown(const uint32_t *top, const uint32_t *bottom, uint32_t weight, int width, uint32_t *to)
 {
     int x = 0;
+#ifdef QUILLO_CROP_AVX2
+    if (hasAvx2())
+        x = blendDownAvx2(top, bottom, weight, width, to);
+#endif
 #ifdef __SSE2__
     const __m128i zero = _mm_setzero_si128();
     const __m128i alpha = _mm_set1_epi32(int(0xff000000u));
@@ -183,7 +342,11 @@ void BilinearCrop::draw(const QImage &source, const QRectF &rect, QImage &target
         }
         return;
     }
-    const Taps columns = taps(rect.x(), rect.width(), width, source.width());
+    Taps columns = taps(rect.x(), rect.width(), width, source.width());
+#ifdef QUILLO_CROP_AVX2
+    if (hasAvx2())
+        prepareBlocks(columns, source.width());
+#endif
     const Taps rows = taps(rect.y(), rect.height(), height, source.height());
     // Across first, then down: scaling across is the costly half (two neighbours gathered for every
     // column), and a zoomed crop has fewer source rows than target rows.

@@ -34,6 +34,10 @@ KeystrokeHUD::KeystrokeHUD(OverlayCompositor &compositor, const QRectF &region, 
     (void)m_window->winId();
     if (QWindow *handle = m_window->windowHandle())
         windowSystem->makeOmnipresent(*handle);
+    // Shown now, cut to nothing: a key then only reshapes it (a first show waits for the window system
+    // for longer than a frame). Cut to nothing, it costs the recording's frames nothing either.
+    m_window->setCutAway(true);
+    m_window->orderFront();
 }
 
 KeystrokeHUD::~KeystrokeHUD()
@@ -43,14 +47,15 @@ KeystrokeHUD::~KeystrokeHUD()
 }
 
 // The first pill would wait tens of milliseconds for the font database, the font and its fallbacks to load.
-// A sample pill drawn on a worker loads what all threads share; this thread then only takes its own handle
-// on the loaded fonts, by measuring the sample (no drawing here).
+// A sample pill drawn on a worker loads what all threads share. The glyphs drawn are cached per thread, so
+// the sample is then drawn here too, once, while the recording starts: the first key's pill (drawn on this
+// thread for the movie and the panel) finds its glyphs ready.
 void KeystrokeHUD::prepareFonts()
 {
     const double scale = m_scale;
     whenFinished(
         runOnWorker([scale] { return !KeystrokePill::render(KeystrokePill::sample(), scale).isNull(); }),
-        this, [](const auto &) { KeystrokePill::size(KeystrokePill::sample()); });
+        this, [scale](const auto &) { (void)KeystrokePill::render(KeystrokePill::sample(), scale); });
 }
 
 void KeystrokeHUD::type(const QString &text, bool typed)
@@ -115,13 +120,19 @@ void KeystrokeHUD::updatePanel()
     if (!m_window)
         return;
     if (!m_visible) {
+        // Taken off the screen: with the server compositing our windows (as during a recording), cutting
+        // it away left its last picture on the screen. Then shown again cut to nothing, while nothing waits
+        // for it, so that the next key only reshapes it.
         m_window->orderOut();
+        m_window->setCutAway(true);
+        m_window->orderFront();
         return;
     }
     m_view->setText(m_text);
     m_view->resize(m_window->size());
     const QRect pill = m_view->pillRect();
     m_window->setOpaqueShape(pill, pill.height() / 2.0);
+    m_window->setCutAway(false);
     m_window->orderFront();
 }
 

@@ -193,10 +193,15 @@ QImage OverlayCompositor::render(const QImage &screen, double hostSeconds, QSize
         zoomTarget(in.autoZoom, in.activity, cursor, size, m_zoom.center, hostSeconds);
     m_zoom.step(targetScale, targetCenter, dt);
 
+    const QRectF visible = visibleRect(size, m_zoom.scale, m_zoom.center);
+    const bool bubble = in.bubble && !in.camera.isNull();
+    const double pillShown = in.pill.isNull() ? 0 : pillOpacity(hostSeconds - in.pillTime);
+    // Nothing to draw over the whole screen: the screen is the frame, as without overlays.
+    if (!bubble && pillShown <= 0 && visible == QRectF(screen.rect()) && screen.size() == outputSize)
+        return screen;
     QImage frame = takeBuffer(outputSize);
     if (frame.isNull())
         return {};
-    const QRectF visible = visibleRect(size, m_zoom.scale, m_zoom.center);
     // The screen may differ from the output by the odd pixel the encoder cuts off.
     const double sx = double(screen.width()) / size.width();
     const double sy = double(screen.height()) / size.height();
@@ -204,15 +209,12 @@ QImage OverlayCompositor::render(const QImage &screen, double hostSeconds, QSize
         screen, QRectF(visible.x() * sx, visible.y() * sy, visible.width() * sx, visible.height() * sy),
         frame);
 
-    if (in.bubble && !in.camera.isNull())
+    if (bubble)
         drawBubble(frame, in.camera, *in.bubble);
-    if (!in.pill.isNull()) {
-        const double opacity = pillOpacity(hostSeconds - in.pillTime);
-        if (opacity > 0) {
-            QPainter painter(&frame);
-            painter.setOpacity(opacity);
-            painter.drawImage(pillPlace(outputSize, in.pill.size(), m_scale), in.pill);
-        }
+    if (pillShown > 0) {
+        QPainter painter(&frame);
+        painter.setOpacity(pillShown);
+        painter.drawImage(pillPlace(outputSize, in.pill.size(), m_scale), in.pill);
     }
     m_pool.push_back(frame);
     return frame;

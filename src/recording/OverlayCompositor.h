@@ -63,6 +63,7 @@ public:
     // The latest camera picture (32-bit); a null image: none.
     void setCamera(const QImage &camera);
 
+    // With nothing to draw over the whole screen (no zoom, bubble or pill) the screen itself, not a copy.
     QImage render(const QImage &screen, double hostSeconds, QSize outputSize) override;
     // Fills the frame pool: a fresh buffer's first write costs far more than a copy (every page faults in).
     void prepare(QSize outputSize) override;

@@ -147,6 +147,14 @@ void HUDWindow::setOpaqueShape(const QRect &shape, qreal radius)
     applyShape();
 }
 
+void HUDWindow::setCutAway(bool cut)
+{
+    if (m_cutAway == cut)
+        return;
+    m_cutAway = cut;
+    applyShape();
+}
+
 void HUDWindow::setContentShape(const QRegion &shape)
 {
     if (m_contentShape == shape)
@@ -182,6 +190,11 @@ void HUDWindow::applyInputShape()
 
 void HUDWindow::applyShape()
 {
+    if (m_cutAway) {
+        // An empty mask would mean none at all: a pixel beside the window leaves nothing of it.
+        setMask(QRegion(-1, -1, 1, 1));
+        return;
+    }
     if (!m_contentShape.isEmpty()) {
         if (m_translucent)
             clearMask();

@@ -49,6 +49,11 @@ public:
 
     // Without a compositor: the rounded shape the window is cut to (panel coordinates).
     void setOpaqueShape(const QRect &shape, qreal radius);
+    // Cut to nothing (no pixels, no clicks) while it stays shown: a panel that shows and hides often (the
+    // keystroke pill) is shown once and then only reshaped, which the window system does far quicker than a
+    // first show.
+    void setCutAway(bool cut);
+    bool isCutAway() const { return m_cutAway; }
     // The visible parts of a panel that holds several backgrounds (panel coordinates), in place of the
     // opaque shape. Without a compositor the window is cut to them; with one, clicks outside them (on a
     // drawn shadow or transparent room) go to the windows below. Empty: the whole panel.
@@ -74,6 +79,7 @@ private:
     bool m_acceptsKey = false;
     bool m_ignoresMouse = false;
     bool m_translucent;
+    bool m_cutAway = false;
     QRect m_opaqueShape;
     qreal m_opaqueRadius = 0;
     QRegion m_contentShape;

@@ -155,9 +155,10 @@ TEST_F(KeystrokeHUDTest, HidesASecondAfterTheLastKey)
     EXPECT_FALSE(compositor.pill().isNull()) << "the movie's copy fades on its own clock";
 }
 
-// The panel's window is made and marked to be left out of the recording when the recording starts, not on
-// the first key; and the movie has a key's pill by the time the panel shows it, never after.
-TEST(KeystrokePanelTest, MarkedBeforeItFirstShowsAndNeverAheadOfTheMovie)
+// The panel's window is made, marked to be left out of the recording and shown cut to nothing when the
+// recording starts, not on the first key; the movie has a key's pill by the time the panel shows it, never
+// after; between keys the panel is cut away again, not hidden, and closing hides it.
+TEST(KeystrokePanelTest, ShownCutAwayFromTheStartAndNeverAheadOfTheMovie)
 {
     test::FakeWindowSystem windows;
     OverlayCompositor compositor{QSize(400, 300), 1.0, QPointF()};
@@ -165,8 +166,9 @@ TEST(KeystrokePanelTest, MarkedBeforeItFirstShowsAndNeverAheadOfTheMovie)
     ASSERT_TRUE(hud.panel());
     const QWindow *window = hud.panel()->windowHandle();
     ASSERT_TRUE(window) << "no native window before the first key";
-    EXPECT_EQ(windows.count(QStringLiteral("omnipresent"), window), 1);
-    EXPECT_FALSE(hud.panel()->isVisible());
+    EXPECT_GE(windows.count(QStringLiteral("omnipresent"), window), 1);
+    EXPECT_TRUE(hud.panel()->isVisible());
+    EXPECT_TRUE(hud.panel()->isCutAway()) << "nothing of it shows before a key";
 
     bool movieHadPill = false;
     QObject::connect(&hud, &KeystrokeHUD::visibleChanged, [&] {
@@ -174,8 +176,14 @@ TEST(KeystrokePanelTest, MarkedBeforeItFirstShowsAndNeverAheadOfTheMovie)
             movieHadPill = !compositor.pill().isNull();
     });
     hud.type(QStringLiteral("q"), true);
-    EXPECT_TRUE(hud.panel()->isVisible());
+    EXPECT_FALSE(hud.panel()->isCutAway());
     EXPECT_TRUE(movieHadPill) << "the movie's pill waited for the panel";
+
+    hud.hideNow();
+    EXPECT_TRUE(hud.panel()->isVisible());
+    EXPECT_TRUE(hud.panel()->isCutAway());
+    hud.close();
+    EXPECT_FALSE(hud.panel()->isVisible());
 }
 
 } // namespace

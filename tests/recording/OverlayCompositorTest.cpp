@@ -250,6 +250,18 @@ TEST_F(CompositorFixture, UnzoomedFrameIsTheScreen)
     ASSERT_EQ(frame.size(), QSize(40, 20));
     for (const QPoint p : {QPoint(0, 0), QPoint(39, 19), QPoint(17, 3)})
         EXPECT_EQ(frame.pixel(p), screen.pixel(p));
+    EXPECT_EQ(frame.constBits(), screen.constBits()) << "nothing drawn over it: not copied";
+
+    // A pill over it (at a scale that puts it inside this small frame): drawn on a frame of its own, the
+    // screen left as it was.
+    QImage pill(10, 4, QImage::Format_ARGB32_Premultiplied);
+    pill.fill(Qt::red);
+    const QImage before = screen.copy();
+    OverlayCompositor small(QSize(40, 20), 0.25, QPointF());
+    small.setPill(pill, 1.0);
+    const QImage withPill = small.render(screen, 1.1, QSize(40, 20));
+    EXPECT_EQ(withPill.pixel(15, 12), qRgb(255, 0, 0));
+    EXPECT_EQ(screen, before);
 }
 
 TEST_F(CompositorFixture, ClickZoomsTowardItAndSettlesBack)
@@ -344,16 +356,20 @@ TEST_F(CompositorFixture, BubbleShowsTheMirroredCameraInACircle)
 
 TEST_F(CompositorFixture, BuffersComeFromASmallPool)
 {
+    // Something drawn over the screen, so each frame needs a buffer.
+    QImage pill(10, 4, QImage::Format_ARGB32_Premultiplied);
+    pill.fill(Qt::red);
+    compositor.setPill(pill, 1.0);
     std::vector<QImage> held;
     for (int i = 0; i < OverlayCompositor::poolSize; ++i) {
-        held.push_back(render(1.0 + i));
+        held.push_back(render(1.0 + i * 0.01));
         ASSERT_FALSE(held.back().isNull());
     }
     // Every buffer still held downstream: the frame is skipped rather than a buffer allocated.
-    EXPECT_TRUE(render(5.0).isNull());
+    EXPECT_TRUE(render(1.05).isNull());
     const uchar *reused = held.front().constBits();
     held.erase(held.begin());
-    EXPECT_EQ(render(6.0).constBits(), reused);
+    EXPECT_EQ(render(1.06).constBits(), reused);
 }
 
 TEST_F(CompositorFixture, PointerOutsideTheAreaHasNoPixel)

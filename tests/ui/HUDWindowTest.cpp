@@ -65,5 +65,25 @@ TEST(HUDWindowTest, ShownPanelsAskToBeOmnipresentAndCompositedOnesLetClicksThrou
     }
 }
 
+// Cut away, nothing of the panel shows with or without a compositor; back, it has the shape it had.
+TEST(HUDWindowTest, ACutAwayPanelShowsNothingAndComesBackInItsShape)
+{
+    for (const bool compositor : {false, true}) {
+        SCOPED_TRACE(compositor ? "compositor" : "none");
+        test::FakeWindowSystem windows;
+        windows.compositor = compositor;
+        HUDWindow panel(QRect(10, 10, 120, 40), HUDWindow::status, windows);
+        panel.setOpaqueShape(QRect(20, 5, 80, 30), 15);
+        panel.orderFront();
+        const QRegion shaped = panel.mask();
+        panel.setCutAway(true);
+        EXPECT_TRUE(panel.isVisible());
+        EXPECT_FALSE(panel.mask().isEmpty()) << "an empty mask would be no mask: the whole panel";
+        EXPECT_TRUE((panel.mask() & panel.rect()).isEmpty());
+        panel.setCutAway(false);
+        EXPECT_EQ(panel.mask(), shaped);
+    }
+}
+
 } // namespace
 } // namespace quillo

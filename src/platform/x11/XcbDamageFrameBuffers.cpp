@@ -118,12 +118,30 @@ void XcbDamageFrameBuffers::damage(const QRegion &rootPixels)
 
 bool XcbDamageFrameBuffers::fillAll()
 {
-    for (Buffer &buffer : m_buffers)
+    for (Buffer &buffer : m_buffers) {
         if (!copy(buffer)) {
             m_broken = true;
             return false;
         }
+        readThrough(buffer.canvas);
+    }
     return true;
+}
+
+// The first reads of what the server wrote into a segment are slow on our side too (tens of milliseconds
+// a display-sized frame under a virtual machine), however the pages were touched before. Paid here, before
+// the first frame, rather than by the writer on the recording's first frames, where a key's pill waits
+// behind it.
+void XcbDamageFrameBuffers::readThrough(const QImage &canvas)
+{
+    constexpr qsizetype line = 64;
+    const uchar *bits = canvas.constBits();
+    const qsizetype bytes = canvas.sizeInBytes();
+    quint64 sum = 0;
+    for (qsizetype at = 0; at < bytes; at += line)
+        sum += bits[at];
+    // Kept, so the reads are not left out.
+    m_readThroughSum = sum;
 }
 
 std::optional<int> XcbDamageFrameBuffers::refresh()

@@ -42,7 +42,8 @@ public:
     void damage(const QRegion &rootPixels);
     // Brings every buffer up to date with the screen before the first frame: the server's first write into
     // each shared pixmap maps its pages on its side, which under load holds up everything else it serves
-    // (the user's keys among them) for a while. False when the server failed to copy.
+    // (the user's keys among them) for a while; each is then read through once on our side. False when the
+    // server failed to copy.
     bool fillAll();
     // A buffer no image downstream holds, brought up to date with the screen; none when every buffer is
     // still held or the server failed to copy.
@@ -72,6 +73,7 @@ private:
 
     XcbDamageFrameBuffers(XcbConnection &connection, const QRect &region);
     bool copy(Buffer &buffer);
+    void readThrough(const QImage &canvas);
 
     XcbConnection &m_connection;
     QRect m_region;
@@ -80,6 +82,7 @@ private:
     std::shared_ptr<Memory> m_memory;
     qint64 m_lastCopied = 0;
     bool m_broken = false;
+    quint64 m_readThroughSum = 0;
 };
 
 } // namespace quillo

@@ -12,6 +12,7 @@
 #include <QWindow>
 
 #include <xcb/composite.h>
+#include <xcb/shape.h>
 #include <xcb/xfixes.h>
 
 #include <utility>
@@ -58,6 +59,8 @@ XcbScreenGrabber::XcbScreenGrabber(XcbConnection &connection) : m_connection(con
     XcbReply<xcb_xfixes_query_version_reply_t> xfixes(
         xcb_xfixes_query_version_reply(c, xcb_xfixes_query_version(c, 4, 0), nullptr));
     m_xfixes = xfixes != nullptr;
+    const xcb_query_extension_reply_t *shape = xcb_get_extension_data(c, &xcb_shape_id);
+    m_shape = shape && shape->present;
 }
 
 XcbScreenGrabber::~XcbScreenGrabber()
@@ -241,7 +244,7 @@ ScreenGrab XcbScreenGrabber::grabWindow(xcb_window_t windowId)
     const auto window = m_connection.toplevel(windowId);
     if (!window || !m_connection.isViewable(*window))
         return gone();
-    Toplevel toplevel{*window, {}, 0};
+    Toplevel toplevel{*window, {}, 0, {}};
     const auto rect = m_connection.geometry(*window, &toplevel.depth);
     if (!rect)
         return gone();
@@ -302,32 +305,56 @@ QList<std::optional<QImage>> XcbScreenGrabber::grabRoots(const QList<QRect> &are
     return images;
 }
 
-QList<XcbScreenGrabber::Toplevel> XcbScreenGrabber::viewableToplevels()
+QList<XcbScreenGrabber::Toplevel> XcbScreenGrabber::viewableToplevels(const QSet<xcb_window_t> &shapesOf)
 {
     xcb_connection_t *c = m_connection.get();
     const QList<xcb_window_t> children = m_connection.rootChildren();
     // All requests first, then all replies: one round trip for the whole stack.
     QList<xcb_get_window_attributes_cookie_t> attributes;
     QList<xcb_get_geometry_cookie_t> geometries;
+    QHash<xcb_window_t, xcb_shape_get_rectangles_cookie_t> shapes;
     for (xcb_window_t child : children) {
         attributes.append(xcb_get_window_attributes(c, child));
         geometries.append(xcb_get_geometry(c, child));
+        if (m_shape && shapesOf.contains(child))
+            shapes.insert(child, xcb_shape_get_rectangles(c, child, XCB_SHAPE_SK_BOUNDING));
     }
     QList<Toplevel> layers;
     for (qsizetype i = 0; i < children.size(); ++i) {
         XcbReply<xcb_get_window_attributes_reply_t> attribute(
             xcb_get_window_attributes_reply(c, attributes[i], nullptr));
         XcbReply<xcb_get_geometry_reply_t> geometry(xcb_get_geometry_reply(c, geometries[i], nullptr));
+        const auto shape = shapes.constFind(children[i]);
+        XcbReply<xcb_shape_get_rectangles_reply_t> shapeReply(
+            shape != shapes.cend() ? xcb_shape_get_rectangles_reply(c, *shape, nullptr) : nullptr);
         if (!attribute || !geometry || attribute->map_state != XCB_MAP_STATE_VIEWABLE ||
             attribute->_class != XCB_WINDOW_CLASS_INPUT_OUTPUT)
             continue;
         const int border = geometry->border_width;
-        layers.append(
-            {children[i],
-             QRect(geometry->x, geometry->y, geometry->width + 2 * border, geometry->height + 2 * border),
-             geometry->depth});
+        Toplevel layer{
+            children[i],
+            QRect(geometry->x, geometry->y, geometry->width + 2 * border, geometry->height + 2 * border),
+            geometry->depth,
+            {}};
+        layer.shown = shapeReply ? shownPart(layer.rect, border, *shapeReply) : QRegion(layer.rect);
+        layers.append(layer);
     }
     return layers;
+}
+
+// A panel cut to what it draws (a pill, a ring), or to nothing while it waits, shows only its drawn shape;
+// only that needs rebuilding, so a waiting panel costs a recording's frames nothing.
+QRegion XcbScreenGrabber::shownPart(const QRect &rect, int border,
+                                    const xcb_shape_get_rectangles_reply_t &shape)
+{
+    // The shape is relative to the window's inside corner and may reach past its edges.
+    const QPoint origin = rect.topLeft() + QPoint(border, border);
+    const xcb_rectangle_t *rects = xcb_shape_get_rectangles_rectangles(&shape);
+    const int count = xcb_shape_get_rectangles_rectangles_length(&shape);
+    QRegion part;
+    for (int i = 0; i < count; ++i)
+        part += QRect(origin.x() + rects[i].x, origin.y() + rects[i].y, rects[i].width, rects[i].height);
+    return part & rect;
 }
 
 XcbScreenGrabber::CandidateCookies XcbScreenGrabber::askCandidates()
@@ -426,11 +453,11 @@ QRegion XcbScreenGrabber::rebuildCovered(QImage &image, const QRect &pixels,
                                          const QSet<xcb_window_t> &skipped,
                                          const std::optional<QImage> &wallpaper)
 {
-    const QList<Toplevel> layers = viewableToplevels();
+    const QList<Toplevel> layers = viewableToplevels(skipped);
     QRegion covered;
     for (const Toplevel &layer : layers) {
         if (skipped.contains(layer.window))
-            covered += layer.rect & pixels;
+            covered += layer.shown & pixels;
     }
     if (covered.isEmpty())
         return covered;

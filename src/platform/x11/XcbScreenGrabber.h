@@ -6,6 +6,8 @@
 #include "platform/x11/XcbConnection.h"
 #include "platform/x11/XcbImageReader.h"
 
+#include <xcb/shape.h>
+
 #include <QHash>
 #include <QRegion>
 #include <QSet>
@@ -67,11 +69,14 @@ private:
     struct Toplevel
     {
         xcb_window_t window = XCB_WINDOW_NONE;
-        QRect rect;
+        QRect rect; // with the border
         int depth = 0;
+        QRegion shown; // root pixels; the whole rect unless its shape was asked for
     };
 
-    QList<Toplevel> viewableToplevels();
+    // shapesOf: the windows whose drawn shape is asked for along.
+    QList<Toplevel> viewableToplevels(const QSet<xcb_window_t> &shapesOf = {});
+    static QRegion shownPart(const QRect &rect, int border, const xcb_shape_get_rectangles_reply_t &shape);
     // The capture mark and the opacity of one window, asked for and not read yet.
     struct MarkCookies
     {
@@ -115,6 +120,7 @@ private:
     XcbImageReader m_reader;
     bool m_composite = false;
     bool m_xfixes = false;
+    bool m_shape = false;
     QList<xcb_window_t> m_ownWindows;        // our candidates at the last grab
     xcb_connection_t *m_markOwner = nullptr; // null: m_connection
 };

@@ -7,6 +7,8 @@
 
 #include <QThread>
 
+#include <xcb/shape.h>
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -244,20 +246,92 @@ TEST_F(XcbFrameStreamTest, EveryChangeOfACounterWindowComesOutOnceInOrder)
     EXPECT_EQ(seen, expected);
 }
 
+// Cuts a window to rects (window coordinates) with the SHAPE extension, as a panel cut to its pill is.
+void cutTo(TestWindows &owner, xcb_window_t window, const std::vector<xcb_rectangle_t> &rects)
+{
+    xcb_shape_rectangles(owner.connection(), XCB_SHAPE_SO_SET, XCB_SHAPE_SK_BOUNDING,
+                         XCB_CLIP_ORDERING_UNSORTED, window, 0, 0, uint32_t(rects.size()), rects.data());
+    owner.sync();
+}
+
 TEST_F(XcbFrameStreamTest, OurMarkedPanelIsNotInTheFrames)
 {
+    struct Case
+    {
+        const char *name;
+        std::vector<xcb_rectangle_t> shape; // empty: unshaped
+        QPoint probe;                       // where the panel shows on the screen
+    };
+    const Case cases[] = {
+        {"whole panel", {}, QPoint(70, 70)},
+        // Only the shape is rebuilt: it must land where the server shows it.
+        {"cut to a part", {{30, 10, 20, 20}}, QPoint(80, 60)},
+    };
     show(m_windows, QRect(0, 0, 300, 300), blue);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TestWindows ours;
+        const xcb_window_t panel = show(ours, QRect(40, 40, 60, 60), red);
+        if (!c.shape.empty())
+            cutTo(ours, panel, c.shape);
+        CaptureExclusionMark::set(ours.connection(), panel, true);
+        ours.sync();
+        Collected collected;
+        auto s = stream(QRect(0, 0, 200, 200), false, ours.connection());
+        ASSERT_EQ(s->start(collected.sink()), QString());
+        ASSERT_TRUE(waitUntil([&] { return collected.count() >= 1; }));
+        s->stop();
+        const QImage frame = collected.frames().front();
+        EXPECT_EQ(rgbAt(frame, c.probe.x(), c.probe.y()), blue)
+            << "the panel's place shows what lies beneath";
+    }
+}
+
+// A panel that waits cut to nothing (the keystroke pill's between keys) is rebuilt nowhere: the frames copy
+// what changed on the screen and nothing for the panel, whose rectangle is most of the region.
+TEST_F(XcbFrameStreamTest, OurPanelCutToNothingCostsTheFramesNothing)
+{
+    show(m_windows, QRect(0, 0, 400, 300), 0x404040);
+    const QPoint origin(100, 120);
+    CounterClient client(origin + QPoint(20, 20));
     TestWindows ours;
-    const xcb_window_t panel = show(ours, QRect(40, 40, 60, 60), red);
+    const QRect panelRect(40, 40, 320, 200);
+    const xcb_window_t panel = show(ours, panelRect, red);
+    cutTo(ours, panel, {{-1, -1, 1, 1}});
     CaptureExclusionMark::set(ours.connection(), panel, true);
     ours.sync();
-    Collected collected;
-    auto s = stream(QRect(0, 0, 200, 200), false, ours.connection());
-    ASSERT_EQ(s->start(collected.sink()), QString());
-    ASSERT_TRUE(waitUntil([&] { return collected.count() >= 1; }));
+    const QRect region(20, 20, 360, 260);
+    auto s = stream(region, false, ours.connection());
+    // What each frame copied from the screen, and the counts seen through the panel.
+    std::mutex mutex;
+    std::vector<quint64> copied;
+    std::vector<std::optional<quint32>> counts;
+    quint64 total = 0;
+    ASSERT_EQ(s->start([&](StreamFrame frame) {
+        std::lock_guard lock(mutex);
+        copied.push_back(s->copiedPixels() - total);
+        total = s->copiedPixels();
+        counts.push_back(CounterClient::read(frame.image, origin));
+    }),
+              QString());
+    const auto lastCount = [&] {
+        std::lock_guard lock(mutex);
+        return counts.empty() ? std::nullopt : counts.back();
+    };
+    ASSERT_TRUE(waitUntil([&] { return lastCount().has_value(); }));
+    constexpr quint32 last = 60;
+    client.run(last);
+    ASSERT_TRUE(waitUntil([&] { return client.done(); }, 10000));
+    EXPECT_TRUE(waitUntil([&] { return lastCount() == last; })) << "the counter shows through the panel";
     s->stop();
-    const QImage frame = collected.frames().front();
-    EXPECT_EQ(rgbAt(frame, 70, 70), blue) << "the panel's place shows what lies beneath";
+    std::lock_guard lock(mutex);
+    ASSERT_GT(copied.size(), size_t(10));
+    // The screen shown where the panel was cut away reaches each of the stream's buffers once; after that
+    // only the counter's cells. Rebuilt, the panel would come back every frame.
+    const quint64 panelPixels = quint64(panelRect.width()) * quint64(panelRect.height());
+    const auto large = std::count_if(copied.begin(), copied.end(),
+                                     [&](quint64 pixels) { return pixels >= panelPixels / 2; });
+    EXPECT_LE(large, XcbFrameStream::bufferCount);
 }
 
 TEST_F(XcbFrameStreamTest, TheCursorIsDrawnAndAPointerMoveMakesAFrame)

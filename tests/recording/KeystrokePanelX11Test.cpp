@@ -1,0 +1,131 @@
+// SPDX-FileCopyrightText: Quillo contributors
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "platform/x11/X11WindowSystem.h"
+#include "platform/x11/XcbConnection.h"
+#include "platform/x11/XcbScreenGrabber.h"
+#include "recording/KeystrokeHUD.h"
+#include "recording/KeystrokeHUDView.h"
+#include "recording/KeystrokePill.h"
+#include "recording/OverlayCompositor.h"
+#include "support/TestWindows.h"
+#include "support/WaitUntil.h"
+#include "ui/HUDWindow.h"
+
+#include <xcb/shape.h>
+#include <xcb/xcb.h>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace quillo {
+namespace {
+
+using test::waitUntil;
+
+// The server's view of a window, read on a connection of its own as another program would.
+class ServerView
+{
+public:
+    ServerView() : m_c(xcb_connect(nullptr, nullptr), &xcb_disconnect) {}
+
+    bool viewable(xcb_window_t window) const
+    {
+        std::unique_ptr<xcb_get_window_attributes_reply_t, decltype(&std::free)> reply(
+            xcb_get_window_attributes_reply(m_c.get(), xcb_get_window_attributes(m_c.get(), window), nullptr),
+            &std::free);
+        return reply && reply->map_state == XCB_MAP_STATE_VIEWABLE;
+    }
+    // What of the window shows: its drawn shape within its size (window coordinates).
+    QRegion shown(xcb_window_t window, QSize size) const
+    {
+        std::unique_ptr<xcb_shape_get_rectangles_reply_t, decltype(&std::free)> reply(
+            xcb_shape_get_rectangles_reply(
+                m_c.get(), xcb_shape_get_rectangles(m_c.get(), window, XCB_SHAPE_SK_BOUNDING), nullptr),
+            &std::free);
+        QRegion shape;
+        if (!reply)
+            return shape;
+        const xcb_rectangle_t *rects = xcb_shape_get_rectangles_rectangles(reply.get());
+        for (int i = 0; i < xcb_shape_get_rectangles_rectangles_length(reply.get()); ++i)
+            shape += QRect(rects[i].x, rects[i].y, rects[i].width, rects[i].height);
+        return shape & QRect(QPoint(0, 0), size);
+    }
+    // Whether the screen holds white text on a dark capsule in area (root pixels).
+    bool showsPill(const QRect &area) const
+    {
+        xcb_screen_t *screen = xcb_setup_roots_iterator(xcb_get_setup(m_c.get())).data;
+        std::unique_ptr<xcb_get_image_reply_t, decltype(&std::free)> reply(
+            xcb_get_image_reply(m_c.get(),
+                                xcb_get_image(m_c.get(), XCB_IMAGE_FORMAT_Z_PIXMAP, screen->root,
+                                              int16_t(area.x()), int16_t(area.y()), uint16_t(area.width()),
+                                              uint16_t(area.height()), ~0u),
+                                nullptr),
+            &std::free);
+        if (!reply || reply->depth < 24)
+            return false;
+        const auto *pixels = reinterpret_cast<const quint32 *>(xcb_get_image_data(reply.get()));
+        int white = 0, dark = 0;
+        for (int i = 0; i < xcb_get_image_data_length(reply.get()) / 4; ++i) {
+            const int r = qRed(pixels[i]), g = qGreen(pixels[i]), b = qBlue(pixels[i]);
+            white += std::min({r, g, b}) >= 200;
+            dark += std::max({r, g, b}) <= 70;
+        }
+        return white >= 4 && dark >= 40;
+    }
+
+private:
+    std::unique_ptr<xcb_connection_t, decltype(&xcb_disconnect)> m_c;
+};
+
+// The panel is shown when the recording starts, cut to nothing, so that the first key only reshapes it: a
+// first show waits for the window system far longer than a frame. When the pill goes, nothing of it stays
+// on the screen, and the panel is back, mapped and cut to nothing, for the next key.
+TEST(KeystrokePanelX11Test, MappedCutAwayAtStartAndAKeyOnlyReshapesIt)
+{
+    if (!X11WindowSystem::isAvailable())
+        GTEST_SKIP() << "needs Qt on xcb";
+    X11WindowSystem windows;
+    // As during a recording: the server keeps our windows off screen and composites them itself.
+    const auto qt = XcbConnection::fromApplication();
+    ASSERT_TRUE(qt);
+    XcbScreenGrabber grabber(*qt);
+    // Another program's window under the panel.
+    test::TestWindows others;
+    const xcb_window_t below = others.create({QRect(0, 0, 640, 480), 0x808080, false});
+    ASSERT_TRUE(waitUntil([&] { return others.isViewable(below); }));
+    const QRectF region(0, 0, 640, 480);
+    OverlayCompositor compositor{QSize(640, 480), 1.0, QPointF()};
+    KeystrokeHUD hud{compositor, region, 1.0, &windows, [] { return 100.0; }};
+    HUDWindow &panel = *hud.panel();
+    const auto window = xcb_window_t(panel.winId());
+    ServerView server;
+    ASSERT_TRUE(waitUntil([&] { return server.viewable(window); })) << "mapped before any key";
+    EXPECT_TRUE(server.shown(window, panel.size()).isEmpty()) << "cut to nothing while no key";
+    // The pill of one letter: the middle of the strip, above its bottom padding.
+    const QSize pill = KeystrokePill::size(QStringLiteral("q"));
+    const QRect pillInPanel(QPoint((panel.width() - pill.width()) / 2,
+                                   panel.height() - KeystrokeHUDView::bottomPadding - pill.height()),
+                            pill);
+    const QRect onScreen = pillInPanel.translated(panel.geometry().topLeft());
+    EXPECT_FALSE(server.showsPill(onScreen));
+
+    hud.type(QStringLiteral("q"), true);
+    EXPECT_EQ(xcb_window_t(panel.winId()), window) << "the same window, reshaped";
+    ASSERT_TRUE(waitUntil([&] { return server.showsPill(onScreen); })) << "the first key shows the pill";
+    const QRegion shown = server.shown(window, panel.size());
+    EXPECT_TRUE(pillInPanel.adjusted(-1, -1, 1, 1).contains(shown.boundingRect()))
+        << "cut to the pill, nothing opaque over the rest of the strip";
+    EXPECT_GE(shown.boundingRect().width(), pill.width() - 2);
+
+    hud.hideNow();
+    EXPECT_TRUE(waitUntil([&] { return !server.showsPill(onScreen); }, 5000))
+        << "the pill left on the screen";
+    EXPECT_TRUE(waitUntil([&] {
+        return server.viewable(window) && server.shown(window, panel.size()).isEmpty();
+    })) << "ready for the next key: mapped, cut to nothing";
+    EXPECT_TRUE(panel.isCutAway());
+}
+
+} // namespace
+} // namespace quillo
