@@ -276,7 +276,8 @@ const bool registered = [] {
             ->Iterations(5);
     }
 
-    benchmark::RegisterBenchmark("composition/pipeline/peak/1920x32000", pipelinePeakMemory, QSize(1920, 32000), 1.0)
+    benchmark::RegisterBenchmark("composition/pipeline/peak/1920x32000", pipelinePeakMemory,
+                                 QSize(1920, 32000), 1.0)
         ->Unit(benchmark::kMillisecond)
         ->Iterations(2);
 
