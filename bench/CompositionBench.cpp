@@ -132,20 +132,28 @@ void compose(benchmark::State &state, const BackgroundPresetData &recipe, bool w
     state.counters["pixels"] = double(first->width()) * first->height();
 }
 
+// The automatic background with fresh default settings, as the pipeline builds it.
+struct Pipeline
+{
+    QTemporaryDir dir;
+    DefaultsStore store{dir.filePath(QStringLiteral("settings.json"))};
+    Preferences preferences{store};
+    OneDisplay display;
+    BackgroundRenderer pictures;
+    CompositionPainter painter{pictures};
+    AutoBackgroundProcessor processor{preferences.backgrounds(), preferences.editor(), painter, nullptr,
+                                      display};
+};
+
 // The automatic background as the pipeline runs it, on the default recipe: the time process() holds the
 // calling (interface) thread, the time until the composed picture is there, and, in the same run, the
 // composition drawn whole on the calling thread (how the pipeline composed before: every millisecond of it
 // a stall of the interface).
 void pipelineComposition(benchmark::State &state, QSize size, double scale)
 {
-    QTemporaryDir dir;
-    DefaultsStore store(dir.filePath(QStringLiteral("settings.json")));
-    Preferences preferences(store);
-    OneDisplay display;
-    BackgroundRenderer pictures;
-    CompositionPainter painter(pictures);
-    AutoBackgroundProcessor processor(preferences.backgrounds(), preferences.editor(), painter, nullptr,
-                                      display);
+    Pipeline pipeline;
+    CompositionPainter &painter = pipeline.painter;
+    AutoBackgroundProcessor &processor = pipeline.processor;
     const QImage image = ScreenCorpus::make(ScreenCorpus::Kind::interface, size);
     const BackgroundPresetData recipe;
     std::vector<double> calling, total, direct, onePass;
@@ -193,14 +201,8 @@ void pipelineComposition(benchmark::State &state, QSize size, double scale)
 // the capture's own image (the target is at most twice the image).
 void pipelinePeakMemory(benchmark::State &state, QSize size, double scale)
 {
-    QTemporaryDir dir;
-    DefaultsStore store(dir.filePath(QStringLiteral("settings.json")));
-    Preferences preferences(store);
-    OneDisplay display;
-    BackgroundRenderer pictures;
-    CompositionPainter painter(pictures);
-    AutoBackgroundProcessor processor(preferences.backgrounds(), preferences.editor(), painter, nullptr,
-                                      display);
+    Pipeline pipeline;
+    AutoBackgroundProcessor &processor = pipeline.processor;
     const QImage image = ScreenCorpus::make(ScreenCorpus::Kind::interface, size);
     qint64 added = 0;
     for (auto _ : state) {
