@@ -11,12 +11,9 @@ namespace quillo {
 class HUDWindow;
 class WindowSystem;
 
-// The visual shutter: white over what was just captured that fades out in 0.22 s and then goes. Where the
-// window system can, it is drawn on the screen itself (no compositor: a display-sized panel would be
-// opaque, so it could not fade, and the server would back it with a display-sized store each time);
-// otherwise it is a translucent panel that clicks pass through. Panels are kept for the next capture once
-// faded: making a window costs tens of milliseconds, and the flash stands between taking the image and
-// delivering it. Main thread only.
+// The visual shutter: a white panel over what was just captured that fades out in 0.22 s and then goes.
+// Clicks pass through it. Panels are kept for the next capture once faded: making a window costs tens of
+// milliseconds, and the flash stands between taking the image and delivering it. Main thread only.
 class CaptureFlash
 {
 public:
@@ -33,17 +30,11 @@ public:
     // Whether a rectangle gets a flash: more than 2 points each way (a sliver, or a size that is not a
     // number, gets none).
     static bool flashes(const QRectF &rect);
-    // rect in global points. Returns at once; the panel (null when none is shown, or the flash is drawn on
-    // the screen) is ordered out after its fade.
+    // rect in global points. Returns at once; the panel (null when none is shown) is ordered out after its
+    // fade.
     HUDWindow *show(const QRectF &rect);
-    // Flashes drawn on the screen that have not faded yet.
-    qsizetype screenFlashes() const;
-    // A drawn flash is redrawn at most this often while it fades: each frame is a display-sized blend in
-    // the server.
-    static constexpr int screenFrameMs = 30;
 
 private:
-    bool tintScreen(const QRectF &rect);
     HUDWindow *takePanel();
     void putBack(HUDWindow *panel);
 
@@ -51,8 +42,6 @@ private:
     QList<QPointer<HUDWindow>> m_idle;
     // Still fading: they go with the flash too, or they would stay on screen and call back into it.
     QList<QPointer<HUDWindow>> m_fading;
-    // The drawn flashes' fades; each owns its tint, and takes it away when it is deleted.
-    QList<QPointer<QObject>> m_tints;
 };
 
 } // namespace quillo

@@ -7,18 +7,14 @@
 #include <Qt>
 
 #include <functional>
-#include <memory>
 #include <optional>
 
 class QBackingStore;
 class QByteArray;
-class QColor;
 class QRegion;
 class QWindow;
 
 namespace quillo {
-
-class ScreenTint;
 
 // What our windows need from the window system beyond what Qt does by itself: where they go, which input
 // they take, and where the pointer is. The composition root makes the backend of the running session and
@@ -82,9 +78,6 @@ public:
     // prevention lets the window that presents it take the keyboard); used by the next takeInput. Systems
     // without such tokens ignore it.
     virtual void setActivationToken(const QByteArray &) {}
-    // A tint drawn on the screen itself over rect (global points), shown at opacity 0 until told; none
-    // where the system cannot draw there or a compositor runs (a translucent panel does it then).
-    virtual std::unique_ptr<ScreenTint> tintScreen(const QRect &rect, const QColor &colour);
 };
 
 } // namespace quillo

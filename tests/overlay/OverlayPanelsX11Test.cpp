@@ -3,7 +3,6 @@
 #include "capture/ScreenCatalog.h"
 #include "capture/ScreenDisplayCatalog.h"
 #include "overlay/AllInOneBarView.h"
-#include "overlay/CaptureFlash.h"
 #include "overlay/OverlayPanels.h"
 #include "overlay/OverlayTestSupport.h"
 #include "overlay/ScreenPicker.h"
@@ -303,82 +302,6 @@ TEST_F(PanelsX11, TheCountdownDiscIs160PointsCentredWithItsRingInside)
         panels.countdown()->cancelCountdown();
         ASSERT_TRUE(QTest::qWaitFor([&] { return !disc || !disc->isVisible(); }, 5000));
     }
-}
-
-// A plain window of one colour, shown and drawn.
-std::unique_ptr<QWidget> colourPatch(const QRect &frame, const QColor &colour)
-{
-    auto patch = std::make_unique<QWidget>(nullptr, Qt::FramelessWindowHint | Qt::X11BypassWindowManagerHint);
-    patch->setAutoFillBackground(true);
-    QPalette palette = patch->palette();
-    palette.setColor(QPalette::Window, colour);
-    patch->setPalette(palette);
-    patch->setGeometry(frame);
-    patch->show();
-    return patch;
-}
-
-QColor screenPixel(const QPoint &global)
-{
-    return QColor(
-        QGuiApplication::primaryScreen()->grabWindow(0, global.x(), global.y(), 1, 1).toImage().pixel(0, 0));
-}
-
-// Without a compositor the flash is drawn on the screen itself: no display-sized window is mapped for it,
-// its white reaches the screen over what was there, and when it has faded the screen shows what the windows
-// under it show now, a window that came during the fade included. With a compositor it is a panel.
-TEST_F(PanelsX11, TheShutterDrawsOnTheScreenItself)
-{
-    const DisplayInfo display = fixture.displays.first();
-    const QRect frame = display.frame.toRect();
-    const QColor below(40, 80, 160);
-    const auto patch = colourPatch(QRect(frame.topLeft() + QPoint(50, 50), QSize(300, 200)), below);
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(patch.get(), 5000));
-    const QPoint probe = patch->geometry().center();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return screenPixel(probe) == below; }, 5000));
-    const auto displaySized = [&] {
-        const QList<xcb_window_t> windows = xcb->rootChildren();
-        const QList<bool> shown = xcb->viewable(windows);
-        const QList<std::optional<QRect>> frames = xcb->geometries(windows);
-        qsizetype count = 0;
-        for (qsizetype i = 0; i < windows.size(); ++i)
-            count += shown[i] && frames[i] && frames[i]->width() >= frame.width() * display.scale &&
-                     frames[i]->height() >= frame.height() * display.scale;
-        return count;
-    };
-    const qsizetype before = displaySized();
-
-    CaptureFlash flash(hud);
-    EXPECT_EQ(flash.show(display.frame), nullptr) << "no panel";
-    // Read before the fade's first step can run: the server draws in the order it is asked.
-    const QColor white = Theme::flash();
-    const QColor seen = screenPixel(probe);
-    const auto lit = [&](int channel, int towards) {
-        return int(std::lround(channel + (towards - channel) * white.alphaF()));
-    };
-    EXPECT_LE(std::abs(seen.red() - lit(below.red(), white.red())), 2) << seen.name().toStdString();
-    EXPECT_LE(std::abs(seen.green() - lit(below.green(), white.green())), 2) << seen.name().toStdString();
-    EXPECT_LE(std::abs(seen.blue() - lit(below.blue(), white.blue())), 2) << seen.name().toStdString();
-    EXPECT_EQ(displaySized(), before) << "a display-sized window was mapped";
-    EXPECT_EQ(flash.screenFlashes(), 1);
-
-    // A window that comes up under the fading flash (what the capture opens).
-    const QColor arriving(200, 30, 90);
-    const auto late = colourPatch(QRect(frame.topLeft() + QPoint(400, 50), QSize(150, 150)), arriving);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return flash.screenFlashes() == 0; }, 5000)) << "the flash ends";
-    EXPECT_TRUE(QTest::qWaitFor([&] { return screenPixel(probe) == below; }, 5000))
-        << "seen " << screenPixel(probe).name().toStdString();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return screenPixel(late->geometry().center()) == arriving; }, 5000))
-        << "seen " << screenPixel(late->geometry().center()).name().toStdString();
-    EXPECT_EQ(displaySized(), before);
-
-    test::CompositorStandIn compositor;
-    ASSERT_TRUE(compositor.owning());
-    const QPointer<HUDWindow> panel = flash.show(display.frame);
-    ASSERT_TRUE(panel) << "a translucent panel where a compositor runs";
-    EXPECT_TRUE(panel->isTranslucent());
-    EXPECT_EQ(flash.screenFlashes(), 0);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !panel || !panel->isVisible(); }, 5000));
 }
 
 // The panels as a user sees them over a desktop, in both schemes at scale 2, for review.

@@ -55,16 +55,4 @@ QRectF X11DisplayGeometry::toPoints(const QRect &pixels, const QList<Display> &d
                   QSizeF(pixels.size()) / display->scale);
 }
 
-QRect X11DisplayGeometry::toPixels(const QRectF &points, const QList<Display> &displays)
-{
-    for (const Display &display : displays) {
-        if (!display.frame.contains(points.center()) || !(display.scale > 0))
-            continue;
-        const QPointF origin =
-            rootPixels(display).topLeft() + (points.topLeft() - display.frame.topLeft()) * display.scale;
-        return QRectF(origin, points.size() * display.scale).toAlignedRect();
-    }
-    return points.toAlignedRect();
-}
-
 } // namespace quillo

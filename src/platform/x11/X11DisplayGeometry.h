@@ -38,9 +38,6 @@ public:
     // Root pixels as points, by the scale of the display that holds their centre; pixels off every
     // display count as points (scale 1), as X11 does without scaling.
     static QRectF toPoints(const QRect &pixels, const QList<Display> &displays);
-    // Points as root pixels, by the scale of the display that holds their centre (the smallest rectangle
-    // of whole pixels that covers them); points off every display count as pixels.
-    static QRect toPixels(const QRectF &points, const QList<Display> &displays);
 };
 
 } // namespace quillo

@@ -5,8 +5,6 @@
 #include "platform/PlainWindowSystem.h"
 #include "platform/x11/CaptureExclusionMark.h"
 #include "platform/x11/PaintBufferPages.h"
-#include "platform/x11/X11DisplayGeometry.h"
-#include "platform/x11/XcbScreenTint.h"
 
 #include <QByteArray>
 #include <QCursor>
@@ -186,15 +184,6 @@ std::optional<QRect> X11WindowSystem::readyPlace(const QRect &frame) const
     // Off every display yet mapped: the server keeps the window's storage and the client its paint
     // buffer, both display-sized and slow to make anew.
     return PlainWindowSystem::outOfSight(frame);
-}
-
-std::unique_ptr<ScreenTint> X11WindowSystem::tintScreen(const QRect &rect, const QColor &colour)
-{
-    if (compositorActive())
-        return nullptr;
-    return XcbScreenTint::create(XcbConnection::fromApplication(),
-                                 X11DisplayGeometry::toPixels(QRectF(rect), X11DisplayGeometry::current()),
-                                 colour);
 }
 
 void X11WindowSystem::releasePaintMemory(QBackingStore &store)

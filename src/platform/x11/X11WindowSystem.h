@@ -39,8 +39,6 @@ public:
     // a key press): asked again every retryMs, up to tries times.
     void takeInput(QWindow &window, bool keyboardOnly, InputAnswer answer) override;
     void releaseInput(QWindow &window) override;
-    // Drawn on the root window through every window on it (see XcbScreenTint).
-    std::unique_ptr<ScreenTint> tintScreen(const QRect &rect, const QColor &colour) override;
 
     static constexpr int retryMs = 20;
     static constexpr int tries = 50;
