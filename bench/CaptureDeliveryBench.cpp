@@ -34,6 +34,7 @@
 #include "overlay/CaptureCoordinator.h"
 #include "overlay/CaptureFlash.h"
 #include "overlay/OverlayPanels.h"
+#include "platform/FreedMemory.h"
 #include "platform/x11/X11Platform.h"
 #include "ui/ScreenToast.h"
 #include "ui/TimerScheduler.h"
@@ -340,6 +341,9 @@ BENCHMARK_CAPTURE(shortcutToFile, desktop, true)
 
 int main(int argc, char **argv)
 {
+    // The allocator as the agent sets it at start: large captures mapped on their own, arenas keeping
+    // their ends, or the bench measures page faults a user never pays.
+    quillo::FreedMemory::fixThresholds();
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
