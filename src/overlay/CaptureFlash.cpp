@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "overlay/CaptureFlash.h"
 
+#include "core/WindowRole.h"
 #include "ui/HUDWindow.h"
 #include "ui/Motion.h"
 #include "ui/Theme.h"
@@ -43,6 +44,8 @@ HUDWindow *CaptureFlash::show(const QRectF &rect)
     HUDWindow *panel = takePanel();
     panel->setGeometry(rect.toAlignedRect());
     panel->setWindowOpacity(1.0);
+    panel->setProperty(windowRoleProperty, int(WindowRole::hud));
+    panel->setCutAway(false);
     panel->orderFront();
     auto *fade = new QPropertyAnimation(panel, "windowOpacity", panel);
     fade->setStartValue(1.0);
@@ -70,11 +73,20 @@ HUDWindow *CaptureFlash::takePanel()
 void CaptureFlash::putBack(HUDWindow *panel)
 {
     m_fading.removeAll(panel);
-    panel->orderOut();
-    if (m_idle.size() < keptPanels)
-        m_idle.append(panel);
-    else
+    if (m_idle.size() >= keptPanels) {
+        panel->orderOut();
         panel->deleteLater();
+        return;
+    }
+    m_idle.append(panel);
+    // Waiting, the panel is no sign that the user is in the middle of something.
+    panel->setProperty(windowRoleProperty, int(WindowRole::other));
+    // Without a compositor the opaque panel stays mapped, cut to nothing: mapping a display-sized window
+    // again costs the server tens of milliseconds while the capture waits, a reshape almost nothing.
+    if (panel->isTranslucent())
+        panel->orderOut();
+    else
+        panel->setCutAway(true);
 }
 
 } // namespace quillo
