@@ -3,6 +3,7 @@
 #include "overlay/CaptureFlash.h"
 
 #include "core/WindowRole.h"
+#include "platform/WindowSystem.h"
 #include "ui/HUDWindow.h"
 #include "ui/Motion.h"
 #include "ui/Theme.h"
@@ -45,7 +46,6 @@ HUDWindow *CaptureFlash::show(const QRectF &rect)
     panel->setGeometry(rect.toAlignedRect());
     panel->setWindowOpacity(1.0);
     panel->setProperty(windowRoleProperty, int(WindowRole::hud));
-    panel->setCutAway(false);
     panel->orderFront();
     auto *fade = new QPropertyAnimation(panel, "windowOpacity", panel);
     fade->setStartValue(1.0);
@@ -81,12 +81,12 @@ void CaptureFlash::putBack(HUDWindow *panel)
     m_idle.append(panel);
     // Waiting, the panel is no sign that the user is in the middle of something.
     panel->setProperty(windowRoleProperty, int(WindowRole::other));
-    // Without a compositor the opaque panel stays mapped, cut to nothing: mapping a display-sized window
-    // again costs the server tens of milliseconds while the capture waits, a reshape almost nothing.
-    if (panel->isTranslucent())
-        panel->orderOut();
+    // It waits mapped out of sight where it can: mapping a display-sized window again costs the server tens
+    // of milliseconds (without a compositor) while the next capture waits; a move costs next to nothing.
+    if (const std::optional<QRect> place = m_windowSystem.readyPlace(panel->geometry()))
+        panel->setGeometry(*place);
     else
-        panel->setCutAway(true);
+        panel->orderOut();
 }
 
 } // namespace quillo

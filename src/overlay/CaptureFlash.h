@@ -13,8 +13,8 @@ class WindowSystem;
 
 // The visual shutter: a white panel over what was just captured that fades out in 0.22 s and then goes.
 // Clicks pass through it. Panels are kept for the next capture once faded: making a window costs tens of
-// milliseconds, and the flash stands between taking the image and delivering it. Without a compositor a
-// kept panel even stays mapped, cut to nothing, since mapping it again costs as much. Main thread only.
+// milliseconds, and the flash stands between taking the image and delivering it. A kept panel waits mapped
+// out of sight where the window system allows it, since mapping it again costs as much. Main thread only.
 class CaptureFlash
 {
 public:
@@ -31,8 +31,8 @@ public:
     // Whether a rectangle gets a flash: more than 2 points each way (a sliver, or a size that is not a
     // number, gets none).
     static bool flashes(const QRectF &rect);
-    // rect in global points. Returns at once; the panel (null when none is shown) is ordered out, or cut
-    // away, after its fade.
+    // rect in global points. Returns at once; the panel (null when none is shown) is moved out of sight,
+    // or ordered out, after its fade.
     HUDWindow *show(const QRectF &rect);
 
 private:

@@ -308,8 +308,8 @@ TEST_F(PanelsX11, TheCountdownDiscIs160PointsCentredWithItsRingInside)
 
 // The shutter as a user sees it and as a capture sees it, on the last display (off the origin in a
 // two-display session): white on the screen, never in a grab taken during its fade; afterwards the panel
-// stays mapped but shows nothing, and the next flash, with no window to map, is white again.
-TEST_F(PanelsX11, TheShutterNeverReachesACaptureAndWaitsMappedShowingNothing)
+// waits mapped out of sight, and the next flash, with no window to map, is white again.
+TEST_F(PanelsX11, TheShutterNeverReachesACaptureAndWaitsMappedOutOfSight)
 {
     const DisplayInfo display = fixture.displays.last();
     const QColor colour(40, 160, 90);
@@ -349,11 +349,10 @@ TEST_F(PanelsX11, TheShutterNeverReachesACaptureAndWaitsMappedShowingNothing)
         ASSERT_TRUE(QTest::qWaitFor([&] { return onScreen().lightness() > 200; }, 5000))
             << "the user sees the flash";
         EXPECT_EQ(captured(), colour) << "a capture during the fade has what lies below the flash";
-        ASSERT_FALSE(panel->isCutAway()) << "the capture came too late to test anything";
-        ASSERT_TRUE(QTest::qWaitFor([&] { return panel->isCutAway(); }, 5000));
+        ASSERT_EQ(panel->geometry(), patch.geometry()) << "the capture came too late to test anything";
+        ASSERT_TRUE(QTest::qWaitFor([&] { return onScreen() == colour; }, 5000)) << "the flash goes";
         EXPECT_TRUE(panel->isVisible()) << "kept mapped for the next flash";
-        ASSERT_TRUE(QTest::qWaitFor([&] { return onScreen() == colour; }, 5000))
-            << "the waiting panel shows nothing";
+        EXPECT_FALSE(panel->geometry().intersects(screen->virtualGeometry())) << "out of sight";
         EXPECT_EQ(captured(), colour);
     }
 }

@@ -191,35 +191,30 @@ TEST(CaptureFlashTest, FlashesOnlyMoreThanTwoPointsEachWay)
         {"NaN wide", {0, 0, nan, 50}, false}, {"NaN high", {0, 0, 50, nan}, false},
         {"negative", {0, 0, -50, 50}, false}, {"a display", {1440, 0, 1280, 720}, true},
     };
-    for (const bool compositor : {false, true}) {
-        SCOPED_TRACE(compositor ? "with a compositor" : "without a compositor");
-        test::FakeWindowSystem windows;
-        windows.compositor = compositor;
-        CaptureFlash flash(windows);
-        HUDWindow *previous = nullptr;
-        for (const auto &row : cases) {
-            SCOPED_TRACE(row.name);
-            HUDWindow *panel = flash.show(row.rect);
-            EXPECT_EQ(panel != nullptr, row.flashes);
-            if (!panel)
-                continue;
-            EXPECT_EQ(panel->geometry(), row.rect.toAlignedRect());
-            EXPECT_TRUE(panel->ignoresMouseEvents());
-            EXPECT_TRUE(panel->isVisible());
-            EXPECT_FALSE(panel->isCutAway());
-            EXPECT_EQ(panel->property(windowRoleProperty).toInt(), int(WindowRole::hud));
-            // Without a compositor the opaque panel stays mapped, cut to nothing, so that the next flash
-            // maps no window; a translucent one is ordered out.
-            EXPECT_TRUE(QTest::qWaitFor(
-                [panel, compositor] { return compositor ? !panel->isVisible() : panel->isCutAway(); }, 2000))
-                << "the flash takes itself away";
-            EXPECT_EQ(panel->property(windowRoleProperty).toInt(), int(WindowRole::other))
-                << "a waiting panel is no sign of the user being busy";
-            if (previous) {
-                EXPECT_EQ(panel, previous) << "the faded panel serves the next flash";
-            }
-            previous = panel;
+    test::FakeWindowSystem windows;
+    CaptureFlash flash(windows);
+    HUDWindow *previous = nullptr;
+    for (const auto &row : cases) {
+        SCOPED_TRACE(row.name);
+        HUDWindow *panel = flash.show(row.rect);
+        EXPECT_EQ(panel != nullptr, row.flashes);
+        if (!panel)
+            continue;
+        EXPECT_EQ(panel->geometry(), row.rect.toAlignedRect());
+        EXPECT_TRUE(panel->ignoresMouseEvents());
+        EXPECT_TRUE(panel->isVisible());
+        EXPECT_EQ(panel->property(windowRoleProperty).toInt(), int(WindowRole::hud));
+        // The faded panel waits mapped out of sight, so that the next flash maps no window.
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] { return panel->geometry() == windows.readyPlace(row.rect.toAlignedRect()); }, 2000))
+            << "the flash takes itself away";
+        EXPECT_TRUE(panel->isVisible());
+        EXPECT_EQ(panel->property(windowRoleProperty).toInt(), int(WindowRole::other))
+            << "a waiting panel is no sign of the user being busy";
+        if (previous) {
+            EXPECT_EQ(panel, previous) << "the faded panel serves the next flash";
         }
+        previous = panel;
     }
 }
 
