@@ -8,6 +8,7 @@
 #include "ui/Motion.h"
 #include "ui/Theme.h"
 
+#include <QBackingStore>
 #include <QPainter>
 #include <QPropertyAnimation>
 
@@ -25,6 +26,13 @@ protected:
 };
 
 } // namespace
+
+CaptureFlash::CaptureFlash(WindowSystem &windowSystem, int pagesKeptMs) : m_windowSystem(windowSystem)
+{
+    m_pagesKept.setSingleShot(true);
+    m_pagesKept.setInterval(pagesKeptMs);
+    m_pagesKept.callOnTimeout([this] { releaseIdlePages(); });
+}
 
 CaptureFlash::~CaptureFlash()
 {
@@ -44,6 +52,11 @@ HUDWindow *CaptureFlash::show(const QRectF &rect)
         return nullptr;
     HUDWindow *panel = takePanel();
     panel->setGeometry(rect.toAlignedRect());
+    if (m_released.removeAll(panel) > 0) {
+        if (QBackingStore *store = panel->backingStore())
+            m_windowSystem.refillPaintMemory(*store);
+        panel->update();
+    }
     panel->setWindowOpacity(1.0);
     panel->setProperty(windowRoleProperty, int(WindowRole::hud));
     panel->orderFront();
@@ -87,6 +100,18 @@ void CaptureFlash::putBack(HUDWindow *panel)
         panel->setGeometry(*place);
     else
         panel->orderOut();
+    m_pagesKept.start();
+}
+
+void CaptureFlash::releaseIdlePages()
+{
+    for (const QPointer<HUDWindow> &panel : std::as_const(m_idle)) {
+        // A hidden panel is the hidden windows' business.
+        if (!panel || !panel->isVisible() || !panel->backingStore() || m_released.contains(panel))
+            continue;
+        m_windowSystem.releasePaintMemory(*panel->backingStore());
+        m_released.append(panel);
+    }
 }
 
 } // namespace quillo

@@ -5,6 +5,7 @@
 #include <QList>
 #include <QPointer>
 #include <QRectF>
+#include <QTimer>
 
 namespace quillo {
 
@@ -18,8 +19,11 @@ class WindowSystem;
 class CaptureFlash
 {
 public:
+    // As long as a hidden window keeps its paint buffer: a panel waiting mapped gives its back after this.
+    static constexpr int idlePagesMs = 60'000;
+
     // windowSystem places the panels and must outlive the flash.
-    explicit CaptureFlash(WindowSystem &windowSystem) : m_windowSystem(windowSystem) {}
+    explicit CaptureFlash(WindowSystem &windowSystem, int pagesKeptMs = idlePagesMs);
     ~CaptureFlash();
     CaptureFlash(const CaptureFlash &) = delete;
     CaptureFlash &operator=(const CaptureFlash &) = delete;
@@ -38,11 +42,15 @@ public:
 private:
     HUDWindow *takePanel();
     void putBack(HUDWindow *panel);
+    void releaseIdlePages();
 
     WindowSystem &m_windowSystem;
     QList<QPointer<HUDWindow>> m_idle;
     // Still fading: they go with the flash too, or they would stay on screen and call back into it.
     QList<QPointer<HUDWindow>> m_fading;
+    // Waiting mapped with its paint buffer given back: zeros, to be painted whole before it shows again.
+    QList<QPointer<HUDWindow>> m_released;
+    QTimer m_pagesKept;
 };
 
 } // namespace quillo

@@ -10,6 +10,7 @@
 #include "overlay/ScreenPickerView.h"
 #include "overlay/TimerDiscView.h"
 #include "overlay/TimerHUD.h"
+#include "platform/x11/PaintBufferPages.h"
 #include "platform/x11/X11GlobalKeyMonitor.h"
 #include "platform/x11/X11Platform.h"
 #include "platform/x11/X11WindowSystem.h"
@@ -308,7 +309,8 @@ TEST_F(PanelsX11, TheCountdownDiscIs160PointsCentredWithItsRingInside)
 
 // The shutter as a user sees it and as a capture sees it, on the last display (off the origin in a
 // two-display session): white on the screen, never in a grab taken during its fade; afterwards the panel
-// waits mapped out of sight, and the next flash, with no window to map, is white again.
+// waits mapped out of sight, gives its paint buffer back, and the next flash, with no window to map and
+// a buffer of zeros, is white again.
 TEST_F(PanelsX11, TheShutterNeverReachesACaptureAndWaitsMappedOutOfSight)
 {
     const DisplayInfo display = fixture.displays.last();
@@ -340,7 +342,8 @@ TEST_F(PanelsX11, TheShutterNeverReachesACaptureAndWaitsMappedOutOfSight)
     };
     ASSERT_TRUE(QTest::qWaitFor([&] { return onScreen() == colour; }, 5000)) << "the patch is drawn";
 
-    CaptureFlash flash(hud);
+    // The kept panel gives its paint buffer back soon here, so that the second flash starts from zeros.
+    CaptureFlash flash(hud, 100);
     for (int round = 0; round < 2; ++round) {
         SCOPED_TRACE(round == 0 ? "first flash" : "second flash");
         HUDWindow *panel = flash.show(QRectF(patch.geometry()));
@@ -354,6 +357,10 @@ TEST_F(PanelsX11, TheShutterNeverReachesACaptureAndWaitsMappedOutOfSight)
         EXPECT_TRUE(panel->isVisible()) << "kept mapped for the next flash";
         EXPECT_FALSE(panel->geometry().intersects(screen->virtualGeometry())) << "out of sight";
         EXPECT_EQ(captured(), colour);
+        ASSERT_TRUE(panel->backingStore());
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return PaintBufferPages::resident(*panel->backingStore()) == 0; }, 5000))
+            << "the waiting panel's paint buffer is given back";
     }
 }
 

@@ -10,9 +10,11 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QPaintEvent>
 #include <QSet>
 #include <QSignalSpy>
 #include <QTest>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -216,6 +218,41 @@ TEST(CaptureFlashTest, FlashesOnlyMoreThanTwoPointsEachWay)
         }
         previous = panel;
     }
+}
+
+// Waiting mapped, a panel would hold a display-sized paint buffer for good: after a while it gives the
+// memory back, and the next flash brings it back and paints the panel whole (the buffer holds zeros).
+TEST(CaptureFlashTest, AWaitingPanelGivesItsPaintBufferBackAndIsPaintedWholeWhenItShowsAgain)
+{
+    test::FakeWindowSystem windows;
+    CaptureFlash flash(windows, 50);
+    const QRectF rect(20, 30, 200, 100);
+    HUDWindow *panel = flash.show(rect);
+    ASSERT_TRUE(panel);
+    QWindow *handle = panel->windowHandle();
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return windows.count(QStringLiteral("releasePaint"), handle) == 1; }, 3000));
+    EXPECT_TRUE(panel->isVisible());
+    EXPECT_EQ(windows.count(QStringLiteral("refillPaint"), handle), 0);
+
+    struct PaintWatch : QObject
+    {
+        QRegion painted;
+        bool eventFilter(QObject *, QEvent *event) override
+        {
+            if (event->type() == QEvent::Paint)
+                painted += static_cast<QPaintEvent *>(event)->region();
+            return false;
+        }
+    } watch;
+    panel->contentWidget()->installEventFilter(&watch);
+    ASSERT_EQ(flash.show(rect), panel);
+    EXPECT_EQ(windows.count(QStringLiteral("refillPaint"), handle), 1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return watch.painted.contains(panel->contentWidget()->rect()); }, 3000))
+        << "painted whole";
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return windows.count(QStringLiteral("releasePaint"), handle) == 2; }, 3000))
+        << "given back again after the next wait";
 }
 
 TEST(CaptureFlashTest, PanelsFlashingAtOnceAreKeptUpToALimit)
