@@ -2,10 +2,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "overlay/CaptureFlash.h"
 
+#include "core/WindowRole.h"
+#include "platform/WindowSystem.h"
 #include "ui/HUDWindow.h"
 #include "ui/Motion.h"
 #include "ui/Theme.h"
 
+#include <QBackingStore>
 #include <QPainter>
 #include <QPropertyAnimation>
 
@@ -23,6 +26,13 @@ protected:
 };
 
 } // namespace
+
+CaptureFlash::CaptureFlash(WindowSystem &windowSystem, int pagesKeptMs) : m_windowSystem(windowSystem)
+{
+    m_pagesKept.setSingleShot(true);
+    m_pagesKept.setInterval(pagesKeptMs);
+    m_pagesKept.callOnTimeout([this] { releaseIdlePages(); });
+}
 
 CaptureFlash::~CaptureFlash()
 {
@@ -42,7 +52,13 @@ HUDWindow *CaptureFlash::show(const QRectF &rect)
         return nullptr;
     HUDWindow *panel = takePanel();
     panel->setGeometry(rect.toAlignedRect());
+    if (m_released.removeAll(panel) > 0) {
+        if (QBackingStore *store = panel->backingStore())
+            m_windowSystem.refillPaintMemory(*store);
+        panel->update();
+    }
     panel->setWindowOpacity(1.0);
+    panel->setProperty(windowRoleProperty, int(WindowRole::hud));
     panel->orderFront();
     auto *fade = new QPropertyAnimation(panel, "windowOpacity", panel);
     fade->setStartValue(1.0);
@@ -70,11 +86,32 @@ HUDWindow *CaptureFlash::takePanel()
 void CaptureFlash::putBack(HUDWindow *panel)
 {
     m_fading.removeAll(panel);
-    panel->orderOut();
-    if (m_idle.size() < keptPanels)
-        m_idle.append(panel);
-    else
+    if (m_idle.size() >= keptPanels) {
+        panel->orderOut();
         panel->deleteLater();
+        return;
+    }
+    m_idle.append(panel);
+    // Waiting, the panel is no sign that the user is in the middle of something.
+    panel->setProperty(windowRoleProperty, int(WindowRole::other));
+    // It waits mapped out of sight where it can: mapping a display-sized window again costs the server tens
+    // of milliseconds (without a compositor) while the next capture waits; a move costs next to nothing.
+    if (const std::optional<QRect> place = m_windowSystem.readyPlace(panel->geometry()))
+        panel->setGeometry(*place);
+    else
+        panel->orderOut();
+    m_pagesKept.start();
+}
+
+void CaptureFlash::releaseIdlePages()
+{
+    for (const QPointer<HUDWindow> &panel : std::as_const(m_idle)) {
+        // A hidden panel is the hidden windows' business.
+        if (!panel || !panel->isVisible() || !panel->backingStore() || m_released.contains(panel))
+            continue;
+        m_windowSystem.releasePaintMemory(*panel->backingStore());
+        m_released.append(panel);
+    }
 }
 
 } // namespace quillo

@@ -3,18 +3,21 @@
 #include "capture/ScreenCatalog.h"
 #include "capture/ScreenDisplayCatalog.h"
 #include "overlay/AllInOneBarView.h"
+#include "overlay/CaptureFlash.h"
 #include "overlay/OverlayPanels.h"
 #include "overlay/OverlayTestSupport.h"
 #include "overlay/ScreenPicker.h"
 #include "overlay/ScreenPickerView.h"
 #include "overlay/TimerDiscView.h"
 #include "overlay/TimerHUD.h"
+#include "platform/x11/PaintBufferPages.h"
 #include "platform/x11/X11GlobalKeyMonitor.h"
 #include "platform/x11/X11Platform.h"
 #include "platform/x11/X11WindowSystem.h"
 #include "platform/x11/XcbConnection.h"
 #include "platform/x11/XcbScreenGrabber.h"
 #include "support/CompositorStandIn.h"
+#include "ui/HUDWindow.h"
 #include "ui/ModeTile.h"
 #include "ui/Theme.h"
 #include "ui/TimerScheduler.h"
@@ -301,6 +304,63 @@ TEST_F(PanelsX11, TheCountdownDiscIs160PointsCentredWithItsRingInside)
         }
         panels.countdown()->cancelCountdown();
         ASSERT_TRUE(QTest::qWaitFor([&] { return !disc || !disc->isVisible(); }, 5000));
+    }
+}
+
+// The shutter as a user sees it and as a capture sees it, on the last display (off the origin in a
+// two-display session): white on the screen, never in a grab taken during its fade; afterwards the panel
+// waits mapped out of sight, gives its paint buffer back, and the next flash, with no window to map and
+// a buffer of zeros, is white again.
+TEST_F(PanelsX11, TheShutterNeverReachesACaptureAndWaitsMappedOutOfSight)
+{
+    const DisplayInfo display = fixture.displays.last();
+    const QColor colour(40, 160, 90);
+    QWidget patch(nullptr, Qt::FramelessWindowHint);
+    patch.setAutoFillBackground(true);
+    QPalette palette = patch.palette();
+    palette.setColor(QPalette::Window, colour);
+    patch.setPalette(palette);
+    patch.setGeometry(QRect(display.frame.topLeft().toPoint() + QPoint(40, 40), QSize(240, 160)));
+    patch.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&patch, 5000));
+    QScreen *screen = display.screen;
+    const QPoint probe = patch.geometry().center();
+    const auto onScreen = [&] {
+        return QColor(
+            screen
+                ->grabWindow(0, probe.x() - screen->geometry().x(), probe.y() - screen->geometry().y(), 1, 1)
+                .toImage()
+                .pixel(0, 0));
+    };
+    const auto captured = [&] {
+        const QRect pixels(((QPointF(probe) - display.frame.topLeft()) * display.scale).toPoint(),
+                           QSize(1, 1));
+        std::optional<ScreenGrab> grab;
+        grabber.grabDisplay(display.name, pixels, {}, [&](ScreenGrab taken) { grab = std::move(taken); });
+        EXPECT_TRUE(QTest::qWaitFor([&] { return grab.has_value(); }, 5000));
+        return grab && grab->ok() ? QColor(grab->image.pixel(0, 0)) : QColor();
+    };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return onScreen() == colour; }, 5000)) << "the patch is drawn";
+
+    // The kept panel gives its paint buffer back soon here, so that the second flash starts from zeros.
+    CaptureFlash flash(hud, 100);
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round == 0 ? "first flash" : "second flash");
+        HUDWindow *panel = flash.show(QRectF(patch.geometry()));
+        ASSERT_TRUE(panel);
+        ASSERT_FALSE(panel->isTranslucent()) << "no compositor here";
+        ASSERT_TRUE(QTest::qWaitFor([&] { return onScreen().lightness() > 200; }, 5000))
+            << "the user sees the flash";
+        EXPECT_EQ(captured(), colour) << "a capture during the fade has what lies below the flash";
+        ASSERT_EQ(panel->geometry(), patch.geometry()) << "the capture came too late to test anything";
+        ASSERT_TRUE(QTest::qWaitFor([&] { return onScreen() == colour; }, 5000)) << "the flash goes";
+        EXPECT_TRUE(panel->isVisible()) << "kept mapped for the next flash";
+        EXPECT_FALSE(panel->geometry().intersects(screen->virtualGeometry())) << "out of sight";
+        EXPECT_EQ(captured(), colour);
+        ASSERT_TRUE(panel->backingStore());
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return PaintBufferPages::resident(*panel->backingStore()) == 0; }, 5000))
+            << "the waiting panel's paint buffer is given back";
     }
 }
 

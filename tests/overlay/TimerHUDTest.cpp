@@ -1,6 +1,7 @@
 // SPDX-FileCopyrightText: Quillo contributors
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "overlay/TimerHUD.h"
+#include "core/WindowRole.h"
 #include "overlay/CaptureFlash.h"
 #include "overlay/FakeKeyMonitor.h"
 #include "overlay/OverlayTestSupport.h"
@@ -9,9 +10,11 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QPaintEvent>
 #include <QSet>
 #include <QSignalSpy>
 #include <QTest>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -197,17 +200,59 @@ TEST(CaptureFlashTest, FlashesOnlyMoreThanTwoPointsEachWay)
         SCOPED_TRACE(row.name);
         HUDWindow *panel = flash.show(row.rect);
         EXPECT_EQ(panel != nullptr, row.flashes);
-        if (panel) {
-            EXPECT_EQ(panel->geometry(), row.rect.toAlignedRect());
-            EXPECT_TRUE(panel->ignoresMouseEvents());
-            EXPECT_TRUE(QTest::qWaitFor([panel] { return !panel->isVisible(); }, 2000))
-                << "the flash takes itself away";
-            if (previous) {
-                EXPECT_EQ(panel, previous) << "the faded panel serves the next flash";
-            }
-            previous = panel;
+        if (!panel)
+            continue;
+        EXPECT_EQ(panel->geometry(), row.rect.toAlignedRect());
+        EXPECT_TRUE(panel->ignoresMouseEvents());
+        EXPECT_TRUE(panel->isVisible());
+        EXPECT_EQ(panel->property(windowRoleProperty).toInt(), int(WindowRole::hud));
+        // The faded panel waits mapped out of sight, so that the next flash maps no window.
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] { return panel->geometry() == windows.readyPlace(row.rect.toAlignedRect()); }, 2000))
+            << "the flash takes itself away";
+        EXPECT_TRUE(panel->isVisible());
+        EXPECT_EQ(panel->property(windowRoleProperty).toInt(), int(WindowRole::other))
+            << "a waiting panel is no sign of the user being busy";
+        if (previous) {
+            EXPECT_EQ(panel, previous) << "the faded panel serves the next flash";
         }
+        previous = panel;
     }
+}
+
+// Waiting mapped, a panel would hold a display-sized paint buffer for good: after a while it gives the
+// memory back, and the next flash brings it back and paints the panel whole (the buffer holds zeros).
+TEST(CaptureFlashTest, AWaitingPanelGivesItsPaintBufferBackAndIsPaintedWholeWhenItShowsAgain)
+{
+    test::FakeWindowSystem windows;
+    CaptureFlash flash(windows, 50);
+    const QRectF rect(20, 30, 200, 100);
+    HUDWindow *panel = flash.show(rect);
+    ASSERT_TRUE(panel);
+    QWindow *handle = panel->windowHandle();
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return windows.count(QStringLiteral("releasePaint"), handle) == 1; }, 3000));
+    EXPECT_TRUE(panel->isVisible());
+    EXPECT_EQ(windows.count(QStringLiteral("refillPaint"), handle), 0);
+
+    struct PaintWatch : QObject
+    {
+        QRegion painted;
+        bool eventFilter(QObject *, QEvent *event) override
+        {
+            if (event->type() == QEvent::Paint)
+                painted += static_cast<QPaintEvent *>(event)->region();
+            return false;
+        }
+    } watch;
+    panel->contentWidget()->installEventFilter(&watch);
+    ASSERT_EQ(flash.show(rect), panel);
+    EXPECT_EQ(windows.count(QStringLiteral("refillPaint"), handle), 1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return watch.painted.contains(panel->contentWidget()->rect()); }, 3000))
+        << "painted whole";
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return windows.count(QStringLiteral("releasePaint"), handle) == 2; }, 3000))
+        << "given back again after the next wait";
 }
 
 TEST(CaptureFlashTest, PanelsFlashingAtOnceAreKeptUpToALimit)
