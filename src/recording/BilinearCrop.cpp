@@ -6,6 +6,7 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 #ifdef __SSE2__
@@ -84,12 +85,6 @@ inline uint32_t mix(uint32_t a, uint32_t b, uint32_t weight)
     const uint32_t rb = (((a & 0x00ff00ffu) * keep + (b & 0x00ff00ffu) * weight) >> 8) & 0x00ff00ffu;
     const uint32_t ag = ((((a >> 8) & 0x00ff00ffu) * keep + ((b >> 8) & 0x00ff00ffu) * weight)) & 0xff00ff00u;
     return rb | ag;
-}
-
-bool wholeCopy(const QImage &source, const QRectF &rect, const QImage &target)
-{
-    const QRect whole = rect.toRect();
-    return QRectF(whole) == rect && whole.size() == target.size() && source.rect().contains(whole);
 }
 
 #ifdef QUILLO_CROP_AVX2
@@ -325,39 +320,87 @@ private:
 
 } // namespace
 
+struct BilinearCrop::Plan
+{
+    Plan(const QImage &source, const QRectF &rect, QSize targetSize)
+        : source(source), whole(rect.toRect()),
+          wholeCopy(!source.isNull() && QRectF(whole) == rect && whole.size() == targetSize &&
+                    source.rect().contains(whole)),
+          empty(source.isNull() || targetSize.isEmpty() || rect.isEmpty())
+    {
+        if (empty || wholeCopy)
+            return;
+        columns = taps(rect.x(), rect.width(), targetSize.width(), source.width());
+#ifdef QUILLO_CROP_AVX2
+        if (hasAvx2())
+            prepareBlocks(columns, source.width());
+#endif
+        rows = taps(rect.y(), rect.height(), targetSize.height(), source.height());
+        scaled.emplace(source, columns);
+    }
+
+    const QImage &source;
+    const QRect whole;
+    const bool wholeCopy;
+    const bool empty;
+    Taps columns;
+    Taps rows;
+    std::optional<ScaledRows> scaled;
+};
+
+BilinearCrop::BilinearCrop(const QImage &source, const QRectF &rect, QSize targetSize)
+    : m_plan(std::make_unique<Plan>(source, rect, targetSize))
+{
+}
+
+BilinearCrop::~BilinearCrop() = default;
+
+bool BilinearCrop::isWholeCopy() const
+{
+    return m_plan->wholeCopy;
+}
+
+QPoint BilinearCrop::wholeOrigin() const
+{
+    return m_plan->whole.topLeft();
+}
+
 void BilinearCrop::draw(const QImage &source, const QRectF &rect, QImage &target)
 {
-    if (source.isNull() || target.isNull() || rect.isEmpty())
+    if (target.isNull())
         return;
-    const int width = target.width();
-    const int height = target.height();
-    if (wholeCopy(source, rect, target)) {
-        const QRect whole = rect.toRect();
+    BilinearCrop(source, rect, target.size()).drawRows(0, target);
+}
+
+void BilinearCrop::drawRows(int firstRow, QImage &band)
+{
+    Plan &plan = *m_plan;
+    if (plan.empty || band.isNull())
+        return;
+    const int width = band.width();
+    const int height = band.height();
+    const QImage &source = plan.source;
+    if (plan.wholeCopy) {
         for (int y = 0; y < height; ++y) {
             const auto *from =
-                reinterpret_cast<const uint32_t *>(source.constScanLine(whole.y() + y)) + whole.x();
-            auto *to = reinterpret_cast<uint32_t *>(target.scanLine(y));
+                reinterpret_cast<const uint32_t *>(source.constScanLine(plan.whole.y() + firstRow + y)) +
+                plan.whole.x();
+            auto *to = reinterpret_cast<uint32_t *>(band.scanLine(y));
             for (int x = 0; x < width; ++x)
                 to[x] = from[x] | 0xff000000u;
         }
         return;
     }
-    Taps columns = taps(rect.x(), rect.width(), width, source.width());
-#ifdef QUILLO_CROP_AVX2
-    if (hasAvx2())
-        prepareBlocks(columns, source.width());
-#endif
-    const Taps rows = taps(rect.y(), rect.height(), height, source.height());
     // Across first, then down: scaling across is the costly half (two neighbours gathered for every
     // column), and a zoomed crop has fewer source rows than target rows.
-    ScaledRows scaled(source, columns);
     for (int y = 0; y < height; ++y) {
-        const int row = rows.index[std::size_t(y)];
-        const uint32_t weight = rows.weight[std::size_t(y)];
+        const auto at = std::size_t(firstRow + y);
+        const int row = plan.rows.index[at];
+        const uint32_t weight = plan.rows.weight[at];
         const int below = std::min(row + 1, source.height() - 1);
-        const uint32_t *top = scaled.row(row, weight ? below : row);
-        const uint32_t *bottom = weight ? scaled.row(below, row) : top;
-        blendDown(top, bottom, weight, width, reinterpret_cast<uint32_t *>(target.scanLine(y)));
+        const uint32_t *top = plan.scaled->row(row, weight ? below : row);
+        const uint32_t *bottom = weight ? plan.scaled->row(below, row) : top;
+        blendDown(top, bottom, weight, width, reinterpret_cast<uint32_t *>(band.scanLine(y)));
     }
 }
 
