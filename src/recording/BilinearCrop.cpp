@@ -38,9 +38,9 @@ struct Taps
     {
         bool near = false;
         std::array<int, 8> offset{}; // of each column's left neighbour from the block's first
-        // The weights in the order the 16-bit halves of the picked pixels come: keep for columns 0, 1, 4, 5,
-        // then 2, 3, 6, 7 (four channels each), then the same for the right neighbour's weight.
-        std::array<short, 64> lanes{};
+        // Each column's weights in the two 16-bit halves of its pixel: keep (the left neighbour's), then
+        // the right neighbour's weight.
+        std::array<short, 32> lanes{};
     };
     std::vector<Block> blocks;
 #endif
@@ -139,13 +139,8 @@ void prepareBlocks(Taps &columns, int limit)
             block.offset[j] = columns.index[b * 8 + j] - first;
             const auto weight = short(columns.weight[b * 8 + j]);
             const auto keep = short(256 - weight);
-            // Unpacking the low bytes of each 128-bit half takes columns 0, 1 and 4, 5; the high ones 2, 3
-            // and 6, 7.
-            static constexpr std::size_t place[8] = {0, 4, 16, 20, 8, 12, 24, 28};
-            for (std::size_t channel = 0; channel < 4; ++channel) {
-                block.lanes[place[j] + channel] = keep;
-                block.lanes[32 + place[j] + channel] = weight;
-            }
+            block.lanes[2 * j] = block.lanes[2 * j + 1] = keep;
+            block.lanes[16 + 2 * j] = block.lanes[16 + 2 * j + 1] = weight;
         }
     }
 }
@@ -155,24 +150,26 @@ QUILLO_AVX2 inline __m256i loadLanes(const short *lanes)
     return _mm256_loadu_si256(reinterpret_cast<const __m256i *>(lanes));
 }
 
+// Blue and red, then green and alpha, of eight pixels each in its own 16-bit lane: each lane's blend of two
+// channels (at most 255 * 256) fits its 16 bits, and no bytes are moved between lanes.
+QUILLO_AVX2 inline __m256i blendLanesAvx2(__m256i a, __m256i b, __m256i keep, __m256i weight)
+{
+    const __m256i low = _mm256_set1_epi32(0x00ff00ff);
+    const __m256i blueRed = _mm256_add_epi16(_mm256_mullo_epi16(_mm256_and_si256(a, low), keep),
+                                             _mm256_mullo_epi16(_mm256_and_si256(b, low), weight));
+    const __m256i greenAlpha = _mm256_add_epi16(_mm256_mullo_epi16(_mm256_srli_epi16(a, 8), keep),
+                                                _mm256_mullo_epi16(_mm256_srli_epi16(b, 8), weight));
+    return _mm256_or_si256(_mm256_srli_epi16(blueRed, 8), _mm256_andnot_si256(low, greenAlpha));
+}
+
 // Eight columns from one read of the eight source pixels their neighbours lie in.
 QUILLO_AVX2 inline __m256i blendNearAvx2(const uint32_t *row, const Taps::Block &block, int first)
 {
-    const __m256i zero = _mm256_setzero_si256();
     const __m256i source = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(row + first));
     const __m256i offset = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(block.offset.data()));
     const __m256i left = _mm256_permutevar8x32_epi32(source, offset);
     const __m256i right = _mm256_permutevar8x32_epi32(source, _mm256_add_epi32(offset, _mm256_set1_epi32(1)));
-    const short *lanes = block.lanes.data();
-    const __m256i low = _mm256_srli_epi16(
-        _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(left, zero), loadLanes(lanes)),
-                         _mm256_mullo_epi16(_mm256_unpacklo_epi8(right, zero), loadLanes(lanes + 32))),
-        8);
-    const __m256i high = _mm256_srli_epi16(
-        _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(left, zero), loadLanes(lanes + 16)),
-                         _mm256_mullo_epi16(_mm256_unpackhi_epi8(right, zero), loadLanes(lanes + 48))),
-        8);
-    return _mm256_packus_epi16(low, high);
+    return blendLanesAvx2(left, right, loadLanes(block.lanes.data()), loadLanes(block.lanes.data() + 16));
 }
 
 // Eight target columns a step. Answers the columns done.
@@ -194,15 +191,9 @@ QUILLO_AVX2 int scaleAcrossAvx2(const uint32_t *row, const Taps &columns, uint32
     return x;
 }
 
-QUILLO_AVX2 inline __m256i blendHalfAvx2(__m256i a, __m256i b, __m256i keep, __m256i weight)
-{
-    return _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(a, keep), _mm256_mullo_epi16(b, weight)), 8);
-}
-
 QUILLO_AVX2 int blendDownAvx2(const uint32_t *top, const uint32_t *bottom, uint32_t weight, int width,
                               uint32_t *to)
 {
-    const __m256i zero = _mm256_setzero_si256();
     const __m256i alpha = _mm256_set1_epi32(int(0xff000000u));
     const __m256i keepLanes = _mm256_set1_epi16(short(256 - weight));
     const __m256i weightLanes = _mm256_set1_epi16(short(weight));
@@ -210,12 +201,8 @@ QUILLO_AVX2 int blendDownAvx2(const uint32_t *top, const uint32_t *bottom, uint3
     for (; x + 8 <= width; x += 8) {
         const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(top + x));
         const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(bottom + x));
-        const __m256i low = blendHalfAvx2(_mm256_unpacklo_epi8(a, zero), _mm256_unpacklo_epi8(b, zero),
-                                          keepLanes, weightLanes);
-        const __m256i high = blendHalfAvx2(_mm256_unpackhi_epi8(a, zero), _mm256_unpackhi_epi8(b, zero),
-                                           keepLanes, weightLanes);
         _mm256_storeu_si256(reinterpret_cast<__m256i *>(to + x),
-                            _mm256_or_si256(_mm256_packus_epi16(low, high), alpha));
+                            _mm256_or_si256(blendLanesAvx2(a, b, keepLanes, weightLanes), alpha));
     }
     return x;
 }

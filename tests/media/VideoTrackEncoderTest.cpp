@@ -1,8 +1,8 @@
 // SPDX-FileCopyrightText: Quillo contributors
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "media/VideoTrackEncoder.h"
 #include "I420Frames.h"
 #include "media/FrameCompositor.h"
-#include "media/VideoTrackEncoder.h"
 
 #include <gtest/gtest.h>
 
@@ -34,7 +34,8 @@ TEST(VideoTrackEncoderTest, BandsConvertAsTheWholeFrame)
         QImage frame(size, QImage::Format_RGB32);
         for (int y = 0; y < size.height(); ++y)
             for (int x = 0; x < size.width(); ++x)
-                frame.setPixel(x, y, qRgb((x * 37 + y * 11) % 256, (x * 5 + y * 29) % 256, (x * y * 3) % 256));
+                frame.setPixel(x, y,
+                               qRgb((x * 37 + y * 11) % 256, (x * 5 + y * 29) % 256, (x * y * 3) % 256));
         const test::Frame whole = test::frameOf(frame);
         const test::Frame banded = test::frameOf(QImage(size, QImage::Format_RGB32));
         ASSERT_TRUE(whole && banded);
