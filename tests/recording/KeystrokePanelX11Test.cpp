@@ -21,6 +21,7 @@
 #include <algorithm>
 
 #include <memory>
+#include <optional>
 
 namespace quillo {
 namespace {
@@ -92,25 +93,44 @@ private:
     std::unique_ptr<xcb_connection_t, decltype(&xcb_disconnect)> m_c;
 };
 
+// As during a recording: the server keeps our windows off screen and composites them itself (the grabber
+// asks for that), and another program's window lies under the panel.
+class KeystrokePanelX11Test : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (!X11WindowSystem::isAvailable())
+            GTEST_SKIP() << "needs Qt on xcb";
+        windows.emplace();
+        qt = XcbConnection::fromApplication();
+        ASSERT_TRUE(qt);
+        grabber = std::make_unique<XcbScreenGrabber>(*qt);
+    }
+
+    // The window under the panel, filled with colour, once it shows.
+    xcb_window_t windowBelow(QRgb colour)
+    {
+        const xcb_window_t below = others.create({QRect(0, 0, 640, 480), colour, false});
+        EXPECT_TRUE(waitUntil([&] { return others.isViewable(below); }));
+        return below;
+    }
+
+    std::optional<X11WindowSystem> windows;
+    std::unique_ptr<XcbConnection> qt;
+    std::unique_ptr<XcbScreenGrabber> grabber;
+    test::TestWindows others;
+};
+
 // The panel is shown when the recording starts, cut to nothing, so that the first key only reshapes it: a
 // first show waits for the window system far longer than a frame. When the pill goes, nothing of it stays
 // on the screen, and the panel is back, mapped and cut to nothing, for the next key.
-TEST(KeystrokePanelX11Test, MappedCutAwayAtStartAndAKeyOnlyReshapesIt)
+TEST_F(KeystrokePanelX11Test, MappedCutAwayAtStartAndAKeyOnlyReshapesIt)
 {
-    if (!X11WindowSystem::isAvailable())
-        GTEST_SKIP() << "needs Qt on xcb";
-    X11WindowSystem windows;
-    // As during a recording: the server keeps our windows off screen and composites them itself.
-    const auto qt = XcbConnection::fromApplication();
-    ASSERT_TRUE(qt);
-    XcbScreenGrabber grabber(*qt);
-    // Another program's window under the panel.
-    test::TestWindows others;
-    const xcb_window_t below = others.create({QRect(0, 0, 640, 480), 0x808080, false});
-    ASSERT_TRUE(waitUntil([&] { return others.isViewable(below); }));
+    windowBelow(0x808080);
     const QRectF region(0, 0, 640, 480);
     OverlayCompositor compositor{QSize(640, 480), 1.0, QPointF()};
-    KeystrokeHUD hud{compositor, region, 1.0, &windows, [] { return 100.0; }};
+    KeystrokeHUD hud{compositor, region, 1.0, &*windows, [] { return 100.0; }};
     HUDWindow &panel = *hud.panel();
     const auto window = xcb_window_t(panel.winId());
     ServerView server;
@@ -144,18 +164,10 @@ TEST(KeystrokePanelX11Test, MappedCutAwayAtStartAndAKeyOnlyReshapesIt)
 // A pill replaced by a narrower one (a single letter after a combination): the panel is cut to the new
 // pill, and the screen must show the window below where the wider one was, not its last picture. The window
 // below repaints itself in one of two greys every frame, as a busy program under a recording does.
-TEST(KeystrokePanelX11Test, ANarrowerPillLeavesNothingOfTheWiderOne)
+TEST_F(KeystrokePanelX11Test, ANarrowerPillLeavesNothingOfTheWiderOne)
 {
-    if (!X11WindowSystem::isAvailable())
-        GTEST_SKIP() << "needs Qt on xcb";
-    X11WindowSystem windows;
-    const auto qt = XcbConnection::fromApplication();
-    ASSERT_TRUE(qt);
-    XcbScreenGrabber grabber(*qt);
-    test::TestWindows others;
     constexpr QRgb greys[] = {0x808080, 0x989898};
-    const xcb_window_t below = others.create({QRect(0, 0, 640, 480), greys[0], false});
-    ASSERT_TRUE(waitUntil([&] { return others.isViewable(below); }));
+    const xcb_window_t below = windowBelow(greys[0]);
     std::unique_ptr<xcb_connection_t, decltype(&xcb_disconnect)> painter(xcb_connect(nullptr, nullptr),
                                                                          &xcb_disconnect);
     QTimer repaint;
@@ -168,7 +180,7 @@ TEST(KeystrokePanelX11Test, ANarrowerPillLeavesNothingOfTheWiderOne)
     });
     repaint.start(16);
     OverlayCompositor compositor{QSize(640, 480), 1.0, QPointF()};
-    KeystrokeHUD hud{compositor, QRectF(0, 0, 640, 480), 1.0, &windows, [] { return 100.0; }};
+    KeystrokeHUD hud{compositor, QRectF(0, 0, 640, 480), 1.0, &*windows, [] { return 100.0; }};
     HUDWindow &panel = *hud.panel();
     ServerView server;
     const auto pillOnScreen = [&](const QString &text) {
