@@ -77,22 +77,23 @@ public:
 
     QImage render(const QImage &screen, double now, QSize outputSize) override
     {
+        const QImage pill = m_inner->pill();
         QImage frame = m_inner->render(screen, now, outputSize);
-        const double done = hostSeconds();
-        if (frame.isNull()) {
-            ++m_skipped;
-            return frame;
-        }
-        ++m_composed;
-        const bool pill = showsPill(frame, screen);
-        m_lastHadPill = pill;
-        const double pressed = m_pressedAt.load();
-        if (pill && !std::isnan(pressed) && m_inner->pillTime() >= pressed) {
-            std::lock_guard lock(m_mutex);
-            m_latencies.push_back(done - pressed);
-            m_pressedAt = std::nan("");
-        }
+        record(!frame.isNull(), !frame.isNull() && showsPill(frame, 0, screen, pill));
         return frame;
+    }
+
+    // As the writer asks for it: in bands, each looked at as it passes.
+    bool renderRows(const QImage &screen, double now, QSize outputSize, const RowSink &rows) override
+    {
+        const QImage pill = m_inner->pill();
+        bool pillShown = false;
+        const bool made = m_inner->renderRows(screen, now, outputSize, [&](int firstRow, const QImage &band) {
+            pillShown = pillShown || showsPill(band, firstRow, screen, pill);
+            rows(firstRow, band);
+        });
+        record(made, pillShown);
+        return made;
     }
 
     void prepare(QSize outputSize) override { m_inner->prepare(outputSize); }
@@ -111,20 +112,37 @@ public:
     }
 
 private:
-    // Zoomed out (no clicks), the composed frame equals the screen except where the pill is drawn.
-    bool showsPill(const QImage &frame, const QImage &screen) const
+    void record(bool made, bool pill)
     {
-        const QImage pill = m_inner->pill();
-        if (pill.isNull() || screen.size() != frame.size())
+        const double done = hostSeconds();
+        if (!made) {
+            ++m_skipped;
+            return;
+        }
+        ++m_composed;
+        m_lastHadPill = pill;
+        const double pressed = m_pressedAt.load();
+        if (pill && !std::isnan(pressed) && m_inner->pillTime() >= pressed) {
+            std::lock_guard lock(m_mutex);
+            m_latencies.push_back(done - pressed);
+            m_pressedAt = std::nan("");
+        }
+    }
+
+    // Zoomed out (no clicks), the composed frame equals the screen except where the pill is drawn: the
+    // pill's middle row, when among rows (the frame's from firstRow down), differs from the screen's.
+    bool showsPill(const QImage &rows, int firstRow, const QImage &screen, const QImage &pill) const
+    {
+        if (pill.isNull() || screen.width() != rows.width())
             return false;
-        const QPoint place = OverlayCompositor::pillPlace(frame.size(), pill.size(), m_inner->scale());
+        const QPoint place = OverlayCompositor::pillPlace(screen.size(), pill.size(), m_inner->scale());
         const int y = place.y() + pill.height() / 2;
-        if (y < 0 || y >= frame.height())
+        if (y < firstRow || y >= firstRow + rows.height() || y >= screen.height())
             return false;
-        const auto *ours = reinterpret_cast<const QRgb *>(frame.constScanLine(y));
+        const auto *ours = reinterpret_cast<const QRgb *>(rows.constScanLine(y - firstRow));
         const auto *theirs = reinterpret_cast<const QRgb *>(screen.constScanLine(y));
         int differing = 0;
-        const int from = std::max(0, place.x()), to = std::min(frame.width(), place.x() + pill.width());
+        const int from = std::max(0, place.x()), to = std::min(rows.width(), place.x() + pill.width());
         for (int x = from; x < to; ++x)
             differing += (ours[x] & 0xffffff) != (theirs[x] & 0xffffff);
         return differing > (to - from) / 2;

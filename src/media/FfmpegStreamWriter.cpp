@@ -220,9 +220,20 @@ void FfmpegStreamWriter::State::tick(HostTime now)
     const auto time = movieTime(now);
     if (!time || (lastVideo && *time <= *lastVideo))
         return;
-    QImage image = compositor->render(screen, HostClock::seconds(now), settings.encodedSize());
-    if (!image.isNull())
-        writeFrame(std::move(image), *time);
+    // Each band of the composed frame is converted while it is still in the cache.
+    const std::shared_ptr<AVFrame> picture = video->newPicture();
+    if (!picture) {
+        QImage image = compositor->render(screen, HostClock::seconds(now), settings.encodedSize());
+        if (!image.isNull())
+            writeFrame(std::move(image), *time);
+        return;
+    }
+    const bool made = compositor->renderRows(
+        screen, HostClock::seconds(now), settings.encodedSize(), [&](int firstRow, const QImage &rows) {
+            VideoTrackEncoder::convertRows(rows, firstRow, picture.get());
+        });
+    if (made)
+        write(*time, [&](bool keyframe) { return video->encodePicture(picture, *time, keyframe); });
 }
 
 // A still screen sends no frames; its last one is written again each second, as a keyframe, so the

@@ -210,10 +210,18 @@ Result<void> FfmpegVideoTrackEncoder::encode(QImage frame, HostTime movieTime, b
 std::shared_ptr<AVFrame> FfmpegVideoTrackEncoder::convert(const QImage &frame) const
 {
     // m_frame is the writer thread's; the size is fixed at creation.
-    const QSize size = m_size;
-    if (frame.width() < size.width() || frame.height() < size.height() ||
+    if (frame.width() < m_size.width() || frame.height() < m_size.height() ||
         (frame.format() != QImage::Format_RGB32 && frame.format() != QImage::Format_ARGB32))
         return nullptr;
+    std::shared_ptr<AVFrame> picture = newPicture();
+    if (picture)
+        convertToI420(frame, picture.get());
+    return picture;
+}
+
+std::shared_ptr<AVFrame> FfmpegVideoTrackEncoder::newPicture() const
+{
+    const QSize size = m_size;
     std::shared_ptr<AVFrame> picture(av_frame_alloc(), &freeFrame);
     if (!picture)
         return nullptr;
@@ -229,7 +237,6 @@ std::shared_ptr<AVFrame> FfmpegVideoTrackEncoder::convert(const QImage &frame) c
     picture->data[1] = picture->data[0] + std::size_t(picture->linesize[0]) * std::size_t(size.height());
     picture->data[2] =
         picture->data[1] + std::size_t(picture->linesize[1]) * std::size_t((size.height() + 1) / 2);
-    convertToI420(frame, picture.get());
     return picture;
 }
 

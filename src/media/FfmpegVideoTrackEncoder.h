@@ -36,6 +36,7 @@ public:
 
     Result<void> encode(QImage frame, HostTime movieTime, bool keyframe) override;
     std::shared_ptr<AVFrame> convert(const QImage &frame) const override;
+    std::shared_ptr<AVFrame> newPicture() const override;
     Result<void> encodePicture(const std::shared_ptr<AVFrame> &picture, HostTime movieTime,
                                bool keyframe) override;
     Result<void> encodeAgain(HostTime movieTime, bool keyframe) override;

@@ -39,7 +39,10 @@ public:
     // thread (any thread), so that the frame itself can go at once; null unless the frame is 32-bit BGRA
     // at least the track's size (encode() handles the rest).
     virtual std::shared_ptr<AVFrame> convert(const QImage &frame) const = 0;
-    // A picture from convert(), encoded without another copy.
+    // A picture of the track's pool, its pixels not set yet, to fill with convertRows; null when the pool
+    // has none.
+    virtual std::shared_ptr<AVFrame> newPicture() const = 0;
+    // A picture from convert() or newPicture(), encoded without another copy.
     virtual Result<void> encodePicture(const std::shared_ptr<AVFrame> &picture, HostTime movieTime,
                                        bool keyframe) = 0;
     // The last picture encoded again, shown from movieTime on (a still screen's keyframe), without the
@@ -59,6 +62,8 @@ public:
 
     // Frames are converted in place here; the bench compares it with swscale.
     static void convertToI420(const QImage &bgra, AVFrame *frame);
+    // Rows of a frame into the picture from firstRow (even) down, as convertToI420 converts them.
+    static void convertRows(const QImage &bgra, int firstRow, AVFrame *frame);
     // A 4:2:0 picture in the track's colours back in BGRA.
     static QImage toImage(const AVFrame &picture);
 

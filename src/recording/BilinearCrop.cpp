@@ -6,6 +6,7 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 #ifdef __SSE2__
@@ -37,9 +38,9 @@ struct Taps
     {
         bool near = false;
         std::array<int, 8> offset{}; // of each column's left neighbour from the block's first
-        // The weights in the order the 16-bit halves of the picked pixels come: keep for columns 0, 1, 4, 5,
-        // then 2, 3, 6, 7 (four channels each), then the same for the right neighbour's weight.
-        std::array<short, 64> lanes{};
+        // Each column's weights in the two 16-bit halves of its pixel: keep (the left neighbour's), then
+        // the right neighbour's weight.
+        std::array<short, 32> lanes{};
     };
     std::vector<Block> blocks;
 #endif
@@ -84,12 +85,6 @@ inline uint32_t mix(uint32_t a, uint32_t b, uint32_t weight)
     const uint32_t rb = (((a & 0x00ff00ffu) * keep + (b & 0x00ff00ffu) * weight) >> 8) & 0x00ff00ffu;
     const uint32_t ag = ((((a >> 8) & 0x00ff00ffu) * keep + ((b >> 8) & 0x00ff00ffu) * weight)) & 0xff00ff00u;
     return rb | ag;
-}
-
-bool wholeCopy(const QImage &source, const QRectF &rect, const QImage &target)
-{
-    const QRect whole = rect.toRect();
-    return QRectF(whole) == rect && whole.size() == target.size() && source.rect().contains(whole);
 }
 
 #ifdef QUILLO_CROP_AVX2
@@ -144,13 +139,8 @@ void prepareBlocks(Taps &columns, int limit)
             block.offset[j] = columns.index[b * 8 + j] - first;
             const auto weight = short(columns.weight[b * 8 + j]);
             const auto keep = short(256 - weight);
-            // Unpacking the low bytes of each 128-bit half takes columns 0, 1 and 4, 5; the high ones 2, 3
-            // and 6, 7.
-            static constexpr std::size_t place[8] = {0, 4, 16, 20, 8, 12, 24, 28};
-            for (std::size_t channel = 0; channel < 4; ++channel) {
-                block.lanes[place[j] + channel] = keep;
-                block.lanes[32 + place[j] + channel] = weight;
-            }
+            block.lanes[2 * j] = block.lanes[2 * j + 1] = keep;
+            block.lanes[16 + 2 * j] = block.lanes[16 + 2 * j + 1] = weight;
         }
     }
 }
@@ -160,24 +150,26 @@ QUILLO_AVX2 inline __m256i loadLanes(const short *lanes)
     return _mm256_loadu_si256(reinterpret_cast<const __m256i *>(lanes));
 }
 
+// Blue and red, then green and alpha, of eight pixels each in its own 16-bit lane: each lane's blend of two
+// channels (at most 255 * 256) fits its 16 bits, and no bytes are moved between lanes.
+QUILLO_AVX2 inline __m256i blendLanesAvx2(__m256i a, __m256i b, __m256i keep, __m256i weight)
+{
+    const __m256i low = _mm256_set1_epi32(0x00ff00ff);
+    const __m256i blueRed = _mm256_add_epi16(_mm256_mullo_epi16(_mm256_and_si256(a, low), keep),
+                                             _mm256_mullo_epi16(_mm256_and_si256(b, low), weight));
+    const __m256i greenAlpha = _mm256_add_epi16(_mm256_mullo_epi16(_mm256_srli_epi16(a, 8), keep),
+                                                _mm256_mullo_epi16(_mm256_srli_epi16(b, 8), weight));
+    return _mm256_or_si256(_mm256_srli_epi16(blueRed, 8), _mm256_andnot_si256(low, greenAlpha));
+}
+
 // Eight columns from one read of the eight source pixels their neighbours lie in.
 QUILLO_AVX2 inline __m256i blendNearAvx2(const uint32_t *row, const Taps::Block &block, int first)
 {
-    const __m256i zero = _mm256_setzero_si256();
     const __m256i source = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(row + first));
     const __m256i offset = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(block.offset.data()));
     const __m256i left = _mm256_permutevar8x32_epi32(source, offset);
     const __m256i right = _mm256_permutevar8x32_epi32(source, _mm256_add_epi32(offset, _mm256_set1_epi32(1)));
-    const short *lanes = block.lanes.data();
-    const __m256i low = _mm256_srli_epi16(
-        _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(left, zero), loadLanes(lanes)),
-                         _mm256_mullo_epi16(_mm256_unpacklo_epi8(right, zero), loadLanes(lanes + 32))),
-        8);
-    const __m256i high = _mm256_srli_epi16(
-        _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(left, zero), loadLanes(lanes + 16)),
-                         _mm256_mullo_epi16(_mm256_unpackhi_epi8(right, zero), loadLanes(lanes + 48))),
-        8);
-    return _mm256_packus_epi16(low, high);
+    return blendLanesAvx2(left, right, loadLanes(block.lanes.data()), loadLanes(block.lanes.data() + 16));
 }
 
 // Eight target columns a step. Answers the columns done.
@@ -199,15 +191,9 @@ QUILLO_AVX2 int scaleAcrossAvx2(const uint32_t *row, const Taps &columns, uint32
     return x;
 }
 
-QUILLO_AVX2 inline __m256i blendHalfAvx2(__m256i a, __m256i b, __m256i keep, __m256i weight)
-{
-    return _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(a, keep), _mm256_mullo_epi16(b, weight)), 8);
-}
-
 QUILLO_AVX2 int blendDownAvx2(const uint32_t *top, const uint32_t *bottom, uint32_t weight, int width,
                               uint32_t *to)
 {
-    const __m256i zero = _mm256_setzero_si256();
     const __m256i alpha = _mm256_set1_epi32(int(0xff000000u));
     const __m256i keepLanes = _mm256_set1_epi16(short(256 - weight));
     const __m256i weightLanes = _mm256_set1_epi16(short(weight));
@@ -215,12 +201,8 @@ QUILLO_AVX2 int blendDownAvx2(const uint32_t *top, const uint32_t *bottom, uint3
     for (; x + 8 <= width; x += 8) {
         const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(top + x));
         const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(bottom + x));
-        const __m256i low = blendHalfAvx2(_mm256_unpacklo_epi8(a, zero), _mm256_unpacklo_epi8(b, zero),
-                                          keepLanes, weightLanes);
-        const __m256i high = blendHalfAvx2(_mm256_unpackhi_epi8(a, zero), _mm256_unpackhi_epi8(b, zero),
-                                           keepLanes, weightLanes);
         _mm256_storeu_si256(reinterpret_cast<__m256i *>(to + x),
-                            _mm256_or_si256(_mm256_packus_epi16(low, high), alpha));
+                            _mm256_or_si256(blendLanesAvx2(a, b, keepLanes, weightLanes), alpha));
     }
     return x;
 }
@@ -325,39 +307,87 @@ private:
 
 } // namespace
 
+struct BilinearCrop::Plan
+{
+    Plan(const QImage &source, const QRectF &rect, QSize targetSize)
+        : source(source), whole(rect.toRect()),
+          wholeCopy(!source.isNull() && QRectF(whole) == rect && whole.size() == targetSize &&
+                    source.rect().contains(whole)),
+          empty(source.isNull() || targetSize.isEmpty() || rect.isEmpty())
+    {
+        if (empty || wholeCopy)
+            return;
+        columns = taps(rect.x(), rect.width(), targetSize.width(), source.width());
+#ifdef QUILLO_CROP_AVX2
+        if (hasAvx2())
+            prepareBlocks(columns, source.width());
+#endif
+        rows = taps(rect.y(), rect.height(), targetSize.height(), source.height());
+        scaled.emplace(source, columns);
+    }
+
+    const QImage &source;
+    const QRect whole;
+    const bool wholeCopy;
+    const bool empty;
+    Taps columns;
+    Taps rows;
+    std::optional<ScaledRows> scaled;
+};
+
+BilinearCrop::BilinearCrop(const QImage &source, const QRectF &rect, QSize targetSize)
+    : m_plan(std::make_unique<Plan>(source, rect, targetSize))
+{
+}
+
+BilinearCrop::~BilinearCrop() = default;
+
+bool BilinearCrop::isWholeCopy() const
+{
+    return m_plan->wholeCopy;
+}
+
+QPoint BilinearCrop::wholeOrigin() const
+{
+    return m_plan->whole.topLeft();
+}
+
 void BilinearCrop::draw(const QImage &source, const QRectF &rect, QImage &target)
 {
-    if (source.isNull() || target.isNull() || rect.isEmpty())
+    if (target.isNull())
         return;
-    const int width = target.width();
-    const int height = target.height();
-    if (wholeCopy(source, rect, target)) {
-        const QRect whole = rect.toRect();
+    BilinearCrop(source, rect, target.size()).drawRows(0, target);
+}
+
+void BilinearCrop::drawRows(int firstRow, QImage &band)
+{
+    Plan &plan = *m_plan;
+    if (plan.empty || band.isNull())
+        return;
+    const int width = band.width();
+    const int height = band.height();
+    const QImage &source = plan.source;
+    if (plan.wholeCopy) {
         for (int y = 0; y < height; ++y) {
             const auto *from =
-                reinterpret_cast<const uint32_t *>(source.constScanLine(whole.y() + y)) + whole.x();
-            auto *to = reinterpret_cast<uint32_t *>(target.scanLine(y));
+                reinterpret_cast<const uint32_t *>(source.constScanLine(plan.whole.y() + firstRow + y)) +
+                plan.whole.x();
+            auto *to = reinterpret_cast<uint32_t *>(band.scanLine(y));
             for (int x = 0; x < width; ++x)
                 to[x] = from[x] | 0xff000000u;
         }
         return;
     }
-    Taps columns = taps(rect.x(), rect.width(), width, source.width());
-#ifdef QUILLO_CROP_AVX2
-    if (hasAvx2())
-        prepareBlocks(columns, source.width());
-#endif
-    const Taps rows = taps(rect.y(), rect.height(), height, source.height());
     // Across first, then down: scaling across is the costly half (two neighbours gathered for every
     // column), and a zoomed crop has fewer source rows than target rows.
-    ScaledRows scaled(source, columns);
     for (int y = 0; y < height; ++y) {
-        const int row = rows.index[std::size_t(y)];
-        const uint32_t weight = rows.weight[std::size_t(y)];
+        const auto at = std::size_t(firstRow + y);
+        const int row = plan.rows.index[at];
+        const uint32_t weight = plan.rows.weight[at];
         const int below = std::min(row + 1, source.height() - 1);
-        const uint32_t *top = scaled.row(row, weight ? below : row);
-        const uint32_t *bottom = weight ? scaled.row(below, row) : top;
-        blendDown(top, bottom, weight, width, reinterpret_cast<uint32_t *>(target.scanLine(y)));
+        const uint32_t *top = plan.scaled->row(row, weight ? below : row);
+        const uint32_t *bottom = weight ? plan.scaled->row(below, row) : top;
+        blendDown(top, bottom, weight, width, reinterpret_cast<uint32_t *>(band.scanLine(y)));
     }
 }
 

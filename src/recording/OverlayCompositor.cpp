@@ -173,18 +173,15 @@ QImage OverlayCompositor::takeBuffer(QSize size)
 
 void OverlayCompositor::prepare(QSize outputSize)
 {
-    while (int(m_pool.size()) < poolSize && !outputSize.isEmpty()) {
-        QImage buffer(outputSize, QImage::Format_RGB32);
-        buffer.fill(Qt::black);
-        m_pool.push_back(std::move(buffer));
-    }
+    if (outputSize.isEmpty())
+        return;
+    m_strip = QImage(outputSize.width(), bandRows, QImage::Format_RGB32);
+    m_strip.fill(Qt::black);
 }
 
-QImage OverlayCompositor::render(const QImage &screen, double hostSeconds, QSize outputSize)
+OverlayCompositor::Frame OverlayCompositor::plan(const QImage &screen, double hostSeconds, QSize outputSize)
 {
     const Inputs in = inputs();
-    if (screen.isNull() || outputSize.isEmpty())
-        return {};
     const QSizeF size(outputSize);
     const double dt = m_lastRender ? std::clamp(hostSeconds - *m_lastRender, 0.0, longestStep) : 0.0;
     m_lastRender = hostSeconds;
@@ -193,45 +190,119 @@ QImage OverlayCompositor::render(const QImage &screen, double hostSeconds, QSize
         zoomTarget(in.autoZoom, in.activity, cursor, size, m_zoom.center, hostSeconds);
     m_zoom.step(targetScale, targetCenter, dt);
 
+    Frame frame;
+    frame.output = outputSize;
     const QRectF visible = visibleRect(size, m_zoom.scale, m_zoom.center);
-    const bool bubble = in.bubble && !in.camera.isNull();
-    const double pillShown = in.pill.isNull() ? 0 : pillOpacity(hostSeconds - in.pillTime);
+    if (in.bubble && !in.camera.isNull()) {
+        frame.bubble = in.bubble;
+        frame.camera = in.camera;
+    }
+    frame.pillOpacity = in.pill.isNull() ? 0 : pillOpacity(hostSeconds - in.pillTime);
+    if (frame.pillOpacity > 0)
+        frame.pill = in.pill;
     // Nothing to draw over the whole screen: the screen is the frame, as without overlays.
-    if (!bubble && pillShown <= 0 && visible == QRectF(screen.rect()) && screen.size() == outputSize)
-        return screen;
-    QImage frame = takeBuffer(outputSize);
-    if (frame.isNull())
-        return {};
+    frame.bare = !frame.bubble && frame.pillOpacity <= 0 && visible == QRectF(screen.rect()) &&
+                 screen.size() == outputSize;
     // The screen may differ from the output by the odd pixel the encoder cuts off.
     const double sx = double(screen.width()) / size.width();
     const double sy = double(screen.height()) / size.height();
-    BilinearCrop::draw(
-        screen, QRectF(visible.x() * sx, visible.y() * sy, visible.width() * sx, visible.height() * sy),
-        frame);
-
-    if (bubble)
-        drawBubble(frame, in.camera, *in.bubble);
-    if (pillShown > 0) {
-        QPainter painter(&frame);
-        painter.setOpacity(pillShown);
-        painter.drawImage(pillPlace(outputSize, in.pill.size(), m_scale), in.pill);
-    }
-    m_pool.push_back(frame);
+    frame.crop = QRectF(visible.x() * sx, visible.y() * sy, visible.width() * sx, visible.height() * sy);
     return frame;
+}
+
+QImage OverlayCompositor::render(const QImage &screen, double hostSeconds, QSize outputSize)
+{
+    if (screen.isNull() || outputSize.isEmpty())
+        return {};
+    const Frame frame = plan(screen, hostSeconds, outputSize);
+    if (frame.bare)
+        return screen;
+    QImage output = takeBuffer(outputSize);
+    if (output.isNull())
+        return {};
+    BilinearCrop::draw(screen, frame.crop, output);
+    drawOverlays(output, 0, frame);
+    m_pool.push_back(output);
+    return output;
+}
+
+bool OverlayCompositor::renderRows(const QImage &screen, double hostSeconds, QSize outputSize,
+                                   const RowSink &rows)
+{
+    if (screen.isNull() || outputSize.isEmpty())
+        return false;
+    const Frame frame = plan(screen, hostSeconds, outputSize);
+    if (frame.bare) {
+        rows(0, screen);
+        return true;
+    }
+    if (m_strip.width() != outputSize.width())
+        prepare(outputSize);
+    BilinearCrop crop(screen, frame.crop, outputSize);
+    const int width = outputSize.width();
+    for (int first = 0; first < outputSize.height(); first += bandRows) {
+        const int count = std::min(bandRows, outputSize.height() - first);
+        const bool covered = overlaysCross(first, count, frame);
+        if (crop.isWholeCopy() && !covered) {
+            // The screen's own rows; their alpha byte is whatever the screen's is (the conversion skips it).
+            const QPoint origin = crop.wholeOrigin();
+            const QImage view(screen.constScanLine(origin.y() + first) + 4 * origin.x(), width, count,
+                              screen.bytesPerLine(), QImage::Format_RGB32);
+            rows(first, view);
+            continue;
+        }
+        QImage band(m_strip.bits(), width, count, m_strip.bytesPerLine(), QImage::Format_RGB32);
+        crop.drawRows(first, band);
+        if (covered)
+            drawOverlays(band, first, frame);
+        rows(first, band);
+    }
+    return true;
+}
+
+// The bubble's layer is drawn at whole pixels (as the painter rounds a point), so any band draws it alike.
+QRect OverlayCompositor::bubbleArea(const QRectF &bubble) const
+{
+    const int side = int(std::ceil(bubble.width()));
+    return QRect(QPoint(qRound(bubble.x()), qRound(bubble.y())), QSize(side, side));
+}
+
+bool OverlayCompositor::overlaysCross(int firstRow, int count, const Frame &frame) const
+{
+    const auto crosses = [&](const QRect &area) {
+        return area.top() < firstRow + count && area.bottom() >= firstRow;
+    };
+    if (frame.bubble && crosses(bubbleArea(*frame.bubble)))
+        return true;
+    return frame.pillOpacity > 0 &&
+           crosses(QRect(pillPlace(frame.output, frame.pill.size(), m_scale), frame.pill.size()));
+}
+
+void OverlayCompositor::drawOverlays(QImage &rows, int firstRow, const Frame &frame)
+{
+    if (!frame.bubble && frame.pillOpacity <= 0)
+        return;
+    QPainter painter(&rows);
+    painter.translate(0, -firstRow);
+    if (frame.bubble)
+        drawBubble(painter, frame.camera, *frame.bubble);
+    if (frame.pillOpacity > 0) {
+        painter.setOpacity(frame.pillOpacity);
+        painter.drawImage(pillPlace(frame.output, frame.pill.size(), m_scale), frame.pill);
+    }
 }
 
 // The camera fills the circle by its shorter side, mirrored like a mirror; a one-pixel soft edge and a
 // white rim of one point, half a point in from the edge. The finished circle is kept until the camera
 // picture or the bubble's size changes, so a frame only blends it in.
-void OverlayCompositor::drawBubble(QImage &frame, const QImage &camera, const QRectF &bubble)
+void OverlayCompositor::drawBubble(QPainter &painter, const QImage &camera, const QRectF &bubble)
 {
     const double d = bubble.width();
     if (d <= 4 || camera.width() <= 0 || camera.height() <= 0)
         return;
     if (camera.cacheKey() != m_cameraKey || d != m_bubbleWidth)
         renderBubble(camera, d);
-    QPainter painter(&frame);
-    painter.drawImage(bubble.topLeft(), m_bubbleLayer);
+    painter.drawImage(bubbleArea(bubble).topLeft(), m_bubbleLayer);
 }
 
 void OverlayCompositor::renderBubble(const QImage &camera, double d)

@@ -14,6 +14,8 @@
 #include <optional>
 #include <vector>
 
+class QPainter;
+
 namespace quillo {
 
 // The recording's frame compositor: the auto-zoom (a spring-driven crop scaled back up with bilinear
@@ -65,7 +67,10 @@ public:
 
     // With nothing to draw over the whole screen (no zoom, bubble or pill) the screen itself, not a copy.
     QImage render(const QImage &screen, double hostSeconds, QSize outputSize) override;
-    // Fills the frame pool: a fresh buffer's first write costs far more than a copy (every page faults in).
+    // The same frame in bands: zoomed rows are scaled into a small strip, and rows with nothing over them
+    // are the screen's own rows when unzoomed.
+    bool renderRows(const QImage &screen, double hostSeconds, QSize outputSize, const RowSink &rows) override;
+    // Fills the band strip: a fresh buffer's first write costs far more than a copy (every page faults in).
     void prepare(QSize outputSize) override;
 
     QSize size() const { return m_size; }
@@ -99,9 +104,26 @@ private:
         std::optional<QPointF> pointer;
     };
 
+    // One frame's work, the spring stepped to its time.
+    struct Frame
+    {
+        QSize output;
+        QRectF crop; // screen pixels
+        std::optional<QRectF> bubble;
+        QImage camera;
+        QImage pill;
+        double pillOpacity = 0;
+        bool bare = false; // the screen itself is the frame
+    };
+
     Inputs inputs() const;
+    Frame plan(const QImage &screen, double hostSeconds, QSize outputSize);
+    // Draws the bubble and pill over rows of the frame from firstRow down.
+    void drawOverlays(QImage &rows, int firstRow, const Frame &frame);
+    bool overlaysCross(int firstRow, int count, const Frame &frame) const;
     QImage takeBuffer(QSize size);
-    void drawBubble(QImage &frame, const QImage &camera, const QRectF &bubble);
+    void drawBubble(QPainter &painter, const QImage &camera, const QRectF &bubble);
+    QRect bubbleArea(const QRectF &bubble) const;
     void renderBubble(const QImage &camera, double width);
 
     const QSize m_size;
@@ -115,6 +137,7 @@ private:
     ZoomSpring m_zoom;
     std::optional<double> m_lastRender;
     std::vector<QImage> m_pool;
+    QImage m_strip;       // renderRows' band
     QImage m_bubbleLayer; // the finished circle for the camera picture and width below
     qint64 m_cameraKey = 0;
     double m_bubbleWidth = 0;

@@ -14,9 +14,14 @@
 #include <xcb/shape.h>
 #include <xcb/xcb.h>
 
+#include <QTimer>
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <memory>
+#include <optional>
 
 namespace quillo {
 namespace {
@@ -51,8 +56,8 @@ public:
             shape += QRect(rects[i].x, rects[i].y, rects[i].width, rects[i].height);
         return shape & QRect(QPoint(0, 0), size);
     }
-    // Whether the screen holds white text on a dark capsule in area (root pixels).
-    bool showsPill(const QRect &area) const
+    // The screen's pixels in area (root pixels); null when the server gives none.
+    QImage read(const QRect &area) const
     {
         xcb_screen_t *screen = xcb_setup_roots_iterator(xcb_get_setup(m_c.get())).data;
         std::unique_ptr<xcb_get_image_reply_t, decltype(&std::free)> reply(
@@ -62,15 +67,25 @@ public:
                                               uint16_t(area.height()), ~0u),
                                 nullptr),
             &std::free);
-        if (!reply || reply->depth < 24)
-            return false;
-        const auto *pixels = reinterpret_cast<const quint32 *>(xcb_get_image_data(reply.get()));
+        if (!reply || reply->depth < 24 ||
+            xcb_get_image_data_length(reply.get()) < 4 * area.width() * area.height())
+            return {};
+        return QImage(xcb_get_image_data(reply.get()), area.width(), area.height(), 4 * area.width(),
+                      QImage::Format_RGB32)
+            .copy();
+    }
+    // Whether the screen holds white text on a dark capsule in area (root pixels).
+    bool showsPill(const QRect &area) const
+    {
+        const QImage pixels = read(area);
         int white = 0, dark = 0;
-        for (int i = 0; i < xcb_get_image_data_length(reply.get()) / 4; ++i) {
-            const int r = qRed(pixels[i]), g = qGreen(pixels[i]), b = qBlue(pixels[i]);
-            white += std::min({r, g, b}) >= 200;
-            dark += std::max({r, g, b}) <= 70;
-        }
+        for (int y = 0; y < pixels.height(); ++y)
+            for (int x = 0; x < pixels.width(); ++x) {
+                const QRgb pixel = pixels.pixel(x, y);
+                const int r = qRed(pixel), g = qGreen(pixel), b = qBlue(pixel);
+                white += std::min({r, g, b}) >= 200;
+                dark += std::max({r, g, b}) <= 70;
+            }
         return white >= 4 && dark >= 40;
     }
 
@@ -78,25 +93,44 @@ private:
     std::unique_ptr<xcb_connection_t, decltype(&xcb_disconnect)> m_c;
 };
 
+// As during a recording: the server keeps our windows off screen and composites them itself (the grabber
+// asks for that), and another program's window lies under the panel.
+class KeystrokePanelX11Test : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (!X11WindowSystem::isAvailable())
+            GTEST_SKIP() << "needs Qt on xcb";
+        windows.emplace();
+        qt = XcbConnection::fromApplication();
+        ASSERT_TRUE(qt);
+        grabber = std::make_unique<XcbScreenGrabber>(*qt);
+    }
+
+    // The window under the panel, filled with colour, once it shows.
+    xcb_window_t windowBelow(QRgb colour)
+    {
+        const xcb_window_t below = others.create({QRect(0, 0, 640, 480), colour, false});
+        EXPECT_TRUE(waitUntil([&] { return others.isViewable(below); }));
+        return below;
+    }
+
+    std::optional<X11WindowSystem> windows;
+    std::unique_ptr<XcbConnection> qt;
+    std::unique_ptr<XcbScreenGrabber> grabber;
+    test::TestWindows others;
+};
+
 // The panel is shown when the recording starts, cut to nothing, so that the first key only reshapes it: a
 // first show waits for the window system far longer than a frame. When the pill goes, nothing of it stays
 // on the screen, and the panel is back, mapped and cut to nothing, for the next key.
-TEST(KeystrokePanelX11Test, MappedCutAwayAtStartAndAKeyOnlyReshapesIt)
+TEST_F(KeystrokePanelX11Test, MappedCutAwayAtStartAndAKeyOnlyReshapesIt)
 {
-    if (!X11WindowSystem::isAvailable())
-        GTEST_SKIP() << "needs Qt on xcb";
-    X11WindowSystem windows;
-    // As during a recording: the server keeps our windows off screen and composites them itself.
-    const auto qt = XcbConnection::fromApplication();
-    ASSERT_TRUE(qt);
-    XcbScreenGrabber grabber(*qt);
-    // Another program's window under the panel.
-    test::TestWindows others;
-    const xcb_window_t below = others.create({QRect(0, 0, 640, 480), 0x808080, false});
-    ASSERT_TRUE(waitUntil([&] { return others.isViewable(below); }));
+    windowBelow(0x808080);
     const QRectF region(0, 0, 640, 480);
     OverlayCompositor compositor{QSize(640, 480), 1.0, QPointF()};
-    KeystrokeHUD hud{compositor, region, 1.0, &windows, [] { return 100.0; }};
+    KeystrokeHUD hud{compositor, region, 1.0, &*windows, [] { return 100.0; }};
     HUDWindow &panel = *hud.panel();
     const auto window = xcb_window_t(panel.winId());
     ServerView server;
@@ -125,6 +159,60 @@ TEST(KeystrokePanelX11Test, MappedCutAwayAtStartAndAKeyOnlyReshapesIt)
         return server.viewable(window) && server.shown(window, panel.size()).isEmpty();
     })) << "ready for the next key: mapped, cut to nothing";
     EXPECT_TRUE(panel.isCutAway());
+}
+
+// A pill replaced by a narrower one (a single letter after a combination): the panel is cut to the new
+// pill, and the screen must show the window below where the wider one was, not its last picture. The window
+// below repaints itself in one of two greys every frame, as a busy program under a recording does.
+TEST_F(KeystrokePanelX11Test, ANarrowerPillLeavesNothingOfTheWiderOne)
+{
+    constexpr QRgb greys[] = {0x808080, 0x989898};
+    const xcb_window_t below = windowBelow(greys[0]);
+    std::unique_ptr<xcb_connection_t, decltype(&xcb_disconnect)> painter(xcb_connect(nullptr, nullptr),
+                                                                         &xcb_disconnect);
+    QTimer repaint;
+    int frame = 0;
+    repaint.callOnTimeout([&] {
+        const uint32_t colour = greys[++frame % 2];
+        xcb_change_window_attributes(painter.get(), below, XCB_CW_BACK_PIXEL, &colour);
+        xcb_clear_area(painter.get(), 0, below, 0, 0, 0, 0);
+        xcb_flush(painter.get());
+    });
+    repaint.start(16);
+    OverlayCompositor compositor{QSize(640, 480), 1.0, QPointF()};
+    KeystrokeHUD hud{compositor, QRectF(0, 0, 640, 480), 1.0, &*windows, [] { return 100.0; }};
+    HUDWindow &panel = *hud.panel();
+    ServerView server;
+    const auto pillOnScreen = [&](const QString &text) {
+        const QSize pill = KeystrokePill::size(text);
+        return QRect(QPoint((panel.width() - pill.width()) / 2,
+                            panel.height() - KeystrokeHUDView::bottomPadding - pill.height()),
+                     pill)
+            .translated(panel.geometry().topLeft());
+    };
+    const QString wide = QStringLiteral("Ctrl+Alt+Shift+Delete");
+    const QRect wideOnScreen = pillOnScreen(wide);
+    hud.type(wide, false);
+    ASSERT_TRUE(waitUntil([&] { return server.showsPill(wideOnScreen); }));
+
+    hud.type(QStringLiteral("q"), true);
+    ASSERT_EQ(hud.text(), QStringLiteral("q"));
+    const QRect narrowOnScreen = pillOnScreen(QStringLiteral("q"));
+    ASSERT_TRUE(waitUntil([&] { return server.showsPill(narrowOnScreen); }));
+    // Outside the narrow pill (and its soft edge), everything the wide one covered is the window below.
+    const QRegion uncovered = QRegion(wideOnScreen) - QRegion(narrowOnScreen.adjusted(-2, -2, 2, 2));
+    const auto stale = [&] {
+        const QImage pixels = server.read(wideOnScreen);
+        int count = 0;
+        for (const QRect &rect : uncovered)
+            for (int y = rect.top(); y <= rect.bottom(); ++y)
+                for (int x = rect.left(); x <= rect.right(); ++x)
+                    count += !std::ranges::count(
+                        greys, pixels.pixel(x - wideOnScreen.x(), y - wideOnScreen.y()) & 0xffffff);
+        return count;
+    };
+    EXPECT_TRUE(waitUntil([&] { return stale() == 0; }, 3000))
+        << stale() << " pixels of the wider pill left on the screen";
 }
 
 } // namespace

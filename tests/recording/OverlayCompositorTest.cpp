@@ -10,6 +10,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <optional>
 
 namespace quillo {
 namespace {
@@ -370,6 +372,73 @@ TEST_F(CompositorFixture, BuffersComeFromASmallPool)
     const uchar *reused = held.front().constBits();
     held.erase(held.begin());
     EXPECT_EQ(render(1.06).constBits(), reused);
+}
+
+// The writer takes frames in bands, converted while warm: each band must be the rows of the frame render
+// makes. Two compositors are fed alike, one rendering whole frames, one in bands.
+TEST(OverlayCompositorBandsTest, BandsMakeTheFrameRenderMakes)
+{
+    const QSize size(48, 41); // three bands and an odd last one
+    const QImage screen = ramp(size.width(), size.height());
+    QImage pill(10, 4, QImage::Format_ARGB32_Premultiplied);
+    pill.fill(QColor(200, 30, 30));
+    QImage camera(32, 16, QImage::Format_RGB32);
+    camera.fill(Qt::red);
+    QPainter(&camera).fillRect(16, 0, 16, 16, Qt::blue);
+    const struct
+    {
+        const char *name;
+        bool zoom;
+        bool withPill;
+        std::optional<QRectF> bubble;
+    } cases[] = {
+        {"unzoomed, nothing over it", false, false, std::nullopt},
+        {"unzoomed with a pill", false, true, std::nullopt},
+        {"zoomed with a pill and a bubble across bands", true, true, QRectF(6.3, 9.7, 14.4, 14.4)},
+        {"a bubble's top half a pixel above a band", false, false, QRectF(20.5, 15.5, 12, 12)},
+        {"a bubble's top half a pixel below a band's top", true, false, QRectF(3.5, 16.5, 10, 10)},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        OverlayCompositor whole(size, 0.25, QPointF()), banded(size, 0.25, QPointF());
+        for (OverlayCompositor *compositor : {&whole, &banded}) {
+            compositor->setAutoZoom(c.zoom);
+            compositor->setActivity(QPointF(30, 30), 1.0);
+            compositor->setCamera(c.bubble ? camera : QImage());
+            compositor->setBubble(c.bubble);
+            if (c.withPill)
+                compositor->setPill(pill, 1.0);
+        }
+        for (double t = 1.0; t < 1.5; t += 0.1) {
+            const QImage expected = whole.render(screen, t, size).copy();
+            QImage assembled(size, QImage::Format_RGB32);
+            assembled.fill(Qt::black);
+            int next = 0;
+            const uchar *firstBand = nullptr;
+            ASSERT_TRUE(banded.renderRows(screen, t, size, [&](int firstRow, const QImage &rows) {
+                EXPECT_EQ(firstRow, next) << "bands come in order, each row once";
+                EXPECT_EQ(firstRow % 2, 0);
+                EXPECT_EQ(rows.width(), size.width());
+                if (!firstBand)
+                    firstBand = rows.constBits();
+                for (int y = 0; y < rows.height(); ++y)
+                    std::memcpy(assembled.scanLine(firstRow + y), rows.constScanLine(y),
+                                std::size_t(4 * size.width()));
+                next = firstRow + rows.height();
+            }));
+            EXPECT_EQ(next, size.height());
+            for (int y = 0; y < size.height(); ++y)
+                for (int x = 0; x < size.width(); ++x)
+                    ASSERT_EQ(assembled.pixel(x, y) & 0xffffff, expected.pixel(x, y) & 0xffffff)
+                        << "at " << x << "," << y << " t " << t;
+            if (!c.zoom && !c.bubble) {
+                EXPECT_EQ(firstBand, screen.constBits()) << "rows with nothing over them are not copied";
+            }
+        }
+        if (c.zoom) {
+            EXPECT_GT(banded.zoom().scale, 1.2);
+        }
+    }
 }
 
 TEST_F(CompositorFixture, PointerOutsideTheAreaHasNoPixel)
