@@ -82,13 +82,13 @@ TEST_F(TextEngineKeeperTest, SecretEnginesAreLoadedOnlyWhileAutomaticRedactionIs
     EXPECT_EQ(TextEngine::idleEngines(m_reading), 0);
 }
 
-TEST_F(TextEngineKeeperTest, SecretEnginesAreLoadedAtStartWhenAutomaticRedactionIsOn)
+TEST_F(TextEngineKeeperTest, OnlyTheSecretDetectorsEngineIsLoadedAtStartWhenAutomaticRedactionIsOn)
 {
     m_prefs.setAutoRedact(true);
     keeper().start();
     advance(0);
     EXPECT_EQ(TextEngine::idleEngines(m_secrets), 1);
-    EXPECT_EQ(TextEngine::idleEngines(m_reading), 1);
+    EXPECT_EQ(TextEngine::idleEngines(m_reading), 0) << "a Capture Text loads its own while the user selects";
 }
 
 TEST_F(TextEngineKeeperTest, ASelectionForReadingLoadsAPagesEnginesThatTheSweepEndsAgain)
@@ -100,13 +100,11 @@ TEST_F(TextEngineKeeperTest, ASelectionForReadingLoadsAPagesEnginesThatTheSweepE
     EXPECT_EQ(TextEngine::idleEngines(m_reading), TextEngine::parallelism());
     EXPECT_EQ(TextEngine::idleEngines(m_secrets), 0);
     advance(TextEngineKeeper::idleLimit + 2 * TextEngineKeeper::sweepInterval);
-    EXPECT_EQ(TextEngine::idleEngines(m_reading), 1);
+    EXPECT_EQ(TextEngine::idleEngines(m_reading), 0);
 }
 
-TEST_F(TextEngineKeeperTest, EnginesUnusedForAMinuteAreEndedButTheKeptOne)
+TEST_F(TextEngineKeeperTest, EnginesUnusedForAMinuteAreEnded)
 {
-    if (TextEngine::parallelism() < 2)
-        GTEST_SKIP() << "one engine is all a page is read with here";
     keeper().start();
     advance(0);
     // A large page read on every core, and Redact Secrets in the editor with automatic redaction off.
@@ -115,44 +113,34 @@ TEST_F(TextEngineKeeperTest, EnginesUnusedForAMinuteAreEndedButTheKeptOne)
     ASSERT_EQ(TextEngine::idleEngines(m_reading), TextEngine::parallelism());
     ASSERT_EQ(TextEngine::idleEngines(m_secrets), 2);
 
-    advance(TextEngineKeeper::idleLimit - 1);
+    // The first sweep after an engine was given back starts its minute.
+    advance(TextEngineKeeper::sweepInterval + TextEngineKeeper::idleLimit - 1);
     EXPECT_EQ(TextEngine::idleEngines(m_reading), TextEngine::parallelism()) << "not idle for a minute yet";
     EXPECT_EQ(TextEngine::idleEngines(m_secrets), 2);
 
-    advance(TextEngineKeeper::sweepInterval * 2);
-    EXPECT_EQ(TextEngine::idleEngines(m_reading), 1);
-    EXPECT_EQ(TextEngine::idleEngines(m_secrets), 0);
-
-    // Use starts the minute again: engines given back after a read are not ended by the next sweep (the
-    // kept one, unused for longer, goes instead of one of them).
-    if (TextEngine::parallelism() < 3)
-        return;
-    TextEngine::prepare(m_reading, 3);
     advance(TextEngineKeeper::sweepInterval);
-    EXPECT_EQ(TextEngine::idleEngines(m_reading), 2);
-    advance(TextEngineKeeper::idleLimit + TextEngineKeeper::sweepInterval);
-    EXPECT_EQ(TextEngine::idleEngines(m_reading), 1);
+    EXPECT_EQ(TextEngine::idleEngines(m_reading), 0);
+    EXPECT_EQ(TextEngine::idleEngines(m_secrets), 0);
 }
 
-TEST_F(TextEngineKeeperTest, TheKeptEngineEndsAfterLongIdleButTheSecretDetectorsStays)
+TEST_F(TextEngineKeeperTest, UseStartsTheMinuteAgainAndTheSecretDetectorsStaysWhileRedactionIsOn)
 {
     m_prefs.setAutoRedact(true);
     keeper().start();
     advance(0);
-    TextEngine::prepare(m_reading, 2);
-    advance(TextEngineKeeper::idleLimit + 2 * TextEngineKeeper::sweepInterval);
-    EXPECT_EQ(TextEngine::idleEngines(m_reading), 1) << "kept after a minute";
-    EXPECT_EQ(TextEngine::idleEngines(m_secrets), 1);
+    TextEngine::prepare(m_reading, 1);
+    advance(TextEngineKeeper::idleLimit - TextEngineKeeper::sweepInterval);
+    ASSERT_EQ(TextEngine::idleEngines(m_reading), 1);
 
-    // Used again: its long wait starts over.
+    // Read with just before its minute ends: the minute starts over from the next sweep.
     QImage blank(64, 32, QImage::Format_Grayscale8);
     blank.fill(255);
     ASSERT_TRUE(TextRecognizer::recognizeOnCallingThread(blank));
-    advance(TextEngineKeeper::keptIdleLimit - TextEngineKeeper::sweepInterval);
-    EXPECT_EQ(TextEngine::idleEngines(m_reading), 1) << "not idle long enough yet";
+    advance(TextEngineKeeper::idleLimit);
+    EXPECT_EQ(TextEngine::idleEngines(m_reading), 1) << "used less than a minute ago";
 
     advance(2 * TextEngineKeeper::sweepInterval);
-    EXPECT_EQ(TextEngine::idleEngines(m_reading), 0) << "ended after long idle";
+    EXPECT_EQ(TextEngine::idleEngines(m_reading), 0) << "ended a minute after its last use";
     EXPECT_EQ(TextEngine::idleEngines(m_secrets), 1) << "every capture still needs it";
 }
 
