@@ -11,6 +11,7 @@
 #include "imaging/HeifCodec.h"
 #include "imaging/ImageOps.h"
 #include "ui/MeshGradientView.h"
+#include "ui/Scheduler.h"
 
 #include <QColor>
 #include <QFile>
@@ -250,6 +251,7 @@ void BackgroundRenderer::keepGradient(const QString &key, const QImage &picture)
 
 std::optional<QImage> BackgroundRenderer::gradientImage(int index, const QSizeF &canvas)
 {
+    used();
     const QString key = gradientKey(index, canvas);
     if (const auto found = m_gradients.constFind(key); found != m_gradients.cend())
         return *found;
@@ -291,6 +293,7 @@ std::optional<QImage> BackgroundRenderer::backgroundImage(const BackgroundPreset
     const std::optional<Origin> origin = originOf(recipe, displayId);
     if (!origin)
         return std::nullopt;
+    used();
     if (const std::optional<QImage> snapshot = origin->snapshot)
         return shown(cachedPicture(
             origin->key, [snapshot] { return snapshot; }, origin->blur));
@@ -419,6 +422,44 @@ void BackgroundRenderer::store(const QString &key, const QImage &picture)
         m_failed.clear();
     }
     m_images.insert(key, picture);
+}
+
+void BackgroundRenderer::releaseWhenIdle(Scheduler &scheduler)
+{
+    m_idleScheduler = &scheduler;
+}
+
+void BackgroundRenderer::used()
+{
+    ++m_uses;
+    if (!m_idleScheduler || m_releaseArmed)
+        return;
+    m_releaseArmed = true;
+    const quint64 usesThen = m_uses;
+    m_idleScheduler->schedule(idleReleaseMs, this, [this, usesThen] { releaseIfUnused(usesThen); });
+}
+
+void BackgroundRenderer::releaseIfUnused(quint64 usesThen)
+{
+    m_releaseArmed = false;
+    if (m_uses != usesThen) {
+        // Painted meanwhile: look again a period later (one check per period, not per paint).
+        m_releaseArmed = true;
+        const quint64 usesNow = m_uses;
+        m_idleScheduler->schedule(idleReleaseMs, this, [this, usesNow] { releaseIfUnused(usesNow); });
+        return;
+    }
+    releasePictures();
+}
+
+void BackgroundRenderer::releasePictures()
+{
+    // They serve a canvas's repaints and the next capture's backdrop; an idle agent keeps none of them
+    // (a 1080p gradient and its shrunk copy are about 6 MB, a decoded picture up to 23 MB).
+    m_gradients.clear();
+    m_images.clear();
+    m_shown.reset();
+    ReducedPictureCache::shared().clear();
 }
 
 void BackgroundRenderer::forgetWallpapers()

@@ -24,6 +24,7 @@ class QPainter;
 
 namespace quillo {
 
+class Scheduler;
 class WallpaperProvider;
 
 // The layout rule of a composition and the pictures behind a screenshot: gradients, the gradient that suits
@@ -91,6 +92,11 @@ public:
                              std::optional<quint32> displayId = std::nullopt);
     // Drops every wallpaper picture (a new snapshot was taken).
     void forgetWallpapers();
+    // From now on the pictures kept for later paints (gradients, decoded pictures and the painters' shrunk
+    // copies) are dropped once none has been asked for during idleReleaseMs (checked that often, so they go
+    // one to two periods after the last paint); the next paint makes them again.
+    void releaseWhenIdle(Scheduler &scheduler);
+    static constexpr qint64 idleReleaseMs = 60000;
 
     // Files of more pixels than this are decoded on a worker; a smaller one costs less than a repaint.
     static constexpr qint64 inlineDecodePixels = 2'000'000;
@@ -159,6 +165,12 @@ private:
     QSet<QString> m_failed;
     // The last picture handed out: the stand-in while another is decoded.
     std::optional<QImage> m_shown;
+    void used();
+    void releaseIfUnused(quint64 usesThen);
+    void releasePictures();
+    Scheduler *m_idleScheduler = nullptr;
+    quint64 m_uses = 0;
+    bool m_releaseArmed = false;
     // Counts wallpaper changes, so that a decode of an old desktop picture is not stored.
     int m_wallpaperGeneration = 0;
 };
