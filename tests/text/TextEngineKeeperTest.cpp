@@ -7,6 +7,7 @@
 #include "core/TextPreferences.h"
 #include "support/ManualScheduler.h"
 #include "text/SecretDetector.h"
+#include "text/TextEngineModule.h"
 #include "text/TextRecognizer.h"
 
 #include <QImage>
@@ -15,10 +16,19 @@
 
 #include <gtest/gtest.h>
 
+#include <malloc.h>
+
 #include <memory>
 
 namespace quillo {
 namespace {
+
+// Bytes the C library has handed out and not had back, in every arena, in MiB.
+double liveHeapMiB()
+{
+    const struct mallinfo2 info = mallinfo2();
+    return double(info.uordblks + info.hblkhd) / (1 << 20);
+}
 
 class TextEngineKeeperTest : public ::testing::Test
 {
@@ -142,6 +152,23 @@ TEST_F(TextEngineKeeperTest, UseStartsTheMinuteAgainAndTheSecretDetectorsStaysWh
     advance(2 * TextEngineKeeper::sweepInterval);
     EXPECT_EQ(TextEngine::idleEngines(m_reading), 0) << "ended a minute after its last use";
     EXPECT_EQ(TextEngine::idleEngines(m_secrets), 1) << "every capture still needs it";
+}
+
+TEST_F(TextEngineKeeperTest, EndedEnginesLeaveTheirDictionariesNoLonger)
+{
+    ASSERT_NE(TextEngineModule::functions(), nullptr);
+    keeper().start();
+    advance(0);
+    const double before = liveHeapMiB();
+    // Read with and ended twice: what stays must not grow with each round either.
+    for (int round = 0; round < 2; ++round) {
+        TextEngine::prepare(m_reading, 1);
+        ASSERT_EQ(TextEngine::idleEngines(m_reading), 1);
+        advance(TextEngineKeeper::idleLimit + 2 * TextEngineKeeper::sweepInterval);
+        ASSERT_EQ(TextEngine::idleEngines(m_reading), 0);
+    }
+    // An engine of the default languages holds about 14 MB, its dictionaries about 4 MB of that.
+    EXPECT_LT(liveHeapMiB() - before, 1.0) << "kept after every engine that used it had ended";
 }
 
 } // namespace
