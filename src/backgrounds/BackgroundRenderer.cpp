@@ -239,8 +239,15 @@ QImage BackgroundRenderer::renderGradient(int index, const QSizeF &canvas)
                                     gradientPictureSize(aspectBucket(canvas)), true);
 }
 
+QHash<QString, QImage> BackgroundRenderer::gradientPictures()
+{
+    used();
+    return m_gradients;
+}
+
 void BackgroundRenderer::keepGradient(const QString &key, const QImage &picture)
 {
+    used();
     if (m_gradients.size() > gradientCacheLimit)
         m_gradients.clear();
     if (picture.isNull())

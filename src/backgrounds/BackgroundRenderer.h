@@ -79,7 +79,7 @@ public:
     static QString gradientKey(int index, const QSizeF &canvas);
     static QImage renderGradient(int index, const QSizeF &canvas);
     // The gradient pictures made so far, by gradientKey: a copy a worker may read.
-    QHash<QString, QImage> gradientPictures() const { return m_gradients; }
+    QHash<QString, QImage> gradientPictures();
     // Keeps a gradient picture made elsewhere (by renderGradient on a worker).
     void keepGradient(const QString &key, const QImage &picture);
     // The picture of an image recipe: the custom file or the desktop picture of displayId (none: the

@@ -410,6 +410,15 @@ TEST_F(BackgroundImageTest, PicturesKeptForPaintsAreDroppedOnceUnusedForAPeriod)
     paint();
     EXPECT_EQ(renderer.gradientCacheSize(), 1);
     EXPECT_EQ(ReducedPictureCache::shared().count(), 1);
+
+    // A capture's backdrop made on a worker and kept is let go the same way.
+    scheduler.advance(2 * BackgroundRenderer::idleReleaseMs);
+    ASSERT_EQ(renderer.gradientCacheSize(), 0);
+    renderer.keepGradient(BackgroundRenderer::gradientKey(5, {800, 600}),
+                          BackgroundRenderer::renderGradient(5, {800, 600}));
+    EXPECT_EQ(renderer.gradientPictures().size(), 1);
+    scheduler.advance(2 * BackgroundRenderer::idleReleaseMs);
+    EXPECT_EQ(renderer.gradientCacheSize(), 0);
 }
 
 // A desktop that names its own picture file for each display and draws none.
