@@ -248,6 +248,7 @@ QHash<QString, QImage> BackgroundRenderer::gradientPictures()
 void BackgroundRenderer::keepGradient(const QString &key, const QImage &picture)
 {
     used();
+    m_lastGradient = key;
     if (m_gradients.size() > gradientCacheLimit)
         m_gradients.clear();
     if (picture.isNull())
@@ -260,6 +261,7 @@ std::optional<QImage> BackgroundRenderer::gradientImage(int index, const QSizeF 
 {
     used();
     const QString key = gradientKey(index, canvas);
+    m_lastGradient = key;
     if (const auto found = m_gradients.constFind(key); found != m_gradients.cend())
         return *found;
     const QImage picture = renderGradient(index, canvas);
@@ -461,9 +463,10 @@ void BackgroundRenderer::releaseIfUnused(quint64 usesThen)
 
 void BackgroundRenderer::releasePictures()
 {
-    // They serve a canvas's repaints and the next capture's backdrop; an idle agent keeps none of them
-    // (a 1080p gradient and its shrunk copy are about 6 MB, a decoded picture up to 23 MB).
-    m_gradients.clear();
+    // They serve a canvas's repaints and the next capture's backdrop (a gradient picture is about 2.5 MB, its
+    // shrunk copy for a canvas about 3 MB, a decoded picture up to 23 MB). The gradient used last stays:
+    // making it again would add its 5-12 ms to the next capture's way to its file.
+    m_gradients.removeIf([this](const auto &entry) { return entry.key() != m_lastGradient; });
     m_images.clear();
     m_shown.reset();
     ReducedPictureCache::shared().clear();

@@ -92,9 +92,9 @@ public:
                              std::optional<quint32> displayId = std::nullopt);
     // Drops every wallpaper picture (a new snapshot was taken).
     void forgetWallpapers();
-    // From now on the pictures kept for later paints (gradients, decoded pictures and the painters' shrunk
-    // copies) are dropped once none has been asked for during idleReleaseMs (checked that often, so they go
-    // one to two periods after the last paint); the next paint makes them again.
+    // From now on the pictures kept for later paints (gradients but the one used last, decoded pictures and
+    // the painters' shrunk copies) are dropped once none has been asked for during idleReleaseMs (checked
+    // that often, so they go one to two periods after the last paint); the next paint makes them again.
     void releaseWhenIdle(Scheduler &scheduler);
     static constexpr qint64 idleReleaseMs = 60000;
 
@@ -169,6 +169,7 @@ private:
     void releaseIfUnused(quint64 usesThen);
     void releasePictures();
     Scheduler *m_idleScheduler = nullptr;
+    QString m_lastGradient;
     quint64 m_uses = 0;
     bool m_releaseArmed = false;
     // Counts wallpaper changes, so that a decode of an old desktop picture is not stored.

@@ -399,26 +399,27 @@ TEST_F(BackgroundImageTest, PicturesKeptForPaintsAreDroppedOnceUnusedForAPeriod)
     }
     EXPECT_EQ(scheduler.pending(), 1u) << "one check per period, not one per paint";
 
-    // A whole period without a paint: all of them go, the shrunk copies too.
+    // A whole period without a paint: all of them go, the shrunk copies too, but the gradient used last (the
+    // next capture's backdrop would wait for it).
+    ASSERT_TRUE(renderer.gradientImage(7, {900, 1600}));
+    const QString last = BackgroundRenderer::gradientKey(7, {900, 1600});
     scheduler.advance(2 * BackgroundRenderer::idleReleaseMs);
-    EXPECT_EQ(renderer.gradientCacheSize(), 0);
+    EXPECT_EQ(renderer.gradientPictures().keys(), QStringList{last});
     EXPECT_EQ(renderer.imageCacheSize(), 0);
     EXPECT_EQ(ReducedPictureCache::shared().count(), 0);
-    EXPECT_EQ(scheduler.pending(), 0u) << "an idle agent is not woken again";
 
     // The next paint makes them again, as the first did.
     paint();
-    EXPECT_EQ(renderer.gradientCacheSize(), 1);
+    EXPECT_EQ(renderer.imageCacheSize(), 1);
     EXPECT_EQ(ReducedPictureCache::shared().count(), 1);
 
-    // A capture's backdrop made on a worker and kept is let go the same way.
+    // A capture's backdrop made on a worker and kept counts as a use and becomes the one kept.
+    const QString captured = BackgroundRenderer::gradientKey(5, {800, 600});
+    renderer.keepGradient(captured, BackgroundRenderer::renderGradient(5, {800, 600}));
     scheduler.advance(2 * BackgroundRenderer::idleReleaseMs);
-    ASSERT_EQ(renderer.gradientCacheSize(), 0);
-    renderer.keepGradient(BackgroundRenderer::gradientKey(5, {800, 600}),
-                          BackgroundRenderer::renderGradient(5, {800, 600}));
-    EXPECT_EQ(renderer.gradientPictures().size(), 1);
+    EXPECT_EQ(renderer.gradientPictures().keys(), QStringList{captured});
     scheduler.advance(2 * BackgroundRenderer::idleReleaseMs);
-    EXPECT_EQ(renderer.gradientCacheSize(), 0);
+    EXPECT_EQ(scheduler.pending(), 0u) << "an idle agent is not woken again";
 }
 
 // A desktop that names its own picture file for each display and draws none.
