@@ -154,18 +154,14 @@ void recognition(benchmark::State &state, QSize size, Theme theme)
     state.counters["plain_wrong_chars"] = double(plainWrong);
 }
 
-// The first Capture Text after the agent has idled (the kept engine alone, the others ended by the sweep):
-// read at once, and read a second after the selection began (the agent loads the engines then), against
-// the same read with the engines loaded, alternating in one loop. After long idle the kept engine is ended
-// too (the module stays loaded): `long_idle_selecting_ms` is that first read, a second into the selection.
+// The first Capture Text after the agent has idled for a minute or more (every reading engine ended by the
+// sweep, the module still loaded): read a second after the selection began (the agent loads a page's
+// engines then), and read at once, against the same read with the engines loaded, alternating in one loop.
 void afterIdle(benchmark::State &state)
 {
     const QImage image = interfaceText(QSize(800, 400), Theme::light).image;
     const TextEngine::Options options = TextRecognizer::engineOptions({}, false);
-    const auto idle = [&] {
-        TextEngine::sweep(0, 0, {{options, 1}});
-        TextEngine::prepare(options, 1);
-    };
+    const auto idle = [] { TextEngine::sweep(0, 0, {}); };
     const auto timed = [&] {
         const auto start = std::chrono::steady_clock::now();
         const bool read = TextRecognizer::recognize(image, false, {}, true).has_value();
@@ -183,7 +179,6 @@ void afterIdle(benchmark::State &state)
     std::vector<double> first;
     std::vector<double> selecting;
     std::vector<double> warm;
-    std::vector<double> longIdle;
     for (auto _ : state) {
         idle();
         first.push_back(timed());
@@ -191,13 +186,11 @@ void afterIdle(benchmark::State &state)
         idle();
         selecting.push_back(selected());
         warm.push_back(timed());
-        TextEngine::sweep(0, 0, {});
-        longIdle.push_back(selected());
-        if (first.back() < 0 || selecting.back() < 0 || warm.back() < 0 || longIdle.back() < 0) {
+        if (first.back() < 0 || selecting.back() < 0 || warm.back() < 0) {
             state.SkipWithError("recognition failed");
             return;
         }
-        state.SetIterationTime(first.back() / 1000);
+        state.SetIterationTime(selecting.back() / 1000);
     }
     state.counters["after_idle_ms"] = median(first);
     state.counters["after_idle_selecting_ms"] = median(selecting);
@@ -205,12 +198,10 @@ void afterIdle(benchmark::State &state)
     state.counters["ratio"] = median(first) / std::max(median(warm), 1e-9);
     state.counters["selecting_ratio"] = median(selecting) / std::max(median(warm), 1e-9);
     state.counters["within_1.5x"] = median(selecting) <= 1.5 * median(warm) ? 1 : 0;
-    state.counters["long_idle_selecting_ms"] = median(longIdle);
-    state.counters["long_idle_ratio"] = median(longIdle) / std::max(median(warm), 1e-9);
 }
 
 // What each loaded engine of the default languages holds: resident memory with every engine a page is
-// read with against the one kept engine.
+// read with against one.
 void engineMemory(benchmark::State &state)
 {
     const TextEngine::Options options = TextRecognizer::engineOptions({}, false);

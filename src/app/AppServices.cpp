@@ -250,14 +250,18 @@ void AppServices::makePipeline()
                                                   .temporaryFolder = m_app.temporaryFolder});
     m_capturer = std::move(module.capturer);
     m_backgroundPictures = std::move(module.pictures);
+    if (m_backgroundPictures)
+        m_backgroundPictures->releaseWhenIdle(*m_app.scheduler);
     m_compositionPainter = std::move(module.painter);
     m_pipeline = std::move(module.pipeline);
 }
 
 std::unique_ptr<EditorService> AppServices::makeEditor()
 {
-    if (!m_backgroundPictures)
+    if (!m_backgroundPictures) {
         m_backgroundPictures = BackgroundsModule::makePictures(m_wallpaper.get(), m_platform.wallpaper);
+        m_backgroundPictures->releaseWhenIdle(*m_app.scheduler);
+    }
     auto manager = EditorModule::make({.prefs = *m_prefs,
                                        .scheduler = *m_app.scheduler,
                                        .pictures = *m_backgroundPictures,

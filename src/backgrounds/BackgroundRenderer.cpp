@@ -11,6 +11,7 @@
 #include "imaging/HeifCodec.h"
 #include "imaging/ImageOps.h"
 #include "ui/MeshGradientView.h"
+#include "ui/Scheduler.h"
 
 #include <QColor>
 #include <QFile>
@@ -238,8 +239,16 @@ QImage BackgroundRenderer::renderGradient(int index, const QSizeF &canvas)
                                     gradientPictureSize(aspectBucket(canvas)), true);
 }
 
+QHash<QString, QImage> BackgroundRenderer::gradientPictures()
+{
+    used();
+    return m_gradients;
+}
+
 void BackgroundRenderer::keepGradient(const QString &key, const QImage &picture)
 {
+    used();
+    m_lastGradient = key;
     if (m_gradients.size() > gradientCacheLimit)
         m_gradients.clear();
     if (picture.isNull())
@@ -250,7 +259,9 @@ void BackgroundRenderer::keepGradient(const QString &key, const QImage &picture)
 
 std::optional<QImage> BackgroundRenderer::gradientImage(int index, const QSizeF &canvas)
 {
+    used();
     const QString key = gradientKey(index, canvas);
+    m_lastGradient = key;
     if (const auto found = m_gradients.constFind(key); found != m_gradients.cend())
         return *found;
     const QImage picture = renderGradient(index, canvas);
@@ -291,6 +302,7 @@ std::optional<QImage> BackgroundRenderer::backgroundImage(const BackgroundPreset
     const std::optional<Origin> origin = originOf(recipe, displayId);
     if (!origin)
         return std::nullopt;
+    used();
     if (const std::optional<QImage> snapshot = origin->snapshot)
         return shown(cachedPicture(
             origin->key, [snapshot] { return snapshot; }, origin->blur));
@@ -419,6 +431,45 @@ void BackgroundRenderer::store(const QString &key, const QImage &picture)
         m_failed.clear();
     }
     m_images.insert(key, picture);
+}
+
+void BackgroundRenderer::releaseWhenIdle(Scheduler &scheduler)
+{
+    m_idleScheduler = &scheduler;
+}
+
+void BackgroundRenderer::used()
+{
+    ++m_uses;
+    if (!m_idleScheduler || m_releaseArmed)
+        return;
+    m_releaseArmed = true;
+    const quint64 usesThen = m_uses;
+    m_idleScheduler->schedule(idleReleaseMs, this, [this, usesThen] { releaseIfUnused(usesThen); });
+}
+
+void BackgroundRenderer::releaseIfUnused(quint64 usesThen)
+{
+    m_releaseArmed = false;
+    if (m_uses != usesThen) {
+        // Painted meanwhile: look again a period later (one check per period, not per paint).
+        m_releaseArmed = true;
+        const quint64 usesNow = m_uses;
+        m_idleScheduler->schedule(idleReleaseMs, this, [this, usesNow] { releaseIfUnused(usesNow); });
+        return;
+    }
+    releasePictures();
+}
+
+void BackgroundRenderer::releasePictures()
+{
+    // They serve a canvas's repaints and the next capture's backdrop (a gradient picture is about 2.5 MB, its
+    // shrunk copy for a canvas about 3 MB, a decoded picture up to 23 MB). The gradient used last stays:
+    // making it again would add its 5-12 ms to the next capture's way to its file.
+    m_gradients.removeIf([this](const auto &entry) { return entry.key() != m_lastGradient; });
+    m_images.clear();
+    m_shown.reset();
+    ReducedPictureCache::shared().clear();
 }
 
 void BackgroundRenderer::forgetWallpapers()

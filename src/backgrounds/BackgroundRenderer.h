@@ -24,6 +24,7 @@ class QPainter;
 
 namespace quillo {
 
+class Scheduler;
 class WallpaperProvider;
 
 // The layout rule of a composition and the pictures behind a screenshot: gradients, the gradient that suits
@@ -78,7 +79,7 @@ public:
     static QString gradientKey(int index, const QSizeF &canvas);
     static QImage renderGradient(int index, const QSizeF &canvas);
     // The gradient pictures made so far, by gradientKey: a copy a worker may read.
-    QHash<QString, QImage> gradientPictures() const { return m_gradients; }
+    QHash<QString, QImage> gradientPictures();
     // Keeps a gradient picture made elsewhere (by renderGradient on a worker).
     void keepGradient(const QString &key, const QImage &picture);
     // The picture of an image recipe: the custom file or the desktop picture of displayId (none: the
@@ -91,6 +92,11 @@ public:
                              std::optional<quint32> displayId = std::nullopt);
     // Drops every wallpaper picture (a new snapshot was taken).
     void forgetWallpapers();
+    // From now on the pictures kept for later paints (gradients but the one used last, decoded pictures and
+    // the painters' shrunk copies) are dropped once none has been asked for during idleReleaseMs (checked
+    // that often, so they go one to two periods after the last paint); the next paint makes them again.
+    void releaseWhenIdle(Scheduler &scheduler);
+    static constexpr qint64 idleReleaseMs = 60000;
 
     // Files of more pixels than this are decoded on a worker; a smaller one costs less than a repaint.
     static constexpr qint64 inlineDecodePixels = 2'000'000;
@@ -159,6 +165,13 @@ private:
     QSet<QString> m_failed;
     // The last picture handed out: the stand-in while another is decoded.
     std::optional<QImage> m_shown;
+    void used();
+    void releaseIfUnused(quint64 usesThen);
+    void releasePictures();
+    Scheduler *m_idleScheduler = nullptr;
+    QString m_lastGradient;
+    quint64 m_uses = 0;
+    bool m_releaseArmed = false;
     // Counts wallpaper changes, so that a decode of an old desktop picture is not stored.
     int m_wallpaperGeneration = 0;
 };

@@ -41,6 +41,13 @@ QImage ReducedPictureCache::reduced(const QImage &picture, const QSize &size,
     return image;
 }
 
+void ReducedPictureCache::clear()
+{
+    QMutexLocker lock(&m_mutex);
+    m_entries.clear();
+    m_bytes = 0;
+}
+
 int ReducedPictureCache::count() const
 {
     QMutexLocker lock(&m_mutex);

@@ -25,6 +25,8 @@ public:
     // The copy of picture at size, made by reduce() when there is none yet.
     QImage reduced(const QImage &picture, const QSize &size, const std::function<QImage()> &reduce);
     int count() const;
+    // Drops every copy (the agent is idle).
+    void clear();
 
 private:
     struct Entry

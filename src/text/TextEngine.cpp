@@ -124,19 +124,22 @@ public:
                 }
             }
         }
-        return int(released.size());
+        return end(std::move(released));
     }
 
     int release(const TextEngine::Options &options)
     {
-        std::vector<Idle> released;
+        std::vector<Api> released;
         {
             QMutexLocker lock(&m_mutex);
             const auto found = m_idle.find(poolKey(options));
-            if (found != m_idle.end())
-                released.swap(found->second);
+            if (found != m_idle.end()) {
+                for (Idle &engine : found->second)
+                    released.push_back(std::move(engine.api));
+                found->second.clear();
+            }
         }
-        return int(released.size());
+        return end(std::move(released));
     }
 
     static Api load(const TextEngine::Options &options)
@@ -169,6 +172,19 @@ public:
     };
 
 private:
+    // Ends the engines; answers how many.
+    static int end(std::vector<Api> engines)
+    {
+        const int count = int(engines.size());
+        engines.clear();
+        // The engines of a language share its dictionaries through the engine's own cache, which keeps
+        // them after the last of those engines has ended (about 4 MB for English) until told to let the
+        // unused ones go. Those in use stay.
+        if (count > 0)
+            tesseract::TessBaseAPI::ClearPersistentCache();
+        return count;
+    }
+
     QMutex m_mutex;
     std::map<QString, std::vector<Idle>> m_idle;
 };

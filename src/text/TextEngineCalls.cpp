@@ -1,10 +1,9 @@
 // SPDX-FileCopyrightText: Quillo contributors
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The program's definitions of the text engines' functions: each calls the module's own (TextEngine.cpp,
-// FaceFinder.cpp, CodeFinder.cpp, built into the module). Questions about engines answer from no engines
+// CodeFinder.cpp, built into the module). Questions about engines answer from no engines
 // without loading the module while it is not loaded.
 #include "text/CodeFinder.h"
-#include "text/FaceFinder.h"
 #include "text/TextEngine.h"
 #include "text/TextEngineFunctions.h"
 #include "text/TextEngineModule.h"
@@ -70,12 +69,6 @@ int TextEngine::parallelism()
 {
     const TextEngineFunctions *module = TextEngineModule::functions();
     return module ? module->parallelism() : 1;
-}
-
-QList<QRectF> FaceFinder::find(const QImage &grey)
-{
-    const TextEngineFunctions *module = TextEngineModule::functions();
-    return module ? module->findFaces(grey) : QList<QRectF>();
 }
 
 QList<BarcodeReader::Observation> CodeFinder::find(const QImage &grey, const QRect &window,

@@ -8,15 +8,15 @@
 
 namespace quillo {
 
-// What the text engines' module (Tesseract, OpenCV's face model, ZXing) offers the program: the module's
+// What the text engines' module (Tesseract, ZXing) offers the program: the module's
 // entry answers one table of these. A module from another build is refused by its version and size.
 struct TextEngineFunctions
 {
-    static constexpr int currentVersion = 1;
+    static constexpr int currentVersion = 2;
     static constexpr const char *fileName = "libquillo_text_engines.so";
     static constexpr const char *entry = "quillo_text_engine_functions";
     static constexpr auto logCategory = &lcText;
-    static constexpr const char *unavailableWithout = "Quillo cannot read text, faces or codes:";
+    static constexpr const char *unavailableWithout = "Quillo cannot read text or codes:";
 
     int version = currentVersion;
     int size = sizeof(TextEngineFunctions);
@@ -27,7 +27,6 @@ struct TextEngineFunctions
     int (*release)(const TextEngine::Options &) = nullptr;
     QStringList (*installedLanguages)() = nullptr; // the engine's own list, which the program's must equal
     int (*parallelism)() = nullptr;
-    QList<QRectF> (*findFaces)(const QImage &grey) = nullptr;
     QList<BarcodeReader::Observation> (*findCodes)(const QImage &grey, const QRect &window,
                                                    ZXing::BarcodeFormats formats) = nullptr;
 };

@@ -20,14 +20,11 @@ TextEngineKeeper::TextEngineKeeper(Dependencies dependencies, QObject *parent)
     connect(&m_deps.prefs, &TextPreferences::autoRedactChanged, this, &TextEngineKeeper::autoRedactChanged);
 }
 
-QList<TextEngine::Kept> TextEngineKeeper::keptSets(bool autoRedact, bool longIdle)
+QList<TextEngine::Kept> TextEngineKeeper::keptSets(bool autoRedact)
 {
-    QList<TextEngine::Kept> kept;
-    if (!longIdle)
-        kept.append({TextRecognizer::engineOptions({}, false), 1});
-    if (autoRedact)
-        kept.append({SecretDetector::engineOptions(), 1});
-    return kept;
+    if (!autoRedact)
+        return {};
+    return {{SecretDetector::engineOptions(), 1}};
 }
 
 void TextEngineKeeper::start()
@@ -95,7 +92,6 @@ void TextEngineKeeper::sweep()
         // The kept sets' languages are the engine's to say: not asked while no engine was ever loaded.
         if (TextEngineModule::loaded()) {
             TextEngine::sweep(now, idleLimit, keptSets(autoRedact));
-            TextEngine::sweep(now, keptIdleLimit, keptSets(autoRedact, true));
         }
         // Each worker's arena keeps up to 64 MB free at its end, given back only from a thread using it.
         FreedMemory::returnToSystem(*QThreadPool::globalInstance());

@@ -15,12 +15,11 @@ namespace quillo {
 class Scheduler;
 class TextPreferences;
 
-// Which text engines the resident agent keeps loaded. None from the start while automatic redaction is off
-// (a Capture Text selection loads a page's engines while the user selects), then one engine of the default
-// languages after the first use, until it has lain unused for keptIdleLimit; one for secret
-// detection only while automatic redaction is on (ended as soon as it is switched off); every other engine
-// ended after idleLimit unused. Each sweep gives the memory freed meanwhile back to the system. Loading and
-// ending run on the given worker pool, never on the main thread.
+// Which text engines the resident agent keeps loaded: one for secret detection while automatic redaction is
+// on (ended as soon as it is switched off), and no other once it has lain unused for idleLimit. A Capture
+// Text selection loads a page's engines while the user selects, so the first read after idling waits for
+// none. Each sweep gives the memory freed meanwhile back to the system. Loading and ending run on the given
+// worker pool, never on the main thread.
 class TextEngineKeeper : public QObject
 {
     Q_OBJECT
@@ -36,23 +35,20 @@ public:
     };
 
     static constexpr qint64 idleLimit = 60000;
-    // The kept reading engine pays for a quick read soon after the last one; after this long the next
-    // Capture Text loads its engines during the selection, as the first of a session does.
-    static constexpr qint64 keptIdleLimit = 5 * 60000;
     static constexpr qint64 sweepInterval = 15000;
 
     explicit TextEngineKeeper(Dependencies dependencies, QObject *parent = nullptr);
 
-    // Loads the engines kept from the start (only with automatic redaction on) and begins sweeping.
+    // Loads the secret detector's engine when automatic redaction is on, and begins sweeping.
     void start();
 
     // Loads as many engines of these languages as a page is read with (a read that starts before they are
     // loaded loads what it still lacks itself); the sweep ends them again once unused.
     void prepareForReading(const QStringList &languages);
 
-    // The engine sets a sweep keeps for these settings: all of them while used within keptIdleLimit,
-    // else only the secret detector's (which every capture needs while automatic redaction is on).
-    static QList<TextEngine::Kept> keptSets(bool autoRedact, bool longIdle = false);
+    // The engine sets a sweep keeps for these settings: the secret detector's while automatic redaction is
+    // on (every capture needs it), else none.
+    static QList<TextEngine::Kept> keptSets(bool autoRedact);
 
 private:
     void autoRedactChanged();

@@ -8,9 +8,9 @@ namespace quillo {
 
 struct TextEngineFunctions;
 
-// The program's side of the text engines' module: TextEngine, FaceFinder and CodeFinder are defined in the
-// module and reach it through here, so an idle agent maps none of Tesseract, Leptonica, OpenCV or ZXing
-// until the first read, face search or code search. Thread-safe.
+// The program's side of the text engines' module: TextEngine and CodeFinder are defined in the module and
+// reach it through here, so an idle agent maps none of Tesseract, Leptonica or ZXing until the first read
+// or code search. Thread-safe.
 class TextEngineModule
 {
 public:

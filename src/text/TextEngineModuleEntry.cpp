@@ -2,7 +2,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The entry of the text engines' module: the one symbol it exports.
 #include "text/CodeFinder.h"
-#include "text/FaceFinder.h"
 #include "text/TextEngineFunctions.h"
 
 #include <QtGlobal>
@@ -19,7 +18,6 @@ extern "C" Q_DECL_EXPORT const quillo::TextEngineFunctions *quillo_text_engine_f
         table.release = &TextEngine::release;
         table.installedLanguages = &TextEngine::installedLanguages;
         table.parallelism = &TextEngine::parallelism;
-        table.findFaces = &quillo::FaceFinder::find;
         table.findCodes = &quillo::CodeFinder::find;
         return table;
     }();

@@ -8,6 +8,7 @@
 #include "imaging/HeifCodec.h"
 #include "imaging/ImageOps.h"
 #include "support/FakeDisplayCatalog.h"
+#include "support/ManualScheduler.h"
 #include "support/PngFixtures.h"
 #include "support/WaitUntil.h"
 
@@ -365,6 +366,60 @@ TEST(BackgroundPicturesTest, ShrunkPictureIsKeptForTheNextPaint)
     EXPECT_EQ(made, 1);
     small.reduced(picture, {201, 100}, reduce);
     EXPECT_EQ(small.count(), 1) << "bounded by bytes: the older copy went";
+}
+
+TEST_F(BackgroundImageTest, PicturesKeptForPaintsAreDroppedOnceUnusedForAPeriod)
+{
+    ManualScheduler scheduler;
+    BackgroundRenderer renderer(&m_provider);
+    renderer.releaseWhenIdle(scheduler);
+    m_provider.refresh();
+    BackgroundPresetData wallpaper;
+    wallpaper.source = BackgroundPresetData::Source::image;
+    const auto paint = [&] {
+        ASSERT_TRUE(renderer.gradientImage(3, {1600, 900}));
+        const std::optional<QImage> picture = renderer.backgroundImage(wallpaper);
+        ASSERT_TRUE(picture);
+        QImage canvas(100, 50, QImage::Format_ARGB32_Premultiplied);
+        QPainter painter(&canvas);
+        BackgroundRenderer::reducedFor(*picture, painter, QRectF(0, 0, 100, 50));
+    };
+    ReducedPictureCache::shared().clear();
+    paint();
+    ASSERT_EQ(renderer.gradientCacheSize(), 1);
+    ASSERT_EQ(renderer.imageCacheSize(), 1);
+    ASSERT_EQ(ReducedPictureCache::shared().count(), 1);
+
+    // Painted again within each period: kept.
+    for (int period = 0; period < 3; ++period) {
+        scheduler.advance(BackgroundRenderer::idleReleaseMs - 1);
+        paint();
+        scheduler.advance(1);
+        EXPECT_EQ(renderer.gradientCacheSize(), 1) << "period " << period;
+    }
+    EXPECT_EQ(scheduler.pending(), 1u) << "one check per period, not one per paint";
+
+    // A whole period without a paint: all of them go, the shrunk copies too, but the gradient used last (the
+    // next capture's backdrop would wait for it).
+    ASSERT_TRUE(renderer.gradientImage(7, {900, 1600}));
+    const QString last = BackgroundRenderer::gradientKey(7, {900, 1600});
+    scheduler.advance(2 * BackgroundRenderer::idleReleaseMs);
+    EXPECT_EQ(renderer.gradientPictures().keys(), QStringList{last});
+    EXPECT_EQ(renderer.imageCacheSize(), 0);
+    EXPECT_EQ(ReducedPictureCache::shared().count(), 0);
+
+    // The next paint makes them again, as the first did.
+    paint();
+    EXPECT_EQ(renderer.imageCacheSize(), 1);
+    EXPECT_EQ(ReducedPictureCache::shared().count(), 1);
+
+    // A capture's backdrop made on a worker and kept counts as a use and becomes the one kept.
+    const QString captured = BackgroundRenderer::gradientKey(5, {800, 600});
+    renderer.keepGradient(captured, BackgroundRenderer::renderGradient(5, {800, 600}));
+    scheduler.advance(2 * BackgroundRenderer::idleReleaseMs);
+    EXPECT_EQ(renderer.gradientPictures().keys(), QStringList{captured});
+    scheduler.advance(2 * BackgroundRenderer::idleReleaseMs);
+    EXPECT_EQ(scheduler.pending(), 0u) << "an idle agent is not woken again";
 }
 
 // A desktop that names its own picture file for each display and draws none.

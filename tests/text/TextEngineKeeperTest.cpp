@@ -7,6 +7,7 @@
 #include "core/TextPreferences.h"
 #include "support/ManualScheduler.h"
 #include "text/SecretDetector.h"
+#include "text/TextEngineModule.h"
 #include "text/TextRecognizer.h"
 
 #include <QImage>
@@ -15,10 +16,19 @@
 
 #include <gtest/gtest.h>
 
+#include <malloc.h>
+
 #include <memory>
 
 namespace quillo {
 namespace {
+
+// Bytes the C library has handed out and not had back, in every arena, in MiB.
+double liveHeapMiB()
+{
+    const struct mallinfo2 info = mallinfo2();
+    return double(info.uordblks + info.hblkhd) / (1 << 20);
+}
 
 class TextEngineKeeperTest : public ::testing::Test
 {
@@ -82,13 +92,13 @@ TEST_F(TextEngineKeeperTest, SecretEnginesAreLoadedOnlyWhileAutomaticRedactionIs
     EXPECT_EQ(TextEngine::idleEngines(m_reading), 0);
 }
 
-TEST_F(TextEngineKeeperTest, SecretEnginesAreLoadedAtStartWhenAutomaticRedactionIsOn)
+TEST_F(TextEngineKeeperTest, OnlyTheSecretDetectorsEngineIsLoadedAtStartWhenAutomaticRedactionIsOn)
 {
     m_prefs.setAutoRedact(true);
     keeper().start();
     advance(0);
     EXPECT_EQ(TextEngine::idleEngines(m_secrets), 1);
-    EXPECT_EQ(TextEngine::idleEngines(m_reading), 1);
+    EXPECT_EQ(TextEngine::idleEngines(m_reading), 0) << "a Capture Text loads its own while the user selects";
 }
 
 TEST_F(TextEngineKeeperTest, ASelectionForReadingLoadsAPagesEnginesThatTheSweepEndsAgain)
@@ -100,13 +110,11 @@ TEST_F(TextEngineKeeperTest, ASelectionForReadingLoadsAPagesEnginesThatTheSweepE
     EXPECT_EQ(TextEngine::idleEngines(m_reading), TextEngine::parallelism());
     EXPECT_EQ(TextEngine::idleEngines(m_secrets), 0);
     advance(TextEngineKeeper::idleLimit + 2 * TextEngineKeeper::sweepInterval);
-    EXPECT_EQ(TextEngine::idleEngines(m_reading), 1);
+    EXPECT_EQ(TextEngine::idleEngines(m_reading), 0);
 }
 
-TEST_F(TextEngineKeeperTest, EnginesUnusedForAMinuteAreEndedButTheKeptOne)
+TEST_F(TextEngineKeeperTest, EnginesUnusedForAMinuteAreEnded)
 {
-    if (TextEngine::parallelism() < 2)
-        GTEST_SKIP() << "one engine is all a page is read with here";
     keeper().start();
     advance(0);
     // A large page read on every core, and Redact Secrets in the editor with automatic redaction off.
@@ -115,45 +123,52 @@ TEST_F(TextEngineKeeperTest, EnginesUnusedForAMinuteAreEndedButTheKeptOne)
     ASSERT_EQ(TextEngine::idleEngines(m_reading), TextEngine::parallelism());
     ASSERT_EQ(TextEngine::idleEngines(m_secrets), 2);
 
-    advance(TextEngineKeeper::idleLimit - 1);
+    // The first sweep after an engine was given back starts its minute.
+    advance(TextEngineKeeper::sweepInterval + TextEngineKeeper::idleLimit - 1);
     EXPECT_EQ(TextEngine::idleEngines(m_reading), TextEngine::parallelism()) << "not idle for a minute yet";
     EXPECT_EQ(TextEngine::idleEngines(m_secrets), 2);
 
-    advance(TextEngineKeeper::sweepInterval * 2);
-    EXPECT_EQ(TextEngine::idleEngines(m_reading), 1);
-    EXPECT_EQ(TextEngine::idleEngines(m_secrets), 0);
-
-    // Use starts the minute again: engines given back after a read are not ended by the next sweep (the
-    // kept one, unused for longer, goes instead of one of them).
-    if (TextEngine::parallelism() < 3)
-        return;
-    TextEngine::prepare(m_reading, 3);
     advance(TextEngineKeeper::sweepInterval);
-    EXPECT_EQ(TextEngine::idleEngines(m_reading), 2);
-    advance(TextEngineKeeper::idleLimit + TextEngineKeeper::sweepInterval);
-    EXPECT_EQ(TextEngine::idleEngines(m_reading), 1);
+    EXPECT_EQ(TextEngine::idleEngines(m_reading), 0);
+    EXPECT_EQ(TextEngine::idleEngines(m_secrets), 0);
 }
 
-TEST_F(TextEngineKeeperTest, TheKeptEngineEndsAfterLongIdleButTheSecretDetectorsStays)
+TEST_F(TextEngineKeeperTest, UseStartsTheMinuteAgainAndTheSecretDetectorsStaysWhileRedactionIsOn)
 {
     m_prefs.setAutoRedact(true);
     keeper().start();
     advance(0);
-    TextEngine::prepare(m_reading, 2);
-    advance(TextEngineKeeper::idleLimit + 2 * TextEngineKeeper::sweepInterval);
-    EXPECT_EQ(TextEngine::idleEngines(m_reading), 1) << "kept after a minute";
-    EXPECT_EQ(TextEngine::idleEngines(m_secrets), 1);
+    TextEngine::prepare(m_reading, 1);
+    advance(TextEngineKeeper::idleLimit - TextEngineKeeper::sweepInterval);
+    ASSERT_EQ(TextEngine::idleEngines(m_reading), 1);
 
-    // Used again: its long wait starts over.
+    // Read with just before its minute ends: the minute starts over from the next sweep.
     QImage blank(64, 32, QImage::Format_Grayscale8);
     blank.fill(255);
     ASSERT_TRUE(TextRecognizer::recognizeOnCallingThread(blank));
-    advance(TextEngineKeeper::keptIdleLimit - TextEngineKeeper::sweepInterval);
-    EXPECT_EQ(TextEngine::idleEngines(m_reading), 1) << "not idle long enough yet";
+    advance(TextEngineKeeper::idleLimit);
+    EXPECT_EQ(TextEngine::idleEngines(m_reading), 1) << "used less than a minute ago";
 
     advance(2 * TextEngineKeeper::sweepInterval);
-    EXPECT_EQ(TextEngine::idleEngines(m_reading), 0) << "ended after long idle";
+    EXPECT_EQ(TextEngine::idleEngines(m_reading), 0) << "ended a minute after its last use";
     EXPECT_EQ(TextEngine::idleEngines(m_secrets), 1) << "every capture still needs it";
+}
+
+TEST_F(TextEngineKeeperTest, EndedEnginesLeaveTheirDictionariesNoLonger)
+{
+    ASSERT_NE(TextEngineModule::functions(), nullptr);
+    keeper().start();
+    advance(0);
+    const double before = liveHeapMiB();
+    // Read with and ended twice: what stays must not grow with each round either.
+    for (int round = 0; round < 2; ++round) {
+        TextEngine::prepare(m_reading, 1);
+        ASSERT_EQ(TextEngine::idleEngines(m_reading), 1);
+        advance(TextEngineKeeper::idleLimit + 2 * TextEngineKeeper::sweepInterval);
+        ASSERT_EQ(TextEngine::idleEngines(m_reading), 0);
+    }
+    // An engine of the default languages holds about 14 MB, its dictionaries about 4 MB of that.
+    EXPECT_LT(liveHeapMiB() - before, 1.0) << "kept after every engine that used it had ended";
 }
 
 } // namespace

@@ -1,13 +1,16 @@
 // SPDX-FileCopyrightText: Quillo contributors
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The text engines' libraries are mapped on first use only, and a missing module is an error, not a crash.
-// This program links none of the engines' libraries itself: what /proc/self/maps shows, the module brought.
+// The text engines' and the face module's libraries are mapped on first use only, a text reading does not
+// bring in the face module's, and a missing module is an error, not a crash. This program links none of the
+// engines' libraries itself: what /proc/self/maps shows, a module brought.
 #include "text/TextEngineModule.h"
 #include "core/DefaultsStore.h"
 #include "core/TextPreferences.h"
 #include "platform/ModuleLibrary.h"
 #include "support/ManualScheduler.h"
 #include "support/MappedLibraries.h"
+#include "text/FaceFinder.h"
+#include "text/FaceFinderFunctions.h"
 #include "text/SecretDetector.h"
 #include "text/TextEngineFunctions.h"
 #include "text/TextEngineKeeper.h"
@@ -26,11 +29,17 @@ namespace {
 // The engines' libraries this process maps.
 QStringList mappedEngineLibraries()
 {
-    return mappedLibraries(
-        {"/libtesseract.", "/liblept.", "/libopencv_objdetect.", "/libZXing.", "/libquillo_text_engines."});
+    return mappedLibraries({"/libtesseract.", "/liblept.", "/libopencv_core.", "/libopencv_objdetect.",
+                            "/libprotobuf.", "/libZXing.", "/libquillo_text_engines.", "/libquillo_faces."});
 }
 
-TEST(TextEngineModuleTest, AnIdleAgentMapsNoEngineLibraryUntilTheFirstRead)
+void expectMapped(const QStringList &mapped, std::initializer_list<const char *> prefixes, const char *when)
+{
+    for (const char *prefix : prefixes)
+        EXPECT_TRUE(mapped.contains(QString::fromLatin1(prefix))) << prefix << " not mapped " << when;
+}
+
+TEST(TextEngineModuleTest, AnIdleAgentMapsNoEngineLibraryUntilTheFirstReadAndNoFaceLibraryUntilAFaceSearch)
 {
     ASSERT_EQ(mappedEngineLibraries(), QStringList()) << "mapped before anything was read";
 
@@ -56,16 +65,26 @@ TEST(TextEngineModuleTest, AnIdleAgentMapsNoEngineLibraryUntilTheFirstRead)
     EXPECT_FALSE(TextEngineModule::loaded());
     EXPECT_EQ(mappedEngineLibraries(), QStringList()) << "mapped while idle";
 
-    // The first use loads the module, and with it the engines' libraries.
+    // The first read loads the module, and with it the engines' libraries, but not the face module's.
     QImage picture(64, 64, QImage::Format_Grayscale8);
     picture.fill(Qt::white);
-    EXPECT_TRUE(SecretDetector::detectFaces(picture).isEmpty());
+    TextRecognizer::recognize(picture, false, {}, false);
     EXPECT_TRUE(TextEngineModule::loaded());
     ASSERT_NE(TextEngineModule::functions(), nullptr);
-    const QStringList mapped = mappedEngineLibraries();
-    for (const char *prefix :
-         {"/libtesseract.", "/liblept.", "/libopencv_objdetect.", "/libZXing.", "/libquillo_text_engines."})
-        EXPECT_TRUE(mapped.contains(QString::fromLatin1(prefix))) << prefix << " not mapped after first use";
+    expectMapped(mappedEngineLibraries(),
+                 {"/libtesseract.", "/liblept.", "/libZXing.", "/libquillo_text_engines."},
+                 "after the first read");
+    EXPECT_FALSE(FaceFinder::moduleLoaded());
+    for (const char *faceOnly :
+         {"/libopencv_core.", "/libopencv_objdetect.", "/libprotobuf.", "/libquillo_faces."})
+        EXPECT_FALSE(mappedEngineLibraries().contains(QString::fromLatin1(faceOnly)))
+            << faceOnly << " mapped by a read";
+
+    // The first face search loads the face module and OpenCV.
+    EXPECT_TRUE(SecretDetector::detectFaces(picture).isEmpty());
+    EXPECT_TRUE(FaceFinder::moduleLoaded());
+    expectMapped(mappedEngineLibraries(), {"/libopencv_core.", "/libopencv_objdetect.", "/libquillo_faces."},
+                 "after the first face search");
 
     // The languages the program lists without the engine are the engine's own.
     QStringList engineList = TextEngineModule::functions()->installedLanguages();
@@ -94,6 +113,8 @@ TEST(TextEngineModuleTest, AMissingModuleOrEntryIsAnErrorThatNamesIt)
          QStringLiteral("libquillo_no_such_module.so could not be loaded")},
         {"missing entry", TextEngineFunctions::fileName, "quillo_no_such_entry",
          QStringLiteral("has no entry quillo_no_such_entry")},
+        {"missing entry of the face module", FaceFinderFunctions::fileName, "quillo_no_such_entry",
+         QStringLiteral("has no entry quillo_no_such_entry")},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -103,6 +124,9 @@ TEST(TextEngineModuleTest, AMissingModuleOrEntryIsAnErrorThatNamesIt)
     }
     QString error;
     EXPECT_NE(ModuleLibrary::resolve(TextEngineFunctions::fileName, TextEngineFunctions::entry, &error),
+              nullptr)
+        << error.toStdString();
+    EXPECT_NE(ModuleLibrary::resolve(FaceFinderFunctions::fileName, FaceFinderFunctions::entry, &error),
               nullptr)
         << error.toStdString();
 }

@@ -6,6 +6,7 @@
 #include "support/ManualScheduler.h"
 #include "text/BarcodeReader.h"
 #include "text/CaptureText.h"
+#include "text/FaceFinder.h"
 #include "text/SecretDetector.h"
 #include "text/TextEngineModule.h"
 #include "text/TextFixtures.h"
@@ -34,6 +35,9 @@ TEST(TextWithoutModuleTest, ReadersAnswerNothingAndCaptureTextSaysWhy)
     EXPECT_FALSE(TextEngineModule::loaded());
     EXPECT_TRUE(TextEngineModule::loadError().contains(QStringLiteral("libquillo_text_engines.so")))
         << TextEngineModule::loadError().toStdString();
+    EXPECT_FALSE(FaceFinder::moduleLoaded());
+    EXPECT_TRUE(FaceFinder::moduleLoadError().contains(QStringLiteral("libquillo_faces.so")))
+        << FaceFinder::moduleLoadError().toStdString();
 
     test::TextSettings settings;
     ManualScheduler clock;
