@@ -34,15 +34,17 @@ struct Taps
 #ifdef QUILLO_CROP_AVX2
     // Eight columns whose neighbours all lie in the eight source pixels from the first one's left
     // neighbour (any zoom in): those are read at once and picked out in registers.
+    // Kept to 32 bytes: a row's blocks stay in the first-level cache beside the rows they scale, and the
+    // weights are spread into lanes in registers.
     struct Block
     {
+        int first = 0;                    // the first column's left neighbour
+        std::array<uint8_t, 8> offset{};  // of each column's left neighbour from first
+        std::array<uint16_t, 8> weight{}; // of each column's right neighbour
         bool near = false;
-        std::array<int, 8> offset{}; // of each column's left neighbour from the block's first
-        // Each column's weights in the two 16-bit halves of its pixel: keep (the left neighbour's), then
-        // the right neighbour's weight.
-        std::array<short, 32> lanes{};
     };
     std::vector<Block> blocks;
+    static_assert(sizeof(Block) == 32);
 #endif
 };
 
@@ -134,20 +136,15 @@ void prepareBlocks(Taps &columns, int limit)
     for (std::size_t b = 0; b < count; ++b) {
         Taps::Block &block = columns.blocks[b];
         const int first = columns.index[b * 8];
+        block.first = first;
         block.near = first + 8 <= limit && columns.index[b * 8 + 7] + 1 - first <= 7;
+        if (!block.near)
+            continue; // read column by column from the taps
         for (std::size_t j = 0; j < 8; ++j) {
-            block.offset[j] = columns.index[b * 8 + j] - first;
-            const auto weight = short(columns.weight[b * 8 + j]);
-            const auto keep = short(256 - weight);
-            block.lanes[2 * j] = block.lanes[2 * j + 1] = keep;
-            block.lanes[16 + 2 * j] = block.lanes[16 + 2 * j + 1] = weight;
+            block.offset[j] = uint8_t(columns.index[b * 8 + j] - first);
+            block.weight[j] = uint16_t(columns.weight[b * 8 + j]);
         }
     }
-}
-
-QUILLO_AVX2 inline __m256i loadLanes(const short *lanes)
-{
-    return _mm256_loadu_si256(reinterpret_cast<const __m256i *>(lanes));
 }
 
 // Blue and red, then green and alpha, of eight pixels each in its own 16-bit lane: each lane's blend of two
@@ -163,13 +160,19 @@ QUILLO_AVX2 inline __m256i blendLanesAvx2(__m256i a, __m256i b, __m256i keep, __
 }
 
 // Eight columns from one read of the eight source pixels their neighbours lie in.
-QUILLO_AVX2 inline __m256i blendNearAvx2(const uint32_t *row, const Taps::Block &block, int first)
+QUILLO_AVX2 inline __m256i blendNearAvx2(const uint32_t *row, const Taps::Block &block)
 {
-    const __m256i source = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(row + first));
-    const __m256i offset = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(block.offset.data()));
+    const __m256i source = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(row + block.first));
+    const __m256i offset =
+        _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i *>(block.offset.data())));
     const __m256i left = _mm256_permutevar8x32_epi32(source, offset);
     const __m256i right = _mm256_permutevar8x32_epi32(source, _mm256_add_epi32(offset, _mm256_set1_epi32(1)));
-    return blendLanesAvx2(left, right, loadLanes(block.lanes.data()), loadLanes(block.lanes.data() + 16));
+    // Each weight in both halves of its column's lane; keep is 256 less it, lane by lane.
+    const __m256i weight =
+        _mm256_cvtepu16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i *>(block.weight.data())));
+    const __m256i weightLanes = _mm256_or_si256(weight, _mm256_slli_epi32(weight, 16));
+    const __m256i keepLanes = _mm256_sub_epi16(_mm256_set1_epi16(256), weightLanes);
+    return blendLanesAvx2(left, right, keepLanes, weightLanes);
 }
 
 // Eight target columns a step. Answers the columns done.
@@ -182,7 +185,7 @@ QUILLO_AVX2 int scaleAcrossAvx2(const uint32_t *row, const Taps &columns, uint32
         // Otherwise each column's pair is read on its own; the packed halves come out lane by lane and are
         // put back in column order.
         const __m256i packed =
-            block.near ? blendNearAvx2(row, block, columns.index[std::size_t(x)])
+            block.near ? blendNearAvx2(row, block)
                        : _mm256_permute4x64_epi64(_mm256_packus_epi16(blendFourAvx2(row, columns, x),
                                                                       blendFourAvx2(row, columns, x + 4)),
                                                   _MM_SHUFFLE(3, 1, 2, 0));

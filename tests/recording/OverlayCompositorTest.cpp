@@ -12,6 +12,8 @@
 #include <cmath>
 #include <cstring>
 #include <optional>
+#include <random>
+#include <vector>
 
 namespace quillo {
 namespace {
@@ -234,6 +236,116 @@ TEST(BilinearCropTest, MatchesExactSamplingInEveryChannel)
             }
         // Weights in 1/256 and two truncating passes: at most two levels off.
         EXPECT_LE(worst, 2);
+    }
+}
+
+// The crop's fixed-point sums written out one pixel at a time: each sample's first neighbour and the
+// second's weight in 1/256, rows blended across, then the two rows down, each step truncated.
+struct FixedTap
+{
+    int index;
+    uint32_t weight;
+};
+
+FixedTap fixedTap(double start, double extent, int count, int i, int limit)
+{
+    const double at = std::clamp(start + (i + 0.5) * (extent / count) - 0.5, 0.0, double(limit - 1));
+    int base = int(std::floor(at));
+    auto weight = uint32_t(std::lround((at - base) * 256));
+    if (weight == 256) {
+        ++base;
+        weight = 0;
+    }
+    if (base >= limit - 1)
+        return {std::max(0, limit - 2), limit > 1 ? 256u : 0u};
+    return {base, weight};
+}
+
+uint32_t fixedMix(uint32_t a, uint32_t b, uint32_t weight)
+{
+    uint32_t out = 0;
+    for (int shift = 0; shift < 32; shift += 8) {
+        const uint32_t channel =
+            (((a >> shift) & 0xff) * (256 - weight) + ((b >> shift) & 0xff) * weight) >> 8;
+        out |= channel << shift;
+    }
+    return out;
+}
+
+QImage fixedCrop(const QImage &source, const QRectF &rect, QSize size)
+{
+    QImage target(size, QImage::Format_RGB32);
+    const auto pixel = [&](int x, int y) {
+        return reinterpret_cast<const uint32_t *>(source.constScanLine(y))[x];
+    };
+    const auto across = [&](int y, FixedTap column) {
+        return fixedMix(pixel(column.index, y), pixel(std::min(column.index + 1, source.width() - 1), y),
+                        column.weight);
+    };
+    for (int y = 0; y < size.height(); ++y) {
+        const FixedTap row = fixedTap(rect.y(), rect.height(), size.height(), y, source.height());
+        const int below = std::min(row.index + 1, source.height() - 1);
+        auto *to = reinterpret_cast<uint32_t *>(target.scanLine(y));
+        for (int x = 0; x < size.width(); ++x) {
+            const FixedTap column = fixedTap(rect.x(), rect.width(), size.width(), x, source.width());
+            const uint32_t top = across(row.index, column);
+            to[x] = fixedMix(top, row.weight ? across(below, column) : top, row.weight) | 0xff000000u;
+        }
+    }
+    return target;
+}
+
+TEST(BilinearCropTest, FastPathsGiveTheFixedPointSumsByteForByte)
+{
+    // Noise in every byte, alpha included, so a lane carried into its neighbour or a weight applied to
+    // the wrong column shows in some pixel.
+    std::mt19937 random(47);
+    const auto noise = [&](int width, int height) {
+        QImage image(width, height, QImage::Format_ARGB32);
+        for (int y = 0; y < height; ++y) {
+            auto *line = reinterpret_cast<uint32_t *>(image.scanLine(y));
+            for (int x = 0; x < width; ++x)
+                line[x] = uint32_t(random());
+        }
+        return image;
+    };
+    const QImage screen = noise(1920, 1080);
+    const QImage small = noise(301, 97);
+    const auto real = [&](double low, double high) {
+        return std::uniform_real_distribution<>(low, high)(random);
+    };
+    struct Case
+    {
+        const QImage &source;
+        QRectF rect;
+        QSize target;
+    };
+    std::vector<Case> cases{
+        {screen, QRectF(412.3, 180.7, 1920 / 1.6, 1080 / 1.6), QSize(1920, 1080)}, // a zoom while recording
+        {screen, QRectF(0, 0, 1920, 1080), QSize(1920, 1080)},                     // none
+        {screen, QRectF(1920 - 960.25, 1080 - 540.5, 960.25, 540.5), QSize(1920, 1080)}, // at the far corner
+        {small, QRectF(0.5, 0.5, 300, 96), QSize(150, 48)},                              // shrunk
+    };
+    // Zoomed in (the blocks read at once) and out (column by column), at any fraction of a pixel, into
+    // widths that leave a tail of fewer than eight columns.
+    for (int i = 0; i < 160; ++i) {
+        const double zoom = i % 4 == 0 ? real(0.3, 1.0) : real(1.0, 4.0);
+        const QSize target(int(real(1, 330)), int(real(1, 40)));
+        const double width = std::min(301.0, target.width() / zoom);
+        const double height = std::min(97.0, target.height() / zoom);
+        cases.push_back({small, QRectF(real(0, 301 - width), real(0, 97 - height), width, height), target});
+    }
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << c.rect.x() << "," << c.rect.y() << " " << c.rect.width() << "x" << c.rect.height()
+                     << " to " << c.target.width() << "x" << c.target.height());
+        QImage target(c.target, QImage::Format_RGB32);
+        BilinearCrop::draw(c.source, c.rect, target);
+        const QImage want = fixedCrop(c.source, c.rect, c.target);
+        for (int y = 0; y < want.height(); ++y)
+            ASSERT_EQ(
+                std::memcmp(target.constScanLine(y), want.constScanLine(y), std::size_t(want.width()) * 4), 0)
+                << "row " << y;
     }
 }
 
