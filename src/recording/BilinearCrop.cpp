@@ -34,17 +34,16 @@ struct Taps
 #ifdef QUILLO_CROP_AVX2
     // Eight columns whose neighbours all lie in the eight source pixels from the first one's left
     // neighbour (any zoom in): those are read at once and picked out in registers.
-    // Kept to 32 bytes: a row's blocks stay in the first-level cache beside the rows they scale, and the
-    // weights are spread into lanes in registers.
+    // Kept small (the left neighbour's weights are made from the right's in registers), but laid out as
+    // the lanes they become: widening them there would queue behind the two permutes on the same port.
     struct Block
     {
-        int first = 0;                    // the first column's left neighbour
-        std::array<uint8_t, 8> offset{};  // of each column's left neighbour from first
-        std::array<uint16_t, 8> weight{}; // of each column's right neighbour
+        int first = 0; // the first column's left neighbour
         bool near = false;
+        std::array<int, 8> offset{};      // of each column's left neighbour from first
+        std::array<uint32_t, 8> weight{}; // of each column's right neighbour, in both 16-bit halves
     };
     std::vector<Block> blocks;
-    static_assert(sizeof(Block) == 32);
 #endif
 };
 
@@ -141,8 +140,8 @@ void prepareBlocks(Taps &columns, int limit)
         if (!block.near)
             continue; // read column by column from the taps
         for (std::size_t j = 0; j < 8; ++j) {
-            block.offset[j] = uint8_t(columns.index[b * 8 + j] - first);
-            block.weight[j] = uint16_t(columns.weight[b * 8 + j]);
+            block.offset[j] = columns.index[b * 8 + j] - first;
+            block.weight[j] = columns.weight[b * 8 + j] * 0x10001u;
         }
     }
 }
@@ -163,14 +162,11 @@ QUILLO_AVX2 inline __m256i blendLanesAvx2(__m256i a, __m256i b, __m256i keep, __
 QUILLO_AVX2 inline __m256i blendNearAvx2(const uint32_t *row, const Taps::Block &block)
 {
     const __m256i source = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(row + block.first));
-    const __m256i offset =
-        _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i *>(block.offset.data())));
+    const __m256i offset = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(block.offset.data()));
     const __m256i left = _mm256_permutevar8x32_epi32(source, offset);
     const __m256i right = _mm256_permutevar8x32_epi32(source, _mm256_add_epi32(offset, _mm256_set1_epi32(1)));
-    // Each weight in both halves of its column's lane; keep is 256 less it, lane by lane.
-    const __m256i weight =
-        _mm256_cvtepu16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i *>(block.weight.data())));
-    const __m256i weightLanes = _mm256_or_si256(weight, _mm256_slli_epi32(weight, 16));
+    // Keep is 256 less the weight, lane by lane.
+    const __m256i weightLanes = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(block.weight.data()));
     const __m256i keepLanes = _mm256_sub_epi16(_mm256_set1_epi16(256), weightLanes);
     return blendLanesAvx2(left, right, keepLanes, weightLanes);
 }
