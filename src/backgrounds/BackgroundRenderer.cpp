@@ -441,8 +441,13 @@ void BackgroundRenderer::releaseWhenIdle(Scheduler &scheduler)
 void BackgroundRenderer::used()
 {
     ++m_uses;
-    if (!m_idleScheduler || m_releaseArmed)
-        return;
+    if (m_idleScheduler && !m_releaseArmed)
+        armRelease();
+}
+
+// One check per period, not per paint: the check sees whether anything was painted since it was armed.
+void BackgroundRenderer::armRelease()
+{
     m_releaseArmed = true;
     const quint64 usesThen = m_uses;
     m_idleScheduler->schedule(idleReleaseMs, this, [this, usesThen] { releaseIfUnused(usesThen); });
@@ -451,14 +456,10 @@ void BackgroundRenderer::used()
 void BackgroundRenderer::releaseIfUnused(quint64 usesThen)
 {
     m_releaseArmed = false;
-    if (m_uses != usesThen) {
-        // Painted meanwhile: look again a period later (one check per period, not per paint).
-        m_releaseArmed = true;
-        const quint64 usesNow = m_uses;
-        m_idleScheduler->schedule(idleReleaseMs, this, [this, usesNow] { releaseIfUnused(usesNow); });
-        return;
-    }
-    releasePictures();
+    if (m_uses != usesThen)
+        armRelease();
+    else
+        releasePictures();
 }
 
 void BackgroundRenderer::releasePictures()

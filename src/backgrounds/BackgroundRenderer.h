@@ -166,6 +166,7 @@ private:
     // The last picture handed out: the stand-in while another is decoded.
     std::optional<QImage> m_shown;
     void used();
+    void armRelease();
     void releaseIfUnused(quint64 usesThen);
     void releasePictures();
     Scheduler *m_idleScheduler = nullptr;
