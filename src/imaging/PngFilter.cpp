@@ -15,8 +15,10 @@ namespace {
 using Type = PngFilter::Type;
 
 // Candidates are filtered and costed in pieces of this many bytes, so a candidate that is already
-// worse than the best one stops early.
-constexpr qsizetype pieceBytes = 1024;
+// worse than the best one stops early. Up, tried first on every row, goes in long pieces; the others in
+// short ones, so that the flat stretches inside a row (a backdrop's margins around a screenshot) are found.
+constexpr qsizetype upPieceBytes = 1024;
+constexpr qsizetype pieceBytes = 256;
 
 // 16-bit arithmetic throughout (|a + b - 2c| <= 510) lets the compiler use eight lanes per register.
 inline uchar paethPredictor(qint16 a, qint16 b, qint16 c)
@@ -93,13 +95,30 @@ qsizetype zeros(const uchar *__restrict filtered, qsizetype n)
     return count;
 }
 
+// Whether bytes [begin, end) repeat the pixel to their left and equal the row above, which then repeats its
+// left pixel too (one colour continued from above and from the left: the inside of a flat area). Two
+// memory comparisons, far cheaper than a filter that would find the same.
+inline bool isFlatUnderFlat(const uchar *row, const uchar *previous, qsizetype begin, qsizetype end, int bpp)
+{
+    const size_t size = size_t(end - begin);
+    return std::memcmp(row + begin, row + begin - bpp, size) == 0 &&
+           std::memcmp(row + begin - bpp, previous + begin - bpp, size + size_t(bpp)) == 0;
+}
+
 // Filters a whole row and answers its cost, or stops with a cost of at least limit once it is reached.
 template <int Bpp, Type T>
 quint64 filterCosted(const uchar *row, const uchar *previous, qsizetype n, uchar *out, quint64 limit)
 {
+    constexpr qsizetype piece = T == Type::up ? upPieceBytes : pieceBytes;
     quint64 total = 0;
-    for (qsizetype begin = 0; begin < n; begin += pieceBytes) {
-        const qsizetype end = std::min(n, begin + pieceBytes);
+    for (qsizetype begin = 0; begin < n; begin += piece) {
+        const qsizetype end = std::min(n, begin + piece);
+        if (T != Type::none && T != Type::up && begin >= Bpp &&
+            isFlatUnderFlat(row, previous, begin, end, Bpp)) {
+            // Every predictor but None gives the pixel itself: all residuals are 0, so the filter is skipped.
+            std::memset(out + begin, 0, size_t(end - begin));
+            continue;
+        }
         filterRange<Bpp, T>(row, previous, out, begin, end);
         total += cost(out, begin, end);
         if (total >= limit)

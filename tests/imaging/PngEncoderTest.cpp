@@ -525,6 +525,19 @@ TEST(PngEncoderTest, refusingSinkStopsTheEncode)
     EXPECT_EQ(calls, 0);
 }
 
+namespace {
+
+// The PNG specification's predictor of a byte from its left (a), upper (b) and upper-left (c) neighbours.
+int predicted(PngFilter::Type type, int a, int b, int c)
+{
+    const int p = a + b - c, pa = std::abs(p - a), pb = std::abs(p - b), pc = std::abs(p - c);
+    const int paeth = (pa <= pb && pa <= pc) ? a : (pb <= pc ? b : c);
+    const int predictor[] = {0, a, b, (a + b) / 2, paeth};
+    return predictor[int(type)];
+}
+
+} // namespace
+
 TEST(PngFilterTest, filteredRowsReverseToTheSource)
 {
     // Each filter's output, reversed by the decoder's rule, gives the row back; and a row equal to the one
@@ -539,10 +552,7 @@ TEST(PngFilterTest, filteredRowsReverseToTheSource)
         PngFilter::apply(PngFilter::Type(t), 4, row, previous, n, filtered.data());
         for (qsizetype i = 0; i < n; ++i) {
             const int a = i >= 4 ? back[size_t(i - 4)] : 0, b = previous[i], c = i >= 4 ? previous[i - 4] : 0;
-            const int p = a + b - c, pa = std::abs(p - a), pb = std::abs(p - b), pc = std::abs(p - c);
-            const int paeth = (pa <= pb && pa <= pc) ? a : (pb <= pc ? b : c);
-            const int predictor[] = {0, a, b, (a + b) / 2, paeth};
-            back[size_t(i)] = uchar(filtered[size_t(i)] + predictor[t]);
+            back[size_t(i)] = uchar(filtered[size_t(i)] + predicted(PngFilter::Type(t), a, b, c));
         }
         EXPECT_TRUE(std::equal(back.begin(), back.end(), row));
     }
@@ -553,4 +563,82 @@ TEST(PngFilterTest, filteredRowsReverseToTheSource)
     EXPECT_EQ(choice.cost, 0u);
     EXPECT_EQ(out[0], 2) << "type byte";
     EXPECT_TRUE(std::all_of(out.begin() + 1, out.end(), [](uchar v) { return v == 0; }));
+}
+
+TEST(PngFilterTest, everyRowGetsTheCheapestTypeWithTiesToTheEarliest)
+{
+    // The reference rule, computed type by type: the smallest sum of residual magnitudes wins, a tie goes to
+    // the earliest of Up, Sub, Paeth, Average, None. Whatever the previous row picked, each row must get
+    // exactly that (and its bytes): gradients and photographs switch types, tiny-valued noise ties often, and
+    // flat rows after a gradient tie at 0.
+    static constexpr PngFilter::Type order[] = {PngFilter::Type::up, PngFilter::Type::sub,
+                                                PngFilter::Type::paeth, PngFilter::Type::average,
+                                                PngFilter::Type::none};
+    QImage ties(61, 40, QImage::Format_RGB32);
+    QRandomGenerator random(11);
+    for (int y = 0; y < ties.height(); ++y) {
+        auto *pixels = reinterpret_cast<QRgb *>(ties.scanLine(y));
+        for (int x = 0; x < ties.width(); ++x)
+            pixels[x] = y % 7 == 3 ? 0xff000000u : qRgb(int(random.bounded(3)), int(random.bounded(2)), 1);
+    }
+    QImage gradientThenFlat(1500, 30, QImage::Format_RGB32);
+    gradientThenFlat.fill(Qt::black);
+    {
+        QPainter painter(&gradientThenFlat);
+        QLinearGradient gradient(0, 0, 1500, 20);
+        gradient.setColorAt(0, QColor(43, 52, 121));
+        gradient.setColorAt(1, QColor(236, 120, 160));
+        painter.fillRect(QRect(0, 0, 1500, 20), gradient);
+        painter.fillRect(QRect(40, 0, 1400, 14), Qt::black);
+    }
+    const std::pair<const char *, QImage> cases[] = {
+        {"ties", ties},
+        {"gradient then flat", gradientThenFlat},
+        {"screen", screenLike({300, 90})},
+        {"photo", photoLike({257, 50})},
+        {"noise with alpha", noise({130, 20}, true)},
+    };
+    for (const auto &[name, source] : cases) {
+        for (const bool alpha : {false, true}) {
+            SCOPED_TRACE(std::string(name) + (alpha ? " RGBA" : " RGB"));
+            const QImage image =
+                source.convertToFormat(alpha ? QImage::Format_RGBA8888 : QImage::Format_RGB888);
+            const int bytesPerPixel = alpha ? 4 : 3;
+            const qsizetype n = qsizetype(image.width()) * bytesPerPixel;
+            PngFilter filter(bytesPerPixel, n);
+            for (int y = 0; y < image.height(); ++y) {
+                const uchar *row = image.constScanLine(y);
+                const uchar *above = y > 0 ? image.constScanLine(y - 1) : nullptr;
+                std::vector<uchar> expected(static_cast<size_t>(n));
+                quint64 bestCost = ~quint64(0);
+                PngFilter::Type bestType = PngFilter::Type::none;
+                for (const PngFilter::Type type : order) {
+                    if (!above && (type == PngFilter::Type::up || type == PngFilter::Type::paeth))
+                        continue; // the first row's Up and Paeth are None and Sub
+                    std::vector<uchar> filtered(static_cast<size_t>(n));
+                    quint64 cost = 0;
+                    for (qsizetype i = 0; i < n; ++i) {
+                        const bool left = i >= bytesPerPixel;
+                        const int a = left ? row[i - bytesPerPixel] : 0, b = above ? above[i] : 0;
+                        const int c = left && above ? above[i - bytesPerPixel] : 0;
+                        const uchar v = uchar(row[i] - predicted(type, a, b, c));
+                        filtered[size_t(i)] = v;
+                        cost += v < 128 ? v : 256u - v;
+                    }
+                    if (cost < bestCost) {
+                        bestCost = cost;
+                        bestType = type;
+                        expected = filtered;
+                    }
+                }
+                std::vector<uchar> out(static_cast<size_t>(n) + 1);
+                const PngFilter::Choice choice = filter.filterRow(row, above, out.data());
+                ASSERT_EQ(choice.type, bestType) << "row " << y;
+                ASSERT_EQ(choice.cost, bestCost) << "row " << y;
+                ASSERT_EQ(out[0], uchar(bestType));
+                ASSERT_TRUE(std::equal(expected.begin(), expected.end(), out.begin() + 1)) << "row " << y;
+                ASSERT_EQ(choice.zeros, qsizetype(std::count(expected.begin(), expected.end(), uchar(0))));
+            }
+        }
+    }
 }
