@@ -110,22 +110,28 @@ AutoBackgroundProcessor::displayFor(const std::optional<QRectF> &screenRect,
 Result<CompositionPainter::Scene> AutoBackgroundProcessor::sceneOf(const QImage &image, double scale,
                                                                    const BackgroundPresetData &recipe,
                                                                    std::optional<quint32> displayId,
-                                                                   bool shadowAlongside)
+                                                                   bool shadowAlongside,
+                                                                   BackdropSnapshot *kept)
 {
     if (image.isNull() || !(scale > 0))
         return Error::translated(Error::Kind::invalid, "quillo::Composition",
                                  "There is no picture to compose.");
     const BackgroundPresetData working = drawnRecipe(recipe);
     const QSizeF size(image.width() / scale, image.height() / scale);
-    // The two analyses read the same pixels independently: side by side they take the time of the longer.
+    // The analyses read the same pixels independently: side by side they take the time of the longest.
     const bool matching = working.source == BackgroundPresetData::Source::gradient && working.matchBackground;
     EdgeInsets trim;
     int gradientIndex = working.gradientIndex;
     std::vector<std::function<void()>> analyses;
     if (working.autoBalance)
         analyses.emplace_back([&] { trim = BackgroundRenderer::contentInsets(image, scale); });
-    if (matching)
-        analyses.emplace_back([&] { gradientIndex = BackgroundRenderer::matchingGradientIndex(image); });
+    // The neutral preset is found beside the hue rather than after it, for a screenshot without colour.
+    std::optional<int> byHue;
+    int neutral = gradientIndex;
+    if (matching) {
+        analyses.emplace_back([&] { byHue = BackgroundRenderer::hueGradientIndex(image); });
+        analyses.emplace_back([&] { neutral = BackgroundRenderer::neutralGradientIndex(image); });
+    }
     const auto sceneWith = [&](const EdgeInsets &insets) {
         CompositionPainter::Scene scene;
         scene.recipe = working;
@@ -141,14 +147,15 @@ Result<CompositionPainter::Scene> AutoBackgroundProcessor::sceneOf(const QImage 
     if (shadowAlongside && !working.autoBalance) {
         analyses.emplace_back([&] {
             const CompositionPainter::Scene early = sceneWith({});
-            shadow = CompositionPainter::shadowFor(
-                early, CompositionPainter::outputScale(early.recipe, early.layout, scale));
+            const double pixelsPerPoint = CompositionPainter::outputScale(early.recipe, early.layout, scale);
+            shadow = kept ? kept->shadowFor(early, pixelsPerPoint)
+                          : CompositionPainter::shadowFor(early, pixelsPerPoint);
         });
     }
     BandWorkers::run(int(analyses.size()), [&analyses](int analysis) { analyses[size_t(analysis)](); });
 
     CompositionPainter::Scene scene = sceneWith(trim);
-    scene.gradientIndex = gradientIndex;
+    scene.gradientIndex = matching ? byHue.value_or(neutral) : gradientIndex;
     scene.shadow = std::move(shadow);
     return scene;
 }
@@ -175,12 +182,16 @@ void AutoBackgroundProcessor::composeOnWorker(const std::shared_ptr<CaptureResul
     const QImage image = result->image();
     const double scale = result->scale();
     auto composing = composeOnJobThread([image, scale, chosen, displayId, backdrops]() -> Result<QImage> {
-        Result<CompositionPainter::Scene> scene = sceneOf(image, scale, chosen, displayId, true);
+        Result<CompositionPainter::Scene> scene =
+            sceneOf(image, scale, chosen, displayId, true, backdrops.get());
         if (!scene)
             return scene.error();
         backdrops->resolve(*scene);
+        const double pixelsPerPoint = CompositionPainter::outputScale(scene->recipe, scene->layout, scale);
+        if (!scene->shadow)
+            scene->shadow = backdrops->shadowFor(*scene, pixelsPerPoint);
         CompositionPainter painter;
-        return painter.render(*scene, CompositionPainter::outputScale(scene->recipe, scene->layout, scale));
+        return painter.render(*scene, pixelsPerPoint);
     });
     thenOn(composing, this, [this, backdrops, done = std::move(done)](const Result<QImage> &composed) {
         backdrops->keepMade(m_painter.pictures());

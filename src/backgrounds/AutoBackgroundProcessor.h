@@ -20,6 +20,7 @@
 
 namespace quillo {
 
+class BackdropSnapshot;
 class DisplayCatalog;
 
 class BackgroundPreferences;
@@ -68,11 +69,11 @@ public:
                                   const BackgroundPresetData &recipe, std::optional<quint32> displayId);
     // What compose draws, its backdrop not yet resolved: reads only values (any thread). An Error for an
     // empty picture or a scale that is not positive. With shadowAlongside the scene comes with the shadow of
-    // a picture file of it (outputScale), made beside the analyses when they cannot move the screenshot.
-    static Result<CompositionPainter::Scene> sceneOf(const QImage &image, double scale,
-                                                     const BackgroundPresetData &recipe,
-                                                     std::optional<quint32> displayId,
-                                                     bool shadowAlongside = false);
+    // a picture file of it (outputScale), made beside the analyses when they cannot move the screenshot, or
+    // taken from kept when that holds the same one.
+    static Result<CompositionPainter::Scene>
+    sceneOf(const QImage &image, double scale, const BackgroundPresetData &recipe,
+            std::optional<quint32> displayId, bool shadowAlongside = false, BackdropSnapshot *kept = nullptr);
 
 private:
     // Analyses and draws the result's picture on the recipe in one worker job, and hands the composed

@@ -13,6 +13,7 @@ BackdropSnapshot BackdropSnapshot::take(BackgroundRenderer *pictures, const Back
     if (!pictures)
         return snapshot;
     snapshot.m_available = true;
+    snapshot.m_shadow = pictures->keptShadow();
     if (recipe.source == BackgroundPresetData::Source::gradient)
         snapshot.m_gradients = pictures->gradientPictures();
     else if (recipe.source == BackgroundPresetData::Source::image)
@@ -49,10 +50,26 @@ void BackdropSnapshot::resolve(CompositionPainter::Scene &scene)
     }
 }
 
+std::optional<CompositionPainter::Shadow> BackdropSnapshot::shadowFor(const CompositionPainter::Scene &scene,
+                                                                      double pixelsPerPoint)
+{
+    const std::optional<QString> key = CompositionPainter::shadowKey(scene, pixelsPerPoint);
+    if (key && m_shadow && m_shadow->key == *key)
+        return m_shadow->shadow;
+    std::optional<CompositionPainter::Shadow> made = CompositionPainter::shadowFor(scene, pixelsPerPoint);
+    if (key && made && !made->soft.isNull()) {
+        m_shadow = BackgroundRenderer::KeptShadow{*key, *made};
+        m_shadowMade = true;
+    }
+    return made;
+}
+
 void BackdropSnapshot::keepMade(BackgroundRenderer *pictures) const
 {
     if (!pictures)
         return;
+    if (m_shadowMade)
+        pictures->keepShadow(*m_shadow);
     for (auto made = m_made.cbegin(); made != m_made.cend(); ++made)
         pictures->keepGradient(made.key(), made.value());
 }

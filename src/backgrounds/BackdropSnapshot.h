@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "backgrounds/BackgroundRenderer.h"
 #include "backgrounds/CompositionPainter.h"
 #include "core/BackgroundPresetData.h"
 
@@ -12,8 +13,6 @@
 #include <optional>
 
 namespace quillo {
-
-class BackgroundRenderer;
 
 // The backdrop pictures one recipe may need, copied from the renderer's caches on the main thread, so that a
 // worker can resolve a scene whose gradient preset and canvas only its own analysis finds. A gradient the
@@ -27,7 +26,11 @@ public:
 
     // Any thread: sets the scene's backdrop to what CompositionPainter::resolveBackdrop would fetch.
     void resolve(CompositionPainter::Scene &scene);
-    // Main thread: the gradients made by resolve go into the renderer's cache.
+    // Any thread: the shadow CompositionPainter::shadowFor makes, or the same one kept from an earlier
+    // capture.
+    std::optional<CompositionPainter::Shadow> shadowFor(const CompositionPainter::Scene &scene,
+                                                        double pixelsPerPoint);
+    // Main thread: the gradients and the shadow made by resolve and shadowFor go into the renderer's cache.
     void keepMade(BackgroundRenderer *pictures) const;
 
 private:
@@ -35,6 +38,8 @@ private:
     QHash<QString, QImage> m_gradients;
     std::optional<QImage> m_picture;
     QHash<QString, QImage> m_made;
+    std::optional<BackgroundRenderer::KeptShadow> m_shadow;
+    bool m_shadowMade = false;
 };
 
 } // namespace quillo

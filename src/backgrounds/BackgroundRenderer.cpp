@@ -179,6 +179,13 @@ EdgeInsets BackgroundRenderer::contentInsets(const QImage &image, double scale)
 
 int BackgroundRenderer::matchingGradientIndex(const QImage &image)
 {
+    if (const std::optional<int> byHue = hueGradientIndex(image))
+        return *byHue;
+    return neutralGradientIndex(image);
+}
+
+std::optional<int> BackgroundRenderer::hueGradientIndex(const QImage &image)
+{
     const std::optional<ImageOps::Bitmap> bitmap = ImageOps::bitmap(image, 64);
     if (!bitmap)
         return 2;
@@ -194,6 +201,11 @@ int BackgroundRenderer::matchingGradientIndex(const QImage &image)
     const auto best = std::max_element(bins.begin(), bins.end()); // the first of equal maxima
     if (*best > 0)
         return nearestPresetByHue((double(best - bins.begin()) + 0.5) / 24);
+    return std::nullopt;
+}
+
+int BackgroundRenderer::neutralGradientIndex(const QImage &image)
+{
     const std::optional<ImageOps::Bitmap> tiny = ImageOps::bitmap(image, 16);
     if (!tiny)
         return 10;
@@ -255,6 +267,18 @@ void BackgroundRenderer::keepGradient(const QString &key, const QImage &picture)
         m_gradients.remove(key);
     else
         m_gradients.insert(key, picture);
+}
+
+std::optional<BackgroundRenderer::KeptShadow> BackgroundRenderer::keptShadow()
+{
+    used();
+    return m_shadow;
+}
+
+void BackgroundRenderer::keepShadow(const KeptShadow &shadow)
+{
+    used();
+    m_shadow = shadow;
 }
 
 std::optional<QImage> BackgroundRenderer::gradientImage(int index, const QSizeF &canvas)
@@ -470,6 +494,8 @@ void BackgroundRenderer::releasePictures()
     m_gradients.removeIf([this](const auto &entry) { return entry.key() != m_lastGradient; });
     m_images.clear();
     m_shown.reset();
+    if (m_shadow && m_shadow->shadow.soft.sizeInBytes() > keptShadowBytes)
+        m_shadow.reset();
     ReducedPictureCache::shared().clear();
 }
 

@@ -4,6 +4,7 @@
 
 #include "annotation/EdgeInsets.h"
 #include "backgrounds/CompositionLayout.h"
+#include "backgrounds/CompositionPainter.h"
 #include "core/BackgroundPresetData.h"
 
 #include "core/Error.h"
@@ -64,6 +65,10 @@ public:
     // The colourful preset (0..9) nearest in hue to the screenshot's dominant colour, else the light (10)
     // or dark (11) neutral by brightness.
     static int matchingGradientIndex(const QImage &image);
+    // Its two halves, which read the screenshot independently (so they may run side by side): the preset
+    // by hue, none when the screenshot has no colourful pixels; and the neutral by brightness.
+    static std::optional<int> hueGradientIndex(const QImage &image);
+    static int neutralGradientIndex(const QImage &image);
     // Mean of R + G + B over an RGBA8888 buffer, 0..1.
     static double meanBrightness(const uchar *rgba, int width, int height);
 
@@ -82,6 +87,17 @@ public:
     QHash<QString, QImage> gradientPictures();
     // Keeps a gradient picture made elsewhere (by renderGradient on a worker).
     void keepGradient(const QString &key, const QImage &picture);
+    // The last screenshot shadow made (by CompositionPainter::shadowKey), kept for the next capture of the
+    // same size: captures of one screen or window come one after the other.
+    struct KeptShadow
+    {
+        QString key;
+        CompositionPainter::Shadow shadow;
+    };
+    std::optional<KeptShadow> keptShadow();
+    void keepShadow(const KeptShadow &shadow);
+    // A kept shadow of at most this many bytes stays when idle (a 1080p screenshot's is about 0.3 MB).
+    static constexpr qint64 keptShadowBytes = 2 << 20;
     // The picture of an image recipe: the custom file or the desktop picture of displayId (none: the
     // primary display), blurred when asked; none when there is none.
     std::optional<QImage> backgroundImage(const BackgroundPresetData &recipe,
@@ -171,6 +187,7 @@ private:
     void releasePictures();
     Scheduler *m_idleScheduler = nullptr;
     QString m_lastGradient;
+    std::optional<KeptShadow> m_shadow;
     quint64 m_uses = 0;
     bool m_releaseArmed = false;
     // Counts wallpaper changes, so that a decode of an old desktop picture is not stored.

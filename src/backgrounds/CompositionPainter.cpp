@@ -225,6 +225,20 @@ std::optional<CompositionPainter::Shadow> CompositionPainter::shadowFor(const Sc
     return shadowOf(scene, *pixels, pixelsPerPoint);
 }
 
+std::optional<QString> CompositionPainter::shadowKey(const Scene &scene, double pixelsPerPoint)
+{
+    // The shape is the screenshot's rounded rectangle; a device's body or a transparent screenshot is not
+    // kept (the first draws with the recipe's own details, the second with its pixels).
+    const Result<QSize> pixels = bitmapSize(scene.layout.canvas, pixelsPerPoint);
+    if (!pixels || !scene.layout.enabled || !(shadowOpacity(scene.recipe) > 0) || deviceOf(scene) ||
+        scene.image.hasAlphaChannel())
+        return std::nullopt;
+    const QRectF i = scene.imageRect;
+    return QString::asprintf("%dx%d s%.17g i%.17g,%.17g,%.17g,%.17g r%.17g", pixels->width(),
+                             pixels->height(), pixelsPerPoint, i.x(), i.y(), i.width(), i.height(),
+                             cornerRadius(scene.recipe));
+}
+
 int CompositionPainter::bandCount(const QSize &pixels)
 {
     // Bands of at least a quarter of a megapixel: smaller ones spend more on starting than they save.

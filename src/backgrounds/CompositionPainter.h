@@ -92,6 +92,9 @@ public:
     Result<QImage> render(const Scene &scene, double pixelsPerPoint, const Overlay &overlay = {});
     // The shadow render draws for the scene at pixelsPerPoint; none when it draws none. Reads only values.
     static std::optional<Shadow> shadowFor(const Scene &scene, double pixelsPerPoint);
+    // What shadowFor's answer depends on, so that one made before can stand in for it; none when it draws
+    // none or when its shape comes from the screenshot's own transparent pixels.
+    static std::optional<QString> shadowKey(const Scene &scene, double pixelsPerPoint);
     // round(canvas x pixelsPerPoint), halves away from zero; the Error render would answer otherwise.
     static Result<QSize> bitmapSize(const QSizeF &canvas, double pixelsPerPoint);
 

@@ -105,6 +105,10 @@ TEST(BackgroundPicturesTest, MatchingGradientByDominantHue)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(BackgroundRenderer::matchingGradientIndex(c.image), c.expected);
+        // The halves the pipeline runs side by side give the same answer.
+        EXPECT_EQ(BackgroundRenderer::hueGradientIndex(c.image).value_or(
+                      BackgroundRenderer::neutralGradientIndex(c.image)),
+                  c.expected);
     }
 }
 

@@ -843,14 +843,20 @@ TEST(AutoBackgroundPipelineTest, WorkerPicturesEqualTheDirectCompositionAndFillT
         const char *name;
         BackgroundPresetData recipe;
         int gradientsKept;
+        bool shadowKept;
     };
     const Case cases[] = {
-        {"the default, matching the screenshot", BackgroundPresetData{}, 1},
-        {"a chosen gradient", chosenGradient, 1},
-        {"a colour", onGreen(30), 0},
+        {"the default, matching the screenshot", BackgroundPresetData{}, 1, true},
+        {"a chosen gradient", chosenGradient, 1, true},
+        {"a colour without a shadow", onGreen(30), 0, false},
     };
     QImage shot = filled({300, 200}, QColor(30, 90, 200));
     shot.setPixelColor(150, 100, Qt::white);
+    // Opaque, as a screen grab arrives: the same size again takes the shadow kept from the first; another
+    // size (and a screenshot without colour, matched to a neutral) must not.
+    const QImage shots[] = {shot.convertToFormat(QImage::Format_RGB32),
+                            filled({300, 200}, QColor(200, 60, 30)).convertToFormat(QImage::Format_RGB32),
+                            filled({240, 160}, Qt::black).convertToFormat(QImage::Format_RGB32)};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         QTemporaryDir dir;
@@ -862,16 +868,23 @@ TEST(AutoBackgroundPipelineTest, WorkerPicturesEqualTheDirectCompositionAndFillT
         const test::FakeDisplayCatalog displays{ScreenCatalog::displays()};
         AutoBackgroundProcessor processor(preferences.backgrounds(), preferences.editor(), painter, nullptr,
                                           displays);
-        const auto result = CaptureResult::create(shot, 2, CaptureResult::Kind::area);
-        ASSERT_TRUE(test::waitFor(processor.process(result)));
-        EXPECT_EQ(pictures.gradientCacheSize(), c.gradientsKept);
+        for (const QImage &image : shots) {
+            SCOPED_TRACE(image.width());
+            const auto result = CaptureResult::create(image, 2, CaptureResult::Kind::area);
+            ASSERT_TRUE(test::waitFor(processor.process(result)));
+            if (&image == &shots[0]) {
+                EXPECT_EQ(pictures.gradientCacheSize(), c.gradientsKept);
+                EXPECT_EQ(bool(pictures.keptShadow()), c.shadowKept)
+                    << "a shadow is kept for the next capture";
+            }
 
-        BackgroundRenderer freshPictures;
-        CompositionPainter direct(freshPictures);
-        const Result<QImage> expected =
-            AutoBackgroundProcessor::compose(direct, shot, 2, c.recipe, std::nullopt);
-        ASSERT_TRUE(expected);
-        EXPECT_TRUE(result->image() == *expected) << "the pictures differ";
+            BackgroundRenderer freshPictures;
+            CompositionPainter direct(freshPictures);
+            const Result<QImage> expected =
+                AutoBackgroundProcessor::compose(direct, image, 2, c.recipe, std::nullopt);
+            ASSERT_TRUE(expected);
+            EXPECT_TRUE(result->image() == *expected) << "the pictures differ";
+        }
     }
 }
 
