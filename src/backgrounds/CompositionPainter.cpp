@@ -6,6 +6,7 @@
 #include "backgrounds/DeviceFramePainter.h"
 #include "core/BandWorkers.h"
 #include "imaging/FastBlur.h"
+#include "imaging/ImageOps.h"
 
 #include <QColorSpace>
 #include <QPainter>
@@ -14,6 +15,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 namespace quillo {
 
@@ -162,11 +164,16 @@ Result<QImage> CompositionPainter::render(const Scene &scene, double pixelsPerPo
     uchar *const bits = bitmap.bits();
     const qsizetype bytesPerLine = bitmap.bytesPerLine();
     const int bandHeight = (pixels->height() + bands - 1) / bands;
+    // Each band checks its own rows while they are in the cache, so that a picture without any transparent
+    // pixel is handed on as opaque (its file then needs no scan for them).
+    std::vector<char> opaqueBands(size_t(bands), 0);
     const auto paintBand = [&](int band) {
         const int top = band * bandHeight;
         const int height = std::min(bandHeight, pixels->height() - top);
-        if (height <= 0)
+        if (height <= 0) {
+            opaqueBands[size_t(band)] = 1; // no rows
             return;
+        }
         std::memset(bits + top * bytesPerLine, 0, size_t(height) * size_t(bytesPerLine));
         // A view of the picture's own rows, painted through the same transform moved up by whole pixels.
         QImage rows(bits + top * bytesPerLine, pixels->width(), height, bytesPerLine,
@@ -185,11 +192,15 @@ Result<QImage> CompositionPainter::render(const Scene &scene, double pixelsPerPo
             painter.restore();
         }
         paintScreenshot(painter, resolved, overlay);
+        painter.end();
+        opaqueBands[size_t(band)] = ImageOps::opaqueRows(rows, 0, height);
     };
     if (bands == 1)
         paintBand(0);
     else
         BandWorkers::run(bands, paintBand);
+    if (std::all_of(opaqueBands.begin(), opaqueBands.end(), [](char opaque) { return opaque; }))
+        bitmap.reinterpretAsFormat(QImage::Format_RGB32); // the same bits: every alpha is full
     bitmap.setColorSpace(QColorSpace::SRgb);
     return bitmap;
 }

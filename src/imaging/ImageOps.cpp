@@ -14,6 +14,8 @@
 #include <QPainter>
 #include <QTransform>
 
+#include <QtEndian>
+
 #include <algorithm>
 #include <cmath>
 
@@ -257,6 +259,24 @@ Result<QImage> decodeFrom(QIODevice &device, qint64 size, const QString &name,
 }
 
 } // namespace
+
+bool ImageOps::opaqueRows(const QImage &image, int first, int end)
+{
+    const QImage::Format format = image.format();
+    // ARGB32 keeps alpha in the top bits of a native word; RGBA8888 in the fourth byte in memory.
+    const bool byteOrder =
+        format == QImage::Format_RGBA8888 || format == QImage::Format_RGBA8888_Premultiplied;
+    if (!byteOrder && format != QImage::Format_ARGB32 && format != QImage::Format_ARGB32_Premultiplied)
+        return false;
+    const int width = image.width();
+    quint32 all = 0xffffffffu;
+    for (int y = std::max(first, 0); y < std::min(end, image.height()); ++y) {
+        const auto *pixels = reinterpret_cast<const quint32 *>(image.constScanLine(y));
+        for (int x = 0; x < width; ++x)
+            all &= pixels[x];
+    }
+    return ((byteOrder ? qFromLittleEndian(all) : all) >> 24) == 0xff;
+}
 
 QImage ImageOps::inSRgb(const QImage &image)
 {

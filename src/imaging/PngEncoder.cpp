@@ -4,6 +4,7 @@
 
 #include "core/BandWorkers.h"
 #include "imaging/DeflateBlockWalker.h"
+#include "imaging/ImageOps.h"
 #include "imaging/PngFilter.h"
 
 #include <QColorSpace>
@@ -44,19 +45,6 @@ constexpr quint32 adlerBase = 65521;
 constexpr quint64 noiseCostPerByte = 44;
 
 // ---- pixel rows ---------------------------------------------------------------------------------
-
-bool isOpaque32(const QImage &image, int y)
-{
-    const auto *pixels = reinterpret_cast<const quint32 *>(image.constScanLine(y));
-    const int width = image.width();
-    quint32 all = 0xffffffffu;
-    for (int x = 0; x < width; ++x)
-        all &= pixels[x];
-    // ARGB32 keeps alpha in the top bits of a native word; RGBA8888 in the fourth byte in memory.
-    const bool byteOrder =
-        image.format() == QImage::Format_RGBA8888 || image.format() == QImage::Format_RGBA8888_Premultiplied;
-    return ((byteOrder ? qFromLittleEndian(all) : all) >> 24) == 0xff;
-}
 
 bool scansAlpha32(QImage::Format format)
 {
@@ -468,7 +456,7 @@ bool hasVisibleAlpha(const QImage &image, int threads)
     forEachIndex(jobs, threads, [&](int job) {
         const int end = std::min(image.height(), (job + 1) * rowsPerJob);
         for (int y = job * rowsPerJob; y < end && !found; ++y) {
-            if (!isOpaque32(image, y))
+            if (!ImageOps::opaqueRows(image, y, y + 1))
                 found = true;
         }
     });

@@ -180,8 +180,18 @@ TEST_F(CompositionTest, BackdropsBySource)
         SCOPED_TRACE(c.name);
         BackgroundPresetData r = onGreen();
         r.source = c.source;
-        expectProbes(compose(filled({100, 60}, Qt::red), 1, r),
-                     {{{2, 2}, c.corner}, {{70, 50}, QColor(255, 0, 0)}});
+        const QImage picture = compose(filled({100, 60}, Qt::red), 1, r);
+        expectProbes(picture, {{{2, 2}, c.corner}, {{70, 50}, QColor(255, 0, 0)}});
+        // A picture without a transparent pixel comes out opaque, its bits as painted: every alpha full.
+        const bool transparent = c.corner.alpha() < 255;
+        EXPECT_EQ(picture.hasAlphaChannel(), transparent);
+        bool allFull = true;
+        for (int y = 0; y < picture.height(); ++y) {
+            const auto *pixels = reinterpret_cast<const QRgb *>(picture.constScanLine(y));
+            allFull = allFull &&
+                      std::all_of(pixels, pixels + picture.width(), [](QRgb p) { return qAlpha(p) == 255; });
+        }
+        EXPECT_EQ(allFull, !transparent);
     }
     BackgroundPresetData gradient = onGreen();
     gradient.source = BackgroundPresetData::Source::gradient;
