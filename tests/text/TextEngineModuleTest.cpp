@@ -17,7 +17,9 @@
 #include "text/TextRecognizer.h"
 
 #include <QFile>
+#include <QFont>
 #include <QImage>
+#include <QPainter>
 #include <QTemporaryDir>
 #include <QThreadPool>
 
@@ -97,6 +99,76 @@ TEST(TextEngineModuleTest, AnIdleAgentMapsNoEngineLibraryUntilTheFirstReadAndNoF
     prefs.setAutoRedact(true);
     workers.waitForDone();
     EXPECT_EQ(TextEngine::idleEngines(SecretDetector::engineOptions()), 1);
+}
+
+// Resident kilobytes of the engines' own libraries.
+qint64 engineLibrariesResident()
+{
+    qint64 total = 0;
+    for (const char *part : {"/libtesseract.", "/liblept.", "/libquillo_text_engines."})
+        total += residentKilobytes(part);
+    return total;
+}
+
+QImage textPicture()
+{
+    QImage picture(420, 80, QImage::Format_RGB32);
+    picture.fill(Qt::white);
+    QPainter painter(&picture);
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPixelSize(22);
+    painter.setFont(font);
+    painter.setPen(QColor(25, 25, 25));
+    painter.drawText(QPoint(16, 50), QStringLiteral("Resident pages return"));
+    return picture;
+}
+
+TEST(TextEngineModuleTest, OnceTheLastEngineHasEndedTheEnginesLibrariesAreNoLongerResident)
+{
+    if (TextRecognizer::engineLanguages({}).isEmpty())
+        GTEST_SKIP() << "no text engine language installed";
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    DefaultsStore store(dir.filePath(QStringLiteral("settings.json")));
+    TextPreferences prefs(store);
+    ManualScheduler scheduler;
+    QThreadPool workers;
+    workers.setMaxThreadCount(1);
+    TextEngineKeeper keeper({prefs, scheduler, [&scheduler] { return scheduler.now(); }, workers});
+    keeper.start();
+    const auto idleForLong = [&] {
+        for (qint64 waited = 0; waited <= TextEngineKeeper::idleLimit + TextEngineKeeper::sweepInterval;
+             waited += TextEngineKeeper::sweepInterval) {
+            scheduler.advance(TextEngineKeeper::sweepInterval);
+            workers.waitForDone();
+        }
+    };
+
+    const std::optional<TextRecognizer::Result> first = TextRecognizer::recognize(textPicture(), false, {}, false);
+    ASSERT_TRUE(first);
+    ASSERT_TRUE(first->text.contains(QStringLiteral("Resident"))) << first->text.toStdString();
+    const qint64 reading = engineLibrariesResident();
+    ASSERT_GT(reading, 1024) << "the engines' libraries hardly resident while reading";
+
+    idleForLong();
+    EXPECT_EQ(TextEngine::loadedEngines(), 0);
+    const qint64 ended = engineLibrariesResident();
+    if (!ModuleLibrary::pageOut(TextEngineFunctions::fileName))
+        GTEST_SKIP() << "this system cannot give mapped pages back";
+    // What stays is only what the process wrote itself (relocated tables, data).
+    EXPECT_LT(ended, reading / 10) << "resident while reading " << reading << " kB";
+
+    // The next read reads them again from their files.
+    const std::optional<TextRecognizer::Result> again = TextRecognizer::recognize(textPicture(), false, {}, false);
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->text, first->text);
+
+    // While automatic redaction keeps its engine, the libraries stay.
+    prefs.setAutoRedact(true);
+    workers.waitForDone();
+    idleForLong();
+    EXPECT_GE(TextEngine::loadedEngines(), 1);
+    EXPECT_GT(engineLibrariesResident(), reading / 4);
 }
 
 TEST(TextEngineModuleTest, AMissingModuleOrEntryIsAnErrorThatNamesIt)
