@@ -144,7 +144,8 @@ TEST(TextEngineModuleTest, OnceTheLastEngineHasEndedTheEnginesLibrariesAreNoLong
         }
     };
 
-    const std::optional<TextRecognizer::Result> first = TextRecognizer::recognize(textPicture(), false, {}, false);
+    const std::optional<TextRecognizer::Result> first =
+        TextRecognizer::recognize(textPicture(), false, {}, false);
     ASSERT_TRUE(first);
     ASSERT_TRUE(first->text.contains(QStringLiteral("Resident"))) << first->text.toStdString();
     const qint64 reading = engineLibrariesResident();
@@ -159,7 +160,8 @@ TEST(TextEngineModuleTest, OnceTheLastEngineHasEndedTheEnginesLibrariesAreNoLong
     EXPECT_LT(ended, reading / 10) << "resident while reading " << reading << " kB";
 
     // The next read reads them again from their files.
-    const std::optional<TextRecognizer::Result> again = TextRecognizer::recognize(textPicture(), false, {}, false);
+    const std::optional<TextRecognizer::Result> again =
+        TextRecognizer::recognize(textPicture(), false, {}, false);
     ASSERT_TRUE(again);
     EXPECT_EQ(again->text, first->text);
 
