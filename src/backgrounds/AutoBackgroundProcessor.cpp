@@ -183,7 +183,7 @@ void AutoBackgroundProcessor::composeOnWorker(const std::shared_ptr<CaptureResul
         return painter.render(*scene, CompositionPainter::outputScale(scene->recipe, scene->layout, scale));
     });
     thenOn(composing, this, [this, backdrops, done = std::move(done)](const Result<QImage> &composed) {
-        backdrops->keepMade(m_painter.pictures());
+        backdrops->keepUsed(m_painter.pictures());
         done(composed);
     });
 }

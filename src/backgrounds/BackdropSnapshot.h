@@ -27,14 +27,15 @@ public:
 
     // Any thread: sets the scene's backdrop to what CompositionPainter::resolveBackdrop would fetch.
     void resolve(CompositionPainter::Scene &scene);
-    // Main thread: the gradients made by resolve go into the renderer's cache.
-    void keepMade(BackgroundRenderer *pictures) const;
+    // Main thread: the gradients resolve used (those it made among them) go into the renderer's cache, as
+    // a capture's.
+    void keepUsed(BackgroundRenderer *pictures) const;
 
 private:
     bool m_available = false;
     QHash<QString, QImage> m_gradients;
     std::optional<QImage> m_picture;
-    QHash<QString, QImage> m_made;
+    QHash<QString, QImage> m_used;
 };
 
 } // namespace quillo

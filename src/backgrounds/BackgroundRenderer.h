@@ -80,7 +80,8 @@ public:
     static QImage renderGradient(int index, const QSizeF &canvas);
     // The gradient pictures made so far, by gradientKey: a copy a worker may read.
     QHash<QString, QImage> gradientPictures();
-    // Keeps a gradient picture made elsewhere (by renderGradient on a worker).
+    // Keeps a gradient picture a capture's backdrop used (made by renderGradient on a worker, or taken from
+    // gradientPictures): it is the one still kept once the others are released when idle.
     void keepGradient(const QString &key, const QImage &picture);
     // The picture of an image recipe: the custom file or the desktop picture of displayId (none: the
     // primary display), blurred when asked; none when there is none.
@@ -169,8 +170,10 @@ private:
     void armRelease();
     void releaseIfUnused(quint64 usesThen);
     void releasePictures();
+    void storeGradient(const QString &key, const QImage &picture);
     Scheduler *m_idleScheduler = nullptr;
-    QString m_lastGradient;
+    // The gradient a capture's backdrop used last.
+    QString m_captureGradient;
     quint64 m_uses = 0;
     bool m_releaseArmed = false;
     // Counts wallpaper changes, so that a decode of an old desktop picture is not stored.
