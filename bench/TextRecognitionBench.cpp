@@ -156,8 +156,9 @@ void recognition(benchmark::State &state, QSize size, Theme theme)
 }
 
 // The first Capture Text after the agent has idled for a minute or more (every reading engine ended by the
-// sweep and the engines' library pages given back, the module still loaded): read a second after the selection began (the agent loads a page's
-// engines then), and read at once, against the same read with the engines loaded, alternating in one loop.
+// sweep and the engines' library pages given back, the module still loaded): read a second after the
+// selection began (the agent loads a page's engines then), and read at once, against the same read with the
+// engines loaded, alternating in one loop.
 void afterIdle(benchmark::State &state)
 {
     const QImage image = interfaceText(QSize(800, 400), Theme::light).image;

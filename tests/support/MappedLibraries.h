@@ -25,9 +25,10 @@ inline QStringList mappedLibraries(std::initializer_list<const char *> prefixes)
     return found;
 }
 
-// Resident kilobytes of the mappings of the files whose path holds part ("/libtesseract."), as
-// /proc/self/smaps counts them.
-inline qint64 residentKilobytes(const char *part)
+// Kilobytes of the mappings of the files whose path holds part ("/libtesseract."), as /proc/self/smaps
+// counts them under count: "Rss" resident, "Private_Clean" resident, unwritten and mapped by no other
+// process.
+inline qint64 mappedKilobytes(const char *part, const QByteArray &count = "Rss")
 {
     QFile smaps(QStringLiteral("/proc/self/smaps"));
     if (!smaps.open(QIODevice::ReadOnly))
@@ -39,7 +40,7 @@ inline qint64 residentKilobytes(const char *part)
         const QByteArray field = line.left(line.indexOf(' '));
         if (!field.endsWith(':'))
             inside = line.contains(part);
-        else if (inside && field == "Rss:")
+        else if (inside && field == count + ':')
             total += line.mid(field.size()).trimmed().split(' ').value(0).toLongLong();
     }
     return total;
