@@ -21,4 +21,14 @@ constexpr std::array<unsigned char, pagesDataSize> pagesData(unsigned seed)
     return bytes;
 }
 
+// Every byte read, through volatile: otherwise the sum is folded while compiling and the bytes left out.
+inline unsigned sumOf(const std::array<unsigned char, pagesDataSize> &bytes)
+{
+    unsigned sum = 0;
+    const volatile unsigned char *read = bytes.data();
+    for (std::size_t i = 0; i < bytes.size(); ++i)
+        sum += read[i];
+    return sum;
+}
+
 } // namespace quillo::test
