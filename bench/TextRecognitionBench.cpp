@@ -8,6 +8,7 @@
 #include "BenchMedian.h"
 #include "PeakMemory.h"
 #include "text/TextEngine.h"
+#include "text/TextEngineModule.h"
 #include "text/TextRecognizer.h"
 
 #include <QFont>
@@ -155,13 +156,17 @@ void recognition(benchmark::State &state, QSize size, Theme theme)
 }
 
 // The first Capture Text after the agent has idled for a minute or more (every reading engine ended by the
-// sweep, the module still loaded): read a second after the selection began (the agent loads a page's
-// engines then), and read at once, against the same read with the engines loaded, alternating in one loop.
+// sweep and the engines' library pages given back, the module still loaded): read a second after the
+// selection began (the agent loads a page's engines then), and read at once, against the same read with the
+// engines loaded, alternating in one loop.
 void afterIdle(benchmark::State &state)
 {
     const QImage image = interfaceText(QSize(800, 400), Theme::light).image;
     const TextEngine::Options options = TextRecognizer::engineOptions({}, false);
-    const auto idle = [] { TextEngine::sweep(0, 0, {}); };
+    const auto idle = [] {
+        TextEngine::sweep(0, 0, {});
+        TextEngineModule::pageOutUnused();
+    };
     const auto timed = [&] {
         const auto start = std::chrono::steady_clock::now();
         const bool read = TextRecognizer::recognize(image, false, {}, true).has_value();

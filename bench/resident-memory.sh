@@ -11,7 +11,7 @@
 # SCROLLS (4) the scrolling captures of a full-width page to the 32000-pixel height limit (1920x32000 at
 # 1920x1080), each through a fresh quillo_scroll_page (SCROLL_PAGE: next to the binary's build, bench/).
 # BREAKDOWN=1 adds a line by component after each step and, after the last, the whole breakdown with the
-# largest libraries; ARENAS=1 adds malloc's own account of its arenas there (through gdb).
+# largest libraries (LIBRARIES, 15, of them); ARENAS=1 adds malloc's own account of its arenas there (through gdb).
 set -euo pipefail
 breakdown=$(dirname "$0")/resident-breakdown.py
 captures=${CAPTURES:-20}
@@ -178,7 +178,7 @@ JSON
         sleep "$idle"; report "$pid" "$idle s idle"
         anonymous_breakdown "$pid"
         if [ "${BREAKDOWN:-0}" = 1 ]; then
-            "$breakdown" "$pid" $([ "${ARENAS:-0}" = 1 ] && echo --arenas)
+            "$breakdown" "$pid" --libraries "${LIBRARIES:-15}" $([ "${ARENAS:-0}" = 1 ] && echo --arenas)
         fi
         kill "$pid" "$tray" 2>/dev/null || true
         wait 2>/dev/null || true

@@ -194,7 +194,7 @@ void AutoBackgroundProcessor::composeOnWorker(const std::shared_ptr<CaptureResul
         return painter.render(*scene, pixelsPerPoint);
     });
     thenOn(composing, this, [this, backdrops, done = std::move(done)](const Result<QImage> &composed) {
-        backdrops->keepMade(m_painter.pictures());
+        backdrops->keepUsed(m_painter.pictures());
         done(composed);
     });
 }

@@ -33,11 +33,12 @@ void BackdropSnapshot::resolve(CompositionPainter::Scene &scene)
         const QString key = BackgroundRenderer::gradientKey(scene.gradientIndex, scene.layout.canvas);
         if (const auto found = m_gradients.constFind(key); found != m_gradients.cend()) {
             scene.backdrop = *found;
+            m_used.insert(key, *found);
             return;
         }
         const QImage made = BackgroundRenderer::renderGradient(scene.gradientIndex, scene.layout.canvas);
         m_gradients.insert(key, made);
-        m_made.insert(key, made);
+        m_used.insert(key, made);
         scene.backdrop = made;
         return;
     }
@@ -64,14 +65,14 @@ std::optional<CompositionPainter::Shadow> BackdropSnapshot::shadowFor(const Comp
     return made;
 }
 
-void BackdropSnapshot::keepMade(BackgroundRenderer *pictures) const
+void BackdropSnapshot::keepUsed(BackgroundRenderer *pictures) const
 {
     if (!pictures)
         return;
     if (m_shadowMade)
         pictures->keepShadow(*m_shadow);
-    for (auto made = m_made.cbegin(); made != m_made.cend(); ++made)
-        pictures->keepGradient(made.key(), made.value());
+    for (auto used = m_used.cbegin(); used != m_used.cend(); ++used)
+        pictures->keepGradient(used.key(), used.value());
 }
 
 } // namespace quillo

@@ -30,14 +30,15 @@ public:
     // capture.
     std::optional<CompositionPainter::Shadow> shadowFor(const CompositionPainter::Scene &scene,
                                                         double pixelsPerPoint);
-    // Main thread: the gradients and the shadow made by resolve and shadowFor go into the renderer's cache.
-    void keepMade(BackgroundRenderer *pictures) const;
+    // Main thread: the gradients resolve used (those it made among them) and the shadow shadowFor made go
+    // into the renderer's cache, as a capture's.
+    void keepUsed(BackgroundRenderer *pictures) const;
 
 private:
     bool m_available = false;
     QHash<QString, QImage> m_gradients;
     std::optional<QImage> m_picture;
-    QHash<QString, QImage> m_made;
+    QHash<QString, QImage> m_used;
     std::optional<BackgroundRenderer::KeptShadow> m_shadow;
     bool m_shadowMade = false;
 };

@@ -260,7 +260,12 @@ QHash<QString, QImage> BackgroundRenderer::gradientPictures()
 void BackgroundRenderer::keepGradient(const QString &key, const QImage &picture)
 {
     used();
-    m_lastGradient = key;
+    m_captureGradient = key;
+    storeGradient(key, picture);
+}
+
+void BackgroundRenderer::storeGradient(const QString &key, const QImage &picture)
+{
     if (m_gradients.size() > gradientCacheLimit)
         m_gradients.clear();
     if (picture.isNull())
@@ -285,11 +290,10 @@ std::optional<QImage> BackgroundRenderer::gradientImage(int index, const QSizeF 
 {
     used();
     const QString key = gradientKey(index, canvas);
-    m_lastGradient = key;
     if (const auto found = m_gradients.constFind(key); found != m_gradients.cend())
         return *found;
     const QImage picture = renderGradient(index, canvas);
-    keepGradient(key, picture);
+    storeGradient(key, picture);
     if (picture.isNull())
         return std::nullopt;
     return picture;
@@ -489,9 +493,9 @@ void BackgroundRenderer::releaseIfUnused(quint64 usesThen)
 void BackgroundRenderer::releasePictures()
 {
     // They serve a canvas's repaints and the next capture's backdrop (a gradient picture is about 2.5 MB, its
-    // shrunk copy for a canvas about 3 MB, a decoded picture up to 23 MB). The gradient used last stays:
-    // making it again would add its 5-12 ms to the next capture's way to its file.
-    m_gradients.removeIf([this](const auto &entry) { return entry.key() != m_lastGradient; });
+    // shrunk copy for a canvas about 3 MB, a decoded picture up to 23 MB). The gradient a capture used last
+    // stays: making it again would add its 5-12 ms to the next automatic background's way to its file.
+    m_gradients.removeIf([this](const auto &entry) { return entry.key() != m_captureGradient; });
     m_images.clear();
     m_shown.reset();
     if (m_shadow && m_shadow->shadow.soft.sizeInBytes() > keptShadowBytes)

@@ -85,7 +85,8 @@ public:
     static QImage renderGradient(int index, const QSizeF &canvas);
     // The gradient pictures made so far, by gradientKey: a copy a worker may read.
     QHash<QString, QImage> gradientPictures();
-    // Keeps a gradient picture made elsewhere (by renderGradient on a worker).
+    // Keeps a gradient picture a capture's backdrop used (made by renderGradient on a worker, or taken from
+    // gradientPictures): it is the one still kept once the others are released when idle.
     void keepGradient(const QString &key, const QImage &picture);
     // The last screenshot shadow made (by CompositionPainter::shadowKey), kept for the next capture of the
     // same size: captures of one screen or window come one after the other.
@@ -185,8 +186,10 @@ private:
     void armRelease();
     void releaseIfUnused(quint64 usesThen);
     void releasePictures();
+    void storeGradient(const QString &key, const QImage &picture);
     Scheduler *m_idleScheduler = nullptr;
-    QString m_lastGradient;
+    // The gradient a capture's backdrop used last.
+    QString m_captureGradient;
     std::optional<KeptShadow> m_shadow;
     quint64 m_uses = 0;
     bool m_releaseArmed = false;

@@ -8,6 +8,7 @@
 
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QTimer>
 
 namespace quillo {
 
@@ -66,16 +67,31 @@ void ClipboardWriter::writeFiles(Turn turn, const QList<QUrl> &files)
     publish(std::make_unique<CaptureMimeData>(files), files, turn);
 }
 
+void ClipboardWriter::keepImagesInFiles(std::function<Result<QString>()> folder,
+                                        std::chrono::milliseconds delay)
+{
+    m_imageFolder = std::move(folder);
+    m_imageDelay = delay;
+}
+
 void ClipboardWriter::publish(std::unique_ptr<CaptureMimeData> data, const QList<QUrl> &files, Turn turn)
 {
     if (isStale(turn))
         return; // a later copy was asked for meanwhile
     m_currentFiles = files;
     QClipboard *clipboard = QGuiApplication::clipboard();
-    if (data->isEmpty())
+    if (data->isEmpty()) {
         clipboard->clear();
-    else
-        clipboard->setMimeData(data.release());
+        return;
+    }
+    if (m_imageFolder) {
+        // The content itself is the timer's context: once the clipboard has let it go, nothing moves.
+        QTimer::singleShot(m_imageDelay, data.get(), [content = data.get(), folder = m_imageFolder] {
+            if (const Result<QString> place = folder())
+                content->moveImageToFile(*place);
+        });
+    }
+    clipboard->setMimeData(data.release());
 }
 
 } // namespace quillo

@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "core/Error.h"
 #include "core/PreferenceTypes.h"
 
 #include <QByteArray>
@@ -11,6 +12,8 @@
 #include <QObject>
 #include <QUrl>
 
+#include <chrono>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -54,6 +57,12 @@ public:
     // Only files, in a turn taken earlier (several captures at once); none clears the clipboard.
     void writeFiles(Turn turn, const QList<QUrl> &files);
 
+    // From now on, an image that has lain on the clipboard for the delay moves from memory into a file of the
+    // folder answers (CaptureMimeData::moveImageToFile): a copied capture can lie there all day. Nothing
+    // moves while the folder answers an Error.
+    void keepImagesInFiles(std::function<Result<QString>()> folder,
+                           std::chrono::milliseconds delay = std::chrono::minutes(1));
+
     // The files the clipboard offers from our last write (they must not be deleted while offered).
     QList<QUrl> currentFiles() const { return m_currentFiles; }
 
@@ -62,6 +71,8 @@ private:
     void publish(std::unique_ptr<CaptureMimeData> data, const QList<QUrl> &files, Turn turn);
 
     Turn m_lastTurn = 0;
+    std::function<Result<QString>()> m_imageFolder;
+    std::chrono::milliseconds m_imageDelay{0};
     QList<QUrl> m_currentFiles;
 };
 

@@ -10,7 +10,7 @@ namespace quillo {
 // mapped only once it is first used, not by every idle agent. It is looked up by file name in the folders
 // the program's run path names (the build's lib/quillo, or lib/quillo beside the installed program's bin),
 // never in the current folder. A library once loaded stays loaded: the engines' own libraries do not
-// survive being unloaded.
+// survive being unloaded. Its pages can be given back while it lies unused (pageOut).
 class ModuleLibrary
 {
 public:
@@ -19,6 +19,12 @@ public:
     // The address of symbol in the library fileName ("libquillo_text_engines.so"), loaded on the first call;
     // nullptr with the reason in error (which names the file) when the library or the symbol is missing.
     static void *resolve(const char *fileName, const char *symbol, QString *error);
+
+    // Gives back the resident pages of fileName's code and read-only data, and of the libraries first
+    // mapped when it was loaded, to the system: they are read from their files again when next used, and
+    // nothing written is touched. For a module that lies unused (a resident agent after a read). Answers
+    // false where the system offers no way to, or when the module was never loaded.
+    static bool pageOut(const char *fileName);
 
     // The table of functions the entry of Table's module answers (Table names its fileName and entry and
     // starts with its version and size), loaded on the first call; nullptr with the reason in error when

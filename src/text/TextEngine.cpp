@@ -34,12 +34,16 @@ constexpr int minBandHeight = 32;
 // or two lines tall (the start of a line, or a whole prompt line).
 constexpr int minBandLines = 8;
 
+// Engines loaded and not yet ended, wherever they are.
+std::atomic<int> loadedCount{0};
+
 struct ApiDeleter
 {
     void operator()(tesseract::TessBaseAPI *api) const
     {
         api->End();
         delete api;
+        --loadedCount;
     }
 };
 using Api = std::unique_ptr<tesseract::TessBaseAPI, ApiDeleter>;
@@ -145,6 +149,7 @@ public:
     static Api load(const TextEngine::Options &options)
     {
         Api api(new tesseract::TessBaseAPI);
+        ++loadedCount;
         // Dictionaries can only be switched off while loading.
         std::vector<std::string> names;
         std::vector<std::string> values;
@@ -384,6 +389,11 @@ int TextEngine::sweep(qint64 now, qint64 idleMs, const QList<Kept> &keep)
 int TextEngine::release(const Options &options)
 {
     return EnginePool::instance().release(options);
+}
+
+int TextEngine::loadedEngines()
+{
+    return loadedCount.load();
 }
 
 QStringList TextEngine::installedLanguages()

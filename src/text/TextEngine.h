@@ -59,6 +59,8 @@ public:
     static int sweep(qint64 now, qint64 idleMs, const QList<Kept> &keep);
     // Ends every idle engine of this set; answers how many.
     static int release(const Options &options);
+    // How many engines are loaded, idle or reading, of every set.
+    static int loadedEngines();
     // The engine's codes of the installed languages, read once from its data folder.
     static QStringList installedLanguages();
     // How many bands are read at once.

@@ -42,6 +42,11 @@ int TextEngine::release(const Options &options)
     return TextEngineModule::loaded() ? TextEngineModule::functions()->release(options) : 0;
 }
 
+int TextEngine::loadedEngines()
+{
+    return TextEngineModule::loaded() ? TextEngineModule::functions()->loadedEngines() : 0;
+}
+
 QStringList TextEngine::installedLanguages()
 {
     // Read from the engine's data folder as the engine lists it (every .traineddata file, in subfolders too,

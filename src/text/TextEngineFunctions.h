@@ -12,7 +12,7 @@ namespace quillo {
 // entry answers one table of these. A module from another build is refused by its version and size.
 struct TextEngineFunctions
 {
-    static constexpr int currentVersion = 2;
+    static constexpr int currentVersion = 3;
     static constexpr const char *fileName = "libquillo_text_engines.so";
     static constexpr const char *entry = "quillo_text_engine_functions";
     static constexpr auto logCategory = &lcText;
@@ -25,6 +25,7 @@ struct TextEngineFunctions
     int (*idleEngines)(const TextEngine::Options &) = nullptr;
     int (*sweep)(qint64, qint64, const QList<TextEngine::Kept> &) = nullptr;
     int (*release)(const TextEngine::Options &) = nullptr;
+    int (*loadedEngines)() = nullptr;
     QStringList (*installedLanguages)() = nullptr; // the engine's own list, which the program's must equal
     int (*parallelism)() = nullptr;
     QList<BarcodeReader::Observation> (*findCodes)(const QImage &grey, const QRect &window,

@@ -68,8 +68,10 @@ void TextEngineKeeper::autoRedactChanged()
         return;
     }
     m_deps.workers.start([] {
-        if (TextEngineModule::loaded() && TextEngine::release(SecretDetector::engineOptions()) > 0)
+        if (TextEngineModule::loaded() && TextEngine::release(SecretDetector::engineOptions()) > 0) {
+            TextEngineModule::pageOutUnused();
             FreedMemory::returnToSystem();
+        }
     });
 }
 
@@ -90,9 +92,8 @@ void TextEngineKeeper::sweep()
     // agent's one wake-up on a worker anyway.
     m_deps.workers.start([now, autoRedact] {
         // The kept sets' languages are the engine's to say: not asked while no engine was ever loaded.
-        if (TextEngineModule::loaded()) {
-            TextEngine::sweep(now, idleLimit, keptSets(autoRedact));
-        }
+        if (TextEngineModule::loaded() && TextEngine::sweep(now, idleLimit, keptSets(autoRedact)) > 0)
+            TextEngineModule::pageOutUnused();
         // Each worker's arena keeps up to 64 MB free at its end, given back only from a thread using it.
         FreedMemory::returnToSystem(*QThreadPool::globalInstance());
         BandWorkers::returnFreedMemory();

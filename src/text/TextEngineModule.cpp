@@ -17,6 +17,12 @@ bool TextEngineModule::loaded()
     return ModuleTable<TextEngineFunctions>::loaded();
 }
 
+void TextEngineModule::pageOutUnused()
+{
+    if (loaded() && functions()->loadedEngines() == 0)
+        ModuleLibrary::pageOut(TextEngineFunctions::fileName);
+}
+
 QString TextEngineModule::loadError()
 {
     return ModuleTable<TextEngineFunctions>::loadError();

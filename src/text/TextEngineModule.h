@@ -21,6 +21,10 @@ public:
     static const TextEngineFunctions *functions();
     // Whether the module is loaded, without loading it.
     static bool loaded();
+    // Gives the pages of the module's code, and of the engines' libraries it brought in, back to the system
+    // while no engine is loaded: an agent that read once keeps none of them resident. They are read again
+    // from their files on the next read.
+    static void pageOutUnused();
     // Why the module could not be loaded, for the user ("libquillo_text_engines.so could not be loaded:
     // ..."); empty while it is loaded or was never asked for.
     static QString loadError();

@@ -16,6 +16,7 @@ extern "C" Q_DECL_EXPORT const quillo::TextEngineFunctions *quillo_text_engine_f
         table.idleEngines = &TextEngine::idleEngines;
         table.sweep = &TextEngine::sweep;
         table.release = &TextEngine::release;
+        table.loadedEngines = &TextEngine::loadedEngines;
         table.installedLanguages = &TextEngine::installedLanguages;
         table.parallelism = &TextEngine::parallelism;
         table.findCodes = &quillo::CodeFinder::find;

@@ -1,6 +1,7 @@
 // SPDX-FileCopyrightText: Quillo contributors
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "BackgroundTestSupport.h"
+#include "backgrounds/BackdropSnapshot.h"
 #include "backgrounds/BackgroundRenderer.h"
 #include "backgrounds/ReducedPictureCache.h"
 #include "backgrounds/WallpaperProvider.h"
@@ -403,12 +404,11 @@ TEST_F(BackgroundImageTest, PicturesKeptForPaintsAreDroppedOnceUnusedForAPeriod)
     }
     EXPECT_EQ(scheduler.pending(), 1u) << "one check per period, not one per paint";
 
-    // A whole period without a paint: all of them go, the shrunk copies too, but the gradient used last (the
-    // next capture's backdrop would wait for it).
+    // A whole period without a paint: all of them go, the shrunk copies too. No capture used a gradient, so
+    // none is kept for the next one.
     ASSERT_TRUE(renderer.gradientImage(7, {900, 1600}));
-    const QString last = BackgroundRenderer::gradientKey(7, {900, 1600});
     scheduler.advance(2 * BackgroundRenderer::idleReleaseMs);
-    EXPECT_EQ(renderer.gradientPictures().keys(), QStringList{last});
+    EXPECT_EQ(renderer.gradientCacheSize(), 0);
     EXPECT_EQ(renderer.imageCacheSize(), 0);
     EXPECT_EQ(ReducedPictureCache::shared().count(), 0);
 
@@ -417,11 +417,30 @@ TEST_F(BackgroundImageTest, PicturesKeptForPaintsAreDroppedOnceUnusedForAPeriod)
     EXPECT_EQ(renderer.imageCacheSize(), 1);
     EXPECT_EQ(ReducedPictureCache::shared().count(), 1);
 
-    // A capture's backdrop made on a worker and kept counts as a use and becomes the one kept.
+    // A capture's backdrop made on a worker and kept counts as a use and becomes the one kept (the next
+    // capture's backdrop would wait for it), whatever a canvas painted after it.
     const QString captured = BackgroundRenderer::gradientKey(5, {800, 600});
     renderer.keepGradient(captured, BackgroundRenderer::renderGradient(5, {800, 600}));
+    ASSERT_TRUE(renderer.gradientImage(7, {900, 1600}));
     scheduler.advance(2 * BackgroundRenderer::idleReleaseMs);
     EXPECT_EQ(renderer.gradientPictures().keys(), QStringList{captured});
+
+    // So is one a capture found already made (a canvas painted it first).
+    ASSERT_TRUE(renderer.gradientImage(7, {900, 1600}));
+    BackgroundPresetData gradient;
+    gradient.source = BackgroundPresetData::Source::gradient;
+    BackdropSnapshot snapshot = BackdropSnapshot::take(&renderer, gradient, std::nullopt);
+    CompositionPainter::Scene scene;
+    scene.recipe = gradient;
+    scene.gradientIndex = 7;
+    scene.layout.enabled = true;
+    scene.layout.canvas = QSizeF(900, 1600);
+    snapshot.resolve(scene);
+    snapshot.keepUsed(&renderer);
+    scheduler.advance(2 * BackgroundRenderer::idleReleaseMs);
+    EXPECT_EQ(renderer.gradientPictures().keys(),
+              QStringList{BackgroundRenderer::gradientKey(7, {900, 1600})});
+
     scheduler.advance(2 * BackgroundRenderer::idleReleaseMs);
     EXPECT_EQ(scheduler.pending(), 0u) << "an idle agent is not woken again";
 }

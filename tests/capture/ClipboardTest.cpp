@@ -3,9 +3,12 @@
 #include "PipelineTestSupport.h"
 
 #include "capture/CaptureMimeData.h"
+#include "capture/ClipboardWriter.h"
 #include "imaging/ImageOps.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QMimeData>
 
 #include <functional>
@@ -98,6 +101,54 @@ TEST_F(ClipboardTest, theClipboardKeepsTheBytesNotThePixels)
     ASSERT_TRUE(waitFor(pipeline().writeToPasteboard(image, std::nullopt, ClipboardMode::imageOnly, 1)));
     EXPECT_TRUE(waitUntil([&] { return image.isDetached(); })) << "no one else holds the pixels";
     EXPECT_TRUE(samePixels(decoded(clipboardContent()->data(tiff), "tiff"), image)) << "TIFF from the PNG";
+}
+
+// A copy lies on the clipboard for hours: after a while its PNG is served from a private file, the same
+// bytes and the same types in the same order, and the file goes with the content.
+TEST_F(ClipboardTest, aCopiedImageMovesToAPrivateFileAndIsServedFromIt)
+{
+    const QString folder = m_dir.filePath(QStringLiteral("private"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    ClipboardWriter writer;
+    writer.keepImagesInFiles([folder] { return Result<QString>(folder); }, std::chrono::milliseconds(0));
+    const QUrl file = QUrl::fromLocalFile(m_dir.filePath(QStringLiteral("Shot 1.png")));
+    const QImage image = patterned();
+    ASSERT_TRUE(waitFor(writer.write(image, file, ClipboardMode::fileAndImage, 2)));
+    const QByteArray bytes = clipboardContent()->data(png);
+    const QStringList types = offeredTypes();
+
+    const auto moved = [] {
+        const auto *content = qobject_cast<const CaptureMimeData *>(clipboardContent());
+        return content ? content->imageFile() : QString();
+    };
+    ASSERT_TRUE(waitUntil([&] { return !moved().isEmpty(); }));
+    EXPECT_EQ(QFileInfo(moved()).absolutePath(), folder);
+    EXPECT_EQ(offeredTypes(), types);
+    EXPECT_EQ(clipboardContent()->data(png), bytes);
+    EXPECT_TRUE(samePixels(decoded(clipboardContent()->data(tiff), "tiff"), image));
+    EXPECT_EQ(clipboardContent()->urls(), QList<QUrl>{file});
+
+    // Another copy takes the clipboard: the first one's file goes.
+    const QString first = moved();
+    ASSERT_TRUE(waitFor(writer.write(patterned(40, 30), std::nullopt, ClipboardMode::imageOnly, 1)));
+    EXPECT_TRUE(waitUntil([&] { return !QFile::exists(first); }));
+}
+
+TEST_F(ClipboardTest, aCopiedImageThatCannotBeWrittenOutStaysInMemory)
+{
+    const QString notAFolder = m_dir.filePath(QStringLiteral("a-file"));
+    QFile plain(notAFolder);
+    ASSERT_TRUE(plain.open(QIODevice::WriteOnly));
+    plain.close();
+    for (const QString &folder : {m_dir.filePath(QStringLiteral("no-such-folder")), notAFolder}) {
+        SCOPED_TRACE(folder.toStdString());
+        const QImage image = patterned(120, 80);
+        CaptureMimeData content(ImageOps::encode(image, FileFormat::png, 1).toOptional(), 1, std::nullopt);
+        ASSERT_TRUE(waitFor(content.moveImageToFile(folder)));
+        EXPECT_TRUE(content.imageFile().isEmpty());
+        EXPECT_EQ(content.formats(), (QStringList{png, tiff}));
+        EXPECT_TRUE(samePixels(decoded(content.data(png), "png"), image));
+    }
 }
 
 TEST_F(ClipboardTest, laterWriteWinsOverAnEarlierOneStillEncoding)

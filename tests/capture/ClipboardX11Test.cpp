@@ -2,6 +2,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "PipelineTestSupport.h"
 
+#include "capture/CaptureMimeData.h"
+#include "capture/ClipboardWriter.h"
+
+#include <QDir>
 #include <QProcess>
 
 using namespace quillo;
@@ -49,6 +53,24 @@ TEST_F(ClipboardX11Test, anotherClientReadsTheCopiedCaptureAfterItIsGone)
     EXPECT_TRUE(samePixels(fromTiff, image));
     const QByteArray files = readWithXclip(QStringLiteral("x-special/gnome-copied-files"));
     EXPECT_TRUE(files.startsWith("copy\nfile://")) << files.constData();
+}
+
+TEST_F(ClipboardX11Test, anotherClientReadsACopiedImageServedFromItsPrivateFile)
+{
+    ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb"));
+    const QString folder = m_dir.filePath(QStringLiteral("private"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    ClipboardWriter writer;
+    writer.keepImagesInFiles([folder] { return Result<QString>(folder); }, std::chrono::milliseconds(0));
+    const QImage image = patterned(300, 200);
+    ASSERT_TRUE(waitFor(writer.write(image, std::nullopt, ClipboardMode::imageOnly, 1)));
+    ASSERT_TRUE(waitUntil([] {
+        const auto *content = qobject_cast<const CaptureMimeData *>(QGuiApplication::clipboard()->mimeData());
+        return content && !content->imageFile().isEmpty();
+    }));
+
+    EXPECT_TRUE(samePixels(decoded(readWithXclip(QStringLiteral("image/png")), "png"), image));
+    EXPECT_TRUE(samePixels(decoded(readWithXclip(QStringLiteral("image/tiff")), "tiff"), image));
 }
 
 } // namespace

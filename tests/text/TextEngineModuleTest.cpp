@@ -17,7 +17,9 @@
 #include "text/TextRecognizer.h"
 
 #include <QFile>
+#include <QFont>
 #include <QImage>
+#include <QPainter>
 #include <QTemporaryDir>
 #include <QThreadPool>
 
@@ -39,24 +41,40 @@ void expectMapped(const QStringList &mapped, std::initializer_list<const char *>
         EXPECT_TRUE(mapped.contains(QString::fromLatin1(prefix))) << prefix << " not mapped " << when;
 }
 
+// The agent's keeper of engines on its start, with fresh settings, a manual clock and one worker.
+struct KeeperOfAnAgent
+{
+    KeeperOfAnAgent() : store(dir.filePath(QStringLiteral("settings.json"))), prefs(store)
+    {
+        workers.setMaxThreadCount(1);
+        keeper.start();
+    }
+    // The sweeps of that long.
+    void idle(qint64 ms)
+    {
+        for (qint64 waited = 0; waited < ms; waited += TextEngineKeeper::sweepInterval) {
+            scheduler.advance(TextEngineKeeper::sweepInterval);
+            workers.waitForDone();
+        }
+    }
+
+    QTemporaryDir dir;
+    DefaultsStore store;
+    TextPreferences prefs;
+    ManualScheduler scheduler;
+    QThreadPool workers;
+    TextEngineKeeper keeper{{prefs, scheduler, [this] { return scheduler.now(); }, workers}};
+};
+
 TEST(TextEngineModuleTest, AnIdleAgentMapsNoEngineLibraryUntilTheFirstReadAndNoFaceLibraryUntilAFaceSearch)
 {
     ASSERT_EQ(mappedEngineLibraries(), QStringList()) << "mapped before anything was read";
 
     // The agent's start and a few minutes of sweeps with automatic redaction off.
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
-    DefaultsStore store(dir.filePath(QStringLiteral("settings.json")));
-    TextPreferences prefs(store);
-    ManualScheduler scheduler;
-    QThreadPool workers;
-    workers.setMaxThreadCount(1);
-    TextEngineKeeper keeper({prefs, scheduler, [&scheduler] { return scheduler.now(); }, workers});
-    keeper.start();
-    for (int sweep = 0; sweep < 12; ++sweep) {
-        scheduler.advance(TextEngineKeeper::sweepInterval);
-        workers.waitForDone();
-    }
+    KeeperOfAnAgent agent;
+    agent.idle(12 * TextEngineKeeper::sweepInterval);
+    TextPreferences &prefs = agent.prefs;
+    QThreadPool &workers = agent.workers;
     // Questions about loaded engines answer "none" without loading any.
     const TextEngine::Options options{{QStringLiteral("eng")}, false};
     EXPECT_EQ(TextEngine::idleEngines(options), 0);
@@ -97,6 +115,67 @@ TEST(TextEngineModuleTest, AnIdleAgentMapsNoEngineLibraryUntilTheFirstReadAndNoF
     prefs.setAutoRedact(true);
     workers.waitForDone();
     EXPECT_EQ(TextEngine::idleEngines(SecretDetector::engineOptions()), 1);
+}
+
+// Kilobytes of the engines' own libraries resident and unwritten, that no other process maps: other
+// processes (tests reading text beside this one) keep the pages they share with us.
+qint64 engineLibrariesOwnPages()
+{
+    qint64 total = 0;
+    for (const char *part : {"/libtesseract.", "/liblept.", "/libquillo_text_engines."})
+        total += mappedKilobytes(part, "Private_Clean");
+    return total;
+}
+
+QImage textPicture()
+{
+    QImage picture(420, 80, QImage::Format_RGB32);
+    picture.fill(Qt::white);
+    QPainter painter(&picture);
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPixelSize(22);
+    painter.setFont(font);
+    painter.setPen(QColor(25, 25, 25));
+    painter.drawText(QPoint(16, 50), QStringLiteral("Resident pages return"));
+    return picture;
+}
+
+TEST(TextEngineModuleTest, OnceTheLastEngineHasEndedTheEnginesLibrariesAreNoLongerResident)
+{
+    if (TextRecognizer::engineLanguages({}).isEmpty())
+        GTEST_SKIP() << "no text engine language installed";
+    KeeperOfAnAgent agent;
+    const auto idleForLong = [&] {
+        agent.idle(TextEngineKeeper::idleLimit + 2 * TextEngineKeeper::sweepInterval);
+    };
+
+    const std::optional<TextRecognizer::Result> first =
+        TextRecognizer::recognize(textPicture(), false, {}, false);
+    ASSERT_TRUE(first);
+    ASSERT_TRUE(first->text.contains(QStringLiteral("Resident"))) << first->text.toStdString();
+    const qint64 reading = engineLibrariesOwnPages();
+    if (reading < 1024)
+        GTEST_SKIP() << "other processes map the engines' libraries";
+
+    idleForLong();
+    EXPECT_EQ(TextEngine::loadedEngines(), 0);
+    const qint64 ended = engineLibrariesOwnPages();
+    if (!ModuleLibrary::pageOut(TextEngineFunctions::fileName))
+        GTEST_SKIP() << "this system cannot give mapped pages back";
+    EXPECT_LT(ended, reading / 10) << "resident while reading " << reading << " kB";
+
+    // The next read reads them again from their files.
+    const std::optional<TextRecognizer::Result> again =
+        TextRecognizer::recognize(textPicture(), false, {}, false);
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->text, first->text);
+
+    // While automatic redaction keeps its engine, the libraries stay.
+    agent.prefs.setAutoRedact(true);
+    agent.workers.waitForDone();
+    idleForLong();
+    EXPECT_GE(TextEngine::loadedEngines(), 1);
+    EXPECT_GT(mappedKilobytes("/libtesseract."), 1024);
 }
 
 TEST(TextEngineModuleTest, AMissingModuleOrEntryIsAnErrorThatNamesIt)
