@@ -10,6 +10,7 @@
 #include <QSemaphore>
 #include <QThreadPool>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
@@ -135,6 +136,10 @@ void fixThresholds()
 #if defined(__GLIBC__)
     mallopt(M_MMAP_THRESHOLD, mappedFrom);
     mallopt(M_TRIM_THRESHOLD, keptArenaEnd);
+    // Every arena keeps some pages however much is given back (64 of them held 5.8 MB after a day's work).
+    // The C library allows eight per core, and the agent's threads outnumber its cores several times over;
+    // two per core still spare threads at work together from waiting on each other's allocations.
+    mallopt(M_ARENA_MAX, int(2 * std::max(1u, std::thread::hardware_concurrency())));
 #endif
 }
 

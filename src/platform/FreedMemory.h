@@ -13,7 +13,8 @@ namespace FreedMemory {
 
 // Blocks of 32 MB and more (a tall capture's pixels) mapped on their own; smaller ones from the arenas, each
 // keeping up to 64 MB free at its end for the next capture. The C library reaches these by itself after the
-// first large block is freed; fixed at start because changing any of them stops that adjustment.
+// first large block is freed; fixed at start because changing any of them stops that adjustment. Also
+// bounds the number of arenas to two per core. Called before any other thread starts.
 void fixThresholds();
 
 // Free pages of every arena, and the free end of the calling thread's one and of the main heap. Returns at

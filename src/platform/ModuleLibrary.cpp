@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/ModuleLibrary.h"
 
+#include <cerrno>
 #include <dlfcn.h>
 #include <link.h>
 #include <sys/mman.h>
@@ -50,8 +51,8 @@ struct PageOut
     bool given = true;
 };
 
-// Only segments never written: what is read back from the file is then exactly what was there. Written
-// ones (data, relocated tables) hold the process's own copies, which a page-out would swap or keep.
+// Every loaded segment. A page-out never changes what is read: pages still as in the file are dropped and
+// read from it again, and pages the process wrote (data, relocated tables) go to swap or stay.
 int pageOutLibrary(dl_phdr_info *info, size_t, void *data)
 {
     auto &request = *static_cast<PageOut *>(data);
@@ -60,12 +61,13 @@ int pageOutLibrary(dl_phdr_info *info, size_t, void *data)
     const auto page = quintptr(sysconf(_SC_PAGESIZE));
     for (int i = 0; i < info->dlpi_phnum; ++i) {
         const ElfW(Phdr) &segment = info->dlpi_phdr[i];
-        if (segment.p_type != PT_LOAD || (segment.p_flags & PF_W) || segment.p_memsz == 0)
+        if (segment.p_type != PT_LOAD || segment.p_memsz == 0)
             continue;
         const quintptr start = (info->dlpi_addr + segment.p_vaddr) & ~(page - 1);
         const quintptr end = (info->dlpi_addr + segment.p_vaddr + segment.p_memsz + page - 1) & ~(page - 1);
 #ifdef MADV_PAGEOUT
-        if (madvise(reinterpret_cast<void *>(start), end - start, MADV_PAGEOUT) != 0)
+        // EINVAL: a system without page-outs (before Linux 5.4).
+        if (madvise(reinterpret_cast<void *>(start), end - start, MADV_PAGEOUT) != 0 && errno == EINVAL)
             request.given = false;
 #else
         request.given = false;

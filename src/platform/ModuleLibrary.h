@@ -20,10 +20,10 @@ public:
     // nullptr with the reason in error (which names the file) when the library or the symbol is missing.
     static void *resolve(const char *fileName, const char *symbol, QString *error);
 
-    // Gives back the resident pages of fileName's code and read-only data, and of the libraries first
-    // mapped when it was loaded, to the system: they are read from their files again when next used, and
-    // nothing written is touched. For a module that lies unused (a resident agent after a read). Answers
-    // false where the system offers no way to, or when the module was never loaded.
+    // Gives back the resident pages of fileName, and of the libraries first mapped when it was loaded, to
+    // the system: they are read from their files (or swap) again when next used. For a module that lies
+    // unused (a resident agent after a read). Answers false where the system offers no way to, or when the
+    // module was never loaded.
     static bool pageOut(const char *fileName);
 
     // The table of functions the entry of Table's module answers (Table names its fileName and entry and
