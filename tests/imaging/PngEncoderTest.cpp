@@ -527,7 +527,7 @@ TEST(PngEncoderTest, refusingSinkStopsTheEncode)
 
 namespace {
 
-// The PNG specification's predictor of a byte from its left (a), upper (b) and upper-left (c) neighbours.
+// The Paeth predictor of a byte from its left (a), upper (b) and upper-left (c) neighbours.
 int predicted(PngFilter::Type type, int a, int b, int c)
 {
     const int p = a + b - c, pa = std::abs(p - a), pb = std::abs(p - b), pc = std::abs(p - c);
