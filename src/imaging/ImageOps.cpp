@@ -260,14 +260,20 @@ Result<QImage> decodeFrom(QIODevice &device, qint64 size, const QString &name,
 
 } // namespace
 
+bool ImageOps::isAlpha32(QImage::Format format)
+{
+    return format == QImage::Format_ARGB32 || format == QImage::Format_ARGB32_Premultiplied ||
+           format == QImage::Format_RGBA8888 || format == QImage::Format_RGBA8888_Premultiplied;
+}
+
 bool ImageOps::opaqueRows(const QImage &image, int first, int end)
 {
     const QImage::Format format = image.format();
+    if (!isAlpha32(format))
+        return false;
     // ARGB32 keeps alpha in the top bits of a native word; RGBA8888 in the fourth byte in memory.
     const bool byteOrder =
         format == QImage::Format_RGBA8888 || format == QImage::Format_RGBA8888_Premultiplied;
-    if (!byteOrder && format != QImage::Format_ARGB32 && format != QImage::Format_ARGB32_Premultiplied)
-        return false;
     const int width = image.width();
     quint32 all = 0xffffffffu;
     for (int y = std::max(first, 0); y < std::min(end, image.height()); ++y) {

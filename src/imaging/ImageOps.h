@@ -39,8 +39,9 @@ public:
 
     // The same pixels in sRGB (an image without a colour space is taken as sRGB already).
     static QImage inSRgb(const QImage &image);
-    // Whether every pixel of rows [first, end) has full alpha, for the 32-bit formats with alpha (ARGB32 and
-    // RGBA8888, premultiplied or not); false for any other format.
+    // The 32-bit formats with alpha: ARGB32 and RGBA8888, premultiplied or not.
+    static bool isAlpha32(QImage::Format format);
+    // Whether every pixel of rows [first, end) has full alpha, for an isAlpha32 format; false for any other.
     static bool opaqueRows(const QImage &image, int first, int end);
     // Scaled down (never up) so that the longer side is at most longestSide.
     static std::optional<Bitmap> bitmap(const QImage &image, std::optional<int> longestSide = std::nullopt);

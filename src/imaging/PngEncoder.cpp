@@ -46,12 +46,6 @@ constexpr quint64 noiseCostPerByte = 44;
 
 // ---- pixel rows ---------------------------------------------------------------------------------
 
-bool scansAlpha32(QImage::Format format)
-{
-    return format == QImage::Format_ARGB32 || format == QImage::Format_ARGB32_Premultiplied ||
-           format == QImage::Format_RGBA8888 || format == QImage::Format_RGBA8888_Premultiplied;
-}
-
 // Turns source rows into straight 8-bit RGB or RGBA with Qt's own converters, a few rows at a time, so
 // the result always equals what QImage::convertToFormat gives (unpremultiplying rounds exactly as
 // everywhere else in the application) and no full-size copy is made.
@@ -448,7 +442,7 @@ bool hasVisibleAlpha(const QImage &image, int threads)
 {
     if (!image.hasAlphaChannel())
         return false;
-    if (!scansAlpha32(image.format()))
+    if (!ImageOps::isAlpha32(image.format()))
         return true;
     std::atomic<bool> found{false};
     constexpr int rowsPerJob = 64;

@@ -14,12 +14,11 @@
 #include "text/SecretDetector.h"
 #include "text/TextEngineFunctions.h"
 #include "text/TextEngineKeeper.h"
+#include "text/TextFixtures.h"
 #include "text/TextRecognizer.h"
 
 #include <QFile>
-#include <QFont>
 #include <QImage>
-#include <QPainter>
 #include <QTemporaryDir>
 #include <QThreadPool>
 
@@ -129,15 +128,8 @@ qint64 engineLibrariesOwnPages()
 
 QImage textPicture()
 {
-    QImage picture(420, 80, QImage::Format_RGB32);
-    picture.fill(Qt::white);
-    QPainter painter(&picture);
-    QFont font(QStringLiteral("DejaVu Sans"));
-    font.setPixelSize(22);
-    painter.setFont(font);
-    painter.setPen(QColor(25, 25, 25));
-    painter.drawText(QPoint(16, 50), QStringLiteral("Resident pages return"));
-    return picture;
+    return test::renderText(QSize(420, 80), {{QStringLiteral("Resident pages return"), {16, 50}}},
+                            QStringLiteral("DejaVu Sans"), 22);
 }
 
 TEST(TextEngineModuleTest, OnceTheLastEngineHasEndedTheEnginesLibrariesAreNoLongerResident)
