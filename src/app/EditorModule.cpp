@@ -4,7 +4,6 @@
 
 #include "backgrounds/TrimCache.h"
 #include "capture/ClipboardWriter.h"
-#include "capture/Pipeline.h"
 #include "editor/EditorManager.h"
 #include "editor/EditorWindowSheets.h"
 #include "editor/FrozenScreenColorSampler.h"
@@ -16,8 +15,7 @@ std::unique_ptr<EditorManager> make(const Needs &needs, Parts &parts)
 {
     parts.trims = std::make_unique<TrimCache>();
     parts.clipboard = std::make_unique<ClipboardWriter>();
-    if (Pipeline *pipeline = needs.pipeline)
-        parts.clipboard->keepImagesInFiles([pipeline] { return pipeline->temporaryFolder(); });
+    parts.clipboard->keepImagesInFiles(&ClipboardWriter::imageFolder);
     parts.dialogs = std::make_unique<EditorWindowSheets>();
     if (needs.screenGrab)
         parts.sampler = std::make_unique<FrozenScreenColorSampler>(*needs.screenGrab, needs.windows);

@@ -107,8 +107,10 @@ int main(int argc, char **argv)
     QApplication::setQuitOnLastWindowClosed(false);
     QApplication::setWindowIcon(StatusItemController::glyph(false));
     instance.listen();
-    if (PrivateTempDir::prepare(tempFolder))
-        PrivateTempDir::clean(tempFolder);
+    for (const QString &folder : {tempFolder, PrivateTempDir::diskPath()}) {
+        if (PrivateTempDir::prepare(folder))
+            PrivateTempDir::clean(folder);
+    }
 
     DefaultsStore store(DefaultsStore::defaultPath());
     // Before anything reads a setting.
@@ -140,6 +142,7 @@ int main(int argc, char **argv)
     QObject::connect(&app, &QCoreApplication::aboutToQuit, &app, [&instance, &tempFolder] {
         instance.stop();
         PrivateTempDir::clean(tempFolder);
+        PrivateTempDir::clean(PrivateTempDir::diskPath());
     });
 
     TerminationSignals termination;

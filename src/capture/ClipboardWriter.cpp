@@ -4,6 +4,7 @@
 
 #include "capture/CaptureMimeData.h"
 #include "core/AsyncTask.h"
+#include "core/PrivateTempDir.h"
 #include "imaging/ImageOps.h"
 
 #include <QClipboard>
@@ -72,6 +73,11 @@ void ClipboardWriter::keepImagesInFiles(std::function<Result<QString>()> folder,
 {
     m_imageFolder = std::move(folder);
     m_imageDelay = delay;
+}
+
+Result<QString> ClipboardWriter::imageFolder()
+{
+    return PrivateTempDir::prepare(PrivateTempDir::diskPath());
 }
 
 void ClipboardWriter::publish(std::unique_ptr<CaptureMimeData> data, const QList<QUrl> &files, Turn turn)

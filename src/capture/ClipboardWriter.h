@@ -62,6 +62,8 @@ public:
     // moves while the folder answers an Error.
     void keepImagesInFiles(std::function<Result<QString>()> folder,
                            std::chrono::milliseconds delay = std::chrono::minutes(1));
+    // The application's folder for them: private, on disk (PrivateTempDir::diskPath), made when missing.
+    static Result<QString> imageFolder();
 
     // The files the clipboard offers from our last write (they must not be deleted while offered).
     QList<QUrl> currentFiles() const { return m_currentFiles; }

@@ -56,7 +56,7 @@ Pipeline::Pipeline(CapturePreferences &preferences, PipelineServices services, c
 {
     m_pruneTimer.setInterval(pruneIntervalMs);
     connect(&m_pruneTimer, &QTimer::timeout, this, &Pipeline::pruneTemporaryFiles);
-    m_clipboard->keepImagesInFiles([this] { return this->temporaryFolder(); });
+    m_clipboard->keepImagesInFiles(&ClipboardWriter::imageFolder);
 }
 
 Pipeline::~Pipeline() = default;

@@ -73,6 +73,12 @@ QString PrivateTempDir::defaultPath()
            QStringLiteral("/quillo/tmp");
 }
 
+QString PrivateTempDir::diskPath()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) +
+           QStringLiteral("/quillo/spill");
+}
+
 Result<QString> PrivateTempDir::prepare(const QString &path)
 {
     if (path.isEmpty())

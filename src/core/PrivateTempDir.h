@@ -16,6 +16,9 @@ public:
     // $XDG_RUNTIME_DIR/quillo when XDG_RUNTIME_DIR is set and usable (an existing directory of ours, not a
     // symlink), else <GenericCacheLocation>/quillo/tmp.
     static QString defaultPath();
+    // <GenericCacheLocation>/quillo/spill: for what is moved out of memory to wait on disk (the runtime
+    // folder usually lies in memory itself). Emptied at start and at quit like the temporary folder.
+    static QString diskPath();
 
     // Creates the folder with mode 0700 (parents as needed) or checks an existing one: a real directory
     // (never a symlink), owned by the current user, mode forced to 0700. Answers the absolute path, or the
