@@ -125,13 +125,8 @@ Result<CompositionPainter::Scene> AutoBackgroundProcessor::sceneOf(const QImage 
     std::vector<std::function<void()>> analyses;
     if (working.autoBalance)
         analyses.emplace_back([&] { trim = BackgroundRenderer::contentInsets(image, scale); });
-    // The neutral preset is found beside the hue rather than after it, for a screenshot without colour.
-    std::optional<int> byHue;
-    int neutral = gradientIndex;
-    if (matching) {
-        analyses.emplace_back([&] { byHue = BackgroundRenderer::hueGradientIndex(image); });
-        analyses.emplace_back([&] { neutral = BackgroundRenderer::neutralGradientIndex(image); });
-    }
+    if (matching)
+        analyses.emplace_back([&] { gradientIndex = BackgroundRenderer::matchingGradientIndex(image); });
     const auto sceneWith = [&](const EdgeInsets &insets) {
         CompositionPainter::Scene scene;
         scene.recipe = working;
@@ -155,7 +150,7 @@ Result<CompositionPainter::Scene> AutoBackgroundProcessor::sceneOf(const QImage 
     BandWorkers::run(int(analyses.size()), [&analyses](int analysis) { analyses[size_t(analysis)](); });
 
     CompositionPainter::Scene scene = sceneWith(trim);
-    scene.gradientIndex = matching ? byHue.value_or(neutral) : gradientIndex;
+    scene.gradientIndex = gradientIndex;
     scene.shadow = std::move(shadow);
     return scene;
 }

@@ -7,6 +7,7 @@
 #include "backgrounds/WallpaperProvider.h"
 #include "core/AsyncTask.h"
 #include "core/MeshGradientPreset.h"
+#include "imaging/CellMeans.h"
 #include "imaging/FastBlur.h"
 #include "imaging/HeifCodec.h"
 #include "imaging/ImageOps.h"
@@ -179,50 +180,24 @@ EdgeInsets BackgroundRenderer::contentInsets(const QImage &image, double scale)
 
 int BackgroundRenderer::matchingGradientIndex(const QImage &image)
 {
-    if (const std::optional<int> byHue = hueGradientIndex(image))
-        return *byHue;
-    return neutralGradientIndex(image);
-}
-
-std::optional<int> BackgroundRenderer::hueGradientIndex(const QImage &image)
-{
-    const std::optional<ImageOps::Bitmap> bitmap = ImageOps::bitmap(image, 64);
-    if (!bitmap)
+    // One cheap read of the screenshot answers both questions: the colourful preset by hue, else the neutral
+    // one by brightness.
+    const std::optional<CellMeans> cells = CellMeans::of(image, 64);
+    if (!cells)
         return 2;
     std::array<double, 24> bins{};
-    const auto *bytes = reinterpret_cast<const uchar *>(bitmap->data.constData());
-    const qsizetype pixels = qsizetype(bitmap->width) * bitmap->height;
-    for (qsizetype i = 0; i < pixels; ++i) {
-        const uchar *px = bytes + i * 4;
-        const HueSaturation c = hsb(px[0] / 255.0, px[1] / 255.0, px[2] / 255.0);
-        if (c.saturation > 0.18 && c.brightness > 0.15)
-            bins[size_t(c.hue * 23.99)] += c.saturation * c.brightness;
+    for (int row = 0; row < cells->rows(); ++row) {
+        for (int column = 0; column < cells->columns(); ++column) {
+            const auto [r, g, b] = cells->mean(column, row);
+            const HueSaturation c = hsb(r / 255.0, g / 255.0, b / 255.0);
+            if (c.saturation > 0.18 && c.brightness > 0.15)
+                bins[size_t(c.hue * 23.99)] += c.saturation * c.brightness;
+        }
     }
     const auto best = std::max_element(bins.begin(), bins.end()); // the first of equal maxima
     if (*best > 0)
         return nearestPresetByHue((double(best - bins.begin()) + 0.5) / 24);
-    return std::nullopt;
-}
-
-int BackgroundRenderer::neutralGradientIndex(const QImage &image)
-{
-    const std::optional<ImageOps::Bitmap> tiny = ImageOps::bitmap(image, 16);
-    if (!tiny)
-        return 10;
-    const double brightness =
-        meanBrightness(reinterpret_cast<const uchar *>(tiny->data.constData()), tiny->width, tiny->height);
-    return brightness > 0.5 ? 10 : 11;
-}
-
-double BackgroundRenderer::meanBrightness(const uchar *rgba, int width, int height)
-{
-    if (width <= 0 || height <= 0)
-        return 0;
-    quint64 sum = 0;
-    const qsizetype pixels = qsizetype(width) * height;
-    for (qsizetype i = 0; i < pixels; ++i)
-        sum += rgba[i * 4] + rgba[i * 4 + 1] + rgba[i * 4 + 2];
-    return double(sum) / (double(pixels) * 765);
+    return cells->brightness() > 0.5 ? 10 : 11;
 }
 
 int BackgroundRenderer::aspectBucket(const QSizeF &canvas)

@@ -65,12 +65,6 @@ public:
     // The colourful preset (0..9) nearest in hue to the screenshot's dominant colour, else the light (10)
     // or dark (11) neutral by brightness.
     static int matchingGradientIndex(const QImage &image);
-    // Its two halves, which read the screenshot independently (so they may run side by side): the preset
-    // by hue, none when the screenshot has no colourful pixels; and the neutral by brightness.
-    static std::optional<int> hueGradientIndex(const QImage &image);
-    static int neutralGradientIndex(const QImage &image);
-    // Mean of R + G + B over an RGBA8888 buffer, 0..1.
-    static double meanBrightness(const uchar *rgba, int width, int height);
 
     // Aspect bucket of a canvas: quarter octaves of width / height, -8..8.
     static int aspectBucket(const QSizeF &canvas);

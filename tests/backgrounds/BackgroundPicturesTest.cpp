@@ -92,6 +92,9 @@ TEST(BackgroundPicturesTest, MatchingGradientByDominantHue)
     QImage mostlyBlue = filled({100, 100}, QColor(30, 60, 230));
     QPainter(&mostlyBlue).fillRect(0, 0, 100, 20, Qt::white);
     QImage dimColour = filled({20, 20}, QColor::fromHsvF(0.0f, 0.9f, 0.15f));
+    // Screenshot-sized, where the analysis reads a sample of the pixels.
+    QImage redWindow = filled({1920, 1080}, QColor(40, 40, 40));
+    QPainter(&redWindow).fillRect(700, 300, 500, 360, QColor(220, 30, 30));
     const Case cases[] = {
         {"pure blue: bin 15, Glacier (Aurora is penalised)", filled({40, 40}, QColor(0, 0, 255)), 4},
         {"pure red: Sorbet", filled({40, 40}, QColor(255, 0, 0)), 1},
@@ -101,23 +104,14 @@ TEST(BackgroundPicturesTest, MatchingGradientByDominantHue)
         {"light grey: Mist", filled({40, 40}, QColor(200, 200, 200)), 10},
         {"dark grey: Graphite", filled({40, 40}, QColor(40, 40, 40)), 11},
         {"brightness exactly 0.15 is not counted", dimColour, 11},
+        {"a red window on a dark 1080p desktop: Sorbet", redWindow, 1},
+        {"a light grey 1080p screen: Mist", filled({1920, 1080}, QColor(210, 210, 210)), 10},
         {"no image", QImage(), 2},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(BackgroundRenderer::matchingGradientIndex(c.image), c.expected);
-        // The halves the pipeline runs side by side give the same answer.
-        EXPECT_EQ(BackgroundRenderer::hueGradientIndex(c.image).value_or(
-                      BackgroundRenderer::neutralGradientIndex(c.image)),
-                  c.expected);
     }
-}
-
-TEST(BackgroundPicturesTest, MeanBrightness)
-{
-    const uchar pixels[] = {255, 255, 255, 255, 0, 0, 0, 255, 255, 0, 0, 255, 0, 0, 0, 0};
-    EXPECT_DOUBLE_EQ(BackgroundRenderer::meanBrightness(pixels, 2, 2), (765.0 + 255) / (4 * 765));
-    EXPECT_EQ(BackgroundRenderer::meanBrightness(pixels, 0, 0), 0);
 }
 
 DisplayInfo oneDisplay()
