@@ -78,7 +78,8 @@ std::optional<CellMeans> CellMeans::of(const QImage &image, int longestSide)
             for (int column = 0; column < grid.m_columns; ++column) {
                 const size_t cell = size_t(row) * size_t(grid.m_columns) + size_t(column);
                 const int right = across.cellStart[size_t(column) + 1];
-                for (int x = across.cellStart[size_t(column)] + across.step / 2; x < right; x += across.step) {
+                for (int x = across.cellStart[size_t(column)] + across.step / 2; x < right;
+                     x += across.step) {
                     const QRgb pixel = line[x];
                     sums[cell][0] += qRed(pixel);
                     sums[cell][1] += qGreen(pixel);

@@ -30,8 +30,10 @@ namespace quillo {
 namespace {
 
 // Raw rows handed to one deflate call. Slices are compressed independently (each on its own core) and
-// joined into one zlib stream; a few MiB keeps the loss from the reset dictionary well under 1%.
-constexpr qsizetype sliceBytes = qsizetype(1) << 20;
+// joined into one zlib stream. A quarter MiB costs about half a percent in size for the reset dictionary,
+// and gives enough slices that the cores which are free share the work evenly: with a few large ones, the
+// threads that wake late find none left while the others take a second turn.
+constexpr qsizetype sliceBytes = qsizetype(1) << 18;
 // The tuned default picks libdeflate's level per slice: level 2 is both faster and smaller on interface
 // content, where most residuals are zero, while on photographs and gradients level 1 takes about half
 // the time for 3-5% more bytes.

@@ -90,6 +90,6 @@ TEST(CellMeansTest, SmallImagesGetACellPerPixelAndWideGamutIsReadInSRgb)
     ASSERT_NE(qRed(inSRgb), 200) << "the fixture must differ between the spaces";
     const std::optional<CellMeans> converted = CellMeans::of(wide, 64);
     ASSERT_TRUE(converted);
-    EXPECT_EQ(converted->mean(0, 0), (std::array<double, 3>{double(qRed(inSRgb)), double(qGreen(inSRgb)),
-                                                           double(qBlue(inSRgb))}));
+    EXPECT_EQ(converted->mean(0, 0),
+              (std::array<double, 3>{double(qRed(inSRgb)), double(qGreen(inSRgb)), double(qBlue(inSRgb))}));
 }

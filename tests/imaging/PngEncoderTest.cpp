@@ -289,9 +289,9 @@ TEST(PngEncoderTest, noiseStaysWithinStoredSize)
     ASSERT_TRUE(png);
     const qsizetype raw = (qsizetype(image.width()) * 3 + 1) * image.height();
     const qsizetype storedBlocks = (raw + 65534) / 65535;
-    // Stored deflate: 5 bytes a block; plus signature, header, colour and resolution chunks, IEND and
-    // the joins between slices.
-    const qsizetype stored = raw + 5 * storedBlocks + 2 + 4 + 200;
+    // Stored deflate: 5 bytes a block; plus signature, header, colour and resolution chunks, IEND, and
+    // the joins between slices (a chunk header and an empty block each, well under 0.05 % of the rows).
+    const qsizetype stored = raw + 5 * storedBlocks + 2 + 4 + 200 + raw / 2000;
     EXPECT_LE(png->size(), stored);
 }
 
