@@ -59,14 +59,10 @@ std::optional<CellMeans> CellMeans::of(const QImage &image, int longestSide)
         return std::nullopt;
     const int width = source.width();
     const int height = source.height();
+    const QSize cells = ImageOps::fittedSize(source.size(), longestSide);
     CellMeans grid;
-    grid.m_columns = width;
-    grid.m_rows = height;
-    if (longestSide < std::max(width, height)) {
-        const double factor = double(longestSide) / std::max(width, height);
-        grid.m_columns = std::max(1, int(factor * width));
-        grid.m_rows = std::max(1, int(factor * height));
-    }
+    grid.m_columns = cells.width();
+    grid.m_rows = cells.height();
     const Axis across(width, grid.m_columns);
     const Axis down(height, grid.m_rows);
     std::vector<std::array<quint64, 3>> sums(size_t(grid.m_columns) * size_t(grid.m_rows), {0, 0, 0});

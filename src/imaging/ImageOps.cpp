@@ -303,18 +303,22 @@ quint32 ImageOps::Bitmap::pixel(int x, int y) const
     return quint32(bytes[0]) | quint32(bytes[1]) << 8 | quint32(bytes[2]) << 16 | quint32(bytes[3]) << 24;
 }
 
+QSize ImageOps::fittedSize(const QSize &size, int longestSide)
+{
+    const int longest = std::max(size.width(), size.height());
+    if (longestSide <= 0 || longestSide >= longest)
+        return size;
+    const double factor = double(longestSide) / longest;
+    return {std::max(1, int(factor * size.width())), std::max(1, int(factor * size.height()))};
+}
+
 std::optional<ImageOps::Bitmap> ImageOps::bitmap(const QImage &image, std::optional<int> longestSide)
 {
     if (!usable(image))
         return std::nullopt;
-    int width = image.width();
-    int height = image.height();
-    const int longest = std::max(width, height);
-    if (longestSide && *longestSide > 0 && *longestSide < longest) {
-        const double factor = double(*longestSide) / longest;
-        width = std::max(1, int(factor * width));
-        height = std::max(1, int(factor * height));
-    }
+    const QSize fitted = longestSide ? fittedSize(image.size(), *longestSide) : image.size();
+    const int width = fitted.width();
+    const int height = fitted.height();
     QImage source = inSRgb(image);
     if (source.size() != QSize(width, height))
         source = source.scaled(width, height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);

@@ -43,6 +43,8 @@ public:
     static bool isAlpha32(QImage::Format format);
     // Whether every pixel of rows [first, end) has full alpha, for an isAlpha32 format; false for any other.
     static bool opaqueRows(const QImage &image, int first, int end);
+    // size scaled down (never up) so that the longer side is at most longestSide, each side at least 1.
+    static QSize fittedSize(const QSize &size, int longestSide);
     // Scaled down (never up) so that the longer side is at most longestSide.
     static std::optional<Bitmap> bitmap(const QImage &image, std::optional<int> longestSide = std::nullopt);
     // sRGB colour of one pixel (premultiplied components, alpha always 1); none outside the image.
