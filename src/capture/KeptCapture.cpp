@@ -48,13 +48,18 @@ bool originalIsImage(const CaptureResult &result)
     return original && original->cacheKey() == result.image().cacheKey();
 }
 
-// A saved PNG stands for the capture while it is one and nothing else (no separate original) needs keeping.
-bool savedPngStandsFor(const CaptureResult &result, bool withOriginal)
+// The user's saved PNG holds the capture's image exactly (a lossless file of those very pixels).
+bool savedPngIsImage(const CaptureResult &result)
 {
     const std::optional<QUrl> file = result.fileURL();
     return result.savedToExportLocation() && file && file->isLocalFile() &&
-           QFileInfo(file->toLocalFile()).suffix().compare(QStringLiteral("png"), Qt::CaseInsensitive) == 0 &&
-           (!withOriginal || !result.original() || originalIsImage(result));
+           QFileInfo(file->toLocalFile()).suffix().compare(QStringLiteral("png"), Qt::CaseInsensitive) == 0;
+}
+
+// A saved PNG stands for the capture while nothing else (no separate original) needs keeping.
+bool savedPngStandsFor(const CaptureResult &result, bool withOriginal)
+{
+    return savedPngIsImage(result) && (!withOriginal || !result.original() || originalIsImage(result));
 }
 
 } // namespace
@@ -105,11 +110,20 @@ void KeptCapture::writeFiles(const std::shared_ptr<CaptureResult> &result, const
     const std::optional<QImage> original =
         sameOriginal || !m_withOriginal ? std::nullopt : result->original();
     const double scale = result->scale();
+    // The saved PNG already holds the image (a composed one is as costly to encode again as it was to save):
+    // only the original is written.
+    const QString saved = savedPngIsImage(*result) ? result->fileURL()->toLocalFile() : QString();
     // The copies of the images die with this job, and with them the capture's pixels unless another holder
     // keeps them.
-    m_written = runOnWorker([image, original, sameOriginal, scale, base, owned = m_owned]() -> Result<Files> {
-        Files files{base + QStringLiteral(".png"), {}, true, sameOriginal, std::nullopt};
-        Result<QString> written = writePng(image, scale, files.image);
+    m_written = runOnWorker([image, original, sameOriginal, scale, base, saved,
+                             owned = m_owned]() -> Result<Files> {
+        Files files{saved.isEmpty() ? base + QStringLiteral(".png") : saved,
+                    {},
+                    saved.isEmpty(),
+                    sameOriginal,
+                    std::nullopt};
+        Result<QString> written =
+            saved.isEmpty() ? writePng(image, scale, files.image) : Result<QString>(saved);
         if (written && original) {
             files.original = base + QStringLiteral("-original.png");
             written = writePng(*original, scale, files.original);
@@ -119,12 +133,12 @@ void KeptCapture::writeFiles(const std::shared_ptr<CaptureResult> &result, const
             // goes. An image written before its original failed is ours and of no use alone.
             qCWarning(lcCapture).noquote()
                 << QStringLiteral("Quillo: a capture is kept in memory: ") + written.error().detail;
-            if (!files.original.isEmpty())
+            if (!files.original.isEmpty() && files.own)
                 QFile::remove(files.image);
             return Files{{}, {}, false, false, Pixels{image, sameOriginal ? std::optional(image) : original}};
         }
         QMutexLocker lock(&owned->mutex);
-        for (const QString &path : {files.image, files.original}) {
+        for (const QString &path : {files.own ? files.image : QString(), files.original}) {
             if (path.isEmpty())
                 continue;
             if (owned->dropped)

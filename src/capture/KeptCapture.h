@@ -18,10 +18,10 @@ namespace quillo {
 // A capture kept to bring back without keeping its pixels: a closed Quick Access card's, or the last capture
 // for "Pin last capture". A full capture holds the image and the original (tens of megabytes, hundreds for a
 // tall scrolling capture). While another holder (the editor, a pin, the pipeline) keeps the capture alive,
-// restoring gives that same capture. Otherwise its pixels come back from files: its saved PNG when that
-// stands for it, else private PNGs written on a worker as it is kept (the capture is held only until they
-// are written). When they cannot be written (a full disk), the pixels stay in memory instead, so a restore
-// still brings the capture back. Main thread only; the files it wrote go with it.
+// restoring gives that same capture. Otherwise its pixels come back from files: its saved PNG for the image
+// when it was saved as one, and private PNGs for the rest, written on a worker as it is kept (the capture is
+// held only until they are written). When they cannot be written (a full disk), the pixels stay in memory
+// instead, so a restore still brings the capture back. Main thread only; the files it wrote go with it.
 class KeptCapture
 {
 public:

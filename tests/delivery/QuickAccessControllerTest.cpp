@@ -199,15 +199,28 @@ qsizetype differingPixels(const QImage &a, const QImage &b)
     return count;
 }
 
-// A closed capture nobody else holds is not kept in memory: its pixels come back from a file.
-TEST_F(QuickAccessStack, RestoresAClosedCaptureFromItsFileWithTheSamePixels)
+// A capture's image whose every pixel differs from its neighbours, and an original of another size.
+QImage patternedImage()
 {
     QImage image(64, 40, QImage::Format_ARGB32_Premultiplied);
     for (int y = 0; y < image.height(); ++y)
         for (int x = 0; x < image.width(); ++x)
             image.setPixelColor(x, y, QColor(x * 4, y * 6, (x ^ y) & 0xFF));
+    return image;
+}
+
+QImage plainOriginal()
+{
     QImage original(50, 30, QImage::Format_ARGB32_Premultiplied);
     original.fill(QColor(200, 10, 30));
+    return original;
+}
+
+// A closed capture nobody else holds is not kept in memory: its pixels come back from a file.
+TEST_F(QuickAccessStack, RestoresAClosedCaptureFromItsFileWithTheSamePixels)
+{
+    const QImage image = patternedImage();
+    const QImage original = plainOriginal();
     CaptureResult::Fields fields;
     fields.original = original;
     fields.appName = QStringLiteral("Terminal");
@@ -272,15 +285,58 @@ TEST_F(QuickAccessStack, ClosedCaptureWhoseOriginalIsItsImageKeepsOneFile)
     EXPECT_EQ(restored->original()->cacheKey(), restored->image().cacheKey()) << "kept as two pictures";
 }
 
+// A capture saved as PNG beside a separate original (the automatic background composed it) keeps only the
+// original in a private file: the saved file already holds the image, and is never removed with the rest.
+TEST_F(QuickAccessStack, ClosedCaptureSavedAsPngKeepsOnlyItsOriginal)
+{
+    const QImage image = patternedImage();
+    const QImage original = plainOriginal();
+    ASSERT_TRUE(QDir().mkpath(exportFolder()));
+    const QString saved = QDir(exportFolder()).filePath(QStringLiteral("Capture.png"));
+    ASSERT_TRUE(image.save(saved));
+    CaptureResult::Fields fields;
+    fields.original = original;
+    fields.fileURL = QUrl::fromLocalFile(saved);
+    std::weak_ptr<CaptureResult> gone;
+    QUuid id;
+    {
+        const auto closed = CaptureResult::create(image, 1, CaptureResult::Kind::area, fields);
+        closed->setSavedToExportLocation(true);
+        gone = closed;
+        id = closed->id();
+        controller().show(closed);
+        controller().dismiss(controller().cards().last(), false);
+    }
+    ASSERT_TRUE(waitUntil([&] { return gone.expired(); }));
+    const auto keptFiles = [&](const QUuid &capture) {
+        return QDir(dir.filePath(QStringLiteral("tmp")))
+            .entryList({QStringLiteral("kept-%1*").arg(capture.toString(QUuid::WithoutBraces))}, QDir::Files);
+    };
+    EXPECT_EQ(keptFiles(id).join(u' ').toStdString(),
+              QStringLiteral("kept-%1-original.png").arg(id.toString(QUuid::WithoutBraces)).toStdString());
+
+    controller().restoreLastClosed();
+    ASSERT_TRUE(waitUntil([&] { return controller().cards().size() == 1; }));
+    const std::shared_ptr<CaptureResult> restored = controller().cards().first()->result();
+    EXPECT_EQ(differingPixels(restored->image(), image), 0);
+    ASSERT_TRUE(restored->original().has_value());
+    EXPECT_EQ(differingPixels(*restored->original(), original), 0);
+
+    // Once nothing can bring it back, its own file goes and the user's stays.
+    controller().dismiss(controller().cards().first(), false);
+    for (int i = 0; i < QuickAccessController::recentlyClosedLimit; ++i) {
+        controller().show(capture());
+        controller().dismiss(controller().cards().last(), false);
+    }
+    ASSERT_TRUE(waitUntil([&] { return keptFiles(id).isEmpty() && keptFiles(restored->id()).isEmpty(); }));
+    EXPECT_TRUE(QFile::exists(saved)) << "the user's saved file was removed with the kept ones";
+}
+
 // A disk too full for the closed capture's files keeps its pixels in memory: restoring still brings it back.
 TEST_F(QuickAccessStack, RestoresAClosedCaptureWhoseFilesCouldNotBeWritten)
 {
-    QImage image(64, 40, QImage::Format_ARGB32_Premultiplied);
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x)
-            image.setPixelColor(x, y, QColor(x * 4, y * 6, (x ^ y) & 0xFF));
-    QImage original(50, 30, QImage::Format_ARGB32_Premultiplied);
-    original.fill(QColor(200, 10, 30));
+    const QImage image = patternedImage();
+    const QImage original = plainOriginal();
     CaptureResult::Fields fields;
     fields.original = original;
     const FileSizeLimit fullDisk(64);
