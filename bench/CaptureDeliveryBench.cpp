@@ -162,10 +162,10 @@ struct Agent
                                                                       .makeSurface = {}});
     }
 
-    void configure(bool defaults)
+    void configure(bool quickAccess, bool background)
     {
-        prefs.capture().setAfterShowQuickAccess(defaults);
-        prefs.backgrounds().setAutoBackground(defaults ? AutoBackground::lastUsed : AutoBackground::none);
+        prefs.capture().setAfterShowQuickAccess(quickAccess);
+        prefs.backgrounds().setAutoBackground(background ? AutoBackground::lastUsed : AutoBackground::none);
     }
 
     DefaultsStore store;
@@ -285,13 +285,16 @@ void shortcutToFile(benchmark::State &state, bool desktop)
     qApp->installEventFilter(&watcher);
     QObject::connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, &watcher,
                      [&watcher] { watcher.clipboardChanged = Clock::now(); });
-    std::vector<double> defaultFile, defaultClipboard, flight, card, plainFile, plainClipboard;
+    std::vector<double> defaultFile, defaultClipboard, flight, card, plainFile, plainClipboard, cardOnlyFile;
     for (auto _ : state) {
-        agent.configure(true);
+        agent.configure(true, true);
         const Times withDefaults = shortcut(agent, watcher);
-        agent.configure(false);
+        agent.configure(false, false);
         const Times plain = shortcut(agent, watcher);
-        if (withDefaults.file < 0 || plain.file < 0) {
+        // The card without the background: what Quick Access alone costs the file.
+        agent.configure(true, false);
+        const Times cardOnly = shortcut(agent, watcher);
+        if (withDefaults.file < 0 || plain.file < 0 || cardOnly.file < 0) {
             state.SkipWithError("no file was written");
             return;
         }
@@ -301,6 +304,7 @@ void shortcutToFile(benchmark::State &state, bool desktop)
         card.push_back(withDefaults.card);
         plainFile.push_back(plain.file);
         plainClipboard.push_back(plain.clipboard);
+        cardOnlyFile.push_back(cardOnly.file);
         state.SetIterationTime(withDefaults.file / 1000);
     }
     qApp->removeEventFilter(&watcher);
@@ -308,6 +312,8 @@ void shortcutToFile(benchmark::State &state, bool desktop)
     state.counters["default_file_ms"] = median(defaultFile);
     state.counters["plain_file_ms"] = median(plainFile);
     state.counters["file_ratio"] = median(defaultFile) / std::max(median(plainFile), 1e-9);
+    state.counters["card_only_file_ms"] = median(cardOnlyFile);
+    state.counters["card_only_file_ratio"] = median(cardOnlyFile) / std::max(median(plainFile), 1e-9);
     state.counters["default_clipboard_ms"] = median(defaultClipboard);
     state.counters["plain_clipboard_ms"] = median(plainClipboard);
     state.counters["flight_first_frame_ms"] = median(flight);
