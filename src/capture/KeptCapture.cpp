@@ -56,12 +56,6 @@ bool savedPngIsImage(const CaptureResult &result)
            QFileInfo(file->toLocalFile()).suffix().compare(QStringLiteral("png"), Qt::CaseInsensitive) == 0;
 }
 
-// A saved PNG stands for the capture while nothing else (no separate original) needs keeping.
-bool savedPngStandsFor(const CaptureResult &result, bool withOriginal)
-{
-    return savedPngIsImage(result) && (!withOriginal || !result.original() || originalIsImage(result));
-}
-
 } // namespace
 
 KeptCapture::KeptCapture(const std::shared_ptr<CaptureResult> &result, const Result<QString> &folder,
@@ -80,14 +74,6 @@ KeptCapture::KeptCapture(const std::shared_ptr<CaptureResult> &result, const Res
     // A recording's card shows a frame of its movie, and the movie is the file.
     if (result->isRecording() || !folder) {
         m_kept = result;
-        return;
-    }
-    if (savedPngStandsFor(*result, m_withOriginal)) {
-        m_written = QtFuture::makeReadyFuture(Result<Files>(Files{result->fileURL()->toLocalFile(),
-                                                                  {},
-                                                                  false,
-                                                                  m_withOriginal && originalIsImage(*result),
-                                                                  std::nullopt}));
         return;
     }
     writeFiles(result, *folder);
@@ -111,8 +97,13 @@ void KeptCapture::writeFiles(const std::shared_ptr<CaptureResult> &result, const
         sameOriginal || !m_withOriginal ? std::nullopt : result->original();
     const double scale = result->scale();
     // The saved PNG already holds the image (a composed one is as costly to encode again as it was to save):
-    // only the original is written.
+    // only the original is written, and with no separate original nothing is.
     const QString saved = savedPngIsImage(*result) ? result->fileURL()->toLocalFile() : QString();
+    if (!saved.isEmpty() && !original) {
+        m_written =
+            QtFuture::makeReadyFuture(Result<Files>(Files{saved, {}, false, sameOriginal, std::nullopt}));
+        return;
+    }
     // The copies of the images die with this job, and with them the capture's pixels unless another holder
     // keeps them.
     m_written = runOnWorker([image, original, sameOriginal, scale, base, saved,
