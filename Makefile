@@ -5,7 +5,7 @@ BUILD_TYPE ?= RelWithDebInfo
 JOBS ?= $(shell nproc)
 CTEST = ctest --test-dir $(BUILD_DIR) --output-on-failure --timeout 600
 
-.PHONY: all deps configure build run install test test-offscreen test-secrets test-x11 test-wayland bench fuzz gallery clean
+.PHONY: all deps configure build run install deb test test-offscreen test-secrets test-x11 test-wayland bench fuzz gallery clean
 
 all: build
 
@@ -32,6 +32,10 @@ install: build
 # labelled x11-dual under Xorg's dummy driver split into two monitors; tests labelled wayland each in a
 # headless sway session of their own. The build lets QUILLO_API_BASE point
 # the API client at a loopback server (the tests' stand-in for the maker's server).
+# The Debian package build/quillo_<version>_amd64.deb (CPack; its dependencies read from the binaries).
+deb: build
+	cd $(BUILD_DIR) && cpack -G DEB
+
 test: build
 	$(MAKE) --no-print-directory test-offscreen test-secrets test-x11 test-wayland
 

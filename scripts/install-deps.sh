@@ -35,6 +35,9 @@ packages=(
     libavformat-dev libavcodec-dev libavutil-dev libswscale-dev libswresample-dev libx264-dev libx265-dev
     libyuv-dev libgif-dev libimagequant-dev ffmpeg
     libopencv-core-dev libopencv-imgproc-dev libopencv-objdetect-dev opencv-data
+    # the package and the desktop's metadata (make deb): icons drawn from the SVG, the package's dependencies
+    # read from the binaries, and the checks make test runs on them
+    librsvg2-bin dpkg-dev lintian appstream desktop-file-utils
     # tests and benchmarks
     libgtest-dev libgmock-dev libbenchmark-dev
     xvfb xauth openbox xserver-xorg-core xserver-xorg-video-dummy x11-xserver-utils x11-utils

@@ -102,7 +102,7 @@ int main(int argc, char **argv)
     }
 
     QApplication app(argc, argv);
-    QGuiApplication::setDesktopFileName(QStringLiteral("quillo"));
+    QGuiApplication::setDesktopFileName(QStringLiteral("app.quillo.Quillo"));
     // A tray agent: closing the last window never quits.
     QApplication::setQuitOnLastWindowClosed(false);
     QApplication::setWindowIcon(StatusItemController::glyph(false));
