@@ -52,7 +52,8 @@ struct BatchExportFile::State
     {
         if (temporaryName.isEmpty()) {
             const QByteArray self = "/proc/self/fd/" + QByteArray::number(fd.get());
-            return ::linkat(AT_FDCWD, self.constData(), folderFd.get(), name.constData(), AT_SYMLINK_FOLLOW) == 0;
+            return ::linkat(AT_FDCWD, self.constData(), folderFd.get(), name.constData(),
+                            AT_SYMLINK_FOLLOW) == 0;
         }
         if (::renameat2(folderFd.get(), temporaryName.constData(), folderFd.get(), name.constData(),
                         RENAME_NOREPLACE) == 0)
@@ -94,7 +95,8 @@ Result<void> BatchExportFile::write(QByteArrayView bytes)
 {
     qsizetype done = 0;
     while (done < bytes.size()) {
-        const ssize_t written = ::write(m_state->fd.get(), bytes.constData() + done, size_t(bytes.size() - done));
+        const ssize_t written =
+            ::write(m_state->fd.get(), bytes.constData() + done, size_t(bytes.size() - done));
         if (written < 0 && errno == EINTR)
             continue;
         if (written <= 0)

@@ -27,7 +27,8 @@ public:
     Result<void> write(QByteArrayView bytes);
     // Everything written is on disk.
     Result<void> finish();
-    // Gives the file the first free name among fileName, "base 2.ext", "base 3.ext", ... and answers its path.
+    // Gives the file the first free name among fileName, "base 2.ext", "base 3.ext", ... and answers its
+    // path.
     Result<QString> publish(const QString &fileName);
 
 private:
