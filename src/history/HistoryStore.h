@@ -127,7 +127,8 @@ public:
 
     // Waits until every file change asked for so far is on disk, housekeeping included.
     void flush();
-    // Waits for the changes asked for; the housekeeping still queued is left for the next run.
+    // Waits for the changes asked for; housekeeping still queued, or asked for later, is left for the next
+    // run.
     void finishWrites();
 
 signals:

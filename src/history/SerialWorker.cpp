@@ -34,6 +34,8 @@ void SerialWorker::postIdle(std::function<void()> job)
 {
     {
         std::lock_guard lock(m_mutex);
+        if (m_idleDropped)
+            return;
         m_idleJobs.push_back(std::move(job));
     }
     m_wake.notify_one();
@@ -42,6 +44,7 @@ void SerialWorker::postIdle(std::function<void()> job)
 void SerialWorker::dropIdle()
 {
     std::lock_guard lock(m_mutex);
+    m_idleDropped = true;
     m_idleJobs.clear();
     if (drained())
         m_drained.notify_all();

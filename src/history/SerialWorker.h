@@ -13,7 +13,7 @@ namespace quillo {
 // One thread that runs posted jobs one at a time, in the order they were posted, so that the writes of one
 // item land in the order they were asked for. A job that throws is logged and the next one runs.
 // Housekeeping (postIdle) runs only while no posted job waits, so that nothing asked for waits behind it,
-// and may be dropped (dropIdle) when the process ends. flush() waits until everything posted so far has
+// and is dropped for good (dropIdle) when the process ends. flush() waits until everything posted so far has
 // run; the destructor flushes, then ends the thread.
 class SerialWorker
 {
@@ -26,7 +26,7 @@ public:
     void post(std::function<void()> job);
     // May be posted from a running job.
     void postIdle(std::function<void()> job);
-    // Forgets the housekeeping not yet started.
+    // Forgets the housekeeping not yet started, and any posted later (a job running now may still post).
     void dropIdle();
     // Blocks the caller; never call it from a job.
     void flush();
@@ -43,6 +43,7 @@ private:
     std::deque<std::function<void()>> m_jobs;
     std::deque<std::function<void()>> m_idleJobs;
     bool m_busy = false;
+    bool m_idleDropped = false;
     bool m_stopping = false;
     std::thread m_thread;
 };

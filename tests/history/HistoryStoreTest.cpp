@@ -643,7 +643,7 @@ TEST_F(HistoryStoreTest, aCaptureKilledWhileItIsWrittenLeavesNoTrace)
     EXPECT_EQ(left, expected) << "only whole items remain";
 }
 
-// Housekeeping waits for whatever is asked meanwhile, and quitting drops it.
+// Housekeeping waits for whatever is asked meanwhile, and quitting drops it for good.
 TEST(SerialWorker, housekeepingRunsOnlyWhenNothingElseWaitsAndQuittingDropsIt)
 {
     std::mutex gate;
@@ -672,6 +672,8 @@ TEST(SerialWorker, housekeepingRunsOnlyWhenNothingElseWaitsAndQuittingDropsIt)
         worker.postIdle(note("tidy"));
         worker.post(note("record"));
         worker.dropIdle();
+        // A job that was running when quitting began may still ask for housekeeping: it is dropped too.
+        worker.post([&] { worker.postIdle(note("late tidy")); });
         gate.unlock();
         worker.flush();
     }
