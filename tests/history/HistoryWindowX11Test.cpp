@@ -163,7 +163,9 @@ TEST_F(HistoryWindowX11, editMenuDeleteAndTheDeleteKeyTakeTheSelection)
 TEST_F(HistoryWindowX11, newResultsStartAtTheTopAndEscapeClearsTheSearch)
 {
     const QList<QUuid> ids = addShots(40);
-    store->replaceImage(ids[0], screenshot(Qt::red), std::nullopt); // one edited item for the filter
+    // Enough pinned items that the Pinned filter scrolls too.
+    for (int i = 0; i < 30; ++i)
+        store->setPinned(ids[i], true);
     HistoryWindow &window = placed();
     QScrollBar *scroll = window.tileView()->verticalScrollBar();
     const auto scrollDown = [&] {
@@ -187,13 +189,14 @@ TEST_F(HistoryWindowX11, newResultsStartAtTheTopAndEscapeClearsTheSearch)
 
     scrollDown();
     for (QAbstractButton *segment : window.filterControl()->segments()) {
-        if (segment->text() == QStringLiteral("Edited"))
+        if (segment->text() == QStringLiteral("Pinned"))
             xdotool(moveTo(segment->mapToGlobal(segment->rect().center())) +
                     QStringList{QStringLiteral("click"), QStringLiteral("1")});
     }
-    ASSERT_TRUE(waitUntil([&] { return window.browser().filter() == HistoryBrowser::Filter::edited; }));
+    ASSERT_TRUE(waitUntil([&] { return window.browser().filter() == HistoryBrowser::Filter::pinned; }));
+    ASSERT_GT(scroll->maximum(), 200) << "the pinned items scroll as well";
     EXPECT_EQ(scroll->value(), 0);
-    saveScreenshot(window, QStringLiteral("x11-edited-filter"));
+    saveScreenshot(window, QStringLiteral("x11-pinned-filter"));
 }
 
 // Edit, by double click, on an item whose image is gone says so, as Copy does.
