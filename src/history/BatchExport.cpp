@@ -3,6 +3,7 @@
 #include "history/BatchExport.h"
 
 #include "capture/ExportFileNaming.h"
+#include "history/BatchExportFile.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -136,16 +137,36 @@ QString BatchExport::baseName(const QString &itemName)
     return cleaned;
 }
 
-QString BatchExport::resultText(qsizetype exported, qsizetype total, const QString &folderName)
+QString BatchExport::fileName(const QString &base, const QString &extension)
+{
+    constexpr qsizetype maxNameBytes = 255;
+    const qsizetype room = maxNameBytes - BatchExportFile::numberBytes - 1 - extension.toUtf8().size();
+    QString fitted = base;
+    qsizetype bytes = fitted.toUtf8().size();
+    // Whole characters come off the end: a surrogate pair goes as one.
+    while (bytes > room && !fitted.isEmpty()) {
+        const qsizetype cut = fitted.size() >= 2 && fitted.back().isLowSurrogate() ? 2 : 1;
+        bytes -= fitted.right(cut).toUtf8().size();
+        fitted.chop(cut);
+    }
+    fitted = trimmedOfSpaces(fitted);
+    if (fitted.isEmpty())
+        fitted = QStringLiteral("Quillo");
+    return fitted + u'.' + extension;
+}
+
+QString BatchExport::resultText(qsizetype exported, qsizetype total, const QString &folderName,
+                                const QString &failure)
 {
     if (exported == total)
         return QCoreApplication::translate("quillo::BatchExport", "Exported %1 to %2")
             .arg(exported)
             .arg(folderName);
-    return QCoreApplication::translate("quillo::BatchExport", "Exported %1 of %2 to %3")
-        .arg(exported)
-        .arg(total)
-        .arg(folderName);
+    const QString text = QCoreApplication::translate("quillo::BatchExport", "Exported %1 of %2 to %3")
+                             .arg(exported)
+                             .arg(total)
+                             .arg(folderName);
+    return failure.isEmpty() ? text : text + QStringLiteral(": ") + failure;
 }
 
 QString BatchExport::title(qsizetype count)

@@ -42,8 +42,13 @@ public:
     // The item's name without its extension, cleaned like any name from outside ("/" and control characters
     // out, bounded length, no leading dots: never a hidden file); "Quillo" when nothing usable is left.
     static QString baseName(const QString &itemName);
-    // "Exported 3 to Screenshots", or "Exported 2 of 3 to Screenshots" when some failed.
-    static QString resultText(qsizetype exported, qsizetype total, const QString &folderName);
+    // base.extension, the base shortened (never within a character) so that the name with a number added
+    // ("base 12.extension") still fits the 255 bytes a file name may take.
+    static QString fileName(const QString &base, const QString &extension);
+    // "Exported 3 to Screenshots", or "Exported 2 of 3 to Screenshots: why the first failed" when some
+    // failed.
+    static QString resultText(qsizetype exported, qsizetype total, const QString &folderName,
+                              const QString &failure = {});
     // "Export 1 Item", "Export 3 Items".
     static QString title(qsizetype count);
 };

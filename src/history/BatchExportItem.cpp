@@ -2,52 +2,64 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "history/BatchExportItem.h"
 
-#include "core/AtomicFile.h"
-#include "core/Logging.h"
 #include "history/BatchExportCodecs.h"
 #include "imaging/ImageOps.h"
 
+#include <QCoreApplication>
 #include <QFile>
-#include <QSaveFile>
+#include <QFileInfo>
 
 namespace quillo {
 
-bool BatchExportItem::run() const
+namespace {
+
+constexpr const char *context = "quillo::BatchExportItem";
+
+Result<BatchExportFile> finished(BatchExportFile file)
 {
-    const bool written = isVideo ? copy() : reencode();
-    if (!written)
-        QFile::remove(destination);
-    return written;
+    if (const Result<void> done = file.finish(); !done)
+        return done.error();
+    return file;
 }
 
-bool BatchExportItem::copy() const
+} // namespace
+
+Result<BatchExportFile> BatchExportItem::run() const
+{
+    return isVideo ? copy() : reencode();
+}
+
+Result<BatchExportFile> BatchExportItem::copy() const
 {
     QFile in(source);
-    if (!in.open(QIODevice::ReadOnly))
-        return false;
-    // QSaveFile writes a temporary beside the reservation and renames it over it on commit.
-    QSaveFile out(destination);
-    if (!out.open(QIODevice::WriteOnly))
-        return false;
+    const QString name = QFileInfo(source).fileName();
+    if (!QFileInfo(source).isFile() || !in.open(QIODevice::ReadOnly))
+        return Error::translated(Error::Kind::unreadable, context,
+                                 QT_TRANSLATE_NOOP("quillo::BatchExportItem", "“%1” cannot be read."), name);
+    Result<BatchExportFile> out = BatchExportFile::create(folder);
+    if (!out)
+        return out;
     constexpr qint64 chunk = 1 << 20;
     QByteArray buffer(chunk, Qt::Uninitialized);
     for (;;) {
         const qint64 read = in.read(buffer.data(), chunk);
         if (read < 0)
-            return false; // the temporary goes with out
+            return Error::translated(Error::Kind::unreadable, context,
+                                     QT_TRANSLATE_NOOP("quillo::BatchExportItem", "“%1” cannot be read."),
+                                     name);
         if (read == 0)
             break;
-        if (out.write(buffer.constData(), read) != read)
-            return false;
+        if (const Result<void> written = out->write(QByteArrayView(buffer.constData(), read)); !written)
+            return written.error();
     }
-    return out.commit();
+    return finished(std::move(*out));
 }
 
-bool BatchExportItem::reencode() const
+Result<BatchExportFile> BatchExportItem::reencode() const
 {
     const Result<QImage> decoded = ImageOps::load(source);
     if (!decoded)
-        return false;
+        return decoded.error();
     QImage image = *decoded;
     const int sourceWidth = image.width();
     const QSize target =
@@ -59,14 +71,16 @@ bool BatchExportItem::reencode() const
     const double dotsPerInch = BatchExport::dotsPerInch(scale, sourceWidth, image.width());
     const std::optional<QByteArray> bytes = BatchExportCodecs::encode(image, format, dotsPerInch, quality);
     if (!bytes)
-        return false;
-    const Result<void> written = AtomicFile::write(destination, *bytes);
-    if (!written) {
-        qCWarning(lcHistory).noquote()
-            << QStringLiteral("Quillo: export failed: %1").arg(written.error().detail);
-        return false;
-    }
-    return true;
+        return Error::translated(
+            Error::Kind::failed, context,
+            QT_TRANSLATE_NOOP("quillo::BatchExportItem", "The image could not be encoded as %1."),
+            BatchExport::rawValue(format));
+    Result<BatchExportFile> out = BatchExportFile::create(folder);
+    if (!out)
+        return out;
+    if (const Result<void> written = out->write(*bytes); !written)
+        return written.error();
+    return finished(std::move(*out));
 }
 
 } // namespace quillo

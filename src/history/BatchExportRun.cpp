@@ -2,7 +2,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "history/BatchExportRun.h"
 
-#include "core/FreeNameReservation.h"
 #include "history/BatchExportItem.h"
 
 #include <QFutureWatcher>
@@ -21,7 +20,7 @@ int BatchExportRun::defaultParallel()
 BatchExportRun::BatchExportRun(QList<Entry> entries, QString folder, const BatchExportSettings &settings,
                                int parallel, QObject *parent)
     : QObject(parent), m_entries(std::move(entries)), m_folder(std::move(folder)), m_settings(settings),
-      m_results(m_entries.size()), m_parallel(std::max(parallel, 1))
+      m_parallel(std::max(parallel, 1))
 {
     m_pool.setMaxThreadCount(m_parallel);
 }
@@ -42,26 +41,22 @@ void BatchExportRun::cancel()
 
 void BatchExportRun::startMore()
 {
-    while (!m_cancelled && m_inFlight < m_parallel && m_next < m_entries.size()) {
+    while (!m_cancelled && m_inFlight < m_parallel && m_next < m_entries.size() &&
+           m_next - m_done < maxWaiting) {
         const qsizetype index = m_next++;
         const Entry &entry = m_entries.at(index);
-        const Result<QString> reserved =
-            FreeNameReservation::reserve(m_folder, entry.baseName + u'.' + entry.extension);
-        if (!reserved) {
-            settle(index, false);
-            continue;
-        }
         const BatchExportItem item{.isVideo = entry.isVideo,
                                    .source = entry.source,
-                                   .destination = *reserved,
+                                   .folder = m_folder,
                                    .scale = entry.scale,
                                    .format = m_settings.format,
                                    .size = m_settings.size,
                                    .maxWidth = m_settings.maxWidth,
                                    .quality = m_settings.quality};
         ++m_inFlight;
-        auto *watcher = new QFutureWatcher<bool>(this);
-        connect(watcher, &QFutureWatcher<bool>::finished, this, [this, watcher, index] {
+        using Written = Result<BatchExportFile>;
+        auto *watcher = new QFutureWatcher<Written>(this);
+        connect(watcher, &QFutureWatcher<Written>::finished, this, [this, watcher, index] {
             watcher->deleteLater();
             --m_inFlight;
             settle(index, watcher->result());
@@ -72,12 +67,23 @@ void BatchExportRun::startMore()
     finishIfDone();
 }
 
-void BatchExportRun::settle(qsizetype index, bool written)
+void BatchExportRun::settle(qsizetype index, Result<BatchExportFile> written)
 {
-    m_results[index] = written;
+    m_waiting.emplace(index, std::move(written));
     const int before = m_done;
-    while (m_done < m_results.size() && m_results.at(m_done).has_value())
-        ++m_done;
+    // Named in list order: a clash numbers the earlier item first.
+    for (auto found = m_waiting.find(m_done); found != m_waiting.end(); found = m_waiting.find(m_done)) {
+        Result<BatchExportFile> file = std::move(found->second);
+        m_waiting.erase(found);
+        const Entry &entry = m_entries.at(m_done++);
+        const Result<QString> named =
+            file ? file->publish(BatchExport::fileName(entry.baseName, entry.extension))
+                 : Result<QString>(file.error());
+        if (named)
+            ++m_exported;
+        else if (m_failure.isEmpty())
+            m_failure = named.error().userText;
+    }
     if (m_done != before)
         emit progressed(m_done);
 }
@@ -87,10 +93,12 @@ void BatchExportRun::finishIfDone()
     if (m_finished || m_inFlight > 0 || (!m_cancelled && m_next < m_entries.size()))
         return;
     m_finished = true;
-    const int exported = int(std::count(m_results.cbegin(), m_results.cend(), std::optional<bool>(true)));
+    const int exported = m_exported;
     const bool cancelled = m_cancelled;
     QMetaObject::invokeMethod(
-        this, [this, exported, cancelled] { emit finished(exported, cancelled); }, Qt::QueuedConnection);
+        this,
+        [this, exported, cancelled, failure = m_failure] { emit finished(exported, cancelled, failure); },
+        Qt::QueuedConnection);
 }
 
 } // namespace quillo

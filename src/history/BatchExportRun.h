@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "history/BatchExportFile.h"
 #include "history/BatchExportSettings.h"
 
 #include <QList>
@@ -9,14 +10,16 @@
 #include <QString>
 #include <QThreadPool>
 
+#include <map>
 #include <optional>
 
 namespace quillo {
 
 // One batch export in flight. Items are written on a private pool, one per core and at most four (each holds
-// a decoded image); each item's name is reserved on the main thread in list order just before it starts, so
-// the files are named exactly as a one-at-a-time export would name them. Progress counts items settled in
-// list order. cancel() starts no further item; those in flight finish and their files are kept. Main thread.
+// a decoded image), each to an unnamed file in the folder; the main thread names the finished files in list
+// order, so they are named exactly as a one-at-a-time export would name them, and a kill at any point leaves
+// no empty or partial file under a real name. Progress counts items settled in list order. cancel() starts
+// no further item; those in flight finish and their files are kept. Main thread.
 class BatchExportRun : public QObject
 {
     Q_OBJECT
@@ -33,6 +36,8 @@ public:
     };
 
     static constexpr int maxParallel = 4;
+    // Items finished but waiting for an earlier one to be named, at most: each holds an open file.
+    static constexpr int maxWaiting = 32;
     // min(cores, maxParallel)
     static int defaultParallel();
 
@@ -50,19 +55,23 @@ public:
 signals:
     // Items settled from the start of the list, written or not.
     void progressed(int done);
-    // Once, after the last item settled (or, cancelled, after the items in flight did); queued.
-    void finished(int exported, bool cancelled);
+    // Once, after the last item settled (or, cancelled, after the items in flight did); queued. failure: why
+    // the first item that was not exported failed, empty when none did.
+    void finished(int exported, bool cancelled, const QString &failure);
 
 private:
     void startMore();
-    void settle(qsizetype index, bool written);
+    void settle(qsizetype index, Result<BatchExportFile> written);
     void finishIfDone();
 
     QList<Entry> m_entries;
     QString m_folder;
     BatchExportSettings m_settings;
     QThreadPool m_pool;
-    QList<std::optional<bool>> m_results;
+    // Finished items not yet named, by index.
+    std::map<qsizetype, Result<BatchExportFile>> m_waiting;
+    int m_exported = 0;
+    QString m_failure;
     qsizetype m_next = 0;
     int m_done = 0;
     int m_inFlight = 0;

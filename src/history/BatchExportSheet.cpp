@@ -294,13 +294,14 @@ void BatchExportSheet::startExport()
     refresh();
 }
 
-void BatchExportSheet::exportFinished(int exported, bool cancelled)
+void BatchExportSheet::exportFinished(int exported, bool cancelled, const QString &failure)
 {
     m_run = nullptr;
     if (cancelled)
         return; // Cancel closed the sheet already
     if (m_deps.finished)
-        m_deps.finished(BatchExport::resultText(exported, m_items.size(), QFileInfo(m_runFolder).fileName()));
+        m_deps.finished(
+            BatchExport::resultText(exported, m_items.size(), QFileInfo(m_runFolder).fileName(), failure));
     accept();
 }
 

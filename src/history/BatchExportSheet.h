@@ -99,7 +99,7 @@ private:
     void chooseFolder();
     void startExport();
     void cancel();
-    void exportFinished(int exported, bool cancelled);
+    void exportFinished(int exported, bool cancelled, const QString &failure);
     void refresh();
     void store();
     QList<BatchExport::Format> formats() const;

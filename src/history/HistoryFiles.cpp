@@ -5,6 +5,7 @@
 #include "core/AtomicFile.h"
 #include "core/Logging.h"
 #include "core/NoFollowRemoval.h"
+#include "core/UniqueFd.h"
 #include "history/HistoryRecordCodec.h"
 #include "history/HistoryThumbnail.h"
 #include "history/HistoryThumbnailBuilder.h"
@@ -27,9 +28,6 @@ namespace quillo {
 
 namespace {
 
-// A record larger than this is not one of ours (recognised text included).
-constexpr qint64 maxRecordBytes = 16 * 1024 * 1024;
-
 void logFailure(const char *what, const QString &where, const Error &error)
 {
     qCWarning(lcHistory).noquote() << QStringLiteral("Quillo: history could not %1 %2: %3")
@@ -50,17 +48,51 @@ bool isRealFolder(const QString &path)
     return ::lstat(QFile::encodeName(path).constData(), &status) == 0 && S_ISDIR(status.st_mode);
 }
 
+constexpr QStringView stagingPrefix = u".staging-";
+constexpr QStringView trashPrefix = u".trash-";
+
+Error unreadable(const QString &path, const QString &why)
+{
+    return Error::untranslated(Error::Kind::unreadable, QStringLiteral("%1: %2").arg(path, why));
+}
+
+// Only a regular file, opened without following a link and without waiting (a FIFO or a device answers at
+// once), and never more than the record's bound read into memory.
 Result<QByteArray> readRecord(const QString &path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return Error::untranslated(file.error() == QFileDevice::OpenError && !QFileInfo::exists(path)
-                                       ? Error::Kind::notFound
-                                       : Error::Kind::unreadable,
-                                   QStringLiteral("%1: %2").arg(path, file.errorString()));
-    if (file.size() > maxRecordBytes)
-        return Error::untranslated(Error::Kind::unreadable, QStringLiteral("%1: too large").arg(path));
-    return file.readAll();
+    const UniqueFd fd(
+        ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    if (!fd) {
+        const int code = errno;
+        if (code == ENOENT)
+            return Error::untranslated(Error::Kind::notFound, path + QStringLiteral(": missing"));
+        return unreadable(path, code == ELOOP ? QStringLiteral("a link")
+                                              : QString::fromLocal8Bit(::strerror(code)));
+    }
+    struct stat status;
+    if (::fstat(fd.get(), &status) != 0 || !S_ISREG(status.st_mode))
+        return unreadable(path, QStringLiteral("not a regular file"));
+    if (status.st_size > HistoryFiles::maxRecordBytes)
+        return unreadable(path, QStringLiteral("too large"));
+    QByteArray bytes(qsizetype(status.st_size) + 1, Qt::Uninitialized);
+    qsizetype filled = 0;
+    // One byte past the size seen: a file that grew meanwhile is read only up to the bound.
+    while (filled < bytes.size()) {
+        const ssize_t got = ::read(fd.get(), bytes.data() + filled, size_t(bytes.size() - filled));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            return unreadable(path, QString::fromLocal8Bit(::strerror(errno)));
+        if (got == 0)
+            break;
+        filled += got;
+        if (filled > HistoryFiles::maxRecordBytes)
+            return unreadable(path, QStringLiteral("too large"));
+        if (filled == bytes.size())
+            bytes.resize(std::min<qsizetype>(bytes.size() * 2, HistoryFiles::maxRecordBytes + 1));
+    }
+    bytes.truncate(filled);
+    return bytes;
 }
 
 } // namespace
@@ -94,6 +126,21 @@ bool HistoryFiles::makeRoot()
     return QFileInfo(m_root).isDir();
 }
 
+bool HistoryFiles::isLeftoverName(QStringView entry)
+{
+    return entry.startsWith(stagingPrefix) || entry.startsWith(trashPrefix);
+}
+
+bool HistoryFiles::holdsOnlyTemporaries(const QString &entry) const
+{
+    const QStringList inside =
+        QDir(m_root + u'/' + entry)
+            .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System, QDir::Unsorted);
+    return std::all_of(inside.cbegin(), inside.cend(), [](const QString &name) {
+        return name.startsWith(QStringLiteral(".quillo-")) && name.endsWith(QStringLiteral(".tmp"));
+    });
+}
+
 HistoryFiles::Loaded HistoryFiles::load()
 {
     Loaded loaded;
@@ -103,11 +150,21 @@ HistoryFiles::Loaded HistoryFiles::load()
     const QStringList entries = QDir(m_root).entryList(
         QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks | QDir::Hidden, QDir::Unsorted);
     for (const QString &entry : entries) {
+        if (isLeftoverName(entry)) {
+            loaded.leftovers << entry;
+            continue;
+        }
         const std::optional<QUuid> folderId = HistoryRecordCodec::parseUuid(entry);
         if (!folderId || HistoryRecordCodec::canonicalUuid(*folderId) != entry)
             continue;
         const QString metaPath = m_root + u'/' + entry + u'/' + metaFile.toString();
         Result<QByteArray> bytes = readRecord(metaPath);
+        // An earlier version wrote into the final folder: a write killed before its record left only
+        // temporaries, which were never an item.
+        if (!bytes && bytes.error().kind == Error::Kind::notFound && holdsOnlyTemporaries(entry)) {
+            loaded.leftovers << entry;
+            continue;
+        }
         Result<HistoryItem> item =
             bytes ? HistoryRecordCodec::decode(*bytes) : Result<HistoryItem>(bytes.error());
         if (item && item->id != *folderId)
@@ -121,18 +178,22 @@ HistoryFiles::Loaded HistoryFiles::load()
             loaded.keptAside << entry;
             continue;
         }
+        if (item->pinned) {
+            item->pinned = false;
+            loaded.stalePins << *item;
+        }
         loaded.items << std::move(*item);
     }
     std::stable_sort(loaded.items.begin(), loaded.items.end(),
                      [](const HistoryItem &a, const HistoryItem &b) { return a.createdAt > b.createdAt; });
-    // Pins do not outlive the process that opened them.
-    for (HistoryItem &item : loaded.items) {
-        if (!item.pinned)
-            continue;
-        item.pinned = false;
-        (void)writeRecord(item);
-    }
     return loaded;
+}
+
+void HistoryFiles::clearStalePin(const HistoryItem &item)
+{
+    if (m_written.contains(item.id) || !isRealFolder(folder(item.id)))
+        return;
+    (void)writeRecord(item);
 }
 
 bool HistoryFiles::mayWrite(const QUuid &id) const
@@ -140,18 +201,50 @@ bool HistoryFiles::mayWrite(const QUuid &id) const
     return !m_keptAside.contains(HistoryRecordCodec::canonicalUuid(id));
 }
 
-Result<void> HistoryFiles::makeFolder(const QUuid &id)
+std::optional<QString> HistoryFiles::makeStaging(const QUuid &id)
 {
+    const QString staging = m_root + u'/' + stagingPrefix.toString() + HistoryRecordCodec::canonicalUuid(id);
+    const auto fail = [&](const Error &error) {
+        logFailure("make the folder", staging, error);
+        return std::nullopt;
+    };
     if (!mayWrite(id))
-        return Error::untranslated(Error::Kind::permissionDenied,
-                                   folder(id) + QStringLiteral(": kept aside"));
-    makeRoot();
-    const QString path = folder(id);
-    if (::mkdir(QFile::encodeName(path).constData(), 0700) != 0 && errno != EEXIST)
-        return errnoError(path);
-    if (!isRealFolder(path))
-        return Error::untranslated(Error::Kind::permissionDenied, path + QStringLiteral(": not a folder"));
-    return {};
+        return fail(
+            Error::untranslated(Error::Kind::permissionDenied, folder(id) + QStringLiteral(": kept aside")));
+    if (!makeRoot())
+        return std::nullopt;
+    removeEntry(QFileInfo(staging).fileName());
+    if (::mkdir(QFile::encodeName(staging).constData(), 0700) != 0)
+        return fail(errnoError(staging));
+    return staging;
+}
+
+qint64 HistoryFiles::finishStaging(HistoryItem item, const QString &staging, const QString &mainFile)
+{
+    const QFileInfo written(mainFile);
+    item.bytes = written.exists() ? written.size() : 0;
+    m_bytes.insert(item.id, item.bytes);
+    if (!writeRecordIn(staging, item)) {
+        removeEntry(QFileInfo(staging).fileName());
+        return 0;
+    }
+    return publish(item.id, staging) ? item.bytes : 0;
+}
+
+bool HistoryFiles::publish(const QUuid &id, const QString &staging)
+{
+    const QString target = folder(id);
+    if (::rename(QFile::encodeName(staging).constData(), QFile::encodeName(target).constData()) != 0) {
+        logFailure("move into place", target, errnoError(target));
+        removeEntry(QFileInfo(staging).fileName());
+        return false;
+    }
+    // The item's name in the root is part of what must survive a crash.
+    if (const UniqueFd root(
+            ::open(QFile::encodeName(m_root).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        root)
+        ::fsync(root.get());
+    return true;
 }
 
 Result<void> HistoryFiles::writeFile(const QString &path, const QByteArray &bytes)
@@ -190,41 +283,37 @@ std::optional<QByteArray> HistoryFiles::thumbnailPng(const std::optional<QImage>
     return ImageOps::encode(*thumbnail, FileFormat::png, 1.0).toOptional();
 }
 
-void HistoryFiles::writeThumbnail(const QUuid &id, const std::optional<QByteArray> &png)
+void HistoryFiles::writeThumbnail(const QString &itemFolder, const std::optional<QByteArray> &png)
 {
     if (!png)
         return;
-    if (const Result<void> written = writeFile(path(id, thumbnailFile), *png); !written)
-        logFailure("write", path(id, thumbnailFile), written.error());
+    const QString thumbnailPath = itemFolder + u'/' + thumbnailFile.toString();
+    if (const Result<void> written = writeFile(thumbnailPath, *png); !written)
+        logFailure("write", thumbnailPath, written.error());
 }
 
 qint64 HistoryFiles::writeCapture(HistoryItem item, const QImage &image,
                                   const std::optional<QImage> &original)
 {
-    if (const Result<void> made = makeFolder(item.id); !made) {
-        logFailure("make the folder", folder(item.id), made.error());
+    const std::optional<QString> staging = makeStaging(item.id);
+    if (!staging)
         return 0;
-    }
     // The thumbnail's box average rides along with the encode, on the rows each encoding thread has just
     // read: a thread of its own took a core from the encode and read the whole image a second time.
     HistoryThumbnailBuilder thumbnail(image);
-    const QString imagePath = path(item.id, imageFile);
+    const QString imagePath = *staging + u'/' + imageFile.toString();
     if (const Result<void> written =
             writePng(imagePath, image, item.scale,
                      [&thumbnail](int first, int end) { thumbnail.sourceRowsReady(first, end); });
         !written)
         logFailure("write", imagePath, written.error());
-    writeThumbnail(item.id, thumbnailPng(thumbnail.finish()));
+    writeThumbnail(*staging, thumbnailPng(thumbnail.finish()));
     if (original) {
-        if (const Result<void> written = writePng(path(item.id, originalFile), *original, item.scale);
-            !written)
-            logFailure("write", path(item.id, originalFile), written.error());
+        const QString originalPath = *staging + u'/' + originalFile.toString();
+        if (const Result<void> written = writePng(originalPath, *original, item.scale); !written)
+            logFailure("write", originalPath, written.error());
     }
-    const QFileInfo written(imagePath);
-    item.bytes = written.exists() ? written.size() : 0;
-    m_bytes.insert(item.id, item.bytes);
-    (void)writeRecord(item);
-    return item.bytes;
+    return finishStaging(std::move(item), *staging, imagePath);
 }
 
 QString HistoryFiles::videoFileName(const QString &source)
@@ -242,23 +331,17 @@ QString HistoryFiles::videoFileName(const QString &source)
 qint64 HistoryFiles::writeRecording(HistoryItem item, const QString &source,
                                     const std::optional<QImage> &thumbnail)
 {
-    if (const Result<void> made = makeFolder(item.id); !made) {
-        logFailure("make the folder", folder(item.id), made.error());
+    const std::optional<QString> staging = makeStaging(item.id);
+    if (!staging)
         return 0;
-    }
-    const QString copy = path(item.id, videoFileName(source));
-    QFile::remove(copy);
+    const QString copy = *staging + u'/' + videoFileName(source);
     if (QFile::copy(source, copy))
         ::chmod(QFile::encodeName(copy).constData(), 0600);
     else
         qCWarning(lcHistory).noquote() << QStringLiteral("Quillo: history could not copy %1").arg(source);
     if (thumbnail)
-        writeThumbnail(item.id, thumbnailPng(HistoryThumbnail::make(*thumbnail)));
-    const QFileInfo copied(copy);
-    item.bytes = copied.exists() ? copied.size() : 0;
-    m_bytes.insert(item.id, item.bytes);
-    (void)writeRecord(item);
-    return item.bytes;
+        writeThumbnail(*staging, thumbnailPng(HistoryThumbnail::make(*thumbnail)));
+    return finishStaging(std::move(item), *staging, copy);
 }
 
 void HistoryFiles::replaceImage(const QUuid &id, const QImage &image, double scale)
@@ -275,7 +358,7 @@ void HistoryFiles::replaceImage(const QUuid &id, const QImage &image, double sca
     }
     if (const Result<void> written = writePng(path(id, imageFile), image, scale); !written)
         logFailure("write", path(id, imageFile), written.error());
-    writeThumbnail(id, thumbnailPng(HistoryThumbnail::make(image)));
+    writeThumbnail(folder(id), thumbnailPng(HistoryThumbnail::make(image)));
 }
 
 Result<void> HistoryFiles::writeRecord(HistoryItem item)
@@ -283,27 +366,51 @@ Result<void> HistoryFiles::writeRecord(HistoryItem item)
     if (!mayWrite(item.id))
         return Error::untranslated(Error::Kind::permissionDenied,
                                    folder(item.id) + QStringLiteral(": kept aside"));
+    m_written.insert(item.id);
+    return writeRecordIn(folder(item.id), std::move(item));
+}
+
+Result<void> HistoryFiles::writeRecordIn(const QString &itemFolder, HistoryItem item)
+{
     if (const auto measured = m_bytes.constFind(item.id); measured != m_bytes.cend())
         item.bytes = *measured;
-    const QString metaPath = path(item.id, metaFile);
+    const QString metaPath = itemFolder + u'/' + metaFile.toString();
     Result<void> written = writeFile(metaPath, HistoryRecordCodec::encode(item));
     if (!written)
         logFailure("write", metaPath, written.error());
     return written;
 }
 
-void HistoryFiles::remove(const QUuid &id)
+std::optional<QString> HistoryFiles::moveToTrash(const QUuid &id)
 {
     if (!mayWrite(id))
-        return;
+        return std::nullopt;
     m_bytes.remove(id);
-    const int root = ::open(QFile::encodeName(m_root).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (root < 0)
-        return;
-    const QByteArray name = HistoryRecordCodec::canonicalUuid(id).toLatin1();
-    if (!NoFollowRemoval::removeEntry(root, name.constData()))
+    const UniqueFd root(::open(QFile::encodeName(m_root).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!root)
+        return std::nullopt;
+    const QString name = HistoryRecordCodec::canonicalUuid(id);
+    const QString trash = trashPrefix.toString() + name;
+    // A trash of the same name is what an earlier removal of this id left; it goes first.
+    NoFollowRemoval::removeEntry(root.get(), QFile::encodeName(trash).constData());
+    if (::renameat(root.get(), QFile::encodeName(name).constData(), root.get(),
+                   QFile::encodeName(trash).constData()) == 0)
+        return trash;
+    if (errno == ENOENT)
+        return std::nullopt;
+    // Without the rename, the folder goes now.
+    if (!NoFollowRemoval::removeEntry(root.get(), QFile::encodeName(name).constData()))
         logFailure("remove", folder(id), errnoError(folder(id)));
-    ::close(root);
+    return std::nullopt;
+}
+
+void HistoryFiles::removeEntry(const QString &name) const
+{
+    const UniqueFd root(::open(QFile::encodeName(m_root).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!root)
+        return;
+    if (!NoFollowRemoval::removeEntry(root.get(), QFile::encodeName(name).constData()))
+        logFailure("remove", m_root + u'/' + name, errnoError(m_root + u'/' + name));
 }
 
 Result<QImage> HistoryFiles::loadImage(const QUuid &id, QStringView fileName) const

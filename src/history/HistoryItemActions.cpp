@@ -35,17 +35,28 @@ QString HistoryItemActions::copyFailedText()
     return QCoreApplication::translate("HistoryWindow", "Couldn't copy — the image file is missing");
 }
 
+QString HistoryItemActions::openFailedText()
+{
+    return QCoreApplication::translate("HistoryWindow", "Couldn't open — the file is missing");
+}
+
 void HistoryItemActions::open(const HistoryItem &item)
 {
     if (item.isVideo) {
-        thenOn(m_deps.store.fileURL(item), this, QUrl(),
-               [this](const QUrl &file) { m_deps.shell.openVideoEditor(file.toLocalFile()); });
+        thenOn(m_deps.store.fileURL(item), this, QUrl(), [this](const QUrl &file) {
+            if (QFileInfo(file.toLocalFile()).isFile())
+                m_deps.shell.openVideoEditor(file.toLocalFile());
+            else
+                m_deps.toast.show(openFailedText());
+        });
         return;
     }
     thenOn(m_deps.store.capture(item), this, std::shared_ptr<CaptureResult>(),
            [this](const std::shared_ptr<CaptureResult> &capture) {
-               if (!capture)
+               if (!capture) {
+                   m_deps.toast.show(openFailedText());
                    return;
+               }
                if (const std::optional<QUrl> movie = capture->videoURL())
                    m_deps.shell.openVideoEditor(movie->toLocalFile());
                else

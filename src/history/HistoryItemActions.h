@@ -52,6 +52,8 @@ public:
 
     static QString copiedText();
     static QString copyFailedText();
+    // What Edit (or a double click) says when the item's file is gone.
+    static QString openFailedText();
 
 private:
     Dependencies m_deps;

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <initializer_list>
+#include <limits>
 
 namespace quillo::HistoryRecordCodec {
 
@@ -25,6 +26,15 @@ const std::initializer_list<QLatin1StringView> tableKeys = {
     QLatin1StringView("fileURL"),   QLatin1StringView("text"),       QLatin1StringView("textIndexed"),
     QLatin1StringView("isVideo"),   QLatin1StringView("link"),       QLatin1StringView("duration")};
 
+// What each number can mean. Dates from the Unix epoch to the year 9900 (seconds since 2001): far beyond
+// either overflows the conversion to a date. Pixel sides past any image the decoder accepts. A scale is a
+// screen's pixels per point.
+constexpr double earliestCreatedAt = -978307200.0;
+constexpr double latestCreatedAt = 2.5e11;
+constexpr qint64 maxPixelSide = 1000000;
+constexpr double maxScale = 64;
+constexpr double maxDurationSeconds = 1e9;
+
 // Collects the first reason a record is rejected; every read after that answers a harmless default.
 class Reader
 {
@@ -35,14 +45,16 @@ public:
 
     QString string(QLatin1StringView key) { return present(key, &QJsonValue::isString).toString(); }
     bool boolean(QLatin1StringView key) { return present(key, &QJsonValue::isBool).toBool(); }
-    double number(QLatin1StringView key)
+    double number(QLatin1StringView key, double min, double max)
     {
         const double value = present(key, &QJsonValue::isDouble).toDouble();
         if (!std::isfinite(value))
             reject(key, "is not a finite number");
+        else if (value < min || value > max)
+            reject(key, "is out of range");
         return value;
     }
-    qint64 integer(QLatin1StringView key)
+    qint64 integer(QLatin1StringView key, qint64 min, qint64 max)
     {
         const QJsonValue value = present(key, &QJsonValue::isDouble);
         const double d = value.toDouble();
@@ -51,7 +63,10 @@ public:
             reject(key, "is not an integer");
             return 0;
         }
-        return value.toInteger(qint64(d));
+        const qint64 integral = value.toInteger(qint64(d));
+        if (integral < min || integral > max)
+            reject(key, "is out of range");
+        return integral;
     }
     QUuid uuid(QLatin1StringView key)
     {
@@ -70,12 +85,14 @@ public:
     {
         return optional<bool>(key, &QJsonValue::isBool, [](const QJsonValue &v) { return v.toBool(); });
     }
-    std::optional<double> optionalNumber(QLatin1StringView key)
+    std::optional<double> optionalNumber(QLatin1StringView key, double min, double max)
     {
         const auto value =
             optional<double>(key, &QJsonValue::isDouble, [](const QJsonValue &v) { return v.toDouble(); });
         if (value && !std::isfinite(*value))
             reject(key, "is not a finite number");
+        else if (value && (*value < min || *value > max))
+            reject(key, "is out of range");
         return value;
     }
     std::optional<QUrl> optionalUrl(QLatin1StringView key, bool fileOnly)
@@ -173,14 +190,14 @@ Result<HistoryItem> decode(const QByteArray &json)
     Reader read(object);
     HistoryItem item;
     item.id = read.uuid(QLatin1StringView("id"));
-    item.createdAt = read.number(QLatin1StringView("createdAt"));
+    item.createdAt = read.number(QLatin1StringView("createdAt"), earliestCreatedAt, latestCreatedAt);
     item.name = read.string(QLatin1StringView("name"));
     item.kind = read.string(QLatin1StringView("kind"));
-    item.pixelWidth = read.integer(QLatin1StringView("pixelWidth"));
-    item.pixelHeight = read.integer(QLatin1StringView("pixelHeight"));
-    item.scale = read.number(QLatin1StringView("scale"));
+    item.pixelWidth = read.integer(QLatin1StringView("pixelWidth"), 0, maxPixelSide);
+    item.pixelHeight = read.integer(QLatin1StringView("pixelHeight"), 0, maxPixelSide);
+    item.scale = read.number(QLatin1StringView("scale"), std::nextafter(0.0, 1.0), maxScale);
     item.format = read.string(QLatin1StringView("format"));
-    item.bytes = read.integer(QLatin1StringView("bytes"));
+    item.bytes = read.integer(QLatin1StringView("bytes"), 0, std::numeric_limits<qint64>::max());
     item.annotated = read.boolean(QLatin1StringView("annotated"));
     item.pinned = read.boolean(QLatin1StringView("pinned"));
     item.isVideo = read.boolean(QLatin1StringView("isVideo"));
@@ -189,7 +206,7 @@ Result<HistoryItem> decode(const QByteArray &json)
     item.text = read.optionalString(QLatin1StringView("text"));
     item.textIndexed = read.optionalBool(QLatin1StringView("textIndexed"));
     item.link = read.optionalUrl(QLatin1StringView("link"), false);
-    item.duration = read.optionalNumber(QLatin1StringView("duration"));
+    item.duration = read.optionalNumber(QLatin1StringView("duration"), 0, maxDurationSeconds);
     if (const std::optional<Error> failure = read.failure())
         return *failure;
     for (auto it = object.constBegin(); it != object.constEnd(); ++it) {

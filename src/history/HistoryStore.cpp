@@ -50,8 +50,15 @@ HistoryStore::HistoryStore(Dependencies dependencies, QObject *parent)
     // an answer still queued then goes with the object.
     HistoryStore *self = this;
     HistoryFiles *files = m_files.get();
-    m_worker->post([self, files] {
+    SerialWorker *worker = m_worker.get();
+    m_worker->post([self, files, worker] {
         HistoryFiles::Loaded loaded = files->load();
+        // What an interrupted run left, and the pins it left on records, are tidied only while nothing
+        // else waits, and never hold up quitting: the next load finds them again.
+        for (const QString &leftover : std::as_const(loaded.leftovers))
+            worker->postIdle([files, leftover] { files->removeEntry(leftover); });
+        for (const HistoryItem &item : std::as_const(loaded.stalePins))
+            worker->postIdle([files, item] { files->clearStalePin(item); });
         // Folding every record's text is the index's bulk work: done here, not on the interface thread.
         auto index = std::make_shared<HistoryTextIndex>();
         for (const HistoryItem &item : std::as_const(loaded.items))
@@ -66,7 +73,7 @@ HistoryStore::HistoryStore(Dependencies dependencies, QObject *parent)
     });
     // Before the rest of the application goes: every change asked for is on disk when the process ends.
     if (QCoreApplication *application = QCoreApplication::instance())
-        connect(application, &QCoreApplication::aboutToQuit, this, &HistoryStore::flush);
+        connect(application, &QCoreApplication::aboutToQuit, this, &HistoryStore::finishWrites);
 
     HistoryPreferences &history = m_deps.prefs.history();
     m_indexer = std::make_unique<HistoryIndexer>(HistoryIndexer::Hooks{
@@ -86,6 +93,7 @@ HistoryStore::HistoryStore(Dependencies dependencies, QObject *parent)
 HistoryStore::~HistoryStore()
 {
     m_indexer.reset();
+    finishWrites();
     m_worker.reset();
 }
 
@@ -275,6 +283,7 @@ void HistoryStore::replaceImage(const QUuid &id, const QImage &image, const std:
         return;
     HistoryFiles *files = m_files.get();
     m_worker->post([files, id, image, scale = found->scale] { files->replaceImage(id, image, scale); });
+    ++m_imageRevisions[id];
     changeItem(id, [&](HistoryItem &item) {
         item.annotated = true;
         item.pixelWidth = image.width();
@@ -328,7 +337,11 @@ void HistoryStore::deleteItems(const QSet<QUuid> &ids)
         if (!ids.contains(item.id))
             continue;
         any = true;
-        m_worker->post([files, id = item.id] { files->remove(id); });
+        // Out of the history at once; the folder's contents go while nothing else waits.
+        m_worker->post([files, worker = m_worker.get(), id = item.id] {
+            if (const std::optional<QString> trash = files->moveToTrash(id))
+                worker->postIdle([files, name = *trash] { files->removeEntry(name); });
+        });
     }
     if (!any)
         return;
@@ -480,6 +493,12 @@ void HistoryStore::storeText(const QUuid &id, std::optional<QString> text)
 
 void HistoryStore::flush()
 {
+    m_worker->flush();
+}
+
+void HistoryStore::finishWrites()
+{
+    m_worker->dropIdle();
     m_worker->flush();
 }
 

@@ -10,6 +10,7 @@
 
 #include <QDateTime>
 #include <QFuture>
+#include <QHash>
 #include <QImage>
 #include <QList>
 #include <QSet>
@@ -39,7 +40,8 @@ class TextService;
 // work of every change runs afterwards, in the order asked, on one serial worker, so the interface never
 // waits for an encode; reads (images, the file standing for an item) run on that worker too and so see
 // every write asked for before them. Loading the records at start is the worker's first job: until
-// loaded() the list holds only what this run added. Quitting, and destruction, wait for the queue.
+// loaded() the list holds only what this run added. Quitting, and destruction, wait for the changes asked
+// for, never for housekeeping (leftovers of an interrupted run, stale pins, deleted folders' contents).
 // Failures are logged and never reported: the history stays in the best state the remaining steps give.
 // Main thread only.
 class HistoryStore final : public HistoryService
@@ -101,6 +103,8 @@ public:
     const QList<HistoryItem> &items() const { return m_items; }
     std::optional<HistoryItem> item(const QUuid &id) const;
     bool isLoaded() const { return m_loaded; }
+    // Bumped by every replacement of the item's image in this run: what a cached picture of it is keyed by.
+    int imageRevision(const QUuid &id) const { return m_imageRevisions.value(id); }
     // Folders whose record did not load at start; they are never touched.
     const QStringList &keptAside() const { return m_keptAside; }
 
@@ -121,8 +125,11 @@ public:
     // does not decode.
     QFuture<std::shared_ptr<CaptureResult>> capture(const HistoryItem &item) const;
 
-    // Waits until every file change asked for so far is on disk.
+    // Waits until every file change asked for so far is on disk, housekeeping included.
     void flush();
+    // Waits for the changes asked for; housekeeping still queued, or asked for later, is left for the next
+    // run.
+    void finishWrites();
 
 signals:
     void itemsChanged();
@@ -144,6 +151,7 @@ private:
     Dependencies m_deps;
     QList<HistoryItem> m_items;
     QStringList m_keptAside;
+    QHash<QUuid, int> m_imageRevisions;
     bool m_loaded = false;
     bool m_backlogDue = false; // the backlog's time came before the records were read
     HistoryTextIndex m_index;

@@ -13,11 +13,9 @@ HistoryThumbnailCache::HistoryThumbnailCache(HistoryStore &store, qsizetype boun
     m_cache.setMaxCost(boundBytes);
 }
 
-QString HistoryThumbnailCache::keyOf(const HistoryItem &item)
+QString HistoryThumbnailCache::keyOf(const HistoryItem &item) const
 {
-    // Not the size in bytes: it is measured after the item is shown.
-    return item.id.toString(QUuid::WithoutBraces) +
-           QStringLiteral("/%1x%2/%3").arg(item.pixelWidth).arg(item.pixelHeight).arg(int(item.annotated));
+    return item.id.toString(QUuid::WithoutBraces) + u'/' + QString::number(m_store.imageRevision(item.id));
 }
 
 std::optional<QImage> HistoryThumbnailCache::thumbnail(const HistoryItem &item)

@@ -18,8 +18,8 @@ class HistoryStore;
 
 // The thumbnails the history window shows, decoded by the store's worker (under the allocation limit,
 // never on the interface thread) and kept here up to a bound in bytes, the least recently shown going
-// first. A thumbnail is keyed by its item and what changes its picture (an edit), so an edited item is read
-// again. Main thread only.
+// first. A thumbnail is keyed by its item and the revision of its image, which every edit bumps, so an
+// edited item is read again. Main thread only.
 class HistoryThumbnailCache : public QObject
 {
     Q_OBJECT
@@ -42,7 +42,7 @@ signals:
     void arrived(const QUuid &id);
 
 private:
-    static QString keyOf(const HistoryItem &item);
+    QString keyOf(const HistoryItem &item) const;
 
     HistoryStore &m_store;
     QCache<QString, QImage> m_cache;

@@ -5,6 +5,7 @@
 #include "history/HistoryStore.h"
 #include "history/HistoryThumbnailCache.h"
 #include "history/HistoryTileText.h"
+#include "imaging/FastBlur.h"
 #include "ui/IconLibrary.h"
 #include "ui/Theme.h"
 
@@ -12,6 +13,7 @@
 #include <QContextMenuEvent>
 #include <QDrag>
 #include <QFontDatabase>
+#include <QHash>
 #include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
@@ -19,9 +21,36 @@
 #include <QPainterPath>
 #include <QScrollBar>
 
+#include <cmath>
+
 namespace quillo {
 
 namespace {
+
+// The recording symbol's shadow: the symbol in black at a third, blurred by a radius of 4 with no offset, so
+// that the white symbol reads on light thumbnails too. Made once for each symbol and pixel ratio.
+constexpr int symbolShadowMargin = 8;
+
+QPixmap symbolShadow(const QString &symbol, qreal ratio)
+{
+    static QHash<QString, QPixmap> made;
+    const QString key = symbol + u'@' + QString::number(ratio);
+    if (const auto found = made.constFind(key); found != made.cend())
+        return *found;
+    const int side = int(std::ceil((26 + 2 * symbolShadowMargin) * ratio));
+    QImage canvas(side, side, QImage::Format_ARGB32_Premultiplied);
+    canvas.fill(Qt::transparent);
+    {
+        QPainter painter(&canvas);
+        painter.drawPixmap(QPointF(symbolShadowMargin * ratio, symbolShadowMargin * ratio),
+                           IconLibrary::pixmap(symbol, 26, QColor(0, 0, 0, 84), ratio));
+    }
+    // A radius of 4 points is a Gaussian of sigma 2.
+    QPixmap shadow = QPixmap::fromImage(FastBlur::gaussian(canvas, 2 * ratio, FastBlur::Edges::transparent));
+    shadow.setDevicePixelRatio(ratio);
+    made.insert(key, shadow);
+    return shadow;
+}
 
 constexpr int pillHeight = 26;
 constexpr int pillSpacing = 6;
@@ -149,6 +178,11 @@ QRect HistoryTileView::buttonRect(const QUuid &id, Button button) const
 std::optional<QUuid> HistoryTileView::hoveredItem() const
 {
     return m_hover ? std::optional<QUuid>(itemAt(*m_hover).id) : std::nullopt;
+}
+
+void HistoryTileView::scrollToTop()
+{
+    verticalScrollBar()->setValue(0);
 }
 
 void HistoryTileView::reveal(const QUuid &id)
@@ -389,10 +423,9 @@ void HistoryTileView::paintPicture(QPainter &painter, const HistoryItem &item, c
         const QString symbol = item.kind == QLatin1String("gif") ? QStringLiteral("photo.stack.fill")
                                                                  : QStringLiteral("play.circle.fill");
         const qreal ratio = painter.device()->devicePixelRatioF();
-        const QPixmap shadow = IconLibrary::pixmap(symbol, 26, QColor(0, 0, 0, 84), ratio);
         const QPixmap icon = IconLibrary::pixmap(symbol, 26, Qt::white, ratio);
         const QPointF at = QRectF(picture).center() - QPointF(13, 13);
-        painter.drawPixmap(at + QPointF(0, 1), shadow);
+        painter.drawPixmap(at - QPointF(symbolShadowMargin, symbolShadowMargin), symbolShadow(symbol, ratio));
         painter.drawPixmap(at, icon);
     }
     painter.restore();
@@ -426,15 +459,22 @@ void HistoryTileView::paintSecondLine(QPainter &painter, const HistoryBrowser::T
         QFont mono = Theme::systemFont(points);
         mono.setFamilies(QFontDatabase::systemFont(QFontDatabase::FixedFont).families());
         painter.setFont(mono);
+        const QFontMetrics metrics = painter.fontMetrics();
+        const QString text = HistoryTileText::fittedDetailsLine(
+            tile.item, line.width(), [&metrics](const QString &t) { return metrics.horizontalAdvance(t); });
         painter.drawText(line, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
-                         painter.fontMetrics().elidedText(HistoryTileText::detailsLine(tile.item),
-                                                          Qt::ElideRight, line.width()));
+                         metrics.elidedText(text, Qt::ElideRight, line.width()));
         return;
     }
-    const SearchSnippet &snippet = *tile.snippet;
     const QFont plain = Theme::systemFont(points);
     QFont strong = plain;
     strong.setWeight(QFont::Bold);
+    // Measured all in the wider strong face: the first match then surely fits.
+    const QFontMetrics strongMetrics(strong, painter.device());
+    const SearchSnippet snippet =
+        tile.snippet->keepingFirstMatchWithin(line.width(), [&strongMetrics](const QString &text) {
+            return strongMetrics.horizontalAdvance(text);
+        });
     // The excerpt run by run: marked terms strong in the accent colour, the rest plain, cut at the end.
     int x = line.left();
     qsizetype at = 0;

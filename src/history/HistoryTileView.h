@@ -42,6 +42,7 @@ public:
     const HistoryTileLayout &layout() const { return m_layout; }
     // Scrolls so that the item's tile is in view.
     void reveal(const QUuid &id);
+    void scrollToTop();
 
 signals:
     void openRequested(const HistoryItem &item);

@@ -63,17 +63,22 @@ HistoryWindow::HistoryWindow(Dependencies dependencies, QWidget *parent)
     m_tiles = new HistoryTileView(*m_browser, m_deps.store, *m_thumbnails, m_content);
     m_noCaptures = makeEmptyState(QStringLiteral("photo.on.rectangle.angled"), tr("No captures yet"),
                                   tr("Screenshots and recordings you take show up here."));
+    // A large history takes a moment to read: until then nothing is known to be missing.
+    m_loading = makeEmptyState(QStringLiteral("photo.stack"), tr("Loading captures…"),
+                               tr("Your capture history is being read."));
     m_noResults = makeEmptyState(QStringLiteral("magnifyingglass"), tr("No results"),
                                  tr("Try a different search or filter."));
     m_content->addWidget(m_tiles);
     m_content->addWidget(m_noCaptures);
     m_content->addWidget(m_noResults);
+    m_content->addWidget(m_loading);
     column->addWidget(m_content, 1);
     column->addWidget(makeFooter());
     new ToastView(*m_toast, m_content, 14);
 
     connectTiles();
     connect(&m_deps.store, &HistoryStore::itemsChanged, this, &HistoryWindow::refresh);
+    connect(&m_deps.store, &HistoryStore::loaded, this, &HistoryWindow::refresh);
     connect(m_browser, &HistoryBrowser::changed, this, &HistoryWindow::refresh);
     connect(m_browser, &HistoryBrowser::deleteConfirmationNeeded, this, &HistoryWindow::askBeforeDeleting);
     connect(&m_deps.store, &HistoryStore::indexingChanged, this, &HistoryWindow::refreshFooter);
@@ -134,13 +139,22 @@ QWidget *HistoryWindow::makeToolbar()
     m_filter = new HSegmented(
         filters, int(m_browser->filter()),
         [](const QVariant &value) { return HistoryBrowser::label(Filter(value.toInt())); }, false, bar);
-    connect(m_filter, &HSegmented::selectionChanged, this,
-            [this](const QVariant &value) { m_browser->setFilter(Filter(value.toInt())); });
+    // New results start from their first row, not where the old ones were scrolled to.
+    connect(m_filter, &HSegmented::selectionChanged, this, [this](const QVariant &value) {
+        const Filter filter = Filter(value.toInt());
+        if (filter == m_browser->filter())
+            return;
+        m_browser->setFilter(filter);
+        m_tiles->scrollToTop();
+    });
     row->addWidget(m_filter);
 
     auto *search = new HistorySearchField(bar);
     m_search = search;
-    connect(search->edit(), &QLineEdit::textChanged, m_browser, &HistoryBrowser::setQuery);
+    connect(search->edit(), &QLineEdit::textChanged, this, [this](const QString &query) {
+        m_browser->setQuery(query);
+        m_tiles->scrollToTop();
+    });
     row->addWidget(search);
 
     auto *layouts = new QHBoxLayout;
@@ -245,7 +259,7 @@ void HistoryWindow::refresh()
     // The tiles rebuilt their sections first (they were connected before this window); those also say
     // whether anything is visible.
     if (m_deps.store.items().isEmpty())
-        m_content->setCurrentWidget(m_noCaptures);
+        m_content->setCurrentWidget(m_deps.store.isLoaded() ? m_noCaptures : m_loading);
     else if (m_tiles->layout().sectionCount() == 0)
         m_content->setCurrentWidget(m_noResults);
     else

@@ -121,6 +121,7 @@ private:
     StyledButton *m_listButton = nullptr;
     QStackedWidget *m_content = nullptr;
     QWidget *m_noCaptures = nullptr;
+    QWidget *m_loading = nullptr;
     QWidget *m_noResults = nullptr;
     HistoryTileView *m_tiles = nullptr;
     QLabel *m_count = nullptr;

@@ -139,4 +139,35 @@ std::optional<SearchSnippet> SearchSnippet::make(const HistoryItem &item, const 
     return snippet;
 }
 
+SearchSnippet SearchSnippet::keepingFirstMatchWithin(int available,
+                                                     const std::function<int(const QString &)> &width) const
+{
+    if (strong.isEmpty())
+        return *this;
+    const qsizetype matchEnd = strong.first().start + strong.first().length;
+    const QString ellipsis = QStringLiteral("\u2026");
+    const auto shownFrom = [&](qsizetype from) {
+        return from == 0 ? text.left(matchEnd) : ellipsis + text.mid(from, matchEnd - from);
+    };
+    qsizetype from = 0;
+    while (from < strong.first().start && width(shownFrom(from)) > available) {
+        ++from;
+        // Never into the middle of a character written with two units.
+        if (from < text.size() && text.at(from).isLowSurrogate())
+            ++from;
+    }
+    if (from == 0)
+        return *this;
+    SearchSnippet later;
+    later.text = ellipsis + text.mid(from);
+    const qsizetype shift = from - ellipsis.size();
+    for (Span span : strong) {
+        if (span.start < from)
+            continue;
+        span.start -= shift;
+        later.strong.append(span);
+    }
+    return later;
+}
+
 } // namespace quillo

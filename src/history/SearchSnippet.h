@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 
 namespace quillo {
@@ -37,6 +38,12 @@ struct SearchSnippet
     static std::optional<SearchSnippet> make(const HistoryItem &item, const QStringList &terms);
     // The text as one line: its non-empty lines joined by " · ".
     static QString flatten(const QString &text);
+
+    // The excerpt as a line of available width (as width measures it) shows it: when the lead-in would push
+    // the first marked term past the end, the excerpt starts later (after "…"), so that the term stays whole
+    // in view.
+    SearchSnippet keepingFirstMatchWithin(int available,
+                                          const std::function<int(const QString &)> &width) const;
 };
 
 } // namespace quillo

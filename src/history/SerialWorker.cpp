@@ -30,27 +30,48 @@ void SerialWorker::post(std::function<void()> job)
     m_wake.notify_one();
 }
 
+void SerialWorker::postIdle(std::function<void()> job)
+{
+    {
+        std::lock_guard lock(m_mutex);
+        if (m_idleDropped)
+            return;
+        m_idleJobs.push_back(std::move(job));
+    }
+    m_wake.notify_one();
+}
+
+void SerialWorker::dropIdle()
+{
+    std::lock_guard lock(m_mutex);
+    m_idleDropped = true;
+    m_idleJobs.clear();
+    if (drained())
+        m_drained.notify_all();
+}
+
 void SerialWorker::flush()
 {
     std::unique_lock lock(m_mutex);
-    m_drained.wait(lock, [this] { return m_jobs.empty() && !m_busy; });
+    m_drained.wait(lock, [this] { return drained(); });
 }
 
 bool SerialWorker::isIdle() const
 {
     std::lock_guard lock(m_mutex);
-    return m_jobs.empty() && !m_busy;
+    return drained();
 }
 
 void SerialWorker::run()
 {
     std::unique_lock lock(m_mutex);
     for (;;) {
-        m_wake.wait(lock, [this] { return m_stopping || !m_jobs.empty(); });
-        if (m_jobs.empty())
+        m_wake.wait(lock, [this] { return m_stopping || !m_jobs.empty() || !m_idleJobs.empty(); });
+        std::deque<std::function<void()>> &queue = m_jobs.empty() ? m_idleJobs : m_jobs;
+        if (queue.empty())
             return;
-        std::function<void()> job = std::move(m_jobs.front());
-        m_jobs.pop_front();
+        std::function<void()> job = std::move(queue.front());
+        queue.pop_front();
         m_busy = true;
         lock.unlock();
         try {
@@ -63,7 +84,7 @@ void SerialWorker::run()
         job = nullptr;
         lock.lock();
         m_busy = false;
-        if (m_jobs.empty())
+        if (drained())
             m_drained.notify_all();
     }
 }

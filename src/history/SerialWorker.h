@@ -12,7 +12,9 @@ namespace quillo {
 
 // One thread that runs posted jobs one at a time, in the order they were posted, so that the writes of one
 // item land in the order they were asked for. A job that throws is logged and the next one runs.
-// flush() waits until everything posted so far has run; the destructor flushes, then ends the thread.
+// Housekeeping (postIdle) runs only while no posted job waits, so that nothing asked for waits behind it,
+// and is dropped for good (dropIdle) when the process ends. flush() waits until everything posted so far has
+// run; the destructor flushes, then ends the thread.
 class SerialWorker
 {
 public:
@@ -22,6 +24,10 @@ public:
     SerialWorker &operator=(const SerialWorker &) = delete;
 
     void post(std::function<void()> job);
+    // May be posted from a running job.
+    void postIdle(std::function<void()> job);
+    // Forgets the housekeeping not yet started, and any posted later (a job running now may still post).
+    void dropIdle();
     // Blocks the caller; never call it from a job.
     void flush();
     bool isIdle() const;
@@ -32,8 +38,12 @@ private:
     mutable std::mutex m_mutex;
     std::condition_variable m_wake;
     std::condition_variable m_drained;
+    bool drained() const { return m_jobs.empty() && m_idleJobs.empty() && !m_busy; }
+
     std::deque<std::function<void()>> m_jobs;
+    std::deque<std::function<void()>> m_idleJobs;
     bool m_busy = false;
+    bool m_idleDropped = false;
     bool m_stopping = false;
     std::thread m_thread;
 };

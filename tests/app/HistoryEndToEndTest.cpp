@@ -225,8 +225,9 @@ TEST_F(HistoryEndToEndTest, CapturesAreKeptWholeThroughSigtermAndHistoryOffKeeps
     writeSettings(capturingSettings());
     ASSERT_TRUE(startInTray());
     xdotool({QStringLiteral("key"), QStringLiteral("ctrl+shift+3")});
-    ASSERT_TRUE(waitUntil([&] { return records().size() == 1; }, 20000)) << "the first capture's record";
-    ASSERT_EQ(itemFolders().size(), 1);
+    // An item is built in a hidden folder and appears whole.
+    ASSERT_TRUE(waitUntil([&] { return records().size() == 1 && itemFolders().size() == 1; }, 20000))
+        << "the first capture's record";
     expectComplete(itemFolders().first());
 
     // SIGTERM as soon as the second capture's folder appears, while its files are being written.

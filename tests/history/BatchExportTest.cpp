@@ -4,6 +4,7 @@
 // read back, names reserved without ever overwriting, recordings copied, failures that leave nothing.
 #include "history/BatchExport.h"
 #include "HistoryTestSupport.h"
+#include "core/FreeNameReservation.h"
 #include "history/BatchExportCodecs.h"
 #include "history/BatchExportItem.h"
 #include "history/BatchExportRun.h"
@@ -11,7 +12,10 @@
 #include "imaging/HeifCodec.h"
 #include "imaging/PngEncoder.h"
 
+#include <QProcess>
 #include <QSignalSpy>
+
+#include <csignal>
 
 #include <cmath>
 
@@ -32,12 +36,15 @@ protected:
         return file;
     }
 
-    // Reserves destination the way the run does, then runs the item.
+    // Runs the item into the test's folder and names its file as the run does; m_failure says why not.
     bool run(BatchExportItem item, const QString &name)
     {
-        item.destination = path(name);
-        writeBytes(item.destination, {});
-        return item.run();
+        QFile::remove(path(name));
+        item.folder = m_dir.path();
+        Result<BatchExportFile> written = item.run();
+        const Result<QString> named = written ? written->publish(name) : Result<QString>(written.error());
+        m_failure = named ? QString() : named.error().userText;
+        return bool(named);
     }
 
     static int dpi(const QImage &image) { return int(std::lround(image.dotsPerMeterX() * 0.0254)); }
@@ -48,6 +55,7 @@ protected:
     }
 
     QTemporaryDir m_dir;
+    QString m_failure;
 };
 
 QImage sized(int width, int height)
@@ -94,7 +102,7 @@ TEST_F(BatchExportTest, sizeOptionAndCaptureScaleGivePixelsAndResolution)
         const QString from = source(sized(c.source.width(), c.source.height()));
         ASSERT_TRUE(run({.isVideo = false,
                          .source = from,
-                         .destination = {},
+                         .folder = {},
                          .scale = c.scale,
                          .format = BatchExport::Format::png,
                          .size = c.size,
@@ -122,7 +130,7 @@ TEST_F(BatchExportTest, eachFormatReadsBackWithinTolerance)
         const QString name = QStringLiteral("out.") + BatchExport::fileExtension(format);
         ASSERT_TRUE(run({.isVideo = false,
                          .source = from,
-                         .destination = {},
+                         .folder = {},
                          .scale = 2,
                          .format = format,
                          .size = BatchExport::Size::original,
@@ -157,7 +165,7 @@ TEST_F(BatchExportTest, jpegIsWhiteUnderTransparency)
             image.setPixelColor(x, y, Qt::black);
     ASSERT_TRUE(run({.isVideo = false,
                      .source = source(image),
-                     .destination = {},
+                     .folder = {},
                      .scale = 1,
                      .format = BatchExport::Format::jpeg,
                      .size = BatchExport::Size::original,
@@ -190,14 +198,17 @@ TEST_F(BatchExportTest, failedItemLeavesNoFile)
             writeBytes(from, c.source);
         EXPECT_FALSE(run({.isVideo = c.isVideo,
                           .source = from,
-                          .destination = {},
+                          .folder = {},
                           .scale = 1,
                           .format = BatchExport::Format::png,
                           .size = BatchExport::Size::original,
                           .maxWidth = 1600,
                           .quality = 0.85},
                          QStringLiteral("out.png")));
-        EXPECT_FALSE(QFile::exists(path(QStringLiteral("out.png"))));
+        EXPECT_FALSE(m_failure.isEmpty()) << "a failure says why";
+        QStringList left = exported(m_dir.path());
+        left.removeAll(QStringLiteral("source"));
+        EXPECT_TRUE(left.isEmpty()) << left.join(u' ').toStdString();
     }
 }
 
@@ -275,9 +286,11 @@ protected:
         settings.format = BatchExport::Format::webp;
         BatchExportRun run(std::move(entries), folder, settings, parallel);
         std::optional<std::pair<int, bool>> result;
-        QObject::connect(&run, &BatchExportRun::finished, [&](int exported, bool cancelled) {
-            result = {exported, cancelled};
-        });
+        QObject::connect(&run, &BatchExportRun::finished,
+                         [&](int exported, bool cancelled, const QString &failure) {
+                             result = {exported, cancelled};
+                             m_failure = failure;
+                         });
         if (onProgress)
             QObject::connect(&run, &BatchExportRun::progressed, [&](int done) { onProgress(run, done); });
         run.start();
@@ -325,8 +338,45 @@ TEST_F(BatchExportRunTest, folderThatCannotBeWrittenExportsNothing)
     EXPECT_EQ(
         runAll({shot(QStringLiteral("a")), shot(QStringLiteral("b")), shot(QStringLiteral("c"))}, folder, 2),
         std::pair(0, false));
-    EXPECT_EQ(BatchExport::resultText(0, 3, QStringLiteral("Exports")),
-              QStringLiteral("Exported 0 of 3 to Exports"));
+    EXPECT_FALSE(m_failure.isEmpty()) << "the reason reaches the result";
+    EXPECT_EQ(BatchExport::resultText(0, 3, QStringLiteral("Exports"), m_failure),
+              QStringLiteral("Exported 0 of 3 to Exports: ") + m_failure);
+}
+
+// A name longer than a file name may be (100 CJK characters are 300 bytes) is shortened by bytes, keeping
+// room for a number, and never cut inside a character.
+TEST_F(BatchExportRunTest, longNamesAreShortenedToFitWithRoomForANumber)
+{
+    const QString cjk = QString(100, QChar(0x6F22));
+    const QString emoji =
+        QString::fromUtf8("\xF0\x9F\x93\xB7").repeated(70); // 4 bytes, two UTF-16 units each
+    const struct
+    {
+        const char *name;
+        QString base;
+        QString extension;
+        QString expected;
+    } cases[] = {
+        {"short", QStringLiteral("Shot"), QStringLiteral("png"), QStringLiteral("Shot.png")},
+        {"CJK", cjk, QStringLiteral("webp"), QString(81, QChar(0x6F22)) + QStringLiteral(".webp")},
+        {"emoji", emoji, QStringLiteral("png"), QString::fromUtf8("\xF0\x9F\x93\xB7").repeated(61) + ".png"},
+        {"ASCII at the bound", QString(247, u'a'), QStringLiteral("png"), QString(244, u'a') + ".png"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString name = BatchExport::fileName(c.base, c.extension);
+        EXPECT_EQ(name, c.expected);
+        EXPECT_LE(FreeNameReservation::numberedName(name, 999999).toUtf8().size(), 255);
+    }
+
+    const QString folder = path(QStringLiteral("out"));
+    QDir().mkpath(folder);
+    BatchExportRun::Entry longName = shot(QStringLiteral("long"));
+    longName.baseName = cjk;
+    EXPECT_EQ(runAll({longName, longName}, folder, 2), std::pair(2, false)) << m_failure.toStdString();
+    const QString first = QString(81, QChar(0x6F22));
+    EXPECT_EQ(exported(folder),
+              QStringList({first + QStringLiteral(" 2.webp"), first + QStringLiteral(".webp")}));
 }
 
 TEST_F(BatchExportRunTest, cancelKeepsWhatWasWrittenAndStartsNothingMore)
@@ -356,7 +406,7 @@ TEST_F(BatchExportRunTest, twoExportsRacingIntoOneFolderWriteDistinctFiles)
     int finished = 0;
     QList<int> exportedCounts;
     for (BatchExportRun *run : {&first, &second})
-        QObject::connect(run, &BatchExportRun::finished, [&](int exported, bool) {
+        QObject::connect(run, &BatchExportRun::finished, [&](int exported, bool, const QString &) {
             exportedCounts << exported;
             ++finished;
         });
@@ -368,6 +418,77 @@ TEST_F(BatchExportRunTest, twoExportsRacingIntoOneFolderWriteDistinctFiles)
     EXPECT_EQ(files.size(), 8);
     for (const QString &file : files)
         EXPECT_FALSE(QImage(folder + u'/' + file).isNull()) << file.toStdString();
+}
+
+namespace {
+
+constexpr char killFolderVariable[] = "QUILLO_EXPORT_KILL_FOLDER";
+
+// Fine detail that takes the PNG encoder a while.
+QImage noisy(int width, int height)
+{
+    QImage image(width, height, QImage::Format_RGB32);
+    quint32 state = 7;
+    for (int y = 0; y < height; ++y) {
+        auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
+        for (int x = 0; x < width; ++x) {
+            state = state * 1664525u + 1013904223u;
+            line[x] = state >> 8;
+        }
+    }
+    return image;
+}
+
+} // namespace
+
+// The exporting half of the test below: this program started again with a folder in its environment,
+// exporting into folder/out until it is killed. Skipped in a normal run.
+TEST(BatchExportKillChild, exportUntilKilled)
+{
+    const QString folder = qEnvironmentVariable(killFolderVariable);
+    if (folder.isEmpty())
+        GTEST_SKIP() << "only runs as the child of aKilledExportLeavesOnlyWholeFiles";
+    const QString from = folder + QStringLiteral("/source.png");
+    writeBytes(from, PngEncoder::encode(noisy(2400, 1600), 72).value_or(QByteArray()));
+    QList<BatchExportRun::Entry> entries(8, {.isVideo = false,
+                                             .source = from,
+                                             .baseName = QStringLiteral("Shot"),
+                                             .extension = QStringLiteral("png"),
+                                             .scale = 1});
+    for (;;) {
+        BatchExportRun run(entries, folder + QStringLiteral("/out"), BatchExportSettings(), 4);
+        bool done = false;
+        QObject::connect(&run, &BatchExportRun::finished, [&] { done = true; });
+        run.start();
+        waitUntil([&] { return done; }, 600000);
+    }
+}
+
+TEST_F(BatchExportTest, aKilledExportLeavesOnlyWholeFiles)
+{
+    const QString out = path(QStringLiteral("out"));
+    ASSERT_TRUE(QDir().mkpath(out));
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QString::fromLatin1(killFolderVariable), m_dir.path());
+    child.setProcessEnvironment(environment);
+    child.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--gtest_filter=BatchExportKillChild.*")});
+    ASSERT_TRUE(child.waitForStarted());
+    // Killed with files named and more in flight.
+    const bool caught = waitUntil([&] { return exported(out).size() >= 3; }, 60000);
+    ::kill(pid_t(child.processId()), SIGKILL);
+    ASSERT_TRUE(child.waitForFinished(10000));
+    ASSERT_TRUE(caught) << "the child never exported";
+
+    const QStringList files = exported(out);
+    ASSERT_FALSE(files.isEmpty());
+    for (const QString &file : files) {
+        SCOPED_TRACE(file.toStdString());
+        EXPECT_FALSE(file.startsWith(u'.')) << "no temporary left in the user's folder";
+        const QImage image(out + u'/' + file);
+        EXPECT_EQ(image.size(), QSize(2400, 1600)) << QFileInfo(out + u'/' + file).size() << " bytes";
+    }
 }
 
 TEST(BatchExportTextTest, titlesAndResults)

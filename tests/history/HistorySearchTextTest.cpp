@@ -318,3 +318,33 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto &info) { return std::string(info.param.label); });
 
 } // namespace
+
+// A tile narrower than the lead-in starts the excerpt later: the first match is shown whole, the marks still
+// on the words they mark.
+TEST(SnippetInATile, theFirstMatchStaysInView)
+{
+    HistoryItem i = item("a.png", {}, "Remaining budget for the quarter: 1200 · budget owner Kim");
+    const std::optional<SearchSnippet> snippet = SearchSnippet::make(i, SearchQuery::terms(q("budget")));
+    ASSERT_TRUE(snippet.has_value());
+    const auto characters = [](const QString &text) { return int(text.size()); };
+    const struct
+    {
+        int available;
+        const char *shown;
+    } cases[] = {
+        {200, "Remaining budget for the quarter: 1200 · budget owner Kim"},
+        {16, "Remaining budget for the quarter: 1200 · budget owner Kim"},
+        {15, "\u2026maining budget for the quarter: 1200 · budget owner Kim"},
+        {7, "\u2026budget for the quarter: 1200 · budget owner Kim"},
+        {3, "\u2026budget for the quarter: 1200 · budget owner Kim"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.available);
+        const SearchSnippet shown = snippet->keepingFirstMatchWithin(c.available, characters);
+        EXPECT_EQ(shown.text, q(c.shown));
+        QList<QString> marked;
+        for (const SearchSnippet::Span &span : shown.strong)
+            marked << shown.text.mid(span.start, span.length);
+        EXPECT_EQ(marked, QList<QString>({q("budget"), q("budget")}));
+    }
+}

@@ -3,13 +3,21 @@
 #include "HistoryTestSupport.h"
 #include "history/HistoryFiles.h"
 #include "history/HistoryThumbnail.h"
+#include "history/SerialWorker.h"
 #include "support/FileSizeLimit.h"
 
+#include <QDirIterator>
 #include <QImageReader>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QSignalSpy>
 
 #include <sys/stat.h>
+
+#include <csignal>
+#include <functional>
+#include <mutex>
 
 using namespace quillo;
 using namespace quillo::test;
@@ -454,4 +462,241 @@ TEST_F(HistoryStoreTest, aLargeCaptureIsWrittenWholeOrNotAtAll)
     EXPECT_EQ(left, QStringList{QStringLiteral("meta.json")}) << "no part of image.png, no temporary file";
     ASSERT_TRUE(record(second->id()));
     EXPECT_EQ(record(second->id())->bytes, 0);
+}
+
+namespace {
+
+// An hour before the fixture's clock: within any retention.
+const double anHourAgo =
+    HistoryItem::secondsSinceReference(QDateTime(QDate(2025, 6, 1), QTime(11, 0), Qt::UTC));
+
+// A record that loads, for a folder of the given id.
+QByteArray validRecord(const QUuid &id, double createdAt = anHourAgo)
+{
+    HistoryItem item;
+    item.id = id;
+    item.createdAt = createdAt;
+    item.kind = QStringLiteral("area");
+    item.name = QStringLiteral("Shot.png");
+    item.format = QStringLiteral("PNG");
+    return HistoryRecordCodec::encode(item);
+}
+
+QByteArray withValue(const QUuid &id, const char *key, const QJsonValue &value)
+{
+    QJsonObject object = QJsonDocument::fromJson(validRecord(id)).object();
+    object.insert(QLatin1String(key), value);
+    return QJsonDocument(object).toJson(QJsonDocument::Compact);
+}
+
+} // namespace
+
+// Records come from a folder anyone who can write it may have planted things in: nothing there may block the
+// worker, make it read without end, or pass a number the rest of the program cannot hold.
+TEST_F(HistoryStoreTest, hostileRecordsAreKeptAsideWithoutBlockingOrReadingWithoutEnd)
+{
+    const QString goodElsewhere = m_dir.filePath(QStringLiteral("elsewhere.json"));
+    struct Plant
+    {
+        const char *name;
+        std::function<void(const QUuid &id, const QString &meta)> make;
+    };
+    const Plant plants[] = {
+        {"a link to /dev/zero",
+         [](const QUuid &, const QString &meta) { ASSERT_TRUE(QFile::link("/dev/zero", meta)); }},
+        {"a FIFO",
+         [](const QUuid &, const QString &meta) {
+             ASSERT_EQ(::mkfifo(QFile::encodeName(meta).constData(), 0600), 0);
+         }},
+        {"a 1 GiB record",
+         [](const QUuid &id, const QString &meta) {
+             writeBytes(meta, validRecord(id));
+             ASSERT_TRUE(QFile::resize(meta, qint64(1) << 30)); // sparse: no disk is used
+         }},
+        {"a link to a good record",
+         [goodElsewhere](const QUuid &id, const QString &meta) {
+             writeBytes(goodElsewhere, validRecord(id));
+             ASSERT_TRUE(QFile::link(goodElsewhere, meta));
+         }},
+        {"a folder", [](const QUuid &, const QString &meta) { ASSERT_TRUE(QDir().mkpath(meta)); }},
+        {"createdAt 1e300",
+         [](const QUuid &id, const QString &meta) { writeBytes(meta, withValue(id, "createdAt", 1e300)); }},
+        {"a negative width",
+         [](const QUuid &id, const QString &meta) { writeBytes(meta, withValue(id, "pixelWidth", -40)); }},
+    };
+    QStringList planted;
+    for (const Plant &plant : plants) {
+        const QUuid id = QUuid::createUuid();
+        ASSERT_TRUE(QDir().mkpath(folder(id)));
+        plant.make(id, file(id, "meta.json"));
+        planted << HistoryRecordCodec::canonicalUuid(id);
+    }
+    const QUuid good = QUuid::createUuid();
+    writeBytes(file(good, "meta.json"), validRecord(good));
+
+    auto store = open();
+    ASSERT_TRUE(store->isLoaded()) << "the load never finished";
+    ASSERT_EQ(store->items().size(), 1);
+    EXPECT_EQ(store->items().first().id, good);
+    QStringList aside = store->keptAside();
+    aside.sort();
+    planted.sort();
+    EXPECT_EQ(aside, planted);
+    store->flush();
+    EXPECT_EQ(QFileInfo(goodElsewhere).size(), validRecord(good).size()) << "nothing written through a link";
+}
+
+// An interrupted run leaves hidden staging or trash folders, or (from an earlier version) an item folder
+// holding only temporaries; none of them was ever a whole item, so the next start removes them, also with
+// history off. A folder holding a picture but no record is not ours to judge and stays.
+TEST_F(HistoryStoreTest, leftoversOfAnInterruptedRunAreRemovedAtStart)
+{
+    const QUuid onlyTemporaries = QUuid::createUuid(), withoutRecord = QUuid::createUuid();
+    writeBytes(file(onlyTemporaries, ".quillo-1f2e3d.tmp"), "half a png");
+    writeBytes(file(withoutRecord, "image.png"), "a picture of someone's");
+    const QString staging =
+        root() + QStringLiteral("/.staging-") + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
+    const QString trash =
+        root() + QStringLiteral("/.trash-") + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
+    writeBytes(staging + QStringLiteral("/image.png"), "unfinished");
+    writeBytes(trash + QStringLiteral("/meta.json"), validRecord(QUuid::createUuid()));
+    const QString outside = m_dir.filePath(QStringLiteral("keep.txt"));
+    writeBytes(outside, "precious");
+    ASSERT_TRUE(QFile::link(m_dir.path(), trash + QStringLiteral("/link-out")));
+
+    setRetention(0);
+    auto store = open();
+    store->flush();
+    EXPECT_TRUE(store->items().isEmpty());
+    EXPECT_EQ(store->keptAside(), QStringList{HistoryRecordCodec::canonicalUuid(withoutRecord)});
+    const QStringList left = QDir(root()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+    EXPECT_EQ(left, QStringList{HistoryRecordCodec::canonicalUuid(withoutRecord)});
+    EXPECT_EQ(fileBytes(outside), "precious");
+}
+
+namespace {
+
+constexpr char killRootVariable[] = "QUILLO_HISTORY_KILL_ROOT";
+
+} // namespace
+
+// The writing half of the test below: this program started again with a history root in its environment,
+// adding large captures until it is killed. Skipped in a normal run.
+TEST(HistoryStoreKillChild, addCapturesUntilKilled)
+{
+    const QString root = qEnvironmentVariable(killRootVariable);
+    if (root.isEmpty())
+        GTEST_SKIP() << "only runs as the child of aCaptureKilledWhileWrittenLeavesNoTrace";
+    QTemporaryDir settings;
+    DefaultsStore defaults(settings.filePath(QStringLiteral("settings.json")));
+    Preferences prefs(defaults);
+    HistoryStore store({.prefs = prefs, .root = root});
+    ASSERT_TRUE(waitUntil([&] { return store.isLoaded(); }));
+    const QImage screen = detailedScreen();
+    for (;;) {
+        store.add(CaptureResult::create(screen, 1, CaptureResult::Kind::fullscreen, {}));
+        store.flush();
+    }
+}
+
+TEST_F(HistoryStoreTest, aCaptureKilledWhileItIsWrittenLeavesNoTrace)
+{
+    ASSERT_TRUE(QDir().mkpath(root()));
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QString::fromLatin1(killRootVariable), root());
+    child.setProcessEnvironment(environment);
+    child.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--gtest_filter=HistoryStoreKillChild.*")});
+    ASSERT_TRUE(child.waitForStarted());
+    // Killed once one item is whole and the next one's image is half written.
+    const auto midWrite = [this] {
+        QStringList whole, temporaries;
+        QDirIterator it(root(), QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QFileInfo entry = it.nextFileInfo();
+            if (entry.fileName() == QStringLiteral("meta.json") && !entry.dir().dirName().startsWith(u'.'))
+                whole << entry.path();
+            if (entry.fileName().startsWith(QStringLiteral(".quillo-")))
+                temporaries << entry.path();
+        }
+        return !whole.isEmpty() && !temporaries.isEmpty();
+    };
+    const bool caught = waitUntil(midWrite, 60000);
+    ::kill(pid_t(child.processId()), SIGKILL);
+    ASSERT_TRUE(child.waitForFinished(10000));
+    ASSERT_TRUE(caught) << "the child never got to write";
+
+    auto store = open();
+    store->flush();
+    EXPECT_TRUE(store->keptAside().isEmpty()) << store->keptAside().join(u' ').toStdString();
+    ASSERT_FALSE(store->items().isEmpty());
+    QStringList expected;
+    for (const HistoryItem &item : store->items()) {
+        expected << HistoryRecordCodec::canonicalUuid(item.id);
+        EXPECT_EQ(QImageReader(file(item.id, "image.png")).size(), QSize(3840, 2160));
+    }
+    QStringList left = QDir(root()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+    left.sort();
+    expected.sort();
+    EXPECT_EQ(left, expected) << "only whole items remain";
+}
+
+// Housekeeping waits for whatever is asked meanwhile, and quitting drops it for good.
+TEST(SerialWorker, housekeepingRunsOnlyWhenNothingElseWaitsAndQuittingDropsIt)
+{
+    std::mutex gate;
+    gate.lock();
+    QStringList order;
+    std::mutex orderMutex;
+    const auto note = [&](const char *what) {
+        return [&, what] {
+            std::lock_guard lock(orderMutex);
+            order << QString::fromLatin1(what);
+        };
+    };
+    {
+        SerialWorker worker;
+        worker.post([&] { std::lock_guard wait(gate); });
+        worker.postIdle(note("tidy"));
+        worker.post(note("thumbnail"));
+        worker.post(note("record"));
+        gate.unlock();
+        worker.flush();
+        EXPECT_EQ(order, (QStringList{"thumbnail", "record", "tidy"}));
+
+        order.clear();
+        gate.lock();
+        worker.post([&] { std::lock_guard wait(gate); });
+        worker.postIdle(note("tidy"));
+        worker.post(note("record"));
+        worker.dropIdle();
+        // A job that was running when quitting began may still ask for housekeeping: it is dropped too.
+        worker.post([&] { worker.postIdle(note("late tidy")); });
+        gate.unlock();
+        worker.flush();
+    }
+    EXPECT_EQ(order, QStringList{"record"});
+}
+
+// Pins a previous run left are cleared in the background after the list is shown; a pin set meanwhile is
+// never undone by that.
+TEST_F(HistoryStoreTest, stalePinsAreClearedBehindThePinsOfThisRun)
+{
+    QList<QUuid> ids;
+    for (int i = 0; i < 40; ++i) {
+        const QUuid id = QUuid::createUuid();
+        QJsonObject object = QJsonDocument::fromJson(validRecord(id, anHourAgo + i)).object();
+        object.insert(QLatin1String("pinned"), true);
+        writeBytes(file(id, "meta.json"), QJsonDocument(object).toJson(QJsonDocument::Compact));
+        ids << id;
+    }
+    auto store = open();
+    ASSERT_EQ(store->items().size(), ids.size());
+    EXPECT_TRUE(store->pinnedItems().isEmpty()) << "pins do not outlive their process";
+    store->setPinned(ids.last(), true);
+    store->flush();
+    for (const QUuid &id : ids)
+        EXPECT_EQ(record(id)->pinned, id == ids.last()) << id.toString().toStdString();
 }

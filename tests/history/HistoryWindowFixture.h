@@ -45,11 +45,21 @@ protected:
     void SetUp() override
     {
         m_prefs.capture().setClipboardMode(ClipboardMode::imageOnly);
+        openStore();
+        ASSERT_TRUE(waitUntil([&] { return store->isLoaded(); }));
+        makeController();
+    }
+
+    void openStore()
+    {
         store = std::make_unique<HistoryStore>(HistoryStore::Dependencies{.prefs = m_prefs,
                                                                           .root = root(),
                                                                           .now = [this] { return m_now; },
                                                                           .text = [this] { return &text; }});
-        ASSERT_TRUE(waitUntil([&] { return store->isLoaded(); }));
+    }
+
+    void makeController()
+    {
         pipeline = std::make_unique<Pipeline>(m_prefs.capture(), neighbours.services(),
                                               m_dir.filePath(QStringLiteral("tmp")));
         controller = std::make_unique<HistoryWindowController>(

@@ -146,6 +146,34 @@ TEST(HistoryTileText, detailsLines)
     }
 }
 
+// A narrow tile keeps the time of day and lets the other parts go, least needed first.
+TEST(HistoryTileText, narrowDetailsKeepTheTimeOfDay)
+{
+    HistoryItem item;
+    item.pixelWidth = 1920;
+    item.pixelHeight = 1080;
+    item.format = QStringLiteral("PNG");
+    item.bytes = 1'234'000;
+    item.createdAt = 770000000;
+    const QLocale c = QLocale::c();
+    const QString time = c.toString(item.createdDate().toLocalTime().time(), QLocale::ShortFormat);
+    const auto characters = [](const QString &text) { return int(text.size()); };
+    const struct
+    {
+        QString shown;
+    } cases[] = {
+        {QStringLiteral("1920 × 1080 · PNG · 1.2 MB · ") + time},
+        {QStringLiteral("1920 × 1080 · 1.2 MB · ") + time},
+        {QStringLiteral("1920 × 1080 · ") + time},
+        {time},
+    };
+    for (const auto &c2 : cases) {
+        SCOPED_TRACE(c2.shown.toStdString());
+        EXPECT_EQ(HistoryTileText::fittedDetailsLine(item, int(c2.shown.size()), characters, c), c2.shown);
+    }
+    EXPECT_EQ(HistoryTileText::fittedDetailsLine(item, 2, characters, c), time) << "the time alone is cut";
+}
+
 TEST(HistoryTileLayout, findsEveryTileItLaysOutAndOnlyThoseInView)
 {
     struct Case
@@ -543,10 +571,56 @@ TEST_F(HistoryWindowTest, thumbnailsStayWithinTheirBound)
     EXPECT_EQ(cache.pending(), 5);
 }
 
+// Two edits of the same size: each shows its own picture, not the one cached before it.
+TEST_F(HistoryWindowTest, eachEditShowsItsOwnThumbnail)
+{
+    const QUuid id = addShots(1).first();
+    HistoryThumbnailCache cache(*store);
+    const auto shown = [&]() -> QColor {
+        std::optional<QImage> image;
+        EXPECT_TRUE(waitUntil([&] { return bool(image = cache.thumbnail(*store->item(id))); }));
+        return image ? image->pixelColor(5, 5) : QColor();
+    };
+    shown();
+    for (const QColor colour : {QColor(Qt::red), QColor(Qt::green)}) {
+        SCOPED_TRACE(colour.name().toStdString());
+        store->replaceImage(id, screenshot(colour), std::nullopt);
+        EXPECT_EQ(shown(), colour);
+    }
+}
+
+// A large history takes a while to read: the window says so instead of "No captures yet".
+TEST_F(HistoryWindowTest, aHistoryStillLoadingSaysSo)
+{
+    controller.reset();
+    store.reset();
+    for (int i = 0; i < 50; ++i) {
+        HistoryItem item;
+        item.id = QUuid::createUuid();
+        item.createdAt = HistoryItem::secondsSinceReference(m_now) - i;
+        item.kind = QStringLiteral("area");
+        writeBytes(file(item.id, "meta.json"), HistoryRecordCodec::encode(item));
+    }
+    openStore();
+    makeController();
+    // The records arrive through the event loop, which has not run yet.
+    controller->show();
+    HistoryWindow &window = *controller->window();
+    ASSERT_FALSE(store->isLoaded());
+    EXPECT_EQ(window.emptyTitle(), QStringLiteral("Loading captures…"));
+    saveScreenshot(window, QStringLiteral("loading"));
+    ASSERT_TRUE(waitUntil([&] { return store->isLoaded(); }));
+    EXPECT_EQ(window.emptyTitle(), QString()) << "the tiles once loaded";
+}
+
 TEST_F(HistoryWindowTest, screenshotsOfGridListAndSearch)
 {
     addShots(5, QStringLiteral("Terminal"));
     addShots(2, QStringLiteral("Browser"));
+    // A recording on a white picture: its symbol must stand out by its shadow.
+    store->addRecording(QUrl::fromLocalFile(m_dir.filePath(QStringLiteral("Recording.mov"))),
+                        screenshot(Qt::white), false, 5.0);
+    store->flush();
     for (const Theme::Scheme scheme : {Theme::Scheme::light, Theme::Scheme::dark}) {
         Theme::setSchemeOverride(scheme);
         qApp->setPalette(Theme::palette());

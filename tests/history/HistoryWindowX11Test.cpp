@@ -4,6 +4,7 @@
 // xdotool): Shift- and Ctrl-clicks on the tiles, and a tile dragged onto another X client.
 #include "HistoryWindowFixture.h"
 #include "history/BatchExportSheet.h"
+#include "history/HistoryItemActions.h"
 #include "ui/HSegmented.h"
 #include "ui/HSlider.h"
 #include "ui/StyledButton.h"
@@ -13,8 +14,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMimeData>
 #include <QProcess>
+#include <QScrollBar>
 #include <QSlider>
 #include <QStandardPaths>
 #include <QStyleOptionSlider>
@@ -154,6 +157,60 @@ TEST_F(HistoryWindowX11, editMenuDeleteAndTheDeleteKeyTakeTheSelection)
     EXPECT_FALSE(QFileInfo::exists(folder(ids[0])));
     EXPECT_FALSE(QFileInfo::exists(folder(ids[1])));
     EXPECT_TRUE(QFileInfo::exists(folder(ids[2])));
+}
+
+// New results open at their first row; Escape in the search field clears the search.
+TEST_F(HistoryWindowX11, newResultsStartAtTheTopAndEscapeClearsTheSearch)
+{
+    const QList<QUuid> ids = addShots(40);
+    // Enough pinned items that the Pinned filter scrolls too.
+    for (int i = 0; i < 30; ++i)
+        store->setPinned(ids[i], true);
+    HistoryWindow &window = placed();
+    QScrollBar *scroll = window.tileView()->verticalScrollBar();
+    const auto scrollDown = [&] {
+        xdotool(moveTo(globalCentre(window, store->items().first().id)) +
+                QStringList{QStringLiteral("click"), QStringLiteral("--repeat"), QStringLiteral("12"),
+                            QStringLiteral("5")});
+        ASSERT_TRUE(waitUntil([&] { return scroll->value() > 200; }));
+    };
+    scrollDown();
+    const QPoint search = window.searchEdit()->mapToGlobal(window.searchEdit()->rect().center());
+    xdotool(moveTo(search) + QStringList{QStringLiteral("click"), QStringLiteral("1"), QStringLiteral("type"),
+                                         QStringLiteral("terminal")});
+    ASSERT_TRUE(waitUntil([&] { return window.searchEdit()->text() == QStringLiteral("terminal"); }));
+    EXPECT_EQ(scroll->value(), 0);
+
+    scrollDown();
+    xdotool({QStringLiteral("key"), QStringLiteral("Escape")});
+    ASSERT_TRUE(waitUntil([&] { return window.searchEdit()->text().isEmpty(); }));
+    EXPECT_EQ(scroll->value(), 0);
+    EXPECT_TRUE(window.isVisible());
+
+    scrollDown();
+    for (QAbstractButton *segment : window.filterControl()->segments()) {
+        if (segment->text() == QStringLiteral("Pinned"))
+            xdotool(moveTo(segment->mapToGlobal(segment->rect().center())) +
+                    QStringList{QStringLiteral("click"), QStringLiteral("1")});
+    }
+    ASSERT_TRUE(waitUntil([&] { return window.browser().filter() == HistoryBrowser::Filter::pinned; }));
+    ASSERT_GT(scroll->maximum(), 200) << "the pinned items scroll as well";
+    EXPECT_EQ(scroll->value(), 0);
+    saveScreenshot(window, QStringLiteral("x11-pinned-filter"));
+}
+
+// Edit, by double click, on an item whose image is gone says so, as Copy does.
+TEST_F(HistoryWindowX11, editingAnItemWhoseImageIsMissingSaysSo)
+{
+    const QList<QUuid> ids = addShots(2);
+    QFile::remove(file(ids[1], "image.png"));
+    HistoryWindow &window = placed();
+    xdotool(moveTo(globalCentre(window, ids[1])) + QStringList{QStringLiteral("click"),
+                                                               QStringLiteral("--repeat"),
+                                                               QStringLiteral("2"), QStringLiteral("1")});
+    ASSERT_TRUE(waitUntil([&] { return window.toast().message() == HistoryItemActions::openFailedText(); }));
+    EXPECT_TRUE(editor.opened.isEmpty());
+    saveScreenshot(window, QStringLiteral("x11-edit-missing"));
 }
 
 TEST_F(HistoryWindowX11, aTileDraggedOntoAnotherClientGivesItsFile)
