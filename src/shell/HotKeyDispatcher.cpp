@@ -67,7 +67,7 @@ bool HotKeyDispatcher::press(const ShortcutName &name)
     const auto it = m_actions.constFind(name.identifier);
     if (it == m_actions.constEnd())
         return false;
-    if (m_shortcuts.isEnabled()) {
+    if (m_shortcuts.acceptsCommands()) {
         // A copy: the action may register names and rehash the table.
         const std::function<void()> action = *it;
         action();

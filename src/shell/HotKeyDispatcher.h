@@ -53,8 +53,9 @@ public:
     void runHotKeyAction(const CaptureRequest &request);
 
     // The action of name, as if its keys had been pressed (`quillo --capture …` from a key the desktop
-    // binds to a command): dropped while global shortcuts are suspended, like a press. False when name has
-    // no action (registerHotKeys has not run).
+    // binds to a command): dropped while a recorder waits for keys, but not while the status menu is open
+    // (a tray host may never say that it closed). False when name has no action (registerHotKeys has not
+    // run).
     bool press(const ShortcutName &name);
 
 private:
