@@ -392,6 +392,22 @@ void AppServices::runRemoteCommand(const RemoteCommand &command)
     m_hotKeys->press(*name);
 }
 
+QString AppServices::commandRefusal(const RemoteCommand &command)
+{
+    const ShortcutName *name = RemoteCommand::shortcutOf(command.word);
+    if (!name || !m_hotKeys)
+        return {};
+    QString why = m_hotKeys->refusal(*name);
+    if (why.isEmpty())
+        return {};
+    if (!capture().isAvailable() && !m_platform.screenUnreadable.isEmpty())
+        why = m_platform.screenUnreadable;
+    // A key the desktop binds to the command has no terminal to print to.
+    m_toast->show(tr("Couldn't capture"), why, QStringLiteral("exclamationmark.triangle"), std::nullopt, {},
+                  ScreenToast::noticeDuration * 2);
+    return why;
+}
+
 void AppServices::startPermissionWatch()
 {
     // Queued: the handler runs after the refresh that noticed the change has finished.

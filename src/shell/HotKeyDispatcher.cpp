@@ -75,6 +75,22 @@ bool HotKeyDispatcher::press(const ShortcutName &name)
     return true;
 }
 
+QString HotKeyDispatcher::refusal(const ShortcutName &name) const
+{
+    if (!m_shortcuts.acceptsCommands())
+        return tr("Quillo is waiting for the keys of a shortcut; try again once they are recorded.");
+    return whyUnavailable(name);
+}
+
+QString HotKeyDispatcher::whyUnavailable(const ShortcutName &name) const
+{
+    for (const Hotkeys::CaptureShortcut &shortcut : Hotkeys::captureShortcuts()) {
+        if (shortcut.name->identifier == name.identifier && !m_services.capture.canServe(shortcut.request))
+            return Hotkeys::whyUnavailable(shortcut);
+    }
+    return {};
+}
+
 void HotKeyDispatcher::runHotKeyAction(const CaptureRequest &request)
 {
     m_services.permissions.refresh();
