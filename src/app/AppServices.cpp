@@ -93,6 +93,9 @@ AppServices::AppServices(PlatformFacilities platform, AppParts app, Neighbours n
                                                                       m_platform.desktopSettings);
     if (m_platform.capabilities.shortcuts == PlatformCapabilities::ShortcutBinding::boundByCommand)
         shortcutSettings->setBoundByCommand(QCoreApplication::applicationFilePath());
+    shortcutSettings->setUnavailability([this](const QString &identifier) {
+        return m_hotKeys ? m_hotKeys->whyUnavailable(ShortcutName{identifier, std::nullopt}) : QString();
+    });
     m_shortcutSettings = std::move(shortcutSettings);
     m_windows = std::make_unique<WindowRegistry>();
     m_hiddenWindows = std::make_unique<HiddenWindowMemory>(*m_platform.windowSystem, *m_app.scheduler);
