@@ -19,6 +19,7 @@
 #include "ui/StyledButton.h"
 
 #include <QClipboard>
+#include <QDir>
 #include <QGuiApplication>
 #include <QSignalSpy>
 #include <QTest>
@@ -120,6 +121,8 @@ TEST_F(ShortcutsPageTest, WithoutGlobalKeysEveryRowListsItsCommandToBind)
         EXPECT_EQ(row->help().contains(QLatin1String("No window list here.")), window);
         EXPECT_EQ(row->control()->isEnabled(), !window);
     }
+    QDir().mkpath(QStringLiteral(QUILLO_SCREENSHOT_DIR));
+    page.grab().save(QStringLiteral(QUILLO_SCREENSHOT_DIR "/shortcuts-bound-by-command.png"));
     const auto plain = [](QString text) { return text.remove(QChar(0x200B)); };
     ASSERT_NE(page.commandNote(), nullptr);
     EXPECT_TRUE(page.commandNote()->text().contains("keyboard shortcuts"));
