@@ -66,6 +66,21 @@ void AppOnboardingShell::openSettings(Permission permission)
     m_services.permissions().openSettings(backendPermission(permission));
 }
 
+QString AppOnboardingShell::allInOneCommand() const
+{
+    return m_services.shortcutSettings().command(Hotkeys::allInOne().identifier);
+}
+
+QString AppOnboardingShell::scrollingUnavailable() const
+{
+    for (const ShortcutService::Entry &entry :
+         m_services.shortcutSettings().entries(ShortcutService::Group::capture)) {
+        if (entry.identifier == Hotkeys::scrollingCapture().identifier)
+            return entry.unavailable;
+    }
+    return {};
+}
+
 void AppOnboardingShell::relaunch()
 {
     m_services.permissions().relaunchApp();

@@ -31,6 +31,8 @@ public:
     QWidget *makeAllInOneRecorder(QWidget *parent, std::function<void(const QString &)> onMessage) override;
     void setAllInOneShortcut(KeyChord chord) override;
     QString shortcutText(KeyChord chord) const override;
+    QString allInOneCommand() const override;
+    QString scrollingUnavailable() const override;
     bool isTerminating() const override;
     void onboardingFinished() override;
 

@@ -93,6 +93,9 @@ AppServices::AppServices(PlatformFacilities platform, AppParts app, Neighbours n
                                                                       m_platform.desktopSettings);
     if (m_platform.capabilities.shortcuts == PlatformCapabilities::ShortcutBinding::boundByCommand)
         shortcutSettings->setBoundByCommand(QCoreApplication::applicationFilePath());
+    shortcutSettings->setUnavailability([this](const QString &identifier) {
+        return m_hotKeys ? m_hotKeys->whyUnavailable(ShortcutName{identifier, std::nullopt}) : QString();
+    });
     m_shortcutSettings = std::move(shortcutSettings);
     m_windows = std::make_unique<WindowRegistry>();
     m_hiddenWindows = std::make_unique<HiddenWindowMemory>(*m_platform.windowSystem, *m_app.scheduler);
@@ -390,6 +393,22 @@ void AppServices::runRemoteCommand(const RemoteCommand &command)
     if (!command.token.isEmpty() && m_platform.windowSystem)
         m_platform.windowSystem->setActivationToken(command.token);
     m_hotKeys->press(*name);
+}
+
+QString AppServices::commandRefusal(const RemoteCommand &command)
+{
+    const ShortcutName *name = RemoteCommand::shortcutOf(command.word);
+    if (!name || !m_hotKeys)
+        return {};
+    QString why = m_hotKeys->refusal(*name);
+    if (why.isEmpty())
+        return {};
+    if (!capture().isAvailable() && !m_platform.screenUnreadable.isEmpty())
+        why = m_platform.screenUnreadable;
+    // A key the desktop binds to the command has no terminal to print to.
+    m_toast->show(tr("Couldn't capture"), why, QStringLiteral("exclamationmark.triangle"), std::nullopt, {},
+                  ScreenToast::noticeDuration * 2);
+    return why;
 }
 
 void AppServices::startPermissionWatch()

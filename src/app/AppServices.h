@@ -193,6 +193,8 @@ public:
 
     // A later start's `quillo --capture …`: the shortcut's action, with the start's activation token.
     void runRemoteCommand(const RemoteCommand &command);
+    // Why command cannot run in this session (shown on screen as well); empty when it can.
+    QString commandRefusal(const RemoteCommand &command);
 
 private:
     void registerHotKeys();

@@ -96,6 +96,25 @@ bool attachX11(PlatformFacilities &platform, Made &made)
     return true;
 }
 
+// Under XWayland an X client sees only the other X clients: the screen reads black and keys pressed in
+// Wayland programs never reach a grab. Nothing that would pretend otherwise is offered.
+void dropXWaylandBlindFacilities(PlatformFacilities &platform)
+{
+    platform.capabilities = PlatformFactory::xwaylandCapabilities(platform.capabilities);
+    platform.screenGrab = nullptr;
+    platform.frameStreams = nullptr;
+    platform.windowList = nullptr;
+    platform.globalShortcuts = nullptr;
+    platform.keyMonitor = nullptr;
+    platform.scrollPoster = nullptr;
+    platform.inputMonitors = nullptr;
+    platform.screenUnreadable = QCoreApplication::translate(
+        "PlatformFactory",
+        "Quillo can't see the screen: this Wayland desktop offers no screenshot portal. Install "
+        "xdg-desktop-portal with this desktop's backend (xdg-desktop-portal-wlr on wlroots desktops) and "
+        "start Quillo again.");
+}
+
 } // namespace
 
 PlatformFactory::Session PlatformFactory::currentSession()
@@ -143,6 +162,7 @@ PlatformCapabilities PlatformFactory::xwaylandCapabilities(PlatformCapabilities 
     x11.globalKeyObservation = false;
     x11.shortcuts = PlatformCapabilities::ShortcutBinding::unavailable;
     x11.syntheticScroll = false;
+    x11.inputObservation = false;
     return x11;
 }
 
@@ -164,7 +184,7 @@ PlatformFacilities PlatformFactory::create()
     if (choice.backend == Backend::wayland)
         attachWayland(platform, *made);
     if (platform.backend == Backend::x11 && choice.xwaylandFallback)
-        platform.capabilities = xwaylandCapabilities(platform.capabilities);
+        dropXWaylandBlindFacilities(platform);
     if (platform.backend == Backend::none) {
         // Qt alone places the windows and takes the input.
         auto plain = std::make_shared<PlainWindowSystem>();
@@ -189,8 +209,9 @@ PlatformFacilities PlatformFactory::create()
     platform.owner = std::move(made);
     if (platform.backend == Backend::x11 && choice.xwaylandFallback)
         qCWarning(lcApp).noquote() << "Quillo: platform backend x11 (" + choice.reason +
-                                          "): only X clients are seen, so window capture, the pointer, "
-                                          "global shortcuts and synthetic scrolling are unavailable";
+                                          "): only X clients are seen, so screen capture, recording, window "
+                                          "capture, the pointer, global shortcuts and synthetic scrolling "
+                                          "are unavailable";
     else if (platform.backend == Backend::x11)
         qCInfo(lcApp).noquote() << "Quillo: platform backend x11 (" + choice.reason + ")";
     else if (platform.backend == Backend::wayland)

@@ -94,6 +94,11 @@ int main(int argc, char **argv)
     SingleInstance instance(*instanceFolder);
     switch (instance.claim(line.handOverMessage())) {
     case SingleInstance::Role::handedOver:
+        // The running instance took the request, or said why it cannot carry it out.
+        if (!instance.refusal().isEmpty()) {
+            std::fprintf(stderr, "quillo: %s\n", qPrintable(instance.refusal()));
+            return 1;
+        }
         return 0;
     case SingleInstance::Role::failed:
         return 1;
@@ -139,6 +144,8 @@ int main(int argc, char **argv)
                      });
     QObject::connect(&instance, &SingleInstance::commandReceived, &services,
                      [&services](const RemoteCommand &command) { services.runRemoteCommand(command); });
+    instance.setCommandCheck(
+        [&services](const RemoteCommand &command) { return services.commandRefusal(command); });
     QObject::connect(&app, &QCoreApplication::aboutToQuit, &app, [&instance, &tempFolder] {
         instance.stop();
         PrivateTempDir::clean(tempFolder);
@@ -157,6 +164,12 @@ int main(int argc, char **argv)
         services.controller().openFiles(files);
     // No instance ran: this one carries the request out once it is up.
     if (line.command)
-        QTimer::singleShot(0, &services, [&services, &line] { services.runRemoteCommand(*line.command); });
+        QTimer::singleShot(0, &services, [&services, &line] {
+            const QString refusal = services.commandRefusal(*line.command);
+            if (refusal.isEmpty())
+                services.runRemoteCommand(*line.command);
+            else
+                std::fprintf(stderr, "quillo: %s\n", qPrintable(refusal));
+        });
     return QApplication::exec();
 }

@@ -30,6 +30,9 @@ public:
         QString identifier;
         QString title;
         bool enabled = true;
+        // Why its action cannot run in this session (no window list for Capture Window, say); empty when
+        // it can.
+        QString unavailable{};
     };
 
     using Service::Service;

@@ -4,6 +4,8 @@
 
 #include "platform/PlatformCapabilities.h"
 
+#include <QString>
+
 #include <memory>
 
 namespace quillo {
@@ -38,6 +40,8 @@ struct PlatformFacilities
 
     Backend backend = Backend::none;
     PlatformCapabilities capabilities;
+    // Why no backend can see the screen, for the user; empty where one can (or where none was chosen).
+    QString screenUnreadable;
 
     // The display server's backends.
     ScreenGrabBackend *screenGrab = nullptr; // null: no screen capture in this session

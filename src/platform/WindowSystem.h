@@ -36,6 +36,8 @@ public:
     virtual ~WindowSystem() = default;
     // Whether a compositor draws translucent windows right now.
     virtual bool compositorActive() const = 0;
+    // Whether a panel goes where its geometry says (a Wayland compositor places toplevels itself).
+    virtual bool placesPanels() const { return true; }
     // Keeps the window on every workspace, out of the taskbar and pager, out of window cycling and out of
     // our own screen captures.
     virtual void makeOmnipresent(QWindow &window) = 0;

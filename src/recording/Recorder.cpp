@@ -581,8 +581,10 @@ void Recorder::showFrame(const DisplayInfo &display)
     for (const QScreen *screen : QGuiApplication::screens())
         if (screen->name() == display.name)
             workArea = screen->availableGeometry();
-    m_windows = std::make_unique<RecordingWindows>(
-        *this, *m_needs.windows, m_rect.translated(display.frame.topLeft()), display.frame, workArea);
+    const bool ownWindowsRecorded = !m_needs.frames.excludesOwnWindows();
+    m_windows = std::make_unique<RecordingWindows>(*this, *m_needs.windows,
+                                                   m_rect.translated(display.frame.topLeft()), display.frame,
+                                                   workArea, ownWindowsRecorded);
 }
 
 void Recorder::closeWindows()

@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "recording/RecordingWindows.h"
 
+#include "platform/WindowSystem.h"
 #include "recording/RecordingFrameView.h"
 #include "recording/RecordingHUDView.h"
 #include "ui/HUDWindow.h"
@@ -22,9 +23,23 @@ QRectF RecordingWindows::hudRect(const QRectF &frame, QSizeF hud, const QRectF &
     return QRectF(QPointF(x, y), hud);
 }
 
-RecordingWindows::RecordingWindows(Recorder &recorder, WindowSystem &windowSystem, const QRectF &region,
-                                   const QRectF &display, const QRectF &workArea)
+std::optional<QRectF> RecordingWindows::hudRectOutside(const QRectF &frame, QSizeF hud,
+                                                       const QRectF &workArea)
 {
+    const double x = frame.center().x() - hud.width() / 2;
+    if (frame.bottom() + hudGap + hud.height() <= workArea.bottom())
+        return QRectF(QPointF(x, frame.bottom() + hudGap), hud);
+    if (frame.top() - hudGap - hud.height() >= workArea.top())
+        return QRectF(QPointF(x, frame.top() - hudGap - hud.height()), hud);
+    return std::nullopt;
+}
+
+RecordingWindows::RecordingWindows(Recorder &recorder, WindowSystem &windowSystem, const QRectF &region,
+                                   const QRectF &display, const QRectF &workArea, bool ownWindowsRecorded)
+{
+    // A panel the compositor places as it likes may land anywhere, over the region too.
+    if (ownWindowsRecorded && !windowSystem.placesPanels())
+        return;
     const QRectF frame = frameRect(region);
     m_frame = new HUDWindow(frame.toAlignedRect(), HUDWindow::status, windowSystem);
     m_frame->setWindowTitle(QObject::tr("Recording Area"));
@@ -34,11 +49,18 @@ RecordingWindows::RecordingWindows(Recorder &recorder, WindowSystem &windowSyste
     if (region.size() != display.size())
         m_frame->orderFront();
 
-    m_view = new RecordingHUDView(recorder);
+    auto *view = new RecordingHUDView(recorder);
+    const std::optional<QRectF> place = ownWindowsRecorded ? hudRectOutside(frame, view->sizeHint(), workArea)
+                                                           : hudRect(frame, view->sizeHint(), workArea);
+    if (!place) {
+        delete view;
+        return;
+    }
+    m_view = view;
     m_hud = new HUDWindow(QRect(), HUDWindow::status, windowSystem);
     m_hud->setWindowTitle(QObject::tr("Recording"));
     m_hud->setContentWidget(m_view);
-    m_hud->setGeometry(hudRect(frame, m_view->sizeHint(), workArea).toRect());
+    m_hud->setGeometry(place->toRect());
     m_hud->orderFront();
 }
 

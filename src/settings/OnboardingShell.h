@@ -50,6 +50,11 @@ public:
                                           std::function<void(const QString &)> onMessage) = 0;
     // Binds the all-in-one capture to chord at once, without a conflict check.
     virtual void setAllInOneShortcut(KeyChord chord) = 0;
+    // Where the desktop binds keys to commands instead of letting us take them: the command that opens
+    // All-In-One; empty where we bind keys ourselves.
+    virtual QString allInOneCommand() const { return {}; }
+    // Why Scrolling Capture cannot run in this session; empty when it can.
+    virtual QString scrollingUnavailable() const { return {}; }
     // A chord as this desktop writes it ("Ctrl+Shift+5").
     virtual QString shortcutText(KeyChord chord) const = 0;
 

@@ -91,8 +91,13 @@ void PermissionsStep::showState()
     m_accessibility->setState(accessibility, accessibilityAsked);
     // A session without the desktop's service: Grant could never work, and a restart does not help either.
     const QString reason = screen ? QString() : m_shell.unavailableReason(Permission::screenRecording);
-    m_unavailable->setText(reason);
-    m_unavailable->setVisible(!reason.isEmpty());
+    // Scrolling Capture is what Accessibility is asked for: where it cannot run, the card would promise it.
+    const QString scrolling = m_shell.scrollingUnavailable();
+    m_accessibility->setVisible(scrolling.isEmpty());
+    QStringList notes{reason, scrolling};
+    notes.removeAll(QString());
+    m_unavailable->setText(notes.join(u'\n'));
+    m_unavailable->setVisible(!notes.isEmpty());
     m_screen->grantButton()->setEnabled(reason.isEmpty());
     m_troubleshooting->setVisible(reason.isEmpty() &&
                                   ((screenAsked && !screen) || (accessibilityAsked && !accessibility)));

@@ -9,6 +9,8 @@
 #include "ui/StyledButton.h"
 #include "ui/Theme.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
@@ -41,31 +43,60 @@ ShortcutStep::ShortcutStep(OnboardingShell &shell, QWidget *parent) : QWidget(pa
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(18);
-    layout->addWidget(
-        new StepHeader(QStringLiteral("command"), tr("One shortcut for everything"),
-                       tr("All-In-One opens the capture bar: area, window, fullscreen or timer. "
-                          "Click to record a new shortcut.")));
-    m_recorder = shell.makeAllInOneRecorder(this, [this](const QString &text) { showMessage(text); });
-    layout->addWidget(m_recorder, 0, Qt::AlignHCenter);
-
-    auto *row = new QHBoxLayout;
-    row->setSpacing(8);
-    row->addStretch(1);
-    for (const KeyChord &chord : presets()) {
-        auto *button = new StyledButton(std::make_unique<PresetStyle>(), shell.shortcutText(chord), this);
-        connect(button, &QAbstractButton::clicked, this,
-                [this, chord] { m_shell.setAllInOneShortcut(chord); });
-        m_presets << button;
-        row->addWidget(button);
-    }
-    row->addStretch(1);
-    layout->addLayout(row);
+    const QString command = shell.allInOneCommand();
+    if (command.isEmpty())
+        addRecorder(*layout);
+    else
+        addCommand(*layout, command);
     m_message = new SettingsText(QString(), Theme::captionFont(), &Theme::textSecondary, this);
     m_message->setAlignment(Qt::AlignHCenter);
     m_message->setWordWrap(true);
     m_message->hide();
     layout->addWidget(m_message);
     layout->addStretch(1);
+}
+
+void ShortcutStep::addRecorder(QVBoxLayout &layout)
+{
+    layout.addWidget(new StepHeader(QStringLiteral("command"), tr("One shortcut for everything"),
+                                    tr("All-In-One opens the capture bar: area, window, fullscreen or timer. "
+                                       "Click to record a new shortcut.")));
+    m_recorder = m_shell.makeAllInOneRecorder(this, [this](const QString &text) { showMessage(text); });
+    layout.addWidget(m_recorder, 0, Qt::AlignHCenter);
+
+    auto *row = new QHBoxLayout;
+    row->setSpacing(8);
+    row->addStretch(1);
+    for (const KeyChord &chord : presets()) {
+        auto *button = new StyledButton(std::make_unique<PresetStyle>(), m_shell.shortcutText(chord), this);
+        connect(button, &QAbstractButton::clicked, this,
+                [this, chord] { m_shell.setAllInOneShortcut(chord); });
+        m_presets << button;
+        row->addWidget(button);
+    }
+    row->addStretch(1);
+    layout.addLayout(row);
+}
+
+void ShortcutStep::addCommand(QVBoxLayout &layout, const QString &command)
+{
+    // No key works here until the user binds one: no recorder, no presets that would look bound.
+    layout.addWidget(new StepHeader(
+        QStringLiteral("command"), tr("One shortcut for everything"),
+        tr("All-In-One opens the capture bar: area, window, fullscreen or timer. This desktop does not let "
+           "programs take keys of their own: in its keyboard settings, bind a key to this command.")));
+    m_command = new SettingsText(QString(command).replace(QLatin1Char('/'), QStringLiteral("/\u200B")),
+                                 Theme::keyFont(), &Theme::text, this);
+    m_command->setWordWrap(true);
+    m_command->setAlignment(Qt::AlignHCenter);
+    layout.addWidget(m_command);
+    auto *copy = new StyledButton(std::make_unique<GhostButtonStyle>(8, 26, true), tr("Copy"), this);
+    copy->setObjectName(QStringLiteral("copyCommand"));
+    connect(copy, &QAbstractButton::clicked, this, [this, command] {
+        QGuiApplication::clipboard()->setText(command);
+        showMessage(tr("Command copied"));
+    });
+    layout.addWidget(copy, 0, Qt::AlignHCenter);
 }
 
 std::optional<QString> ShortcutStep::message() const

@@ -71,10 +71,12 @@ ShortcutsPage::ShortcutsPage(const SettingsPageContext &context, QWidget *parent
         auto *gate = new SubsystemGate(context.shell, card);
         for (const ShortcutService::Entry &entry : m_shortcuts.entries(group)) {
             auto *row =
-                byCommand ? new SettingsRow(entry.title, m_shortcuts.swayBinding(entry.identifier),
-                                            makeCommandControl(m_shortcuts.command(entry.identifier)))
-                          : new SettingsRow(entry.title, QString(),
+                byCommand ? makeCommandRow(entry)
+                          : new SettingsRow(entry.title, entry.unavailable,
                                             m_shortcuts.makeRecorder(entry.identifier, showMessage, nullptr));
+            // Kept in its place, so that the page reads the same everywhere, but closed.
+            if (!entry.unavailable.isEmpty())
+                row->control()->setEnabled(false);
             if (const std::optional<SettingsShell::Subsystem> needs = subsystemOf(entry.identifier))
                 gate->add(*needs, row);
             card->addRow(row);
@@ -99,23 +101,29 @@ ShortcutsPage::ShortcutsPage(const SettingsPageContext &context, QWidget *parent
     refreshState();
 }
 
-QWidget *ShortcutsPage::makeCommandControl(const QString &command)
+SettingsRow *ShortcutsPage::makeCommandRow(const ShortcutService::Entry &entry)
 {
-    auto *control = new QWidget;
-    auto *row = new QHBoxLayout(control);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(8);
-    auto *text = new SettingsText(command, Theme::keyFont(), &Theme::text, control);
-    text->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    row->addWidget(text);
-    auto *copy = new StyledButton(std::make_unique<GhostButtonStyle>(8, 26, true), tr("Copy"), control);
+    const QString command = m_shortcuts.command(entry.identifier);
+    QStringList lines{command};
+    if (const QString sway = m_shortcuts.swayBinding(entry.identifier); !sway.isEmpty())
+        lines << sway;
+    if (!entry.unavailable.isEmpty())
+        lines << entry.unavailable;
+    auto *copy = new StyledButton(std::make_unique<GhostButtonStyle>(8, 26, true), tr("Copy"));
     copy->setObjectName(QStringLiteral("copyCommand"));
+    copy->setAccessibleName(tr("Copy the command of %1").arg(entry.title));
     connect(copy, &StyledButton::clicked, this, [this, command] {
         QGuiApplication::clipboard()->setText(command);
         m_toast.show(tr("Command copied"));
     });
-    row->addWidget(copy);
-    return control;
+    // Under the title, where it wraps with the page: a long program path may break after any slash.
+    auto *row = new SettingsRow(entry.title, breakablePaths(lines.join(QLatin1Char('\n'))), copy);
+    return row;
+}
+
+QString ShortcutsPage::breakablePaths(QString text)
+{
+    return text.replace(QLatin1Char('/'), QStringLiteral("/\u200B"));
 }
 
 QWidget *ShortcutsPage::makeDesktopNote()

@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "core/ShortcutService.h"
 #include "settings/SettingsPageContext.h"
 #include "settings/SettingsShell.h"
 
@@ -14,7 +15,7 @@
 namespace quillo {
 
 class ConflictBanner;
-class ShortcutService;
+class SettingsRow;
 class StyledButton;
 
 // Every global shortcut with a recorder to change or clear it, warnings while the desktop's screenshot keys,
@@ -46,8 +47,11 @@ public:
 
 private:
     void showState();
-    // The command of a shortcut, selectable, with a button that copies it.
-    QWidget *makeCommandControl(const QString &command);
+    // A shortcut's row where the desktop binds keys to commands: its command and sway line under the title,
+    // and a button that copies the command.
+    SettingsRow *makeCommandRow(const ShortcutService::Entry &entry);
+    // text with a break opportunity after every slash.
+    static QString breakablePaths(QString text);
     // The note on keys the desktop binds, with the button that opens its keyboard settings.
     QWidget *makeDesktopNote();
 

@@ -124,14 +124,27 @@ void GlobalShortcuts::registerAction(const ShortcutName &name, QObject *context,
 
 void GlobalShortcuts::setEnabled(bool enabled)
 {
-    if (enabled == m_enabled)
-        return;
+    const bool wasEnabled = isEnabled();
     m_enabled = enabled;
+    applySwitches(wasEnabled);
+}
+
+void GlobalShortcuts::setMenuOpen(bool open)
+{
+    const bool wasEnabled = isEnabled();
+    m_menuOpen = open;
+    applySwitches(wasEnabled);
+}
+
+void GlobalShortcuts::applySwitches(bool wasEnabled)
+{
+    if (isEnabled() == wasEnabled)
+        return;
     // A desktop that binds the keys keeps them: presses meanwhile are dropped, and binding the set again
     // for every open menu would only make it ask the user.
     if (m_backend && m_backend->boundByDesktop())
         return;
-    if (enabled)
+    if (isEnabled())
         regrabAll();
     else
         releaseAll();
@@ -177,7 +190,7 @@ void GlobalShortcuts::regrab(const ShortcutName &name)
     // While suspended, what the last grab found stays known (a menu open meanwhile still warns). A desktop
     // that binds the keys keeps them while we are suspended, and nothing is bound again on resuming: a
     // change made meanwhile (a recorder suspends us while it records) goes to it at once.
-    if (!m_enabled && !m_backend->boundByDesktop())
+    if (!isEnabled() && !m_backend->boundByDesktop())
         return;
     const bool wasRefused = m_refused.remove(name.identifier);
     const auto chord = binding(name);
@@ -203,7 +216,7 @@ void GlobalShortcuts::onGrabFinished(const QString &identifier, quint64 attempt,
     // The desktop may name the trigger its own way, or have let the user choose another.
     if (taken && m_backend->boundByDesktop() && m_grabAttempts.value(identifier) == attempt)
         emit shortcutsChanged();
-    const bool suspended = !m_enabled && !m_backend->boundByDesktop();
+    const bool suspended = !isEnabled() && !m_backend->boundByDesktop();
     if (taken || suspended || m_grabAttempts.value(identifier) != attempt ||
         !m_registrations.contains(identifier))
         return;
@@ -234,7 +247,7 @@ void GlobalShortcuts::releaseAll()
 
 void GlobalShortcuts::onPressed(const QString &identifier)
 {
-    if (!m_enabled)
+    if (!isEnabled())
         return;
     const auto it = m_registrations.constFind(identifier);
     if (it == m_registrations.constEnd() || !it->context || !it->action)

@@ -22,8 +22,9 @@ class GlobalShortcutBackend;
 // The application's global keyboard-shortcut facility: it stores each name's binding in the settings store,
 // keeps the bound keys grabbed through the platform backend, and runs the action registered for a name when
 // its keys are pressed anywhere. Registration binds an action to a name, not to keys, so a binding changed
-// later takes effect at once. One switch (setEnabled) suspends every grab, so that keys reach the focused
-// window while a menu is open or a recorder waits for keys.
+// later takes effect at once. Two switches suspend every grab, so that keys reach the focused window: one
+// held while a recorder waits for keys (setEnabled), one while the status menu is open (setMenuOpen).
+// Commands from the command line pass the menu's switch: a tray host may never say that its menu closed.
 class GlobalShortcuts : public QObject
 {
     Q_OBJECT
@@ -54,8 +55,12 @@ public:
     // action runs on the main thread for every press of the name's keys while context exists.
     void registerAction(const ShortcutName &name, QObject *context, std::function<void()> action);
 
-    bool isEnabled() const { return m_enabled; }
+    // Whether pressed keys run their action: neither switch holds them back.
+    bool isEnabled() const { return m_enabled && !m_menuOpen; }
     void setEnabled(bool enabled);
+    void setMenuOpen(bool open);
+    // Whether a command from the command line runs: only a recorder waiting for keys holds it back.
+    bool acceptsCommands() const { return m_enabled; }
 
     // Names whose keys could not be taken because another program holds them. The backend may answer a
     // grab later: until then a name counts as not refused, and grabRefused follows the answer.
@@ -86,6 +91,7 @@ private:
                         bool wasRefused);
     void regrabAll();
     void releaseAll();
+    void applySwitches(bool wasEnabled);
     void onPressed(const QString &identifier);
 
     DefaultsStore &m_store;
@@ -96,6 +102,7 @@ private:
     QHash<QString, quint64> m_grabAttempts;
     mutable QSet<QString> m_warnedKeys;
     bool m_enabled = true;
+    bool m_menuOpen = false;
 };
 
 } // namespace quillo

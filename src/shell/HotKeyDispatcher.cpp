@@ -67,12 +67,28 @@ bool HotKeyDispatcher::press(const ShortcutName &name)
     const auto it = m_actions.constFind(name.identifier);
     if (it == m_actions.constEnd())
         return false;
-    if (m_shortcuts.isEnabled()) {
+    if (m_shortcuts.acceptsCommands()) {
         // A copy: the action may register names and rehash the table.
         const std::function<void()> action = *it;
         action();
     }
     return true;
+}
+
+QString HotKeyDispatcher::refusal(const ShortcutName &name) const
+{
+    if (!m_shortcuts.acceptsCommands())
+        return tr("Quillo is waiting for the keys of a shortcut; try again once they are recorded.");
+    return whyUnavailable(name);
+}
+
+QString HotKeyDispatcher::whyUnavailable(const ShortcutName &name) const
+{
+    for (const Hotkeys::CaptureShortcut &shortcut : Hotkeys::captureShortcuts()) {
+        if (shortcut.name->identifier == name.identifier && !m_services.capture.canServe(shortcut.request))
+            return Hotkeys::whyUnavailable(shortcut);
+    }
+    return {};
 }
 
 void HotKeyDispatcher::runHotKeyAction(const CaptureRequest &request)

@@ -53,9 +53,15 @@ public:
     void runHotKeyAction(const CaptureRequest &request);
 
     // The action of name, as if its keys had been pressed (`quillo --capture …` from a key the desktop
-    // binds to a command): dropped while global shortcuts are suspended, like a press. False when name has
-    // no action (registerHotKeys has not run).
+    // binds to a command): dropped while a recorder waits for keys, but not while the status menu is open
+    // (a tray host may never say that it closed). False when name has no action (registerHotKeys has not
+    // run).
     bool press(const ShortcutName &name);
+    // Why press(name) would do nothing now, for the user; empty when it would run: a capture this session
+    // cannot serve says why, and a recorder waiting for keys holds every command back.
+    QString refusal(const ShortcutName &name) const;
+    // Why name's action can never run in this session (a capture it cannot serve); empty when it can.
+    QString whyUnavailable(const ShortcutName &name) const;
 
 private:
     // When a key may be grabbed, and the service that announces a change of that (null: always).

@@ -5,6 +5,8 @@
 #include "shell/GlobalShortcuts.h"
 #include "shell/KeyCodeTable.h"
 
+#include <QCoreApplication>
+
 namespace quillo {
 
 namespace {
@@ -178,6 +180,35 @@ QList<ShortcutName> Hotkeys::allNames()
     for (const Entry &entry : allEntries())
         names.append(entry.name);
     return names;
+}
+
+QString Hotkeys::titleOf(const ShortcutName &name)
+{
+    for (const Entry &entry : allEntries()) {
+        if (entry.name.identifier == name.identifier)
+            return entry.title;
+    }
+    return {};
+}
+
+QString Hotkeys::whyUnavailable(const CaptureShortcut &shortcut)
+{
+    using Kind = CaptureRequest::Kind;
+    const QString title = titleOf(*shortcut.name);
+    switch (shortcut.request.kind) {
+    case Kind::window:
+        return QCoreApplication::translate(
+                   "Hotkeys",
+                   "%1 isn't available: this desktop doesn't let Quillo see other programs' windows.")
+            .arg(title);
+    case Kind::scrolling:
+        return QCoreApplication::translate(
+                   "Hotkeys",
+                   "%1 isn't available: this desktop doesn't let Quillo scroll other programs' windows.")
+            .arg(title);
+    default:
+        return QCoreApplication::translate("Hotkeys", "%1 isn't available in this session.").arg(title);
+    }
 }
 
 std::optional<QString> Hotkeys::titleUsingShortcut(const GlobalShortcuts &shortcuts, KeyChord chord,

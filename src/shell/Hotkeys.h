@@ -61,6 +61,10 @@ public:
     static const QList<Entry> &otherEntries();
     // The three lists in that order.
     static const QList<Entry> &allEntries();
+    // The title of a catalogue name ("Capture Window"); empty for a name outside the catalogue.
+    static QString titleOf(const ShortcutName &name);
+    // Why a capture shortcut's request cannot run in this session, as one sentence for the user.
+    static QString whyUnavailable(const CaptureShortcut &shortcut);
     static QList<ShortcutName> allNames();
 
     // The title of the first entry other than editedIdentifier whose current binding is exactly chord.

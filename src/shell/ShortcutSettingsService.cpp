@@ -43,7 +43,8 @@ QList<ShortcutService::Entry> ShortcutSettingsService::entries(Group group) cons
 {
     QList<Entry> rows;
     for (const Hotkeys::Entry &entry : catalogue(group))
-        rows.append({entry.name.identifier, entry.title, entry.enabled});
+        rows.append({entry.name.identifier, entry.title, entry.enabled,
+                     m_why ? m_why(entry.name.identifier) : QString()});
     return rows;
 }
 

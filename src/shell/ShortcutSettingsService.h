@@ -7,6 +7,8 @@
 
 #include <QPointer>
 
+#include <functional>
+
 namespace quillo {
 
 class DesktopSettingsSource;
@@ -25,6 +27,8 @@ public:
                             DesktopSettingsSource *desktop, QObject *parent = nullptr);
 
     bool isAvailable() const override { return true; }
+    // Tells, by identifier, why a shortcut's action cannot run in this session (empty: it can).
+    void setUnavailability(std::function<QString(const QString &identifier)> why) { m_why = std::move(why); }
     QList<Entry> entries(Group group) const override;
     QWidget *makeRecorder(const QString &identifier, std::function<void(const QString &)> onMessage,
                           QWidget *parent) override;
@@ -49,6 +53,7 @@ private:
     SystemShortcutChecker &m_checker;
     QString m_program; // empty: keys are bound through GlobalShortcuts
     QPointer<DesktopSettingsSource> m_desktop;
+    std::function<QString(const QString &)> m_why;
 };
 
 } // namespace quillo

@@ -24,6 +24,9 @@ constexpr int replyTimeoutMs = 5000;
 constexpr int startRaceTimeoutMs = 5000;
 constexpr qsizetype maxMessageSize = 1024 * 1024;
 const QByteArray acknowledgement = QByteArrayLiteral("ok\n");
+// Followed by the reason, on the same line.
+const QByteArray refusalPrefix = QByteArrayLiteral("refused ");
+constexpr qsizetype maxRefusalSize = 2048;
 
 } // namespace
 
@@ -157,6 +160,10 @@ bool SingleInstance::handOver(const QByteArray &message)
     while (!reply.endsWith('\n') && !deadline.hasExpired() &&
            socket.waitForReadyRead(int(deadline.remainingTime())))
         reply += socket.readAll();
+    if (reply.startsWith(refusalPrefix) && reply.endsWith('\n') && reply.size() <= maxRefusalSize) {
+        m_refusal = QString::fromUtf8(reply.mid(refusalPrefix.size()).chopped(1));
+        return true;
+    }
     return reply == acknowledgement;
 }
 
@@ -218,9 +225,18 @@ void SingleInstance::read(QLocalSocket *socket)
         socket->abort();
         return;
     }
-    socket->write(acknowledgement);
+    const QString refusal = command && m_check ? m_check(*command) : QString();
+    if (!refusal.isEmpty()) {
+        QString line = refusal.simplified();
+        line.truncate(maxRefusalSize / 4 - refusalPrefix.size());
+        socket->write(refusalPrefix + line.toUtf8() + '\n');
+    } else {
+        socket->write(acknowledgement);
+    }
     socket->flush();
     socket->disconnectFromServer();
+    if (!refusal.isEmpty())
+        return;
     if (files)
         emit activated(*files);
     else

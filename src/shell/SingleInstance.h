@@ -8,6 +8,8 @@
 #include <QObject>
 #include <QStringList>
 
+#include <functional>
+
 #include <memory>
 #include <optional>
 
@@ -47,6 +49,12 @@ public:
 
     QString socketPath() const;
 
+    // Asked before a handed-over command is acknowledged: why it cannot run here (empty: it can). The later
+    // start then prints the reason and ends with a failure instead of the command being dropped quietly.
+    void setCommandCheck(std::function<QString(const RemoteCommand &)> check) { m_check = std::move(check); }
+    // After a hand-over: the running instance's reason for refusing the command; empty when it took it.
+    QString refusal() const { return m_refusal; }
+
     // The message a later start sends, and its reading (none for anything malformed, or a path that is not
     // absolute).
     static QByteArray encode(const QStringList &files);
@@ -70,6 +78,8 @@ private:
     QString m_folder;
     std::unique_ptr<QLockFile> m_lock;
     QLocalServer *m_server = nullptr;
+    std::function<QString(const RemoteCommand &)> m_check;
+    QString m_refusal;
 };
 
 } // namespace quillo

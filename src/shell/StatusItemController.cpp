@@ -365,6 +365,8 @@ void StatusItemController::addEntry(const StatusMenuModel::Entry &entry)
 
 void StatusItemController::choose(const StatusMenuModel::Entry &entry)
 {
+    // A chosen row means the menu is gone, whether or not the tray host says it closed.
+    menuDidClose();
     if (entry.command == StatusMenuModel::Command::capture)
         performAfterMenuCloses(entry.request);
     else if (m_run)
@@ -377,13 +379,13 @@ void StatusItemController::menuWillOpen()
     m_sources.shortcutChecker.refreshRunningProcesses();
     rebuildMenu();
     setHighlighted(true);
-    m_sources.shortcuts.setEnabled(false);
+    m_sources.shortcuts.setMenuOpen(true);
 }
 
 void StatusItemController::menuDidClose()
 {
     setHighlighted(false);
-    m_sources.shortcuts.setEnabled(true);
+    m_sources.shortcuts.setMenuOpen(false);
 }
 
 void StatusItemController::performAfterMenuCloses(const CaptureRequest &request)

@@ -129,6 +129,35 @@ TEST_F(RecorderPanelsTest, FrameShowsAroundAPartOfTheDisplayOnly)
     recorder.stopRecording();
 }
 
+// A stream that records our windows too: no panel of ours over the region, in any of these places.
+TEST_F(RecorderPanelsTest, PanelsStayOffTheRegionWhenTheStreamRecordsThem)
+{
+    const QRectF screen(0, 0, 640, 480);
+    const struct
+    {
+        const char *name;
+        QRectF region;
+        bool hud;
+    } cases[] = {
+        {"room below", QRectF(100, 50, 300, 200), true},
+        {"room above only", QRectF(100, 300, 300, 170), true},
+        {"whole display", screen, false},
+        {"no room either side", QRectF(50, 60, 500, 360), false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        RecordingWindows panels(recorder, windows, c.region, screen, screen, true);
+        ASSERT_EQ(panels.hudPanel() != nullptr, c.hud);
+        if (HUDWindow *hud = panels.hudPanel()) {
+            EXPECT_FALSE(hud->geometry().intersects(c.region.toAlignedRect())) << "the HUD is in the movie";
+        }
+        // The frame's ring lies in its outset, around the region.
+        if (HUDWindow *frame = panels.framePanel(); frame && frame->isVisible()) {
+            EXPECT_EQ(frame->geometry().adjusted(3, 3, -3, -3), c.region.toAlignedRect());
+        }
+    }
+}
+
 TEST_F(RecorderPanelsTest, HudButtonsPauseStopAndDiscard)
 {
     startRunning(QRectF(10, 20, 64, 48));

@@ -19,6 +19,8 @@
 #include "ui/StyledButton.h"
 
 #include <QApplication>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -401,6 +403,30 @@ TEST_F(OnboardingTest, ThePresetsBindTheAllInOneShortcutAndTheRecordersMessageSt
     ASSERT_EQ(onboarding.allInOne.size(), 1);
     EXPECT_TRUE(onboarding.allInOne.first() == expected);
     EXPECT_EQ(step.message(), QStringLiteral("Add a modifier")) << "a preset leaves the message";
+}
+
+// A desktop where keys are bound to commands and nothing scrolls other programs: onboarding shows the command
+// to bind instead of keys that would look bound, and no card that promises Scrolling Capture.
+TEST_F(OnboardingTest, StepsSayWhatThisDesktopNeeds)
+{
+    onboarding.allInOneCommandLine = QStringLiteral("/usr/local/bin/quillo --capture allinone");
+    onboarding.scrollingReason = QStringLiteral("Scrolling Capture isn't available here.");
+    ShortcutStep shortcut(onboarding);
+    shortcut.show();
+    EXPECT_EQ(shortcut.recorder(), nullptr);
+    EXPECT_TRUE(shortcut.presetButtons().isEmpty());
+    ASSERT_NE(shortcut.command(), nullptr);
+    EXPECT_EQ(shortcut.command()->text().remove(QChar(0x200B)), onboarding.allInOneCommandLine);
+    auto *copy = shortcut.findChild<StyledButton *>(QStringLiteral("copyCommand"));
+    ASSERT_NE(copy, nullptr);
+    QTest::mouseClick(copy, Qt::LeftButton);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), onboarding.allInOneCommandLine);
+
+    PermissionsStep permissions(onboarding);
+    permissions.show();
+    EXPECT_FALSE(permissions.accessibilityCard()->isVisible());
+    EXPECT_TRUE(permissions.unavailableReason()->isVisible());
+    EXPECT_EQ(permissions.unavailableReason()->text(), onboarding.scrollingReason);
 }
 
 } // namespace

@@ -19,6 +19,7 @@
 #include "ui/StyledButton.h"
 
 #include <QClipboard>
+#include <QDir>
 #include <QGuiApplication>
 #include <QSignalSpy>
 #include <QTest>
@@ -95,11 +96,34 @@ TEST_F(ShortcutsPageTest, EveryCatalogueEntryHasARecorderInItsGroup)
 }
 
 // A session where the desktop binds keys to commands: every row shows its command with a copy button, and
-// the sway line of its current binding.
+// the sway line of its current binding, wrapped inside the page however long the program's path; a
+// shortcut this session cannot serve says why and cannot be copied.
 TEST_F(ShortcutsPageTest, WithoutGlobalKeysEveryRowListsItsCommandToBind)
 {
-    service.setBoundByCommand(QStringLiteral("/opt/my apps/quillo"));
+    const QString program = QStringLiteral("/opt/my apps/") + QString(60, u'q') + QStringLiteral("/quillo");
+    service.setBoundByCommand(program);
+    service.setUnavailability([](const QString &identifier) {
+        return identifier == Hotkeys::captureWindow().identifier ? QStringLiteral("No window list here.")
+                                                                 : QString();
+    });
     ShortcutsPage page(context());
+    page.resize(560, 2400);
+    page.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
+    for (SettingsRow *row : page.findChildren<SettingsRow *>()) {
+        SCOPED_TRACE(row->label().toStdString());
+        for (QWidget *part : row->findChildren<QWidget *>()) {
+            const QRect inPage(part->mapTo(&page, QPoint(0, 0)), part->size());
+            EXPECT_LE(inPage.right(), page.width())
+                << part->metaObject()->className() << " runs off the page";
+        }
+        const bool window = row->label() == QLatin1String("Capture Window");
+        EXPECT_EQ(row->help().contains(QLatin1String("No window list here.")), window);
+        EXPECT_EQ(row->control()->isEnabled(), !window);
+    }
+    QDir().mkpath(QStringLiteral(QUILLO_SCREENSHOT_DIR));
+    page.grab().save(QStringLiteral(QUILLO_SCREENSHOT_DIR "/shortcuts-bound-by-command.png"));
+    const auto plain = [](QString text) { return text.remove(QChar(0x200B)); };
     ASSERT_NE(page.commandNote(), nullptr);
     EXPECT_TRUE(page.commandNote()->text().contains("keyboard shortcuts"));
     const struct
@@ -108,12 +132,11 @@ TEST_F(ShortcutsPageTest, WithoutGlobalKeysEveryRowListsItsCommandToBind)
         const char *command;
         const char *sway;
     } rows[] = {
-        {"Capture Fullscreen", "'/opt/my apps/quillo' --capture fullscreen",
-         "bindsym Ctrl+Shift+3 exec '/opt/my apps/quillo' --capture fullscreen"},
-        {"All-In-One", "'/opt/my apps/quillo' --capture allinone",
-         "bindsym Ctrl+Shift+5 exec '/opt/my apps/quillo' --capture allinone"},
-        {"Record GIF / Stop", "'/opt/my apps/quillo' --capture gif", ""},
-        {"Pin last capture", "'/opt/my apps/quillo' --pin-last", ""},
+        {"Capture Fullscreen", "'%1' --capture fullscreen",
+         "bindsym Ctrl+Shift+3 exec '%1' --capture fullscreen"},
+        {"All-In-One", "'%1' --capture allinone", "bindsym Ctrl+Shift+5 exec '%1' --capture allinone"},
+        {"Record GIF / Stop", "'%1' --capture gif", ""},
+        {"Pin last capture", "'%1' --pin-last", ""},
     };
     int seen = 0;
     for (SettingsRow *row : page.findChildren<SettingsRow *>()) {
@@ -123,11 +146,14 @@ TEST_F(ShortcutsPageTest, WithoutGlobalKeysEveryRowListsItsCommandToBind)
                 continue;
             SCOPED_TRACE(expected.title);
             ++seen;
-            EXPECT_EQ(row->help(), QString::fromUtf8(expected.sway));
-            auto *copy = row->control()->findChild<StyledButton *>(QStringLiteral("copyCommand"));
+            const QString command = QString::fromUtf8(expected.command).arg(program);
+            const QString sway = QString::fromUtf8(expected.sway).arg(program);
+            EXPECT_EQ(plain(row->help()), sway.isEmpty() ? command : command + u'\n' + sway);
+            auto *copy = qobject_cast<StyledButton *>(row->control());
             ASSERT_NE(copy, nullptr);
+            EXPECT_EQ(copy->objectName(), QStringLiteral("copyCommand"));
             QTest::mouseClick(copy, Qt::LeftButton);
-            EXPECT_EQ(QGuiApplication::clipboard()->text(), QString::fromUtf8(expected.command));
+            EXPECT_EQ(QGuiApplication::clipboard()->text(), command);
         }
     }
     EXPECT_EQ(seen, int(std::size(rows)));
@@ -136,7 +162,7 @@ TEST_F(ShortcutsPageTest, WithoutGlobalKeysEveryRowListsItsCommandToBind)
     shortcuts.setBinding(Hotkeys::captureArea(),
                          KeyChord{Qt::Key_A, Qt::MetaModifier | Qt::AltModifier | Qt::ShiftModifier});
     EXPECT_EQ(service.swayBinding(Hotkeys::captureArea().identifier),
-              "bindsym Mod4+Mod1+Shift+a exec '/opt/my apps/quillo' --capture area");
+              QStringLiteral("bindsym Mod4+Mod1+Shift+a exec '%1' --capture area").arg(program));
 }
 
 TEST_F(ShortcutsPageTest, ARecordedShortcutIsGrabbedAtOnceAndTakesItsAction)

@@ -328,8 +328,9 @@ TEST_F(DispatchTest, EachShortcutRunsItsAction)
     EXPECT_FALSE(CaptureRequest::record(true) == CaptureRequest::record(false));
 }
 
-// `quillo --capture WORD`: each word names one shortcut and runs exactly what its keys run; while the
-// shortcuts are suspended (a menu open, a recorder waiting for keys) it is dropped like a press.
+// `quillo --capture WORD`: each word names one shortcut and runs exactly what its keys run; while a recorder
+// waits for keys it is dropped like a press, but an open status menu (whose tray may never report it closed)
+// holds back only the keys.
 TEST_F(DispatchTest, EveryCommandWordRunsWhatItsShortcutsKeysRun)
 {
     const std::pair<const char *, const ShortcutName &> words[] = {
@@ -376,6 +377,16 @@ TEST_F(DispatchTest, EveryCommandWordRunsWhatItsShortcutsKeysRun)
         EXPECT_TRUE(m_log.isEmpty());
         EXPECT_TRUE(m_requests.isEmpty());
         m_shortcuts.setEnabled(true);
+
+        m_shortcuts.setMenuOpen(true);
+        m_log.clear();
+        m_requests.clear();
+        m_backend.press(bindForTest(name));
+        EXPECT_TRUE(m_log.isEmpty() && m_requests.isEmpty()) << "a key ran while the menu was open";
+        EXPECT_TRUE(dispatcher.press(*named));
+        EXPECT_EQ(m_log, byKeys);
+        EXPECT_EQ(m_requests, requestsByKeys);
+        m_shortcuts.setMenuOpen(false);
     }
     for (const char *unknown : {"", "Area", "capture", "area ", "pauseRecording"})
         EXPECT_EQ(RemoteCommand::shortcutOf(QString::fromLatin1(unknown)), nullptr) << unknown;

@@ -3,6 +3,7 @@
 #include "shell/SingleInstance.h"
 #include "support/WaitUntil.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QLocalSocket>
@@ -97,6 +98,47 @@ TEST(SingleInstanceTest, ACommandReachesTheRunningInstanceAndMalformedInputIsRef
     EXPECT_TRUE(peer.readAll().isEmpty());
     EXPECT_EQ(commands.size(), 1);
     EXPECT_TRUE(activated.isEmpty());
+}
+
+// A command the running instance cannot carry out comes back with its reason instead of being dropped
+// quietly; one it can carry out comes back without one.
+TEST(SingleInstanceTest, TheLaterStartLearnsWhyTheRunningInstanceRefusedItsCommand)
+{
+    QTemporaryDir dir;
+    SingleInstance first(dir.path());
+    ASSERT_EQ(first.start({}), SingleInstance::Role::primary);
+    first.setCommandCheck([](const RemoteCommand &command) {
+        return command.word == QLatin1String("window") ? QStringLiteral("Capture Window isn't available:\nno "
+                                                                        "window list.")
+                                                       : QString();
+    });
+    QSignalSpy commands(&first, &SingleInstance::commandReceived);
+    const struct
+    {
+        const char *word;
+        QString refusal;
+        int received;
+    } rows[] = {
+        {"window", QStringLiteral("Capture Window isn't available: no window list."), 0},
+        {"fullscreen", QString(), 1},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.word);
+        std::atomic<int> role = -1;
+        QString refusal;
+        QThread *second = QThread::create([&dir, &role, &refusal, word = QString::fromLatin1(row.word)] {
+            SingleInstance later(dir.path());
+            role = int(later.startCommand(RemoteCommand{word, {}}));
+            refusal = later.refusal();
+        });
+        second->start();
+        ASSERT_TRUE(test::waitUntil([&] { return second->isFinished(); }));
+        delete second;
+        EXPECT_EQ(role, int(SingleInstance::Role::handedOver));
+        EXPECT_EQ(refusal, row.refusal);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(commands.size(), row.received);
+    }
 }
 
 TEST(SingleInstanceTest, SecondStartHandsItsFilesToTheFirst)

@@ -306,6 +306,23 @@ TEST_F(StatusItemControllerTest, OpeningTheMenuSuspendsGlobalShortcutsAndAsksNot
     EXPECT_TRUE(m_shortcuts.isEnabled());
 }
 
+// A tray host that opens the menu and never reports it closed: the keys come back once a chosen row runs.
+TEST_F(StatusItemControllerTest, AChosenRowLiftsTheSuspensionWithoutTheHostsClose)
+{
+    for (const char *title : {"Capture Fullscreen", "Settings…", "Hide Desktop Icons"}) {
+        SCOPED_TRACE(title);
+        emit m_controller->menu().aboutToShow();
+        ASSERT_FALSE(m_shortcuts.isEnabled());
+        ASSERT_NE(action(QString::fromUtf8(title)), nullptr);
+        action(QString::fromUtf8(title))->trigger();
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(m_shortcuts.isEnabled());
+        EXPECT_FALSE(m_controller->isHighlighted());
+        m_scheduler.advance(StatusItemController::captureDelayMs);
+    }
+    EXPECT_EQ(m_capture.started, QList<CaptureRequest>{CaptureRequest::of(CaptureRequest::Kind::fullscreen)});
+}
+
 TEST_F(StatusItemControllerTest, MenuFollowsTheSignalsOfItsSourcesWithoutReopening)
 {
     struct Case

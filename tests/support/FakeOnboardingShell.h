@@ -27,6 +27,8 @@ public:
         emit permissionsChanged();
     }
     QString unavailableReason(Permission permission) const override { return unavailable[int(permission)]; }
+    QString allInOneCommand() const override { return allInOneCommandLine; }
+    QString scrollingUnavailable() const override { return scrollingReason; }
     void openSettings(Permission permission) override { settingsOpened << permission; }
     void relaunch() override { ++relaunches; }
     bool hasShortcutConflict() const override { return conflict; }
@@ -60,6 +62,8 @@ public:
 
     bool granted[2] = {true, true};
     QString unavailable[2];
+    QString allInOneCommandLine;
+    QString scrollingReason;
     bool requested[2] = {false, false};
     bool grantOnRequest = false;
     bool conflict = false;

@@ -9,6 +9,7 @@
 //                                              the shortcut column after a tab)
 //   quillo-tray-host-double list ITEM          prints the menu's entries, one a line, the shortcut column
 //                                              after a tab as the menu has it
+//   quillo-tray-host-double open ITEM          opens the menu and never reports it closed, as some trays do
 #include <QCoreApplication>
 #include <QDBusArgument>
 #include <QDBusConnection>
@@ -138,6 +139,14 @@ int list(const QString &item)
     return sendEvent(item, 0, QStringLiteral("closed")) ? 0 : 1;
 }
 
+int openAndLeave(const QString &item)
+{
+    QStringList seen;
+    bool read = false;
+    openMenu(item, QString(), seen, read);
+    return read ? 0 : 1;
+}
+
 int click(const QString &item, const QString &label)
 {
     QStringList seen;
@@ -163,8 +172,11 @@ int main(int argc, char **argv)
         return click(args[2], args[3]);
     if (args.size() == 3 && args[1] == QLatin1String("list"))
         return list(args[2]);
+    if (args.size() == 3 && args[1] == QLatin1String("open"))
+        return openAndLeave(args[2]);
     if (args.size() != 2 || args[1] != QLatin1String("serve")) {
-        std::fprintf(stderr, "usage: quillo-tray-host-double serve | click ITEM LABEL | list ITEM\n");
+        std::fprintf(stderr,
+                     "usage: quillo-tray-host-double serve | click ITEM LABEL | list ITEM | open ITEM\n");
         return 2;
     }
     Watcher watcher;

@@ -19,6 +19,7 @@ public:
     explicit WaylandWindowSystem(OwnPanels &panels);
 
     bool compositorActive() const override { return true; }
+    bool placesPanels() const override { return false; }
     void makeOmnipresent(QWindow &window) override;
     std::optional<QPointF> pointerPosition() const override { return std::nullopt; }
     Qt::KeyboardModifiers keyboardModifiers() const override;

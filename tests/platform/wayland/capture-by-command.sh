@@ -3,8 +3,8 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # As a user of a desktop without a global-shortcuts portal (run inside scripts/wl-session.sh): Quillo
 # running, `quillo --capture fullscreen` saves the screen as a PNG; a word outside the table is a usage
-# error that reaches nothing; then Ctrl+Shift+3, bound in sway to the same command and typed with wtype,
-# saves a second PNG.
+# error that reaches nothing; window and scrolling capture, which this desktop cannot serve, fail with why;
+# then Ctrl+Shift+3, bound in sway to the same command and typed with wtype, saves a second PNG.
 #   capture-by-command.sh BIN_DIR
 set -euo pipefail
 [ -n "${WL_TRACE:-}" ] && set -x
@@ -45,6 +45,19 @@ status=0
 if [ "$status" != 2 ] || ! grep -q "^Usage: quillo" "$home/usage"; then
     echo "an unknown word did not end with status 2 and a usage line" >&2; exit 1
 fi
+
+# What this desktop cannot do is refused with the reason and a failing status, not dropped quietly.
+# A command that arrives while the instance is still starting finds nothing to run it yet: asked again.
+refused() {
+    status=0
+    "$bin/quillo" --capture "$1" 2>"$home/answer" || status=$?
+    grep -q "isn't available" "$home/answer"
+}
+for word in window scrolling; do
+    if ! wait_for 20 refused "$word" || [ "$status" != 1 ]; then
+        echo "--capture $word ended with status $status: $(cat "$home/answer")" >&2; exit 1
+    fi
+done
 
 # Handed over: this start ends at once, the running instance captures.
 wait_for 20 "$bin/quillo" --capture fullscreen

@@ -4,7 +4,8 @@
 # As a user in a Wayland session (run inside scripts/wl-session.sh): Quillo in the tray of a tray-host
 # double. "Capture Fullscreen" clicked in its real menu saves the screen as a PNG of the display's size;
 # "Capture Area", a drag from (600,300) to (1000,600) with a virtual pointer and Return save exactly those
-# 400x300 points.
+# 400x300 points. A menu opened and never reported closed (as some trays do) holds back no command:
+# `quillo --capture fullscreen` then saves a third PNG.
 #   capture-from-tray.sh BIN_DIR
 set -euo pipefail
 [ -n "${WL_TRACE:-}" ] && set -x
@@ -106,3 +107,9 @@ if [ "$(pixel "$png" $((cx - 1)) $((cy - 1)))" != "$background" ] ||
     [ "$(pixel "$png" 0 0)" != "$background" ]; then
     echo "the area is not the dragged rectangle (window corner expected at $cx,$cy)" >&2; exit 1
 fi
+
+# Opened, never closed: the command still runs.
+wait_for 20 "$bin/quillo-tray-host-double" open "$item"
+wait_for 20 "$bin/quillo" --capture fullscreen
+saved 3
+if [ "$size" != "1920x1080" ]; then echo "expected 1920x1080 from the command" >&2; exit 1; fi

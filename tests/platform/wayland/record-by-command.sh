@@ -3,8 +3,8 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # As a user recording in a Wayland session (run inside scripts/wl-session.sh --xdpw-preload): Quillo running,
 # `quillo --capture record`, a drag from (600,300) to (1000,600) with a virtual pointer and Return, motion for
-# three seconds, `quillo --capture record` again to stop; the movie in the export folder is 400x300 and
-# lasts three seconds.
+# three seconds, `quillo --capture record` again to stop; the movie in the export folder is 400x300, lasts
+# three seconds, and no frame shows anything of ours over the region.
 #   record-by-command.sh BIN_DIR
 set -euo pipefail
 [ -n "${WL_TRACE:-}" ] && set -x
@@ -92,3 +92,19 @@ shown = [int(v) for v in sys.argv[4:]]
 colours = [shown[i:i + 3] for i in range(0, len(shown), 3)]
 sys.exit(0 if any(all(abs(a - b) <= 6 for a, b in zip(first, c)) for c in colours) else 1)' $first "${shown[@]}" ||
     fail "the first frame is not the desktop"
+# Nothing of ours in the movie: the desktop behind the region is one solid colour at a time, so every pixel
+# of every frame is near its frame's own colour (a bar or a frame of ours would cover a part of it).
+ffmpeg -v error -i "$movie" -f rawvideo -pix_fmt rgb24 - | python3 -c '
+import sys
+size = 400 * 300 * 3
+data = sys.stdin.buffer.read()
+frames = len(data) // size
+if frames == 0: sys.exit("no frames decoded")
+for f in range(frames):
+    frame = data[f * size:(f + 1) * size]
+    r, g, b = (sorted(frame[c::3])[len(frame) // 6] for c in range(3))
+    off = sum(1 for i in range(0, size, 3 * 7)
+              if abs(frame[i] - r) + abs(frame[i + 1] - g) + abs(frame[i + 2] - b) > 48)
+    if off > (size // (3 * 7)) // 50:
+        sys.exit("frame %d: %d of %d sampled pixels differ from the desktop behind the region" % (f, off, size // 21))
+print("%d frames: only the desktop in the region" % frames)' || fail "something of ours is in the recording"
