@@ -2,7 +2,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "recording/RecordingExtras.h"
 
-#include "core/Logging.h"
 #include "recording/KeystrokeHUD.h"
 #include "recording/KeystrokeNaming.h"
 #include "recording/OverlayCompositor.h"
@@ -53,9 +52,12 @@ void RecordingExtras::watchFocus(bool keystrokes)
     if (m_focus && !m_focus->start())
         m_focus.reset();
     if (!m_focus) {
+        // Password fields cannot be told apart: typed text stays out of the movie, shortcuts still show.
         if (keystrokes)
-            qCInfo(lcRecording) << "Quillo: no accessibility service: password fields cannot be told apart, "
-                                   "so what is typed into them shows in the keystroke pill";
+            m_needs.notices.show(tr("Only shortcuts are shown"),
+                                 tr("Without the accessibility service, password fields can't be recognised, "
+                                    "so typed text is left out."),
+                                 QStringLiteral("keyboard"), RecordingNotices::noticeSeconds);
         return;
     }
     m_field = Field::pending;
@@ -118,7 +120,7 @@ void RecordingExtras::handleKey(const KeyPress &key)
     if (m_paused)
         return;
     const KeystrokeNaming::Outcome outcome = KeystrokeNaming::describe(key, masksTyping());
-    if (m_keys && outcome.entry)
+    if (m_keys && outcome.entry && (m_focus || !outcome.plain))
         m_keys->type(outcome.entry->text, outcome.entry->typed);
     // Shortcuts (Ctrl, Alt, Super) never move the zoom.
     if (outcome.plain && m_compositor->autoZoom())

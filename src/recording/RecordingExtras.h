@@ -25,8 +25,9 @@ class WindowSystem;
 // does; while paused, clicks and keys are ignored. Key presses go nowhere but the pill. Characters typed into
 // a password field (as the accessibility service reports the focus) show as "•"; so do those typed before it
 // has answered for the first time, and those typed into a program that shows it nothing (its fields cannot
-// be told apart). Typing draws the zoom towards the focused control's caret, looked at
-// at most every 0.3 s. Main thread only.
+// be told apart). Without the accessibility service no field can be told apart: only presses with Ctrl, Alt
+// or Super show, and the user is told why. Typing draws the zoom towards the focused control's caret, looked
+// at at most every 0.3 s. Main thread only.
 class RecordingExtras : public QObject
 {
     Q_OBJECT

@@ -81,16 +81,16 @@ TEST_F(RecordingExtrasTest, ClicksInsideTheAreaDrawTheZoom)
 TEST_F(RecordingExtrasTest, PausedIgnoresClicksAndKeys)
 {
     extras.start(true, true);
-    input.last->press(letter('a'));
+    input.last->press(letter('a', Qt::ControlModifier));
     ASSERT_TRUE(extras.keys());
-    EXPECT_EQ(extras.keys()->text(), QStringLiteral("a"));
+    EXPECT_EQ(extras.keys()->text(), QStringLiteral("Ctrl+A"));
     extras.setPaused(true);
     EXPECT_FALSE(extras.keys()->isVisible());
     EXPECT_TRUE(compositor->pill().isNull()) << "pausing hides the pill at once";
     now += 0.1;
-    input.last->press(letter('b'));
+    input.last->press(letter('b', Qt::ControlModifier));
     input.last->click(QPointF(110, 70));
-    EXPECT_EQ(extras.keys()->text(), QStringLiteral("a"));
+    EXPECT_EQ(extras.keys()->text(), QStringLiteral("Ctrl+A"));
     EXPECT_FALSE(extras.keys()->isVisible());
     EXPECT_FALSE(compositor->activity());
 
@@ -134,15 +134,31 @@ TEST_F(RecordingExtrasTest, TypingIntoAPasswordFieldShowsOnlyDots)
     EXPECT_FALSE(accessibility.last) << "the focus is watched only while recording";
 }
 
-TEST_F(RecordingExtrasTest, WithoutAnAccessibilityServiceTypedTextShows)
+// Without the accessibility service a password field cannot be told apart from any other: typed text stays
+// out of the pill (and the movie), shortcuts still show, and the user is told why once.
+TEST_F(RecordingExtrasTest, WithoutAnAccessibilityServiceOnlyShortcutsShow)
 {
-    const auto watching = watchingExtras();
-    RecordingExtras &extras = *watching;
-    accessibility.refuse = true;
-    extras.start(false, true);
-    type(QStringLiteral("abc"));
-    EXPECT_EQ(extras.keys()->text(), QStringLiteral("abc"));
-    EXPECT_TRUE(notices.toasts.isEmpty());
+    for (const bool serviceRefuses : {false, true}) {
+        SCOPED_TRACE(serviceRefuses ? "the service refuses" : "no service at all");
+        notices.toasts.clear();
+        accessibility.refuse = serviceRefuses;
+        const auto watching = watchingExtras();
+        RecordingExtras &extras = serviceRefuses ? *watching : this->extras;
+        extras.start(false, true);
+        type(QStringLiteral("hunter2"));
+        EXPECT_EQ(extras.keys()->text(), QString());
+        EXPECT_TRUE(compositor->pill().isNull()) << "typed text drawn into the movie";
+        now += 0.1;
+        input.last->press(letter('s', Qt::ControlModifier));
+        EXPECT_EQ(extras.keys()->text(), QStringLiteral("Ctrl+S"));
+        EXPECT_FALSE(compositor->pill().isNull());
+        type(QStringLiteral("x"));
+        EXPECT_EQ(extras.keys()->text(), QStringLiteral("Ctrl+S"));
+        ASSERT_EQ(notices.toasts.size(), 1);
+        EXPECT_TRUE(notices.toasts[0].startsWith(QStringLiteral("Only shortcuts are shown / ")))
+            << notices.toasts[0].toStdString();
+        extras.stop();
+    }
 }
 
 // Typing draws the zoom towards the focused control's caret, looked at no more than every 0.3 s; shortcuts,
