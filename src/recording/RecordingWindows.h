@@ -16,7 +16,8 @@ class WindowSystem;
 
 // The two panels of a running recording, both left out of the movie: the dashed frame around the region
 // (not shown when the region is the whole display; it lets every click through) and the HUD centred
-// under the frame, or inside the region above its bottom when the work area has no room below.
+// under the frame, or inside the region above its bottom when the work area has no room below; always
+// within the work area.
 class RecordingWindows
 {
 public:
