@@ -22,6 +22,7 @@
 namespace quillo {
 
 class AccessibilityFocusBackend;
+class AudioSource;
 class AudioSourceBackend;
 class CapturePreferences;
 class DisplayCatalog;
@@ -122,9 +123,15 @@ private:
     void beginWhenWriterReady();
     void beginCapture(const DisplayInfo &display, std::unique_ptr<FrameStream> stream);
     void fail(const QString &detail);
-    QString openAudio(Capture &capture, bool microphone, bool systemAudio);
+    std::shared_ptr<Capture> listen(bool microphone, bool systemAudio);
+    void tellAudioProblems(const Capture &capture);
+    void audioFailed(AudioSource *source, const QString &message);
     void startSystemAudio(std::shared_ptr<Capture> capture);
     void streamFailed(const QString &message);
+    void tick();
+    std::optional<Error> writerFailure() const;
+    void stopForFailure(const QString &reason);
+    void stop(bool told);
     void finishInBackground(std::shared_ptr<Capture> capture, Ending ending);
     void setStarting(bool starting);
     std::optional<QRectF> screenRect() const;
@@ -150,6 +157,7 @@ private:
     std::optional<DisplayInfo> m_display;
     QRectF m_rect;
     std::shared_ptr<Capture> m_capture;
+    std::shared_ptr<Capture> m_listening;     // the sound sources of the recording being started
     std::unique_ptr<FrameStream> m_preparing; // asking the desktop before a start
     std::unique_ptr<FrameStream> m_prepared;  // the desktop agreed: waiting for the countdown or the encoder
     // The encoder opening during the countdown; the file is made only when the recording starts.

@@ -34,7 +34,7 @@ RecordingHUDView::RecordingHUDView(Recorder &recorder, QWidget *parent)
     m_time = new QLabel(glass);
     m_time->setTextFormat(Qt::PlainText);
     m_time->setFont(Theme::monoFont());
-    m_time->setMinimumWidth(40);
+    m_time->setMinimumWidth(std::max(40, m_time->fontMetrics().horizontalAdvance(startingText())));
     row->addWidget(m_time);
 
     m_pause = new StyledButton(std::make_unique<IconButtonStyle>(26), QString(), glass);
@@ -72,6 +72,11 @@ RecordingHUDView::RecordingHUDView(Recorder &recorder, QWidget *parent)
     refresh();
 }
 
+QString RecordingHUDView::startingText()
+{
+    return tr("Starting…");
+}
+
 QString RecordingHUDView::timeText() const
 {
     return m_time->text();
@@ -96,7 +101,11 @@ void RecordingHUDView::paintDot()
 void RecordingHUDView::refresh()
 {
     const bool paused = m_recorder.isPaused();
-    m_time->setText(m_recorder.elapsedText().value_or(QStringLiteral("0:00")));
+    const bool starting = m_recorder.isStarting() && !m_recorder.isRecording();
+    m_time->setText(starting ? startingText() : m_recorder.elapsedText().value_or(QStringLiteral("0:00")));
+    m_pause->setEnabled(!starting);
+    if (m_webcam)
+        m_webcam->setEnabled(!starting);
     QPalette palette = m_time->palette();
     palette.setColor(QPalette::WindowText, paused ? Theme::textSecondary() : Theme::text());
     m_time->setPalette(palette);

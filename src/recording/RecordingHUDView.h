@@ -12,8 +12,9 @@ namespace quillo {
 class Recorder;
 class StyledButton;
 
-// The bar under a recording: a pulsing dot, the recorded time, pause or resume, the webcam (not for a GIF),
-// Discard and Stop. It follows the recorder without being rebuilt.
+// The bar under a recording: a pulsing dot, the recorded time ("Starting…" while the start is pending),
+// pause or resume, the webcam (not for a GIF), Discard and Stop. It follows the recorder without being
+// rebuilt.
 class RecordingHUDView : public QWidget
 {
     Q_OBJECT
@@ -28,6 +29,7 @@ public:
     StyledButton *discardButton() const { return m_discard; }
     StyledButton *stopButton() const { return m_stop; }
     QString timeText() const;
+    static QString startingText();
     bool dotDimmed() const { return m_dim; }
 
 private:

@@ -15,12 +15,13 @@
 
 #include <QCoreApplication>
 #include <QDirIterator>
+#include <QSignalSpy>
 #include <QTest>
 
 namespace quillo::test {
 namespace {
 
-TEST(RecordingWindowsTest, HudGoesUnderTheFrameOrInsideWhenThereIsNoRoom)
+TEST(RecordingWindowsTest, HudGoesUnderTheFrameOrInsideWhenThereIsNoRoomAndStaysOnTheWorkArea)
 {
     const QSizeF hud(300, 66);
     const QRectF screen(0, 0, 1920, 1080);
@@ -29,15 +30,22 @@ TEST(RecordingWindowsTest, HudGoesUnderTheFrameOrInsideWhenThereIsNoRoom)
         const char *name;
         QRectF region;
         QRectF workArea;
-        double top; // the HUD panel's top edge
+        double top;  // the HUD panel's top edge
+        double left; // its left edge
     };
     const Case cases[] = {
         // The frame reaches 3 points below the region; the HUD's top edge 4 below that.
-        {"room below", QRectF(100, 100, 400, 300), screen, 400 + 3 + 4},
+        {"room below", QRectF(100, 100, 400, 300), screen, 400 + 3 + 4, 300 - 150},
         // A whole display: inside, its bottom edge 9 points above the display's bottom.
-        {"whole display", screen, screen, 1080 - 9 - 66},
+        {"whole display", screen, screen, 1080 - 9 - 66, 960 - 150},
         // Room on the screen but not in the work area (a bottom panel of 48 points).
-        {"above a bottom panel", QRectF(100, 100, 400, 900), QRectF(0, 0, 1920, 1032), 1000 - 9 - 66},
+        {"above a bottom panel", QRectF(100, 100, 400, 900), QRectF(0, 0, 1920, 1032), 1000 - 9 - 66,
+         300 - 150},
+        // Centred it would reach past the screen's edge, with Stop out of reach.
+        {"at the right edge", QRectF(1800, 100, 120, 300), screen, 400 + 3 + 4, 1920 - 300},
+        {"at the left edge", QRectF(0, 100, 100, 300), screen, 400 + 3 + 4, 0},
+        {"a short region at the top, no room below", QRectF(100, 0, 400, 40), QRectF(0, 0, 1920, 60), 0,
+         300 - 150},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -45,7 +53,7 @@ TEST(RecordingWindowsTest, HudGoesUnderTheFrameOrInsideWhenThereIsNoRoom)
         EXPECT_EQ(frame, c.region.adjusted(-3, -3, 3, 3));
         const QRectF place = RecordingWindows::hudRect(frame, hud, c.workArea);
         EXPECT_DOUBLE_EQ(place.top(), c.top);
-        EXPECT_DOUBLE_EQ(place.center().x(), c.region.center().x()) << "centred under the frame";
+        EXPECT_DOUBLE_EQ(place.left(), c.left);
     }
 }
 
@@ -93,6 +101,7 @@ protected:
     FakeCountdown countdown;
     FakeWindowSystem windows;
     FakeInputMonitorBackend input;
+    FakeAccessibilityFocusBackend accessibility;
     Recorder recorder{Recorder::Needs{.prefs = prefs.recording(),
                                       .capturePrefs = prefs.capture(),
                                       .displays = displays,
@@ -103,6 +112,7 @@ protected:
                                       .delivery = delivery,
                                       .mediaFolder = mediaFolder(),
                                       .input = &input,
+                                      .accessibility = &accessibility,
                                       .windows = &windows,
                                       .clock = &HostClock::now,
                                       .parts = {}}};
@@ -127,6 +137,38 @@ TEST_F(RecorderPanelsTest, FrameShowsAroundAPartOfTheDisplayOnly)
     EXPECT_EQ(recorder.windows()->hudPanel()->geometry().bottom() + 1, 480 - 9);
     recorder.setDiscard(true);
     recorder.stopRecording();
+}
+
+// Without a countdown the HUD shows as soon as the start is asked for, saying it is pending while the
+// encoder opens; its Stop gives the start up.
+TEST_F(RecorderPanelsTest, APendingStartShowsAtOnceAndStopGivesItUp)
+{
+    for (const bool stopWhilePending : {false, true}) {
+        SCOPED_TRACE(stopWhilePending ? "stopped while pending" : "left to start");
+        QSignalSpy prepared(&recorder, &Recorder::writerPrepared);
+        recorder.startRecording(7, QRectF(10, 20, 200, 100), false);
+        ASSERT_EVENTUALLY_TRUE(hud() != nullptr);
+        ASSERT_EQ(prepared.count(), 0) << "the encoder was ready before the HUD showed";
+        EXPECT_TRUE(recorder.isStarting());
+        EXPECT_TRUE(recorder.windows()->hudPanel()->isVisible());
+        EXPECT_EQ(hud()->timeText(), RecordingHUDView::startingText());
+        EXPECT_FALSE(hud()->pauseButton()->isEnabled());
+        if (stopWhilePending) {
+            QTest::mouseClick(hud()->stopButton(), Qt::LeftButton);
+            EXPECT_FALSE(recorder.isStarting());
+            EXPECT_FALSE(recorder.windows());
+            QTest::qWait(50);
+            EXPECT_FALSE(recorder.isRecording());
+            EXPECT_TRUE(movies().isEmpty());
+            continue;
+        }
+        ASSERT_EVENTUALLY_TRUE(recorder.isRecording());
+        EXPECT_EQ(hud()->timeText(), QStringLiteral("0:00"));
+        EXPECT_TRUE(hud()->pauseButton()->isEnabled());
+        recorder.setDiscard(true);
+        recorder.stopRecording();
+        ASSERT_EVENTUALLY_EQ(recorder.finishing(), 0);
+    }
 }
 
 TEST_F(RecorderPanelsTest, HudButtonsPauseStopAndDiscard)
@@ -180,6 +222,8 @@ TEST_F(RecorderPanelsTest, TypedKeysLeaveNoTraceOutsideThePill)
     prefs.recording().setRecordAutoZoom(true);
     startRunning(QRectF(10, 20, 320, 240));
     ASSERT_TRUE(input.last && input.last->running) << "the monitor runs while the recording needs it";
+    ASSERT_TRUE(accessibility.last);
+    accessibility.last->focus(false); // a plain text field
     const QString marker = QStringLiteral("zqxjvw");
     for (const QChar c : marker)
         input.last->press(KeyPress{c.unicode(), QString(c), QString(c), Qt::NoModifier, false});
