@@ -11,6 +11,7 @@
 #include "media/MediaFolder.h"
 #include "media/StreamWriter.h"
 #include "platform/AudioSource.h"
+#include "platform/CameraSource.h"
 #include "platform/FrameStream.h"
 #include "platform/WindowSystem.h"
 #include "recording/OverlayCompositor.h"
@@ -635,7 +636,7 @@ std::shared_ptr<OverlayCompositor> Recorder::makeCompositor(const DisplayInfo &d
 
 // compositor: one made for this recording ahead (null: a new one).
 std::unique_ptr<RecordingExtras> Recorder::makeExtras(const DisplayInfo &display, QSize size,
-                                                      std::shared_ptr<OverlayCompositor> compositor) const
+                                                      std::shared_ptr<OverlayCompositor> compositor)
 {
     const QRectF region = m_rect.translated(display.frame.topLeft());
     if (!compositor)
@@ -643,13 +644,24 @@ std::unique_ptr<RecordingExtras> Recorder::makeExtras(const DisplayInfo &display
     if (m_needs.windows)
         compositor->setPointer(m_needs.windows->pointerPosition());
     // The compositor's times are the writer's: the monotonic host clock, never the test's clock.
-    return std::make_unique<RecordingExtras>(
+    auto extras = std::make_unique<RecordingExtras>(
         std::move(compositor), region, display.scale,
         RecordingExtras::Needs{.input = m_needs.input,
                                .windows = m_needs.windows,
                                .notices = m_needs.notices,
                                .clock = [] { return HostClock::seconds(HostClock::now()); },
-                               .accessibility = m_needs.accessibility});
+                               .accessibility = m_needs.accessibility,
+                               .camera = m_needs.camera});
+    connect(extras.get(), &RecordingExtras::webcamLost, this, [this] {
+        if (std::exchange(m_webcamOn, false))
+            emit webcamChanged();
+    });
+    return extras;
+}
+
+QString Recorder::webcamUnavailableReason() const
+{
+    return m_needs.camera ? m_needs.camera->unavailableReason() : tr("No camera found");
 }
 
 void Recorder::toggleWebcam()

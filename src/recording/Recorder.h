@@ -24,6 +24,7 @@ namespace quillo {
 class AccessibilityFocusBackend;
 class AudioSource;
 class AudioSourceBackend;
+class CameraSourceBackend;
 class CapturePreferences;
 class DisplayCatalog;
 class InputMonitorBackend;
@@ -62,6 +63,7 @@ public:
         QString mediaFolder;                  // where movies are written before delivery
         InputMonitorBackend *input = nullptr; // null: no clicks or keys of other programs for the overlays
         AccessibilityFocusBackend *accessibility = nullptr; // null: no password fields or caret known
+        CameraSourceBackend *camera = nullptr;              // null: no camera; the webcam cannot be shown
         WindowSystem *windows = nullptr; // null: no frame, HUD or overlay panels (the movie keeps overlays)
         std::function<HostTime()> clock = &HostClock::now;
         // Keeps what the references above point to alive as long as the recorder (empty: the caller does).
@@ -95,6 +97,8 @@ public:
     int finishing() const { return m_finishing; }
 
     bool webcamOn() const { return m_webcamOn; }
+    // Why the webcam cannot be shown (empty: it can be tried).
+    QString webcamUnavailableReason() const;
     // Shows or hides the webcam bubble of the running recording.
     void toggleWebcam();
     void setWebcam(bool on);
@@ -137,7 +141,7 @@ private:
     std::optional<QRectF> screenRect() const;
     std::shared_ptr<OverlayCompositor> makeCompositor(const DisplayInfo &display, QSize size) const;
     std::unique_ptr<RecordingExtras> makeExtras(const DisplayInfo &display, QSize size,
-                                                std::shared_ptr<OverlayCompositor> compositor = {}) const;
+                                                std::shared_ptr<OverlayCompositor> compositor = {});
     void dropPrepared();
     void showFrame(const DisplayInfo &display);
     void closeWindows();

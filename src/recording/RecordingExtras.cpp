@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "recording/RecordingExtras.h"
 
+#include "platform/CameraSource.h"
 #include "recording/KeystrokeHUD.h"
 #include "recording/KeystrokeNaming.h"
 #include "recording/OverlayCompositor.h"
@@ -72,13 +73,37 @@ void RecordingExtras::setWebcam(bool on)
 {
     if (on == m_webcamOn)
         return;
-    m_webcamOn = on;
     if (on) {
-        m_webcam = std::make_unique<WebcamBubble>(m_compositor, m_region, m_scale, m_needs.windows);
+        std::unique_ptr<CameraSource> camera = m_needs.camera ? m_needs.camera->open() : nullptr;
+        const QString problem = camera ? camera->start() : tr("No camera found");
+        if (!problem.isEmpty()) {
+            m_needs.notices.show(problem, tr("Recording without the webcam."), QStringLiteral("video.slash"),
+                                 RecordingNotices::noticeSeconds);
+            return;
+        }
+        m_camera = std::move(camera);
+        connect(m_camera.get(), &CameraSource::failed, this, &RecordingExtras::cameraFailed,
+                Qt::QueuedConnection);
+        m_webcamOn = true;
+        m_webcam =
+            std::make_unique<WebcamBubble>(m_compositor, m_region, m_scale, m_needs.windows, m_camera.get());
         return;
     }
+    m_webcamOn = false;
     m_webcam->close();
     m_webcam.reset();
+    m_camera->stop();
+    m_camera.reset();
+}
+
+void RecordingExtras::cameraFailed(const QString &message)
+{
+    if (!m_webcamOn || sender() != m_camera.get())
+        return;
+    setWebcam(false);
+    m_needs.notices.show(message, tr("The recording goes on without the webcam."),
+                         QStringLiteral("video.slash"), RecordingNotices::noticeSeconds);
+    emit webcamLost();
 }
 
 void RecordingExtras::stop()

@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <QString>
 #include <QTimer>
 #include <QWidget>
 
@@ -46,6 +47,7 @@ private:
     QTimer m_tick;
     QTimer m_blink;
     bool m_dim = false;
+    QString m_webcamProblem; // why no camera can be shown; empty: one can be tried
 };
 
 } // namespace quillo

@@ -394,27 +394,28 @@ bool near(QRgb pixel, QRgb colour, int tolerance)
 }
 
 // The bubble: a disc 24 points in from the area's bottom-left corner, 30 % of its height.
-std::optional<QRect> waitForBubble()
+std::optional<QRect> waitForBubble(int timeoutMs = 10000)
 {
-    return waitForWindow("hud", [](const QRect &r) {
-        return r.width() == 180 && r.height() == 180 && r.left() == area.left() + 24;
-    });
+    return waitForWindow(
+        "hud",
+        [](const QRect &r) { return r.width() == 180 && r.height() == 180 && r.left() == area.left() + 24; },
+        timeoutMs);
 }
 
-TEST_F(RecordingOverlaysEndToEndTest, WebcamWithoutACameraShowsABlackBubbleAndTheMovieNone)
+// This machine has no camera: the webcam stays off (the user is told), and the recording goes on without a
+// bubble on the screen or in the movie.
+TEST_F(RecordingOverlaysEndToEndTest, WebcamWithoutACameraIsLeftOutAndTheRecordingGoesOn)
 {
+    if (!QDir(QStringLiteral("/dev")).entryList({QStringLiteral("video*")}, QDir::System).isEmpty())
+        GTEST_SKIP() << "this machine has a video device";
     const PlainRoot root;
     m_quilloChannels = QProcess::SeparateChannels;
     writeSettings(overlaySettings(capturingSettings(), true));
     ASSERT_TRUE(startInTray());
     const std::optional<QRect> hud = startRecording();
     ASSERT_TRUE(hud) << "no recording HUD";
-    const std::optional<QRect> bubble = waitForBubble();
-    ASSERT_TRUE(bubble) << "no webcam bubble";
-    const QRect middle(bubble->center(), QSize(1, 1));
-    EXPECT_TRUE(waitUntil([&] { return near(screenPixels(middle).pixel(0, 0), qRgb(0, 0, 0), 8); }))
-        << "the bubble on the screen is not black";
-    saveScreenshot(QStringLiteral("recording-overlays-bubble-black.png"));
+    EXPECT_FALSE(waitForBubble(2000)) << "a bubble without a camera";
+    saveScreenshot(QStringLiteral("recording-overlays-no-camera.png"));
     clickHud(*hud, 14 + 12 + 30); // Stop, the last button
 
     ASSERT_TRUE(waitUntil([&] { return !moviesIn(exportFolder()).isEmpty(); }, 20000))
@@ -423,8 +424,8 @@ TEST_F(RecordingOverlaysEndToEndTest, WebcamWithoutACameraShowsABlackBubbleAndTh
     const QStringList pictures =
         framesOf(QDir(exportFolder()).filePath(moviesIn(exportFolder()).first()), frames.path());
     ASSERT_GE(pictures.size(), 3);
-    // Where the bubble sat, the movie shows the root: no camera picture and no black disc.
-    const QPoint inMovie = middle.topLeft() - area.topLeft();
+    // Where the bubble would sit, the movie shows the root.
+    const QPoint inMovie(24 + 90, area.height() - 24 - 90);
     for (const QString &picture : pictures) {
         const QImage frame(picture);
         ASSERT_EQ(frame.size(), area.size());
@@ -434,15 +435,13 @@ TEST_F(RecordingOverlaysEndToEndTest, WebcamWithoutACameraShowsABlackBubbleAndTh
     expectNoThreadWarnings(m_quillo);
 }
 
-TEST_F(RecordingOverlaysEndToEndTest, DiscardWithTheWebcamOnLeavesNothing)
+TEST_F(RecordingOverlaysEndToEndTest, DiscardWithTheWebcamAskedForLeavesNothing)
 {
     writeSettings(overlaySettings(capturingSettings(), true));
     ASSERT_TRUE(startInTray());
     const std::optional<QRect> hud = startRecording();
     ASSERT_TRUE(hud) << "no recording HUD";
-    EXPECT_TRUE(waitForBubble()) << "no webcam bubble";
     QThread::msleep(1500);
-    saveScreenshot(QStringLiteral("recording-overlays-bubble.png"));
     clickHud(*hud, 14 + 12 + 70 + 10 + 30); // Discard, left of Stop
     QThread::msleep(3000);
     EXPECT_TRUE(moviesIn(exportFolder()).isEmpty());

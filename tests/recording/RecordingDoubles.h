@@ -4,6 +4,7 @@
 
 #include "platform/AccessibilityFocus.h"
 #include "platform/AudioSource.h"
+#include "platform/CameraSource.h"
 #include "platform/FrameStream.h"
 #include "platform/InputMonitor.h"
 #include "recording/RecordingCountdown.h"
@@ -158,6 +159,47 @@ public:
     QString systemError;
     QPointer<FakeAudioSource> microphone; // the last opened; null once it is gone
     QPointer<FakeAudioSource> system;
+};
+
+// A camera whose frames the test sets; it refuses to start with error, and fail() loses it as an unplugged
+// one is lost.
+class FakeCamera final : public CameraSource
+{
+public:
+    explicit FakeCamera(QString error) : m_error(std::move(error)) {}
+    QString start() override
+    {
+        running = m_error.isEmpty();
+        return m_error;
+    }
+    void stop() override { running = false; }
+    QImage latest() const override { return frame; }
+    void fail(const QString &message) { emit failed(message); }
+    QImage frame;
+    bool running = false;
+
+private:
+    QString m_error;
+};
+
+class FakeCameraBackend final : public CameraSourceBackend
+{
+public:
+    QString unavailableReason() const override
+    {
+        return missing ? QStringLiteral("No camera found") : QString();
+    }
+    std::unique_ptr<CameraSource> open() override
+    {
+        auto camera = std::make_unique<FakeCamera>(missing ? QStringLiteral("No camera found") : error);
+        camera->frame = frame;
+        last = camera.get();
+        return camera;
+    }
+    bool missing = false;
+    QString error;             // what start() answers (empty: it starts)
+    QImage frame;              // what a new camera shows
+    QPointer<FakeCamera> last; // null once it is gone
 };
 
 class FakeCountdown final : public RecordingCountdown

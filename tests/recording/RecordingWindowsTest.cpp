@@ -102,6 +102,7 @@ protected:
     FakeWindowSystem windows;
     FakeInputMonitorBackend input;
     FakeAccessibilityFocusBackend accessibility;
+    FakeCameraBackend camera;
     Recorder recorder{Recorder::Needs{.prefs = prefs.recording(),
                                       .capturePrefs = prefs.capture(),
                                       .displays = displays,
@@ -113,6 +114,7 @@ protected:
                                       .mediaFolder = mediaFolder(),
                                       .input = &input,
                                       .accessibility = &accessibility,
+                                      .camera = &camera,
                                       .windows = &windows,
                                       .clock = &HostClock::now,
                                       .parts = {}}};
@@ -196,7 +198,7 @@ TEST_F(RecorderPanelsTest, HudButtonsPauseStopAndDiscard)
     EXPECT_EQ(movies().size(), 0);
 }
 
-TEST_F(RecorderPanelsTest, WebcamWithoutACameraShowsItsBubbleButDrawsNone)
+TEST_F(RecorderPanelsTest, TheHudsWebcamButtonShowsTheCameraOrSaysWhyNot)
 {
     startRunning(QRectF(10, 20, 200, 100));
     QTest::mouseClick(hud()->webcamButton(), Qt::LeftButton);
@@ -204,9 +206,23 @@ TEST_F(RecorderPanelsTest, WebcamWithoutACameraShowsItsBubbleButDrawsNone)
     ASSERT_TRUE(recorder.extras());
     EXPECT_TRUE(recorder.extras()->compositor()->bubble());
     EXPECT_EQ(hud()->webcamButton()->toolTip(), QStringLiteral("Hide webcam"));
-    QTest::mouseClick(hud()->webcamButton(), Qt::LeftButton);
-    EXPECT_FALSE(recorder.webcamOn());
+
+    // Unplugged: the bubble goes, the button says the webcam is off, the recording goes on.
+    ASSERT_TRUE(camera.last);
+    camera.last->fail(QStringLiteral("The camera was disconnected."));
+    ASSERT_EVENTUALLY_TRUE(!recorder.webcamOn());
     EXPECT_FALSE(recorder.extras()->compositor()->bubble());
+    EXPECT_TRUE(recorder.isRecording());
+    EXPECT_EQ(hud()->webcamButton()->toolTip(), QStringLiteral("Show webcam"));
+    recorder.setDiscard(true);
+    recorder.stopRecording();
+    ASSERT_EVENTUALLY_EQ(recorder.finishing(), 0);
+
+    // Without a camera the button is off and says why.
+    camera.missing = true;
+    startRunning(QRectF(10, 20, 200, 100));
+    EXPECT_FALSE(hud()->webcamButton()->isEnabled());
+    EXPECT_EQ(hud()->webcamButton()->toolTip(), QStringLiteral("No camera found"));
     recorder.setDiscard(true);
     recorder.stopRecording();
 }
