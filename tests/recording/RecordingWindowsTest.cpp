@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "recording/RecordingWindows.h"
 #include "media/HostClock.h"
+#include "media/MovieFrameReader.h"
 #include "recording/KeystrokeHUD.h"
 #include "recording/OverlayCompositor.h"
 #include "recording/Recorder.h"
@@ -196,6 +197,51 @@ TEST_F(RecorderPanelsTest, HudButtonsPauseStopAndDiscard)
     ASSERT_EVENTUALLY_EQ(recorder.finishing(), 0);
     EXPECT_EQ(quickAccess.shown.size(), 1) << "a discarded recording delivers nothing";
     EXPECT_EQ(movies().size(), 0);
+}
+
+// The camera's picture is in the finished movie, mirrored as a mirror shows the user, inside the bubble's
+// circle; the screen shows around it.
+TEST_F(RecorderPanelsTest, TheMovieShowsTheCameraMirroredInsideTheBubble)
+{
+    QImage pattern(64, 48, QImage::Format_RGB32);
+    pattern.fill(Qt::red);
+    for (int y = 0; y < 48; ++y)
+        for (int x = 32; x < 64; ++x)
+            pattern.setPixel(x, y, qRgb(0, 0, 255)); // the camera's right half blue
+    camera.frame = pattern;
+    prefs.recording().setRecordWebcam(true);
+    startRunning(QRectF(10, 20, 320, 240));
+    ASSERT_TRUE(recorder.webcamOn());
+    record(QSize(320, 240), 40);
+    recorder.stopRecording();
+    ASSERT_EVENTUALLY_EQ(quickAccess.shown.size(), 1);
+    auto reader = MovieFrameReader::open(quickAccess.shown.first()->videoURL()->toLocalFile());
+    ASSERT_TRUE(reader);
+    auto frame = (*reader)->frame((*reader)->duration() - 0.1);
+    ASSERT_TRUE(frame);
+    const QImage &movie = frame->image;
+    QDir().mkpath(QStringLiteral(QUILLO_SCREENSHOT_DIR));
+    movie.save(QStringLiteral(QUILLO_SCREENSHOT_DIR "/recording-webcam-in-movie.png"));
+    // 72 x 72 pixels, 24 in from the bottom-left corner: (24, 144) to (96, 216), its middle (60, 180).
+    struct Point
+    {
+        const char *name;
+        QPoint at;
+        QRgb expected;
+    };
+    const QRgb screen = movie.pixel(200, 60);
+    const Point points[] = {
+        {"the bubble's left shows the camera's right", {40, 180}, qRgb(0, 0, 255)},
+        {"the bubble's right shows the camera's left", {80, 180}, qRgb(255, 0, 0)},
+        {"outside the circle, in its square's corner", {27, 147}, screen},
+    };
+    for (const Point &p : points) {
+        SCOPED_TRACE(p.name);
+        const QColor got(movie.pixel(p.at)), expected(p.expected);
+        EXPECT_NEAR(got.red(), expected.red(), 40) << got.name().toStdString();
+        EXPECT_NEAR(got.green(), expected.green(), 40) << got.name().toStdString();
+        EXPECT_NEAR(got.blue(), expected.blue(), 40) << got.name().toStdString();
+    }
 }
 
 TEST_F(RecorderPanelsTest, TheHudsWebcamButtonShowsTheCameraOrSaysWhyNot)
