@@ -46,11 +46,11 @@ bool capturesVideo(const QString &path)
     if (fd < 0)
         return false;
     v4l2_capability capability{};
-    const bool captures = xioctl(fd, VIDIOC_QUERYCAP, &capability) == 0 &&
-                          ((capability.capabilities & V4L2_CAP_DEVICE_CAPS ? capability.device_caps
-                                                                           : capability.capabilities) &
-                           V4L2_CAP_VIDEO_CAPTURE) &&
-                          (capability.capabilities & V4L2_CAP_STREAMING);
+    const bool captures =
+        xioctl(fd, VIDIOC_QUERYCAP, &capability) == 0 &&
+        ((capability.capabilities & V4L2_CAP_DEVICE_CAPS ? capability.device_caps : capability.capabilities) &
+         V4L2_CAP_VIDEO_CAPTURE) &&
+        (capability.capabilities & V4L2_CAP_STREAMING);
     ::close(fd);
     return captures;
 }
@@ -72,9 +72,8 @@ V4l2Camera::~V4l2Camera()
 QString V4l2Camera::firstDevice(const QString &folder)
 {
     QStringList names = QDir(folder).entryList({QStringLiteral("video*")}, QDir::System | QDir::Files);
-    std::sort(names.begin(), names.end(), [](const QString &a, const QString &b) {
-        return a.mid(5).toInt() < b.mid(5).toInt();
-    });
+    std::sort(names.begin(), names.end(),
+              [](const QString &a, const QString &b) { return a.mid(5).toInt() < b.mid(5).toInt(); });
     for (const QString &name : names)
         if (capturesVideo(QDir(folder).filePath(name)))
             return QDir(folder).filePath(name);
@@ -116,7 +115,8 @@ QString V4l2Camera::open(const QString &device)
         format.fmt.pix.pixelformat = 0;
     }
     if (format.fmt.pix.pixelformat == 0)
-        return QCoreApplication::translate("quillo::V4l2Camera", "The camera's picture format is not supported.");
+        return QCoreApplication::translate("quillo::V4l2Camera",
+                                           "The camera's picture format is not supported.");
     m_fourcc = format.fmt.pix.pixelformat;
     m_size = QSize(int(format.fmt.pix.width), int(format.fmt.pix.height));
     v4l2_requestbuffers request{};
@@ -132,7 +132,8 @@ QString V4l2Camera::open(const QString &device)
         buffer.index = i;
         if (xioctl(m_fd, VIDIOC_QUERYBUF, &buffer) != 0)
             return noCamera();
-        void *start = ::mmap(nullptr, buffer.length, PROT_READ | PROT_WRITE, MAP_SHARED, m_fd, buffer.m.offset);
+        void *start =
+            ::mmap(nullptr, buffer.length, PROT_READ | PROT_WRITE, MAP_SHARED, m_fd, buffer.m.offset);
         if (start == MAP_FAILED)
             return noCamera();
         m_buffers.push_back({start, buffer.length});
@@ -232,8 +233,9 @@ QImage V4l2Camera::decode(const uchar *data, size_t length, quint32 fourcc, QSiz
             const int u = in[1] - 128, v = in[3] - 128;
             for (int i = 0; i < 2; ++i) {
                 const int c = 298 * (in[i * 2] - 16);
-                out[x + i] = qRgb(clamped((c + 409 * v + 128) >> 8), clamped((c - 100 * u - 208 * v + 128) >> 8),
-                                  clamped((c + 516 * u + 128) >> 8));
+                out[x + i] =
+                    qRgb(clamped((c + 409 * v + 128) >> 8), clamped((c - 100 * u - 208 * v + 128) >> 8),
+                         clamped((c + 516 * u + 128) >> 8));
             }
         }
     }

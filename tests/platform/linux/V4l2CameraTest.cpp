@@ -49,9 +49,9 @@ TEST(V4l2CameraTest, FramesDecodeToTheirColours)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         const bool isJpeg = c.fourcc == V4L2_PIX_FMT_MJPEG;
-        const QImage image = V4l2Camera::decode(reinterpret_cast<const uchar *>(c.data.constData()),
-                                                size_t(c.data.size()), c.fourcc,
-                                                isJpeg ? QSize(16, 16) : QSize(4, 2));
+        const QImage image =
+            V4l2Camera::decode(reinterpret_cast<const uchar *>(c.data.constData()), size_t(c.data.size()),
+                               c.fourcc, isJpeg ? QSize(16, 16) : QSize(4, 2));
         if (c.expected == 0) {
             EXPECT_TRUE(image.isNull());
             continue;
