@@ -5,6 +5,7 @@
 // two busy ones, against the writer's own preparation (opening the encoder) in the same run. The frame
 // stream is a stand-in feeding 1080p frames at 60 a second from its own thread, so only the recorder's own
 // start is measured.
+#include "BenchMedian.h"
 #include "core/CapturePreferences.h"
 #include "core/DefaultsStore.h"
 #include "core/Preferences.h"
@@ -211,10 +212,6 @@ void BM_StartToFirstFrame(benchmark::State &state, int cores, int busy)
         auto writer = StreamWriter::prepare(settings);
         prepare.push_back(double(timer.nsecsElapsed()) / 1e6);
     }
-    const auto median = [](std::vector<double> values) {
-        std::sort(values.begin(), values.end());
-        return values.empty() ? 0.0 : values[values.size() / 2];
-    };
     // The pending state is the recorder's own at the request; the HUD panel shows it on the next turn of
     // the event loop.
     state.counters["pending_shown_ms"] = median(pending);
