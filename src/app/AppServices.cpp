@@ -169,6 +169,7 @@ void AppServices::makeMissingNeighbours()
              .input = m_platform.inputMonitors,
              .accessibility = m_platform.accessibilityFocus,
              .audio = m_platform.audio,
+             .camera = m_platform.camera,
              .sounds = m_platform.sounds,
              .toast = *m_toast,
              .scheduler = *m_app.scheduler,

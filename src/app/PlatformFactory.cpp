@@ -16,6 +16,7 @@
 #include "platform/linux/PulseAudioOutput.h"
 #include "platform/linux/PulseAudioSource.h"
 #include "platform/linux/UnrestrictedPermissionBackend.h"
+#include "platform/linux/V4l2Camera.h"
 #include "platform/wayland/WaylandPlatform.h"
 #include "platform/x11/X11Platform.h"
 
@@ -41,6 +42,7 @@ struct Made
     CanberraSoundPlayer sounds;
     LinuxFileSharing sharing;
     PulseAudioBackend audio;
+    V4l2CameraBackend camera;
     PulseAudioOutputBackend audioOutput;
     KeychainSecretStore secrets;
     AtspiAccessibilityFocusBackend accessibilityFocus;
@@ -203,6 +205,7 @@ PlatformFacilities PlatformFactory::create()
     platform.sounds = &made->sounds;
     platform.sharing = &made->sharing;
     platform.audio = &made->audio;
+    platform.camera = &made->camera;
     platform.audioOutput = &made->audioOutput;
     platform.secrets = &made->secrets;
     platform.accessibilityFocus = &made->accessibilityFocus;

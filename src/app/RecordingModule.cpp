@@ -54,6 +54,7 @@ std::unique_ptr<RecordingService> RecordingModule::make(const Needs &needs)
         .mediaFolder = needs.mediaFolder.isEmpty() ? MediaFolder::defaultPath() : needs.mediaFolder,
         .input = needs.input,
         .accessibility = needs.accessibility,
+        .camera = needs.camera,
         .windows = &needs.windows,
         .parts = parts,
     });

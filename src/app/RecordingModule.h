@@ -15,6 +15,7 @@ namespace quillo {
 class AccessibilityFocusBackend;
 class ApplicationShell;
 class AudioSourceBackend;
+class CameraSourceBackend;
 class DisplayCatalog;
 class FrameStreamBackend;
 class GlobalKeyMonitor;
@@ -40,6 +41,7 @@ struct Needs
     InputMonitorBackend *input = nullptr;               // null: auto-zoom and keystrokes see no input
     AccessibilityFocusBackend *accessibility = nullptr; // null: no password fields or caret known
     AudioSourceBackend *audio = nullptr;
+    CameraSourceBackend *camera = nullptr; // null: no camera; the webcam cannot be shown
     SoundPlayer *sounds = nullptr;
     ScreenToast &toast;
     Scheduler &scheduler;

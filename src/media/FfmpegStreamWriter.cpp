@@ -4,6 +4,7 @@
 
 #include "media/AudioTrackEncoder.h"
 #include "media/AvError.h"
+#include "media/FfmpegMovieFrameReader.h"
 #include "media/FfmpegMovieMuxer.h"
 #include "media/FfmpegVideoTrackEncoder.h"
 #include "media/FragmentCutter.h"
@@ -80,6 +81,9 @@ struct FfmpegStreamWriter::State
     std::optional<WritingMarker> marker;
     PauseTimeline pauses;
     std::optional<Error> failure;
+    // failure, for the other threads (guarded by failureMutex).
+    mutable std::mutex failureMutex;
+    std::optional<Error> reportedFailure;
     std::optional<HostTime> sessionStart; // adjusted host time of the movie's first frame
     std::optional<HostTime> lastVideo;    // movie time of the last frame written
     std::optional<HostTime> lastKeyframe;
@@ -295,8 +299,11 @@ void FfmpegStreamWriter::State::handleAudio(AudioSample samples)
 
 void FfmpegStreamWriter::State::fail(const Error &error)
 {
-    if (!failure)
-        failure = error;
+    if (failure)
+        return;
+    failure = error;
+    std::lock_guard lock(failureMutex);
+    reportedFailure = error;
 }
 
 Result<RecordedMovie> FfmpegStreamWriter::State::finishMovie(std::optional<HostTime> stop)
@@ -358,7 +365,9 @@ Result<RecordedMovie> FfmpegStreamWriter::State::salvage()
         return reason;
     }
     marker->release();
-    return RecordedMovie{path, 0, dropped.load(), reason};
+    // What was kept lasts as long as its complete fragments, not as long as the recording ran.
+    const auto kept = FfmpegMovieFrameReader::open(path);
+    return RecordedMovie{path, kept ? (*kept)->duration() : 0, dropped.load(), reason};
 }
 
 void FfmpegStreamWriter::State::discard()
@@ -602,6 +611,12 @@ quint64 FfmpegStreamWriter::droppedFrames() const
 QString FfmpegStreamWriter::path() const
 {
     return m_state->path;
+}
+
+std::optional<Error> FfmpegStreamWriter::failure() const
+{
+    std::lock_guard lock(m_state->failureMutex);
+    return m_state->reportedFailure;
 }
 
 } // namespace quillo

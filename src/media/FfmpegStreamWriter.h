@@ -27,6 +27,7 @@ public:
     void cancel() override;
     quint64 droppedFrames() const override;
     QString path() const override;
+    std::optional<Error> failure() const override;
 
 private:
     struct State;

@@ -64,6 +64,9 @@ public:
 
     virtual quint64 droppedFrames() const = 0;
     virtual QString path() const = 0;
+    // Why writing stopped early (a full disk, an encoder failure, the file gone), once it has: nothing more
+    // is written, and finish() hands back what was kept. From any thread.
+    virtual std::optional<Error> failure() const = 0;
 
     // The composition timer's next due time after the tick due at due ran at now: on the grid of the first
     // tick, so a late wake-up costs no frame; behind by a whole interval or more, the next grid time after

@@ -84,9 +84,30 @@ OverlayActionBar::OverlayActionBar(bool large, const OverlaySession *session, QW
         }
         return button;
     };
+    const auto addCancel = [&] {
+        auto *divider = new QFrame(glass);
+        divider->setFixedSize(1, large ? 24 : 18);
+        divider->setStyleSheet(
+            QStringLiteral("background: %1").arg(Theme::separator().name(QColor::HexArgb)));
+        row->addSpacing(2);
+        row->addWidget(divider);
+        row->addSpacing(2);
+        add(ghost(large ? tr("Cancel") : tr("Esc")), &OverlayActionBar::cancel);
+    };
+    // A session started for one action (a recording, Ask Claude, text capture) offers that action alone;
+    // the screenshot's choices would take its selection somewhere else.
+    m_intent = session ? session->defaultIntent() : OverlayIntent::of(OverlayIntent::Kind::standard);
+    const OverlayIntent intent = m_intent;
+    const QString primary = intent.kind == OverlayIntent::Kind::standard
+                                ? (large ? tr("Capture Screenshot") : tr("Capture"))
+                                : actionTitle(intent);
     add(new StyledButton(std::make_unique<GradientButtonStyle>(R, H, large ? 16 : 12),
-                         large ? tr("Capture Screenshot") : tr("Capture") + QStringLiteral("  ↩"), glass),
+                         large ? primary : primary + QStringLiteral("  ↩"), glass),
         &OverlayActionBar::capture);
+    if (intent.kind != OverlayIntent::Kind::standard) {
+        addCancel();
+        return;
+    }
     add(ghost(tr("Copy"), "doc.on.doc"), &OverlayActionBar::copy);
     StyledButton *annotate = ghost(tr("Annotate"), "pencil.tip.crop.circle");
     annotate->setEnabled(!session ||
@@ -96,13 +117,31 @@ OverlayActionBar::OverlayActionBar(bool large, const OverlaySession *session, QW
     ask->setToolTip(tr("Ask Claude about this area"));
     ask->setEnabled(!session || session->intentAvailable(OverlayIntent::of(OverlayIntent::Kind::askClaude)));
     add(ask, &OverlayActionBar::askClaude);
-    auto *divider = new QFrame(glass);
-    divider->setFixedSize(1, large ? 24 : 18);
-    divider->setStyleSheet(QStringLiteral("background: %1").arg(Theme::separator().name(QColor::HexArgb)));
-    row->addSpacing(2);
-    row->addWidget(divider);
-    row->addSpacing(2);
-    add(ghost(large ? tr("Cancel") : tr("Esc")), &OverlayActionBar::cancel);
+    addCancel();
+}
+
+QString OverlayActionBar::actionTitle(OverlayIntent intent)
+{
+    using Kind = OverlayIntent::Kind;
+    switch (intent.kind) {
+    case Kind::record:
+        return intent.gif ? tr("Record GIF") : tr("Record");
+    case Kind::copy:
+        return tr("Copy");
+    case Kind::annotate:
+        return tr("Annotate");
+    case Kind::ocr:
+        return tr("Capture Text");
+    case Kind::translate:
+        return tr("Translate");
+    case Kind::askClaude:
+        return tr("Ask Claude");
+    case Kind::scrolling:
+        return tr("Capture Scrolling");
+    case Kind::standard:
+        break;
+    }
+    return tr("Capture");
 }
 
 void OverlayActionBar::setVisible(bool visible)

@@ -13,9 +13,10 @@ namespace quillo {
 class OverlaySession;
 
 // The buttons under an adjustable area selection, and in their large (touch) form at a window picked by
-// touch: Capture, Copy, Annotate, Ask Claude and cancel. Carries 16 points of transparent room around its
-// visible part. Shown again after being hidden (a drag ended), it pops in: it grows from 0.94 of its size on
-// the selection spring, unless Reduce Motion is on.
+// touch: Capture, Copy, Annotate, Ask Claude and cancel; in a session started for another action (Record,
+// Record GIF, Ask Claude, Capture Text...) that action and cancel. Carries 16 points of transparent room
+// around its visible part. Shown again after being hidden (a drag ended), it pops in: it grows from 0.94 of
+// its size on the selection spring, unless Reduce Motion is on.
 class OverlayActionBar : public QWidget
 {
     Q_OBJECT
@@ -27,6 +28,8 @@ public:
     explicit OverlayActionBar(bool large, const OverlaySession *session = nullptr, QWidget *parent = nullptr);
 
     bool isLarge() const { return m_large; }
+    // The action its main button confirms with.
+    OverlayIntent intent() const { return m_intent; }
     // The buttons' texts, left to right.
     QStringList buttonTexts() const;
 
@@ -46,9 +49,11 @@ signals:
     void cancel();
 
 private:
+    static QString actionTitle(OverlayIntent intent);
     void pop();
 
     bool m_large;
+    OverlayIntent m_intent;
     bool m_shownBefore = false;
     qreal m_popScale = 1;
     QPointer<QPropertyAnimation> m_pop;

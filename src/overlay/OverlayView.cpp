@@ -269,7 +269,8 @@ void OverlayView::updateActionBar(const std::optional<QRectF> &rect)
             m_actionBar->hide();
         return;
     }
-    if (m_actionBar && m_actionBar->isLarge() != m_touchMode) {
+    if (m_actionBar &&
+        (m_actionBar->isLarge() != m_touchMode || !(m_actionBar->intent() == m_session.defaultIntent()))) {
         dispose(m_actionBar);
         m_actionBar = nullptr;
     }

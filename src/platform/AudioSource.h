@@ -35,7 +35,10 @@ public:
     using QObject::QObject;
     ~AudioSource() override = default;
 
-    // Starts capturing; the error text when there is no sound server or no such device.
+    // What start() answers when no sound server answers at all.
+    static QString noServer() { return QStringLiteral("No sound server"); }
+
+    // Starts capturing; the error text when there is no sound server (noServer()) or no such device.
     virtual QString start(Sink sink) = 0;
     // Once it returns the sink is never called again. Safe to call twice.
     virtual void stop() = 0;

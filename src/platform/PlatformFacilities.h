@@ -13,6 +13,7 @@ namespace quillo {
 class AccessibilityFocusBackend;
 class AudioOutputBackend;
 class AudioSourceBackend;
+class CameraSourceBackend;
 class DesktopLauncher;
 class DesktopSettingsSource;
 class FileSharing;
@@ -65,6 +66,7 @@ struct PlatformFacilities
     SoundPlayer *sounds = nullptr;             // null: silent
     FileSharing *sharing = nullptr;            // null: files are not handed to the desktop
     AudioSourceBackend *audio = nullptr;       // null: no sound server; recordings are silent
+    CameraSourceBackend *camera = nullptr;     // null: no camera; the webcam cannot be shown
     AudioOutputBackend *audioOutput = nullptr; // null: movies play silently
     // The desktop's keyring, one for every service that keeps a secret; null: none, no secret is kept.
     SecretStore *secrets = nullptr;

@@ -7,6 +7,7 @@
 #include <QMouseEvent>
 #include <QNativeGestureEvent>
 #include <QPainter>
+#include <QPainterPath>
 #include <QWheelEvent>
 
 #include <cmath>
@@ -31,8 +32,31 @@ void BubbleView::paintEvent(QPaintEvent *)
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF disc = QRectF(rect()).adjusted(0.75, 0.75, -0.75, -0.75);
     painter.setBrush(Qt::black);
+    painter.setPen(Qt::NoPen);
+    painter.drawEllipse(disc);
+    if (!m_picture.isNull()) {
+        // The middle square of the picture, mirrored, filling the disc.
+        const int side = std::min(m_picture.width(), m_picture.height());
+        const QRect square((m_picture.width() - side) / 2, (m_picture.height() - side) / 2, side, side);
+        QPainterPath clip;
+        clip.addEllipse(disc);
+        painter.save();
+        painter.setClipPath(clip);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.translate(disc.right(), disc.top());
+        painter.scale(-1, 1);
+        painter.drawImage(QRectF(0, 0, disc.width(), disc.height()), m_picture, square);
+        painter.restore();
+    }
+    painter.setBrush(Qt::NoBrush);
     painter.setPen(QPen(QColor(255, 255, 255, int(std::lround(0.85 * 255))), 1.5));
     painter.drawEllipse(disc);
+}
+
+void BubbleView::setPicture(const QImage &picture)
+{
+    m_picture = picture;
+    update();
 }
 
 void BubbleView::mousePressEvent(QMouseEvent *event)

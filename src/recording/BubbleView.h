@@ -12,8 +12,9 @@
 
 namespace quillo {
 
-// The webcam bubble's content: a black disc with a white rim (the camera's picture is the movie's), dragged
-// from inside, resized about its centre from the rim, by the wheel and by pinching.
+// The webcam bubble's content: the camera's picture, mirrored and cut to a disc (black before the first
+// picture), with a white rim; dragged from inside, resized about its centre from the rim, by the wheel and by
+// pinching.
 class BubbleView : public QWidget
 {
     Q_OBJECT
@@ -24,6 +25,8 @@ public:
 
     // The disc a bubble of size takes, for shaping its panel.
     static QRegion disc(QSize size);
+    // The camera's newest frame, as captured.
+    void setPicture(const QImage &picture);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -45,6 +48,7 @@ private:
     std::function<QRectF()> m_frame;
     std::function<void(const QRectF &)> m_setFrame;
     std::optional<Drag> m_drag;
+    QImage m_picture;
 };
 
 } // namespace quillo

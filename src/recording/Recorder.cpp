@@ -11,6 +11,7 @@
 #include "media/MediaFolder.h"
 #include "media/StreamWriter.h"
 #include "platform/AudioSource.h"
+#include "platform/CameraSource.h"
 #include "platform/FrameStream.h"
 #include "platform/WindowSystem.h"
 #include "recording/OverlayCompositor.h"
@@ -59,10 +60,15 @@ struct Recorder::Capture
     std::unique_ptr<FrameStream> stream;
     std::unique_ptr<AudioSource> microphone;
     std::unique_ptr<AudioSource> system;
+    // Why a source asked for could not start (empty: it runs, or was not asked for).
+    QString microphoneProblem;
+    QString systemProblem;
     // The audio sources start before the writer exists; they write only once it is set.
     std::atomic<StreamWriter *> audioWriter{nullptr};
     // System sound before this time is ours (the begin sound) and stays out.
     std::atomic<qint64> systemFrom{std::numeric_limits<qint64>::max()};
+
+    ~Capture() { stopSources(); }
 
     void stopSources()
     {
@@ -82,12 +88,13 @@ struct Recorder::Ending
     bool discard = false;
     std::optional<QRectF> screenRect;
     double duration = 0;
+    bool told = false; // the user was told why the recording stopped
 };
 
 Recorder::Recorder(Needs needs, QObject *parent) : RecordingService(parent), m_needs(std::move(needs))
 {
     m_ticker.setInterval(tickerMilliseconds);
-    connect(&m_ticker, &QTimer::timeout, this, &RecordingService::elapsedTextChanged);
+    connect(&m_ticker, &QTimer::timeout, this, &Recorder::tick);
 }
 
 Recorder::~Recorder()
@@ -132,7 +139,8 @@ void Recorder::startRecording(quint32 displayID, const QRectF &area, bool gif)
                              warningSymbol, RecordingNotices::noticeSeconds);
         return;
     }
-    const std::optional<QRectF> rect = RecordingRegion::snapped(area, display->scale);
+    const std::optional<QRectF> rect = RecordingRegion::snapped(
+        RecordingRegion::reachingEdges(area, display->frame.size(), display->scale), display->scale);
     if (!rect)
         return;
     m_display = display;
@@ -140,6 +148,8 @@ void Recorder::startRecording(quint32 displayID, const QRectF &area, bool gif)
     m_isGIF = gif;
     setStarting(true);
     prepareWriter(*display);
+    const RecordingPreferences &prefs = m_needs.prefs;
+    m_listening = listen(prefs.recordMicrophone() && !gif, prefs.recordSystemAudio() && !gif);
     // The desktop is asked before the countdown: a chooser it shows comes first, and the countdown then
     // leads straight into the recording instead of into the desktop's handshake.
     m_preparing = m_needs.frames.open(streamOptions(*display));
@@ -168,35 +178,86 @@ void Recorder::fail(const QString &detail)
     setStarting(false);
 }
 
-QString Recorder::openAudio(Capture &capture, bool microphone, bool systemAudio)
+// The sources start with the request to record, so that the sound server has the microphone running when
+// the first frame comes (waking it takes about half a second); what they hear before is left out.
+std::shared_ptr<Recorder::Capture> Recorder::listen(bool microphone, bool systemAudio)
 {
-    const auto sink = [&capture](AudioSample::Track track) {
-        return [&capture, track](AudioChunk chunk) {
-            if (track == AudioSample::Track::system && chunk.hostTime.count() < capture.systemFrom.load())
+    auto capture = std::make_shared<Capture>();
+    const auto sink = [raw = capture.get()](AudioSample::Track track) {
+        return [raw, track](AudioChunk chunk) {
+            if (track == AudioSample::Track::system && chunk.hostTime.count() < raw->systemFrom.load())
                 return;
-            if (StreamWriter *writer = capture.audioWriter.load())
+            if (StreamWriter *writer = raw->audioWriter.load())
                 writer->appendAudio(AudioSample{track, chunk.hostTime, chunk.sampleRate, chunk.channels,
                                                 std::move(chunk.interleaved)});
         };
     };
-    QString micProblem;
-    if (microphone) {
-        capture.microphone = m_needs.audio ? m_needs.audio->open(AudioSource::Kind::microphone) : nullptr;
-        micProblem = capture.microphone ? capture.microphone->start(sink(AudioSample::Track::microphone))
-                                        : QStringLiteral("No sound server.");
-        if (!micProblem.isEmpty())
-            capture.microphone.reset();
+    const auto open = [&](AudioSource::Kind kind, AudioSample::Track track, QString &problem) {
+        std::unique_ptr<AudioSource> source = m_needs.audio ? m_needs.audio->open(kind) : nullptr;
+        problem = source ? source->start(sink(track)) : AudioSource::noServer();
+        if (!problem.isEmpty())
+            return std::unique_ptr<AudioSource>();
+        connect(
+            source.get(), &AudioSource::failed, this,
+            [this, raw = source.get()](const QString &message) { audioFailed(raw, message); },
+            Qt::QueuedConnection);
+        return source;
+    };
+    if (microphone)
+        capture->microphone =
+            open(AudioSource::Kind::microphone, AudioSample::Track::microphone, capture->microphoneProblem);
+    if (systemAudio)
+        capture->system = open(AudioSource::Kind::system, AudioSample::Track::system, capture->systemProblem);
+    return capture;
+}
+
+// Without a sound server nothing can be heard; else each source that could not start is named.
+void Recorder::tellAudioProblems(const Capture &capture)
+{
+    const auto tell = [this](const QString &title, const QString &detail, const QString &symbol) {
+        m_needs.notices.show(title, detail, symbol, RecordingNotices::noticeSeconds);
+    };
+    if (capture.microphoneProblem == AudioSource::noServer() ||
+        capture.systemProblem == AudioSource::noServer())
+        return tell(tr("No sound server"), tr("Recording without sound."), QStringLiteral("speaker.slash"));
+    if (!capture.microphoneProblem.isEmpty()) {
+        qCWarning(lcRecording).noquote()
+            << "Quillo: recording without the microphone:" << capture.microphoneProblem;
+        tell(tr("Microphone unavailable"), tr("Recording without the mic."), QStringLiteral("mic.slash"));
     }
-    if (systemAudio) {
-        capture.system = m_needs.audio ? m_needs.audio->open(AudioSource::Kind::system) : nullptr;
-        const QString problem = capture.system ? capture.system->start(sink(AudioSample::Track::system))
-                                               : QStringLiteral("No sound server.");
-        if (!problem.isEmpty()) {
-            qCWarning(lcRecording).noquote() << "Quillo: recording without system audio:" << problem;
-            capture.system.reset();
+    if (!capture.systemProblem.isEmpty()) {
+        qCWarning(lcRecording).noquote()
+            << "Quillo: recording without system audio:" << capture.systemProblem;
+        tell(tr("System audio unavailable"), tr("Recording without system audio."),
+             QStringLiteral("speaker.slash"));
+    }
+}
+
+// A source that ends by itself (the sound server went away) leaves its track ending where its sound did;
+// the picture goes on.
+void Recorder::audioFailed(AudioSource *source, const QString &message)
+{
+    for (Capture *capture : {m_capture.get(), m_listening.get()}) {
+        if (!capture)
+            continue;
+        const bool microphone = capture->microphone.get() == source;
+        if (!microphone && capture->system.get() != source)
+            continue;
+        std::unique_ptr<AudioSource> &held = microphone ? capture->microphone : capture->system;
+        held->stop();
+        held.reset();
+        qCWarning(lcRecording).noquote() << "Quillo: a sound source ended:" << message;
+        if (capture == m_listening.get()) {
+            (microphone ? capture->microphoneProblem : capture->systemProblem) = message;
+            return;
         }
+        m_needs.notices.show(microphone ? tr("Microphone stopped") : tr("System audio stopped"),
+                             microphone ? tr("Recording goes on without the mic.")
+                                        : tr("Recording goes on without system audio."),
+                             microphone ? QStringLiteral("mic.slash") : QStringLiteral("speaker.slash"),
+                             RecordingNotices::noticeSeconds);
+        return;
     }
-    return micProblem;
 }
 
 FrameStream::Options Recorder::streamOptions(const DisplayInfo &display) const
@@ -247,6 +308,9 @@ void Recorder::prepared(const FrameStream::Preparation &preparation)
         });
         return;
     }
+    // Without a countdown the encoder may take a few seconds to open on a busy machine: the frame and the
+    // HUD show at once, the HUD saying the start is pending.
+    showFrame(*m_display);
     QMetaObject::invokeMethod(this, &Recorder::begin, Qt::QueuedConnection);
 }
 
@@ -282,12 +346,11 @@ void Recorder::beginWhenWriterReady()
 void Recorder::beginCapture(const DisplayInfo &display, std::unique_ptr<FrameStream> stream)
 {
     const RecordingPreferences &prefs = m_needs.prefs;
-    auto capture = std::make_shared<Capture>();
-    const bool microphone = prefs.recordMicrophone() && !m_isGIF;
+    std::shared_ptr<Capture> capture = std::exchange(m_listening, {});
+    if (!capture)
+        capture = listen(prefs.recordMicrophone() && !m_isGIF, prefs.recordSystemAudio() && !m_isGIF);
     // Without a sound server or a microphone the track is left out, not written empty.
-    if (!openAudio(*capture, microphone, prefs.recordSystemAudio() && !m_isGIF).isEmpty())
-        m_needs.notices.show(tr("Microphone access denied"), tr("Recording without the mic."),
-                             QStringLiteral("mic.slash"), RecordingNotices::noticeSeconds);
+    tellAudioProblems(*capture);
 
     const QSize size = RecordingRegion::outputSize(m_rect, display.scale);
     MovieSettings settings = movieSettings(prefs, size, m_isGIF);
@@ -353,7 +416,8 @@ void Recorder::beginCapture(const DisplayInfo &display, std::unique_ptr<FrameStr
     m_capture->systemFrom =
         (HostClock::now() + std::chrono::milliseconds(m_needs.notices.beginSoundMilliseconds())).count();
     m_webcamOn = m_extras && m_extras->webcamOn();
-    showFrame(display);
+    if (!m_windows)
+        showFrame(display);
     m_ticker.start();
     m_isStarting = false;
     emit recordingChanged();
@@ -411,8 +475,46 @@ std::optional<QRectF> Recorder::screenRect() const
     return m_rect.translated(m_display->frame.topLeft());
 }
 
+void Recorder::tick()
+{
+    if (m_capture && m_isRecording)
+        if (const std::optional<Error> failure = writerFailure())
+            return stopForFailure(failure->userText);
+    emit elapsedTextChanged();
+}
+
+// A writer that stopped writing (a full disk, an encoder failure) or whose file was removed records
+// nothing more: going on would show a counting HUD over a movie that no longer grows.
+std::optional<Error> Recorder::writerFailure() const
+{
+    if (std::optional<Error> failure = m_capture->writer->failure())
+        return failure;
+    if (!QFile::exists(m_capture->writer->path()))
+        return Error::translated(Error::Kind::notFound, "quillo::Recorder",
+                                 "The recording's file was removed.");
+    return std::nullopt;
+}
+
+void Recorder::stopForFailure(const QString &reason)
+{
+    m_needs.notices.show(tr("Recording stopped"), reason, warningSymbol, RecordingNotices::noticeSeconds);
+    m_discard = m_discard || !QFile::exists(m_capture->writer->path());
+    stop(true);
+}
+
 void Recorder::stopRecording()
 {
+    stop(false);
+}
+
+void Recorder::stop(bool told)
+{
+    // Stop on the HUD of a pending start gives the start up.
+    if (m_isStarting && !m_isRecording && m_prepared && !m_countingDown) {
+        dropPrepared();
+        setStarting(false);
+        return;
+    }
     if (!m_isRecording || !m_capture)
         return;
     m_isRecording = false;
@@ -425,7 +527,7 @@ void Recorder::stopRecording()
     if (hadWebcam)
         emit webcamChanged();
     m_needs.notices.playEnd();
-    const Ending ending{m_needs.clock(), m_isGIF, m_discard, screenRect(), recordedDuration()};
+    const Ending ending{m_needs.clock(), m_isGIF, m_discard, screenRect(), recordedDuration(), told};
     std::shared_ptr<Capture> capture = std::move(m_capture);
     m_startedAt.reset();
     m_isPaused = false;
@@ -439,8 +541,7 @@ void Recorder::streamFailed(const QString &message)
 {
     if (!m_isRecording || !m_capture || sender() != m_capture->stream.get())
         return;
-    m_needs.notices.show(tr("Recording stopped"), message, warningSymbol, RecordingNotices::noticeSeconds);
-    stopRecording();
+    stopForFailure(message);
 }
 
 void Recorder::finishInBackground(std::shared_ptr<Capture> capture, Ending ending)
@@ -462,8 +563,8 @@ void Recorder::finishInBackground(std::shared_ptr<Capture> capture, Ending endin
             emit finished();
         };
         if (!movie) {
-            if (!ending.discard)
-                m_needs.notices.show(tr("Recording failed"), tr("No frames were captured."), warningSymbol,
+            if (!ending.discard && !ending.told)
+                m_needs.notices.show(tr("Recording failed"), movie.error().userText, warningSymbol,
                                      RecordingNotices::noticeSeconds);
             done();
             return;
@@ -473,8 +574,14 @@ void Recorder::finishInBackground(std::shared_ptr<Capture> capture, Ending endin
             done();
             return;
         }
-        m_needs.delivery.deliver(movie->path, ending.gif, ending.screenRect, ending.duration)
-            .then(this, [done] { done(); });
+        // Writing stopped early: what was kept is delivered with its own length, and the user learns why.
+        if (movie->interruption && !ending.told)
+            m_needs.notices.show(tr("Recording stopped"), movie->interruption->userText, warningSymbol,
+                                 RecordingNotices::noticeSeconds);
+        const double duration = movie->interruption ? movie->duration : ending.duration;
+        m_needs.delivery.deliver(movie->path, ending.gif, ending.screenRect, duration).then(this, [done] {
+            done();
+        });
     });
 }
 
@@ -514,6 +621,8 @@ Result<std::shared_ptr<StreamWriter>> Recorder::preparedWriter(const MovieSettin
 
 void Recorder::dropPrepared()
 {
+    closeWindows();
+    m_listening.reset();
     m_prepared.reset();
     m_writer = {};
     m_compositor.reset();
@@ -527,7 +636,7 @@ std::shared_ptr<OverlayCompositor> Recorder::makeCompositor(const DisplayInfo &d
 
 // compositor: one made for this recording ahead (null: a new one).
 std::unique_ptr<RecordingExtras> Recorder::makeExtras(const DisplayInfo &display, QSize size,
-                                                      std::shared_ptr<OverlayCompositor> compositor) const
+                                                      std::shared_ptr<OverlayCompositor> compositor)
 {
     const QRectF region = m_rect.translated(display.frame.topLeft());
     if (!compositor)
@@ -535,13 +644,24 @@ std::unique_ptr<RecordingExtras> Recorder::makeExtras(const DisplayInfo &display
     if (m_needs.windows)
         compositor->setPointer(m_needs.windows->pointerPosition());
     // The compositor's times are the writer's: the monotonic host clock, never the test's clock.
-    return std::make_unique<RecordingExtras>(
+    auto extras = std::make_unique<RecordingExtras>(
         std::move(compositor), region, display.scale,
         RecordingExtras::Needs{.input = m_needs.input,
                                .windows = m_needs.windows,
                                .notices = m_needs.notices,
                                .clock = [] { return HostClock::seconds(HostClock::now()); },
-                               .accessibility = m_needs.accessibility});
+                               .accessibility = m_needs.accessibility,
+                               .camera = m_needs.camera});
+    connect(extras.get(), &RecordingExtras::webcamLost, this, [this] {
+        if (std::exchange(m_webcamOn, false))
+            emit webcamChanged();
+    });
+    return extras;
+}
+
+QString Recorder::webcamUnavailableReason() const
+{
+    return m_needs.camera ? m_needs.camera->unavailableReason() : tr("No camera found");
 }
 
 void Recorder::toggleWebcam()

@@ -22,7 +22,9 @@
 namespace quillo {
 
 class AccessibilityFocusBackend;
+class AudioSource;
 class AudioSourceBackend;
+class CameraSourceBackend;
 class CapturePreferences;
 class DisplayCatalog;
 class InputMonitorBackend;
@@ -61,6 +63,7 @@ public:
         QString mediaFolder;                  // where movies are written before delivery
         InputMonitorBackend *input = nullptr; // null: no clicks or keys of other programs for the overlays
         AccessibilityFocusBackend *accessibility = nullptr; // null: no password fields or caret known
+        CameraSourceBackend *camera = nullptr;              // null: no camera; the webcam cannot be shown
         WindowSystem *windows = nullptr; // null: no frame, HUD or overlay panels (the movie keeps overlays)
         std::function<HostTime()> clock = &HostClock::now;
         // Keeps what the references above point to alive as long as the recorder (empty: the caller does).
@@ -94,6 +97,8 @@ public:
     int finishing() const { return m_finishing; }
 
     bool webcamOn() const { return m_webcamOn; }
+    // Why the webcam cannot be shown (empty: it can be tried).
+    QString webcamUnavailableReason() const;
     // Shows or hides the webcam bubble of the running recording.
     void toggleWebcam();
     void setWebcam(bool on);
@@ -122,15 +127,21 @@ private:
     void beginWhenWriterReady();
     void beginCapture(const DisplayInfo &display, std::unique_ptr<FrameStream> stream);
     void fail(const QString &detail);
-    QString openAudio(Capture &capture, bool microphone, bool systemAudio);
+    std::shared_ptr<Capture> listen(bool microphone, bool systemAudio);
+    void tellAudioProblems(const Capture &capture);
+    void audioFailed(AudioSource *source, const QString &message);
     void startSystemAudio(std::shared_ptr<Capture> capture);
     void streamFailed(const QString &message);
+    void tick();
+    std::optional<Error> writerFailure() const;
+    void stopForFailure(const QString &reason);
+    void stop(bool told);
     void finishInBackground(std::shared_ptr<Capture> capture, Ending ending);
     void setStarting(bool starting);
     std::optional<QRectF> screenRect() const;
     std::shared_ptr<OverlayCompositor> makeCompositor(const DisplayInfo &display, QSize size) const;
     std::unique_ptr<RecordingExtras> makeExtras(const DisplayInfo &display, QSize size,
-                                                std::shared_ptr<OverlayCompositor> compositor = {}) const;
+                                                std::shared_ptr<OverlayCompositor> compositor = {});
     void dropPrepared();
     void showFrame(const DisplayInfo &display);
     void closeWindows();
@@ -150,6 +161,7 @@ private:
     std::optional<DisplayInfo> m_display;
     QRectF m_rect;
     std::shared_ptr<Capture> m_capture;
+    std::shared_ptr<Capture> m_listening;     // the sound sources of the recording being started
     std::unique_ptr<FrameStream> m_preparing; // asking the desktop before a start
     std::unique_ptr<FrameStream> m_prepared;  // the desktop agreed: waiting for the countdown or the encoder
     // The encoder opening during the countdown; the file is made only when the recording starts.

@@ -47,18 +47,18 @@ QImage RecordingDelivery::thumbnail(const QString &movie)
 }
 
 QFuture<void> RecordingDelivery::deliver(const QString &movie, bool isGIF, std::optional<QRectF> screenRect,
-                                         double duration)
+                                         double duration, std::optional<QDateTime> startedAt)
 {
     auto promise = std::make_shared<QPromise<void>>();
     promise->start();
     QFuture<void> done = promise->future();
     QtConcurrent::run(&RecordingDelivery::thumbnail, movie)
-        .then(this, [this, promise, movie, isGIF, screenRect, duration](const QImage &thumb) {
+        .then(this, [this, promise, movie, isGIF, screenRect, duration, startedAt](const QImage &thumb) {
             const auto finish = [promise](QFuture<void> steps) {
                 steps.then([promise] { promise->finish(); });
             };
             if (!isGIF) {
-                finish(runSteps(movie, thumb, false, screenRect, duration));
+                finish(runSteps(movie, thumb, false, screenRect, duration, startedAt));
                 return;
             }
             m_needs.notices.show(tr("Encoding GIF…"), std::nullopt, QStringLiteral("photo.stack"),
@@ -69,7 +69,7 @@ QFuture<void> RecordingDelivery::deliver(const QString &movie, bool isGIF, std::
             request.maxWidth = int(m_needs.prefs.gifMaxWidth());
             request.folder = QFileInfo(movie).absolutePath();
             GifEncoder::encodeAsync(request).then(this, [this, promise, finish, movie, thumb, screenRect,
-                                                         duration](const Result<QString> &gif) {
+                                                         duration, startedAt](const Result<QString> &gif) {
                 if (!gif) {
                     qCWarning(lcRecording).noquote() << "Quillo: GIF encoding failed:" << gif.error().detail;
                     // The movie is not lost in the private folder: it goes where the user looks.
@@ -88,9 +88,11 @@ QFuture<void> RecordingDelivery::deliver(const QString &movie, bool isGIF, std::
                     promise->finish();
                     return;
                 }
+                // The GIF was made private while it was written; delivered, it is shared as a movie is.
+                QFile::setPermissions(*gif, QFile::permissions(movie));
                 QFile::remove(movie);
                 m_needs.notices.dismiss();
-                finish(runSteps(*gif, thumb, true, screenRect, duration));
+                finish(runSteps(*gif, thumb, true, screenRect, duration, startedAt));
             });
         });
     return done;
@@ -100,13 +102,18 @@ QFuture<void> RecordingDelivery::deliverRecovered(const QString &movie, double d
 {
     m_needs.notices.show(tr("Recovered a recording"), std::nullopt, QStringLiteral("video.fill"),
                          RecordingNotices::noticeSeconds);
-    return deliver(movie, false, std::nullopt, duration);
+    const QDateTime lastWritten = QFileInfo(movie).lastModified();
+    const std::optional<QDateTime> startedAt =
+        lastWritten.isValid() ? std::optional(lastWritten.addMSecs(-qint64(duration * 1000))) : std::nullopt;
+    return deliver(movie, false, std::nullopt, duration, startedAt);
 }
 
 QFuture<void> RecordingDelivery::runSteps(const QString &file, const QImage &thumb, bool isGIF,
-                                          std::optional<QRectF> screenRect, double duration)
+                                          std::optional<QRectF> screenRect, double duration,
+                                          std::optional<QDateTime> startedAt)
 {
     CaptureResult::Fields fields;
+    fields.createdAt = startedAt;
     fields.appName = m_needs.frontApp ? m_needs.frontApp() : std::nullopt;
     fields.screenRect = screenRect;
     fields.original = thumb;

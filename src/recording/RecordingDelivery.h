@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <QDateTime>
 #include <QFuture>
 #include <QImage>
 #include <QObject>
@@ -51,8 +52,9 @@ public:
     explicit RecordingDelivery(Needs needs, QObject *parent = nullptr);
 
     // Never fails to its caller: problems are shown to the user. Finishes when every step has run.
-    QFuture<void> deliver(const QString &movie, bool isGIF, std::optional<QRectF> screenRect,
-                          double duration);
+    // startedAt: when the recording began (none: now), for its name and history time.
+    QFuture<void> deliver(const QString &movie, bool isGIF, std::optional<QRectF> screenRect, double duration,
+                          std::optional<QDateTime> startedAt = std::nullopt);
     // Moves the recording into its filing folder under a free name; a failure keeps the file where it was
     // and says so on a toast naming the folder.
     void saveRecording(const std::shared_ptr<CaptureResult> &result);
@@ -60,7 +62,8 @@ public:
     void copyRecording(const std::shared_ptr<CaptureResult> &result);
     // A movie finished while quitting: moved into the export folder, nothing else.
     void saveAtQuit(const QString &movie);
-    // A movie left by a recording that was killed, cut to its last fragment: delivered with a toast.
+    // A movie left by a recording that was killed, cut to its last fragment: delivered with a toast, under
+    // the time its recording began (its last write less its length).
     QFuture<void> deliverRecovered(const QString &movie, double duration);
 
     // The movie's picture at thumbnailSeconds, or a blank 32 x 20 image. Blocks.
@@ -72,7 +75,8 @@ signals:
 
 private:
     QFuture<void> runSteps(const QString &file, const QImage &thumbnail, bool isGIF,
-                           std::optional<QRectF> screenRect, double duration);
+                           std::optional<QRectF> screenRect, double duration,
+                           std::optional<QDateTime> startedAt);
     void rewriteClipboard(const QUrl &from, const QUrl &to);
     void saveFailed(const QString &folder);
 

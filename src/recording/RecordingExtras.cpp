@@ -2,7 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "recording/RecordingExtras.h"
 
-#include "core/Logging.h"
+#include "platform/CameraSource.h"
 #include "recording/KeystrokeHUD.h"
 #include "recording/KeystrokeNaming.h"
 #include "recording/OverlayCompositor.h"
@@ -53,9 +53,12 @@ void RecordingExtras::watchFocus(bool keystrokes)
     if (m_focus && !m_focus->start())
         m_focus.reset();
     if (!m_focus) {
+        // Password fields cannot be told apart: typed text stays out of the movie, shortcuts still show.
         if (keystrokes)
-            qCInfo(lcRecording) << "Quillo: no accessibility service: password fields cannot be told apart, "
-                                   "so what is typed into them shows in the keystroke pill";
+            m_needs.notices.show(tr("Only shortcuts are shown"),
+                                 tr("Without the accessibility service, password fields can't be recognised, "
+                                    "so typed text is left out."),
+                                 QStringLiteral("keyboard"), RecordingNotices::noticeSeconds);
         return;
     }
     m_field = Field::pending;
@@ -70,13 +73,37 @@ void RecordingExtras::setWebcam(bool on)
 {
     if (on == m_webcamOn)
         return;
-    m_webcamOn = on;
     if (on) {
-        m_webcam = std::make_unique<WebcamBubble>(m_compositor, m_region, m_scale, m_needs.windows);
+        std::unique_ptr<CameraSource> camera = m_needs.camera ? m_needs.camera->open() : nullptr;
+        const QString problem = camera ? camera->start() : tr("No camera found");
+        if (!problem.isEmpty()) {
+            m_needs.notices.show(problem, tr("Recording without the webcam."), QStringLiteral("video.slash"),
+                                 RecordingNotices::noticeSeconds);
+            return;
+        }
+        m_camera = std::move(camera);
+        connect(m_camera.get(), &CameraSource::failed, this, &RecordingExtras::cameraFailed,
+                Qt::QueuedConnection);
+        m_webcamOn = true;
+        m_webcam =
+            std::make_unique<WebcamBubble>(m_compositor, m_region, m_scale, m_needs.windows, m_camera.get());
         return;
     }
+    m_webcamOn = false;
     m_webcam->close();
     m_webcam.reset();
+    m_camera->stop();
+    m_camera.reset();
+}
+
+void RecordingExtras::cameraFailed(const QString &message)
+{
+    if (!m_webcamOn || sender() != m_camera.get())
+        return;
+    setWebcam(false);
+    m_needs.notices.show(message, tr("The recording goes on without the webcam."),
+                         QStringLiteral("video.slash"), RecordingNotices::noticeSeconds);
+    emit webcamLost();
 }
 
 void RecordingExtras::stop()
@@ -118,7 +145,7 @@ void RecordingExtras::handleKey(const KeyPress &key)
     if (m_paused)
         return;
     const KeystrokeNaming::Outcome outcome = KeystrokeNaming::describe(key, masksTyping());
-    if (m_keys && outcome.entry)
+    if (m_keys && outcome.entry && (m_focus || !outcome.plain))
         m_keys->type(outcome.entry->text, outcome.entry->typed);
     // Shortcuts (Ctrl, Alt, Super) never move the zoom.
     if (outcome.plain && m_compositor->autoZoom())

@@ -17,6 +17,8 @@ namespace quillo {
 class KeystrokeHUD;
 class OverlayCompositor;
 class RecordingNotices;
+class CameraSource;
+class CameraSourceBackend;
 class WebcamBubble;
 class WindowSystem;
 
@@ -25,8 +27,9 @@ class WindowSystem;
 // does; while paused, clicks and keys are ignored. Key presses go nowhere but the pill. Characters typed into
 // a password field (as the accessibility service reports the focus) show as "•"; so do those typed before it
 // has answered for the first time, and those typed into a program that shows it nothing (its fields cannot
-// be told apart). Typing draws the zoom towards the focused control's caret, looked at
-// at most every 0.3 s. Main thread only.
+// be told apart). Without the accessibility service no field can be told apart: only presses with Ctrl, Alt
+// or Super show, and the user is told why. Typing draws the zoom towards the focused control's caret, looked
+// at at most every 0.3 s. Main thread only.
 class RecordingExtras : public QObject
 {
     Q_OBJECT
@@ -41,6 +44,8 @@ public:
         // null: the focused control is never known, so password fields cannot be told apart and the zoom
         // follows clicks alone
         AccessibilityFocusBackend *accessibility = nullptr;
+        // null: no camera on this system; the webcam cannot be shown
+        CameraSourceBackend *camera = nullptr;
     };
 
     // Caret lookups while typing are at least this far apart, in seconds.
@@ -52,6 +57,8 @@ public:
     ~RecordingExtras() override;
 
     void start(bool autoZoom, bool keystrokes);
+    // Shows the webcam bubble with the camera's picture; a camera that cannot be opened is told and leaves
+    // the webcam off.
     void setWebcam(bool on);
     void stop();
     void setPaused(bool paused);
@@ -64,6 +71,10 @@ public:
     // Typed characters are masked now: the focus is a password field, or not known yet.
     bool masksTyping() const { return m_field == Field::pending || m_field == Field::secret; }
 
+signals:
+    // The camera went away: the bubble is gone, the recording goes on (the user has been told).
+    void webcamLost();
+
 private:
     // What is known of the focused control.
     enum class Field { unknown, pending, plain, secret };
@@ -73,6 +84,7 @@ private:
     void handleClick(QPointF global);
     void handleKey(const KeyPress &key);
     void handlePointer(QPointF global);
+    void cameraFailed(const QString &message);
 
     std::shared_ptr<OverlayCompositor> m_compositor;
     QRectF m_region;
@@ -84,6 +96,7 @@ private:
     std::optional<QRectF> m_caret; // global points
     double m_lastCaretQuery = 0;
     std::unique_ptr<KeystrokeHUD> m_keys;
+    std::unique_ptr<CameraSource> m_camera;
     std::unique_ptr<WebcamBubble> m_webcam;
     bool m_paused = false;
     bool m_webcamOn = false;

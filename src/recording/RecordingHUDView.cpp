@@ -34,7 +34,7 @@ RecordingHUDView::RecordingHUDView(Recorder &recorder, QWidget *parent)
     m_time = new QLabel(glass);
     m_time->setTextFormat(Qt::PlainText);
     m_time->setFont(Theme::monoFont());
-    m_time->setMinimumWidth(40);
+    m_time->setMinimumWidth(std::max(40, m_time->fontMetrics().horizontalAdvance(startingText())));
     row->addWidget(m_time);
 
     m_pause = new StyledButton(std::make_unique<IconButtonStyle>(26), QString(), glass);
@@ -42,6 +42,7 @@ RecordingHUDView::RecordingHUDView(Recorder &recorder, QWidget *parent)
     connect(m_pause, &QAbstractButton::clicked, &recorder, &Recorder::togglePause);
     if (!recorder.isRecordingGIF()) {
         m_webcam = new StyledButton(std::make_unique<IconButtonStyle>(26), QString(), glass);
+        m_webcamProblem = recorder.webcamUnavailableReason();
         row->addWidget(m_webcam);
         connect(m_webcam, &QAbstractButton::clicked, &recorder, &Recorder::toggleWebcam);
     }
@@ -72,6 +73,11 @@ RecordingHUDView::RecordingHUDView(Recorder &recorder, QWidget *parent)
     refresh();
 }
 
+QString RecordingHUDView::startingText()
+{
+    return tr("Starting…");
+}
+
 QString RecordingHUDView::timeText() const
 {
     return m_time->text();
@@ -96,7 +102,9 @@ void RecordingHUDView::paintDot()
 void RecordingHUDView::refresh()
 {
     const bool paused = m_recorder.isPaused();
-    m_time->setText(m_recorder.elapsedText().value_or(QStringLiteral("0:00")));
+    const bool starting = m_recorder.isStarting() && !m_recorder.isRecording();
+    m_time->setText(starting ? startingText() : m_recorder.elapsedText().value_or(QStringLiteral("0:00")));
+    m_pause->setEnabled(!starting);
     QPalette palette = m_time->palette();
     palette.setColor(QPalette::WindowText, paused ? Theme::textSecondary() : Theme::text());
     m_time->setPalette(palette);
@@ -107,7 +115,10 @@ void RecordingHUDView::refresh()
         const bool on = m_recorder.webcamOn();
         m_webcam->setButtonStyle(std::make_unique<IconButtonStyle>(26, on));
         m_webcam->setSymbol(on ? QStringLiteral("video.fill") : QStringLiteral("video.slash"));
-        m_webcam->setToolTip(on ? tr("Hide webcam") : tr("Show webcam"));
+        // Without a camera the button stays off and says why.
+        const bool usable = on || m_webcamProblem.isEmpty();
+        m_webcam->setEnabled(!starting && usable);
+        m_webcam->setToolTip(on ? tr("Hide webcam") : usable ? tr("Show webcam") : m_webcamProblem);
     }
     if (paused)
         m_dim = false;

@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <QString>
 #include <QTimer>
 #include <QWidget>
 
@@ -12,8 +13,9 @@ namespace quillo {
 class Recorder;
 class StyledButton;
 
-// The bar under a recording: a pulsing dot, the recorded time, pause or resume, the webcam (not for a GIF),
-// Discard and Stop. It follows the recorder without being rebuilt.
+// The bar under a recording: a pulsing dot, the recorded time ("Starting…" while the start is pending),
+// pause or resume, the webcam (not for a GIF), Discard and Stop. It follows the recorder without being
+// rebuilt.
 class RecordingHUDView : public QWidget
 {
     Q_OBJECT
@@ -28,6 +30,7 @@ public:
     StyledButton *discardButton() const { return m_discard; }
     StyledButton *stopButton() const { return m_stop; }
     QString timeText() const;
+    static QString startingText();
     bool dotDimmed() const { return m_dim; }
 
 private:
@@ -44,6 +47,7 @@ private:
     QTimer m_tick;
     QTimer m_blink;
     bool m_dim = false;
+    QString m_webcamProblem; // why no camera can be shown; empty: one can be tried
 };
 
 } // namespace quillo

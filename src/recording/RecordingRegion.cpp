@@ -18,6 +18,23 @@ double evenPixels(double points, double scale)
 
 } // namespace
 
+QRectF RecordingRegion::reachingEdges(const QRectF &area, QSizeF displaySize, double scale)
+{
+    if (scale <= 0)
+        return area;
+    const double pixel = 1 / scale + 1e-9;
+    QRectF reached = area;
+    if (area.left() <= pixel)
+        reached.setLeft(0);
+    if (area.top() <= pixel)
+        reached.setTop(0);
+    if (displaySize.width() - area.right() <= pixel)
+        reached.setRight(displaySize.width());
+    if (displaySize.height() - area.bottom() <= pixel)
+        reached.setBottom(displaySize.height());
+    return reached;
+}
+
 std::optional<QRectF> RecordingRegion::snapped(const QRectF &rect, double scale)
 {
     if (scale <= 0)

@@ -7,6 +7,8 @@
 #include "recording/RecordingHUDView.h"
 #include "ui/HUDWindow.h"
 
+#include <algorithm>
+
 namespace quillo {
 
 QRectF RecordingWindows::frameRect(const QRectF &region)
@@ -16,10 +18,13 @@ QRectF RecordingWindows::frameRect(const QRectF &region)
 
 QRectF RecordingWindows::hudRect(const QRectF &frame, QSizeF hud, const QRectF &workArea)
 {
-    const double x = frame.center().x() - hud.width() / 2;
+    double x = frame.center().x() - hud.width() / 2;
     double y = frame.bottom() + hudGap;
     if (y + hud.height() > workArea.bottom())
         y = frame.bottom() - hudInside - hud.height();
+    // Kept on the work area, so Stop stays in reach for a region at its edge.
+    x = std::clamp(x, workArea.left(), std::max(workArea.left(), workArea.right() - hud.width()));
+    y = std::clamp(y, workArea.top(), std::max(workArea.top(), workArea.bottom() - hud.height()));
     return QRectF(QPointF(x, y), hud);
 }
 

@@ -18,10 +18,10 @@ class WindowSystem;
 
 // The two panels of a running recording: the dashed frame around the region (not shown when the region is
 // the whole display; it lets every click through) and the HUD centred under the frame, or inside the region
-// above its bottom when the work area has no room below. Where the stream cannot leave our windows out,
-// nothing of ours may stand over the region: the HUD goes below or above the frame, and where there is no
-// room for it, or the window system does not put panels where we ask, the panels stay hidden (Stop and Pause
-// remain on the tray menu, the shortcuts and the command line).
+// above its bottom when the work area has no room below; always within the work area. Where the stream
+// cannot leave our windows out, nothing of ours may stand over the region: the HUD goes below or above the
+// frame, and where there is no room for it, or the window system does not put panels where we ask, the
+// panels stay hidden (Stop and Pause remain on the tray menu, the shortcuts and the command line).
 class RecordingWindows
 {
 public:

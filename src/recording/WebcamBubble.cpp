@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "recording/WebcamBubble.h"
 
+#include "platform/CameraSource.h"
 #include "recording/BubbleView.h"
 #include "recording/OverlayCompositor.h"
 #include "ui/HUDWindow.h"
@@ -12,8 +13,8 @@
 namespace quillo {
 
 WebcamBubble::WebcamBubble(std::shared_ptr<OverlayCompositor> compositor, const QRectF &region, double scale,
-                           WindowSystem *windowSystem, QObject *parent)
-    : QObject(parent), m_compositor(std::move(compositor)), m_region(region), m_scale(scale)
+                           WindowSystem *windowSystem, CameraSource *camera, QObject *parent)
+    : QObject(parent), m_compositor(std::move(compositor)), m_region(region), m_scale(scale), m_camera(camera)
 {
     const double side = initialSide(region.size());
     m_frame = QRectF(region.left() + inset, region.bottom() - inset - side, side, side);
@@ -25,6 +26,22 @@ WebcamBubble::WebcamBubble(std::shared_ptr<OverlayCompositor> compositor, const 
         m_window->orderFront();
     }
     syncFrame();
+    if (m_camera) {
+        m_frames.setInterval(1000 / framesPerSecond);
+        connect(&m_frames, &QTimer::timeout, this, &WebcamBubble::takeFrame);
+        m_frames.start();
+    }
+}
+
+void WebcamBubble::takeFrame()
+{
+    const QImage frame = m_camera->latest();
+    if (frame.isNull() || frame.cacheKey() == m_lastFrame)
+        return;
+    m_lastFrame = frame.cacheKey();
+    m_compositor->setCamera(frame);
+    if (m_view)
+        m_view->setPicture(frame);
 }
 
 WebcamBubble::~WebcamBubble()
@@ -78,6 +95,7 @@ void WebcamBubble::syncFrame()
 
 void WebcamBubble::close()
 {
+    m_frames.stop();
     if (m_window)
         m_window->orderOut();
     m_compositor->setBubble(std::nullopt);

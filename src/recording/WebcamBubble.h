@@ -9,20 +9,22 @@
 #include <QPointer>
 #include <QRectF>
 #include <QSizeF>
+#include <QTimer>
 
 #include <memory>
 
 namespace quillo {
 
 class BubbleView;
+class CameraSource;
 
 class OverlayCompositor;
 class WindowSystem;
 
 // The webcam bubble of a recording: a round panel the user drags (from inside) and resizes (from within
 // 14 points of the rim, by wheel or pinch), whose place the compositor draws the camera picture at. The
-// picture comes from a camera feed that writes the compositor's camera image; without one the panel shows
-// its black disc with the rim and the movie no bubble. Main thread only.
+// camera's newest frame is taken 30 times a second, for the movie and for the panel (mirrored, as a mirror
+// shows the user). Main thread only.
 class WebcamBubble : public QObject
 {
     Q_OBJECT
@@ -34,8 +36,11 @@ public:
     static constexpr double largest = 600;
 
     // region: the recorded area in global points. windowSystem null: no panel.
+    static constexpr int framesPerSecond = 30;
+
+    // camera: its picture (null: none, the panel shows a black disc and the movie no bubble).
     WebcamBubble(std::shared_ptr<OverlayCompositor> compositor, const QRectF &region, double scale,
-                 WindowSystem *windowSystem, QObject *parent = nullptr);
+                 WindowSystem *windowSystem, CameraSource *camera = nullptr, QObject *parent = nullptr);
     ~WebcamBubble() override;
 
     // The first side: 30 % of the area's shorter side, at most 220 points (it may be under 80).
@@ -56,6 +61,7 @@ public:
 
 private:
     void syncFrame();
+    void takeFrame();
 
     std::shared_ptr<OverlayCompositor> m_compositor;
     QRectF m_region;
@@ -63,6 +69,9 @@ private:
     QRectF m_frame;
     QPointer<HUDWindow> m_window;
     BubbleView *m_view = nullptr;
+    CameraSource *m_camera = nullptr;
+    QTimer m_frames;
+    qint64 m_lastFrame = 0; // the cache key of the frame shown last
 };
 
 } // namespace quillo

@@ -40,6 +40,19 @@ QStringList moviesIn(const QString &folder)
     return QDir(folder).entryList({QStringLiteral("*.mp4")}, QDir::Files, QDir::Name);
 }
 
+// Quits the program as the session ends it and checks its log for Qt's warnings of an object used or
+// destroyed on a thread other than its own (each one a crash waiting to happen).
+void expectNoThreadWarnings(QProcess &quillo)
+{
+    quillo.terminate();
+    quillo.waitForFinished();
+    const QString log = QString::fromUtf8(quillo.readAllStandardError() + quillo.readAllStandardOutput());
+    for (const QString &line : log.split(QLatin1Char('\n')))
+        EXPECT_FALSE(line.contains(QStringLiteral("another thread")) ||
+                     line.contains(QStringLiteral("different thread")))
+            << line.toStdString();
+}
+
 // The record key and a drag over the area; waits until the HUD of the running recording shows.
 std::optional<QRect> startRecording()
 {
@@ -119,13 +132,18 @@ struct GridRoot
 TEST_F(RecordingOverlaysEndToEndTest, TypedKeysShowInTheMovieAndTheHudStopsIt)
 {
     const GridRoot grid;
+    m_quilloChannels = QProcess::SeparateChannels;
     writeSettings(overlaySettings(capturingSettings()));
     ASSERT_TRUE(startInTray());
     const std::optional<QRect> hud = startRecording();
     ASSERT_TRUE(hud) << "no recording HUD";
     QThread::msleep(700);
+    // Without an accessibility service no password field can be told apart: typed text stays out, a
+    // shortcut shows.
     xdotool(
         {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("80"), QStringLiteral("hello")});
+    QThread::msleep(300);
+    xdotool({QStringLiteral("key"), QStringLiteral("ctrl+alt+k")});
     QThread::msleep(200);
     saveScreenshot(QStringLiteral("recording-overlays-pill.png"));
     QThread::msleep(1500);
@@ -155,14 +173,15 @@ TEST_F(RecordingOverlaysEndToEndTest, TypedKeysShowInTheMovieAndTheHudStopsIt)
     for (const QString &picture : pictures) {
         const QString text = pillText(QImage(picture));
         read << text;
-        if (text.contains(QStringLiteral("hello"), Qt::CaseInsensitive))
+        if (text.contains(QStringLiteral("alt+"), Qt::CaseInsensitive))
             ++pillFrames;
+        EXPECT_FALSE(text.contains(QStringLiteral("hel"), Qt::CaseInsensitive)) << "typed text showed";
         EXPECT_FALSE(text.contains(QStringLiteral("xyz"))) << "a key typed while paused showed";
     }
     EXPECT_GE(pillFrames, 3) << read.join(QStringLiteral(" | ")).toStdString();
     QDir().mkpath(QStringLiteral(QUILLO_SCREENSHOT_DIR));
     for (const QString &picture : pictures)
-        if (pillText(QImage(picture)).contains(QStringLiteral("hello"))) {
+        if (pillText(QImage(picture)).contains(QStringLiteral("alt+"), Qt::CaseInsensitive)) {
             QFile::copy(picture, QStringLiteral(QUILLO_SCREENSHOT_DIR "/recording-overlays-movie-pill.png"));
             break;
         }
@@ -178,6 +197,7 @@ TEST_F(RecordingOverlaysEndToEndTest, TypedKeysShowInTheMovieAndTheHudStopsIt)
         }
     EXPECT_GT(unzoomed, 40);
     EXPECT_LT(fewest, unzoomed * 0.7) << "the click zoomed nothing";
+    expectNoThreadWarnings(m_quillo);
     if (!fewestPicture.isEmpty())
         QFile::copy(fewestPicture,
                     QStringLiteral(QUILLO_SCREENSHOT_DIR "/recording-overlays-movie-zoomed.png"));
@@ -374,26 +394,28 @@ bool near(QRgb pixel, QRgb colour, int tolerance)
 }
 
 // The bubble: a disc 24 points in from the area's bottom-left corner, 30 % of its height.
-std::optional<QRect> waitForBubble()
+std::optional<QRect> waitForBubble(int timeoutMs = 10000)
 {
-    return waitForWindow("hud", [](const QRect &r) {
-        return r.width() == 180 && r.height() == 180 && r.left() == area.left() + 24;
-    });
+    return waitForWindow(
+        "hud",
+        [](const QRect &r) { return r.width() == 180 && r.height() == 180 && r.left() == area.left() + 24; },
+        timeoutMs);
 }
 
-TEST_F(RecordingOverlaysEndToEndTest, WebcamWithoutACameraShowsABlackBubbleAndTheMovieNone)
+// This machine has no camera: the webcam stays off (the user is told), and the recording goes on without a
+// bubble on the screen or in the movie.
+TEST_F(RecordingOverlaysEndToEndTest, WebcamWithoutACameraIsLeftOutAndTheRecordingGoesOn)
 {
+    if (!QDir(QStringLiteral("/dev")).entryList({QStringLiteral("video*")}, QDir::System).isEmpty())
+        GTEST_SKIP() << "this machine has a video device";
     const PlainRoot root;
+    m_quilloChannels = QProcess::SeparateChannels;
     writeSettings(overlaySettings(capturingSettings(), true));
     ASSERT_TRUE(startInTray());
     const std::optional<QRect> hud = startRecording();
     ASSERT_TRUE(hud) << "no recording HUD";
-    const std::optional<QRect> bubble = waitForBubble();
-    ASSERT_TRUE(bubble) << "no webcam bubble";
-    const QRect middle(bubble->center(), QSize(1, 1));
-    EXPECT_TRUE(waitUntil([&] { return near(screenPixels(middle).pixel(0, 0), qRgb(0, 0, 0), 8); }))
-        << "the bubble on the screen is not black";
-    saveScreenshot(QStringLiteral("recording-overlays-bubble-black.png"));
+    EXPECT_FALSE(waitForBubble(2000)) << "a bubble without a camera";
+    saveScreenshot(QStringLiteral("recording-overlays-no-camera.png"));
     clickHud(*hud, 14 + 12 + 30); // Stop, the last button
 
     ASSERT_TRUE(waitUntil([&] { return !moviesIn(exportFolder()).isEmpty(); }, 20000))
@@ -402,25 +424,24 @@ TEST_F(RecordingOverlaysEndToEndTest, WebcamWithoutACameraShowsABlackBubbleAndTh
     const QStringList pictures =
         framesOf(QDir(exportFolder()).filePath(moviesIn(exportFolder()).first()), frames.path());
     ASSERT_GE(pictures.size(), 3);
-    // Where the bubble sat, the movie shows the root: no camera picture and no black disc.
-    const QPoint inMovie = middle.topLeft() - area.topLeft();
+    // Where the bubble would sit, the movie shows the root.
+    const QPoint inMovie(24 + 90, area.height() - 24 - 90);
     for (const QString &picture : pictures) {
         const QImage frame(picture);
         ASSERT_EQ(frame.size(), area.size());
         EXPECT_TRUE(near(frame.pixel(inMovie), PlainRoot::colour, 16))
             << picture.toStdString() << " shows " << std::hex << frame.pixel(inMovie);
     }
+    expectNoThreadWarnings(m_quillo);
 }
 
-TEST_F(RecordingOverlaysEndToEndTest, DiscardWithTheWebcamOnLeavesNothing)
+TEST_F(RecordingOverlaysEndToEndTest, DiscardWithTheWebcamAskedForLeavesNothing)
 {
     writeSettings(overlaySettings(capturingSettings(), true));
     ASSERT_TRUE(startInTray());
     const std::optional<QRect> hud = startRecording();
     ASSERT_TRUE(hud) << "no recording HUD";
-    EXPECT_TRUE(waitForBubble()) << "no webcam bubble";
     QThread::msleep(1500);
-    saveScreenshot(QStringLiteral("recording-overlays-bubble.png"));
     clickHud(*hud, 14 + 12 + 70 + 10 + 30); // Discard, left of Stop
     QThread::msleep(3000);
     EXPECT_TRUE(moviesIn(exportFolder()).isEmpty());

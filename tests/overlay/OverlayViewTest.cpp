@@ -146,6 +146,37 @@ TEST(OverlayViewTest, ReleaseCapturesAtOnceForOtherIntentsAndActionBarPicksTheIn
     QCoreApplication::processEvents();
 }
 
+// A drag taken for touch input keeps the selection adjustable under a bar; in a session started for another
+// action the bar offers that action and Cancel, and its button confirms the selection for that action.
+TEST(OverlayViewTest, ATouchSelectionsBarOffersTheSessionsOwnAction)
+{
+    using Kind = OverlayIntent::Kind;
+    const std::pair<OverlayIntent, const char *> cases[] = {
+        {OverlayIntent::record(false), "Record"},
+        {OverlayIntent::record(true), "Record GIF"},
+        {OverlayIntent::of(Kind::askClaude), "Ask Claude"},
+        {OverlayIntent::of(Kind::ocr), "Capture Text"},
+    };
+    for (const auto &[intent, title] : cases) {
+        SCOPED_TRACE(title);
+        ViewFixture f;
+        f.prefs.overlay().setTouchControls(TouchControls::always);
+        f.start(Mode::area, intent);
+        f.drag({100, 100}, {300, 200});
+        ASSERT_FALSE(f.outcome);
+        ASSERT_TRUE(f.view().actionBar());
+        EXPECT_EQ(f.view().actionBar()->buttonTexts(), QStringList({QString::fromUtf8(title), "Cancel"}));
+        QAbstractButton *action = f.view().actionBar()->findChildren<QAbstractButton *>().value(0);
+        ASSERT_TRUE(action);
+        action->click();
+        ASSERT_TRUE(f.outcome);
+        const auto &area = std::get<Outcome::Area>(f.outcome->value);
+        EXPECT_EQ(area.intent, intent);
+        EXPECT_EQ(area.rect, QRectF(100, 100, 200, 100));
+        QCoreApplication::processEvents();
+    }
+}
+
 TEST(OverlayViewTest, TheActionBarOffersAnnotateOnlyWithTheEditorAndAskClaudeOnlyWithItsService)
 {
     test::FakeRecordingService recording;

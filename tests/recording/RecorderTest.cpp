@@ -3,13 +3,18 @@
 #include "recording/Recorder.h"
 
 #include "core/CaptureResult.h"
+#include "media/MovieFrameReader.h"
 #include "recording/RecordingFixture.h"
 #include "support/FakeDisplayCatalog.h"
+#include "support/FileSizeLimit.h"
 #include "support/WaitUntil.h"
 
 #include <QDir>
 #include <QImage>
+#include <QRandomGenerator>
 #include <QSignalSpy>
+
+#include <thread>
 
 namespace quillo::test {
 namespace {
@@ -217,6 +222,16 @@ TEST_F(RecorderTest, FailuresToStartAreToldAndLeaveNoFile)
     }
 }
 
+// A drag from the display's corner to its last pixel records the whole display.
+TEST_F(RecorderTest, ASelectionCoveringTheDisplayRecordsAllOfIt)
+{
+    recorder->startRecording(7, QRectF(0, 0, 639, 479), false);
+    ASSERT_EVENTUALLY_TRUE(recorder->isRecording());
+    ASSERT_EQ(frames.opened.size(), 1);
+    EXPECT_EQ(frames.opened[0].pixels, QRect(0, 0, 640, 480));
+    EXPECT_EQ(recorder->region(), QRectF(0, 0, 640, 480));
+}
+
 // The user closing the desktop's chooser ends the start quietly: idle, no toast, no movie.
 TEST_F(RecorderTest, ClosingTheDesktopsChooserEndsTheStartQuietly)
 {
@@ -333,27 +348,89 @@ TEST_F(RecorderTest, AGifNeverListensToTheMicrophone)
     EXPECT_EQ(frames.opened[0].fps, 30);
 }
 
-TEST_F(RecorderTest, AMissingMicrophoneIsToldAndTheRecordingGoesOn)
+// Each sound source that cannot be recorded is told as what happened; the recording goes on without it.
+TEST_F(RecorderTest, SoundThatCannotBeRecordedIsToldAndTheRecordingGoesOn)
 {
     struct Case
     {
         const char *name;
-        bool noServer;
+        bool noBackend;
+        QString micError;
+        QString systemError;
+        QStringList toasts;
     };
-    for (const Case c : {Case{"no sound server", true}, Case{"no microphone", false}}) {
+    const QString noServer = AudioSource::noServer();
+    const QString noEntity = QStringLiteral("No such entity");
+    const QStringList silent{QStringLiteral("No sound server / Recording without sound.")};
+    const Case cases[] = {
+        {"no sound server reached", true, {}, {}, silent},
+        {"the sound server refuses", false, noServer, noServer, silent},
+        {"no microphone",
+         false,
+         noEntity,
+         {},
+         {QStringLiteral("Microphone unavailable / Recording without the mic.")}},
+        {"no output to listen to",
+         false,
+         {},
+         noEntity,
+         {QStringLiteral("System audio unavailable / Recording without system audio.")}},
+    };
+    for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         recorder.reset();
-        recorder = makeRecorder(c.noServer ? nullptr : &audio);
-        audio.micError = QStringLiteral("No such entity");
+        recorder = makeRecorder(c.noBackend ? nullptr : &audio);
+        audio.micError = c.micError;
+        audio.systemError = c.systemError;
         prefs.recording().setRecordMicrophone(true);
+        prefs.recording().setRecordSystemAudio(true);
         startRunning();
-        EXPECT_EQ(notices.toasts,
-                  QStringList{QStringLiteral("Microphone access denied / Recording without the mic.")});
+        EXPECT_EQ(notices.toasts, c.toasts);
         recorder->setDiscard(true);
         recorder->stopRecording();
         ASSERT_EVENTUALLY_EQ(recorder->finishing(), 0);
         notices.toasts.clear();
     }
+}
+
+// The microphone is listening from the request to record on, so the first word spoken with the first frame
+// is in the movie (a sound server takes about half a second to wake a microphone).
+TEST_F(RecorderTest, TheMicrophoneListensBeforeThePictureStarts)
+{
+    prefs.recording().setRecordCountdown(true);
+    prefs.recording().setRecordMicrophone(true);
+    recorder->startRecording(7, QRectF(0, 0, 64, 48), false);
+    ASSERT_EVENTUALLY_TRUE(countdown.completion != nullptr);
+    ASSERT_TRUE(audio.microphone);
+    EXPECT_TRUE(audio.microphone->running()) << "the microphone wakes only with the first frame";
+
+    // A cancelled start lets it go.
+    recorder->cancelStartCountdown();
+    EXPECT_FALSE(audio.microphone);
+}
+
+// A sound source that ends mid-recording (the sound server went away) ends its track; the user is told and
+// the picture goes on into a movie that plays.
+TEST_F(RecorderTest, ASoundSourceLostMidRecordingIsToldAndThePictureGoesOn)
+{
+    prefs.recording().setRecordMicrophone(true);
+    startRunning();
+    for (int i = 0; i < 10; ++i) {
+        audio.microphone->hear(now, 100ms);
+        record(100ms);
+    }
+    audio.microphone->fail(QStringLiteral("Connection terminated"));
+    ASSERT_EVENTUALLY_TRUE(audio.microphone.isNull());
+    EXPECT_EQ(notices.toasts,
+              QStringList{QStringLiteral("Microphone stopped / Recording goes on without the mic.")});
+    EXPECT_TRUE(recorder->isRecording());
+    record(1000ms);
+    recorder->stopRecording();
+    ASSERT_EVENTUALLY_TRUE(delivered());
+    EXPECT_NEAR(*delivered()->duration(), 2.0, 1e-9);
+    auto reader = MovieFrameReader::open(delivered()->videoURL()->toLocalFile());
+    ASSERT_TRUE(reader);
+    EXPECT_NEAR((*reader)->duration(), 2.0, 0.15);
 }
 
 TEST_F(RecorderTest, AStreamThatFailsStopsTheRecordingAndDeliversWhatItHas)
@@ -366,6 +443,59 @@ TEST_F(RecorderTest, AStreamThatFailsStopsTheRecordingAndDeliversWhatItHas)
               QStringList{QStringLiteral("Recording stopped / The connection to the X server was lost.")});
     ASSERT_EVENTUALLY_TRUE(delivered());
     EXPECT_TRUE(delivered()->savedToExportLocation());
+}
+
+// A writer that stops writing ends the recording then and there, says why, and delivers what it kept with
+// the kept movie's own length, not the time the recording ran.
+TEST_F(RecorderTest, AFullDiskStopsTheRecordingAtOnceAndDeliversWhatWasKept)
+{
+    recorder->startRecording(7, QRectF(0, 0, 320, 240), false);
+    ASSERT_EVENTUALLY_TRUE(recorder->isRecording());
+    QSignalSpy changed(recorder.get(), &RecordingService::recordingChanged);
+    double recordedWhenStopped = 0;
+    {
+        // Noise compresses badly, so the limit falls within the first seconds of the movie.
+        const FileSizeLimit fullDisk(4'000'000);
+        QImage noise(320, 240, QImage::Format_RGB32);
+        for (int i = 0; i < 600 && recorder->isRecording(); ++i) {
+            for (int y = 0; y < noise.height(); ++y)
+                QRandomGenerator::global()->fillRange(reinterpret_cast<quint32 *>(noise.scanLine(y)),
+                                                      noise.width());
+            frames.last->push(noise.copy(), now);
+            now += 100ms;
+            recordedWhenStopped = recorder->recordedDuration();
+            // Paced as a capture is, so the encoder keeps most frames.
+            std::this_thread::sleep_for(15ms);
+            QCoreApplication::processEvents();
+        }
+        ASSERT_FALSE(recorder->isRecording())
+            << "still recording after 60 s on a full disk; "
+            << QFileInfo(QDir(mediaFolder()).filePath(movies().value(0))).size();
+    }
+    EXPECT_GE(changed.count(), 1);
+    EXPECT_EQ(notices.toasts, QStringList{QStringLiteral("Recording stopped / The disk is full.")});
+    ASSERT_EVENTUALLY_TRUE(delivered());
+    ASSERT_TRUE(delivered()->videoURL());
+    auto reader = MovieFrameReader::open(delivered()->videoURL()->toLocalFile());
+    ASSERT_TRUE(reader);
+    EXPECT_GT((*reader)->duration(), 0.5);
+    EXPECT_NEAR(*delivered()->duration(), (*reader)->duration(), 0.05);
+    EXPECT_LT(*delivered()->duration(), recordedWhenStopped);
+    EXPECT_EQ(notices.toasts.size(), 1) << notices.toasts.join('\n').toStdString();
+}
+
+TEST_F(RecorderTest, ARemovedMovieFileStopsTheRecordingAndSaysSo)
+{
+    startRunning();
+    record(500ms);
+    const QStringList written = movies();
+    ASSERT_EQ(written.size(), 1);
+    ASSERT_TRUE(QFile::remove(QDir(mediaFolder()).filePath(written[0])));
+    ASSERT_EVENTUALLY_TRUE(!recorder->isRecording());
+    EXPECT_EQ(notices.toasts,
+              QStringList{QStringLiteral("Recording stopped / The recording's file was removed.")});
+    ASSERT_EVENTUALLY_EQ(recorder->finishing(), 0);
+    EXPECT_FALSE(delivered()) << "a movie without a file delivered";
 }
 
 TEST_F(RecorderTest, ElapsedTextReadsMinutesAndSeconds)

@@ -160,12 +160,33 @@ TEST_F(RecordingDeliveryTest, AFailedMoveKeepsTheFileAndNamesTheFolder)
     EXPECT_FALSE(quickAccess.shown.first()->savedToExportLocation());
 }
 
+// A movie recovered at the next start is named by the time its recording began, not by the recovery's.
+TEST_F(RecordingDeliveryTest, ARecoveredRecordingIsNamedByItsStart)
+{
+    prefs.capture().setFileNamePattern(QStringLiteral("Clip {date} at {time}"));
+    const QString movie = makeMovie();
+    QFile file(movie);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    const QDateTime lastWritten(QDate(2026, 3, 4), QTime(10, 0, 1));
+    ASSERT_TRUE(file.setFileTime(lastWritten, QFileDevice::FileModificationTime));
+    file.close();
+    auto done = delivery.deliverRecovered(movie, 1.0);
+    ASSERT_TRUE(waitUntil([&] { return done.isFinished(); }));
+    ASSERT_EQ(quickAccess.shown.size(), 1);
+    EXPECT_EQ(quickAccess.shown.first()->createdAt(), QDateTime(QDate(2026, 3, 4), QTime(10, 0, 0)));
+    EXPECT_TRUE(QFile::exists(exported(QStringLiteral("Clip 2026-03-04 at 10.00.00.mp4"))))
+        << QDir(exportFolder()).entryList(QDir::Files).join(", ").toStdString();
+}
+
 TEST_F(RecordingDeliveryTest, AGifRecordingDeliversTheGifAndDropsTheMovie)
 {
     const QString movie = makeMovie();
+    const QFile::Permissions movieMode = QFile::permissions(movie);
     deliverAndWait(movie, true);
     EXPECT_FALSE(QFile::exists(movie));
     EXPECT_TRUE(QFile::exists(exported(QStringLiteral("Clip.gif"))));
+    EXPECT_EQ(QFile::permissions(exported(QStringLiteral("Clip.gif"))), movieMode)
+        << "a GIF is readable by the same people as a movie";
     EXPECT_EQ(history.recordings, QList<QUrl>{QUrl::fromLocalFile(exported(QStringLiteral("Clip.gif")))});
     EXPECT_EQ(notices.toasts, (QStringList{QStringLiteral("Encoding GIF…"), QStringLiteral("(dismissed)")}));
 }

@@ -4,6 +4,7 @@
 
 #include "platform/AccessibilityFocus.h"
 #include "platform/AudioSource.h"
+#include "platform/CameraSource.h"
 #include "platform/FrameStream.h"
 #include "platform/InputMonitor.h"
 #include "recording/RecordingCountdown.h"
@@ -103,16 +104,43 @@ public:
     QString startError;
 };
 
-// Audio that starts (or not) and records nothing unless fed.
+// Audio that starts (or not) and hears what the test feeds it.
 class FakeAudioSource final : public AudioSource
 {
 public:
     explicit FakeAudioSource(QString error) : m_error(std::move(error)) {}
-    QString start(Sink) override { return m_error; }
-    void stop() override {}
+    QString start(Sink sink) override
+    {
+        if (!m_error.isEmpty())
+            return m_error;
+        std::lock_guard lock(m_mutex);
+        m_sink = std::move(sink);
+        return {};
+    }
+    void stop() override
+    {
+        std::lock_guard lock(m_mutex);
+        m_sink = nullptr;
+    }
+    bool running() const
+    {
+        std::lock_guard lock(m_mutex);
+        return bool(m_sink);
+    }
+    // A run of silence of the given length, stamped at time.
+    void hear(std::chrono::nanoseconds time, std::chrono::milliseconds length)
+    {
+        std::lock_guard lock(m_mutex);
+        if (m_sink)
+            m_sink(AudioChunk{time, 48000, 1, std::vector<float>(size_t(48 * length.count()))});
+    }
+    // The server went away, as the source's thread reports it.
+    void fail(const QString &message) { emit failed(message); }
 
 private:
     QString m_error;
+    mutable std::mutex m_mutex;
+    Sink m_sink;
 };
 
 class FakeAudioBackend final : public AudioSourceBackend
@@ -121,13 +149,57 @@ public:
     std::unique_ptr<AudioSource> open(AudioSource::Kind kind) override
     {
         asked << kind;
-        return std::make_unique<FakeAudioSource>(kind == AudioSource::Kind::microphone ? micError
-                                                                                       : systemError);
+        const bool mic = kind == AudioSource::Kind::microphone;
+        auto source = std::make_unique<FakeAudioSource>(mic ? micError : systemError);
+        (mic ? microphone : system) = source.get();
+        return source;
     }
-
     QList<AudioSource::Kind> asked;
     QString micError;
     QString systemError;
+    QPointer<FakeAudioSource> microphone; // the last opened; null once it is gone
+    QPointer<FakeAudioSource> system;
+};
+
+// A camera whose frames the test sets; it refuses to start with error, and fail() loses it as an unplugged
+// one is lost.
+class FakeCamera final : public CameraSource
+{
+public:
+    explicit FakeCamera(QString error) : m_error(std::move(error)) {}
+    QString start() override
+    {
+        running = m_error.isEmpty();
+        return m_error;
+    }
+    void stop() override { running = false; }
+    QImage latest() const override { return frame; }
+    void fail(const QString &message) { emit failed(message); }
+    QImage frame;
+    bool running = false;
+
+private:
+    QString m_error;
+};
+
+class FakeCameraBackend final : public CameraSourceBackend
+{
+public:
+    QString unavailableReason() const override
+    {
+        return missing ? QStringLiteral("No camera found") : QString();
+    }
+    std::unique_ptr<CameraSource> open() override
+    {
+        auto camera = std::make_unique<FakeCamera>(missing ? QStringLiteral("No camera found") : error);
+        camera->frame = frame;
+        last = camera.get();
+        return camera;
+    }
+    bool missing = false;
+    QString error;             // what start() answers (empty: it starts)
+    QImage frame;              // what a new camera shows
+    QPointer<FakeCamera> last; // null once it is gone
 };
 
 class FakeCountdown final : public RecordingCountdown

@@ -6,6 +6,10 @@
 #include "recording/RecordingDoubles.h"
 #include "recording/WebcamBubble.h"
 
+#include "support/WaitUntil.h"
+
+#include <QSignalSpy>
+
 #include <gtest/gtest.h>
 
 namespace quillo::test {
@@ -25,12 +29,15 @@ protected:
     FakeInputMonitorBackend input;
     FakeAccessibilityFocusBackend accessibility;
     FakeNotices notices;
+    FakeCameraBackend camera;
     std::shared_ptr<OverlayCompositor> compositor =
         std::make_shared<OverlayCompositor>(QSize(800, 600), 2.0, QPointF(100, 50));
-    RecordingExtras extras{
-        compositor, QRectF(100, 50, 400, 300), 2.0,
-        RecordingExtras::Needs{
-            .input = &input, .windows = nullptr, .notices = notices, .clock = [this] { return now; }}};
+    RecordingExtras extras{compositor, QRectF(100, 50, 400, 300), 2.0,
+                           RecordingExtras::Needs{.input = &input,
+                                                  .windows = nullptr,
+                                                  .notices = notices,
+                                                  .clock = [this] { return now; },
+                                                  .camera = &camera}};
 
     // Extras that watch the accessible focus.
     std::unique_ptr<RecordingExtras> watchingExtras()
@@ -81,16 +88,16 @@ TEST_F(RecordingExtrasTest, ClicksInsideTheAreaDrawTheZoom)
 TEST_F(RecordingExtrasTest, PausedIgnoresClicksAndKeys)
 {
     extras.start(true, true);
-    input.last->press(letter('a'));
+    input.last->press(letter('a', Qt::ControlModifier));
     ASSERT_TRUE(extras.keys());
-    EXPECT_EQ(extras.keys()->text(), QStringLiteral("a"));
+    EXPECT_EQ(extras.keys()->text(), QStringLiteral("Ctrl+A"));
     extras.setPaused(true);
     EXPECT_FALSE(extras.keys()->isVisible());
     EXPECT_TRUE(compositor->pill().isNull()) << "pausing hides the pill at once";
     now += 0.1;
-    input.last->press(letter('b'));
+    input.last->press(letter('b', Qt::ControlModifier));
     input.last->click(QPointF(110, 70));
-    EXPECT_EQ(extras.keys()->text(), QStringLiteral("a"));
+    EXPECT_EQ(extras.keys()->text(), QStringLiteral("Ctrl+A"));
     EXPECT_FALSE(extras.keys()->isVisible());
     EXPECT_FALSE(compositor->activity());
 
@@ -134,15 +141,31 @@ TEST_F(RecordingExtrasTest, TypingIntoAPasswordFieldShowsOnlyDots)
     EXPECT_FALSE(accessibility.last) << "the focus is watched only while recording";
 }
 
-TEST_F(RecordingExtrasTest, WithoutAnAccessibilityServiceTypedTextShows)
+// Without the accessibility service a password field cannot be told apart from any other: typed text stays
+// out of the pill (and the movie), shortcuts still show, and the user is told why once.
+TEST_F(RecordingExtrasTest, WithoutAnAccessibilityServiceOnlyShortcutsShow)
 {
-    const auto watching = watchingExtras();
-    RecordingExtras &extras = *watching;
-    accessibility.refuse = true;
-    extras.start(false, true);
-    type(QStringLiteral("abc"));
-    EXPECT_EQ(extras.keys()->text(), QStringLiteral("abc"));
-    EXPECT_TRUE(notices.toasts.isEmpty());
+    for (const bool serviceRefuses : {false, true}) {
+        SCOPED_TRACE(serviceRefuses ? "the service refuses" : "no service at all");
+        notices.toasts.clear();
+        accessibility.refuse = serviceRefuses;
+        const auto watching = watchingExtras();
+        RecordingExtras &extras = serviceRefuses ? *watching : this->extras;
+        extras.start(false, true);
+        type(QStringLiteral("hunter2"));
+        EXPECT_EQ(extras.keys()->text(), QString());
+        EXPECT_TRUE(compositor->pill().isNull()) << "typed text drawn into the movie";
+        now += 0.1;
+        input.last->press(letter('s', Qt::ControlModifier));
+        EXPECT_EQ(extras.keys()->text(), QStringLiteral("Ctrl+S"));
+        EXPECT_FALSE(compositor->pill().isNull());
+        type(QStringLiteral("x"));
+        EXPECT_EQ(extras.keys()->text(), QStringLiteral("Ctrl+S"));
+        ASSERT_EQ(notices.toasts.size(), 1);
+        EXPECT_TRUE(notices.toasts[0].startsWith(QStringLiteral("Only shortcuts are shown / ")))
+            << notices.toasts[0].toStdString();
+        extras.stop();
+    }
 }
 
 // Typing draws the zoom towards the focused control's caret, looked at no more than every 0.3 s; shortcuts,
@@ -229,6 +252,58 @@ TEST_F(RecordingExtrasTest, WebcamBubbleSitsInTheBottomLeftCornerUntilSwitchedOf
     extras.setWebcam(false);
     EXPECT_FALSE(extras.webcamOn());
     EXPECT_FALSE(compositor->bubble());
+    EXPECT_FALSE(camera.last) << "the camera is let go with the bubble";
+}
+
+// The camera's picture reaches the movie's bubble; a camera that cannot be opened leaves the webcam off and
+// says why; one lost mid-recording takes the bubble away, says so, and the recording goes on.
+TEST_F(RecordingExtrasTest, TheWebcamShowsTheCameraOrSaysWhyNot)
+{
+    extras.start(false, false);
+    QImage pattern(64, 48, QImage::Format_RGB32);
+    pattern.fill(Qt::green);
+    camera.frame = pattern;
+    extras.setWebcam(true);
+    ASSERT_TRUE(camera.last && camera.last->running);
+    // The bubble's middle in the composed frame (its place: 48, 372, 180 x 180 output pixels).
+    QImage screen(800, 600, QImage::Format_RGB32);
+    screen.fill(Qt::blue);
+    const auto bubbleMiddle = [&] {
+        return QColor(compositor->render(screen, now, QSize(800, 600)).pixel(138, 462));
+    };
+    EXPECT_TRUE(waitUntil([&] { return bubbleMiddle().green() > 200 && bubbleMiddle().blue() < 50; }))
+        << bubbleMiddle().name().toStdString();
+    QSignalSpy lost(&extras, &RecordingExtras::webcamLost);
+    camera.last->fail(QStringLiteral("The camera was disconnected."));
+    ASSERT_TRUE(waitUntil([&] { return lost.count() == 1; }));
+    EXPECT_FALSE(extras.webcamOn());
+    EXPECT_FALSE(compositor->bubble());
+    EXPECT_EQ(notices.toasts,
+              QStringList{QStringLiteral(
+                  "The camera was disconnected. / The recording goes on without the webcam.")});
+
+    struct Case
+    {
+        const char *name;
+        bool missing;
+        QString error;
+        QString toast;
+    };
+    const Case cases[] = {
+        {"no camera", true, {}, QStringLiteral("No camera found / Recording without the webcam.")},
+        {"taken by another program", false, QStringLiteral("The camera is in use by another program."),
+         QStringLiteral("The camera is in use by another program. / Recording without the webcam.")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        notices.toasts.clear();
+        camera.missing = c.missing;
+        camera.error = c.error;
+        extras.setWebcam(true);
+        EXPECT_FALSE(extras.webcamOn());
+        EXPECT_FALSE(compositor->bubble());
+        EXPECT_EQ(notices.toasts, QStringList{c.toast});
+    }
 }
 
 TEST(WebcamBubbleTest, SizesAndGrabs)

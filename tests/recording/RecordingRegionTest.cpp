@@ -39,6 +39,31 @@ TEST(RecordingRegionTest, SnapsToEvenPixelsAndRefusesSmallRegions)
     }
 }
 
+// A drag from corner to corner ends on the display's last pixel: it records the whole display.
+TEST(RecordingRegionTest, EdgesWithinAPixelOfTheDisplaysReachIt)
+{
+    struct Case
+    {
+        const char *name;
+        double scale;
+        QRectF area;
+        QRectF expected;
+    };
+    const QSizeF display(1920, 1080);
+    const Case cases[] = {
+        {"corner to last pixel", 1, {0, 0, 1919, 1079}, {0, 0, 1920, 1080}},
+        {"from the second pixel", 1, {1, 1, 1918, 1078}, {0, 0, 1920, 1080}},
+        {"at scale 2 half a point is a pixel", 2, {0.5, 0, 959, 539.5}, {0, 0, 960, 540}},
+        {"two pixels short stays", 1, {2, 0, 1916, 1077}, {2, 0, 1916, 1077}},
+        {"inside the display stays", 1, {100, 100, 640, 480}, {100, 100, 640, 480}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QSizeF size = c.scale == 1 ? display : display / c.scale;
+        EXPECT_EQ(RecordingRegion::reachingEdges(c.area, size, c.scale), c.expected);
+    }
+}
+
 TEST(RecordingRegionTest, DisplayPixelsScaleTheOriginAndSize)
 {
     EXPECT_EQ(RecordingRegion::displayPixels(QRectF(10.5, 20, 100, 50), 2), QRect(21, 40, 200, 100));

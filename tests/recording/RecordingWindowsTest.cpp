@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "recording/RecordingWindows.h"
 #include "media/HostClock.h"
+#include "media/MovieFrameReader.h"
 #include "recording/KeystrokeHUD.h"
 #include "recording/OverlayCompositor.h"
 #include "recording/Recorder.h"
@@ -15,12 +16,13 @@
 
 #include <QCoreApplication>
 #include <QDirIterator>
+#include <QSignalSpy>
 #include <QTest>
 
 namespace quillo::test {
 namespace {
 
-TEST(RecordingWindowsTest, HudGoesUnderTheFrameOrInsideWhenThereIsNoRoom)
+TEST(RecordingWindowsTest, HudGoesUnderTheFrameOrInsideWhenThereIsNoRoomAndStaysOnTheWorkArea)
 {
     const QSizeF hud(300, 66);
     const QRectF screen(0, 0, 1920, 1080);
@@ -29,15 +31,22 @@ TEST(RecordingWindowsTest, HudGoesUnderTheFrameOrInsideWhenThereIsNoRoom)
         const char *name;
         QRectF region;
         QRectF workArea;
-        double top; // the HUD panel's top edge
+        double top;  // the HUD panel's top edge
+        double left; // its left edge
     };
     const Case cases[] = {
         // The frame reaches 3 points below the region; the HUD's top edge 4 below that.
-        {"room below", QRectF(100, 100, 400, 300), screen, 400 + 3 + 4},
+        {"room below", QRectF(100, 100, 400, 300), screen, 400 + 3 + 4, 300 - 150},
         // A whole display: inside, its bottom edge 9 points above the display's bottom.
-        {"whole display", screen, screen, 1080 - 9 - 66},
+        {"whole display", screen, screen, 1080 - 9 - 66, 960 - 150},
         // Room on the screen but not in the work area (a bottom panel of 48 points).
-        {"above a bottom panel", QRectF(100, 100, 400, 900), QRectF(0, 0, 1920, 1032), 1000 - 9 - 66},
+        {"above a bottom panel", QRectF(100, 100, 400, 900), QRectF(0, 0, 1920, 1032), 1000 - 9 - 66,
+         300 - 150},
+        // Centred it would reach past the screen's edge, with Stop out of reach.
+        {"at the right edge", QRectF(1800, 100, 120, 300), screen, 400 + 3 + 4, 1920 - 300},
+        {"at the left edge", QRectF(0, 100, 100, 300), screen, 400 + 3 + 4, 0},
+        {"a short region at the top, no room below", QRectF(100, 0, 400, 40), QRectF(0, 0, 1920, 60), 0,
+         300 - 150},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -45,7 +54,7 @@ TEST(RecordingWindowsTest, HudGoesUnderTheFrameOrInsideWhenThereIsNoRoom)
         EXPECT_EQ(frame, c.region.adjusted(-3, -3, 3, 3));
         const QRectF place = RecordingWindows::hudRect(frame, hud, c.workArea);
         EXPECT_DOUBLE_EQ(place.top(), c.top);
-        EXPECT_DOUBLE_EQ(place.center().x(), c.region.center().x()) << "centred under the frame";
+        EXPECT_DOUBLE_EQ(place.left(), c.left);
     }
 }
 
@@ -93,6 +102,8 @@ protected:
     FakeCountdown countdown;
     FakeWindowSystem windows;
     FakeInputMonitorBackend input;
+    FakeAccessibilityFocusBackend accessibility;
+    FakeCameraBackend camera;
     Recorder recorder{Recorder::Needs{.prefs = prefs.recording(),
                                       .capturePrefs = prefs.capture(),
                                       .displays = displays,
@@ -103,6 +114,8 @@ protected:
                                       .delivery = delivery,
                                       .mediaFolder = mediaFolder(),
                                       .input = &input,
+                                      .accessibility = &accessibility,
+                                      .camera = &camera,
                                       .windows = &windows,
                                       .clock = &HostClock::now,
                                       .parts = {}}};
@@ -158,6 +171,38 @@ TEST_F(RecorderPanelsTest, PanelsStayOffTheRegionWhenTheStreamRecordsThem)
     }
 }
 
+// Without a countdown the HUD shows as soon as the start is asked for, saying it is pending while the
+// encoder opens; its Stop gives the start up.
+TEST_F(RecorderPanelsTest, APendingStartShowsAtOnceAndStopGivesItUp)
+{
+    for (const bool stopWhilePending : {false, true}) {
+        SCOPED_TRACE(stopWhilePending ? "stopped while pending" : "left to start");
+        QSignalSpy prepared(&recorder, &Recorder::writerPrepared);
+        recorder.startRecording(7, QRectF(10, 20, 200, 100), false);
+        ASSERT_EVENTUALLY_TRUE(hud() != nullptr);
+        ASSERT_EQ(prepared.count(), 0) << "the encoder was ready before the HUD showed";
+        EXPECT_TRUE(recorder.isStarting());
+        EXPECT_TRUE(recorder.windows()->hudPanel()->isVisible());
+        EXPECT_EQ(hud()->timeText(), RecordingHUDView::startingText());
+        EXPECT_FALSE(hud()->pauseButton()->isEnabled());
+        if (stopWhilePending) {
+            QTest::mouseClick(hud()->stopButton(), Qt::LeftButton);
+            EXPECT_FALSE(recorder.isStarting());
+            EXPECT_FALSE(recorder.windows());
+            QTest::qWait(50);
+            EXPECT_FALSE(recorder.isRecording());
+            EXPECT_TRUE(movies().isEmpty());
+            continue;
+        }
+        ASSERT_EVENTUALLY_TRUE(recorder.isRecording());
+        EXPECT_EQ(hud()->timeText(), QStringLiteral("0:00"));
+        EXPECT_TRUE(hud()->pauseButton()->isEnabled());
+        recorder.setDiscard(true);
+        recorder.stopRecording();
+        ASSERT_EVENTUALLY_EQ(recorder.finishing(), 0);
+    }
+}
+
 TEST_F(RecorderPanelsTest, HudButtonsPauseStopAndDiscard)
 {
     startRunning(QRectF(10, 20, 64, 48));
@@ -183,7 +228,52 @@ TEST_F(RecorderPanelsTest, HudButtonsPauseStopAndDiscard)
     EXPECT_EQ(movies().size(), 0);
 }
 
-TEST_F(RecorderPanelsTest, WebcamWithoutACameraShowsItsBubbleButDrawsNone)
+// The camera's picture is in the finished movie, mirrored as a mirror shows the user, inside the bubble's
+// circle; the screen shows around it.
+TEST_F(RecorderPanelsTest, TheMovieShowsTheCameraMirroredInsideTheBubble)
+{
+    QImage pattern(64, 48, QImage::Format_RGB32);
+    pattern.fill(Qt::red);
+    for (int y = 0; y < 48; ++y)
+        for (int x = 32; x < 64; ++x)
+            pattern.setPixel(x, y, qRgb(0, 0, 255)); // the camera's right half blue
+    camera.frame = pattern;
+    prefs.recording().setRecordWebcam(true);
+    startRunning(QRectF(10, 20, 320, 240));
+    ASSERT_TRUE(recorder.webcamOn());
+    record(QSize(320, 240), 40);
+    recorder.stopRecording();
+    ASSERT_EVENTUALLY_EQ(quickAccess.shown.size(), 1);
+    auto reader = MovieFrameReader::open(quickAccess.shown.first()->videoURL()->toLocalFile());
+    ASSERT_TRUE(reader);
+    auto frame = (*reader)->frame((*reader)->duration() - 0.1);
+    ASSERT_TRUE(frame);
+    const QImage &movie = frame->image;
+    QDir().mkpath(QStringLiteral(QUILLO_SCREENSHOT_DIR));
+    movie.save(QStringLiteral(QUILLO_SCREENSHOT_DIR "/recording-webcam-in-movie.png"));
+    // 72 x 72 pixels, 24 in from the bottom-left corner: (24, 144) to (96, 216), its middle (60, 180).
+    struct Point
+    {
+        const char *name;
+        QPoint at;
+        QRgb expected;
+    };
+    const QRgb screen = movie.pixel(200, 60);
+    const Point points[] = {
+        {"the bubble's left shows the camera's right", {40, 180}, qRgb(0, 0, 255)},
+        {"the bubble's right shows the camera's left", {80, 180}, qRgb(255, 0, 0)},
+        {"outside the circle, in its square's corner", {27, 147}, screen},
+    };
+    for (const Point &p : points) {
+        SCOPED_TRACE(p.name);
+        const QColor got(movie.pixel(p.at)), expected(p.expected);
+        EXPECT_NEAR(got.red(), expected.red(), 40) << got.name().toStdString();
+        EXPECT_NEAR(got.green(), expected.green(), 40) << got.name().toStdString();
+        EXPECT_NEAR(got.blue(), expected.blue(), 40) << got.name().toStdString();
+    }
+}
+
+TEST_F(RecorderPanelsTest, TheHudsWebcamButtonShowsTheCameraOrSaysWhyNot)
 {
     startRunning(QRectF(10, 20, 200, 100));
     QTest::mouseClick(hud()->webcamButton(), Qt::LeftButton);
@@ -191,9 +281,23 @@ TEST_F(RecorderPanelsTest, WebcamWithoutACameraShowsItsBubbleButDrawsNone)
     ASSERT_TRUE(recorder.extras());
     EXPECT_TRUE(recorder.extras()->compositor()->bubble());
     EXPECT_EQ(hud()->webcamButton()->toolTip(), QStringLiteral("Hide webcam"));
-    QTest::mouseClick(hud()->webcamButton(), Qt::LeftButton);
-    EXPECT_FALSE(recorder.webcamOn());
+
+    // Unplugged: the bubble goes, the button says the webcam is off, the recording goes on.
+    ASSERT_TRUE(camera.last);
+    camera.last->fail(QStringLiteral("The camera was disconnected."));
+    ASSERT_EVENTUALLY_TRUE(!recorder.webcamOn());
     EXPECT_FALSE(recorder.extras()->compositor()->bubble());
+    EXPECT_TRUE(recorder.isRecording());
+    EXPECT_EQ(hud()->webcamButton()->toolTip(), QStringLiteral("Show webcam"));
+    recorder.setDiscard(true);
+    recorder.stopRecording();
+    ASSERT_EVENTUALLY_EQ(recorder.finishing(), 0);
+
+    // Without a camera the button is off and says why.
+    camera.missing = true;
+    startRunning(QRectF(10, 20, 200, 100));
+    EXPECT_FALSE(hud()->webcamButton()->isEnabled());
+    EXPECT_EQ(hud()->webcamButton()->toolTip(), QStringLiteral("No camera found"));
     recorder.setDiscard(true);
     recorder.stopRecording();
 }
@@ -209,6 +313,8 @@ TEST_F(RecorderPanelsTest, TypedKeysLeaveNoTraceOutsideThePill)
     prefs.recording().setRecordAutoZoom(true);
     startRunning(QRectF(10, 20, 320, 240));
     ASSERT_TRUE(input.last && input.last->running) << "the monitor runs while the recording needs it";
+    ASSERT_TRUE(accessibility.last);
+    accessibility.last->focus(false); // a plain text field
     const QString marker = QStringLiteral("zqxjvw");
     for (const QChar c : marker)
         input.last->press(KeyPress{c.unicode(), QString(c), QString(c), Qt::NoModifier, false});

@@ -56,7 +56,9 @@ QString PulseAudioSource::start(Sink sink)
                                           m_kind == Kind::system ? "System audio" : "Microphone", &spec,
                                           nullptr, &attributes, &error);
     if (!connection)
-        return QString::fromUtf8(pa_strerror(error));
+        return error == PA_ERR_CONNECTIONREFUSED || error == PA_ERR_INVALIDSERVER
+                   ? noServer()
+                   : QString::fromUtf8(pa_strerror(error));
     m_sink = std::move(sink);
     m_stopping = false;
     m_thread = std::thread([this, connection] { run(connection); });

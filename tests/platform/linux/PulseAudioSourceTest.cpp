@@ -99,7 +99,7 @@ TEST(PulseAudioSourceTest, WithoutASoundServerStartingFailsWithAReason)
     qputenv("PULSE_SERVER", "unix:/nonexistent/quillo-no-server");
     PulseAudioSource source(AudioSource::Kind::microphone);
     Heard heard;
-    EXPECT_FALSE(source.start(heard.sink()).isEmpty());
+    EXPECT_EQ(source.start(heard.sink()), AudioSource::noServer());
     qunsetenv("PULSE_SERVER");
 }
 
