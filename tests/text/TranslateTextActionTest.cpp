@@ -83,25 +83,43 @@ protected:
     test::FakeWindowSystem windows;
     ScreenToast toast{scheduler, windows};
     RecognizerDouble recognizer;
-    TranslateTextAction action{recognizer.function(), preferences, toast};
+    QStringList sources; // what the installed translation pairs translate from
+    TranslateTextAction action{recognizer.function(), [this] { return sources; }, preferences, toast};
 };
 
 } // namespace
 
-TEST_F(TranslateTextActionTest, AsksForAccurateRecognitionInTheChosenLanguage)
+TEST_F(TranslateTextActionTest, AsksForAccurateRecognitionInTheChosenLanguageOrTheTranslationSources)
 {
-    recognizer.answer = lines({{QStringLiteral("Hello"), 0.1}});
-    for (const QString &language : {QString(), QStringLiteral("de")}) {
-        SCOPED_TRACE(language.toStdString());
-        preferences.setOcrLanguage(language);
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    recognizer.answer = lines({{QStringLiteral("Hola"), 0.1}});
+    const struct
+    {
+        const char *name;
+        QString chosen;
+        QStringList sources;
+        QStringList languages; // empty: the recogniser's own default
+    } cases[] = {
+        {"a chosen language alone", QStringLiteral("de"), {QStringLiteral("es")}, {QStringLiteral("de")}},
+        {"none chosen, nothing to translate from", {}, {}, {}},
+        {"none chosen: the desktop's, English and the sources",
+         {},
+         {QStringLiteral("es"), QStringLiteral("en"), QStringLiteral("es")},
+         {QStringLiteral("en-US"), QStringLiteral("en"), QStringLiteral("es")}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        preferences.setOcrLanguage(c.chosen);
+        sources = c.sources;
         QSignalSpy requested(&action, &TranslateTextAction::translateRequested);
         runAction(requested);
         const RecognizerDouble::Call call = recognizer.calls.takeLast();
         EXPECT_FALSE(call.fast);
         EXPECT_TRUE(call.keepLineBreaks);
-        EXPECT_EQ(call.languages, language.isEmpty() ? QStringList() : QStringList{language});
+        EXPECT_EQ(call.languages, c.languages);
         EXPECT_EQ(call.imageSize, QSize(120, 40));
     }
+    QLocale::setDefault(QLocale::system());
 }
 
 TEST_F(TranslateTextActionTest, NothingToTranslateShowsTheToastAndNoWindow)
