@@ -28,6 +28,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <thread>
 #include <vector>
 
@@ -66,9 +67,9 @@ QImage desktop(QSize size)
 }
 
 // A dark terminal filling a 1080p screen: a shell session showing keys, a bearer token, a token in an
-// address, a private key and a log line with a card number and an address, between screens of ordinary
-// output.
-QImage terminalScreen()
+// address, a private key and a log line with a card number and an address, alone or between screens of
+// ordinary output (62 lines in all).
+QImage terminalScreen(bool full)
 {
     QImage image(1920, 1080, QImage::Format_RGB32);
     image.fill(QColor(30, 30, 30));
@@ -92,8 +93,8 @@ QImage terminalScreen()
         QStringLiteral("-----BEGIN RSA PRIVATE KEY-----"),
         QStringLiteral("09:12:44 charge ok card 4916 3385 0608 2832 for lee.park@example.org"),
     };
-    QStringList lines;
-    for (int i = 0; lines.size() < 62; ++i) {
+    QStringList lines = full ? QStringList() : session;
+    for (int i = 0; full && lines.size() < 62; ++i) {
         lines << QStringLiteral("-rw-r--r-- 1 user user %1 Dec 16 09:%2 report-%3.csv")
                      .arg(1024 + 37 * i, 6)
                      .arg(i % 60, 2, 10, QChar(u'0'))
@@ -259,17 +260,18 @@ bool writePng(const QImage &image, const QString &path)
 
 // A full-screen terminal captured to a file with automatic redaction on (its secrets found, the mosaic
 // drawn, the file written) against the same file written without redaction, alternating.
-void terminalToFile(benchmark::State &state)
+void terminalToFile(benchmark::State &state, bool full)
 {
-    const QImage image = terminalScreen();
+    const QImage image = terminalScreen(full);
     warmUp(image);
     const Redaction::Settings settings{SecretDetector::Categories::fromInt(43), false};
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("capture.png"));
-    std::vector<double> times, plainTimes;
+    std::vector<double> times, plainTimes, cpuTimes;
     qsizetype regions = 0;
     for (auto _ : state) {
         auto start = std::chrono::steady_clock::now();
+        const std::clock_t cpuStart = std::clock();
         const QList<SecretDetector::Match> found = Redaction::regionsIn(image, settings);
         const std::optional<QImage> redacted = Redaction::pixelateMatches(found, image);
         if (!redacted || !writePng(*redacted, path)) {
@@ -277,6 +279,7 @@ void terminalToFile(benchmark::State &state)
             return;
         }
         times.push_back(msSince(start));
+        cpuTimes.push_back(1000.0 * double(std::clock() - cpuStart) / CLOCKS_PER_SEC);
         regions = found.size();
         start = std::chrono::steady_clock::now();
         if (!writePng(image, path)) {
@@ -290,6 +293,9 @@ void terminalToFile(benchmark::State &state)
     state.counters["goal_ms"] = 1000;
     state.counters["unredacted_ms"] = median(plainTimes);
     state.counters["x_unredacted"] = median(times) / std::max(median(plainTimes), 1e-9);
+    // Processor time of every thread: under other load the time on two cores of its own is at least half of
+    // it.
+    state.counters["cpu_ms"] = median(cpuTimes);
     state.counters["regions"] = double(regions);
 }
 
@@ -313,7 +319,14 @@ void faceModelLoad(benchmark::State &state)
 }
 
 BENCHMARK(faceModelLoad)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
-BENCHMARK(terminalToFile)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(terminalToFile, session, false)
+    ->UseManualTime()
+    ->Iterations(5)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(terminalToFile, full_screen, true)
+    ->UseManualTime()
+    ->Iterations(5)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(scan, 1920x1080, QSize(1920, 1080))
     ->UseManualTime()
     ->Iterations(5)
