@@ -54,36 +54,60 @@ QList<Word> wordsOf(const QString &text)
     return words;
 }
 
+// How often a key's characters change between digits, capitals and small letters, at least: random text
+// does it every few characters, a name with a version ("LICENSE-2.0", "Ctrl+Shift+3") or a path hardly.
+constexpr int keyChanges = 5;
+
 struct Looks
 {
     int digits = 0;
     int capitals = 0;
     int smalls = 0;
+    int changes = 0;            // between digits, capitals and small letters, signs aside
     bool capitalInside = false; // a capital after a small letter
 };
+
+int classOf(QChar c)
+{
+    return c.isDigit() ? 1 : c.isUpper() ? 2 : c.isLower() ? 3 : 0;
+}
 
 Looks looksOf(QStringView word)
 {
     Looks looks;
     QChar previous;
+    int previousClass = 0;
     for (const QChar c : word) {
-        if (c.isDigit())
-            ++looks.digits;
-        else if (c.isUpper())
-            ++looks.capitals;
-        else if (c.isLower())
-            ++looks.smalls;
-        if (c.isUpper() && previous.isLower())
+        const int kind = classOf(c);
+        looks.digits += kind == 1;
+        looks.capitals += kind == 2;
+        looks.smalls += kind == 3;
+        if (kind == 2 && previous.isLower())
             looks.capitalInside = true;
+        if (kind != 0) {
+            looks.changes += previousClass != 0 && kind != previousClass;
+            previousClass = kind;
+        }
         previous = c;
     }
     return looks;
 }
 
+// Slashes between a word's letters and digits: a path or a name of parts ("askClaude/imageBlock/5K") has
+// several, a key hardly one.
+qsizetype innerSlashes(QStringView word)
+{
+    qsizetype first = 0;
+    while (first < word.size() && !word.at(first).isLetterOrNumber())
+        ++first;
+    return word.mid(first).count(u'/');
+}
+
 bool isKey(QStringView word)
 {
     const Looks looks = looksOf(word);
-    return word.size() >= keyLength && looks.digits >= 1 && looks.capitals >= 2 && looks.smalls >= 2;
+    return word.size() >= keyLength && looks.digits >= 1 && looks.capitals >= 2 && looks.smalls >= 2 &&
+           looks.changes >= keyChanges && innerSlashes(word) <= 1;
 }
 
 // A piece of token text: letters with digits among them, or a capital inside a word.
