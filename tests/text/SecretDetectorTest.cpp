@@ -246,9 +246,12 @@ TEST(SecretDetector, FindsSecretsThroughTheReadersNoise)
         SecretDetector::matchLines(
             {lineOf(QStringLiteral("ghp tokens are described in the reference documentation"))}, everything)
             .isEmpty());
-    // Nor are host names with a "g" in them addresses, nor words after a comma.
+    // Nor are host names with a "g" in them addresses, nor words after a comma, nor names with a version or
+    // paths of parts keys.
     for (const char *prose : {"see www.google.org and docs.golang.org", "Thanks,Bob mailbox.org is down",
-                              "the eyes of the 2nd Gen. iPhone15Pro were fine"}) {
+                              "the eyes of the 2nd Gen. iPhone15Pro were fine",
+                              "see http://www.apache.org/licenses/LICENSE-2.0 and Ctrl+Shift+3/4/5",
+                              "the askClaude/imageBlock/5K case"}) {
         SCOPED_TRACE(prose);
         EXPECT_TRUE(SecretDetector::matchLines({lineOf(QString::fromUtf8(prose))}, everything).isEmpty());
     }
