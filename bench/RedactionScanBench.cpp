@@ -4,12 +4,14 @@
 // (SecretDetector::detect and detectFaces side by side, as redaction ran them, then BarcodeReader::read, as
 // Capture Text reads codes), alternating in one loop over the same desktop: a wallpaper with windows and a
 // photo, a dark terminal with keys, a face and a QR code. Also the whole of automatic redaction (the scan and
-// the mosaic), with and without faces, against the goal of 400 ms at 1080p and 1.2 s at 4K, and what loading
-// the face model costs (kept between captures now). All engines are loaded before timing.
+// the mosaic), with and without faces, against the goal of 400 ms at 1080p and 1.2 s at 4K, a capture of a
+// full-screen terminal written to a file with redaction on against the same file written without it, and
+// what loading the face model costs (kept between captures now). All engines are loaded before timing.
 #include "BenchMedian.h"
 #include "ScreenCorpus.h"
 #include "text/TextFixtures.h"
 
+#include "imaging/PngEncoder.h"
 #include "text/BarcodeReader.h"
 #include "text/ImageScan.h"
 #include "text/Redaction.h"
@@ -18,12 +20,15 @@
 
 #include <QApplication>
 #include <QPainter>
+#include <QSaveFile>
+#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 #include <opencv2/objdetect.hpp>
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <thread>
 #include <vector>
 
@@ -59,6 +64,47 @@ QImage desktop(QSize size)
     painter.end();
     return test::drawCode(image, ZXing::BarcodeFormat::QRCode, QStringLiteral("https://example.com/docs"),
                           QRect(int(1500 * scale), int(700 * scale), int(200 * scale), int(200 * scale)));
+}
+
+// A dark terminal filling a 1080p screen: a shell session showing keys, a bearer token, a token in an
+// address, a private key and a log line with a card number and an address, alone or between screens of
+// ordinary output (62 lines in all).
+QImage terminalScreen(bool full)
+{
+    QImage image(1920, 1080, QImage::Format_RGB32);
+    image.fill(QColor(30, 30, 30));
+    QPainter painter(&image);
+    QFont font(QStringLiteral("DejaVu Sans Mono"));
+    font.setPixelSize(13);
+    painter.setFont(font);
+    painter.setPen(QColor(208, 208, 208));
+    const QStringList session{
+        QStringLiteral("user@host:~/app$ cat .env"),
+        QStringLiteral("AWS_ACCESS_KEY_ID=AKIAQ3EGU7KP2NMX4TZB"),
+        QStringLiteral("GITHUB_TOKEN=ghp_Lw8sTq3VbN6xZc2RmK9dY4hF7jP1gA5eUo0i"),
+        QStringLiteral("DB_PASSWORD=correct-battery-9-staple"),
+        QStringLiteral("user@host:~/app$ cat notes.txt"),
+        QStringLiteral("# ci key AKIAZ7RW2MQ9XK4LTN3B (rotate weekly)"),
+        QStringLiteral("curl -H \"Authorization: Bearer "
+                       "eyJhbGciOiJIUzI1NiJ9.eyJ1aWQiOiI0MDIyIn0.Qm9vZ2llV29vZ2llX3NpZ25hdHVyZV9vaw\" "
+                       "api.example.com/me"),
+        QStringLiteral(
+            "git push https://x:ghp_Tn4Kc8Wq2Zr6Yp1Vm9Lb3Xs7Hd5Gf0Ja2Ue8@git.example.com/acme/app.git"),
+        QStringLiteral("-----BEGIN RSA PRIVATE KEY-----"),
+        QStringLiteral("09:12:44 charge ok card 4916 3385 0608 2832 for lee.park@example.org"),
+    };
+    QStringList lines = full ? QStringList() : session;
+    for (int i = 0; full && lines.size() < 62; ++i) {
+        lines << QStringLiteral("-rw-r--r-- 1 user user %1 Dec 16 09:%2 report-%3.csv")
+                     .arg(1024 + 37 * i, 6)
+                     .arg(i % 60, 2, 10, QChar(u'0'))
+                     .arg(i);
+        if (i % 20 == 10)
+            lines << session;
+    }
+    for (qsizetype i = 0; i < lines.size(); ++i)
+        painter.drawText(8, 14 + 17 * int(i), lines[i]);
+    return image;
 }
 
 double msSince(std::chrono::steady_clock::time_point start)
@@ -200,6 +246,59 @@ void redaction(benchmark::State &state, QSize size, bool withFaces)
         (kinds.join(u',') + QStringLiteral(" | whole page: ") + wholeKinds.join(u',')).toStdString());
 }
 
+// A written file as a capture gets it: the PNG encoded and saved.
+bool writePng(const QImage &image, const QString &path)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    const bool encoded = PngEncoder::encode(image, 96, {}, [&](QByteArrayView bytes) {
+        return file.write(bytes.data(), bytes.size()) == bytes.size();
+    });
+    return encoded && file.commit();
+}
+
+// A full-screen terminal captured to a file with automatic redaction on (its secrets found, the mosaic
+// drawn, the file written) against the same file written without redaction, alternating.
+void terminalToFile(benchmark::State &state, bool full)
+{
+    const QImage image = terminalScreen(full);
+    warmUp(image);
+    const Redaction::Settings settings{SecretDetector::Categories::fromInt(43), false};
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("capture.png"));
+    std::vector<double> times, plainTimes, cpuTimes;
+    qsizetype regions = 0;
+    for (auto _ : state) {
+        auto start = std::chrono::steady_clock::now();
+        const std::clock_t cpuStart = std::clock();
+        const QList<SecretDetector::Match> found = Redaction::regionsIn(image, settings);
+        const std::optional<QImage> redacted = Redaction::pixelateMatches(found, image);
+        if (!redacted || !writePng(*redacted, path)) {
+            state.SkipWithError("the redacted capture was not written");
+            return;
+        }
+        times.push_back(msSince(start));
+        cpuTimes.push_back(1000.0 * double(std::clock() - cpuStart) / CLOCKS_PER_SEC);
+        regions = found.size();
+        start = std::chrono::steady_clock::now();
+        if (!writePng(image, path)) {
+            state.SkipWithError("the capture was not written");
+            return;
+        }
+        plainTimes.push_back(msSince(start));
+        state.SetIterationTime(times.back() / 1000);
+    }
+    state.counters["to_file_ms"] = median(times);
+    state.counters["goal_ms"] = 1000;
+    state.counters["unredacted_ms"] = median(plainTimes);
+    state.counters["x_unredacted"] = median(times) / std::max(median(plainTimes), 1e-9);
+    // Processor time of every thread: under other load the time on two cores of its own is at least half of
+    // it.
+    state.counters["cpu_ms"] = median(cpuTimes);
+    state.counters["regions"] = double(regions);
+}
+
 // Loading the face model, which every capture with face redaction paid before one was kept.
 void faceModelLoad(benchmark::State &state)
 {
@@ -220,6 +319,14 @@ void faceModelLoad(benchmark::State &state)
 }
 
 BENCHMARK(faceModelLoad)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(terminalToFile, session, false)
+    ->UseManualTime()
+    ->Iterations(5)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(terminalToFile, full_screen, true)
+    ->UseManualTime()
+    ->Iterations(5)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(scan, 1920x1080, QSize(1920, 1080))
     ->UseManualTime()
     ->Iterations(5)

@@ -30,7 +30,8 @@ packages=(
     libssl-dev python3-botocore nodejs
     libcld2-dev apertium apertium-eng-spa
     # text recognition, codes and faces (OpenCV: only the modules we link, and its face cascades)
-    libtesseract-dev tesseract-ocr-eng libicu-dev libzxing-dev
+    # (Spanish too: Translate Text reads text in a language other than the desktop's)
+    libtesseract-dev tesseract-ocr-eng tesseract-ocr-spa libicu-dev libzxing-dev
     # movies and GIFs: FFmpeg with x264/x265, libyuv, giflib, libimagequant; ffmpeg/ffprobe read them back in the tests
     libavformat-dev libavcodec-dev libavutil-dev libswscale-dev libswresample-dev libx264-dev libx265-dev
     libyuv-dev libgif-dev libimagequant-dev ffmpeg

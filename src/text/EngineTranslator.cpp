@@ -53,6 +53,16 @@ QFuture<QStringList> EngineTranslator::supportedLanguages()
     });
 }
 
+QStringList EngineTranslator::sourceLanguages(TranslationEngine &engine)
+{
+    QStringList sources;
+    for (const Pair &pair : engine.installedPairs()) {
+        if (!sources.contains(pair.source))
+            sources.append(pair.source);
+    }
+    return sources;
+}
+
 Translator::Outcome EngineTranslator::translateNow(TranslationEngine &engine, const QString &text,
                                                    const TranslationRequest &request,
                                                    const std::function<bool()> &stopRequested)

@@ -30,6 +30,8 @@ public:
     // several that the detector agrees with when given it as a hint. Nothing when none is found.
     static std::optional<QString> sourceFor(const QString &text, const QList<TranslationEngine::Pair> &pairs,
                                             const QString &target);
+    // The languages the engine's installed pairs translate from, each once; blocks.
+    static QStringList sourceLanguages(TranslationEngine &engine);
     // Works on the calling thread; stopRequested is polled while the engine runs.
     static Outcome translateNow(TranslationEngine &engine, const QString &text,
                                 const TranslationRequest &request,

@@ -29,14 +29,24 @@ std::function<qint64()> monotonic(std::function<qint64()> clock)
     }()] { return timer.elapsed(); };
 }
 
+// The languages Translate Text reads in beside the desktop's; the engine is kept by the reader, which may
+// still run on a worker when the service is gone.
+TranslateTextAction::SourceLanguages translationSources(std::shared_ptr<TranslationEngine> engine)
+{
+    return [engine = std::move(engine)] {
+        return engine ? EngineTranslator::sourceLanguages(*engine) : QStringList();
+    };
+}
+
 } // namespace
 
 OnDeviceTextService::OnDeviceTextService(Dependencies dependencies, QObject *parent)
     : TextService(parent), m_prefs(dependencies.prefs), m_scheduler(dependencies.scheduler),
       m_windowSystem(dependencies.windowSystem),
       m_captureText(dependencies.prefs, dependencies.toast, std::move(dependencies.openUrl)),
-      m_translator(std::move(dependencies.translation)),
-      m_translate(&TextRecognizer::recognize, dependencies.prefs, dependencies.toast),
+      m_translator(dependencies.translation),
+      m_translate(&TextRecognizer::recognize, translationSources(std::move(dependencies.translation)),
+                  dependencies.prefs, dependencies.toast),
       m_engines({dependencies.prefs, dependencies.scheduler, monotonic(std::move(dependencies.clock)),
                  m_background}),
       m_lastCapture(QtFuture::makeReadyFuture())

@@ -59,9 +59,9 @@ void mendPrefixes(ReaderNoise::Mended &mended)
     for (auto it = apiKey.globalMatch(mended.text); it.hasNext();)
         mended.text[it.next().capturedStart(0)] = u's';
 
-    // AKIA / ASIA with their "I" misread, at the start of a word of 20.
+    // AKIA / ASIA with their "I" misread, at the start of a word of about 20.
     static const QRegularExpression aws(
-        QStringLiteral(R"((?<![A-Za-z0-9])(A[KS])[T1lI|!]([A4])(?=[A-Z0-9]{16}(?![A-Za-z0-9])))"));
+        QStringLiteral(R"((?<![A-Za-z0-9])(A[KS])[T1lI|!]([A4])(?=[A-Z0-9]{12,20}(?![A-Za-z0-9])))"));
     for (auto it = aws.globalMatch(mended.text); it.hasNext();) {
         const QRegularExpressionMatch match = it.next();
         mended.text.replace(match.capturedStart(0), 4, match.captured(1) + QStringLiteral("IA"));
@@ -74,10 +74,11 @@ constexpr qsizetype tokenBody = 30;
 constexpr qsizetype firstPiece = 12;
 constexpr int maxPieces = 3;
 
-// A further run of a broken token: the engine puts one or two spaces where it breaks one.
+// A further run of a broken token: the engine puts one or two spaces where it breaks one. The run ends a
+// word, or the user part of an address ("https://x:ghp_…@host/…").
 QRegularExpression tokenPiece()
 {
-    return QRegularExpression(QStringLiteral(R"(\G( {1,2})[A-Za-z0-9]+(?![^\s]))"));
+    return QRegularExpression(QStringLiteral(R"(\G( {1,2})[A-Za-z0-9]+(?=[\s@]|$))"));
 }
 
 qsizetype spacesOf(const QRegularExpressionMatch &piece)
@@ -179,6 +180,78 @@ void joinTokenPieces(ReaderNoise::Mended &mended)
     }
 }
 
+bool base64url(QChar c)
+{
+    return (c.unicode() < 0x80 && c.isLetterOrNumber()) || c == u'_' || c == u'-';
+}
+
+// The marks the engine reads a token's full stop as.
+bool stopLookalike(QChar c)
+{
+    return QStringView(u".,;:·'`").contains(c);
+}
+
+// A signed web token (base64url parts joined by full stops, the first a JSON header, so "eyJ…") that the
+// engine broke at blanks or whose full stops it read as other marks ("eyJhbG…J9, eyJzdW… Qm9v…"): its
+// pieces are joined and its marks made full stops. Nothing in prose starts with "eyJ".
+void joinWebToken(ReaderNoise::Mended &mended)
+{
+    static const QRegularExpression start(QStringLiteral(R"((?<![A-Za-z0-9_\-])eyJ)"));
+    QString &text = mended.text;
+    for (qsizetype at = 0;;) {
+        const QRegularExpressionMatch match = start.match(text, at);
+        if (!match.hasMatch())
+            break;
+        qsizetype i = match.capturedEnd(0);
+        while (i < text.size()) {
+            const QChar c = text.at(i);
+            if (base64url(c)) {
+                ++i;
+                continue;
+            }
+            // One or two blanks, or a mark and a blank, between pieces.
+            qsizetype blanks = i;
+            const bool stop = stopLookalike(c);
+            if (stop)
+                ++blanks;
+            while (blanks < text.size() && blanks - i < 3 && text.at(blanks) == u' ')
+                ++blanks;
+            if (blanks == i || blanks >= text.size() || !base64url(text.at(blanks)))
+                break;
+            if (stop)
+                text[i++] = u'.';
+            text.remove(i, blanks - i);
+            mended.origin.remove(i, blanks - i);
+        }
+        at = i;
+    }
+}
+
+// An address whose "@" the engine read as a letter or sign ("dana.kimGmailbox,org") or whose full stops it
+// read as commas: a plausible local part, a look-alike of "@" and a domain ending in a known top-level
+// domain. The marks are put back in place. A small "g" stands for the "@" only after a local part of two
+// names ("dana.kingmailbox.org"), never in a host's name ("www.google.org").
+void mendAddress(ReaderNoise::Mended &mended)
+{
+    static const QRegularExpression address(
+        QStringLiteral(R"((?<![A-Za-z0-9._%+\-])([A-Za-z0-9](?:[A-Za-z0-9._%+\-,]{0,62}[A-Za-z0-9])?))"
+                       R"(([@GgQB©®&])((?:[A-Za-z0-9\-]+[.,])+(?:%1))(?![A-Za-z0-9]))")
+            .arg(ReaderNoise::topLevelDomains()));
+    QString &text = mended.text;
+    for (auto it = address.globalMatch(text); it.hasNext();) {
+        const QRegularExpressionMatch match = it.next();
+        const QString local = match.captured(1);
+        if (match.captured(2) == u"g" && (!local.contains(QRegularExpression(QStringLiteral("[._,]"))) ||
+                                          local.startsWith(QStringLiteral("www"), Qt::CaseInsensitive)))
+            continue;
+        for (qsizetype i = match.capturedStart(0); i < match.capturedEnd(0); ++i) {
+            if (text.at(i) == u',')
+                text[i] = u'.';
+        }
+        text[match.capturedStart(2)] = u'@';
+    }
+}
+
 } // namespace
 
 ReaderNoise::Mended ReaderNoise::mend(const QString &reading)
@@ -195,7 +268,17 @@ ReaderNoise::Mended ReaderNoise::mend(const QString &reading)
     mendTokenUnderscore(mended);
     separateGluedToken(mended);
     joinTokenPieces(mended);
+    joinWebToken(mended);
+    mendAddress(mended);
     return mended;
+}
+
+const QString &ReaderNoise::topLevelDomains()
+{
+    static const QString domains = QStringLiteral(
+        "com|org|net|edu|gov|mil|int|io|dev|app|ai|co|me|info|biz|eu|uk|de|fr|es|it|nl|be|ch|at|se|no|dk|fi|"
+        "pl|cz|pt|ie|us|ca|au|nz|jp|cn|in|br|mx|ru|kr|tw|hk|sg|za|tech|cloud|email|online|xyz");
+    return domains;
 }
 
 std::pair<qsizetype, qsizetype> ReaderNoise::originalRange(const Mended &mended, qsizetype from, qsizetype to)

@@ -12,7 +12,9 @@ namespace quillo {
 // "sk-proj -abc"), "I" of a fixed upper-case prefix read as "T", "1" or "l" ("AKTA…"), the "s" of a
 // key's prefix read as "5" ("5k-proj-…"), the "g" of a source-host token read as "c" or "a" ("chp_…"), its
 // underscore read as a space or lost ("ghp abc…", "ghpabc…", "ghp abc… def…"), a prefixed token broken at a
-// space ("ghp_abc… def…"), and a letter read as a look-alike sign ("4¥0x9"). Pure.
+// space ("ghp_abc… def…"), a letter read as a look-alike sign ("4¥0x9"), a signed web token broken at
+// blanks with its full stops read as commas ("eyJhbG…J9, eyJzdW…"), and an address's "@" read as a letter
+// ("dana.kimGmailbox,org"). Pure.
 class ReaderNoise
 {
 public:
@@ -28,6 +30,9 @@ public:
 
     // The reading mended; its text equals the reading when there is nothing to mend.
     static Mended mend(const QString &reading);
+    // The common top-level domains, as alternatives of a regular expression ("com|org|…"): an address found
+    // through the engine's noise must end in one.
+    static const QString &topLevelDomains();
     // The units of the reading that [from, to) of the mended text stands for.
     static std::pair<qsizetype, qsizetype> originalRange(const Mended &mended, qsizetype from, qsizetype to);
 };

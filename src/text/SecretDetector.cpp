@@ -4,6 +4,7 @@
 
 #include "core/Logging.h"
 #include "text/FaceFinder.h"
+#include "text/LooseTokens.h"
 #include "text/ReaderNoise.h"
 #include "text/SecretSetting.h"
 #include "text/TextEngine.h"
@@ -143,7 +144,7 @@ void matchReading(const TextObservation &line, const QRectF &reach, const QStrin
         if (!s.pattern)
             continue;
         for (const auto &range : matchRanges(*s.pattern, reading)) {
-            if (s.rule->category == C::cardNumbers &&
+            if (s.rule->luhn &&
                 !SecretDetector::passesLuhn(reading.mid(range.first, range.second - range.first)))
                 continue;
             auto hidden = hiddenRange(*s.rule, reading, range);
@@ -154,6 +155,21 @@ void matchReading(const TextObservation &line, const QRectF &reach, const QStrin
             if (!box.isEmpty())
                 found.append({s.rule->name, coveringBox(s.rule->name == u"Secret", line, box), reach});
         }
+    }
+}
+
+// Token text the engine broke and misread past every rule (LooseTokens), covered whole where no rule's hit
+// on the line already covers some of it.
+void matchLooseTokens(const TextObservation &line, const QRectF &reach, QList<SecretDetector::Match> &found)
+{
+    const qsizetype ruled = found.size();
+    for (const auto &[from, to] : LooseTokens::in(line.text)) {
+        const QRectF box = line.rangeBox(from, to);
+        const bool covered =
+            std::any_of(found.cbegin(), found.cbegin() + ruled,
+                        [&](const SecretDetector::Match &hit) { return hit.box.intersects(box); });
+        if (!box.isEmpty() && !covered)
+            found.append({QStringLiteral("Token"), coveringBox(false, line, box), reach});
     }
 }
 
@@ -198,8 +214,12 @@ void coverSettingValue(const TextObservation &line, const QRectF &reach,
 const QList<SecretDetector::Rule> &SecretDetector::rules()
 {
     static const QList<Rule> table{
-        {C::apiKeys, QStringLiteral("Private key"), QStringLiteral(R"(-----BEGIN [A-Z ]*PRIVATE KEY-----)")},
-        {C::apiKeys, QStringLiteral("AWS key"), QStringLiteral(R"(\b(?:AKIA|ASIA)[A-Z0-9]{16}\b)")},
+        // The engine reads the dashes as look-alikes, quotes or fewer, and often a stray sign or two before
+        // them; the whole words are hidden.
+        {C::apiKeys, QStringLiteral("Private key"),
+         QStringLiteral(R"((?:\S{1,3} )?\S{0,6}BEGIN [A-Z ]*PRIVATE ?KEY)")},
+        // Sixteen characters follow the prefix; the engine may lose or add one, or read one as a sign.
+        {C::apiKeys, QStringLiteral("AWS key"), QStringLiteral(R"(\b(?:AKIA|ASIA)[A-Za-z0-9]\S{11,19})")},
         {C::apiKeys, QStringLiteral("API key"),
          QStringLiteral(R"(\b(?:sk|pk|rk)[-_](?:live|test|proj|ant)[-_A-Za-z0-9]{12,}\b)")},
         {C::apiKeys, QStringLiteral("API key"), QStringLiteral(R"(\bsk-[A-Za-z0-9_\-]{20,}\b)")},
@@ -207,8 +227,13 @@ const QList<SecretDetector::Rule> &SecretDetector::rules()
          QStringLiteral(R"(\bgh[pousr]_[A-Za-z0-9]{30,}\b|\bgithub_pat_[A-Za-z0-9_]{30,}\b)")},
         {C::apiKeys, QStringLiteral("Slack token"), QStringLiteral(R"(\bxox[baprs]-[A-Za-z0-9\-]{10,}\b)")},
         {C::apiKeys, QStringLiteral("Google key"), QStringLiteral(R"(\bAIza[0-9A-Za-z_\-]{35}\b)")},
+        // A JSON header in base64url ("{"…" is "eyJ…") of 20 characters or more, with whatever parts follow:
+        // the engine often loses or misreads a part's full stop, and two parts are a token's payload still.
         {C::apiKeys, QStringLiteral("JWT"),
-         QStringLiteral(R"(\beyJ[A-Za-z0-9_\-]{8,}\.[A-Za-z0-9_\-]{8,}\.[A-Za-z0-9_\-]{8,}\b)")},
+         QStringLiteral(R"(\beyJ[A-Za-z0-9_\-]{17,}(?:\.[A-Za-z0-9_\-]+)*)")},
+        // What follows "Bearer" up to a closing quote or the line's end, however the engine broke it.
+        {C::apiKeys, QStringLiteral("Bearer token"),
+         QStringLiteral(R"((?i)(?<=\bbearer\s{1,3})[A-Za-z0-9\-._~+/]{8,}[^"'\u201c\u201d]*)")},
         // The keyword may end a setting's name (DB_PASSWORD, GITHUB_TOKEN) or begin one (SECRET_KEY): "_" is
         // a word character, so a plain word boundary never sees those.
         {C::apiKeys, QStringLiteral("Secret"),
@@ -220,9 +245,19 @@ const QList<SecretDetector::Rule> &SecretDetector::rules()
         // without an "@" costs time in the square of its length.
         {C::emails, QStringLiteral("Email"),
          QStringLiteral(R"([A-Za-z0-9._%+\-]{1,64}@[A-Za-z0-9.\-]{1,253}\.[A-Za-z]{2,63})")},
+        // An address whose "@" the engine lost, known by a local part of two small names joined by a comma
+        // (its full stop as read; prose puts a blank after a comma) and a known top-level domain.
+        {C::emails, QStringLiteral("Email"),
+         QStringLiteral(
+             R"((?<![A-Za-z0-9.,@/])[a-z0-9]{2,64},[a-z0-9]{2,64}(?: ?[a-z0-9\-]{1,63})?[.,](?:%1)\b)")
+             .arg(ReaderNoise::topLevelDomains())},
         {C::phoneNumbers, QStringLiteral("Phone"),
          QStringLiteral(R"((?<!\d)(\+?\d{1,3}[\s.\-]?)?\(?\d{3}\)?[\s.\-]?\d{3}[\s.\-]?\d{4}(?!\d))")},
-        {C::cardNumbers, QStringLiteral("Card"), QStringLiteral(R"((?<!\d)(?:\d[ \-]?){13,19}(?!\d))")},
+        {C::cardNumbers, QStringLiteral("Card"), QStringLiteral(R"((?<!\d)(?:\d[ \-]?){13,19}(?!\d))"), true},
+        // Printed in a card's four groups of four, a number is hidden even when a misread digit spoils its
+        // checksum.
+        {C::cardNumbers, QStringLiteral("Card"),
+         QStringLiteral(R"((?<!\d)\d{4}([ \-])\d{4}\1\d{4}\1\d{4}(?!\d))")},
         {C::ipAddresses, QStringLiteral("IP address"),
          QStringLiteral(R"(\b(?:(?:25[0-5]|2[0-4]\d|1?\d?\d)\.){3}(?:25[0-5]|2[0-4]\d|1?\d?\d)\b)")},
         {C::ssns, QStringLiteral("SSN"), QStringLiteral(R"(\b\d{3}-\d{2}-\d{4}\b)")},
@@ -273,6 +308,8 @@ QList<SecretDetector::Match> SecretDetector::matchLines(const QList<TextObservat
         const ReaderNoise::Mended mended = ReaderNoise::mend(line.text);
         if (mended.text != line.text)
             matchReading(line, reach, mended.text, &mended, selected, hits);
+        if (categories.testFlag(C::apiKeys))
+            matchLooseTokens(line, reach, hits);
         coverSettingValue(line, reach, categories, hits);
         found.append(hits);
     }

@@ -45,7 +45,8 @@ public:
     {
         Category category;
         QString name;
-        QString pattern; // ICU regular expression, compiled without options
+        QString pattern;   // ICU regular expression, compiled without options
+        bool luhn = false; // a match counts only when its digits pass passesLuhn
     };
 
     SecretDetector() = delete;

@@ -9,20 +9,41 @@
 #include "ui/HUDWindow.h"
 #include "ui/ScreenToast.h"
 
+#include <QLocale>
+
 namespace quillo {
 
-TranslateTextAction::TranslateTextAction(Recognize recognize, const TextPreferences &preferences,
-                                         ScreenToast &toast, QObject *parent)
-    : QObject(parent), m_recognize(std::move(recognize)), m_preferences(preferences), m_toast(toast)
+TranslateTextAction::TranslateTextAction(Recognize recognize, SourceLanguages sources,
+                                         const TextPreferences &preferences, ScreenToast &toast,
+                                         QObject *parent)
+    : QObject(parent), m_recognize(std::move(recognize)), m_sources(std::move(sources)),
+      m_preferences(preferences), m_toast(toast)
 {
+}
+
+QStringList TranslateTextAction::readingLanguages(const QString &chosen, const QString &localeName,
+                                                  const QStringList &sources)
+{
+    if (!chosen.isEmpty())
+        return {chosen};
+    if (sources.isEmpty())
+        return {};
+    // Text to translate is often in a language other than the desktop's; read without its letters, Spanish
+    // loses its accents ("versión" read as "versién") before it is translated.
+    QStringList languages{QString(localeName).replace(u'_', u'-'), QStringLiteral("en")};
+    for (const QString &source : sources) {
+        if (!languages.contains(source))
+            languages << source;
+    }
+    return languages;
 }
 
 void TranslateTextAction::translateCapture(const std::shared_ptr<CaptureResult> &capture)
 {
-    const QString language = m_preferences.ocrLanguage();
-    const QStringList languages = language.isEmpty() ? QStringList() : QStringList{language};
-    // Only the image and the language list cross to the worker.
-    auto job = [recognize = m_recognize, image = capture->image(), languages] {
+    // Only the image, the chosen language and the locale cross to the worker, which asks for the sources.
+    auto job = [recognize = m_recognize, sources = m_sources, image = capture->image(),
+                chosen = m_preferences.ocrLanguage(), locale = QLocale().name()] {
+        const QStringList languages = readingLanguages(chosen, locale, sources ? sources() : QStringList());
         return recognize(image, false, languages, true);
     };
     thenOn(runOnWorker(std::move(job)), this,

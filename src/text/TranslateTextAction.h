@@ -29,10 +29,18 @@ public:
     using Recognize = std::function<std::optional<TextRecognizer::Result>(
         const QImage &image, bool fast, const QStringList &languages, bool keepLineBreaks)>;
 
+    // The tags of the languages the installed translation pairs translate from; blocks, called on a worker.
+    using SourceLanguages = std::function<QStringList()>;
+
     static constexpr double noTextToastDuration = 2.2;
 
-    TranslateTextAction(Recognize recognize, const TextPreferences &preferences, ScreenToast &toast,
-                        QObject *parent = nullptr);
+    TranslateTextAction(Recognize recognize, SourceLanguages sources, const TextPreferences &preferences,
+                        ScreenToast &toast, QObject *parent = nullptr);
+
+    // The languages a capture is read in for translation: the chosen one; with none chosen, the locale's
+    // language, English and every language translation takes text from, each once (empty without any).
+    static QStringList readingLanguages(const QString &chosen, const QString &localeName,
+                                        const QStringList &sources);
 
     void translateCapture(const std::shared_ptr<CaptureResult> &capture);
 
@@ -45,6 +53,7 @@ private:
     void showNothingFound();
 
     Recognize m_recognize;
+    SourceLanguages m_sources;
     const TextPreferences &m_preferences;
     ScreenToast &m_toast;
 };

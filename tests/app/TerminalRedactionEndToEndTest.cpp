@@ -1,8 +1,9 @@
 // SPDX-FileCopyrightText: Quillo contributors
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Automatic redaction of a real terminal, as a user meets it: a dark xterm, filling the screen or in a
-// window over the desktop, shows a ".env" file, the program in the tray takes a fullscreen capture, and the
-// saved file is read back.
+// window over the desktop, shows a ".env" file and a session's notes (a key in a comment, a bearer token, a
+// token inside an address, a private key, a log line), the program in the tray takes a fullscreen capture,
+// and the saved file is read back.
 #include "app/EndToEndSession.h"
 #include "text/TextRecognizer.h"
 
@@ -25,6 +26,26 @@ const QList<Setting> settings{
     {QStringLiteral("GITHUB_TOKEN="), QStringLiteral("ghp_R7mQ2xKv9LpW4sTn8YbZ3cHd6FjGu1AeN5oI")},
     {QStringLiteral("DB_PASSWORD="), QStringLiteral("Tr0ub4dor-horse-staple")},
     {QStringLiteral("ADMIN_EMAIL="), QStringLiteral("ops.team@example.com")},
+};
+
+// A line of the notes and the secrets it shows.
+struct NoteLine
+{
+    QString text;
+    QStringList secrets;
+};
+
+const QString jwt =
+    QStringLiteral("eyJhbGciOiJIUzUxMiJ9.eyJzdWIiOiI3NzMxIn0.eYLTKBzC1AjXUQUjOKmyEMqGvC_WkwNMVwFngo85GYp");
+const QString urlToken = QStringLiteral("ghp_omhlNUty2cbzIlih26yypcLw37aSox5DAtgA");
+const QList<NoteLine> notes{
+    {QStringLiteral("# deploy key AKIAC1MGB74MWSB46Y6V (rotate monthly)"),
+     {QStringLiteral("AKIAC1MGB74MWSB46Y6V")}},
+    {QStringLiteral("curl -H \"Authorization: Bearer %1\" api.internal/me").arg(jwt), {jwt}},
+    {QStringLiteral("git push https://x:%1@git.corp.lan/acme/app.git").arg(urlToken), {urlToken}},
+    {QStringLiteral("-----BEGIN RSA PRIVATE KEY-----"), {QStringLiteral("-----BEGIN RSA PRIVATE KEY-----")}},
+    {QStringLiteral("22:41:07 charge ok card 4539 1488 0343 6467 for dana.kim@mailbox.org"),
+     {QStringLiteral("4539 1488 0343 6467"), QStringLiteral("dana.kim@mailbox.org")}},
 };
 
 const QRgb background = qRgb(0x1e, 0x1e, 0x1e);
@@ -92,9 +113,10 @@ int inkLeft(const QImage &before, const QImage &after, const QRect &rect)
 }
 
 // Whether any run of six characters of secret is read in text, blanks aside.
-bool readsAnyPartOf(const QString &secret, QString text)
+bool readsAnyPartOf(QString secret, QString text)
 {
     text.remove(QRegularExpression(QStringLiteral("\\s")));
+    secret.remove(QRegularExpression(QStringLiteral("\\s")));
     for (qsizetype i = 0; i + 6 <= secret.size(); ++i) {
         if (text.contains(secret.mid(i, 6)))
             return true;
@@ -111,6 +133,19 @@ TEST_F(TerminalRedactionEndToEndTest, AFullscreenCaptureOfADarkTerminalKeepsNoSe
         for (const Setting &setting : settings)
             file.write((setting.name + setting.secret + u'\n').toUtf8());
     }
+    const QString notesFile = m_root.filePath(QStringLiteral("notes.txt"));
+    {
+        QFile file(notesFile);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        for (const NoteLine &line : notes)
+            file.write((line.text + u'\n').toUtf8());
+    }
+    // Each line of the screen with the secrets it shows, top to bottom.
+    QList<NoteLine> lines{{QStringLiteral("user@host:~/app$ cat .env"), {}}};
+    for (const Setting &setting : settings)
+        lines.append({setting.name + setting.secret, {setting.secret}});
+    lines.append({QStringLiteral("user@host:~/app$ cat notes.txt"), {}});
+    lines.append(notes);
     // A coloured desktop around the terminal in a window, as users have: on it, the setting name of a small
     // terminal's address line once read as one word ("ADVINEHAIL").
     run(QStringLiteral("xsetroot"), {QStringLiteral("-solid"), QStringLiteral("#3366cc")});
@@ -120,7 +155,8 @@ TEST_F(TerminalRedactionEndToEndTest, AFullscreenCaptureOfADarkTerminalKeepsNoSe
     ASSERT_TRUE(startInTray());
 
     const QStringList maximized{QStringLiteral("-maximized")};
-    const QStringList windowed{QStringLiteral("-geometry"), QStringLiteral("80x24+300+200")};
+    // Wide enough for the longest line, narrower than the screen.
+    const QStringList windowed{QStringLiteral("-geometry"), QStringLiteral("140x20+200+200")};
     const struct
     {
         const char *name;
@@ -129,6 +165,14 @@ TEST_F(TerminalRedactionEndToEndTest, AFullscreenCaptureOfADarkTerminalKeepsNoSe
     } fonts[] = {
         {"12 px", {QStringLiteral("-fa"), QStringLiteral("DejaVu Sans Mono:pixelsize=12")}, maximized},
         {"13 px", {QStringLiteral("-fa"), QStringLiteral("DejaVu Sans Mono:pixelsize=13")}, maximized},
+        {"11 px", {QStringLiteral("-fa"), QStringLiteral("DejaVu Sans Mono:pixelsize=11")}, maximized},
+        {"14 px", {QStringLiteral("-fa"), QStringLiteral("DejaVu Sans Mono:pixelsize=14")}, maximized},
+        {"18 px bold",
+         {QStringLiteral("-fa"), QStringLiteral("DejaVu Sans Mono:pixelsize=18:bold")},
+         maximized},
+        {"another monospace face at 14 px",
+         {QStringLiteral("-fa"), QStringLiteral("Nimbus Mono PS:pixelsize=14")},
+         maximized},
         {"xterm's default font", {}, maximized},
         // In a window, the desktop around it is in the same rows as its lines.
         {"13 px in a window",
@@ -136,9 +180,13 @@ TEST_F(TerminalRedactionEndToEndTest, AFullscreenCaptureOfADarkTerminalKeepsNoSe
          windowed},
         {"xterm's default font in a window", {}, windowed},
     };
-    const QString script = QStringLiteral("printf 'user@host:~/app$ cat .env\\n'; cat '%1'; "
+    // The lines are printed once the terminal has its full width: a maximised one may still be 80 columns
+    // wide when its shell starts, and xterm does not rewrap what it printed before.
+    const QString script = QStringLiteral("until [ \"$(tput cols)\" -ge 140 ]; do sleep 0.1; done; "
+                                          "printf 'user@host:~/app$ cat .env\\n'; cat '%1'; "
+                                          "printf 'user@host:~/app$ cat notes.txt\\n'; cat '%2'; "
                                           "printf 'user@host:~/app$ '; exec sleep 600")
-                               .arg(envFile);
+                               .arg(envFile, notesFile);
     for (const auto &font : fonts) {
         SCOPED_TRACE(font.name);
         QProcess terminal;
@@ -154,9 +202,8 @@ TEST_F(TerminalRedactionEndToEndTest, AFullscreenCaptureOfADarkTerminalKeepsNoSe
         QImage before;
         QRect area;
         QRect cursor;
-        // Every line drawn, standing still: the cursor stands on the prompt under the command and the five
-        // settings.
-        const int promptLine = int(settings.size()) + 1;
+        // Every line drawn, standing still: the cursor stands on the prompt under the lines.
+        const int promptLine = int(lines.size());
         ASSERT_TRUE(waitUntil(
             [&] {
                 const QImage shot = screenPixels(screenRect).convertToFormat(QImage::Format_RGB32);
@@ -201,25 +248,28 @@ TEST_F(TerminalRedactionEndToEndTest, AFullscreenCaptureOfADarkTerminalKeepsNoSe
                    QStringLiteral(".png"));
 
         // Where each secret was drawn: its line's rows, and the columns from its first character on. The
-        // cells are as wide as the longest line's ink over its characters.
-        const qsizetype longest = 2;
-        const QString longestLine = settings[longest - 1].name + settings[longest - 1].secret;
-        const auto [lineLeft, lineRight] = inkColumns(before, area, rows(longest));
-        const double cell = double(lineRight - lineLeft + 1) / longestLine.size();
+        // cells are as wide as a long line's ink over its characters (the key's, inked at both ends).
+        const qsizetype measured = 2;
+        const auto [lineLeft, lineRight] = inkColumns(before, area, rows(measured));
+        const double cell = double(lineRight - lineLeft + 1) / lines[measured].text.size();
         const std::optional<quillo::TextRecognizer::Result> read =
             quillo::TextRecognizer::recognize(saved, false, {}, true);
         ASSERT_TRUE(read);
-        for (qsizetype i = 0; i < settings.size(); ++i) {
-            const Setting &setting = settings[i];
-            SCOPED_TRACE(setting.name.toStdString());
-            const auto [top, bottom] = rows(i + 1);
-            // A third of a cell in: the "=" before it may reach into the cell's edge.
-            const int left = int(lineLeft + (setting.name.size() + 1.0 / 3) * cell);
-            const int right = int(lineLeft + (setting.name.size() + setting.secret.size()) * cell);
-            const QRect secret(QPoint(left, top), QPoint(right, bottom));
-            EXPECT_GT(inkLeft(before, before, secret), 20) << "the secret was drawn there";
-            EXPECT_EQ(inkLeft(before, saved, secret), 0) << "no ink of the secret is left";
-            EXPECT_FALSE(readsAnyPartOf(setting.secret, read->text)) << read->text.toStdString();
+        for (qsizetype i = 0; i < lines.size(); ++i) {
+            for (const QString &shown : lines[i].secrets) {
+                SCOPED_TRACE(shown.toStdString());
+                const auto [top, bottom] = rows(i);
+                // A third of a cell in: the "=" before it may reach into the cell's edge.
+                const qsizetype column = lines[i].text.indexOf(shown);
+                const int left = int(lineLeft + (column + 1.0 / 3) * cell);
+                const int right = int(lineLeft + (column + shown.size()) * cell);
+                const QRect secret(QPoint(left, top), QPoint(right, bottom));
+                EXPECT_GT(inkLeft(before, before, secret), 20) << "the secret was drawn there";
+                // A mosaic cell's colour may equal a glyph's edge pixel or two by chance; a readable rest is
+                // hundreds.
+                EXPECT_LE(inkLeft(before, saved, secret), 2) << "no ink of the secret is left";
+                EXPECT_FALSE(readsAnyPartOf(shown, read->text)) << read->text.toStdString();
+            }
         }
         terminal.kill();
         terminal.waitForFinished();

@@ -281,6 +281,48 @@ TEST_F(RedactionWithSettings, AutomaticRedactionHidesTheAddressInImageAndOrigina
               (QStringList{QStringLiteral("Redacted 1 item"), QStringLiteral("Email")}));
 }
 
+// A dark terminal session: the editor's Redact Secrets and automatic redaction of a capture read the same
+// picture the same way, so each hides as many regions, and every region the editor covers is a mosaic in the
+// capture.
+TEST_F(RedactionWithSettings, TheEditorAndACaptureHideTheSameSecretsOfAPicture)
+{
+    const QStringList session{
+        QStringLiteral("$ cat notes.txt"),
+        QStringLiteral("# ci key AKIAZ7RW2MQ9XK4LTN3B (rotate weekly)"),
+        QStringLiteral(
+            "curl -H \"Authorization: Bearer eyJhbGciOiJIUzI1NiJ9.eyJ1aWQiOiI0MDIyIn0.Qm9vZ2ll\" x"),
+        QStringLiteral("-----BEGIN RSA PRIVATE KEY-----"),
+        QStringLiteral("09:12:44 charge ok for lee.park@example.org"),
+    };
+    QList<test::PlacedText> lines;
+    for (qsizetype i = 0; i < session.size(); ++i)
+        lines.append({session[i], {10, 24 + 18 * int(i)}});
+    const QImage page = test::renderText(QSize(900, 130), lines, QStringLiteral("DejaVu Sans Mono"), 13,
+                                         QColor(208, 208, 208), QColor(30, 30, 30));
+    const auto capture = CaptureResult::create(page, 1.0, CaptureResult::Kind::area);
+    EditorDocument document(*capture, EditorSettings{});
+    QFuture<std::optional<int>> edited = Redaction::redactSecretsInDocument(document, settings.prefs);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return edited.isFinished(); }, 30000));
+    ASSERT_EQ(edited.result(), std::optional<int>(4)) << "the key, the token, the header and the address";
+
+    settings.prefs.setAutoRedact(true);
+    AutoRedactProcessor processor(settings.prefs, toast);
+    const auto result = CaptureResult::create(page, 1.0, CaptureResult::Kind::area);
+    QFuture<void> done = processor.process(result);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return done.isFinished(); }, 30000));
+    EXPECT_EQ(test::toastTexts(toast).value(0), QStringLiteral("Redacted 4 items"));
+    for (const Annotation &blur : document.state().annotations) {
+        const QRect covered =
+            QRectF(blur.start, blur.end).normalized().toAlignedRect().intersected(page.rect());
+        int same = 0;
+        for (int y = covered.top(); y <= covered.bottom(); ++y) {
+            for (int x = covered.left(); x <= covered.right(); ++x)
+                same += qGray(page.pixel(x, y)) > 120 && result->image().pixel(x, y) == page.pixel(x, y);
+        }
+        EXPECT_LE(same, 2) << "ink the editor covers is left in the capture";
+    }
+}
+
 TEST(AutoRedactProcessor, TitleAndDetail)
 {
     EXPECT_EQ(AutoRedactProcessor::title(1), QStringLiteral("Redacted 1 item"));

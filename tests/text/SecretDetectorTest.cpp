@@ -4,6 +4,8 @@
 
 #include "text/SecretDetector.h"
 
+#include <QFile>
+
 #include <gtest/gtest.h>
 
 namespace quillo {
@@ -69,7 +71,9 @@ TEST(SecretDetector, EachRuleFindsItsSecretsAndLeavesNearMisses)
         {"public key is no secret", QStringLiteral("-----BEGIN PUBLIC KEY-----"), {}, {}},
         {"aws key", QStringLiteral("id AKIAIOSFODNN7EXAMPLE ok"), QStringLiteral("AWS key"),
          QStringLiteral("AKIAIOSFODNN7EXAMPLE")},
-        {"aws key one short", QStringLiteral("id AKIAIOSFODNN7EXAMPL ok"), {}, {}},
+        {"aws key with a character lost", QStringLiteral("id AKIAIOSFODNN7EXAMPL ok"),
+         QStringLiteral("AWS key"), QStringLiteral("AKIAIOSFODNN7EXAMPL")},
+        {"aws prefix before a short word", QStringLiteral("id AKIAIOSFODNN ok"), {}, {}},
         {"live api key", QStringLiteral("key sk_live_4eC39HqLyjWDarjtT1zdp7dc"), QStringLiteral("API key"),
          QStringLiteral("sk_live_4eC39HqLyjWDarjtT1zdp7dc")},
         {"api key too short", QStringLiteral("sk_live_4eC39Hq"), {}, {}},
@@ -85,7 +89,14 @@ TEST(SecretDetector, EachRuleFindsItsSecretsAndLeavesNearMisses)
         {"google key", QStringLiteral("AIza") + QString(35, u'x'), QStringLiteral("Google key"), {}},
         {"google key one short", QStringLiteral("AIza") + QString(34, u'x'), {}, {}},
         {"jwt", jwt, QStringLiteral("JWT"), {}},
-        {"two parts are no jwt", QStringLiteral("eyJhbGciOiJIUzI1NiJ9.eyJzdWIiOiIxMjM0In0"), {}, {}},
+        {"a token's first two parts",
+         QStringLiteral("eyJhbGciOiJIUzI1NiJ9.eyJzdWIiOiIxMjM0In0"),
+         QStringLiteral("JWT"),
+         {}},
+        {"a header too short for a token", QStringLiteral("see eyJhbGciOiJIUz here"), {}, {}},
+        {"bearer token", QStringLiteral("Authorization: Bearer ab12cd34ef56\" -v"),
+         QStringLiteral("Bearer token"), QStringLiteral("ab12cd34ef56\"")},
+        {"the bearer of a word", QStringLiteral("the bearer of this card"), {}, {}},
         {"password", QStringLiteral("password: hunter22"), QStringLiteral("Secret"),
          QStringLiteral(" hunter22")},
         {"api key setting", QStringLiteral("API_KEY=abcd1234"), QStringLiteral("Secret"),
@@ -108,7 +119,13 @@ TEST(SecretDetector, EachRuleFindsItsSecretsAndLeavesNearMisses)
          QStringLiteral("(555) 123-4567")},
         {"card passing luhn", QStringLiteral("card 4111 1111 1111 1111"), QStringLiteral("Card"),
          QStringLiteral("4111 1111 1111 1111")},
-        {"card failing luhn", QStringLiteral("card 4111 1111 1111 1112"), {}, {}},
+        {"card in groups failing luhn", QStringLiteral("card 4111 1111 1111 1112"), QStringLiteral("Card"),
+         QStringLiteral("4111 1111 1111 1112")},
+        {"number failing luhn", QStringLiteral("order 4111111111111112"), {}, {}},
+        {"private key header misread",
+         QStringLiteral("=----BEGIN RSA PRIVATE KEY-----"),
+         QStringLiteral("Private key"),
+         {}},
         {"ip address", QStringLiteral("host 192.168.1.254"), QStringLiteral("IP address"),
          QStringLiteral("192.168.1.254")},
         {"ip part above 255", QStringLiteral("host 192.168.1.256"), {}, {}},
@@ -177,6 +194,38 @@ TEST(SecretDetector, FindsSecretsThroughTheReadersNoise)
         {"a letter read as a sign, then a break",
          QStringLiteral("key sk-proj-4¥0x9TbR2mLk8WcVn3YpZs7HdJ 1eGuA6"), QStringLiteral("API key"),
          QStringLiteral("sk-proj-4¥0x9TbR2mLk8WcVn3YpZs7HdJ 1eGuA6")},
+        {"web token broken at blanks, its stops read as commas",
+         QStringLiteral(
+             "token eyJhbGci0i JTUzUxMiJ9, ey3zdWIi0i 13NZMxINO. eYLTKBZC1AjXUQUj OKmyEMqGVC_WkwNMVWF ok"),
+         QStringLiteral("JWT"),
+         QStringLiteral(
+             "eyJhbGci0i JTUzUxMiJ9, ey3zdWIi0i 13NZMxINO. eYLTKBZC1AjXUQUj OKmyEMqGVC_WkwNMVWF ok")},
+        {"bearer token past every shape",
+         QStringLiteral(
+             "-H \"Authorization: Bearer eythbGciDi JIUe xHiJ9,eyfzdl/i0iI3NetIn0 ,e¥LTKB2C18X\" api"),
+         QStringLiteral("Bearer token"),
+         QStringLiteral("eythbGciDi JIUe xHiJ9,eyfzdl/i0iI3NetIn0 ,e¥LTKB2C18X\"")},
+        {"private key header after a stray word", QStringLiteral("wo ---BEGIN RSA PRIVATE KEY----~"),
+         QStringLiteral("Private key"), QStringLiteral("wo ---BEGIN RSA PRIVATE KEY----~")},
+        {"private key header after a quote", QStringLiteral("\"BEGIN RSA PRIVATE KEY———"),
+         QStringLiteral("Private key"), QStringLiteral("\"BEGIN RSA PRIVATE KEY———")},
+        {"address with its at sign read as a capital", QStringLiteral("for dana.kimGmailbox,org"),
+         QStringLiteral("Email"), QStringLiteral("dana.kimGmailbox,org")},
+        {"address with its at sign read as a small g", QStringLiteral("for dana.kingnailbox.org"),
+         QStringLiteral("Email"), QStringLiteral("dana.kingnailbox.org")},
+        {"address with its at sign lost and a stop read as a comma",
+         QStringLiteral("for dana,kinnai lbox.org"), QStringLiteral("Email"),
+         QStringLiteral("dana,kinnai lbox.org")},
+        {"token inside an address, broken before the at sign",
+         QStringLiteral("git push https://x:ghp_omhlNUty2cbz Ilih26yypcLw37aSox5DAtgA@git.corp.lan/a.git"),
+         QStringLiteral("GitHub token"),
+         QStringLiteral("ghp_omhlNUty2cbz Ilih26yypcLw37aSox5DAtgA@git.corp.lan/a.git")},
+        {"token inside an address past every shape",
+         QStringLiteral(
+             "ait push httpe://xschp_onhINity2cbzI 1 ih2SyypeL.v37aSoxGDAtgAGoit exanple.con/acne"),
+         QStringLiteral("Token"), QStringLiteral("//xschp_onhINity2cbzI 1 ih2SyypeL.v37aSoxGDAtgAGoit")},
+        {"aws key with a sign inside", QStringLiteral("# key AKIACINGE?4MUISBABYEV (rotate)"),
+         QStringLiteral("AWS key"), QStringLiteral("AKIACINGE?4MUISBABYEV")},
         {"a setting's = lost, then broken twice",
          QStringLiteral("GITHUB_TOKEghp_F7mQ2xKvSL pas Tne¥bZScHd6F  GuLAENSoT"),
          QStringLiteral("GitHub token"), QStringLiteral("ghp_F7mQ2xKvSL pas Tne¥bZScHd6F  GuLAENSoT")},
@@ -197,6 +246,15 @@ TEST(SecretDetector, FindsSecretsThroughTheReadersNoise)
         SecretDetector::matchLines(
             {lineOf(QStringLiteral("ghp tokens are described in the reference documentation"))}, everything)
             .isEmpty());
+    // Nor are host names with a "g" in them addresses, nor words after a comma, nor names with a version or
+    // paths of parts keys.
+    for (const char *prose : {"see www.google.org and docs.golang.org", "Thanks,Bob mailbox.org is down",
+                              "the eyes of the 2nd Gen. iPhone15Pro were fine",
+                              "see http://www.apache.org/licenses/LICENSE-2.0 and Ctrl+Shift+3/4/5",
+                              "the askClaude/imageBlock/5K case"}) {
+        SCOPED_TRACE(prose);
+        EXPECT_TRUE(SecretDetector::matchLines({lineOf(QString::fromUtf8(prose))}, everything).isEmpty());
+    }
 }
 
 // ".env" lines as the recogniser read them from a dark terminal in small monospace fonts: the name tells
@@ -254,6 +312,27 @@ TEST(SecretDetector, SettingsAreHiddenFromTheirSeparatorOnThroughTheReadersNoise
     EXPECT_TRUE(SecretDetector::matchLines({lineOf(QStringLiteral("ADMIN. ENAIL=ops, teamBexample,com"))},
                                            SecretDetector::Categories::fromInt(1))
                     .isEmpty());
+}
+
+// The noise mending and the loose shapes must leave ordinary prose alone: the licence's 674 lines of English
+// (addresses of pages, section numbers, quotes), as read and with the engine's usual noise (full stops read
+// as commas, blanks put after them), cover no line.
+TEST(SecretDetector, OrdinaryProseIsNotCovered)
+{
+    QFile file(QStringLiteral(QUILLO_PROSE_FILE));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly | QIODevice::Text));
+    const QStringList lines = QString::fromUtf8(file.readAll()).split(u'\n', Qt::SkipEmptyParts);
+    ASSERT_GT(lines.size(), 500);
+    QStringList covered;
+    for (const QString &line : lines) {
+        QString noisy = line;
+        noisy.replace(u'.', u',').replace(QStringLiteral(", "), QStringLiteral(" , "));
+        for (const QString &reading : {line, noisy}) {
+            if (!SecretDetector::matchLines({lineOf(reading)}, everything).isEmpty())
+                covered << reading;
+        }
+    }
+    EXPECT_TRUE(covered.isEmpty()) << covered.join(u'\n').toStdString();
 }
 
 TEST(SecretDetector, LongWordsAreMatchedInBoundedRuns)

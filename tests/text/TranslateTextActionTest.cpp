@@ -15,6 +15,7 @@
 
 #include <QLabel>
 #include <QMutex>
+#include <QPainter>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -83,25 +84,43 @@ protected:
     test::FakeWindowSystem windows;
     ScreenToast toast{scheduler, windows};
     RecognizerDouble recognizer;
-    TranslateTextAction action{recognizer.function(), preferences, toast};
+    QStringList sources; // what the installed translation pairs translate from
+    TranslateTextAction action{recognizer.function(), [this] { return sources; }, preferences, toast};
 };
 
 } // namespace
 
-TEST_F(TranslateTextActionTest, AsksForAccurateRecognitionInTheChosenLanguage)
+TEST_F(TranslateTextActionTest, AsksForAccurateRecognitionInTheChosenLanguageOrTheTranslationSources)
 {
-    recognizer.answer = lines({{QStringLiteral("Hello"), 0.1}});
-    for (const QString &language : {QString(), QStringLiteral("de")}) {
-        SCOPED_TRACE(language.toStdString());
-        preferences.setOcrLanguage(language);
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    recognizer.answer = lines({{QStringLiteral("Hola"), 0.1}});
+    const struct
+    {
+        const char *name;
+        QString chosen;
+        QStringList sources;
+        QStringList languages; // empty: the recogniser's own default
+    } cases[] = {
+        {"a chosen language alone", QStringLiteral("de"), {QStringLiteral("es")}, {QStringLiteral("de")}},
+        {"none chosen, nothing to translate from", {}, {}, {}},
+        {"none chosen: the desktop's, English and the sources",
+         {},
+         {QStringLiteral("es"), QStringLiteral("en"), QStringLiteral("es")},
+         {QStringLiteral("en-US"), QStringLiteral("en"), QStringLiteral("es")}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        preferences.setOcrLanguage(c.chosen);
+        sources = c.sources;
         QSignalSpy requested(&action, &TranslateTextAction::translateRequested);
         runAction(requested);
         const RecognizerDouble::Call call = recognizer.calls.takeLast();
         EXPECT_FALSE(call.fast);
         EXPECT_TRUE(call.keepLineBreaks);
-        EXPECT_EQ(call.languages, language.isEmpty() ? QStringList() : QStringList{language});
+        EXPECT_EQ(call.languages, c.languages);
         EXPECT_EQ(call.imageSize, QSize(120, 40));
     }
+    QLocale::setDefault(QLocale::system());
 }
 
 TEST_F(TranslateTextActionTest, NothingToTranslateShowsTheToastAndNoWindow)
@@ -162,5 +181,34 @@ TEST_F(TranslateTextActionTest, EnglishOnScreenOpensAWindowWithItsSpanishTransla
     EXPECT_TRUE(window->model().translation()->contains(QStringLiteral("La casa es roja.")))
         << window->model().translation()->toStdString();
     EXPECT_EQ(window->model().sourceName(), QStringLiteral("English"));
+    QLocale::setDefault(QLocale::system());
+}
+
+// Spanish on an English desktop, read by the real recogniser: with no recognition language chosen, the
+// languages the installed pairs translate from are read too, so the accents reach the translate window.
+TEST_F(TranslateTextActionTest, SpanishOnAnEnglishDesktopKeepsItsAccents)
+{
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    const auto engine = std::make_shared<ApertiumEngine>();
+    TranslateTextAction reader(
+        &TextRecognizer::recognize, [engine] { return EngineTranslator::sourceLanguages(*engine); },
+        preferences, toast);
+    QImage image(900, 120, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::white);
+    {
+        QPainter painter(&image);
+        QFont font(QStringLiteral("DejaVu Sans"));
+        font.setPixelSize(28);
+        painter.setFont(font);
+        painter.setPen(QColor(25, 25, 25));
+        painter.drawText(QPoint(20, 70), QStringLiteral("La versión nueva llegó hace tres días."));
+    }
+    QSignalSpy requested(&reader, &TranslateTextAction::translateRequested);
+    reader.translateCapture(CaptureResult::create(image, 1, CaptureResult::Kind::area));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return requested.count() > 0 || toast.generation() > 0; }, 60000));
+    ASSERT_EQ(requested.count(), 1);
+    const QString text = requested.at(0).at(0).toString();
+    for (const QString &word : {QStringLiteral("versión"), QStringLiteral("llegó"), QStringLiteral("días")})
+        EXPECT_TRUE(text.contains(word)) << text.toStdString();
     QLocale::setDefault(QLocale::system());
 }

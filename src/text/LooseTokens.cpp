@@ -1,0 +1,179 @@
+// SPDX-FileCopyrightText: Quillo contributors
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "text/LooseTokens.h"
+
+#include <QStringView>
+
+#include <optional>
+
+namespace quillo {
+
+namespace {
+
+// A key on its own: 16 characters or more with digits, capitals and small letters mixed.
+constexpr qsizetype keyLength = 16;
+// What a run must hold, scraps and blanks aside, to be covered.
+constexpr qsizetype runLength = 20;
+// Words this short between two pieces are scraps of the same token.
+constexpr qsizetype scrapLength = 2;
+
+struct Word
+{
+    qsizetype from = 0;
+    qsizetype to = 0;
+    qsizetype blanksBefore = 0; // blanks between this word and the one before; -1 after a separator
+};
+
+bool separator(QChar c)
+{
+    return c == u'=' || c == u':';
+}
+
+QList<Word> wordsOf(const QString &text)
+{
+    QList<Word> words;
+    qsizetype blanks = 0;
+    for (qsizetype i = 0; i < text.size();) {
+        if (text.at(i).isSpace()) {
+            ++blanks;
+            ++i;
+            continue;
+        }
+        if (separator(text.at(i))) {
+            blanks = -1;
+            ++i;
+            continue;
+        }
+        Word word{i, i, blanks};
+        while (word.to < text.size() && !text.at(word.to).isSpace() && !separator(text.at(word.to)))
+            ++word.to;
+        words.append(word);
+        i = word.to;
+        blanks = 0;
+    }
+    return words;
+}
+
+// How often a key's characters change between digits, capitals and small letters, at least: random text
+// does it every few characters, a name with a version ("LICENSE-2.0", "Ctrl+Shift+3") or a path hardly.
+constexpr int keyChanges = 5;
+
+struct Looks
+{
+    int digits = 0;
+    int capitals = 0;
+    int smalls = 0;
+    int changes = 0;            // between digits, capitals and small letters, signs aside
+    bool capitalInside = false; // a capital after a small letter
+};
+
+int classOf(QChar c)
+{
+    return c.isDigit() ? 1 : c.isUpper() ? 2 : c.isLower() ? 3 : 0;
+}
+
+Looks looksOf(QStringView word)
+{
+    Looks looks;
+    QChar previous;
+    int previousClass = 0;
+    for (const QChar c : word) {
+        const int kind = classOf(c);
+        looks.digits += kind == 1;
+        looks.capitals += kind == 2;
+        looks.smalls += kind == 3;
+        if (kind == 2 && previous.isLower())
+            looks.capitalInside = true;
+        if (kind != 0) {
+            looks.changes += previousClass != 0 && kind != previousClass;
+            previousClass = kind;
+        }
+        previous = c;
+    }
+    return looks;
+}
+
+// Slashes between a word's letters and digits: a path or a name of parts ("askClaude/imageBlock/5K") has
+// several, a key hardly one.
+qsizetype innerSlashes(QStringView word)
+{
+    qsizetype first = 0;
+    while (first < word.size() && !word.at(first).isLetterOrNumber())
+        ++first;
+    return word.mid(first).count(u'/');
+}
+
+bool isKey(QStringView word)
+{
+    const Looks looks = looksOf(word);
+    return word.size() >= keyLength && looks.digits >= 1 && looks.capitals >= 2 && looks.smalls >= 2 &&
+           looks.changes >= keyChanges && innerSlashes(word) <= 1;
+}
+
+// A piece of token text: letters with digits among them, or a capital inside a word.
+bool isPiece(QStringView word)
+{
+    const Looks looks = looksOf(word);
+    return (looks.digits > 0 && looks.capitals + looks.smalls > 0) || looks.capitalInside;
+}
+
+bool endsInJoiner(QStringView word)
+{
+    return !word.isEmpty() && QStringView(u",._-").contains(word.back());
+}
+
+// The covered range of the run words[first..last], or nothing when it is no token.
+std::optional<std::pair<qsizetype, qsizetype>> coveredRun(const QString &text, const QList<Word> &words,
+                                                          qsizetype first, qsizetype last)
+{
+    qsizetype length = 0;
+    bool key = false;
+    for (qsizetype i = first; i <= last; ++i) {
+        const QStringView word = QStringView(text).mid(words[i].from, words[i].to - words[i].from);
+        length += word.size();
+        key = key || isKey(word);
+    }
+    if (!key || length < runLength)
+        return std::nullopt;
+    // A word glued to the run by a token's joiner before it ("xzohp, onhl…") is the token's start.
+    qsizetype from = words[first].from;
+    if (first > 0 && words[first].blanksBefore == 1) {
+        const Word &before = words[first - 1];
+        if (endsInJoiner(QStringView(text).mid(before.from, before.to - before.from)))
+            from = before.from;
+    }
+    return std::pair(from, words[last].to);
+}
+
+} // namespace
+
+QList<std::pair<qsizetype, qsizetype>> LooseTokens::in(const QString &text)
+{
+    const QList<Word> words = wordsOf(text);
+    QList<std::pair<qsizetype, qsizetype>> runs;
+    const auto piece = [&](qsizetype i) {
+        return isPiece(QStringView(text).mid(words[i].from, words[i].to - words[i].from));
+    };
+    const auto scrap = [&](qsizetype i) { return words[i].to - words[i].from <= scrapLength; };
+    const auto joined = [&](qsizetype i) { return words[i].blanksBefore >= 1 && words[i].blanksBefore <= 2; };
+    for (qsizetype first = 0; first < words.size();) {
+        if (!piece(first)) {
+            ++first;
+            continue;
+        }
+        qsizetype last = first;
+        // Further pieces, across scraps between them.
+        for (qsizetype next = first + 1; next < words.size() && joined(next); ++next) {
+            if (piece(next))
+                last = next;
+            else if (!scrap(next))
+                break;
+        }
+        if (const auto run = coveredRun(text, words, first, last))
+            runs.append(*run);
+        first = last + 1;
+    }
+    return runs;
+}
+
+} // namespace quillo
