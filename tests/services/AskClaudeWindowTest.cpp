@@ -255,6 +255,35 @@ TEST(AskClaudeMarkdownTest, InlineMarkdownBecomesEscapedRichText)
     }
 }
 
+// A text read as it grows resumes where what came before is settled: at every length it renders exactly as
+// the whole text of that length does, whatever markers open, close or wait.
+TEST(AskClaudeMarkdownTest, AGrowingTextRendersAsTheSameTextAtOnce)
+{
+    // A mixed text drawn from the markers and what surrounds them, the same at every run.
+    const QString alphabet = QStringLiteral("*_~`[]()<>!\\ a\nb:/.h");
+    QString mixed;
+    quint32 seed = 7;
+    for (int i = 0; i < 3000; ++i) {
+        seed = seed * 1103515245u + 12345u;
+        mixed += alphabet[int((seed >> 16) % quint32(alphabet.size()))];
+    }
+    const QString texts[] = {
+        QStringLiteral("*a ").repeated(40) + QStringLiteral("b*"),
+        QStringLiteral("Some **bold** and `co``de` then _it_ and ~~gone~~ [l](https://a.example/x) "
+                       "<https://b.example> snake_case_name \\* ![i](https://c.example/p.png) end"),
+        QStringLiteral("`a``b```c`` [x [y](https://d.example) <a <https://e.example>"),
+        mixed,
+    };
+    for (const QString &text : texts) {
+        AskClaudeMarkdown::Progress progress;
+        for (qsizetype length = 1; length <= text.size(); length += 3) {
+            const QStringView part = QStringView(text).first(length);
+            ASSERT_EQ(AskClaudeMarkdown::inlineHtml(part, progress), AskClaudeMarkdown::inlineHtml(part))
+                << text.left(60).toStdString() << " at " << length;
+        }
+    }
+}
+
 // A streaming answer's new end is appended to what shows: the result is what the whole answer shows at once,
 // whether the end extends a run, keeps spaces and line breaks, or closes a span opened earlier (which redraws
 // the earlier text), and when the text is replaced.
