@@ -25,6 +25,8 @@ QString UploadError::message() const
     case Kind::http:
         return QCoreApplication::translate(context, "Upload failed (%1). %2")
             .arg(QString::number(status), firstGraphemes(body, 200));
+    case Kind::refused:
+        return body;
     case Kind::notConfigured:
         return QCoreApplication::translate(context, "Set up cloud upload in Settings › Cloud.");
     case Kind::noLink:

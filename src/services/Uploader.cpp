@@ -40,6 +40,18 @@ bool hasControlCharacters(const QString &text)
 
 } // namespace
 
+QString Uploader::readableLink(const QUrl &link)
+{
+    // Shown as a person reads it ("my shots/ü"); the clipboard keeps the encoded form that works anywhere.
+    // An escape that hides a line break or a direction mark stays encoded: the text would mislead.
+    const QString encoded = link.toString(QUrl::FullyEncoded);
+    const QString decoded = QUrl::fromPercentEncoding(encoded.toUtf8());
+    const bool misleading = std::any_of(decoded.cbegin(), decoded.cend(), [](QChar c) {
+        return c.category() == QChar::Other_Control || c.category() == QChar::Other_Format;
+    });
+    return misleading ? encoded : decoded;
+}
+
 Uploader::Uploader(Dependencies dependencies, QObject *parent)
     : UploadService(parent), m_deps(std::move(dependencies)),
       m_library(std::make_unique<LibraryUploader>(m_deps.api, m_deps.accountKey)),
@@ -143,6 +155,17 @@ void Uploader::saveCustomConfig(const CustomConfig &config)
     announceChange();
 }
 
+void Uploader::storeSecrets()
+{
+    m_s3Secret->store();
+    m_customHeaders->store();
+}
+
+UploadSecretState Uploader::secretState(UploadSecret which) const
+{
+    return (which == UploadSecret::s3SecretKey ? m_s3Secret : m_customHeaders)->state();
+}
+
 void Uploader::announceChange()
 {
     emit configurationChanged();
@@ -213,13 +236,13 @@ std::optional<QUrl> Uploader::finish(const UploadOutcome &outcome, std::optional
 {
     if (const auto *error = std::get_if<UploadError>(&outcome)) {
         m_deps.toast.show(tr("Upload failed"), error->message(), QStringLiteral("exclamationmark.icloud"),
-                          std::nullopt, {}, ScreenToast::noticeDuration);
+                          std::nullopt, {}, failureDuration);
         return std::nullopt;
     }
     const QUrl link = std::get<QUrl>(outcome);
     copyLink(link);
     m_deps.toast.show(
-        tr("Link copied"), link.toString(QUrl::FullyEncoded), QStringLiteral("link"), tr("Open"),
+        tr("Link copied"), readableLink(link), QStringLiteral("link"), tr("Open"),
         [launcher = &m_deps.launcher, link] { launcher->openUrl(link); }, ScreenToast::noticeDuration);
     if (historyID)
         m_deps.history.setLink(*historyID, link);

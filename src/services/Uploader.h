@@ -36,6 +36,8 @@ class Uploader final : public UploadService
 public:
     static constexpr QStringView providerKey = u"cloudProvider";
     static constexpr QStringView libraryUploadAskedKey = u"libraryUploadAsked";
+    // Seconds a failure stays on screen: long enough to read two lines of reasons.
+    static constexpr double failureDuration = 8;
 
     struct Dependencies
     {
@@ -55,6 +57,9 @@ public:
     };
 
     explicit Uploader(Dependencies dependencies, QObject *parent = nullptr);
+
+    // A link as the toast shows it: every escape decoded.
+    static QString readableLink(const QUrl &link);
     ~Uploader() override;
 
     bool isAvailable() const override { return true; }
@@ -75,6 +80,8 @@ public:
     void saveS3Config(const S3Config &config) override;
     CustomConfig loadCustomConfig() const override;
     void saveCustomConfig(const CustomConfig &config) override;
+    void storeSecrets() override;
+    UploadSecretState secretState(UploadSecret which) const override;
 
 private:
     QFuture<UploadOutcome> send(const QString &file);

@@ -13,8 +13,10 @@ class HToggle;
 class SettingsText;
 class UploadService;
 
-// The Cloud page's S3-compatible storage: every field saved on each change, the secret key to the keyring.
-// The fields are read from the uploader once, when the group is made.
+// The Cloud page's S3-compatible storage: every field saved on each change, except the secret key, which goes
+// to the keyring once its edit ends (the focus leaves, Return, the page or window goes away): a keyring that
+// prompts would otherwise ask at every keystroke. Below the field, what the keyring made of it. The fields
+// are read from the uploader once, when the group is made.
 class S3SettingsGroup : public SettingsGroup
 {
     Q_OBJECT
@@ -30,12 +32,20 @@ public:
     // Why the prefix cannot be used; empty while it can.
     QString prefixProblem() const;
 
-    // Shows the secret key once the keyring has answered, unless the user has typed one meanwhile.
+    // Shows the secret key once the keyring has answered, unless the user has typed one meanwhile; and what
+    // the keyring did with it.
     void takeStoredSecret();
+    // What the keyring did with the secret key: a failure, or that it holds it; empty before it answered.
+    QString keyringStatus() const;
+
+protected:
+    void hideEvent(QHideEvent *event) override;
 
 private:
     void addField(Field field, const QString &label, const QString &value, const QString &placeholder,
                   QString S3Config::*member);
+    void addSecretField();
+    void showKeyringState();
     void save();
 
     UploadService &m_uploads;
@@ -44,6 +54,8 @@ private:
     HToggle *m_pathStyle = nullptr;
     HToggle *m_publicRead = nullptr;
     SettingsText *m_prefixProblem = nullptr;
+    SettingsText *m_keyringSaved = nullptr;
+    SettingsText *m_keyringProblem = nullptr;
     bool m_secretEdited = false;
 };
 
