@@ -11,6 +11,16 @@
 
 namespace quillo::ReplyReader {
 
+namespace {
+constexpr auto cancelledProperty = "quilloCancelled";
+}
+
+void cancel(QNetworkReply *reply)
+{
+    reply->setProperty(cancelledProperty, true);
+    reply->abort();
+}
+
 QFuture<ApiReply> read(QNetworkReply *reply, QObject *context, qint64 maxBytes)
 {
     auto promise = std::make_shared<QPromise<ApiReply>>();
@@ -38,6 +48,9 @@ QFuture<ApiReply> read(QNetworkReply *reply, QObject *context, qint64 maxBytes)
             answer.bodyTooLarge = *tooLarge;
             if (!*tooLarge)
                 answer.body = *received + reply->readAll();
+        } else if (reply->property(cancelledProperty).toBool()) {
+            answer.cancelled = true;
+            answer.transportError = reply->errorString();
         } else if (reply->error() == QNetworkReply::OperationCanceledError && !*tooLarge &&
                    reply->request().transferTimeout() > 0) {
             // The transfer time-out aborts the reply; its own words ("Operation canceled") say nothing.

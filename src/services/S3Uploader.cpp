@@ -57,6 +57,8 @@ QFuture<UploadOutcome> S3Uploader::put(const QString &path, const S3Config &conf
     const QUrl link = S3Signing::shareLink(config, request->encodedKey, request->url);
     return m_client.send("PUT", request->url, request->headers, std::move(file), timeoutMs)
         .then(this, [link](const ApiReply &reply) -> UploadOutcome {
+            if (reply.cancelled)
+                return UploadError::of(UploadError::Kind::cancelled);
             if (!reply.reached())
                 return UploadError::other(reply.transportError);
             if (reply.status < 200 || reply.status > 299) {

@@ -42,6 +42,8 @@ QString UploadError::message() const
     case Kind::offline:
         return QCoreApplication::translate(
             context, "Couldn't reach the Quillo server. Check your connection and try again.");
+    case Kind::cancelled:
+        return QCoreApplication::translate(context, "The upload was cancelled.");
     case Kind::other:
         return body;
     }

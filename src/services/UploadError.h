@@ -19,6 +19,7 @@ struct UploadError
         unsupportedType,
         storageFull,
         offline,
+        cancelled,
         other
     };
 

@@ -24,6 +24,7 @@
 #include <QClipboard>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QLocale>
 #include <QMimeData>
 
 #include <algorithm>
@@ -39,6 +40,14 @@ bool hasControlCharacters(const QString &text)
 }
 
 } // namespace
+
+QString Uploader::progressText(const QString &name, qint64 sent, qint64 total)
+{
+    const QLocale locale;
+    return tr("%1 — %2 of %3")
+        .arg(name, locale.formattedDataSize(sent, 1, QLocale::DataSizeSIFormat),
+             locale.formattedDataSize(total, 1, QLocale::DataSizeSIFormat));
+}
 
 QString Uploader::readableLink(const QUrl &link)
 {
@@ -211,8 +220,21 @@ QFuture<std::optional<QUrl>> Uploader::uploadAndCopyLink(const QString &file, st
                    tr("Set Up"), m_deps.showCloudSettings, ScreenToast::noticeDuration);
         return QtFuture::makeReadyFuture(std::optional<QUrl>());
     }
-    toast.show(tr("Uploading…"), QFileInfo(file).fileName(), QStringLiteral("icloud.and.arrow.up"),
-               std::nullopt, {}, ScreenToast::workDuration);
+    // Up while the upload runs (its outcome replaces it), with what was sent so far and Cancel. The library's
+    // uploads go through the maker's client, which reports neither.
+    const QString name = QFileInfo(file).fileName();
+    const bool ownClient = currentProvider() != UploadProvider::library;
+    toast.show(
+        tr("Uploading…"), name, QStringLiteral("icloud.and.arrow.up"),
+        ownClient ? std::optional(tr("Cancel")) : std::nullopt, [this] { m_client->cancel(); },
+        ownClient ? uploadingDuration : ScreenToast::workDuration);
+    const qint64 generation = toast.generation();
+    QObject::disconnect(m_progress);
+    m_progress = connect(m_client.get(), &UploadClient::progress, this,
+                         [this, generation, name](qint64 sent, qint64 total) {
+                             if (total > 0)
+                                 m_deps.toast.updateDetail(generation, progressText(name, sent, total));
+                         });
     return send(file).then(
         this, [this, historyID](const UploadOutcome &outcome) { return finish(outcome, historyID); });
 }
@@ -234,7 +256,13 @@ QFuture<UploadOutcome> Uploader::send(const QString &file)
 
 std::optional<QUrl> Uploader::finish(const UploadOutcome &outcome, std::optional<QUuid> historyID)
 {
+    QObject::disconnect(m_progress);
     if (const auto *error = std::get_if<UploadError>(&outcome)) {
+        if (error->kind == UploadError::Kind::cancelled) {
+            m_deps.toast.show(tr("Upload cancelled"), std::nullopt, QStringLiteral("icloud.slash"),
+                              std::nullopt, {}, ScreenToast::noticeDuration);
+            return std::nullopt;
+        }
         m_deps.toast.show(tr("Upload failed"), error->message(), QStringLiteral("exclamationmark.icloud"),
                           std::nullopt, {}, failureDuration);
         return std::nullopt;

@@ -16,8 +16,8 @@ class ToastCenter;
 class UploadService;
 
 // The account key's field with Save and Remove, and below it what the keyring holds. The key lives only in
-// the desktop's keyring; a stored key is never shown. The Cloud page (library) and the Claude page (questions)
-// both carry it: one key serves both. The caller places the two widgets in its group.
+// the desktop's keyring; a stored key is never shown. The Cloud page (library) and the Claude page
+// (questions) both carry it: one key serves both. The caller places the two widgets in its group.
 class AccountKeyControls : public QObject
 {
     Q_OBJECT

@@ -20,6 +20,7 @@
 #include "support/WaitUntil.h"
 #include "ui/HUDWindow.h"
 #include "ui/ScreenToast.h"
+#include "ui/StyledButton.h"
 
 #include <gtest/gtest.h>
 
@@ -209,6 +210,34 @@ TEST_F(ProviderUploadTest, AServerThatNeverAnswersIsToldInWords)
     EXPECT_FALSE(sent.result().reached());
     EXPECT_EQ(sent.result().transportError,
               QStringLiteral("The server did not answer within %1 s.").arg(QLocale().toString(0.3)));
+}
+
+TEST_F(ProviderUploadTest, AnUploadShowsItsProgressAndCanBeCancelled)
+{
+    // A server that takes the connection but reads nothing: the body stops once the socket buffers are full.
+    QTcpServer stalled;
+    ASSERT_TRUE(stalled.listen(QHostAddress::LocalHost));
+    CustomConfig config;
+    config.url = QStringLiteral("http://127.0.0.1:%1/upload").arg(stalled.serverPort());
+    uploader->saveProvider(UploadProvider::custom);
+    uploader->saveCustomConfig(config);
+    const QString path = writeFile(QStringLiteral("big.mov"), QByteArray(64 * 1000 * 1000, 'm'));
+
+    QFuture<std::optional<QUrl>> done = uploader->uploadAndCopyLink(path, std::nullopt);
+    ASSERT_TRUE(
+        test::waitUntil([&] { return toastTexts().find(" of 64.0 MB") != std::string::npos; }, 20'000))
+        << toastTexts();
+    EXPECT_EQ(toastTexts().rfind("Uploading… | big.mov — ", 0), 0u) << toastTexts();
+    scheduler.advance(60'000);
+    EXPECT_NE(toastTexts().find("Uploading…"), std::string::npos) << "stays while the upload runs";
+
+    auto *cancel = toast.current()->findChild<StyledButton *>();
+    ASSERT_NE(cancel, nullptr);
+    EXPECT_EQ(cancel->text(), "Cancel");
+    cancel->click();
+    ASSERT_TRUE(test::waitUntil([&] { return done.isFinished(); }, 20'000));
+    EXPECT_EQ(done.result(), std::nullopt);
+    EXPECT_EQ(toastTexts(), "Upload cancelled");
 }
 
 TEST_F(ProviderUploadTest, S3RefusalsAndAStoppedServerReachTheUser)
