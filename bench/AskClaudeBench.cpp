@@ -213,7 +213,7 @@ double streamIntoWindow(bool redrawEachFragment, int spanMs, int *redraws = null
     for (int i = 0; i < fragments; ++i) {
         api.ask_->text(QStringLiteral("fragment! "));
         if (redrawEachFragment) {
-            view->display(window.model().turns()[0], false);
+            view->display(window.model().turns()[0], false, false);
             view->repaint();
         }
         // Asleep until the next fragment is due, as the agent is between network reads: processEvents with
