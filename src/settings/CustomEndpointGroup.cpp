@@ -5,6 +5,7 @@
 #include "core/SplitOnNewlines.h"
 #include "core/UploadService.h"
 #include "settings/CloudFields.h"
+#include "settings/KeyringNotes.h"
 #include "settings/SettingsRow.h"
 #include "settings/SettingsText.h"
 #include "ui/GhostButtonStyle.h"
@@ -51,10 +52,7 @@ CustomEndpointGroup::CustomEndpointGroup(UploadService &uploads, QWidget *parent
              CustomConfig::defaultResponsePath.toString(), &CustomConfig::responsePath);
     addRow(new SettingsRow(tr("Headers"), tr("One per line, e.g. Authorization: Bearer …"),
                            makeHeadersControl()));
-    m_keyringSaved = CloudFields::note(this, false);
-    addRow(m_keyringSaved);
-    m_keyringProblem = CloudFields::note(this, true);
-    addRow(m_keyringProblem);
+    m_keyring = std::make_unique<KeyringNotes>(*this);
     connect(&m_uploads, &UploadService::configurationChanged, this, &CustomEndpointGroup::showKeyringState);
     showHeaders();
     save();
@@ -122,17 +120,13 @@ void CustomEndpointGroup::hideEvent(QHideEvent *event)
 
 void CustomEndpointGroup::showKeyringState()
 {
-    const UploadSecretState state = m_uploads.secretState(UploadSecret::customHeaders);
-    const bool saved = state.stored && !m_config.headers.isEmpty();
-    m_keyringSaved->setText(saved ? tr("The headers are saved in your keyring.") : QString());
-    m_keyringSaved->setVisible(saved);
-    m_keyringProblem->setText(state.problem);
-    m_keyringProblem->setVisible(!state.problem.isEmpty());
+    m_keyring->show(m_uploads.secretState(UploadSecret::customHeaders), !m_config.headers.isEmpty(),
+                    tr("The headers are saved in your keyring."));
 }
 
 QString CustomEndpointGroup::keyringStatus() const
 {
-    return m_keyringProblem->isVisibleTo(this) ? m_keyringProblem->text() : m_keyringSaved->text();
+    return m_keyring->text();
 }
 
 void CustomEndpointGroup::showHeaders()
@@ -154,6 +148,8 @@ void CustomEndpointGroup::reveal()
     m_headers->setFocus(Qt::OtherFocusReason);
     m_headers->moveCursor(QTextCursor::End);
 }
+
+CustomEndpointGroup::~CustomEndpointGroup() = default;
 
 QLineEdit *CustomEndpointGroup::field(Field which) const
 {

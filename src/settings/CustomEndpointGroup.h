@@ -5,12 +5,15 @@
 #include "core/CustomConfig.h"
 #include "settings/SettingsGroup.h"
 
+#include <memory>
+
 class QAbstractButton;
 class QLineEdit;
 class QPlainTextEdit;
 
 namespace quillo {
 
+class KeyringNotes;
 class SettingsText;
 class UploadService;
 
@@ -26,6 +29,7 @@ public:
     enum class Field { url, fieldName, responsePath };
 
     explicit CustomEndpointGroup(UploadService &uploads, QWidget *parent = nullptr);
+    ~CustomEndpointGroup() override;
 
     QLineEdit *field(Field field) const;
     QPlainTextEdit *headersEditor() const { return m_headers; }
@@ -59,8 +63,7 @@ private:
     QPlainTextEdit *m_headers = nullptr;
     QAbstractButton *m_editHeaders = nullptr;
     SettingsText *m_warning = nullptr;
-    SettingsText *m_keyringSaved = nullptr;
-    SettingsText *m_keyringProblem = nullptr;
+    std::unique_ptr<KeyringNotes> m_keyring;
     bool m_revealed = false;
     bool m_headersEdited = false;
     bool m_showing = false;

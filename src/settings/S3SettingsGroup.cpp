@@ -4,6 +4,7 @@
 
 #include "core/UploadService.h"
 #include "settings/CloudFields.h"
+#include "settings/KeyringNotes.h"
 #include "settings/SettingsRow.h"
 #include "settings/SettingsText.h"
 #include "ui/HToggle.h"
@@ -49,6 +50,8 @@ S3SettingsGroup::S3SettingsGroup(UploadService &uploads, QWidget *parent)
     m_prefixProblem->setVisible(!m_prefixProblem->text().isEmpty());
 }
 
+S3SettingsGroup::~S3SettingsGroup() = default;
+
 void S3SettingsGroup::addSecretField()
 {
     auto *edit = new QLineEdit(m_config.secretKey);
@@ -64,10 +67,7 @@ void S3SettingsGroup::addSecretField()
     connect(edit, &QLineEdit::editingFinished, &m_uploads, &UploadService::storeSecrets);
     m_fields.insert(static_cast<int>(Field::secretKey), edit);
     addRow(new SettingsRow(tr("Secret access key"), QString(), edit));
-    m_keyringSaved = CloudFields::note(this, false);
-    addRow(m_keyringSaved);
-    m_keyringProblem = CloudFields::note(this, true);
-    addRow(m_keyringProblem);
+    m_keyring = std::make_unique<KeyringNotes>(*this);
     connect(&m_uploads, &UploadService::configurationChanged, this, &S3SettingsGroup::showKeyringState);
     showKeyringState();
 }
@@ -112,17 +112,13 @@ void S3SettingsGroup::takeStoredSecret()
 
 void S3SettingsGroup::showKeyringState()
 {
-    const UploadSecretState state = m_uploads.secretState(UploadSecret::s3SecretKey);
-    const bool saved = state.stored && !m_config.secretKey.isEmpty();
-    m_keyringSaved->setText(saved ? tr("The secret key is saved in your keyring.") : QString());
-    m_keyringSaved->setVisible(saved);
-    m_keyringProblem->setText(state.problem);
-    m_keyringProblem->setVisible(!state.problem.isEmpty());
+    m_keyring->show(m_uploads.secretState(UploadSecret::s3SecretKey), !m_config.secretKey.isEmpty(),
+                    tr("The secret key is saved in your keyring."));
 }
 
 QString S3SettingsGroup::keyringStatus() const
 {
-    return m_keyringProblem->isVisibleTo(this) ? m_keyringProblem->text() : m_keyringSaved->text();
+    return m_keyring->text();
 }
 
 void S3SettingsGroup::hideEvent(QHideEvent *event)

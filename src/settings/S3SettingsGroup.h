@@ -5,11 +5,14 @@
 #include "core/S3Config.h"
 #include "settings/SettingsGroup.h"
 
+#include <memory>
+
 class QLineEdit;
 
 namespace quillo {
 
 class HToggle;
+class KeyringNotes;
 class SettingsText;
 class UploadService;
 
@@ -25,6 +28,7 @@ public:
     enum class Field { endpoint, region, bucket, accessKey, secretKey, prefix, publicBaseURL };
 
     explicit S3SettingsGroup(UploadService &uploads, QWidget *parent = nullptr);
+    ~S3SettingsGroup() override;
 
     QLineEdit *field(Field field) const;
     HToggle *pathStyleToggle() const { return m_pathStyle; }
@@ -54,8 +58,7 @@ private:
     HToggle *m_pathStyle = nullptr;
     HToggle *m_publicRead = nullptr;
     SettingsText *m_prefixProblem = nullptr;
-    SettingsText *m_keyringSaved = nullptr;
-    SettingsText *m_keyringProblem = nullptr;
+    std::unique_ptr<KeyringNotes> m_keyring;
     bool m_secretEdited = false;
 };
 
