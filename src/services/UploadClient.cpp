@@ -32,18 +32,8 @@ QFuture<ApiReply> UploadClient::send(const QByteArray &verb, const QUrl &url, co
     request.setHeader(QNetworkRequest::ContentLengthHeader, body->size());
     QNetworkReply *reply = m_network->sendCustomRequest(request, verb, body.get());
     body.release()->setParent(reply);
-    connect(reply, &QNetworkReply::uploadProgress, this, &UploadClient::progress);
-    m_running.removeAll(nullptr);
-    m_running.append(reply);
+    m_running.track(reply);
     return ReplyReader::read(reply, this, maxResponseBytes);
-}
-
-void UploadClient::cancel()
-{
-    for (const QPointer<QNetworkReply> &reply : std::exchange(m_running, {})) {
-        if (reply && reply->isRunning())
-            ReplyReader::cancel(reply);
-    }
 }
 
 } // namespace quillo

@@ -3,20 +3,19 @@
 #pragma once
 
 #include "services/ApiReply.h"
+#include "services/RunningUploads.h"
 
 #include <QByteArray>
 #include <QFuture>
 #include <QList>
 #include <QObject>
 #include <QPair>
-#include <QPointer>
 #include <QUrl>
 
 #include <memory>
 
 class QIODevice;
 class QNetworkAccessManager;
-class QNetworkReply;
 
 namespace quillo {
 
@@ -40,16 +39,11 @@ public:
     // Content-Length is the body's size. The body must be open for reading and not sequential.
     QFuture<ApiReply> send(const QByteArray &verb, const QUrl &url, const Headers &headers,
                            std::unique_ptr<QIODevice> body, int timeoutMs);
-    // Stops every upload on its way; each answers cancelled.
-    void cancel();
-
-signals:
-    // Bytes of the body sent so far, of its size.
-    void progress(qint64 sent, qint64 total);
+    RunningUploads &running() { return m_running; }
 
 private:
     std::unique_ptr<QNetworkAccessManager> m_network;
-    QList<QPointer<QNetworkReply>> m_running;
+    RunningUploads m_running;
 };
 
 } // namespace quillo

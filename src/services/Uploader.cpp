@@ -220,17 +220,16 @@ QFuture<std::optional<QUrl>> Uploader::uploadAndCopyLink(const QString &file, st
                    tr("Set Up"), m_deps.showCloudSettings, ScreenToast::noticeDuration);
         return QtFuture::makeReadyFuture(std::optional<QUrl>());
     }
-    // Up while the upload runs (its outcome replaces it), with what was sent so far and Cancel. The library's
-    // uploads go through the maker's client, which reports neither.
+    // Up while the upload runs (its outcome replaces it), with what was sent so far and Cancel.
     const QString name = QFileInfo(file).fileName();
-    const bool ownClient = currentProvider() != UploadProvider::library;
+    RunningUploads &running =
+        currentProvider() == UploadProvider::library ? m_deps.api.uploads() : m_client->running();
     toast.show(
-        tr("Uploading…"), name, QStringLiteral("icloud.and.arrow.up"),
-        ownClient ? std::optional(tr("Cancel")) : std::nullopt, [this] { m_client->cancel(); },
-        ownClient ? uploadingDuration : ScreenToast::workDuration);
+        tr("Uploading…"), name, QStringLiteral("icloud.and.arrow.up"), tr("Cancel"),
+        [&running] { running.cancel(); }, uploadingDuration);
     const qint64 generation = toast.generation();
     QObject::disconnect(m_progress);
-    m_progress = connect(m_client.get(), &UploadClient::progress, this,
+    m_progress = connect(&running, &RunningUploads::progress, this,
                          [this, generation, name](qint64 sent, qint64 total) {
                              if (total > 0)
                                  m_deps.toast.updateDetail(generation, progressText(name, sent, total));

@@ -54,7 +54,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(folder.isValid());
-        api = std::make_unique<ApiClient>(std::nullopt);
+        api = std::make_unique<ApiClient>(origin);
         accountKey = std::make_unique<AccountKeyStore>(secrets);
         uploader = std::make_unique<Uploader>(Uploader::Dependencies{
             .api = *api,
@@ -144,6 +144,8 @@ protected:
     ScreenToast toast{scheduler, windows};
     test::FakeHistoryService history;
     test::FakeDesktopLauncher launcher;
+    // The maker's server; none in most tests.
+    std::optional<QUrl> origin;
     std::unique_ptr<ApiClient> api;
     std::unique_ptr<AccountKeyStore> accountKey;
     std::unique_ptr<Uploader> uploader;
@@ -217,27 +219,39 @@ TEST_F(ProviderUploadTest, AnUploadShowsItsProgressAndCanBeCancelled)
     // A server that takes the connection but reads nothing: the body stops once the socket buffers are full.
     QTcpServer stalled;
     ASSERT_TRUE(stalled.listen(QHostAddress::LocalHost));
-    CustomConfig config;
-    config.url = QStringLiteral("http://127.0.0.1:%1/upload").arg(stalled.serverPort());
-    uploader->saveProvider(UploadProvider::custom);
-    uploader->saveCustomConfig(config);
+    const QUrl address(QStringLiteral("http://127.0.0.1:%1").arg(stalled.serverPort()));
     const QString path = writeFile(QStringLiteral("big.mov"), QByteArray(64 * 1000 * 1000, 'm'));
+    for (const UploadProvider provider : {UploadProvider::custom, UploadProvider::library}) {
+        SCOPED_TRACE(UploadProviders::rawValue(provider).toStdString());
+        if (provider == UploadProvider::library) {
+            secrets.secrets.insert(QStringLiteral("account-key"), QStringLiteral("k"));
+            origin = address;
+            uploader.reset();
+            SetUp();
+            ASSERT_TRUE(test::waitUntil([&] { return accountKey->hasKey(); }));
+        } else {
+            CustomConfig config;
+            config.url = address.toString() + QStringLiteral("/upload");
+            uploader->saveCustomConfig(config);
+        }
+        uploader->saveProvider(provider);
 
-    QFuture<std::optional<QUrl>> done = uploader->uploadAndCopyLink(path, std::nullopt);
-    ASSERT_TRUE(
-        test::waitUntil([&] { return toastTexts().find(" of 64.0 MB") != std::string::npos; }, 20'000))
-        << toastTexts();
-    EXPECT_EQ(toastTexts().rfind("Uploading… | big.mov — ", 0), 0u) << toastTexts();
-    scheduler.advance(60'000);
-    EXPECT_NE(toastTexts().find("Uploading…"), std::string::npos) << "stays while the upload runs";
+        QFuture<std::optional<QUrl>> done = uploader->uploadAndCopyLink(path, std::nullopt);
+        ASSERT_TRUE(
+            test::waitUntil([&] { return toastTexts().find(" of 64.0 MB") != std::string::npos; }, 20'000))
+            << toastTexts();
+        EXPECT_EQ(toastTexts().rfind("Uploading… | big.mov — ", 0), 0u) << toastTexts();
+        scheduler.advance(60'000);
+        EXPECT_NE(toastTexts().find("Uploading…"), std::string::npos) << "stays while the upload runs";
 
-    auto *cancel = toast.current()->findChild<StyledButton *>();
-    ASSERT_NE(cancel, nullptr);
-    EXPECT_EQ(cancel->text(), "Cancel");
-    cancel->click();
-    ASSERT_TRUE(test::waitUntil([&] { return done.isFinished(); }, 20'000));
-    EXPECT_EQ(done.result(), std::nullopt);
-    EXPECT_EQ(toastTexts(), "Upload cancelled");
+        auto *cancel = toast.current()->findChild<StyledButton *>();
+        ASSERT_NE(cancel, nullptr);
+        EXPECT_EQ(cancel->text(), "Cancel");
+        cancel->click();
+        ASSERT_TRUE(test::waitUntil([&] { return done.isFinished(); }, 20'000));
+        EXPECT_EQ(done.result(), std::nullopt);
+        EXPECT_EQ(toastTexts(), "Upload cancelled");
+    }
 }
 
 TEST_F(ProviderUploadTest, S3RefusalsAndAStoppedServerReachTheUser)
