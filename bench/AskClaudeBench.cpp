@@ -5,12 +5,16 @@
 //   same lines, and over chunks cut mid-line against chunks cut at line ends;
 // - a streamed 20,000-character answer in 2,000 fragments over 10 s in the window: main-thread time with
 //   the window's throttled redraws against redrawing at every fragment;
-// - the image block of a 5120x2880 capture (resize, our PNG writer) against the same with Qt's PNG writer.
+// - the image block of a 5120x2880 capture (resize, our PNG writer) against the same with Qt's PNG writer;
+// - the answer's Markdown: 64 KB of unclosed "*a " markers against 64 KB of plain words, and 32 KB against
+//   64 KB of markers (2 when the cost is linear, 4 when quadratic); a growing answer of markers read again
+//   at each of 64 fragments against one read of the whole.
 #include "ScreenCorpus.h"
 
 #include "imaging/ImageOps.h"
 #include "imaging/PngEncoder.h"
 #include "platform/PlainWindowSystem.h"
+#include "services/AskClaudeMarkdown.h"
 #include "services/AskClaudeModel.h"
 #include "services/AskClaudeTurnView.h"
 #include "services/AskClaudeWindow.h"
@@ -116,6 +120,45 @@ void streamReader(benchmark::State &state)
 }
 BENCHMARK(streamReader)->Name("askClaude/stream/2MB")->Iterations(5)->Unit(benchmark::kMillisecond);
 
+double markdownSeconds(const QString &text)
+{
+    QElapsedTimer timer;
+    timer.start();
+    benchmark::DoNotOptimize(AskClaudeMarkdown::inlineHtml(text));
+    return timer.nsecsElapsed() / 1e9;
+}
+
+void markdown(benchmark::State &state)
+{
+    const QString markers = QStringLiteral("*a ").repeated(64 * 1024 / 3);
+    const QString plain = QStringLiteral("wa ").repeated(64 * 1024 / 3);
+    const QString halfMarkers = markers.left(markers.size() / 2);
+    double markerSeconds = 0, plainSeconds = 0, halfSeconds = 0, growingSeconds = 0;
+    for (auto _ : state) {
+        markerSeconds += markdownSeconds(markers);
+        plainSeconds += markdownSeconds(plain);
+        halfSeconds += markdownSeconds(halfMarkers);
+        AskClaudeMarkdown::Progress progress;
+        QElapsedTimer timer;
+        timer.start();
+        for (int part = 1; part <= 64; ++part)
+            benchmark::DoNotOptimize(
+                AskClaudeMarkdown::inlineHtml(markers.left(markers.size() * part / 64), progress));
+        growingSeconds += timer.nsecsElapsed() / 1e9;
+    }
+    const double runs = double(state.iterations());
+    state.counters["markers64K_ms"] = markerSeconds / runs * 1000;
+    state.counters["markers_over_plain"] = markerSeconds / plainSeconds;
+    state.counters["64K_over_32K"] = markerSeconds / halfSeconds;
+    state.counters["growing64_over_whole"] = growingSeconds / markerSeconds;
+    std::printf(
+        "markdown: 64 KB of markers %.1f ms (%.2fx plain words), 64 KB over 32 KB %.2fx, 64 growing reads "
+        "%.1fx one whole read\n",
+        markerSeconds / runs * 1000, markerSeconds / plainSeconds, markerSeconds / halfSeconds,
+        growingSeconds / markerSeconds);
+}
+BENCHMARK(markdown)->Name("askClaude/markdown/64K")->Iterations(3)->Unit(benchmark::kMillisecond);
+
 double threadSeconds()
 {
     timespec now{};
@@ -170,7 +213,7 @@ double streamIntoWindow(bool redrawEachFragment, int spanMs, int *redraws = null
     for (int i = 0; i < fragments; ++i) {
         api.ask_->text(QStringLiteral("fragment! "));
         if (redrawEachFragment) {
-            view->display(window.model().turns()[0], false);
+            view->display(window.model().turns()[0], false, false);
             view->repaint();
         }
         // Asleep until the next fragment is due, as the agent is between network reads: processEvents with

@@ -33,6 +33,8 @@ public:
     void saveS3Config(const S3Config &) override {}
     CustomConfig loadCustomConfig() const override { return {}; }
     void saveCustomConfig(const CustomConfig &) override {}
+    void storeSecrets() override {}
+    UploadSecretState secretState(UploadSecret) const override { return {}; }
 
 private:
     UnavailableNotice m_notice{"uploading"};

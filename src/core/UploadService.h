@@ -19,6 +19,17 @@ namespace quillo {
 
 class CaptureResult;
 
+// The secrets an upload provider keeps in the keyring.
+enum class UploadSecret { s3SecretKey, customHeaders };
+
+// What the keyring made of one secret: stored, it holds the value the settings show; otherwise problem says
+// why not (empty while the keyring has not answered yet).
+struct UploadSecretState
+{
+    bool stored = false;
+    QString problem;
+};
+
 // Uploads and the online library.
 class UploadService : public Service
 {
@@ -56,12 +67,15 @@ public:
     virtual QFuture<QString> saveAccountKey(const QString &key) = 0;
 
     // The S3-compatible storage and the custom endpoint, secrets included (held in memory after one read
-    // from the keyring; empty until it answered). Saving writes the settings at once and the secret to the
-    // keyring behind.
+    // from the keyring; empty until it answered). Saving writes the settings at once and keeps the secret in
+    // memory until storeSecrets.
     virtual S3Config loadS3Config() const = 0;
     virtual void saveS3Config(const S3Config &config) = 0;
     virtual CustomConfig loadCustomConfig() const = 0;
     virtual void saveCustomConfig(const CustomConfig &config) = 0;
+    // Writes the secrets changed since to the keyring; the settings call it when an edit ends.
+    virtual void storeSecrets() = 0;
+    virtual UploadSecretState secretState(UploadSecret which) const = 0;
 
 signals:
     void libraryIsCurrentProviderChanged();

@@ -31,6 +31,18 @@ public:
 
     using QObject::QObject;
 
+    // The name a person sees for the account's item in a keyring manager.
+    static QString labelOf(const QString &account)
+    {
+        if (account == s3SecretAccount)
+            return tr("Quillo: S3 secret key");
+        if (account == customHeadersAccount)
+            return tr("Quillo: custom upload headers");
+        if (account == accountKeyAccount)
+            return tr("Quillo: account key");
+        return tr("Quillo: %1").arg(account);
+    }
+
     virtual QFuture<Read> read(const QString &account) = 0;
     // Replaces the account's secret; an empty value removes it. The answer is the error text, empty on
     // success. A failed write leaves the secret stored before in place.

@@ -71,6 +71,7 @@ QFuture<ApiReply> ApiClient::send(QNetworkRequest &request, const QByteArray *da
     if (body) {
         reply = m_network->post(request, body.get());
         body.release()->setParent(reply);
+        m_uploads.track(reply);
     } else {
         reply = m_network->post(request, *data);
     }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "services/ApiReply.h"
+#include "services/RunningUploads.h"
 
 #include <QFuture>
 #include <QList>
@@ -44,9 +45,11 @@ public:
 
     // The fields as a compact JSON object, "Content-Type: application/json".
     QFuture<ApiReply> postJSON(const QString &path, const QMap<QString, QString> &fields);
-    // The body is streamed from the device (open for reading, of known size), which the request owns.
+    // The body is streamed from the device (open for reading, of known size), which the request owns; it
+    // counts among the running uploads.
     QFuture<ApiReply> post(const QString &path, const Headers &headers, std::unique_ptr<QIODevice> body,
                            int timeoutMs);
+    RunningUploads &uploads() { return m_uploads; }
 
     // A JSON body posted for an answer read as it arrives; the caller owns the reply and reads it (the
     // answer is not capped here). Null when there is no server.
@@ -63,6 +66,7 @@ private:
 
     std::optional<QUrl> m_origin;
     std::unique_ptr<QNetworkAccessManager> m_network;
+    RunningUploads m_uploads;
 };
 
 } // namespace quillo

@@ -26,6 +26,8 @@ struct ApiReply
     bool bodyTooLarge = false;
     // Without an HTTP answer: the network layer's description of what went wrong.
     QString transportError;
+    // Without an HTTP answer: the request was cancelled on purpose (ReplyReader::cancel).
+    bool cancelled = false;
 
     bool reached() const { return status != 0; }
 };

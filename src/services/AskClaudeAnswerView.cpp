@@ -49,7 +49,7 @@ AskClaudeAnswerView::AskClaudeAnswerView(QWidget *parent) : QTextBrowser(parent)
 
 void AskClaudeAnswerView::setMarkdown(const QString &markdown)
 {
-    QString inlineHtml = AskClaudeMarkdown::inlineHtml(markdown);
+    QString inlineHtml = AskClaudeMarkdown::inlineHtml(markdown, m_progress);
     if (inlineHtml == m_inlineHtml)
         return;
     if (!m_inlineHtml.isEmpty() && inlineHtml.startsWith(m_inlineHtml))

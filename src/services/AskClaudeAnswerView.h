@@ -2,6 +2,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "services/AskClaudeMarkdown.h"
+
 #include <QHash>
 #include <QString>
 #include <QTextBrowser>
@@ -42,6 +44,7 @@ private:
     void append(const QString &inlineHtml);
 
     QString m_inlineHtml;
+    AskClaudeMarkdown::Progress m_progress;
     mutable QHash<int, int> m_heights;
 };
 

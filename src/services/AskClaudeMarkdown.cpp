@@ -4,7 +4,11 @@
 
 #include "services/SafeLink.h"
 
+#include <algorithm>
+#include <functional>
+#include <map>
 #include <optional>
+#include <vector>
 
 namespace quillo::AskClaudeMarkdown {
 
@@ -28,22 +32,97 @@ qsizetype runLength(QStringView text, qsizetype at, QChar c)
     return end - at;
 }
 
+// The first position at or after `from` where a test holds, remembered: the renderer asks with positions that
+// only grow, so each finder passes over its text once however many openers ask (an answer of unclosed
+// markers would otherwise be searched to its end once per marker).
+class Finder
+{
+public:
+    explicit Finder(std::function<bool(qsizetype)> holds) : m_holds(std::move(holds)) {}
+
+    // The position, or the text's size when there is none.
+    qsizetype next(qsizetype from)
+    {
+        if (from < m_from || m_found < from) {
+            m_found = from;
+            while (m_found < m_size && !m_holds(m_found))
+                ++m_found;
+        }
+        m_from = from;
+        return m_found;
+    }
+
+    qsizetype m_size = 0;
+
+private:
+    std::function<bool(qsizetype)> m_holds;
+    qsizetype m_from = 0;
+    qsizetype m_found = -1;
+};
+
+// Where the rendering of a growing text stands: up to `at` of the text the rendering is `html` and stays so
+// whatever follows, so a longer text resumes there.
+struct Settled
+{
+    qsizetype at = 0;
+    qsizetype htmlSize = 0;
+};
+
 class InlineRenderer
 {
 public:
     explicit InlineRenderer(QStringView text) : m_text(text) {}
 
-    QString render()
+    // Renders from a point known to be settled (its html already in out).
+    QString render(QString out = {}, Settled from = {})
     {
-        QString out;
+        m_at = from.at;
+        m_settled = from;
+        m_settled.htmlSize = out.size();
+        bool open = false;
         while (m_at < m_text.size()) {
-            if (!(escape(out) || code(out) || image(out) || link(out) || autolink(out) || emphasis(out)))
+            const QChar c = m_text[m_at];
+            if (escape(out) || code(out) || image(out) || link(out) || autolink(out) || emphasis(out)) {
+                // What a construct decided may change only while its end touches the end of the text, or
+                // when it waits for its other half.
+                open = open || m_waiting || m_at >= m_text.size();
+            } else {
                 out += escaped(m_text.sliced(m_at++, 1));
+                // A marker left as text may still find its other half in text yet to come.
+                open = open || isMarker(c);
+            }
+            if (!open)
+                m_settled = {m_at, out.size()};
         }
         return out;
     }
 
+    Settled settled() const { return m_settled; }
+
 private:
+    static bool isMarker(QChar c)
+    {
+        return c == u'\\' || c == u'`' || c == u'!' || c == u'[' || c == u'<' || c == u'*' || c == u'_' ||
+               c == u'~';
+    }
+
+    Finder finder(std::function<bool(qsizetype)> holds) const
+    {
+        Finder made(std::move(holds));
+        made.m_size = m_text.size();
+        return made;
+    }
+
+    Finder &charFinder(QChar c)
+    {
+        auto found = m_charFinders.find(c.unicode());
+        if (found == m_charFinders.end())
+            found = m_charFinders
+                        .emplace(c.unicode(), finder([this, c](qsizetype at) { return m_text[at] == c; }))
+                        .first;
+        return found->second;
+    }
+
     bool escape(QString &out)
     {
         if (m_text[m_at] != u'\\' || m_at + 1 >= m_text.size() || !m_text[m_at + 1].isPunct())
@@ -53,36 +132,53 @@ private:
         return true;
     }
 
+    // The start of the first run of exactly `ticks` backticks at or after from (from follows a whole run).
+    qsizetype closingTicks(qsizetype from, qsizetype ticks)
+    {
+        if (!m_tickRunsFound) {
+            m_tickRunsFound = true;
+            for (qsizetype i = 0; i < m_text.size();) {
+                const qsizetype run = runLength(m_text, i, u'`');
+                if (run > 0)
+                    m_tickRuns[run].push_back(i);
+                i += run > 0 ? run : 1;
+            }
+        }
+        const auto runs = m_tickRuns.find(ticks);
+        if (runs == m_tickRuns.end())
+            return -1;
+        const auto at = std::lower_bound(runs->second.cbegin(), runs->second.cend(), from);
+        return at == runs->second.cend() ? -1 : *at;
+    }
+
     bool code(QString &out)
     {
         if (m_text[m_at] != u'`')
             return false;
         const qsizetype ticks = runLength(m_text, m_at, u'`');
-        for (qsizetype i = m_at + ticks; i < m_text.size();) {
-            const qsizetype run = runLength(m_text, i, u'`');
-            if (run == ticks) {
-                out += QStringLiteral("<code>") + escaped(m_text.sliced(m_at + ticks, i - m_at - ticks)) +
-                       QStringLiteral("</code>");
-                m_at = i + run;
-                return true;
-            }
-            i += run > 0 ? run : 1;
+        const qsizetype close = closingTicks(m_at + ticks, ticks);
+        if (close >= 0) {
+            out += QStringLiteral("<code>") + escaped(m_text.sliced(m_at + ticks, close - m_at - ticks)) +
+                   QStringLiteral("</code>");
+            m_at = close + ticks;
+            return true;
         }
         out += escaped(m_text.sliced(m_at, ticks));
         m_at += ticks;
+        m_waiting = true;
         return true;
     }
 
     // [text](address): the end of the text and the address, when the syntax is complete.
-    std::optional<std::pair<qsizetype, qsizetype>> linkAt(qsizetype open) const
+    std::optional<std::pair<qsizetype, qsizetype>> linkAt(qsizetype open)
     {
         if (open >= m_text.size() || m_text[open] != u'[')
             return std::nullopt;
-        const qsizetype close = m_text.indexOf(u']', open + 1);
-        if (close < 0 || close + 1 >= m_text.size() || m_text[close + 1] != u'(')
+        const qsizetype close = charFinder(u']').next(open + 1);
+        if (close >= m_text.size() || close + 1 >= m_text.size() || m_text[close + 1] != u'(')
             return std::nullopt;
-        const qsizetype end = m_text.indexOf(u')', close + 2);
-        if (end < 0)
+        const qsizetype end = charFinder(u')').next(close + 2);
+        if (end >= m_text.size())
             return std::nullopt;
         return std::pair{close, end};
     }
@@ -120,12 +216,14 @@ private:
     {
         if (m_text[m_at] != u'<')
             return false;
-        const qsizetype end = m_text.indexOf(u'>', m_at + 1);
-        if (end < 0)
+        const qsizetype end = charFinder(u'>').next(m_at + 1);
+        if (end >= m_text.size())
+            return false;
+        // No address holds a space, a line break or another '<': each '>' is tried by one '<' at most.
+        if (charFinder(u' ').next(m_at + 1) < end || charFinder(u'\n').next(m_at + 1) < end ||
+            charFinder(u'<').next(m_at + 1) < end)
             return false;
         const QStringView inner = m_text.sliced(m_at + 1, end - m_at - 1);
-        if (inner.contains(u' ') || inner.contains(u'\n'))
-            return false;
         const std::optional<QUrl> url = SafeLink::fromText(inner.toString());
         if (!url)
             return false;
@@ -133,6 +231,32 @@ private:
                    .arg(escaped(url->toString(QUrl::FullyEncoded)), escaped(inner));
         m_at = end + 1;
         return true;
+    }
+
+    // Where a delimiter of width characters c may close a span.
+    bool closes(qsizetype at, QChar c, qsizetype width) const
+    {
+        if (at + width > m_text.size() || m_text[at - 1].isSpace())
+            return false;
+        for (qsizetype i = 0; i < width; ++i)
+            if (m_text[at + i] != c)
+                return false;
+        if (width == 1 && at + 1 < m_text.size() && m_text[at + 1] == c)
+            return false;
+        if (c == u'_' && at + width < m_text.size() && isWordCharacter(m_text[at + width]))
+            return false;
+        return true;
+    }
+
+    Finder &closerFinder(QChar c, qsizetype width)
+    {
+        const int key = c.unicode() * 4 + int(width);
+        auto found = m_closerFinders.find(key);
+        if (found == m_closerFinders.end())
+            found = m_closerFinders
+                        .emplace(key, finder([this, c, width](qsizetype at) { return closes(at, c, width); }))
+                        .first;
+        return found->second;
     }
 
     bool emphasis(QString &out)
@@ -150,28 +274,27 @@ private:
         const qsizetype start = m_at + width;
         if (start >= m_text.size() || m_text[start].isSpace())
             return false;
-        const QString delimiter(width, c);
-        for (qsizetype close = m_text.indexOf(delimiter, start + 1); close > start;
-             close = m_text.indexOf(delimiter, close + 1)) {
-            if (m_text[close - 1].isSpace())
-                continue;
-            if (width == 1 && close + 1 < m_text.size() && m_text[close + 1] == c)
-                continue;
-            if (c == u'_' && close + width < m_text.size() && isWordCharacter(m_text[close + width]))
-                continue;
-            const QString inner = InlineRenderer(m_text.sliced(start, close - start)).render();
-            const QString tag = c == u'~'    ? QStringLiteral("s")
-                                : width == 2 ? QStringLiteral("b")
-                                             : QStringLiteral("i");
-            out += QStringLiteral("<%1>%2</%1>").arg(tag, inner);
-            m_at = close + width;
-            return true;
-        }
-        return false;
+        const qsizetype close = closerFinder(c, width).next(start + 1);
+        if (close >= m_text.size())
+            return false;
+        const QString inner = InlineRenderer(m_text.sliced(start, close - start)).render();
+        const QString tag = c == u'~'    ? QStringLiteral("s")
+                            : width == 2 ? QStringLiteral("b")
+                                         : QStringLiteral("i");
+        out += QStringLiteral("<%1>%2</%1>").arg(tag, inner);
+        m_at = close + width;
+        return true;
     }
 
     QStringView m_text;
     qsizetype m_at = 0;
+    Settled m_settled;
+    bool m_waiting = false;
+    std::map<char16_t, Finder> m_charFinders;
+    std::map<int, Finder> m_closerFinders;
+    // The starts of the runs of backticks, by length.
+    std::map<qsizetype, std::vector<qsizetype>> m_tickRuns;
+    bool m_tickRunsFound = false;
 };
 
 } // namespace
@@ -179,6 +302,20 @@ private:
 QString inlineHtml(QStringView markdown)
 {
     return InlineRenderer(markdown).render();
+}
+
+QString inlineHtml(QStringView markdown, Progress &progress)
+{
+    Settled from;
+    QString out;
+    if (markdown.startsWith(QStringView(progress.text).first(progress.at))) {
+        from = {progress.at, progress.htmlSize};
+        out = progress.html.first(progress.htmlSize);
+    }
+    InlineRenderer renderer(markdown);
+    QString html = renderer.render(std::move(out), from);
+    progress = {markdown.toString(), html, renderer.settled().at, renderer.settled().htmlSize};
+    return html;
 }
 
 QString paragraph(const QString &inlineHtml)

@@ -17,6 +17,19 @@ QString toHtml(QStringView markdown);
 // (toHtml is paragraph(inlineHtml(markdown))); and as a run of text to append to that paragraph, with the
 // same spacing kept.
 QString inlineHtml(QStringView markdown);
+
+// What inlineHtml learnt of a text that may grow at its end: up to `at` characters of text, the rich text
+// is the first htmlSize characters of html, whatever follows.
+struct Progress
+{
+    QString text;
+    QString html;
+    qsizetype at = 0;
+    qsizetype htmlSize = 0;
+};
+// inlineHtml of a text that grew since progress was taken: read again only from where what came before could
+// still change (an opened span waiting for its end); progress is brought up to date.
+QString inlineHtml(QStringView markdown, Progress &progress);
 QString paragraph(const QString &inlineHtml);
 QString run(const QString &inlineHtml);
 

@@ -59,18 +59,30 @@ void AskClaudeModel::send(const QString &text)
     const QString question = text.trimmed();
     if (question.isEmpty() || m_busy || m_closed)
         return;
-    const bool first = m_convo.isEmpty();
     m_turns.append(Turn{QUuid::createUuid(), question, {}, std::nullopt, ClaudeTier::standard});
     const int index = int(m_turns.size()) - 1;
     setDraft({});
-    setBusy(true);
     emit turnsChanged();
-    withImageBlock([this, first, question, index](const QJsonObject &imageBlock) {
-        if (first)
+    askQuestion(index);
+}
+
+void AskClaudeModel::askQuestion(int index)
+{
+    m_retry = {};
+    m_streamingIndex = index;
+    setBusy(true);
+    const quint64 serial = ++m_askSerial;
+    withImageBlock([this, index, serial](const QJsonObject &imageBlock) {
+        if (serial != m_askSerial || !m_busy)
+            return;
+        const QString &question = m_turns[index].question;
+        if (m_convo.isEmpty())
             m_convo.addFirstQuestion(imageBlock, question);
         else
             m_convo.addQuestion(question);
-        startStreaming(index, ClaudeTier::standard, [this] { m_convo.dropUnansweredQuestion(); });
+        startStreaming(
+            index, ClaudeTier::standard, [this] { m_convo.dropUnansweredQuestion(); },
+            [this, index] { askQuestion(index); });
     });
 }
 
@@ -101,34 +113,44 @@ void AskClaudeModel::thinkHarder()
     const Turn &last = m_turns.last();
     if (last.error || last.tier != ClaudeTier::standard)
         return;
+    askDeeper(int(m_turns.size()) - 1, last.answer);
+}
+
+void AskClaudeModel::askDeeper(int index, QString savedAnswer)
+{
+    m_retry = {};
     std::optional<QJsonObject> dropped = m_convo.dropLastAnswer();
     if (!dropped)
         return;
-    const int index = int(m_turns.size()) - 1;
-    const QString savedAnswer = m_turns[index].answer;
     m_turns[index].answer.clear();
     m_turns[index].tier = ClaudeTier::deep;
     emit turnChanged(index);
-    startStreaming(index, ClaudeTier::deep, [this, index, answer = *dropped, savedAnswer] {
-        m_convo.append(answer);
-        m_turns[index].answer = savedAnswer;
-    });
+    m_streamingIndex = index;
+    startStreaming(
+        index, ClaudeTier::deep,
+        [this, index, answer = *dropped, savedAnswer] {
+            m_convo.append(answer);
+            m_turns[index].answer = savedAnswer;
+        },
+        [this, index, savedAnswer] { askDeeper(index, savedAnswer); });
 }
 
-void AskClaudeModel::startStreaming(int index, ClaudeTier tier, FailureAction onFailure)
+void AskClaudeModel::startStreaming(int index, ClaudeTier tier, Action onFailure, Action again)
 {
     setBusy(true);
+    m_onFailure = std::move(onFailure);
+    m_again = std::move(again);
     ClaudeAsk *ask = m_api.ask(m_convo.messages(), tier, this);
     m_streaming = ask;
     connect(ask, &ClaudeAsk::textArrived, this,
             [this, index](const QString &text) { appendAnswerText(text, index); });
-    connect(ask, &ClaudeAsk::finished, this, [this, index, onFailure](const ClaudeOutcome &outcome) {
-        finishStreaming(index, outcome, onFailure);
-    });
+    connect(ask, &ClaudeAsk::finished, this, &AskClaudeModel::finishStreaming);
 }
 
-void AskClaudeModel::finishStreaming(int index, const ClaudeOutcome &outcome, const FailureAction &onFailure)
+void AskClaudeModel::finishStreaming(const ClaudeOutcome &outcome)
 {
+    m_streaming.clear();
+    const int index = m_streamingIndex;
     if (const ClaudeAnswer *answer = std::get_if<ClaudeAnswer>(&outcome)) {
         m_convo.addAnswer(answer->blocks);
         if (answer->headerUsage) {
@@ -139,12 +161,55 @@ void AskClaudeModel::finishStreaming(int index, const ClaudeOutcome &outcome, co
         }
     } else {
         const ClaudeError &error = std::get<ClaudeError>(outcome);
-        onFailure();
+        // What arrived of a cut answer stays shown, but the conversation goes back to before the question.
+        const QString arrived = index >= 0 && index < m_turns.size() ? m_turns[index].answer : QString();
+        if (m_onFailure)
+            m_onFailure();
+        if (error.cutShort()) {
+            m_turns[index].answer = arrived;
+            m_retry = m_again;
+        }
         setTurnError(index, error);
         if (error.kind == ClaudeError::Kind::limitReached && error.usage)
             setUsage(error.usage);
     }
+    m_onFailure = {};
+    m_again = {};
     setBusy(false);
+}
+
+void AskClaudeModel::stop()
+{
+    if (!m_busy || m_closed)
+        return;
+    if (m_streaming) {
+        m_streaming->cancel();
+        finishStreaming(ClaudeError::stopped());
+        return;
+    }
+    // Stopped before the question left (the image was still being encoded): nothing to undo.
+    ++m_askSerial;
+    const int index = m_streamingIndex;
+    m_retry = [this, index] { askQuestion(index); };
+    setTurnError(index, ClaudeError::stopped());
+    setBusy(false);
+}
+
+bool AskClaudeModel::canRetry() const
+{
+    return !m_busy && !m_closed && m_retry && !m_turns.isEmpty() && m_turns.last().error &&
+           m_turns.last().error->cutShort();
+}
+
+void AskClaudeModel::retry()
+{
+    if (!canRetry())
+        return;
+    const int index = int(m_turns.size()) - 1;
+    m_turns[index].error.reset();
+    m_turns[index].answer.clear();
+    emit turnChanged(index);
+    std::exchange(m_retry, {})();
 }
 
 void AskClaudeModel::appendAnswerText(const QString &text, int index)

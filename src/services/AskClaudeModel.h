@@ -61,6 +61,11 @@ public:
     // Asks the last question again with the deep tier, when canThinkHarder.
     void thinkHarder();
     bool canThinkHarder() const;
+    // Stops the answer that streams: what arrived stays shown, marked stopped, and is never sent back.
+    void stop();
+    // Asks again what was cut short (the last turn's answer was interrupted or stopped).
+    void retry();
+    bool canRetry() const;
     // Fetches the quota again; a failed fetch keeps what is known.
     void refreshUsage();
     // The window closes: the answer stops quietly (no error), and nothing more is sent.
@@ -76,12 +81,16 @@ signals:
     void usageChanged();
 
 private:
-    using FailureAction = std::function<void()>;
+    using Action = std::function<void()>;
 
     void setBusy(bool busy);
     void withImageBlock(std::function<void(const QJsonObject &)> then);
-    void startStreaming(int index, ClaudeTier tier, FailureAction onFailure);
-    void finishStreaming(int index, const ClaudeOutcome &outcome, const FailureAction &onFailure);
+    void askQuestion(int index);
+    // savedAnswer: the standard answer, shown again when the deep one fails.
+    void askDeeper(int index, QString savedAnswer);
+    // onFailure puts the conversation back as it was before; again asks the same once more.
+    void startStreaming(int index, ClaudeTier tier, Action onFailure, Action again);
+    void finishStreaming(const ClaudeOutcome &outcome);
     void appendAnswerText(const QString &text, int index);
     void setTurnError(int index, ClaudeError error);
 
@@ -95,6 +104,14 @@ private:
     bool m_busy = false;
     std::optional<ClaudeUsage> m_usage;
     QPointer<ClaudeAsk> m_streaming;
+    // The answer on its way (or about to be): its turn, how to undo it and how to ask it again.
+    int m_streamingIndex = -1;
+    Action m_onFailure;
+    Action m_again;
+    // What retry runs: set when the last answer was cut short.
+    Action m_retry;
+    // Counts the questions sent, so that an image block arriving after a stop sends nothing.
+    quint64 m_askSerial = 0;
     bool m_closed = false;
 };
 

@@ -22,7 +22,7 @@ namespace quillo {
 
 namespace {
 
-enum Page { answerPage, thinkingPage, errorPage };
+enum Page { answerPage, thinkingPage };
 
 void paint(QWidget *label, const QFont &font, const QColor &colour)
 {
@@ -71,8 +71,8 @@ AskClaudeTurnView::AskClaudeTurnView(QWidget *parent) : QWidget(parent)
     m_body = new QStackedWidget(this);
     m_body->insertWidget(answerPage, makeAnswer());
     m_body->insertWidget(thinkingPage, makeThinking());
-    m_body->insertWidget(errorPage, makeError());
     layout->addWidget(m_body);
+    layout->addWidget(makeError());
     restyle();
 }
 
@@ -154,6 +154,7 @@ QWidget *AskClaudeTurnView::makeThinking()
 QWidget *AskClaudeTurnView::makeError()
 {
     auto *page = new QWidget(this);
+    m_error = page;
     auto *row = new QHBoxLayout(page);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(6);
@@ -164,23 +165,33 @@ QWidget *AskClaudeTurnView::makeError()
     m_errorText->setTextFormat(Qt::PlainText);
     m_errorText->setWordWrap(true);
     m_errorText->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_retry = actionButton(tr("Retry"), QStringLiteral("arrow.uturn.forward"), page);
+    m_retry->setObjectName(QStringLiteral("retry"));
+    m_retry->setToolTip(tr("Ask this question again"));
+    connect(m_retry, &QAbstractButton::clicked, this, &AskClaudeTurnView::retryClicked);
     row->addWidget(m_errorIcon, 0, Qt::AlignTop);
     row->addWidget(m_errorText, 1);
+    row->addWidget(m_retry, 0, Qt::AlignTop);
+    page->hide();
     return page;
 }
 
-void AskClaudeTurnView::display(const AskClaudeModel::Turn &turn, bool offerThinkHarder)
+void AskClaudeTurnView::display(const AskClaudeModel::Turn &turn, bool offerThinkHarder, bool offerRetry)
 {
     m_question->setText(turn.question);
     // A short question keeps one line; a long one wraps at a width that still fits the smallest window.
     const bool wraps = m_question->fontMetrics().horizontalAdvance(turn.question) > bubbleTextWidth;
     m_question->setWordWrap(wraps);
     m_question->setMinimumWidth(wraps ? bubbleTextWidth : 0);
-    if (turn.error) {
+    m_error->setVisible(turn.error.has_value());
+    m_retry->setVisible(offerRetry);
+    if (turn.error)
         m_errorText->setText(turn.error->description());
-        m_body->setCurrentIndex(errorPage);
+    // A cut answer keeps what arrived above its reason; any other failure stands in place of the answer.
+    const bool keepsText = !turn.error || (turn.error->cutShort() && !turn.answer.isEmpty());
+    m_body->setVisible(keepsText);
+    if (!keepsText)
         return;
-    }
     if (turn.answer.isEmpty()) {
         m_body->setCurrentIndex(thinkingPage);
         return;
@@ -190,14 +201,14 @@ void AskClaudeTurnView::display(const AskClaudeModel::Turn &turn, bool offerThin
         m_answer->setMarkdown(turn.answer);
     }
     const bool deep = turn.tier == ClaudeTier::deep;
-    m_deep->setVisible(deep);
+    m_deep->setVisible(deep && !turn.error);
     m_thinkHarder->setVisible(!deep && offerThinkHarder);
     m_body->setCurrentIndex(answerPage);
 }
 
 bool AskClaudeTurnView::showsThinking() const
 {
-    return m_body->currentIndex() == thinkingPage;
+    return m_body->isVisibleTo(this) && m_body->currentIndex() == thinkingPage;
 }
 
 void AskClaudeTurnView::changeEvent(QEvent *event)

@@ -15,7 +15,8 @@ class AskClaudeAnswerView;
 class StyledButton;
 
 // One question and, below it, its answer with Copy answer and Think harder (or the deep tier's label), the
-// thinking indicator while nothing has arrived, or the error in place of the answer.
+// thinking indicator while nothing has arrived, or the error in place of the answer. An answer cut short
+// keeps what arrived, with the reason below it and Retry.
 class AskClaudeTurnView : public QWidget
 {
     Q_OBJECT
@@ -27,19 +28,21 @@ public:
 
     explicit AskClaudeTurnView(QWidget *parent = nullptr);
 
-    // Shows the turn; offerThinkHarder: this is the last turn and Think harder may run now.
-    void display(const AskClaudeModel::Turn &turn, bool offerThinkHarder);
+    // Shows the turn; offerThinkHarder / offerRetry: this is the last turn and that may run now.
+    void display(const AskClaudeModel::Turn &turn, bool offerThinkHarder, bool offerRetry);
 
     AskClaudeAnswerView *answerView() const { return m_answer; }
     QLabel *errorLabel() const { return m_errorText; }
     QLabel *deepLabel() const { return m_deepText; }
     StyledButton *thinkHarderButton() const { return m_thinkHarder; }
     StyledButton *copyButton() const { return m_copy; }
+    StyledButton *retryButton() const { return m_retry; }
     bool showsThinking() const;
 
 signals:
     void thinkHarderClicked();
     void copyClicked();
+    void retryClicked();
 
 protected:
     void changeEvent(QEvent *event) override;
@@ -60,6 +63,8 @@ private:
     QLabel *m_deepText = nullptr;
     StyledButton *m_thinkHarder = nullptr;
     StyledButton *m_copy = nullptr;
+    StyledButton *m_retry = nullptr;
+    QWidget *m_error = nullptr;
     QLabel *m_thinkingText = nullptr;
     QLabel *m_errorIcon = nullptr;
     QLabel *m_errorText = nullptr;

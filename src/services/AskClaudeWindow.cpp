@@ -85,7 +85,7 @@ AskClaudeWindow::AskClaudeWindow(AskClaudeModel *model, WindowSystem &windowSyst
     connect(m_model, &AskClaudeModel::turnChanged, this, &AskClaudeWindow::noteTurnChanged);
     connect(m_model, &AskClaudeModel::busyChanged, this, [this] {
         showChrome();
-        // Think harder is offered only while nothing streams.
+        // Think harder and Retry are offered only while nothing streams.
         if (!m_turnViews.isEmpty())
             noteTurnChanged(int(m_turnViews.size()) - 1);
     });
@@ -161,8 +161,15 @@ QWidget *AskClaudeWindow::makeInputRow()
     m_send->setObjectName(QStringLiteral("send"));
     m_send->setSymbol(QStringLiteral("arrow.up"));
     m_send->setToolTip(tr("Send"));
+    m_stop = new StyledButton(std::make_unique<GradientButtonStyle>(14, 28, 9), QString(), row);
+    m_stop->setObjectName(QStringLiteral("stop"));
+    m_stop->setSymbol(QStringLiteral("stop.fill"));
+    m_stop->setToolTip(tr("Stop the answer"));
+    m_stop->setAccessibleName(tr("Stop"));
     line->addWidget(m_input, 1, Qt::AlignVCenter);
     line->addWidget(m_send, 0, Qt::AlignVCenter);
+    line->addWidget(m_stop, 0, Qt::AlignVCenter);
+    connect(m_stop, &QAbstractButton::clicked, this, [this] { m_model->stop(); });
     connect(m_input, &QPlainTextEdit::textChanged, this,
             [this] { m_model->setDraft(m_input->toPlainText()); });
     connect(m_input, &AskClaudeInput::submitted, this, [this] { m_model->send(m_model->draft()); });
@@ -192,6 +199,7 @@ void AskClaudeWindow::addTurnViews()
         const int index = int(m_turnViews.size());
         connect(view, &AskClaudeTurnView::thinkHarderClicked, this, [this] { m_model->thinkHarder(); });
         connect(view, &AskClaudeTurnView::copyClicked, this, [this, index] { copyAnswer(index); });
+        connect(view, &AskClaudeTurnView::retryClicked, this, [this] { m_model->retry(); });
         // Before the stretch that keeps the rows at the top.
         m_turnsLayout->insertWidget(m_turnsLayout->count() - 1, view);
         m_turnViews << view;
@@ -244,7 +252,8 @@ void AskClaudeWindow::showTurn(int index)
     if (index < 0 || index >= m_turnViews.size() || index >= m_model->turns().size())
         return;
     const bool last = index == m_model->turns().size() - 1;
-    m_turnViews[index]->display(m_model->turns()[index], last && m_model->canThinkHarder());
+    m_turnViews[index]->display(m_model->turns()[index], last && m_model->canThinkHarder(),
+                                last && m_model->canRetry());
 }
 
 void AskClaudeWindow::showChrome()
@@ -258,6 +267,9 @@ void AskClaudeWindow::showChrome()
         m_input->viewport()->update();
     }
     m_send->setEnabled(!m_model->busy() && hasContent(m_model->draft()));
+    // While an answer streams, Stop takes the send button's place.
+    m_send->setVisible(!m_model->busy());
+    m_stop->setVisible(m_model->busy());
 }
 
 void AskClaudeWindow::showUsage()

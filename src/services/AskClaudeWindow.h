@@ -21,7 +21,8 @@ class StyledButton;
 class WindowSystem;
 
 // The floating Ask Claude window over one model: the capture, the suggested questions until the first one,
-// each question with its streamed answer, the quota line and the question field with its send button. A
+// each question with its streamed answer, the quota line and the question field with its send button (a
+// stop button while an answer streams). A
 // streaming answer is redrawn at most maxRedrawsPerSecond times a second, and less often once its layout
 // grows costly (a long paragraph is laid out whole at each redraw), so that the interface thread spends about
 // redrawCoreShare of a core on it; the view follows it to the bottom. Coming back to the application
@@ -49,6 +50,7 @@ public:
     QList<AskClaudeTurnView *> turnViews() const { return m_turnViews; }
     AskClaudeInput *input() const { return m_input; }
     StyledButton *sendButton() const { return m_send; }
+    StyledButton *stopButton() const { return m_stop; }
     QLabel *usageLabel() const { return m_usage; }
     QScrollArea *conversationArea() const { return m_scroll; }
     // How many times answers were redrawn so far.
@@ -88,6 +90,7 @@ private:
     QLabel *m_usage = nullptr;
     AskClaudeInput *m_input = nullptr;
     StyledButton *m_send = nullptr;
+    StyledButton *m_stop = nullptr;
     QTimer m_redraw;
     QSet<int> m_dirtyTurns;
     QString m_lastAnswer;

@@ -139,6 +139,8 @@ std::optional<ClaudeUsage> ClaudeClient::usageFromHeaders(const Headers &headers
 
 ClaudeError ClaudeClient::errorFromBody(int status, const QJsonObject &object)
 {
+    if (status == 401 || status == 403)
+        return ClaudeError::keyRefused(status);
     const QJsonValue error = object.value(QLatin1StringView("error"));
     if (!error.isString())
         return ClaudeError::http(status, {});

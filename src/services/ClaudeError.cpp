@@ -38,6 +38,21 @@ ClaudeError ClaudeError::offline()
     return {Kind::offline, std::nullopt, 0, {}};
 }
 
+ClaudeError ClaudeError::interrupted()
+{
+    return {Kind::interrupted, std::nullopt, 0, {}};
+}
+
+ClaudeError ClaudeError::stopped()
+{
+    return {Kind::stopped, std::nullopt, 0, {}};
+}
+
+ClaudeError ClaudeError::keyRefused(int status)
+{
+    return {Kind::keyRefused, std::nullopt, status, {}};
+}
+
 QString ClaudeError::description() const
 {
     switch (kind) {
@@ -59,6 +74,14 @@ QString ClaudeError::description() const
         return tr("Claude declined this request: %1").arg(message);
     case Kind::busy:
         return tr("Claude is busy right now. Try again in a moment; this question wasn't counted.");
+    case Kind::interrupted:
+        return tr("The answer was cut off: the connection closed before Claude finished.");
+    case Kind::stopped:
+        return tr("You stopped this answer.");
+    case Kind::keyRefused:
+        return tr("The Quillo server didn't accept your account key (%1). Add or correct it in Settings › "
+                  "Claude, under Account key.")
+            .arg(status);
     case Kind::offline:
         break;
     }

@@ -75,6 +75,8 @@ ClaudeStream::Outcome ClaudeStream::finish()
         return *m_failure;
     if (m_stopReason == u"refusal")
         return ClaudeError::refused(m_explanation);
+    if (!m_complete)
+        return ClaudeError::interrupted();
     return blocks();
 }
 
@@ -105,6 +107,8 @@ void ClaudeStream::readEvent(const QJsonObject &event)
         readDelta(event);
     } else if (name == u"message_delta") {
         readMessageDelta(event);
+    } else if (name == u"message_stop") {
+        m_complete = true;
     } else if (name == u"error") {
         const QJsonValue message =
             event.value(QLatin1StringView("error")).toObject().value(QLatin1StringView("message"));

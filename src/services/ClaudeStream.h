@@ -20,7 +20,8 @@ namespace quillo {
 // Reads the server-sent events of one answer as they arrive: every "data:" line is one JSON event; the
 // content blocks are assembled from their start and delta events, and each text fragment is handed on at
 // once. Lines that are not events, events of other kinds and malformed ones are skipped. The stream is
-// bounded: a line over SseLineReader::maxLineBytes or an answer over maxAnswerBytes fails it.
+// bounded: a line over SseLineReader::maxLineBytes or an answer over maxAnswerBytes fails it. An answer is
+// whole only once "message_stop" arrived; one that ends before is interrupted, whatever it holds.
 class ClaudeStream
 {
 public:
@@ -60,6 +61,7 @@ private:
     qint64 m_received = 0;
     std::map<qint64, Block> m_blocks;
     std::optional<QString> m_stopReason;
+    bool m_complete = false;
     QString m_explanation;
     std::optional<ClaudeError> m_failure;
 };

@@ -33,6 +33,8 @@ QFuture<UploadOutcome> CustomUploader::upload(const QString &path, const CustomC
     const QString responsePath = config.responsePath;
     return m_client.send("POST", url, headers, std::move(body), timeoutMs)
         .then(this, [responsePath](const ApiReply &reply) -> UploadOutcome {
+            if (reply.cancelled)
+                return UploadError::of(UploadError::Kind::cancelled);
             if (!reply.reached())
                 return UploadError::other(reply.transportError);
             const QByteArray answer = reply.body.value_or(QByteArray());

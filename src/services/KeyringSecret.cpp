@@ -15,6 +15,12 @@ KeyringSecret::KeyringSecret(SecretStore &secrets, QString account, QObject *par
             return;
         m_ready = true;
         m_value = read.value.value_or(QString());
+        m_confirmed = m_requested = m_value;
+        m_state = read.error.isEmpty()
+                      ? UploadSecretState{true, {}}
+                      : UploadSecretState{
+                            false, tr("Your keyring couldn't be read (%1), so nothing saved there is shown.")
+                                       .arg(read.error)};
         emit changed();
     });
 }
@@ -27,8 +33,31 @@ void KeyringSecret::set(const QString &value)
         return;
     m_ready = true;
     m_value = value;
-    m_secrets.write(m_account, value);
+    m_state = {m_value == m_confirmed, {}};
     emit changed();
+}
+
+void KeyringSecret::store()
+{
+    if (!m_ready || m_value == m_requested)
+        return;
+    m_requested = m_value;
+    m_secrets.write(m_account, m_value).then(this, [this, value = m_value](const QString &error) {
+        if (error.isEmpty()) {
+            m_confirmed = value;
+        } else if (m_requested == value) {
+            // Asked again at the next store.
+            m_requested = m_confirmed;
+        }
+        // A newer value is on its way or waits for its store: its own state stands.
+        if (value != m_value)
+            return;
+        m_state = error.isEmpty() ? UploadSecretState{true, {}}
+                                  : UploadSecretState{false, tr("Your keyring didn't save this (%1). It is "
+                                                                "used until Quillo quits, then it is gone.")
+                                                                 .arg(error)};
+        emit changed();
+    });
 }
 
 } // namespace quillo

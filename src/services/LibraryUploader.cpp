@@ -54,6 +54,8 @@ QFuture<UploadOutcome> LibraryUploader::upload(const QString &path)
 
 UploadOutcome LibraryUploader::interpret(const ApiReply &reply)
 {
+    if (reply.cancelled)
+        return UploadError::of(UploadError::Kind::cancelled);
     if (!reply.reached())
         return UploadError::of(UploadError::Kind::offline);
     const QByteArray body = reply.body.value_or(QByteArray());

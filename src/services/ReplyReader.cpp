@@ -2,12 +2,24 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "services/ReplyReader.h"
 
+#include <QCoreApplication>
+#include <QLocale>
 #include <QNetworkReply>
 #include <QPromise>
 
 #include <memory>
 
 namespace quillo::ReplyReader {
+
+namespace {
+constexpr auto cancelledProperty = "quilloCancelled";
+}
+
+void cancel(QNetworkReply *reply)
+{
+    reply->setProperty(cancelledProperty, true);
+    reply->abort();
+}
 
 QFuture<ApiReply> read(QNetworkReply *reply, QObject *context, qint64 maxBytes)
 {
@@ -36,6 +48,15 @@ QFuture<ApiReply> read(QNetworkReply *reply, QObject *context, qint64 maxBytes)
             answer.bodyTooLarge = *tooLarge;
             if (!*tooLarge)
                 answer.body = *received + reply->readAll();
+        } else if (reply->property(cancelledProperty).toBool()) {
+            answer.cancelled = true;
+            answer.transportError = reply->errorString();
+        } else if (reply->error() == QNetworkReply::OperationCanceledError && !*tooLarge &&
+                   reply->request().transferTimeout() > 0) {
+            // The transfer time-out aborts the reply; its own words ("Operation canceled") say nothing.
+            answer.transportError =
+                QCoreApplication::translate("ReplyReader", "The server did not answer within %1 s.")
+                    .arg(QLocale().toString(reply->request().transferTimeout() / 1000.0));
         } else {
             answer.transportError = reply->errorString();
         }

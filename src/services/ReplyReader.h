@@ -15,5 +15,7 @@ namespace quillo::ReplyReader {
 // too large) and deletes the reply once it finished. Without an HTTP status the answer carries the network
 // layer's error text. The result arrives on context's thread.
 QFuture<ApiReply> read(QNetworkReply *reply, QObject *context, qint64 maxBytes);
+// Aborts a reply being read; its answer comes back cancelled, told apart from a failure.
+void cancel(QNetworkReply *reply);
 
 } // namespace quillo::ReplyReader

@@ -3,6 +3,7 @@
 #include "services/S3Uploader.h"
 
 #include "services/FileDigest.h"
+#include "services/S3ErrorBody.h"
 #include "services/S3Signing.h"
 #include "services/UploadClient.h"
 #include "services/UploadFormats.h"
@@ -56,11 +57,16 @@ QFuture<UploadOutcome> S3Uploader::put(const QString &path, const S3Config &conf
     const QUrl link = S3Signing::shareLink(config, request->encodedKey, request->url);
     return m_client.send("PUT", request->url, request->headers, std::move(file), timeoutMs)
         .then(this, [link](const ApiReply &reply) -> UploadOutcome {
+            if (reply.cancelled)
+                return UploadError::of(UploadError::Kind::cancelled);
             if (!reply.reached())
                 return UploadError::other(reply.transportError);
-            if (reply.status < 200 || reply.status > 299)
-                return UploadError::http(reply.status,
-                                         UploadFormats::bodyText(reply.body.value_or(QByteArray())));
+            if (reply.status < 200 || reply.status > 299) {
+                const QByteArray body = reply.body.value_or(QByteArray());
+                if (const std::optional<QString> reason = S3ErrorBody::explanation(body))
+                    return UploadError::refused(reply.status, *reason);
+                return UploadError::http(reply.status, UploadFormats::bodyText(body));
+            }
             return link;
         });
 }

@@ -32,6 +32,7 @@ QFuture<ApiReply> UploadClient::send(const QByteArray &verb, const QUrl &url, co
     request.setHeader(QNetworkRequest::ContentLengthHeader, body->size());
     QNetworkReply *reply = m_network->sendCustomRequest(request, verb, body.get());
     body.release()->setParent(reply);
+    m_running.track(reply);
     return ReplyReader::read(reply, this, maxResponseBytes);
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "services/ApiReply.h"
+#include "services/RunningUploads.h"
 
 #include <QByteArray>
 #include <QFuture>
@@ -38,9 +39,11 @@ public:
     // Content-Length is the body's size. The body must be open for reading and not sequential.
     QFuture<ApiReply> send(const QByteArray &verb, const QUrl &url, const Headers &headers,
                            std::unique_ptr<QIODevice> body, int timeoutMs);
+    RunningUploads &running() { return m_running; }
 
 private:
     std::unique_ptr<QNetworkAccessManager> m_network;
+    RunningUploads m_running;
 };
 
 } // namespace quillo

@@ -25,6 +25,8 @@ QString UploadError::message() const
     case Kind::http:
         return QCoreApplication::translate(context, "Upload failed (%1). %2")
             .arg(QString::number(status), firstGraphemes(body, 200));
+    case Kind::refused:
+        return body;
     case Kind::notConfigured:
         return QCoreApplication::translate(context, "Set up cloud upload in Settings › Cloud.");
     case Kind::noLink:
@@ -40,6 +42,8 @@ QString UploadError::message() const
     case Kind::offline:
         return QCoreApplication::translate(
             context, "Couldn't reach the Quillo server. Check your connection and try again.");
+    case Kind::cancelled:
+        return QCoreApplication::translate(context, "The upload was cancelled.");
     case Kind::other:
         return body;
     }

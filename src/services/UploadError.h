@@ -10,17 +10,30 @@ namespace quillo {
 // that could not be read).
 struct UploadError
 {
-    enum class Kind { http, notConfigured, noLink, tooLarge, unsupportedType, storageFull, offline, other };
+    enum class Kind {
+        http,
+        refused,
+        notConfigured,
+        noLink,
+        tooLarge,
+        unsupportedType,
+        storageFull,
+        offline,
+        cancelled,
+        other
+    };
 
     Kind kind = Kind::other;
     int status = 0; // http only
-    QString body;   // http: the server's text; other: the message itself
+    QString body;   // http: the server's text; refused: the server's reason in words; other: the message
 
     static UploadError http(int status, const QString &body) { return {Kind::http, status, body}; }
+    static UploadError refused(int status, const QString &reason) { return {Kind::refused, status, reason}; }
     static UploadError of(Kind kind) { return {kind, 0, {}}; }
     static UploadError other(const QString &message) { return {Kind::other, 0, message}; }
 
-    // For http: "Upload failed (403). " and the first 200 user-perceived characters of the body.
+    // For http: "Upload failed (403). " and the first 200 user-perceived characters of the body; for refused,
+    // the reason alone.
     QString message() const;
 
     friend bool operator==(const UploadError &, const UploadError &) = default;

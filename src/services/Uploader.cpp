@@ -24,6 +24,7 @@
 #include <QClipboard>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QLocale>
 #include <QMimeData>
 
 #include <algorithm>
@@ -39,6 +40,26 @@ bool hasControlCharacters(const QString &text)
 }
 
 } // namespace
+
+QString Uploader::progressText(const QString &name, qint64 sent, qint64 total)
+{
+    const QLocale locale;
+    return tr("%1 — %2 of %3")
+        .arg(name, locale.formattedDataSize(sent, 1, QLocale::DataSizeSIFormat),
+             locale.formattedDataSize(total, 1, QLocale::DataSizeSIFormat));
+}
+
+QString Uploader::readableLink(const QUrl &link)
+{
+    // Shown as a person reads it ("my shots/ü"); the clipboard keeps the encoded form that works anywhere.
+    // An escape that hides a line break or a direction mark stays encoded: the text would mislead.
+    const QString encoded = link.toString(QUrl::FullyEncoded);
+    const QString decoded = QUrl::fromPercentEncoding(encoded.toUtf8());
+    const bool misleading = std::any_of(decoded.cbegin(), decoded.cend(), [](QChar c) {
+        return c.category() == QChar::Other_Control || c.category() == QChar::Other_Format;
+    });
+    return misleading ? encoded : decoded;
+}
 
 Uploader::Uploader(Dependencies dependencies, QObject *parent)
     : UploadService(parent), m_deps(std::move(dependencies)),
@@ -143,6 +164,17 @@ void Uploader::saveCustomConfig(const CustomConfig &config)
     announceChange();
 }
 
+void Uploader::storeSecrets()
+{
+    m_s3Secret->store();
+    m_customHeaders->store();
+}
+
+UploadSecretState Uploader::secretState(UploadSecret which) const
+{
+    return (which == UploadSecret::s3SecretKey ? m_s3Secret : m_customHeaders)->state();
+}
+
 void Uploader::announceChange()
 {
     emit configurationChanged();
@@ -188,8 +220,20 @@ QFuture<std::optional<QUrl>> Uploader::uploadAndCopyLink(const QString &file, st
                    tr("Set Up"), m_deps.showCloudSettings, ScreenToast::noticeDuration);
         return QtFuture::makeReadyFuture(std::optional<QUrl>());
     }
-    toast.show(tr("Uploading…"), QFileInfo(file).fileName(), QStringLiteral("icloud.and.arrow.up"),
-               std::nullopt, {}, ScreenToast::workDuration);
+    // Up while the upload runs (its outcome replaces it), with what was sent so far and Cancel.
+    const QString name = QFileInfo(file).fileName();
+    RunningUploads &running =
+        currentProvider() == UploadProvider::library ? m_deps.api.uploads() : m_client->running();
+    toast.show(
+        tr("Uploading…"), name, QStringLiteral("icloud.and.arrow.up"), tr("Cancel"),
+        [&running] { running.cancel(); }, uploadingDuration);
+    const qint64 generation = toast.generation();
+    QObject::disconnect(m_progress);
+    m_progress = connect(&running, &RunningUploads::progress, this,
+                         [this, generation, name](qint64 sent, qint64 total) {
+                             if (total > 0)
+                                 m_deps.toast.updateDetail(generation, progressText(name, sent, total));
+                         });
     return send(file).then(
         this, [this, historyID](const UploadOutcome &outcome) { return finish(outcome, historyID); });
 }
@@ -211,15 +255,21 @@ QFuture<UploadOutcome> Uploader::send(const QString &file)
 
 std::optional<QUrl> Uploader::finish(const UploadOutcome &outcome, std::optional<QUuid> historyID)
 {
+    QObject::disconnect(m_progress);
     if (const auto *error = std::get_if<UploadError>(&outcome)) {
+        if (error->kind == UploadError::Kind::cancelled) {
+            m_deps.toast.show(tr("Upload cancelled"), std::nullopt, QStringLiteral("icloud.slash"),
+                              std::nullopt, {}, ScreenToast::noticeDuration);
+            return std::nullopt;
+        }
         m_deps.toast.show(tr("Upload failed"), error->message(), QStringLiteral("exclamationmark.icloud"),
-                          std::nullopt, {}, ScreenToast::noticeDuration);
+                          std::nullopt, {}, failureDuration);
         return std::nullopt;
     }
     const QUrl link = std::get<QUrl>(outcome);
     copyLink(link);
     m_deps.toast.show(
-        tr("Link copied"), link.toString(QUrl::FullyEncoded), QStringLiteral("link"), tr("Open"),
+        tr("Link copied"), readableLink(link), QStringLiteral("link"), tr("Open"),
         [launcher = &m_deps.launcher, link] { launcher->openUrl(link); }, ScreenToast::noticeDuration);
     if (historyID)
         m_deps.history.setLink(*historyID, link);

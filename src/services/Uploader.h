@@ -36,6 +36,10 @@ class Uploader final : public UploadService
 public:
     static constexpr QStringView providerKey = u"cloudProvider";
     static constexpr QStringView libraryUploadAskedKey = u"libraryUploadAsked";
+    // Seconds a failure stays on screen: long enough to read two lines of reasons.
+    static constexpr double failureDuration = 8;
+    // The uploading toast stays while the upload runs: the outcome's toast replaces it.
+    static constexpr double uploadingDuration = 24 * 3600;
 
     struct Dependencies
     {
@@ -55,6 +59,11 @@ public:
     };
 
     explicit Uploader(Dependencies dependencies, QObject *parent = nullptr);
+
+    // A link as the toast shows it: every escape decoded.
+    static QString readableLink(const QUrl &link);
+    // "name — 1.2 MB of 5.0 MB".
+    static QString progressText(const QString &name, qint64 sent, qint64 total);
     ~Uploader() override;
 
     bool isAvailable() const override { return true; }
@@ -75,6 +84,8 @@ public:
     void saveS3Config(const S3Config &config) override;
     CustomConfig loadCustomConfig() const override;
     void saveCustomConfig(const CustomConfig &config) override;
+    void storeSecrets() override;
+    UploadSecretState secretState(UploadSecret which) const override;
 
 private:
     QFuture<UploadOutcome> send(const QString &file);
@@ -89,6 +100,7 @@ private:
     std::unique_ptr<CustomUploader> m_custom;
     std::unique_ptr<KeyringSecret> m_s3Secret;
     std::unique_ptr<KeyringSecret> m_customHeaders;
+    QMetaObject::Connection m_progress;
     bool m_asking = false;
     bool m_wasLibrary = false;
 };

@@ -4,6 +4,7 @@
 
 #include "core/AskClaudeService.h"
 #include "core/ShortcutService.h"
+#include "settings/AccountKeyControls.h"
 #include "settings/SettingControls.h"
 #include "settings/SettingsGroup.h"
 #include "settings/SettingsRow.h"
@@ -67,6 +68,16 @@ ClaudePage::ClaudePage(const SettingsPageContext &context, QWidget *parent)
                            "(Ctrl+Shift+K)."),
                         recorder));
     layout->addWidget(group);
+
+    auto *account =
+        new SettingsGroup(tr("Account key"),
+                          tr("The key of your Quillo account, for Ask Claude and the library alike. "
+                             "It is kept in your keyring, never in the settings."),
+                          this);
+    m_key = new AccountKeyControls(context.shell.uploads(), context.toast, this);
+    account->addRow(new SettingsRow(tr("Account key"), QString(), m_key->fieldRow()));
+    account->addRow(m_key->statusLine());
+    layout->addWidget(account);
 
     connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
         if (state == Qt::ApplicationActive && isVisible())

@@ -14,12 +14,13 @@ class QStackedWidget;
 
 namespace quillo {
 
+class AccountKeyControls;
 class AskClaudeService;
 class SettingsRow;
 
 // The Claude tab: what Ask Claude sends and to whom, the question quota as the server reports it (fetched
-// each time the page is shown and whenever the application becomes active while it is), and the recorder of
-// the Ask Claude shortcut.
+// each time the page is shown and whenever the application becomes active while it is), the recorder of
+// the Ask Claude shortcut, and the account key the questions are asked with.
 class ClaudePage : public QWidget
 {
     Q_OBJECT
@@ -34,6 +35,7 @@ public:
     // "Resets on May 1. Extra questions don't expire."; empty without a date or for an unlimited account.
     QString resetCaption() const;
     static QString resetCaptionFor(const std::optional<ClaudeUsage> &usage);
+    AccountKeyControls *accountKey() const { return m_key; }
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -48,6 +50,7 @@ private:
     SettingsRow *m_questions = nullptr;
     QStackedWidget *m_status = nullptr;
     QLabel *m_statusText = nullptr;
+    AccountKeyControls *m_key = nullptr;
     std::optional<ClaudeUsage> m_usage;
     bool m_loading = true;
 };

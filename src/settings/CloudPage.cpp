@@ -5,6 +5,7 @@
 #include "core/Preferences.h"
 #include "core/PrivateTempDir.h"
 #include "core/UploadService.h"
+#include "settings/AccountKeyControls.h"
 #include "settings/CustomEndpointGroup.h"
 #include "settings/S3SettingsGroup.h"
 #include "settings/SettingBinding.h"
@@ -91,29 +92,9 @@ CloudPage::CloudPage(const SettingsPageContext &context, QWidget *parent)
         tr("Uploads are kept for 30 days. Pin anything you want to keep in your library."), m_openLibrary);
     m_library->addRow(m_libraryRow);
 
-    auto *keyControls = new QWidget;
-    auto *keyLayout = new QHBoxLayout(keyControls);
-    keyLayout->setContentsMargins(0, 0, 0, 0);
-    m_keyField = new QLineEdit;
-    m_keyField->setEchoMode(QLineEdit::Password);
-    m_keyField->setFixedWidth(200);
-    m_keyField->setPlaceholderText(tr("Paste your key"));
-    m_saveKey = new StyledButton(std::make_unique<GhostButtonStyle>(8, 26, true), tr("Save"));
-    m_removeKey = new StyledButton(std::make_unique<GhostButtonStyle>(8, 26, true), tr("Remove"));
-    keyLayout->addWidget(m_keyField);
-    keyLayout->addWidget(m_saveKey);
-    keyLayout->addWidget(m_removeKey);
-    connect(m_saveKey, &QAbstractButton::clicked, this, [this] { saveKey(m_keyField->text()); });
-    connect(m_keyField, &QLineEdit::returnPressed, this, [this] { saveKey(m_keyField->text()); });
-    connect(m_removeKey, &QAbstractButton::clicked, this, [this] { saveKey(QString()); });
-    auto *keyRow = new SettingsRow(tr("Account key"), QString(), keyControls);
-    m_library->addRow(keyRow);
-    m_keyStatus = new SettingsText(QString(), Theme::captionFont(), &Theme::textSecondary);
-    m_keyStatus->setTextFormat(Qt::PlainText);
-    m_keyStatus->setWordWrap(true);
-    m_keyStatus->setContentsMargins(SettingsRow::horizontalPadding, 0, SettingsRow::horizontalPadding,
-                                    SettingsRow::verticalPadding);
-    m_library->addRow(m_keyStatus);
+    m_key = new AccountKeyControls(m_uploads, context.toast, this);
+    m_library->addRow(new SettingsRow(tr("Account key"), QString(), m_key->fieldRow()));
+    m_library->addRow(m_key->statusLine());
     layout->addWidget(m_library);
 
     m_s3 = new S3SettingsGroup(m_uploads, this);
@@ -136,9 +117,24 @@ CloudPage::CloudPage(const SettingsPageContext &context, QWidget *parent)
     refresh();
 }
 
+QLineEdit *CloudPage::keyField() const
+{
+    return m_key->keyField();
+}
+
+QAbstractButton *CloudPage::saveKeyButton() const
+{
+    return m_key->saveButton();
+}
+
+QAbstractButton *CloudPage::removeKeyButton() const
+{
+    return m_key->removeButton();
+}
+
 QString CloudPage::keyStatus() const
 {
-    return m_keyStatus->text();
+    return m_key->status();
 }
 
 void CloudPage::refresh()
@@ -153,45 +149,15 @@ void CloudPage::refresh()
     m_testRow->setVisible(provider != UploadProvider::none);
     m_test->setText(m_testing ? tr("Testing…") : tr("Test upload"));
     m_test->setEnabled(!m_testing && m_uploads.isConfigured());
-    m_removeKey->setEnabled(m_uploads.hasAccountKey());
-
-    QString status;
-    const QString problem = m_uploads.secretStoreProblem();
-    if (!problem.isEmpty())
-        status = tr("No keyring is available, so the key can't be stored (%1).").arg(problem);
-    else if (!m_uploads.secretStoreReady())
-        status = tr("Reading the keyring…");
-    else if (m_uploads.hasAccountKey())
-        status = tr("A key is stored in your keyring.");
-    else
-        status = tr("No key stored. Your key is kept in your keyring, never in the settings.");
-    if (!m_saveProblem.isEmpty())
-        status =
-            tr("The keyring didn't take the key (%1); the key stored before is kept.").arg(m_saveProblem);
-    m_keyStatus->setText(status);
-}
-
-void CloudPage::saveKey(const QString &key)
-{
-    if (!key.isEmpty() && key.trimmed().isEmpty())
-        return;
-    m_saveKey->setEnabled(false);
-    m_removeKey->setEnabled(false);
-    m_uploads.saveAccountKey(key).then(this, [this, removing = key.isEmpty()](const QString &error) {
-        m_saveKey->setEnabled(true);
-        m_saveProblem = error;
-        if (error.isEmpty()) {
-            m_keyField->clear();
-            m_context.toast.show(removing ? tr("Key removed") : tr("Key saved"));
-        }
-        refresh();
-    });
+    m_key->refresh();
 }
 
 void CloudPage::testUpload()
 {
     if (m_testing)
         return;
+    // A secret still being typed is what the user means to test.
+    m_uploads.storeSecrets();
     setTesting(true);
     const QColor accent = QGuiApplication::palette().color(QPalette::Highlight);
     QtConcurrent::run(writeTestPicture, accent)

@@ -14,6 +14,7 @@ class QAbstractButton;
 
 namespace quillo {
 
+class AccountKeyControls;
 class CustomEndpointGroup;
 class HSegmented;
 class S3SettingsGroup;
@@ -36,9 +37,9 @@ public:
     SettingsGroup *libraryGroup() const { return m_library; }
     S3SettingsGroup *s3Group() const { return m_s3; }
     CustomEndpointGroup *customGroup() const { return m_custom; }
-    QLineEdit *keyField() const { return m_keyField; }
-    QAbstractButton *saveKeyButton() const { return m_saveKey; }
-    QAbstractButton *removeKeyButton() const { return m_removeKey; }
+    QLineEdit *keyField() const;
+    QAbstractButton *saveKeyButton() const;
+    QAbstractButton *removeKeyButton() const;
     QAbstractButton *openLibraryButton() const { return m_openLibrary; }
     QAbstractButton *testButton() const { return m_test; }
     // What the page says of the key and the keyring.
@@ -50,7 +51,6 @@ signals:
 
 private:
     void refresh();
-    void saveKey(const QString &key);
     void testUpload();
     void setTesting(bool testing);
 
@@ -59,16 +59,12 @@ private:
     HSegmented *m_provider = nullptr;
     SettingsGroup *m_library = nullptr;
     QWidget *m_libraryRow = nullptr;
-    QLineEdit *m_keyField = nullptr;
-    QAbstractButton *m_saveKey = nullptr;
-    QAbstractButton *m_removeKey = nullptr;
+    AccountKeyControls *m_key = nullptr;
     QAbstractButton *m_openLibrary = nullptr;
-    QLabel *m_keyStatus = nullptr;
     S3SettingsGroup *m_s3 = nullptr;
     CustomEndpointGroup *m_custom = nullptr;
     QWidget *m_testRow = nullptr;
     QAbstractButton *m_test = nullptr;
-    QString m_saveProblem;
     bool m_testing = false;
 };
 

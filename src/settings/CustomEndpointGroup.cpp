@@ -5,12 +5,14 @@
 #include "core/SplitOnNewlines.h"
 #include "core/UploadService.h"
 #include "settings/CloudFields.h"
+#include "settings/KeyringNotes.h"
 #include "settings/SettingsRow.h"
 #include "settings/SettingsText.h"
 #include "ui/GhostButtonStyle.h"
 #include "ui/StyledButton.h"
 #include "ui/Theme.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -35,8 +37,8 @@ QString masked(const QString &headers)
 CustomEndpointGroup::CustomEndpointGroup(UploadService &uploads, QWidget *parent)
     : SettingsGroup(tr("Custom endpoint"),
                     tr("Quillo sends a multipart POST with the file and reads the link from the JSON "
-                       "response (dotted key path, e.g. data.url) or the plain-text body. Headers are stored "
-                       "in your keyring."),
+                       "response (dotted key path, e.g. data.url) or the plain-text body. Headers go to your "
+                       "keyring only, never to the settings file."),
                     parent),
       m_uploads(uploads), m_config(uploads.loadCustomConfig())
 {
@@ -50,6 +52,8 @@ CustomEndpointGroup::CustomEndpointGroup(UploadService &uploads, QWidget *parent
              CustomConfig::defaultResponsePath.toString(), &CustomConfig::responsePath);
     addRow(new SettingsRow(tr("Headers"), tr("One per line, e.g. Authorization: Bearer …"),
                            makeHeadersControl()));
+    m_keyring = std::make_unique<KeyringNotes>(*this);
+    connect(&m_uploads, &UploadService::configurationChanged, this, &CustomEndpointGroup::showKeyringState);
     showHeaders();
     save();
 }
@@ -90,9 +94,39 @@ QWidget *CustomEndpointGroup::makeHeadersControl()
         m_config.headers = m_headers->toPlainText();
         save();
     });
+    m_headers->installEventFilter(this);
     layout->addWidget(m_editHeaders, 0, Qt::AlignTop);
     layout->addWidget(m_headers);
     return control;
+}
+
+bool CustomEndpointGroup::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_headers && event->type() == QEvent::FocusOut)
+        m_uploads.storeSecrets();
+    return SettingsGroup::eventFilter(watched, event);
+}
+
+void CustomEndpointGroup::hideEvent(QHideEvent *event)
+{
+    m_uploads.storeSecrets();
+    // Revealed lines are hidden again: whoever comes to the page next sees only dots.
+    if (m_revealed && !m_config.headers.isEmpty()) {
+        m_revealed = false;
+        showHeaders();
+    }
+    SettingsGroup::hideEvent(event);
+}
+
+void CustomEndpointGroup::showKeyringState()
+{
+    m_keyring->show(m_uploads.secretState(UploadSecret::customHeaders), !m_config.headers.isEmpty(),
+                    tr("The headers are saved in your keyring."));
+}
+
+QString CustomEndpointGroup::keyringStatus() const
+{
+    return m_keyring->text();
 }
 
 void CustomEndpointGroup::showHeaders()
@@ -114,6 +148,8 @@ void CustomEndpointGroup::reveal()
     m_headers->setFocus(Qt::OtherFocusReason);
     m_headers->moveCursor(QTextCursor::End);
 }
+
+CustomEndpointGroup::~CustomEndpointGroup() = default;
 
 QLineEdit *CustomEndpointGroup::field(Field which) const
 {
@@ -138,6 +174,7 @@ void CustomEndpointGroup::save()
 
 void CustomEndpointGroup::takeStoredHeaders()
 {
+    showKeyringState();
     if (m_headersEdited || !m_config.headers.isEmpty())
         return;
     const QString stored = m_uploads.loadCustomConfig().headers;

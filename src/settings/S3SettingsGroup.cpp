@@ -4,6 +4,7 @@
 
 #include "core/UploadService.h"
 #include "settings/CloudFields.h"
+#include "settings/KeyringNotes.h"
 #include "settings/SettingsRow.h"
 #include "settings/SettingsText.h"
 #include "ui/HToggle.h"
@@ -15,7 +16,8 @@ namespace quillo {
 S3SettingsGroup::S3SettingsGroup(UploadService &uploads, QWidget *parent)
     : SettingsGroup(tr("S3-compatible storage"),
                     tr("Works with AWS S3, Cloudflare R2, DigitalOcean Spaces, Backblaze B2 and MinIO. The "
-                       "secret key is stored in your keyring. Links are unguessable (random names)."),
+                       "secret key goes to your keyring only, never to the settings file. Links are "
+                       "unguessable (random names)."),
                     parent),
       m_uploads(uploads), m_config(uploads.loadS3Config())
 {
@@ -24,10 +26,7 @@ S3SettingsGroup::S3SettingsGroup(UploadService &uploads, QWidget *parent)
     addField(Field::region, tr("Region"), m_config.region, tr("us-east-1 (R2: auto)"), &S3Config::region);
     addField(Field::bucket, tr("Bucket"), m_config.bucket, tr("my-screenshots"), &S3Config::bucket);
     addField(Field::accessKey, tr("Access key ID"), m_config.accessKey, tr("AKIA…"), &S3Config::accessKey);
-    addField(Field::secretKey, tr("Secret access key"), m_config.secretKey, tr("Stored in your keyring"),
-             &S3Config::secretKey);
-    field(Field::secretKey)->setEchoMode(QLineEdit::Password);
-    connect(field(Field::secretKey), &QLineEdit::textEdited, this, [this] { m_secretEdited = true; });
+    addSecretField();
     addField(Field::prefix, tr("Path prefix"), m_config.prefix, S3Config::defaultPrefix.toString(),
              &S3Config::prefix);
     m_prefixProblem = CloudFields::note(this, true);
@@ -49,6 +48,28 @@ S3SettingsGroup::S3SettingsGroup(UploadService &uploads, QWidget *parent)
                            m_publicRead));
     m_prefixProblem->setText(m_config.prefixProblem());
     m_prefixProblem->setVisible(!m_prefixProblem->text().isEmpty());
+}
+
+S3SettingsGroup::~S3SettingsGroup() = default;
+
+void S3SettingsGroup::addSecretField()
+{
+    auto *edit = new QLineEdit(m_config.secretKey);
+    edit->setEchoMode(QLineEdit::Password);
+    edit->setFixedWidth(CloudFields::fieldWidth);
+    edit->setAccessibleName(tr("Secret access key"));
+    connect(edit, &QLineEdit::textEdited, this, [this](const QString &text) {
+        m_secretEdited = true;
+        m_config.secretKey = text;
+        save();
+    });
+    // Focus leaving and Return both end the edit.
+    connect(edit, &QLineEdit::editingFinished, &m_uploads, &UploadService::storeSecrets);
+    m_fields.insert(static_cast<int>(Field::secretKey), edit);
+    addRow(new SettingsRow(tr("Secret access key"), QString(), edit));
+    m_keyring = std::make_unique<KeyringNotes>(*this);
+    connect(&m_uploads, &UploadService::configurationChanged, this, &S3SettingsGroup::showKeyringState);
+    showKeyringState();
 }
 
 void S3SettingsGroup::addField(Field which, const QString &label, const QString &value,
@@ -82,10 +103,29 @@ void S3SettingsGroup::save()
 
 void S3SettingsGroup::takeStoredSecret()
 {
+    showKeyringState();
     if (m_secretEdited || !m_config.secretKey.isEmpty())
         return;
     m_config.secretKey = m_uploads.loadS3Config().secretKey;
     field(Field::secretKey)->setText(m_config.secretKey);
+}
+
+void S3SettingsGroup::showKeyringState()
+{
+    m_keyring->show(m_uploads.secretState(UploadSecret::s3SecretKey), !m_config.secretKey.isEmpty(),
+                    tr("The secret key is saved in your keyring."));
+}
+
+QString S3SettingsGroup::keyringStatus() const
+{
+    return m_keyring->text();
+}
+
+void S3SettingsGroup::hideEvent(QHideEvent *event)
+{
+    // The window closing or the page changing ends the edit too.
+    m_uploads.storeSecrets();
+    SettingsGroup::hideEvent(event);
 }
 
 } // namespace quillo

@@ -97,6 +97,14 @@ void ScreenToast::show(const QString &title, const std::optional<QString> &detai
     });
 }
 
+void ScreenToast::updateDetail(qint64 generation, const QString &detail)
+{
+    if (generation != m_generation || !m_current)
+        return;
+    if (auto *view = m_current->findChild<ScreenToastView *>())
+        view->setDetail(detail);
+}
+
 void ScreenToast::dismiss()
 {
     if (!m_current)

@@ -38,6 +38,8 @@ public:
               const std::optional<QString> &actionTitle, std::function<void()> action, double duration);
     // Fades out and removes the toast on screen, if any.
     void dismiss();
+    // Changes the detail of the toast of that generation while it is on screen, without showing it anew.
+    void updateDetail(qint64 generation, const QString &detail);
 
     qint64 generation() const { return m_generation; }
     HUDWindow *current() const { return m_current; }

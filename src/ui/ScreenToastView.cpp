@@ -94,6 +94,12 @@ void ScreenToastView::changeEvent(QEvent *event)
         applyColors();
 }
 
+void ScreenToastView::setDetail(const QString &detail)
+{
+    if (m_detail)
+        m_detail->setText(clippedDetail(detail, m_detail->font(), detailMaxWidth));
+}
+
 QString ScreenToastView::clippedDetail(const QString &text, const QFont &font, int width, int lines)
 {
     if (lines <= 0 || text.isEmpty())

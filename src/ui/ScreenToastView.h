@@ -24,6 +24,8 @@ public:
 
     StyledButton *actionButton() const { return m_actionButton; }
     QLabel *detailLabel() const { return m_detail; }
+    // Replaces the detail of a toast made with one (work that reports its progress).
+    void setDetail(const QString &detail);
 
     // The detail as shown: at most `lines` lines within the width, the last one cut short with an
     // ellipsis when the text goes on. One layout pass over the lines shown, however long the text.

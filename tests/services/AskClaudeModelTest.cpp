@@ -167,6 +167,84 @@ TEST_F(AskClaudeModelTest, BlankTextAndABusyModelSendNothing)
     EXPECT_EQ(model.draft(), QString()) << "a chip's question empties the draft too";
 }
 
+QString lastText(const QJsonArray &messages)
+{
+    return messages.last().toObject().value("content").toArray().last().toObject().value("text").toString();
+}
+
+TEST_F(AskClaudeModelTest, AnAnswerCutShortStaysShownButIsNeverSentBackAndCanBeRetried)
+{
+    const struct
+    {
+        const char *name;
+        bool userStops;
+    } cases[] = {{"the stream closed early", false}, {"the user pressed Stop", true}};
+    for (const auto &c : cases) {
+        FakeClaudeApi fresh;
+        AskClaudeModel cut{picture(), 2.0, fresh};
+        cut.send("first");
+        ASSERT_TRUE(test::waitUntil([&] { return !fresh.sent.isEmpty(); })) << c.name;
+        fresh.last().finish(answer("whole"));
+        cut.send("second");
+        ASSERT_EQ(fresh.sent.size(), 2) << c.name;
+        fresh.last().text("half an ans");
+        QPointer<test::FakeClaudeAsk> running = fresh.sent.last().ask;
+        EXPECT_FALSE(cut.canRetry()) << c.name << ": not while it streams";
+        if (c.userStops)
+            cut.stop();
+        else
+            fresh.last().finish(ClaudeError::interrupted());
+        EXPECT_EQ(running && running->cancelled, c.userStops) << c.name;
+        EXPECT_FALSE(cut.busy()) << c.name;
+        EXPECT_EQ(cut.turns()[1].answer, "half an ans") << c.name << ": what arrived stays shown";
+        EXPECT_EQ(cut.turns()[1].error, c.userStops ? ClaudeError::stopped() : ClaudeError::interrupted())
+            << c.name;
+        EXPECT_EQ(roles(cut.conversation().messages()), QStringList({"user:image+text", "assistant:text"}))
+            << c.name << ": the cut answer and its question are out of the conversation";
+        EXPECT_FALSE(cut.canThinkHarder()) << c.name;
+        ASSERT_TRUE(cut.canRetry()) << c.name;
+
+        cut.retry();
+        ASSERT_EQ(fresh.sent.size(), 3) << c.name;
+        EXPECT_EQ(roles(fresh.sent[2].messages),
+                  QStringList({"user:image+text", "assistant:text", "user:text"}))
+            << c.name;
+        EXPECT_EQ(lastText(fresh.sent[2].messages), "second") << c.name;
+        EXPECT_EQ(cut.turns().size(), 2) << c.name << ": the same turn is asked again";
+        EXPECT_FALSE(cut.turns()[1].error.has_value()) << c.name;
+        EXPECT_EQ(cut.turns()[1].answer, QString()) << c.name;
+        fresh.last().text("a whole answer");
+        fresh.last().finish(answer("a whole answer"));
+        EXPECT_EQ(roles(cut.conversation().messages()),
+                  QStringList({"user:image+text", "assistant:text", "user:text", "assistant:text"}))
+            << c.name;
+        EXPECT_FALSE(cut.canRetry()) << c.name;
+
+        cut.send("third");
+        EXPECT_EQ(roles(fresh.sent[3].messages).size(), 5) << c.name << ": the retried answer goes back";
+    }
+}
+
+TEST_F(AskClaudeModelTest, ADeepAnswerCutShortKeepsTheStandardAnswerInTheConversation)
+{
+    send("q");
+    api.last().text("standard");
+    api.last().finish(answer("standard"));
+    model.thinkHarder();
+    api.last().text("deep but cut");
+    api.last().finish(ClaudeError::interrupted());
+    EXPECT_EQ(model.turns()[0].answer, "deep but cut");
+    EXPECT_EQ(roles(model.conversation().messages()), QStringList({"user:image+text", "assistant:text"}));
+    EXPECT_EQ(lastText(model.conversation().messages()), "standard");
+    model.retry();
+    ASSERT_EQ(api.sent.size(), 3);
+    EXPECT_EQ(api.sent[2].tier, ClaudeTier::deep);
+    EXPECT_EQ(roles(api.sent[2].messages), QStringList{"user:image+text"});
+    api.last().finish(ClaudeError::busy());
+    EXPECT_EQ(model.turns()[0].answer, "standard") << "a plain failure brings the standard answer back";
+    EXPECT_EQ(lastText(model.conversation().messages()), "standard");
+}
+
 TEST_F(AskClaudeModelTest, ClosingMidAnswerStopsItWithoutAnError)
 {
     send("q");

@@ -170,6 +170,46 @@ TEST_F(AskClaudeWindowTest, CopyAnswerCopiesTheMarkdownAndThinkHarderSitsOnlyOnT
     EXPECT_FALSE(turn(2)->copyButton()->isVisible());
 }
 
+TEST_F(AskClaudeWindowTest, StopAndACutAnswerKeepTheTextMarkItAndOfferRetry)
+{
+    type("first");
+    clickSend();
+    EXPECT_TRUE(window->stopButton()->isVisible()) << "Stop while the answer streams";
+    EXPECT_FALSE(window->sendButton()->isVisible());
+    api.last().text("Half of");
+    ASSERT_TRUE(test::waitUntil([&] { return turn(0)->answerView()->text().contains("Half of"); }));
+    QTest::mouseClick(window->stopButton(), Qt::LeftButton);
+    EXPECT_FALSE(window->model().busy());
+    EXPECT_FALSE(window->stopButton()->isVisible());
+    EXPECT_TRUE(window->sendButton()->isVisible());
+    EXPECT_TRUE(turn(0)->answerView()->isVisible()) << "what arrived stays";
+    EXPECT_EQ(turn(0)->errorLabel()->text(), "You stopped this answer.");
+    ASSERT_TRUE(turn(0)->retryButton()->isVisible());
+    EXPECT_FALSE(turn(0)->thinkHarderButton()->isVisible());
+
+    QTest::mouseClick(turn(0)->retryButton(), Qt::LeftButton);
+    ASSERT_TRUE(test::waitUntil([&] { return api.sent.size() == 2; }));
+    EXPECT_TRUE(turn(0)->showsThinking());
+    EXPECT_FALSE(turn(0)->errorLabel()->isVisible());
+    api.last().text("Cut off mid");
+    api.last().finish(ClaudeError::interrupted());
+    EXPECT_TRUE(test::waitUntil([&] { return turn(0)->errorLabel()->isVisible(); }));
+    EXPECT_EQ(turn(0)->errorLabel()->text(),
+              "The answer was cut off: the connection closed before Claude finished.");
+    EXPECT_TRUE(turn(0)->answerView()->text().contains("Cut off mid"));
+    EXPECT_TRUE(turn(0)->retryButton()->isVisible());
+    QDir().mkpath(QStringLiteral(QUILLO_SCREENSHOT_DIR));
+    window->grab().save(QDir(QUILLO_SCREENSHOT_DIR).filePath("ask-claude-cut-answer.png"));
+
+    type("second");
+    clickSend();
+    EXPECT_FALSE(turn(0)->retryButton()->isVisible()) << "only the last turn";
+    api.last().finish(ClaudeError::offline());
+    EXPECT_TRUE(test::waitUntil([&] { return turn(1)->errorLabel()->isVisible(); }));
+    EXPECT_FALSE(turn(1)->retryButton()->isVisible()) << "only an answer cut short is retried";
+    EXPECT_FALSE(turn(1)->answerView()->isVisible());
+}
+
 TEST_F(AskClaudeWindowTest, AStreamingAnswerIsRedrawnAtMostThirtyTimesASecond)
 {
     type("q");
@@ -212,6 +252,35 @@ TEST(AskClaudeMarkdownTest, InlineMarkdownBecomesEscapedRichText)
         EXPECT_EQ(AskClaudeMarkdown::toHtml(QString::fromUtf8(c.markdown)),
                   "<div style=\"white-space: pre-wrap\">" + QString::fromUtf8(c.html) + "</div>")
             << c.markdown;
+    }
+}
+
+// A text read as it grows resumes where what came before is settled: at every length it renders exactly as
+// the whole text of that length does, whatever markers open, close or wait.
+TEST(AskClaudeMarkdownTest, AGrowingTextRendersAsTheSameTextAtOnce)
+{
+    // A mixed text drawn from the markers and what surrounds them, the same at every run.
+    const QString alphabet = QStringLiteral("*_~`[]()<>!\\ a\nb:/.h");
+    QString mixed;
+    quint32 seed = 7;
+    for (int i = 0; i < 3000; ++i) {
+        seed = seed * 1103515245u + 12345u;
+        mixed += alphabet[int((seed >> 16) % quint32(alphabet.size()))];
+    }
+    const QString texts[] = {
+        QStringLiteral("*a ").repeated(40) + QStringLiteral("b*"),
+        QStringLiteral("Some **bold** and `co``de` then _it_ and ~~gone~~ [l](https://a.example/x) "
+                       "<https://b.example> snake_case_name \\* ![i](https://c.example/p.png) end"),
+        QStringLiteral("`a``b```c`` [x [y](https://d.example) <a <https://e.example>"),
+        mixed,
+    };
+    for (const QString &text : texts) {
+        AskClaudeMarkdown::Progress progress;
+        for (qsizetype length = 1; length <= text.size(); length += 3) {
+            const QStringView part = QStringView(text).first(length);
+            ASSERT_EQ(AskClaudeMarkdown::inlineHtml(part, progress), AskClaudeMarkdown::inlineHtml(part))
+                << text.left(60).toStdString() << " at " << length;
+        }
     }
 }
 

@@ -201,6 +201,8 @@ TEST_F(ClaudeClientTest, FailuresBeforeAndAfterTheHeadersAreTold)
              events::event({{"type", "error"}, {"error", QJsonObject{{"message", "overloaded"}}}}), 4, 0),
          ClaudeError::Kind::http, 500, "overloaded"},
         {"a refusal", events::streamed(events::stop("refusal"), 64, 0), ClaudeError::Kind::refused, 0, {}},
+        {"a key refused", {401, R"({"error":"invalid_key"})"}, ClaudeError::Kind::keyRefused, 401, {}},
+        {"a key wanted", {403, R"({"error":"forbidden"})"}, ClaudeError::Kind::keyRefused, 403, {}},
     };
     for (const auto &c : cases) {
         server.answer("/ai/ask", c.response);
@@ -225,6 +227,41 @@ TEST_F(ClaudeClientTest, FailuresBeforeAndAfterTheHeadersAreTold)
     const Result offline = ask();
     EXPECT_EQ(std::get<ClaudeError>(*offline.outcome), ClaudeError::offline())
         << "no server: before any header";
+}
+
+TEST_F(ClaudeClientTest, AnAnswerThatEndsBeforeItsStopIsInterrupted)
+{
+    // Six fragments; the server closes cleanly after the third, with no length declared: no transport error.
+    QByteArray head = events::textBlockStart(0);
+    for (const char *fragment : {"one ", "two ", "three "})
+        head += events::textDelta(0, QString::fromLatin1(fragment));
+    const QByteArray whole = events::answer(QStringLiteral("one two three four five six"), 4);
+    const struct
+    {
+        const char *name;
+        QByteArray bytes;
+        std::optional<ClaudeError> error;
+    } cases[] = {
+        {"closed after the third fragment", head, ClaudeError::interrupted()},
+        {"closed after the stop reason, before message_stop", head + events::stop("end_turn"),
+         ClaudeError::interrupted()},
+        {"a whole answer", whole, std::nullopt},
+    };
+    for (const auto &c : cases) {
+        FakeApiServer::Response response = events::streamed(c.bytes, 16, 5);
+        response.declaresLength = false;
+        server.answer("/ai/ask", response);
+        const Result result = ask();
+        if (c.error) {
+            EXPECT_EQ(result.fragments.join(QString()), "one two three ") << c.name;
+            EXPECT_EQ(std::get_if<ClaudeError>(&*result.outcome) ? std::get<ClaudeError>(*result.outcome)
+                                                                 : ClaudeError::offline(),
+                      *c.error)
+                << c.name;
+        } else {
+            EXPECT_TRUE(std::holds_alternative<ClaudeAnswer>(*result.outcome)) << c.name;
+        }
+    }
 }
 
 TEST_F(ClaudeClientTest, CancellingDropsTheConnectionAndReportsNothing)

@@ -158,6 +158,9 @@ TEST(ClaudeProtocolTest, EventsAndDeltasAssembleTheBlocks)
         QByteArray body;
         for (const QByteArray &line : c.lines)
             body += line + "\r\n";
+        // Every case ends as a whole answer does (one without its stop is interrupted).
+        body += R"(data: {"type":"message_stop"})"
+                "\r\n";
         // One byte at a time: every line is split everywhere.
         for (qsizetype i = 0; i < body.size(); ++i)
             stream.feed(body.sliced(i, 1));
@@ -269,6 +272,8 @@ TEST(ClaudeProtocolTest, FailedAsksAreReadFromTheirBodies)
          ClaudeError::limitReached(ClaudeUsage{false, 60, 0, 0, std::nullopt})},
         {"the limit without figures", 429, json(R"({"error":"limit_reached"})"),
          ClaudeError::limitReached({})},
+        {"a key refused", 401, json(R"({"error":"invalid_key"})"), ClaudeError::keyRefused(401)},
+        {"a key wanted", 403, {}, ClaudeError::keyRefused(403)},
     };
     for (const auto &c : cases)
         EXPECT_EQ(ClaudeClient::errorFromBody(c.status, c.body), c.error) << c.name;
@@ -295,6 +300,9 @@ TEST(ClaudeProtocolTest, EveryErrorAndSummaryReadsAsTheUserSeesIt)
         {ClaudeError::busy(),
          "Claude is busy right now. Try again in a moment; this question wasn't counted."},
         {ClaudeError::offline(), "Couldn't reach the Quillo server. Check your connection and try again."},
+        {ClaudeError::keyRefused(401),
+         "The Quillo server didn't accept your account key (401). Add or correct "
+         "it in Settings › Claude, under Account key."},
     };
     for (const auto &c : errors)
         EXPECT_EQ(c.error.description(), QString::fromUtf8(c.text));

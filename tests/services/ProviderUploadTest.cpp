@@ -20,9 +20,11 @@
 #include "support/WaitUntil.h"
 #include "ui/HUDWindow.h"
 #include "ui/ScreenToast.h"
+#include "ui/StyledButton.h"
 
 #include <gtest/gtest.h>
 
+#include <QBuffer>
 #include <QClipboard>
 #include <QCryptographicHash>
 #include <QFile>
@@ -32,6 +34,7 @@
 #include <QLabel>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
+#include <QTcpServer>
 #include <QTemporaryDir>
 
 namespace quillo {
@@ -51,7 +54,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(folder.isValid());
-        api = std::make_unique<ApiClient>(std::nullopt);
+        api = std::make_unique<ApiClient>(origin);
         accountKey = std::make_unique<AccountKeyStore>(secrets);
         uploader = std::make_unique<Uploader>(Uploader::Dependencies{
             .api = *api,
@@ -141,6 +144,8 @@ protected:
     ScreenToast toast{scheduler, windows};
     test::FakeHistoryService history;
     test::FakeDesktopLauncher launcher;
+    // The maker's server; none in most tests.
+    std::optional<QUrl> origin;
     std::unique_ptr<ApiClient> api;
     std::unique_ptr<AccountKeyStore> accountKey;
     std::unique_ptr<Uploader> uploader;
@@ -170,6 +175,85 @@ TEST_F(ProviderUploadTest, S3PutStoresTheBytesUnderARandomNameAndCopiesTheLink)
     EXPECT_EQ(status, 200);
 }
 
+TEST_F(ProviderUploadTest, TheLinkShowsDecodedAndIsCopiedEncoded)
+{
+    startS3();
+    useS3();
+    S3Config config = uploader->loadS3Config();
+    config.prefix = QStringLiteral("my shots/ü/");
+    uploader->saveS3Config(config);
+    const std::optional<QUrl> link = upload(writeFile(QStringLiteral("a.png"), "pixels"));
+    ASSERT_TRUE(link) << toastTexts();
+    const QString encoded = link->toString(QUrl::FullyEncoded);
+    EXPECT_TRUE(encoded.contains(u"/my%20shots/%C3%BC/")) << encoded.toStdString();
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), encoded);
+    EXPECT_NE(toastTexts().find("/my shots/ü/"), std::string::npos) << toastTexts();
+
+    // An escape that would hide a line break or a direction mark is shown as it is.
+    const QUrl tricky(QStringLiteral("https://a.example/x%0Ay%E2%80%AEz"), QUrl::StrictMode);
+    EXPECT_EQ(Uploader::readableLink(tricky), tricky.toString(QUrl::FullyEncoded));
+    EXPECT_EQ(Uploader::readableLink(QUrl(QStringLiteral("https://a.example/%C3%BC%20b"))),
+              u"https://a.example/ü b");
+}
+
+TEST_F(ProviderUploadTest, AServerThatNeverAnswersIsToldInWords)
+{
+    // Takes the connection and says nothing.
+    QTcpServer silent;
+    ASSERT_TRUE(silent.listen(QHostAddress::LocalHost));
+    UploadClient client;
+    auto body = std::make_unique<QBuffer>();
+    body->setData("bytes");
+    ASSERT_TRUE(body->open(QIODevice::ReadOnly));
+    QFuture<ApiReply> sent =
+        client.send("PUT", QUrl(QStringLiteral("http://127.0.0.1:%1/x").arg(silent.serverPort())), {},
+                    std::move(body), 300);
+    ASSERT_TRUE(test::waitUntil([&] { return sent.isFinished(); }, 20'000));
+    EXPECT_FALSE(sent.result().reached());
+    EXPECT_EQ(sent.result().transportError,
+              QStringLiteral("The server did not answer within %1 s.").arg(QLocale().toString(0.3)));
+}
+
+TEST_F(ProviderUploadTest, AnUploadShowsItsProgressAndCanBeCancelled)
+{
+    // A server that takes the connection but reads nothing: the body stops once the socket buffers are full.
+    QTcpServer stalled;
+    ASSERT_TRUE(stalled.listen(QHostAddress::LocalHost));
+    const QUrl address(QStringLiteral("http://127.0.0.1:%1").arg(stalled.serverPort()));
+    const QString path = writeFile(QStringLiteral("big.mov"), QByteArray(64 * 1000 * 1000, 'm'));
+    for (const UploadProvider provider : {UploadProvider::custom, UploadProvider::library}) {
+        SCOPED_TRACE(UploadProviders::rawValue(provider).toStdString());
+        if (provider == UploadProvider::library) {
+            secrets.secrets.insert(QStringLiteral("account-key"), QStringLiteral("k"));
+            origin = address;
+            uploader.reset();
+            SetUp();
+            ASSERT_TRUE(test::waitUntil([&] { return accountKey->hasKey(); }));
+        } else {
+            CustomConfig config;
+            config.url = address.toString() + QStringLiteral("/upload");
+            uploader->saveCustomConfig(config);
+        }
+        uploader->saveProvider(provider);
+
+        QFuture<std::optional<QUrl>> done = uploader->uploadAndCopyLink(path, std::nullopt);
+        ASSERT_TRUE(
+            test::waitUntil([&] { return toastTexts().find(" of 64.0 MB") != std::string::npos; }, 20'000))
+            << toastTexts();
+        EXPECT_EQ(toastTexts().rfind("Uploading… | big.mov — ", 0), 0u) << toastTexts();
+        scheduler.advance(60'000);
+        EXPECT_NE(toastTexts().find("Uploading…"), std::string::npos) << "stays while the upload runs";
+
+        auto *cancel = toast.current()->findChild<StyledButton *>();
+        ASSERT_NE(cancel, nullptr);
+        EXPECT_EQ(cancel->text(), "Cancel");
+        cancel->click();
+        ASSERT_TRUE(test::waitUntil([&] { return done.isFinished(); }, 20'000));
+        EXPECT_EQ(done.result(), std::nullopt);
+        EXPECT_EQ(toastTexts(), "Upload cancelled");
+    }
+}
+
 TEST_F(ProviderUploadTest, S3RefusalsAndAStoppedServerReachTheUser)
 {
     startS3();
@@ -179,9 +263,12 @@ TEST_F(ProviderUploadTest, S3RefusalsAndAStoppedServerReachTheUser)
 
     EXPECT_EQ(upload(path), std::nullopt);
     const std::string refused = toastTexts();
-    EXPECT_EQ(refused.rfind("Upload failed | Upload failed (403). <?xml", 0), 0u) << refused;
+    EXPECT_EQ(refused,
+              "Upload failed | The secret key does not match the access key. (SignatureDoesNotMatch)")
+        << "the storage's XML answer in words";
+    scheduler.advance(5000);
+    EXPECT_EQ(toastTexts(), refused) << "a failure stays up long enough to read";
     EXPECT_EQ(QGuiApplication::clipboard()->text(), u"before");
-    // The toast elides the message; the error itself names the server's reason.
     UploadClient client;
     S3Uploader provider(client);
     QFuture<UploadOutcome> sent = provider.upload(path, uploader->loadS3Config());
@@ -190,8 +277,7 @@ TEST_F(ProviderUploadTest, S3RefusalsAndAStoppedServerReachTheUser)
     const auto *error = std::get_if<UploadError>(&outcome);
     ASSERT_NE(error, nullptr);
     EXPECT_EQ(error->status, 403);
-    EXPECT_TRUE(error->body.contains(u"<Code>SignatureDoesNotMatch</Code>")) << error->body.toStdString();
-    EXPECT_TRUE(error->message().startsWith(u"Upload failed (403). <?xml"));
+    EXPECT_EQ(error->kind, UploadError::Kind::refused);
     EXPECT_EQ(QGuiApplication::clipboard()->text(), u"before");
 
     s3.stop();
@@ -283,6 +369,8 @@ TEST_F(ProviderUploadTest, ConfigurationsRoundTripWithSecretsOnlyInTheKeyring)
 
     EXPECT_EQ(uploader->loadS3Config(), s3Config);
     EXPECT_EQ(uploader->loadCustomConfig(), customConfig);
+    EXPECT_FALSE(secrets.secrets.contains(QStringLiteral("s3-secret"))) << "kept in memory until stored";
+    uploader->storeSecrets();
     EXPECT_EQ(secrets.secrets.value(QStringLiteral("s3-secret")), u"s3-canary-secret");
     EXPECT_EQ(secrets.secrets.value(QStringLiteral("custom-upload-headers")), customConfig.headers);
     ASSERT_TRUE(store.flush());
@@ -304,8 +392,9 @@ TEST_F(ProviderUploadTest, ConfigurationsRoundTripWithSecretsOnlyInTheKeyring)
     EXPECT_TRUE(uploader->isConfigured());
     s3Config.secretKey.clear();
     uploader->saveS3Config(s3Config);
-    EXPECT_FALSE(secrets.secrets.contains(QStringLiteral("s3-secret")));
     EXPECT_FALSE(uploader->isConfigured());
+    uploader->storeSecrets();
+    EXPECT_FALSE(secrets.secrets.contains(QStringLiteral("s3-secret")));
 }
 
 TEST_F(ProviderUploadTest, WhatCountsAsSetUp)

@@ -4,6 +4,7 @@
 // fresh fetch whenever the application becomes active while the page shows, and the shortcut's messages.
 #include "settings/ClaudePage.h"
 #include "SettingsFixture.h"
+#include "settings/AccountKeyControls.h"
 #include "settings/SettingsRow.h"
 #include "support/WaitUntil.h"
 #include "ui/KitAppearance.h"
@@ -12,8 +13,10 @@
 #include <QApplication>
 #include <QDir>
 
+#include <QAbstractButton>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QStackedWidget>
 #include <QTest>
 
@@ -100,6 +103,24 @@ TEST_F(ClaudePageTest, TheCaptionNeedsADateAndALimit)
     ASSERT_TRUE(test::waitUntil([&] { return !page.isLoading(); }));
     EXPECT_EQ(shownStatus(page), "Unlimited questions");
     EXPECT_EQ(shownCaption(page), QString());
+}
+
+TEST_F(ClaudePageTest, TheAccountKeyCanBeAddedAndRemovedHere)
+{
+    ClaudePage page(context());
+    page.show();
+    AccountKeyControls *key = page.accountKey();
+    ASSERT_TRUE(key->keyField()->isVisible());
+    EXPECT_EQ(key->status(), "No key stored. Your key is kept in your keyring, never in the settings.");
+    EXPECT_FALSE(key->removeButton()->isEnabled());
+    key->keyField()->setFocus();
+    QTest::keyClicks(key->keyField(), QStringLiteral(" my-key "));
+    QTest::keyClick(key->keyField(), Qt::Key_Return);
+    ASSERT_TRUE(test::waitUntil([&] { return key->status() == "A key is stored in your keyring."; }));
+    EXPECT_EQ(shell.fakeUploads.accountKey, "my-key");
+    EXPECT_TRUE(key->keyField()->text().isEmpty()) << "a stored key is never shown";
+    QTest::mouseClick(key->removeButton(), Qt::LeftButton);
+    ASSERT_TRUE(test::waitUntil([&] { return shell.fakeUploads.accountKey.isEmpty(); }));
 }
 
 TEST_F(ClaudePageTest, TheShortcutRecordersMessagesBecomeToasts)

@@ -3,6 +3,7 @@
 // The Cloud page over the real uploader, an in-memory keyring and a loopback stand-in for the server.
 #include "settings/CloudPage.h"
 #include "core/CapturePreferences.h"
+#include "platform/linux/KeychainSecretStore.h"
 #include "services/AccountKeyStore.h"
 #include "services/ApiClient.h"
 #include "services/LibraryQuestion.h"
@@ -28,6 +29,9 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QDBusConnection>
+#include <QDBusInterface>
+#include <QDBusObjectPath>
 #include <QDir>
 #include <QGuiApplication>
 #include <QLabel>
@@ -59,11 +63,11 @@ protected:
     void open()
     {
         api = std::make_unique<ApiClient>(server.origin());
-        accountKey = std::make_unique<AccountKeyStore>(secrets);
+        accountKey = std::make_unique<AccountKeyStore>(*keyring);
         uploader = std::make_unique<Uploader>(Uploader::Dependencies{
             .api = *api,
             .accountKey = *accountKey,
-            .secrets = secrets,
+            .secrets = *keyring,
             .store = *store,
             .capturePrefs = prefs->capture(),
             .toast = screenToast,
@@ -77,6 +81,9 @@ protected:
         page = std::make_unique<CloudPage>(context());
         page->resize(640, 600);
         page->show();
+        // Focus moves, and with it the end of an edit, only in the active window.
+        page->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(page.get()));
     }
 
     void choose(UploadProvider provider)
@@ -145,6 +152,8 @@ protected:
     LoopbackServerProcess s3;
     FakeApiServer server;
     MemorySecretStore secrets;
+    // The keyring the uploader and the page use.
+    SecretStore *keyring = &secrets;
     FakeWindowSystem windows;
     ScreenToast screenToast{scheduler, windows};
     FakeHistoryService history;
@@ -279,7 +288,11 @@ TEST_F(CloudPageTest, S3FieldsAreSavedOnEveryChangeAndTheSecretOnlyInTheKeyring)
     typeInto(s3Field(S3SettingsGroup::Field::accessKey), QStringLiteral("AKIA1"));
     typeInto(s3Field(S3SettingsGroup::Field::secretKey), QStringLiteral("page-s3-canary"));
     EXPECT_EQ(s3Field(S3SettingsGroup::Field::secretKey)->echoMode(), QLineEdit::Password);
+    EXPECT_FALSE(secrets.secrets.contains(QStringLiteral("s3-secret"))) << "not while it is typed";
+    QTest::keyClick(s3Field(S3SettingsGroup::Field::secretKey), Qt::Key_Return);
     EXPECT_EQ(secrets.secrets.value(QStringLiteral("s3-secret")), u"page-s3-canary");
+    EXPECT_TRUE(waitUntil(
+        [&] { return page->s3Group()->keyringStatus() == u"The secret key is saved in your keyring."; }));
     EXPECT_TRUE(page->testButton()->isEnabled());
     page->s3Group()->publicReadToggle()->click();
     EXPECT_TRUE(store->boolValue(S3Config::publicReadKey));
@@ -296,6 +309,7 @@ TEST_F(CloudPageTest, S3FieldsAreSavedOnEveryChangeAndTheSecretOnlyInTheKeyring)
     EXPECT_EQ(store->stringValue(S3Config::prefixKey), u"");
 
     typeInto(s3Field(S3SettingsGroup::Field::secretKey), QString());
+    typeInto(s3Field(S3SettingsGroup::Field::bucket), QStringLiteral("my-shots")); // the focus moves on
     EXPECT_FALSE(secrets.secrets.contains(QStringLiteral("s3-secret")));
     EXPECT_FALSE(page->testButton()->isEnabled());
 
@@ -306,6 +320,96 @@ TEST_F(CloudPageTest, S3FieldsAreSavedOnEveryChangeAndTheSecretOnlyInTheKeyring)
     EXPECT_EQ(s3Field(S3SettingsGroup::Field::bucket)->text(), u"my-shots");
     EXPECT_EQ(s3Field(S3SettingsGroup::Field::prefix)->text(), u"");
     EXPECT_TRUE(page->s3Group()->publicReadToggle()->isChecked());
+}
+
+TEST_F(CloudPageTest, AKeyringThatRefusesASecretIsShownAndNothingClaimsItWasSaved)
+{
+    secrets.refuseWrites = QStringLiteral("The user cancelled the prompt");
+    store->setValue(CustomConfig::urlKey, QStringLiteral("https://up.example.com/u"));
+    open();
+    choose(UploadProvider::s3);
+    typeInto(s3Field(S3SettingsGroup::Field::secretKey), QStringLiteral("refused-secret"));
+    QTest::keyClick(s3Field(S3SettingsGroup::Field::secretKey), Qt::Key_Return);
+    ASSERT_TRUE(waitUntil([&] { return page->s3Group()->keyringStatus().contains(u"cancelled"); }));
+    EXPECT_EQ(
+        page->s3Group()->keyringStatus(),
+        u"Your keyring didn't save this (The user cancelled the prompt). It is used until Quillo quits, then "
+        u"it is gone.");
+    EXPECT_FALSE(page->s3Group()->keyringStatus().contains(u"saved in your keyring"));
+
+    choose(UploadProvider::custom);
+    CustomEndpointGroup *group = page->customGroup();
+    group->headersEditor()->setFocus();
+    QTest::keyClicks(group->headersEditor(), QStringLiteral("X-Key: 1"));
+    group->field(CustomEndpointGroup::Field::fieldName)->setFocus();
+    ASSERT_TRUE(waitUntil([&] { return group->keyringStatus().contains(u"cancelled"); }));
+    EXPECT_FALSE(secrets.secrets.contains(QStringLiteral("custom-upload-headers")));
+
+    secrets.refuseWrites.clear();
+    group->headersEditor()->setFocus();
+    QTest::keyClicks(group->headersEditor(), QStringLiteral("2"));
+    group->field(CustomEndpointGroup::Field::fieldName)->setFocus();
+    EXPECT_TRUE(
+        waitUntil([&] { return group->keyringStatus() == u"The headers are saved in your keyring."; }));
+}
+
+// Against the desktop's own keyring (gnome-keyring in a private session bus).
+class CloudPageWithKeyring : public CloudPageTest
+{
+protected:
+    CloudPageWithKeyring() { keyring = &desktopKeyring; }
+
+    std::optional<QString> stored(const QString &account)
+    {
+        // Queued behind every write the page made for the account.
+        QFuture<SecretStore::Read> read = desktopKeyring.read(account);
+        EXPECT_TRUE(waitUntil([&] { return read.isFinished(); }));
+        return read.result().value;
+    }
+
+    static QStringList itemLabels()
+    {
+        QDBusInterface collection(QStringLiteral("org.freedesktop.secrets"),
+                                  QStringLiteral("/org/freedesktop/secrets/aliases/default"),
+                                  QStringLiteral("org.freedesktop.Secret.Collection"));
+        QStringList labels;
+        for (const QDBusObjectPath &item : collection.property("Items").value<QList<QDBusObjectPath>>()) {
+            QDBusInterface entry(QStringLiteral("org.freedesktop.secrets"), item.path(),
+                                 QStringLiteral("org.freedesktop.Secret.Item"));
+            labels << entry.property("Label").toString();
+        }
+        labels.sort();
+        return labels;
+    }
+
+    KeychainSecretStore desktopKeyring;
+};
+
+TEST_F(CloudPageWithKeyring, ASecretGoesToTheKeyringOnceItsEditEndsUnderALabelAPersonCanRead)
+{
+    open();
+    choose(UploadProvider::s3);
+    ASSERT_TRUE(waitUntil([&] { return uploader->secretState(UploadSecret::s3SecretKey).stored; }));
+    QLineEdit *secret = s3Field(S3SettingsGroup::Field::secretKey);
+    secret->setFocus();
+    QTest::keyClicks(secret, QStringLiteral("typed-secret"));
+    EXPECT_EQ(stored(QStringLiteral("s3-secret")), std::nullopt) << "nothing is written while typing";
+    EXPECT_TRUE(page->s3Group()->keyringStatus().isEmpty()) << "no claim before the keyring has it";
+    QTest::keyClick(secret, Qt::Key_Tab);
+    EXPECT_NE(QApplication::focusWidget(), secret);
+    EXPECT_EQ(stored(QStringLiteral("s3-secret")), u"typed-secret");
+    EXPECT_TRUE(waitUntil(
+        [&] { return page->s3Group()->keyringStatus() == u"The secret key is saved in your keyring."; }));
+
+    choose(UploadProvider::custom);
+    CustomEndpointGroup *group = page->customGroup();
+    group->headersEditor()->setFocus();
+    QTest::keyClicks(group->headersEditor(), QStringLiteral("Authorization: Bearer typed"));
+    EXPECT_EQ(stored(QStringLiteral("custom-upload-headers")), std::nullopt);
+    // The window closes while the lines are typed.
+    page->close();
+    EXPECT_EQ(stored(QStringLiteral("custom-upload-headers")), u"Authorization: Bearer typed");
+    EXPECT_EQ(itemLabels(), QStringList({"Quillo: S3 secret key", "Quillo: custom upload headers"}));
 }
 
 TEST_F(CloudPageTest, StoredHeaderLinesStayMaskedUntilEdit)
@@ -330,8 +434,20 @@ TEST_F(CloudPageTest, StoredHeaderLinesStayMaskedUntilEdit)
     QTest::keyClick(group->headersEditor(), Qt::Key_Return);
     QTest::keyClicks(group->headersEditor(), QStringLiteral("X-Team: 7"));
     EXPECT_EQ(secrets.secrets.value(QStringLiteral("custom-upload-headers")),
+              u"Authorization: Bearer page-canary")
+        << "not while they are typed";
+    group->field(CustomEndpointGroup::Field::fieldName)->setFocus(); // the focus leaves
+    EXPECT_EQ(secrets.secrets.value(QStringLiteral("custom-upload-headers")),
               u"Authorization: Bearer page-canary\nX-Team: 7");
     EXPECT_FALSE(QJsonDocument(file()).toJson().contains("canary"));
+
+    // Revealed lines are masked again once the page is hidden.
+    page->hide();
+    page->show();
+    EXPECT_FALSE(group->headersEditor()->toPlainText().contains(u"canary"));
+    EXPECT_TRUE(group->headersEditor()->isReadOnly());
+    EXPECT_EQ(secrets.secrets.value(QStringLiteral("custom-upload-headers")),
+              u"Authorization: Bearer page-canary\nX-Team: 7");
 
     // Plain http to another machine is warned about; to this machine it is not.
     const struct
@@ -372,7 +488,8 @@ TEST_F(CloudPageTest, TestUploadToALocalS3Server)
     QStringList texts;
     for (const QLabel *label : screenToast.current()->findChildren<QLabel *>())
         texts << label->text();
-    EXPECT_TRUE(texts.join(u' ').contains(u"Upload failed (403). ")) << texts.join(u'|').toStdString();
+    EXPECT_TRUE(texts.join(u' ').contains(u"The secret key does not match"))
+        << texts.join(u'|').toStdString();
 }
 
 TEST_F(CloudPageTest, TestUploadToACustomEndpointWithAHeader)

@@ -188,7 +188,9 @@ void FakeApiServer::stream(QTcpSocket *socket, const Response &response)
         length += piece.bytes.size();
     if (response.drop)
         length += 1024;
-    head += "Content-Length: " + QByteArray::number(length) + "\r\nConnection: close\r\n\r\n";
+    if (response.declaresLength)
+        head += "Content-Length: " + QByteArray::number(length) + "\r\n";
+    head += "Connection: close\r\n\r\n";
     socket->write(head);
 
     auto finished = std::make_shared<bool>(false);

@@ -58,6 +58,8 @@ public:
         // the connection after the last piece, short of the length the answer declared.
         QList<Piece> pieces;
         bool drop = false;
+        // Off: no Content-Length, so the body ends where the server closes the connection, cleanly.
+        bool declaresLength = true;
     };
 
     using Script = std::function<Response(const Request &)>;

@@ -40,21 +40,25 @@ public:
         note(QStringLiteral("upload %1").arg(file));
         return QtFuture::makeReadyFuture(std::optional<QUrl>());
     }
-    bool hasAccountKey() const override { return false; }
-    bool secretStoreReady() const override { return false; }
+    bool hasAccountKey() const override { return !accountKey.isEmpty(); }
+    bool secretStoreReady() const override { return true; }
     QString secretStoreProblem() const override { return {}; }
     QFuture<QString> saveAccountKey(const QString &key) override
     {
-        (void)key;
-        return QtFuture::makeReadyFuture(QStringLiteral("no keyring in this double"));
+        accountKey = key.trimmed();
+        emit configurationChanged();
+        return QtFuture::makeReadyFuture(QString());
     }
 
     S3Config loadS3Config() const override { return s3; }
     void saveS3Config(const S3Config &config) override { s3 = config; }
     CustomConfig loadCustomConfig() const override { return custom; }
     void saveCustomConfig(const CustomConfig &config) override { custom = config; }
+    void storeSecrets() override {}
+    UploadSecretState secretState(UploadSecret) const override { return {true, {}}; }
 
     UploadProvider provider = UploadProvider::none;
+    QString accountKey;
     S3Config s3;
     CustomConfig custom;
     bool configured = false;

@@ -2,6 +2,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/linux/KeychainSecretStore.h"
 
+#include "platform/linux/SecretItemLabel.h"
+
 #include <qt6keychain/keychain.h>
 
 #include <QPromise>
@@ -76,12 +78,23 @@ QFuture<QString> KeychainSecretStore::write(const QString &account, const QStrin
         job->setKey(account);
         job->setAutoDelete(true);
         job->setInsecureFallback(false);
-        connect(job, &QKeychain::Job::finished, this, [promise, done](QKeychain::Job *finished) {
-            const bool removedNothing = finished->error() == QKeychain::EntryNotFound;
-            const bool ok = finished->error() == QKeychain::NoError || removedNothing;
-            fulfil(*promise, ok ? QString() : finished->errorString());
-            done();
-        });
+        const bool writing = !value.isEmpty();
+        connect(job, &QKeychain::Job::finished, this,
+                [this, account, writing, promise, done](QKeychain::Job *finished) {
+                    const bool removedNothing = finished->error() == QKeychain::EntryNotFound;
+                    const bool ok = finished->error() == QKeychain::NoError || removedNothing;
+                    const QString error = ok ? QString() : finished->errorString();
+                    if (!ok || !writing) {
+                        fulfil(*promise, error);
+                        done();
+                        return;
+                    }
+                    SecretItemLabel::apply(service.toString(), account, labelOf(account), this,
+                                           [promise, done] {
+                                               fulfil(*promise, QString());
+                                               done();
+                                           });
+                });
         job->start();
     });
     return promise->future();
