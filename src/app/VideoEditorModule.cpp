@@ -8,6 +8,10 @@
 #include "video/VideoAnnotationDocument.h"
 #include "video/VideoEditors.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QMimeData>
+
 namespace quillo::VideoEditorModule {
 
 std::unique_ptr<VideoEditorService> make(const Needs &needs)
@@ -16,6 +20,10 @@ std::unique_ptr<VideoEditorService> make(const Needs &needs)
     // A folder that cannot be made fails each action that writes there, with its own message.
     const Result<QString> prepared = MediaFolder::prepare(wanted);
     const QString folder = prepared ? *prepared : wanted;
+    if (prepared) {
+        const QMimeData *offered = QGuiApplication::clipboard()->mimeData();
+        VideoEditors::removeEditorCopies(folder, offered ? offered->urls() : QList<QUrl>());
+    }
     auto *clipboard = new ClipboardWriter;
     Preferences &prefs = needs.prefs;
     auto service = std::make_unique<VideoEditors>(VideoEditorWindowController::Needs{

@@ -12,15 +12,33 @@ extern "C" {
 
 namespace quillo {
 
-Error AvError::from(int code, const char *what)
+namespace {
+
+Error stepError(AvError::Step step)
+{
+    constexpr const char *context = "quillo::StreamWriter";
+    switch (step) {
+    case AvError::Step::read:
+        return Error::translated(Error::Kind::unreadable, context, "The movie could not be read.");
+    case AvError::Step::seek:
+        return Error::translated(Error::Kind::unreadable, context,
+                                 "The movie has no readable picture there; the file may be cut short.");
+    case AvError::Step::write:
+        break;
+    }
+    return Error::translated(Error::Kind::failed, context, "The movie could not be written.");
+}
+
+} // namespace
+
+Error AvError::from(int code, const char *what, Step step)
 {
     if (isDiskFull(code))
         return diskFull();
     char text[AV_ERROR_MAX_STRING_SIZE] = {};
     av_strerror(code, text, sizeof text);
     const QString detail = QStringLiteral("%1: %2").arg(QString::fromUtf8(what), QString::fromUtf8(text));
-    Error error =
-        Error::translated(Error::Kind::failed, "quillo::StreamWriter", "The movie could not be written.");
+    Error error = stepError(step);
     error.detail = detail;
     if (code == AVERROR(ENOENT))
         error.kind = Error::Kind::notFound;

@@ -7,11 +7,13 @@
 namespace quillo {
 
 // FFmpeg's negative error codes as Errors: a full disk or file-size limit is diskFull with the words the
-// user sees for it, anything else keeps FFmpeg's own text for the log.
+// user sees for it, anything else says which step failed (reading, seeking or writing) and keeps FFmpeg's
+// own text for the log.
 class AvError
 {
 public:
-    static Error from(int code, const char *what);
+    enum class Step { read, seek, write };
+    static Error from(int code, const char *what, Step step = Step::write);
     static Error diskFull();
     static bool isDiskFull(int code);
     // FFmpeg and its encoders print progress to stderr; only their errors go to the log.

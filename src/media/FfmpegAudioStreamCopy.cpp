@@ -89,9 +89,9 @@ FfmpegAudioStreamCopy::create(const QString &source, FfmpegMovieMuxer &muxer, do
     state->start = start;
     state->end = start + duration;
     if (int code = MovieInput::open(&state->format, source); code < 0)
-        return AvError::from(code, "avformat_open_input");
+        return AvError::from(code, "avformat_open_input", AvError::Step::read);
     if (int code = avformat_find_stream_info(state->format, nullptr); code < 0)
-        return AvError::from(code, "avformat_find_stream_info");
+        return AvError::from(code, "avformat_find_stream_info", AvError::Step::read);
     const AVOutputFormat *output = muxer.context()->oformat;
     state->outputs.assign(state->format->nb_streams, nullptr);
     for (unsigned i = 0; i < state->format->nb_streams; ++i) {

@@ -95,9 +95,9 @@ Result<std::unique_ptr<FfmpegMovieAudioReader>> FfmpegMovieAudioReader::open(con
     if (!state->packet || !state->frame)
         return Error::unexpected("out of memory");
     if (const int code = MovieInput::open(&state->format, path); code < 0)
-        return AvError::from(code, "open the movie");
+        return AvError::from(code, "open the movie", AvError::Step::read);
     if (const int code = avformat_find_stream_info(state->format, nullptr); code < 0)
-        return AvError::from(code, "read the movie's tracks");
+        return AvError::from(code, "read the movie's tracks", AvError::Step::read);
     const AVCodec *decoder = nullptr;
     state->stream = av_find_best_stream(state->format, AVMEDIA_TYPE_AUDIO, -1, -1, &decoder, 0);
     if (state->stream < 0 || !decoder)
@@ -108,9 +108,9 @@ Result<std::unique_ptr<FfmpegMovieAudioReader>> FfmpegMovieAudioReader::open(con
     if (!state->codec)
         return Error::unexpected("out of memory");
     if (const int code = avcodec_parameters_to_context(state->codec, s->codecpar); code < 0)
-        return AvError::from(code, "read the sound's settings");
+        return AvError::from(code, "read the sound's settings", AvError::Step::read);
     if (const int code = avcodec_open2(state->codec, decoder, nullptr); code < 0)
-        return AvError::from(code, "open the sound decoder");
+        return AvError::from(code, "open the sound decoder", AvError::Step::read);
     state->rate = state->codec->sample_rate;
     state->channels = std::clamp(state->codec->ch_layout.nb_channels, 1, 2);
     if (state->rate <= 0)
@@ -136,6 +136,16 @@ int FfmpegMovieAudioReader::sampleRate() const
 int FfmpegMovieAudioReader::channels() const
 {
     return m_state->channels;
+}
+
+double FfmpegMovieAudioReader::duration() const
+{
+    if (m_state->format->duration != AV_NOPTS_VALUE)
+        return std::max(0.0, double(m_state->format->duration) / AV_TIME_BASE);
+    const AVStream *track = m_state->format->streams[m_state->stream];
+    if (track->duration != AV_NOPTS_VALUE)
+        return std::max(0.0, double(track->duration) * av_q2d(track->time_base));
+    return 0;
 }
 
 void FfmpegMovieAudioReader::seek(double seconds)

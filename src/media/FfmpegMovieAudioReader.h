@@ -15,6 +15,7 @@ public:
 
     int sampleRate() const override;
     int channels() const override;
+    double duration() const override;
     void seek(double seconds) override;
     bool read(Run &run) override;
 

@@ -3,6 +3,7 @@
 #include "media/FfmpegMovieFrameReader.h"
 #include "media/MovieInput.h"
 
+#include "imaging/ImageOps.h"
 #include "media/AvError.h"
 
 extern "C" {
@@ -34,6 +35,43 @@ constexpr double seekAhead = 1.5;
 constexpr double keyframeSkip = 0.25;
 // Timestamps are rounded to the track's clock.
 constexpr double slack = 0.0005;
+
+// Pictures are held as 4 bytes a pixel, as images are: the same decode limit holds for both.
+constexpr qint64 maximumPixels = (qint64(ImageOps::decodeLimitMegabytes) << 20) / 4;
+
+bool pictureTooLarge(int width, int height)
+{
+    return qint64(width) * height > maximumPixels;
+}
+
+Error tooLarge()
+{
+    return Error::translated(Error::Kind::unreadable, "quillo::MovieFrameReader",
+                             "The movie's picture is too large to open.");
+}
+
+// What the header declares, checked before anything is decoded: probing decodes a frame of each track.
+bool declaresTooLarge(const AVFormatContext *format)
+{
+    for (unsigned i = 0; i < format->nb_streams; ++i) {
+        const AVCodecParameters *track = format->streams[i]->codecpar;
+        if (track->codec_type == AVMEDIA_TYPE_VIDEO && pictureTooLarge(track->width, track->height))
+            return true;
+    }
+    return false;
+}
+
+// Decoders refuse larger pictures themselves, also while probing a track whose header declares no size.
+int probeWithPixelLimit(AVFormatContext *format)
+{
+    std::vector<AVDictionary *> options(format->nb_streams, nullptr);
+    for (AVDictionary *&track : options)
+        av_dict_set_int(&track, "max_pixels", maximumPixels, 0);
+    const int code = avformat_find_stream_info(format, options.empty() ? nullptr : options.data());
+    for (AVDictionary *&track : options)
+        av_dict_free(&track);
+    return code;
+}
 
 Error notFound()
 {
@@ -120,7 +158,7 @@ Result<void> FfmpegMovieFrameReader::State::seek(double seconds)
     const std::int64_t target = std::int64_t(seconds / av_q2d(stream->time_base));
     if (int code = avformat_seek_file(format, stream->index, INT64_MIN, target, target, AVSEEK_FLAG_BACKWARD);
         code < 0)
-        return AvError::from(code, "avformat_seek_file");
+        return AvError::from(code, "avformat_seek_file", AvError::Step::seek);
     avcodec_flush_buffers(codec);
     hasCurrent = hasPending = drained = false;
     return {};
@@ -267,22 +305,31 @@ Result<std::unique_ptr<FfmpegMovieFrameReader>> FfmpegMovieFrameReader::open(con
     AvError::quietLibraryLogs();
     auto state = std::make_unique<State>();
     if (int code = MovieInput::open(&state->format, path); code < 0)
-        return AvError::from(code, "avformat_open_input");
-    if (int code = avformat_find_stream_info(state->format, nullptr); code < 0)
-        return AvError::from(code, "avformat_find_stream_info");
+        return AvError::from(code, "avformat_open_input", AvError::Step::read);
+    if (declaresTooLarge(state->format))
+        return tooLarge();
+    if (int code = probeWithPixelLimit(state->format); code < 0)
+        return AvError::from(code, "avformat_find_stream_info", AvError::Step::read);
     const AVCodec *decoder = nullptr;
     const int index = av_find_best_stream(state->format, AVMEDIA_TYPE_VIDEO, -1, -1, &decoder, 0);
     if (index < 0 || !decoder)
         return Error::translated(Error::Kind::unreadable, "quillo::MovieFrameReader",
                                  "The movie has no video.");
     state->stream = state->format->streams[index];
+    const AVCodecParameters *track = state->stream->codecpar;
+    if (pictureTooLarge(track->width, track->height))
+        return tooLarge();
+    if (track->width <= 0 || track->height <= 0)
+        return Error::translated(Error::Kind::unreadable, "quillo::MovieFrameReader",
+                                 "The movie's picture has no size.");
     state->codec = avcodec_alloc_context3(decoder);
-    avcodec_parameters_to_context(state->codec, state->stream->codecpar);
+    avcodec_parameters_to_context(state->codec, track);
+    state->codec->max_pixels = maximumPixels;
     // Each decoding thread holds frames back before the first one comes out and costs its own context:
     // past four, the first frame and every seek come later, and playing takes more processor time.
     state->codec->thread_count = std::clamp(QThread::idealThreadCount(), 1, 4);
     if (int code = avcodec_open2(state->codec, decoder, nullptr); code < 0)
-        return AvError::from(code, "avcodec_open2");
+        return AvError::from(code, "avcodec_open2", AvError::Step::read);
     if (const auto *matrix = reinterpret_cast<const int32_t *>(
             av_stream_get_side_data(state->stream, AV_PKT_DATA_DISPLAYMATRIX, nullptr))) {
         // FFmpeg answers counter-clockwise degrees; QTransform turns clockwise on a y-down image.

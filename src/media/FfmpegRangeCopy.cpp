@@ -84,10 +84,10 @@ Result<void> copyInto(const QString &source, double start, double end, const QSt
         return invalidRange();
     AVFormatContext *rawIn = nullptr;
     if (const int code = MovieInput::open(&rawIn, source); code < 0)
-        return AvError::from(code, "open the movie");
+        return AvError::from(code, "open the movie", AvError::Step::read);
     std::unique_ptr<AVFormatContext, InputCloser> in(rawIn);
     if (const int code = avformat_find_stream_info(in.get(), nullptr); code < 0)
-        return AvError::from(code, "read the movie");
+        return AvError::from(code, "read the movie", AvError::Step::read);
 
     AVFormatContext *rawOut = nullptr;
     const QByteArray container = containerName.toLatin1();
@@ -151,7 +151,7 @@ Result<void> copyInto(const QString &source, double start, double end, const QSt
         return AvError::from(code, "write the copy");
     if (const int code = av_seek_frame(in.get(), videoIndex, tracks[videoIndex].start, AVSEEK_FLAG_BACKWARD);
         code < 0)
-        return AvError::from(code, "find the start");
+        return AvError::from(code, "find the start", AvError::Step::seek);
 
     std::unique_ptr<AVPacket, PacketFree> packet(av_packet_alloc());
     for (;;) {
@@ -159,7 +159,7 @@ Result<void> copyInto(const QString &source, double start, double end, const QSt
         if (read == AVERROR_EOF)
             break;
         if (read < 0)
-            return AvError::from(read, "read the movie");
+            return AvError::from(read, "read the movie", AvError::Step::read);
         Track &track = tracks[packet->stream_index];
         const std::int64_t pts = packet->pts != AV_NOPTS_VALUE ? packet->pts : packet->dts;
         bool keep = track.output >= 0 && !track.done && pts != AV_NOPTS_VALUE && pts < track.end;

@@ -77,7 +77,7 @@ QStringList MediaFolder::recoverLeftovers(const QString &folder)
     return recovered;
 }
 
-void MediaFolder::removeFinished(const QString &folder)
+void MediaFolder::removeFinished(const QString &folder, const std::function<bool(const QString &path)> &keep)
 {
     const QDir dir(folder);
     const QStringList files = dir.entryList(QDir::Files | QDir::Hidden | QDir::System);
@@ -85,7 +85,7 @@ void MediaFolder::removeFinished(const QString &folder)
         if (name.endsWith(markerSuffix))
             continue;
         const QString path = dir.filePath(name);
-        if (QFileInfo::exists(WritingMarker::pathFor(path)))
+        if (QFileInfo::exists(WritingMarker::pathFor(path)) || (keep && keep(path)))
             continue;
         QFile::remove(path);
     }

@@ -7,6 +7,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 namespace quillo {
 
 // Where recordings are written before delivery: $XDG_CACHE_HOME/quillo/media, private to the user (0700,
@@ -23,8 +25,10 @@ public:
     // At start: movies whose writer died (their marker is held by nobody) are cut to their last complete
     // fragment and kept; answers them. Markers of live writers (another instance) are left alone.
     static QStringList recoverLeftovers(const QString &folder);
-    // At quit: removes the finished files (no marker); leftovers and movies still being written stay.
-    static void removeFinished(const QString &folder);
+    // Removes the finished files (no marker) keep does not keep; leftovers and movies still being written
+    // stay.
+    static void removeFinished(const QString &folder,
+                               const std::function<bool(const QString &path)> &keep = {});
 };
 
 } // namespace quillo

@@ -33,6 +33,8 @@ public:
 
     virtual int sampleRate() const = 0;
     virtual int channels() const = 0;
+    // Seconds, as the file declares them (0 when it declares none).
+    virtual double duration() const = 0;
 
     virtual void seek(double seconds) = 0;
     // The next run after the last one (or the seek); false at the end of the track or on a damaged file.

@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "media/MoviePlayer.h"
 
+#include "core/AsyncTask.h"
 #include "media/MovieAudioReader.h"
 #include "media/MovieFrameReader.h"
 #include "media/MovieSoundPlayer.h"
@@ -52,12 +53,20 @@ struct MoviePlayer::Delivery
     quint64 generation = 0;
     std::optional<double> sought; // the time a seek asked for
     bool ended = false;
+    QString failure; // why a seek's frame could not be read
+};
+
+// What opening a movie finds, made on any thread.
+struct MoviePlayer::Readers
+{
+    std::unique_ptr<MovieFrameReader> frames; // null for a sound track alone
+    std::unique_ptr<MovieAudioReader> sound;
 };
 
 // The decode thread and what the main thread tells it, under one lock.
 struct MoviePlayer::Worker
 {
-    std::unique_ptr<MovieFrameReader> reader;
+    std::unique_ptr<MovieFrameReader> reader; // null: no picture, seeks answer at once
     PlaybackClock *clock = nullptr;
     double interval = 1.0 / 30;
     double duration = 0;
@@ -117,12 +126,19 @@ void MoviePlayer::Worker::run(MoviePlayer *owner)
             const double target = *seek;
             seek.reset();
             lock.unlock();
+            if (!reader) {
+                post(owner, {QImage(), QImage(), target, gen, target, false, {}});
+                lock.lock();
+                continue;
+            }
             Result<MovieFrameReader::Frame> frame = reader->frame(std::clamp(target, 0.0, duration));
             if (frame) {
                 lastFull = frame->image;
                 lastTime = frame->time;
                 nextDue = frame->time + interval;
-                post(owner, {scaledForView(lastFull, view), lastFull, lastTime, gen, target, false});
+                post(owner, {scaledForView(lastFull, view), lastFull, lastTime, gen, target, false, {}});
+            } else {
+                post(owner, {QImage(), QImage(), target, gen, target, false, frame.error().userText});
             }
             lock.lock();
             continue;
@@ -131,7 +147,8 @@ void MoviePlayer::Worker::run(MoviePlayer *owner)
             rescale = false;
             lock.unlock();
             if (!lastFull.isNull())
-                post(owner, {scaledForView(lastFull, view), lastFull, lastTime, gen, std::nullopt, false});
+                post(owner,
+                     {scaledForView(lastFull, view), lastFull, lastTime, gen, std::nullopt, false, {}});
             lock.lock();
             continue;
         }
@@ -143,8 +160,13 @@ void MoviePlayer::Worker::run(MoviePlayer *owner)
         if (now >= end - slack) {
             playing = false;
             lock.unlock();
-            post(owner, {QImage(), QImage(), end, gen, std::nullopt, true});
+            post(owner, {QImage(), QImage(), end, gen, std::nullopt, true, {}});
             lock.lock();
+            continue;
+        }
+        if (!reader) {
+            // Only the end is watched for.
+            wake.wait_for(lock, std::chrono::milliseconds(20));
             continue;
         }
         if (now < nextDue) {
@@ -158,7 +180,7 @@ void MoviePlayer::Worker::run(MoviePlayer *owner)
             lastFull = shown->full;
             lastTime = shown->time;
             nextDue = shown->time + interval;
-            post(owner, {std::move(shown->view), lastFull, lastTime, gen, std::nullopt, false});
+            post(owner, {std::move(shown->view), lastFull, lastTime, gen, std::nullopt, false, {}});
         } else {
             nextDue = now + interval / 4;
         }
@@ -185,19 +207,52 @@ MoviePlayer::~MoviePlayer()
     m_worker->thread.join();
 }
 
+Result<std::shared_ptr<MoviePlayer::Readers>> MoviePlayer::load(const QString &path)
+{
+    auto readers = std::make_shared<Readers>();
+    auto frames = MovieFrameReader::open(path);
+    // A movie without sound, or one whose sound cannot be decoded, plays its picture on the monotonic
+    // clock.
+    if (auto sound = MovieAudioReader::open(path))
+        readers->sound = std::move(*sound);
+    if (frames)
+        readers->frames = std::move(*frames);
+    else if (!readers->sound)
+        return frames.error();
+    return readers;
+}
+
 Result<void> MoviePlayer::open(const QString &path)
 {
     if (m_worker)
         return Error::translated(Error::Kind::invalid, "quillo::MoviePlayer",
                                  "The player already has a movie.");
-    auto reader = MovieFrameReader::open(path);
-    if (!reader)
-        return reader.error();
+    return adopt(load(path));
+}
+
+QFuture<Result<void>> MoviePlayer::openInBackground(const QString &path)
+{
+    if (m_worker)
+        return QtFuture::makeReadyFuture(Result<void>(Error::translated(
+            Error::Kind::invalid, "quillo::MoviePlayer", "The player already has a movie.")));
+    return runOnWorker([path] { return load(path); })
+        .then(this, [this](const Result<std::shared_ptr<Readers>> &loaded) { return adopt(loaded); });
+}
+
+Result<void> MoviePlayer::adopt(const Result<std::shared_ptr<Readers>> &loaded)
+{
+    if (!loaded)
+        return loaded.error();
+    Readers &readers = **loaded;
     m_worker = std::make_unique<Worker>();
-    m_worker->reader = std::move(*reader);
-    m_duration = std::max(0.0, m_worker->reader->duration());
-    m_frameRate = m_worker->reader->frameRate();
-    m_frameSize = m_worker->reader->frameSize();
+    if (readers.frames) {
+        m_worker->reader = std::move(readers.frames);
+        m_duration = std::max(0.0, m_worker->reader->duration());
+        m_frameRate = m_worker->reader->frameRate();
+        m_frameSize = m_worker->reader->frameSize();
+    } else {
+        m_duration = readers.sound->duration();
+    }
     m_worker->duration = m_duration;
     m_worker->clock = m_clock.get();
     m_playbackEnd = m_duration;
@@ -206,10 +261,8 @@ Result<void> MoviePlayer::open(const QString &path)
         m_worker->interval = 1.0 / m_frameRate;
     m_worker->thread = std::thread([worker = m_worker.get(), this] { worker->run(this); });
     if (m_audio) {
-        // A movie without sound, or one whose sound cannot be decoded, plays its picture on the monotonic
-        // clock.
-        if (auto sound = MovieAudioReader::open(path))
-            m_sound = std::make_unique<MovieSoundPlayer>(std::move(*sound), *m_audio, *m_clock);
+        if (readers.sound)
+            m_sound = std::make_unique<MovieSoundPlayer>(std::move(readers.sound), *m_audio, *m_clock);
         applyGain();
     }
     seek(0);
@@ -370,6 +423,11 @@ void MoviePlayer::deliver(const Delivery &delivery)
             m_sound->stop();
         emit playingChanged(false);
         emit finished();
+        return;
+    }
+    if (!delivery.failure.isEmpty()) {
+        m_shownGeneration = delivery.generation;
+        emit readFailed(delivery.failure);
         return;
     }
     m_viewFrame = delivery.view;

@@ -4,6 +4,7 @@
 
 #include "core/Error.h"
 
+#include <QFuture>
 #include <QImage>
 #include <QObject>
 #include <QSize>
@@ -22,8 +23,8 @@ class PlaybackClock;
 // one blit. Seeks land on the exact frame; while the user scrubs only the newest seek waiting is decoded, and
 // a frame of an older seek that arrives late is dropped. A sound track plays through the sound output and
 // sets the time, so picture and sound stay together; without a track, an output or a sound server, time
-// runs on the monotonic clock. The full-size picture of the frame shown is kept for previews drawn over it.
-// Main thread only.
+// runs on the monotonic clock. A movie with a sound track but no picture plays its sound. The full-size
+// picture of the frame shown is kept for previews drawn over it. Main thread only.
 class MoviePlayer : public QObject
 {
     Q_OBJECT
@@ -35,8 +36,13 @@ public:
     ~MoviePlayer() override;
 
     // Reads the movie's header and shows its first frame once decoded; answers why the movie cannot play.
+    // Reading the header can take long on a damaged or hostile file: windows use openInBackground.
     Result<void> open(const QString &path);
+    // The same, the file read on a worker thread; the answer comes on the main thread.
+    QFuture<Result<void>> openInBackground(const QString &path);
     bool isOpen() const;
+    // Whether the movie has a picture (false for a sound track alone).
+    bool hasPicture() const { return !m_frameSize.isEmpty(); }
 
     double duration() const { return m_duration; }
     // The picture's size as shown (rotation applied).
@@ -83,10 +89,15 @@ signals:
     void finished();
     void volumeChanged(double volume);
     void mutedChanged(bool muted);
+    // A seek's frame could not be read (a file cut short, damaged data); the frame shown stays.
+    void readFailed(const QString &message);
 
 private:
     struct Worker;
     struct Delivery;
+    struct Readers;
+    static Result<std::shared_ptr<Readers>> load(const QString &path);
+    Result<void> adopt(const Result<std::shared_ptr<Readers>> &loaded);
     void deliver(const Delivery &delivery);
     void startClock();
     void applyGain();

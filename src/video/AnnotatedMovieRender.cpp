@@ -175,8 +175,12 @@ Result<void> writeMovie(const AnnotatedMovieRender::Job &job, MovieFrameReader &
         return started;
     const double frameDuration = 1.0 / job.rate;
     const int count = VideoExportPlan::frameCount(job.rangeDuration, job.rate);
+    if (job.progress)
+        job.progress->frameCount = count;
     DecodedFrameDrawing drawing(job);
     for (int i = 0; i < count; ++i) {
+        if (job.progress && job.progress->cancelled)
+            return Error::cancelled();
         const double time = i * frameDuration;
         if (Result<void> encoded = encodeFrame(job, reader, **encoder, time, i == 0, drawing); !encoded)
             return encoded;
@@ -184,6 +188,8 @@ Result<void> writeMovie(const AnnotatedMovieRender::Job &job, MovieFrameReader &
             if (Result<void> copied = copy->copyUntil(time); !copied)
                 return copied;
         }
+        if (job.progress)
+            job.progress->framesWritten = i + 1;
     }
     if (Result<void> finished = (*encoder)->finish(HostClock::fromSeconds(job.rangeDuration)); !finished)
         return finished;

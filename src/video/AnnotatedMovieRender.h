@@ -4,12 +4,15 @@
 
 #include "core/Error.h"
 #include "media/MovieSettings.h"
+#include "video/ExportProgress.h"
 #include "video/VideoEffects.h"
 
 #include <QList>
 #include <QSize>
 #include <QSizeF>
 #include <QString>
+
+#include <memory>
 
 namespace quillo {
 
@@ -36,11 +39,12 @@ public:
         QSizeF stage; // the picture in stage points
         QList<VideoEffects::Effect> effects;
         QList<VideoEffects::Overlay> overlays;
+        std::shared_ptr<ExportProgress> progress; // null: not followed, not cancellable
     };
 
     static constexpr int crf = 18;
 
-    // The output's path; on a failure nothing is left behind.
+    // The output's path; on a failure or a cancel (Error::cancelled) nothing is left behind.
     static Result<QString> render(const Job &job);
 };
 

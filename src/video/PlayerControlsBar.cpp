@@ -5,6 +5,7 @@
 #include "ui/IconButtonStyle.h"
 #include "ui/StyledButton.h"
 #include "ui/Theme.h"
+#include "video/TrimShade.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -12,6 +13,7 @@
 #include <QPainterPath>
 #include <QSignalBlocker>
 #include <QSlider>
+#include <QStyle>
 
 #include <cmath>
 
@@ -21,7 +23,7 @@ PlayerControlsBar::PlayerControlsBar(QWidget *parent)
     : QWidget(parent), m_play(new StyledButton(std::make_unique<IconButtonStyle>(30), {}, this)),
       m_scrubber(new QSlider(Qt::Horizontal, this)), m_time(new QLabel(this)),
       m_mute(new StyledButton(std::make_unique<IconButtonStyle>(30), {}, this)),
-      m_volume(new QSlider(Qt::Horizontal, this))
+      m_volume(new QSlider(Qt::Horizontal, this)), m_shade(new TrimShade(this))
 {
     setFixedHeight(40);
     m_play->setSymbol(QStringLiteral("play.fill"));
@@ -59,6 +61,22 @@ void PlayerControlsBar::setDuration(double seconds)
 {
     m_duration = std::max(0.0, seconds);
     m_time->setText(timeText());
+    m_shade->setKeptRange(m_duration, m_kept);
+}
+
+void PlayerControlsBar::setKeptRange(const std::optional<std::pair<double, double>> &kept)
+{
+    m_kept = kept;
+    m_shade->setKeptRange(m_duration, m_kept);
+}
+
+void PlayerControlsBar::resizeEvent(QResizeEvent *)
+{
+    // Over the groove: the handle's centre travels between half its length from either end.
+    const int inset = m_scrubber->style()->pixelMetric(QStyle::PM_SliderLength, nullptr, m_scrubber) / 2;
+    const QRect groove = m_scrubber->geometry();
+    m_shade->setGeometry(groove.adjusted(inset, groove.height() / 2 - 3, -inset, -(groove.height() / 2 - 3)));
+    m_shade->raise();
 }
 
 void PlayerControlsBar::setPosition(double seconds)
@@ -99,7 +117,8 @@ void PlayerControlsBar::setSoundShown(bool shown)
 
 QString PlayerControlsBar::formatTime(double seconds)
 {
-    const qint64 whole = qint64(std::floor(std::max(0.0, seconds)));
+    // The timeline's rule (rounded to the tenth), its tenth left out: the two clocks never disagree.
+    const qint64 whole = std::llround(std::max(0.0, seconds) * 10) / 10;
     const qint64 hours = whole / 3600;
     const qint64 minutes = whole / 60 % 60;
     const qint64 secs = whole % 60;

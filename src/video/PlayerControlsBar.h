@@ -4,12 +4,16 @@
 
 #include <QWidget>
 
+#include <optional>
+#include <utility>
+
 class QLabel;
 class QSlider;
 
 namespace quillo {
 
 class StyledButton;
+class TrimShade;
 
 // The player's floating controls: play or pause, the scrubber, the time ("0:04 / 1:10") and, for a movie with
 // sound, mute and volume.
@@ -35,6 +39,9 @@ public:
     StyledButton *muteButton() const { return m_mute; }
     QSlider *volumeSlider() const { return m_volume; }
     QString timeText() const;
+    // Dims what a trim cuts away on the scrubber; none: nothing is trimmed.
+    void setKeptRange(const std::optional<std::pair<double, double>> &kept);
+    TrimShade *trimShade() const { return m_shade; }
     // "m:ss", or "h:mm:ss" from an hour on.
     static QString formatTime(double seconds);
 
@@ -46,6 +53,7 @@ signals:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     StyledButton *m_play;
@@ -53,6 +61,8 @@ private:
     QLabel *m_time;
     StyledButton *m_mute;
     QSlider *m_volume;
+    TrimShade *m_shade;
+    std::optional<std::pair<double, double>> m_kept;
     double m_duration = 0;
     double m_position = 0;
 };

@@ -49,8 +49,10 @@ void answer(const Promise &promise, const Result<QString> &result)
 void startRender(const Promise &promise, const Probe &movie, const QString &source,
                  const std::optional<VideoAnnotationExporter::TimeRange> &range,
                  const QList<VideoAnnotation> &annotations, const VideoAnnotationDocument &document,
-                 const QString &folder)
+                 const QString &folder, const std::shared_ptr<ExportProgress> &progress)
 {
+    if (progress && progress->cancelled)
+        return answer(promise, Error::cancelled());
     const EditorDocument *stage = document.stage();
     if (!stage)
         return answer(promise, VideoAnnotationExporter::noVideo());
@@ -73,6 +75,7 @@ void startRender(const Promise &promise, const Probe &movie, const QString &sour
     job.effects = VideoExportPlan::effects(annotations, job.rangeStart);
     job.overlays =
         VideoExportPlan::overlays(annotations, *stage, job.render, job.rangeStart, job.rangeDuration);
+    job.progress = progress;
     const auto rendered = runOnWorker([job] { return AnnotatedMovieRender::render(job); });
     whenFinished(rendered, QCoreApplication::instance(), [promise](const QFuture<Result<QString>> &done) {
         answer(promise, answerOr(done, Result<QString>(Error::cancelled())));
@@ -98,7 +101,8 @@ Error VideoAnnotationExporter::noSession()
 QFuture<Result<QString>> VideoAnnotationExporter::exportMovie(const QString &source,
                                                               const std::optional<TimeRange> &range,
                                                               VideoAnnotationDocument &document,
-                                                              const QString &folder)
+                                                              const QString &folder,
+                                                              std::shared_ptr<ExportProgress> progress)
 {
     if (!document.stage())
         return QtFuture::makeReadyFuture(Result<QString>(noVideo()));
@@ -108,14 +112,14 @@ QFuture<Result<QString>> VideoAnnotationExporter::exportMovie(const QString &sou
     const QList<VideoAnnotation> annotations = document.annotations();
     // A document gone before the movie is probed drops the continuation, and with it the promise, which
     // then ends the future cancelled.
-    whenFinished(
-        runOnWorker([source] { return probe(source); }), &document,
-        [promise, source, range, annotations, &document, folder](const QFuture<Result<Probe>> &done) {
-            const Result<Probe> movie = answerOr(done, Result<Probe>(Error::cancelled()));
-            if (!movie)
-                return answer(promise, movie.error());
-            startRender(promise, *movie, source, range, annotations, document, folder);
-        });
+    whenFinished(runOnWorker([source] { return probe(source); }), &document,
+                 [promise, source, range, annotations, &document, folder,
+                  progress](const QFuture<Result<Probe>> &done) {
+                     const Result<Probe> movie = answerOr(done, Result<Probe>(Error::cancelled()));
+                     if (!movie)
+                         return answer(promise, movie.error());
+                     startRender(promise, *movie, source, range, annotations, document, folder, progress);
+                 });
     return future;
 }
 

@@ -3,10 +3,12 @@
 #pragma once
 
 #include "core/Error.h"
+#include "video/ExportProgress.h"
 
 #include <QFuture>
 #include <QString>
 
+#include <memory>
 #include <optional>
 
 namespace quillo {
@@ -35,8 +37,10 @@ public:
 
     // The new movie's path, or why there is none. range: none for the whole movie. The annotations are the
     // document's at the call; the future ends cancelled when the document is gone before they are drawn.
+    // progress: followed frame by frame; its cancel ends the export with Error::cancelled, leaving no file.
     static QFuture<Result<QString>> exportMovie(const QString &source, const std::optional<TimeRange> &range,
-                                                VideoAnnotationDocument &document, const QString &folder);
+                                                VideoAnnotationDocument &document, const QString &folder,
+                                                std::shared_ptr<ExportProgress> progress = {});
 };
 
 } // namespace quillo

@@ -269,7 +269,7 @@ bool VideoAnnotationOverlay::press(QPointF q, bool doubleClick)
         break;
     case Tool::text: {
         emit editBegan();
-        const auto [start, end] = m_doc.newAnnotationSpan();
+        const auto [start, end] = newSpan();
         Annotation shape = newShape(Tool::text, p);
         const QSizeF size = AnnotationGeometry::textSize(shape);
         // The box is centred on the press vertically and starts at it.
@@ -378,8 +378,18 @@ void VideoAnnotationOverlay::finishCreate()
         update();
         return;
     }
-    const auto [start, end] = m_doc.newAnnotationSpan();
+    const auto [start, end] = newSpan();
     m_doc.add(VideoAnnotation{shape, start, end});
+}
+
+std::pair<double, double> VideoAnnotationOverlay::newSpan() const
+{
+    // Paused between two frames, the stage shows the earlier one: the span starts with it, so that the
+    // export burns the annotation into the frames the user saw it over.
+    const double time = m_doc.time();
+    const bool shown = m_player && m_player->holdsFrameFor(time);
+    return VideoAnnotationDocument::newAnnotationSpan(m_doc.duration(),
+                                                      shown ? m_player->currentFrameTime() : time);
 }
 
 // Keys

@@ -13,6 +13,7 @@
 #include <QWidget>
 
 #include <optional>
+#include <utility>
 
 class QLineEdit;
 
@@ -61,6 +62,8 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
+    // The span of an annotation made now, from the start of the frame shown.
+    std::pair<double, double> newSpan() const;
     enum class DragKind { move, resize, create };
     struct Drag
     {

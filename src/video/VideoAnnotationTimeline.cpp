@@ -7,6 +7,7 @@
 #include "ui/Motion.h"
 #include "ui/StyledButton.h"
 #include "ui/Theme.h"
+#include "video/TrimShade.h"
 #include "video/VideoAnnotationDocument.h"
 
 #include <QHelpEvent>
@@ -29,7 +30,8 @@ constexpr double clickSlack = 1; // points: a drag this short is a click
 
 VideoAnnotationTimeline::VideoAnnotationTimeline(VideoAnnotationDocument &doc, QWidget *parent)
     : QWidget(parent), m_doc(doc),
-      m_play(new StyledButton(std::make_unique<IconButtonStyle>(playSize), {}, this))
+      m_play(new StyledButton(std::make_unique<IconButtonStyle>(playSize), {}, this)),
+      m_shade(new TrimShade(this))
 {
     setMouseTracking(true);
     m_play->setFocusPolicy(Qt::NoFocus);
@@ -169,6 +171,13 @@ void VideoAnnotationTimeline::refreshHeight()
 void VideoAnnotationTimeline::resizeEvent(QResizeEvent *)
 {
     m_play->move(padding, verticalPadding);
+    m_shade->setGeometry(trackRect().toAlignedRect());
+}
+
+void VideoAnnotationTimeline::setKeptRange(const std::optional<std::pair<double, double>> &kept)
+{
+    m_shade->setGeometry(trackRect().toAlignedRect());
+    m_shade->setKeptRange(m_doc.duration(), kept);
 }
 
 std::optional<VideoAnnotation> VideoAnnotationTimeline::barAt(QPointF point) const

@@ -12,6 +12,7 @@
 namespace quillo {
 
 class StyledButton;
+class TrimShade;
 class VideoAnnotationDocument;
 
 // The strip under the movie: play or pause, the playhead's time and the track, in which the whole movie
@@ -62,6 +63,9 @@ public:
     // The bar of an annotation in the strip (scroll applied), or none when it is not listed.
     std::optional<QRectF> barRect(const QUuid &id) const;
     StyledButton *playButton() const { return m_play; }
+    // Dims what a trim cuts away; none: nothing is trimmed.
+    void setKeptRange(const std::optional<std::pair<double, double>> &kept);
+    TrimShade *trimShade() const { return m_shade; }
     int scrollOffset() const { return m_scroll; }
     qreal selectionProgress() const { return m_selectionProgress; }
     void setSelectionProgress(qreal progress);
@@ -98,6 +102,7 @@ private:
 
     VideoAnnotationDocument &m_doc;
     StyledButton *m_play;
+    TrimShade *m_shade;
     std::optional<BarDrag> m_drag;
     bool m_scrubbing = false;
     std::optional<QUuid> m_hover;

@@ -8,17 +8,24 @@
 #include "ui/StyledButton.h"
 #include "ui/Theme.h"
 #include "ui/ToastView.h"
+#include "video/ProgressRing.h"
 #include "video/VideoAnnotationDocument.h"
 
 #include <QAbstractSpinBox>
+#include <QApplication>
 #include <QComboBox>
+#include <QFocusEvent>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QShortcut>
 #include <QTextEdit>
 #include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
 
 namespace quillo {
 
@@ -46,6 +53,18 @@ StyledButton *iconButton(const QString &symbol, const QString &help, QWidget *pa
     button->setToolTip(help);
     button->setAccessibleName(help);
     return button;
+}
+
+// "Exporting 42%", "Redacting 13%": secondary text.
+QLabel *progressLabel(QWidget *parent)
+{
+    auto *label = new QLabel(parent);
+    label->setFont(Theme::captionFont());
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, Theme::textSecondary());
+    label->setPalette(palette);
+    label->hide();
+    return label;
 }
 
 StyledButton *ghostButton(const QString &text, QWidget *parent)
@@ -107,12 +126,30 @@ QWidget *VideoEditorWindow::makeToolbar()
         trim->setShowsTitleAndSymbol(true);
         trim->setLabelPadding(8);
         row->addWidget(addButton(Action::trim, trim));
-        auto *redact = ghostButton(tr("Redact"), m_toolbar);
+        auto *redact = new StyledButton(std::make_unique<IconButtonStyle>(30), tr("Redact"), m_toolbar);
+        redact->setSymbol(QStringLiteral("eye.slash"));
+        redact->setShowsTitleAndSymbol(true);
+        redact->setLabelPadding(8);
         redact->setToolTip(tr("Find emails, keys and other secrets on screen and pixelate them (runs on this "
                               "computer)"));
         row->addWidget(addButton(Action::redact, redact));
+        m_redactRing = new ProgressRing(m_toolbar);
+        m_redactRing->hide();
+        row->addWidget(m_redactRing);
+        m_redactProgress = progressLabel(m_toolbar);
+        row->addWidget(m_redactProgress);
     }
     row->addStretch(1);
+    m_exportRing = new ProgressRing(m_toolbar);
+    m_exportRing->hide();
+    row->addWidget(m_exportRing);
+    m_exportProgress = progressLabel(m_toolbar);
+    row->addWidget(m_exportProgress);
+    m_exportCancel = ghostButton(tr("Cancel"), m_toolbar);
+    m_exportCancel->setToolTip(tr("Stop the export"));
+    m_exportCancel->hide();
+    connect(m_exportCancel, &QAbstractButton::clicked, this, &VideoEditorWindow::exportCancelRequested);
+    row->addWidget(m_exportCancel);
     row->addWidget(
         addButton(Action::reveal, iconButton(QStringLiteral("folder"), tr("Show in Files"), m_toolbar)));
     auto *upload = iconButton(QStringLiteral("icloud.and.arrow.up"), tr("Upload & copy link"), m_toolbar);
@@ -169,11 +206,47 @@ VideoEditorWindow::UndoKey VideoEditorWindow::undoKeyFor(int key, Qt::KeyboardMo
     return UndoKey::none;
 }
 
+bool VideoEditorWindow::isTextField(const QWidget *widget)
+{
+    return qobject_cast<const QLineEdit *>(widget) || qobject_cast<const QTextEdit *>(widget) ||
+           qobject_cast<const QPlainTextEdit *>(widget) || qobject_cast<const QAbstractSpinBox *>(widget);
+}
+
 bool VideoEditorWindow::textFieldFocused() const
 {
-    const QWidget *focus = focusWidget();
-    return qobject_cast<const QLineEdit *>(focus) || qobject_cast<const QTextEdit *>(focus) ||
-           qobject_cast<const QPlainTextEdit *>(focus) || qobject_cast<const QAbstractSpinBox *>(focus);
+    return isTextField(focusWidget());
+}
+
+void VideoEditorWindow::keepKeysOn(QWidget *keys)
+{
+    m_keys = keys;
+    // Only focus changes by a click are looked at; the filter sees the reason, focusChanged() does not.
+    qApp->installEventFilter(this);
+}
+
+bool VideoEditorWindow::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::FocusIn &&
+        static_cast<QFocusEvent *>(event)->reason() == Qt::MouseFocusReason && watched->isWidgetType())
+        giveKeysBack(static_cast<QWidget *>(watched));
+    return QWidget::eventFilter(watched, event);
+}
+
+void VideoEditorWindow::giveKeysBack(QWidget *focus)
+{
+    if (!m_keys || focus->window() != this || focus == m_keys || m_keys->isAncestorOf(focus) ||
+        isTextField(focus))
+        return;
+    // After the click has been handled: the control may still move the focus itself (a bar that hides
+    // after its button's click hands the focus on to the next control).
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            const QWidget *now = focusWidget();
+            if (m_keys && now != m_keys && !(now && m_keys->isAncestorOf(now)) && !isTextField(now))
+                m_keys->setFocus(Qt::OtherFocusReason);
+        },
+        Qt::QueuedConnection);
 }
 
 void VideoEditorWindow::keyPressEvent(QKeyEvent *event)
@@ -205,6 +278,33 @@ void VideoEditorWindow::addAnnotationControls(QWidget *tools, QWidget *timeline)
     row->insertWidget(trim ? row->indexOf(trim) + 1 : 0, tools);
     m_timeline = timeline;
     static_cast<QVBoxLayout *>(layout())->addWidget(timeline);
+}
+
+void VideoEditorWindow::setExportProgress(std::optional<double> fraction)
+{
+    m_exportRing->setVisible(fraction.has_value());
+    m_exportProgress->setVisible(fraction.has_value());
+    m_exportCancel->setVisible(fraction.has_value());
+    if (!fraction)
+        return;
+    m_exportRing->setValue(*fraction);
+    // Floored: 100% only once the last frame is written.
+    m_exportProgress->setText(
+        tr("Exporting %1%").arg(int(std::floor(std::clamp(*fraction, 0.0, 1.0) * 100))));
+}
+
+void VideoEditorWindow::setRedactProgress(std::optional<double> fraction)
+{
+    StyledButton *redact = button(Action::redact);
+    if (!redact)
+        return;
+    redact->setVisible(!fraction);
+    m_redactRing->setVisible(fraction.has_value());
+    m_redactProgress->setVisible(fraction.has_value());
+    if (!fraction)
+        return;
+    m_redactRing->setValue(*fraction);
+    m_redactProgress->setText(tr("Redacting %1%").arg(int(std::lround(*fraction * 100))));
 }
 
 void VideoEditorWindow::paintEvent(QPaintEvent *)

@@ -8,11 +8,14 @@
 #include <QWidget>
 
 #include <map>
+#include <optional>
 
 class QKeyEvent;
+class QLabel;
 
 namespace quillo {
 
+class ProgressRing;
 class StyledButton;
 class ToastCenter;
 class ToastView;
@@ -67,15 +70,29 @@ public:
     // A movie's annotation controls, placed after Trim (before Redact), and its timeline under the stage.
     void addAnnotationControls(QWidget *tools, QWidget *timeline);
     QWidget *timeline() const { return m_timeline; }
+    // While an export runs: how far it is (0 to 1) and its Cancel button, in the toolbar; none hides them.
+    void setExportProgress(std::optional<double> fraction);
+    QLabel *exportProgressLabel() const { return m_exportProgress; }
+    StyledButton *exportCancelButton() const { return m_exportCancel; }
+    // While a redaction scan runs, its ring and "Redacting N%" stand in place of the Redact button.
+    void setRedactProgress(std::optional<double> fraction);
+    ProgressRing *redactRing() const { return m_redactRing; }
+    QLabel *redactProgressLabel() const { return m_redactProgress; }
     // What a key press means for the annotation history.
     static UndoKey undoKeyFor(int key, Qt::KeyboardModifiers modifiers, bool textFieldFocused);
+    // A click on a control of the window (a toolbar button, the trim bar, the player controls, the
+    // timeline) leaves the keyboard with keys: its tool letters, Delete, Escape and arrows keep working.
+    // Tab still reaches the controls, and a text field keeps the keys it takes.
+    void keepKeysOn(QWidget *keys);
 
 signals:
     void actionTriggered(Action action);
+    void exportCancelRequested();
     void togglePlayRequested();
     void closing();
 
 protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
@@ -84,13 +101,21 @@ private:
     QWidget *makeToolbar();
     StyledButton *addButton(Action action, StyledButton *button);
     bool textFieldFocused() const;
+    static bool isTextField(const QWidget *widget);
+    void giveKeysBack(QWidget *focus);
 
     bool m_isGIF;
     QPointer<VideoAnnotationDocument> m_undoTarget;
     QWidget *m_stage;
     QWidget *m_toolbar = nullptr;
     QWidget *m_timeline = nullptr;
+    QPointer<QWidget> m_keys;
     ToastView *m_toastView = nullptr;
+    QLabel *m_exportProgress = nullptr;
+    ProgressRing *m_exportRing = nullptr;
+    ProgressRing *m_redactRing = nullptr;
+    QLabel *m_redactProgress = nullptr;
+    StyledButton *m_exportCancel = nullptr;
     std::map<Action, StyledButton *> m_buttons;
 };
 

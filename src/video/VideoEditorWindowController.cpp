@@ -5,6 +5,7 @@
 #include "capture/ClipboardWriter.h"
 #include "capture/ExportFileNaming.h"
 #include "capture/MovieFiling.h"
+#include "core/AsyncTask.h"
 #include "core/CapturePreferences.h"
 #include "core/RecordingPreferences.h"
 #include "core/UploadService.h"
@@ -28,6 +29,7 @@
 #include <QDesktopServices>
 #include <QFile>
 #include <QFileInfo>
+#include <QPromise>
 #include <QUrl>
 
 #include <cmath>
@@ -55,7 +57,16 @@ VideoEditorWindowController::VideoEditorWindowController(const QString &path, co
 {
     QWidget *stage = nullptr;
     if (m_isGIF) {
-        stage = new GifStage(path);
+        auto *gif = new GifStage(path);
+        auto decoded = [this, gif] {
+            finishOpening(gif->failure().isEmpty() ? std::nullopt : std::optional<QString>(gif->failure()));
+        };
+        // A file refused at once may be answered before the stage is handed over.
+        if (gif->isDecoded())
+            QMetaObject::invokeMethod(this, decoded, Qt::QueuedConnection);
+        else
+            connect(gif, &GifStage::decoded, this, decoded);
+        stage = gif;
     } else {
         m_player = new MoviePlayer(needs.audio, this);
         m_document = new VideoAnnotationDocument(needs.editorSettings, needs.pointScale, this);
@@ -68,6 +79,7 @@ VideoEditorWindowController::VideoEditorWindowController(const QString &path, co
     setParent(m_window);
     connectWindow();
     followUploads();
+    updateActions();
     if (m_player) {
         makeAnnotationControls();
         configurePlayer();
@@ -87,8 +99,10 @@ void VideoEditorWindowController::makeAnnotationControls()
     connect(m_timeline, &VideoAnnotationTimeline::togglePlayRequested, this,
             &VideoEditorWindowController::togglePlay);
     connect(m_timeline, &VideoAnnotationTimeline::seekRequested, this, &VideoEditorWindowController::seek);
-    // The stage has the keys from the start, so tool letters work before the first click.
+    // The stage has the keys from the start, so tool letters work before the first click, and keeps them
+    // after a click on the window's controls.
     m_overlay->setFocus(Qt::OtherFocusReason);
+    m_window->keepKeysOn(m_overlay);
     showRedactProgress();
 }
 
@@ -101,13 +115,30 @@ bool VideoEditorWindowController::isGIFFile(const QString &path)
 
 void VideoEditorWindowController::followUploads()
 {
+    if (UploadService *uploads = m_needs.uploads ? m_needs.uploads() : nullptr)
+        connect(uploads, &Service::availabilityChanged, this, &VideoEditorWindowController::updateActions);
+}
+
+void VideoEditorWindowController::updateActions()
+{
+    using Action = VideoEditorWindow::Action;
+    const bool opened = m_opening == Opening::opened;
     UploadService *uploads = m_needs.uploads ? m_needs.uploads() : nullptr;
-    auto enable = [this, uploads] {
-        m_window->button(VideoEditorWindow::Action::upload)->setEnabled(uploads && uploads->isAvailable());
-    };
-    enable();
-    if (uploads)
-        connect(uploads, &Service::availabilityChanged, this, enable);
+    for (Action action : {Action::trim, Action::copy, Action::exportGIF, Action::save}) {
+        if (StyledButton *button = m_window->button(action))
+            button->setEnabled(opened);
+    }
+    m_window->button(Action::upload)->setEnabled(opened && uploads && uploads->isAvailable());
+    showRedactProgress();
+}
+
+void VideoEditorWindowController::finishOpening(const std::optional<QString> &failure)
+{
+    m_opening = failure ? Opening::failed : Opening::opened;
+    if (failure)
+        m_toast->show(*failure);
+    updateActions();
+    emit openingFinished();
 }
 
 void VideoEditorWindowController::connectWindow()
@@ -141,14 +172,27 @@ void VideoEditorWindowController::connectWindow()
     connect(m_window, &VideoEditorWindow::togglePlayRequested, this,
             &VideoEditorWindowController::togglePlay);
     connect(m_window, &VideoEditorWindow::closing, this, &VideoEditorWindowController::closeSteps);
+    connect(m_window, &VideoEditorWindow::exportCancelRequested, this,
+            &VideoEditorWindowController::cancelExport);
 }
 
 void VideoEditorWindowController::configurePlayer()
 {
-    if (Result<void> opened = m_player->open(m_path); !opened) {
-        m_toast->show(tr("Couldn't play the movie: %1").arg(opened.error().userText));
+    // A damaged or hostile file can keep its reader busy for long: the window stays responsive meanwhile.
+    m_player->openInBackground(m_path).then(this,
+                                            [this](const Result<void> &opened) { playerOpened(opened); });
+}
+
+void VideoEditorWindowController::playerOpened(const Result<void> &opened)
+{
+    if (!opened) {
+        const QString failure = tr("Couldn't play the movie: %1").arg(opened.error().userText);
+        m_playerView->setMessage(failure);
+        finishOpening(failure);
         return;
     }
+    if (!m_player->hasPicture())
+        m_playerView->setMessage(tr("This movie has sound only."));
     const QSize size = m_player->frameSize();
     m_document->configure(size.width(), size.height(), m_player->duration());
     connect(m_playerView, &VideoPlayerView::togglePlayRequested, this,
@@ -157,12 +201,14 @@ void VideoEditorWindowController::configurePlayer()
     connect(m_playerView, &VideoPlayerView::trimChanged, this, [this] {
         const std::optional<Range> kept = trimRange();
         m_player->setPlaybackEnd(kept ? kept->second : m_player->duration());
+        m_timeline->setKeptRange(kept);
     });
+    connect(m_player, &MoviePlayer::readFailed, this,
+            [this](const QString &message) { m_toast->show(message); });
     connect(m_document, &VideoAnnotationDocument::redactProgressChanged, this,
             &VideoEditorWindowController::showRedactProgress);
     connect(m_document, &VideoAnnotationDocument::durationChanged, this,
             &VideoEditorWindowController::showRedactProgress);
-    showRedactProgress();
     // The playhead of the document follows the player's clock while the window is open.
     m_timeObserver.setInterval(1000 / 30);
     connect(&m_timeObserver, &QTimer::timeout, this, [this] {
@@ -170,6 +216,7 @@ void VideoEditorWindowController::configurePlayer()
         m_document->setIsPlaying(m_player->isPlaying());
     });
     m_timeObserver.start();
+    finishOpening(std::nullopt);
 }
 
 void VideoEditorWindowController::togglePlay()
@@ -199,6 +246,8 @@ void VideoEditorWindowController::seek(double seconds)
 
 void VideoEditorWindowController::trim()
 {
+    if (m_opening != Opening::opened)
+        return;
     if (m_playerView)
         m_playerView->beginTrimming();
 }
@@ -212,6 +261,8 @@ std::optional<VideoEditorWindowController::Range> VideoEditorWindowController::t
 
 void VideoEditorWindowController::closeSteps()
 {
+    // Nobody is left to use the export: it stops, and its partial file goes.
+    cancelExport();
     commitTyping();
     if (m_player)
         m_player->pause();
@@ -240,23 +291,49 @@ QFuture<std::optional<QString>> VideoEditorWindowController::renderedFile()
 {
     commitTyping();
     const std::optional<Range> range = trimRange();
+    const double duration = m_player ? m_player->duration() : 0;
+    // A trim that keeps everything is no trim.
+    const bool trimmed = range && !(range->first <= 0 && std::abs(range->second - duration) < endSlack);
+    if (!hasAnnotations() && !trimmed)
+        return ready(std::optional<QString>(m_path));
+    const QList<VideoAnnotation> annotations =
+        m_document ? m_document->annotations() : QList<VideoAnnotation>();
+    const bool running = m_export && !m_export->file.isFinished();
+    if (m_export && m_export->annotations == annotations && m_export->range == range) {
+        const std::optional<QString> written =
+            running ? std::nullopt : answerOr(m_export->file, std::optional<QString>());
+        if (running || (written && QFileInfo::exists(*written)))
+            return shareExport();
+    }
+    if (running) {
+        m_toast->show(tr("Another export is running. Cancel it or wait until it ends."));
+        return ready(std::optional<QString>());
+    }
+    m_export = Export{annotations, range, std::make_shared<ExportProgress>(), {}};
+    m_export->file = startRender(range);
+    followExport();
+    return shareExport();
+}
+
+QFuture<std::optional<QString>> VideoEditorWindowController::startRender(const std::optional<Range> &range)
+{
     if (hasAnnotations()) {
         std::optional<VideoAnnotationExporter::TimeRange> span;
         if (range)
             span = VideoAnnotationExporter::TimeRange{range->first, range->second - range->first};
-        return VideoAnnotationExporter::exportMovie(m_path, span, *m_document, m_needs.mediaFolder)
+        return VideoAnnotationExporter::exportMovie(m_path, span, *m_document, m_needs.mediaFolder,
+                                                    m_export->progress)
             .then(this, [this](const Result<QString> &exported) -> std::optional<QString> {
                 if (!exported) {
-                    m_toast->show(tr("Export failed: %1").arg(exported.error().userText));
+                    if (exported.error().kind == Error::Kind::cancelled)
+                        m_toast->show(tr("Export cancelled"));
+                    else
+                        m_toast->show(tr("Export failed: %1").arg(exported.error().userText));
                     return std::nullopt;
                 }
                 return *exported;
             });
     }
-    const double duration = m_player ? m_player->duration() : 0;
-    // A trim that keeps everything is no trim.
-    if (!range || (range->first <= 0 && std::abs(range->second - duration) < endSlack))
-        return ready(std::optional<QString>(m_path));
     const QFileInfo info(m_path);
     const Result<QString> output =
         MediaFolder::reserve(m_needs.mediaFolder, info.completeBaseName() + QStringLiteral(" trimmed.") +
@@ -275,14 +352,63 @@ QFuture<std::optional<QString>> VideoEditorWindowController::renderedFile()
         });
 }
 
+// A future of its own for each caller: a future takes one continuation, and several actions may wait on
+// the one export.
+QFuture<std::optional<QString>> VideoEditorWindowController::shareExport()
+{
+    auto promise = std::make_shared<QPromise<std::optional<QString>>>();
+    QFuture<std::optional<QString>> shared = promise->future();
+    promise->start();
+    whenFinished(m_export->file, this, [promise](const QFuture<std::optional<QString>> &done) {
+        promise->addResult(answerOr(done, std::optional<QString>()));
+        promise->finish();
+    });
+    return shared;
+}
+
+void VideoEditorWindowController::followExport()
+{
+    auto show = [this] {
+        const bool running = m_export && !m_export->file.isFinished();
+        m_window->setExportProgress(running ? std::optional<double>(m_export->progress->fraction())
+                                            : std::nullopt);
+        if (!running)
+            m_exportObserver.stop();
+    };
+    if (!m_exportObserver.isActive()) {
+        m_exportObserver.setInterval(100);
+        m_exportObserver.disconnect(this);
+        connect(&m_exportObserver, &QTimer::timeout, this, show);
+        m_exportObserver.start();
+    }
+    show();
+}
+
+const ExportProgress *VideoEditorWindowController::exportProgress() const
+{
+    return m_export && !m_export->file.isFinished() ? m_export->progress.get() : nullptr;
+}
+
+void VideoEditorWindowController::cancelExport()
+{
+    if (m_export && !m_export->file.isFinished())
+        m_export->progress->cancelled = true;
+}
+
 void VideoEditorWindowController::discardIntermediate(const QString &file)
 {
-    if (QFileInfo(file).absoluteFilePath() != QFileInfo(m_path).absoluteFilePath())
+    // The export kept for reuse stays until the media folder is cleaned at the next start.
+    const std::optional<QString> kept = m_export && m_export->file.isFinished()
+                                            ? answerOr(m_export->file, std::optional<QString>())
+                                            : std::nullopt;
+    if (QFileInfo(file).absoluteFilePath() != QFileInfo(m_path).absoluteFilePath() && file != kept)
         QFile::remove(file);
 }
 
 QFuture<void> VideoEditorWindowController::save()
 {
+    if (m_opening != Opening::opened)
+        return done();
     commitTyping();
     if (hasAnnotations())
         m_toast->show(tr("Exporting…"));
@@ -304,6 +430,8 @@ QFuture<void> VideoEditorWindowController::save()
 
 QFuture<void> VideoEditorWindowController::copy()
 {
+    if (m_opening != Opening::opened)
+        return done();
     commitTyping();
     QFuture<std::optional<QString>> file = ready(std::optional<QString>(m_path));
     if (hasAnnotations()) {
@@ -320,6 +448,8 @@ QFuture<void> VideoEditorWindowController::copy()
 
 QFuture<void> VideoEditorWindowController::upload()
 {
+    if (m_opening != Opening::opened)
+        return done();
     UploadService *uploads = m_needs.uploads ? m_needs.uploads() : nullptr;
     if (!uploads || !uploads->isAvailable())
         return done();
@@ -334,6 +464,8 @@ QFuture<void> VideoEditorWindowController::upload()
 
 QFuture<void> VideoEditorWindowController::exportGIF()
 {
+    if (m_opening != Opening::opened)
+        return done();
     commitTyping();
     m_toast->show(tr("Encoding GIF…"));
     std::optional<std::pair<double, double>> span;
@@ -385,7 +517,8 @@ void VideoEditorWindowController::reveal()
 
 QFuture<void> VideoEditorWindowController::redact()
 {
-    if (!m_document || m_document->redactProgress() || m_document->duration() <= 0)
+    if (m_opening != Opening::opened || !m_player->hasPicture() || !m_document ||
+        m_document->redactProgress() || m_document->duration() <= 0)
         return done();
     commitTyping();
     m_player->pause();
@@ -450,8 +583,9 @@ void VideoEditorWindowController::showRedactProgress()
         return;
     const std::optional<double> progress = m_document->redactProgress();
     // Nothing to scan before the movie's length is known (or a movie without pictures).
-    button->setEnabled(!progress && m_document->duration() > 0);
-    button->setText(progress ? tr("Redacting %1%").arg(int(std::lround(*progress * 100))) : tr("Redact"));
+    button->setEnabled(m_opening == Opening::opened && m_player->hasPicture() && !progress &&
+                       m_document->duration() > 0);
+    m_window->setRedactProgress(progress);
 }
 
 } // namespace quillo

@@ -3,6 +3,8 @@
 #pragma once
 
 #include "annotation/EditorSettings.h"
+#include "core/Error.h"
+#include "video/ExportProgress.h"
 #include "video/VideoAnnotation.h"
 #include "video/VideoRedactor.h"
 
@@ -13,7 +15,7 @@
 #include <QTimer>
 
 #include <functional>
-
+#include <memory>
 #include <optional>
 #include <utility>
 
@@ -75,6 +77,11 @@ public:
     // GIF mode: the extension "gif" in any case.
     static bool isGIFFile(const QString &path);
 
+    // The file is read off the interface thread: until it is, and for good when it cannot be, every action
+    // but Show in Files is disabled and the stage says why.
+    enum class Opening { pending, opened, failed };
+    Opening opening() const { return m_opening; }
+
     const QString &path() const { return m_path; }
     VideoEditorWindow *window() const { return m_window; }
     // Null in GIF mode.
@@ -101,8 +108,13 @@ public:
     void reveal();
     QFuture<void> redact();
     // The movie as edited: the opened file, a copy of the trimmed span, or the annotated export; none after
-    // a failure (its toast has been shown).
+    // a failure or a cancel (its toast has been shown). One export runs at a time: the same edit asked for
+    // again shares the running export, or reuses its file once written; another edit waits its turn.
     QFuture<std::optional<QString>> renderedFile();
+    // The running export's progress, frame by frame; null while none runs.
+    const ExportProgress *exportProgress() const;
+    // Stops the running export; its partial file is removed.
+    void cancelExport();
     // Removes a file renderedFile made; never the opened file.
     void discardIntermediate(const QString &file);
 
@@ -112,8 +124,14 @@ public:
                                                              double width, double height);
     static QString redactedMessage(qsizetype count);
 
+signals:
+    void openingFinished();
+
 private:
     void configurePlayer();
+    void playerOpened(const Result<void> &opened);
+    void finishOpening(const std::optional<QString> &failure);
+    void updateActions();
     void connectWindow();
     void followUploads();
     void makeAnnotationControls();
@@ -122,6 +140,18 @@ private:
     void showRedactProgress();
     bool hasAnnotations() const;
     QString exportName(const QString &extension) const;
+    QFuture<std::optional<QString>> startRender(const std::optional<Range> &range);
+    QFuture<std::optional<QString>> shareExport();
+    void followExport();
+
+    // The last export: what it was made of, its progress, and its file once written.
+    struct Export
+    {
+        QList<VideoAnnotation> annotations;
+        std::optional<Range> range;
+        std::shared_ptr<ExportProgress> progress;
+        QFuture<std::optional<QString>> file;
+    };
 
     QString m_path;
     Needs m_needs;
@@ -135,6 +165,9 @@ private:
     VideoAnnotationTools *m_tools = nullptr;
     VideoEditorWindow *m_window = nullptr;
     QTimer m_timeObserver;
+    std::optional<Export> m_export;
+    QTimer m_exportObserver;
+    Opening m_opening = Opening::pending;
 };
 
 } // namespace quillo

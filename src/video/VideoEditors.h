@@ -5,6 +5,10 @@
 #include "core/VideoEditorService.h"
 #include "video/VideoEditorWindowController.h"
 
+#include <QList>
+#include <QPointer>
+#include <QUrl>
+
 namespace quillo {
 
 // The video editor service: one editor window per file asked for, each with its own controller.
@@ -22,11 +26,22 @@ public:
     // animated; a still GIF stays a picture).
     static bool opensInVideoEditor(const QString &path);
 
+    // At start: removes the copies earlier editors left in the media folder (trimmed spans, annotated
+    // exports) unless a clipboard still offers them; recordings, GIFs, leftovers and movies being written
+    // stay.
+    static void removeEditorCopies(const QString &mediaFolder, const QList<QUrl> &offered);
+
     bool isAvailable() const override { return true; }
     QWidget *makeVideoEditor(const QString &movieFile) override;
 
+    // How far each further window steps down and right from one already in its place.
+    static constexpr int cascadeStep = 28;
+
 private:
+    void cascade(QWidget *window);
+
     VideoEditorWindowController::Needs m_needs;
+    QList<QPointer<QWidget>> m_windows;
 };
 
 } // namespace quillo

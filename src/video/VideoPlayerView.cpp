@@ -98,6 +98,7 @@ void VideoPlayerView::endTrimming(std::optional<std::pair<double, double>> accep
         const std::optional<Range> next = whole ? std::nullopt : std::optional<Range>(Range{start, end});
         if (next != m_trim) {
             m_trim = next;
+            m_controls->setKeptRange(m_trim);
             emit trimChanged();
         }
         emit seekRequested(start);
@@ -114,10 +115,20 @@ QRect VideoPlayerView::pictureRect() const
     return QRect(QPoint((width() - fit.width()) / 2, (height() - fit.height()) / 2), fit);
 }
 
+void VideoPlayerView::setMessage(const QString &message)
+{
+    m_message = message;
+    update();
+}
+
 void VideoPlayerView::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.fillRect(rect(), Qt::black);
+    if (!m_message.isEmpty()) {
+        painter.setPen(QColor(235, 235, 245, 200)); // on the black stage in either theme
+        painter.drawText(rect().adjusted(24, 24, -24, -24), Qt::AlignCenter | Qt::TextWordWrap, m_message);
+    }
     const QImage &frame = m_player.viewFrame();
     if (frame.isNull())
         return;

@@ -34,6 +34,10 @@ public:
     TrimBar *trimBar() const { return m_trimBar; }
     // Where the frame is drawn.
     QRect pictureRect() const;
+    // A line shown in the middle of the stage in place of the movie (why it cannot play, or that it has
+    // only sound); empty: none.
+    void setMessage(const QString &message);
+    const QString &message() const { return m_message; }
 
 signals:
     void togglePlayRequested();
@@ -57,6 +61,7 @@ private:
     QTimer m_clock;
     std::optional<Range> m_trim;
     bool m_hovered = false;
+    QString m_message;
 };
 
 } // namespace quillo

@@ -1,8 +1,11 @@
 // SPDX-FileCopyrightText: Quillo contributors
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "media/MoviePlayer.h"
+#include "media/MediaProbe.h"
 #include "media/MovieFixture.h"
 #include "support/WaitUntil.h"
+
+#include <QFile>
 
 #include <QRandomGenerator>
 #include <QSignalSpy>
@@ -129,19 +132,124 @@ TEST_F(MoviePlayerTest, PauseHoldsThePlayhead)
     EXPECT_FALSE(player.isPlaying());
 }
 
-TEST_F(MoviePlayerTest, AFileThatIsNoMovieIsRefused)
+// A copy of the greys movie whose H.264 sample entry declares another picture size (what the demuxer reads
+// before anything is decoded).
+QString withDeclaredSize(const QString &movie, const QString &path, int width, int height)
+{
+    QFile in(movie);
+    if (!in.open(QIODevice::ReadOnly))
+        return {};
+    QByteArray bytes = in.readAll();
+    const qsizetype entry = bytes.indexOf("avc1");
+    if (entry < 0)
+        return {};
+    // Sample entry: type, 6 reserved, data reference index, 16 bytes of pre-defined and reserved, then the
+    // width and height, 16 bits each, big-endian.
+    for (auto [offset, value] : {std::pair{28, width}, std::pair{30, height}}) {
+        bytes[entry + offset] = char(value >> 8);
+        bytes[entry + offset + 1] = char(value & 0xff);
+    }
+    QFile out(path);
+    if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size())
+        return {};
+    return path;
+}
+
+QString written(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+        return {};
+    return path;
+}
+
+TEST_F(MoviePlayerTest, FilesThatCannotPlayAreRefusedSayingWhy)
 {
     QTemporaryDir dir;
-    const QString path = dir.filePath("notes.mp4");
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("not a movie");
-    file.close();
+    struct Case
+    {
+        const char *name;
+        QString path;
+        QString said;
+    };
+    for (const Case &c : {
+             Case{"text named .mp4", written(dir.filePath("notes.mp4"), "not a movie"), "could not be read"},
+             Case{"empty file", written(dir.filePath("empty.mp4"), {}), "could not be read"},
+             Case{"declares 16000x16000",
+                  withDeclaredSize(moviePath(), dir.filePath("huge.mp4"), 16000, 16000), "too large"},
+         }) {
+        SCOPED_TRACE(c.name);
+        ASSERT_FALSE(c.path.isEmpty());
+        MoviePlayer player;
+        // Both ways of opening answer alike.
+        QFuture<Result<void>> opening = player.openInBackground(c.path);
+        ASSERT_TRUE(waitUntil([&] { return opening.isFinished(); }));
+        const Result<void> opened = opening.result();
+        ASSERT_FALSE(opened);
+        EXPECT_TRUE(opened.error().userText.contains(c.said)) << opened.error().userText.toStdString();
+        EXPECT_FALSE(opened.error().userText.contains("written"));
+        EXPECT_FALSE(player.isOpen());
+        player.play();
+        EXPECT_FALSE(player.isPlaying());
+        EXPECT_FALSE(MoviePlayer().open(c.path));
+    }
+}
+
+TEST_F(MoviePlayerTest, OpenedInTheBackgroundTheMovieShowsItsFirstFrame)
+{
     MoviePlayer player;
-    EXPECT_FALSE(player.open(path));
-    EXPECT_FALSE(player.isOpen());
+    QFuture<Result<void>> opening = player.openInBackground(moviePath());
+    ASSERT_TRUE(waitUntil([&] { return opening.isFinished(); }));
+    ASSERT_TRUE(opening.result());
+    EXPECT_TRUE(player.hasPicture());
+    EXPECT_EQ(player.frameSize(), QSize(320, 180));
+    ASSERT_TRUE(waitUntil([&] { return !player.currentFrame().isNull(); }));
+    EXPECT_EQ(MovieFixture::indexOf(player.currentFrame()), 0);
+}
+
+TEST_F(MoviePlayerTest, ASoundTrackAlonePlaysToItsEnd)
+{
+    QTemporaryDir dir;
+    const QString sound = dir.filePath("sound.mp4");
+    ASSERT_TRUE(test::MediaProbe::ffmpeg(
+        {"-f", "lavfi", "-i", "sine=frequency=440:duration=1", "-c:a", "aac", sound}));
+    MoviePlayer player;
+    ASSERT_TRUE(player.open(sound));
+    EXPECT_FALSE(player.hasPicture());
+    EXPECT_NEAR(player.duration(), 1.0, 0.1);
+    QSignalSpy finished(&player, &MoviePlayer::finished);
     player.play();
+    EXPECT_TRUE(player.isPlaying());
+    ASSERT_TRUE(waitUntil([&] { return finished.size() == 1; }));
     EXPECT_FALSE(player.isPlaying());
+    EXPECT_NEAR(player.position(), player.duration(), 0.01);
+}
+
+TEST_F(MoviePlayerTest, ASeekPastTheDataOfACutShortMovieSaysSo)
+{
+    QTemporaryDir dir;
+    const QString whole = dir.filePath("whole.mp4");
+    // The index at the front, as most cameras and editors write it: the header still promises 4 s.
+    ASSERT_TRUE(test::MediaProbe::ffmpeg({"-f", "lavfi", "-i", "testsrc=size=320x180:rate=10:duration=4",
+                                          "-c:v", "libx264", "-g", "10", "-pix_fmt", "yuv420p", "-movflags",
+                                          "+faststart", whole}));
+    QFile file(whole);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QString cut = written(dir.filePath("cut.mp4"), file.read(file.size() / 2));
+    ASSERT_FALSE(cut.isEmpty());
+    MoviePlayer player;
+    ASSERT_TRUE(player.open(cut));
+    ASSERT_TRUE(waitUntil([&] { return player.seeksPending() == 0 && !player.currentFrame().isNull(); }));
+    QSignalSpy failed(&player, &MoviePlayer::readFailed);
+    player.seek(3.8);
+    ASSERT_TRUE(waitUntil([&] { return player.seeksPending() == 0; }));
+    ASSERT_EQ(failed.size(), 1);
+    EXPECT_FALSE(failed.at(0).at(0).toString().isEmpty());
+    // The frame of a time that has data still shows.
+    player.seek(0.5);
+    ASSERT_TRUE(waitUntil([&] { return player.seeksPending() == 0; }));
+    EXPECT_EQ(failed.size(), 1);
+    EXPECT_NEAR(player.currentFrameTime(), 0.5, 0.01);
 }
 
 } // namespace

@@ -6,11 +6,13 @@
 #include "core/EditorPreferences.h"
 #include "editor/ActiveIconButton.h"
 #include "editor/StrokeMenu.h"
+#include "media/MovieFixture.h"
 #include "media/MoviePlayer.h"
 #include "support/WaitUntil.h"
 #include "ui/ColorWell.h"
 #include "ui/SlidingPill.h"
 #include "ui/StyledButton.h"
+#include "video/ProgressRing.h"
 #include "video/VideoAnnotationDocument.h"
 #include "video/VideoAnnotationOverlay.h"
 #include "video/VideoAnnotationTimeline.h"
@@ -19,6 +21,7 @@
 #include "video/VideoInkPopover.h"
 #include "video/VideoPlayerView.h"
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QTest>
@@ -219,16 +222,52 @@ TEST_F(VideoAnnotationToolsTest, TheStageKeepsItsKeysWithoutTakingTheWindowsShor
     EXPECT_FALSE(controller->player()->isPlaying());
 }
 
+TEST_F(VideoAnnotationToolsTest, PausedBetweenTwoFramesANewShapeStartsWithTheFrameShown)
+{
+    // 6 s at 10 frames a second: 1.05 s shows the frame of 1.0 s, and what is drawn there shows on it.
+    const QString movie = fixture.dir.filePath(QStringLiteral("six.mp4"));
+    ASSERT_TRUE(MovieFixture::write(movie, QSize(320, 180), 10, 60,
+                                    [](int i) { return MovieFixture::greyFrame(QSize(320, 180), i); }));
+    VideoEditorWindowController *editor = fixture.open(movie);
+    editor->window()->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(editor->window()));
+    editor->seek(1.05);
+    ASSERT_TRUE(waitUntil([&] { return editor->player()->seeksPending() == 0; }));
+    ASSERT_NEAR(editor->player()->currentFrameTime(), 1.0, 1e-3);
+    VideoAnnotationDocument *doc = editor->annotations();
+    doc->setTool(Tool::rect);
+    VideoAnnotationOverlay *stage = editor->overlay();
+    const VideoStageGeometry geometry = stage->stageGeometry();
+    const QPoint from = geometry.toView({40, 40}).toPoint();
+    const QPoint to = geometry.toView({140, 110}).toPoint();
+    QTest::mousePress(stage, Qt::LeftButton, {}, from);
+    QTest::mouseMove(stage, (from + to) / 2);
+    QTest::mouseMove(stage, to);
+    QTest::mouseRelease(stage, Qt::LeftButton, {}, to);
+    ASSERT_EQ(doc->annotations().size(), 1);
+    EXPECT_NEAR(doc->annotations().first().start, 1.0, 1e-3);
+    EXPECT_NEAR(doc->annotations().first().end, 4.0, 1e-3);
+}
+
 TEST_F(VideoAnnotationToolsTest, RedactShowsItsProgress)
 {
     StyledButton *redact = window->button(VideoEditorWindow::Action::redact);
     EXPECT_TRUE(redact->toolTip().contains("on this computer"));
-    doc->setRedactProgress(0.0);
-    EXPECT_EQ(redact->text(), "Redacting 0%");
-    doc->setRedactProgress(0.125);
-    EXPECT_EQ(redact->text(), "Redacting 13%");
-    EXPECT_FALSE(redact->isEnabled());
+    EXPECT_EQ(redact->symbol(), "eye.slash");
+    EXPECT_TRUE(redact->showsTitleAndSymbol());
+    // In place of the button while the scan runs: its ring and how far it is.
+    for (const auto &[progress, text] : {std::pair{0.0, "Redacting 0%"}, std::pair{0.125, "Redacting 13%"}}) {
+        SCOPED_TRACE(text);
+        doc->setRedactProgress(progress);
+        EXPECT_TRUE(redact->isHidden());
+        EXPECT_FALSE(window->redactRing()->isHidden());
+        EXPECT_DOUBLE_EQ(window->redactRing()->value(), progress);
+        EXPECT_EQ(window->redactProgressLabel()->text(), text);
+    }
     doc->setRedactProgress(std::nullopt);
+    EXPECT_FALSE(redact->isHidden());
+    EXPECT_TRUE(window->redactRing()->isHidden());
+    EXPECT_TRUE(window->redactProgressLabel()->isHidden());
     EXPECT_EQ(redact->text(), "Redact");
 }
 

@@ -6,10 +6,14 @@
 #include "support/FakeUploadService.h"
 #include "support/WaitUntil.h"
 #include "ui/StyledButton.h"
+#include "video/PlayerControlsBar.h"
 #include "video/TrimBar.h"
+#include "video/TrimShade.h"
 #include "video/VideoAnnotationDocument.h"
+#include "video/VideoAnnotationTimeline.h"
 #include "video/VideoEditorFixture.h"
 #include "video/VideoEditorWindow.h"
+#include "video/VideoEditors.h"
 #include "video/VideoPlayerView.h"
 
 #include <QClipboard>
@@ -17,11 +21,21 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QImageReader>
+#include <QLabel>
 #include <QMimeData>
 #include <QPainter>
 #include <QTest>
+#include <QThreadPool>
 
 #include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace quillo {
 namespace {
@@ -98,6 +112,31 @@ TEST_F(VideoEditorFileActionsTest, SaveOfATrimKeepsTheSpanFromItsExactFrame)
     EXPECT_NEAR((*reader)->duration(), 1.0, 0.11);
     // The trimmed copy stays in the media folder; the opened file is untouched.
     EXPECT_EQ(QDir(fixture.mediaFolder()).entryList({"greys trimmed*"}, QDir::Files).size(), 1);
+}
+
+TEST_F(VideoEditorFileActionsTest, AnAcceptedTrimDimsTheCutPartsOfTheTimelineAndTheScrubber)
+{
+    VideoEditorWindowController *editor = openGreys();
+    TrimShade *timeline = editor->timeline()->trimShade();
+    TrimShade *scrubber = editor->playerView()->controls()->trimShade();
+    EXPECT_TRUE(timeline->cutParts().isEmpty());
+    EXPECT_TRUE(scrubber->cutParts().isEmpty());
+    trimTo(*editor, 1.0, 2.0);
+    for (TrimShade *shade : {timeline, scrubber}) {
+        ASSERT_FALSE(shade->rect().isEmpty());
+        const QList<QRectF> cut = shade->cutParts();
+        ASSERT_EQ(cut.size(), 2);
+        // A third of the track before the kept second, a third after it.
+        EXPECT_NEAR(cut[0].width(), shade->width() / 3.0, 1);
+        EXPECT_NEAR(cut[1].left(), shade->width() * 2 / 3.0, 1);
+        EXPECT_NEAR(cut[1].right(), shade->width(), 1);
+    }
+    // The whole movie kept again: nothing dimmed.
+    editor->playerView()->beginTrimming();
+    emit editor->playerView()->trimBar()->accepted(0, 3.0);
+    ASSERT_FALSE(editor->trimRange());
+    EXPECT_TRUE(timeline->cutParts().isEmpty());
+    EXPECT_TRUE(scrubber->cutParts().isEmpty());
 }
 
 TEST_F(VideoEditorFileActionsTest, SaveIntoAFolderThatCannotBeMadeFails)
@@ -255,6 +294,208 @@ TEST_F(VideoEditorFileActionsTest, ARedactedAndSavedMovieHasTheAddressPixelatedI
                 darkest = std::min(darkest, qGray(frame->image.pixel(x, y)));
         }
         EXPECT_GT(darkest, 60);
+    }
+}
+
+TEST_F(VideoEditorFileActionsTest, AMovieThatCannotPlaySaysSoOnTheStageAndOnlyShowInFilesStays)
+{
+    const QString path = fixture.dir.filePath("notes.mp4");
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("not a movie");
+    file.close();
+    QStringList log;
+    test::FakeUploadService uploads(&log);
+    fixture.uploads = &uploads;
+    VideoEditorWindowController *editor = fixture.open(path);
+    ASSERT_EQ(editor->opening(), VideoEditorWindowController::Opening::failed);
+    const QString message = editor->playerView()->message();
+    EXPECT_TRUE(message.contains("could not be read")) << message.toStdString();
+    VideoEditorWindow &window = *editor->window();
+    for (Action action :
+         {Action::trim, Action::redact, Action::upload, Action::copy, Action::exportGIF, Action::save}) {
+        SCOPED_TRACE(int(action));
+        EXPECT_FALSE(window.button(action)->isEnabled());
+    }
+    EXPECT_TRUE(window.button(Action::reveal)->isEnabled());
+    // Nothing is written or put on the clipboard in its name.
+    ASSERT_TRUE(finish(editor->save()));
+    ASSERT_TRUE(finish(editor->copy()));
+    ASSERT_TRUE(finish(editor->exportGIF()));
+    EXPECT_TRUE(fixture.exported().isEmpty());
+    EXPECT_TRUE(QDir(fixture.mediaFolder()).entryList(QDir::Files).isEmpty());
+    for (const QString &toast : fixture.toasts)
+        EXPECT_FALSE(toast.startsWith("Saved") || toast == "Copied") << toast.toStdString();
+    EXPECT_TRUE(log.isEmpty());
+}
+
+TEST_F(VideoEditorFileActionsTest, TheWindowIsUpWhileTheMovieIsStillBeingRead)
+{
+    // A pipe's reader waits until something is written: the window must not.
+    const QString path = fixture.dir.filePath("slow.mp4");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    auto *editor = new VideoEditorWindowController(path, fixture.needs());
+    fixture.windows.emplace_back(editor->window());
+    EXPECT_EQ(editor->opening(), VideoEditorWindowController::Opening::pending);
+    EXPECT_FALSE(editor->window()->button(Action::save)->isEnabled());
+    // Each time a reader opens the pipe, it gets a few bytes that are no movie.
+    std::atomic_bool stop = false;
+    std::thread writer([&] {
+        const QByteArray name = QFile::encodeName(path);
+        while (!stop) {
+            const int fd = ::open(name.constData(), O_WRONLY | O_NONBLOCK);
+            if (fd < 0) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+                continue;
+            }
+            [[maybe_unused]] const ssize_t written = ::write(fd, "not a movie", 11);
+            ::close(fd);
+        }
+    });
+    const bool failed =
+        waitUntil([&] { return editor->opening() == VideoEditorWindowController::Opening::failed; });
+    stop = true;
+    writer.join();
+    EXPECT_TRUE(failed);
+}
+
+TEST_F(VideoEditorFileActionsTest, AGifOverTheImageLimitIsRefusedWithAMessage)
+{
+    // A GIF of one pixel on a 30000 x 30000 screen: far past what an image may be.
+    const QString path = fixture.dir.filePath("huge.gif");
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray("\x47\x49\x46\x38\x39\x61\x30\x75\x30\x75\x80\x00\x00\xff\xff\xff\x00\x00\x00\x2c"
+                          "\x00\x00\x00\x00\x01\x00\x01\x00\x00\x02\x02\x44\x01\x00\x3b",
+                          35));
+    file.close();
+    VideoEditorWindowController *editor = fixture.open(path);
+    EXPECT_EQ(editor->opening(), VideoEditorWindowController::Opening::failed);
+    EXPECT_FALSE(editor->window()->button(Action::copy)->isEnabled());
+    ASSERT_FALSE(fixture.toasts.isEmpty());
+    EXPECT_TRUE(fixture.toasts.last().contains("too large")) << fixture.toasts.last().toStdString();
+}
+
+// A box over the whole movie: any edit makes Save, Copy and Upload export.
+void annotate(VideoEditorWindowController &editor)
+{
+    VideoAnnotationDocument &doc = *editor.annotations();
+    VideoAnnotation box;
+    box.shape.tool = Tool::rect;
+    box.shape.start = {20, 20};
+    box.shape.end = {80, 60};
+    box.end = doc.duration();
+    doc.add(box);
+}
+
+QStringList mediaMovies(const VideoEditorFixture &fixture)
+{
+    return QDir(fixture.mediaFolder()).entryList({"*.mp4"}, QDir::Files);
+}
+
+TEST_F(VideoEditorFileActionsTest, OneExportServesSaveCopyAndUploadUntilTheEditChanges)
+{
+    QStringList log;
+    test::FakeUploadService uploads(&log);
+    fixture.uploads = &uploads;
+    VideoEditorWindowController *editor = openGreys();
+    annotate(*editor);
+    // Two Saves asked for together share the one export and still give two files.
+    QFuture<void> first = editor->save();
+    QFuture<void> second = editor->save();
+    ASSERT_TRUE(finish(first));
+    ASSERT_TRUE(finish(second));
+    EXPECT_EQ(fixture.exported().size(), 2);
+    ASSERT_EQ(mediaMovies(fixture).size(), 1);
+    const QString exported = fixture.mediaFolder() + "/" + mediaMovies(fixture).first();
+    ASSERT_TRUE(finish(editor->copy()));
+    EXPECT_EQ(QGuiApplication::clipboard()->mimeData()->urls(), QList<QUrl>{QUrl::fromLocalFile(exported)});
+    ASSERT_TRUE(finish(editor->upload()));
+    EXPECT_EQ(log, QStringList{"upload " + exported});
+    EXPECT_EQ(mediaMovies(fixture).size(), 1);
+    // Another edit is another movie.
+    annotate(*editor);
+    ASSERT_TRUE(finish(editor->save()));
+    EXPECT_EQ(mediaMovies(fixture).size(), 2);
+    fixture.uploads = nullptr;
+}
+
+TEST_F(VideoEditorFileActionsTest, ALongExportShowsItsProgressCanBeCancelledAndRefusesASecondOne)
+{
+    const QString movie = fixture.dir.filePath("long.mp4");
+    ASSERT_TRUE(MovieFixture::write(movie, QSize(320, 180), 10, 300,
+                                    [](int i) { return MovieFixture::greyFrame(QSize(320, 180), i); }));
+    VideoEditorWindowController *editor = fixture.open(movie);
+    VideoEditorWindow &window = *editor->window();
+    window.show();
+    annotate(*editor);
+    QFuture<void> saving = editor->save();
+    ASSERT_TRUE(
+        waitUntil([&] { return editor->exportProgress() && editor->exportProgress()->framesWritten > 0; }));
+    ASSERT_TRUE(waitUntil([&] { return window.exportProgressLabel()->text() != "Exporting 0%"; }));
+    EXPECT_TRUE(window.exportProgressLabel()->isVisible());
+    EXPECT_TRUE(window.exportProgressLabel()->text().startsWith("Exporting "));
+    // Another edit waits until this one ends.
+    annotate(*editor);
+    ASSERT_TRUE(finish(editor->copy()));
+    EXPECT_TRUE(fixture.toasts.last().startsWith("Another export is running"))
+        << fixture.toasts.last().toStdString();
+    ASSERT_TRUE(window.exportCancelButton()->isVisible());
+    QTest::mouseClick(window.exportCancelButton(), Qt::LeftButton);
+    ASSERT_TRUE(finish(saving));
+    EXPECT_EQ(fixture.toasts.last(), "Export cancelled");
+    EXPECT_EQ(editor->exportProgress(), nullptr);
+    EXPECT_TRUE(mediaMovies(fixture).isEmpty());
+    EXPECT_TRUE(fixture.exported().isEmpty());
+    ASSERT_TRUE(waitUntil([&] { return !window.exportProgressLabel()->isVisible(); }));
+    EXPECT_FALSE(window.exportCancelButton()->isVisible());
+}
+
+TEST_F(VideoEditorFileActionsTest, ClosingTheWindowStopsItsExportAndLeavesNoFile)
+{
+    const QString movie = fixture.dir.filePath("long.mp4");
+    ASSERT_TRUE(MovieFixture::write(movie, QSize(320, 180), 10, 300,
+                                    [](int i) { return MovieFixture::greyFrame(QSize(320, 180), i); }));
+    VideoEditorWindowController *editor = fixture.open(movie);
+    editor->window()->show();
+    annotate(*editor);
+    editor->save();
+    const ExportProgress *progress = editor->exportProgress();
+    ASSERT_TRUE(progress);
+    ASSERT_TRUE(waitUntil([&] { return progress->framesWritten > 0; }));
+    EXPECT_LT(progress->framesWritten, 300);
+    editor->window()->close();
+    QThreadPool::globalInstance()->waitForDone();
+    EXPECT_TRUE(mediaMovies(fixture).isEmpty());
+    EXPECT_TRUE(fixture.exported().isEmpty());
+}
+
+TEST(VideoEditorMediaFolderTest, AtStartTheEditorsCopiesGoUnlessAClipboardOffersThem)
+{
+    QTemporaryDir dir;
+    struct Case
+    {
+        const char *name;
+        bool stays;
+    };
+    const Case cases[] = {
+        {"clip annotated.mp4", false},   {"clip trimmed 2.mov", false}, {"Recording 12.mp4", true},
+        {"Recording.gif", true},         {"clip annotated.gif", true},  {"offered annotated.mp4", true},
+        {"writing annotated.mp4", true},
+    };
+    for (const Case &c : cases) {
+        QFile file(dir.filePath(c.name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    // A movie still being written has its marker beside it.
+    QFile marker(dir.filePath("writing annotated.mp4.writing"));
+    ASSERT_TRUE(marker.open(QIODevice::WriteOnly));
+    marker.close();
+    VideoEditors::removeEditorCopies(dir.path(),
+                                     {QUrl::fromLocalFile(dir.filePath("offered annotated.mp4"))});
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(QFile::exists(dir.filePath(c.name)), c.stays);
     }
 }
 

@@ -4,6 +4,7 @@
 
 #include "media/GifEncoder.h"
 #include "media/MovieFixture.h"
+#include "support/WaitUntil.h"
 #include "ui/ToastCenter.h"
 #include "video/VideoEditorWindow.h"
 
@@ -49,7 +50,7 @@ VideoEditorWindowController::Needs VideoEditorFixture::needs()
             .text = prefs.text(),
             .editorSettings = EditorSettings{},
             .pointScale = 1,
-            .sharing = nullptr,
+            .sharing = sharing,
             .clipboard = clipboard,
             .mediaFolder = mediaFolder(),
             .detector = detector,
@@ -67,6 +68,9 @@ VideoEditorWindowController *VideoEditorFixture::open(const QString &path)
                              toasts.append(*message);
                      });
     windows.emplace_back(controller->window());
+    // The file is read on a worker; the tests act on the window once it has.
+    EXPECT_TRUE(waitUntil(
+        [controller] { return controller->opening() != VideoEditorWindowController::Opening::pending; }));
     return controller;
 }
 

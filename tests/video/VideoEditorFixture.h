@@ -10,6 +10,7 @@
 
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QWidget>
 
 #include <memory>
 
@@ -27,7 +28,8 @@ public:
     // An animated GIF of that movie, named name.
     QString greysGif(const QString &name);
     VideoEditorWindowController::Needs needs();
-    // The controller of a new window on path; the window is deleted with the fixture.
+    // The controller of a new window on path, once it has read the file (or failed to); the window is
+    // deleted with the fixture.
     VideoEditorWindowController *open(const QString &path);
     QString exportFolder() const { return dir.filePath(QStringLiteral("export")); }
     QString mediaFolder() const { return dir.filePath(QStringLiteral("media")); }
@@ -41,6 +43,7 @@ public:
     VideoRedactor::Detector detector;
     UploadService *uploads = nullptr;    // none: Upload stays disabled
     AudioOutputBackend *audio = nullptr; // none: movies play silently
+    FileSharing *sharing = nullptr;      // none: Show in Files opens the folder
     QStringList toasts;
     std::vector<std::unique_ptr<QWidget>> windows;
 };

@@ -112,7 +112,7 @@ TEST(VideoEditorWindowTest, TheToolbarHoldsTheModesActionsInOrder)
     // It plays, scaled up to the stage with its proportions kept.
     auto *stage = qobject_cast<GifStage *>(gif->window()->stage());
     ASSERT_TRUE(stage);
-    ASSERT_TRUE(waitUntil([&] { return stage->movie()->currentFrameNumber() > 1; }));
+    ASSERT_TRUE(waitUntil([&] { return stage->currentFrameNumber() > 1; }));
     const QRect picture = stage->pictureRect();
     EXPECT_GT(picture.width(), 160);
     EXPECT_NEAR(double(picture.width()) / picture.height(), 160.0 / 90, 0.02);
@@ -178,6 +178,22 @@ TEST(VideoEditorWindowTest, TheTimelineStaysInsideTheWindowAndTheWindowOnTheDisp
     const QWidget *save = window->button(Action::save);
     EXPECT_TRUE(window->rect().contains(QRect(save->mapTo(window, QPoint()), save->size())))
         << "Save cut off at " << window->width() << " wide";
+}
+
+TEST(VideoEditorWindowTest, AFurtherWindowStepsAwayFromTheOnesAlreadyOpen)
+{
+    VideoEditorFixture fixture;
+    VideoEditors editors(fixture.needs());
+    std::vector<std::unique_ptr<QWidget>> opened;
+    for (int i = 0; i < 3; ++i)
+        opened.emplace_back(editors.makeVideoEditor(fixture.greysMovie()));
+    const QPoint step(VideoEditors::cascadeStep, VideoEditors::cascadeStep);
+    EXPECT_EQ(opened[1]->pos(), opened[0]->pos() + step);
+    EXPECT_EQ(opened[2]->pos(), opened[0]->pos() + 2 * step);
+    // The place of a closed window is free again.
+    opened[1].reset();
+    opened.emplace_back(editors.makeVideoEditor(fixture.greysMovie()));
+    EXPECT_EQ(opened[3]->pos(), opened[0]->pos() + step);
 }
 
 TEST(VideoEditorWindowTest, UndoKeys)

@@ -6,8 +6,11 @@
 #include "media/MovieFixture.h"
 #include "media/MovieFrameReader.h"
 #include "media/MoviePlayer.h"
+#include "platform/FileSharing.h"
 #include "support/WaitUntil.h"
 #include "ui/StyledButton.h"
+#include "video/PlayerControlsBar.h"
+#include "video/TrimBar.h"
 #include "video/VideoAnnotationDocument.h"
 #include "video/VideoAnnotationOverlay.h"
 #include "video/VideoAnnotationTimeline.h"
@@ -15,11 +18,13 @@
 #include "video/VideoEditorFixture.h"
 #include "video/VideoEditorWindow.h"
 #include "video/VideoInkPopover.h"
+#include "video/VideoPlayerView.h"
 
 #include <QDir>
 #include <QLineEdit>
 #include <QProcess>
 #include <QScreen>
+#include <QSlider>
 #include <QTest>
 #include <QUndoStack>
 
@@ -134,6 +139,81 @@ TEST(VideoEditorX11Test, DrawRetimeTypeUndoAndSave)
         ASSERT_TRUE(frame);
         EXPECT_EQ(reddish(frame->image.pixel(90, 40)), probe.shown);
         EXPECT_FALSE(reddish(frame->image.pixel(90, 75))) << "inside the box the movie shows through";
+    }
+}
+
+// Show in Files without a file manager: the request is only written down.
+class NotedSharing : public FileSharing
+{
+public:
+    bool openWith(const QString &) override { return true; }
+    bool showInFiles(const QString &path) override
+    {
+        shown.append(path);
+        return true;
+    }
+    bool email(const QString &) override { return true; }
+    QStringList shown;
+};
+
+TEST(VideoEditorX11Test, KeysStillReachTheStageAfterAClickOnEachControl)
+{
+    VideoEditorFixture fixture;
+    NotedSharing sharing;
+    fixture.sharing = &sharing;
+    VideoEditorWindowController *editor = fixture.open(fixture.greysMovie());
+    VideoEditorWindow *window = editor->window();
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    ASSERT_EVENTUALLY_TRUE(editor->player()->seeksPending() == 0);
+    VideoAnnotationDocument &doc = *editor->annotations();
+    VideoPlayerView &view = *editor->playerView();
+    using Action = VideoEditorWindow::Action;
+    struct Control
+    {
+        const char *name;
+        std::function<QWidget *()> widget;
+        std::function<bool()> handled; // the click's own effect, seen
+    };
+    auto toastStarts = [&](const QString &start) {
+        return [&fixture, start] {
+            return !fixture.toasts.isEmpty() && fixture.toasts.last().startsWith(start);
+        };
+    };
+    const Control controls[] = {
+        {"Trim", [&] { return window->button(Action::trim); }, [&] { return view.isTrimming(); }},
+        {"trim bar's Cancel", [&] { return view.trimBar()->cancelButton(); },
+         [&] { return !view.isTrimming(); }},
+        {"Trim again", [&] { return window->button(Action::trim); }, [&] { return view.isTrimming(); }},
+        {"trim bar's Trim", [&] { return view.trimBar()->trimButton(); }, [&] { return !view.isTrimming(); }},
+        {"Show in Files", [&] { return window->button(Action::reveal); },
+         [&] { return sharing.shown.size() == 1; }},
+        {"Copy", [&] { return window->button(Action::copy); }, toastStarts("Copied")},
+        {"Save", [&] { return window->button(Action::save); }, toastStarts("Saved")},
+        {"Export GIF", [&] { return window->button(Action::exportGIF); }, toastStarts("Saved")},
+        {"scrubber", [&] { return view.controls()->scrubber(); }, [&] { return doc.time() > 0; }},
+    };
+    for (const Control &control : controls) {
+        SCOPED_TRACE(control.name);
+        doc.setTool(Tool::arrow);
+        fixture.toasts.clear();
+        QWidget *target = control.widget();
+        ASSERT_TRUE(target && target->isVisible());
+        xdotool(at(target, target->rect().center()) + QStringList{"click", "1"});
+        ASSERT_EVENTUALLY_TRUE(control.handled());
+        // An annotation selected without touching the stage, as the timeline selects one.
+        VideoAnnotation box;
+        box.shape.tool = Tool::rect;
+        box.shape.start = {20, 20};
+        box.shape.end = {80, 60};
+        box.start = 0;
+        box.end = doc.duration();
+        doc.add(box);
+        ASSERT_TRUE(doc.selection());
+        xdotool({"key", "r"});
+        ASSERT_EVENTUALLY_EQ(doc.tool(), Tool::rect);
+        xdotool({"key", "Delete"});
+        ASSERT_EVENTUALLY_TRUE(doc.annotations().isEmpty());
     }
 }
 

@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The timeline under the movie: its heights and time texts, and its bars and lane driven by the pointer.
 #include "ui/StyledButton.h"
+#include "video/PlayerControlsBar.h"
 #include "video/VideoAnnotationDocument.h"
 #include "video/VideoAnnotationTimeline.h"
 
@@ -32,6 +33,18 @@ TEST(VideoTimelineRulesTest, TimeTextsRoundBeforeSplittingMinutes)
     for (const auto &[seconds, text] : cases) {
         SCOPED_TRACE(seconds);
         EXPECT_EQ(VideoAnnotationTimeline::timeText(seconds), text);
+    }
+}
+
+TEST(VideoTimelineRulesTest, TheFloatingClockReadsAsTheTimelineDoes)
+{
+    // Where the timeline reads 0:03.0 the floating bar reads 0:03, never 0:02.
+    const std::pair<double, const char *> cases[] = {
+        {0, "0:00"}, {2.94, "0:02"}, {2.96, "0:03"}, {59.96, "1:00"}, {3599.96, "1:00:00"},
+    };
+    for (const auto &[seconds, text] : cases) {
+        SCOPED_TRACE(seconds);
+        EXPECT_EQ(PlayerControlsBar::formatTime(seconds), text);
     }
 }
 
