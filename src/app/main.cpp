@@ -128,8 +128,12 @@ int main(int argc, char **argv)
                                     .scheduler = &TimerScheduler::instance(),
                                     .updates = releases.isUsable() ? &releases : nullptr,
                                     .temporaryFolder = tempFolder});
-    QObject::connect(&services.controller(), &ApplicationController::quitDecided, &app,
-                     &QCoreApplication::quit);
+    // A decided quit always ends the loop: every window is asked to close (each keeps what it must), but one
+    // that only hides or refuses (the history window) cannot keep the process alive as Qt's quit lets it.
+    QObject::connect(&services.controller(), &ApplicationController::quitDecided, &app, [] {
+        QApplication::closeAllWindows();
+        QCoreApplication::exit(0);
+    });
     QObject::connect(&instance, &SingleInstance::activated, &services,
                      [&services](const QStringList &handed) {
                          if (handed.isEmpty())
