@@ -1,8 +1,8 @@
 // SPDX-FileCopyrightText: Quillo contributors
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Quitting as a user and the session do it: the program in the tray with one of its windows open, then Quit
-// from the tray menu or SIGTERM. The process ends at once whatever is open, and what it had written (a capture
-// in the export folder and in the history) is all there afterwards.
+// from the tray menu or SIGTERM. The process ends at once whatever is open, and what it had written (a
+// capture in the export folder and in the history) is all there afterwards.
 #include "app/EndToEndSession.h"
 
 #include <QElapsedTimer>
@@ -51,8 +51,8 @@ protected:
         const QString path = m_root.filePath(QStringLiteral("movie.mp4"));
         QProcess ffmpeg;
         ffmpeg.start(QStringLiteral("ffmpeg"),
-                     {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-y"), QStringLiteral("-f"),
-                      QStringLiteral("lavfi"), QStringLiteral("-i"),
+                     {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-y"),
+                      QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
                       QStringLiteral("testsrc=s=640x360:r=10:d=2,format=yuv420p"), QStringLiteral("-c:v"),
                       QStringLiteral("libx264"), path});
         EXPECT_TRUE(ffmpeg.waitForFinished(60000) && ffmpeg.exitCode() == 0) << "ffmpeg made no movie";
@@ -151,7 +151,8 @@ TEST_F(QuitSession, QuitEndsTheProcessWhateverWindowIsOpenAndKeepsWhatWasWritten
         {"settings", false,
          [](QuitEndToEndTest &t) {
              static_cast<QuitSession &>(t).handOver({});
-             return windowShows(anyRole, [](const QRect &r) { return r.width() >= 720 && r.height() >= 520; });
+             return windowShows(anyRole,
+                                [](const QRect &r) { return r.width() >= 720 && r.height() >= 520; });
          }},
         {"history", false,
          [](QuitEndToEndTest &t) {
