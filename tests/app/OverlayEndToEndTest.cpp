@@ -358,4 +358,30 @@ TEST_F(OverlayEndToEndTest, TheFirstPressAfterEachStartOpensTheOverlay)
     }
 }
 
+// A chord held down for a while (2 s) before it is let go: the overlay still takes the keyboard and pointer,
+// so Escape closes it, and held again, a drag and Return capture.
+TEST_F(OverlayEndToEndTest, AChordHeldDownLeavesAnOverlayThatTakesKeysAndDrags)
+{
+    writeSettings(capturingSettings());
+    ASSERT_TRUE(startInTray());
+    const auto holdChord = [] {
+        xdotool({QStringLiteral("keydown"), QStringLiteral("ctrl+shift+4")});
+        QThread::msleep(2000); // the user's hold, not a wait for a result
+        xdotool({QStringLiteral("keyup"), QStringLiteral("ctrl+shift+4")});
+    };
+    holdChord();
+    ASSERT_TRUE(overlayHoldsInput()) << "the overlay took the keyboard and pointer after the hold";
+    xdotool({QStringLiteral("key"), QStringLiteral("Escape")});
+    ASSERT_TRUE(waitUntil([] { return !visibleWindows("overlay").contains(QRect(0, 0, 1920, 1080)); }))
+        << "Escape closed the overlay";
+
+    holdChord();
+    ASSERT_TRUE(overlayHoldsInput());
+    drag({100, 100}, {500, 400});
+    xdotool({QStringLiteral("key"), QStringLiteral("Return")});
+    const QStringList files = waitForExports(1);
+    ASSERT_EQ(files.size(), 1);
+    EXPECT_EQ(exportedImage(files.first()).size(), QSize(400, 300));
+}
+
 } // namespace
