@@ -276,7 +276,8 @@ void AppShell::pinLastCapture()
                          return;
                      }
                      const std::shared_ptr<CaptureResult> &pinned = *last;
-                     pins.openPin(pinned->image(), pinned->screenRect(), pinned->scale(), pinned->historyID());
+                     pins.openPin(pinned->image(), pinned->screenRect(), pinned->scale(),
+                                  pinned->historyID());
                  });
 }
 
