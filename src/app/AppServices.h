@@ -138,6 +138,9 @@ public:
     WindowRegistry &windows() const;
     WallpaperProvider *wallpaper() const { return m_wallpaper.get(); }
     CaptureService &capture() const { return *m_neighbours.capture; }
+    // False once the capture service is destroyed at the end, while later services (a recording finished at
+    // quit) still deliver.
+    bool hasCapture() const { return m_neighbours.capture != nullptr; }
     EditorService &editor() const { return *m_neighbours.editor; }
     RecordingService &recording() const { return *m_neighbours.recording; }
     ScrollingService &scrolling() const { return *m_neighbours.scrolling; }

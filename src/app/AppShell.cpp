@@ -200,12 +200,15 @@ void AppShell::showPermissionsOnboarding()
 
 void AppShell::setLastCapture(std::shared_ptr<CaptureResult> result)
 {
-    m_services.capture().setLastResult(std::move(result));
+    // A recording finished at quit is delivered after the capture service is gone.
+    if (m_services.hasCapture())
+        m_services.capture().setLastResult(std::move(result));
 }
 
 void AppShell::setLastCaptureFile(const QUrl &file)
 {
-    m_services.capture().setLastCaptureFile(file.toLocalFile());
+    if (m_services.hasCapture())
+        m_services.capture().setLastCaptureFile(file.toLocalFile());
 }
 
 void AppShell::setStatusHighlighted(bool highlighted)

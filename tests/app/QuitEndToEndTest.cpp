@@ -8,6 +8,7 @@
 #include <QElapsedTimer>
 #include <QJsonObject>
 
+#include <algorithm>
 #include <functional>
 
 namespace {
@@ -75,6 +76,8 @@ struct Case
     bool firstStart;
     // Opens the window; true when it shows.
     std::function<bool(QuitEndToEndTest &)> open;
+    // A recording runs at the quit: it is finished and saved as on Stop.
+    bool recording = false;
 };
 
 bool windowShows(const char *role, std::function<bool(const QRect &)> matches)
@@ -102,6 +105,7 @@ public:
         QJsonObject settings = capturingSettings();
         if (c.firstStart)
             settings.remove(QStringLiteral("onboardingDone"));
+        settings.insert(QStringLiteral("shortcut_recordScreen"), QStringLiteral("Ctrl+Shift+8"));
         writeSettings(settings);
         const std::optional<QRect> icon = startInTray();
         ASSERT_TRUE(icon) << "in the tray";
@@ -142,6 +146,46 @@ public:
             ASSERT_EQ(images.size(), 1) << "the history item is kept";
             EXPECT_EQ(QImage(images.first()).size(), QSize(1920, 1080));
         }
+        if (c.recording) {
+            const QStringList movies = QDir(exportFolder()).entryList({QStringLiteral("*.mp4")}, QDir::Files);
+            ASSERT_EQ(movies.size(), 1) << "the recording was saved";
+            EXPECT_GT(movieSeconds(QDir(exportFolder()).filePath(movies.first())), 0.5);
+        }
+    }
+
+    // The movie's length as ffprobe reads it; 0 when it cannot be read.
+    static double movieSeconds(const QString &path)
+    {
+        QProcess probe;
+        probe.start(QStringLiteral("ffprobe"),
+                    {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-show_entries"),
+                     QStringLiteral("format=duration"), QStringLiteral("-of"), QStringLiteral("csv=p=0"),
+                     path});
+        probe.waitForFinished(30000);
+        return QString::fromUtf8(probe.readAllStandardOutput()).trimmed().toDouble();
+    }
+
+    // The record key, a drag, and the countdown gone: the recording runs.
+    static bool recordingRuns()
+    {
+        xdotool({QStringLiteral("key"), QStringLiteral("ctrl+shift+8")});
+        if (!overlayHoldsInput())
+            return false;
+        // A pointer that jumps to where it presses reads as a touch: the hand comes to rest first.
+        for (int step = 0; step <= 10; ++step) {
+            xdotool({QStringLiteral("mousemove"), QString::number(100 + step * 10),
+                     QString::number(100 + step * 5)});
+            QThread::msleep(20);
+        }
+        QThread::msleep(400);
+        drag(QPoint(200, 150), QPoint(1000, 750));
+        const auto disc = [](const QRect &r) { return r.width() == r.height() && r.width() >= 160; };
+        if (!waitForSettledWindow("hud", disc))
+            return false;
+        if (!waitUntil([&] { return std::ranges::none_of(visibleWindows("hud"), disc); }, 6000))
+            return false;
+        QThread::msleep(1500); // the user's recording, not a wait for a result
+        return true;
     }
 };
 
@@ -171,6 +215,7 @@ TEST_F(QuitSession, QuitEndsTheProcessWhateverWindowIsOpenAndKeepsWhatWasWritten
              s.handOver({s.writeMovie()});
              return largeWindowShows();
          }},
+        {"recording", false, [](QuitEndToEndTest &) { return QuitSession::recordingRuns(); }, true},
         {"onboarding", true,
          [](QuitEndToEndTest &) {
              return windowShows(anyRole, [](const QRect &r) { return r.size() == QSize(560, 440); });
