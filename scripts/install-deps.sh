@@ -42,7 +42,7 @@ packages=(
     # tests and benchmarks
     libgtest-dev libgmock-dev libbenchmark-dev
     xvfb xauth openbox xserver-xorg-core xserver-xorg-video-dummy x11-xserver-utils x11-utils
-    xdotool xclip trayer fonts-dejavu-core fonts-noto-color-emoji dbus-daemon
+    xdotool xclip trayer xcompmgr fonts-dejavu-core fonts-noto-color-emoji dbus-daemon
     # a real terminal whose text automatic redaction must hide
     xterm
     # Wayland: Qt's platform plugin, and for the tests a headless sway with Xwayland, PipeWire and the desktop

@@ -3,6 +3,7 @@
 #include "app/AppOnboardingShell.h"
 
 #include "app/AppServices.h"
+#include "app/AppShell.h"
 #include "app/ApplicationController.h"
 #include "platform/DesktopSettingsSource.h"
 #include "shell/GlobalShortcuts.h"
@@ -131,12 +132,12 @@ QString AppOnboardingShell::shortcutText(KeyChord chord) const
 
 bool AppOnboardingShell::isTerminating() const
 {
-    return m_services.controller().isTerminating();
+    return m_services.shell().isTerminating();
 }
 
 void AppOnboardingShell::onboardingFinished()
 {
-    m_services.onboardingFinished();
+    m_services.shell().onboardingFinished();
 }
 
 } // namespace quillo

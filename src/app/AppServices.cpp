@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/AppServices.h"
 
+#include "app/AppShell.h"
 #include "app/ApplicationController.h"
 #include "app/AskClaudeModule.h"
 #include "app/BackgroundsModule.h"
@@ -68,6 +69,7 @@ AppServices::AppServices(PlatformFacilities platform, AppParts app, Neighbours n
     Q_ASSERT(m_app.store && m_app.scheduler);
     Q_ASSERT(m_platform.permissions && m_platform.loginItem && m_platform.launcher);
     m_controller = std::make_unique<ApplicationController>(*this);
+    m_shell = std::make_unique<AppShell>(*this);
     if (!m_platform.windowSystem) {
         m_plainWindows = std::make_unique<PlainWindowSystem>();
         m_platform.windowSystem = m_plainWindows.get();
@@ -83,8 +85,7 @@ AppServices::AppServices(PlatformFacilities platform, AppParts app, Neighbours n
 
     m_permissions = std::make_unique<PermissionManager>(*m_platform.permissions, *m_platform.launcher,
                                                         *m_app.store, *m_app.scheduler);
-    connect(m_permissions.get(), &PermissionManager::quitRequested, m_controller.get(),
-            &ApplicationController::requestQuit);
+    connect(m_permissions.get(), &PermissionManager::quitRequested, m_shell.get(), &AppShell::requestQuit);
     m_shortcuts = std::make_unique<GlobalShortcuts>(*m_app.store, m_platform.globalShortcuts);
     m_shortcutChecker = std::make_unique<SystemShortcutChecker>(*m_shortcuts, m_platform.desktopSettings,
                                                                 m_platform.processes);
@@ -97,7 +98,6 @@ AppServices::AppServices(PlatformFacilities platform, AppParts app, Neighbours n
         return m_hotKeys ? m_hotKeys->whyUnavailable(ShortcutName{identifier, std::nullopt}) : QString();
     });
     m_shortcutSettings = std::move(shortcutSettings);
-    m_windows = std::make_unique<WindowRegistry>();
     m_hiddenWindows = std::make_unique<HiddenWindowMemory>(*m_platform.windowSystem, *m_app.scheduler);
     m_displays = std::make_unique<ScreenDisplayCatalog>(
         m_platform.windowSystem, m_platform.capabilities.windowList ? m_platform.windowList : nullptr,
@@ -113,7 +113,7 @@ AppServices::AppServices(PlatformFacilities platform, AppParts app, Neighbours n
     makeMissingNeighbours();
 
     m_updater = std::make_unique<Updater>(m_app.updates, m_prefs->general(), *m_app.scheduler,
-                                          [this] { return isIdle(); });
+                                          [this] { return m_shell->isIdle(); });
     StatusItemController::Sources sources{
         *m_shortcuts, *m_permissions,   *m_shortcutChecker,      *m_updater, *m_prefs,
         capture(),    recording(),      quickAccess(),           pins(),     history(),
@@ -122,7 +122,14 @@ AppServices::AppServices(PlatformFacilities platform, AppParts app, Neighbours n
         sources, *m_app.scheduler, *m_platform.windowSystem,
         [this](StatusMenuModel::Command command) { m_controller->runMenuCommand(command); });
 
-    m_permissionWasGranted = m_permissions->screenRecording();
+    m_hotKeys = std::make_unique<HotKeyDispatcher>(*m_shortcuts,
+                                                   HotKeyDispatcher::Services{.permissions = *m_permissions,
+                                                                              .shell = *m_shell,
+                                                                              .capture = capture(),
+                                                                              .recording = recording(),
+                                                                              .pins = pins(),
+                                                                              .history = history()});
+    m_shell->notePermission();
 }
 
 void AppServices::makeMissingNeighbours()
@@ -147,18 +154,19 @@ void AppServices::makeMissingNeighbours()
     // Capture Text, automatic redaction and the pipeline's failures share the one on-screen toast.
     m_toast = std::make_unique<ScreenToast>(*m_app.scheduler, *m_platform.windowSystem);
     if (!n.uploads) {
-        n.uploads = UploadsModule::make({.store = *m_app.store,
-                                         .secrets = *m_platform.secrets,
-                                         .accountKey = *m_accountKey,
-                                         .capturePrefs = m_prefs->capture(),
-                                         .toast = *m_toast,
-                                         .history = history(),
-                                         .launcher = *m_platform.launcher,
-                                         .pipeline = [this] { return m_pipeline.get(); },
-                                         .showCloudSettings = [this] { showSettings(SettingsTab::cloud); }});
+        n.uploads =
+            UploadsModule::make({.store = *m_app.store,
+                                 .secrets = *m_platform.secrets,
+                                 .accountKey = *m_accountKey,
+                                 .capturePrefs = m_prefs->capture(),
+                                 .toast = *m_toast,
+                                 .history = history(),
+                                 .launcher = *m_platform.launcher,
+                                 .pipeline = [this] { return m_pipeline.get(); },
+                                 .showCloudSettings = [this] { m_shell->showSettings(SettingsTab::cloud); }});
     }
     if (!n.text)
-        n.text = TextModule::make({*m_prefs, *m_toast, *m_app.scheduler, *m_platform.windowSystem, *this});
+        n.text = TextModule::make({*m_prefs, *m_toast, *m_app.scheduler, *m_platform.windowSystem, *m_shell});
     if (!n.settingsWindow)
         n.settingsWindow = SettingsModule::make(*this, *m_prefs, *m_app.store, *m_app.scheduler);
     if (!n.recording) {
@@ -178,7 +186,7 @@ void AppServices::makeMissingNeighbours()
              .history = history(),
              .uploads = uploads(),
              .quickAccess = [this]() -> QuickAccessService & { return quickAccess(); },
-             .shell = *this,
+             .shell = *m_shell,
              .frontApp = [this] { return m_capturer ? m_capturer->frontmostAppName() : std::nullopt; },
              .mediaFolder = {}});
     }
@@ -208,7 +216,7 @@ void AppServices::makeMissingNeighbours()
                                          .editor = editor(),
                                          .uploads = uploads(),
                                          .history = history(),
-                                         .shell = *this};
+                                         .shell = *m_shell};
     if (!n.pins)
         n.pins = DeliveryModule::makePins(delivery);
     if (!n.quickAccess)
@@ -218,16 +226,16 @@ void AppServices::makeMissingNeighbours()
     if (m_editorManager)
         m_editorManager->setPins(pins());
     DeliveryModule::connectPipeline(m_pipeline.get(), quickAccess(), editor(), pins());
-    HistoryModule::attachWindow(history(),
-                                {.prefs = *m_prefs,
-                                 .settings = *m_app.store,
-                                 .scheduler = *m_app.scheduler,
-                                 .shell = *this,
-                                 .editor = editor(),
-                                 .pins = pins(),
-                                 .pipeline = m_pipeline.get(),
-                                 .sharing = m_platform.sharing,
-                                 .showRetentionSettings = [this] { showSettings(SettingsTab::advanced); }});
+    HistoryModule::attachWindow(
+        history(), {.prefs = *m_prefs,
+                    .settings = *m_app.store,
+                    .scheduler = *m_app.scheduler,
+                    .shell = *m_shell,
+                    .editor = editor(),
+                    .pins = pins(),
+                    .pipeline = m_pipeline.get(),
+                    .sharing = m_platform.sharing,
+                    .showRetentionSettings = [this] { m_shell->showSettings(SettingsTab::advanced); }});
 }
 
 void AppServices::makePipeline()
@@ -242,7 +250,7 @@ void AppServices::makePipeline()
     PipelineModule module = PipelineModule::make({.screenGrab = *p.screenGrab,
                                                   .windows = windows,
                                                   .prefs = *m_prefs,
-                                                  .shell = *this,
+                                                  .shell = *m_shell,
                                                   .history = history(),
                                                   .uploads = uploads(),
                                                   .recording = recording(),
@@ -274,7 +282,7 @@ std::unique_ptr<EditorService> AppServices::makeEditor()
                                        .history = history(),
                                        .text = text(),
                                        .askClaude = askClaude(),
-                                       .shell = *this,
+                                       .shell = *m_shell,
                                        .displays = *m_displays,
                                        .touch = m_touchInput,
                                        .sharing = m_platform.sharing,
@@ -293,7 +301,7 @@ std::unique_ptr<CaptureService> AppServices::makeCapture()
                                 .displays = *m_displays,
                                 .sounds = *m_sounds,
                                 .permissions = *m_permissions,
-                                .shell = *this,
+                                .shell = *m_shell,
                                 .recording = recording(),
                                 .scrolling = scrolling(),
                                 .text = text(),
@@ -309,16 +317,6 @@ std::unique_ptr<CaptureService> AppServices::makeCapture()
                                 .keys = m_platform.keyMonitor,
                                 .owner = *this},
                                m_panels);
-}
-
-void AppServices::playShutterSound()
-{
-    m_sounds->playShutterSound();
-}
-
-void AppServices::playAlert()
-{
-    m_sounds->playAlert();
 }
 
 AppServices::~AppServices()
@@ -349,265 +347,9 @@ AppServices::~AppServices()
     m_wallpaper.reset();
 }
 
-void AppServices::didFinishLaunching()
+WindowRegistry &AppServices::windows() const
 {
-    if (m_prefs->general().showMenuIcon())
-        m_statusItem->install();
-    registerHotKeys();
-    if (m_wallpaper)
-        m_wallpaper->start();
-    // Other programs hand us images through the desktop file's MimeType list (Open With); there is no
-    // run-time registration to make for that.
-    m_updater->start();
-    text().warmUpRecognizer();
-    RecordingModule::recoverLeftovers(recording());
-    m_touchInput.install();
-    startPermissionWatch();
-    syncLoginItem();
-    // The one-time shortcut-conflict check needs the desktop's table: everything else starts at once, the
-    // first window once that read has landed (milliseconds; a few seconds at most when gsettings hangs).
-    const DesktopSettingsSource *desktop = m_platform.desktopSettings;
-    if (!desktop || desktop->isReady())
-        chooseFirstWindow();
-    else
-        connect(desktop, &DesktopSettingsSource::ready, this, &AppServices::chooseFirstWindow,
-                Qt::SingleShotConnection);
-}
-
-void AppServices::registerHotKeys()
-{
-    m_hotKeys = std::make_unique<HotKeyDispatcher>(*m_shortcuts,
-                                                   HotKeyDispatcher::Services{.permissions = *m_permissions,
-                                                                              .shell = *this,
-                                                                              .capture = capture(),
-                                                                              .recording = recording(),
-                                                                              .pins = pins(),
-                                                                              .history = history()});
-    m_hotKeys->registerHotKeys();
-}
-
-void AppServices::runRemoteCommand(const RemoteCommand &command)
-{
-    const ShortcutName *name = RemoteCommand::shortcutOf(command.word);
-    if (!name || !m_hotKeys)
-        return;
-    if (!command.token.isEmpty() && m_platform.windowSystem)
-        m_platform.windowSystem->setActivationToken(command.token);
-    m_hotKeys->press(*name);
-}
-
-QString AppServices::commandRefusal(const RemoteCommand &command)
-{
-    const ShortcutName *name = RemoteCommand::shortcutOf(command.word);
-    if (!name || !m_hotKeys)
-        return {};
-    QString why = m_hotKeys->refusal(*name);
-    if (why.isEmpty())
-        return {};
-    if (!capture().isAvailable() && !m_platform.screenUnreadable.isEmpty())
-        why = m_platform.screenUnreadable;
-    // A key the desktop binds to the command has no terminal to print to.
-    m_toast->show(tr("Couldn't capture"), why, QStringLiteral("exclamationmark.triangle"), std::nullopt, {},
-                  ScreenToast::noticeDuration * 2);
-    return why;
-}
-
-void AppServices::startPermissionWatch()
-{
-    // Queued: the handler runs after the refresh that noticed the change has finished.
-    connect(m_permissions.get(), &PermissionManager::screenRecordingChanged, this,
-            &AppServices::permissionChanged, Qt::QueuedConnection);
-}
-
-void AppServices::permissionChanged()
-{
-    const bool granted = m_permissions->screenRecording();
-    if (m_permissionWasGranted && !granted) {
-        if (capture().hasOpenOverlay())
-            capture().cancelOverlay();
-        showOnboarding(OnboardingStep::permissions);
-    }
-    m_permissionWasGranted = granted;
-}
-
-void AppServices::syncLoginItem()
-{
-    if (!m_app.store->contains(PreferenceKeys::launchAtLogin))
-        m_prefs->general().setLaunchAtLogin(true);
-    m_prefs->general().syncLaunchAtLogin(LoginItem::isEnabled(*m_platform.loginItem));
-}
-
-void AppServices::chooseFirstWindow()
-{
-    FirstWindow::Inputs inputs;
-    inputs.resumeStep = m_app.store->jsonValue(resumeStepKey);
-    inputs.onboardingDone = m_prefs->general().onboardingDone();
-    inputs.screenRecording = m_permissions->screenRecording();
-    inputs.accessibility = m_permissions->accessibility();
-    inputs.shownShortcutConflict = m_app.store->boolValue(shownShortcutConflictKey);
-    // As the status menu knows it, so that the desktop's table is not read a second time.
-    inputs.shortcutConflict = m_statusItem->state().shortcutConflict;
-
-    const FirstWindow choice = FirstWindow::choose(inputs);
-    switch (choice.kind) {
-    case FirstWindow::Kind::onboarding:
-        showOnboarding(choice.step);
-        break;
-    case FirstWindow::Kind::shortcutSettings:
-        // Only a redirect the user saw counts; without a settings window the next launch tries again.
-        if (showSettings(SettingsTab::shortcuts))
-            m_app.store->setValue(shownShortcutConflictKey, true);
-        break;
-    case FirstWindow::Kind::libraryQuestion:
-        m_app.scheduler->schedule(libraryQuestionDelayMs, this, [this] { uploads().askLibraryUploadOnce(); });
-        break;
-    }
-}
-
-void AppServices::onboardingFinished()
-{
-    m_prefs->general().setOnboardingDone(true);
-    m_app.store->remove(resumeStepKey);
-}
-
-bool AppServices::showOnboarding(std::optional<OnboardingStep> step)
-{
-    return settingsWindow().showOnboarding(step);
-}
-
-void AppServices::resetWarnings()
-{
-    m_app.store->remove(shownShortcutConflictKey);
-}
-
-bool AppServices::showSettings(std::optional<SettingsTab> tab)
-{
-    return settingsWindow().showSettings(tab);
-}
-
-void AppServices::showHistory()
-{
-    history().showHistory();
-}
-
-void AppServices::openAuxWindow(QWidget *window)
-{
-    if (!window)
-        return;
-    window->setAttribute(Qt::WA_DeleteOnClose);
-    m_auxWindows.append(window);
-    noteWindowOpened(window);
-    connect(window, &QObject::destroyed, this, [this, window] {
-        removeAuxWindow(window);
-        noteWindowClosed(window);
-    });
-    window->show();
-    window->raise();
-    window->activateWindow();
-}
-
-void AppServices::openVideoEditor(const QString &movieFile)
-{
-    openAuxWindow(videoEditor().makeVideoEditor(movieFile));
-}
-
-void AppServices::openTranslate(const QString &text)
-{
-    openAuxWindow(this->text().makeTranslate(text));
-}
-
-void AppServices::openAskClaude(const QImage &image, double scale)
-{
-    openAuxWindow(askClaude().makeAskClaude(image, scale));
-}
-
-void AppServices::showPermissionsOnboarding()
-{
-    showOnboarding(OnboardingStep::permissions);
-}
-
-void AppServices::setLastCapture(std::shared_ptr<CaptureResult> result)
-{
-    capture().setLastResult(std::move(result));
-}
-
-void AppServices::setLastCaptureFile(const QUrl &file)
-{
-    capture().setLastCaptureFile(file.toLocalFile());
-}
-
-void AppServices::setStatusHighlighted(bool highlighted)
-{
-    m_statusItem->setHighlighted(highlighted);
-}
-
-void AppServices::removeAuxWindow(QWidget *window)
-{
-    // By identity: during its destruction the window's guarded pointers may already read null.
-    m_auxWindows.removeIf(
-        [window](const QPointer<QWidget> &entry) { return entry.isNull() || entry.data() == window; });
-}
-
-void AppServices::noteWindowOpened(const void *window)
-{
-    m_windows->noteWindowOpened(window);
-}
-
-void AppServices::noteWindowClosed(const void *window)
-{
-    m_windows->noteWindowClosed(window);
-}
-
-void AppServices::setWindowRole(QWidget *window, WindowRole role)
-{
-    m_windows->setRole(window, role);
-}
-
-void AppServices::setStatusItemVisible(bool visible)
-{
-    if (visible)
-        m_statusItem->install();
-    else
-        m_statusItem->remove();
-}
-
-void AppServices::pinImage(const QImage &image, std::optional<QRectF> screenRect, double scale)
-{
-    pins().pinImage(image, screenRect, scale);
-}
-
-void AppServices::pinLastCapture()
-{
-    if (!capture().hasLastResult() || !pins().isAvailable()) {
-        playAlert();
-        return;
-    }
-    // A settled last capture is read back from its file off this thread.
-    whenFinished(capture().restoreLastResult(this), this,
-                 [this](const QFuture<Result<std::shared_ptr<CaptureResult>>> &restored) {
-                     const Result<std::shared_ptr<CaptureResult>> last =
-                         answerOr(restored, Result<std::shared_ptr<CaptureResult>>(Error::cancelled()));
-                     if (!last || !pins().isAvailable()) {
-                         if (!last)
-                             qCWarning(lcApp).noquote()
-                                 << QStringLiteral("Quillo: the last capture could not be read back: ") +
-                                        last.error().detail;
-                         playAlert();
-                         return;
-                     }
-                     const std::shared_ptr<CaptureResult> &pinned = *last;
-                     pins().openPin(pinned->image(), pinned->screenRect(), pinned->scale(),
-                                    pinned->historyID());
-                 });
-}
-
-bool AppServices::isIdle() const
-{
-    if (recording().isRecording() || capture().isScrolling())
-        return false;
-    if (!m_auxWindows.isEmpty())
-        return false;
-    return !m_windows->hasVisibleBusyWindow();
+    return m_shell->windows();
 }
 
 } // namespace quillo

@@ -44,6 +44,7 @@ class QWidget;
 namespace quillo {
 
 class AccountKeyStore;
+class AppShell;
 class ApplicationController;
 class BackgroundRenderer;
 class CapturePanels;
@@ -70,13 +71,12 @@ class Updater;
 class WindowRegistry;
 
 // The composition root: it creates every long-lived service in a fixed order from the platform backends it is
-// given (each subsystem through its module in this folder), destroys them in the reverse of their use, runs
-// the launch sequence, is the one place that opens the secondary windows and keeps the registry of open
-// windows, and answers whether the application is idle. The menu commands, files handed over and the quit
-// request are the controller's. The other subsystems are reached through their typed services; one that is
-// not part of the build is its unavailable implementation. It is the application shell the subsystems ask
-// for windows, the registry and the last capture. Main thread only; one instance per process.
-class AppServices : public QObject, public ApplicationShell
+// given (each subsystem through its module in this folder), owns them and destroys them in the reverse of
+// their use. The application shell (`AppShell`: windows, last capture, launch sequence, quit path) and the
+// controller (menu commands, files handed over) work over what it built. The other subsystems are reached
+// through their typed services; one that is not part of the build is its unavailable implementation. Main
+// thread only; one instance per process.
+class AppServices : public QObject
 {
     Q_OBJECT
 
@@ -108,10 +108,6 @@ public:
         std::unique_ptr<AskClaudeService> askClaude;
     };
 
-    static constexpr QStringView resumeStepKey = u"onboardingResumeStep";
-    static constexpr QStringView shownShortcutConflictKey = u"shownShortcutConflict";
-    static constexpr qint64 libraryQuestionDelayMs = 1000;
-
     // The platform's permissions, login item and launcher must be set, and the application's store and
     // scheduler; the other facilities may be missing (the record says what each null means). Everything
     // given must outlive the container; the container keeps the record, and with it what the record owns.
@@ -121,19 +117,30 @@ public:
 
     // What the platform backends can do; the overlay and the shortcuts read it to degrade gracefully.
     const PlatformCapabilities &capabilities() const { return m_platform.capabilities; }
+    // The backends, with the stand-ins the container made for missing ones.
+    const PlatformFacilities &platform() const { return m_platform; }
+    DefaultsStore &store() const { return *m_app.store; }
+    Scheduler &scheduler() const { return *m_app.scheduler; }
+    SoundEffects &sounds() const { return *m_sounds; }
+    HotKeyDispatcher &hotKeys() const { return *m_hotKeys; }
     // The session's desktop settings (null without a desktop backend).
     DesktopSettingsSource *desktopSettings() const { return m_platform.desktopSettings; }
     Preferences &prefs() const { return *m_prefs; }
     TouchInput &touchInput() { return m_touchInput; }
+    // The windows, the last capture, the launch sequence and the quit path.
+    AppShell &shell() const { return *m_shell; }
     PermissionManager &permissions() const { return *m_permissions; }
     GlobalShortcuts &shortcuts() const { return *m_shortcuts; }
     const SystemShortcutChecker &shortcutChecker() const { return *m_shortcutChecker; }
     ShortcutService &shortcutSettings() const { return *m_shortcutSettings; }
     StatusItemController &statusItem() const { return *m_statusItem; }
     Updater &updater() const { return *m_updater; }
-    WindowRegistry &windows() const { return *m_windows; }
+    WindowRegistry &windows() const;
     WallpaperProvider *wallpaper() const { return m_wallpaper.get(); }
     CaptureService &capture() const { return *m_neighbours.capture; }
+    // False once the capture service is destroyed at the end, while later services (a recording finished at
+    // quit) still deliver.
+    bool hasCapture() const { return m_neighbours.capture != nullptr; }
     EditorService &editor() const { return *m_neighbours.editor; }
     RecordingService &recording() const { return *m_neighbours.recording; }
     ScrollingService &scrolling() const { return *m_neighbours.scrolling; }
@@ -154,64 +161,18 @@ public:
     // Runs the menu commands, reopen, opened files, pin from a file and the quit request.
     ApplicationController &controller() const { return *m_controller; }
 
-    // Launch, permission watch, onboarding end.
-    void didFinishLaunching();
-    void permissionChanged();
-    void onboardingFinished();
-    bool permissionWasGranted() const { return m_permissionWasGranted; }
-
-    // Window openers; the first two return whether their window opened.
-    bool showOnboarding(std::optional<OnboardingStep> step = std::nullopt);
-    bool showSettings(std::optional<SettingsTab> tab = std::nullopt);
-    void showHistory();
-    void openVideoEditor(const QString &movieFile) override;
-    void openTranslate(const QString &text) override;
-    void openAskClaude(const QImage &image, double scale) override;
-    void showPermissionsOnboarding() override;
-    const QList<QPointer<QWidget>> &auxWindows() const { return m_auxWindows; }
-    void removeAuxWindow(QWidget *window);
-
-    // The registry (the annotation editor registers only while showDockIconWhileEditing is on).
-    void noteWindowOpened(const void *window) override;
-    void noteWindowClosed(const void *window) override;
-    void setWindowRole(QWidget *window, WindowRole role) override;
-    // The capture service keeps the last capture and its file.
-    void setLastCapture(std::shared_ptr<CaptureResult> result) override;
-    void setLastCaptureFile(const QUrl &file) override;
-    void setStatusHighlighted(bool highlighted) override;
-
-    void setStatusItemVisible(bool visible);
-    // The one-time warnings (the redirect to the shortcut settings) show again.
-    void resetWarnings();
-    // The capture sound chosen in the settings, when sounds are on and the session has a sound player.
-    void playShutterSound();
-
-    void pinImage(const QImage &image, std::optional<QRectF> screenRect, double scale);
-    void pinLastCapture() override;
-
-    bool isIdle() const;
-
-    // A later start's `quillo --capture …`: the shortcut's action, with the start's activation token.
-    void runRemoteCommand(const RemoteCommand &command);
-    // Why command cannot run in this session (shown on screen as well); empty when it can.
-    QString commandRefusal(const RemoteCommand &command);
-
 private:
-    void registerHotKeys();
-    void startPermissionWatch();
-    void syncLoginItem();
-    void chooseFirstWindow();
     void makeMissingNeighbours();
     void makePipeline();
     std::unique_ptr<EditorService> makeEditor();
     std::unique_ptr<CaptureService> makeCapture();
-    void playAlert();
-    void openAuxWindow(QWidget *window);
 
     PlatformFacilities m_platform;
     AppParts m_app;
-    // Destroyed first: its decodes and its quit path reach the services.
+    // Destroyed first: its decodes reach the services.
     std::unique_ptr<ApplicationController> m_controller;
+    // Made before the services, which are given it; destroyed after them.
+    std::unique_ptr<AppShell> m_shell;
     // Ahead of the neighbours: the overlay's views and the editors' canvases hold it.
     TouchInput m_touchInput;
     std::unique_ptr<WindowSystem> m_plainWindows; // stands in for a missing window system
@@ -224,7 +185,6 @@ private:
     std::unique_ptr<GlobalShortcuts> m_shortcuts;
     std::unique_ptr<SystemShortcutChecker> m_shortcutChecker;
     std::unique_ptr<ShortcutService> m_shortcutSettings;
-    std::unique_ptr<WindowRegistry> m_windows;
     std::unique_ptr<HiddenWindowMemory> m_hiddenWindows;
     std::unique_ptr<StatusItemController> m_statusItem;
     std::unique_ptr<Updater> m_updater;
@@ -243,8 +203,6 @@ private:
     std::unique_ptr<Pipeline> m_pipeline;
     std::unique_ptr<CapturePanels> m_panels;
     std::unique_ptr<ScreenToast> m_toast;
-    QList<QPointer<QWidget>> m_auxWindows;
-    bool m_permissionWasGranted = false;
 };
 
 } // namespace quillo

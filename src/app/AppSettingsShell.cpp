@@ -4,7 +4,9 @@
 #include "app/HistoryBrowsing.h"
 
 #include "app/AppServices.h"
+#include "app/AppShell.h"
 #include "core/AsyncTask.h"
+#include "core/SoundEffects.h"
 #include "shell/Updater.h"
 #include "text/TextRecognizer.h"
 
@@ -58,22 +60,22 @@ Service &AppSettingsShell::subsystem(Subsystem which)
 
 void AppSettingsShell::noteWindowOpened(const void *window)
 {
-    m_services.noteWindowOpened(window);
+    m_services.shell().noteWindowOpened(window);
 }
 
 void AppSettingsShell::noteWindowClosed(const void *window)
 {
-    m_services.noteWindowClosed(window);
+    m_services.shell().noteWindowClosed(window);
 }
 
 void AppSettingsShell::setStatusItemVisible(bool visible)
 {
-    m_services.setStatusItemVisible(visible);
+    m_services.shell().setStatusItemVisible(visible);
 }
 
 void AppSettingsShell::playShutterSound()
 {
-    m_services.playShutterSound();
+    m_services.sounds().playShutterSound();
 }
 
 void AppSettingsShell::checkForUpdates()
@@ -142,12 +144,12 @@ AskClaudeService &AppSettingsShell::askClaude()
 
 void AppSettingsShell::showHistory()
 {
-    m_services.showHistory();
+    m_services.shell().showHistory();
 }
 
 void AppSettingsShell::resetWarnings()
 {
-    m_services.resetWarnings();
+    m_services.shell().resetWarnings();
 }
 
 // Asked each time the Screenshots page is built; a language pack installed since the last load shows on the

@@ -3,6 +3,7 @@
 #include "app/ApplicationController.h"
 
 #include "app/AppServices.h"
+#include "app/AppShell.h"
 
 #include "core/CaptureResult.h"
 #include "core/Logging.h"
@@ -81,10 +82,10 @@ void ApplicationController::runMenuCommand(StatusMenuModel::Command command)
     case Command::capture:
         break;
     case Command::grantScreenRecording:
-        s.showOnboarding(OnboardingStep::permissions);
+        s.shell().showOnboarding(OnboardingStep::permissions);
         break;
     case Command::shortcutConflict:
-        s.showSettings(SettingsTab::shortcuts);
+        s.shell().showSettings(SettingsTab::shortcuts);
         break;
     case Command::stopRecording:
         s.recording().stopRecording();
@@ -103,28 +104,28 @@ void ApplicationController::runMenuCommand(StatusMenuModel::Command command)
         s.quickAccess().restoreLastClosed();
         break;
     case Command::pinLastCapture:
-        s.pinLastCapture();
+        s.shell().pinLastCapture();
         break;
     case Command::pinFromFile:
         pinImageFromFile();
         break;
     case Command::captureHistory:
-        s.showHistory();
+        s.shell().showHistory();
         break;
     case Command::openCloudLibrary:
         s.uploads().openLibrary();
         break;
     case Command::about:
-        s.showSettings(SettingsTab::about);
+        s.shell().showSettings(SettingsTab::about);
         break;
     case Command::checkForUpdates:
         s.updater().checkForUpdates();
         break;
     case Command::settings:
-        s.showSettings();
+        s.shell().showSettings();
         break;
     case Command::quit:
-        requestQuit();
+        s.shell().requestQuit();
         break;
     }
 }
@@ -145,7 +146,7 @@ bool ApplicationController::handleReopen()
             candidates << widget;
     }
     if (candidates.isEmpty()) {
-        m_services.showSettings();
+        m_services.shell().showSettings();
         return true;
     }
     QWidget *chosen = candidates.first();
@@ -162,59 +163,6 @@ bool ApplicationController::handleReopen()
     return false;
 }
 
-QList<UnsavedEditor *> ApplicationController::openEditors() const
-{
-    return m_services.editor().openEditors();
-}
-
-bool ApplicationController::hasUnsavedChanges() const
-{
-    const QList<UnsavedEditor *> editors = openEditors();
-    return std::any_of(editors.begin(), editors.end(),
-                       [](const UnsavedEditor *editor) { return editor->isDirty(); });
-}
-
-ApplicationController::TerminateReply ApplicationController::shouldTerminate()
-{
-    if (!hasUnsavedChanges()) {
-        m_isTerminating = true;
-        return TerminateReply::now;
-    }
-    const QList<UnsavedEditor *> editors = openEditors();
-    for (UnsavedEditor *editor : editors) {
-        if (editor->isDirty()) {
-            editor->confirmBeforeQuit([self = QPointer(this)](bool terminate) {
-                if (self)
-                    self->replyToTerminate(terminate);
-            });
-            return TerminateReply::later;
-        }
-    }
-    m_isTerminating = true;
-    replyToTerminate(true);
-    return TerminateReply::later;
-}
-
-void ApplicationController::requestQuit()
-{
-    if (m_quitPending)
-        return;
-    m_quitPending = true;
-    if (shouldTerminate() == TerminateReply::now) {
-        // A window may still refuse to close and so cancel the quit; a later quit must be heard again.
-        m_quitPending = false;
-        emit quitDecided();
-    }
-}
-
-void ApplicationController::replyToTerminate(bool terminate)
-{
-    m_isTerminating = terminate;
-    m_quitPending = false;
-    if (terminate)
-        emit quitDecided();
-}
-
 double ApplicationController::openedImageScale(int pixelWidth, double pointWidth)
 {
     if (pointWidth <= 0)
@@ -227,7 +175,7 @@ void ApplicationController::openFiles(const QStringList &paths)
     QStringList images;
     for (const QString &path : paths) {
         if (VideoEditors::opensInVideoEditor(path))
-            m_services.openVideoEditor(path);
+            m_services.shell().openVideoEditor(path);
         else
             images.append(path);
     }
@@ -314,7 +262,7 @@ void ApplicationController::pinFile(const QString &path)
         // Unlike an opened file, a pin keeps the file's exact density (no rounding), under a point at least
         // 1 wide.
         const double pointWidth = std::max(1.0, ImageOps::pointSize(*file.image).width());
-        m_services.pinImage(*file.image, std::nullopt, file.image->width() / pointWidth);
+        m_services.shell().pinImage(*file.image, std::nullopt, file.image->width() / pointWidth);
     });
     watcher->setFuture(QtConcurrent::run(decode, path));
 }

@@ -1,6 +1,7 @@
 // SPDX-FileCopyrightText: Quillo contributors
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/AppServices.h"
+#include "app/AppShell.h"
 #include "app/ApplicationController.h"
 #include "app/CommandLine.h"
 #include "app/PlatformFactory.h"
@@ -133,8 +134,12 @@ int main(int argc, char **argv)
                                     .scheduler = &TimerScheduler::instance(),
                                     .updates = releases.isUsable() ? &releases : nullptr,
                                     .temporaryFolder = tempFolder});
-    QObject::connect(&services.controller(), &ApplicationController::quitDecided, &app,
-                     &QCoreApplication::quit);
+    // A decided quit always ends the loop: every window is asked to close (each keeps what it must), but one
+    // that only hides or refuses (the history window) cannot keep the process alive as Qt's quit lets it.
+    QObject::connect(&services.shell(), &AppShell::quitDecided, &app, [] {
+        QApplication::closeAllWindows();
+        QCoreApplication::exit(0);
+    });
     QObject::connect(&instance, &SingleInstance::activated, &services,
                      [&services](const QStringList &handed) {
                          if (handed.isEmpty())
@@ -142,10 +147,11 @@ int main(int argc, char **argv)
                          else
                              services.controller().openFiles(handed);
                      });
-    QObject::connect(&instance, &SingleInstance::commandReceived, &services,
-                     [&services](const RemoteCommand &command) { services.runRemoteCommand(command); });
+    QObject::connect(
+        &instance, &SingleInstance::commandReceived, &services,
+        [&services](const RemoteCommand &command) { services.shell().runRemoteCommand(command); });
     instance.setCommandCheck(
-        [&services](const RemoteCommand &command) { return services.commandRefusal(command); });
+        [&services](const RemoteCommand &command) { return services.shell().commandRefusal(command); });
     QObject::connect(&app, &QCoreApplication::aboutToQuit, &app, [&instance, &tempFolder] {
         instance.stop();
         PrivateTempDir::clean(tempFolder);
@@ -157,17 +163,17 @@ int main(int argc, char **argv)
     QObject::connect(&termination, &TerminationSignals::terminationRequested, &store, &DefaultsStore::flush);
     // The system's termination request takes the same path as Quit (editors with unsaved changes ask first).
     QObject::connect(&termination, &TerminationSignals::terminationRequested, &services,
-                     [&services](int) { services.controller().requestQuit(); });
+                     [&services](int) { services.shell().requestQuit(); });
 
-    services.didFinishLaunching();
+    services.shell().didFinishLaunching();
     if (!files.isEmpty())
         services.controller().openFiles(files);
     // No instance ran: this one carries the request out once it is up.
     if (line.command)
         QTimer::singleShot(0, &services, [&services, &line] {
-            const QString refusal = services.commandRefusal(*line.command);
+            const QString refusal = services.shell().commandRefusal(*line.command);
             if (refusal.isEmpty())
-                services.runRemoteCommand(*line.command);
+                services.shell().runRemoteCommand(*line.command);
             else
                 std::fprintf(stderr, "quillo: %s\n", qPrintable(refusal));
         });

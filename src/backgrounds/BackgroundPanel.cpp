@@ -25,9 +25,8 @@
 #include <QPropertyAnimation>
 #include <QScreen>
 #include <QScrollArea>
-#include <QSlider>
+#include <QShowEvent>
 #include <QVBoxLayout>
-#include <QWheelEvent>
 
 namespace quillo {
 
@@ -94,11 +93,6 @@ BackgroundPanel::BackgroundPanel(EditorDocument &document, BackgroundPreferences
     m_scroll->setWidget(content);
     m_scroll->viewport()->setAutoFillBackground(false);
 
-    // A wheel turned over a slider that has no focus scrolls the panel: the user is reading down the
-    // panel, not editing the picture. Only a slider focused by a click or Tab takes the wheel.
-    for (QSlider *slider : content->findChildren<QSlider *>())
-        slider->installEventFilter(this);
-
     connect(m_editor, &BackgroundRecipeEditor::refitRequested, this, &BackgroundPanel::refitRequested);
     connect(m_editor, &BackgroundRecipeEditor::recipeChanged, this, &BackgroundPanel::refresh);
     refresh();
@@ -115,20 +109,6 @@ void BackgroundPanel::showEvent(QShowEvent *event)
         m_source->startAfresh();
         m_presets->startAfresh();
     }
-}
-
-bool BackgroundPanel::eventFilter(QObject *watched, QEvent *event)
-{
-    auto *slider = qobject_cast<QSlider *>(watched);
-    if (!slider || event->type() != QEvent::Wheel || slider->hasFocus())
-        return QWidget::eventFilter(watched, event);
-    const auto *wheel = static_cast<QWheelEvent *>(event);
-    QWidget *viewport = m_scroll->viewport();
-    QWheelEvent scroll(viewport->mapFromGlobal(wheel->globalPosition()), wheel->globalPosition(),
-                       wheel->pixelDelta(), wheel->angleDelta(), wheel->buttons(), wheel->modifiers(),
-                       wheel->phase(), wheel->inverted(), wheel->source());
-    QCoreApplication::sendEvent(viewport, &scroll);
-    return true;
 }
 
 QWidget *BackgroundPanel::makeHeader()

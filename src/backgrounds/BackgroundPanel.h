@@ -66,7 +66,6 @@ signals:
     void refitRequested(const QSizeF &canvasBefore);
 
 protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
     void showEvent(QShowEvent *event) override;
 
 private:

@@ -7,6 +7,7 @@
 #include "ui/Theme.h"
 
 #include <QFocusEvent>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -43,10 +44,27 @@ SizeField::SizeField(QWidget *parent) : QLineEdit(parent)
     palette.setColor(QPalette::PlaceholderText, Theme::textTertiary());
     setPalette(palette);
     setAttribute(Qt::WA_TranslucentBackground);
+    // Return applies the size and keeps the keyboard, so that a corrected value applies again; Return with
+    // the text as last applied is done with typing.
     connect(this, &QLineEdit::returnPressed, this, [this] {
+        if (m_applied == text()) {
+            emit editingDone();
+            return;
+        }
+        m_applied = text();
         emit submitted();
-        emit editingDone();
     });
+}
+
+void SizeField::keyPressEvent(QKeyEvent *event)
+{
+    // Escape in the field ends the typing, not the selection.
+    if (event->key() == Qt::Key_Escape) {
+        event->accept();
+        emit editingDone();
+        return;
+    }
+    QLineEdit::keyPressEvent(event);
 }
 
 void SizeField::mousePressEvent(QMouseEvent *event)
@@ -94,6 +112,8 @@ void SizeField::setFocusProgress(qreal progress)
 void SizeField::focusInEvent(QFocusEvent *event)
 {
     QLineEdit::focusInEvent(event);
+    // The first Return after coming to the field applies, whatever it shows.
+    m_applied.reset();
     Motion::animateView(this, "focusProgress", 1.0, KitButton::hoverSpring);
 }
 
@@ -103,8 +123,10 @@ void SizeField::focusOutEvent(QFocusEvent *event)
     Motion::animateView(this, "focusProgress", 0.0, KitButton::hoverSpring);
     // Leaving the field applies what was typed, once per change of focus; a whole window losing the focus
     // is not the user moving on.
-    if (event->reason() != Qt::ActiveWindowFocusReason && event->reason() != Qt::PopupFocusReason)
+    if (event->reason() != Qt::ActiveWindowFocusReason && event->reason() != Qt::PopupFocusReason) {
+        m_applied = text();
         emit submitted();
+    }
 }
 
 } // namespace quillo

@@ -4,12 +4,15 @@
 
 #include <QLineEdit>
 
+#include <optional>
+
 namespace quillo {
 
 // One side of the bar's typed size: a small centred monospaced field on a rounded fill, with an accent
-// border and glow while it has the focus. submitted comes on Return and when the focus leaves it. A click
-// brings the keyboard to the field's window, which a panel above the overlay does not get by itself;
-// Return is done with the keyboard (editingDone), so that the window can hand it back.
+// border and glow while it has the focus. submitted comes on Return and when the focus leaves it; the field
+// keeps the keyboard after Return, so that a corrected value applies again. A click brings the keyboard to
+// the field's window, which a panel above the overlay does not get by itself; Escape, or Return with the text
+// as last applied, is done with the keyboard (editingDone), so that the window can hand it back.
 class SizeField : public QLineEdit
 {
     Q_OBJECT
@@ -31,9 +34,12 @@ protected:
     void paintEvent(QPaintEvent *event) override;
     void focusInEvent(QFocusEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     qreal m_focusProgress = 0;
+    // The text last applied since the field took the focus; none before the first Return.
+    std::optional<QString> m_applied;
 };
 
 } // namespace quillo

@@ -17,7 +17,10 @@
 #include "ui/ToastCenter.h"
 
 #include <QLineEdit>
+#include <QStringList>
 #include <QVBoxLayout>
+
+#include <cmath>
 
 namespace quillo {
 
@@ -73,10 +76,9 @@ AdvancedPage::AdvancedPage(const SettingsPageContext &context, QWidget *parent)
         return row;
     };
     // The store keeps and prunes captures even before the window exists: retention is always live.
-    historyGroup->addRow(new SettingsRow(
-        tr("Keep captures for"), tr("Pinned captures are kept regardless. Never turns history off."),
-        tickSlider(new SettingBinding(history, "historyRetention"),
-                   {tr("Never"), tr("1 day"), tr("3 days"), tr("1 week"), tr("1 month")}, 280)));
+    historyGroup->addRow(new SettingsRow(tr("Keep captures for"),
+                                         tr("Pinned captures are kept regardless. Never turns history off."),
+                                         makeRetentionSlider()));
     // The store indexes its captures before the window exists too.
     historyGroup->addRow(
         new ToggleRow(tr("Index text for search"),
@@ -122,6 +124,30 @@ QWidget *AdvancedPage::makePatternField()
             field->setText(capture.fileNamePattern());
     });
     return field;
+}
+
+QWidget *AdvancedPage::makeRetentionSlider()
+{
+    HistoryPreferences &history = m_context.prefs.history();
+    const QStringList ticks = {tr("Never"), tr("1 day"), tr("3 days"), tr("1 week"), tr("1 month")};
+    auto *control =
+        new HSlider(double(history.historyRetention()), 0, double(ticks.size() - 1), 1.0, ticks, 280);
+    connect(&history, &HistoryPreferences::historyRetentionChanged, control,
+            [control, &history] { control->setValue(double(history.historyRetention())); });
+    // Stored once the interaction ends: a drag passing over "Never" on its way deletes nothing.
+    connect(control, &HSlider::editingEnded, this, [this, control, ticks] {
+        HistoryPreferences &prefs = m_context.prefs.history();
+        const qint64 chosen = qint64(std::lround(control->value()));
+        const qint64 before = prefs.historyRetention();
+        if (chosen == before)
+            return;
+        prefs.setHistoryRetention(chosen);
+        if (chosen < before)
+            m_context.toast.show(chosen == 0
+                                     ? tr("History is off: unpinned captures will be deleted")
+                                     : tr("Captures older than %1 will be deleted").arg(ticks.at(chosen)));
+    });
+    return control;
 }
 
 void AdvancedPage::showPreview()

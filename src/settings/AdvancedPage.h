@@ -14,6 +14,8 @@ class SettingsRow;
 
 // The file-name pattern with a live preview, the clipboard's content, the look of pins, how long the history
 // keeps captures and whether it indexes their text, and two buttons: open the history, reset the warnings.
+// A shorter retention deletes captures: it is stored only when the user ends a deliberate change of the
+// slider (the wheel moves it only once focused), and the page says what will be deleted.
 class AdvancedPage : public QWidget
 {
     Q_OBJECT
@@ -27,6 +29,7 @@ public:
 
 private:
     QWidget *makePatternField();
+    QWidget *makeRetentionSlider();
     void showPreview();
 
     const SettingsPageContext m_context;

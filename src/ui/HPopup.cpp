@@ -3,7 +3,10 @@
 #include "ui/HPopup.h"
 
 #include "core/AssignIfChanged.h"
+#include "ui/PageWheel.h"
 #include "ui/Theme.h"
+
+#include <QWheelEvent>
 
 namespace quillo {
 
@@ -15,11 +18,23 @@ HPopup::HPopup(const QVariantList &options, const QVariant &selection, Label lab
         addItem(label(option), option);
     setMinimumWidth(minWidth);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    // Not the combo box's wheel focus: a wheel turned over the picker must not take the focus and with it
+    // the selection.
+    setFocusPolicy(Qt::StrongFocus);
     setSelection(selection);
     connect(this, &QComboBox::activated, this, [this](int index) {
         const QVariant chosen = m_options.value(index);
         assignIfChanged(m_selection, chosen, this, &HPopup::selectionChanged, chosen);
     });
+}
+
+void HPopup::wheelEvent(QWheelEvent *event)
+{
+    if (!hasFocus()) {
+        PageWheel::passOn(this, event);
+        return;
+    }
+    QComboBox::wheelEvent(event);
 }
 
 void HPopup::setSelection(const QVariant &selection)

@@ -8,7 +8,8 @@
 
 namespace quillo {
 
-// A pop-up menu picker over a list of options; a selection not among them shows no item.
+// A pop-up menu picker over a list of options; a selection not among them shows no item. The wheel
+// changes the selection only while the picker has the keyboard focus; otherwise it scrolls what encloses it.
 class HPopup : public QComboBox
 {
     Q_OBJECT
@@ -24,6 +25,9 @@ public:
 signals:
     // Only for the user's choice.
     void selectionChanged(const QVariant &selection);
+
+protected:
+    void wheelEvent(QWheelEvent *event) override;
 
 private:
     QVariantList m_options;

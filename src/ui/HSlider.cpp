@@ -3,6 +3,7 @@
 #include "ui/HSlider.h"
 
 #include "ui/KitStyle.h"
+#include "ui/PageWheel.h"
 #include "ui/Theme.h"
 
 #include <QEvent>
@@ -11,6 +12,7 @@
 #include <QSignalBlocker>
 #include <QSlider>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 #include <cmath>
 
 namespace quillo {
@@ -74,6 +76,11 @@ HSlider::HSlider(double value, double minimum, double maximum, std::optional<dou
 
 bool HSlider::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == m_slider && event->type() == QEvent::Wheel && !m_slider->hasFocus()) {
+        // Only a slider the user focused (a click, Tab) takes the wheel.
+        PageWheel::passOn(m_slider, static_cast<QWheelEvent *>(event));
+        return true;
+    }
     if (watched == m_slider && event->type() == QEvent::MouseButtonPress && m_slider->isEnabled()) {
         // The knob jumps to the press before the slider counts as down; that jump is part of the
         // interaction that the release ends.

@@ -16,8 +16,9 @@ namespace quillo {
 // (rounded, halves away from zero) is highlighted.
 // A click on the track puts the knob where the click was (a stepped slider: on the nearest step)
 // and goes on as a drag; arrow keys move one step (continuous: 1 % of the range), Page Up and Down
-// ten times as far. Every interaction (a drag or click, a key, a wheel turn) ends with exactly one
-// editingEnded, so that whatever commits or makes an undo step on it sees every change.
+// ten times as far. The wheel moves it only while it has the keyboard focus; otherwise the wheel goes on
+// to what encloses it (a page scrolls). Every interaction (a drag or click, a key, a wheel turn) ends with
+// exactly one editingEnded, so that whatever commits or makes an undo step on it sees every change.
 class HSlider : public QWidget
 {
     Q_OBJECT

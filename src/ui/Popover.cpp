@@ -9,6 +9,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainterPath>
+#include <QPointer>
 #include <QRegion>
 #include <QScreen>
 #include <QVBoxLayout>
@@ -95,9 +96,17 @@ void Popover::mousePressEvent(QMouseEvent *event)
     QWidget *under = QApplication::widgetAt(global.toPoint());
     if (!under || under->window() == this)
         return;
+    // The whole click: the button's own release never reaches it, the window system gives it to the popover
+    // that took the press (with a compositor the shadow room is part of the popover's window), now closed.
+    const QPointer<QWidget> target(under);
     QMouseEvent press(QEvent::MouseButtonPress, under->mapFromGlobal(global), global, event->button(),
                       event->buttons(), event->modifiers());
     QApplication::sendEvent(under, &press);
+    if (!target)
+        return;
+    QMouseEvent release(QEvent::MouseButtonRelease, target->mapFromGlobal(global), global, event->button(),
+                        event->buttons() & ~event->button(), event->modifiers());
+    QApplication::sendEvent(target, &release);
 }
 
 } // namespace quillo

@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/AppServices.h"
 #include "app/AppSettingsShell.h"
+#include "app/AppShell.h"
 #include "app/ApplicationController.h"
 #include "capture/FakeScreenBackends.h"
 #include "capture/Pipeline.h"
@@ -107,7 +108,7 @@ protected:
                                             .updates = &updates,
                                             .temporaryFolder = m_dir.filePath(QStringLiteral("tmp"))};
             m_services = std::make_unique<AppServices>(platform, app, neighbours());
-            QObject::connect(&m_services->controller(), &ApplicationController::quitDecided, m_services.get(),
+            QObject::connect(&m_services->shell(), &AppShell::quitDecided, m_services.get(),
                              [this] { log << QStringLiteral("quit"); });
         }
         return *m_services;
@@ -264,7 +265,7 @@ TEST_F(ShellFixture, ThePipelineReachesTheNeighbourServices)
 
 TEST_F(ShellFixture, LaunchRunsItsStepsInOrderOnAnEmptyStore)
 {
-    services().didFinishLaunching();
+    services().shell().didFinishLaunching();
     // The tray and the keys exist before the wallpaper starts; the updater starts after it; a first launch
     // registers the login item; onboarding opens at its current step.
     const QStringList expected = {QStringLiteral("wallpaper tray=1 keys=1"), QStringLiteral("updater:start"),
@@ -274,6 +275,23 @@ TEST_F(ShellFixture, LaunchRunsItsStepsInOrderOnAnEmptyStore)
     EXPECT_TRUE(m_store->boolValue(PreferenceKeys::launchAtLogin));
     scheduler.advance(5000);
     EXPECT_FALSE(log.contains(QStringLiteral("library-question")));
+}
+
+// A tray icon tells the user the program is there: its keys must already work then, or a press made as soon
+// as the icon shows is lost.
+TEST_F(ShellFixture, LaunchTakesTheKeysBeforeTheTrayIconShows)
+{
+    std::optional<bool> trayAtFirstGrab;
+    keys.beforeGrab = [&] {
+        if (!trayAtFirstGrab)
+            trayAtFirstGrab = services().statusItem().isInstalled();
+    };
+    services().shell().didFinishLaunching();
+    keys.beforeGrab = nullptr;
+    ASSERT_TRUE(trayAtFirstGrab.has_value()) << "the launch took keys";
+    EXPECT_FALSE(*trayAtFirstGrab) << "the tray icon showed before the keys were taken";
+    EXPECT_TRUE(services().statusItem().isInstalled());
+    EXPECT_GT(keys.heldCount(), 0);
 }
 
 // The overlay and the editors ask the application's one touch detector; it hears touches once launched.
@@ -293,7 +311,7 @@ TEST_F(ShellFixture, LaunchStartsHearingTouches)
     touchAt(1000);
     EXPECT_FALSE(services().touchInput().isTouchEvent(Kind::leftMouseDown, 1.1, TouchControls::automatic))
         << "nothing is heard before the launch";
-    services().didFinishLaunching();
+    services().shell().didFinishLaunching();
     touchAt(2000);
     EXPECT_TRUE(services().touchInput().isTouchEvent(Kind::leftMouseDown, 2.1, TouchControls::automatic));
 }
@@ -301,7 +319,7 @@ TEST_F(ShellFixture, LaunchStartsHearingTouches)
 TEST_F(ShellFixture, LaunchWithoutMenuIconInstallsNoTray)
 {
     m_store->setValue(PreferenceKeys::showMenuIcon, false);
-    services().didFinishLaunching();
+    services().shell().didFinishLaunching();
     EXPECT_EQ(log.first(), QStringLiteral("wallpaper tray=0 keys=1"));
 }
 
@@ -309,7 +327,7 @@ TEST_F(ShellFixture, LoginStoredFalseIsOnlySynchronised)
 {
     m_store->setValue(PreferenceKeys::launchAtLogin, false);
     loginItem.current = LoginItemBackend::Status::enabled; // the user added it elsewhere
-    services().didFinishLaunching();
+    services().shell().didFinishLaunching();
     EXPECT_EQ(loginItem.changes, 0);
     EXPECT_TRUE(services().prefs().general().launchAtLogin());
 }
@@ -317,7 +335,7 @@ TEST_F(ShellFixture, LoginStoredFalseIsOnlySynchronised)
 TEST_F(ShellFixture, LoginItemRemovedElsewhereTurnsTheSettingOff)
 {
     m_store->setValue(PreferenceKeys::launchAtLogin, true);
-    services().didFinishLaunching();
+    services().shell().didFinishLaunching();
     EXPECT_EQ(loginItem.changes, 0);
     EXPECT_FALSE(services().prefs().general().launchAtLogin());
     EXPECT_FALSE(m_store->boolValue(PreferenceKeys::launchAtLogin));
@@ -328,14 +346,14 @@ TEST_F(ShellFixture, ShortcutConflictOpensSettingsOnceThenTheLibraryQuestion)
     m_store->setValue(PreferenceKeys::onboardingDone, true);
     m_store->setValue(PreferenceKeys::launchAtLogin, false);
     desktop.shortcuts->add(30, {KeyChord{Qt::Key_4, Qt::ControlModifier | Qt::ShiftModifier}});
-    services().didFinishLaunching();
+    services().shell().didFinishLaunching();
     EXPECT_EQ(launchLines(), QStringList{QStringLiteral("settings:shortcuts")});
-    EXPECT_TRUE(m_store->boolValue(AppServices::shownShortcutConflictKey));
+    EXPECT_TRUE(m_store->boolValue(AppShell::shownShortcutConflictKey));
 
     // The next launch, with the same conflict: only the library question, one second later.
     m_services.reset();
     log.clear();
-    services().didFinishLaunching();
+    services().shell().didFinishLaunching();
     EXPECT_TRUE(launchLines().isEmpty());
     scheduler.advance(999);
     EXPECT_FALSE(log.contains(QStringLiteral("library-question")));
@@ -345,14 +363,14 @@ TEST_F(ShellFixture, ShortcutConflictOpensSettingsOnceThenTheLibraryQuestion)
 
 TEST_F(ShellFixture, PermissionRevokedClosesTheOverlayAndOpensOnboarding)
 {
-    services().didFinishLaunching();
+    services().shell().didFinishLaunching();
     log.clear();
     capture->overlayOpen = true;
     permissionBackend.screenRecording = false;
     scheduler.advance(PermissionManager::pollIntervalMs);
     QCoreApplication::processEvents(); // the watch runs queued after the refresh
     EXPECT_EQ(log, (QStringList{QStringLiteral("overlay:cancelled"), QStringLiteral("onboarding:1")}));
-    EXPECT_FALSE(services().permissionWasGranted());
+    EXPECT_FALSE(services().shell().permissionWasGranted());
 
     // Granting again shows nothing.
     log.clear();
@@ -360,7 +378,7 @@ TEST_F(ShellFixture, PermissionRevokedClosesTheOverlayAndOpensOnboarding)
     scheduler.advance(PermissionManager::pollIntervalMs);
     QCoreApplication::processEvents();
     EXPECT_TRUE(log.isEmpty());
-    EXPECT_TRUE(services().permissionWasGranted());
+    EXPECT_TRUE(services().shell().permissionWasGranted());
 }
 
 TEST_F(ShellFixture, MenuCaptureReachesTheCoordinatorOrOnboardingWithoutPermission)
@@ -379,7 +397,7 @@ TEST_F(ShellFixture, ShortcutsAreGrabbedOnlyWhileTheirServiceIsAvailable)
     // Only the three capture names have default keys.
     const KeyChord captureArea{Qt::Key_4, Qt::ControlModifier | Qt::ShiftModifier};
     captureAvailable = false;
-    services().didFinishLaunching();
+    services().shell().didFinishLaunching();
     EXPECT_EQ(keys.heldCount(), 0);
     EXPECT_FALSE(keys.press(captureArea));
 
@@ -399,7 +417,7 @@ TEST_F(ShellFixture, ShortcutsAreGrabbedOnlyWhileTheirServiceIsAvailable)
 TEST_F(ShellFixture, WithoutACaptureSubsystemNoKeysAreTakenFromOtherPrograms)
 {
     withCapture = false; // the container's unavailable capture service
-    services().didFinishLaunching();
+    services().shell().didFinishLaunching();
     EXPECT_FALSE(services().capture().isAvailable());
     EXPECT_EQ(keys.heldCount(), 0);
     EXPECT_TRUE(services().statusItem().state().servable.isEmpty());
@@ -425,7 +443,7 @@ TEST_F(ShellFixture, WithoutAWindowListOnlyWindowCaptureIsUnavailable)
     const KeyChord fullscreenKeys{Qt::Key_3, Qt::ControlModifier | Qt::ShiftModifier};
     services().shortcuts().setBinding(Hotkeys::captureFullscreen(), fullscreenKeys);
     services().shortcuts().setBinding(Hotkeys::captureWindow(), KeyChord{Qt::Key_2, Qt::ControlModifier});
-    services().didFinishLaunching();
+    services().shell().didFinishLaunching();
 
     EXPECT_FALSE(services().capture().canServe(CaptureRequest::of(CaptureRequest::Kind::window)));
     EXPECT_FALSE(keys.held(Hotkeys::captureWindow().identifier))
@@ -469,7 +487,7 @@ TEST_F(ShellFixture, TheFirstWindowWaitsForTheDesktopsTableButNothingElseDoes)
     m_store->setValue(PreferenceKeys::onboardingDone, true);
     m_store->setValue(PreferenceKeys::launchAtLogin, false);
     desktop.firstReadDone = false;
-    services().didFinishLaunching();
+    services().shell().didFinishLaunching();
     EXPECT_TRUE(launchLines().isEmpty());
     EXPECT_GT(keys.heldCount(), 0) << "the keys are taken without waiting";
 
@@ -488,16 +506,16 @@ TEST_F(ShellFixture, ShortcutConflictRedirectCountsOnlyOnceTheSettingsWindowOpen
     m_store->setValue(PreferenceKeys::launchAtLogin, false);
     desktop.shortcuts->add(30, {KeyChord{Qt::Key_4, Qt::ControlModifier | Qt::ShiftModifier}});
     withSettingsWindow = false;
-    services().didFinishLaunching();
-    EXPECT_FALSE(m_store->contains(AppServices::shownShortcutConflictKey));
+    services().shell().didFinishLaunching();
+    EXPECT_FALSE(m_store->contains(AppShell::shownShortcutConflictKey));
 
     // The next launch has a settings window: the redirect happens now, and only now is it recorded.
     m_services.reset();
     log.clear();
     withSettingsWindow = true;
-    services().didFinishLaunching();
+    services().shell().didFinishLaunching();
     EXPECT_EQ(launchLines(), QStringList{QStringLiteral("settings:shortcuts")});
-    EXPECT_TRUE(m_store->boolValue(AppServices::shownShortcutConflictKey));
+    EXPECT_TRUE(m_store->boolValue(AppShell::shownShortcutConflictKey));
 }
 
 QStringList g_warnings;
@@ -512,9 +530,9 @@ TEST_F(ShellFixture, AnUnavailableServiceDoesNothingAndSaysSoOnce)
                 g_warnings << message;
         });
     EXPECT_FALSE(services().settingsWindow().isAvailable());
-    EXPECT_FALSE(services().showSettings());
-    EXPECT_FALSE(services().showSettings(SettingsTab::about));
-    EXPECT_FALSE(services().showOnboarding(OnboardingStep::permissions));
+    EXPECT_FALSE(services().shell().showSettings());
+    EXPECT_FALSE(services().shell().showSettings(SettingsTab::about));
+    EXPECT_FALSE(services().shell().showOnboarding(OnboardingStep::permissions));
     qInstallMessageHandler(previous);
     EXPECT_EQ(g_warnings,
               QStringList{QStringLiteral("Quillo: the settings window is not part of this build yet")});
@@ -523,18 +541,18 @@ TEST_F(ShellFixture, AnUnavailableServiceDoesNothingAndSaysSoOnce)
 
 TEST_F(ShellFixture, OnboardingFinishedRecordsItAndForgetsTheResumeStep)
 {
-    m_store->setValue(AppServices::resumeStepKey, 2);
-    services().onboardingFinished();
+    m_store->setValue(AppShell::resumeStepKey, 2);
+    services().shell().onboardingFinished();
     EXPECT_TRUE(services().prefs().general().onboardingDone());
-    EXPECT_FALSE(m_store->contains(AppServices::resumeStepKey));
+    EXPECT_FALSE(m_store->contains(AppShell::resumeStepKey));
 }
 
 TEST_F(ShellFixture, QuitWithoutUnsavedChangesEndsAtOnce)
 {
     editors.push_back(std::make_unique<FakeEditor>(QStringLiteral("clean"), false, &log));
-    services().controller().requestQuit();
+    services().shell().requestQuit();
     EXPECT_EQ(log, QStringList{QStringLiteral("quit")});
-    EXPECT_TRUE(services().controller().isTerminating());
+    EXPECT_TRUE(services().shell().isTerminating());
 }
 
 // The onboarding's relaunch starts the new instance, then takes the same quit path as the menu's Quit.
@@ -554,22 +572,22 @@ TEST_F(ShellFixture, QuitAsksTheFirstDirtyEditorAndFollowsItsAnswer)
     editors.push_back(std::make_unique<FakeEditor>(QStringLiteral("first"), true, &log));
     editors.push_back(std::make_unique<FakeEditor>(QStringLiteral("second"), true, &log));
 
-    EXPECT_EQ(services().controller().shouldTerminate(), ApplicationController::TerminateReply::later);
+    EXPECT_EQ(services().shell().shouldTerminate(), AppShell::TerminateReply::later);
     EXPECT_EQ(log, QStringList{QStringLiteral("ask:first")});
-    EXPECT_FALSE(services().controller().isTerminating());
+    EXPECT_FALSE(services().shell().isTerminating());
 
     // Cancel in the editors' sheets: the application keeps running.
     editors[1]->pending(false);
-    EXPECT_FALSE(services().controller().isTerminating());
+    EXPECT_FALSE(services().shell().isTerminating());
     EXPECT_FALSE(log.contains(QStringLiteral("quit")));
 
     // A second quit asks again; this time every editor was saved or discarded.
     log.clear();
-    services().controller().requestQuit();
+    services().shell().requestQuit();
     EXPECT_EQ(log, QStringList{QStringLiteral("ask:first")});
     editors[1]->pending(true);
     EXPECT_EQ(log, (QStringList{QStringLiteral("ask:first"), QStringLiteral("quit")}));
-    EXPECT_TRUE(services().controller().isTerminating());
+    EXPECT_TRUE(services().shell().isTerminating());
 }
 
 // Quitting closes every window; one that refuses keeps the application running, and a later quit (the
@@ -577,16 +595,16 @@ TEST_F(ShellFixture, QuitAsksTheFirstDirtyEditorAndFollowsItsAnswer)
 TEST_F(ShellFixture, AQuitThatAWindowRefusedCanBeAskedAgain)
 {
     editors.push_back(std::make_unique<FakeEditor>(QStringLiteral("clean"), false, &log));
-    services().controller().requestQuit();
-    services().controller().requestQuit();
+    services().shell().requestQuit();
+    services().shell().requestQuit();
     EXPECT_EQ(log, (QStringList{QStringLiteral("quit"), QStringLiteral("quit")}));
 }
 
 TEST_F(ShellFixture, QuitWhileOneIsPendingIsNotAskedTwice)
 {
     editors.push_back(std::make_unique<FakeEditor>(QStringLiteral("dirty"), true, &log));
-    services().controller().requestQuit();
-    services().controller().requestQuit();
+    services().shell().requestQuit();
+    services().shell().requestQuit();
     EXPECT_EQ(log, QStringList{QStringLiteral("ask:dirty")});
 }
 
@@ -610,26 +628,26 @@ TEST(WindowRegistryTest, PolicyFollowsTheOpenWindows)
 
 TEST_F(ShellFixture, AuxWindowsAreRegisteredUntilTheyCloseAndBlockIdle)
 {
-    EXPECT_TRUE(services().isIdle());
-    services().openTranslate(QStringLiteral("hello"));
-    services().openTranslate(QStringLiteral("again"));
-    ASSERT_EQ(services().auxWindows().size(), 2);
-    const QPointer<QWidget> made = services().auxWindows().last();
-    ASSERT_EQ(services().auxWindows().size(), 2);
+    EXPECT_TRUE(services().shell().isIdle());
+    services().shell().openTranslate(QStringLiteral("hello"));
+    services().shell().openTranslate(QStringLiteral("again"));
+    ASSERT_EQ(services().shell().auxWindows().size(), 2);
+    const QPointer<QWidget> made = services().shell().auxWindows().last();
+    ASSERT_EQ(services().shell().auxWindows().size(), 2);
     EXPECT_EQ(services().windows().count(), 2);
-    EXPECT_FALSE(services().isIdle());
+    EXPECT_FALSE(services().shell().isIdle());
 
-    services().auxWindows().first()->close();
-    services().auxWindows().last()->showMinimized();
+    services().shell().auxWindows().first()->close();
+    services().shell().auxWindows().last()->showMinimized();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EXPECT_EQ(services().auxWindows().size(), 1);
+    EXPECT_EQ(services().shell().auxWindows().size(), 1);
     EXPECT_EQ(services().windows().count(), 1);
-    EXPECT_FALSE(services().isIdle()); // minimised still counts
+    EXPECT_FALSE(services().shell().isIdle()); // minimised still counts
     made->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EXPECT_TRUE(services().auxWindows().isEmpty());
+    EXPECT_TRUE(services().shell().auxWindows().isEmpty());
     EXPECT_EQ(services().windows().activationPolicy(), WindowRegistry::ActivationPolicy::accessory);
-    EXPECT_TRUE(services().isIdle());
+    EXPECT_TRUE(services().shell().isIdle());
 }
 
 // The container's own text service: each text Translate Text finds opens a window of its own, registered.
@@ -641,19 +659,19 @@ TEST_F(ShellFixture, TranslateRequestsOpenANewTranslateWindowEachTime)
     const QStringList texts{QStringLiteral("Good morning"), QStringLiteral("Good morning")};
     for (const QString &text : texts)
         emit service->translateRequested(text);
-    ASSERT_EQ(services().auxWindows().size(), 2);
+    ASSERT_EQ(services().shell().auxWindows().size(), 2);
     for (qsizetype i = 0; i < texts.size(); ++i) {
         SCOPED_TRACE(i);
-        const auto *window = qobject_cast<TranslateWindow *>(services().auxWindows().at(i).data());
+        const auto *window = qobject_cast<TranslateWindow *>(services().shell().auxWindows().at(i).data());
         ASSERT_TRUE(window);
         EXPECT_TRUE(window->isVisible());
         EXPECT_EQ(window->model().original(), texts.at(i));
     }
-    EXPECT_NE(services().auxWindows().first(), services().auxWindows().last());
+    EXPECT_NE(services().shell().auxWindows().first(), services().shell().auxWindows().last());
     EXPECT_EQ(services().windows().count(), 2);
-    services().auxWindows().first()->close();
+    services().shell().auxWindows().first()->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EXPECT_EQ(services().auxWindows().size(), 1);
+    EXPECT_EQ(services().shell().auxWindows().size(), 1);
     EXPECT_EQ(services().windows().count(), 1);
 }
 
@@ -661,10 +679,10 @@ TEST_F(ShellFixture, RecordingOrScrollingBlocksIdle)
 {
     services();
     recording->recording = true;
-    EXPECT_FALSE(services().isIdle());
+    EXPECT_FALSE(services().shell().isIdle());
     recording->recording = false;
     capture->scrolling = true;
-    EXPECT_FALSE(services().isIdle());
+    EXPECT_FALSE(services().shell().isIdle());
 }
 
 TEST_F(ShellFixture, VisibleHudPanelBlocksIdleAndAHiddenOneDoesNot)
@@ -672,11 +690,11 @@ TEST_F(ShellFixture, VisibleHudPanelBlocksIdleAndAHiddenOneDoesNot)
     // The kit's panels (toasts among them) state their role themselves; nothing registers them.
     PlainWindowSystem windows;
     HUDWindow panel(QRect(0, 0, 120, 40), 0, windows);
-    EXPECT_TRUE(services().isIdle());
+    EXPECT_TRUE(services().shell().isIdle());
     panel.show();
-    EXPECT_FALSE(services().isIdle());
+    EXPECT_FALSE(services().shell().isIdle());
     panel.hide();
-    EXPECT_TRUE(services().isIdle());
+    EXPECT_TRUE(services().shell().isIdle());
 }
 
 TEST_F(ShellFixture, IdleFollowsTheRolesOfVisibleWindows)
@@ -696,11 +714,11 @@ TEST_F(ShellFixture, IdleFollowsTheRolesOfVisibleWindows)
         SCOPED_TRACE(c.name);
         auto window = std::make_unique<QWidget>();
         if (c.role)
-            services().setWindowRole(window.get(), *c.role);
+            services().shell().setWindowRole(window.get(), *c.role);
         window->show();
-        EXPECT_EQ(services().isIdle(), c.idleWhileVisible);
+        EXPECT_EQ(services().shell().isIdle(), c.idleWhileVisible);
         window.reset(); // destroyed: its role is forgotten
-        EXPECT_TRUE(services().isIdle());
+        EXPECT_TRUE(services().shell().isIdle());
         EXPECT_TRUE(services().windows().windows(c.role.value_or(WindowRole::other)).isEmpty());
     }
 }
@@ -711,7 +729,7 @@ TEST_F(ShellFixture, ReopenBringsAnEditorForwardBeforeOtherWindows)
     QWidget editorWindow;
     settings.show();
     editorWindow.show();
-    services().setWindowRole(&editorWindow, WindowRole::editor);
+    services().shell().setWindowRole(&editorWindow, WindowRole::editor);
     QApplication::setActiveWindow(&settings);
     EXPECT_FALSE(services().controller().handleReopen());
     EXPECT_TRUE(QTest::qWaitForWindowActive(&editorWindow));

@@ -307,8 +307,9 @@ TEST_F(OverlayShortcutsEndToEndTest, TheAllInOneKeyClosesAnAreaOverlayThenOpensT
     EXPECT_TRUE(exported().isEmpty());
 }
 
-// The bar's W field takes the keyboard when clicked; Return applies the size there and gives the keys
-// back to the overlay, where the next Return captures.
+// The bar's W field takes the keyboard when clicked; Return applies the size there and keeps the keys, so a
+// corrected width applies again; Return with the width unchanged gives the keys back to the overlay, where
+// the next Return captures (before, the corrected digits went nowhere and captured the old size).
 TEST_F(OverlayShortcutsEndToEndTest, ATypedWidthResizesTheSelectionThenReturnCapturesIt)
 {
     PatternWindow pattern(QRect(0, 40, 1920, 1000));
@@ -321,11 +322,18 @@ TEST_F(OverlayShortcutsEndToEndTest, ATypedWidthResizesTheSelectionThenReturnCap
     ASSERT_TRUE(field) << "the bar on screen is not laid out as here";
     xdotool({QStringLiteral("mousemove"), QString::number(field->x()), QString::number(field->y())});
     xdotool({QStringLiteral("click"), QStringLiteral("1")});
-    // The overlay shows a selection once it is made; the field shows the digits as they are typed.
+    // Return in the field with nothing typed makes the 400 x 300 selection a size typed without one starts
+    // from; the field keeps the keyboard, so a corrected width typed next applies with Return too.
+    ASSERT_TRUE(waitForRedrawn(QRect(0, 0, 1920, 1080), [] { press("Return"); }));
     const QRect fields(field->x() - 40, field->y() - 20, 140, 40);
-    ASSERT_TRUE(waitForRedrawn(fields, [] { xdotool({QStringLiteral("type"), QStringLiteral("800")}); }));
+    ASSERT_TRUE(waitForRedrawn(fields, [] {
+        press("ctrl+a");
+        xdotool({QStringLiteral("type"), QStringLiteral("800")});
+    })) << "the digits went to the field";
     ASSERT_TRUE(waitForRedrawn(QRect(0, 0, 1920, 1080), [] { press("Return"); }));
     saveScreenshot(QStringLiteral("all-in-one-typed-width.png"));
+    // Return with the text as applied hands the keyboard back to the overlay; only the next Return captures.
+    press("Return");
     QThread::msleep(500);
     EXPECT_TRUE(exported().isEmpty()) << "Return in the field only sizes the selection";
     press("Return");
@@ -356,6 +364,32 @@ TEST_F(OverlayEndToEndTest, TheFirstPressAfterEachStartOpensTheOverlay)
         m_quillo.kill();
         ASSERT_TRUE(m_quillo.waitForFinished(10000));
     }
+}
+
+// A chord held down for a while (2 s) before it is let go: the overlay still takes the keyboard and pointer,
+// so Escape closes it, and held again, a drag and Return capture.
+TEST_F(OverlayEndToEndTest, AChordHeldDownLeavesAnOverlayThatTakesKeysAndDrags)
+{
+    writeSettings(capturingSettings());
+    ASSERT_TRUE(startInTray());
+    const auto holdChord = [] {
+        xdotool({QStringLiteral("keydown"), QStringLiteral("ctrl+shift+4")});
+        QThread::msleep(2000); // the user's hold, not a wait for a result
+        xdotool({QStringLiteral("keyup"), QStringLiteral("ctrl+shift+4")});
+    };
+    holdChord();
+    ASSERT_TRUE(overlayHoldsInput()) << "the overlay took the keyboard and pointer after the hold";
+    xdotool({QStringLiteral("key"), QStringLiteral("Escape")});
+    ASSERT_TRUE(waitUntil([] { return !visibleWindows("overlay").contains(QRect(0, 0, 1920, 1080)); }))
+        << "Escape closed the overlay";
+
+    holdChord();
+    ASSERT_TRUE(overlayHoldsInput());
+    drag({100, 100}, {500, 400});
+    xdotool({QStringLiteral("key"), QStringLiteral("Return")});
+    const QStringList files = waitForExports(1);
+    ASSERT_EQ(files.size(), 1);
+    EXPECT_EQ(exportedImage(files.first()).size(), QSize(400, 300));
 }
 
 } // namespace

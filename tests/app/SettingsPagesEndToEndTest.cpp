@@ -5,6 +5,7 @@
 // checked on the next capture.
 #include "app/EndToEndSession.h"
 #include "app/PatternWindow.h"
+#include "app/ScreenText.h"
 
 #include <QDirIterator>
 #include <QJsonObject>
@@ -72,6 +73,15 @@ protected:
     }
 
     QStringList exportedFiles() const { return QDir(exportFolder()).entryList(QDir::Files, QDir::Name); }
+
+    // The records of the captures the history keeps.
+    int historyRecords() const
+    {
+        const QStringList files = filesUnder(m_root.filePath(QStringLiteral("data/Quillo/History")));
+        return int(std::count_if(files.cbegin(), files.cend(), [](const QString &file) {
+            return file.endsWith(QStringLiteral("/meta.json"));
+        }));
+    }
 };
 
 TEST_F(SettingsSession, ARecordedAreaShortcutTakesAnAreaCapture)
@@ -125,6 +135,50 @@ TEST_F(SettingsSession, JpegChosenOnTheScreenshotsPageMakesTheNextCaptureAJpeg)
     QFile file(QDir(exportFolder()).filePath(name));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_TRUE(file.read(3) == QByteArray("\xFF\xD8\xFF", 3)) << "JPEG data, not just the name";
+}
+
+// Reading down the Advanced page with the wheel passes over "Keep captures for": the page scrolls, and the
+// history keeps its retention and every capture (before, two notches turned history off and the next Open
+// History deleted both captures).
+TEST_F(SettingsSession, AWheelOverTheRetentionSliderScrollsThePageAndTheHistoryKeepsItsCaptures)
+{
+    writeSettings(capturingSettings());
+    ASSERT_TRUE(startInTray());
+    for (int kept = 1; kept <= 2; ++kept) {
+        xdotool({QStringLiteral("key"), QStringLiteral("ctrl+shift+3")});
+        ASSERT_TRUE(waitUntil([&] { return historyRecords() == kept; }, 20000)) << "capture " << kept;
+    }
+    const std::optional<QRect> window = openSettings();
+    ASSERT_TRUE(window);
+    ASSERT_TRUE(waitForRedrawn(*window, [] { click(QPoint(sidebarX, sidebarRowY(9))); })) << "Advanced";
+    // Down the page with the wheel over the labels, until the History group shows.
+    xdotool({QStringLiteral("mousemove"), QString::number(window->left() + 300),
+             QString::number(window->center().y())});
+    for (int i = 0; i < 6; ++i)
+        xdotool({QStringLiteral("click"), QStringLiteral("5")});
+    ASSERT_TRUE(waitForDrawn(*window));
+    const std::optional<QPoint> label = waitForText(*window, QStringLiteral("Keep captures for"));
+    ASSERT_TRUE(label) << "the retention row";
+    // The slider's track at the row's trailing edge (280 points wide, 38 in), above its tick labels: the
+    // wheel turned there as a user reading on turns it, towards "Never".
+    const QPoint track(window->right() - 38 - 140, label->y() - 6);
+    xdotool({QStringLiteral("mousemove"), QString::number(track.x()), QString::number(track.y())});
+    for (int i = 0; i < 4; ++i)
+        xdotool({QStringLiteral("click"), QStringLiteral("5")});
+    ASSERT_TRUE(waitForDrawn(*window));
+    saveScreenshot(QStringLiteral("settings-e2e-retention-wheel.png"));
+
+    // The history opens as from the tray, by a later start (opening it prunes what the retention drops).
+    QProcess second;
+    startQuillo(second, {QStringLiteral("--history")});
+    second.waitForFinished(10000);
+    const std::optional<QRect> history = waitForSettledWindow(
+        anyRole, [&](const QRect &r) { return r != *window && r.width() >= 640 && r.height() >= 400; });
+    ASSERT_TRUE(history) << "the history window";
+    EXPECT_TRUE(waitForText(*history, QStringLiteral("2 captures"))) << "the footer counts both captures";
+    saveScreenshot(QStringLiteral("settings-e2e-retention-history.png"));
+    EXPECT_EQ(historyRecords(), 2);
+    EXPECT_EQ(storedSettings().value(QStringLiteral("history")).toInt(2), 2) << "the retention is unchanged";
 }
 
 } // namespace

@@ -129,6 +129,36 @@ TEST_F(EditorX11Test, TheInkButtonOpensAndClosesItsPopover)
     ASSERT_EVENTUALLY_TRUE(!toolbar().inkPopover());
 }
 
+// A click on a neighbouring tool while the ink popover is open closes the popover and picks that tool: the
+// whole click reaches the tool's button, which is not left drawn pressed. Run with and without a compositor
+// (with one, the popover's shadow room lies over its neighbours).
+TEST_F(EditorX11Test, AClickOnANeighbouringToolWithTheInkPopoverOpenPicksThatTool)
+{
+    MenuLabelButton *ink = toolbar().inkButton();
+    const QPoint inkCentre = ink->mapToGlobal(ink->rect().center());
+    ActiveIconButton *neighbour = nullptr;
+    Tool neighbourTool = Tool::select;
+    for (int value = int(Tool::select); value <= int(Tool::image); ++value) {
+        ActiveIconButton *button = toolbar().toolButton(Tool(value));
+        if (!button || !button->isVisible() || Tool(value) == editor->doc().tool())
+            continue;
+        const auto distance = [&](const QWidget *w) {
+            return (w->mapToGlobal(w->rect().center()) - inkCentre).manhattanLength();
+        };
+        if (!neighbour || distance(button) < distance(neighbour)) {
+            neighbour = button;
+            neighbourTool = Tool(value);
+        }
+    }
+    ASSERT_NE(neighbour, nullptr);
+    clickOn(ink);
+    ASSERT_EVENTUALLY_TRUE(toolbar().inkPopover() && toolbar().inkPopover()->isVisible());
+    clickOn(neighbour);
+    ASSERT_EVENTUALLY_TRUE(!toolbar().inkPopover()) << "the popover closed";
+    ASSERT_EVENTUALLY_EQ(editor->doc().tool(), neighbourTool) << "the tool changed";
+    EXPECT_FALSE(neighbour->isDown()) << "the button is not left pressed";
+}
+
 // What the X server shows on screen (no compositor: a translucent window would show black where it is clear).
 QImage onScreen(const QRect &global)
 {

@@ -22,6 +22,8 @@ public:
     // desktop that binds keys after asking the user.
     void grab(const QString &id, quillo::KeyChord chord, GrabCompletion done) override
     {
+        if (beforeGrab)
+            beforeGrab();
         m_grabs.remove(id);
         const bool taken = !heldElsewhere.contains(chord);
         if (taken)
@@ -38,6 +40,8 @@ public:
             answer();
     }
     qsizetype pendingCount() const { return m_pending.size(); }
+    // Runs as each grab is asked for: a test sees what else already happened then.
+    std::function<void()> beforeGrab;
 
     void release(const QString &id) override { m_grabs.remove(id); }
 

@@ -20,6 +20,9 @@
 #include <QCheckBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QSlider>
 #include <QStyleOptionSlider>
@@ -132,18 +135,68 @@ TEST_F(SliderClicks, KeysMoveOneStepOrAPageWithOneEditingEndedEach)
     }
 }
 
-TEST_F(SliderClicks, AWheelTurnIsOneEditOfItsOwn)
+// A wheel turned over a value control on a page being scrolled must leave its value alone: only a control
+// the user focused takes the wheel (one notch, one edit); otherwise the page scrolls.
+TEST_F(SliderClicks, TheWheelEditsAValueControlOnlyWhileItHasTheFocus)
 {
-    HSlider slider(0.5, 0, 1);
-    slider.show();
-    QSignalSpy ended(&slider, &HSlider::editingEnded);
-    QSlider *track = slider.slider();
-    const QPointF at(track->width() / 2.0, track->height() / 2.0);
-    QWheelEvent wheel(at, track->mapToGlobal(at), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier,
-                      Qt::NoScrollPhase, false);
-    QApplication::sendEvent(track, &wheel);
-    EXPECT_NE(slider.value(), 0.5);
-    EXPECT_EQ(ended.count(), 1);
+    struct Case
+    {
+        const char *name;
+        bool slider; // else a popup
+        bool focused;
+    };
+    const Case cases[] = {
+        {"unfocused slider: the page scrolls", true, false},
+        {"focused slider: one step", true, true},
+        {"unfocused popup: the page scrolls", false, false},
+        {"focused popup: the next option", false, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QScrollArea page;
+        page.resize(300, 200);
+        auto *content = new QWidget;
+        auto *column = new QVBoxLayout(content);
+        // What the keyboard is on while the user reads down the page.
+        auto *field = new QLineEdit;
+        column->addWidget(field);
+        auto *slider = c.slider ? new HSlider(1, 0, 3, 1.0, sizes, 240) : nullptr;
+        auto *popup = c.slider
+                          ? nullptr
+                          : new HPopup(
+                                {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")},
+                                QStringLiteral("A"), [](const QVariant &v) { return v.toString(); }, 120);
+        column->addWidget(c.slider ? static_cast<QWidget *>(slider) : popup);
+        column->addSpacing(2000);
+        page.setWidgetResizable(true);
+        page.setWidget(content);
+        page.show();
+        page.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&page));
+        QWidget *target = c.slider ? static_cast<QWidget *>(slider->slider()) : popup;
+        ASSERT_GT(page.verticalScrollBar()->maximum(), 0) << "the page is taller than its window";
+        (c.focused ? target : field)->setFocus(Qt::TabFocusReason);
+        ASSERT_EQ(target->hasFocus(), c.focused);
+        int edits = 0;
+        int ended = 0;
+        if (slider) {
+            QObject::connect(slider, &HSlider::valueChanged, [&] { ++edits; });
+            QObject::connect(slider, &HSlider::editingEnded, [&] { ++ended; });
+        } else {
+            QObject::connect(popup, &HPopup::selectionChanged, [&] { ++edits; });
+        }
+
+        const QPointF at(target->width() / 2.0, target->height() / 2.0);
+        QWheelEvent wheel(at, target->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(target, &wheel);
+
+        EXPECT_EQ(edits, c.focused ? 1 : 0);
+        if (slider) {
+            EXPECT_EQ(ended, c.focused ? 1 : 0);
+        }
+        EXPECT_EQ(page.verticalScrollBar()->value() > 0, !c.focused);
+    }
 }
 
 TEST_F(SliderClicks, TickLabelsDimWhenTheSliderIsDisabled)

@@ -291,6 +291,11 @@ std::optional<QString> X11GlobalShortcuts::matchPress(uint8_t keycode, uint16_t 
 
 void X11GlobalShortcuts::handleKeyPress(uint8_t keycode, uint16_t state, uint32_t time)
 {
+    // The server turned the passive grab into an active grab of this connection, held while the key is
+    // down: a window the press opens (the overlay) could not take the keyboard until the key is released.
+    // Given back at once; the press is ours already.
+    xcb_ungrab_keyboard(m_connection.get(), time);
+    xcb_flush(m_connection.get());
     if (const auto id = matchPress(keycode, state, time); id && m_handler)
         m_handler(*id);
 }

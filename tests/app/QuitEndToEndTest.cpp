@@ -1,0 +1,236 @@
+// SPDX-FileCopyrightText: Quillo contributors
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Quitting as a user and the session do it: the program in the tray with one of its windows open, then Quit
+// from the tray menu or SIGTERM. The process ends at once whatever is open, and what it had written (a
+// capture in the export folder and in the history) is all there afterwards.
+#include "app/EndToEndSession.h"
+
+#include <QElapsedTimer>
+#include <QJsonObject>
+
+#include <algorithm>
+#include <functional>
+
+namespace {
+
+using namespace quillo::test;
+
+class QuitEndToEndTest : public EndToEndTest
+{
+protected:
+    QString historyRoot() const { return m_root.filePath(QStringLiteral("data/Quillo/History")); }
+
+    QStringList historyImages() const
+    {
+        QStringList images;
+        for (const QString &file : filesUnder(historyRoot())) {
+            if (file.endsWith(QStringLiteral("/image.png")))
+                images << file;
+        }
+        return images;
+    }
+
+    // A later start with these arguments, handed over to the running program.
+    void handOver(const QStringList &arguments)
+    {
+        QProcess second;
+        startQuillo(second, arguments);
+        second.waitForFinished(10000);
+    }
+
+    QString writeShot() const
+    {
+        const QString path = m_root.filePath(QStringLiteral("shot.png"));
+        QImage image(640, 400, QImage::Format_RGB32);
+        image.fill(QColor(40, 120, 200));
+        image.save(path);
+        return path;
+    }
+
+    QString writeMovie() const
+    {
+        const QString path = m_root.filePath(QStringLiteral("movie.mp4"));
+        QProcess ffmpeg;
+        ffmpeg.start(QStringLiteral("ffmpeg"),
+                     {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-y"),
+                      QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                      QStringLiteral("testsrc=s=640x360:r=10:d=2,format=yuv420p"), QStringLiteral("-c:v"),
+                      QStringLiteral("libx264"), path});
+        EXPECT_TRUE(ffmpeg.waitForFinished(60000) && ffmpeg.exitCode() == 0) << "ffmpeg made no movie";
+        return path;
+    }
+
+    void emptyFolders()
+    {
+        QDir(exportFolder()).removeRecursively();
+        QDir(historyRoot()).removeRecursively();
+    }
+};
+
+enum class Quit { trayMenu, terminationSignal };
+
+struct Case
+{
+    const char *name;
+    // Whether the program starts as on a first start (onboarding opens by itself).
+    bool firstStart;
+    // Opens the window; true when it shows.
+    std::function<bool(QuitEndToEndTest &)> open;
+    // A recording runs at the quit: it is finished and saved as on Stop.
+    bool recording = false;
+};
+
+bool windowShows(const char *role, std::function<bool(const QRect &)> matches)
+{
+    return waitForSettledWindow(role, std::move(matches), 15000).has_value();
+}
+
+bool largeWindowShows()
+{
+    return windowShows(anyRole, [](const QRect &r) { return r.width() >= 400 && r.height() >= 300; });
+}
+
+class QuitSession : public QuitEndToEndTest
+{
+public:
+    using QuitEndToEndTest::handOver;
+    using QuitEndToEndTest::writeMovie;
+    using QuitEndToEndTest::writeShot;
+
+    // Starts the program with one capture written, opens the window, quits the way given and checks that
+    // the process ended and the capture is whole.
+    void quitWith(const Case &c, Quit quit)
+    {
+        emptyFolders();
+        QJsonObject settings = capturingSettings();
+        if (c.firstStart)
+            settings.remove(QStringLiteral("onboardingDone"));
+        settings.insert(QStringLiteral("shortcut_recordScreen"), QStringLiteral("Ctrl+Shift+8"));
+        writeSettings(settings);
+        const std::optional<QRect> icon = startInTray();
+        ASSERT_TRUE(icon) << "in the tray";
+        if (!c.firstStart) {
+            xdotool({QStringLiteral("key"), QStringLiteral("ctrl+shift+3")});
+            ASSERT_EQ(waitForExports(1).size(), 1) << "the capture before the quit";
+            ASSERT_TRUE(waitUntil([&] { return historyImages().size() == 1; }, 20000)) << "its history item";
+        }
+        ASSERT_TRUE(c.open(*this)) << "the window did not open";
+
+        QElapsedTimer elapsed;
+        if (quit == Quit::trayMenu) {
+            const std::optional<QRect> menu =
+                openStatusMenu(*icon, [](const QRect &r) { return r.width() >= 264 && r.height() >= 400; });
+            ASSERT_TRUE(menu) << "the tray menu";
+            // The last row is "Quit Quillo": Up from the top of the menu selects it.
+            xdotool({QStringLiteral("key"), QStringLiteral("Up")});
+            elapsed.start();
+            xdotool({QStringLiteral("key"), QStringLiteral("Return")});
+        } else {
+            elapsed.start();
+            m_quillo.terminate();
+        }
+        // Generous against a loaded machine; the time taken is printed.
+        const bool ended = m_quillo.waitForFinished(10000);
+        std::printf("%s, %s: ended after %lld ms\n", c.name, quit == Quit::trayMenu ? "tray Quit" : "SIGTERM",
+                    static_cast<long long>(elapsed.elapsed()));
+        if (!ended)
+            saveScreenshot(QStringLiteral("quit-e2e-still-running.png"));
+        ASSERT_TRUE(ended) << "the process is still running";
+        EXPECT_EQ(m_quillo.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(filesUnder(runFolder() + QStringLiteral("/quillo-instance")), QStringList());
+        if (!c.firstStart) {
+            const QStringList files = exported();
+            ASSERT_EQ(files.size(), 1);
+            EXPECT_FALSE(exportedImage(files.first()).isNull()) << "the export is whole";
+            const QStringList images = historyImages();
+            ASSERT_EQ(images.size(), 1) << "the history item is kept";
+            EXPECT_EQ(QImage(images.first()).size(), QSize(1920, 1080));
+        }
+        if (c.recording) {
+            const QStringList movies = QDir(exportFolder()).entryList({QStringLiteral("*.mp4")}, QDir::Files);
+            ASSERT_EQ(movies.size(), 1) << "the recording was saved";
+            EXPECT_GT(movieSeconds(QDir(exportFolder()).filePath(movies.first())), 0.5);
+        }
+    }
+
+    // The movie's length as ffprobe reads it; 0 when it cannot be read.
+    static double movieSeconds(const QString &path)
+    {
+        QProcess probe;
+        probe.start(QStringLiteral("ffprobe"),
+                    {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-show_entries"),
+                     QStringLiteral("format=duration"), QStringLiteral("-of"), QStringLiteral("csv=p=0"),
+                     path});
+        probe.waitForFinished(30000);
+        return QString::fromUtf8(probe.readAllStandardOutput()).trimmed().toDouble();
+    }
+
+    // The record key, a drag, and the countdown gone: the recording runs.
+    static bool recordingRuns()
+    {
+        xdotool({QStringLiteral("key"), QStringLiteral("ctrl+shift+8")});
+        if (!overlayHoldsInput())
+            return false;
+        // A pointer that jumps to where it presses reads as a touch: the hand comes to rest first.
+        for (int step = 0; step <= 10; ++step) {
+            xdotool({QStringLiteral("mousemove"), QString::number(100 + step * 10),
+                     QString::number(100 + step * 5)});
+            QThread::msleep(20);
+        }
+        QThread::msleep(400);
+        drag(QPoint(200, 150), QPoint(1000, 750));
+        const auto disc = [](const QRect &r) { return r.width() == r.height() && r.width() >= 160; };
+        if (!waitForSettledWindow("hud", disc))
+            return false;
+        if (!waitUntil([&] { return std::ranges::none_of(visibleWindows("hud"), disc); }, 6000))
+            return false;
+        QThread::msleep(1500); // the user's recording, not a wait for a result
+        return true;
+    }
+};
+
+TEST_F(QuitSession, QuitEndsTheProcessWhateverWindowIsOpenAndKeepsWhatWasWritten)
+{
+    const Case cases[] = {
+        {"settings", false,
+         [](QuitEndToEndTest &t) {
+             static_cast<QuitSession &>(t).handOver({});
+             return windowShows(anyRole,
+                                [](const QRect &r) { return r.width() >= 720 && r.height() >= 520; });
+         }},
+        {"history", false,
+         [](QuitEndToEndTest &t) {
+             static_cast<QuitSession &>(t).handOver({QStringLiteral("--history")});
+             return largeWindowShows();
+         }},
+        {"editor", false,
+         [](QuitEndToEndTest &t) {
+             auto &s = static_cast<QuitSession &>(t);
+             s.handOver({s.writeShot()});
+             return windowShows("editor", [](const QRect &) { return true; });
+         }},
+        {"video editor", false,
+         [](QuitEndToEndTest &t) {
+             auto &s = static_cast<QuitSession &>(t);
+             s.handOver({s.writeMovie()});
+             return largeWindowShows();
+         }},
+        {"recording", false, [](QuitEndToEndTest &) { return QuitSession::recordingRuns(); }, true},
+        {"onboarding", true,
+         [](QuitEndToEndTest &) {
+             return windowShows(anyRole, [](const QRect &r) { return r.size() == QSize(560, 440); });
+         }},
+    };
+    for (const Case &c : cases) {
+        for (const Quit quit : {Quit::trayMenu, Quit::terminationSignal}) {
+            SCOPED_TRACE(std::string(c.name) + (quit == Quit::trayMenu ? ", tray Quit" : ", SIGTERM"));
+            quitWith(c, quit);
+            if (m_quillo.state() != QProcess::NotRunning) {
+                m_quillo.kill();
+                m_quillo.waitForFinished();
+            }
+        }
+    }
+}
+
+} // namespace
