@@ -5,6 +5,7 @@
 #include "text/BandedReading.h"
 #include "text/OcrLanguages.h"
 #include "text/ReadingOrder.h"
+#include "text/ReadingUnion.h"
 #include "text/TextEngine.h"
 
 #include <QImage>
@@ -32,11 +33,19 @@ std::optional<TextRecognizer::Result> TextRecognizer::recognizeOnCallingThread(G
                                                                                const std::atomic<bool> &stop)
 {
     const TextEngine::Options options = callingThreadOptions();
+    TextEngine::Options pageLayout = options;
+    pageLayout.pageLayout = true;
     const std::optional<QList<TextObservation>> observations =
         BandedReading::read(rows, [&](const QImage &band) -> std::optional<QList<TextObservation>> {
             if (stop)
                 return std::nullopt;
-            return TextEngine::read(band, options);
+            const std::optional<QList<TextObservation>> cut = TextEngine::read(band, options);
+            if (!cut || stop)
+                return std::nullopt;
+            const std::optional<QList<TextObservation>> whole = TextEngine::read(band, pageLayout);
+            if (!whole)
+                return std::nullopt;
+            return ReadingUnion::join(*cut, *whole);
         });
     if (!observations)
         return std::nullopt;
