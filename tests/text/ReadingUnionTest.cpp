@@ -15,14 +15,6 @@ QList<TextObservation> lines(const QStringList &texts)
     return result;
 }
 
-QStringList textsOf(const QList<TextObservation> &observations)
-{
-    QStringList texts;
-    for (const TextObservation &line : observations)
-        texts << line.text;
-    return texts;
-}
-
 TEST(ReadingUnionTest, KeepsTheFirstReadingAndEachLineOfTheSecondThatAddsAWord)
 {
     const struct
@@ -37,7 +29,10 @@ TEST(ReadingUnionTest, KeepsTheFirstReadingAndEachLineOfTheSecondThatAddsAWord)
          {"Quarterly invoice 2024 for the northern,"},
          {"[Jauarterly invoice 2024 for the northern warehouse", "(kay)",
           "Quarterly invoice 2024 for the northern,"}},
-        {"the same words in another case and signs", {"Total: 12 items"}, {"total 12 ITEMS."}, {"Total: 12 items"}},
+        {"the same words in another case and signs",
+         {"Total: 12 items"},
+         {"total 12 ITEMS."},
+         {"Total: 12 items"}},
         {"a word two lines add is added once",
          {"alpha"},
          {"alpha beta", "beta", "gamma"},
@@ -47,7 +42,10 @@ TEST(ReadingUnionTest, KeepsTheFirstReadingAndEachLineOfTheSecondThatAddsAWord)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(textsOf(ReadingUnion::join(lines(c.first), lines(c.second))), c.joined);
+        QStringList joined;
+        for (const TextObservation &line : ReadingUnion::join(lines(c.first), lines(c.second)))
+            joined << line.text;
+        EXPECT_EQ(joined, c.joined);
     }
 }
 
