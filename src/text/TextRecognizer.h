@@ -48,8 +48,9 @@ public:
     // threads Capture Text reads with.
     static std::optional<Result> recognizeOnCallingThread(const QImage &image);
     // The same reading of rows read band by band (BandedReading), so that a tall page is never whole in
-    // memory, each band read once more with the engine's own page layout and every word of either kept
-    // (ReadingUnion): made for searching, it must find whatever one plain engine call finds. Nothing when
+    // memory. Made for searching, each band is read three ways and every word of any kept (ReadingUnion): as
+    // above, by its text regions (a bar beside a line is not read into its first word), and with the
+    // engine's own page layout, so that it finds whatever one plain engine call finds. Nothing when
     // the rows cannot be read either, or when stop turned true (checked before each reading: a tall page
     // takes minutes at idle priority, and the agent's exit must not wait for them).
     static std::optional<Result> recognizeOnCallingThread(GreyRows &rows, const std::atomic<bool> &stop);
