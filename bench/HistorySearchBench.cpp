@@ -357,8 +357,8 @@ double recall(const QString &drawn, const QString &reading)
 }
 
 // Recall and time over the corpus three ways, alternating: the indexing's reading (grey rows in bands, each
-// band read cut into columns and bands and again with the engine's page layout), the cut reading alone (the
-// indexing before), and one plain engine call with its page layout on the whole picture.
+// band read cut into columns and bands, by its text regions and with the engine's page layout), the cut
+// reading alone (the indexing before), and one plain engine call with its page layout on the whole picture.
 void indexRecall(benchmark::State &state)
 {
     const QList<DrawnScreen> screens = recallCorpus();
