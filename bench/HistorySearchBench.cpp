@@ -2,7 +2,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The history's search against a plain QString::contains(..., Qt::CaseInsensitive) loop over the same items
 // in the same run (which, unlike the search, does not even ignore diacritics); the excerpts of one screen of
-// tiles; and Capture Text while the history's backlog is being read, against Capture Text alone.
+// tiles; Capture Text while the history's backlog is being read, against Capture Text alone; and how many of
+// the drawn words the indexing's reading finds, against one plain engine call on the same pictures.
 #include "BenchMedian.h"
 #include "PeakMemory.h"
 #include "core/GreyRows.h"
@@ -11,14 +12,18 @@
 #include "history/HistoryTextIndex.h"
 #include "history/SearchQuery.h"
 #include "history/SearchSnippet.h"
+#include "imaging/ImageGreyRows.h"
 #include "imaging/ImageOps.h"
 #include "imaging/PngGreyRows.h"
+#include "text/BandedReading.h"
 #include "text/TextEngine.h"
 #include "text/TextRecognizer.h"
 
 #include <QGuiApplication>
 #include <QPainter>
 #include <QRandomGenerator>
+#include <QRegularExpression>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QThread>
 
@@ -260,6 +265,155 @@ BENCHMARK(tallCaptureReading)
     ->Arg(6000)
     ->Iterations(3)
     ->Unit(benchmark::kMillisecond);
+
+// Screens whose every drawn word is known: xmessage under Xvfb (the tests' fixture), a dark terminal and a
+// window of prose on a desktop, and a page of the backlog's text.
+struct DrawnScreen
+{
+    QImage image;
+    QString text;
+};
+
+QList<DrawnScreen> recallCorpus()
+{
+    QList<DrawnScreen> screens;
+    screens.append({QImage(QStringLiteral(QUILLO_HISTORY_FIXTURES "/message-window.png")),
+                    QStringLiteral("Quarterly invoice 2024 for the northern warehouse okay")});
+    const QStringList terminal{QStringLiteral("make release"), QStringLiteral("Building harbour ledger"),
+                               QStringLiteral("Packing archive quillo 2024"),
+                               QStringLiteral("error: missing header in module vault")};
+    QImage desktop(1920, 1080, QImage::Format_RGB32);
+    desktop.fill(QColor(58, 110, 165));
+    QString drawn;
+    {
+        QPainter painter(&desktop);
+        painter.fillRect(QRect(100, 100, 900, 480), Qt::white);
+        QFont font(QStringLiteral("DejaVu Sans"));
+        font.setPixelSize(13);
+        painter.setFont(font);
+        painter.setPen(QColor(25, 25, 25));
+        const QList<HistoryItem> &items = corpus();
+        for (int i = 0; i < 20; ++i) {
+            const QString line = items[i].text->left(100).simplified().section(u' ', 1, -2);
+            painter.drawText(QPoint(116, 124 + 22 * i), line);
+            drawn += line + u' ';
+        }
+        painter.fillRect(QRect(640, 380, 700, 120), QColor(30, 30, 30));
+        font.setFamily(QStringLiteral("DejaVu Sans Mono"));
+        font.setPixelSize(14);
+        painter.setFont(font);
+        painter.setPen(QColor(220, 220, 220));
+        for (qsizetype i = 0; i < terminal.size(); ++i)
+            painter.drawText(QPoint(652, 410 + 20 * int(i)), terminal[i]);
+    }
+    screens.append({desktop, drawn + terminal.join(u' ')});
+    QImage backlog(1440, 900, QImage::Format_RGB32);
+    backlog.fill(Qt::white);
+    drawn.clear();
+    {
+        QPainter painter(&backlog);
+        QFont font(QStringLiteral("DejaVu Sans"));
+        font.setPixelSize(15);
+        painter.setFont(font);
+        painter.setPen(QColor(30, 30, 30));
+        const QList<HistoryItem> &items = corpus();
+        for (int y = 24, i = 100; y < backlog.height(); y += 24, ++i) {
+            const QString line = items[i].text->left(90).simplified().section(u' ', 1, -2);
+            painter.drawText(QPoint(12, y), line);
+            drawn += line + u' ';
+        }
+    }
+    screens.append({backlog, drawn});
+    return screens;
+}
+
+QStringList foldedWords(const QString &text)
+{
+    static const QRegularExpression separators(QStringLiteral("[^\\w]+"),
+                                               QRegularExpression::UseUnicodePropertiesOption);
+    QStringList words;
+    for (const QString &word : text.split(separators, Qt::SkipEmptyParts))
+        words << word.toCaseFolded();
+    return words;
+}
+
+QString joined(const std::optional<QList<TextObservation>> &lines)
+{
+    QStringList texts;
+    for (const TextObservation &line : lines.value_or(QList<TextObservation>()))
+        texts << line.text;
+    return texts.join(u'\n');
+}
+
+// The share of the drawn words (each as often as drawn) the reading holds.
+double recall(const QString &drawn, const QString &reading)
+{
+    const QStringList words = foldedWords(drawn);
+    const QStringList readList = foldedWords(reading);
+    const QSet<QString> read(readList.cbegin(), readList.cend());
+    const auto hits =
+        std::count_if(words.cbegin(), words.cend(), [&](const QString &w) { return read.contains(w); });
+    return words.isEmpty() ? 1 : double(hits) / double(words.size());
+}
+
+// Recall and time over the corpus three ways, alternating: the indexing's reading (grey rows in bands, each
+// band read cut into columns and bands, by its text regions and with the engine's page layout), the cut
+// reading alone (the indexing before), and one plain engine call with its page layout on the whole picture.
+void indexRecall(benchmark::State &state)
+{
+    const QList<DrawnScreen> screens = recallCorpus();
+    TextEngine::Options cutOptions = TextRecognizer::engineOptions({}, false);
+    cutOptions.callingThreadOnly = true;
+    TextEngine::Options plainOptions = cutOptions;
+    plainOptions.pageLayout = true;
+    (void)TextEngine::read(screens.first().image, cutOptions); // the engine loaded
+    const std::atomic<bool> running = false;
+    std::vector<double> oursMs, cutMs, plainMs;
+    double ours = 0, cut = 0, plain = 0;
+    QStringList each; // per screen: ours / cut / plain
+    for (auto _ : state) {
+        each.clear();
+        double oursTime = 0, cutTime = 0, plainTime = 0;
+        ours = cut = plain = 0;
+        for (const DrawnScreen &screen : screens) {
+            ImageGreyRows oursRows(screen.image);
+            auto start = Clock::now();
+            const std::optional<TextRecognizer::Result> indexed =
+                TextRecognizer::recognizeOnCallingThread(oursRows, running);
+            oursTime += msSince(start);
+            ImageGreyRows cutRows(screen.image);
+            start = Clock::now();
+            const std::optional<QList<TextObservation>> cutLines = BandedReading::read(
+                cutRows, [&](const QImage &band) { return TextEngine::read(band, cutOptions); });
+            cutTime += msSince(start);
+            start = Clock::now();
+            const QString plainText = joined(TextEngine::read(screen.image, plainOptions));
+            plainTime += msSince(start);
+            const double screenOurs = recall(screen.text, indexed ? indexed->text : QString());
+            const double screenCut = recall(screen.text, joined(cutLines));
+            const double screenPlain = recall(screen.text, plainText);
+            each << QStringLiteral("%1/%2/%3")
+                        .arg(screenOurs, 0, 'f', 3)
+                        .arg(screenCut, 0, 'f', 3)
+                        .arg(screenPlain, 0, 'f', 3);
+            ours += screenOurs / double(screens.size());
+            cut += screenCut / double(screens.size());
+            plain += screenPlain / double(screens.size());
+        }
+        oursMs.push_back(oursTime);
+        cutMs.push_back(cutTime);
+        plainMs.push_back(plainTime);
+    }
+    state.SetLabel(each.join(u' ').toStdString());
+    state.counters["recall"] = ours;
+    state.counters["cut_recall"] = cut;
+    state.counters["plain_recall"] = plain;
+    state.counters["ours_ms"] = median(oursMs);
+    state.counters["cut_ms"] = median(cutMs);
+    state.counters["plain_ms"] = median(plainMs);
+    state.counters["x_cut"] = median(oursMs) / std::max(median(cutMs), 1e-6);
+}
+BENCHMARK(indexRecall)->Name("history/index_recall/corpus")->Iterations(3)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -231,6 +231,8 @@ struct Piece
     QPoint offset; // of the picture in the page
     // Read a line again inverted when unsure of it: the picture may hold light text on dark.
     bool retryInverted = true;
+    // The engine finds the piece's blocks itself (TextEngine::Options::pageLayout).
+    bool pageLayout = false;
 };
 
 BandResult readBand(const Piece &piece, QSize page, const TextEngine::Options &options)
@@ -243,6 +245,7 @@ BandResult readBand(const Piece &piece, QSize page, const TextEngine::Options &o
     const QRect &band = piece.band;
     // Text regions come dark on light: a line the engine is unsure of is not worth reading again inverted.
     api->SetVariable("tessedit_do_invert", piece.retryInverted ? "1" : "0");
+    api->SetPageSegMode(piece.pageLayout ? tesseract::PSM_AUTO : tesseract::PSM_SINGLE_BLOCK);
     api->SetImage(grey.constScanLine(band.top()) + band.left(), band.width(), band.height(), 1,
                   int(grey.bytesPerLine()));
     BandResult result;
@@ -343,9 +346,11 @@ std::optional<QList<TextObservation>> TextEngine::read(const QImage &image, cons
     const QImage grey = image.convertToFormat(QImage::Format_Grayscale8);
     const int workers = options.callingThreadOnly ? 1 : options.threads > 0 ? options.threads : parallelism();
     const QList<TextRegions::Region> regions =
-        options.textRegions ? TextRegions::find(grey) : QList<TextRegions::Region>();
+        options.textRegions && !options.pageLayout ? TextRegions::find(grey) : QList<TextRegions::Region>();
     QList<Piece> pieces;
-    if (options.textRegions) {
+    if (options.pageLayout) {
+        pieces.append({&grey, grey.rect(), {}, true, true});
+    } else if (options.textRegions) {
         for (const TextRegions::Region &region : regions)
             appendPieces(region.grey, region.offset, false, pieces);
     } else {

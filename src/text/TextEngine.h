@@ -36,6 +36,10 @@ public:
         // a desktop of overlapping windows has no blank row across it to cut bands at, and its wallpaper
         // and photographs are not worth reading.
         bool textRegions = false;
+        // Read the picture whole with the engine's own page layout (its blocks, columns and separators), as
+        // one plain engine call would: slower than bands on many cores, but no border or bar beside a line
+        // is read into its first word. textRegions is ignored.
+        bool pageLayout = false;
     };
 
     TextEngine() = delete;

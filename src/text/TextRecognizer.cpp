@@ -5,6 +5,7 @@
 #include "text/BandedReading.h"
 #include "text/OcrLanguages.h"
 #include "text/ReadingOrder.h"
+#include "text/ReadingUnion.h"
 #include "text/TextEngine.h"
 
 #include <QImage>
@@ -32,11 +33,22 @@ std::optional<TextRecognizer::Result> TextRecognizer::recognizeOnCallingThread(G
                                                                                const std::atomic<bool> &stop)
 {
     const TextEngine::Options options = callingThreadOptions();
+    TextEngine::Options regions = options;
+    regions.textRegions = true;
+    TextEngine::Options pageLayout = options;
+    pageLayout.pageLayout = true;
     const std::optional<QList<TextObservation>> observations =
         BandedReading::read(rows, [&](const QImage &band) -> std::optional<QList<TextObservation>> {
-            if (stop)
-                return std::nullopt;
-            return TextEngine::read(band, options);
+            QList<TextObservation> joined;
+            for (const TextEngine::Options &way : {options, regions, pageLayout}) {
+                if (stop)
+                    return std::nullopt;
+                const std::optional<QList<TextObservation>> lines = TextEngine::read(band, way);
+                if (!lines)
+                    return std::nullopt;
+                joined = ReadingUnion::join(std::move(joined), *lines);
+            }
+            return joined;
         });
     if (!observations)
         return std::nullopt;

@@ -48,8 +48,11 @@ public:
     // threads Capture Text reads with.
     static std::optional<Result> recognizeOnCallingThread(const QImage &image);
     // The same reading of rows read band by band (BandedReading), so that a tall page is never whole in
-    // memory; nothing when the rows cannot be read either, or when stop turned true (checked before each
-    // band: a tall page takes minutes at idle priority, and the agent's exit must not wait for them).
+    // memory. Made for searching, each band is read three ways and every word of any kept (ReadingUnion): as
+    // above, by its text regions (a bar beside a line is not read into its first word), and with the
+    // engine's own page layout, so that it finds whatever one plain engine call finds. Nothing when
+    // the rows cannot be read either, or when stop turned true (checked before each reading: a tall page
+    // takes minutes at idle priority, and the agent's exit must not wait for them).
     static std::optional<Result> recognizeOnCallingThread(GreyRows &rows, const std::atomic<bool> &stop);
     // BCP 47 tags of the installed languages; ["en-US"] when the engine reports none.
     static QStringList supportedLanguages();

@@ -255,3 +255,38 @@ TEST_F(HistoryEndToEndTest, CapturesAreKeptWholeThroughSigtermAndHistoryOffKeeps
     ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
     EXPECT_EQ(kept.readAll(), garbage);
 }
+
+// The X toolkit's message window on the bare desktop, captured whole with the fullscreen key: its line's
+// first word sits right beside the scroll bar's thumb, and a search for it must find the capture.
+TEST_F(HistoryEndToEndTest, EveryWordOfAMessageWindowIsKeptForSearch)
+{
+    QProcess message;
+    message.start(
+        QStringLiteral("xmessage"),
+        {QStringLiteral("-center"), QStringLiteral("Quarterly invoice 2024 for the northern warehouse")});
+    ASSERT_TRUE(message.waitForStarted());
+    ASSERT_TRUE(waitUntil([] {
+        QProcess search;
+        search.start(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                                 QStringLiteral("--name"), QStringLiteral("xmessage")});
+        return search.waitForFinished() && search.exitCode() == 0;
+    })) << "the message window";
+    writeSettings(capturingSettings());
+    ASSERT_TRUE(startInTray());
+    xdotool({QStringLiteral("key"), QStringLiteral("ctrl+shift+3")});
+    QString text;
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            const QList<QJsonObject> all = records();
+            if (all.size() != 1 || !all.first().value(QStringLiteral("textIndexed")).toBool())
+                return false;
+            text = all.first().value(QStringLiteral("text")).toString();
+            return true;
+        },
+        60000))
+        << "the capture's text is read";
+    for (const char *word : {"Quarterly", "invoice", "2024", "northern"})
+        EXPECT_TRUE(text.contains(QLatin1String(word))) << word << " in\n" << text.toStdString();
+    message.kill();
+    message.waitForFinished();
+}

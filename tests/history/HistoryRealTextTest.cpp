@@ -6,12 +6,15 @@
 #include "support/FakeWindowSystem.h"
 #include "support/ManualScheduler.h"
 #include "text/OnDeviceTextService.h"
+#include "text/TextEngine.h"
+#include "text/TextRecognizer.h"
 #include "ui/HUDWindow.h"
 #include "ui/ScreenToast.h"
 
 #include <QDirIterator>
 #include <QFileInfo>
 #include <QPainter>
+#include <QRegularExpression>
 
 #include <sched.h>
 
@@ -46,6 +49,57 @@ int idleThreads()
             ++count;
     }
     return count;
+}
+
+// Light grey prose on a dark terminal placed on a blue desktop.
+QImage terminalOnDesktop(const QStringList &lines)
+{
+    QImage screen(1920, 1080, QImage::Format_RGB32);
+    screen.fill(QColor(58, 110, 165));
+    QPainter painter(&screen);
+    painter.fillRect(QRect(300, 200, 700, 40 + 20 * int(lines.size())), QColor(30, 30, 30));
+    QFont font(QStringLiteral("DejaVu Sans Mono"));
+    font.setPixelSize(14);
+    painter.setFont(font);
+    painter.setPen(QColor(220, 220, 220));
+    for (qsizetype i = 0; i < lines.size(); ++i)
+        painter.drawText(QPoint(312, 230 + 20 * int(i)), lines[i]);
+    return screen;
+}
+
+// The words of a text in lower case, without the signs around them.
+QSet<QString> wordsOf(const QString &text)
+{
+    QSet<QString> words;
+    static const QRegularExpression separators(QStringLiteral("[^\\w]+"),
+                                               QRegularExpression::UseUnicodePropertiesOption);
+    for (const QString &word : text.split(separators, Qt::SkipEmptyParts))
+        words.insert(word.toCaseFolded());
+    return words;
+}
+
+// The drawn words that a reading holds.
+QStringList found(const QStringList &drawn, const QString &reading)
+{
+    const QSet<QString> read = wordsOf(reading);
+    QStringList result;
+    for (const QString &word : drawn) {
+        if (read.contains(word.toCaseFolded()))
+            result << word;
+    }
+    return result;
+}
+
+// One plain engine call on the whole picture, with the engine's own page layout.
+QString plainReading(const QImage &image)
+{
+    TextEngine::Options options = TextRecognizer::engineOptions({}, false);
+    options.pageLayout = true;
+    const std::optional<QList<TextObservation>> lines = TextEngine::read(image, options);
+    QStringList texts;
+    for (const TextObservation &line : lines.value_or(QList<TextObservation>()))
+        texts << line.text;
+    return texts.join(u'\n');
 }
 
 class HistoryRealTextTest : public HistoryFixture
@@ -124,6 +178,52 @@ TEST_F(HistoryRealTextTest, ATallImageCutShortOnDiskIsIndexedWithoutTextAndKept)
     store->flush();
     EXPECT_TRUE(record(result->id())) << "the item stays";
     EXPECT_EQ(store->items().size(), 1);
+}
+
+// The history reads a capture to save memory and time (grey rows, bands), but must find every word one plain
+// engine call finds on the same picture: a search for a word the engine reads must find the capture.
+TEST_F(HistoryRealTextTest, IndexingFindsEveryWordAPlainReadingOfTheScreenFinds)
+{
+    const QString message = QStringLiteral("Quarterly invoice 2024 for the northern warehouse");
+    const QStringList terminal{QStringLiteral("$ make release"), QStringLiteral("Building harbour ledger"),
+                               QStringLiteral("Packing archive quillo 2024")};
+    const struct
+    {
+        const char *name;
+        QImage screen;
+        QString text; // every word drawn
+        QString query;
+    } screens[] = {
+        // xmessage under Xvfb and openbox, the screen grabbed whole: the scroll bar's thumb beside the line
+        // was read into its first word.
+        {"message window", QImage(QStringLiteral(QUILLO_HISTORY_FIXTURES "/message-window.png")),
+         message + " okay", QStringLiteral("quarterly")},
+        {"terminal on a desktop", terminalOnDesktop(terminal), terminal.join(u' '),
+         QStringLiteral("harbour")},
+    };
+    auto store = openWithText();
+    for (const auto &screen : screens) {
+        SCOPED_TRACE(screen.name);
+        ASSERT_FALSE(screen.screen.isNull());
+        const auto result = capture(screen.screen);
+        store->add(result);
+        ASSERT_TRUE(waitUntil([&] { return store->item(result->id())->textIndexed == true; }, 60000));
+        const QString indexed = store->item(result->id())->text.value_or(QString());
+        QStringList drawn = screen.text.split(u' ');
+        drawn.removeIf([](const QString &word) { return word == QStringLiteral("$"); });
+        const QStringList plain = found(drawn, plainReading(screen.screen));
+        const QStringList ours = found(drawn, indexed);
+        for (const QString &word : plain)
+            EXPECT_TRUE(ours.contains(word)) << word.toStdString() << " in\n" << indexed.toStdString();
+        EXPECT_GE(ours.size(), plain.size());
+
+        HistoryBrowser browser({*store, m_prefs.history(), [this] { return m_now; }});
+        browser.setQuery(screen.query);
+        const QList<HistoryItem> visible = browser.visibleItems();
+        EXPECT_TRUE(std::any_of(visible.cbegin(), visible.cend(), [&](const HistoryItem &item) {
+            return item.id == result->id();
+        })) << indexed.toStdString();
+    }
 }
 
 } // namespace
