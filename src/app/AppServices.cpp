@@ -356,7 +356,7 @@ void AppServices::didFinishLaunching()
     // run-time registration to make for that.
     m_updater->start();
     text().warmUpRecognizer();
-    RecordingModule::recoverLeftovers(recording());
+    RecordingModule::recoverLeftovers(recording(), *m_toast);
     m_touchInput.install();
     startPermissionWatch();
     syncLoginItem();
