@@ -28,6 +28,8 @@ struct MovieSettings
     // Edited copies ask for a finer quality of their own. The encoder caps either at videoBitRate().
     QString preset = QStringLiteral("ultrafast");
     int crf = 28;
+    // The movie a GIF is made from: its blocks and ringing would become colours of the GIF's palettes.
+    static constexpr int gifSourceCrf = 18;
 
     // Average video bit rate, the cap of the constant quality: width x height x 6, at least 6,000,000.
     std::int64_t videoBitRate() const;
