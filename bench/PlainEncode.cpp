@@ -70,4 +70,100 @@ double plainEncodeCpuPerFrame(const MovieSettings &settings, const std::vector<Q
     return cpu / count;
 }
 
+double lumaSsim(const AVFrame &a, const AVFrame &b)
+{
+    constexpr double c1 = (0.01 * 255) * (0.01 * 255), c2 = (0.03 * 255) * (0.03 * 255);
+    double total = 0;
+    int windows = 0;
+    for (int y = 0; y + 8 <= a.height; y += 4) {
+        for (int x = 0; x + 8 <= a.width; x += 4) {
+            double sa = 0, sb = 0, saa = 0, sbb = 0, sab = 0;
+            for (int j = 0; j < 8; ++j) {
+                const uint8_t *ra = a.data[0] + std::ptrdiff_t(y + j) * a.linesize[0] + x;
+                const uint8_t *rb = b.data[0] + std::ptrdiff_t(y + j) * b.linesize[0] + x;
+                for (int i = 0; i < 8; ++i) {
+                    sa += ra[i];
+                    sb += rb[i];
+                    saa += ra[i] * ra[i];
+                    sbb += rb[i] * rb[i];
+                    sab += ra[i] * rb[i];
+                }
+            }
+            const double ma = sa / 64, mb = sb / 64;
+            const double va = saa / 64 - ma * ma, vb = sbb / 64 - mb * mb, cov = sab / 64 - ma * mb;
+            total += (2 * ma * mb + c1) * (2 * cov + c2) / ((ma * ma + mb * mb + c1) * (va + vb + c2));
+            ++windows;
+        }
+    }
+    return windows ? total / windows : 1;
+}
+
+EncodeQuality referenceEncode(QSize size, int fps, const std::vector<QImage> &frames)
+{
+    const AVCodec *encoder = avcodec_find_encoder_by_name("libx264");
+    AVCodecContext *codec = avcodec_alloc_context3(encoder);
+    codec->width = size.width();
+    codec->height = size.height();
+    codec->pix_fmt = AV_PIX_FMT_YUV420P;
+    codec->time_base = {1, fps};
+    codec->framerate = {fps, 1};
+    codec->thread_count = std::clamp(QThread::idealThreadCount(), 1, 4);
+    av_opt_set(codec->priv_data, "preset", "veryfast", 0);
+    av_opt_set_double(codec->priv_data, "crf", 23, 0);
+    avcodec_open2(codec, encoder, nullptr);
+    const AVCodec *decoderCodec = avcodec_find_decoder(AV_CODEC_ID_H264);
+    AVCodecContext *decoder = avcodec_alloc_context3(decoderCodec);
+    avcodec_open2(decoder, decoderCodec, nullptr);
+
+    std::vector<AVFrame *> sources;
+    EncodeQuality quality;
+    double ssimSum = 0;
+    int compared = 0;
+    int decoded = 0;
+    AVFrame *picture = av_frame_alloc();
+    AVPacket *packet = av_packet_alloc();
+    const auto drainDecoder = [&] {
+        while (avcodec_receive_frame(decoder, picture) == 0) {
+            if (decoded % 10 == 0) {
+                ssimSum += lumaSsim(*picture, *sources[std::size_t(decoded)]);
+                ++compared;
+            }
+            ++decoded;
+        }
+    };
+    const int count = int(frames.size());
+    for (int i = 0; i <= count; ++i) {
+        if (i < count) {
+            AVFrame *source = av_frame_alloc();
+            source->format = AV_PIX_FMT_YUV420P;
+            source->width = size.width();
+            source->height = size.height();
+            av_frame_get_buffer(source, 0);
+            VideoTrackEncoder::convertToI420(frames[std::size_t(i)], source);
+            source->pts = i;
+            sources.push_back(source);
+        }
+        avcodec_send_frame(codec, i < count ? sources.back() : nullptr);
+        // Only every tenth source is compared; the encoder keeps copies of its own.
+        if (i < count && i % 10 != 0)
+            av_frame_free(&sources.back());
+        while (avcodec_receive_packet(codec, packet) == 0) {
+            quality.bytes += packet->size;
+            avcodec_send_packet(decoder, packet);
+            av_packet_unref(packet);
+            drainDecoder();
+        }
+    }
+    avcodec_send_packet(decoder, nullptr);
+    drainDecoder();
+    quality.ssim = compared ? ssimSum / compared : 0;
+    for (AVFrame *source : sources)
+        av_frame_free(&source);
+    av_packet_free(&packet);
+    av_frame_free(&picture);
+    avcodec_free_context(&decoder);
+    avcodec_free_context(&codec);
+    return quality;
+}
+
 } // namespace quillo

@@ -6,13 +6,34 @@
 
 #include <QImage>
 
+#include <cstdint>
+
 #include <vector>
+
+struct AVFrame;
 
 namespace quillo {
 
-// A plain libx264/libx265 encode of frames with the writer's settings and conversion, unpaced, nothing
-// written: the processor time per frame (the whole process) that recording and writing are held against.
+// A plain libx264/libx265 encode of frames at the writer's size, rate and conversion, with the rate control
+// the writer had before it kept constant quality (ultrafast, the average bit rate with maxrate 1.5x),
+// unpaced, nothing written: the processor time per frame (the whole process) that recording and writing are
+// held against.
 double plainEncodeCpuPerFrame(const MovieSettings &settings, const std::vector<QImage> &frames, int count);
+
+// Mean luma SSIM (8x8 windows on a 4-pixel grid) of two I420 pictures of the same size.
+double lumaSsim(const AVFrame &a, const AVFrame &b);
+
+// What an encode of frames made: its bytes and the mean luma SSIM of every tenth decoded frame against the
+// frame it came from.
+struct EncodeQuality
+{
+    std::int64_t bytes = 0;
+    double ssim = 0;
+};
+
+// The usual command-line encode the recorder's files are held against (libx264 -preset veryfast -crf 23,
+// its own keyframe interval and B-frames), made and decoded in memory.
+EncodeQuality referenceEncode(QSize size, int fps, const std::vector<QImage> &frames);
 
 // The whole process's processor time so far, in seconds.
 double processCpuSeconds();

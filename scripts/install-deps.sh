@@ -55,10 +55,12 @@ packages=(
     # recording in Wayland sessions: the ScreenCast portal's frames through PipeWire; the recording test
     # changes sway's background (swaybg) while it records
     libpipewire-0.3-dev swaybg
+    # the fuzz targets' replays in make test: libFuzzer's FuzzedDataProvider.h
+    libclang-rt-14-dev
 )
 # Only for make fuzz: clang with libFuzzer and the sanitizer runtimes, and the symbolizer for their reports.
 if [ "${1:-}" = "--fuzz" ]; then
-    packages+=(clang libclang-rt-14-dev llvm)
+    packages+=(clang llvm)
 fi
 
 missing=()

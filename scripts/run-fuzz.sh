@@ -2,9 +2,11 @@
 # SPDX-FileCopyrightText: Quillo contributors
 # SPDX-License-Identifier: GPL-3.0-or-later
 # make fuzz: builds the fuzz targets with clang, libFuzzer, ASan and UBSan in a build folder of their own and
-# runs each for a set time, a few at a time, seeded from fuzz/seeds/<target>/ and the tests' fixtures. The
+# runs each for a set time, a few at a time, seeded from fuzz/seeds/<target>/, the kept findings of
+# fuzz/findings/<target>/ and the tests' fixtures. The
 # corpus grows in <build>/corpus/<target>/ across runs; an input that finds a fault is kept in
-# <build>/findings/<target>/ and the run fails. Prints the runs each target made.
+# <build>/findings/<target>/ and the run fails. Prints the runs each target made and the coverage it reached
+# (libFuzzer's count of covered edges).
 #   scripts/run-fuzz.sh [--build-dir DIR] [--seconds N] [--runs N] [--jobs N] [--only TARGET]...
 # --seconds bounds each target's time, --runs its number of inputs (whichever ends it first).
 set -euo pipefail
@@ -28,7 +30,7 @@ done
 
 # Every target, slowest first so that the last ones to start are quick, with the folders of tests'
 # fixtures that seed it besides its own seeds.
-all_targets=(png_writer movie_reader image_paste settings_store legacy_settings image_decode history_scan
+all_targets=(png_writer movie_reader leftover_recovery image_paste settings_store legacy_settings image_decode history_scan
     filing_rules autostart_entry desktop_shortcuts file_naming window_properties settings_records history_record
     background_recipes hand_over_message wallpaper_setting update_feed upload_answers ask_stream secret_rules
     reading_reflow translator_output)
@@ -41,6 +43,7 @@ declare -A options=(
     [image_decode]="-max_len=65536 -dict=$root/fuzz/dictionaries/images.dict"
     [image_paste]="-max_len=65536 -dict=$root/fuzz/dictionaries/images.dict"
     [movie_reader]="-max_len=65536 -dict=$root/fuzz/dictionaries/movies.dict"
+    [leftover_recovery]="-max_len=65536 -dict=$root/fuzz/dictionaries/movies.dict"
     [history_record]="-dict=$root/fuzz/dictionaries/history.dict"
     [history_scan]="-max_len=16384 -dict=$root/fuzz/dictionaries/history.dict"
     [ask_stream]="-max_len=16384"
@@ -65,6 +68,9 @@ run_target() {
     local corpus="$build/corpus/$target" findings="$build/findings/$target" log="$build/logs/$target.log"
     mkdir -p "$corpus" "$findings" "$(dirname "$log")"
     local seeds=("$root/fuzz/seeds/$target")
+    if [ -d "$root/fuzz/findings/$target" ]; then
+        seeds+=("$root/fuzz/findings/$target")
+    fi
     for folder in ${fixtures[$target]:-}; do
         seeds+=("$root/$folder")
     done
@@ -89,10 +95,12 @@ failed=0
 for target in "${targets[@]}"; do
     status=$(cat "$build/logs/$target.status")
     runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$build/logs/$target.log" | tail -1)
+    coverage=$(sed -n 's/^#[0-9]*.* cov: \([0-9]*\) .*/\1/p' "$build/logs/$target.log" | tail -1)
     if [ "$status" -eq 0 ]; then
-        printf '%-20s %12s runs, no finding\n' "$target" "${runs:-?}"
+        printf '%-20s %12s runs, %6s edges covered, no finding\n' "$target" "${runs:-?}" "${coverage:-?}"
     else
-        printf '%-20s %12s runs, FINDING (see %s)\n' "$target" "${runs:-?}" "$build/logs/$target.log"
+        printf '%-20s %12s runs, %6s edges covered, FINDING (see %s)\n' "$target" "${runs:-?}" \
+            "${coverage:-?}" "$build/logs/$target.log"
         failed=1
     fi
 done

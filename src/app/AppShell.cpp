@@ -22,8 +22,8 @@
 #include "shell/StatusItemController.h"
 #include "shell/Updater.h"
 #include "shell/WindowRegistry.h"
-#include "ui/Scheduler.h"
 #include "ui/HUDWindow.h"
+#include "ui/Scheduler.h"
 #include "ui/ScreenToast.h"
 
 #include <QUrl>
@@ -51,7 +51,7 @@ void AppShell::didFinishLaunching()
     // run-time registration to make for that.
     s.updater().start();
     s.text().warmUpRecognizer();
-    RecordingModule::recoverLeftovers(s.recording());
+    RecordingModule::recoverLeftovers(s.recording(), s.toast());
     s.touchInput().install();
     startPermissionWatch();
     syncLoginItem();
@@ -88,8 +88,8 @@ QString AppShell::commandRefusal(const RemoteCommand &command)
     if (!m_services.capture().isAvailable() && !m_services.platform().screenUnreadable.isEmpty())
         why = m_services.platform().screenUnreadable;
     // A key the desktop binds to the command has no terminal to print to.
-    m_services.toast().show(tr("Couldn't capture"), why, QStringLiteral("exclamationmark.triangle"), std::nullopt,
-                            {}, ScreenToast::noticeDuration * 2);
+    m_services.toast().show(tr("Couldn't capture"), why, QStringLiteral("exclamationmark.triangle"),
+                            std::nullopt, {}, ScreenToast::noticeDuration * 2);
     return why;
 }
 

@@ -2,18 +2,25 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/RecordingModule.h"
 
+#include "core/AsyncTask.h"
 #include "core/Preferences.h"
 #include "core/UnavailableRecordingService.h"
+#include "media/LeftoverRecovery.h"
 #include "media/MediaFolder.h"
-#include "media/MovieFrameReader.h"
 #include "recording/Recorder.h"
 #include "recording/RecordingDelivery.h"
 #include "recording/ScreenRecordingNotices.h"
 #include "recording/TimerCountdown.h"
+#include "ui/ScreenToast.h"
+
+#include <QCoreApplication>
 
 namespace quillo {
 
 namespace {
+
+// Long enough to read the folder's path.
+constexpr double setAsideNoticeSeconds = 6;
 
 // What the recorder refers to, kept alive with it.
 struct Parts
@@ -60,15 +67,30 @@ std::unique_ptr<RecordingService> RecordingModule::make(const Needs &needs)
     });
 }
 
-void RecordingModule::recoverLeftovers(RecordingService &service)
+void RecordingModule::recoverLeftovers(RecordingService &service, ScreenToast &toast)
 {
     auto *recorder = qobject_cast<Recorder *>(&service);
     if (!recorder)
         return;
-    for (const QString &movie : MediaFolder::recoverLeftovers(recorder->mediaFolder())) {
-        auto reader = MovieFrameReader::open(movie);
-        recorder->delivery().deliverRecovered(movie, reader ? (*reader)->duration() : 0);
-    }
+    // On a worker: a damaged leftover must never hold up the start.
+    thenOn(
+        LeftoverRecovery::runAsync(recorder->mediaFolder()), recorder,
+        [recorder, &toast](const Result<LeftoverRecovery::Outcome> &outcome) {
+            if (!outcome)
+                return;
+            for (const LeftoverRecovery::Recovered &movie : outcome->recovered)
+                recorder->delivery().deliverRecovered(movie.movie, movie.duration);
+            if (outcome->setAside.isEmpty())
+                return;
+            const QString folder = LeftoverRecovery::setAsideFolder(recorder->mediaFolder());
+            const char *title =
+                outcome->setAside.size() == 1
+                    ? QT_TRANSLATE_NOOP("quillo::RecordingModule", "A recording could not be recovered")
+                    : QT_TRANSLATE_NOOP("quillo::RecordingModule", "Some recordings could not be recovered");
+            toast.show(QCoreApplication::translate("quillo::RecordingModule", title),
+                       QCoreApplication::translate("quillo::RecordingModule", "Kept in %1").arg(folder),
+                       QStringLiteral("exclamationmark.triangle"), std::nullopt, {}, setAsideNoticeSeconds);
+        });
 }
 
 } // namespace quillo

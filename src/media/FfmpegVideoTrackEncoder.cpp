@@ -65,12 +65,11 @@ void configure(AVCodecContext *codec, const MovieSettings &settings, bool global
     codec->framerate = {std::max(settings.fps, 1), 1};
     codec->gop_size = std::max(settings.fps, 1);
     codec->max_b_frames = 0;
-    if (!settings.crf) {
-        codec->bit_rate = settings.videoBitRate();
-        // A VBV cap keeps a burst of motion from spending many seconds' worth of bits at once.
-        codec->rc_max_rate = codec->bit_rate * 3 / 2;
-        codec->rc_buffer_size = int(std::min<std::int64_t>(codec->bit_rate * 2, INT32_MAX));
-    }
+    // Constant quality under a ceiling: a screen mostly needs far less than the size's average rate, and
+    // spending that rate in full made movies many times larger than their content. The rate stays the
+    // cap, with a buffer of one second, so a burst of motion never spends more than that at once.
+    codec->rc_max_rate = settings.videoBitRate();
+    codec->rc_buffer_size = int(std::min<std::int64_t>(settings.videoBitRate(), INT32_MAX));
     // Each frame thread delays the output by a frame; four keep 4K30 real-time and a fragment on disk
     // within a few frames of its end.
     codec->thread_count = std::clamp(QThread::idealThreadCount(), 1, 4);
@@ -81,8 +80,7 @@ void configure(AVCodecContext *codec, const MovieSettings &settings, bool global
     const QByteArray preset = settings.preset.toUtf8();
     av_opt_set(codec->priv_data, "preset", preset.constData(), 0);
     av_opt_set(codec->priv_data, "forced-idr", "1", 0);
-    if (settings.crf)
-        av_opt_set_double(codec->priv_data, "crf", *settings.crf, 0);
+    av_opt_set_double(codec->priv_data, "crf", settings.crf, 0);
     if (settings.codec == MovieSettings::Codec::hevc)
         av_opt_set(codec->priv_data, "x265-params", "bframes=0:log-level=error", 0);
 }

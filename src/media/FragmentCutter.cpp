@@ -16,6 +16,9 @@ namespace quillo {
 
 namespace {
 
+// How many boxes are walked between two looks at the clock.
+constexpr int deadlineCheckSteps = 1024;
+
 struct Box
 {
     char type[5] = {};
@@ -31,6 +34,9 @@ quint64 bigEndian(const unsigned char *bytes, int count)
     return value;
 }
 
+// Every step of the walk moves forward: a box smaller than its own header (a size of 0 to 7, or a 64-bit
+// size below 16) or one that runs past the end of the file ends the walk, whatever its size field says. The
+// sizes are compared unsigned, so a huge one never turns into a step back.
 Box readBox(int fd, qint64 at, qint64 fileSize)
 {
     Box box;
@@ -42,37 +48,40 @@ Box readBox(int fd, qint64 at, qint64 fileSize)
         return box;
     std::memcpy(box.type, header + 4, 4);
     quint64 size = bigEndian(header, 4);
+    quint64 headerSize = 8;
     if (size == 1) {
         if (got < 16)
             return box;
         size = bigEndian(header + 8, 8);
+        headerSize = 16;
     }
     // Size 0 means "to the end of the file": a box still being written.
-    if (size < 8 || qint64(size) > fileSize - at)
+    if (size < headerSize || size > quint64(fileSize - at))
         return box;
     box.end = at + qint64(size);
     return box;
 }
 
-} // namespace
-
-Result<FragmentCutter::Cut> FragmentCutter::cutToLastFragment(const QString &path)
+// Where the last complete fragment (or the complete index) ends in the open file, and how many whole
+// fragments come before that.
+Result<FragmentCutter::Cut> walk(int fd, const QString &path, QDeadlineTimer deadline)
 {
-    UniqueFd fd(::open(QFile::encodeName(path).constData(), O_RDWR | O_CLOEXEC | O_NOFOLLOW));
-    if (!fd)
-        return Error::untranslated(Error::kindOfErrno(errno), QStringLiteral("Cannot open %1").arg(path));
     struct stat info
     {
     };
-    ::fstat(fd.get(), &info);
+    if (::fstat(fd, &info) != 0)
+        return Error::untranslated(Error::kindOfErrno(errno), QStringLiteral("Cannot read %1").arg(path));
     const qint64 fileSize = info.st_size;
 
     qint64 at = 0;
     qint64 keep = -1;
     bool inFragment = false;
-    Cut cut;
-    while (at < fileSize) {
-        const Box box = readBox(fd.get(), at, fileSize);
+    FragmentCutter::Cut cut;
+    for (qint64 step = 0; at < fileSize; ++step) {
+        if (step % deadlineCheckSteps == 0 && deadline.hasExpired())
+            return Error::untranslated(Error::Kind::failed,
+                                       QStringLiteral("Gave up recovering %1: it took too long").arg(path));
+        const Box box = readBox(fd, at, fileSize);
         if (box.end < 0)
             break;
         const QByteArray type(box.type);
@@ -91,9 +100,38 @@ Result<FragmentCutter::Cut> FragmentCutter::cutToLastFragment(const QString &pat
     if (keep < 0)
         return Error::translated(Error::Kind::unreadable, "quillo::StreamWriter",
                                  "The movie cannot be recovered.");
-    if (keep < fileSize && ::ftruncate(fd.get(), keep) != 0)
-        return Error::untranslated(Error::kindOfErrno(errno), QStringLiteral("Cannot cut %1").arg(path));
     cut.size = keep;
+    return cut;
+}
+
+UniqueFd openMovie(const QString &path, int mode)
+{
+    return UniqueFd(::open(QFile::encodeName(path).constData(), mode | O_CLOEXEC | O_NOFOLLOW));
+}
+
+Error cannotOpen(const QString &path)
+{
+    return Error::untranslated(Error::kindOfErrno(errno), QStringLiteral("Cannot open %1").arg(path));
+}
+
+} // namespace
+
+Result<FragmentCutter::Cut> FragmentCutter::lastFragment(const QString &path, QDeadlineTimer deadline)
+{
+    const UniqueFd fd = openMovie(path, O_RDONLY);
+    if (!fd)
+        return cannotOpen(path);
+    return walk(fd.get(), path, deadline);
+}
+
+Result<FragmentCutter::Cut> FragmentCutter::cutToLastFragment(const QString &path, QDeadlineTimer deadline)
+{
+    const UniqueFd fd = openMovie(path, O_RDWR);
+    if (!fd)
+        return cannotOpen(path);
+    const Result<Cut> cut = walk(fd.get(), path, deadline);
+    if (cut && ::ftruncate(fd.get(), cut->size) != 0)
+        return Error::untranslated(Error::kindOfErrno(errno), QStringLiteral("Cannot cut %1").arg(path));
     return cut;
 }
 

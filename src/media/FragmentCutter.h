@@ -4,6 +4,7 @@
 
 #include "core/Error.h"
 
+#include <QDeadlineTimer>
 #include <QString>
 
 namespace quillo {
@@ -18,8 +19,13 @@ public:
         qint64 size = 0;   // bytes kept
         int fragments = 0; // complete fragments in what was kept
     };
-    // An unreadable Error when the file does not start as a fragmented movie (no header and track list).
-    static Result<Cut> cutToLastFragment(const QString &path);
+    // An unreadable Error when the file does not start as a fragmented movie (no header and track list); a
+    // failed Error, the file left as it was, when the walk over its boxes outlasts the deadline.
+    static Result<Cut> cutToLastFragment(const QString &path,
+                                         QDeadlineTimer deadline = QDeadlineTimer(QDeadlineTimer::Forever));
+    // What cutToLastFragment would keep, the file left as it is.
+    static Result<Cut> lastFragment(const QString &path,
+                                    QDeadlineTimer deadline = QDeadlineTimer(QDeadlineTimer::Forever));
 };
 
 } // namespace quillo

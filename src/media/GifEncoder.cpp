@@ -59,7 +59,11 @@ public:
 
     Result<void> push(const QImage &frame, const QRect &rect, int delay)
     {
-        auto [palette, maker] = paletteFor(frame, rect);
+        // Named variables, not a structured binding: a lambda may capture those only from C++20 on, and
+        // the fuzzing build's clang does not take them yet.
+        const std::pair<PaletteFuture, PaletteMaker> chosen = paletteFor(frame, rect);
+        const PaletteFuture palette = chosen.first;
+        const PaletteMaker maker = chosen.second;
         auto written = std::make_shared<std::promise<Result<void>>>();
         const WrittenFuture before = m_inFlight.empty() ? m_written : m_inFlight.back();
         m_inFlight.push_back(written->get_future().share());

@@ -4,7 +4,6 @@
 
 #include "core/FreeNameReservation.h"
 #include "core/PrivateTempDir.h"
-#include "media/FragmentCutter.h"
 #include "media/WritingMarker.h"
 
 #include <QDir>
@@ -17,11 +16,6 @@ namespace quillo {
 namespace {
 
 const QString markerSuffix = QStringLiteral(".writing");
-
-QString movieOfMarker(const QString &markerPath)
-{
-    return markerPath.left(markerPath.size() - markerSuffix.size());
-}
 
 } // namespace
 
@@ -50,31 +44,6 @@ Result<QString> MediaFolder::reserve(const QString &folder, const QString &fileN
     for (const QString &placeholder : std::as_const(skipped))
         QFile::remove(placeholder);
     return path;
-}
-
-QStringList MediaFolder::recoverLeftovers(const QString &folder)
-{
-    QStringList recovered;
-    const QDir dir(folder);
-    const QStringList markers = dir.entryList({QLatin1Char('*') + markerSuffix}, QDir::Files | QDir::Hidden);
-    for (const QString &name : markers) {
-        const QString markerPath = dir.filePath(name);
-        if (WritingMarker::isHeld(markerPath))
-            continue;
-        const QString movie = movieOfMarker(markerPath);
-        const QFileInfo info(movie);
-        if (!info.isFile() || info.isSymLink()) {
-            QFile::remove(markerPath);
-            continue;
-        }
-        const auto cut = FragmentCutter::cutToLastFragment(movie);
-        if (cut && cut->fragments > 0)
-            recovered << movie;
-        else
-            QFile::remove(movie);
-        QFile::remove(markerPath);
-    }
-    return recovered;
 }
 
 void MediaFolder::removeFinished(const QString &folder, const std::function<bool(const QString &path)> &keep)

@@ -22,9 +22,7 @@ public:
     // Reserves a free file name in the folder atomically ("name.mp4", else "name 2.mp4", ...); a name whose
     // writer is still finishing is not free.
     static Result<QString> reserve(const QString &folder, const QString &fileName);
-    // At start: movies whose writer died (their marker is held by nobody) are cut to their last complete
-    // fragment and kept; answers them. Markers of live writers (another instance) are left alone.
-    static QStringList recoverLeftovers(const QString &folder);
+    // Leftovers of writers that died are recovered at start by LeftoverRecovery.
     // Removes the finished files (no marker) keep does not keep; leftovers and movies still being written
     // stay.
     static void removeFinished(const QString &folder,

@@ -6,7 +6,6 @@
 #include <QString>
 
 #include <cstdint>
-#include <optional>
 
 namespace quillo {
 
@@ -23,12 +22,16 @@ struct MovieSettings
     int fps = 60;
     bool systemAudio = false;
     bool microphone = false;
-    // The x264/x265 speed preset; ultrafast keeps 1080p60 real-time on two cores.
+    // The x264/x265 speed preset and constant quality (CRF), chosen by measurement on screen content
+    // (bench/README.md, "Movies"): ultrafast keeps 1080p60 real-time on two cores at the processor time of
+    // the average-rate encode before it, and CRF 28 stays within 0.005 SSIM of a veryfast CRF 23 encode.
+    // Edited copies ask for a finer quality of their own. The encoder caps either at videoBitRate().
     QString preset = QStringLiteral("ultrafast");
-    // Constant quality instead of the average bit rate (x264/x265 CRF); edited copies keep their look.
-    std::optional<int> crf;
+    int crf = 28;
+    // The movie a GIF is made from: its blocks and ringing would become colours of the GIF's palettes.
+    static constexpr int gifSourceCrf = 18;
 
-    // Average video bit rate: width x height x 6, at least 6,000,000.
+    // Average video bit rate, the cap of the constant quality: width x height x 6, at least 6,000,000.
     std::int64_t videoBitRate() const;
     // 4:2:0 video needs even sides; odd ones lose their last row or column.
     QSize encodedSize() const;

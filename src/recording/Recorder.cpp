@@ -48,6 +48,8 @@ MovieSettings movieSettings(const RecordingPreferences &prefs, QSize size, bool 
     // A GIF is sampled from a movie of twice its rate (at least 20), so each GIF frame finds a fresh one.
     settings.fps =
         gif ? 2 * std::max<int>(int(prefs.gifFPS()), 10) : std::max<int>(1, int(prefs.recordingFPS()));
+    if (gif)
+        settings.crf = MovieSettings::gifSourceCrf;
     return settings;
 }
 

@@ -127,6 +127,31 @@ TEST_F(RecordingEndToEndTest, ARecordingKilledMidWayIsDeliveredAtTheNextStart)
     EXPECT_GT(probed.duration, 1.0);
 }
 
+TEST_F(RecordingEndToEndTest, ADamagedLeftoverIsSetAsideWithoutHoldingUpTheStart)
+{
+    // A leftover whose box sizes lead the walk back and forth, beside the marker of its dead writer.
+    const QString media = m_root.filePath(QStringLiteral("cache/quillo/media"));
+    ASSERT_TRUE(QDir().mkpath(media));
+    QFile::setPermissions(media, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const QString leftover = media + QStringLiteral("/Recording.mp4");
+    ASSERT_TRUE(QFile::copy(QStringLiteral(QUILLO_MEDIA_FIXTURES "/leftover-backward-box.mp4"), leftover));
+    QFile(leftover + QStringLiteral(".writing")).open(QIODevice::WriteOnly);
+
+    ASSERT_TRUE(startInTray()) << "no tray icon: the start is held up";
+    // The interface answers: a second start hands over and ends.
+    QProcess second;
+    startQuillo(second, {});
+    ASSERT_TRUE(second.waitForFinished(10000));
+    EXPECT_EQ(second.exitCode(), 0);
+    const QString setAside = media + QStringLiteral("/unrecovered/Recording.mp4");
+    ASSERT_TRUE(waitUntil([&] { return QFile::exists(setAside); }, 10000));
+    EXPECT_EQ(QFileInfo(setAside).size(), 40);
+    EXPECT_FALSE(QFile::exists(leftover + QStringLiteral(".writing")));
+    EXPECT_TRUE(waitForSettledWindow("hud", [](const QRect &r) { return r.width() >= 200; }))
+        << "no message about the leftover";
+    saveScreenshot(QStringLiteral("recording-unrecovered.png"));
+}
+
 // With "open video editor" on, the delivery opens the saved movie in the video editor after the Quick Access
 // card; off, the card alone.
 struct AfterRecordingCase

@@ -16,6 +16,8 @@ bool MovieFixture::write(const QString &path, QSize size, int rate, int count,
     MovieSettings settings;
     settings.size = size;
     settings.fps = rate;
+    // Close to the drawn frames: the tests read colours and levels back from these movies.
+    settings.crf = 4;
     auto writer = StreamWriter::create(path, settings);
     if (!writer)
         return false;

@@ -3,6 +3,7 @@
 // FFmpeg and its codecs are mapped on first use only. This program links none of FFmpeg's libraries itself:
 // what /proc/self/maps shows, the movie module brought.
 #include "media/MovieModule.h"
+#include "media/LeftoverRecovery.h"
 #include "media/MediaFolder.h"
 #include "media/MovieFrameReader.h"
 #include "media/MoviePlayer.h"
@@ -48,7 +49,7 @@ TEST(MovieModuleTest, AnIdleProgramMapsNoMovieLibraryUntilAThumbnailIsRead)
     ASSERT_TRUE(dir.isValid());
     const Result<QString> folder = MediaFolder::prepare(dir.filePath(QStringLiteral("media")));
     ASSERT_TRUE(folder);
-    EXPECT_TRUE(MediaFolder::recoverLeftovers(*folder).isEmpty());
+    EXPECT_TRUE(LeftoverRecovery::run(*folder).recovered.empty());
     MoviePlayer player;
     EXPECT_FALSE(player.isOpen());
     EXPECT_EQ(MovieTrimmer::containerOf(QStringLiteral("clip.MOV")), QStringLiteral("mov"));

@@ -1,6 +1,7 @@
 // SPDX-FileCopyrightText: Quillo contributors
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "media/FragmentCutter.h"
+#include "media/LeftoverRecovery.h"
 #include "media/MediaFolder.h"
 #include "media/MediaProbe.h"
 #include "media/StreamWriter.h"
@@ -53,7 +54,10 @@ TEST(StreamWriterFailureTest, AWriterKilledMidRecordingLosesAtMostItsLastSecond)
     EXPECT_TRUE(QFile::exists(WritingMarker::pathFor(path)));
 
     // Recovery at the next start cuts it to its last complete fragment and drops the marker.
-    EXPECT_EQ(MediaFolder::recoverLeftovers(dir.path()), QStringList{path});
+    const LeftoverRecovery::Outcome outcome = LeftoverRecovery::run(dir.path());
+    ASSERT_EQ(outcome.recovered.size(), 1u);
+    EXPECT_EQ(outcome.recovered[0].movie, path);
+    EXPECT_GE(outcome.recovered[0].duration, 4.4);
     EXPECT_FALSE(QFile::exists(WritingMarker::pathFor(path)));
     const test::ProbedMovie recovered = MediaProbe::probe(path);
     ASSERT_TRUE(recovered.readable);
@@ -120,8 +124,10 @@ TEST(StreamWriterFailureTest, RecoveryLeavesLiveWritersAloneAndQuitRemovesOnlyFi
         QFile stale(WritingMarker::pathFor(garbage));
         ASSERT_TRUE(stale.open(QIODevice::WriteOnly));
     }
-    // A leftover that is not a movie at all is removed, not handed back.
-    EXPECT_TRUE(MediaFolder::recoverLeftovers(dir.path()).isEmpty());
+    // A leftover that is not a movie at all is not handed back: it is set aside, out of the way.
+    const LeftoverRecovery::Outcome outcome = LeftoverRecovery::run(dir.path());
+    EXPECT_TRUE(outcome.recovered.empty());
+    EXPECT_EQ(outcome.setAside, QStringList{LeftoverRecovery::setAsideFolder(dir.path()) + "/garbage.mp4"});
     EXPECT_FALSE(QFile::exists(garbage));
     EXPECT_TRUE(QFile::exists(live));
     EXPECT_TRUE(QFile::exists(WritingMarker::pathFor(live)));
