@@ -26,7 +26,7 @@ QList<HUDWindow *> &allPanels()
 
 HUDWindow::HUDWindow(const QRect &contentRect, int level, WindowSystem &windowSystem, bool activates)
     : QWidget(nullptr), m_windowSystem(windowSystem), m_level(level), m_activates(activates),
-      m_translucent(windowSystem.compositorActive())
+      m_translucent(windowSystem.compositorActive()), m_setsWindowOpacity(windowSystem.setsWindowOpacity())
 {
     // Translucency has to be chosen before the native window exists.
     setAttribute(Qt::WA_TranslucentBackground, m_translucent);
@@ -94,13 +94,13 @@ void HUDWindow::setContentWidget(QWidget *content)
 
 qreal HUDWindow::windowOpacity() const
 {
-    return m_windowSystem.setsWindowOpacity() ? QWidget::windowOpacity() : m_paintedOpacity;
+    return m_setsWindowOpacity ? QWidget::windowOpacity() : m_paintedOpacity;
 }
 
 void HUDWindow::setWindowOpacity(qreal opacity)
 {
     opacity = std::clamp(opacity, 0.0, 1.0);
-    if (m_windowSystem.setsWindowOpacity()) {
+    if (m_setsWindowOpacity) {
         QWidget::setWindowOpacity(opacity);
         return;
     }
@@ -110,7 +110,7 @@ void HUDWindow::setWindowOpacity(qreal opacity)
 
 void HUDWindow::applyPaintedOpacity()
 {
-    if (!m_content || m_windowSystem.setsWindowOpacity())
+    if (!m_content || m_setsWindowOpacity)
         return;
     auto *effect = qobject_cast<QGraphicsOpacityEffect *>(m_content->graphicsEffect());
     if (m_paintedOpacity >= 1) {

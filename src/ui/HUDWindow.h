@@ -86,6 +86,7 @@ private:
     bool m_acceptsKey = false;
     bool m_ignoresMouse = false;
     bool m_translucent;
+    bool m_setsWindowOpacity;
     bool m_cutAway = false;
     QRect m_opaqueShape;
     qreal m_opaqueRadius = 0;
