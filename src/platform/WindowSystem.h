@@ -38,6 +38,8 @@ public:
     virtual bool compositorActive() const = 0;
     // Whether a panel goes where its geometry says (a Wayland compositor places toplevels itself).
     virtual bool placesPanels() const { return true; }
+    // Whether a whole window's opacity can be set (a Wayland compositor takes none from its clients).
+    virtual bool setsWindowOpacity() const { return true; }
     // Keeps the window on every workspace, out of the taskbar and pager, out of window cycling and out of
     // our own screen captures.
     virtual void makeOmnipresent(QWindow &window) = 0;

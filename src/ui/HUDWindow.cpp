@@ -5,6 +5,7 @@
 #include "core/WindowRole.h"
 #include "platform/WindowSystem.h"
 
+#include <QGraphicsOpacityEffect>
 #include <QPainterPath>
 #include <QRegion>
 #include <QVBoxLayout>
@@ -25,7 +26,7 @@ QList<HUDWindow *> &allPanels()
 
 HUDWindow::HUDWindow(const QRect &contentRect, int level, WindowSystem &windowSystem, bool activates)
     : QWidget(nullptr), m_windowSystem(windowSystem), m_level(level), m_activates(activates),
-      m_translucent(windowSystem.compositorActive())
+      m_translucent(windowSystem.compositorActive()), m_setsWindowOpacity(windowSystem.setsWindowOpacity())
 {
     // Translucency has to be chosen before the native window exists.
     setAttribute(Qt::WA_TranslucentBackground, m_translucent);
@@ -88,6 +89,41 @@ void HUDWindow::setContentWidget(QWidget *content)
         m_content->deleteLater();
     m_content = content;
     layout()->addWidget(content);
+    applyPaintedOpacity();
+}
+
+qreal HUDWindow::windowOpacity() const
+{
+    return m_setsWindowOpacity ? QWidget::windowOpacity() : m_paintedOpacity;
+}
+
+void HUDWindow::setWindowOpacity(qreal opacity)
+{
+    opacity = std::clamp(opacity, 0.0, 1.0);
+    if (m_setsWindowOpacity) {
+        QWidget::setWindowOpacity(opacity);
+        return;
+    }
+    m_paintedOpacity = opacity;
+    applyPaintedOpacity();
+}
+
+void HUDWindow::applyPaintedOpacity()
+{
+    if (!m_content || m_setsWindowOpacity)
+        return;
+    auto *effect = qobject_cast<QGraphicsOpacityEffect *>(m_content->graphicsEffect());
+    if (m_paintedOpacity >= 1) {
+        // Opaque again: painted straight, without the effect's extra pass.
+        if (effect)
+            m_content->setGraphicsEffect(nullptr);
+        return;
+    }
+    if (!effect) {
+        effect = new QGraphicsOpacityEffect(m_content);
+        m_content->setGraphicsEffect(effect);
+    }
+    effect->setOpacity(m_paintedOpacity);
 }
 
 void HUDWindow::orderFront()

@@ -18,6 +18,9 @@ class WindowSystem;
 class HUDWindow : public QWidget
 {
     Q_OBJECT
+    // Shadows QWidget's: fades (property animations included) go through the panel, which paints itself with
+    // the opacity where the window system cannot set a window's.
+    Q_PROPERTY(qreal windowOpacity READ windowOpacity WRITE setWindowOpacity)
 public:
     // Stacking levels among HUDs; higher levels stay above lower ones.
     enum Level : int { floating = 3, status = 25, screenSaver = 1000, captureBar = 1001 };
@@ -37,6 +40,9 @@ public:
     void setIgnoresMouseEvents(bool ignores);
     bool isTranslucent() const { return m_translucent; }
     WindowSystem &windowSystem() const { return m_windowSystem; }
+
+    qreal windowOpacity() const;
+    void setWindowOpacity(qreal opacity);
 
     // Puts content over the whole panel.
     void setContentWidget(QWidget *content);
@@ -71,6 +77,7 @@ private:
     void applyFlags();
     void applyShape();
     void applyInputShape();
+    void applyPaintedOpacity();
     static void restack();
 
     WindowSystem &m_windowSystem;
@@ -79,10 +86,12 @@ private:
     bool m_acceptsKey = false;
     bool m_ignoresMouse = false;
     bool m_translucent;
+    bool m_setsWindowOpacity;
     bool m_cutAway = false;
     QRect m_opaqueShape;
     qreal m_opaqueRadius = 0;
     QRegion m_contentShape;
+    qreal m_paintedOpacity = 1;
     QPointer<QWidget> m_content;
 };
 

@@ -34,6 +34,7 @@ public:
     std::optional<QPointF> pointer;
     Qt::KeyboardModifiers modifiers; // what keyboardModifiers answers
     bool compositor = false;
+    bool windowOpacity = true; // whether a window's opacity can be set
     bool refuseInput = false;
     QList<Request> requests;
     QRegion inputRegion;                           // the last one set
@@ -48,6 +49,7 @@ public:
     }
 
     bool compositorActive() const override { return compositor; }
+    bool setsWindowOpacity() const override { return windowOpacity; }
     void makeOmnipresent(QWindow &window) override { note(QStringLiteral("omnipresent"), window); }
     void keepOnEveryWorkspace(QWindow &window) override { note(QStringLiteral("everywhere"), window); }
     void setInputRegion(QWindow &, const QRegion &region) override { inputRegion = region; }

@@ -4,6 +4,7 @@
 
 #include "support/FakeWindowSystem.h"
 
+#include <QPalette>
 #include <QTest>
 #include <QWindow>
 
@@ -62,6 +63,32 @@ TEST(HUDWindowTest, ShownPanelsAskToBeOmnipresentAndCompositedOnesLetClicksThrou
         panel.setContentShape(glass);
         EXPECT_EQ(windows.inputRegion, compositor ? glass : QRegion())
             << "without a compositor the window is cut to its glass instead";
+    }
+}
+
+// A fade reaches the screen either way: as the window's opacity, or painted by the panel where no opacity
+// can be set on a window (property animations included), and opaque again without any trace.
+TEST(HUDWindowTest, AFadeIsPaintedWhereTheWindowCannotTakeAnOpacity)
+{
+    for (const bool windowOpacity : {true, false}) {
+        SCOPED_TRACE(windowOpacity ? "window opacity" : "painted");
+        test::FakeWindowSystem windows;
+        windows.compositor = true;
+        windows.windowOpacity = windowOpacity;
+        HUDWindow panel(QRect(10, 10, 40, 20), HUDWindow::status, windows);
+        auto *content = new QWidget;
+        content->setAutoFillBackground(true);
+        content->setPalette(QPalette(Qt::red));
+        panel.setContentWidget(content);
+        panel.setWindowOpacity(0.5);
+        // A window's opacity is kept in 255 steps.
+        EXPECT_NEAR(panel.property("windowOpacity").toDouble(), 0.5, 0.01);
+        EXPECT_NEAR(panel.QWidget::windowOpacity(), windowOpacity ? 0.5 : 1.0, 0.01);
+        const int alpha = panel.grab().toImage().pixelColor(20, 10).alpha();
+        EXPECT_NEAR(alpha, windowOpacity ? 255 : 128, 2);
+        panel.setProperty("windowOpacity", 1.0);
+        EXPECT_EQ(panel.grab().toImage().pixelColor(20, 10).alpha(), 255);
+        EXPECT_EQ(content->graphicsEffect(), nullptr);
     }
 }
 

@@ -20,6 +20,7 @@ public:
 
     bool compositorActive() const override { return true; }
     bool placesPanels() const override { return false; }
+    bool setsWindowOpacity() const override { return false; }
     void makeOmnipresent(QWindow &window) override;
     std::optional<QPointF> pointerPosition() const override { return std::nullopt; }
     Qt::KeyboardModifiers keyboardModifiers() const override;

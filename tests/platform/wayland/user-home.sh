@@ -1,0 +1,23 @@
+# SPDX-FileCopyrightText: Quillo contributors
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Sourced by the session scripts: a fresh home with the settings given in QUILLO_SETTINGS (JSON), the
+# processes started listed in pids and stopped at exit, wait_for SECONDS COMMAND..., and fail MESSAGE, which
+# prints Quillo's log. Needs WL_SESSION_DIR (scripts/wl-session.sh).
+home=$(mktemp -d -p "$WL_SESSION_DIR")
+export HOME="$home" XDG_CONFIG_HOME="$home/.config" XDG_DATA_HOME="$home/.local/share" XDG_CACHE_HOME="$home/.cache"
+mkdir -p "$XDG_CONFIG_HOME/Quillo"
+echo "$QUILLO_SETTINGS" >"$XDG_CONFIG_HOME/Quillo/settings.json"
+pids=()
+stop() {
+    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+    for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null || true; done
+}
+trap stop EXIT
+wait_for() { # seconds, then a command that must succeed
+    local deadline=$((SECONDS + $1)); shift
+    until "$@"; do
+        if [ "$SECONDS" -ge "$deadline" ]; then return 1; fi
+        sleep 0.1
+    done
+}
+fail() { echo "$1" >&2; cat "$home/quillo.log" >&2; exit 1; }
