@@ -12,6 +12,7 @@
 #include "ui/Theme.h"
 #include "ui/ToastCenter.h"
 #include "ui/ToastView.h"
+#include "video/GifStage.h"
 #include "video/VideoAnnotationDocument.h"
 #include "video/VideoAnnotationTools.h"
 #include "video/VideoEditorFixture.h"
@@ -20,7 +21,6 @@
 #include "video/VideoPlayerView.h"
 
 #include <QDir>
-#include <QMovie>
 #include <QPainter>
 #include <QTest>
 
@@ -81,8 +81,9 @@ TEST_F(VideoEditorScreenshots, MovieTrimAndGifInBothSchemes)
         VideoEditorWindowController *gifEditor = fixture.open(gif);
         gifEditor->window()->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(gifEditor->window()));
-        auto *stage = gifEditor->window()->stage();
-        ASSERT_TRUE(waitUntil([&] { return stage->findChild<QMovie *>()->currentFrameNumber() > 0; }));
+        auto *stage = qobject_cast<GifStage *>(gifEditor->window()->stage());
+        ASSERT_TRUE(stage);
+        ASSERT_TRUE(waitUntil([&] { return stage->currentFrameNumber() > 0; }));
         save(gifEditor->window(), "video-editor-gif" + suffix);
         gifEditor->window()->close();
     }

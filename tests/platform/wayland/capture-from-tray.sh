@@ -10,25 +10,9 @@
 set -euo pipefail
 [ -n "${WL_TRACE:-}" ] && set -x
 bin=$1
-home=$(mktemp -d -p "$WL_SESSION_DIR")
-export HOME="$home" XDG_CONFIG_HOME="$home/.config" XDG_DATA_HOME="$home/.local/share" XDG_CACHE_HOME="$home/.cache"
 # The screen as it is, without the automatic background around it.
-mkdir -p "$XDG_CONFIG_HOME/Quillo"
-echo '{"bgAuto": "None"}' >"$XDG_CONFIG_HOME/Quillo/settings.json"
-pids=()
-stop() {
-    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-    for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null || true; done
-}
-trap stop EXIT
-
-wait_for() { # seconds, then a command that must succeed
-    local deadline=$((SECONDS + $1)); shift
-    until "$@"; do
-        if [ "$SECONDS" -ge "$deadline" ]; then return 1; fi
-        sleep 0.1
-    done
-}
+QUILLO_SETTINGS='{"bgAuto": "None"}'
+source "$(dirname "$0")/user-home.sh"
 
 "$bin/quillo-tray-host-double" serve >"$home/items" &
 pids+=($!)

@@ -12,23 +12,8 @@ set -euo pipefail
 [ -n "${WL_TRACE:-}" ] && set -x
 bin=$1
 bindings="$WL_SESSION_DIR/shortcuts-double.log"
-home=$(mktemp -d -p "$WL_SESSION_DIR")
-export HOME="$home" XDG_CONFIG_HOME="$home/.config" XDG_DATA_HOME="$home/.local/share" XDG_CACHE_HOME="$home/.cache"
-mkdir -p "$XDG_CONFIG_HOME/Quillo"
-echo '{"bgAuto": "None"}' >"$XDG_CONFIG_HOME/Quillo/settings.json"
-pids=()
-stop() {
-    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-    for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null || true; done
-}
-trap stop EXIT
-wait_for() { # seconds, then a command that must succeed
-    local deadline=$((SECONDS + $1)); shift
-    until "$@"; do
-        if [ "$SECONDS" -ge "$deadline" ]; then return 1; fi
-        sleep 0.1
-    done
-}
+QUILLO_SETTINGS='{"bgAuto": "None"}'
+source "$(dirname "$0")/user-home.sh"
 fail() { echo "$1" >&2;  echo "--- quillo.log" >&2; cat "$home/quillo.log" >&2; echo "--- bindings" >&2; cat "$bindings" >&2; exit 1; }
 desktop() { # METHOD ARGS...: what the user does at the desktop's keyboard and settings
     dbus-send --session --print-reply --dest=org.freedesktop.impl.portal.desktop.quillotest /control \

@@ -9,24 +9,8 @@ set -euo pipefail
 [ -n "${WL_TRACE:-}" ] && set -x
 bin=$1
 bus_config=$2
-home=$(mktemp -d -p "$WL_SESSION_DIR")
-export HOME="$home" XDG_CONFIG_HOME="$home/.config" XDG_DATA_HOME="$home/.local/share" XDG_CACHE_HOME="$home/.cache"
-mkdir -p "$XDG_CONFIG_HOME/Quillo"
-echo '{"bgAuto": "None", "onboardingDone": true}' >"$XDG_CONFIG_HOME/Quillo/settings.json"
-pids=()
-stop() {
-    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-    for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null || true; done
-}
-trap stop EXIT
-wait_for() { # seconds, then a command that must succeed
-    local deadline=$((SECONDS + $1)); shift
-    until "$@"; do
-        if [ "$SECONDS" -ge "$deadline" ]; then return 1; fi
-        sleep 0.1
-    done
-}
-fail() { echo "$1" >&2; cat "$home/quillo.log" >&2; exit 1; }
+QUILLO_SETTINGS='{"bgAuto": "None", "onboardingDone": true}'
+source "$(dirname "$0")/user-home.sh"
 
 dbus-run-session --config-file="$bus_config" -- env QT_QPA_PLATFORM=xcb "$bin/quillo" >"$home/quillo.log" 2>&1 &
 pids+=($!)
