@@ -15,6 +15,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QFocusEvent>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -227,8 +228,16 @@ void VideoEditorWindow::keepKeysOn(QWidget *keys)
 bool VideoEditorWindow::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::FocusIn &&
-        static_cast<QFocusEvent *>(event)->reason() == Qt::MouseFocusReason && watched->isWidgetType())
-        giveKeysBack(static_cast<QWidget *>(watched));
+        static_cast<QFocusEvent *>(event)->reason() == Qt::MouseFocusReason && watched->isWidgetType()) {
+        auto *control = static_cast<QWidget *>(watched);
+        if (QGuiApplication::mouseButtons() == Qt::NoButton)
+            giveKeysBack(control);
+        else
+            m_pressedControl = control;
+    } else if (event->type() == QEvent::MouseButtonRelease && m_pressedControl) {
+        giveKeysBack(m_pressedControl);
+        m_pressedControl = nullptr;
+    }
     return QWidget::eventFilter(watched, event);
 }
 

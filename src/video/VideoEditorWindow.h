@@ -110,6 +110,9 @@ private:
     QWidget *m_toolbar = nullptr;
     QWidget *m_timeline = nullptr;
     QPointer<QWidget> m_keys;
+    // A control that took the focus by a press: the keys go back once the button is released, since a
+    // button that loses the focus while held drops its click.
+    QPointer<QWidget> m_pressedControl;
     ToastView *m_toastView = nullptr;
     QLabel *m_exportProgress = nullptr;
     ProgressRing *m_exportRing = nullptr;
