@@ -31,6 +31,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <csignal>
 #include <thread>
 
 #include <fcntl.h>
@@ -341,6 +342,11 @@ TEST_F(VideoEditorFileActionsTest, TheWindowIsUpWhileTheMovieIsStillBeingRead)
     // Each time a reader opens the pipe, it gets a few bytes that are no movie.
     std::atomic_bool stop = false;
     std::thread writer([&] {
+        // A reader may close the pipe between our open and write: that is an error here, not SIGPIPE.
+        sigset_t pipeSignal;
+        sigemptyset(&pipeSignal);
+        sigaddset(&pipeSignal, SIGPIPE);
+        pthread_sigmask(SIG_BLOCK, &pipeSignal, nullptr);
         const QByteArray name = QFile::encodeName(path);
         while (!stop) {
             const int fd = ::open(name.constData(), O_WRONLY | O_NONBLOCK);
