@@ -344,8 +344,16 @@ bool EditorWindowController::handleUnusedKey(const QKeyEvent &event)
 bool EditorWindowController::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::FocusIn &&
-        static_cast<QFocusEvent *>(event)->reason() == Qt::MouseFocusReason && watched->isWidgetType())
-        keepKeysOnCanvas(static_cast<QWidget *>(watched));
+        static_cast<QFocusEvent *>(event)->reason() == Qt::MouseFocusReason && watched->isWidgetType()) {
+        auto *control = static_cast<QWidget *>(watched);
+        if (QGuiApplication::mouseButtons() == Qt::NoButton)
+            keepKeysOnCanvas(control);
+        else
+            m_pressedControl = control;
+    } else if (event->type() == QEvent::MouseButtonRelease && m_pressedControl) {
+        keepKeysOnCanvas(m_pressedControl);
+        m_pressedControl = nullptr;
+    }
     return QObject::eventFilter(watched, event);
 }
 

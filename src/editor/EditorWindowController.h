@@ -170,6 +170,9 @@ private:
     std::unique_ptr<ImageFileChooser> m_imageChooser;
     std::function<void(EditorWindowController *)> m_onClose;
     QPointer<EditorManager> m_manager;
+    // A control that took the focus by a press: the keys go back once the button is released, since a
+    // button that loses the focus while held drops its click.
+    QPointer<QWidget> m_pressedControl;
     bool m_dockRequested = false;
     std::optional<EditorState> m_savedState;
     bool m_closeConfirmed = false;
