@@ -15,12 +15,17 @@ namespace {
 using namespace quillo::test;
 using SettingsPagesEndToEndTest = EndToEndTest;
 
-// The settings window's X id, none until it is shown.
+// The settings window's X id, waited for: the window manager may name it a moment after it maps.
 QString settingsWindowId()
 {
-    return run(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
-                                           QStringLiteral("--name"), QStringLiteral("^Quillo Settings$")})
-        .section(u'\n', 0, 0);
+    QString id;
+    waitUntil([&id] {
+        id = run(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                             QStringLiteral("--name"), QStringLiteral("^Quillo Settings$")})
+                 .section(u'\n', 0, 0);
+        return !id.isEmpty();
+    });
+    return id;
 }
 
 // A click at a point of the settings window (the window manager's frame left out).
@@ -48,6 +53,19 @@ constexpr int sidebarX = 60;
 int sidebarRowY(int index)
 {
     return 12 + 15 + 30 * index;
+}
+
+// Picks a page in the sidebar and waits until it is drawn. A click the busy machine did not pass on (the
+// window just shown, the cards of earlier captures still animating) is clicked again, as a user would; a
+// second click on the row picked changes nothing.
+bool showPage(const QRect &window, int row)
+{
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        if (waitForRedrawn(
+                window, [row] { click(QPoint(sidebarX, sidebarRowY(row))); }, 4000))
+            return true;
+    }
+    return false;
 }
 
 class SettingsSession : public SettingsPagesEndToEndTest
@@ -91,7 +109,7 @@ TEST_F(SettingsSession, ARecordedAreaShortcutTakesAnAreaCapture)
     ASSERT_TRUE(startInTray());
     const std::optional<QRect> window = openSettings();
     ASSERT_TRUE(window);
-    ASSERT_TRUE(waitForRedrawn(*window, [] { click(QPoint(sidebarX, sidebarRowY(2))); })) << "Shortcuts";
+    ASSERT_TRUE(showPage(*window, 2)) << "Shortcuts";
     // "Capture Area", the second row of the Capture group: the left part of its recorder's capsule.
     click(QPoint(window->width() - 158, 160));
     xdotool({QStringLiteral("key"), QStringLiteral("ctrl+alt+a")});
@@ -114,7 +132,7 @@ TEST_F(SettingsSession, JpegChosenOnTheScreenshotsPageMakesTheNextCaptureAJpeg)
     ASSERT_TRUE(startInTray());
     const std::optional<QRect> window = openSettings();
     ASSERT_TRUE(window);
-    ASSERT_TRUE(waitForRedrawn(*window, [] { click(QPoint(sidebarX, sidebarRowY(4))); })) << "Screenshots";
+    ASSERT_TRUE(showPage(*window, 4)) << "Screenshots";
     // "File format", the first row of the Output group: its popup, then the next entry by key.
     const qsizetype windowsBefore = visibleWindows().size();
     click(QPoint(window->width() - 83, 96));
@@ -150,7 +168,7 @@ TEST_F(SettingsSession, AWheelOverTheRetentionSliderScrollsThePageAndTheHistoryK
     }
     const std::optional<QRect> window = openSettings();
     ASSERT_TRUE(window);
-    ASSERT_TRUE(waitForRedrawn(*window, [] { click(QPoint(sidebarX, sidebarRowY(9))); })) << "Advanced";
+    ASSERT_TRUE(showPage(*window, 9)) << "Advanced";
     // Down the page with the wheel over the labels, until the History group shows.
     xdotool({QStringLiteral("mousemove"), QString::number(window->left() + 300),
              QString::number(window->center().y())});
