@@ -22,7 +22,7 @@ namespace quillo {
 // returns.
 //
 // The redirection costs the server one off-screen pixmap per top-level window (its width x height x 4
-// bytes) and a copy to the screen for each redraw; see the README for the figures.
+// bytes) and a copy to the screen for each redraw; bench/NOTES.md has the figures.
 class XcbScreenGrabber final : public ScreenGrabBackend
 {
 public:
