@@ -15,6 +15,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <mutex>
 
 namespace quillo::test {
@@ -191,6 +192,8 @@ public:
     }
     std::unique_ptr<CameraSource> open() override
     {
+        if (real)
+            return real();
         auto camera = std::make_unique<FakeCamera>(missing ? QStringLiteral("No camera found") : error);
         camera->frame = frame;
         last = camera.get();
@@ -200,6 +203,8 @@ public:
     QString error;             // what start() answers (empty: it starts)
     QImage frame;              // what a new camera shows
     QPointer<FakeCamera> last; // null once it is gone
+    // When set, the cameras it opens instead (the real feed over a generated device).
+    std::function<std::unique_ptr<CameraSource>()> real;
 };
 
 class FakeCountdown final : public RecordingCountdown
