@@ -20,7 +20,8 @@ double meanDifference(const QImage &a, const QImage &b)
     for (int y = 0; y < a.height(); ++y)
         for (int x = 0; x < a.width(); ++x) {
             const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
-            sum += std::abs(qRed(p) - qRed(q)) + std::abs(qGreen(p) - qGreen(q)) + std::abs(qBlue(p) - qBlue(q));
+            sum +=
+                std::abs(qRed(p) - qRed(q)) + std::abs(qGreen(p) - qGreen(q)) + std::abs(qBlue(p) - qBlue(q));
         }
     return sum / (3.0 * a.width() * a.height());
 }
@@ -53,8 +54,10 @@ TEST(CameraFeedTest, CameraFramesDecodeToTheirPicture)
 {
     const QImage bars = ffmpegPicture(QStringLiteral("smptebars"), cameraSize);
     ASSERT_FALSE(bars.isNull()) << "FFmpeg drew no bars";
-    const QByteArray jpeg = ffmpegCameraFrames(QStringLiteral("smptebars"), V4L2_PIX_FMT_MJPEG, cameraSize, 1).at(0);
-    const QByteArray yuyv = ffmpegCameraFrames(QStringLiteral("smptebars"), V4L2_PIX_FMT_YUYV, cameraSize, 1).at(0);
+    const QByteArray jpeg =
+        ffmpegCameraFrames(QStringLiteral("smptebars"), V4L2_PIX_FMT_MJPEG, cameraSize, 1).at(0);
+    const QByteArray yuyv =
+        ffmpegCameraFrames(QStringLiteral("smptebars"), V4L2_PIX_FMT_YUYV, cameraSize, 1).at(0);
     const int rowBytes = cameraSize.width() * 2;
     struct Case
     {
@@ -65,19 +68,26 @@ TEST(CameraFeedTest, CameraFramesDecodeToTheirPicture)
     };
     const Case cases[] = {
         {"Motion-JPEG", jpeg, {V4L2_PIX_FMT_MJPEG, cameraSize, 0}, true},
-        {"Motion-JPEG without Huffman tables", withoutHuffmanTables(jpeg), {V4L2_PIX_FMT_MJPEG, cameraSize, 0},
+        {"Motion-JPEG without Huffman tables",
+         withoutHuffmanTables(jpeg),
+         {V4L2_PIX_FMT_MJPEG, cameraSize, 0},
          true},
         {"Motion-JPEG cut short", jpeg.left(200), {V4L2_PIX_FMT_MJPEG, cameraSize, 0}, false},
         {"YUYV", yuyv, {V4L2_PIX_FMT_YUYV, cameraSize, rowBytes}, true},
-        {"YUYV with padded rows", withPaddedRows(yuyv, rowBytes, 64), {V4L2_PIX_FMT_YUYV, cameraSize, rowBytes + 64},
+        {"YUYV with padded rows",
+         withPaddedRows(yuyv, rowBytes, 64),
+         {V4L2_PIX_FMT_YUYV, cameraSize, rowBytes + 64},
          true},
-        {"YUYV a row short", yuyv.left(yuyv.size() - rowBytes), {V4L2_PIX_FMT_YUYV, cameraSize, rowBytes}, false},
+        {"YUYV a row short",
+         yuyv.left(yuyv.size() - rowBytes),
+         {V4L2_PIX_FMT_YUYV, cameraSize, rowBytes},
+         false},
         {"another format", yuyv, {V4L2_PIX_FMT_NV12, cameraSize, rowBytes}, false},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        const QImage image =
-            decodeV4l2Frame(reinterpret_cast<const uchar *>(c.data.constData()), size_t(c.data.size()), c.format);
+        const QImage image = decodeV4l2Frame(reinterpret_cast<const uchar *>(c.data.constData()),
+                                             size_t(c.data.size()), c.format);
         if (!c.decodes) {
             EXPECT_TRUE(image.isNull());
             continue;
@@ -91,11 +101,13 @@ TEST(CameraFeedTest, CameraFramesDecodeToTheirPicture)
 TEST(CameraFeedTest, TheNewestFrameIsKeptAndALostCameraIsTold)
 {
     const QSize size(160, 120);
-    std::vector<QByteArray> frames = ffmpegCameraFrames(QStringLiteral("testsrc"), V4L2_PIX_FMT_YUYV, size, 4);
+    std::vector<QByteArray> frames =
+        ffmpegCameraFrames(QStringLiteral("testsrc"), V4L2_PIX_FMT_YUYV, size, 4);
     ASSERT_EQ(frames.size(), 4u);
     const V4l2FrameFormat format{V4L2_PIX_FMT_YUYV, size, size.width() * 2};
     const QByteArray last = frames.back();
-    const QImage newest = decodeV4l2Frame(reinterpret_cast<const uchar *>(last.constData()), size_t(last.size()), format);
+    const QImage newest =
+        decodeV4l2Frame(reinterpret_cast<const uchar *>(last.constData()), size_t(last.size()), format);
     auto device = std::make_unique<GeneratedCameraDevice>(std::move(frames), format, false);
     GeneratedCameraDevice *plugged = device.get();
     V4l2Camera camera(std::move(device));

@@ -22,12 +22,13 @@ namespace quillo::test {
 inline QByteArray ffmpegOutput(const QString &source, QSize size, int frames, const QStringList &output)
 {
     QProcess ffmpeg;
-    ffmpeg.start(QStringLiteral(QUILLO_FFMPEG),
-                 QStringList{QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-f"),
-                             QStringLiteral("lavfi"), QStringLiteral("-i"),
-                             QStringLiteral("%1=size=%2x%3:rate=30").arg(source).arg(size.width()).arg(size.height()),
-                             QStringLiteral("-frames:v"), QString::number(frames)} +
-                     output + QStringList{QStringLiteral("-")});
+    ffmpeg.start(
+        QStringLiteral(QUILLO_FFMPEG),
+        QStringList{QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-f"),
+                    QStringLiteral("lavfi"), QStringLiteral("-i"),
+                    QStringLiteral("%1=size=%2x%3:rate=30").arg(source).arg(size.width()).arg(size.height()),
+                    QStringLiteral("-frames:v"), QString::number(frames)} +
+            output + QStringList{QStringLiteral("-")});
     ffmpeg.waitForFinished(60000);
     return ffmpeg.exitCode() == 0 ? ffmpeg.readAllStandardOutput() : QByteArray();
 }
@@ -35,9 +36,9 @@ inline QByteArray ffmpegOutput(const QString &source, QSize size, int frames, co
 // The source's first frame as FFmpeg draws it in RGB: what a camera showing it should look like.
 inline QImage ffmpegPicture(const QString &source, QSize size)
 {
-    const QByteArray rgb = ffmpegOutput(
-        source, size, 1,
-        {QStringLiteral("-f"), QStringLiteral("rawvideo"), QStringLiteral("-pix_fmt"), QStringLiteral("rgb24")});
+    const QByteArray rgb = ffmpegOutput(source, size, 1,
+                                        {QStringLiteral("-f"), QStringLiteral("rawvideo"),
+                                         QStringLiteral("-pix_fmt"), QStringLiteral("rgb24")});
     if (rgb.size() != size.width() * size.height() * 3)
         return {};
     return QImage(reinterpret_cast<const uchar *>(rgb.constData()), size.width(), size.height(),
@@ -47,7 +48,8 @@ inline QImage ffmpegPicture(const QString &source, QSize size)
 
 // The source's frames as a camera sends them: each a Motion-JPEG picture (FFmpeg's encoder with the standard
 // Huffman tables), or a YUYV frame of size.
-inline std::vector<QByteArray> ffmpegCameraFrames(const QString &source, quint32 fourcc, QSize size, int frames)
+inline std::vector<QByteArray> ffmpegCameraFrames(const QString &source, quint32 fourcc, QSize size,
+                                                  int frames)
 {
     std::vector<QByteArray> out;
     if (fourcc == V4L2_PIX_FMT_YUYV) {
@@ -59,10 +61,11 @@ inline std::vector<QByteArray> ffmpegCameraFrames(const QString &source, quint32
             out.push_back(all.mid(at, frameBytes));
         return out;
     }
-    const QByteArray all = ffmpegOutput(
-        source, size, frames,
-        {QStringLiteral("-c:v"), QStringLiteral("mjpeg"), QStringLiteral("-huffman"), QStringLiteral("default"),
-         QStringLiteral("-q:v"), QStringLiteral("2"), QStringLiteral("-f"), QStringLiteral("mjpeg")});
+    const QByteArray all =
+        ffmpegOutput(source, size, frames,
+                     {QStringLiteral("-c:v"), QStringLiteral("mjpeg"), QStringLiteral("-huffman"),
+                      QStringLiteral("default"), QStringLiteral("-q:v"), QStringLiteral("2"),
+                      QStringLiteral("-f"), QStringLiteral("mjpeg")});
     // Pictures follow one another; each ends with its end-of-image marker, which its coded data never holds.
     qsizetype start = 0;
     for (qsizetype end = all.indexOf("\xFF\xD9", start); end >= 0; end = all.indexOf("\xFF\xD9", start)) {

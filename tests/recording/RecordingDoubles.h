@@ -112,6 +112,8 @@ public:
     explicit FakeAudioSource(QString error) : m_error(std::move(error)) {}
     QString start(Sink sink) override
     {
+        if (whileStarting)
+            whileStarting();
         if (!m_error.isEmpty())
             return m_error;
         std::lock_guard lock(m_mutex);
@@ -137,6 +139,8 @@ public:
     }
     // The server went away, as the source's thread reports it.
     void fail(const QString &message) { emit failed(message); }
+    // What the server does before it answers the start (on the thread that starts it).
+    std::function<void()> whileStarting;
 
 private:
     QString m_error;
@@ -152,12 +156,14 @@ public:
         asked << kind;
         const bool mic = kind == AudioSource::Kind::microphone;
         auto source = std::make_unique<FakeAudioSource>(mic ? micError : systemError);
+        source->whileStarting = whileStarting;
         (mic ? microphone : system) = source.get();
         return source;
     }
     QList<AudioSource::Kind> asked;
     QString micError;
     QString systemError;
+    std::function<void()> whileStarting;  // given to each source
     QPointer<FakeAudioSource> microphone; // the last opened; null once it is gone
     QPointer<FakeAudioSource> system;
 };

@@ -103,7 +103,8 @@ QString V4l2Device::openAt(const QString &path)
         problem = noCamera();
     v4l2_buf_type type = V4L2_BUF_TYPE_VIDEO_CAPTURE;
     if (problem.isEmpty() && xioctl(m_fd, VIDIOC_STREAMON, &type) != 0)
-        problem = QCoreApplication::translate("quillo::V4l2Device", "The camera is in use by another program.");
+        problem =
+            QCoreApplication::translate("quillo::V4l2Device", "The camera is in use by another program.");
     if (!problem.isEmpty())
         close();
     return problem;
@@ -141,7 +142,8 @@ bool V4l2Device::mapBuffers()
         buffer.index = i;
         if (xioctl(m_fd, VIDIOC_QUERYBUF, &buffer) != 0)
             return false;
-        void *start = ::mmap(nullptr, buffer.length, PROT_READ | PROT_WRITE, MAP_SHARED, m_fd, buffer.m.offset);
+        void *start =
+            ::mmap(nullptr, buffer.length, PROT_READ | PROT_WRITE, MAP_SHARED, m_fd, buffer.m.offset);
         if (start == MAP_FAILED)
             return false;
         m_buffers.push_back({start, buffer.length});
