@@ -4,13 +4,16 @@
 // recording's HUD says a start is pending, and until its first frame reaches the movie, on every core and on
 // two busy ones, against the writer's own preparation (opening the encoder) in the same run. The frame
 // stream is a stand-in feeding 1080p frames at 60 a second from its own thread, so only the recorder's own
-// start is measured.
+// start is measured. With a sound server (PulseAudio, or PipeWire's pulse server, and a default input) the
+// microphone case records it too: the request to the first sound the real source hands over, and how long
+// the request holds the interface thread.
 #include "BenchMedian.h"
 #include "core/CapturePreferences.h"
 #include "core/DefaultsStore.h"
 #include "core/Preferences.h"
 #include "core/RecordingPreferences.h"
 #include "media/StreamWriter.h"
+#include "platform/linux/PulseAudioSource.h"
 #include "recording/Recorder.h"
 #include "recording/RecordingDelivery.h"
 #include "recording/RecordingDoubles.h"
@@ -89,6 +92,43 @@ public:
     std::atomic<qint64> firstFrame{0};
 };
 
+// The real sound server's sources; firstSound gets the host time the first run of samples was handed over.
+class TimedSounds final : public AudioSourceBackend
+{
+public:
+    std::unique_ptr<AudioSource> open(AudioSource::Kind kind) override
+    {
+        auto source = m_server.open(kind);
+        return std::make_unique<Relay>(std::move(source), firstSound);
+    }
+    std::atomic<qint64> firstSound{0};
+
+private:
+    // Hands the server's samples on, noting when the first came.
+    class Relay final : public AudioSource
+    {
+    public:
+        Relay(std::unique_ptr<AudioSource> source, std::atomic<qint64> &first)
+            : m_source(std::move(source)), m_first(first)
+        {
+        }
+        QString start(Sink sink) override
+        {
+            return m_source->start([this, sink = std::move(sink)](AudioChunk chunk) {
+                qint64 none = 0;
+                m_first.compare_exchange_strong(none, HostClock::now().count());
+                sink(std::move(chunk));
+            });
+        }
+        void stop() override { m_source->stop(); }
+
+    private:
+        std::unique_ptr<AudioSource> m_source;
+        std::atomic<qint64> &m_first;
+    };
+    PulseAudioBackend m_server;
+};
+
 // Busy threads as other programs would be, all on the cores the process is kept to.
 class Load
 {
@@ -156,8 +196,8 @@ void runEventsUntil(const std::function<bool()> &done, std::chrono::milliseconds
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
 }
 
-// cores: 0 for all; busy: threads of load on them.
-void BM_StartToFirstFrame(benchmark::State &state, int cores, int busy)
+// cores: 0 for all; busy: threads of load on them; microphone: with the sound server's.
+void BM_StartToFirstFrame(benchmark::State &state, int cores, int busy, bool microphone)
 {
     const Cores kept(cores);
     const Load load(busy);
@@ -165,6 +205,9 @@ void BM_StartToFirstFrame(benchmark::State &state, int cores, int busy)
     DefaultsStore store(dir.filePath(QStringLiteral("settings.json")));
     Preferences prefs(store);
     prefs.recording().setRecordCountdown(false);
+    prefs.recording().setRecordMicrophone(microphone);
+    prefs.recording().setRecordSystemAudio(false);
+    TimedSounds sounds;
     prefs.capture().setExportLocation(dir.filePath(QStringLiteral("export")));
     test::FakeHistoryService history;
     test::FakeUploadService uploads;
@@ -182,25 +225,38 @@ void BM_StartToFirstFrame(benchmark::State &state, int cores, int busy)
                                 .shell = shell,
                                 .notices = notices,
                                 .frontApp = [] { return std::optional<QString>(); }});
-    std::vector<double> pending, firstFrame, prepare;
+    std::vector<double> pending, firstFrame, prepare, held, firstSound;
     for (auto _ : state) {
         Recorder recorder({.prefs = prefs.recording(),
                            .capturePrefs = prefs.capture(),
                            .displays = displays,
                            .frames = frames,
+                           .audio = microphone ? &sounds : nullptr,
                            .countdown = countdown,
                            .notices = notices,
                            .delivery = delivery,
                            .mediaFolder = dir.filePath(QStringLiteral("media")),
                            .parts = {}});
         frames.firstFrame = 0;
+        sounds.firstSound = 0;
         QElapsedTimer timer;
         timer.start();
         const HostTime requested = HostClock::now();
         recorder.startRecording(1, QRectF(QPointF(0, 0), frameSize), false);
+        held.push_back(double(timer.nsecsElapsed()) / 1e6);
         pending.push_back(recorder.isStarting() ? double(timer.nsecsElapsed()) / 1e6 : -1);
-        runEventsUntil([&] { return frames.firstFrame.load() != 0; }, 30s);
+        runEventsUntil(
+            [&] { return frames.firstFrame.load() != 0 && (!microphone || sounds.firstSound.load()); }, 30s);
+        if (microphone && !recorder.isRecording() && !recorder.isStarting()) {
+            state.SkipWithError("the recording did not start");
+            break;
+        }
         firstFrame.push_back(HostClock::seconds(HostTime{frames.firstFrame.load()} - requested) * 1000);
+        if (microphone && sounds.firstSound.load() == 0) {
+            state.SkipWithError("no sound came: is there a sound server with a default input?");
+            break;
+        }
+        firstSound.push_back(HostClock::seconds(HostTime{sounds.firstSound.load()} - requested) * 1000);
         recorder.setDiscard(true);
         recorder.stopRecording();
         runEventsUntil([&] { return recorder.finishing() == 0; }, 30s);
@@ -218,14 +274,26 @@ void BM_StartToFirstFrame(benchmark::State &state, int cores, int busy)
     state.counters["first_frame_ms"] = median(firstFrame);
     state.counters["writer_prepare_ms"] = median(prepare);
     state.counters["x_prepare"] = median(prepare) > 0 ? median(firstFrame) / median(prepare) : 0;
+    // How long the request kept the interface thread from its events.
+    state.counters["request_held_ms"] = median(held);
+    if (microphone)
+        state.counters["first_sound_ms"] = median(firstSound);
 }
 
-BENCHMARK_CAPTURE(BM_StartToFirstFrame, all_cores_idle, 0, 0)
+BENCHMARK_CAPTURE(BM_StartToFirstFrame, all_cores_idle, 0, 0, false)
     ->Name("recording/start_to_first_frame/all_cores_idle")
     ->Iterations(5)
     ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_StartToFirstFrame, two_cores_busy, 2, 2)
+BENCHMARK_CAPTURE(BM_StartToFirstFrame, two_cores_busy, 2, 2, false)
     ->Name("recording/start_to_first_frame/two_cores_busy")
+    ->Iterations(5)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_StartToFirstFrame, microphone_idle, 0, 0, true)
+    ->Name("recording/start_to_first_sound/microphone/all_cores_idle")
+    ->Iterations(5)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_StartToFirstFrame, microphone_busy, 2, 2, true)
+    ->Name("recording/start_to_first_sound/microphone/two_cores_busy")
     ->Iterations(5)
     ->Unit(benchmark::kMillisecond);
 

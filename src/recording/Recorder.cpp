@@ -27,6 +27,7 @@
 #include <QGuiApplication>
 #include <QPointer>
 #include <QScreen>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <atomic>
 
@@ -69,8 +70,32 @@ struct Recorder::Capture
     std::atomic<StreamWriter *> audioWriter{nullptr};
     // System sound before this time is ours (the begin sound) and stays out.
     std::atomic<qint64> systemFrom{std::numeric_limits<qint64>::max()};
+    // The sources' start on a worker: the microphone's and the system sound's problems (empty: started).
+    QFuture<std::pair<QString, QString>> starting;
 
-    ~Capture() { stopSources(); }
+    ~Capture()
+    {
+        if (starting.isValid())
+            starting.waitForFinished();
+        stopSources();
+    }
+
+    // Once started: a source that could not start is let go, its problem kept.
+    void settleStart()
+    {
+        if (!starting.isValid())
+            return;
+        const auto [microphoneStart, systemStart] = starting.result();
+        starting = {};
+        if (microphone && !microphoneStart.isEmpty()) {
+            microphoneProblem = microphoneStart;
+            microphone.reset();
+        }
+        if (system && !systemStart.isEmpty()) {
+            systemProblem = systemStart;
+            system.reset();
+        }
+    }
 
     void stopSources()
     {
@@ -181,11 +206,13 @@ void Recorder::fail(const QString &detail)
 }
 
 // The sources start with the request to record, so that the sound server has the microphone running when
-// the first frame comes (waking it takes about half a second); what they hear before is left out.
+// the first frame comes (waking it takes about half a second); what they hear before is left out. The
+// server's answer is awaited on a worker: it takes a tenth of a second and more, which the interface would
+// stand still for.
 std::shared_ptr<Recorder::Capture> Recorder::listen(bool microphone, bool systemAudio)
 {
     auto capture = std::make_shared<Capture>();
-    const auto sink = [raw = capture.get()](AudioSample::Track track) {
+    const auto sink = [raw = capture.get()](AudioSample::Track track) -> AudioSource::Sink {
         return [raw, track](AudioChunk chunk) {
             if (track == AudioSample::Track::system && chunk.hostTime.count() < raw->systemFrom.load())
                 return;
@@ -194,22 +221,28 @@ std::shared_ptr<Recorder::Capture> Recorder::listen(bool microphone, bool system
                                                 std::move(chunk.interleaved)});
         };
     };
-    const auto open = [&](AudioSource::Kind kind, AudioSample::Track track, QString &problem) {
-        std::unique_ptr<AudioSource> source = m_needs.audio ? m_needs.audio->open(kind) : nullptr;
-        problem = source ? source->start(sink(track)) : AudioSource::noServer();
-        if (!problem.isEmpty())
-            return std::unique_ptr<AudioSource>();
-        connect(
-            source.get(), &AudioSource::failed, this,
-            [this, raw = source.get()](const QString &message) { audioFailed(raw, message); },
-            Qt::QueuedConnection);
+    const auto open = [&](bool asked, AudioSource::Kind kind, QString &problem) {
+        std::unique_ptr<AudioSource> source = asked && m_needs.audio ? m_needs.audio->open(kind) : nullptr;
+        if (asked && !source)
+            problem = AudioSource::noServer();
+        if (source)
+            connect(
+                source.get(), &AudioSource::failed, this,
+                [this, raw = source.get()](const QString &message) { audioFailed(raw, message); },
+                Qt::QueuedConnection);
         return source;
     };
-    if (microphone)
-        capture->microphone =
-            open(AudioSource::Kind::microphone, AudioSample::Track::microphone, capture->microphoneProblem);
-    if (systemAudio)
-        capture->system = open(AudioSource::Kind::system, AudioSample::Track::system, capture->systemProblem);
+    capture->microphone = open(microphone, AudioSource::Kind::microphone, capture->microphoneProblem);
+    capture->system = open(systemAudio, AudioSource::Kind::system, capture->systemProblem);
+    if (!capture->microphone && !capture->system)
+        return capture;
+    capture->starting =
+        QtConcurrent::run([microphone = capture->microphone.get(), system = capture->system.get(),
+                           microphoneSink = sink(AudioSample::Track::microphone),
+                           systemSink = sink(AudioSample::Track::system)] {
+            return std::pair(microphone ? microphone->start(microphoneSink) : QString(),
+                             system ? system->start(systemSink) : QString());
+        });
     return capture;
 }
 
@@ -245,6 +278,9 @@ void Recorder::audioFailed(AudioSource *source, const QString &message)
         const bool microphone = capture->microphone.get() == source;
         if (!microphone && capture->system.get() != source)
             continue;
+        // It ended just after its start: the start's worker is done with it before it goes.
+        if (capture->starting.isValid())
+            capture->starting.waitForFinished();
         std::unique_ptr<AudioSource> &held = microphone ? capture->microphone : capture->system;
         held->stop();
         held.reset();
@@ -334,9 +370,20 @@ void Recorder::beginWhenWriterReady()
         whenFinished(m_writer, this, [this](const auto &) { beginWhenWriterReady(); });
         return;
     }
-    std::unique_ptr<FrameStream> stream = std::move(m_prepared);
-    if (!stream)
+    if (!m_prepared)
         return;
+    if (!m_listening) {
+        const RecordingPreferences &prefs = m_needs.prefs;
+        m_listening = listen(prefs.recordMicrophone() && !m_isGIF, prefs.recordSystemAudio() && !m_isGIF);
+    }
+    if (m_listening->starting.isValid() && !m_listening->starting.isFinished()) {
+        whenFinished(m_listening->starting, this, [this, waited = std::weak_ptr(m_listening)](const auto &) {
+            if (const auto capture = waited.lock(); capture && capture == m_listening)
+                beginWhenWriterReady();
+        });
+        return;
+    }
+    std::unique_ptr<FrameStream> stream = std::move(m_prepared);
     const std::optional<DisplayInfo> display = m_needs.displays.display(m_display->id);
     if (!display) {
         fail(tr("The display is no longer available."));
@@ -349,8 +396,7 @@ void Recorder::beginCapture(const DisplayInfo &display, std::unique_ptr<FrameStr
 {
     const RecordingPreferences &prefs = m_needs.prefs;
     std::shared_ptr<Capture> capture = std::exchange(m_listening, {});
-    if (!capture)
-        capture = listen(prefs.recordMicrophone() && !m_isGIF, prefs.recordSystemAudio() && !m_isGIF);
+    capture->settleStart();
     // Without a sound server or a microphone the track is left out, not written empty.
     tellAudioProblems(*capture);
 

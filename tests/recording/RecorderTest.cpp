@@ -9,10 +9,12 @@
 #include "support/FileSizeLimit.h"
 #include "support/WaitUntil.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QImage>
 #include <QRandomGenerator>
 #include <QSignalSpy>
+#include <QTimer>
 
 #include <thread>
 
@@ -402,11 +404,37 @@ TEST_F(RecorderTest, TheMicrophoneListensBeforeThePictureStarts)
     recorder->startRecording(7, QRectF(0, 0, 64, 48), false);
     ASSERT_EVENTUALLY_TRUE(countdown.completion != nullptr);
     ASSERT_TRUE(audio.microphone);
-    EXPECT_TRUE(audio.microphone->running()) << "the microphone wakes only with the first frame";
+    EXPECT_EVENTUALLY_TRUE(audio.microphone->running()) << "the microphone wakes only with the first frame";
 
     // A cancelled start lets it go.
     recorder->cancelStartCountdown();
     EXPECT_FALSE(audio.microphone);
+}
+
+// A sound server slow to answer (a microphone being woken) does not hold the interface: the request is
+// pending at once while the source starts, and the recording begins with the sound once it answers.
+TEST_F(RecorderTest, ASlowSoundServerDoesNotHoldTheInterface)
+{
+    std::atomic<bool> answered{false}, heldTheInterface{false};
+    audio.whileStarting = [&] {
+        // Only the interface's event loop lets the answer come.
+        const QDeadlineTimer limit(3000);
+        while (!answered && !limit.hasExpired())
+            std::this_thread::sleep_for(1ms);
+        heldTheInterface = !answered;
+    };
+    QTimer::singleShot(0, [&] { answered = true; });
+    prefs.recording().setRecordMicrophone(true);
+    recorder->startRecording(7, QRectF(10, 20, 64, 48), false);
+    EXPECT_TRUE(recorder->isStarting());
+    ASSERT_EVENTUALLY_TRUE(recorder->isRecording());
+    EXPECT_FALSE(heldTheInterface) << "the start waited for the sound server on the interface thread";
+    ASSERT_TRUE(audio.microphone);
+    EXPECT_TRUE(audio.microphone->running());
+    EXPECT_TRUE(notices.toasts.isEmpty()) << notices.toasts.join(QStringLiteral("; ")).toStdString();
+    recorder->setDiscard(true);
+    recorder->stopRecording();
+    ASSERT_EVENTUALLY_EQ(recorder->finishing(), 0);
 }
 
 // A sound source that ends mid-recording (the sound server went away) ends its track; the user is told and

@@ -15,6 +15,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <mutex>
 
 namespace quillo::test {
@@ -111,6 +112,8 @@ public:
     explicit FakeAudioSource(QString error) : m_error(std::move(error)) {}
     QString start(Sink sink) override
     {
+        if (whileStarting)
+            whileStarting();
         if (!m_error.isEmpty())
             return m_error;
         std::lock_guard lock(m_mutex);
@@ -136,6 +139,8 @@ public:
     }
     // The server went away, as the source's thread reports it.
     void fail(const QString &message) { emit failed(message); }
+    // What the server does before it answers the start (on the thread that starts it).
+    std::function<void()> whileStarting;
 
 private:
     QString m_error;
@@ -151,12 +156,14 @@ public:
         asked << kind;
         const bool mic = kind == AudioSource::Kind::microphone;
         auto source = std::make_unique<FakeAudioSource>(mic ? micError : systemError);
+        source->whileStarting = whileStarting;
         (mic ? microphone : system) = source.get();
         return source;
     }
     QList<AudioSource::Kind> asked;
     QString micError;
     QString systemError;
+    std::function<void()> whileStarting;  // given to each source
     QPointer<FakeAudioSource> microphone; // the last opened; null once it is gone
     QPointer<FakeAudioSource> system;
 };
@@ -191,6 +198,8 @@ public:
     }
     std::unique_ptr<CameraSource> open() override
     {
+        if (real)
+            return real();
         auto camera = std::make_unique<FakeCamera>(missing ? QStringLiteral("No camera found") : error);
         camera->frame = frame;
         last = camera.get();
@@ -200,6 +209,8 @@ public:
     QString error;             // what start() answers (empty: it starts)
     QImage frame;              // what a new camera shows
     QPointer<FakeCamera> last; // null once it is gone
+    // When set, the cameras it opens instead (the real feed over a generated device).
+    std::function<std::unique_ptr<CameraSource>()> real;
 };
 
 class FakeCountdown final : public RecordingCountdown

@@ -3,6 +3,7 @@
 #include "recording/RecordingWindows.h"
 #include "media/HostClock.h"
 #include "media/MovieFrameReader.h"
+#include "recording/GeneratedCameraDevice.h"
 #include "recording/KeystrokeHUD.h"
 #include "recording/OverlayCompositor.h"
 #include "recording/Recorder.h"
@@ -56,6 +57,31 @@ TEST(RecordingWindowsTest, HudGoesUnderTheFrameOrInsideWhenThereIsNoRoomAndStays
         EXPECT_DOUBLE_EQ(place.top(), c.top);
         EXPECT_DOUBLE_EQ(place.left(), c.left);
     }
+}
+
+// Every pixel within reach of at has the same colour as at.
+bool uniformAround(const QImage &image, QPoint at, int reach)
+{
+    const QColor middle(image.pixel(at));
+    for (int y = at.y() - reach; y <= at.y() + reach; ++y)
+        for (int x = at.x() - reach; x <= at.x() + reach; ++x) {
+            if (!image.rect().contains(x, y))
+                return false;
+            const QColor c(image.pixel(x, y));
+            if (std::abs(c.red() - middle.red()) + std::abs(c.green() - middle.green()) +
+                    std::abs(c.blue() - middle.blue()) >
+                12)
+                return false;
+        }
+    return true;
+}
+
+void expectNear(QRgb got, QRgb expected)
+{
+    const QColor a(got), b(expected);
+    EXPECT_NEAR(a.red(), b.red(), 40) << a.name().toStdString() << " for " << b.name().toStdString();
+    EXPECT_NEAR(a.green(), b.green(), 40) << a.name().toStdString() << " for " << b.name().toStdString();
+    EXPECT_NEAR(a.blue(), b.blue(), 40) << a.name().toStdString() << " for " << b.name().toStdString();
 }
 
 DisplayInfo display()
@@ -229,47 +255,65 @@ TEST_F(RecorderPanelsTest, HudButtonsPauseStopAndDiscard)
 }
 
 // The camera's picture is in the finished movie, mirrored as a mirror shows the user, inside the bubble's
-// circle; the screen shows around it.
+// circle; the screen shows around it. The camera is the real feed, decoding the frames a device would send
+// of FFmpeg's colour bars.
 TEST_F(RecorderPanelsTest, TheMovieShowsTheCameraMirroredInsideTheBubble)
 {
-    QImage pattern(64, 48, QImage::Format_RGB32);
-    pattern.fill(Qt::red);
-    for (int y = 0; y < 48; ++y)
-        for (int x = 32; x < 64; ++x)
-            pattern.setPixel(x, y, qRgb(0, 0, 255)); // the camera's right half blue
-    camera.frame = pattern;
+    const QSize cameraSize(640, 480);
+    const QImage bars = ffmpegPicture(QStringLiteral("smptebars"), cameraSize);
+    ASSERT_FALSE(bars.isNull()) << "FFmpeg drew no bars";
     prefs.recording().setRecordWebcam(true);
-    startRunning(QRectF(10, 20, 320, 240));
-    ASSERT_TRUE(recorder.webcamOn());
-    record(QSize(320, 240), 40);
-    recorder.stopRecording();
-    ASSERT_EVENTUALLY_EQ(quickAccess.shown.size(), 1);
-    auto reader = MovieFrameReader::open(quickAccess.shown.first()->videoURL()->toLocalFile());
-    ASSERT_TRUE(reader);
-    auto frame = (*reader)->frame((*reader)->duration() - 0.1);
-    ASSERT_TRUE(frame);
-    const QImage &movie = frame->image;
-    QDir().mkpath(QStringLiteral(QUILLO_SCREENSHOT_DIR));
-    movie.save(QStringLiteral(QUILLO_SCREENSHOT_DIR "/recording-webcam-in-movie.png"));
-    // 72 x 72 pixels, 24 in from the bottom-left corner: (24, 144) to (96, 216), its middle (60, 180).
-    struct Point
-    {
-        const char *name;
-        QPoint at;
-        QRgb expected;
-    };
-    const QRgb screen = movie.pixel(200, 60);
-    const Point points[] = {
-        {"the bubble's left shows the camera's right", {40, 180}, qRgb(0, 0, 255)},
-        {"the bubble's right shows the camera's left", {80, 180}, qRgb(255, 0, 0)},
-        {"outside the circle, in its square's corner", {27, 147}, screen},
-    };
-    for (const Point &p : points) {
-        SCOPED_TRACE(p.name);
-        const QColor got(movie.pixel(p.at)), expected(p.expected);
-        EXPECT_NEAR(got.red(), expected.red(), 40) << got.name().toStdString();
-        EXPECT_NEAR(got.green(), expected.green(), 40) << got.name().toStdString();
-        EXPECT_NEAR(got.blue(), expected.blue(), 40) << got.name().toStdString();
+    for (const quint32 fourcc : {quint32(V4L2_PIX_FMT_MJPEG), quint32(V4L2_PIX_FMT_YUYV)}) {
+        SCOPED_TRACE(fourcc == V4L2_PIX_FMT_MJPEG ? "Motion-JPEG" : "YUYV");
+        quickAccess.shown.clear();
+        const V4l2FrameFormat format{fourcc, cameraSize, cameraSize.width() * 2};
+        const std::vector<QByteArray> frames =
+            ffmpegCameraFrames(QStringLiteral("smptebars"), fourcc, cameraSize, 1);
+        ASSERT_EQ(frames.size(), 1u);
+        QPointer<V4l2Camera> feed;
+        camera.real = [&] {
+            auto made =
+                std::make_unique<V4l2Camera>(std::make_unique<GeneratedCameraDevice>(frames, format, true));
+            feed = made.get();
+            return made;
+        };
+        startRunning(QRectF(0, 0, 640, 480));
+        ASSERT_TRUE(recorder.webcamOn());
+        ASSERT_TRUE(waitUntil([&] { return feed && !feed->latest().isNull(); }));
+        record(QSize(640, 480), 40);
+        recorder.stopRecording();
+        ASSERT_EVENTUALLY_EQ(quickAccess.shown.size(), 1);
+        auto reader = MovieFrameReader::open(quickAccess.shown.first()->videoURL()->toLocalFile());
+        ASSERT_TRUE(reader);
+        auto frame = (*reader)->frame((*reader)->duration() - 0.1);
+        ASSERT_TRUE(frame);
+        const QImage &movie = frame->image;
+        QDir().mkpath(QStringLiteral(QUILLO_SCREENSHOT_DIR));
+        movie.save(QStringLiteral(QUILLO_SCREENSHOT_DIR "/recording-webcam-in-movie.png"));
+
+        // 30 % of 480 is 144 pixels, 24 in from the bottom-left corner; the camera's middle square fills it.
+        const QRectF bubble(24, 480 - 24 - 144, 144, 144);
+        const double k = bubble.width() / cameraSize.height();
+        int checked = 0;
+        for (double u = 0.1; u < 1; u += 0.1)
+            for (double v = 0.1; v < 1; v += 0.1) {
+                const QPointF offset((u - 0.5) * bubble.width(), (v - 0.5) * bubble.height());
+                if (std::hypot(offset.x(), offset.y()) > 0.42 * bubble.width())
+                    continue;
+                // Mirrored: the bubble's left shows the camera's right.
+                const QPoint source = (QPointF(cameraSize.width() / 2.0 - offset.x() / k,
+                                               cameraSize.height() / 2.0 + offset.y() / k))
+                                          .toPoint();
+                if (!uniformAround(bars, source, 10))
+                    continue; // a bar's edge, blurred by scaling and the movie's colour sampling
+                ++checked;
+                const QPoint at = (bubble.center() + offset).toPoint();
+                SCOPED_TRACE(testing::Message() << "bubble " << at.x() << "," << at.y());
+                expectNear(movie.pixel(at), bars.pixel(source));
+            }
+        EXPECT_GT(checked, 20);
+        // Outside the circle, in its square's corner: the screen.
+        expectNear(movie.pixel(27, 315), movie.pixel(300, 100));
     }
 }
 

@@ -1,12 +1,15 @@
 // SPDX-FileCopyrightText: Quillo contributors
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/linux/V4l2Camera.h"
+#include "platform/linux/V4l2Device.h"
+#include "platform/linux/V4l2FrameDecoder.h"
 
 #include <QBuffer>
 #include <QFile>
 #include <QTemporaryDir>
 
 #include <linux/videodev2.h>
+#include <sys/stat.h>
 
 #include <gtest/gtest.h>
 
@@ -50,8 +53,8 @@ TEST(V4l2CameraTest, FramesDecodeToTheirColours)
         SCOPED_TRACE(c.name);
         const bool isJpeg = c.fourcc == V4L2_PIX_FMT_MJPEG;
         const QImage image =
-            V4l2Camera::decode(reinterpret_cast<const uchar *>(c.data.constData()), size_t(c.data.size()),
-                               c.fourcc, isJpeg ? QSize(16, 16) : QSize(4, 2));
+            decodeV4l2Frame(reinterpret_cast<const uchar *>(c.data.constData()), size_t(c.data.size()),
+                            {c.fourcc, isJpeg ? QSize(16, 16) : QSize(4, 2), 8});
         if (c.expected == 0) {
             EXPECT_TRUE(image.isNull());
             continue;
@@ -68,15 +71,40 @@ TEST(V4l2CameraTest, FramesDecodeToTheirColours)
 TEST(V4l2CameraTest, WithoutACaptureDeviceTheStartSaysNoCameraFound)
 {
     QTemporaryDir dir;
-    EXPECT_EQ(V4l2Camera::firstDevice(dir.path()), QString());
+    EXPECT_EQ(V4l2Device::firstDevice(dir.path()), QString());
     QFile fake(dir.filePath(QStringLiteral("video0")));
     ASSERT_TRUE(fake.open(QIODevice::WriteOnly));
     fake.close();
-    EXPECT_EQ(V4l2Camera::firstDevice(dir.path()), QString());
-    V4l2Camera camera(dir.path());
+    EXPECT_EQ(V4l2Device::firstDevice(dir.path()), QString());
+    V4l2Camera camera(std::make_unique<V4l2Device>(dir.path()));
     EXPECT_EQ(camera.start(), QStringLiteral("No camera found"));
     EXPECT_TRUE(camera.latest().isNull());
     camera.stop();
+}
+
+// Opening what is not a capture device is refused as no camera, at once: nothing is asked of it as of a
+// camera, and a pipe with no writer does not hold the caller.
+TEST(V4l2CameraTest, OpeningWhatIsNotACameraIsRefused)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("video0"));
+    QFile regular(file);
+    ASSERT_TRUE(regular.open(QIODevice::WriteOnly));
+    regular.write(QByteArray(4096, 'x'));
+    regular.close();
+    const QString fifo = dir.filePath(QStringLiteral("video1"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString paths[] = {
+        file,     fifo, QStringLiteral("/dev/null"), dir.path(), dir.filePath(QStringLiteral("video9")),
+        QString()};
+    for (const QString &path : paths) {
+        SCOPED_TRACE(path.toStdString());
+        V4l2Device device;
+        EXPECT_EQ(device.openAt(path), QStringLiteral("No camera found"));
+        EXPECT_EQ(device.read(0, [](const uchar *, size_t) { ADD_FAILURE() << "a frame from no camera"; }),
+                  CameraDevice::Read::lost);
+        device.close();
+    }
 }
 
 } // namespace
