@@ -76,7 +76,8 @@ bench: build
 
 # Not part of make test: builds every fuzz target with clang, libFuzzer, ASan and UBSan in its own folder
 # (installing clang when missing) and runs each for FUZZ_SECONDS (or FUZZ_RUNS inputs, if fewer), FUZZ_JOBS
-# at a time, seeded from the tests' fixtures. Findings land in $(FUZZ_BUILD_DIR)/findings/<target>/.
+# at a time (the build too), seeded from the tests' fixtures. Ends with a table of each target's runs,
+# coverage and findings; findings land in $(FUZZ_BUILD_DIR)/findings/<target>/.
 FUZZ_BUILD_DIR ?= build-fuzz
 FUZZ_SECONDS ?= 120
 FUZZ_RUNS ?= -1

@@ -58,9 +58,10 @@ packages=(
     # the fuzz targets' replays in make test: libFuzzer's FuzzedDataProvider.h
     libclang-rt-14-dev
 )
-# Only for make fuzz: clang with libFuzzer and the sanitizer runtimes, and the symbolizer for their reports.
+# Only for make fuzz: clang with libFuzzer and the sanitizer runtimes, the symbolizer for their reports, and
+# lld to link the instrumented programs.
 if [ "${1:-}" = "--fuzz" ]; then
-    packages+=(clang llvm)
+    packages+=(clang llvm lld)
 fi
 
 missing=()

@@ -5,8 +5,8 @@
 # runs each for a set time, a few at a time, seeded from fuzz/seeds/<target>/, the kept findings of
 # fuzz/findings/<target>/ and the tests' fixtures. The
 # corpus grows in <build>/corpus/<target>/ across runs; an input that finds a fault is kept in
-# <build>/findings/<target>/ and the run fails. Prints the runs each target made and the coverage it reached
-# (libFuzzer's count of covered edges).
+# <build>/findings/<target>/ and the run fails. Ends with a table of each target's runs, the coverage it
+# reached (libFuzzer's covered edges and features) and its findings.
 #   scripts/run-fuzz.sh [--build-dir DIR] [--seconds N] [--runs N] [--jobs N] [--only TARGET]...
 # --seconds bounds each target's time, --runs its number of inputs (whichever ends it first).
 set -euo pipefail
@@ -91,17 +91,27 @@ for target in "${targets[@]}"; do
 done
 wait
 
+# One row per target: the inputs it ran, the edges (cov) and features (ft) it reached at the end, and the
+# faults it found (inputs kept in the findings folder; a slow input alone is no fault).
 failed=0
+printf '\n%-20s %12s %7s %8s  %s\n' target runs cov ft findings
 for target in "${targets[@]}"; do
+    log="$build/logs/$target.log"
     status=$(cat "$build/logs/$target.status")
-    runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$build/logs/$target.log" | tail -1)
-    coverage=$(sed -n 's/^#[0-9]*.* cov: \([0-9]*\) .*/\1/p' "$build/logs/$target.log" | tail -1)
-    if [ "$status" -eq 0 ]; then
-        printf '%-20s %12s runs, %6s edges covered, no finding\n' "$target" "${runs:-?}" "${coverage:-?}"
+    runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -1)
+    last=$(grep -E '^#[0-9]+.* cov: [0-9]+ ft: [0-9]+' "$log" | tail -1 || true)
+    coverage=$(sed -n 's/.* cov: \([0-9]*\) .*/\1/p' <<<"$last")
+    features=$(sed -n 's/.* ft: \([0-9]*\) .*/\1/p' <<<"$last")
+    kept=$(sed -n 's/.*Test unit written to //p' "$log" | grep -v '/slow-unit-' || true)
+    if [ -n "$kept" ]; then
+        finding="$(wc -l <<<"$kept"): $(xargs -n1 basename <<<"$kept" | paste -sd' ')"
+    elif [ "$status" -ne 0 ]; then
+        finding="failed (exit $status, see $log)"
     else
-        printf '%-20s %12s runs, %6s edges covered, FINDING (see %s)\n' "$target" "${runs:-?}" \
-            "${coverage:-?}" "$build/logs/$target.log"
-        failed=1
+        finding=none
     fi
+    [ "$status" -eq 0 ] || failed=1
+    printf '%-20s %12s %7s %8s  %s\n' "$target" "${runs:-?}" "${coverage:-?}" "${features:-?}" "$finding"
 done
+[ "$failed" -eq 0 ] || echo "Findings are kept in $build/findings/<target>/, each target's output in $build/logs/."
 exit "$failed"
