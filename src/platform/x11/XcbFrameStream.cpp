@@ -150,7 +150,8 @@ QString XcbFrameStream::start(Sink sink)
     xcb_flush(c);
     m_sink = std::move(sink);
     m_stopping = false;
-    m_thread = std::thread([this, capture = std::move(capture)]() mutable { run(std::move(capture)); });
+    m_capture = std::move(capture);
+    m_thread = std::thread([this, capture = m_capture.get()] { run(*capture); });
     return {};
 }
 
@@ -159,6 +160,7 @@ void XcbFrameStream::stop()
     m_stopping = true;
     if (m_thread.joinable())
         m_thread.join();
+    m_capture.reset();
 }
 
 namespace {
@@ -272,11 +274,11 @@ std::optional<QImage> nextBufferedFrame(XcbFrameStream::Capture &capture, const 
 
 } // namespace
 
-void XcbFrameStream::run(std::unique_ptr<Capture> capture)
+void XcbFrameStream::run(Capture &capture)
 {
     const auto interval = std::chrono::nanoseconds(1'000'000'000LL / std::max(1, m_options.fps));
-    if (capture->buffers && !capture->buffers->fillAll())
-        capture->buffers.reset(); // whole frames are read instead
+    if (capture.buffers && !capture.buffers->fillAll())
+        capture.buffers.reset(); // whole frames are read instead
     auto deadline = monotonicNow();
     while (!m_stopping.load()) {
         deadline += interval;
@@ -285,65 +287,65 @@ void XcbFrameStream::run(std::unique_ptr<Capture> capture)
         // A tick missed by far (the machine stalled) is not made up with a burst.
         if (woke - deadline > interval)
             deadline = woke;
-        if (!drainEvents(*capture, m_rootPixels)) {
+        if (!drainEvents(capture, m_rootPixels)) {
             emit failed(QStringLiteral("The connection to the X server was lost."));
             break;
         }
         if (m_options.showCursor) {
-            const QPoint pointer = readPointer(*capture);
-            if (pointer != capture->pointer) {
-                capture->pointer = pointer;
-                capture->dirty = capture->dirty || m_rootPixels.adjusted(-64, -64, 64, 64).contains(pointer);
+            const QPoint pointer = readPointer(capture);
+            if (pointer != capture.pointer) {
+                capture.pointer = pointer;
+                capture.dirty = capture.dirty || m_rootPixels.adjusted(-64, -64, 64, 64).contains(pointer);
             }
-            if (capture->cursorStale) {
-                fetchCursor(*capture);
-                capture->dirty = true;
+            if (capture.cursorStale) {
+                fetchCursor(capture);
+                capture.dirty = true;
             }
-            if (!capture->rings.empty())
-                capture->dirty = true;
+            if (!capture.rings.empty())
+                capture.dirty = true;
         }
-        if (!capture->dirty)
+        if (!capture.dirty)
             continue;
-        if (capture->buffers) {
+        if (capture.buffers) {
             const auto readAt = monotonicNow();
-            std::optional<QImage> frame = nextBufferedFrame(*capture, m_rootPixels, m_options, readAt);
+            std::optional<QImage> frame = nextBufferedFrame(capture, m_rootPixels, m_options, readAt);
             if (!frame) {
                 // Every buffer still held downstream; or the copy failed and whole frames are read from now.
-                if (capture->buffers)
+                if (capture.buffers)
                     ++m_dropped;
                 continue;
             }
-            capture->dirty = false;
-            m_copied += quint64(capture->buffers->lastCopiedPixels());
+            capture.dirty = false;
+            m_copied += quint64(capture.buffers->lastCopiedPixels());
             m_sink(StreamFrame{std::move(*frame), readAt});
             continue;
         }
-        std::erase_if(capture->lent, [](const QImage &image) { return image.isDetached(); });
-        if (capture->lent.size() >= size_t(bufferCount)) {
+        std::erase_if(capture.lent, [](const QImage &image) { return image.isDetached(); });
+        if (capture.lent.size() >= size_t(bufferCount)) {
             ++m_dropped;
             continue;
         }
         const auto readAt = monotonicNow();
         ScreenGrabBackend::Options grabOptions;
         grabOptions.hideDesktopIcons = m_options.hideDesktopIcons;
-        ScreenGrab grab = capture->grabber->grabArea(m_rootPixels, grabOptions);
+        ScreenGrab grab = capture.grabber->grabArea(m_rootPixels, grabOptions);
         if (!grab.ok())
             continue;
-        capture->dirty = false;
+        capture.dirty = false;
         m_copied += quint64(m_rootPixels.width()) * quint64(m_rootPixels.height());
         QImage frame = std::move(grab.image);
         if (frame.format() != QImage::Format_RGB32)
             frame = frame.convertToFormat(QImage::Format_RGB32);
         if (m_options.showCursor)
-            drawOverlays(frame, *capture, m_rootPixels, readAt);
-        capture->lent.push_back(frame);
+            drawOverlays(frame, capture, m_rootPixels, readAt);
+        capture.lent.push_back(frame);
         m_sink(StreamFrame{std::move(frame), readAt});
     }
-    capture->lent.clear();
-    capture->buffers.reset();
-    if (capture->damage != XCB_NONE)
-        xcb_damage_destroy(capture->c(), capture->damage);
-    xcb_flush(capture->c());
+    capture.lent.clear();
+    capture.buffers.reset();
+    if (capture.damage != XCB_NONE)
+        xcb_damage_destroy(capture.c(), capture.damage);
+    xcb_flush(capture.c());
 }
 
 std::unique_ptr<FrameStream> XcbFrameStreamBackend::open(const FrameStream::Options &options)

@@ -45,13 +45,16 @@ public:
     struct Capture;
 
 private:
-    void run(std::unique_ptr<Capture> capture);
+    void run(Capture &capture);
 
     QByteArray m_displayName;
     xcb_connection_t *m_markOwner;
     QRect m_rootPixels;
     Options m_options;
     Sink m_sink;
+    // Made and destroyed on the thread that starts and stops the stream: its image reader's timer belongs
+    // to that thread and cannot be stopped from the capture thread.
+    std::unique_ptr<Capture> m_capture;
     std::thread m_thread;
     std::atomic<bool> m_stopping{false};
     std::atomic<quint64> m_dropped{0};
