@@ -28,8 +28,8 @@ public:
         xcb_connection_t *c = m_connection.get();
         return granted(xcb_grab_pointer_reply(
             c,
-            xcb_grab_pointer(c, 0, root(), XCB_EVENT_MASK_BUTTON_PRESS, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC,
-                             XCB_WINDOW_NONE, XCB_CURSOR_NONE, XCB_CURRENT_TIME),
+            xcb_grab_pointer(c, 0, root(), XCB_EVENT_MASK_BUTTON_PRESS, XCB_GRAB_MODE_ASYNC,
+                             XCB_GRAB_MODE_ASYNC, XCB_WINDOW_NONE, XCB_CURSOR_NONE, XCB_CURRENT_TIME),
             nullptr));
     }
     void letGo()
@@ -37,11 +37,15 @@ public:
         xcb_ungrab_keyboard(m_connection.get(), XCB_CURRENT_TIME);
         xcb_ungrab_pointer(m_connection.get(), XCB_CURRENT_TIME);
         // A round trip: the grabs are gone on the server when this returns.
-        std::free(xcb_get_input_focus_reply(m_connection.get(), xcb_get_input_focus(m_connection.get()), nullptr));
+        std::free(
+            xcb_get_input_focus_reply(m_connection.get(), xcb_get_input_focus(m_connection.get()), nullptr));
     }
 
 private:
-    xcb_window_t root() const { return xcb_setup_roots_iterator(xcb_get_setup(m_connection.get())).data->root; }
+    xcb_window_t root() const
+    {
+        return xcb_setup_roots_iterator(xcb_get_setup(m_connection.get())).data->root;
+    }
     template <typename Reply> static bool granted(Reply *reply)
     {
         const bool success = reply && reply->status == XCB_GRAB_STATUS_SUCCESS;
