@@ -215,8 +215,8 @@ public:
             for (const QString &file : filesUnder(m_root.path())) {
                 if (!file.endsWith(QStringLiteral(".gif")))
                     continue;
-                EXPECT_EQ(QFileInfo(file).absolutePath(), QDir(exportFolder()).absolutePath())
-                    << file.toStdString();
+                EXPECT_EQ(QFileInfo(file).absolutePath().toStdString(),
+                          QDir(exportFolder()).absolutePath().toStdString());
                 EXPECT_GT(QImageReader(file).imageCount(), 1) << "the exported GIF is whole";
             }
         }
