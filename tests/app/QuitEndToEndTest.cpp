@@ -69,32 +69,31 @@ protected:
         return path;
     }
 
-    QString writeMovie() const
+    // A movie of one of ffmpeg's test sources, in the test's folder.
+    QString writeMovie(const QString &name, const QString &source) const
     {
-        const QString path = m_root.filePath(QStringLiteral("movie.mp4"));
+        const QString path = m_root.filePath(name);
         QProcess ffmpeg;
         ffmpeg.start(QStringLiteral("ffmpeg"),
                      {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-y"),
-                      QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
-                      QStringLiteral("testsrc=s=640x360:r=10:d=2,format=yuv420p"), QStringLiteral("-c:v"),
-                      QStringLiteral("libx264"), path});
-        EXPECT_TRUE(ffmpeg.waitForFinished(60000) && ffmpeg.exitCode() == 0) << "ffmpeg made no movie";
+                      QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"), source,
+                      QStringLiteral("-c:v"), QStringLiteral("libx264"), QStringLiteral("-preset"),
+                      QStringLiteral("ultrafast"), path});
+        EXPECT_TRUE(ffmpeg.waitForFinished(120000) && ffmpeg.exitCode() == 0) << "ffmpeg made no movie";
         return path;
     }
 
-    // A movie long enough that its GIF takes a while to encode.
+    QString writeMovie() const
+    {
+        return writeMovie(QStringLiteral("movie.mp4"),
+                          QStringLiteral("testsrc=s=640x360:r=10:d=2,format=yuv420p"));
+    }
+
+    // Long enough that its GIF takes a while to encode.
     QString writeLongMovie() const
     {
-        const QString path = m_root.filePath(QStringLiteral("long.mp4"));
-        QProcess ffmpeg;
-        ffmpeg.start(QStringLiteral("ffmpeg"),
-                     {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-y"),
-                      QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
-                      QStringLiteral("testsrc2=s=960x540:r=30:d=40,format=yuv420p"), QStringLiteral("-c:v"),
-                      QStringLiteral("libx264"), QStringLiteral("-preset"), QStringLiteral("ultrafast"),
-                      path});
-        EXPECT_TRUE(ffmpeg.waitForFinished(120000) && ffmpeg.exitCode() == 0) << "ffmpeg made no movie";
-        return path;
+        return writeMovie(QStringLiteral("long.mp4"),
+                          QStringLiteral("testsrc2=s=960x540:r=30:d=40,format=yuv420p"));
     }
 
     // Files being written: a GIF's part beside its name.
