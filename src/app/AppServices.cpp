@@ -314,6 +314,7 @@ std::unique_ptr<CaptureService> AppServices::makeCapture()
                                 .windows = *m_platform.windowSystem,
                                 .capabilities = m_platform.capabilities,
                                 .scheduler = *m_app.scheduler,
+                                .toast = *m_toast,
                                 .keys = m_platform.keyMonitor,
                                 .owner = *this},
                                m_panels);

@@ -63,7 +63,8 @@ std::unique_ptr<CaptureService> make(const Needs &needs, std::unique_ptr<Capture
                                                                      .askClaude = needs.askClaude,
                                                                      .windowSystem = needs.windows,
                                                                      .wallpaper = needs.wallpaper,
-                                                                     .makeSurface = makeSurfaces(needs)});
+                                                                     .makeSurface = makeSurfaces(needs),
+                                                                     .toast = &needs.toast});
 }
 
 } // namespace quillo::CaptureModule

@@ -26,6 +26,7 @@ class QuickAccessService;
 class RecordingService;
 class Scheduler;
 class ScreenGrabBackend;
+class ScreenToast;
 class ScrollingService;
 class SoundEffects;
 class TextService;
@@ -57,6 +58,8 @@ struct Needs
     WindowSystem &windows;
     PlatformCapabilities capabilities;
     Scheduler &scheduler;
+    // Tells the user why an overlay closed by itself.
+    ScreenToast &toast;
     GlobalKeyMonitor *keys = nullptr;
     // The overlay's windows are prepared on its next turn of the event loop; gone with it, they are not.
     QObject &owner;

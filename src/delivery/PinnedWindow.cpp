@@ -6,6 +6,7 @@
 #include "core/CaptureResult.h"
 #include "core/EditorService.h"
 #include "core/QuickAccessPreferences.h"
+#include "core/WindowRole.h"
 #include "delivery/PinGeometry.h"
 #include "delivery/PinModel.h"
 #include "delivery/PinToolbar.h"
@@ -57,6 +58,7 @@ PinnedWindow::PinnedWindow(Dependencies dependencies, const QImage &image, std::
     setAttribute(Qt::WA_TranslucentBackground, m_deps.windowSystem.compositorActive());
     setAttribute(Qt::WA_DeleteOnClose, false);
     setWindowTitle(tr("Pinned Screenshot"));
+    setProperty(windowRoleProperty, int(WindowRole::pin));
     setMouseTracking(true);
     setFocusPolicy(Qt::StrongFocus);
     const QRectF frame = PinGeometry::opening(m_pointSize, screenRect, visible);

@@ -142,12 +142,14 @@ private:
 };
 
 Result<void> writeFrames(MovieFrameReader &reader, GifFrameWriter &writer, GifTiming &timing,
-                         const std::vector<double> &times)
+                         const std::vector<double> &times, const std::atomic_bool *stop)
 {
     const int cores = std::max(1, QThread::idealThreadCount());
     GifPipeline pipeline(writer, cores, 2 * cores);
     QImage previous;
     for (double time : times) {
+        if (stop && stop->load())
+            return Error::untranslated(Error::Kind::cancelled, QStringLiteral("The GIF was stopped"));
         auto frame = reader.frame(time, MovieFrameReader::Match::exact);
         // A frame that cannot be read repeats the one before; before the first good one, it is skipped.
         QImage image = frame ? frame->image : previous;
@@ -161,7 +163,8 @@ Result<void> writeFrames(MovieFrameReader &reader, GifFrameWriter &writer, GifTi
     return pipeline.drain();
 }
 
-Result<QString> encodeInto(const GifEncoder::Request &request, const QString &partPath)
+Result<QString> encodeInto(const GifEncoder::Request &request, const QString &partPath,
+                           const std::atomic_bool *stop)
 {
     auto reader = MovieFrameReader::open(request.movie);
     if (!reader)
@@ -181,7 +184,7 @@ Result<QString> encodeInto(const GifEncoder::Request &request, const QString &pa
     auto writer = GifFrameWriter::create(partPath, (*reader)->frameSize());
     if (!writer)
         return writer.error();
-    if (Result<void> written = writeFrames(**reader, **writer, timing, times); !written)
+    if (Result<void> written = writeFrames(**reader, **writer, timing, times, stop); !written)
         return written.error();
     if ((*writer)->frameCount() == 0)
         return nothingToEncode();
@@ -192,7 +195,7 @@ Result<QString> encodeInto(const GifEncoder::Request &request, const QString &pa
 
 } // namespace
 
-Result<QString> GifEncoder::encode(const Request &request)
+Result<QString> GifEncoder::encode(const Request &request, const Stop &stop)
 {
     const QString name = QFileInfo(request.movie).completeBaseName() + QStringLiteral(".gif");
     auto reserved = FreeNameReservation::reserve(request.folder, name);
@@ -206,7 +209,7 @@ Result<QString> GifEncoder::encode(const Request &request)
         return Error::untranslated(Error::Kind::failed, part.errorString());
     }
     part.close();
-    Result<QString> written = encodeInto(request, part.fileName());
+    Result<QString> written = encodeInto(request, part.fileName(), stop.get());
     if (written && ::rename(QFile::encodeName(part.fileName()).constData(),
                             QFile::encodeName(*reserved).constData()) == 0) {
         part.setAutoRemove(false);
@@ -220,9 +223,10 @@ Result<QString> GifEncoder::encode(const Request &request)
                                QStringLiteral("Cannot rename the GIF to %1").arg(*reserved));
 }
 
-QFuture<Result<QString>> GifEncoder::encodeAsync(Request request)
+QFuture<Result<QString>> GifEncoder::encodeAsync(Request request, Stop stop)
 {
-    return runOnWorker([request = std::move(request)] { return encode(request); });
+    return runOnWorker(
+        [request = std::move(request), stop = std::move(stop)] { return encode(request, stop); });
 }
 
 } // namespace quillo

@@ -7,6 +7,8 @@
 #include <QFuture>
 #include <QString>
 
+#include <atomic>
+#include <memory>
 #include <optional>
 
 namespace quillo {
@@ -27,10 +29,13 @@ public:
         // Where the GIF goes, named after the movie (" 2", " 3", ... when taken).
         QString folder;
     };
+    // Set from another thread to stop before the next frame: the encoding then fails as cancelled and leaves
+    // no file. Null: it always runs to the end.
+    using Stop = std::shared_ptr<const std::atomic_bool>;
 
     // Blocks; callers run it off the interface thread (encodeAsync). Answers the GIF's path.
-    static Result<QString> encode(const Request &request);
-    static QFuture<Result<QString>> encodeAsync(Request request);
+    static Result<QString> encode(const Request &request, const Stop &stop = {});
+    static QFuture<Result<QString>> encodeAsync(Request request, Stop stop = {});
 };
 
 } // namespace quillo

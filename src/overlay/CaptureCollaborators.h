@@ -18,6 +18,7 @@ class Pipeline;
 class Preferences;
 class QuickAccessService;
 class RecordingService;
+class ScreenToast;
 class ScrollingService;
 class SoundEffects;
 class TextService;
@@ -50,6 +51,8 @@ struct CaptureCollaborators
     const DesktopPictureSource *wallpaper = nullptr;
     // Makes the overlay's surfaces; empty: this session cannot show the selection overlay.
     OverlaySession::SurfaceFactory makeSurface;
+    // Tells the user why an overlay closed by itself (another program kept the keyboard); null: the log only.
+    ScreenToast *toast = nullptr;
 };
 
 } // namespace quillo

@@ -18,6 +18,8 @@
 #include "overlay/CapturePanels.h"
 #include "overlay/OverlaySession.h"
 #include "platform/WindowSystem.h"
+#include "ui/HUDWindow.h"
+#include "ui/ScreenToast.h"
 
 #include <QTimer>
 
@@ -335,6 +337,9 @@ void CaptureCoordinator::handleOutcome(const OverlayOutcome &outcome)
                 m_tasks.captureFullscreen(value.display);
             } else if constexpr (std::is_same_v<T, OverlayOutcome::Timer>) {
                 m_tasks.startTimer(value.display, value.rect);
+            } else if constexpr (std::is_same_v<T, OverlayOutcome::Cancelled>) {
+                if (value.refusal)
+                    inputRefused(*value.refusal);
             }
         },
         outcome.value);
@@ -375,6 +380,17 @@ void CaptureCoordinator::routeWindow(const CapturableWindow &window, bool shadow
         return;
     }
     // A window whose centre lies on no display is dropped.
+}
+
+void CaptureCoordinator::inputRefused(WindowSystem::InputGrant refusal)
+{
+    if (!m_c.toast)
+        return;
+    const QString title = refusal == WindowSystem::InputGrant::keyboardRefused
+                              ? tr("Another program is holding the keyboard")
+                              : tr("Another program is holding the mouse");
+    m_c.toast->show(title, tr("Capture cancelled. Try again once it lets go."), QStringLiteral("keyboard"),
+                    std::nullopt, {}, refusalNoticeSeconds);
 }
 
 void CaptureCoordinator::captureFailed(const CaptureFailure &failure)

@@ -52,6 +52,8 @@ public:
     void captureFailed(const CaptureFailure &failure);
 
     OverlaySession *session() const { return m_session; }
+    // How long the notice of an overlay closed by another program's grab stays: long enough to read it.
+    static constexpr double refusalNoticeSeconds = 4;
     bool isCountingDown() const { return m_tasks.isCountingDown(); }
 
 private:
@@ -62,6 +64,7 @@ private:
     void allInOneModeChosen(CaptureMode mode, const DisplayInfo &barDisplay);
     void intentChosen(OverlayIntent intent);
     void handleOutcome(const OverlayOutcome &outcome);
+    void inputRefused(WindowSystem::InputGrant refusal);
     void routeArea(const OverlayOutcome::Area &area, OverlaySession *session);
     void routeWindow(const CapturableWindow &window, bool shadow, OverlayIntent intent);
     std::optional<DisplayInfo> displayUnderMouse() const;

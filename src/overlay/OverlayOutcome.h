@@ -5,6 +5,7 @@
 #include "capture/CapturableWindow.h"
 #include "capture/DisplayInfo.h"
 #include "overlay/OverlayIntent.h"
+#include "platform/WindowSystem.h"
 
 #include <QImage>
 #include <QList>
@@ -51,11 +52,15 @@ struct OverlayOutcome
     };
     struct Cancelled
     {
+        // Set when the overlay closed because another program kept the keyboard or the pointer from it
+        // (WindowSystem::InputGrant::keyboardRefused or pointerRefused); the user is told.
+        std::optional<WindowSystem::InputGrant> refusal;
     };
 
     std::variant<Area, Window, Windows, Fullscreen, Timer, Cancelled> value = Cancelled{};
 
     static OverlayOutcome cancelled() { return {Cancelled{}}; }
+    static OverlayOutcome inputRefused(WindowSystem::InputGrant refusal) { return {Cancelled{refusal}}; }
     bool isCancelled() const { return std::holds_alternative<Cancelled>(value); }
 };
 

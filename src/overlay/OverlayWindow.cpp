@@ -234,20 +234,29 @@ void OverlayWindow::takeGrabs()
         setGrabbed(true);
         return;
     }
-    m_windowSystem.takeInput(*handle, false, [self = QPointer(this)](bool held) {
+    m_windowSystem.takeInput(*handle, false, [self = QPointer(this)](WindowSystem::InputGrant grant) {
         if (self)
-            self->inputAnswered(held);
+            self->inputAnswered(grant);
     });
 }
 
-void OverlayWindow::inputAnswered(bool held)
+void OverlayWindow::inputAnswered(WindowSystem::InputGrant grant)
 {
+    using Grant = WindowSystem::InputGrant;
     if (m_closed || !m_session)
         return;
-    setGrabbed(held);
-    if (!held)
-        qCWarning(lcOverlay).noquote()
-            << QStringLiteral("Quillo: the overlay could not take the keyboard and pointer");
+    setGrabbed(grant == Grant::held);
+    if (grant == Grant::held || grant == Grant::unsupported)
+        return;
+    qCWarning(lcOverlay).noquote() << (grant == Grant::keyboardRefused
+                                           ? QStringLiteral("Quillo: another program holds the keyboard")
+                                           : QStringLiteral("Quillo: another program holds the pointer"));
+    // On the next turn: the answer may come while the session is still starting.
+    const QPointer<OverlaySession> session(m_session);
+    QTimer::singleShot(0, this, [this, session, grant] {
+        if (session && session == m_session)
+            session->finish(OverlayOutcome::inputRefused(grant));
+    });
 }
 
 void OverlayWindow::setGrabbed(bool held)

@@ -4,6 +4,7 @@
 
 #include "capture/DisplayInfo.h"
 #include "overlay/OverlaySurface.h"
+#include "platform/WindowSystem.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -15,12 +16,12 @@ class OverlayView;
 class Preferences;
 class ScreenGrabBackend;
 class TouchInput;
-class WindowSystem;
 
 // The borderless window that covers one display above everything while a selection is open. It is left
 // out of captures, takes the keyboard and the pointer through the window system (so that keys and Alt+drag
 // reach the overlay and not the window manager) and routes pointer events to the view of the display under
-// the pointer, which its session knows.
+// the pointer, which its session knows. When another program keeps either from it, the session ends: a
+// window covering the display that takes no input would leave the user stuck behind it.
 // Without a compositor, or when the session freezes the screen, it is opaque with the still as backdrop
 // and is shown only once that still is there (or after a short wait when it does not come).
 //
@@ -79,7 +80,7 @@ private:
     void dropQueuedRepaints();
     void park();
     void takeGrabs();
-    void inputAnswered(bool held);
+    void inputAnswered(WindowSystem::InputGrant grant);
     void setGrabbed(bool held);
     void press(QMouseEvent *event, int clickCount);
     OverlayView *routed(QPointF global) const;

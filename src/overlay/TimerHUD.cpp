@@ -120,7 +120,7 @@ void TimerHUD::takeKeys()
     // Escape reaches our event filter from whichever of our windows gets the keys; the answer changes
     // nothing here.
     if (QWindow *handle = m_panel->windowHandle()) {
-        m_windowSystem.takeInput(*handle, true, [](bool) {});
+        m_windowSystem.takeInput(*handle, true, [](WindowSystem::InputGrant) {});
         m_grabbed = true;
     }
 }

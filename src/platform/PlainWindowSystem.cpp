@@ -39,9 +39,10 @@ QRect PlainWindowSystem::outOfSight(const QRect &frame)
 
 void PlainWindowSystem::takeInput(QWindow &window, bool keyboardOnly, InputAnswer answer)
 {
+    // Qt's platforms other than xcb and Wayland have no grabs to refuse: a false is their only answer.
     const bool held =
         window.setKeyboardGrabEnabled(true) && (keyboardOnly || window.setMouseGrabEnabled(true));
-    answer(held);
+    answer(held ? InputGrant::held : InputGrant::unsupported);
 }
 
 void PlainWindowSystem::releaseInput(QWindow &window)

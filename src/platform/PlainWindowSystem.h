@@ -7,7 +7,7 @@
 namespace quillo {
 
 // A session without a window-system backend: Qt's own window flags, placement and grabs, asked once, and
-// no compositor assumed.
+// no compositor assumed. A grab Qt does not give is reported as unsupported, never as refused.
 class PlainWindowSystem final : public WindowSystem
 {
 public:

@@ -30,8 +30,16 @@ public:
         aboveCover,   // a panel that must stay above a window covering a display (the overlay)
         clickThrough, // a panel that never takes the pointer or the keyboard
     };
-    // Answers takeInput once: whether the keyboard and the pointer are ours now.
-    using InputAnswer = std::function<void(bool held)>;
+    // How takeInput ended.
+    enum class InputGrant {
+        held,            // the keyboard, and the pointer when asked for, are ours
+        keyboardRefused, // another program holds the keyboard and kept it through every try
+        pointerRefused,  // another program holds the pointer and kept it through every try
+        unsupported,     // this session has no grabs (a Wayland compositor, Qt's offscreen platform): the
+                         // window takes input by focus, if at all
+    };
+    // Answers takeInput once.
+    using InputAnswer = std::function<void(InputGrant grant)>;
 
     virtual ~WindowSystem() = default;
     // Whether a compositor draws translucent windows right now.
@@ -74,7 +82,7 @@ public:
     // The flags a panel needs for its place, before its native window is made.
     virtual Qt::WindowFlags panelFlags(Panel panel) const = 0;
     // Takes the keyboard, and the pointer unless keyboardOnly, for the shown window. answer runs once, maybe
-    // later, unless releaseInput comes first; it runs with false when the system refuses for good.
+    // later, unless releaseInput comes first; a refusal it gives is final.
     virtual void takeInput(QWindow &window, bool keyboardOnly, InputAnswer answer) = 0;
     // Gives back what takeInput took (or stops asking for it).
     virtual void releaseInput(QWindow &window) = 0;

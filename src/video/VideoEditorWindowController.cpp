@@ -106,7 +106,14 @@ void VideoEditorWindowController::makeAnnotationControls()
     showRedactProgress();
 }
 
-VideoEditorWindowController::~VideoEditorWindowController() = default;
+VideoEditorWindowController::~VideoEditorWindowController()
+{
+    // The process waits for its workers before it ends: an export still running would hold a quit for as
+    // long as it takes. Stopped, it leaves no partial file; the movie it was made from stays.
+    m_stopGIF->store(true);
+    if (m_export)
+        m_export->progress->cancelled = true;
+}
 
 bool VideoEditorWindowController::isGIFFile(const QString &path)
 {
@@ -484,7 +491,7 @@ QFuture<void> VideoEditorWindowController::exportGIF()
                   GifEncoder::Request request{*movie, int(m_needs.recording.gifFPS()),
                                               int(m_needs.recording.gifMaxWidth()), span,
                                               m_needs.mediaFolder};
-                  return GifEncoder::encodeAsync(request)
+                  return GifEncoder::encodeAsync(request, m_stopGIF)
                       .then(this,
                             [this, movie = *movie](const Result<QString> &gif) -> QFuture<void> {
                                 if (!gif) {

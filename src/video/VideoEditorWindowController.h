@@ -167,6 +167,8 @@ private:
     QTimer m_timeObserver;
     std::optional<Export> m_export;
     QTimer m_exportObserver;
+    // Set when the editor goes (a quit): a GIF still encoding stops and leaves nothing.
+    std::shared_ptr<std::atomic_bool> m_stopGIF = std::make_shared<std::atomic_bool>(false);
     Opening m_opening = Opening::pending;
 };
 

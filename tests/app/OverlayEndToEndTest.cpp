@@ -4,12 +4,14 @@
 // key, and its bar's timer counting down (or cancelled with Escape).
 #include "app/EndToEndSession.h"
 #include "app/PatternWindow.h"
+#include "app/ScreenText.h"
 
 #include "core/DefaultsStore.h"
 #include "core/Preferences.h"
 #include "overlay/AllInOneBarView.h"
 #include "overlay/AllInOneState.h"
 #include "overlay/SizeField.h"
+#include "support/GrabbingClient.h"
 #include "ui/ModeTile.h"
 
 #include <QClipboard>
@@ -350,13 +352,47 @@ TEST_F(OverlayShortcutsEndToEndTest, ATypedWidthResizesTheSelectionThenReturnCap
     EXPECT_EQ(image.pixel(799, 299), patternAt(x + 799, y + 299));
 }
 
-// However soon after the start the first press comes, it opens the overlay.
+// Whether another client could take the chord Ctrl+Shift+key (a Latin-1 keysym is its character): false
+// while a program holds it. Asked on the test's open connection, so it sees the server's state at once.
+bool chordFree(xcb_keysym_t key)
+{
+    xcb_connection_t *c = server().connection();
+    const xcb_setup_t *setup = xcb_get_setup(c);
+    const int count = setup->max_keycode - setup->min_keycode + 1;
+    std::unique_ptr<xcb_get_keyboard_mapping_reply_t, decltype(&std::free)> map(
+        xcb_get_keyboard_mapping_reply(c, xcb_get_keyboard_mapping(c, setup->min_keycode, uint8_t(count)),
+                                       nullptr),
+        &std::free);
+    if (!map)
+        return true;
+    const xcb_keysym_t *syms = xcb_get_keyboard_mapping_keysyms(map.get());
+    for (int i = 0; i < count; ++i) {
+        if (syms[i * map->keysyms_per_keycode] != key)
+            continue;
+        const auto keycode = xcb_keycode_t(setup->min_keycode + i);
+        const uint16_t modifiers = XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_SHIFT;
+        std::unique_ptr<xcb_generic_error_t, decltype(&std::free)> error(
+            xcb_request_check(c, xcb_grab_key_checked(c, 1, server().root(), modifiers, keycode,
+                                                      XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC)),
+            &std::free);
+        if (error)
+            return false;
+        xcb_ungrab_key(c, keycode, server().root(), modifiers);
+        xcb_flush(c);
+        return true;
+    }
+    return true;
+}
+
+// The program's keys work from the moment its icon shows in the tray: the chord is taken by then, and a
+// press sent at once opens the overlay, start after start.
 TEST_F(OverlayEndToEndTest, TheFirstPressAfterEachStartOpensTheOverlay)
 {
     writeSettings(capturingSettings());
-    for (int start = 0; start < 4; ++start) {
+    for (int start = 0; start < 10; ++start) {
         SCOPED_TRACE(start);
         ASSERT_TRUE(startInTray());
+        EXPECT_FALSE(chordFree('4')) << "the icon showed before the area key was taken";
         xdotool({QStringLiteral("key"), QStringLiteral("ctrl+shift+4")});
         ASSERT_TRUE(overlayHoldsInput());
         xdotool({QStringLiteral("key"), QStringLiteral("Escape")});
@@ -390,6 +426,60 @@ TEST_F(OverlayEndToEndTest, AChordHeldDownLeavesAnOverlayThatTakesKeysAndDrags)
     const QStringList files = waitForExports(1);
     ASSERT_EQ(files.size(), 1);
     EXPECT_EQ(exportedImage(files.first()).size(), QSize(400, 300));
+}
+
+// Another program holding the pointer (an open menu) or the keyboard when the overlay opens: the overlay
+// gives up, closes and says why, instead of covering the display without input; once that program lets go,
+// the same request opens an overlay that takes keys.
+TEST_F(OverlayEndToEndTest, InputHeldByAnotherProgramClosesTheOverlayWithANoticeUntilItLetsGo)
+{
+    const struct
+    {
+        const char *name;
+        bool keyboard; // the other program holds the keyboard (else the pointer)
+        const char *notice;
+    } cases[] = {
+        // With the pointer held, the shortcut still reaches us.
+        {"pointer held, the area key", false, "holding the mouse"},
+        // With the keyboard held, no key reaches us: the request comes from a launcher's command.
+        {"keyboard held, quillo --capture area", true, "holding the keyboard"},
+    };
+    writeSettings(capturingSettings());
+    ASSERT_TRUE(startInTray());
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto request = [&] {
+            if (!c.keyboard) {
+                xdotool({QStringLiteral("key"), QStringLiteral("ctrl+shift+4")});
+                return;
+            }
+            QProcess later;
+            startQuillo(later, {QStringLiteral("--capture"), QStringLiteral("area")});
+            later.waitForFinished(10000);
+        };
+        quillo::test::GrabbingClient other;
+        ASSERT_TRUE(c.keyboard ? other.grabKeyboard() : other.grabPointer());
+        request();
+        ASSERT_TRUE(overlayShown());
+        EXPECT_TRUE(waitUntil([] { return !visibleWindows("overlay").contains(QRect(0, 0, 1920, 1080)); }))
+            << "the overlay closed";
+        const auto isToast = [](const QRect &r) {
+            return r.bottom() > 900 && r.height() < 200 && std::abs(r.center().x() - 960) < 50;
+        };
+        const std::optional<QRect> toast = waitForSettledWindow("hud", isToast);
+        ASSERT_TRUE(toast) << "no notice";
+        EXPECT_TRUE(waitForText(*toast, QString::fromLatin1(c.notice), 5000)) << "the notice says why";
+        saveScreenshot(QStringLiteral("overlay-input-held-%1.png")
+                           .arg(QLatin1String(c.keyboard ? "keyboard" : "pointer")));
+
+        other.letGo();
+        request();
+        ASSERT_TRUE(overlayHoldsInput()) << "the request works again";
+        xdotool({QStringLiteral("key"), QStringLiteral("Escape")});
+        ASSERT_TRUE(waitUntil([] { return !visibleWindows("overlay").contains(QRect(0, 0, 1920, 1080)); }))
+            << "Escape closed the overlay";
+    }
+    EXPECT_TRUE(exported().isEmpty());
 }
 
 } // namespace

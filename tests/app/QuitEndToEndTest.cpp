@@ -2,8 +2,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Quitting as a user and the session do it: the program in the tray with one of its windows open, then Quit
 // from the tray menu or SIGTERM. The process ends at once whatever is open, and what it had written (a
-// capture in the export folder and in the history) is all there afterwards.
+// capture in the export folder and in the history) is all there afterwards; an export in flight is either
+// whole or gone.
 #include "app/EndToEndSession.h"
+#include "app/PictureWindow.h"
+#include "app/VideoEditorToolbar.h"
+
+#include <QImageReader>
 
 #include <QElapsedTimer>
 #include <QJsonObject>
@@ -18,6 +23,23 @@ using namespace quillo::test;
 class QuitEndToEndTest : public EndToEndTest
 {
 protected:
+    // Ask Claude answers from the stand-in for the maker's server.
+    void SetUp() override
+    {
+        EndToEndTest::SetUp();
+        m_api.start(QStringLiteral(QUILLO_FAKE_API), {});
+        ASSERT_TRUE(m_api.waitForReadyRead(10000)) << "quillo-fake-api did not start";
+        m_environment.insert(QStringLiteral("QUILLO_API_BASE"),
+                             QString::fromUtf8(m_api.readLine()).trimmed());
+    }
+
+    void TearDown() override
+    {
+        EndToEndTest::TearDown();
+        m_api.kill();
+        m_api.waitForFinished();
+    }
+
     QString historyRoot() const { return m_root.filePath(QStringLiteral("data/Quillo/History")); }
 
     QStringList historyImages() const
@@ -47,17 +69,42 @@ protected:
         return path;
     }
 
-    QString writeMovie() const
+    // A movie of one of ffmpeg's test sources, in the test's folder.
+    QString writeMovie(const QString &name, const QString &source) const
     {
-        const QString path = m_root.filePath(QStringLiteral("movie.mp4"));
+        const QString path = m_root.filePath(name);
         QProcess ffmpeg;
         ffmpeg.start(QStringLiteral("ffmpeg"),
                      {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-y"),
-                      QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
-                      QStringLiteral("testsrc=s=640x360:r=10:d=2,format=yuv420p"), QStringLiteral("-c:v"),
-                      QStringLiteral("libx264"), path});
-        EXPECT_TRUE(ffmpeg.waitForFinished(60000) && ffmpeg.exitCode() == 0) << "ffmpeg made no movie";
+                      QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"), source,
+                      QStringLiteral("-c:v"), QStringLiteral("libx264"), QStringLiteral("-preset"),
+                      QStringLiteral("ultrafast"), path});
+        EXPECT_TRUE(ffmpeg.waitForFinished(120000) && ffmpeg.exitCode() == 0) << "ffmpeg made no movie";
         return path;
+    }
+
+    QString writeMovie() const
+    {
+        return writeMovie(QStringLiteral("movie.mp4"),
+                          QStringLiteral("testsrc=s=640x360:r=10:d=2,format=yuv420p"));
+    }
+
+    // Long enough that its GIF takes a while to encode.
+    QString writeLongMovie() const
+    {
+        return writeMovie(QStringLiteral("long.mp4"),
+                          QStringLiteral("testsrc2=s=960x540:r=30:d=40,format=yuv420p"));
+    }
+
+    // Files being written: a GIF's part beside its name.
+    QStringList partFiles() const
+    {
+        QStringList parts;
+        for (const QString &file : filesUnder(m_root.path())) {
+            if (QFileInfo(file).fileName().startsWith(QStringLiteral(".gif-")))
+                parts << file;
+        }
+        return parts;
     }
 
     void emptyFolders()
@@ -65,6 +112,10 @@ protected:
         QDir(exportFolder()).removeRecursively();
         QDir(historyRoot()).removeRecursively();
     }
+
+    QProcess m_api;
+    // A window of the test showing text, for Translate.
+    std::unique_ptr<PictureWindow> m_picture;
 };
 
 enum class Quit { trayMenu, terminationSignal };
@@ -78,6 +129,8 @@ struct Case
     std::function<bool(QuitEndToEndTest &)> open;
     // A recording runs at the quit: it is finished and saved as on Stop.
     bool recording = false;
+    // A GIF export runs at the quit: it is finished, or nothing of it is left.
+    bool exporting = false;
 };
 
 bool windowShows(const char *role, std::function<bool(const QRect &)> matches)
@@ -94,6 +147,9 @@ class QuitSession : public QuitEndToEndTest
 {
 public:
     using QuitEndToEndTest::handOver;
+    using QuitEndToEndTest::m_picture;
+    using QuitEndToEndTest::partFiles;
+    using QuitEndToEndTest::writeLongMovie;
     using QuitEndToEndTest::writeMovie;
     using QuitEndToEndTest::writeShot;
 
@@ -151,6 +207,18 @@ public:
             ASSERT_EQ(movies.size(), 1) << "the recording was saved";
             EXPECT_GT(movieSeconds(QDir(exportFolder()).filePath(movies.first())), 0.5);
         }
+        if (c.exporting) {
+            // Finished, it is whole in the export folder; stopped, nothing of it is left anywhere (a GIF
+            // finished after the quit in the program's own folders is work the user never gets).
+            EXPECT_EQ(partFiles(), QStringList()) << "an export left a part";
+            for (const QString &file : filesUnder(m_root.path())) {
+                if (!file.endsWith(QStringLiteral(".gif")))
+                    continue;
+                EXPECT_EQ(QFileInfo(file).absolutePath().toStdString(),
+                          QDir(exportFolder()).absolutePath().toStdString());
+                EXPECT_GT(QImageReader(file).imageCount(), 1) << "the exported GIF is whole";
+            }
+        }
     }
 
     // The movie's length as ffprobe reads it; 0 when it cannot be read.
@@ -163,6 +231,18 @@ public:
                      path});
         probe.waitForFinished(30000);
         return QString::fromUtf8(probe.readAllStandardOutput()).trimmed().toDouble();
+    }
+
+    // A later start's `quillo --capture word`, a drag over the area and Return: true once the window of that
+    // size shows.
+    bool areaOpens(const QString &word, std::pair<QPoint, QPoint> area, QSize window)
+    {
+        handOver({QStringLiteral("--capture"), word});
+        if (!overlayHoldsInput())
+            return false;
+        drag(area.first, area.second);
+        xdotool({QStringLiteral("key"), QStringLiteral("Return")});
+        return windowShows(anyRole, [&](const QRect &r) { return r.size() == window; });
     }
 
     // The record key, a drag, and the countdown gone: the recording runs.
@@ -220,6 +300,37 @@ TEST_F(QuitSession, QuitEndsTheProcessWhateverWindowIsOpenAndKeepsWhatWasWritten
          [](QuitEndToEndTest &) {
              return windowShows(anyRole, [](const QRect &r) { return r.size() == QSize(560, 440); });
          }},
+        {"pin", false,
+         [](QuitEndToEndTest &t) {
+             static_cast<QuitSession &>(t).handOver({QStringLiteral("--pin-last")});
+             return windowShows("pin", [](const QRect &) { return true; });
+         }},
+        {"ask claude", false,
+         [](QuitEndToEndTest &t) {
+             return static_cast<QuitSession &>(t).areaOpens(QStringLiteral("ask"), {{400, 300}, {900, 600}},
+                                                            QSize(560, 640));
+         }},
+        {"translate", false,
+         [](QuitEndToEndTest &t) {
+             auto &s = static_cast<QuitSession &>(t);
+             s.m_picture = std::make_unique<PictureWindow>(
+                 textPicture(QSize(560, 100),
+                             {{QStringLiteral("The house is big and the garden is green."), {30, 60}}}),
+                 QPoint(500, 300));
+             return s.areaOpens(QStringLiteral("translate"), {{505, 305}, {1055, 395}}, QSize(560, 460));
+         }},
+        {"GIF export", false,
+         [](QuitEndToEndTest &t) {
+             auto &s = static_cast<QuitSession &>(t);
+             s.handOver({s.writeLongMovie()});
+             const std::optional<QRect> editor = waitForSettledWindow(
+                 "other", [](const QRect &r) { return r.width() >= 500 && r.height() >= 380; }, 20000);
+             if (!editor || !clickToolbarButton(*editor, QStringLiteral("Export GIF")))
+                 return false;
+             // Under way: its part is being written.
+             return waitUntil([&] { return !s.partFiles().isEmpty(); }, 20000);
+         },
+         false, true},
     };
     for (const Case &c : cases) {
         for (const Quit quit : {Quit::trayMenu, Quit::terminationSignal}) {
@@ -229,6 +340,7 @@ TEST_F(QuitSession, QuitEndsTheProcessWhateverWindowIsOpenAndKeepsWhatWasWritten
                 m_quillo.kill();
                 m_quillo.waitForFinished();
             }
+            m_picture.reset();
         }
     }
 }

@@ -4,6 +4,7 @@
 // window of this test showing known text or a code, the menu or a key, a drag over the window, and what lands
 // on the clipboard, in a window or in the export folder.
 #include "app/EndToEndSession.h"
+#include "app/PictureWindow.h"
 #include "text/TextRecognizer.h"
 
 #include <QFont>
@@ -19,51 +20,6 @@ namespace {
 
 using namespace quillo::test;
 using TextEndToEndTest = EndToEndTest;
-
-// A frameless window of this test's own client showing a picture.
-class PictureWindow : public QRasterWindow
-{
-public:
-    PictureWindow(const QImage &picture, QPoint at) : m_picture(picture)
-    {
-        setFlags(Qt::Window | Qt::FramelessWindowHint);
-        setGeometry(QRect(at, picture.size()));
-        show();
-        if (!QTest::qWaitForWindowExposed(this))
-            ADD_FAILURE() << "the window never showed";
-        // What a capture reads: the picture's corner on the screen.
-        if (!waitUntil([&] {
-                const QImage shot = screenPixels(QRect(geometry().topLeft(), QSize(1, 1)));
-                return !shot.isNull() && (shot.pixel(0, 0) & 0xffffff) == (m_picture.pixel(0, 0) & 0xffffff);
-            }))
-            ADD_FAILURE() << "the picture never reached the screen";
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override { QPainter(this).drawImage(0, 0, m_picture); }
-
-private:
-    QImage m_picture;
-};
-
-QFont sans(int pixelSize)
-{
-    QFont font(QStringLiteral("DejaVu Sans"));
-    font.setPixelSize(pixelSize);
-    return font;
-}
-
-QImage textPicture(QSize size, const QList<std::pair<QString, QPoint>> &lines)
-{
-    QImage picture(size, QImage::Format_RGB32);
-    picture.fill(Qt::white);
-    QPainter painter(&picture);
-    painter.setFont(sans(20));
-    painter.setPen(QColor(20, 20, 20));
-    for (const auto &[text, baseline] : lines)
-        painter.drawText(baseline, text);
-    return picture;
-}
 
 QString clipboardText()
 {

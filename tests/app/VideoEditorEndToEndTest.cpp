@@ -4,6 +4,7 @@
 // are dragged while watching the picture, the toolbar's buttons are found by their titles on the screen and
 // clicked. Movies come from ffmpeg; what the program writes is read back with ffmpeg and ffprobe.
 #include "app/ScreenText.h"
+#include "app/VideoEditorToolbar.h"
 #include "media/MediaProbe.h"
 #include "text/TextRecognizer.h"
 
@@ -82,87 +83,6 @@ protected:
         if (!window || !waitForDrawn(*window))
             return std::nullopt;
         return waitForFocusedWindow("other", editor);
-    }
-
-    // Small interface text, enlarged so that the recogniser reads it.
-    static QImage enlarged(const QImage &image)
-    {
-        return image.scaled(image.size() * 3, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    }
-
-    // The toolbar's buttons as a user sees them: runs of columns that show something other than the band's
-    // own colour, apart from one another by a few columns of it.
-    static QList<QRect> toolbarButtons(const QRect &toolbar)
-    {
-        const QImage shot = screenPixels(toolbar);
-        const QRgb band = shot.pixel(2, 3);
-        const auto inked = [&](int x) {
-            for (int y = 6; y < shot.height() - 6; ++y) {
-                const QRgb pixel = shot.pixel(x, y);
-                if (std::abs(qRed(pixel) - qRed(band)) + std::abs(qGreen(pixel) - qGreen(band)) +
-                        std::abs(qBlue(pixel) - qBlue(band)) >
-                    24)
-                    return true;
-            }
-            return false;
-        };
-        QList<QRect> buttons;
-        int first = -1;
-        int blank = 0;
-        for (int x = 0; x <= shot.width(); ++x) {
-            if (x < shot.width() && inked(x)) {
-                if (first < 0)
-                    first = x;
-                blank = 0;
-            } else if (first >= 0 && ++blank >= 3) {
-                buttons.append(
-                    QRect(toolbar.left() + first, toolbar.top(), x - blank + 1 - first, toolbar.height()));
-                first = -1;
-            }
-        }
-        return buttons;
-    }
-
-    // The text on a small piece of the screen, enlarged for the recogniser.
-    static QString readButton(const QRect &button)
-    {
-        // The middle of the button, its fill all round the title; light text on a filled button reads as
-        // dark text on light once inverted; a margin of the fill helps the recogniser.
-        if (button.width() < 4)
-            return {}; // a separator line
-        QImage piece =
-            enlarged(screenPixels(button.adjusted(0, 12, 0, -12))).convertToFormat(QImage::Format_Grayscale8);
-        if (qGray(piece.pixel(3, 3)) < 150)
-            piece.invertPixels();
-        QImage framed(piece.size() + QSize(60, 60), QImage::Format_Grayscale8);
-        framed.fill(piece.pixel(3, 3));
-        QPainter(&framed).drawImage(30, 30, piece);
-        return readText(framed);
-    }
-
-    // Clicks the toolbar button with the title given.
-    static bool clickToolbarButton(const QRect &window, const QString &title)
-    {
-        const QRect toolbar(window.left(), window.top(), window.width(), 48);
-        QStringList read;
-        std::optional<QPoint> at;
-        waitUntil(
-            [&] {
-                read.clear();
-                for (const QRect &button : toolbarButtons(toolbar)) {
-                    read << readButton(button);
-                    if (read.last().remove(u' ').contains(QString(title).remove(u' '), Qt::CaseInsensitive))
-                        at = button.center();
-                }
-                return at.has_value();
-            },
-            15000);
-        if (!at) {
-            ADD_FAILURE() << "no " << title.toStdString() << " among " << read.join(u'|').toStdString();
-            return false;
-        }
-        clickAt(*at);
-        return true;
     }
 
     // The grey at the middle of the picture once it has stayed the same for a moment (a seek has landed).
@@ -282,12 +202,6 @@ protected:
              QDir(folder).entryList({QStringLiteral("frame-*.png")}, QDir::Files, QDir::Name))
             files << QDir(folder).filePath(file);
         return files;
-    }
-
-    static QString readText(const QImage &image)
-    {
-        const std::optional<TextRecognizer::Result> read = TextRecognizer::recognizeOnCallingThread(image);
-        return read ? read->text.simplified() : QString();
     }
 
     // The mean difference in grey between two pictures of one size.

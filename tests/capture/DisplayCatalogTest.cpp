@@ -69,7 +69,7 @@ public:
     void coverDisplay(QWindow &) override {}
     std::optional<QRect> readyPlace(const QRect &) const override { return std::nullopt; }
     Qt::WindowFlags panelFlags(Panel) const override { return {}; }
-    void takeInput(QWindow &, bool, InputAnswer answer) override { answer(true); }
+    void takeInput(QWindow &, bool, InputAnswer answer) override { answer(InputGrant::held); }
     void releaseInput(QWindow &) override {}
 
     std::optional<QPointF> position;

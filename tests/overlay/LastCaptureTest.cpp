@@ -116,7 +116,9 @@ TEST(LastCaptureTest, HoldsTheCaptureUntilItsOwnFileIsSavedAndDropsItsFilesWhenR
 
     const QImage second = picture(QSize(60, 20));
     f.last.set(f.savedCapture(second, QStringLiteral("second.png")));
-    EXPECT_TRUE(f.ownFiles().isEmpty()) << "the replaced capture's private file goes with it";
+    // Once the restore above has let go of it too (its watcher reports on a later turn).
+    EXPECT_TRUE(test::waitUntil([&] { return f.ownFiles().isEmpty(); }))
+        << "the replaced capture's private file goes with it";
     f.last.set(nullptr);
     EXPECT_FALSE(f.last.has());
     EXPECT_FALSE(f.restored());

@@ -141,18 +141,48 @@ TEST(OverlayWindowSystemTest, InputFollowsThePointerAcrossDisplaysThroughTheSess
     }
 }
 
-TEST(OverlayWindowSystemTest, ARefusedGrabLeavesTheOverlayUpWithoutHeldInput)
+// Another program keeping the keyboard or the pointer for good ends the session, which says why: a covering
+// overlay without input would leave the user stuck. A session without grabs (Wayland) keeps its overlay,
+// which takes keys by focus.
+TEST(OverlayWindowSystemTest, AGrabRefusedForGoodEndsTheSessionAndASessionWithoutGrabsStaysUp)
 {
-    WindowSystemFixture f;
-    f.windowSystem.refuseInput = true;
-    f.session->start(OverlayModel::Mode::area, false);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return f.windowSystem.count(QStringLiteral("take")) > 0; }, 5000));
-    OverlayWindow *overlay = f.overlay();
-    ASSERT_TRUE(overlay);
-    EXPECT_TRUE(overlay->isVisible());
-    EXPECT_FALSE(overlay->hasGrabs());
-    EXPECT_FALSE(overlay->property("quilloInputHeld").toBool());
-    EXPECT_EQ(f.windowSystem.count(QStringLiteral("take")), 1) << "the window system's refusal is final";
+    using Grant = WindowSystem::InputGrant;
+    const struct
+    {
+        const char *name;
+        Grant grant;
+        bool ends;
+    } cases[] = {
+        {"keyboard held elsewhere", Grant::keyboardRefused, true},
+        {"pointer held elsewhere", Grant::pointerRefused, true},
+        {"no grabs in this session", Grant::unsupported, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        WindowSystemFixture f;
+        f.windowSystem.inputGrant = c.grant;
+        f.session->start(OverlayModel::Mode::area, false);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return f.windowSystem.count(QStringLiteral("take")) > 0; }, 5000));
+        const QPointer<OverlayWindow> overlay = f.overlay();
+        ASSERT_TRUE(overlay);
+        EXPECT_FALSE(overlay->property("quilloInputHeld").toBool());
+        if (c.ends) {
+            ASSERT_TRUE(QTest::qWaitFor([&] { return f.outcome.has_value(); }, 5000));
+            const auto *cancelled = std::get_if<Outcome::Cancelled>(&f.outcome->value);
+            ASSERT_TRUE(cancelled);
+            EXPECT_EQ(cancelled->refusal, c.grant);
+            EXPECT_FALSE(overlay && overlay->isVisible() &&
+                         overlay->geometry().intersects(QRect(0, 0, 1440, 900)))
+                << "nothing covers the display";
+        } else {
+            QTest::keyClick(overlay->windowHandle(), Qt::Key_Escape);
+            ASSERT_TRUE(f.outcome) << "the overlay took Escape";
+            const auto *cancelled = std::get_if<Outcome::Cancelled>(&f.outcome->value);
+            ASSERT_TRUE(cancelled);
+            EXPECT_FALSE(cancelled->refusal);
+        }
+        EXPECT_EQ(f.windowSystem.count(QStringLiteral("take")), 1) << "the window system's answer is final";
+    }
 }
 
 } // namespace

@@ -34,8 +34,8 @@ public:
     std::optional<QPointF> pointer;
     Qt::KeyboardModifiers modifiers; // what keyboardModifiers answers
     bool compositor = false;
-    bool windowOpacity = true; // whether a window's opacity can be set
-    bool refuseInput = false;
+    bool windowOpacity = true;                // whether a window's opacity can be set
+    InputGrant inputGrant = InputGrant::held; // what takeInput answers
     QList<Request> requests;
     QRegion inputRegion;                           // the last one set
     std::map<Panel, Qt::WindowFlags> panelFlagsOf; // what panelFlags answers (none where absent)
@@ -70,9 +70,9 @@ public:
     void takeInput(QWindow &window, bool, InputAnswer answer) override
     {
         note(QStringLiteral("take"), window);
-        if (!refuseInput)
+        if (inputGrant == InputGrant::held)
             m_holder = &window;
-        answer(!refuseInput);
+        answer(inputGrant);
     }
     void releasePaintMemory(QBackingStore &store) override
     {

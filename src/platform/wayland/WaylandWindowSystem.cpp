@@ -39,7 +39,7 @@ void WaylandWindowSystem::takeInput(QWindow &window, bool, InputAnswer answer)
     if (!m_activationToken.isEmpty())
         qputenv("XDG_ACTIVATION_TOKEN", std::exchange(m_activationToken, {}));
     window.requestActivate();
-    answer(true);
+    answer(InputGrant::unsupported);
 }
 
 } // namespace quillo

@@ -51,6 +51,27 @@ xcb_window_t rootWindow(xcb_connection_t *c)
     return it.data ? it.data->root : xcb_window_t(XCB_WINDOW_NONE);
 }
 
+// Whether the server would give this client the pointer for the window now: not while another client holds
+// it. Qt's own pointer grab (XInput 2) reports success whatever the server answers, so the server is asked
+// with a core grab whose status counts, given back at once for Qt's.
+bool pointerFree(QWindow &window)
+{
+    xcb_connection_t *c = connection();
+    if (!c)
+        return true;
+    const Reply<xcb_grab_pointer_reply_t> reply(xcb_grab_pointer_reply(
+        c,
+        xcb_grab_pointer(c, 0, xcb_window_t(window.winId()), 0, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC,
+                         XCB_WINDOW_NONE, XCB_CURSOR_NONE, XCB_CURRENT_TIME),
+        nullptr));
+    const bool free = reply && reply->status == XCB_GRAB_STATUS_SUCCESS;
+    if (free) {
+        xcb_ungrab_pointer(c, XCB_CURRENT_TIME);
+        xcb_flush(c);
+    }
+    return free;
+}
+
 // EWMH asks clients to change the state of a mapped window by a message to the root window.
 void sendRootMessage(xcb_connection_t *c, xcb_window_t window, xcb_atom_t type,
                      std::initializer_list<uint32_t> data)
@@ -228,11 +249,20 @@ void X11WindowSystem::askForInput(QPointer<QWindow> window, bool keyboardOnly, q
 {
     if (!window || m_requests.value(window.data()) != request)
         return;
+    // Qt's xcb windows answer a keyboard grab with the server's status: false is another client's grab (or a
+    // window not yet viewable), never a missing feature.
+    const bool keyboard = window->setKeyboardGrabEnabled(true);
     const bool held =
-        window->setKeyboardGrabEnabled(true) && (keyboardOnly || window->setMouseGrabEnabled(true));
+        keyboard && (keyboardOnly || (pointerFree(*window) && window->setMouseGrabEnabled(true)));
     if (held || --triesLeft <= 0) {
         m_requests.remove(window.data());
-        answer(held);
+        if (!held) {
+            // The half that was taken goes back at once: a caller told of a refusal holds nothing.
+            window->setKeyboardGrabEnabled(false);
+            if (xcb_connection_t *c = connection())
+                xcb_flush(c);
+        }
+        answer(held ? InputGrant::held : keyboard ? InputGrant::pointerRefused : InputGrant::keyboardRefused);
         return;
     }
     QTimer::singleShot(retryMs, window.data(), [this, window, keyboardOnly, request, triesLeft, answer] {

@@ -1,6 +1,7 @@
 // SPDX-FileCopyrightText: Quillo contributors
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/x11/X11WindowSystem.h"
+#include "support/GrabbingClient.h"
 
 #include <QElapsedTimer>
 #include <QProcess>
@@ -18,36 +19,12 @@
 namespace quillo {
 namespace {
 
-// Another program on the same server that holds the keyboard until told to let go.
-class OtherClient
-{
-public:
-    OtherClient() : m_connection(xcb_connect(nullptr, nullptr), &xcb_disconnect) {}
-
-    bool grabKeyboard()
-    {
-        xcb_connection_t *c = m_connection.get();
-        const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
-        const std::unique_ptr<xcb_grab_keyboard_reply_t, decltype(&std::free)> reply(
-            xcb_grab_keyboard_reply(
-                c, xcb_grab_keyboard(c, 0, root, XCB_CURRENT_TIME, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC),
-                nullptr),
-            &std::free);
-        return reply && reply->status == XCB_GRAB_STATUS_SUCCESS;
-    }
-    void letGo()
-    {
-        xcb_ungrab_keyboard(m_connection.get(), XCB_CURRENT_TIME);
-        xcb_flush(m_connection.get());
-    }
-
-private:
-    std::unique_ptr<xcb_connection_t, decltype(&xcb_disconnect)> m_connection;
-};
+using test::GrabbingClient;
+using Grant = WindowSystem::InputGrant;
 
 struct Answer
 {
-    std::optional<bool> held;
+    std::optional<Grant> grant;
     qint64 afterMs = -1;
 };
 
@@ -57,13 +34,17 @@ TEST(X11WindowSystemTest, InputHeldElsewhereIsAskedForAgainUntilItIsFreeOrTheTri
     const struct
     {
         const char *name;
-        std::optional<int> letGoAfterMs; // none: the other program keeps the keyboard
+        bool pointerHeld;                // the other program holds the pointer, not the keyboard
+        std::optional<int> letGoAfterMs; // none: the other program keeps it
         bool releaseFirst;               // we give up before the answer
-        std::optional<bool> held;
+        std::optional<Grant> grant;
     } cases[] = {
-        {"free after a while: held once it is", 150, false, true},
-        {"never free: refused once the tries run out", std::nullopt, false, false},
-        {"released while still asking: no answer", 150, true, std::nullopt},
+        {"keyboard free after a while: held once it is", false, 150, false, Grant::held},
+        {"keyboard never free: refused once the tries run out", false, std::nullopt, false,
+         Grant::keyboardRefused},
+        {"pointer never free: refused, and the keyboard taken meanwhile given back", true, std::nullopt,
+         false, Grant::pointerRefused},
+        {"released while still asking: no answer", false, 150, true, std::nullopt},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -71,8 +52,8 @@ TEST(X11WindowSystemTest, InputHeldElsewhereIsAskedForAgainUntilItIsFreeOrTheTri
         window.setGeometry(50, 50, 200, 100);
         window.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&window, 5000));
-        OtherClient other;
-        ASSERT_TRUE(other.grabKeyboard());
+        GrabbingClient other;
+        ASSERT_TRUE(c.pointerHeld ? other.grabPointer() : other.grabKeyboard());
         if (c.letGoAfterMs)
             QTimer::singleShot(*c.letGoAfterMs, &window, [&other] { other.letGo(); });
 
@@ -80,24 +61,29 @@ TEST(X11WindowSystemTest, InputHeldElsewhereIsAskedForAgainUntilItIsFreeOrTheTri
         Answer answer;
         QElapsedTimer clock;
         clock.start();
-        system.takeInput(window, false, [&](bool held) {
-            answer.held = held;
+        system.takeInput(window, false, [&](Grant grant) {
+            answer.grant = grant;
             answer.afterMs = clock.elapsed();
         });
-        EXPECT_FALSE(answer.held) << "the first try is refused";
+        EXPECT_FALSE(answer.grant) << "the first try is refused";
         if (c.releaseFirst)
             system.releaseInput(window);
         const int budget = X11WindowSystem::retryMs * X11WindowSystem::tries + 2000;
-        if (c.held) {
-            ASSERT_TRUE(QTest::qWaitFor([&] { return answer.held.has_value(); }, budget));
-            EXPECT_EQ(answer.held, c.held);
-            if (*c.held)
+        if (c.grant) {
+            ASSERT_TRUE(QTest::qWaitFor([&] { return answer.grant.has_value(); }, budget));
+            EXPECT_EQ(answer.grant, c.grant);
+            if (*c.grant == Grant::held)
                 EXPECT_GE(answer.afterMs, *c.letGoAfterMs) << "held only once the other program let go";
             else
                 EXPECT_GE(answer.afterMs, X11WindowSystem::retryMs * (X11WindowSystem::tries - 1));
+            if (c.pointerHeld) {
+                // What a refusal leaves: the keyboard is free for a third program.
+                GrabbingClient third;
+                EXPECT_TRUE(third.grabKeyboard()) << "the keyboard was given back";
+            }
         } else {
             QTest::qWait(*c.letGoAfterMs + 4 * X11WindowSystem::retryMs);
-            EXPECT_FALSE(answer.held) << "a released window is not asked for again";
+            EXPECT_FALSE(answer.grant) << "a released window is not asked for again";
         }
         system.releaseInput(window);
         other.letGo();
