@@ -6,6 +6,7 @@
 
 extern "C" {
 #include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
 #include <libavutil/opt.h>
 }
 
@@ -14,6 +15,7 @@ extern "C" {
 #include <sys/resource.h>
 
 #include <algorithm>
+#include <cmath>
 
 namespace quillo {
 
@@ -68,6 +70,109 @@ double plainEncodeCpuPerFrame(const MovieSettings &settings, const std::vector<Q
     av_frame_free(&frame);
     avcodec_free_context(&codec);
     return cpu / count;
+}
+
+namespace {
+
+struct Transcode
+{
+    AVFormatContext *input = nullptr;
+    AVCodecContext *decoder = nullptr;
+    AVCodecContext *encoder = nullptr;
+    AVFrame *frame = av_frame_alloc();
+    AVPacket *packet = av_packet_alloc();
+    AVPacket *output = av_packet_alloc();
+
+    ~Transcode()
+    {
+        av_packet_free(&output);
+        av_packet_free(&packet);
+        av_frame_free(&frame);
+        avcodec_free_context(&encoder);
+        avcodec_free_context(&decoder);
+        avformat_close_input(&input);
+    }
+
+    bool openDecoder(const QString &path, int &stream)
+    {
+        if (avformat_open_input(&input, path.toUtf8().constData(), nullptr, nullptr) < 0 ||
+            avformat_find_stream_info(input, nullptr) < 0)
+            return false;
+        const AVCodec *codec = nullptr;
+        stream = av_find_best_stream(input, AVMEDIA_TYPE_VIDEO, -1, -1, &codec, 0);
+        if (stream < 0 || !codec)
+            return false;
+        decoder = avcodec_alloc_context3(codec);
+        avcodec_parameters_to_context(decoder, input->streams[stream]->codecpar);
+        decoder->thread_count = 0; // as many as the library likes
+        return avcodec_open2(decoder, codec, nullptr) >= 0;
+    }
+
+    bool openEncoder(int fps, const QString &preset, int crf)
+    {
+        const AVCodec *codec = avcodec_find_encoder_by_name("libx264");
+        encoder = avcodec_alloc_context3(codec);
+        encoder->width = decoder->width;
+        encoder->height = decoder->height;
+        encoder->pix_fmt = AV_PIX_FMT_YUV420P;
+        encoder->time_base = {1, fps};
+        encoder->framerate = {fps, 1};
+        encoder->gop_size = fps;
+        encoder->max_b_frames = 0;
+        MovieSettings settings;
+        settings.size = QSize(decoder->width, decoder->height);
+        encoder->rc_max_rate = settings.videoBitRate();
+        encoder->rc_buffer_size = int(std::min<std::int64_t>(settings.videoBitRate(), INT32_MAX));
+        encoder->thread_count = 0;
+        av_opt_set(encoder->priv_data, "preset", preset.toUtf8().constData(), 0);
+        av_opt_set_double(encoder->priv_data, "crf", crf, 0);
+        return avcodec_open2(encoder, codec, nullptr) >= 0;
+    }
+
+    bool encode(const AVFrame *picture)
+    {
+        if (avcodec_send_frame(encoder, picture) < 0)
+            return false;
+        while (avcodec_receive_packet(encoder, output) == 0)
+            av_packet_unref(output);
+        return true;
+    }
+
+    bool drainDecoder(std::int64_t &pts)
+    {
+        while (avcodec_receive_frame(decoder, frame) == 0) {
+            frame->pts = pts++;
+            frame->pict_type = AV_PICTURE_TYPE_NONE;
+            const bool sent = encode(frame);
+            av_frame_unref(frame);
+            if (!sent)
+                return false;
+        }
+        return true;
+    }
+};
+
+} // namespace
+
+bool plainTranscode(const QString &path, const QString &preset, int crf)
+{
+    Transcode run;
+    int stream = -1;
+    if (!run.openDecoder(path, stream))
+        return false;
+    const AVRational rate = run.input->streams[stream]->avg_frame_rate;
+    if (!run.openEncoder(rate.num > 0 && rate.den > 0 ? int(std::lround(av_q2d(rate))) : 30, preset, crf))
+        return false;
+    std::int64_t pts = 0;
+    while (av_read_frame(run.input, run.packet) >= 0) {
+        const bool ours = run.packet->stream_index == stream;
+        const bool sent = !ours || avcodec_send_packet(run.decoder, run.packet) >= 0;
+        av_packet_unref(run.packet);
+        if (!sent || !run.drainDecoder(pts))
+            return false;
+    }
+    avcodec_send_packet(run.decoder, nullptr);
+    return run.drainDecoder(pts) && run.encode(nullptr) && pts > 0;
 }
 
 double lumaSsim(const AVFrame &a, const AVFrame &b)

@@ -35,6 +35,11 @@ struct EncodeQuality
 // its own keyframe interval and B-frames), made and decoded in memory.
 EncodeQuality referenceEncode(QSize size, int fps, const std::vector<QImage> &frames);
 
+// A plain decode and re-encode of the movie at path as the libraries do it by default (their own threads,
+// lookahead and frame queues): libx264 at preset and crf, a keyframe a second, no B-frames, the
+// size's bit rate as the cap; the packets are dropped. False when the movie could not be read or encoded.
+bool plainTranscode(const QString &path, const QString &preset, int crf);
+
 // The whole process's processor time so far, in seconds.
 double processCpuSeconds();
 

@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Annotated exports and the redaction scan against plain baselines of the same run (see README.md,
 // "Video annotations").
+#include "PeakMemory.h"
 #include "PlainEncode.h"
 #include "ScreenCorpus.h"
 #include "media/AvError.h"
@@ -9,6 +10,7 @@
 #include "media/MovieFrameReader.h"
 #include "media/MovieMuxer.h"
 #include "media/VideoTrackEncoder.h"
+#include "platform/FreedMemory.h"
 #include "text/Redaction.h"
 #include "video/AnnotatedMovieRender.h"
 #include "video/VideoAnnotationDocument.h"
@@ -17,6 +19,7 @@
 
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QPainter>
@@ -168,6 +171,74 @@ void BM_Export(benchmark::State &state, bool effects)
     report(state, effects ? "video/export/effects" : "video/export/overlays", "plain", ours, baseline);
 }
 
+// What a piece of work added to the process's resident memory at its peak, over what was resident before.
+struct Footprint
+{
+    Timing timing;
+    qint64 peakAdded = 0;
+};
+
+Footprint measured(const std::function<bool()> &work)
+{
+    PeakMemory::reset();
+    const qint64 before = PeakMemory::residentBytes();
+    const Timing timing = timed(work);
+    return {timing, PeakMemory::peakBytes() - before};
+}
+
+// A 4K60 screen recording exported with ten annotations against a plain decode and re-encode of the same
+// movie by the libraries with their own threads and queues, at the export's preset and quality: the time
+// and the resident memory each adds at its peak.
+void BM_Export4K(benchmark::State &state)
+{
+    const int length = seconds("QUILLO_VIDEO_4K_SECONDS", 5);
+    QTemporaryDir dir;
+    const QSize size(3840, 2160);
+    const QString source = recording(dir, "recording-4k.mp4", size, 60, length * 60);
+    if (source.isEmpty())
+        return state.SkipWithError("the recording could not be written");
+    // The annotations are placed on a 1080p stage and drawn at twice its scale.
+    VideoAnnotationDocument document(EditorSettings{}, 1);
+    document.configure(1920, 1080, length);
+    const QList<VideoAnnotation> annotations = tenAnnotations(length, false);
+    AnnotatedMovieRender::Job job;
+    job.source = source;
+    job.folder = dir.path();
+    job.outputName = QStringLiteral("annotated.mp4");
+    job.rangeDuration = length;
+    job.rate = 60;
+    job.render = size;
+    job.stage = QSizeF(1920, 1080);
+    // Both once over a few frames first: the libraries' code and tables are then resident for either.
+    AnnotatedMovieRender::Job warmUp = job;
+    warmUp.rangeDuration = 0.25;
+    const auto warmed = AnnotatedMovieRender::render(warmUp);
+    if (!warmed || !QFile::remove(*warmed) ||
+        !plainTranscode(recording(dir, "warm-up.mp4", size, 60, 15), QStringLiteral("veryfast"),
+                        AnnotatedMovieRender::crf))
+        return state.SkipWithError("the warm-up failed");
+    Footprint ours;
+    Footprint plain;
+    for (auto _ : state) {
+        plain = measured(
+            [&] { return plainTranscode(source, QStringLiteral("veryfast"), AnnotatedMovieRender::crf); });
+        ours = measured([&] {
+            // Drawn as the window draws them for an export, counted with it.
+            AnnotatedMovieRender::Job annotated = job;
+            annotated.overlays = VideoExportPlan::overlays(annotations, *document.stage(), size, 0, length);
+            auto written = AnnotatedMovieRender::render(annotated);
+            return written && QFile::remove(*written);
+        });
+        state.SetIterationTime(std::max(ours.timing.wall, 0.0));
+    }
+    report(state, "video/export/4k60", "plain", ours.timing, plain.timing);
+    constexpr double mib = 1024.0 * 1024.0;
+    state.counters["ours_peak_MiB"] = ours.peakAdded / mib;
+    state.counters["plain_peak_MiB"] = plain.peakAdded / mib;
+    std::printf("video/export/4k60: resident memory added at the peak %.1f MiB, plain %.1f MiB\n",
+                ours.peakAdded / mib, plain.peakAdded / mib);
+}
+
 // A 60 s 1080p recording scanned once a second against the detection of the same 60 frames, decoded
 // beforehand, with the same parallelism.
 void BM_Scan(benchmark::State &state)
@@ -213,6 +284,7 @@ BENCHMARK_CAPTURE(BM_Export, effects, true)
     ->Iterations(1)
     ->UseManualTime()
     ->Unit(benchmark::kSecond);
+BENCHMARK(BM_Export4K)->Name("video/export/4k60")->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 BENCHMARK(BM_Scan)->Name("video/scan/1080p")->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 
 } // namespace
@@ -223,6 +295,9 @@ int main(int argc, char **argv)
     // Overlays and the corpus paint text; no display is needed.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    // The allocator's thresholds as the agent sets them: what a freed picture leaves resident depends on
+    // them.
+    quillo::FreedMemory::fixThresholds();
     QGuiApplication app(argc, argv);
     quillo::AvError::quietLibraryLogs();
     benchmark::Initialize(&argc, argv);

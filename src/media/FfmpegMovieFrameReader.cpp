@@ -114,6 +114,7 @@ struct FfmpegMovieFrameReader::State
         return double(pts) * av_q2d(stream->time_base);
     }
     QSize scaledSize() const;
+    Result<void> openDecoder(int threads);
     bool keyframeBetween(double from, double to) const;
     Result<void> seek(double seconds);
     bool decodeNext(AVFrame *into);
@@ -131,6 +132,23 @@ struct FfmpegMovieFrameReader::State
     QImage scaleWithSwscale(const Planes &planes, const AVFrame *frame);
     std::vector<uint8_t> shrunk; // 4:2:0 planes scaled down, reused from frame to frame
 };
+
+// A decoder of the track, in place of any opened before.
+Result<void> FfmpegMovieFrameReader::State::openDecoder(int threads)
+{
+    avcodec_free_context(&codec);
+    const AVCodec *decoder = avcodec_find_decoder(stream->codecpar->codec_id);
+    if (!decoder)
+        return Error::translated(Error::Kind::unreadable, "quillo::MovieFrameReader",
+                                 "The movie has no video.");
+    codec = avcodec_alloc_context3(decoder);
+    avcodec_parameters_to_context(codec, stream->codecpar);
+    codec->max_pixels = maximumPixels;
+    codec->thread_count = threads;
+    if (int code = avcodec_open2(codec, decoder, nullptr); code < 0)
+        return AvError::from(code, "avcodec_open2", AvError::Step::read);
+    return {};
+}
 
 QSize FfmpegMovieFrameReader::State::scaledSize() const
 {
@@ -322,14 +340,10 @@ Result<std::unique_ptr<FfmpegMovieFrameReader>> FfmpegMovieFrameReader::open(con
     if (track->width <= 0 || track->height <= 0)
         return Error::translated(Error::Kind::unreadable, "quillo::MovieFrameReader",
                                  "The movie's picture has no size.");
-    state->codec = avcodec_alloc_context3(decoder);
-    avcodec_parameters_to_context(state->codec, track);
-    state->codec->max_pixels = maximumPixels;
     // Each decoding thread holds frames back before the first one comes out and costs its own context:
     // past four, the first frame and every seek come later, and playing takes more processor time.
-    state->codec->thread_count = std::clamp(QThread::idealThreadCount(), 1, 4);
-    if (int code = avcodec_open2(state->codec, decoder, nullptr); code < 0)
-        return AvError::from(code, "avcodec_open2", AvError::Step::read);
+    if (Result<void> opened = state->openDecoder(std::clamp(QThread::idealThreadCount(), 1, 4)); !opened)
+        return opened.error();
     if (const auto *matrix = reinterpret_cast<const int32_t *>(
             av_stream_get_side_data(state->stream, AV_PKT_DATA_DISPLAYMATRIX, nullptr))) {
         // FFmpeg answers counter-clockwise degrees; QTransform turns clockwise on a y-down image.
@@ -393,6 +407,15 @@ double FfmpegMovieFrameReader::frameRate() const
 QString FfmpegMovieFrameReader::codecName() const
 {
     return QString::fromLatin1(avcodec_get_name(m_state->codec->codec_id));
+}
+
+Result<void> FfmpegMovieFrameReader::setDecodingThreads(int threads)
+{
+    State &state = *m_state;
+    if (state.hasCurrent || state.hasPending || state.drained)
+        return Error::translated(Error::Kind::invalid, "quillo::MovieFrameReader",
+                                 "The movie is already being read.");
+    return state.openDecoder(std::max(threads, 1));
 }
 
 Result<void> FfmpegMovieFrameReader::moveTo(double seconds, Match match)

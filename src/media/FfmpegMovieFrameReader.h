@@ -21,6 +21,7 @@ public:
     QSize frameSize() const override;
     double frameRate() const override;
     QString codecName() const override;
+    Result<void> setDecodingThreads(int threads) override;
     Result<Frame> frame(double seconds, Match match = Match::exact) override;
     Result<const AVFrame *> decodedFrame(double seconds) override;
     double decodedTime() const override;

@@ -73,7 +73,7 @@ void configure(AVCodecContext *codec, const MovieSettings &settings, bool global
     // Each frame thread delays the output by a frame; four keep 4K30 real-time and a fragment on disk
     // within a few frames of its end.
     codec->thread_count = std::clamp(QThread::idealThreadCount(), 1, 4);
-    codec->thread_type = FF_THREAD_FRAME;
+    codec->thread_type = settings.slicedThreads ? FF_THREAD_SLICE : FF_THREAD_FRAME;
     tagColours(codec);
     if (globalHeader)
         codec->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
@@ -81,8 +81,17 @@ void configure(AVCodecContext *codec, const MovieSettings &settings, bool global
     av_opt_set(codec->priv_data, "preset", preset.constData(), 0);
     av_opt_set(codec->priv_data, "forced-idr", "1", 0);
     av_opt_set_double(codec->priv_data, "crf", settings.crf, 0);
-    if (settings.codec == MovieSettings::Codec::hevc)
-        av_opt_set(codec->priv_data, "x265-params", "bframes=0:log-level=error", 0);
+    if (settings.codec == MovieSettings::Codec::hevc) {
+        QByteArray params = "bframes=0:log-level=error";
+        // x265 parallelises within a picture by rows; it wants at least one picture of lookahead.
+        if (settings.slicedThreads)
+            params += ":frame-threads=1";
+        if (settings.lookahead >= 0)
+            params += ":rc-lookahead=" + QByteArray::number(std::max(settings.lookahead, 1));
+        av_opt_set(codec->priv_data, "x265-params", params.constData(), 0);
+    } else if (settings.lookahead >= 0) {
+        av_opt_set_int(codec->priv_data, "rc-lookahead", settings.lookahead, 0);
+    }
 }
 
 } // namespace
@@ -167,7 +176,8 @@ bool FfmpegVideoTrackEncoder::suits(const MovieSettings &settings) const
 {
     return settings.encodedSize() == m_settings.encodedSize() && settings.fps == m_settings.fps &&
            settings.codec == m_settings.codec && settings.preset == m_settings.preset &&
-           settings.crf == m_settings.crf &&
+           settings.crf == m_settings.crf && settings.lookahead == m_settings.lookahead &&
+           settings.slicedThreads == m_settings.slicedThreads &&
            FfmpegMovieMuxer::wantsGlobalHeaders(settings.container) ==
                FfmpegMovieMuxer::wantsGlobalHeaders(m_settings.container);
 }

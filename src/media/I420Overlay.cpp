@@ -13,6 +13,7 @@ extern "C" {
 #include <QPainter>
 
 #include <algorithm>
+#include <utility>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -60,14 +61,6 @@ void blendRow(std::uint8_t *__restrict row, const std::int16_t *__restrict base,
         row[x] = blendSample(row[x], left[x], base[x]);
 }
 
-void blendPlane(std::uint8_t *frame, int stride, const std::int16_t *base, const std::uint8_t *left,
-                int width, int height)
-{
-    for (int y = 0; y < height; ++y)
-        blendRow(frame + std::ptrdiff_t(y) * stride, base + std::ptrdiff_t(y) * width,
-                 left + std::ptrdiff_t(y) * width, width);
-}
-
 // The overlay's opaque levels less the plane's zero scaled by what the overlay leaves.
 std::vector<std::int16_t> basesOf(const std::vector<std::uint8_t> &levels,
                                   const std::vector<std::uint8_t> &left, int zero)
@@ -85,45 +78,59 @@ I420Overlay::I420Overlay(const QImage &image, const QPoint &origin, const QSize 
 {
     if (m_rect.isEmpty())
         return;
-    QImage canvas(m_rect.size(), QImage::Format_ARGB32_Premultiplied);
-    if (canvas.isNull()) {
-        m_rect = {};
-        return;
-    }
-    canvas.fill(Qt::transparent);
-    {
+    // Read in place when it already covers exactly the aligned area: a whole-frame overlay at 4K would
+    // otherwise be copied once more (33 MB) while the export runs.
+    QImage canvas = image;
+    if (origin != m_rect.topLeft() || image.size() != m_rect.size() ||
+        image.format() != QImage::Format_ARGB32_Premultiplied) {
+        canvas = QImage(m_rect.size(), QImage::Format_ARGB32_Premultiplied);
+        if (canvas.isNull()) {
+            m_rect = {};
+            return;
+        }
+        canvas.fill(Qt::transparent);
         QPainter painter(&canvas);
         painter.setCompositionMode(QPainter::CompositionMode_Source);
         painter.drawImage(origin - m_rect.topLeft(), image);
     }
+    for (int top = 0; top < m_rect.height(); top += 2) {
+        Band band = bandAt(canvas, top);
+        if (m_bands.empty() || !(band == m_bands.back()))
+            m_bands.push_back(std::move(band));
+        m_bandOf.push_back(m_bands.size() - 1);
+    }
+}
+
+I420Overlay::Band I420Overlay::bandAt(const QImage &canvas, int top) const
+{
     const int width = m_rect.width();
-    const int height = m_rect.height();
+    const int rows = std::min(2, m_rect.height() - top);
     const int chromaWidth = (width + 1) / 2;
-    const int chromaHeight = (height + 1) / 2;
-    std::vector<std::uint8_t> levelY(std::size_t(width) * height);
-    std::vector<std::uint8_t> levelU(std::size_t(chromaWidth) * chromaHeight);
+    std::vector<std::uint8_t> levelY(std::size_t(width) * rows);
+    std::vector<std::uint8_t> levelU(static_cast<std::size_t>(chromaWidth));
     std::vector<std::uint8_t> levelV(levelU.size());
     // The premultiplied colours as an opaque picture: the overlay's levels where it hides the frame whole.
-    libyuv::ARGBToI420(canvas.constBits(), int(canvas.bytesPerLine()), levelY.data(), width, levelU.data(),
-                       chromaWidth, levelV.data(), chromaWidth, width, height);
-    m_left.resize(levelY.size());
-    m_chromaLeft.resize(levelU.size());
-    for (int y = 0; y < height; ++y) {
-        const auto *row = reinterpret_cast<const QRgb *>(canvas.constScanLine(y));
+    libyuv::ARGBToI420(canvas.constScanLine(top), int(canvas.bytesPerLine()), levelY.data(), width,
+                       levelU.data(), chromaWidth, levelV.data(), chromaWidth, width, rows);
+    Band band;
+    band.left.resize(levelY.size());
+    band.chromaLeft.resize(levelU.size());
+    for (int y = 0; y < rows; ++y) {
+        const auto *row = reinterpret_cast<const QRgb *>(canvas.constScanLine(top + y));
         for (int x = 0; x < width; ++x)
-            m_left[std::size_t(y) * width + x] = std::uint8_t(255 - qAlpha(row[x]));
+            band.left[std::size_t(y) * width + x] = std::uint8_t(255 - qAlpha(row[x]));
     }
-    for (int cy = 0; cy < chromaHeight; ++cy)
-        for (int cx = 0; cx < chromaWidth; ++cx) {
-            int sum = 0, count = 0;
-            for (int y = 2 * cy; y < std::min(2 * cy + 2, height); ++y)
-                for (int x = 2 * cx; x < std::min(2 * cx + 2, width); ++x, ++count)
-                    sum += m_left[std::size_t(y) * width + x];
-            m_chromaLeft[std::size_t(cy) * chromaWidth + cx] = std::uint8_t((sum + count / 2) / count);
-        }
-    m_y = basesOf(levelY, m_left, 16);
-    m_u = basesOf(levelU, m_chromaLeft, 128);
-    m_v = basesOf(levelV, m_chromaLeft, 128);
+    for (int cx = 0; cx < chromaWidth; ++cx) {
+        int sum = 0, count = 0;
+        for (int y = 0; y < rows; ++y)
+            for (int x = 2 * cx; x < std::min(2 * cx + 2, width); ++x, ++count)
+                sum += band.left[std::size_t(y) * width + x];
+        band.chromaLeft[std::size_t(cx)] = std::uint8_t((sum + count / 2) / count);
+    }
+    band.y = basesOf(levelY, band.left, 16);
+    band.u = basesOf(levelU, band.chromaLeft, 128);
+    band.v = basesOf(levelV, band.chromaLeft, 128);
+    return band;
 }
 
 void I420Overlay::drawOver(AVFrame *frame) const
@@ -131,15 +138,19 @@ void I420Overlay::drawOver(AVFrame *frame) const
     if (m_rect.isEmpty())
         return;
     const int x = m_rect.x();
-    const int y = m_rect.y();
-    const int chromaWidth = (m_rect.width() + 1) / 2;
-    const int chromaHeight = (m_rect.height() + 1) / 2;
-    blendPlane(frame->data[0] + std::ptrdiff_t(y) * frame->linesize[0] + x, frame->linesize[0], m_y.data(),
-               m_left.data(), m_rect.width(), m_rect.height());
-    for (int plane : {1, 2})
-        blendPlane(frame->data[plane] + std::ptrdiff_t(y / 2) * frame->linesize[plane] + x / 2,
-                   frame->linesize[plane], plane == 1 ? m_u.data() : m_v.data(), m_chromaLeft.data(),
-                   chromaWidth, chromaHeight);
+    const int width = m_rect.width();
+    const int chromaWidth = (width + 1) / 2;
+    for (std::size_t pair = 0; pair < m_bandOf.size(); ++pair) {
+        const Band &band = m_bands[m_bandOf[pair]];
+        const int top = m_rect.y() + int(pair) * 2;
+        for (int row = 0; row * width < int(band.left.size()); ++row)
+            blendRow(frame->data[0] + std::ptrdiff_t(top + row) * frame->linesize[0] + x,
+                     band.y.data() + std::ptrdiff_t(row) * width,
+                     band.left.data() + std::ptrdiff_t(row) * width, width);
+        for (int plane : {1, 2})
+            blendRow(frame->data[plane] + std::ptrdiff_t(top / 2) * frame->linesize[plane] + x / 2,
+                     plane == 1 ? band.u.data() : band.v.data(), band.chromaLeft.data(), chromaWidth);
+    }
 }
 
 } // namespace quillo

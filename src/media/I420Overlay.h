@@ -28,11 +28,21 @@ public:
     void drawOver(AVFrame *frame) const;
 
 private:
+    // Two rows of the overlay and their chroma row. A band the same as the one above is kept once, so a
+    // dimming layer over a 4K frame holds a few bands, not 35 MB.
+    struct Band
+    {
+        // The premultiplied colours in the frame's planes, less each plane's zero scaled by what is left.
+        std::vector<std::int16_t> y, u, v;
+        std::vector<std::uint8_t> left;       // 255 - alpha: how much of the frame shows, per pixel
+        std::vector<std::uint8_t> chromaLeft; // the same per chroma sample, the mean of its pixels
+        bool operator==(const Band &) const = default;
+    };
+    Band bandAt(const QImage &canvas, int top) const;
+
     QRect m_rect; // in the frame, even edges
-    // The premultiplied colours in the frame's planes, less each plane's zero scaled by what is left of it.
-    std::vector<std::int16_t> m_y, m_u, m_v;
-    std::vector<std::uint8_t> m_left;       // 255 - alpha: how much of the frame shows, per pixel
-    std::vector<std::uint8_t> m_chromaLeft; // the same per chroma sample, the mean of its pixels
+    std::vector<Band> m_bands;
+    std::vector<std::size_t> m_bandOf; // for each pair of rows from the top, its band
 };
 
 } // namespace quillo

@@ -53,6 +53,9 @@ public:
     virtual double frameRate() const = 0;
     // The decoder's name ("h264", "hevc", ...).
     virtual QString codecName() const = 0;
+    // Decoding threads (at least 1): each holds pictures of its own, so fewer keep a large movie's memory
+    // down. Before the first read only; the reader starts with up to four.
+    virtual Result<void> setDecodingThreads(int threads) = 0;
 
     // Never a frame that starts after seconds; notFound when the movie has none that early.
     virtual Result<Frame> frame(double seconds, Match match = Match::exact) = 0;

@@ -28,6 +28,11 @@ struct MovieSettings
     // Edited copies ask for a finer quality of their own. The encoder caps either at videoBitRate().
     QString preset = QStringLiteral("ultrafast");
     int crf = 28;
+    // Pictures the encoder holds beside the one it encodes: -1 leaves the preset's lookahead, 0 looks at
+    // none ahead. With slicedThreads the encoder's threads share each picture in bands instead of each
+    // holding pictures of their own. At 4K every picture held costs tens of megabytes.
+    int lookahead = -1;
+    bool slicedThreads = false;
     // The movie a GIF is made from: its blocks and ringing would become colours of the GIF's palettes.
     static constexpr int gifSourceCrf = 18;
 

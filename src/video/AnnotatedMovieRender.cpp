@@ -22,6 +22,14 @@ namespace quillo {
 
 namespace {
 
+// Past 1080p the pictures the codecs hold make most of an export's memory: at 4K each picture the encoder
+// holds costs about 35 MB and each decoding thread about 20 MB more. There the encoder's threads share one
+// picture, it looks at none ahead, and one thread decodes: a 4K60 export adds under 300 MB, not 750.
+bool boundsPictures(QSize render)
+{
+    return qint64(render.width()) * render.height() > 1920 * 1080;
+}
+
 MovieSettings settingsOf(const AnnotatedMovieRender::Job &job)
 {
     MovieSettings settings;
@@ -31,6 +39,10 @@ MovieSettings settingsOf(const AnnotatedMovieRender::Job &job)
     settings.fps = job.rate;
     settings.preset = QStringLiteral("veryfast");
     settings.crf = AnnotatedMovieRender::crf;
+    if (boundsPictures(job.render)) {
+        settings.lookahead = 0;
+        settings.slicedThreads = true;
+    }
     return settings;
 }
 
@@ -207,6 +219,9 @@ Result<QString> AnnotatedMovieRender::render(const Job &job)
     auto reader = MovieFrameReader::open(job.source);
     if (!reader)
         return reader.error();
+    if (boundsPictures(job.render))
+        if (Result<void> threads = (*reader)->setDecodingThreads(1); !threads)
+            return threads.error();
     auto path = MediaFolder::reserve(job.folder, job.outputName);
     if (!path)
         return path.error();

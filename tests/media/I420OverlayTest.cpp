@@ -43,12 +43,21 @@ TEST(I420Overlay, LooksAsTheOverlayPaintedOverThePicture)
         painter.fillRect(QRect(0, 0, 21, 13), QColor(0, 0, 255, 200));
         painter.fillRect(QRect(5, 3, 9, 5), Qt::white);
     }
+    // A spotlight: the same rows above and below a clear oval at odd rows, its edge soft.
+    QImage spot = dim;
+    {
+        QPainter painter(&spot);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setCompositionMode(QPainter::CompositionMode_Clear);
+        painter.drawEllipse(QRect(23, 13, 41, 19));
+    }
     const struct
     {
         const char *name;
         QImage image;
         QPoint origin;
     } cases[] = {{"a dimming layer over the whole frame", dim, {0, 0}},
+                 {"a dimming layer with a clear oval", spot, {0, 0}},
                  {"a mark at odd coordinates", mark, {31, 17}},
                  {"a mark past the frame's corner", mark, {85, 41}}};
     for (const auto &c : cases) {

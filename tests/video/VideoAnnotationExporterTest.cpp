@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "video/VideoAnnotationExporter.h"
 #include "media/MediaProbe.h"
+#include "media/MovieFixture.h"
 #include "media/MovieFrameReader.h"
 #include "support/WaitUntil.h"
 #include "video/VideoAnnotationDocument.h"
@@ -20,6 +21,7 @@
 namespace quillo {
 namespace {
 
+using test::MovieFixture;
 using test::VideoClips;
 
 constexpr QSize clipSize(160, 96);
@@ -195,6 +197,39 @@ TEST_F(VideoAnnotationExporterTest, AnHevcSourceComesOutAsPlayableHevcWithItsOve
             for (int x = 0; x < expected.width(); x += 2)
                 mismatches += qGray(image.pixel(x, y)) / 128 != qGray(expected.pixel(x, y)) / 128;
         EXPECT_LT(mismatches, 20);
+    }
+}
+
+// Past 1080p the export holds fewer pictures at once (one decoding thread, the encoder's threads on one
+// picture, no lookahead): the movie still comes out whole, each frame in its place, in either codec.
+TEST_F(VideoAnnotationExporterTest, AMovieLargerThan1080pComesOutWholeWithItsOverlaysInTheirSpan)
+{
+    const QSize large(1920, 1088); // just past 1080p
+    const QString h264 = dir.filePath("large.mp4");
+    ASSERT_TRUE(
+        MovieFixture::write(h264, large, 30, 30, [&](int i) { return MovieFixture::greyFrame(large, i); }));
+    const QString hevc = dir.filePath("large hevc.mp4");
+    ASSERT_TRUE(test::MediaProbe::ffmpeg({"-i", h264, "-c:v", "libx265", "-preset", "ultrafast",
+                                          "-x265-params", "log-level=none", "-tag:v", "hvc1", hevc}));
+    document.configure(large.width(), large.height(), 1);
+    add(Tool::filledRect, QRectF(100, 100, 200, 200), 0.5, 1);
+    for (const auto &[source, codec] : {std::pair{h264, "h264"}, std::pair{hevc, "hevc"}}) {
+        SCOPED_TRACE(codec);
+        const Result<QString> out = run(source);
+        ASSERT_TRUE(out) << out.error().detail.toStdString();
+        const test::ProbedMovie probed = test::MediaProbe::probe(*out);
+        ASSERT_EQ(probed.streams.size(), 1u);
+        EXPECT_EQ(probed.streams[0].codec, codec);
+        const auto all = frames(*out, 30);
+        ASSERT_EQ(all.size(), 30u);
+        for (std::size_t i = 0; i < all.size(); ++i) {
+            const auto &[time, image] = all[i];
+            SCOPED_TRACE(time);
+            const QRgb pixel = image.pixel(200, 200);
+            EXPECT_EQ(qBlue(pixel) > 200 && qRed(pixel) < 60, time >= 0.5 - 0.005);
+            // Away from the box each frame is the source's frame of its time, not a neighbour's.
+            EXPECT_EQ(MovieFixture::indexOf(image), int(i));
+        }
     }
 }
 

@@ -161,6 +161,8 @@ TEST(VideoEditorX11Test, KeysStillReachTheStageAfterAClickOnEachControl)
     VideoEditorFixture fixture;
     NotedSharing sharing;
     fixture.sharing = &sharing;
+    // Greys hold no secrets; the scan itself is not under test here.
+    fixture.detector = [](const QImage &) { return QList<SecretDetector::Match>{}; };
     VideoEditorWindowController *editor = fixture.open(fixture.greysMovie());
     VideoEditorWindow *window = editor->window();
     window->show();
@@ -186,6 +188,7 @@ TEST(VideoEditorX11Test, KeysStillReachTheStageAfterAClickOnEachControl)
          [&] { return !view.isTrimming(); }},
         {"Trim again", [&] { return window->button(Action::trim); }, [&] { return view.isTrimming(); }},
         {"trim bar's Trim", [&] { return view.trimBar()->trimButton(); }, [&] { return !view.isTrimming(); }},
+        {"Redact", [&] { return window->button(Action::redact); }, toastStarts("No secrets found")},
         {"Show in Files", [&] { return window->button(Action::reveal); },
          [&] { return sharing.shown.size() == 1; }},
         {"Copy", [&] { return window->button(Action::copy); }, toastStarts("Copied")},
@@ -197,6 +200,10 @@ TEST(VideoEditorX11Test, KeysStillReachTheStageAfterAClickOnEachControl)
         SCOPED_TRACE(control.name);
         doc.setTool(Tool::arrow);
         fixture.toasts.clear();
+        // The toolbar settles before the pointer aims: the arrow's style menu (and the delete button
+        // leaving) change the tools' width, which moves Redact beside them; the menu shows a pass after
+        // it is added, and the layout follows a pass later.
+        QCoreApplication::sendPostedEvents();
         QWidget *target = control.widget();
         ASSERT_TRUE(target && target->isVisible());
         xdotool(at(target, target->rect().center()) + QStringList{"click", "1"});
