@@ -56,6 +56,25 @@ Image imageOf(liq_attr *attr, const RgbaArea &area, std::vector<const void *> &r
         liq_image_create_rgba_rows(attr, const_cast<void **>(rows.data()), rect.width(), rect.height(), 0));
 }
 
+// The picture a first frame shows: its rectangle in its colours, black around it.
+QImage drawn(QSize size, const GifFramePixels &pixels)
+{
+    QImage picture(size, QImage::Format_RGBX8888);
+    picture.fill(Qt::black);
+    const QRect &rect = pixels.rect;
+    for (int y = 0; y < rect.height(); ++y) {
+        std::uint8_t *row = picture.scanLine(rect.top() + y) + std::size_t(rect.left()) * 4;
+        const std::uint8_t *index = pixels.indices.data() + std::size_t(y) * std::size_t(rect.width());
+        for (int x = 0; x < rect.width(); ++x) {
+            const auto &colour = pixels.palette[index[x]];
+            row[x * 4] = colour[0];
+            row[x * 4 + 1] = colour[1];
+            row[x * 4 + 2] = colour[2];
+        }
+    }
+    return picture;
+}
+
 } // namespace
 
 struct GifPalette::Mapper
@@ -69,6 +88,7 @@ Result<std::shared_ptr<GifPalette>> GifPalette::make(const QImage &frame, const 
     if (!attr)
         return quantizeFailed();
     liq_set_speed(attr.get(), quantizeSpeed);
+    liq_set_max_colors(attr.get(), GifPalette::maxColours);
     const RgbaArea area = rgbaArea(frame, rect);
     std::vector<const void *> rows;
     const Image image = imageOf(attr.get(), area, rows);
@@ -109,7 +129,7 @@ void GifPalette::giveBack(std::unique_ptr<Mapper> mapper) const
     m_idle.push_back(std::move(mapper));
 }
 
-Result<GifFramePixels> GifPalette::map(const QImage &frame, const QRect &rect) const
+Result<GifFramePixels> GifPalette::map(const QImage &frame, const QRect &rect, QImage *shown) const
 {
     const RgbaArea area = rgbaArea(frame, rect);
     if (area.image.isNull() || !area.image.rect().contains(area.rect))
@@ -119,8 +139,18 @@ Result<GifFramePixels> GifPalette::map(const QImage &frame, const QRect &rect) c
     pixels.rect = rect;
     pixels.palette = m_colours;
     pixels.indices.resize(std::size_t(rect.width()) * std::size_t(rect.height()));
-    GifDither::remap(area.image, area.rect, mapper->nearest, pixels.indices.data());
+    GifDither::Shown keep;
+    if (shown && !shown->isNull()) {
+        if (shown->format() != QImage::Format_RGBX8888 || !shown->rect().contains(rect))
+            return quantizeFailed();
+        keep = {shown->scanLine(rect.top()) + std::size_t(rect.left()) * 4, shown->bytesPerLine(),
+                std::uint8_t(m_colours.size())};
+        pixels.transparent = int(m_colours.size());
+    }
+    GifDither::remap(area.image, area.rect, mapper->nearest, pixels.indices.data(), keep);
     giveBack(std::move(mapper));
+    if (shown && shown->isNull())
+        *shown = drawn(frame.size(), pixels);
     return pixels;
 }
 

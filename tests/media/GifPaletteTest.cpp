@@ -117,7 +117,7 @@ TEST(GifDither, KeepsFlatAreasFlatAndGradientsInTone)
         image.fill(c.fill);
         GifNearestColour nearest(colours);
         std::vector<std::uint8_t> indices(64 * 48);
-        GifDither::remap(image, image.rect(), nearest, indices.data());
+        GifDither::remap(image, image.rect(), nearest, indices.data(), {});
         double sum = 0;
         for (std::uint8_t index : indices)
             sum += colours[index][0];
