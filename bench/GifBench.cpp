@@ -90,8 +90,8 @@ constexpr QSize movieSize(1920, 1080);
 // A slow pan across a photograph, as a viewer scrolls it: every pixel changes, in many close colours.
 QImage photoFrame(int i, int count)
 {
-    static const QImage photo =
-        ScreenCorpus::make(ScreenCorpus::Kind::photo, movieSize * 5 / 4).convertToFormat(QImage::Format_RGB32);
+    static const QImage photo = ScreenCorpus::make(ScreenCorpus::Kind::photo, movieSize * 5 / 4)
+                                    .convertToFormat(QImage::Format_RGB32);
     const QSize slack = photo.size() - movieSize;
     return photo.copy(QRect(QPoint(slack.width() * i / count, slack.height() * i / count), movieSize));
 }
@@ -131,8 +131,7 @@ bool writeMovie(const Clip &clip, const QString &path)
     for (int i = 0; i < 10 * clip.fps; ++i) {
         while (!(*writer)->isReadyForFrame())
             std::this_thread::sleep_for(1ms);
-        (*writer)->appendFrame(
-            {clip.frame(i), base + HostClock::fromSeconds(double(i) / clip.fps), true});
+        (*writer)->appendFrame({clip.frame(i), base + HostClock::fromSeconds(double(i) / clip.fps), true});
     }
     auto finished = (*writer)->finish(base + 10s);
     finished.waitForFinished();
@@ -189,7 +188,8 @@ double meanPsnr(const QString &gif, const Sampled &sampled)
         double sum = 0;
         for (int y = 0; y < shown.height(); ++y) {
             const uchar *a = shown.constScanLine(y);
-            const auto *b = reinterpret_cast<const uchar *>(source.constData()) + qint64(y) * shown.width() * 3;
+            const auto *b =
+                reinterpret_cast<const uchar *>(source.constData()) + qint64(y) * shown.width() * 3;
             for (int x = 0; x < shown.width() * 3; ++x)
                 sum += (a[x] - b[x]) * (a[x] - b[x]);
         }

@@ -24,8 +24,8 @@ constexpr int quietError = 2 * 256;
 // its neighbours (squared, in 1/256 of a level squared: 64 levels).
 constexpr int loudError = 64 * 64 * 256;
 // A shown colour this much farther than the palette's nearest (squared, in 1/256 of a level squared: about
-// 1.7 levels a channel) is still kept: rewriting it would gain less than it costs in bytes.
-constexpr int keepSlack = 3 * 3 * 256;
+// 1.4 levels a channel) is still kept: rewriting it would gain less than it costs in bytes.
+constexpr int keepSlack = 6 * 256;
 
 struct Row
 {

@@ -59,7 +59,7 @@ public:
     }
     ~GifPipeline() { m_pool.waitForDone(); }
 
-    Result<void> push(const QImage &frame, const QRect &rect, int delay)
+    Result<void> push(const QImage &frame, const QRect &rect, int delay, const QImage &previous)
     {
         // Named variables, not a structured binding: a lambda may capture those only from C++20 on, and
         // the fuzzing build's clang does not take them yet.
@@ -73,22 +73,22 @@ public:
         const MappedFuture mappedBefore = std::exchange(m_mapped, mappedNow->get_future().share());
         GifFrameWriter *writer = &m_writer;
         QImage *shown = &m_shown;
-        m_pool.start(
-            [frame, rect, delay, maker, palette, mappedBefore, mappedNow, shown, before, written, writer] {
-                if (maker)
-                    maker->set_value(GifPalette::make(frame, rect));
-                if (mappedBefore.valid())
-                    mappedBefore.wait();
-                const Result<GifFramePixels> pixels = mapped(palette, frame, rect, delay, shown);
-                mappedNow->set_value();
-                Result<void> previous = before.valid() ? before.get() : Result<void>();
-                if (!previous)
-                    written->set_value(previous);
-                else if (!pixels)
-                    written->set_value(pixels.error());
-                else
-                    written->set_value(writer->add(*pixels));
-            });
+        m_pool.start([frame, rect, delay, previous, maker, palette, mappedBefore, mappedNow, shown, before,
+                      written, writer] {
+            if (maker)
+                maker->set_value(GifPalette::make(frame, rect, previous));
+            if (mappedBefore.valid())
+                mappedBefore.wait();
+            const Result<GifFramePixels> pixels = mapped(palette, frame, rect, delay, shown);
+            mappedNow->set_value();
+            Result<void> previous = before.valid() ? before.get() : Result<void>();
+            if (!previous)
+                written->set_value(previous);
+            else if (!pixels)
+                written->set_value(pixels.error());
+            else
+                written->set_value(writer->add(*pixels));
+        });
         return m_inFlight.size() >= std::size_t(m_window) ? waitOldest() : Result<void>();
     }
 
@@ -165,7 +165,7 @@ Result<void> writeFrames(MovieFrameReader &reader, GifFrameWriter &writer, GifTi
         if (image.isNull())
             continue;
         const QRect rect = GifQuantizer::changedRect(previous, image);
-        if (Result<void> pushed = pipeline.push(image, rect, timing.nextDelay()); !pushed)
+        if (Result<void> pushed = pipeline.push(image, rect, timing.nextDelay(), previous); !pushed)
             return pushed;
         previous = image;
     }

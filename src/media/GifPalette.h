@@ -27,7 +27,10 @@ class GifPalette
 public:
     static constexpr int maxColours = 255;
 
-    static Result<std::shared_ptr<GifPalette>> make(const QImage &frame, const QRect &rect);
+    // previous, when of the frame's size and format, is the frame shown before: only the pixels that
+    // differ from it make the palette, since the others keep what is shown.
+    static Result<std::shared_ptr<GifPalette>> make(const QImage &frame, const QRect &rect,
+                                                    const QImage &previous = QImage());
     ~GifPalette();
     GifPalette(const GifPalette &) = delete;
     GifPalette &operator=(const GifPalette &) = delete;
