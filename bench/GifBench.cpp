@@ -4,6 +4,7 @@
 // (see README.md, "Movies"). Part of quillo_media_bench.
 #include "ScreenCorpus.h"
 #include "ScreenMotion.h"
+#include "TestPattern.h"
 #include "media/GifEncoder.h"
 #include "media/GifTiming.h"
 #include "media/MovieFrameReader.h"
@@ -13,9 +14,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
-#include <QPainter>
 #include <QProcess>
-#include <QRandomGenerator>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
@@ -32,58 +31,6 @@ using namespace std::chrono_literals;
 
 constexpr int gifFps = 15;
 constexpr int gifWidth = 960;
-
-// A still test pattern of smooth ramps (a colour field, a gray wedge), a ball shaded from light to dark
-// drifting across it, and small squares of fresh noise every frame: banding shows on the ramps, and the
-// noise brings colours no palette holds to every frame.
-QImage patternBackground(QSize size)
-{
-    QImage frame(size, QImage::Format_RGB32);
-    const int w = size.width(), h = size.height();
-    for (int y = 0; y < h; ++y) {
-        auto *row = reinterpret_cast<QRgb *>(frame.scanLine(y));
-        for (int x = 0; x < w; ++x) {
-            const int grey = x * 255 / w;
-            const double u = double(x) / w, v = double(y) / h;
-            row[x] = y > h * 3 / 4 ? qRgb(grey, grey, grey)
-                                   : qRgb(int(255 * (0.5 + 0.5 * std::sin(6.28 * u))), int(255 * v),
-                                          int(255 * (0.5 + 0.5 * std::cos(3.14 * (u + v)))));
-        }
-    }
-    return frame;
-}
-
-QImage patternFrame(QSize size, int i)
-{
-    static const QImage background = patternBackground(size);
-    QImage frame = background.copy();
-    const int w = size.width(), h = size.height();
-    {
-        QPainter painter(&frame);
-        painter.setRenderHint(QPainter::Antialiasing);
-        const QPointF centre(w * (0.2 + 0.6 * i / 300.0), h * 0.45);
-        QRadialGradient ball(centre - QPointF(h / 20.0, h / 20.0), h / 6.0);
-        ball.setColorAt(0, QColor(255, 250, 240));
-        ball.setColorAt(1, QColor(120, 20, 60));
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(ball);
-        painter.drawEllipse(centre, h / 7.0, h / 7.0);
-    }
-    QRandomGenerator random(quint32(i + 1));
-    const int side = h / 12;
-    for (int square = 0; square < 4; ++square) {
-        const QPoint at(w / 10 + square * w / 4, square % 2 ? h / 8 : h * 5 / 8);
-        for (int y = at.y(); y < at.y() + side; ++y) {
-            auto *row = reinterpret_cast<QRgb *>(frame.scanLine(y));
-            for (int x = at.x(); x < at.x() + side; ++x) {
-                const quint32 n = random.generate();
-                row[x] = square < 2 ? qRgb(n & 0xff, (n >> 8) & 0xff, (n >> 16) & 0xff)
-                                    : qRgb(n & 0xff, n & 0xff, n & 0xff);
-            }
-        }
-    }
-    return frame;
-}
 
 constexpr QSize movieSize(1920, 1080);
 
@@ -111,7 +58,7 @@ struct Clip
 };
 
 const Clip clips[] = {
-    {"pattern", 30, [](int i) { return patternFrame(movieSize, i); }},
+    {"pattern", 30, [](int i) { return TestPattern::gradientAndNoise(movieSize, i); }},
     {"photo", 30, [](int i) { return photoFrame(i, 300); }},
     {"screen", 60, screenFrame},
 };

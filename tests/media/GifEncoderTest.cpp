@@ -1,6 +1,7 @@
 // SPDX-FileCopyrightText: Quillo contributors
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "media/GifEncoder.h"
+#include "TestPattern.h"
 #include "media/GifTiming.h"
 #include "media/MovieFixture.h"
 #include "media/MovieFrameReader.h"
@@ -11,7 +12,6 @@
 #include <QFileInfo>
 #include <QImageReader>
 #include <QPainter>
-#include <QRandomGenerator>
 #include <QTemporaryDir>
 
 #include <gif_lib.h>
@@ -83,40 +83,6 @@ ReadGif readGif(const QString &path)
 QRgb gradientAt(int x, int y, QSize size)
 {
     return qRgb(x * 255 / (size.width() + 60), 120, y * 255 / size.height());
-}
-
-// A still colour field and gray wedge, a shaded ball drifting over them and four squares of fresh noise
-// every frame (two in colour, two in grey).
-QImage gradientAndNoise(QSize size, int i)
-{
-    QImage frame(size, QImage::Format_RGB32);
-    const int w = size.width(), h = size.height();
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            const int grey = x * 255 / w;
-            frame.setPixel(x, y, y > h * 3 / 4 ? qRgb(grey, grey, grey) : gradientAt(x, y, size));
-        }
-    QPainter painter(&frame);
-    painter.setRenderHint(QPainter::Antialiasing);
-    const QPointF centre(w * (0.2 + 0.02 * i), h * 0.45);
-    QRadialGradient ball(centre - QPointF(h / 20.0, h / 20.0), h / 6.0);
-    ball.setColorAt(0, QColor(255, 250, 240));
-    ball.setColorAt(1, QColor(120, 20, 60));
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(ball);
-    painter.drawEllipse(centre, h / 7.0, h / 7.0);
-    painter.end();
-    QRandomGenerator random(quint32(i + 1));
-    const int side = h / 12;
-    for (int square = 0; square < 4; ++square)
-        for (int y = 0; y < side; ++y)
-            for (int x = 0; x < side; ++x) {
-                const quint32 n = random.generate();
-                frame.setPixel(w / 10 + square * w / 4 + x, (square % 2 ? h / 8 : h * 5 / 8) + y,
-                               square < 2 ? qRgb(n & 0xff, (n >> 8) & 0xff, (n >> 16) & 0xff)
-                                          : qRgb(n & 0xff, n & 0xff, n & 0xff));
-            }
-    return frame;
 }
 
 // RGB PSNR of two RGB32 pictures of one size.
@@ -311,7 +277,7 @@ TEST_F(GifEncoderTest, AGradientWithNoiseKeepsCloseToTheMovie)
 {
     const QSize size(480, 270);
     ASSERT_TRUE(MovieFixture::write(path("pattern.mp4"), size, 30, 60,
-                                    [size](int i) { return gradientAndNoise(size, i); }));
+                                    [size](int i) { return TestPattern::gradientAndNoise(size, i); }));
     QDir(s_dir->path()).mkpath("pattern");
     const auto gifPath = GifEncoder::encode({path("pattern.mp4"), 15, 960, {}, path("pattern")});
     ASSERT_TRUE(gifPath);
@@ -327,8 +293,8 @@ TEST_F(GifEncoderTest, AGradientWithNoiseKeepsCloseToTheMovie)
         ASSERT_TRUE(source);
         total += psnr(gif.frames[i], source->image);
     }
-    // A palette of its own for each frame, made mostly for the noise, gave 35.5 dB here; 37.6 now.
-    EXPECT_GT(total / double(times.size()), 36.5);
+    // A palette of its own for each frame, made mostly for the noise, gave 34.5 dB here; 36.0 now.
+    EXPECT_GT(total / double(times.size()), 35.3);
 }
 
 TEST_F(GifEncoderTest, CapsTheWidthAndKeepsTheProportion)
