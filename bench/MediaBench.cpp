@@ -3,7 +3,7 @@
 // Movie writing and GIF encoding against plain baselines of the same run (see README.md, "Movies").
 #include "PlainEncode.h"
 #include "ScreenCorpus.h"
-#include "media/GifEncoder.h"
+#include "ScreenMotion.h"
 #include "media/MovieFrameReader.h"
 #include "media/StreamWriter.h"
 #include "media/VideoTrackEncoder.h"
@@ -15,7 +15,6 @@ extern "C" {
 
 #include <QFileInfo>
 #include <QGuiApplication>
-#include <QImageReader>
 #include <QPainter>
 #include <QTemporaryDir>
 #include <QThread>
@@ -23,32 +22,12 @@ extern "C" {
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <cmath>
 #include <thread>
 
 namespace quillo {
 namespace {
 
 using namespace std::chrono_literals;
-
-// Screen content that moves as screens do: a window dragged across an interface, and its text scrolling.
-std::vector<QImage> screenFrames(QSize size, int count)
-{
-    const QImage desk =
-        ScreenCorpus::make(ScreenCorpus::Kind::interface, size).convertToFormat(QImage::Format_RGB32);
-    const QImage text =
-        ScreenCorpus::make(ScreenCorpus::Kind::interface, QSize(size.width() / 2, size.height() * 2));
-    std::vector<QImage> frames;
-    for (int i = 0; i < count; ++i) {
-        QImage frame = desk.copy();
-        QPainter painter(&frame);
-        const QPoint window(size.width() / 8 + i * size.width() / (4 * count), size.height() / 8 + i * 3);
-        painter.drawImage(window, text,
-                          QRect(0, i * size.height() / (2 * count), size.width() / 2, size.height() / 2));
-        frames.push_back(frame);
-    }
-    return frames;
-}
 
 int seconds()
 {
@@ -209,105 +188,6 @@ void BM_Convert(benchmark::State &state, bool libyuv, QSize size)
     av_frame_free(&frame);
 }
 
-double psnr(const QImage &a, const QImage &b)
-{
-    double sum = 0;
-    for (int y = 0; y < a.height(); ++y) {
-        const auto *pa = reinterpret_cast<const QRgb *>(a.constScanLine(y));
-        const auto *pb = reinterpret_cast<const QRgb *>(b.constScanLine(y));
-        for (int x = 0; x < a.width(); ++x) {
-            const int dr = qRed(pa[x]) - qRed(pb[x]), dg = qGreen(pa[x]) - qGreen(pb[x]),
-                      db = qBlue(pa[x]) - qBlue(pb[x]);
-            sum += dr * dr + dg * dg + db * db;
-        }
-    }
-    const double mse = sum / (3.0 * a.width() * a.height());
-    return mse <= 0 ? 99 : 10 * std::log10(255.0 * 255.0 / mse);
-}
-
-// The same frame reduced to a fixed 6x7x6 palette (nearest colour, no dithering).
-QImage fixedPalette(const QImage &image)
-{
-    QImage out = image.copy();
-    auto level = [](int value, int steps) {
-        const int index = (value * (steps - 1) + 127) / 255;
-        return index * 255 / (steps - 1);
-    };
-    for (int y = 0; y < out.height(); ++y) {
-        auto *row = reinterpret_cast<QRgb *>(out.scanLine(y));
-        for (int x = 0; x < out.width(); ++x)
-            row[x] = qRgb(level(qRed(row[x]), 6), level(qGreen(row[x]), 7), level(qBlue(row[x]), 6));
-    }
-    return out;
-}
-
-// A 10 s, 960-pixel, 15 fps GIF from a 1080p60 screen movie; quality against a fixed palette.
-void BM_Gif(benchmark::State &state)
-{
-    QTemporaryDir dir;
-    const QString movie = dir.filePath("screen.mp4");
-    MovieSettings settings;
-    settings.size = QSize(1920, 1080);
-    settings.fps = 60;
-    // At constant quality, so every run reads the same movie: x264's average-rate control on frame threads
-    // sizes each frame by how far the other threads have got, and the same frames made a different movie
-    // (and GIF) each run.
-    settings.crf = 23;
-    {
-        const std::vector<QImage> frames = screenFrames(settings.size, 12);
-        auto writer = StreamWriter::create(movie, settings);
-        const HostTime base = HostClock::now() + 10000s;
-        for (int i = 0; i < 600; ++i) {
-            while (!(*writer)->isReadyForFrame())
-                std::this_thread::sleep_for(1ms);
-            (*writer)->appendFrame(
-                {frames[(i / 5) % frames.size()], base + HostClock::fromSeconds(i / 60.0), true});
-        }
-        auto finished = (*writer)->finish(base + 10s);
-        finished.waitForFinished();
-    }
-    QString gif;
-    double encodeCpu = 0;
-    for (auto _ : state) {
-        const double cpuStart = processCpuSeconds();
-        if (!gif.isEmpty())
-            QFile::remove(gif);
-        const auto encoded = GifEncoder::encode({movie, 15, 960, {}, dir.path()});
-        if (!encoded) {
-            state.SkipWithError("GIF encoding failed");
-            return;
-        }
-        gif = *encoded;
-        encodeCpu = processCpuSeconds() - cpuStart;
-    }
-    // Quality over every tenth frame: the GIF as Qt composes it against the movie frame it sampled.
-    auto reader = MovieFrameReader::open(movie);
-    (*reader)->setMaximumWidth(960);
-    QImageReader gifReader(gif, "gif");
-    double ours = 0, fixed = 0;
-    int compared = 0;
-    for (int k = 0; gifReader.canRead(); ++k) {
-        const QImage shown = gifReader.read().convertToFormat(QImage::Format_RGB32);
-        if (shown.isNull())
-            break;
-        if (k % 10 != 0)
-            continue;
-        const auto source = (*reader)->frame((k + 0.5) / 15.0);
-        if (!source)
-            continue;
-        ours += psnr(shown, source->image);
-        fixed += psnr(fixedPalette(source->image), source->image);
-        ++compared;
-    }
-    state.counters["psnr_ours"] = ours / std::max(compared, 1);
-    state.counters["psnr_fixed"] = fixed / std::max(compared, 1);
-    state.counters["gain_dB"] = (ours - fixed) / std::max(compared, 1);
-    state.counters["bytes"] = double(QFileInfo(gif).size());
-    // The processor time of the whole process (every thread): on an idle machine, the wall time on n cores
-    // is at least this over n.
-    state.counters["cpu_s"] = encodeCpu;
-}
-
 BENCHMARK_CAPTURE(BM_Convert, libyuv / 1920x1080, true, QSize(1920, 1080))
     ->Name("media/convert/libyuv/1920x1080");
 BENCHMARK_CAPTURE(BM_Convert, swscale / 1920x1080, false, QSize(1920, 1080))
@@ -336,7 +216,6 @@ BENCHMARK_CAPTURE(BM_MovieRate, still, true)
     ->Name("media/rate/h264/1080p60/still")
     ->Iterations(1)
     ->Unit(benchmark::kSecond);
-BENCHMARK(BM_Gif)->Name("media/gif/10s_960px_15fps_from_1080p60")->Iterations(1)->Unit(benchmark::kSecond);
 
 } // namespace
 } // namespace quillo

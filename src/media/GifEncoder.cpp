@@ -37,17 +37,19 @@ Error nothingToEncode()
 // colours from frame to frame, so most frames skip making a palette (a third of a frame's work); a few
 // stray pixels are dithered from near colours.
 constexpr double reusableOutsideShare = 0.002;
-constexpr int paletteColours = 256;
 
 using PaletteFuture = std::shared_future<Result<std::shared_ptr<GifPalette>>>;
 using WrittenFuture = std::shared_future<Result<void>>;
+using MappedFuture = std::shared_future<void>;
 
 // Frames sampled in order, reduced on a pool with at most a window of them in flight, and written in order
-// by the pool too: each task, once its frame is mapped, waits for the frame before it to be written and
-// then writes its own, so compressing the GIF overlaps the decoding of the frames after it. Which palette a
-// frame uses is decided here, in order, from the frames' colours alone, so the GIF is the same however the
-// pool's threads run. The pool starts tasks in order, so a task only ever waits for one already running
-// (the frame making its palette, the frame written before it).
+// by the pool too: palettes are made side by side; each task then waits for the frame before it to be
+// mapped (a frame keeps what the ones before left on screen, so maps are made in order), maps its own,
+// waits for the frame before it to be written and writes its own, so compressing the GIF overlaps the
+// mapping and decoding of the frames after it. Which palette a frame uses is decided here, in order, from
+// the frames' colours alone, so the GIF is the same however the pool's threads run. The pool starts tasks
+// in order, so a task only ever waits for one already running (the frame making its palette, the frame
+// mapped or written before it).
 class GifPipeline
 {
 public:
@@ -57,7 +59,7 @@ public:
     }
     ~GifPipeline() { m_pool.waitForDone(); }
 
-    Result<void> push(const QImage &frame, const QRect &rect, int delay)
+    Result<void> push(const QImage &frame, const QRect &rect, int delay, const QImage &previous)
     {
         // Named variables, not a structured binding: a lambda may capture those only from C++20 on, and
         // the fuzzing build's clang does not take them yet.
@@ -67,11 +69,18 @@ public:
         auto written = std::make_shared<std::promise<Result<void>>>();
         const WrittenFuture before = m_inFlight.empty() ? m_written : m_inFlight.back();
         m_inFlight.push_back(written->get_future().share());
+        auto mappedNow = std::make_shared<std::promise<void>>();
+        const MappedFuture mappedBefore = std::exchange(m_mapped, mappedNow->get_future().share());
         GifFrameWriter *writer = &m_writer;
-        m_pool.start([frame, rect, delay, maker, palette, before, written, writer] {
+        QImage *shown = &m_shown;
+        m_pool.start([frame, rect, delay, previous, maker, palette, mappedBefore, mappedNow, shown, before,
+                      written, writer] {
             if (maker)
-                maker->set_value(GifPalette::make(frame, rect));
-            const Result<GifFramePixels> pixels = mapped(palette, frame, rect, delay);
+                maker->set_value(GifPalette::make(frame, rect, previous));
+            if (mappedBefore.valid())
+                mappedBefore.wait();
+            const Result<GifFramePixels> pixels = mapped(palette, frame, rect, delay, shown);
+            mappedNow->set_value();
             Result<void> previous = before.valid() ? before.get() : Result<void>();
             if (!previous)
                 written->set_value(previous);
@@ -106,7 +115,7 @@ private:
         // palette is made of near colours and serves every colour of the frame's set. A palette of
         // fewer colours holds them exactly and nothing else well (a grey a few levels off, in the same
         // 5-bit bin, would show as the old grey), so such a frame keeps its palette to itself.
-        if (colours.colourCount() > paletteColours) {
+        if (colours.colourCount() > GifPalette::maxColours) {
             m_palette = palette;
             m_paletteColours = std::make_unique<GifColourSet>(std::move(colours));
         }
@@ -114,12 +123,12 @@ private:
     }
 
     static Result<GifFramePixels> mapped(const PaletteFuture &palette, const QImage &frame, const QRect &rect,
-                                         int delay)
+                                         int delay, QImage *shown)
     {
         const Result<std::shared_ptr<GifPalette>> &shared = palette.get();
         if (!shared)
             return shared.error();
-        auto pixels = (*shared)->map(frame, rect);
+        auto pixels = (*shared)->map(frame, rect, shown);
         if (pixels)
             pixels->delay = delay;
         return pixels;
@@ -137,6 +146,8 @@ private:
     QThreadPool m_pool;
     std::deque<WrittenFuture> m_inFlight;
     WrittenFuture m_written; // the last frame waited for
+    MappedFuture m_mapped;   // the last frame pushed, once mapped
+    QImage m_shown;          // what the GIF shows so far: only the mapping tasks touch it, one at a time
     PaletteFuture m_palette;
     std::unique_ptr<GifColourSet> m_paletteColours;
 };
@@ -156,7 +167,7 @@ Result<void> writeFrames(MovieFrameReader &reader, GifFrameWriter &writer, GifTi
         if (image.isNull())
             continue;
         const QRect rect = GifQuantizer::changedRect(previous, image);
-        if (Result<void> pushed = pipeline.push(image, rect, timing.nextDelay()); !pushed)
+        if (Result<void> pushed = pipeline.push(image, rect, timing.nextDelay(), previous); !pushed)
             return pushed;
         previous = image;
     }

@@ -83,14 +83,18 @@ Result<void> GifFrameWriter::add(const GifFramePixels &frame)
     GraphicsControlBlock control{};
     control.DisposalMode = DISPOSE_DO_NOT;
     control.DelayTime = frame.delay;
-    control.TransparentColor = NO_TRANSPARENT_COLOR;
+    control.TransparentColor = frame.transparent >= 0 ? frame.transparent : NO_TRANSPARENT_COLOR;
     GifByteType extension[4];
     const std::size_t length = EGifGCBToExtension(&control, extension);
     if (EGifPutExtension(file, GRAPHICS_EXT_FUNC_CODE, int(length), extension) != GIF_OK)
         return gifError(file->Error);
 
-    const int bits = paletteBits(std::max<std::size_t>(frame.palette.size(), 2));
+    const std::size_t entries =
+        std::max<std::size_t>(frame.palette.size(), std::size_t(frame.transparent + 1));
+    const int bits = paletteBits(std::max<std::size_t>(entries, 2));
     ColorMapObject *map = GifMakeMapObject(1 << bits, nullptr);
+    for (int i = 0; i < map->ColorCount; ++i)
+        map->Colors[i] = GifColorType{0, 0, 0};
     for (std::size_t i = 0; i < frame.palette.size(); ++i)
         map->Colors[i] = {frame.palette[i][0], frame.palette[i][1], frame.palette[i][2]};
     const QRect &rect = frame.rect;

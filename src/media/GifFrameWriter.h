@@ -13,7 +13,8 @@
 namespace quillo {
 
 // Writes an animated GIF with giflib: a looping animation, each frame a rectangle with its own palette
-// drawn over the frames before it (nothing is cleared between frames).
+// drawn over the frames before it (nothing is cleared between frames; a frame's transparent pixels let
+// them show through).
 class GifFrameWriter
 {
 public:

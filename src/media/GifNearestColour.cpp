@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstdlib>
 #include <limits>
 
 namespace quillo {
@@ -11,6 +12,24 @@ namespace quillo {
 namespace {
 
 constexpr std::uint32_t occupied = 0x1000000;
+constexpr int cellShift = 4; // cubes of 16 levels a channel
+constexpr int cellsPerChannel = 256 >> cellShift;
+constexpr int cellCount = cellsPerChannel * cellsPerChannel * cellsPerChannel;
+
+constexpr int cellTop = (1 << cellShift) - 1;
+
+// Squared distance from a level to the nearest and the farthest level of a cube's side, [low, low + cellTop].
+int nearestSquared(int value, int low)
+{
+    const int d = value < low ? low - value : (value > low + cellTop ? value - low - cellTop : 0);
+    return d * d;
+}
+
+int farthestSquared(int value, int low)
+{
+    const int d = std::max(std::abs(value - low), std::abs(value - low - cellTop));
+    return d * d;
+}
 constexpr std::size_t firstCapacity = std::size_t(1) << 14;
 // 2^20 slots (5 MB): past this many colours (noise, photographs) the table starts afresh rather than grow.
 constexpr std::size_t largestCapacity = std::size_t(1) << 20;
@@ -30,13 +49,9 @@ int bitsOf(std::size_t capacity)
 } // namespace
 
 GifNearestColour::GifNearestColour(std::vector<std::array<std::uint8_t, 3>> palette)
-    : m_palette(std::move(palette)), m_keys(firstCapacity, 0), m_indices(firstCapacity, 0),
-      m_bits(bitsOf(firstCapacity))
+    : m_palette(std::move(palette)), m_cells(cellCount), m_cellMade(cellCount, false),
+      m_keys(firstCapacity, 0), m_indices(firstCapacity, 0), m_bits(bitsOf(firstCapacity))
 {
-    for (std::size_t i = 0; i < m_palette.size(); ++i)
-        m_byGreen.push_back(std::uint8_t(i));
-    std::stable_sort(m_byGreen.begin(), m_byGreen.end(),
-                     [&](std::uint8_t a, std::uint8_t b) { return m_palette[a][1] < m_palette[b][1]; });
 }
 
 std::uint8_t GifNearestColour::nearest(std::uint8_t r, std::uint8_t g, std::uint8_t b)
@@ -62,44 +77,47 @@ std::uint8_t GifNearestColour::nearest(std::uint8_t r, std::uint8_t g, std::uint
     return index;
 }
 
-// The entries in order of green, searched outwards from the colour's green: an entry whose green alone is
-// farther than the best distance so far cannot be nearer, so a search looks at a few entries, not all (a
-// frame of video or a photograph asks for many colours once each).
-std::uint8_t GifNearestColour::search(int r, int g, int b) const
+// Only the entries listed for the colour's cube can be nearest, and there are few of them: a frame of video
+// or a photograph asks for many colours once each.
+std::uint8_t GifNearestColour::search(int r, int g, int b)
 {
+    const int cell =
+        ((r >> cellShift) * cellsPerChannel + (g >> cellShift)) * cellsPerChannel + (b >> cellShift);
     int best = std::numeric_limits<int>::max();
-    std::size_t bestIndex = 0;
-    auto consider = [&](std::size_t index) {
+    std::uint8_t bestIndex = 0;
+    // In the palette's order, so a tie goes to the lower index.
+    for (std::uint8_t index : candidates(cell)) {
         const auto &c = m_palette[index];
         const int dr = r - c[0], dg = g - c[1], db = b - c[2];
         const int distance = dr * dr + dg * dg + db * db;
-        if (distance < best || (distance == best && index < bestIndex)) {
+        if (distance < best) {
             best = distance;
             bestIndex = index;
         }
-    };
-    const auto start =
-        std::lower_bound(m_byGreen.begin(), m_byGreen.end(), g,
-                         [&](std::uint8_t index, int green) { return m_palette[index][1] < green; });
-    auto up = start;
-    auto down = start;
-    bool upOpen = true, downOpen = true;
-    while (upOpen || downOpen) {
-        if (upOpen) {
-            if (up == m_byGreen.end() || (m_palette[*up][1] - g) * (m_palette[*up][1] - g) > best)
-                upOpen = false;
-            else
-                consider(*up++);
-        }
-        if (downOpen) {
-            if (down == m_byGreen.begin() ||
-                (g - m_palette[*(down - 1)][1]) * (g - m_palette[*(down - 1)][1]) > best)
-                downOpen = false;
-            else
-                consider(*--down);
-        }
     }
-    return std::uint8_t(bestIndex);
+    return bestIndex;
+}
+
+const std::vector<std::uint8_t> &GifNearestColour::candidates(int cell)
+{
+    std::vector<std::uint8_t> &list = m_cells[std::size_t(cell)];
+    if (m_cellMade[std::size_t(cell)])
+        return list;
+    const int low[3] = {(cell / (cellsPerChannel * cellsPerChannel)) << cellShift,
+                        (cell / cellsPerChannel % cellsPerChannel) << cellShift,
+                        (cell % cellsPerChannel) << cellShift};
+    int bound = std::numeric_limits<int>::max();
+    for (const auto &c : m_palette)
+        bound = std::min(bound, farthestSquared(c[0], low[0]) + farthestSquared(c[1], low[1]) +
+                                    farthestSquared(c[2], low[2]));
+    for (std::size_t i = 0; i < m_palette.size(); ++i) {
+        const auto &c = m_palette[i];
+        if (nearestSquared(c[0], low[0]) + nearestSquared(c[1], low[1]) + nearestSquared(c[2], low[2]) <=
+            bound)
+            list.push_back(std::uint8_t(i));
+    }
+    m_cellMade[std::size_t(cell)] = true;
+    return list;
 }
 
 void GifNearestColour::grow()

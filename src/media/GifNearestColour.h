@@ -22,11 +22,15 @@ public:
     const std::array<std::uint8_t, 3> &colour(std::uint8_t index) const { return m_palette[index]; }
 
 private:
-    std::uint8_t search(int r, int g, int b) const;
+    std::uint8_t search(int r, int g, int b);
+    const std::vector<std::uint8_t> &candidates(int cell);
     void grow();
 
     std::vector<std::array<std::uint8_t, 3>> m_palette;
-    std::vector<std::uint8_t> m_byGreen; // palette indices, by green
+    // Per cube of 16 levels a channel, made on first use: the entries that can be nearest to a colour in
+    // it (those no farther from the cube than the cube's farthest point is from its nearest entry).
+    std::vector<std::vector<std::uint8_t>> m_cells;
+    std::vector<bool> m_cellMade;
     // Open addressing: key = 0x1000000 | rgb (0 = free), and the index found for it.
     std::vector<std::uint32_t> m_keys;
     std::vector<std::uint8_t> m_indices;

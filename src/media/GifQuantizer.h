@@ -20,6 +20,8 @@ struct GifFramePixels
     std::vector<std::array<std::uint8_t, 3>> palette;
     std::vector<std::uint8_t> indices; // rect.width() x rect.height(), row by row
     int delay = 2;                     // hundredths of a second
+    // The index (past the palette's colours) of pixels that keep what the frames before show; -1 if none.
+    int transparent = -1;
 };
 
 // Where consecutive GIF frames differ, so that each frame stores only its changed part.

@@ -1,8 +1,10 @@
 // SPDX-FileCopyrightText: Quillo contributors
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "media/GifEncoder.h"
+#include "TestPattern.h"
 #include "media/GifTiming.h"
 #include "media/MovieFixture.h"
+#include "media/MovieFrameReader.h"
 #include "media/SyntheticMedia.h"
 #include "support/FileSizeLimit.h"
 
@@ -15,6 +17,7 @@
 #include <gif_lib.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <numeric>
 
 namespace quillo {
@@ -80,6 +83,20 @@ ReadGif readGif(const QString &path)
 QRgb gradientAt(int x, int y, QSize size)
 {
     return qRgb(x * 255 / (size.width() + 60), 120, y * 255 / size.height());
+}
+
+// RGB PSNR of two RGB32 pictures of one size.
+double psnr(const QImage &a, const QImage &b)
+{
+    double sum = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+            const int dr = qRed(p) - qRed(q), dg = qGreen(p) - qGreen(q), db = qBlue(p) - qBlue(q);
+            sum += dr * dr + dg * dg + db * db;
+        }
+    const double mse = sum / (3.0 * a.width() * a.height());
+    return mse <= 0 ? 99 : 10 * std::log10(255.0 * 255.0 / mse);
 }
 
 class GifEncoderTest : public ::testing::Test
@@ -252,6 +269,32 @@ TEST_F(GifEncoderTest, FramesKeepingTheirColoursShareAPaletteAndTheFileIsTheSame
     ASSERT_EQ(greyTables.size(), 30u);
     for (std::size_t i = 1; i < greyTables.size(); ++i)
         EXPECT_FALSE(sameColours(greyTables[i], greyTables[i - 1])) << "frame " << i;
+}
+
+// Gradients that banded and shimmered as each frame took a palette of its own, against the frames the GIF
+// sampled from the movie: the mean over every frame of the GIF as a reader composes it.
+TEST_F(GifEncoderTest, AGradientWithNoiseKeepsCloseToTheMovie)
+{
+    const QSize size(480, 270);
+    ASSERT_TRUE(MovieFixture::write(path("pattern.mp4"), size, 30, 60,
+                                    [size](int i) { return TestPattern::gradientAndNoise(size, i); }));
+    QDir(s_dir->path()).mkpath("pattern");
+    const auto gifPath = GifEncoder::encode({path("pattern.mp4"), 15, 960, {}, path("pattern")});
+    ASSERT_TRUE(gifPath);
+    const ReadGif gif = readGif(*gifPath);
+    auto movie = MovieFrameReader::open(path("pattern.mp4"));
+    ASSERT_TRUE(movie);
+    (*movie)->setImageFormat(QImage::Format_RGB32);
+    const std::vector<double> times = GifTiming(15).sampleTimes(0, (*movie)->duration());
+    ASSERT_EQ(gif.frames.size(), times.size());
+    double total = 0;
+    for (std::size_t i = 0; i < times.size(); ++i) {
+        const auto source = (*movie)->frame(times[i]);
+        ASSERT_TRUE(source);
+        total += psnr(gif.frames[i], source->image);
+    }
+    // A palette of its own for each frame, made mostly for the noise, gave 34.5 dB here; 36.0 now.
+    EXPECT_GT(total / double(times.size()), 35.3);
 }
 
 TEST_F(GifEncoderTest, CapsTheWidthAndKeepsTheProportion)

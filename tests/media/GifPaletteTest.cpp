@@ -117,7 +117,7 @@ TEST(GifDither, KeepsFlatAreasFlatAndGradientsInTone)
         image.fill(c.fill);
         GifNearestColour nearest(colours);
         std::vector<std::uint8_t> indices(64 * 48);
-        GifDither::remap(image, image.rect(), nearest, indices.data());
+        GifDither::remap(image, image.rect(), nearest, indices.data(), {});
         double sum = 0;
         for (std::uint8_t index : indices)
             sum += colours[index][0];
@@ -141,6 +141,43 @@ TEST(GifDither, KeepsFlatAreasFlatAndGradientsInTone)
     ASSERT_TRUE(inPlace && otherOrder && elsewhere);
     EXPECT_EQ(otherOrder->indices, inPlace->indices);
     EXPECT_EQ(elsewhere->indices, inPlace->indices);
+}
+
+// Against what the GIF already shows, pixels showing their colour are left transparent and only what changed
+// is written; the shown picture then holds the frame as a reader composes it.
+TEST(GifPalette, PixelsAlreadyShownStayTransparent)
+{
+    const QImage first = screenLike(QSize(160, 90));
+    auto palette = GifPalette::make(first, first.rect());
+    ASSERT_TRUE(palette);
+    QImage shown;
+    const auto drawnFirst = (*palette)->map(first, first.rect(), &shown);
+    ASSERT_TRUE(drawnFirst);
+    EXPECT_EQ(drawnFirst->transparent, -1);
+    ASSERT_EQ(shown.size(), first.size());
+
+    QImage second = first.copy();
+    const QRect box(100, 60, 20, 10);
+    QPainter(&second).fillRect(box, QColor(245, 245, 245)); // the panel's colour: the palette holds it
+    const QImage before = shown.copy();
+    const auto drawnSecond = (*palette)->map(second, second.rect(), &shown);
+    ASSERT_TRUE(drawnSecond);
+    ASSERT_EQ(drawnSecond->transparent, int(drawnSecond->palette.size()));
+    const auto transparent = std::uint8_t(drawnSecond->transparent);
+    int writtenOutside = 0;
+    for (int y = 0; y < second.height(); ++y)
+        for (int x = 0; x < second.width(); ++x) {
+            const std::uint8_t index = drawnSecond->indices[std::size_t(y * second.width() + x)];
+            const QRgb composed = index == transparent ? before.pixel(x, y) : [&] {
+                const auto &c = drawnSecond->palette[index];
+                return qRgb(c[0], c[1], c[2]);
+            }();
+            ASSERT_EQ(shown.pixel(x, y), composed) << x << "," << y;
+            writtenOutside += index != transparent && !box.contains(x, y);
+        }
+    // Only the box's edge may nudge a neighbour's dithering.
+    EXPECT_LE(writtenOutside, 20);
+    EXPECT_EQ(shown.pixel(box.center()), qRgb(245, 245, 245));
 }
 
 TEST(GifColourSet, SharesOutsideCountOnlyColoursTheOtherSetLacks)

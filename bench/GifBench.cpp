@@ -1,0 +1,232 @@
+// SPDX-FileCopyrightText: Quillo contributors
+// SPDX-License-Identifier: GPL-3.0-or-later
+// GIFs of three kinds of movie against the usual two-pass palette filters on the same frames, in one run
+// (see README.md, "Movies"). Part of quillo_media_bench.
+#include "ScreenCorpus.h"
+#include "ScreenMotion.h"
+#include "TestPattern.h"
+#include "media/GifEncoder.h"
+#include "media/GifTiming.h"
+#include "media/MovieFrameReader.h"
+#include "media/StreamWriter.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cmath>
+#include <thread>
+
+namespace quillo {
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr int gifFps = 15;
+constexpr int gifWidth = 960;
+
+constexpr QSize movieSize(1920, 1080);
+
+// A slow pan across a photograph, as a viewer scrolls it: every pixel changes, in many close colours.
+QImage photoFrame(int i, int count)
+{
+    static const QImage photo = ScreenCorpus::make(ScreenCorpus::Kind::photo, movieSize * 5 / 4)
+                                    .convertToFormat(QImage::Format_RGB32);
+    const QSize slack = photo.size() - movieSize;
+    return photo.copy(QRect(QPoint(slack.width() * i / count, slack.height() * i / count), movieSize));
+}
+
+// The frames that change five times a second, as a screen recording's do.
+QImage screenFrame(int i)
+{
+    static const std::vector<QImage> frames = screenFrames(movieSize, 12);
+    return frames[std::size_t(i / 5) % frames.size()];
+}
+
+struct Clip
+{
+    const char *name;
+    int fps;
+    QImage (*frame)(int); // frame i of 10 s at movieSize
+};
+
+const Clip clips[] = {
+    {"pattern", 30, [](int i) { return TestPattern::gradientAndNoise(movieSize, i); }},
+    {"photo", 30, [](int i) { return photoFrame(i, 300); }},
+    {"screen", 60, screenFrame},
+};
+
+// A 10 s 1080p movie of the clip as the recorder writes it (at constant quality, so every run reads the
+// same movie).
+bool writeMovie(const Clip &clip, const QString &path)
+{
+    MovieSettings settings;
+    settings.size = movieSize;
+    settings.fps = clip.fps;
+    settings.crf = 23;
+    auto writer = StreamWriter::create(path, settings);
+    if (!writer)
+        return false;
+    const HostTime base = HostClock::now() + 10000s;
+    for (int i = 0; i < 10 * clip.fps; ++i) {
+        while (!(*writer)->isReadyForFrame())
+            std::this_thread::sleep_for(1ms);
+        (*writer)->appendFrame({clip.frame(i), base + HostClock::fromSeconds(double(i) / clip.fps), true});
+    }
+    auto finished = (*writer)->finish(base + 10s);
+    finished.waitForFinished();
+    return QFileInfo(path).size() > 0;
+}
+
+// The frames the GIF samples, as the encoder reads them, in a raw RGB file: the source both GIFs are held
+// against, and the other encoder's input.
+struct Sampled
+{
+    QString raw;
+    QSize size;
+    int count = 0;
+};
+
+Sampled sampleFrames(const QString &movie, const QString &raw)
+{
+    Sampled sampled{raw, {}, 0};
+    auto reader = MovieFrameReader::open(movie);
+    if (!reader)
+        return sampled;
+    (*reader)->setMaximumWidth(gifWidth);
+    (*reader)->setImageFormat(QImage::Format_RGBX8888);
+    QFile out(raw);
+    if (!out.open(QIODevice::WriteOnly))
+        return sampled;
+    for (double time : GifTiming(gifFps).sampleTimes(0, (*reader)->duration())) {
+        const auto frame = (*reader)->frame(time, MovieFrameReader::Match::exact);
+        if (!frame)
+            return {raw, {}, 0};
+        const QImage rgb = frame->image.convertToFormat(QImage::Format_RGB888);
+        sampled.size = rgb.size();
+        for (int y = 0; y < rgb.height(); ++y)
+            out.write(reinterpret_cast<const char *>(rgb.constScanLine(y)), rgb.width() * 3);
+        ++sampled.count;
+    }
+    return sampled;
+}
+
+// Mean over every frame of the RGB PSNR of the GIF as Qt composes it against the sampled frame.
+double meanPsnr(const QString &gif, const Sampled &sampled)
+{
+    QFile raw(sampled.raw);
+    if (!raw.open(QIODevice::ReadOnly))
+        return 0;
+    QImageReader reader(gif, "gif");
+    double total = 0;
+    const qint64 frameBytes = qint64(sampled.size.width()) * sampled.size.height() * 3;
+    for (int k = 0; k < sampled.count; ++k) {
+        const QImage shown = reader.read().convertToFormat(QImage::Format_RGB888);
+        const QByteArray source = raw.read(frameBytes);
+        if (shown.size() != sampled.size || source.size() != frameBytes)
+            return 0;
+        double sum = 0;
+        for (int y = 0; y < shown.height(); ++y) {
+            const uchar *a = shown.constScanLine(y);
+            const auto *b =
+                reinterpret_cast<const uchar *>(source.constData()) + qint64(y) * shown.width() * 3;
+            for (int x = 0; x < shown.width() * 3; ++x)
+                sum += (a[x] - b[x]) * (a[x] - b[x]);
+        }
+        const double mse = sum / double(frameBytes);
+        total += mse <= 0 ? 99 : 10 * std::log10(255.0 * 255.0 / mse);
+    }
+    return total / std::max(sampled.count, 1);
+}
+
+// The usual two-pass filters: one palette from the changed pixels of every frame, error diffusion, only
+// the changed rectangle of each frame remapped. Answers the wall time in seconds, or a negative one.
+double paletteFilters(const Sampled &sampled, const QString &gif)
+{
+    const QString program = QStandardPaths::findExecutable(QStringLiteral("ffmpeg"));
+    if (program.isEmpty())
+        return -1;
+    const QString size = QStringLiteral("%1x%2").arg(sampled.size.width()).arg(sampled.size.height());
+    QProcess process;
+    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    QElapsedTimer timer;
+    timer.start();
+    process.start(program, {"-loglevel", "error", "-y", "-f", "rawvideo", "-pix_fmt", "rgb24", "-s", size,
+                            "-r", QString::number(gifFps), "-i", sampled.raw, "-filter_complex",
+                            "split[a][b];[a]palettegen=stats_mode=diff[p];"
+                            "[b][p]paletteuse=dither=sierra2_4a:diff_mode=rectangle",
+                            gif});
+    if (!process.waitForFinished(-1) || process.exitCode() != 0)
+        return -1;
+    return timer.nsecsElapsed() / 1e9;
+}
+
+// A 10 s 960-pixel 15 fps GIF of a 1080p movie: our wall time, bytes and mean PSNR against the filters'.
+void BM_GifClip(benchmark::State &state, const Clip &clip)
+{
+    QTemporaryDir dir;
+    const QString movie = dir.filePath(QStringLiteral("%1.mp4").arg(clip.name));
+    if (!writeMovie(clip, movie)) {
+        state.SkipWithError("cannot write the movie");
+        return;
+    }
+    const Sampled sampled = sampleFrames(movie, dir.filePath("frames.rgb"));
+    if (sampled.count == 0) {
+        state.SkipWithError("cannot read the movie");
+        return;
+    }
+    QString gif;
+    double wall = 0;
+    for (auto _ : state) {
+        if (!gif.isEmpty())
+            QFile::remove(gif);
+        QElapsedTimer timer;
+        timer.start();
+        const auto encoded = GifEncoder::encode({movie, gifFps, gifWidth, {}, dir.path()});
+        wall = timer.nsecsElapsed() / 1e9;
+        if (!encoded) {
+            state.SkipWithError("GIF encoding failed");
+            return;
+        }
+        gif = *encoded;
+    }
+    const QString reference = dir.filePath("reference.gif");
+    const double referenceWall = paletteFilters(sampled, reference);
+    if (referenceWall < 0) {
+        state.SkipWithError("the palette filters failed");
+        return;
+    }
+    const double psnr = meanPsnr(gif, sampled), referencePsnr = meanPsnr(reference, sampled);
+    const double bytes = double(QFileInfo(gif).size()), referenceBytes = double(QFileInfo(reference).size());
+    state.counters["frames"] = sampled.count;
+    state.counters["wall_s"] = wall;
+    state.counters["ref_wall_s"] = referenceWall;
+    state.counters["x_ref_wall"] = wall / referenceWall;
+    state.counters["psnr"] = psnr;
+    state.counters["ref_psnr"] = referencePsnr;
+    state.counters["psnr_gain_dB"] = psnr - referencePsnr;
+    state.counters["bytes"] = bytes;
+    state.counters["ref_bytes"] = referenceBytes;
+    state.counters["x_ref_bytes"] = bytes / referenceBytes;
+}
+
+void registerClips()
+{
+    for (const Clip &clip : clips)
+        benchmark::RegisterBenchmark(QStringLiteral("media/gif/%1/10s_960px_15fps").arg(clip.name).toUtf8(),
+                                     [clip](benchmark::State &state) { BM_GifClip(state, clip); })
+            ->Iterations(1)
+            ->Unit(benchmark::kSecond);
+}
+
+const bool registered = (registerClips(), true);
+
+} // namespace
+} // namespace quillo
