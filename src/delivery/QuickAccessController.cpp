@@ -160,6 +160,14 @@ QScreen *QuickAccessController::targetScreen() const
     return screens.isEmpty() ? nullptr : screens.first();
 }
 
+QSize QuickAccessController::thumbnailPixels(const CaptureResult &result, qreal pixelRatio) const
+{
+    // The card shows the picture filling it, cut to its shape.
+    const QSizeF card =
+        QuickAccessLayout::cardSize(result.image().size(), result.scale(), m_deps.preferences.qaSize());
+    return (QSizeF(result.image().size()).scaled(card, Qt::KeepAspectRatioByExpanding) * pixelRatio).toSize();
+}
+
 QList<QRectF> QuickAccessController::layoutFrames(const QRectF &visible) const
 {
     QList<QSizeF> sizes;
@@ -181,6 +189,7 @@ void QuickAccessController::showCard(const std::shared_ptr<CaptureResult> &resul
         return;
     }
     auto *model = new ThumbnailModel(result, m_deps.clock());
+    model->makeThumbnail(thumbnailPixels(*result, m_screen->devicePixelRatio()));
     model->setInterval(intervalMs(m_deps.preferences.qaInterval()));
     model->setAutoClose(m_deps.preferences.qaAutoClose());
 

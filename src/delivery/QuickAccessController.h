@@ -135,6 +135,7 @@ private:
     };
 
     void showCard(const std::shared_ptr<CaptureResult> &result, bool mayFly);
+    QSize thumbnailPixels(const CaptureResult &result, qreal pixelRatio) const;
     bool flyIn(const std::shared_ptr<CaptureResult> &result, const QRectF &cardRect, ThumbnailModel *model);
     void revealCard(ThumbnailModel *model);
     void slideIn(HUDWindow *panel, const QRectF &target);
