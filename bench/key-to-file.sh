@@ -34,7 +34,7 @@ JSON
         "$binary" 2>"$root/agent.log" &
         pid=$!
         # Settled: the agent's start-up work (the card's flight window, fonts) is over.
-        sleep "${SETTLE_SECONDS:-6}"
+        sleep "${SETTLE_SECONDS:-12}"
         python3 "$here/key-to-file.py" "$root/home/Export" "$presses" ctrl+shift+3 || cat "$root/agent.log" >&2
         kill "$pid" "$tray" 2>/dev/null || true
         wait "$pid" "$tray" 2>/dev/null || true

@@ -88,8 +88,9 @@ private:
 using QuickAccessAfterTheFile = QuickAccessFixture;
 
 // The file never waits for a card: the card's window, its view and its flight all come after the capture
-// is complete on disk, and the card's picture is made at the card's size from the capture in memory.
-TEST_F(QuickAccessAfterTheFile, TheCardIsBuiltOnceTheFileIsCompleteWithAPictureOfItsOwnSize)
+// is complete on disk; the card's picture is made at the card's size from the capture in memory, and the card
+// keeps a copy of the grab rather than the grabber's shared memory.
+TEST_F(QuickAccessAfterTheFile, TheCardComesAfterTheFileWithAPictureOfItsOwnSizeAndLetsTheGrabGo)
 {
     capturePreferences.setAfterSave(true);
     capturePreferences.setAfterShowQuickAccess(true);
@@ -101,6 +102,7 @@ TEST_F(QuickAccessAfterTheFile, TheCardIsBuiltOnceTheFileIsCompleteWithAPictureO
     CaptureResult::Fields fields;
     fields.screenRect = QRectF(0, 0, 1600, 900);
     const auto result = capture(1600, 900, 1, CaptureResult::Kind::fullscreen, fields);
+    const qint64 grabbed = result->image().cacheKey();
     pipeline.run(result);
     ASSERT_TRUE(eventually([&] { return !controller().cards().isEmpty(); }));
     ThumbnailModel *model = controller().cards().first();
@@ -114,6 +116,10 @@ TEST_F(QuickAccessAfterTheFile, TheCardIsBuiltOnceTheFileIsCompleteWithAPictureO
     EXPECT_LE(model->thumbnail().width(), shown.width() + 1);
     EXPECT_LE(model->thumbnail().height(), shown.height() + 1);
     EXPECT_EQ(result->image().size(), QSize(1600, 900)) << "the capture itself is left whole";
+    // The grab's own pixels (a segment the screen grabber lends) are let go while the card stays.
+    EXPECT_TRUE(eventually([&] { return result->original()->cacheKey() != grabbed; }));
+    EXPECT_EQ(result->image().cacheKey(), result->original()->cacheKey()) << "still one picture";
+    EXPECT_EQ(result->image().pixel(10, 10), QColor(40, 120, 200).rgb());
 }
 
 using QuickAccessCountdown = QuickAccessFixture;
