@@ -69,6 +69,14 @@ void CaptureResult::setOriginal(const std::optional<QImage> &original)
     assignIfChanged(m_original, original, this, &CaptureResult::originalChanged);
 }
 
+void CaptureResult::replacePixels(qint64 key, const QImage &samePixels)
+{
+    if (m_image.cacheKey() == key)
+        m_image = samePixels;
+    if (m_original && m_original->cacheKey() == key)
+        m_original = samePixels;
+}
+
 void CaptureResult::setHistoryID(const std::optional<QUuid> &historyID)
 {
     assignIfChanged(m_historyID, historyID, this, &CaptureResult::historyIDChanged);

@@ -85,6 +85,10 @@ public:
     void setBackground(const std::optional<BackgroundPresetData> &background);
     std::optional<QImage> original() const { return m_original; }
     void setOriginal(const std::optional<QImage> &original);
+    // Puts samePixels, a copy of the picture whose cacheKey is key, in its place as the image and the
+    // original, announcing nothing: for a reader nothing changed, but the pixels move out of memory
+    // another part lent for them (a screen grab's shared segment).
+    void replacePixels(qint64 key, const QImage &samePixels);
     std::optional<QString> windowTitle() const { return m_windowTitle; }
     std::optional<QUuid> historyID() const { return m_historyID; }
     void setHistoryID(const std::optional<QUuid> &historyID);

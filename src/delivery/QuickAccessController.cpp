@@ -160,6 +160,33 @@ QScreen *QuickAccessController::targetScreen() const
     return screens.isEmpty() ? nullptr : screens.first();
 }
 
+QSize QuickAccessController::thumbnailPixels(const CaptureResult &result, qreal pixelRatio) const
+{
+    // The card shows the picture filling it, cut to its shape.
+    const QSizeF card =
+        QuickAccessLayout::cardSize(result.image().size(), result.scale(), m_deps.preferences.qaSize());
+    return (QSizeF(result.image().size()).scaled(card, Qt::KeepAspectRatioByExpanding) * pixelRatio).toSize();
+}
+
+void QuickAccessController::releaseGrabMemory(const std::shared_ptr<CaptureResult> &result)
+{
+    // A screen grab's picture lies in shared memory the grabber lends and gets back once the picture is
+    // gone. A card keeps its capture for seconds; meanwhile the next shortcut's grab would have to make
+    // and fault in a new segment (tens of milliseconds). So the card keeps a copy, made on a worker.
+    const std::optional<QImage> original = result->original();
+    const std::optional<QRectF> onScreen = result->screenRect();
+    if (!original || original->isNull() || !onScreen ||
+        original->size() != (onScreen->size() * result->scale()).toSize())
+        return;
+    const qint64 key = original->cacheKey();
+    const std::weak_ptr<CaptureResult> capture = result;
+    thenOn(runOnWorker([picture = *original] { return picture.copy(); }), this,
+           [capture, key](const Result<QImage> &copy) {
+               if (const std::shared_ptr<CaptureResult> kept = capture.lock(); kept && copy)
+                   kept->replacePixels(key, *copy);
+           });
+}
+
 QList<QRectF> QuickAccessController::layoutFrames(const QRectF &visible) const
 {
     QList<QSizeF> sizes;
@@ -180,7 +207,9 @@ void QuickAccessController::showCard(const std::shared_ptr<CaptureResult> &resul
         pushRecentlyClosed(result);
         return;
     }
+    releaseGrabMemory(result);
     auto *model = new ThumbnailModel(result, m_deps.clock());
+    model->makeThumbnail(thumbnailPixels(*result, m_screen->devicePixelRatio()));
     model->setInterval(intervalMs(m_deps.preferences.qaInterval()));
     model->setAutoClose(m_deps.preferences.qaAutoClose());
 

@@ -135,6 +135,8 @@ private:
     };
 
     void showCard(const std::shared_ptr<CaptureResult> &result, bool mayFly);
+    QSize thumbnailPixels(const CaptureResult &result, qreal pixelRatio) const;
+    void releaseGrabMemory(const std::shared_ptr<CaptureResult> &result);
     bool flyIn(const std::shared_ptr<CaptureResult> &result, const QRectF &cardRect, ThumbnailModel *model);
     void revealCard(ThumbnailModel *model);
     void slideIn(HUDWindow *panel, const QRectF &target);

@@ -3,6 +3,7 @@
 #include "delivery/ThumbnailModel.h"
 
 #include "core/AssignIfChanged.h"
+#include "core/AsyncTask.h"
 #include "core/CaptureResult.h"
 
 #include <algorithm>
@@ -10,10 +11,25 @@
 namespace quillo {
 
 ThumbnailModel::ThumbnailModel(std::shared_ptr<CaptureResult> result, qint64 now, QObject *parent)
-    : QObject(parent), m_result(std::move(result)), m_thumbnail(m_result->image()), m_runningSince(now)
+    : QObject(parent), m_result(std::move(result)), m_runningSince(now)
 {
-    // Shares the capture's pixels; only the ratio says it is shown at point size.
-    m_thumbnail.setDevicePixelRatio(std::max(m_result->scale(), 0.01));
+}
+
+void ThumbnailModel::makeThumbnail(QSize pixels)
+{
+    const QImage image = m_result->image();
+    if (image.isNull() || pixels.isEmpty())
+        return;
+    QFuture<Result<QImage>> scaled = runOnWorker([image, pixels] {
+        return image.size() == pixels ? image
+                                      : image.scaled(pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    });
+    thenOn(scaled, this, [this](const Result<QImage> &thumbnail) {
+        if (thumbnail) {
+            m_thumbnail = *thumbnail;
+            emit changed();
+        }
+    });
 }
 
 void ThumbnailModel::setHovered(bool hovered)

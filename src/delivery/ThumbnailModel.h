@@ -24,8 +24,11 @@ public:
     ThumbnailModel(std::shared_ptr<CaptureResult> result, qint64 now, QObject *parent = nullptr);
 
     const std::shared_ptr<CaptureResult> &result() const { return m_result; }
-    // The capture at point size (device pixel ratio = the capture's scale).
+    // The card's picture at the pixel size it is shown at, null until made (makeThumbnail).
     const QImage &thumbnail() const { return m_thumbnail; }
+    // Scales the capture in memory to pixels on a worker thread; the model changes once it is there. A
+    // full-size picture scaled on the interface thread would hold up the next shortcut and its file.
+    void makeThumbnail(QSize pixels);
 
     bool hovered() const { return m_hovered; }
     void setHovered(bool hovered);

@@ -1,5 +1,7 @@
 // SPDX-FileCopyrightText: Quillo contributors
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "core/WindowRole.h"
+#include "delivery/CardFlightView.h"
 #include "delivery/DeliveryTestSupport.h"
 #include "delivery/HoverIconButton.h"
 #include "delivery/QuickAccessLayout.h"
@@ -38,7 +40,87 @@ QStringList titles(const ThumbnailCard &card)
     return result;
 }
 
+// Every event that builds, lays out, animates or paints a card or the flight to it, and whether the
+// capture's file was complete on disk when it came.
+class CardWork final : public QObject
+{
+public:
+    explicit CardWork(QString folder) : m_folder(std::move(folder)) {}
+    int events = 0;
+    int beforeTheFile = 0;
+
+    bool eventFilter(QObject *watched, QEvent *) override
+    {
+        auto *widget = qobject_cast<QWidget *>(watched);
+        if (widget && (flying(*widget) ||
+                       widget->window()->windowTitle() == QuickAccessController::tr("Quick Access"))) {
+            ++events;
+            if (!fileComplete())
+                ++beforeTheFile;
+        }
+        return false;
+    }
+
+private:
+    // The flight's window waits out of sight between flights; only a flight is work for a capture.
+    static bool flying(const QWidget &widget)
+    {
+        return qobject_cast<const CardFlightView *>(&widget) &&
+               widget.window()->property(windowRoleProperty).toInt() == int(WindowRole::hud);
+    }
+
+    bool fileComplete() const
+    {
+        for (const QFileInfo &file : QDir(m_folder).entryInfoList({QStringLiteral("*.png")}, QDir::Files)) {
+            QFile png(file.filePath());
+            if (png.open(QIODevice::ReadOnly) && png.size() > 8 && png.seek(png.size() - 8) &&
+                png.read(8) == QByteArray("IEND\xae\x42\x60\x82", 8))
+                return true;
+        }
+        return false;
+    }
+
+    QString m_folder;
+};
+
 } // namespace
+
+using QuickAccessAfterTheFile = QuickAccessFixture;
+
+// The file never waits for a card: the card's window, its view and its flight all come after the capture
+// is complete on disk; the card's picture is made at the card's size from the capture in memory, and the card
+// keeps a copy of the grab rather than the grabber's shared memory.
+TEST_F(QuickAccessAfterTheFile, TheCardComesAfterTheFileWithAPictureOfItsOwnSizeAndLetsTheGrabGo)
+{
+    capturePreferences.setAfterSave(true);
+    capturePreferences.setAfterShowQuickAccess(true);
+    QObject::connect(&pipeline, &Pipeline::quickAccessRequested, &controller(), &QuickAccessController::show);
+    // The flight's window is made once the controller is up, before any capture.
+    QCoreApplication::processEvents();
+    CardWork work(exportFolder());
+    qApp->installEventFilter(&work);
+    CaptureResult::Fields fields;
+    fields.screenRect = QRectF(0, 0, 1600, 900);
+    const auto result = capture(1600, 900, 1, CaptureResult::Kind::fullscreen, fields);
+    const qint64 grabbed = result->image().cacheKey();
+    pipeline.run(result);
+    ASSERT_TRUE(eventually([&] { return !controller().cards().isEmpty(); }));
+    ThumbnailModel *model = controller().cards().first();
+    ASSERT_TRUE(eventually([&] { return !model->thumbnail().isNull(); }));
+    qApp->removeEventFilter(&work);
+
+    EXPECT_GT(work.events, 0);
+    EXPECT_EQ(work.beforeTheFile, 0) << "card work before the file was complete";
+    const QSizeF card = QuickAccessLayout::cardRect(QRectF(controller().panel(model)->geometry())).size();
+    const QSize shown = (card * controller().panel(model)->devicePixelRatioF()).toSize();
+    EXPECT_LE(model->thumbnail().width(), shown.width() + 1);
+    EXPECT_LE(model->thumbnail().height(), shown.height() + 1);
+    EXPECT_EQ(result->image().size(), QSize(1600, 900)) << "the capture itself is left whole";
+    // The grab's own pixels (a segment the screen grabber lends) are let go while the card stays.
+    EXPECT_TRUE(eventually([&] { return result->original()->cacheKey() != grabbed; }));
+    EXPECT_EQ(result->image().cacheKey(), result->original()->cacheKey()) << "still one picture";
+    EXPECT_EQ(result->image().pixel(10, 10), QColor(40, 120, 200).rgb());
+}
 
 using QuickAccessCountdown = QuickAccessFixture;
 
