@@ -1,9 +1,10 @@
 // SPDX-FileCopyrightText: Quillo contributors
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Stills in a Wayland session. A fullscreen still to its complete PNG on disk, with nothing that changes the
-// picture (the PNG keeps the portal's file) and with the default automatic background, against the portal's
-// round trip alone (asked until it names its file), in the same run; and the stages on the way: the round
-// trip, reading and decoding the file, our encode of the decoded pixels, keeping the file's pixel data.
+// picture (the PNG keeps the portal's file), the same encoded again by us, and with the default automatic
+// background, against the portal's round trip alone (asked until it names its file), alternating in one run;
+// and the stages on the way: reading and decoding the file, our encode of the decoded pixels, keeping the
+// file's pixel data.
 // Cutting a display out of a 5120x2160 still needs no session. The rest needs one:
 // taskset -c 0,1 scripts/wl-session.sh build/bench/quillo_wayland_bench
 #include "BenchMedian.h"
@@ -71,28 +72,6 @@ std::optional<PortalScreenshot::Answer> roundTrip(WaylandPlatform &session)
     return answer;
 }
 
-void portalRoundTrip(benchmark::State &state)
-{
-    WaylandPlatform *session = platform();
-    if (!session) {
-        state.SkipWithError("needs the screenshot portal (scripts/wl-session.sh)");
-        return;
-    }
-    for (auto _ : state) {
-        QElapsedTimer timer;
-        timer.start();
-        if (!roundTrip(*session)) {
-            state.SkipWithError("the portal gave no still");
-            return;
-        }
-        record(state, "round trip", timer);
-    }
-}
-BENCHMARK(portalRoundTrip)
-    ->Name("wayland/still/portal_round_trip")
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond);
-
 // The stages of one still: read and decode the portal's file, then our encode of its pixels against
 // keeping the file's pixel data. The file is read as written for a request made later, so it is not
 // removed and serves every iteration.
@@ -127,65 +106,80 @@ void stages(benchmark::State &state)
 }
 BENCHMARK(stages)->Name("wayland/still/read_and_decode")->UseManualTime()->Unit(benchmark::kMillisecond);
 
-// The fullscreen still as the grabber gives it, written as the save writes it; with background, composed
-// first with the default recipe as the automatic background does.
-void toPng(benchmark::State &state, bool background)
+// What a fullscreen still's PNG costs after the portal has answered, done as the save does it.
+enum class Path {
+    kept,         // nothing changes the picture: the portal's pixel data is kept
+    encodedAgain, // the same picture encoded by us (how every still was written before)
+    background,   // composed with the default recipe, as the default automatic background does
+};
+
+std::optional<QString> stillToPng(WaylandPlatform &session, Path path, CompositionPainter &painter,
+                                  const QString &folder)
+{
+    QEventLoop loop;
+    QImage image;
+    session.screenGrabber().grabDisplays({QGuiApplication::primaryScreen()->name()}, {},
+                                         [&](QList<ScreenGrab> grabs) {
+                                             if (grabs.size() == 1 && grabs.first().ok())
+                                                 image = grabs.first().image;
+                                             loop.quit();
+                                         });
+    loop.exec();
+    if (image.isNull())
+        return std::nullopt;
+    if (path == Path::encodedAgain)
+        image.detach(); // its own pixels, which no file is known for
+    if (path == Path::background) {
+        const Result<QImage> composed =
+            AutoBackgroundProcessor::compose(painter, image, 1, BackgroundPresetData{}, std::nullopt);
+        if (!composed)
+            return std::nullopt;
+        image = *composed;
+    }
+    ImageFileWriter::Job job;
+    job.image = image;
+    job.folder = folder;
+    job.fileName = QStringLiteral("still.png");
+    const Result<QString> written = ImageFileWriter::write(job);
+    return written ? std::optional(*written) : std::nullopt;
+}
+
+// The portal's round trip alone and the three ways to a complete PNG, one after the other in every
+// iteration, so that the load of the moment weighs on all four alike.
+void toPng(benchmark::State &state)
 {
     WaylandPlatform *session = platform();
     if (!session) {
         state.SkipWithError("needs the screenshot portal (scripts/wl-session.sh)");
         return;
     }
-    const QString display = QGuiApplication::primaryScreen()->name();
     BackgroundRenderer pictures;
     CompositionPainter painter(pictures);
     QTemporaryDir folder;
-    const std::string name = background ? "to PNG, background" : "to PNG";
+    const std::vector<std::pair<Path, std::string>> paths = {{Path::kept, "to PNG, kept"},
+                                                             {Path::encodedAgain, "to PNG, encoded again"},
+                                                             {Path::background, "to PNG, background"}};
     for (auto _ : state) {
         QElapsedTimer timer;
         timer.start();
-        QEventLoop loop;
-        QImage image;
-        session->screenGrabber().grabDisplays({display}, {}, [&](QList<ScreenGrab> grabs) {
-            if (grabs.size() == 1 && grabs.first().ok())
-                image = grabs.first().image;
-            loop.quit();
-        });
-        loop.exec();
-        if (image.isNull()) {
+        if (!roundTrip(*session)) {
             state.SkipWithError("the portal gave no still");
             return;
         }
-        if (background) {
-            const Result<QImage> composed =
-                AutoBackgroundProcessor::compose(painter, image, 1, BackgroundPresetData{}, std::nullopt);
-            if (!composed) {
-                state.SkipWithError("the composition failed");
+        record(state, "round trip", timer);
+        for (const auto &[path, name] : paths) {
+            timer.restart();
+            const std::optional<QString> written = stillToPng(*session, path, painter, folder.path());
+            if (!written) {
+                state.SkipWithError("no PNG was written");
                 return;
             }
-            image = *composed;
+            times[name].push_back(timer.nsecsElapsed() / 1e9);
+            QFile::remove(*written);
         }
-        ImageFileWriter::Job job;
-        job.image = image;
-        job.folder = folder.path();
-        job.fileName = QStringLiteral("still.png");
-        const Result<QString> written = ImageFileWriter::write(job);
-        if (!written) {
-            state.SkipWithError("the PNG cannot be written");
-            return;
-        }
-        record(state, name, timer);
-        QFile::remove(*written);
     }
 }
-BENCHMARK_CAPTURE(toPng, plain, false)
-    ->Name("wayland/still/to_png")
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(toPng, background, true)
-    ->Name("wayland/still/to_png_with_background")
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(toPng)->Name("wayland/still/to_png")->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // Two displays at scale 2 side by side: cutting the right one out is a view, no copy of its 22 MB.
 void cutDisplay(benchmark::State &state)
@@ -221,7 +215,7 @@ int main(int argc, char **argv)
     const double portal = quillo::median(quillo::times["round trip"]);
     for (const auto &[name, values] : quillo::times) {
         const double value = quillo::median(values);
-        std::printf("wayland still: %-18s median %6.1f ms", name.c_str(), value * 1e3);
+        std::printf("wayland still: %-22s median %6.1f ms", name.c_str(), value * 1e3);
         if (portal > 0)
             std::printf(", %.2fx the portal's round trip", value / portal);
         std::printf("\n");
