@@ -70,7 +70,8 @@ PortalStillFile::Loaded PortalStillFile::load(const QString &uri, const QDateTim
         }
         if (info.st_size > qint64(decodeLimitMegabytes) << 20)
             return failure(QStringLiteral("the portal's still is too large: %1 bytes").arg(info.st_size));
-        loaded.bytes = file.readAll();
+        // No more than it held when checked: a file still growing cannot make us read without bound.
+        loaded.bytes = file.read(info.st_size);
     }
     QBuffer buffer(&loaded.bytes);
     buffer.open(QIODevice::ReadOnly);
