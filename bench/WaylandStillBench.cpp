@@ -1,97 +1,185 @@
 // SPDX-FileCopyrightText: Quillo contributors
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Stills in a Wayland session: a whole still through the portal (ask, read, decode, cut) against the
-// capture program the wlr portal runs plus decoding its file, in the same run; and cutting a display out
-// of a 5120x2160 still. The first needs a session: scripts/wl-session.sh build/bench/quillo_wayland_bench
+// Stills in a Wayland session. A fullscreen still to its complete PNG on disk, with nothing that changes the
+// picture (the PNG keeps the portal's file), the same encoded again by us, and with the default automatic
+// background, against the portal's round trip alone (asked until it names its file), alternating in one run;
+// and the stages on the way: reading and decoding the file, our encode of the decoded pixels, keeping the
+// file's pixel data.
+// Cutting a display out of a 5120x2160 still needs no session. The rest needs one:
+// taskset -c 0,1 scripts/wl-session.sh build/bench/quillo_wayland_bench
 #include "BenchMedian.h"
+#include "backgrounds/AutoBackgroundProcessor.h"
+#include "backgrounds/BackgroundRenderer.h"
+#include "backgrounds/CompositionPainter.h"
+#include "capture/ImageFileWriter.h"
+#include "core/EncodedOrigin.h"
+#include "imaging/ImageOps.h"
+#include "platform/wayland/PortalStillFile.h"
 #include "platform/wayland/StillLayout.h"
 #include "platform/wayland/WaylandPlatform.h"
 
 #include <QDBusConnection>
-#include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QFile>
 #include <QGuiApplication>
-#include <QImageReader>
-#include <QProcess>
 #include <QScreen>
 #include <QTemporaryDir>
+#include <QUrl>
 
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
 #include <cstdio>
+#include <map>
+#include <memory>
+#include <string>
 #include <vector>
 
 namespace quillo {
 
 namespace {
 
-std::vector<double> portalTimes;
-std::vector<double> baselineTimes;
+std::map<std::string, std::vector<double>> times;
 
-// The capture program alone, writing its file, and the file decoded: the floor for any still through
-// the portal.
-void grimAndDecode(benchmark::State &state)
+void record(benchmark::State &state, const std::string &name, const QElapsedTimer &timer)
 {
-    if (qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")) {
-        state.SkipWithError("needs a Wayland session (scripts/wl-session.sh)");
-        return;
-    }
-    QTemporaryDir dir;
-    const QString file = dir.filePath("still.png");
-    for (auto _ : state) {
-        QElapsedTimer timer;
-        timer.start();
-        if (QProcess::execute("grim", {file}) != 0) {
-            state.SkipWithError("grim failed");
-            return;
-        }
-        QImage image;
-        QImageReader reader(file);
-        if (!reader.read(&image)) {
-            state.SkipWithError("the still cannot be decoded");
-            return;
-        }
-        benchmark::DoNotOptimize(image.constBits());
-        const double seconds = timer.nsecsElapsed() / 1e9;
-        baselineTimes.push_back(seconds);
-        state.SetIterationTime(seconds);
-    }
+    const double seconds = timer.nsecsElapsed() / 1e9;
+    times[name].push_back(seconds);
+    state.SetIterationTime(seconds);
 }
-BENCHMARK(grimAndDecode)
-    ->Name("wayland/still/grim_and_decode")
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond);
 
-void portalStill(benchmark::State &state)
+// Made on first use, and gone before the application (main).
+std::unique_ptr<WaylandPlatform> made;
+
+WaylandPlatform *platform()
 {
-    WaylandPlatform platform(QDBusConnection::sessionBus());
-    if (!platform.portal().available()) {
+    if (!made && !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+        made = std::make_unique<WaylandPlatform>(QDBusConnection::sessionBus());
+    return made && made->portal().available() ? made.get() : nullptr;
+}
+
+// The portal asked for a still until it names its file; the file is left where it is.
+std::optional<PortalScreenshot::Answer> roundTrip(WaylandPlatform &session)
+{
+    QEventLoop loop;
+    std::optional<PortalScreenshot::Answer> answer;
+    session.portal().take([&](PortalScreenshot::Answer given) {
+        if (given.outcome == PortalScreenshot::Answer::Outcome::taken)
+            answer = std::move(given);
+        loop.quit();
+    });
+    loop.exec();
+    return answer;
+}
+
+// The stages of one still: read and decode the portal's file, then our encode of its pixels against
+// keeping the file's pixel data. The file is read as written for a request made later, so it is not
+// removed and serves every iteration.
+void stages(benchmark::State &state)
+{
+    WaylandPlatform *session = platform();
+    const std::optional<PortalScreenshot::Answer> answer = session ? roundTrip(*session) : std::nullopt;
+    if (!answer) {
         state.SkipWithError("needs the screenshot portal (scripts/wl-session.sh)");
         return;
     }
-    const QString display = QGuiApplication::primaryScreen()->name();
+    const QDateTime later = QDateTime::currentDateTimeUtc().addDays(1);
     for (auto _ : state) {
         QElapsedTimer timer;
         timer.start();
-        QEventLoop loop;
-        bool ok = false;
-        platform.screenGrabber().grabDisplays({display}, {}, [&](QList<ScreenGrab> grabs) {
-            ok = grabs.size() == 1 && grabs.first().ok();
-            loop.quit();
-        });
-        loop.exec();
-        if (!ok) {
+        const PortalStillFile::Loaded loaded = PortalStillFile::load(answer->uri, later);
+        if (loaded.image.isNull()) {
+            state.SkipWithError("the still cannot be read");
+            return;
+        }
+        record(state, "read and decode", timer);
+        timer.restart();
+        const Result<QByteArray> encoded = ImageOps::encode(loaded.image, FileFormat::png, 1);
+        benchmark::DoNotOptimize(encoded);
+        times["our encode"].push_back(timer.nsecsElapsed() / 1e9);
+        const QImage attached = EncodedOrigin::attach(loaded.image, loaded.bytes, loaded.format);
+        timer.restart();
+        const Result<QByteArray> kept = ImageOps::encode(attached, FileFormat::png, 1);
+        benchmark::DoNotOptimize(kept);
+        times["kept file"].push_back(timer.nsecsElapsed() / 1e9);
+    }
+}
+BENCHMARK(stages)->Name("wayland/still/read_and_decode")->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// What a fullscreen still's PNG costs after the portal has answered, done as the save does it.
+enum class Path {
+    kept,         // nothing changes the picture: the portal's pixel data is kept
+    encodedAgain, // the same picture encoded by us (how every still was written before)
+    background,   // composed with the default recipe, as the default automatic background does
+};
+
+std::optional<QString> stillToPng(WaylandPlatform &session, Path path, CompositionPainter &painter,
+                                  const QString &folder)
+{
+    QEventLoop loop;
+    QImage image;
+    session.screenGrabber().grabDisplays({QGuiApplication::primaryScreen()->name()}, {},
+                                         [&](QList<ScreenGrab> grabs) {
+                                             if (grabs.size() == 1 && grabs.first().ok())
+                                                 image = grabs.first().image;
+                                             loop.quit();
+                                         });
+    loop.exec();
+    if (image.isNull())
+        return std::nullopt;
+    if (path == Path::encodedAgain)
+        image.detach(); // its own pixels, which no file is known for
+    if (path == Path::background) {
+        const Result<QImage> composed =
+            AutoBackgroundProcessor::compose(painter, image, 1, BackgroundPresetData{}, std::nullopt);
+        if (!composed)
+            return std::nullopt;
+        image = *composed;
+    }
+    ImageFileWriter::Job job;
+    job.image = image;
+    job.folder = folder;
+    job.fileName = QStringLiteral("still.png");
+    const Result<QString> written = ImageFileWriter::write(job);
+    return written ? std::optional(*written) : std::nullopt;
+}
+
+// The portal's round trip alone and the three ways to a complete PNG, one after the other in every
+// iteration, so that the load of the moment weighs on all four alike.
+void toPng(benchmark::State &state)
+{
+    WaylandPlatform *session = platform();
+    if (!session) {
+        state.SkipWithError("needs the screenshot portal (scripts/wl-session.sh)");
+        return;
+    }
+    BackgroundRenderer pictures;
+    CompositionPainter painter(pictures);
+    QTemporaryDir folder;
+    const std::vector<std::pair<Path, std::string>> paths = {{Path::kept, "to PNG, kept"},
+                                                             {Path::encodedAgain, "to PNG, encoded again"},
+                                                             {Path::background, "to PNG, background"}};
+    for (auto _ : state) {
+        QElapsedTimer timer;
+        timer.start();
+        if (!roundTrip(*session)) {
             state.SkipWithError("the portal gave no still");
             return;
         }
-        const double seconds = timer.nsecsElapsed() / 1e9;
-        portalTimes.push_back(seconds);
-        state.SetIterationTime(seconds);
+        record(state, "round trip", timer);
+        for (const auto &[path, name] : paths) {
+            timer.restart();
+            const std::optional<QString> written = stillToPng(*session, path, painter, folder.path());
+            if (!written) {
+                state.SkipWithError("no PNG was written");
+                return;
+            }
+            times[name].push_back(timer.nsecsElapsed() / 1e9);
+            QFile::remove(*written);
+        }
     }
 }
-BENCHMARK(portalStill)->Name("wayland/still/portal")->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(toPng)->Name("wayland/still/to_png")->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // Two displays at scale 2 side by side: cutting the right one out is a view, no copy of its 22 MB.
 void cutDisplay(benchmark::State &state)
@@ -123,10 +211,14 @@ int main(int argc, char **argv)
         return 1;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    const double portal = quillo::median(quillo::portalTimes);
-    const double baseline = quillo::median(quillo::baselineTimes);
-    if (portal > 0 && baseline > 0)
-        std::printf("wayland still: portal %.1f ms, grim and decode %.1f ms, ratio %.2fx\n", portal * 1e3,
-                    baseline * 1e3, portal / baseline);
+    quillo::made.reset();
+    const double portal = quillo::median(quillo::times["round trip"]);
+    for (const auto &[name, values] : quillo::times) {
+        const double value = quillo::median(values);
+        std::printf("wayland still: %-22s median %6.1f ms", name.c_str(), value * 1e3);
+        if (portal > 0)
+            std::printf(", %.2fx the portal's round trip", value / portal);
+        std::printf("\n");
+    }
     return 0;
 }

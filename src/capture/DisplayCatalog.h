@@ -23,8 +23,8 @@ public:
 
     // Primary display first, then the others in the platform's order.
     virtual QList<DisplayInfo> displays() const = 0;
-    // The display under the pointer; where the pointer cannot be read, the display of the active window,
-    // else the primary display. None without displays.
+    // The display under the pointer; where the pointer cannot be read, the display the session says the
+    // user is at, else the display of the active window, else the primary display. None without displays.
     virtual std::optional<DisplayInfo> displayUnderPointer() const = 0;
 
     // None when no attached display has the id (unplugged since it was stored).

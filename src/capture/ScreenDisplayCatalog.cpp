@@ -44,7 +44,16 @@ QList<DisplayInfo> ScreenDisplayCatalog::displays() const
 std::optional<DisplayInfo> ScreenDisplayCatalog::displayUnderPointer() const
 {
     const std::optional<QPointF> position = pointer();
-    return displayFor(displays(), position, position ? std::nullopt : activeWindowFrame());
+    const QList<DisplayInfo> all = displays();
+    if (!position && m_windowSystem) {
+        if (const std::optional<QString> active = m_windowSystem->activeDisplay()) {
+            for (const DisplayInfo &display : all) {
+                if (display.name == *active)
+                    return display;
+            }
+        }
+    }
+    return displayFor(all, position, position ? std::nullopt : activeWindowFrame());
 }
 
 std::optional<QPointF> ScreenDisplayCatalog::pointer() const

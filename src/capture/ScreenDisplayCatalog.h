@@ -11,7 +11,8 @@ class WindowListBackend;
 class WindowSystem;
 
 // The displays as Qt's screen list has them; the pointer as the window system tells it, where the session
-// allows pointer reads. Announces a change whenever a screen comes, goes or changes.
+// allows pointer reads, else the display the window system says the user is at. Announces a change whenever a
+// screen comes, goes or changes.
 class ScreenDisplayCatalog final : public DisplayCatalog
 {
     Q_OBJECT

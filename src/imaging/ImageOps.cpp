@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "imaging/ImageOps.h"
 
+#include "core/EncodedOrigin.h"
 #include "imaging/HeifCodec.h"
 #include "imaging/PngEncoder.h"
 
@@ -382,7 +383,12 @@ Result<QByteArray> ImageOps::encode(const QImage &image, FileFormat format, doub
     std::optional<QByteArray> bytes;
     switch (format) {
     case FileFormat::png:
-        bytes = PngEncoder::encode(image, dpi);
+        // Pixels decoded from a PNG and unchanged since keep that file's pixel data: encoding again would
+        // give the same picture, slower.
+        if (const std::optional<QByteArray> origin = EncodedOrigin::bytesOf(image, "png"))
+            bytes = PngEncoder::restamp(*origin, image, dpi);
+        if (!bytes)
+            bytes = PngEncoder::encode(image, dpi);
         break;
     case FileFormat::jpg:
         bytes = writeWithQt(flattenedOnWhite(image), "jpeg", dpi, lossyQuality);

@@ -60,7 +60,8 @@ public:
     static QSizeF pointSize(const QImage &image);
     static QSizeF pointSize(QSize pixels, int dotsPerMeterX, int dotsPerMeterY);
     // The file's bytes; an Error ("the image could not be encoded as PNG") for a null image, a scale that is
-    // not a positive number (invalid), or when the encoder fails or is missing (failed).
+    // not a positive number (invalid), or when the encoder fails or is missing (failed). A PNG of pixels
+    // that came unchanged from a PNG file (EncodedOrigin) keeps that file's pixel data.
     static Result<QByteArray> encode(const QImage &image, FileFormat format, double scale);
     // The outermost ring of pixels darkened by a black hairline at 18 %.
     static std::optional<QImage> hairlineBorder(const QImage &image);

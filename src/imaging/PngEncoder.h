@@ -47,6 +47,12 @@ public:
     // encode fails or sink answers false; sink may then have had a part of the file.
     static bool encode(const QImage &image, double dotsPerInch, const Options &options, const Sink &sink,
                        const RowsEncoded &rowsEncoded = {});
+
+    // The PNG file png, which image was decoded from unchanged, with the metadata encode would write: its
+    // header and pixel chunks (PLTE, tRNS, IDAT, IEND) as they are, and sRGB or iCCP and pHYs made as encode
+    // makes them; every other ancillary chunk (text, time, its own colour chunks) is left out. None when png
+    // is not a well-formed file of image's size, or holds a critical chunk this does not know.
+    static std::optional<QByteArray> restamp(QByteArrayView png, const QImage &image, double dotsPerInch);
 };
 
 } // namespace quillo

@@ -61,6 +61,9 @@ public:
     // The pointer's global position in points; none where the session does not tell (a Wayland
     // compositor outside our own windows). Callers fall back as PlatformCapabilities::pointerPosition says.
     virtual std::optional<QPointF> pointerPosition() const = 0;
+    // The display the user is at (Qt's name of its screen) where the pointer cannot be read but the session
+    // tells it otherwise (the desktop's focused output); none where it does not.
+    virtual std::optional<QString> activeDisplay() const { return std::nullopt; }
     // The modifier keys held down now, wherever the keyboard's focus is; none held where the session does
     // not tell.
     virtual Qt::KeyboardModifiers keyboardModifiers() const = 0;

@@ -1,5 +1,6 @@
 // SPDX-FileCopyrightText: Quillo contributors
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "core/EncodedOrigin.h"
 #include "imaging/HeifCodec.h"
 #include "imaging/ImageOps.h"
 
@@ -142,6 +143,32 @@ TEST(ImageOpsEncode, EveryFormatCarriesSeventyTwoDotsPerInchTimesScale)
             EXPECT_NEAR(reader.dotsPerInch(*bytes), 72 * scale, 0.05);
         }
     }
+}
+
+// Pixels decoded from a PNG and unchanged keep that file's pixel data; once changed they are encoded anew.
+TEST(ImageOpsEncode, UnchangedPixelsOfAPngKeepItsPixelData)
+{
+    QImage picture(48, 32, QImage::Format_RGB32);
+    picture.fill(qRgb(20, 120, 200));
+    QByteArray file;
+    QBuffer buffer(&file);
+    buffer.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(picture.save(&buffer, "png"));
+    const QByteArray theirData = file.mid(file.indexOf("IDAT") + 4);
+
+    const QImage attached = EncodedOrigin::attach(QImage::fromData(file, "png"), file, "png");
+    const Result<QByteArray> kept = ImageOps::encode(attached, FileFormat::png, 1);
+    ASSERT_TRUE(kept);
+    EXPECT_TRUE(kept->contains(theirData));
+
+    QImage changed = attached;
+    changed.setPixel(0, 0, qRgb(0, 0, 0));
+    EXPECT_FALSE(EncodedOrigin::bytesOf(changed, "png"));
+    const Result<QByteArray> encoded = ImageOps::encode(changed, FileFormat::png, 1);
+    ASSERT_TRUE(encoded);
+    EXPECT_FALSE(encoded->contains(theirData));
+    EXPECT_EQ(QImage::fromData(*encoded, "png").pixel(0, 0), qRgb(0, 0, 0));
+    EXPECT_FALSE(EncodedOrigin::bytesOf(attached, "jpeg"));
 }
 
 TEST(ImageOpsEncode, JpegIsFlattenedOnWhiteWhilePngKeepsAlpha)

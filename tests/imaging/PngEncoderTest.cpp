@@ -8,6 +8,7 @@
 #include <QColorSpace>
 #include <QFont>
 #include <QImageReader>
+#include <QImageWriter>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QRandomGenerator>
@@ -444,6 +445,65 @@ TEST(PngEncoderTest, badInputGivesNone)
     const QImage huge(pixel, 20000, 20000, 0, QImage::Format_RGB32);
     if (!huge.isNull()) {
         EXPECT_FALSE(PngEncoder::encode(huge, 72));
+    }
+}
+
+// Another program's PNG of the same pixels: its pixel chunks are kept byte for byte, its own metadata (text,
+// time) gives way to ours; a file that is not well formed, not of the image or with a critical chunk we do
+// not know is refused, so the caller encodes instead.
+TEST(PngEncoderTest, restampKeepsAnotherWritersPixelDataWithOurMetadata)
+{
+    const QImage image = screenLike({64, 40});
+    QByteArray theirs;
+    {
+        QBuffer buffer(&theirs);
+        buffer.open(QIODevice::WriteOnly);
+        QImageWriter writer(&buffer, "png");
+        writer.setText("Software", "another program");
+        ASSERT_TRUE(writer.write(image));
+    }
+    const auto stamped = PngEncoder::restamp(theirs, image, 144);
+    ASSERT_TRUE(stamped);
+    const auto list = chunks(*stamped);
+    std::vector<QByteArray> types;
+    QByteArray ours, original;
+    for (const Chunk &chunk : list) {
+        types.push_back(chunk.type);
+        if (chunk.type == "IDAT")
+            ours += chunk.data;
+    }
+    for (const Chunk &chunk : chunks(theirs)) {
+        if (chunk.type == "IDAT")
+            original += chunk.data;
+    }
+    EXPECT_EQ(ours, original);
+    EXPECT_EQ(types.front(), "IHDR");
+    EXPECT_EQ(types.back(), "IEND");
+    EXPECT_EQ(std::count(types.begin(), types.end(), "tEXt"), 0);
+    EXPECT_TRUE(find(list, "sRGB"));
+    const QImage decoded = decode(*stamped);
+    expectSamePixels(image, decoded);
+    EXPECT_EQ(decoded.dotsPerMeterX(), 5669);
+
+    const qsizetype firstData = theirs.indexOf("IDAT") - 4;
+    QByteArray unknownCritical = theirs;
+    unknownCritical.insert(firstData, QByteArray("\0\0\0\0QQQQ\0\0\0\0", 12));
+    struct Case
+    {
+        const char *name;
+        QByteArray png;
+        QImage image;
+    };
+    const std::vector<Case> refused = {
+        {"another size", theirs, image.copy(0, 0, 63, 40)},
+        {"cut short", theirs.left(theirs.size() - 20), image},
+        {"no signature", theirs.mid(8), image},
+        {"an unknown critical chunk", unknownCritical, image},
+        {"not a PNG", QByteArray("GIF89a"), image},
+    };
+    for (const Case &item : refused) {
+        SCOPED_TRACE(item.name);
+        EXPECT_FALSE(PngEncoder::restamp(item.png, item.image, 72));
     }
 }
 

@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/wayland/PortalStillFile.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QImageReader>
 #include <QUrl>
@@ -59,6 +60,7 @@ PortalStillFile::Loaded PortalStillFile::load(const QString &uri, const QDateTim
         ::close(fd);
         return failure(QStringLiteral("the portal's still is not a regular file: %1").arg(uri));
     }
+    // Read whole once: the pixels decoded are those of these very bytes, which the still's file may keep.
     Loaded loaded;
     {
         QFile file;
@@ -66,16 +68,23 @@ PortalStillFile::Loaded PortalStillFile::load(const QString &uri, const QDateTim
             ::close(fd);
             return failure(QStringLiteral("the portal's still cannot be read: %1").arg(uri));
         }
-        QImageReader reader(&file);
-        reader.setAllocationLimit(decodeLimitMegabytes);
-        const QSize size = reader.size();
-        if (size.isValid() && qint64(size.width()) * size.height() * 4 > qint64(decodeLimitMegabytes) << 20)
-            return failure(QStringLiteral("the portal's still is too large: %1x%2")
-                               .arg(size.width())
-                               .arg(size.height()));
-        if (!reader.read(&loaded.image))
-            loaded.error =
-                QStringLiteral("the portal's still cannot be decoded: %1").arg(reader.errorString());
+        if (info.st_size > qint64(decodeLimitMegabytes) << 20)
+            return failure(QStringLiteral("the portal's still is too large: %1 bytes").arg(info.st_size));
+        // No more than it held when checked: a file still growing cannot make us read without bound.
+        loaded.bytes = file.read(info.st_size);
+    }
+    QBuffer buffer(&loaded.bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    reader.setAllocationLimit(decodeLimitMegabytes);
+    loaded.format = reader.format();
+    const QSize size = reader.size();
+    if (size.isValid() && qint64(size.width()) * size.height() * 4 > qint64(decodeLimitMegabytes) << 20)
+        return failure(
+            QStringLiteral("the portal's still is too large: %1x%2").arg(size.width()).arg(size.height()));
+    if (!reader.read(&loaded.image)) {
+        loaded.error = QStringLiteral("the portal's still cannot be decoded: %1").arg(reader.errorString());
+        loaded.bytes.clear();
     }
     loaded.removed = removeIfOurs(path, info, asked);
     return loaded;

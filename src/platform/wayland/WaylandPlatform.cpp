@@ -5,7 +5,7 @@
 namespace quillo {
 
 WaylandPlatform::WaylandPlatform(const QDBusConnection &bus)
-    : m_portal(bus), m_grabber(m_portal, m_panels), m_windowSystem(m_panels),
+    : m_portal(bus), m_grabber(m_portal, m_panels), m_windowSystem(m_panels, ActiveOutput::ofSession()),
       m_permissions(m_portal, [this] { m_grabber.grabDisplays({}, {}, [](QList<ScreenGrab>) {}); }),
       m_shortcuts(bus), m_frameStreams(bus)
 {

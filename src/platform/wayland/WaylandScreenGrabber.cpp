@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/wayland/WaylandScreenGrabber.h"
 
+#include "core/EncodedOrigin.h"
 #include "core/Logging.h"
 #include "platform/wayland/OwnPanels.h"
 #include "platform/wayland/PortalStillFile.h"
@@ -108,7 +109,9 @@ void WaylandScreenGrabber::taken(PortalScreenshot::Answer answer, QList<Ask> ask
     auto *watcher = new QFutureWatcher<QList<ScreenGrab>>(this);
     connect(watcher, &QFutureWatcher<QList<ScreenGrab>>::finished, this, [watcher, done = std::move(done)] {
         watcher->deleteLater();
-        done(watcher->result());
+        // Taken, not copied: an image the future still shared would be copied whole by the first change
+        // of its metadata (the colour profile), and lose the portal's file with it.
+        done(watcher->future().takeResult());
     });
     watcher->setFuture(QtConcurrent::run([answer = std::move(answer), asks = std::move(asks), layout] {
         const PortalStillFile::Loaded loaded = PortalStillFile::load(answer.uri, answer.asked);
@@ -128,6 +131,9 @@ void WaylandScreenGrabber::taken(PortalScreenshot::Answer answer, QList<Ask> ask
             }
             const QSize size = image->size();
             QRect pixels = ask.pixels.value_or(QRect(QPoint(0, 0), size));
+            // The whole still at its own scale is the portal's file itself: a PNG of it keeps that file.
+            if (size == loaded.image.size() && display->scale == layout.largestScale())
+                image = EncodedOrigin::attach(*image, loaded.bytes, loaded.format);
             grabs.append(ScreenGrab::success(std::move(*image), ask.display, pixels));
         }
         return grabs;

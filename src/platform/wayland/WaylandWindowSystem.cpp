@@ -4,14 +4,31 @@
 
 #include "platform/wayland/OwnPanels.h"
 
+#include <QCursor>
 #include <QGuiApplication>
+#include <QScreen>
 #include <QWindow>
 
 #include <utility>
 
 namespace quillo {
 
-WaylandWindowSystem::WaylandWindowSystem(OwnPanels &panels) : m_panels(panels) {}
+WaylandWindowSystem::WaylandWindowSystem(OwnPanels &panels, std::unique_ptr<ActiveOutput> activeOutput)
+    : m_panels(panels), m_activeOutput(std::move(activeOutput))
+{
+}
+
+std::optional<QString> WaylandWindowSystem::activeDisplay() const
+{
+    if (m_activeOutput) {
+        if (std::optional<QString> name = m_activeOutput->name())
+            return name;
+    }
+    // Qt knows the pointer only over our own windows: its last place there, when it was ever seen.
+    if (const QScreen *screen = QGuiApplication::screenAt(QCursor::pos()))
+        return screen->name();
+    return std::nullopt;
+}
 
 void WaylandWindowSystem::makeOmnipresent(QWindow &window)
 {

@@ -4,12 +4,13 @@
 # As a user of a desktop without a global-shortcuts portal (run inside scripts/wl-session.sh): Quillo
 # running, `quillo --capture fullscreen` saves the screen as a PNG; a word outside the table is a usage
 # error that reaches nothing; window and scrolling capture, which this desktop cannot serve, fail with why;
-# then Ctrl+Shift+3, bound in sway to the same command and typed with wtype, saves a second PNG.
+# the fullscreen PNG, which nothing changed, keeps the portal's own pixel data (what its capture program
+# writes for the same screen), not an encode of its decoded pixels; then Ctrl+Shift+3, bound in sway to the same command and typed with wtype, saves a second PNG.
 #   capture-by-command.sh BIN_DIR
 set -euo pipefail
 [ -n "${WL_TRACE:-}" ] && set -x
 bin=$1
-QUILLO_SETTINGS='{"bgAuto": "None"}'
+QUILLO_SETTINGS='{"bgAuto": "None", "onboardingDone": true}'
 source "$(dirname "$0")/user-home.sh"
 folder="$home/Pictures/Screenshots"
 count() { ls "$folder"/*.png 2>/dev/null | wc -l; }
@@ -24,6 +25,21 @@ saved() { # the n-th screenshot, waited for
 pids+=($!)
 wait_for 30 grep -q "platform backend wayland" "$home/quillo.log" || { cat "$home/quillo.log" >&2; exit 1; }
 grep -q "quillo --capture" "$home/quillo.log" || { echo "shortcuts are not bound by command" >&2; exit 1; }
+
+# The pixel data of a PNG (its IDAT chunks joined): the same for one program's file of the same screen.
+pixel_data() {
+    python3 -c '
+import struct, sys, hashlib
+data, at, idat = open(sys.argv[1], "rb").read(), 8, b""
+while at < len(data):
+    length, kind = struct.unpack(">I4s", data[at:at + 8])
+    if kind == b"IDAT": idat += data[at + 8:at + 8 + length]
+    at += 12 + length
+print(hashlib.sha256(idat).hexdigest())' "$1"
+}
+# The portal's capture program on the same still screen, as the portal runs it, before any message of ours
+# (which the capture hides).
+grim "$WL_SESSION_DIR/portal.png"
 
 status=0
 "$bin/quillo" --capture everything 2>"$home/usage" || status=$?
@@ -47,6 +63,10 @@ done
 # Handed over: this start ends at once, the running instance captures.
 wait_for 20 "$bin/quillo" --capture fullscreen
 saved 1
+first=$(ls "$folder"/*.png | head -1)
+if [ "$(pixel_data "$first")" != "$(pixel_data "$WL_SESSION_DIR/portal.png")" ]; then
+    echo "the fullscreen PNG was encoded again, not kept from the portal's file" >&2; exit 1
+fi
 
 # The desktop's key, bound to the command as a user would.
 swaymsg "bindsym Ctrl+Shift+3 exec env XDG_RUNTIME_DIR=$XDG_RUNTIME_DIR HOME=$HOME $bin/quillo --capture fullscreen" >/dev/null
