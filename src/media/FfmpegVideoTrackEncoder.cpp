@@ -55,6 +55,33 @@ void tagColours(AVCodecContext *codec)
     codec->color_trc = AVCOL_TRC_IEC61966_2_1;
 }
 
+// Options for screen content on top of the preset, chosen by measurement (bench/README.md, "Movies"):
+// - the same quality whatever a frame's complexity (qcomp 1): at the usual 0.6 the repeated frames of a
+//   still screen got a finer quality than the change before them and went on refining it, frame after frame;
+// - keyframes at the quality of the frames between them (ipratio 1): one comes every second, and on a still
+//   screen they are nearly all of its bytes;
+// - the loop filter, which keeps gradients and photos smooth at that quality.
+constexpr char baseOptionsH264[] = "qcomp=1.0:ipratio=1.0:deblock=1";
+// Where two cores afford it, also a cross-shaped search of 48 pixels, which follows scrolling text and
+// dragged windows further than a small diamond reaches (most of a moving screen's bytes were blocks coded
+// anew), with 4x4 intra blocks and arithmetic coding for text.
+constexpr char widerSearchOptionsH264[] =
+    "qcomp=1.0:ipratio=1.0:deblock=1:me=umh:merange=48:partitions=i4x4:cabac=1";
+// x265 keeps its own rate control: qcomp and ipratio 1 gave the same SSIM for the same bytes on its
+// screen content.
+constexpr char optionsHevc[] = "bframes=0:log-level=error";
+// 1080p60: at 4K30 the wider search drops frames on two cores.
+constexpr std::int64_t widerSearchPixelRate = 1920LL * 1080 * 60;
+
+const char *encoderOptions(const MovieSettings &settings)
+{
+    if (settings.codec == MovieSettings::Codec::hevc)
+        return optionsHevc;
+    const QSize size = settings.encodedSize();
+    const std::int64_t pixelRate = std::int64_t(size.width()) * size.height() * std::max(settings.fps, 1);
+    return pixelRate <= widerSearchPixelRate ? widerSearchOptionsH264 : baseOptionsH264;
+}
+
 void configure(AVCodecContext *codec, const MovieSettings &settings, bool globalHeader)
 {
     const QSize size = settings.encodedSize();
@@ -82,16 +109,18 @@ void configure(AVCodecContext *codec, const MovieSettings &settings, bool global
     av_opt_set(codec->priv_data, "forced-idr", "1", 0);
     av_opt_set_double(codec->priv_data, "crf", settings.crf, 0);
     if (settings.codec == MovieSettings::Codec::hevc) {
-        QByteArray params = "bframes=0:log-level=error";
+        QByteArray params = optionsHevc;
         // x265 parallelises within a picture by rows; it wants at least one picture of lookahead.
         if (settings.slicedThreads)
             params += ":frame-threads=1";
         if (settings.lookahead >= 0)
             params += ":rc-lookahead=" + QByteArray::number(std::max(settings.lookahead, 1));
         av_opt_set(codec->priv_data, "x265-params", params.constData(), 0);
-    } else if (settings.lookahead >= 0) {
-        av_opt_set_int(codec->priv_data, "rc-lookahead", settings.lookahead, 0);
+        return;
     }
+    av_opt_set(codec->priv_data, "x264-params", encoderOptions(settings), 0);
+    if (settings.lookahead >= 0)
+        av_opt_set_int(codec->priv_data, "rc-lookahead", settings.lookahead, 0);
 }
 
 } // namespace

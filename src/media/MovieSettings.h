@@ -23,8 +23,8 @@ struct MovieSettings
     bool systemAudio = false;
     bool microphone = false;
     // The x264/x265 speed preset and constant quality (CRF), chosen by measurement on screen content
-    // (bench/README.md, "Movies"): ultrafast keeps 1080p60 real-time on two cores at the processor time of
-    // the average-rate encode before it, and CRF 28 stays within 0.005 SSIM of a veryfast CRF 23 encode.
+    // (bench/NOTES.md, "Movies"): ultrafast, with the encoder's options for screen content, keeps 1080p60
+    // and 4K30 real-time on two cores, and CRF 28 stays within 0.005 SSIM of a veryfast CRF 23 encode.
     // Edited copies ask for a finer quality of their own. The encoder caps either at videoBitRate().
     QString preset = QStringLiteral("ultrafast");
     int crf = 28;

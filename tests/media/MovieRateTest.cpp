@@ -69,9 +69,9 @@ TEST(MovieRateTest, AScreenOfSimpleMotionMakesASmallMovieThatPlaysInOrderWithAKe
         finished.waitForFinished();
         ASSERT_TRUE(finished.result());
     }
-    // About 0.7 MB at constant quality; the average rate of this size made 1.4 MB, and spending all of
-    // its 6 Mbit/s would make 7.5 MB.
-    EXPECT_LT(QFileInfo(path).size(), 1'000'000);
+    // About 0.48 MB with the options for screen content; 0.72 MB at constant quality without them, 1.4 MB
+    // at the size's average rate, and spending all of its 6 Mbit/s would make 7.5 MB.
+    EXPECT_LT(QFileInfo(path).size(), 600'000);
 
     const test::ProbedMovie probed = MediaProbe::probe(path);
     ASSERT_TRUE(probed.readable);

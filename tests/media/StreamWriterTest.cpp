@@ -27,6 +27,9 @@ using test::MediaProbe;
 using test::SyntheticMedia;
 
 const QSize frameSize(640, 360);
+// How far a bar's colour may come back from the recorder's quality: every frame, however plain, gets the same
+// quality, which leaves flat colours a few levels off (the bars are far further apart).
+constexpr int barTolerance = 6;
 // Synthetic host times lie far ahead of the real clock, so the writer's still-screen keyframes (which follow
 // the real clock) never mix into the scripted frames.
 const HostTime base = HostClock::now() + 10000s;
@@ -281,7 +284,7 @@ TEST(StreamWriterTest, WritesWhatTheScriptSaysAsAnIndependentReaderSeesIt)
         ASSERT_TRUE(reader);
         const auto frame = (*reader)->frame(0.01);
         ASSERT_TRUE(frame);
-        EXPECT_LE(SyntheticMedia::maxBarError(frame->image), 3);
+        EXPECT_LE(SyntheticMedia::maxBarError(frame->image), barTolerance);
     }
 }
 
@@ -348,7 +351,7 @@ TEST(StreamWriterTest, AFrameGoesBackOnceConvertedAndAStillScreenIsStillWrittenE
     ASSERT_TRUE(reader);
     const auto last = (*reader)->frame(probed.videoFrameTimes.back());
     ASSERT_TRUE(last);
-    EXPECT_LE(SyntheticMedia::maxBarError(last->image), 3);
+    EXPECT_LE(SyntheticMedia::maxBarError(last->image), barTolerance);
 }
 
 TEST(StreamWriterTest, SoundFromADriftingClockStaysContinuousAndInStepWithTheHostClock)
@@ -478,7 +481,8 @@ TEST(StreamWriterTest, APreparedWriterMakesItsFileAtTheStartWithThePictureItStar
         ASSERT_TRUE(reader);
         const auto frame = (*reader)->frame(0.01);
         ASSERT_TRUE(frame);
-        EXPECT_LE(SyntheticMedia::maxBarError(frame->image), 3) << "the warm-up's grey in the movie";
+        EXPECT_LE(SyntheticMedia::maxBarError(frame->image), barTolerance)
+            << "the warm-up's grey in the movie";
     }
 }
 
