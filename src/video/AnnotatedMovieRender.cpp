@@ -10,6 +10,7 @@
 #include "media/MovieFrameReader.h"
 #include "media/MovieMuxer.h"
 #include "media/VideoTrackEncoder.h"
+#include "platform/FreedMemory.h"
 #include "video/PreparedOverlays.h"
 #include "video/VideoExportPlan.h"
 
@@ -213,7 +214,7 @@ Result<void> writeMovie(const AnnotatedMovieRender::Job &job, PreparedOverlays &
 
 Result<QString> AnnotatedMovieRender::render(Job job)
 {
-    // First, while the codecs hold nothing yet: what the pictures free is then theirs to use.
+    // First, while the codecs hold nothing yet.
     PreparedOverlays overlays(std::exchange(job.overlays, {}), job.render);
     auto reader = MovieFrameReader::open(job.source);
     if (!reader)
@@ -221,6 +222,9 @@ Result<QString> AnnotatedMovieRender::render(Job job)
     if (boundsPictures(job.render))
         if (Result<void> threads = (*reader)->setDecodingThreads(1); !threads)
             return threads.error();
+    // The overlays' pictures and the reader's probing of the movie leave freed bytes that the codecs'
+    // pictures mostly do not reuse (about 40 MB at 4K): resident through the export unless given back now.
+    FreedMemory::returnToSystem();
     auto path = MediaFolder::reserve(job.folder, job.outputName);
     if (!path)
         return path.error();

@@ -2,8 +2,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "video/PreparedOverlays.h"
 
-#include "platform/FreedMemory.h"
-
 #include <cstring>
 
 namespace quillo {
@@ -30,9 +28,6 @@ PreparedOverlays::PreparedOverlays(QList<VideoEffects::Overlay> overlays, const 
             overlay.image = QImage();
         m_sources.push_back(std::move(source));
     }
-    // The pictures were drawn on another thread, whose arena keeps their bytes unless they are given back.
-    if (!m_overlays.isEmpty())
-        FreedMemory::returnToSystem();
 }
 
 void PreparedOverlays::drawOver(AVFrame *frame, double time)
