@@ -71,8 +71,8 @@ public:
         return true;
     }
 
-    // For a frame drawn whole in colour.
-    const QList<VideoEffects::Overlay> &overlaysWithPictures() { return m_overlays.withPictures(); }
+    // For a frame drawn whole in colour; null when there is no memory for them.
+    const QList<VideoEffects::Overlay> *overlaysWithPictures() { return m_overlays.withPictures(); }
 
 private:
     struct Patch
@@ -166,9 +166,12 @@ Result<void> encodeFrame(const AnnotatedMovieRender::Job &job, MovieFrameReader 
     auto frame = reader.frame(source, MovieFrameReader::Match::exact);
     if (!frame)
         return frame.error();
+    const QList<VideoEffects::Overlay> *overlays = drawing.overlaysWithPictures();
+    if (!overlays)
+        return Error::translated(Error::Kind::failed, "quillo::AnnotatedMovieRender",
+                                 "There is not enough memory to draw the annotations.");
     QImage &image = frame->image;
-    VideoEffects::renderFrame(image, time, frameDuration, job.effects, drawing.overlaysWithPictures(),
-                              job.stage);
+    VideoEffects::renderFrame(image, time, frameDuration, job.effects, *overlays, job.stage);
     return encoder.encode(image, HostClock::fromSeconds(time), keyframe);
 }
 

@@ -41,25 +41,26 @@ void PreparedOverlays::drawOver(AVFrame *frame, double time)
     }
 }
 
-const QList<VideoEffects::Overlay> &PreparedOverlays::withPictures()
+const QList<VideoEffects::Overlay> *PreparedOverlays::withPictures()
 {
-    if (m_unpacked)
-        return m_overlays;
-    m_unpacked = true;
     for (qsizetype i = 0; i < m_overlays.size(); ++i) {
-        const Source &source = m_sources[std::size_t(i)];
-        if (!m_overlays[i].image.isNull() || source.packed.isEmpty())
+        Source &source = m_sources[std::size_t(i)];
+        if (source.packed.isNull())
             continue;
+        if (!m_overlays[i].image.isNull() || source.size.isEmpty()) {
+            source.packed = QByteArray();
+            continue;
+        }
         const QByteArray bytes = qUncompress(source.packed);
         QImage image(source.size, source.format);
         if (image.isNull() || image.bytesPerLine() != source.bytesPerLine ||
             bytes.size() != image.sizeInBytes())
-            continue;
+            return nullptr;
         std::memcpy(image.bits(), bytes.constData(), std::size_t(bytes.size()));
         m_overlays[i].image = std::move(image);
+        source.packed = QByteArray();
     }
-    m_sources.clear();
-    return m_overlays;
+    return &m_overlays;
 }
 
 } // namespace quillo

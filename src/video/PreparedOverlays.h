@@ -29,8 +29,9 @@ public:
     const QList<VideoEffects::Overlay> &spans() const { return m_overlays; }
     // Draws the overlays shown at time into the frame's planes.
     void drawOver(AVFrame *frame, double time);
-    // The overlays with their pictures, for frames drawn in colour; unpacked once, kept from then on.
-    const QList<VideoEffects::Overlay> &withPictures();
+    // The overlays with their pictures, for frames drawn in colour; unpacked once, kept from then on. Null
+    // when a picture could not be unpacked (no memory for it).
+    const QList<VideoEffects::Overlay> *withPictures();
 
 private:
     struct Source
@@ -44,7 +45,6 @@ private:
     QList<VideoEffects::Overlay> m_overlays;
     std::vector<Source> m_sources;
     std::vector<std::optional<I420Overlay>> m_planes;
-    bool m_unpacked = false;
 };
 
 } // namespace quillo

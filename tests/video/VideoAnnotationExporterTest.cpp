@@ -550,7 +550,9 @@ TEST(PreparedOverlays, LetThePicturesGoAndGiveThemBackExactly)
     ASSERT_EQ(prepared.spans().size(), 2);
     for (const VideoEffects::Overlay &overlay : prepared.spans())
         EXPECT_TRUE(overlay.image.isNull());
-    const QList<VideoEffects::Overlay> &back = prepared.withPictures();
+    const QList<VideoEffects::Overlay> *unpacked = prepared.withPictures();
+    ASSERT_TRUE(unpacked);
+    const QList<VideoEffects::Overlay> &back = *unpacked;
     ASSERT_EQ(back.size(), 2);
     for (qsizetype i = 0; i < back.size(); ++i) {
         SCOPED_TRACE(i);
