@@ -2,6 +2,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "video/PreparedOverlays.h"
 
+#include "platform/FreedMemory.h"
+
 #include <cstring>
 
 namespace quillo {
@@ -32,13 +34,20 @@ PreparedOverlays::PreparedOverlays(QList<VideoEffects::Overlay> overlays, const 
 
 void PreparedOverlays::drawOver(AVFrame *frame, double time)
 {
+    bool released = false;
     for (qsizetype i = 0; i < m_overlays.size(); ++i) {
         std::optional<I420Overlay> &planes = m_planes[std::size_t(i)];
-        if (time >= m_overlays[i].end)
+        if (time >= m_overlays[i].end) {
+            released = released || planes;
             planes.reset();
-        else if (planes && VideoEffects::overlayIsActive(m_overlays[i], time))
+        } else if (planes && VideoEffects::overlayIsActive(m_overlays[i], time)) {
             planes->drawOver(frame);
+        }
     }
+    // Their bytes lie among the codecs' pictures, where nothing else reuses them: given back, or they stay
+    // resident to the end of the export.
+    if (released)
+        FreedMemory::returnToSystem();
 }
 
 const QList<VideoEffects::Overlay> *PreparedOverlays::withPictures()
