@@ -164,7 +164,7 @@ void BM_Export(benchmark::State &state, bool effects)
             job.outputName = QStringLiteral("annotated.mp4");
             job.effects = VideoExportPlan::effects(annotations, 0);
             job.overlays = VideoExportPlan::overlays(annotations, *document.stage(), size, 0, length);
-            return bool(AnnotatedMovieRender::render(job));
+            return bool(AnnotatedMovieRender::render(std::move(job)));
         });
         state.SetIterationTime(std::max(ours.wall, 0.0));
     }
@@ -226,7 +226,7 @@ void BM_Export4K(benchmark::State &state)
             // Drawn as the window draws them for an export, counted with it.
             AnnotatedMovieRender::Job annotated = job;
             annotated.overlays = VideoExportPlan::overlays(annotations, *document.stage(), size, 0, length);
-            auto written = AnnotatedMovieRender::render(annotated);
+            auto written = AnnotatedMovieRender::render(std::move(annotated));
             return written && QFile::remove(*written);
         });
         state.SetIterationTime(std::max(ours.timing.wall, 0.0));

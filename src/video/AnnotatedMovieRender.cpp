@@ -5,17 +5,18 @@
 #include "media/AudioStreamCopy.h"
 #include "media/HostClock.h"
 #include "media/I420Blur.h"
-#include "media/I420Overlay.h"
 #include "media/I420Region.h"
 #include "media/MediaFolder.h"
 #include "media/MovieFrameReader.h"
 #include "media/MovieMuxer.h"
 #include "media/VideoTrackEncoder.h"
+#include "platform/FreedMemory.h"
+#include "video/PreparedOverlays.h"
 #include "video/VideoExportPlan.h"
 
 #include <QFile>
 
-#include <optional>
+#include <utility>
 #include <vector>
 
 namespace quillo {
@@ -48,35 +49,30 @@ MovieSettings settingsOf(const AnnotatedMovieRender::Job &job)
 
 // What an export draws over decoded frames: each blur in the frame's planes; each pixelate patch on its own
 // part of the frame, converted to colour and back (patches that overlap, each made from the frame as it
-// was, share one part); the overlays straight into the planes, each prepared once, when first shown.
+// was, share one part); the overlays straight into the planes.
 class DecodedFrameDrawing
 {
 public:
-    explicit DecodedFrameDrawing(const AnnotatedMovieRender::Job &job)
-        : m_job(job), m_overlays(std::size_t(job.overlays.size()))
+    DecodedFrameDrawing(const AnnotatedMovieRender::Job &job, PreparedOverlays &overlays)
+        : m_job(job), m_overlays(overlays)
     {
     }
 
     bool anythingAt(double time) const
     {
-        return VideoEffects::anyActive(time, 1.0 / m_job.rate, m_job.effects, m_job.overlays);
+        return VideoEffects::anyActive(time, 1.0 / m_job.rate, m_job.effects, m_overlays.spans());
     }
 
     bool draw(AVFrame *frame, double time)
     {
         if (!drawEffects(frame, time))
             return false;
-        for (qsizetype i = 0; i < m_job.overlays.size(); ++i) {
-            const VideoEffects::Overlay &overlay = m_job.overlays[i];
-            if (!VideoEffects::overlayIsActive(overlay, time))
-                continue;
-            std::optional<I420Overlay> &prepared = m_overlays[std::size_t(i)];
-            if (!prepared)
-                prepared.emplace(overlay.image, overlay.origin, m_job.render);
-            prepared->drawOver(frame);
-        }
+        m_overlays.drawOver(frame, time);
         return true;
     }
+
+    // For a frame drawn whole in colour; null when there is no memory for them.
+    const QList<VideoEffects::Overlay> *overlaysWithPictures() { return m_overlays.withPictures(); }
 
 private:
     struct Patch
@@ -147,7 +143,7 @@ private:
     const AnnotatedMovieRender::Job &m_job;
     QImage m_buffer; // the patches' part of each frame, one allocation for the whole movie
     I420Blur m_blur;
-    std::vector<std::optional<I420Overlay>> m_overlays;
+    PreparedOverlays &m_overlays;
 };
 
 // A frame goes to the encoder as it was decoded, with only what is shown at its time drawn into it; a frame
@@ -170,12 +166,17 @@ Result<void> encodeFrame(const AnnotatedMovieRender::Job &job, MovieFrameReader 
     auto frame = reader.frame(source, MovieFrameReader::Match::exact);
     if (!frame)
         return frame.error();
+    const QList<VideoEffects::Overlay> *overlays = drawing.overlaysWithPictures();
+    if (!overlays)
+        return Error::translated(Error::Kind::failed, "quillo::AnnotatedMovieRender",
+                                 "There is not enough memory to draw the annotations.");
     QImage &image = frame->image;
-    VideoEffects::renderFrame(image, time, frameDuration, job.effects, job.overlays, job.stage);
+    VideoEffects::renderFrame(image, time, frameDuration, job.effects, *overlays, job.stage);
     return encoder.encode(image, HostClock::fromSeconds(time), keyframe);
 }
 
-Result<void> writeMovie(const AnnotatedMovieRender::Job &job, MovieFrameReader &reader, MovieMuxer &muxer)
+Result<void> writeMovie(const AnnotatedMovieRender::Job &job, PreparedOverlays &overlays,
+                        MovieFrameReader &reader, MovieMuxer &muxer)
 {
     auto encoder = VideoTrackEncoder::create(muxer, settingsOf(job));
     if (!encoder)
@@ -189,7 +190,7 @@ Result<void> writeMovie(const AnnotatedMovieRender::Job &job, MovieFrameReader &
     const int count = VideoExportPlan::frameCount(job.rangeDuration, job.rate);
     if (job.progress)
         job.progress->frameCount = count;
-    DecodedFrameDrawing drawing(job);
+    DecodedFrameDrawing drawing(job, overlays);
     for (int i = 0; i < count; ++i) {
         if (job.progress && job.progress->cancelled)
             return Error::cancelled();
@@ -214,19 +215,24 @@ Result<void> writeMovie(const AnnotatedMovieRender::Job &job, MovieFrameReader &
 
 } // namespace
 
-Result<QString> AnnotatedMovieRender::render(const Job &job)
+Result<QString> AnnotatedMovieRender::render(Job job)
 {
+    // First, while the codecs hold nothing yet.
+    PreparedOverlays overlays(std::exchange(job.overlays, {}), job.render);
     auto reader = MovieFrameReader::open(job.source);
     if (!reader)
         return reader.error();
     if (boundsPictures(job.render))
         if (Result<void> threads = (*reader)->setDecodingThreads(1); !threads)
             return threads.error();
+    // The overlays' pictures and the reader's probing of the movie leave freed bytes that the codecs'
+    // pictures mostly do not reuse (about 40 MB at 4K): resident through the export unless given back now.
+    FreedMemory::returnToSystem();
     auto path = MediaFolder::reserve(job.folder, job.outputName);
     if (!path)
         return path.error();
     auto muxer = MovieMuxer::create(*path, job.container);
-    Result<void> written = muxer ? writeMovie(job, **reader, **muxer) : Result<void>(muxer.error());
+    Result<void> written = muxer ? writeMovie(job, overlays, **reader, **muxer) : Result<void>(muxer.error());
     if (!written) {
         if (muxer)
             (*muxer)->abandon();

@@ -44,8 +44,9 @@ public:
 
     static constexpr int crf = 18;
 
-    // The output's path; on a failure or a cancel (Error::cancelled) nothing is left behind.
-    static Result<QString> render(const Job &job);
+    // The output's path; on a failure or a cancel (Error::cancelled) nothing is left behind. The overlays'
+    // pictures are let go once prepared: hand the job over (moved) for that to free their bytes.
+    static Result<QString> render(Job job);
 };
 
 } // namespace quillo

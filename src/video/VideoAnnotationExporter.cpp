@@ -76,7 +76,8 @@ void startRender(const Promise &promise, const Probe &movie, const QString &sour
     job.overlays =
         VideoExportPlan::overlays(annotations, *stage, job.render, job.rangeStart, job.rangeDuration);
     job.progress = progress;
-    const auto rendered = runOnWorker([job] { return AnnotatedMovieRender::render(job); });
+    const auto rendered = runOnWorker(
+        [job = std::move(job)]() mutable { return AnnotatedMovieRender::render(std::move(job)); });
     whenFinished(rendered, QCoreApplication::instance(), [promise](const QFuture<Result<QString>> &done) {
         answer(promise, answerOr(done, Result<QString>(Error::cancelled())));
     });

@@ -5,6 +5,7 @@
 #include "media/MovieFixture.h"
 #include "media/MovieFrameReader.h"
 #include "support/WaitUntil.h"
+#include "video/PreparedOverlays.h"
 #include "video/VideoAnnotationDocument.h"
 #include "video/VideoClips.h"
 #include "video/VideoEffects.h"
@@ -526,6 +527,41 @@ TEST(VideoEffects, APartDrawnAtItsOffsetMatchesTheWholeFrameDrawnAtOnce)
     EXPECT_EQ(changedOutside, 0);
     EXPECT_TRUE(
         VideoEffects::activeArea(2, 1.0 / 30, {blur, pixelate}, {overlay}, original.size(), stage).isEmpty());
+}
+
+// An export lets each overlay's picture go once it is prepared; a frame that has to be drawn in colour (a
+// turned movie) gets every picture back as it was, a whole-frame layer and a small one at an odd place.
+TEST(PreparedOverlays, LetThePicturesGoAndGiveThemBackExactly)
+{
+    const QSize frame(64, 48);
+    QImage dimming(frame, QImage::Format_ARGB32_Premultiplied);
+    dimming.fill(qRgba(0, 0, 0, 140));
+    QImage mark(7, 5, QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < mark.height(); ++y)
+        for (int x = 0; x < mark.width(); ++x)
+            mark.setPixel(x, y, qRgba(x * 20, y * 30, 9, 200));
+    for (int y = 12; y < 30; ++y)
+        for (int x = 20; x < 44; ++x)
+            dimming.setPixel(x, y, 0);
+    const QList<VideoEffects::Overlay> overlays = {{dimming, QPoint(0, 0), 0, 1},
+                                                   {mark, QPoint(3, 5), 0.5, 2}};
+
+    PreparedOverlays prepared(overlays, frame);
+    ASSERT_EQ(prepared.spans().size(), 2);
+    for (const VideoEffects::Overlay &overlay : prepared.spans())
+        EXPECT_TRUE(overlay.image.isNull());
+    const QList<VideoEffects::Overlay> *unpacked = prepared.withPictures();
+    ASSERT_TRUE(unpacked);
+    const QList<VideoEffects::Overlay> &back = *unpacked;
+    ASSERT_EQ(back.size(), 2);
+    for (qsizetype i = 0; i < back.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(back[i].image, overlays[i].image);
+        EXPECT_EQ(back[i].image.format(), overlays[i].image.format());
+        EXPECT_EQ(back[i].origin, overlays[i].origin);
+        EXPECT_DOUBLE_EQ(back[i].start, overlays[i].start);
+        EXPECT_DOUBLE_EQ(back[i].end, overlays[i].end);
+    }
 }
 
 } // namespace
