@@ -27,6 +27,7 @@
 #include <QPainterPath>
 #include <QPropertyAnimation>
 #include <QScreen>
+#include <QVariantAnimation>
 #include <QWheelEvent>
 #include <QWindow>
 
@@ -45,6 +46,23 @@ QRect nearest(const QRectF &rect)
 // Drawn by the pin itself: X11 compositors give a frameless window no shadow of its own (or one we cannot
 // switch off), so the window keeps transparent room around the picture for it.
 const QList<ShadowLayer> pinShadowLayers{{6, 22, 0.30}, {1, 3, 0.22}};
+
+// How long after the last zoom step the picture is drawn smooth again, and its window shrinks to it.
+constexpr qint64 smoothAfterMs = 150;
+constexpr qint64 collapseAfterMs = 1000;
+
+// Runs work after delayMs on the scheduler, in place of what `pending` held; `pending` is cleared first.
+void replaceScheduled(Scheduler &scheduler, QObject *owner, QObject *&pending, qint64 delayMs,
+                      std::function<void()> work)
+{
+    delete pending;
+    pending = new QObject(owner);
+    scheduler.schedule(delayMs, pending, [&pending, work = std::move(work)] {
+        pending->deleteLater();
+        pending = nullptr;
+        work();
+    });
+}
 
 } // namespace
 
@@ -95,12 +113,12 @@ QRectF PinnedWindow::visibleArea() const
 
 QRectF PinnedWindow::frame() const
 {
-    return QRectF(geometry()).marginsRemoved(QMarginsF(m_shadowMargins));
+    return m_picture.translated(geometry().topLeft());
 }
 
 QRectF PinnedWindow::pictureRect() const
 {
-    return QRectF(rect()).marginsRemoved(QMarginsF(m_shadowMargins));
+    return m_picture;
 }
 
 void PinnedWindow::applyStyle()
@@ -129,7 +147,7 @@ void PinnedWindow::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, !m_pendingSmooth);
     const QRectF bounds = pictureRect();
     if (!m_shadowMargins.isNull())
         paintStackedShadows(painter, bounds, m_cornerRadius, pinShadowLayers);
@@ -254,7 +272,37 @@ void PinnedWindow::keyPressEvent(QKeyEvent *event)
 
 void PinnedWindow::setFrame(const QRectF &frame)
 {
-    setGeometry(nearest(frame).marginsAdded(m_shadowMargins));
+    const QRect picture = nearest(frame);
+    const QRect window = windowFor(picture);
+    const QRectF before = m_picture;
+    m_picture = QRectF(picture.translated(-window.topLeft()));
+    if (window.size() != size()) {
+        setGeometry(window); // the resize event follows
+        return;
+    }
+    if (window.topLeft() != pos())
+        move(window.topLeft());
+    if (m_picture == before)
+        return;
+    // The same window, cut to the desktop: only the picture moved or grew inside it.
+    m_model->setScale(m_picture.width() / m_pointSize.width());
+    applyInputRegion();
+    positionToolbar();
+    update();
+}
+
+QRect PinnedWindow::windowFor(const QRect &picture) const
+{
+    const QRect room = picture.marginsAdded(m_shadowMargins);
+    // A translucent pin's parts past every screen are never seen: a window that large costs each zoom step
+    // a fresh paint buffer of its whole size in the server and here.
+    const QScreen *screen = this->screen();
+    if (!testAttribute(Qt::WA_TranslucentBackground) || !screen)
+        return room;
+    const QRect seen = room & screen->virtualGeometry();
+    if (seen.isEmpty())
+        return room;
+    return m_canvas.isNull() ? seen : (m_canvas | seen) & screen->virtualGeometry();
 }
 
 void PinnedWindow::applyInputRegion()
@@ -271,7 +319,24 @@ void PinnedWindow::zoomAtPointer(double factor, const QPointF &pointer)
     const QRectF frame = this->frame();
     const double width = PinGeometry::zoomedWidth(frame.width(), m_pointSize.width(), factor);
     const QPointF anchor = frame.contains(pointer) ? pointer : frame.center();
+    zoomed();
     setFrame(PinGeometry::zoomed(frame, m_pointSize, width, anchor));
+}
+
+void PinnedWindow::zoomed()
+{
+    // A smooth scale of the whole picture costs more than a frame at large sizes; steps that follow one
+    // another draw a fast one, and the smooth one comes once the wheel rests.
+    replaceScheduled(m_deps.scheduler, this, m_pendingSmooth, smoothAfterMs, [this] { update(); });
+    // Each new window size costs a fresh paint buffer in the server and here (tens of milliseconds of page
+    // faults): the first step takes the screen, the next ones only repaint.
+    const QScreen *screen = this->screen();
+    if (m_canvas.isNull() && screen && testAttribute(Qt::WA_TranslucentBackground))
+        m_canvas = screen->geometry();
+    replaceScheduled(m_deps.scheduler, this, m_pendingCollapse, collapseAfterMs, [this] {
+        m_canvas = QRect();
+        setFrame(frame());
+    });
 }
 
 void PinnedWindow::zoomCentred(double factor)
@@ -283,9 +348,12 @@ void PinnedWindow::zoomCentred(double factor)
         setFrame(next);
         return;
     }
-    auto *animation = new QPropertyAnimation(this, "geometry", this);
-    animation->setEndValue(nearest(next).marginsAdded(m_shadowMargins));
+    auto *animation = new QVariantAnimation(this);
+    animation->setStartValue(frame);
+    animation->setEndValue(next);
     animation->setDuration(160);
+    connect(animation, &QVariantAnimation::valueChanged, this,
+            [this](const QVariant &value) { setFrame(value.toRectF()); });
     animation->start(QAbstractAnimation::DeleteWhenStopped);
 }
 
@@ -330,16 +398,13 @@ void PinnedWindow::setHovered(bool inside)
         return;
     m_model->setHovered(inside);
     update();
-    delete m_pendingHide;
-    m_pendingHide = nullptr;
     if (inside) {
+        delete m_pendingHide;
+        m_pendingHide = nullptr;
         showToolbar();
         return;
     }
-    m_pendingHide = new QObject(this);
-    m_deps.scheduler.schedule(hideDelay, m_pendingHide, [this] {
-        m_pendingHide->deleteLater();
-        m_pendingHide = nullptr;
+    replaceScheduled(m_deps.scheduler, this, m_pendingHide, hideDelay, [this] {
         // Where the pointer is not told, the pointer left the pin and the toolbar goes.
         const std::optional<QPointF> pointer = m_deps.windowSystem.pointerPosition();
         if (!m_toolbarPanel || !pointer || !m_toolbarPanel->geometry().contains(pointer->toPoint()))

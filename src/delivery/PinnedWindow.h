@@ -97,7 +97,9 @@ private:
     QRectF badgeFrame(QSizeF size) const;
     QRectF visibleArea() const;
     void setFrame(const QRectF &frame);
+    QRect windowFor(const QRect &picture) const;
     QRectF pictureRect() const;
+    void zoomed();
     void applyInputRegion();
 
     Dependencies m_deps;
@@ -114,6 +116,14 @@ private:
     qreal m_cornerRadius = 10;
     bool m_showBorder = false;
     QMargins m_shadowMargins;
+    // The picture inside the window: the window may be cut to the desktop where the picture reaches past it.
+    QRectF m_picture;
+    // While wheel steps come, the picture is drawn with a fast scale; the smooth one follows a pause.
+    QObject *m_pendingSmooth = nullptr;
+    // While a translucent pin is zoomed, its window covers its screen (global; null otherwise) so that the
+    // steps repaint a window of one size, and it shrinks back to the picture once the wheel has rested.
+    QRect m_canvas;
+    QObject *m_pendingCollapse = nullptr;
 };
 
 } // namespace quillo

@@ -15,6 +15,7 @@
 #include <QRegion>
 #include <QScopeGuard>
 #include <QSignalSpy>
+#include <QWheelEvent>
 
 using namespace quillo;
 using namespace quillo::test;
@@ -308,4 +309,41 @@ TEST_F(PinFixture, ShadowFollowsTheSettingAndTakesNoClicks)
                                            int(picture.width()), int(picture.height())))
                            : QRegion());
     }
+}
+
+TEST_F(PinFixture, WheelStepsRepaintOneWindowThatKeepsToTheDesktop)
+{
+    // Composited, the pin is translucent; every new window size would cost a fresh paint buffer.
+    fakeWindows.compositor = true;
+    preferences.setPinShadow(true);
+    PinnedWindow *pin = openPin();
+    const QRect desktop = pin->screen()->virtualGeometry();
+    const auto notch = [pin](int delta) {
+        const QPointF centre = pin->frame().center();
+        QWheelEvent wheel(pin->mapFromGlobal(centre), centre, QPoint(), QPoint(0, delta), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(pin, &wheel);
+    };
+    notch(120);
+    const QSize window = pin->size();
+    for (int step = 0; step < 14; ++step) {
+        SCOPED_TRACE(step);
+        const double width = pin->frame().width();
+        notch(120);
+        EXPECT_EQ(pin->size(), window);
+        EXPECT_TRUE(desktop.contains(pin->geometry()));
+        EXPECT_GE(pin->frame().width(), width);
+    }
+    EXPECT_GT(pin->frame().width(), desktop.width()) << "the picture reaches past the desktop";
+    EXPECT_NEAR(pin->model()->scale(), 4.0, 0.01) << "zoomed to the limit";
+
+    // Once the wheel rests, the window is the picture's again, cut to the desktop.
+    advance(5000);
+    const QRect picture = pin->frame().toRect();
+    EXPECT_EQ(pin->geometry(), picture.marginsAdded(pin->shadowMargins()) & desktop);
+    EXPECT_EQ(fakeWindows.inputRegion, QRegion(picture.translated(-pin->geometry().topLeft())));
+    for (int step = 0; step < 16; ++step)
+        notch(-120);
+    advance(5000);
+    EXPECT_EQ(pin->geometry(), pin->frame().toRect().marginsAdded(pin->shadowMargins()));
 }
