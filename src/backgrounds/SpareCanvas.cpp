@@ -1,0 +1,100 @@
+// SPDX-FileCopyrightText: Quillo contributors
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "backgrounds/SpareCanvas.h"
+
+#include <QThread>
+
+#include <utility>
+
+namespace quillo {
+
+namespace {
+
+constexpr int pageBytes = 4096;
+constexpr int pixelsPerRow = pageBytes / 4;
+
+void dropKept(void *kept)
+{
+    delete static_cast<QImage *>(kept);
+}
+
+// Writing a byte of each page maps it; what the pages hold does not matter (the composition clears them).
+void touchPages(QImage &block)
+{
+    for (int row = 0; row < block.height(); ++row)
+        block.scanLine(row)[0] = 0;
+}
+
+} // namespace
+
+SpareCanvas::SpareCanvas(std::chrono::milliseconds keepFor)
+{
+    // SCHED_IDLE on Linux: the pages are filled in while no capture wants the cores.
+    m_filler.setMaxThreadCount(1);
+    m_filler.setThreadPriority(QThread::IdlePriority);
+    m_release.setSingleShot(true);
+    m_release.setInterval(keepFor);
+    QObject::connect(&m_release, &QTimer::timeout, [this] { release(); });
+}
+
+SpareCanvas::~SpareCanvas()
+{
+    m_filler.clear();
+    m_filler.waitForDone();
+}
+
+void SpareCanvas::prepare(qsizetype bytes)
+{
+    if (bytes <= 0 || bytes > maxBytes)
+        return;
+    release();
+    m_release.start();
+    const quint64 generation = m_state->generation;
+    const int rows = int((bytes + pageBytes - 1) / pageBytes);
+    m_filler.clear();
+    m_filler.start([state = m_state, rows, generation] {
+        QImage block(pixelsPerRow, rows, QImage::Format_ARGB32_Premultiplied);
+        if (block.isNull())
+            return;
+        touchPages(block);
+        const std::lock_guard<std::mutex> held(state->lock);
+        if (state->generation == generation)
+            std::swap(state->block, block);
+    });
+}
+
+SpareCanvas::Taker SpareCanvas::taker() const
+{
+    return [state = m_state](QSize size) -> QImage {
+        const qsizetype bytes = qsizetype(size.width()) * size.height() * 4;
+        const std::lock_guard<std::mutex> held(state->lock);
+        const qsizetype capacity = state->block.sizeInBytes();
+        if (bytes <= 0 || bytes > capacity || bytes * 2 < capacity)
+            return {};
+        auto *kept = new QImage(std::exchange(state->block, QImage()));
+        return QImage(kept->bits(), size.width(), size.height(), size.width() * 4,
+                      QImage::Format_ARGB32_Premultiplied, &dropKept, kept);
+    };
+}
+
+qsizetype SpareCanvas::readyBytes() const
+{
+    const std::lock_guard<std::mutex> held(m_state->lock);
+    return m_state->block.sizeInBytes();
+}
+
+void SpareCanvas::waitForReady()
+{
+    m_filler.waitForDone();
+}
+
+void SpareCanvas::release()
+{
+    m_release.stop();
+    QImage dropped; // freed after the lock is let go
+    const std::lock_guard<std::mutex> held(m_state->lock);
+    dropped = std::exchange(m_state->block, QImage());
+    ++m_state->generation;
+}
+
+} // namespace quillo
