@@ -71,8 +71,12 @@ AutoBackgroundProcessor::AutoBackgroundProcessor(const BackgroundPreferences &ba
                                                  const EditorPreferences &editor, CompositionPainter &painter,
                                                  WallpaperProvider *wallpapers,
                                                  const DisplayCatalog &displays)
-    : m_backgrounds(backgrounds), m_editor(editor), m_painter(painter), m_wallpapers(wallpapers),
-      m_displays(displays)
+    : m_backgrounds(backgrounds), m_editor(editor), m_painter(painter), m_spare([] {
+          // A composition, or the encoding and the card's work on the global pool.
+          return compositionJobs().activeThreadCount() > 0 ||
+                 QThreadPool::globalInstance()->activeThreadCount() > 0;
+      }),
+      m_wallpapers(wallpapers), m_displays(displays)
 {
 }
 

@@ -2,8 +2,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "backgrounds/SpareCanvas.h"
 
-#include <QThread>
-
+#include <algorithm>
+#include <thread>
 #include <utility>
 
 namespace quillo {
@@ -18,20 +18,34 @@ void dropKept(void *kept)
     delete static_cast<QImage *>(kept);
 }
 
+// Filled in this many pages at a time, each time after the capture's work: a picture on its way to its file
+// must not wait for the cores, nor for the process's memory map that every page fault holds.
+constexpr int rowsPerStep = 64;
+constexpr std::chrono::milliseconds busyPoll(2);
+
 // Writing a byte of each page maps it; what the pages hold does not matter (the composition clears them).
-void touchPages(QImage &block)
+// False when a later prepare or a release wants none of it any more.
+bool touchPages(QImage &block, const std::function<bool()> &busy, const std::function<bool()> &wanted)
 {
-    for (int row = 0; row < block.height(); ++row)
-        block.scanLine(row)[0] = 0;
+    for (int top = 0; top < block.height(); top += rowsPerStep) {
+        while (busy && busy()) {
+            if (!wanted())
+                return false;
+            std::this_thread::sleep_for(busyPoll);
+        }
+        for (int row = top; row < std::min(top + rowsPerStep, block.height()); ++row)
+            block.scanLine(row)[0] = 0;
+    }
+    return true;
 }
 
 } // namespace
 
-SpareCanvas::SpareCanvas(std::chrono::milliseconds keepFor)
+SpareCanvas::SpareCanvas(std::function<bool()> busy, std::chrono::milliseconds keepFor)
+    : m_busy(std::move(busy))
 {
-    // SCHED_IDLE on Linux: the pages are filled in while no capture wants the cores.
+    // Not at idle priority: on a loaded machine that never ran before the next capture.
     m_filler.setMaxThreadCount(1);
-    m_filler.setThreadPriority(QThread::IdlePriority);
     m_release.setSingleShot(true);
     m_release.setInterval(keepFor);
     QObject::connect(&m_release, &QTimer::timeout, [this] { release(); });
@@ -39,6 +53,7 @@ SpareCanvas::SpareCanvas(std::chrono::milliseconds keepFor)
 
 SpareCanvas::~SpareCanvas()
 {
+    release(); // a filler waiting for the cores gives up
     m_filler.clear();
     m_filler.waitForDone();
 }
@@ -52,11 +67,14 @@ void SpareCanvas::prepare(qsizetype bytes)
     const quint64 generation = m_state->generation;
     const int rows = int((bytes + pageBytes - 1) / pageBytes);
     m_filler.clear();
-    m_filler.start([state = m_state, rows, generation] {
+    m_filler.start([state = m_state, rows, generation, busy = m_busy] {
+        const auto wanted = [&state, generation] {
+            const std::lock_guard<std::mutex> held(state->lock);
+            return state->generation == generation;
+        };
         QImage block(pixelsPerRow, rows, QImage::Format_ARGB32_Premultiplied);
-        if (block.isNull())
+        if (block.isNull() || !touchPages(block, busy, wanted))
             return;
-        touchPages(block);
         const std::lock_guard<std::mutex> held(state->lock);
         if (state->generation == generation)
             std::swap(state->block, block);

@@ -26,12 +26,15 @@ public:
     // too small, or more than twice the size (a small picture would keep a large block).
     using Taker = std::function<QImage(QSize)>;
 
-    explicit SpareCanvas(std::chrono::milliseconds keepFor = std::chrono::seconds(30));
+    // busy tells whether a capture's work runs (any thread): the spare's pages wait for it, so that they
+    // never compete with a picture on its way to its file. Left empty, nothing waits.
+    explicit SpareCanvas(std::function<bool()> busy = {},
+                         std::chrono::milliseconds keepFor = std::chrono::seconds(30));
     ~SpareCanvas();
     SpareCanvas(const SpareCanvas &) = delete;
     SpareCanvas &operator=(const SpareCanvas &) = delete;
 
-    // Main thread: makes a spare of bytes ready on an idle-priority thread, in place of any kept one.
+    // Main thread: makes a spare of bytes ready on a thread of its own, in place of any kept one.
     void prepare(qsizetype bytes);
     Taker taker() const;
     // Bytes of the spare made ready and not taken yet.
@@ -52,6 +55,7 @@ private:
     void release();
 
     std::shared_ptr<State> m_state = std::make_shared<State>();
+    std::function<bool()> m_busy;
     QThreadPool m_filler;
     QTimer m_release;
 };

@@ -4,7 +4,11 @@
 
 #include "support/WaitUntil.h"
 
+#include <QThread>
+
 #include <gtest/gtest.h>
+
+#include <atomic>
 
 namespace quillo {
 namespace {
@@ -59,12 +63,30 @@ TEST(SpareCanvasTest, KeepsNothingTooLargeOrUnused)
     huge.waitForReady();
     EXPECT_EQ(huge.readyBytes(), 0);
 
-    SpareCanvas spare(std::chrono::milliseconds(50));
+    SpareCanvas spare({}, std::chrono::milliseconds(50));
     spare.prepare(fullHd);
     spare.waitForReady();
     EXPECT_GE(spare.readyBytes(), fullHd);
     EXPECT_EVENTUALLY_EQ(spare.readyBytes(), 0) << "an unused spare goes after its time";
     EXPECT_TRUE(spare.taker()(QSize(1920, 1080)).isNull());
+}
+
+TEST(SpareCanvasTest, PagesWaitForTheCapturesWork)
+{
+    std::atomic<bool> capturing{true};
+    {
+        SpareCanvas spare([&capturing] { return capturing.load(); });
+        spare.prepare(fullHd);
+        QThread::msleep(30);
+        EXPECT_EQ(spare.readyBytes(), 0) << "filled in while a capture was on its way";
+        capturing = false;
+        spare.waitForReady();
+        EXPECT_GE(spare.readyBytes(), fullHd);
+    }
+    capturing = true;
+    SpareCanvas waiting([&capturing] { return capturing.load(); });
+    waiting.prepare(fullHd);
+    // Leaving the scope must not wait for the capture's work to end.
 }
 
 } // namespace

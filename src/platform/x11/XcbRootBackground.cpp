@@ -83,6 +83,9 @@ std::optional<QImage> XcbRootBackground::painted(XcbConnection &connection, XcbI
     xcb_flush(c);
     if (!part)
         return std::nullopt;
+    // Read over all of it and opaque, the part is the picture: no copy on the way to the grab.
+    if (inside == pixels && part->format() == QImage::Format_RGB32)
+        return part;
     return onBlack(pixels, inside, part);
 }
 
