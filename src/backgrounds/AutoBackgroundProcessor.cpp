@@ -71,8 +71,12 @@ AutoBackgroundProcessor::AutoBackgroundProcessor(const BackgroundPreferences &ba
                                                  const EditorPreferences &editor, CompositionPainter &painter,
                                                  WallpaperProvider *wallpapers,
                                                  const DisplayCatalog &displays)
-    : m_backgrounds(backgrounds), m_editor(editor), m_painter(painter), m_wallpapers(wallpapers),
-      m_displays(displays)
+    : m_backgrounds(backgrounds), m_editor(editor), m_painter(painter), m_spare([] {
+          // A composition, or the encoding and the card's work on the global pool.
+          return compositionJobs().activeThreadCount() > 0 ||
+                 QThreadPool::globalInstance()->activeThreadCount() > 0;
+      }),
+      m_wallpapers(wallpapers), m_displays(displays)
 {
 }
 
@@ -176,7 +180,8 @@ void AutoBackgroundProcessor::composeOnWorker(const std::shared_ptr<CaptureResul
         BackdropSnapshot::take(m_painter.pictures(), drawnRecipe(chosen), displayId));
     const QImage image = result->image();
     const double scale = result->scale();
-    auto composing = composeOnJobThread([image, scale, chosen, displayId, backdrops]() -> Result<QImage> {
+    auto composing = composeOnJobThread([image, scale, chosen, displayId, backdrops,
+                                         spare = m_spare.taker()]() -> Result<QImage> {
         Result<CompositionPainter::Scene> scene =
             sceneOf(image, scale, chosen, displayId, true, backdrops.get());
         if (!scene)
@@ -186,10 +191,13 @@ void AutoBackgroundProcessor::composeOnWorker(const std::shared_ptr<CaptureResul
         if (!scene->shadow)
             scene->shadow = backdrops->shadowFor(*scene, pixelsPerPoint);
         CompositionPainter painter;
-        return painter.render(*scene, pixelsPerPoint);
+        return painter.render(*scene, pixelsPerPoint, {}, spare);
     });
     thenOn(composing, this, [this, backdrops, done = std::move(done)](const Result<QImage> &composed) {
         backdrops->keepUsed(m_painter.pictures());
+        // The next capture is most likely of the same size; its memory is readied once the cores are free.
+        if (composed)
+            m_spare.prepare(composed->sizeInBytes());
         done(composed);
     });
 }

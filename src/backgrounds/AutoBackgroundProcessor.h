@@ -3,6 +3,7 @@
 #pragma once
 
 #include "backgrounds/CompositionPainter.h"
+#include "backgrounds/SpareCanvas.h"
 #include "capture/DisplayInfo.h"
 #include "capture/PostProcessor.h"
 #include "core/BackgroundPresetData.h"
@@ -84,6 +85,8 @@ private:
     const BackgroundPreferences &m_backgrounds;
     const EditorPreferences &m_editor;
     CompositionPainter &m_painter;
+    // The next composed picture's memory, made ready after each composition.
+    SpareCanvas m_spare;
     WallpaperProvider *m_wallpapers;
     const DisplayCatalog &m_displays;
 };

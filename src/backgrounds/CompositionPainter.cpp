@@ -135,14 +135,17 @@ void CompositionPainter::paintUnlayered(QPainter &painter, const Scene &scene, d
         DeviceFramePainter::drawBody(*device, painter, scene.layout.content);
 }
 
-Result<QImage> CompositionPainter::render(const Scene &scene, double pixelsPerPoint, const Overlay &overlay)
+Result<QImage> CompositionPainter::render(const Scene &scene, double pixelsPerPoint, const Overlay &overlay,
+                                          const SpareCanvas::Taker &spare)
 {
     const Result<QSize> pixels = bitmapSize(scene.layout.canvas, pixelsPerPoint);
     if (!pixels)
         return pixels.error();
     // Painted straight into the picture and not kept: an export-size layer is made once per picture and
     // would only hold megabytes (hundreds for a tall scrolling capture) that no redraw reuses.
-    QImage bitmap(*pixels, QImage::Format_ARGB32_Premultiplied);
+    QImage bitmap = spare ? spare(*pixels) : QImage();
+    if (bitmap.isNull())
+        bitmap = QImage(*pixels, QImage::Format_ARGB32_Premultiplied);
     if (bitmap.isNull()) {
         return Error::translated(Error::Kind::failed, "quillo::Composition",
                                  "There is not enough memory for a picture of %1 × %2 pixels.",

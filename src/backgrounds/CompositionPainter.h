@@ -3,6 +3,7 @@
 #pragma once
 
 #include "backgrounds/CompositionLayout.h"
+#include "backgrounds/SpareCanvas.h"
 #include "core/BackgroundPresetData.h"
 #include "core/Error.h"
 
@@ -88,8 +89,9 @@ public:
     // pixels per point of the target (shadow offset and blur are sized in it).
     void draw(QPainter &painter, const Scene &scene, double deviceScale, const Overlay &overlay = {});
     // A new sRGB bitmap of the canvas at pixelsPerPoint; an Error when its size is below one pixel or above
-    // the limit, or when it cannot be allocated.
-    Result<QImage> render(const Scene &scene, double pixelsPerPoint, const Overlay &overlay = {});
+    // the limit, or when it cannot be allocated. Its memory comes from spare when that has some ready.
+    Result<QImage> render(const Scene &scene, double pixelsPerPoint, const Overlay &overlay = {},
+                          const SpareCanvas::Taker &spare = {});
     // The shadow render draws for the scene at pixelsPerPoint; none when it draws none. Reads only values.
     static std::optional<Shadow> shadowFor(const Scene &scene, double pixelsPerPoint);
     // What shadowFor's answer depends on, so that one made before can stand in for it; none when it draws

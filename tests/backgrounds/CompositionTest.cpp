@@ -308,8 +308,14 @@ TEST_F(CompositionTest, PicturesPaintedInBandsEqualOnePass)
         EXPECT_TRUE(early->shadow);
         early->backdrop = scene->backdrop;
         const Result<QImage> alongside = m_painter.render(*early, pixelsPerPoint);
-        ASSERT_TRUE(banded && whole && alongside);
-        for (const QImage *picture : {&*banded, &*alongside}) {
+        // A spare canvas holds whatever its memory held before.
+        const Result<QImage> onSpare = m_painter.render(*scene, pixelsPerPoint, {}, [](QSize pixels) {
+            QImage used(pixels, QImage::Format_ARGB32_Premultiplied);
+            used.fill(qRgba(40, 0, 40, 90));
+            return used;
+        });
+        ASSERT_TRUE(banded && whole && alongside && onSpare);
+        for (const QImage *picture : {&*banded, &*alongside, &*onSpare}) {
             ASSERT_EQ(picture->size(), whole->size());
             qint64 differing = 0;
             for (int y = 0; y < whole->height(); ++y) {
@@ -318,7 +324,10 @@ TEST_F(CompositionTest, PicturesPaintedInBandsEqualOnePass)
                 differing += std::inner_product(a, a + whole->width(), b, qint64(0), std::plus<>(),
                                                 [](QRgb p, QRgb q) { return p != q ? 1 : 0; });
             }
-            EXPECT_EQ(differing, 0) << (picture == &*banded ? "banded" : "shadow made beforehand") << ", of "
+            EXPECT_EQ(differing, 0) << (picture == &*banded      ? "banded"
+                                        : picture == &*onSpare ? "on a used canvas"
+                                                               : "shadow made beforehand")
+                                    << ", of "
                                     << whole->width() << "x" << whole->height();
         }
     }

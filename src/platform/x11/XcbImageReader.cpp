@@ -138,7 +138,7 @@ std::optional<QImage::Format> XcbImageReader::formatFor(int depth) const
 }
 
 std::optional<QImage> XcbImageReader::read(xcb_drawable_t drawable, const QRect &rect, int depth,
-                                           const Alongside &alongside)
+                                           const Alongside &alongside, XcbSharedSegmentPool::Use use)
 {
     // A read that fails falls back to the next way; the caller's requests go with the first one only.
     bool sent = false;
@@ -152,12 +152,12 @@ std::optional<QImage> XcbImageReader::read(xcb_drawable_t drawable, const QRect 
         return std::nullopt;
     const bool shared = m_pool && size_t(rect.width()) * size_t(rect.height()) * 4 >= sharedMinimumBytes;
     if (shared && *format == QImage::Format_RGB32 && m_opaqueFormat) {
-        if (auto image = readRendered(drawable, rect, once))
+        if (auto image = readRendered(drawable, rect, once, use))
             return image;
     }
     std::optional<QImage> image;
     if (shared)
-        image = readShared(drawable, rect, *format, once);
+        image = readShared(drawable, rect, *format, once, use);
     if (!image)
         image = readPlain(drawable, rect, *format, once);
     if (image && image->format() == QImage::Format_RGB32)
@@ -166,11 +166,11 @@ std::optional<QImage> XcbImageReader::read(xcb_drawable_t drawable, const QRect 
 }
 
 std::optional<QImage> XcbImageReader::readRendered(xcb_drawable_t drawable, const QRect &rect,
-                                                   const Alongside &alongside)
+                                                   const Alongside &alongside, XcbSharedSegmentPool::Use use)
 {
     xcb_connection_t *c = m_connection.get();
     const qsizetype stride = qsizetype(rect.width()) * 4;
-    const auto segment = m_pool->acquire(size_t(stride) * size_t(rect.height()));
+    const auto segment = m_pool->acquire(size_t(stride) * size_t(rect.height()), use);
     if (!segment)
         return std::nullopt;
     const auto width = uint16_t(rect.width()), height = uint16_t(rect.height());
@@ -205,11 +205,12 @@ std::optional<QImage> XcbImageReader::readRendered(xcb_drawable_t drawable, cons
 }
 
 std::optional<QImage> XcbImageReader::readShared(xcb_drawable_t drawable, const QRect &rect,
-                                                 QImage::Format format, const Alongside &alongside)
+                                                 QImage::Format format, const Alongside &alongside,
+                                                 XcbSharedSegmentPool::Use use)
 {
     xcb_connection_t *c = m_connection.get();
     const qsizetype stride = qsizetype(rect.width()) * 4;
-    const auto segment = m_pool->acquire(size_t(stride) * size_t(rect.height()));
+    const auto segment = m_pool->acquire(size_t(stride) * size_t(rect.height()), use);
     if (!segment)
         return std::nullopt;
     auto cookie = xcb_shm_get_image(c, drawable, int16_t(rect.x()), int16_t(rect.y()), uint16_t(rect.width()),

@@ -41,9 +41,10 @@ public:
     // The pixels of rect (in drawable's space, inside it) of a drawable of the given depth. Depth 24
     // answers opaque Format_RGB32, depth 32 Format_ARGB32_Premultiplied. None when the server refuses
     // (the drawable is gone, rect leaves it) or the depth is not one of those two. alongside runs exactly
-    // once before the call returns.
+    // once before the call returns. A brief image (dropped at once) may lie in a larger waiting segment.
     std::optional<QImage> read(xcb_drawable_t drawable, const QRect &rect, int depth,
-                               const Alongside &alongside = {});
+                               const Alongside &alongside = {},
+                               XcbSharedSegmentPool::Use use = XcbSharedSegmentPool::Use::kept);
 
     // Null without MIT-SHM.
     const XcbSharedSegmentPool *segments() const { return m_pool.get(); }
@@ -59,10 +60,10 @@ private:
     void findRenderFormats();
     std::optional<QImage::Format> formatFor(int depth) const;
     // Each sends its requests, then whatever alongside sends, then waits for the answer.
-    std::optional<QImage> readRendered(xcb_drawable_t drawable, const QRect &rect,
-                                       const Alongside &alongside);
+    std::optional<QImage> readRendered(xcb_drawable_t drawable, const QRect &rect, const Alongside &alongside,
+                                       XcbSharedSegmentPool::Use use);
     std::optional<QImage> readShared(xcb_drawable_t drawable, const QRect &rect, QImage::Format format,
-                                     const Alongside &alongside);
+                                     const Alongside &alongside, XcbSharedSegmentPool::Use use);
     std::optional<QImage> readPlain(xcb_drawable_t drawable, const QRect &rect, QImage::Format format,
                                     const Alongside &alongside);
 

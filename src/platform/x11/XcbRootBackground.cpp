@@ -75,7 +75,8 @@ std::optional<QImage> XcbRootBackground::painted(XcbConnection &connection, XcbI
         XcbReply<xcb_generic_error_t> error(
             xcb_request_check(c, xcb_composite_name_window_pixmap_checked(c, probe, pixmap)));
         if (!error) {
-            part = reader.read(pixmap, QRect(QPoint(0, 0), inside.size()), connection.screen()->root_depth);
+            part = reader.read(pixmap, QRect(QPoint(0, 0), inside.size()), connection.screen()->root_depth,
+                               {}, XcbSharedSegmentPool::Use::brief);
             xcb_free_pixmap(c, pixmap);
         }
     }
@@ -83,6 +84,9 @@ std::optional<QImage> XcbRootBackground::painted(XcbConnection &connection, XcbI
     xcb_flush(c);
     if (!part)
         return std::nullopt;
+    // Read over all of it and opaque, the part is the picture: no copy on the way to the grab.
+    if (inside == pixels && part->format() == QImage::Format_RGB32)
+        return part;
     return onBlack(pixels, inside, part);
 }
 

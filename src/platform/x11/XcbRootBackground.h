@@ -25,7 +25,8 @@ public:
     // What the root window paints as its own background (xsetroot's colour or tile) over pixels, opaque,
     // black beyond the root. X cannot be asked for a window's background, so a window that inherits the
     // root's is mapped off screen and read. None when a compositing manager holds the windows' contents
-    // (the probe would show) or the server refuses.
+    // (the probe would show) or the server refuses. The picture may hold a shared-memory segment of the
+    // reader: keep it only briefly.
     static std::optional<QImage> painted(XcbConnection &connection, XcbImageReader &reader,
                                          const QRect &pixels);
 };

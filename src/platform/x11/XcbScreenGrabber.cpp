@@ -478,7 +478,8 @@ QRegion XcbScreenGrabber::rebuildCovered(QImage &image, const QRect &pixels,
         if (part.isEmpty() || skipped.contains(layer.window))
             continue;
         // A window that vanished meanwhile simply leaves what lies below it.
-        if (const auto window = windowImage(layer, part.translated(-layer.rect.topLeft())))
+        if (const auto window =
+                windowImage(layer, part.translated(-layer.rect.topLeft()), XcbSharedSegmentPool::Use::brief))
             painter.drawImage(part.topLeft(), *window);
     }
     return covered;
@@ -491,7 +492,8 @@ std::optional<QImage> XcbScreenGrabber::rootBackground(const QRect &pixels)
     return XcbRootBackground::painted(m_connection, m_reader, pixels);
 }
 
-std::optional<QImage> XcbScreenGrabber::windowImage(const Toplevel &toplevel, const QRect &part)
+std::optional<QImage> XcbScreenGrabber::windowImage(const Toplevel &toplevel, const QRect &part,
+                                                    XcbSharedSegmentPool::Use use)
 {
     xcb_connection_t *c = m_connection.get();
     const xcb_pixmap_t pixmap = xcb_generate_id(c);
@@ -499,7 +501,7 @@ std::optional<QImage> XcbScreenGrabber::windowImage(const Toplevel &toplevel, co
         xcb_request_check(c, xcb_composite_name_window_pixmap_checked(c, toplevel.window, pixmap)));
     if (error)
         return std::nullopt;
-    auto image = m_reader.read(pixmap, part, toplevel.depth);
+    auto image = m_reader.read(pixmap, part, toplevel.depth, {}, use);
     xcb_free_pixmap(c, pixmap);
     xcb_flush(c);
     return image;

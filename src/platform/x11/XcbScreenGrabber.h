@@ -113,7 +113,8 @@ private:
                                const QSet<xcb_window_t> &desktops, std::optional<QImage> &wallpaper);
     // The published root picture, else what the root window paints as its background.
     std::optional<QImage> rootBackground(const QRect &pixels);
-    std::optional<QImage> windowImage(const Toplevel &toplevel, const QRect &part);
+    std::optional<QImage> windowImage(const Toplevel &toplevel, const QRect &part,
+                                      XcbSharedSegmentPool::Use use = XcbSharedSegmentPool::Use::kept);
     void drawCursor(QImage &image, const QPoint &origin);
 
     XcbConnection &m_connection;

@@ -24,9 +24,9 @@ struct Lease
 };
 
 // A segment twice the size asked for would pin memory a small image does not need.
-bool fits(const XcbSharedSegmentPool::Segment &segment, size_t bytes)
+bool fits(const XcbSharedSegmentPool::Segment &segment, size_t bytes, XcbSharedSegmentPool::Use use)
 {
-    return segment.bytes >= bytes && segment.bytes / 2 <= bytes;
+    return segment.bytes >= bytes && (use == XcbSharedSegmentPool::Use::brief || segment.bytes / 2 <= bytes);
 }
 
 } // namespace
@@ -50,7 +50,7 @@ XcbSharedSegmentPool::~XcbSharedSegmentPool()
     close();
 }
 
-std::optional<XcbSharedSegmentPool::Segment> XcbSharedSegmentPool::acquire(size_t bytes)
+std::optional<XcbSharedSegmentPool::Segment> XcbSharedSegmentPool::acquire(size_t bytes, Use use)
 {
     xcb_connection_t *c = nullptr;
     {
@@ -59,10 +59,10 @@ std::optional<XcbSharedSegmentPool::Segment> XcbSharedSegmentPool::acquire(size_
             return std::nullopt;
         const auto best =
             std::min_element(m_idle.begin(), m_idle.end(), [&](const Waiting &a, const Waiting &b) {
-                return fits(a.segment, bytes) &&
-                       (!fits(b.segment, bytes) || a.segment.bytes < b.segment.bytes);
+                return fits(a.segment, bytes, use) &&
+                       (!fits(b.segment, bytes, use) || a.segment.bytes < b.segment.bytes);
             });
-        if (best != m_idle.end() && fits(best->segment, bytes)) {
+        if (best != m_idle.end() && fits(best->segment, bytes, use)) {
             const Segment segment = best->segment;
             m_idle.erase(best);
             m_out.push_back(segment);

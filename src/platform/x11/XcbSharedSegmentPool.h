@@ -37,6 +37,13 @@ public:
     // may only schedule, never call back into the pool.
     using Wake = std::function<void(std::chrono::milliseconds)>;
 
+    // How long the image of a read is kept: a brief one (drawn into another picture and dropped at once)
+    // may borrow a waiting segment of any larger size instead of making a new one.
+    enum class Use {
+        kept,
+        brief,
+    };
+
     struct Segment
     {
         xcb_shm_seg_t id = 0;
@@ -52,9 +59,10 @@ public:
     XcbSharedSegmentPool(const XcbSharedSegmentPool &) = delete;
     XcbSharedSegmentPool &operator=(const XcbSharedSegmentPool &) = delete;
 
-    // A waiting segment of at least bytes (and not wastefully larger), else a new one. None when the
-    // server cannot attach our memory (a remote server), the pool is closed or every segment is lent.
-    std::optional<Segment> acquire(size_t bytes);
+    // A waiting segment of at least bytes (and not wastefully larger unless brief), else a new one. None
+    // when the server cannot attach our memory (a remote server), the pool is closed or every segment is
+    // lent.
+    std::optional<Segment> acquire(size_t bytes, Use use = Use::kept);
     // An image over the segment's first bytes; the segment returns to the pool when the image and all
     // its unmodified copies are gone. A segment not turned into an image goes back with giveBack.
     QImage lend(const Segment &segment, QSize size, qsizetype stride, QImage::Format format);

@@ -150,6 +150,28 @@ TEST_F(XcbImageReaderTest, SegmentsAreLentPerImageAndComeBackWhenReleased)
     EXPECT_EQ(pool().idleCount(), 0);
 }
 
+// A picture drawn into another and dropped at once takes a larger waiting segment rather than fault in a new
+// one; one that is kept does not hold a segment twice its size.
+TEST_F(XcbImageReaderTest, BriefReadsBorrowLargerWaitingSegments)
+{
+    const uchar *large = readLarge()->constBits(); // its segment waits once the image is gone
+    ASSERT_EQ(pool().idleCount(), 1);
+    const QRect small(m_area.topLeft(), QSize(200, 100)); // 80 KB: a segment's worth, under half of the large
+    const xcb_window_t root = m_platform->connection().root();
+    const int depth = m_platform->connection().screen()->root_depth;
+    {
+        const auto brief = m_reader->read(root, small, depth, {}, XcbSharedSegmentPool::Use::brief);
+        ASSERT_TRUE(brief);
+        EXPECT_EQ(brief->constBits(), large);
+        EXPECT_EQ(brief->size(), small.size());
+        EXPECT_TRUE(allOpaqueRed(*brief));
+    }
+    const auto kept = m_reader->read(root, small, depth);
+    ASSERT_TRUE(kept);
+    EXPECT_NE(kept->constBits(), large);
+    EXPECT_TRUE(allOpaqueRed(*kept));
+}
+
 // A new segment's pages are in place when it is made, so the first reader of a frame in it (the recording's
 // writer, against its frame clock) does not fault them in one by one.
 TEST_F(XcbImageReaderTest, NewSegmentsArePopulatedWhenMade)
