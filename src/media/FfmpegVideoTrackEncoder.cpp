@@ -73,13 +73,39 @@ constexpr char optionsHevc[] = "bframes=0:log-level=error";
 // 1080p60: at 4K30 the wider search drops frames on two cores.
 constexpr std::int64_t widerSearchPixelRate = 1920LL * 1080 * 60;
 
-const char *encoderOptions(const MovieSettings &settings)
+// x264's ultrafast codes keyframes with 16x16 intra blocks only, and no option brings the smaller ones
+// back: text on a keyframe cost far more than it needs, and a still screen is nearly all keyframes.
+// Recordings that afford the wider search start from superfast, which keeps 4x4 intra blocks on
+// keyframes, and take back ultrafast's choices for the frames between them (its lookahead of none too).
+// Adaptive quantisation in its variance-biased form moves bits from text to flat areas. Together: a still
+// screen a tenth smaller (dense text half), a moving one a fifth smaller, at the same SSIM when still.
+constexpr char recordingPresetH264[] = "superfast";
+constexpr char recordingOptionsH264[] =
+    "subme=0:8x8dct=0:weightp=0:scenecut=0:mbtree=0:aq-mode=2:aq-strength=0.5:";
+
+bool affordsWiderSearch(const MovieSettings &settings)
 {
-    if (settings.codec == MovieSettings::Codec::hevc)
-        return optionsHevc;
     const QSize size = settings.encodedSize();
     const std::int64_t pixelRate = std::int64_t(size.width()) * size.height() * std::max(settings.fps, 1);
-    return pixelRate <= widerSearchPixelRate ? widerSearchOptionsH264 : baseOptionsH264;
+    return pixelRate <= widerSearchPixelRate;
+}
+
+bool isRecordingH264(const MovieSettings &settings)
+{
+    return settings.preset == QLatin1String("ultrafast") && affordsWiderSearch(settings);
+}
+
+QByteArray presetH264(const MovieSettings &settings)
+{
+    return isRecordingH264(settings) ? QByteArray(recordingPresetH264) : settings.preset.toUtf8();
+}
+
+QByteArray optionsH264(const MovieSettings &settings)
+{
+    if (!affordsWiderSearch(settings))
+        return baseOptionsH264;
+    const QByteArray wider = widerSearchOptionsH264;
+    return isRecordingH264(settings) ? recordingOptionsH264 + wider : wider;
 }
 
 void configure(AVCodecContext *codec, const MovieSettings &settings, bool globalHeader)
@@ -104,11 +130,12 @@ void configure(AVCodecContext *codec, const MovieSettings &settings, bool global
     tagColours(codec);
     if (globalHeader)
         codec->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
-    const QByteArray preset = settings.preset.toUtf8();
+    const bool hevc = settings.codec == MovieSettings::Codec::hevc;
+    const QByteArray preset = hevc ? settings.preset.toUtf8() : presetH264(settings);
     av_opt_set(codec->priv_data, "preset", preset.constData(), 0);
     av_opt_set(codec->priv_data, "forced-idr", "1", 0);
     av_opt_set_double(codec->priv_data, "crf", settings.crf, 0);
-    if (settings.codec == MovieSettings::Codec::hevc) {
+    if (hevc) {
         QByteArray params = optionsHevc;
         // x265 parallelises within a picture by rows; it wants at least one picture of lookahead.
         if (settings.slicedThreads)
@@ -118,7 +145,7 @@ void configure(AVCodecContext *codec, const MovieSettings &settings, bool global
         av_opt_set(codec->priv_data, "x265-params", params.constData(), 0);
         return;
     }
-    av_opt_set(codec->priv_data, "x264-params", encoderOptions(settings), 0);
+    av_opt_set(codec->priv_data, "x264-params", optionsH264(settings).constData(), 0);
     if (settings.lookahead >= 0)
         av_opt_set_int(codec->priv_data, "rc-lookahead", settings.lookahead, 0);
 }

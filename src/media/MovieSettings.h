@@ -24,7 +24,8 @@ struct MovieSettings
     bool microphone = false;
     // The x264/x265 speed preset and constant quality (CRF), chosen by measurement on screen content
     // (bench/NOTES.md, "Movies"): ultrafast, with the encoder's options for screen content, keeps 1080p60
-    // and 4K30 real-time on two cores, and CRF 28 stays within 0.005 SSIM of a veryfast CRF 23 encode.
+    // and 4K30 real-time on two cores, and CRF 28 stays within 0.005 SSIM of a veryfast CRF 23 encode
+    // (up to 1080p60 the encoder builds it on superfast, for the keyframes' sake).
     // Edited copies ask for a finer quality of their own. The encoder caps either at videoBitRate().
     QString preset = QStringLiteral("ultrafast");
     int crf = 28;

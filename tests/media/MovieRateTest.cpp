@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <thread>
 
 namespace quillo {
@@ -47,28 +48,32 @@ QImage screenFrame(QSize size, int i)
     return frame;
 }
 
+// Ten seconds of 720p30 made of frameAt(i), written as fast as the writer takes them.
+void writeMovie(const QString &path, int frames, const std::function<QImage(QSize, int)> &frameAt)
+{
+    MovieSettings settings;
+    settings.size = QSize(1280, 720);
+    settings.fps = 30;
+    auto writer = StreamWriter::create(path, settings);
+    ASSERT_TRUE(writer);
+    const HostTime base = HostClock::now() + 10000s;
+    for (int i = 0; i < frames; ++i) {
+        while (!(*writer)->isReadyForFrame())
+            std::this_thread::sleep_for(1ms);
+        ASSERT_TRUE((*writer)->appendFrame(
+            {frameAt(settings.size, i), base + HostClock::fromSeconds(i / 30.0), true}));
+    }
+    auto finished = (*writer)->finish(base + 10s);
+    finished.waitForFinished();
+    ASSERT_TRUE(finished.result());
+}
+
 TEST(MovieRateTest, AScreenOfSimpleMotionMakesASmallMovieThatPlaysInOrderWithAKeyframeEachSecond)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath("screen.mp4");
-    MovieSettings settings;
-    settings.size = QSize(1280, 720);
-    settings.fps = 30;
     const int frames = 300;
-    {
-        auto writer = StreamWriter::create(path, settings);
-        ASSERT_TRUE(writer);
-        const HostTime base = HostClock::now() + 10000s;
-        for (int i = 0; i < frames; ++i) {
-            while (!(*writer)->isReadyForFrame())
-                std::this_thread::sleep_for(1ms);
-            ASSERT_TRUE((*writer)->appendFrame(
-                {screenFrame(settings.size, i), base + HostClock::fromSeconds(i / 30.0), true}));
-        }
-        auto finished = (*writer)->finish(base + 10s);
-        finished.waitForFinished();
-        ASSERT_TRUE(finished.result());
-    }
+    ASSERT_NO_FATAL_FAILURE(writeMovie(path, frames, screenFrame));
     // About 0.48 MB with the options for screen content; 0.72 MB at constant quality without them, 1.4 MB
     // at the size's average rate, and spending all of its 6 Mbit/s would make 7.5 MB.
     EXPECT_LT(QFileInfo(path).size(), 600'000);
@@ -101,6 +106,28 @@ TEST(MovieRateTest, AScreenOfSimpleMotionMakesASmallMovieThatPlaysInOrderWithAKe
                   24);
         EXPECT_LT(std::abs(before.red() - before.green()), 40) << "the window is already there";
     }
+}
+
+// A still screen is nearly all keyframes, one a second: its text must not be coded as if it were smooth.
+TEST(MovieRateTest, AStillScreenOfTextMakesASmallMovie)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("still.mp4");
+    ASSERT_NO_FATAL_FAILURE(writeMovie(path, 300, [](QSize size, int) { return screenFrame(size, 0); }));
+    // About 190 KB with 4x4 intra blocks on keyframes; 410 KB with 16x16 ones only.
+    EXPECT_LT(QFileInfo(path).size(), 280'000);
+
+    // ... and the text stays as sharp: the mean difference from the source, in levels (1.17 either way).
+    auto reader = MovieFrameReader::open(path);
+    ASSERT_TRUE(reader);
+    const auto shown = (*reader)->frame(5.0);
+    ASSERT_TRUE(shown);
+    const QImage source = screenFrame(shown->image.size(), 0);
+    double difference = 0;
+    for (int y = 0; y < source.height(); ++y)
+        for (int x = 0; x < source.width(); ++x)
+            difference += std::abs(qGreen(source.pixel(x, y)) - qGreen(shown->image.pixel(x, y)));
+    EXPECT_LT(difference / (source.width() * source.height()), 1.5);
 }
 
 } // namespace
