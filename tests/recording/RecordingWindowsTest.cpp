@@ -16,9 +16,15 @@
 #include "ui/StyledButton.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDirIterator>
 #include <QSignalSpy>
 #include <QTest>
+
+#include <atomic>
+#include <chrono>
+#include <memory>
+#include <thread>
 
 namespace quillo::test {
 namespace {
@@ -125,6 +131,7 @@ protected:
 
     FakeDisplayCatalog displays{{display()}};
     FakeFrameStreamBackend frames;
+    FakeAudioBackend audio; // heard only where a test turns the microphone on
     FakeCountdown countdown;
     FakeWindowSystem windows;
     FakeInputMonitorBackend input;
@@ -134,7 +141,7 @@ protected:
                                       .capturePrefs = prefs.capture(),
                                       .displays = displays,
                                       .frames = frames,
-                                      .audio = nullptr,
+                                      .audio = &audio,
                                       .countdown = countdown,
                                       .notices = notices,
                                       .delivery = delivery,
@@ -201,12 +208,26 @@ TEST_F(RecorderPanelsTest, PanelsStayOffTheRegionWhenTheStreamRecordsThem)
 // encoder opens; its Stop gives the start up.
 TEST_F(RecorderPanelsTest, APendingStartShowsAtOnceAndStopGivesItUp)
 {
+    // A microphone slow to wake keeps the start pending for as long as the test needs; a warm encoder alone
+    // opens within one turn of the event loop.
+    const auto answers = std::make_shared<std::atomic<bool>>(false);
+    std::atomic<bool> &micAnswers = *answers;
+    audio.whileStarting = [answers] {
+        const QDeadlineTimer limit(10000);
+        while (!*answers && !limit.hasExpired())
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    };
+    prefs.recording().setRecordMicrophone(true);
     for (const bool stopWhilePending : {false, true}) {
         SCOPED_TRACE(stopWhilePending ? "stopped while pending" : "left to start");
-        QSignalSpy prepared(&recorder, &Recorder::writerPrepared);
+        micAnswers = false;
+        bool encoderBeforeHud = false;
+        const QMetaObject::Connection watch = QObject::connect(&recorder, &Recorder::writerPrepared, [&] {
+            encoderBeforeHud = encoderBeforeHud || (recorder.isStarting() && !hud());
+        });
         recorder.startRecording(7, QRectF(10, 20, 200, 100), false);
         ASSERT_EVENTUALLY_TRUE(hud() != nullptr);
-        ASSERT_EQ(prepared.count(), 0) << "the encoder was ready before the HUD showed";
+        EXPECT_FALSE(encoderBeforeHud) << "the HUD waited for the encoder";
         EXPECT_TRUE(recorder.isStarting());
         EXPECT_TRUE(recorder.windows()->hudPanel()->isVisible());
         EXPECT_EQ(hud()->timeText(), RecordingHUDView::startingText());
@@ -215,11 +236,15 @@ TEST_F(RecorderPanelsTest, APendingStartShowsAtOnceAndStopGivesItUp)
             QTest::mouseClick(hud()->stopButton(), Qt::LeftButton);
             EXPECT_FALSE(recorder.isStarting());
             EXPECT_FALSE(recorder.windows());
+            micAnswers = true;
             QTest::qWait(50);
             EXPECT_FALSE(recorder.isRecording());
             EXPECT_TRUE(movies().isEmpty());
+            QObject::disconnect(watch);
             continue;
         }
+        micAnswers = true;
+        QObject::disconnect(watch);
         ASSERT_EVENTUALLY_TRUE(recorder.isRecording());
         EXPECT_EQ(hud()->timeText(), QStringLiteral("0:00"));
         EXPECT_TRUE(hud()->pauseButton()->isEnabled());
