@@ -175,25 +175,24 @@ std::optional<Stitcher::Match> Stitcher::match(const RowSignatures &last, const 
 }
 
 QImage Stitcher::makeStrip(const ImageOps::Bitmap &pending, int lo, int hi, const ImageOps::Bitmap *next,
-                           int shift, int header, QByteArray storage)
+                           int shift, int header, MappedBlock storage)
 {
     const qsizetype rowBytes = qsizetype(pending.width) * 4;
     const qsizetype bytes = rowBytes * (hi - lo);
+    if (bytes <= 0)
+        return rowsOf(pending, lo, hi);
+    // The strips of a tall capture add up to hundreds of megabytes, made here and freed by the join on a
+    // worker: mapped on their own, each goes back to the system as soon as the join has copied it.
     try {
-        if (storage.size() < bytes)
-            storage = QByteArray(bytes, Qt::Uninitialized);
+        if (storage.size() < std::size_t(bytes))
+            storage = MappedBlock(std::size_t(bytes));
     } catch (const std::bad_alloc &) {
         // Without memory for a copy, the plain rows: never content repeated or lost in their place.
         return rowsOf(pending, lo, hi);
     }
-    // Shrinking gives the tail back without moving the rows.
-    storage.truncate(bytes);
-    storage.squeeze();
+    storage.shrink(std::size_t(bytes));
     std::memcpy(storage.data(), pending.data.constData() + rowBytes * lo, std::size_t(bytes));
-    auto *owner = new QByteArray(std::move(storage));
-    QImage strip(
-        reinterpret_cast<uchar *>(owner->data()), pending.width, hi - lo, rowBytes, bitmapFormat,
-        [](void *data) { delete static_cast<QByteArray *>(data); }, owner);
+    QImage strip = std::move(storage).intoImage(pending.width, hi - lo, rowBytes, bitmapFormat);
     strip.setColorSpace(QColorSpace::SRgb);
     if (!next || shift < 1 || lo == hi)
         return strip;
@@ -244,17 +243,15 @@ void Stitcher::add(const QImage &frame)
 
 void Stitcher::prepareStrip()
 {
-    const qsizetype bytes = qsizetype(m_width) * m_frameHeight * 4;
+    const std::size_t bytes = std::size_t(m_width) * std::size_t(m_frameHeight) * 4;
     if (m_spare.size() >= bytes)
         return;
     try {
-        m_spare = QByteArray(bytes, Qt::Uninitialized);
+        m_spare = MappedBlock(bytes);
     } catch (const std::bad_alloc &) {
         return; // the strip asks again when it is made
     }
-    char *data = m_spare.data();
-    for (qsizetype at = 0; at < bytes; at += 4096)
-        data[at] = 0;
+    m_spare.touchPages();
 }
 
 std::optional<QImage> Stitcher::finalImage()
@@ -283,38 +280,37 @@ Stitcher::Pieces Stitcher::takePieces()
 
 std::optional<QImage> Stitcher::join(Pieces pieces)
 {
-    if (pieces.pending) {
-        pieces.strips << makeStrip(*pieces.pending, pieces.pendingLo, pieces.pendingHi, nullptr, 0, 0);
-        pieces.pending.reset();
-    }
-    const QList<QImage> &strips = pieces.strips;
-    if (strips.isEmpty())
+    // The rows each piece adds, top to bottom; the last frame's rows are read where they lie.
+    QList<QImage> parts = std::move(pieces.strips);
+    if (pieces.pending)
+        parts << rowsOf(*pieces.pending, pieces.pendingLo, pieces.pendingHi);
+    if (parts.isEmpty())
         return std::nullopt;
-    struct Piece
-    {
-        const QImage *image;
-        int rows;
-    };
-    QList<Piece> parts{{&strips.first(), pieces.footer >= 1 ? std::min(strips.first().height(),
-                                                                       pieces.frameHeight - pieces.footer)
-                                                            : strips.first().height()}};
-    for (qsizetype i = 1; i < strips.size(); ++i)
-        parts.append({&strips[i], strips[i].height()});
-    if (pieces.footerImage)
-        parts.append({&*pieces.footerImage, pieces.footerImage->height()});
+    QList<int> rows;
+    for (const QImage &part : parts)
+        rows << part.height();
+    if (pieces.footer >= 1)
+        rows.first() = std::min(rows.first(), pieces.frameHeight - pieces.footer);
+    if (pieces.footerImage) {
+        parts << *std::exchange(pieces.footerImage, std::nullopt);
+        rows << parts.last().height();
+    }
     int total = 0;
-    for (const Piece &part : parts)
-        total += part.rows;
-    QImage result(pieces.width, total, bitmapFormat);
+    for (const int count : rows)
+        total += count;
+    // Mapped on its own: the picture is handed on to threads that free it long after this one is done.
+    QImage result = MappedBlock::image(pieces.width, total, bitmapFormat);
     if (result.isNull())
         return std::nullopt;
     result.setColorSpace(QColorSpace::SRgb);
     QPainter painter(&result);
     painter.setCompositionMode(QPainter::CompositionMode_Source);
     int y = 0;
-    for (const Piece &part : parts) {
-        painter.drawImage(QPoint(0, y), *part.image, QRect(0, 0, pieces.width, part.rows));
-        y += part.rows;
+    for (qsizetype i = 0; i < parts.size(); ++i) {
+        painter.drawImage(QPoint(0, y), parts[i], QRect(0, 0, pieces.width, rows[i]));
+        y += rows[i];
+        // Each strip goes as soon as it is copied, so the strips and the picture are never all there at once.
+        parts[i] = QImage();
     }
     painter.end();
     return result;

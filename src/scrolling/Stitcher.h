@@ -3,6 +3,7 @@
 #pragma once
 
 #include "imaging/ImageOps.h"
+#include "platform/MappedBlock.h"
 
 #include <QImage>
 #include <QList>
@@ -87,7 +88,7 @@ private:
     // overlay inside the region (a scroll bar, a floating button) is not repeated down the image. Rows above
     // header in either frame are left alone. storage: memory to use for the strip when it is large enough.
     static QImage makeStrip(const ImageOps::Bitmap &pending, int lo, int hi, const ImageOps::Bitmap *next,
-                            int shift, int header, QByteArray storage = {});
+                            int shift, int header, MappedBlock storage = {});
 
     struct Pending
     {
@@ -104,7 +105,7 @@ private:
     int m_header = 0;
     int m_footer = 0;
     std::optional<QImage> m_footerImage;
-    QByteArray m_spare;
+    MappedBlock m_spare;
     int m_height;
 };
 

@@ -1,7 +1,10 @@
 // SPDX-FileCopyrightText: Quillo contributors
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "platform/FreedMemory.h"
 #include "scrolling/Stitcher.h"
 #include "scrolling/ScrollingTestSupport.h"
+
+#include <QFile>
 
 #include <gtest/gtest.h>
 
@@ -47,6 +50,54 @@ TEST(Stitcher, FindsEveryShiftAndRebuildsThePage)
         EXPECT_EQ(height, c.reached);
         EXPECT_TRUE(samePixels(*image, source.copy(0, 0, pageWidth, c.reached)));
     }
+}
+
+// A field of /proc/self/status in bytes (VmRSS, VmHWM); -1 where there is none.
+qint64 statusBytes(const QByteArray &field)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith(field + ':'))
+            return line.mid(field.size() + 1).trimmed().split(' ').first().toLongLong() * 1024;
+    }
+    return -1;
+}
+
+TEST(Stitcher, JoiningGivesEachStripBackAsItIsCopied)
+{
+    // The agent's allocator thresholds: strips of a frame's size then come from the C library's arenas.
+    FreedMemory::fixThresholds();
+    QFile peak(QStringLiteral("/proc/self/clear_refs"));
+    if (statusBytes("VmHWM") < 0 || !peak.open(QIODevice::WriteOnly))
+        GTEST_SKIP() << "no resident memory figures here";
+    constexpr int width = 1024;
+    constexpr int step = 448;
+    const View view{512, 0, 0};
+    const QImage source = page(width, view.height + 40 * step);
+    qint64 pieceBytes = 0;
+    Stitcher::Pieces pieces;
+    {
+        Stitcher stitcher(view.at(source, 0));
+        for (int offset = step; offset + view.height <= source.height(); offset += step) {
+            stitcher.prepareStrip();
+            stitcher.add(view.at(source, offset));
+        }
+        ASSERT_EQ(stitcher.height(), source.height());
+        pieces = stitcher.takePieces();
+    }
+    pieceBytes = qint64(source.sizeInBytes());
+    const qint64 before = statusBytes("VmRSS");
+    peak.write("5");
+    peak.close();
+    const std::optional<QImage> joined = Stitcher::join(std::move(pieces));
+    const qint64 highest = statusBytes("VmHWM");
+    ASSERT_TRUE(joined);
+    EXPECT_TRUE(samePixels(*joined, source));
+    // Strips and picture never all at once: the picture's pages come as the strips' go.
+    EXPECT_LT(highest - before, pieceBytes / 4) << "peak over the strips, MB: " << (highest - before) / 1048576;
+    EXPECT_LT(statusBytes("VmRSS") - before, pieceBytes / 4) << "the strips stayed resident";
 }
 
 TEST(Stitcher, FixedBarsAtTheTopAndBottomShowOnce)
