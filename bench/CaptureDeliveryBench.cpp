@@ -8,6 +8,7 @@
 // of windows and pictures on it. Needs an X server:
 // scripts/x-session.sh xvfb build/bench/quillo_capture_delivery_bench
 #include "BenchResults.h"
+#include "DeliveringAgent.h"
 #include "QuietShell.h"
 #include "ScreenCorpus.h"
 #include "app/DeliveryModule.h"
@@ -97,45 +98,15 @@ private:
 };
 
 // The resident agent's pipeline and Quick Access, as the composition root builds them.
-struct Agent
+struct Agent : DeliveringAgent
 {
-    explicit Agent(X11Platform &platform, const QString &folder)
-        : store(folder + QStringLiteral("/settings.json")), prefs(store),
-          displays(&platform.windowSystem(), &platform.windowList(), X11Platform::capabilities()),
-          toast(TimerScheduler::instance(), platform.windowSystem())
+    explicit Agent(X11Platform &platform, const QString &folder) : DeliveringAgent(platform, folder)
     {
-        prefs.capture().setExportLocation(folder + QStringLiteral("/Export"));
         shell.fileWritten = [this] {
             fileWritten = Clock::now();
             if (waiting)
                 waiting->quit();
         };
-        module = PipelineModule::make({.screenGrab = platform.screenGrabber(),
-                                       .windows = platform.windowList(),
-                                       .prefs = prefs,
-                                       .shell = shell,
-                                       .history = history,
-                                       .uploads = uploads,
-                                       .recording = recording,
-                                       .sounds = sounds,
-                                       .toast = toast,
-                                       .displays = displays,
-                                       .wallpaper = nullptr,
-                                       .wallpaperSource = nullptr,
-                                       .temporaryFolder = folder + QStringLiteral("/tmp")});
-        const DeliveryModule::Needs needs{.pipeline = module.pipeline.get(),
-                                          .prefs = prefs,
-                                          .scheduler = TimerScheduler::instance(),
-                                          .windows = platform.windowSystem(),
-                                          .capabilities = X11Platform::capabilities(),
-                                          .displays = displays,
-                                          .editor = editor,
-                                          .uploads = uploads,
-                                          .history = history,
-                                          .shell = shell};
-        pins = DeliveryModule::makePins(needs);
-        quickAccess = DeliveryModule::makeQuickAccess(needs, *pins);
-        DeliveryModule::connectPipeline(module.pipeline.get(), *quickAccess, editor, *pins);
         OverlayPanels::Environment environment;
         environment.prefs = &prefs.overlay();
         environment.scheduler = &TimerScheduler::instance();
@@ -168,27 +139,6 @@ struct Agent
         prefs.backgrounds().setAutoBackground(background ? AutoBackground::lastUsed : AutoBackground::none);
     }
 
-    DefaultsStore store;
-    Preferences prefs;
-    ScreenDisplayCatalog displays;
-    ScreenToast toast;
-    QuietShell shell;
-    AlertOnlySounds sounds;
-    struct Granted final : PermissionStatus
-    {
-        void refresh() override {}
-        bool screenRecordingGranted() const override { return true; }
-    } permissions;
-    UnavailableHistoryService history;
-    UnavailableUploadService uploads;
-    UnavailableRecordingService recording;
-    UnavailableScrollingService scrolling;
-    UnavailableTextService text;
-    UnavailableEditorService editor;
-    UnavailableAskClaudeService askClaude;
-    PipelineModule module;
-    std::unique_ptr<PinService> pins;
-    std::unique_ptr<QuickAccessService> quickAccess;
     std::unique_ptr<OverlayPanels> panels;
     std::unique_ptr<CaptureCoordinator> coordinator;
     std::optional<Clock::time_point> fileWritten;

@@ -7,6 +7,7 @@
 // builds it (pipeline, Quick Access, capture). Needs an X server:
 //   scripts/x-session.sh xvfb taskset -c 4,5 build/bench/quillo_overlay_load_bench
 #include "BenchMedian.h"
+#include "DeliveringAgent.h"
 #include "QuietShell.h"
 #include "ScreenCorpus.h"
 #include "app/CaptureModule.h"
@@ -104,41 +105,11 @@ private:
 };
 
 // The resident agent with the defaults, built through the composition root's modules.
-struct Agent
+struct Agent : DeliveringAgent
 {
-    Agent(X11Platform &platform, const QString &folder, QObject &owner)
-        : store(folder + QStringLiteral("/settings.json")), prefs(store),
-          displays(&platform.windowSystem(), &platform.windowList(), X11Platform::capabilities()),
-          toast(TimerScheduler::instance(), platform.windowSystem())
+    Agent(X11Platform &platform, const QString &folder, QObject &owner) : DeliveringAgent(platform, folder)
     {
-        prefs.capture().setExportLocation(folder + QStringLiteral("/Export"));
         shell.fileWritten = [this] { ++filesWritten; };
-        module = PipelineModule::make({.screenGrab = platform.screenGrabber(),
-                                       .windows = platform.windowList(),
-                                       .prefs = prefs,
-                                       .shell = shell,
-                                       .history = history,
-                                       .uploads = uploads,
-                                       .recording = recording,
-                                       .sounds = sounds,
-                                       .toast = toast,
-                                       .displays = displays,
-                                       .wallpaper = nullptr,
-                                       .wallpaperSource = nullptr,
-                                       .temporaryFolder = folder + QStringLiteral("/tmp")});
-        const DeliveryModule::Needs delivery{.pipeline = module.pipeline.get(),
-                                             .prefs = prefs,
-                                             .scheduler = TimerScheduler::instance(),
-                                             .windows = platform.windowSystem(),
-                                             .capabilities = X11Platform::capabilities(),
-                                             .displays = displays,
-                                             .editor = editor,
-                                             .uploads = uploads,
-                                             .history = history,
-                                             .shell = shell};
-        pins = DeliveryModule::makePins(delivery);
-        quickAccess = DeliveryModule::makeQuickAccess(delivery, *pins);
-        DeliveryModule::connectPipeline(module.pipeline.get(), *quickAccess, editor, *pins);
         capture = CaptureModule::make({.capturer = module.capturer.get(),
                                        .pipeline = module.pipeline.get(),
                                        .prefs = prefs,
@@ -170,28 +141,7 @@ struct Agent
             controller->dismissAll();
     }
 
-    DefaultsStore store;
-    Preferences prefs;
-    ScreenDisplayCatalog displays;
-    ScreenToast toast;
-    QuietShell shell;
-    AlertOnlySounds sounds;
     TouchInput touch;
-    struct Granted final : PermissionStatus
-    {
-        void refresh() override {}
-        bool screenRecordingGranted() const override { return true; }
-    } permissions;
-    UnavailableHistoryService history;
-    UnavailableUploadService uploads;
-    UnavailableRecordingService recording;
-    UnavailableScrollingService scrolling;
-    UnavailableTextService text;
-    UnavailableEditorService editor;
-    UnavailableAskClaudeService askClaude;
-    PipelineModule module;
-    std::unique_ptr<PinService> pins;
-    std::unique_ptr<QuickAccessService> quickAccess;
     std::unique_ptr<CapturePanels> panels;
     std::unique_ptr<CaptureService> capture;
     int filesWritten = 0;
