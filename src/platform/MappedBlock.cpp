@@ -36,7 +36,8 @@ std::size_t wholePages(std::size_t bytes)
 uchar *allocate(std::size_t bytes)
 {
 #if defined(QUILLO_MAPPED_BLOCKS)
-    void *mapped = mmap(nullptr, wholePages(bytes), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    void *mapped =
+        mmap(nullptr, wholePages(bytes), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (mapped == MAP_FAILED)
         throw std::bad_alloc();
     return static_cast<uchar *>(mapped);
@@ -123,7 +124,8 @@ void MappedBlock::shrink(std::size_t bytes)
 
 QImage MappedBlock::intoImage(int width, int height, qsizetype bytesPerLine, QImage::Format format) &&
 {
-    if (width <= 0 || height <= 0 || bytesPerLine <= 0 || std::size_t(bytesPerLine) * std::size_t(height) > m_size)
+    if (width <= 0 || height <= 0 || bytesPerLine <= 0 ||
+        std::size_t(bytesPerLine) * std::size_t(height) > m_size)
         return {};
     auto *memory = new ImageMemory{m_data, m_size};
     QImage image(
@@ -147,11 +149,13 @@ QImage MappedBlock::image(int width, int height, QImage::Format format)
 {
     if (width <= 0 || height <= 0)
         return {};
-    const qsizetype bytesPerLine = (qsizetype(width) * QImage::toPixelFormat(format).bitsPerPixel() + 31) / 32 * 4;
+    const qsizetype bytesPerLine =
+        (qsizetype(width) * QImage::toPixelFormat(format).bitsPerPixel() + 31) / 32 * 4;
     if (bytesPerLine > std::numeric_limits<qsizetype>::max() / height)
         return {};
     try {
-        return MappedBlock(std::size_t(bytesPerLine) * std::size_t(height)).intoImage(width, height, bytesPerLine, format);
+        return MappedBlock(std::size_t(bytesPerLine) * std::size_t(height))
+            .intoImage(width, height, bytesPerLine, format);
     } catch (const std::bad_alloc &) {
         return {};
     }

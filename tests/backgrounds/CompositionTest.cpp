@@ -324,11 +324,10 @@ TEST_F(CompositionTest, PicturesPaintedInBandsEqualOnePass)
                 differing += std::inner_product(a, a + whole->width(), b, qint64(0), std::plus<>(),
                                                 [](QRgb p, QRgb q) { return p != q ? 1 : 0; });
             }
-            EXPECT_EQ(differing, 0) << (picture == &*banded      ? "banded"
+            EXPECT_EQ(differing, 0) << (picture == &*banded    ? "banded"
                                         : picture == &*onSpare ? "on a used canvas"
                                                                : "shadow made beforehand")
-                                    << ", of "
-                                    << whole->width() << "x" << whole->height();
+                                    << ", of " << whole->width() << "x" << whole->height();
         }
     }
 }

@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: Quillo contributors
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "platform/FreedMemory.h"
 #include "scrolling/Stitcher.h"
+#include "platform/FreedMemory.h"
 #include "scrolling/ScrollingTestSupport.h"
 
 #include <QFile>
@@ -96,7 +96,8 @@ TEST(Stitcher, JoiningGivesEachStripBackAsItIsCopied)
     ASSERT_TRUE(joined);
     EXPECT_TRUE(samePixels(*joined, source));
     // Strips and picture never all at once: the picture's pages come as the strips' go.
-    EXPECT_LT(highest - before, pieceBytes / 4) << "peak over the strips, MB: " << (highest - before) / 1048576;
+    EXPECT_LT(highest - before, pieceBytes / 4)
+        << "peak over the strips, MB: " << (highest - before) / 1048576;
     EXPECT_LT(statusBytes("VmRSS") - before, pieceBytes / 4) << "the strips stayed resident";
 }
 
