@@ -31,6 +31,7 @@
 #include <QWheelEvent>
 #include <QWindow>
 
+#include <algorithm>
 #include <cmath>
 
 namespace quillo {
@@ -302,7 +303,13 @@ QRect PinnedWindow::windowFor(const QRect &picture) const
     const QRect seen = room & screen->virtualGeometry();
     if (seen.isEmpty())
         return room;
-    return m_canvas.isNull() ? seen : (m_canvas | seen) & screen->virtualGeometry();
+    const QRect window = m_canvas.isNull() ? seen : (m_canvas | seen) & screen->virtualGeometry();
+    // A borderless window exactly on a screen is taken for a full-screen one by some window managers and
+    // lifted over every panel, the pin's toolbar too: one row past the screen keeps it an ordinary window.
+    const QList<QScreen *> screens = screen->virtualSiblings();
+    const bool coversAScreen = std::any_of(screens.begin(), screens.end(),
+                                           [&window](const QScreen *s) { return s->geometry() == window; });
+    return coversAScreen ? window.adjusted(0, 0, 0, 1) : window;
 }
 
 void PinnedWindow::applyInputRegion()

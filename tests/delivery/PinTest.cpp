@@ -331,7 +331,9 @@ TEST_F(PinFixture, WheelStepsRepaintOneWindowThatKeepsToTheDesktop)
         const double width = pin->frame().width();
         notch(120);
         EXPECT_EQ(pin->size(), window);
-        EXPECT_TRUE(desktop.contains(pin->geometry()));
+        // Within the desktop but for one row, never exactly on the screen (taken for a full-screen window).
+        EXPECT_TRUE(desktop.adjusted(0, 0, 0, 1).contains(pin->geometry()));
+        EXPECT_NE(pin->geometry(), desktop);
         EXPECT_GE(pin->frame().width(), width);
     }
     EXPECT_GT(pin->frame().width(), desktop.width()) << "the picture reaches past the desktop";
