@@ -436,18 +436,19 @@ void PinnedWindow::setHovered(bool inside)
     if (m_closing)
         return;
     m_model->setHovered(inside);
-    update(room(m_picture));
     if (inside) {
         cancelScheduled(m_pendingHide);
-        // A wheel step comes with the pointer over the pin: its window takes the screen ahead of it, once the
-        // hovered frame is drawn at the present size.
         cancelScheduled(m_pendingCollapse);
-        if (m_canvas.isNull())
+        // A wheel step comes with the pointer over the pin: its window takes the screen ahead of it. The
+        // hovered frame is drawn first, at the present size, before the toolbar and the window's growth.
+        repaint(room(m_picture));
+        if (m_canvas.isNull() && !m_model->locked())
             replaceScheduled(m_deps.scheduler, this, m_pendingSpread, spreadAfterMs,
                              [this] { spreadCanvas(); });
         showToolbar();
         return;
     }
+    update(room(m_picture));
     cancelScheduled(m_pendingSpread);
     collapseLater();
     replaceScheduled(m_deps.scheduler, this, m_pendingHide, hideDelay, [this] {
