@@ -287,6 +287,7 @@ BENCHMARK(BM_PinZoomStep)->Iterations(5)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PinZoomOnServer)
     ->Name("pin_zoom/server")
     ->Arg(150)
+    ->Arg(50)
     ->Iterations(3)
     ->Unit(benchmark::kMillisecond);
 
