@@ -28,6 +28,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QWheelEvent>
@@ -232,6 +233,24 @@ Round userRound(PinnedWindow &pin, XTestInput &input, int restMs)
     return round;
 }
 
+// Resident MiB of this process's window paint buffers: the shared segments the X server makes and hands over.
+double paintBufferMB()
+{
+    QFile smaps(QStringLiteral("/proc/self/smaps"));
+    if (!smaps.open(QIODevice::ReadOnly))
+        return -1;
+    bool paintBuffer = false;
+    double kib = 0;
+    for (const QByteArray &line : smaps.readAll().split('\n')) {
+        const QList<QByteArray> fields = line.simplified().split(' ');
+        if (fields.size() >= 5 && fields[1].size() == 4) // a mapping's first line: its permissions second
+            paintBuffer = fields.size() >= 6 && fields[5].startsWith("/memfd:xorg");
+        else if (paintBuffer && fields.value(0) == "Rss:")
+            kib += fields.value(1).toDouble();
+    }
+    return kib / 1024;
+}
+
 bool missed(double ms)
 {
     return ms < 0 || ms > 1000.0 / 60;
@@ -259,9 +278,9 @@ void BM_PinZoomOnServer(benchmark::State &state)
         if (!round.steps.empty())
             firsts.push_back(round.steps.front());
         enters.push_back(round.enterMs);
-        // The size of the pin's paint buffers (4 bytes a pixel) once the pointer has left and rested.
+        // What the paint buffers (the pin's and its toolbar's) hold once the pointer has left and rested.
         runFor(1500);
-        restedBuffers.push_back(4.0 * pin.width() * pin.height() / (1 << 20));
+        restedBuffers.push_back(paintBufferMB());
     }
     const auto over = [](const std::vector<double> &values) {
         return double(std::count_if(values.begin(), values.end(), missed));
@@ -278,7 +297,7 @@ void BM_PinZoomOnServer(benchmark::State &state)
     state.counters["enter_ms"] = median(enters);
     state.counters["max_enter_ms"] = maximum(enters);
     state.counters["missed_enters"] = over(enters);
-    state.counters["rested_buffer_MB"] = maximum(restedBuffers);
+    state.counters["rested_paint_MB"] = maximum(restedBuffers);
 }
 
 } // namespace
