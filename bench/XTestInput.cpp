@@ -45,6 +45,14 @@ void XTestInput::click(QPoint root)
     xcb_flush(m_connection);
 }
 
+void XTestInput::wheel(bool up)
+{
+    const xcb_button_t button = up ? 4 : 5;
+    xcb_test_fake_input(m_connection, XCB_BUTTON_PRESS, button, XCB_CURRENT_TIME, m_root, 0, 0, 0);
+    xcb_test_fake_input(m_connection, XCB_BUTTON_RELEASE, button, XCB_CURRENT_TIME, m_root, 0, 0, 0);
+    xcb_flush(m_connection);
+}
+
 bool XTestInput::type(char letter)
 {
     if (letter < 'a' || letter > 'z')

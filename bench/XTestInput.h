@@ -23,6 +23,8 @@ public:
     bool isUsable() const { return m_usable; }
     void moveTo(QPoint root);
     void click(QPoint root);
+    // One wheel notch where the pointer is: up (away from the user) or down.
+    void wheel(bool up);
     // Presses and releases the key that types the lowercase letter (a to z); false where no key does.
     bool type(char letter);
 

@@ -48,9 +48,11 @@ QRect nearest(const QRectF &rect)
 // switch off), so the window keeps transparent room around the picture for it.
 const QList<ShadowLayer> pinShadowLayers{{6, 22, 0.30}, {1, 3, 0.22}};
 
-// How long after the last zoom step the picture is drawn smooth again, and its window shrinks to it.
+// How long after the last zoom step the picture is drawn smooth again, and its window shrinks to it (once the
+// pointer has left); how long after the pointer comes onto the pin its window grows for the wheel.
 constexpr qint64 smoothAfterMs = 150;
 constexpr qint64 collapseAfterMs = 1000;
+constexpr qint64 spreadAfterMs = 20;
 
 // Runs work after delayMs on the scheduler, in place of what `pending` held; `pending` is cleared first.
 void replaceScheduled(Scheduler &scheduler, QObject *owner, QObject *&pending, qint64 delayMs,
@@ -63,6 +65,13 @@ void replaceScheduled(Scheduler &scheduler, QObject *owner, QObject *&pending, q
         pending = nullptr;
         work();
     });
+}
+
+// Drops the work `pending` held, if any.
+void cancelScheduled(QObject *&pending)
+{
+    delete pending;
+    pending = nullptr;
 }
 
 } // namespace
@@ -289,12 +298,17 @@ void PinnedWindow::setFrame(const QRectF &frame)
     m_model->setScale(m_picture.width() / m_pointSize.width());
     applyInputRegion();
     positionToolbar();
-    update();
+    update(room(before) | room(m_picture));
+}
+
+QRect PinnedWindow::room(const QRectF &picture) const
+{
+    return nearest(picture).marginsAdded(m_shadowMargins);
 }
 
 QRect PinnedWindow::windowFor(const QRect &picture) const
 {
-    const QRect room = picture.marginsAdded(m_shadowMargins);
+    const QRect room = this->room(picture);
     // A translucent pin's parts past every screen are never seen: a window that large costs each zoom step
     // a fresh paint buffer of its whole size in the server and here.
     const QScreen *screen = this->screen();
@@ -316,9 +330,10 @@ void PinnedWindow::applyInputRegion()
 {
     if (!windowHandle() || m_model->locked())
         return;
-    // The shadow is only drawn: clicks on it belong to the windows below.
-    m_deps.windowSystem.setInputRegion(
-        *windowHandle(), m_shadowMargins.isNull() ? QRegion() : QRegion(nearest(pictureRect())));
+    // Only the picture takes the pointer: clicks on the drawn shadow, or where the window reaches past the
+    // picture for zooming, belong to the windows below.
+    const QRect picture = nearest(pictureRect());
+    m_deps.windowSystem.setInputRegion(*windowHandle(), picture == rect() ? QRegion() : QRegion(picture));
 }
 
 void PinnedWindow::zoomAtPointer(double factor, const QPointF &pointer)
@@ -334,13 +349,30 @@ void PinnedWindow::zoomed()
 {
     // A smooth scale of the whole picture costs more than a frame at large sizes; steps that follow one
     // another draw a fast one, and the smooth one comes once the wheel rests.
-    replaceScheduled(m_deps.scheduler, this, m_pendingSmooth, smoothAfterMs, [this] { update(); });
-    // Each new window size costs a fresh paint buffer in the server and here (tens of milliseconds of page
-    // faults): the first step takes the screen, the next ones only repaint.
+    replaceScheduled(m_deps.scheduler, this, m_pendingSmooth, smoothAfterMs,
+                     [this] { update(room(m_picture)); });
+    cancelScheduled(m_pendingSpread);
+    spreadCanvas();
+    if (!m_model->hovered())
+        collapseLater();
+}
+
+void PinnedWindow::spreadCanvas()
+{
+    // Each new window size costs fresh paint buffers in the server and here (50-150 ms at screen size): the
+    // window takes the screen once, and the steps after only repaint.
     const QScreen *screen = this->screen();
-    if (m_canvas.isNull() && screen && testAttribute(Qt::WA_TranslucentBackground))
-        m_canvas = screen->geometry();
+    if (!m_canvas.isNull() || !screen || !testAttribute(Qt::WA_TranslucentBackground) || m_closing)
+        return;
+    m_canvas = screen->geometry();
+    setFrame(frame());
+}
+
+void PinnedWindow::collapseLater()
+{
     replaceScheduled(m_deps.scheduler, this, m_pendingCollapse, collapseAfterMs, [this] {
+        if (m_model->hovered() || m_canvas.isNull())
+            return;
         m_canvas = QRect();
         setFrame(frame());
     });
@@ -404,13 +436,21 @@ void PinnedWindow::setHovered(bool inside)
     if (m_closing)
         return;
     m_model->setHovered(inside);
-    update();
     if (inside) {
-        delete m_pendingHide;
-        m_pendingHide = nullptr;
+        cancelScheduled(m_pendingHide);
+        cancelScheduled(m_pendingCollapse);
+        // A wheel step comes with the pointer over the pin: its window takes the screen ahead of it. The
+        // hovered frame is drawn first, at the present size, before the toolbar and the window's growth.
+        repaint(room(m_picture));
+        if (m_canvas.isNull() && !m_model->locked())
+            replaceScheduled(m_deps.scheduler, this, m_pendingSpread, spreadAfterMs,
+                             [this] { spreadCanvas(); });
         showToolbar();
         return;
     }
+    update(room(m_picture));
+    cancelScheduled(m_pendingSpread);
+    collapseLater();
     replaceScheduled(m_deps.scheduler, this, m_pendingHide, hideDelay, [this] {
         // Where the pointer is not told, the pointer left the pin and the toolbar goes.
         const std::optional<QPointF> pointer = m_deps.windowSystem.pointerPosition();
@@ -499,6 +539,9 @@ void PinnedWindow::setLocked(bool locked)
     hideToolbar();
     if (m_model->hovered())
         m_model->setHovered(false);
+    // No wheel reaches a locked pin.
+    cancelScheduled(m_pendingSpread);
+    collapseLater();
     auto *badge = new UnlockBadge;
     connect(badge, &UnlockBadge::unlockRequested, this, [this] { setLocked(false); });
     m_badgePanel = new HUDWindow(QRect(), HUDWindow::floating, m_deps.windowSystem);
@@ -515,8 +558,7 @@ void PinnedWindow::closePin()
     if (m_closing)
         return;
     m_closing = true;
-    delete m_pendingHide;
-    m_pendingHide = nullptr;
+    cancelScheduled(m_pendingHide);
     delete m_toolbarPanel;
     delete m_badgePanel;
     Motion::animateAlpha(this, 0, Motion::Curve::quick, [this] {

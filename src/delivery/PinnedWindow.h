@@ -97,9 +97,14 @@ private:
     QRectF badgeFrame(QSizeF size) const;
     QRectF visibleArea() const;
     void setFrame(const QRectF &frame);
+    // What a picture needs of the window, in the picture's coordinates: the picture and its shadow (a window
+    // grown for zooming has nothing drawn elsewhere).
+    QRect room(const QRectF &picture) const;
     QRect windowFor(const QRect &picture) const;
     QRectF pictureRect() const;
     void zoomed();
+    void spreadCanvas();
+    void collapseLater();
     void applyInputRegion();
 
     Dependencies m_deps;
@@ -120,9 +125,11 @@ private:
     QRectF m_picture;
     // While wheel steps come, the picture is drawn with a fast scale; the smooth one follows a pause.
     QObject *m_pendingSmooth = nullptr;
-    // While a translucent pin is zoomed, its window covers its screen (global; null otherwise) so that the
-    // steps repaint a window of one size, and it shrinks back to the picture once the wheel has rested.
+    // While the pointer is over a translucent pin or it is zoomed, its window covers its screen (global; null
+    // otherwise) so that the steps repaint a window of one size, and it shrinks back to the picture once the
+    // pointer has left and the zoom has rested: a screen-sized buffer is not kept for an idle pin.
     QRect m_canvas;
+    QObject *m_pendingSpread = nullptr;
     QObject *m_pendingCollapse = nullptr;
 };
 

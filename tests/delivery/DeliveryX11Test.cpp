@@ -447,3 +447,106 @@ TEST_F(PinX11, PinStaysOnEveryWorkspaceAndInOurCaptures)
     EXPECT_TRUE(waitUntil([&] { return inputShape(others.connection(), native) == whole; }))
         << "the whole window again";
 }
+
+namespace {
+
+// The pointer carried from one point to another in small steps, as a hand moves it.
+void carryPointer(const QPoint &from, const QPoint &to)
+{
+    constexpr int steps = 8;
+    for (int step = 1; step <= steps; ++step)
+        pointTo(from + (to - from) * step / steps);
+}
+
+// Counts the clicks (by their release) and wheel notches a widget hears.
+class InputCounter : public QObject
+{
+public:
+    int clicks = 0;
+    int wheels = 0;
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        clicks += event->type() == QEvent::MouseButtonRelease;
+        wheels += event->type() == QEvent::Wheel;
+        return false;
+    }
+};
+
+} // namespace
+
+// As a user zooms a pin, with and without a compositing manager (the pin is then translucent, and its window
+// takes the screen while the pointer is over it): the wheel over the picture zooms it, a click or a wheel
+// beside the picture reaches the window below, the pin is dragged and its toolbar follows, and the window
+// is the picture's again once the pointer has left.
+TEST_F(PinX11, WheelOverThePictureZoomsItAndInputBesideItReachesTheWindowBelow)
+{
+    const bool composited = m_system.compositorActive();
+    TestWindows others;
+    QWidget below;
+    below.setGeometry(100, 100, 1000, 800);
+    InputCounter belowInput;
+    below.installEventFilter(&belowInput);
+    below.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&below, 5000));
+
+    QImage image(400, 200, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::darkCyan);
+    pins().openPin(image, QRectF(300, 300, 400, 200), 1, std::nullopt);
+    QPointer<PinnedWindow> pin = pins().pins().first();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(pin, 5000));
+    const auto native = xcb_window_t(pin->winId());
+    const QRect screen = pin->screen()->geometry();
+    // Where the picture lies in the window, as the server's input shape has it.
+    const auto pictureShape = [&pin] {
+        return QList<QRect>{pin->frame().toRect().translated(-pin->geometry().topLeft())};
+    };
+
+    const QPoint beside(200, 500);
+    carryPointer(beside, QPoint(500, 400));
+    ASSERT_TRUE(waitUntil([&] { return pin->model()->hovered(); }));
+    advance(100);
+    if (composited) {
+        ASSERT_TRUE(waitUntil([&] { return pin->geometry().contains(screen); }));
+        ASSERT_TRUE(waitUntil([&] { return inputShape(others.connection(), native) == pictureShape(); }));
+    }
+    const QRect hovered = pin->geometry();
+
+    carryPointer(QPoint(500, 400), beside);
+    clickAt(beside);
+    xdotool({QStringLiteral("click"), QStringLiteral("5")});
+    ASSERT_TRUE(waitUntil([&] { return belowInput.clicks == 1 && belowInput.wheels == 1; }));
+    EXPECT_EQ(pin->frame(), QRectF(300, 300, 400, 200)) << "the pin heard none of it";
+
+    carryPointer(beside, QPoint(500, 400));
+    ASSERT_TRUE(waitUntil([&] { return pin->model()->hovered(); }));
+    xdotool({QStringLiteral("click"), QStringLiteral("4")});
+    ASSERT_TRUE(waitUntil([&] { return pin->frame().width() > 400; }));
+    EXPECT_NEAR(pin->model()->scale(), std::exp(0.1), 0.01);
+    if (composited) {
+        EXPECT_EQ(pin->geometry(), hovered) << "the step only repainted";
+    }
+
+    // A drag moves the picture with the pointer; the toolbar stays over it.
+    const QRectF zoomed = pin->frame();
+    xdotool({QStringLiteral("mousedown"), QStringLiteral("1")});
+    carryPointer(QPoint(500, 400), QPoint(560, 440));
+    xdotool({QStringLiteral("mouseup"), QStringLiteral("1")});
+    ASSERT_TRUE(waitUntil([&] { return pin->frame() == zoomed.translated(60, 40); }));
+    ASSERT_TRUE(pin->toolbarPanel());
+    EXPECT_TRUE(pin->toolbarPanel()->isVisible());
+    EXPECT_NEAR(QRectF(pin->toolbarPanel()->geometry()).center().x(), pin->frame().center().x(), 1);
+    EXPECT_LE(pin->toolbarPanel()->geometry().bottom(), pin->frame().top());
+
+    // Away from the pin and rested: the window holds the picture and its shadow only.
+    carryPointer(QPoint(560, 440), beside);
+    ASSERT_TRUE(waitUntil([&] { return !pin->model()->hovered(); }));
+    advance(1000);
+    const QRect resting = pin->frame().toRect().marginsAdded(pin->shadowMargins());
+    ASSERT_TRUE(waitUntil([&] { return pin->geometry() == resting; }));
+    if (composited) {
+        EXPECT_TRUE(waitUntil([&] { return inputShape(others.connection(), native) == pictureShape(); }));
+    }
+
+    pin->closePin();
+    ASSERT_TRUE(waitUntil([&] { return pin.isNull(); }));
+}

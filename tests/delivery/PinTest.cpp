@@ -80,6 +80,19 @@ TEST(PinGeometry, ZoomKeepsThePointUnderTheAnchor)
     EXPECT_EQ(zoomed, QRectF(50, 75, 400, 200));
 }
 
+namespace {
+
+// A wheel notch over the pin's centre (120 up, -120 down).
+void wheelNotch(PinnedWindow &pin, int delta)
+{
+    const QPointF centre = pin.frame().center();
+    QWheelEvent wheel(pin.mapFromGlobal(centre), centre, QPoint(), QPoint(0, delta), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(&pin, &wheel);
+}
+
+} // namespace
+
 class PinFixture : public QuickAccessFixture
 {
 protected:
@@ -318,12 +331,7 @@ TEST_F(PinFixture, WheelStepsRepaintOneWindowThatKeepsToTheDesktop)
     preferences.setPinShadow(true);
     PinnedWindow *pin = openPin();
     const QRect desktop = pin->screen()->virtualGeometry();
-    const auto notch = [pin](int delta) {
-        const QPointF centre = pin->frame().center();
-        QWheelEvent wheel(pin->mapFromGlobal(centre), centre, QPoint(), QPoint(0, delta), Qt::NoButton,
-                          Qt::NoModifier, Qt::NoScrollPhase, false);
-        QApplication::sendEvent(pin, &wheel);
-    };
+    const auto notch = [pin](int delta) { wheelNotch(*pin, delta); };
     notch(120);
     const QSize window = pin->size();
     for (int step = 0; step < 14; ++step) {
@@ -348,4 +356,60 @@ TEST_F(PinFixture, WheelStepsRepaintOneWindowThatKeepsToTheDesktop)
         notch(-120);
     advance(5000);
     EXPECT_EQ(pin->geometry(), pin->frame().toRect().marginsAdded(pin->shadowMargins()));
+}
+
+TEST_F(PinFixture, PointerOverATranslucentPinGrowsItsWindowAheadOfTheWheelUntilItLeaves)
+{
+    struct Case
+    {
+        const char *name;
+        bool compositor;
+        bool shadow;
+    } cases[] = {{"shadow", true, true}, {"no shadow", true, false}, {"no compositor", false, false}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        fakeWindows.compositor = c.compositor;
+        preferences.setPinShadow(c.shadow);
+        PinnedWindow *pin = openPin();
+        const QRect desktop = pin->screen()->virtualGeometry();
+        const QRect resting = pin->geometry();
+        // Where the picture lies in the window: all that takes the pointer once the window is larger.
+        const auto picture = [pin] { return pin->frame().toRect().translated(-pin->geometry().topLeft()); };
+
+        pin->setHovered(true);
+        EXPECT_EQ(pin->geometry(), resting) << "the hovered frame is drawn at the present size first";
+        advance(100);
+        const QRect hovered = pin->geometry();
+        EXPECT_EQ(hovered, c.compositor ? desktop.adjusted(0, 0, 0, 1) : resting);
+        EXPECT_EQ(fakeWindows.inputRegion, c.compositor ? QRegion(picture()) : QRegion());
+
+        // The wheel's steps repaint the window they find.
+        const double width = pin->frame().width();
+        wheelNotch(*pin, 120);
+        EXPECT_GT(pin->frame().width(), width);
+        if (c.compositor) {
+            EXPECT_EQ(pin->geometry(), hovered);
+            EXPECT_EQ(fakeWindows.inputRegion, QRegion(picture()));
+        }
+        advance(5000);
+        EXPECT_EQ(pin->geometry().size(), c.compositor ? hovered.size() : pin->frame().size().toSize())
+            << "kept while the pointer stays";
+
+        // Once the pointer has left and the wheel rested, the window is the picture's again.
+        pin->setHovered(false);
+        advance(999);
+        EXPECT_EQ(pin->geometry().size(), c.compositor ? hovered.size() : pin->frame().size().toSize());
+        advance(1);
+        const QRect rested = pin->frame().toRect().marginsAdded(pin->shadowMargins());
+        EXPECT_EQ(pin->geometry(), rested);
+        EXPECT_EQ(fakeWindows.inputRegion, c.shadow ? QRegion(picture()) : QRegion());
+
+        // Locked under the pointer, the pin takes no wheel: its window goes back too.
+        pin->setHovered(true);
+        advance(100);
+        pin->setLocked(true);
+        advance(1000);
+        EXPECT_EQ(pin->geometry(), rested);
+        pin->closePin();
+    }
 }
