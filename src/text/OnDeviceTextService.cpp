@@ -59,8 +59,8 @@ OnDeviceTextService::OnDeviceTextService(Dependencies dependencies, QObject *par
     m_background.setMaxThreadCount(1);
     m_background.setThreadPriority(QThread::LowestPriority);
     // SCHED_IDLE on Linux: the history's backlog takes only what nothing else wants.
-    // Its bands on a few threads (each engine tens of megabytes), so a tall page is done in a minute or two,
-    // not in several.
+    // A tall page's bands on a few threads, so it is read in a minute or two, not in several; each band read
+    // at once adds about 55 MB while it is read (its engine and the page layout's working memory).
     m_indexing.setMaxThreadCount(std::clamp(QThread::idealThreadCount(), 1, indexingThreads));
     m_indexing.setThreadPriority(QThread::IdlePriority);
     connect(&m_translate, &TranslateTextAction::translateRequested, this,

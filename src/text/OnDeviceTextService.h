@@ -63,7 +63,7 @@ public:
     void recognizeInBackground(std::shared_ptr<GreyRows> rows, QObject *context,
                                std::function<void(std::optional<QString>)> done) override;
 
-    static constexpr int indexingThreads = 4;
+    static constexpr int indexingThreads = 3;
     static constexpr qint64 indexingEnginesKept = 10000;
 
     // The last Capture Text run (finished when there was none).

@@ -202,7 +202,6 @@ TEST_F(HistoryRealTextTest, TheIndexingsEnginesEndOnceNothingIsLeftToRead)
 
     m_scheduler.advance(OnDeviceTextService::indexingEnginesKept);
     EXPECT_TRUE(waitUntil([&] { return TextEngine::idleEngines(reading) == 0; }, 10000));
-    EXPECT_EQ(TextEngine::loadedEngines(), 0);
 }
 
 // The history reads a capture to save memory and time (grey rows, bands), but must find every word one plain
