@@ -16,6 +16,7 @@
 #include "imaging/ImageOps.h"
 #include "imaging/PngGreyRows.h"
 #include "text/BandedReading.h"
+#include "text/OnDeviceTextService.h"
 #include "text/TextEngine.h"
 #include "text/TextRecognizer.h"
 
@@ -26,6 +27,7 @@
 #include <QSet>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QThreadPool>
 
 #include <benchmark/benchmark.h>
 
@@ -216,8 +218,9 @@ void captureTextDuringBacklog(benchmark::State &state)
 BENCHMARK(captureTextDuringBacklog)->Name("history/capture_text_during_backlog/800x400")->Iterations(7);
 
 // The indexing's reading of a tall saved capture: its PNG decoded whole and turned grey, then read at once
-// (as before), against its grey rows streamed from the file and read band by band, alternating. Counters:
-// peak resident memory each way added, in MiB, and their times.
+// (as before), against its grey rows streamed from the file and read band by band on one thread, and the
+// same with the agent's helper threads (as many as the indexing has, at the same priority here), alternating.
+// Counters: peak resident memory each way added, in MiB, and their times.
 void tallCaptureReading(benchmark::State &state)
 {
     const QSize size(1920, int(state.range(0)));
@@ -229,7 +232,10 @@ void tallCaptureReading(benchmark::State &state)
     }
     // The reading's engine loaded, as the agent has it after its first indexing.
     (void)TextRecognizer::recognizeOnCallingThread(page(QSize(400, 200), 4));
-    std::vector<double> wholeMs, bandedMs, wholePeak, bandedPeak;
+    std::vector<double> wholeMs, bandedMs, wholePeak, bandedPeak, helpedMs, helpedPeak;
+    QThreadPool helpers;
+    helpers.setMaxThreadCount(
+        std::max(1, std::clamp(QThread::idealThreadCount(), 1, OnDeviceTextService::indexingThreads) - 1));
     auto measure = [](auto &&read, std::vector<double> &ms, std::vector<double> &peak) {
         PeakMemory::reset();
         const qint64 before = PeakMemory::residentBytes();
@@ -253,12 +259,23 @@ void tallCaptureReading(benchmark::State &state)
                 return TextRecognizer::recognizeOnCallingThread(**rows, running);
             },
             bandedMs, bandedPeak);
+        measure(
+            [&] {
+                Result<std::shared_ptr<GreyRows>> rows = PngGreyRows::open(file);
+                const std::atomic<bool> running = false;
+                return TextRecognizer::recognizeOnCallingThread(**rows, running, &helpers);
+            },
+            helpedMs, helpedPeak);
     }
     state.counters["whole_ms"] = median(wholeMs);
     state.counters["banded_ms"] = median(bandedMs);
     state.counters["speed_x_whole"] = median(wholeMs) / std::max(median(bandedMs), 1e-6);
     state.counters["whole_peak_MiB"] = median(wholePeak);
     state.counters["banded_peak_MiB"] = median(bandedPeak);
+    state.counters["helped_ms"] = median(helpedMs);
+    state.counters["helped_peak_MiB"] = median(helpedPeak);
+    state.counters["helped_x_banded"] = median(helpedMs) / std::max(median(bandedMs), 1e-6);
+    state.counters["threads"] = helpers.maxThreadCount() + 1;
 }
 BENCHMARK(tallCaptureReading)
     ->Name("history/index_tall_capture/1920")

@@ -3,6 +3,7 @@
 #include "text/BandedReading.h"
 
 #include "core/GreyRows.h"
+#include "text/BandTeam.h"
 #include "text/TextBands.h"
 
 #include <QImage>
@@ -66,17 +67,15 @@ void keepOwnLines(const QList<TextObservation> &lines, const Band &band, int pag
     }
 }
 
-} // namespace
-
-std::optional<QList<TextObservation>> BandedReading::read(GreyRows &rows, const BandReader &readBand,
-                                                          int bandRows)
+// Cuts the page into bands and hands each to take with its picture (valid during the call only); false when
+// the rows cannot be read or take refused.
+bool cutBands(GreyRows &rows, int bandRows, const std::function<bool(const Band &, const QImage &)> &take)
 {
     const int pageHeight = rows.height();
-    bandRows = std::max(bandRows, 2 * overlapRows);
+    bandRows = std::max(bandRows, 2 * BandedReading::overlapRows);
     QImage buffer(rows.width(), std::min(pageHeight, bandRows), QImage::Format_Grayscale8);
     if (buffer.isNull())
-        return std::nullopt;
-    QList<TextObservation> page;
+        return false;
     int top = 0;    // page row of the buffer's first row
     int filled = 0; // rows in the buffer
     int ownFrom = 0;
@@ -84,21 +83,19 @@ std::optional<QList<TextObservation>> BandedReading::read(GreyRows &rows, const 
         const Result<int> read =
             rows.read(buffer.scanLine(filled), buffer.bytesPerLine(), buffer.height() - filled);
         if (!read || *read == 0)
-            return std::nullopt;
+            return false;
         filled += *read;
         const bool last = top + filled >= pageHeight;
         const std::optional<int> gap =
             last ? std::optional<int>(filled) : lowestGap(buffer, filled / 2, filled);
         // Without a gap the next band starts overlapRows before this one's end; each keeps its half of them.
         const int cut = gap.value_or(filled);
-        const int next = gap ? cut : filled - overlapRows;
-        const Band band{top, cut, ownFrom, gap ? top + cut : top + filled - overlapRows / 2};
+        const int next = gap ? cut : filled - BandedReading::overlapRows;
+        const Band band{top, cut, ownFrom, gap ? top + cut : top + filled - BandedReading::overlapRows / 2};
         const QImage view(buffer.constBits(), buffer.width(), cut, buffer.bytesPerLine(),
                           QImage::Format_Grayscale8);
-        const std::optional<QList<TextObservation>> lines = readBand(view);
-        if (!lines)
-            return std::nullopt;
-        keepOwnLines(*lines, band, pageHeight, page);
+        if (!take(band, view))
+            return false;
         if (last)
             break;
         std::memmove(buffer.scanLine(0), buffer.constScanLine(next),
@@ -107,6 +104,43 @@ std::optional<QList<TextObservation>> BandedReading::read(GreyRows &rows, const 
         top += next;
         filled -= next;
     }
+    return true;
+}
+
+} // namespace
+
+std::optional<QList<TextObservation>> BandedReading::read(GreyRows &rows, const BandReader &readBand,
+                                                          int bandRows)
+{
+    const int pageHeight = rows.height();
+    QList<TextObservation> page;
+    const bool read = cutBands(rows, bandRows, [&](const Band &band, const QImage &view) {
+        const std::optional<QList<TextObservation>> lines = readBand(view);
+        if (lines)
+            keepOwnLines(*lines, band, pageHeight, page);
+        return lines.has_value();
+    });
+    if (!read)
+        return std::nullopt;
+    return page;
+}
+
+std::optional<QList<TextObservation>> BandedReading::read(GreyRows &rows, const BandReader &readBand,
+                                                          QThreadPool &helpers, int bandRows)
+{
+    const int pageHeight = rows.height();
+    QList<Band> bands;
+    BandTeam team(readBand, helpers);
+    const bool cut = cutBands(rows, bandRows, [&](const Band &band, const QImage &view) {
+        bands.append(band);
+        return team.add(view.copy());
+    });
+    const std::optional<QList<QList<TextObservation>>> read = team.finish();
+    if (!cut || !read)
+        return std::nullopt;
+    QList<TextObservation> page;
+    for (qsizetype i = 0; i < bands.size(); ++i)
+        keepOwnLines(read->at(i), bands[i], pageHeight, page);
     return page;
 }
 

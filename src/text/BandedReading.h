@@ -10,6 +10,7 @@
 #include <optional>
 
 class QImage;
+class QThreadPool;
 
 namespace quillo {
 
@@ -34,6 +35,10 @@ public:
     // be read (a damaged file) or a band's reading fails.
     static std::optional<QList<TextObservation>> read(GreyRows &rows, const BandReader &readBand,
                                                       int bandRows = defaultBandRows);
+    // The same lines, the bands read at once on the calling thread and on the threads of helpers free at the
+    // start (BandTeam), at their priority; readBand is called on several threads at once.
+    static std::optional<QList<TextObservation>> read(GreyRows &rows, const BandReader &readBand,
+                                                      QThreadPool &helpers, int bandRows = defaultBandRows);
 };
 
 } // namespace quillo

@@ -5,14 +5,19 @@
 #include "core/CaptureResult.h"
 #include "core/GreyRows.h"
 #include "core/TextPreferences.h"
+#include "platform/FreedMemory.h"
+#include "text/TextEngineModule.h"
 #include "text/TextRecognizer.h"
 #include "text/TranslateModel.h"
 #include "text/TranslateWindow.h"
+#include "ui/Scheduler.h"
 
 #include <QElapsedTimer>
 #include <QPointer>
 #include <QThread>
 #include <QtConcurrent/QtConcurrentRun>
+
+#include <algorithm>
 
 namespace quillo {
 
@@ -54,7 +59,9 @@ OnDeviceTextService::OnDeviceTextService(Dependencies dependencies, QObject *par
     m_background.setMaxThreadCount(1);
     m_background.setThreadPriority(QThread::LowestPriority);
     // SCHED_IDLE on Linux: the history's backlog takes only what nothing else wants.
-    m_indexing.setMaxThreadCount(1);
+    // A tall page's bands on a few threads, so it is read in a minute or two, not in several; each band read
+    // at once adds about 55 MB while it is read (its engine and the page layout's working memory).
+    m_indexing.setMaxThreadCount(std::clamp(QThread::idealThreadCount(), 1, indexingThreads));
     m_indexing.setThreadPriority(QThread::IdlePriority);
     connect(&m_translate, &TranslateTextAction::translateRequested, this,
             &OnDeviceTextService::translateRequested);
@@ -106,19 +113,45 @@ QWidget *OnDeviceTextService::makeTranslate(const QString &text)
 void OnDeviceTextService::recognizeInBackground(std::shared_ptr<GreyRows> rows, QObject *context,
                                                 std::function<void(std::optional<QString>)> done)
 {
-    QtConcurrent::run(&m_indexing,
-                      [rows = std::move(rows), stop = m_stopIndexing]() -> std::optional<QString> {
-                          if (!rows)
-                              return std::nullopt;
-                          const std::optional<TextRecognizer::Result> result =
-                              TextRecognizer::recognizeOnCallingThread(*rows, *stop);
-                          return result ? std::optional<QString>(result->text) : std::nullopt;
-                      })
-        .then(this,
-              [context = QPointer<QObject>(context), done = std::move(done)](std::optional<QString> text) {
-                  if (context)
-                      done(std::move(text));
-              });
+    ++m_readings;
+    ++m_readingsAsked;
+    QtConcurrent::run(
+        &m_indexing,
+        [rows = std::move(rows), stop = m_stopIndexing, helpers = &m_indexing]() -> std::optional<QString> {
+            if (!rows)
+                return std::nullopt;
+            const std::optional<TextRecognizer::Result> result =
+                TextRecognizer::recognizeOnCallingThread(*rows, *stop, helpers);
+            return result ? std::optional<QString>(result->text) : std::nullopt;
+        })
+        .then(this, [this, context = QPointer<QObject>(context),
+                     done = std::move(done)](std::optional<QString> text) {
+            --m_readings;
+            if (context)
+                done(std::move(text));
+            readingEnded();
+        });
+}
+
+void OnDeviceTextService::readingEnded()
+{
+    if (m_readings > 0)
+        return;
+    // The history asks for its next item only once this answer has been stored.
+    m_scheduler.schedule(indexingEnginesKept, this, [this, asked = m_readingsAsked] {
+        if (m_readings == 0 && m_readingsAsked == asked)
+            releaseIndexingEngines();
+    });
+}
+
+void OnDeviceTextService::releaseIndexingEngines()
+{
+    m_background.start([indexing = &m_indexing] {
+        if (TextEngineModule::loaded() && TextEngine::release(TextRecognizer::callingThreadOptions()) > 0)
+            TextEngineModule::pageOutUnused();
+        // The engines lived in the indexing threads' arenas, whose free ends only those threads give back.
+        FreedMemory::returnToSystem(*indexing);
+    });
 }
 
 void OnDeviceTextService::translationTargets(QObject *context, std::function<void(QStringList)> done)

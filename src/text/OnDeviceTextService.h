@@ -57,8 +57,14 @@ public:
     void translateCapture(std::shared_ptr<CaptureResult> capture) override;
     void translationTargets(QObject *context, std::function<void(QStringList)> done) override;
     QWidget *makeTranslate(const QString &text) override;
+    // Reads on up to indexingThreads threads at idle priority; once no reading has been asked for during
+    // indexingEnginesKept after the last one ended, their engines are ended and their memory given back
+    // (a tall page's reading leaves tens of megabytes that would otherwise wait for the engines' sweep).
     void recognizeInBackground(std::shared_ptr<GreyRows> rows, QObject *context,
                                std::function<void(std::optional<QString>)> done) override;
+
+    static constexpr int indexingThreads = 3;
+    static constexpr qint64 indexingEnginesKept = 10000;
 
     // The last Capture Text run (finished when there was none).
     QFuture<void> lastCapture() const { return m_lastCapture; }
@@ -71,6 +77,9 @@ signals:
     void translateRequested(const QString &text);
 
 private:
+    void readingEnded();
+    void releaseIndexingEngines();
+
     TextPreferences &m_prefs;
     Scheduler &m_scheduler;
     WindowSystem &m_windowSystem;
@@ -80,7 +89,9 @@ private:
     // The windows use the translator, so none outlives it.
     QList<QPointer<QWidget>> m_translateWindows;
     QThreadPool m_background;
-    QThreadPool m_indexing; // the history's readings, one at a time
+    QThreadPool m_indexing;      // the history's readings, one at a time, each with its helpers
+    int m_readings = 0;          // asked for and not yet answered
+    quint64 m_readingsAsked = 0; // ever
     std::shared_ptr<std::atomic<bool>> m_stopIndexing = std::make_shared<std::atomic<bool>>(false);
     TextEngineKeeper m_engines;
     QFuture<void> m_lastCapture;

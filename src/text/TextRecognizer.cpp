@@ -29,27 +29,29 @@ std::optional<TextRecognizer::Result> TextRecognizer::recognizeOnCallingThread(c
     return read(image, callingThreadOptions(), true);
 }
 
-std::optional<TextRecognizer::Result> TextRecognizer::recognizeOnCallingThread(GreyRows &rows,
-                                                                               const std::atomic<bool> &stop)
+std::optional<TextRecognizer::Result>
+TextRecognizer::recognizeOnCallingThread(GreyRows &rows, const std::atomic<bool> &stop, QThreadPool *helpers)
 {
     const TextEngine::Options options = callingThreadOptions();
     TextEngine::Options regions = options;
     regions.textRegions = true;
     TextEngine::Options pageLayout = options;
     pageLayout.pageLayout = true;
+    const BandedReading::BandReader readBand =
+        [&](const QImage &band) -> std::optional<QList<TextObservation>> {
+        QList<TextObservation> joined;
+        for (const TextEngine::Options &way : {options, regions, pageLayout}) {
+            if (stop)
+                return std::nullopt;
+            const std::optional<QList<TextObservation>> lines = TextEngine::read(band, way);
+            if (!lines)
+                return std::nullopt;
+            joined = ReadingUnion::join(std::move(joined), *lines);
+        }
+        return joined;
+    };
     const std::optional<QList<TextObservation>> observations =
-        BandedReading::read(rows, [&](const QImage &band) -> std::optional<QList<TextObservation>> {
-            QList<TextObservation> joined;
-            for (const TextEngine::Options &way : {options, regions, pageLayout}) {
-                if (stop)
-                    return std::nullopt;
-                const std::optional<QList<TextObservation>> lines = TextEngine::read(band, way);
-                if (!lines)
-                    return std::nullopt;
-                joined = ReadingUnion::join(std::move(joined), *lines);
-            }
-            return joined;
-        });
+        helpers ? BandedReading::read(rows, readBand, *helpers) : BandedReading::read(rows, readBand);
     if (!observations)
         return std::nullopt;
     return inReadingOrder(*observations, true);

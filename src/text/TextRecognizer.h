@@ -13,6 +13,7 @@
 #include <optional>
 
 class QImage;
+class QThreadPool;
 
 namespace quillo {
 class GreyRows;
@@ -52,8 +53,13 @@ public:
     // above, by its text regions (a bar beside a line is not read into its first word), and with the
     // engine's own page layout, so that it finds whatever one plain engine call finds. Nothing when
     // the rows cannot be read either, or when stop turned true (checked before each reading: a tall page
-    // takes minutes at idle priority, and the agent's exit must not wait for them).
-    static std::optional<Result> recognizeOnCallingThread(GreyRows &rows, const std::atomic<bool> &stop);
+    // takes minutes at idle priority, and the agent's exit must not wait for them). With helpers, the bands
+    // are read on the threads of helpers free at the start too, at their priority, each with an engine of
+    // its own: the text is the same, a tall page is read sooner.
+    static std::optional<Result> recognizeOnCallingThread(GreyRows &rows, const std::atomic<bool> &stop,
+                                                          QThreadPool *helpers = nullptr);
+    // The engine set of the readings on the calling thread.
+    static TextEngine::Options callingThreadOptions();
     // BCP 47 tags of the installed languages; ["en-US"] when the engine reports none.
     static QStringList supportedLanguages();
     // Whether line a comes before line b (ReadingOrder with a row tolerance of 0.01, or half the smaller
@@ -68,7 +74,6 @@ private:
     static std::optional<Result> read(const QImage &image, const TextEngine::Options &options,
                                       bool keepLineBreaks);
     static Result inReadingOrder(const QList<TextObservation> &observations, bool keepLineBreaks);
-    static TextEngine::Options callingThreadOptions();
 };
 
 } // namespace quillo

@@ -180,6 +180,30 @@ TEST_F(HistoryRealTextTest, ATallImageCutShortOnDiskIsIndexedWithoutTextAndKept)
     EXPECT_EQ(store->items().size(), 1);
 }
 
+// A tall page's reading leaves its engines (and their memory) behind: they are ended once the indexing has
+// had nothing more to read for a while, not kept until the engines' own sweep.
+TEST_F(HistoryRealTextTest, TheIndexingsEnginesEndOnceNothingIsLeftToRead)
+{
+    const TextEngine::Options reading = TextRecognizer::callingThreadOptions();
+    TextEngine::release(reading);
+    auto store = openWithText();
+    const auto first = capture(rendered(QStringLiteral("Harbour ledger 2024")));
+    store->add(first);
+    ASSERT_TRUE(waitUntil([&] { return store->item(first->id())->textIndexed == true; }, 60000));
+    ASSERT_GE(TextEngine::idleEngines(reading), 1);
+
+    // Another item read before the quiet time has passed keeps them for it, and starts the time again.
+    m_scheduler.advance(OnDeviceTextService::indexingEnginesKept / 2);
+    const auto second = capture(rendered(QStringLiteral("Northern warehouse")));
+    store->add(second);
+    ASSERT_TRUE(waitUntil([&] { return store->item(second->id())->textIndexed == true; }, 60000));
+    m_scheduler.advance(OnDeviceTextService::indexingEnginesKept / 2 + 1);
+    EXPECT_GE(TextEngine::idleEngines(reading), 1) << "ended while the history was still reading";
+
+    m_scheduler.advance(OnDeviceTextService::indexingEnginesKept);
+    EXPECT_TRUE(waitUntil([&] { return TextEngine::idleEngines(reading) == 0; }, 10000));
+}
+
 // The history reads a capture to save memory and time (grey rows, bands), but must find every word one plain
 // engine call finds on the same picture: a search for a word the engine reads must find the capture.
 TEST_F(HistoryRealTextTest, IndexingFindsEveryWordAPlainReadingOfTheScreenFinds)

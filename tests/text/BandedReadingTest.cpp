@@ -9,11 +9,15 @@
 
 #include <QLinearGradient>
 #include <QPainter>
+#include <QThreadPool>
 
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstring>
+#include <mutex>
 
 namespace quillo {
 namespace {
@@ -100,7 +104,51 @@ TEST(BandedReadingTest, EveryLineIsReadOnceWholeAtItsPlaceWithOrWithoutBlankRows
     }
 }
 
-TEST(BandedReadingTest, RowsThatCannotBeReadFailTheWholeReading)
+// The bands read at once on the calling thread and helpers: the same lines as read one after another, with
+// two bands read at the same moment at least (the first reader waits, up to a bound, for a second).
+TEST(BandedReadingTest, BandsReadOnSeveralThreadsGiveTheLinesOfTheReadingOnOne)
+{
+    QThreadPool helpers;
+    helpers.setMaxThreadCount(3);
+    for (const bool blankRows : {true, false}) {
+        SCOPED_TRACE(blankRows ? "cut at blank gaps" : "overlapping bands");
+        const QImage page = barsPage(blankRows, 6000);
+        QList<int> bands;
+        ImageGreyRows alone(page);
+        const std::optional<QList<TextObservation>> expected = BandedReading::read(
+            alone, [&](const QImage &band) { return readBars(band, bands); }, bandRows);
+        ASSERT_TRUE(expected);
+
+        std::mutex mutex;
+        std::condition_variable changed;
+        int inside = 0;
+        int mostInside = 0;
+        const auto readTogether = [&](const QImage &band) {
+            std::unique_lock lock(mutex);
+            mostInside = std::max(mostInside, ++inside);
+            changed.notify_all();
+            changed.wait_for(lock, std::chrono::seconds(5), [&] { return mostInside >= 2; });
+            lock.unlock();
+            QList<int> unused;
+            std::optional<QList<TextObservation>> lines = readBars(band, unused);
+            lock.lock();
+            --inside;
+            return lines;
+        };
+        ImageGreyRows rows(page);
+        const std::optional<QList<TextObservation>> lines =
+            BandedReading::read(rows, readTogether, helpers, bandRows);
+        ASSERT_TRUE(lines);
+        ASSERT_EQ(lines->size(), expected->size());
+        for (qsizetype i = 0; i < lines->size(); ++i) {
+            EXPECT_EQ(lines->at(i).text, expected->at(i).text);
+            EXPECT_EQ(lines->at(i).box, expected->at(i).box);
+        }
+        EXPECT_GE(mostInside, 2) << "no two bands were read at once";
+    }
+}
+
+TEST(BandedReadingTest, RowsThatCannotBeReadOrABandThatFailsFailTheWholeReading)
 {
     class FailingRows final : public GreyRows
     {
@@ -121,14 +169,29 @@ TEST(BandedReadingTest, RowsThatCannotBeReadFailTheWholeReading)
         int m_given = 0;
     };
     FailingRows rows;
-    int bands = 0;
-    EXPECT_FALSE(BandedReading::read(
-        rows,
-        [&](const QImage &) {
-            return std::optional<QList<TextObservation>>(QList<TextObservation>{++bands, {}});
-        },
-        bandRows));
+    std::atomic<int> bands = 0;
+    const BandedReading::BandReader count = [&](const QImage &) {
+        return std::optional<QList<TextObservation>>(QList<TextObservation>{++bands, {}});
+    };
+    EXPECT_FALSE(BandedReading::read(rows, count, bandRows));
     EXPECT_GE(bands, 1) << "the first band was read before the rows failed";
+
+    QThreadPool helpers;
+    helpers.setMaxThreadCount(2);
+    FailingRows sameOnThreads;
+    EXPECT_FALSE(BandedReading::read(sameOnThreads, count, helpers, bandRows));
+    // A band that cannot be read while the others are read.
+    const QImage page = barsPage(true, 6000);
+    ImageGreyRows whole(page);
+    bands = 0;
+    EXPECT_FALSE(BandedReading::read(
+        whole,
+        [&](const QImage &) -> std::optional<QList<TextObservation>> {
+            if (++bands == 3)
+                return std::nullopt;
+            return QList<TextObservation>();
+        },
+        helpers, bandRows));
 }
 
 TEST(BandedReadingTest, TheRealEngineReadsEveryLineOfATallPageOnceInOrder)
@@ -167,6 +230,35 @@ TEST(BandedReadingTest, TheRealEngineReadsEveryLineOfATallPageOnceInOrder)
     }
 }
 
+// The history's reading of a tall page: with helper threads (each with its own engines) the very same text.
+TEST(BandedReadingTest, TheIndexingsReadingOfATallPageIsTheSameOnSeveralThreads)
+{
+    QImage page = paper(QSize(520, 4300), true);
+    {
+        QPainter painter(&page);
+        QFont font(QStringLiteral("DejaVu Sans"));
+        font.setPixelSize(22);
+        painter.setFont(font);
+        painter.setPen(QColor(25, 25, 25));
+        for (int i = 0; 40 + 61 * i < page.height(); ++i)
+            painter.drawText(QPoint(24, 40 + 61 * i),
+                             QStringLiteral("Ledger %1 northern harbour").arg(i + 100));
+    }
+    const std::atomic<bool> running = false;
+    ImageGreyRows alone(page);
+    const std::optional<TextRecognizer::Result> expected =
+        TextRecognizer::recognizeOnCallingThread(alone, running);
+    ASSERT_TRUE(expected);
+    ASSERT_TRUE(expected->text.contains(QStringLiteral("Ledger 160"))) << expected->text.toStdString();
+    QThreadPool helpers;
+    helpers.setMaxThreadCount(3);
+    ImageGreyRows rows(page);
+    const std::optional<TextRecognizer::Result> together =
+        TextRecognizer::recognizeOnCallingThread(rows, running, &helpers);
+    ASSERT_TRUE(together);
+    EXPECT_EQ(together->text, expected->text);
+}
+
 TEST(BandedReadingTest, AReadingAskedToStopEndsBeforeItsNextBand)
 {
     // The agent exits while a tall page is read: the flag turns true as the first band is read.
@@ -189,10 +281,17 @@ TEST(BandedReadingTest, AReadingAskedToStopEndsBeforeItsNextBand)
     private:
         std::atomic<bool> &m_stop;
     };
-    std::atomic<bool> stop = false;
-    StoppingRows rows(stop);
-    EXPECT_FALSE(TextRecognizer::recognizeOnCallingThread(rows, stop));
-    EXPECT_LE(rows.given, BandedReading::defaultBandRows) << "no band after the first";
+    QThreadPool pool;
+    pool.setMaxThreadCount(2);
+    for (QThreadPool *helpers : {static_cast<QThreadPool *>(nullptr), &pool}) {
+        SCOPED_TRACE(helpers ? "with helpers" : "alone");
+        std::atomic<bool> stop = false;
+        StoppingRows rows(stop);
+        EXPECT_FALSE(TextRecognizer::recognizeOnCallingThread(rows, stop, helpers));
+        // Helpers may have been handed a band each before the first reading saw the flag.
+        const int bands = helpers ? 1 + helpers->maxThreadCount() : 1;
+        EXPECT_LE(rows.given, bands * BandedReading::defaultBandRows) << "no band after the first readers'";
+    }
 }
 
 } // namespace
