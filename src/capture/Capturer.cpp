@@ -4,12 +4,16 @@
 
 #include "capture/ScreenCatalog.h"
 #include "core/CapturePreferences.h"
+#include "core/WindowRole.h"
 #include "imaging/ImageOps.h"
 #include "imaging/WindowShadow.h"
 
+#include <QApplication>
 #include <QColorSpace>
 #include <QCoreApplication>
 #include <QSet>
+#include <QWidget>
+#include <QWindow>
 
 #include <algorithm>
 #include <cmath>
@@ -216,7 +220,7 @@ std::optional<WindowRecord> Capturer::frontmostWindow(const QList<WindowRecord> 
 QList<CapturableWindow> Capturer::capturableWindows(const Content &content)
 {
     QList<CapturableWindow> windows;
-    for (const WindowRecord &record : filterWindows(content.windows)) {
+    for (const WindowRecord &record : filterWindows(withShownFrames(content.windows))) {
         windows.append(
             {record.id, record.frame, record.appName, record.title, m_windowList.icon(record.id, iconSize)});
     }
@@ -250,6 +254,27 @@ QList<WindowRecord> Capturer::filterWindows(const QList<WindowRecord> &records)
             kept.append(record);
     }
     return kept;
+}
+
+QList<WindowRecord> Capturer::withShownFrames(QList<WindowRecord> records)
+{
+    QHash<quint64, QRectF> shown;
+    for (const QWidget *widget : QApplication::topLevelWidgets()) {
+        const QVariant frame = widget->property(shownFrameProperty);
+        if (frame.isValid() && widget->windowHandle())
+            shown.insert(widget->windowHandle()->winId(), frame.toRect());
+    }
+    if (shown.isEmpty())
+        return records;
+    const qint64 ownProcess = QCoreApplication::applicationPid();
+    for (WindowRecord &record : records) {
+        const auto frame = shown.constFind(record.id.value());
+        if (record.processId != ownProcess || frame == shown.cend())
+            continue;
+        if (const QRectF cut = record.frame & *frame; !cut.isEmpty())
+            record.frame = cut;
+    }
+    return records;
 }
 
 QPoint Capturer::bodyOffset(const QImage &shadowed, const QSize &bodySize)

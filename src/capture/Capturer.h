@@ -103,6 +103,8 @@ public:
     // whole display, whose pixels only the platform knows.
     static std::optional<QRect> areaPixels(const DisplayInfo &display, const std::optional<QRectF> &rect);
     static QList<WindowRecord> filterWindows(const QList<WindowRecord> &records);
+    // The records with our own windows' frames cut to what they show (shownFrameProperty).
+    static QList<WindowRecord> withShownFrames(QList<WindowRecord> records);
     // Body offset inside a shadowed image of a window whose unshadowed image is bodySize pixels.
     static QPoint bodyOffset(const QImage &shadowed, const QSize &bodySize);
     // Corner radius in points from the window's unshadowed image.

@@ -34,4 +34,8 @@ inline const char *windowRoleName(WindowRole role)
 // then on reaches it.
 inline constexpr char inputHeldProperty[] = "quilloInputHeld";
 
+// A QRect on a window of ours that reaches past what it shows (a pin grown for zooming takes its screen),
+// in Qt's global coordinates: picking a window to capture goes by what it shows.
+inline constexpr char shownFrameProperty[] = "quilloShownFrame";
+
 } // namespace quillo

@@ -284,6 +284,7 @@ void PinnedWindow::setFrame(const QRectF &frame)
 {
     const QRect picture = nearest(frame);
     const QRect window = windowFor(picture);
+    setProperty(shownFrameProperty, room(QRectF(picture)));
     const QRectF before = m_picture;
     m_picture = QRectF(picture.translated(-window.topLeft()));
     if (window.size() != size()) {

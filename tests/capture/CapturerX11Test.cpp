@@ -2,11 +2,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "capture/Capturer.h"
 #include "capture/ScreenCatalog.h"
+#include "core/WindowRole.h"
 #include "platform/x11/X11Platform.h"
 #include "support/TestWindows.h"
 
 #include <QProcess>
 #include <QScopeGuard>
+#include <QWidget>
 
 #include <gtest/gtest.h>
 
@@ -157,6 +159,33 @@ TEST_F(CapturerX11Test, WindowListOffersOnlyCapturableWindows)
         << offered.size() << " windows";
     (void)tiny;
     (void)dock;
+}
+
+// A window of ours grown past its picture (a pin zooming takes its screen) is picked by what it shows: else
+// it would stand in front of every other window the pointer goes over.
+TEST_F(CapturerX11Test, OurWindowIsOfferedByWhatItShows)
+{
+    const xcb_window_t other = show({QRect(700, 500, 300, 200), red, true, "Other"});
+    QWidget grown;
+    grown.setWindowTitle(QStringLiteral("Grown"));
+    grown.setGeometry(100, 100, 1000, 800);
+    const QRect shown(200, 150, 240, 160);
+    grown.setProperty(shownFrameProperty, shown);
+    grown.show();
+
+    std::optional<QRectF> offered;
+    EXPECT_TRUE(waitUntil([&] {
+        std::optional<Capturer::Content> content;
+        m_capturer->shareableContent(
+            [&](CaptureOutcome<Capturer::Content> outcome) { content = outcome.value; });
+        offered.reset();
+        for (const CapturableWindow &window : m_capturer->capturableWindows(*content))
+            if (window.windowID == windowHandle(xcb_window_t(grown.winId())))
+                offered = window.frame;
+        return offered && *offered == QRectF(shown);
+    })) << "offered "
+        << (offered ? offered->width() : 0.0) << " wide";
+    (void)other;
 }
 
 TEST_F(CapturerX11Test, GoneWindowAndUnpluggedDisplayFail)

@@ -1,5 +1,6 @@
 // SPDX-FileCopyrightText: Quillo contributors
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "core/WindowRole.h"
 #include "delivery/DeliveryTestSupport.h"
 #include "delivery/PinController.h"
 #include "delivery/PinGeometry.h"
@@ -381,6 +382,7 @@ TEST_F(PinFixture, PointerOverATranslucentPinGrowsItsWindowAheadOfTheWheelUntilI
         advance(100);
         const QRect hovered = pin->geometry();
         EXPECT_EQ(hovered, c.compositor ? desktop.adjusted(0, 0, 0, 1) : resting);
+        EXPECT_EQ(pin->property(shownFrameProperty).toRect(), resting) << "picked by what it shows";
         EXPECT_EQ(fakeWindows.inputRegion, c.compositor ? QRegion(picture()) : QRegion());
 
         // The wheel's steps repaint the window they find.
