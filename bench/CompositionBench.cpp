@@ -149,12 +149,12 @@ struct Pipeline
 // calling (interface) thread, the time until the composed picture is there, and, in the same run, the
 // composition drawn whole on the calling thread (how the pipeline composed before: every millisecond of it
 // a stall of the interface).
-void pipelineComposition(benchmark::State &state, QSize size, double scale)
+void pipelineComposition(benchmark::State &state, QSize size, double scale, QImage::Format format)
 {
     Pipeline pipeline;
     CompositionPainter &painter = pipeline.painter;
     AutoBackgroundProcessor &processor = pipeline.processor;
-    const QImage image = ScreenCorpus::make(ScreenCorpus::Kind::interface, size);
+    const QImage image = ScreenCorpus::make(ScreenCorpus::Kind::interface, size).convertToFormat(format);
     const BackgroundPresetData recipe;
     std::vector<double> calling, total, direct, onePass;
     for (auto _ : state) {
@@ -199,11 +199,11 @@ void pipelineComposition(benchmark::State &state, QSize size, double scale)
 
 // Memory the pipeline's composition adds at its peak over the resident size before it, against the size of
 // the capture's own image (the target is at most twice the image).
-void pipelinePeakMemory(benchmark::State &state, QSize size, double scale)
+void pipelinePeakMemory(benchmark::State &state, QSize size, double scale, QImage::Format format)
 {
     Pipeline pipeline;
     AutoBackgroundProcessor &processor = pipeline.processor;
-    const QImage image = ScreenCorpus::make(ScreenCorpus::Kind::interface, size);
+    const QImage image = ScreenCorpus::make(ScreenCorpus::Kind::interface, size).convertToFormat(format);
     qint64 added = 0;
     for (auto _ : state) {
         auto result = CaptureResult::create(image, scale, CaptureResult::Kind::area);
@@ -273,13 +273,22 @@ const bool registered = [] {
         {"1920x1080", {1920, 1080}, 1}, {"5120x2880", {5120, 2880}, 2}, {"1920x32000", {1920, 32000}, 1}};
     for (const auto &[name, size, scale] : sizes) {
         benchmark::RegisterBenchmark(qPrintable(QStringLiteral("composition/pipeline/default/%1").arg(name)),
-                                     pipelineComposition, size, scale)
+                                     pipelineComposition, size, scale, QImage::Format_ARGB32_Premultiplied)
             ->Unit(benchmark::kMillisecond)
             ->Iterations(5);
     }
 
     benchmark::RegisterBenchmark("composition/pipeline/peak/1920x32000", pipelinePeakMemory,
-                                 QSize(1920, 32000), 1.0)
+                                 QSize(1920, 32000), 1.0, QImage::Format_ARGB32_Premultiplied)
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(2);
+    // A scrolling capture's picture as the stitcher joins it from opaque frames: no alpha channel.
+    benchmark::RegisterBenchmark("composition/pipeline/default/1920x32000/stitched", pipelineComposition,
+                                 QSize(1920, 32000), 1.0, QImage::Format_RGB32)
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(5);
+    benchmark::RegisterBenchmark("composition/pipeline/peak/1920x32000/stitched", pipelinePeakMemory,
+                                 QSize(1920, 32000), 1.0, QImage::Format_RGB32)
         ->Unit(benchmark::kMillisecond)
         ->Iterations(2);
 

@@ -2,7 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The scrolling capture's stitcher: one step (a new 1920-pixel-wide frame matched and its rows kept) against
 // the frame's conversion to a bitmap, which every capture pass pays anyway; and the peak memory of a whole
-// capture up to the 32000-pixel height limit.
+// capture up to the 32000-pixel height limit, and the time of joining its strips into the picture.
 #include "BenchMedian.h"
 #include "PeakMemory.h"
 #include "ScreenCorpus.h"
@@ -129,6 +129,35 @@ void BM_StitchToTheHeightLimit(benchmark::State &state)
     }
 }
 
+// Joining a capture at the height limit from opaque frames (as the X grabber gives them): the time from the
+// scroll's end to the picture the pipeline gets.
+void BM_JoinAtTheHeightLimit(benchmark::State &state)
+{
+    const QImage &tile = ScreenCorpus::shared(ScreenCorpus::Kind::interface, frameSize);
+    const auto opaqueFrameAt = [&tile](int offset) {
+        return frameAt(tile, offset).convertToFormat(QImage::Format_RGB32);
+    };
+    std::vector<double> joins;
+    for (auto _ : state) {
+        state.PauseTiming();
+        Stitcher::Pieces pieces;
+        {
+            Stitcher stitcher(opaqueFrameAt(0));
+            for (int offset = stepRows; stitcher.height() < 32000; offset += stepRows) {
+                stitcher.prepareStrip();
+                stitcher.add(opaqueFrameAt(offset));
+            }
+            pieces = stitcher.takePieces();
+        }
+        state.ResumeTiming();
+        const auto start = std::chrono::steady_clock::now();
+        const std::optional<QImage> image = Stitcher::join(std::move(pieces));
+        joins.push_back(millisecondsSince(start));
+        benchmark::DoNotOptimize(image);
+    }
+    state.counters["join_ms"] = median(joins);
+}
+
 } // namespace
 
 BENCHMARK(BM_StitchStep)
@@ -138,6 +167,10 @@ BENCHMARK(BM_StitchStep)
 BENCHMARK(BM_StitchToTheHeightLimit)
     ->Name("scrolling/height_limit/1920")
     ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_JoinAtTheHeightLimit)
+    ->Name("scrolling/join/1920x32000")
+    ->Iterations(5)
     ->Unit(benchmark::kMillisecond);
 
 } // namespace quillo

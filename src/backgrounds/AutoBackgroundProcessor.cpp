@@ -65,6 +65,14 @@ BackgroundPresetData drawnRecipe(const BackgroundPresetData &chosen)
     return working;
 }
 
+// A picture beyond any spare is mapped on its own, for a tall capture beside the screenshot: what the
+// analyses and earlier captures left free in the threads' arenas would stay resident with the two.
+bool largerThanSpare(const CompositionPainter::Scene &scene, double pixelsPerPoint)
+{
+    const Result<QSize> pixels = CompositionPainter::bitmapSize(scene.layout.canvas, pixelsPerPoint);
+    return pixels && qint64(pixels->width()) * pixels->height() * 4 > SpareCanvas::maxBytes;
+}
+
 } // namespace
 
 AutoBackgroundProcessor::AutoBackgroundProcessor(const BackgroundPreferences &backgrounds,
@@ -190,6 +198,8 @@ void AutoBackgroundProcessor::composeOnWorker(const std::shared_ptr<CaptureResul
         const double pixelsPerPoint = CompositionPainter::outputScale(scene->recipe, scene->layout, scale);
         if (!scene->shadow)
             scene->shadow = backdrops->shadowFor(*scene, pixelsPerPoint);
+        if (largerThanSpare(*scene, pixelsPerPoint))
+            BandWorkers::returnFreedMemory();
         CompositionPainter painter;
         return painter.render(*scene, pixelsPerPoint, {}, spare);
     });

@@ -98,7 +98,8 @@ QImage rowsOf(const ImageOps::Bitmap &bitmap, int lo, int hi)
 } // namespace
 
 Stitcher::Stitcher(const QImage &first)
-    : m_width(first.width()), m_frameHeight(first.height()), m_height(first.height())
+    : m_width(first.width()), m_frameHeight(first.height()), m_height(first.height()),
+      m_opaque(!first.hasAlphaChannel())
 {
     std::optional<ImageOps::Bitmap> bitmap = ImageOps::bitmap(first);
     if (!bitmap) {
@@ -227,6 +228,7 @@ void Stitcher::add(const QImage &frame)
     const std::optional<Match> found = match(m_lastRows, rows);
     if (!found)
         return;
+    m_opaque = m_opaque && !frame.hasAlphaChannel();
     m_header = std::max(m_header, found->header);
     m_footer = found->footer;
     const int end = m_frameHeight - found->footer;
@@ -268,7 +270,8 @@ Stitcher::Pieces Stitcher::takePieces()
                   .pending = std::nullopt,
                   .pendingLo = 0,
                   .pendingHi = 0,
-                  .footerImage = std::exchange(m_footerImage, std::nullopt)};
+                  .footerImage = std::exchange(m_footerImage, std::nullopt),
+                  .opaque = m_opaque};
     if (m_pending) {
         pieces.pending = std::move(m_pending->frame);
         pieces.pendingLo = m_pending->lo;
@@ -298,8 +301,11 @@ std::optional<QImage> Stitcher::join(Pieces pieces)
     int total = 0;
     for (const int count : rows)
         total += count;
-    // Mapped on its own: the picture is handed on to threads that free it long after this one is done.
-    QImage result = MappedBlock::image(pieces.width, total, bitmapFormat);
+    // Mapped on its own: the picture is handed on to threads that free it long after this one is done. The
+    // copy converts: in the strips' byte order, the automatic background's colour reading and every other
+    // reader would first convert the whole picture (another picture's worth of memory).
+    QImage result = MappedBlock::image(
+        pieces.width, total, pieces.opaque ? QImage::Format_RGB32 : QImage::Format_ARGB32_Premultiplied);
     if (result.isNull())
         return std::nullopt;
     result.setColorSpace(QColorSpace::SRgb);

@@ -63,10 +63,13 @@ public:
         int pendingLo = 0;
         int pendingHi = 0;
         std::optional<QImage> footerImage;
+        bool opaque = false; // every frame opaque by its format
     };
 
     // The stitched image in sRGB: the first frame without its footer, the rows each frame added, then the
-    // latest footer once. None when no strip can be drawn. Once: it takes the pieces (see takePieces()).
+    // latest footer once; RGB32 when every frame was opaque, else premultiplied ARGB32 (the formats every
+    // later reader takes without a whole copy). None when no strip can be drawn. Once: it takes the pieces
+    // (see takePieces()).
     std::optional<QImage> finalImage();
     // Hands over what finalImage() joins and leaves the stitcher empty. Cheap: nothing is copied.
     Pieces takePieces();
@@ -107,6 +110,7 @@ private:
     std::optional<QImage> m_footerImage;
     MappedBlock m_spare;
     int m_height;
+    bool m_opaque;
 };
 
 } // namespace quillo

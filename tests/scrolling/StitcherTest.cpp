@@ -52,6 +52,32 @@ TEST(Stitcher, FindsEveryShiftAndRebuildsThePage)
     }
 }
 
+TEST(Stitcher, JoinsIntoAFormatReadersTakeWithoutACopy)
+{
+    // Readers of the picture (the background's colour reading, thumbnails) convert anything but these two
+    // formats whole: for a tall capture another picture's worth of memory.
+    const QImage withAlpha = page(pageWidth, 800);
+    const struct
+    {
+        const char *name;
+        QImage source;
+        QImage::Format joined;
+    } cases[] = {
+        {"opaque frames", withAlpha.convertToFormat(QImage::Format_RGB32), QImage::Format_RGB32},
+        {"frames in a format with alpha", withAlpha, QImage::Format_ARGB32_Premultiplied},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        Stitcher stitcher(View{}.at(c.source, 0));
+        stitcher.add(View{}.at(c.source, 250));
+        stitcher.add(View{}.at(c.source, 500));
+        const std::optional<QImage> image = stitcher.finalImage();
+        ASSERT_TRUE(image);
+        EXPECT_EQ(image->format(), c.joined);
+        EXPECT_TRUE(samePixels(*image, c.source));
+    }
+}
+
 // A field of /proc/self/status in bytes (VmRSS, VmHWM); -1 where there is none.
 qint64 statusBytes(const QByteArray &field)
 {
