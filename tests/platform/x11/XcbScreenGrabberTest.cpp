@@ -299,6 +299,7 @@ TEST_F(XcbScreenGrabberTest, UnderOurPanelTheRootBackgroundShows)
         EXPECT_EQ(at(360, 360), row.outside);
         EXPECT_EQ(at(450, 450), red);
         EXPECT_EQ(grab.image.pixel(250, 100) >> 24, 0xffu) << "opaque";
+        EXPECT_EQ(grab.image.pixel(669 - 350, 549 - 350) >> 24, 0xffu) << "opaque where rebuilt";
     }
 }
 
