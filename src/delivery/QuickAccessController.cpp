@@ -423,7 +423,7 @@ void QuickAccessController::tickCards()
         ThumbnailModel *model = card.model;
         // Only a running countdown changes with the clock: its ring.
         if (!model->isPaused() && model->autoClose())
-            card.view->update();
+            card.view->updateCountdown();
         if (model->isPaused()) {
             if (const std::optional<qint64> since = model->runningSince()) {
                 model->setElapsed(model->elapsed() + now - *since);

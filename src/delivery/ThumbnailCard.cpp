@@ -308,7 +308,7 @@ void ThumbnailCard::paintCorner(QPainter &painter, const QRectF &card)
     if (!m_model->autoClose() || m_model->hovered() || m_model->badge() || m_model->failure() ||
         !m_controller)
         return;
-    const QRectF ring(card.right() - 6 - 22, card.top() + 6, 22, 22);
+    const QRectF ring = countdownRing(card);
     painter.setPen(Qt::NoPen);
     painter.setBrush(QColor(0, 0, 0, 89));
     painter.drawEllipse(ring);
@@ -319,6 +319,26 @@ void ThumbnailCard::paintCorner(QPainter &painter, const QRectF &card)
     const double left = 1 - m_model->progress(m_controller->now());
     painter.setPen(QPen(QBrush(Theme::accentGradient(track)), 2.5, Qt::SolidLine, Qt::RoundCap));
     painter.drawArc(track, 90 * 16, -int(std::round(left * 360 * 16)));
+}
+
+QRectF ThumbnailCard::countdownRing(const QRectF &card)
+{
+    return QRectF(card.right() - 6 - 22, card.top() + 6, 22, 22);
+}
+
+void ThumbnailCard::updateCountdown()
+{
+    // Each card repainted whole ten times a second kept the interface thread and the X server busy while
+    // the next captures were being encoded; the ring is all that changes.
+    if (!m_model || m_model->dragging() || m_model->swipeOffset() != 0) {
+        update();
+        return;
+    }
+    QRectF card = cardRect();
+    const QPointF centre = card.center() + QPointF(0, m_model->hovered() ? -2 : 0);
+    card.moveCenter(QPointF());
+    // A pixel around for the antialiased edge.
+    update(countdownRing(card).translated(centre).toAlignedRect().adjusted(-2, -2, 2, 2));
 }
 
 void ThumbnailCard::mousePressEvent(QMouseEvent *event)

@@ -58,6 +58,8 @@ public:
     static Arrangement arrangement(qreal cardHeight, int buttonCount);
     // Rebuilds the hover buttons (what the card can offer has changed).
     void refreshActions();
+    // Repaints what moves with the clock: the countdown ring.
+    void updateCountdown();
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -78,6 +80,8 @@ private:
     void paintContent(QPainter &painter, const QRectF &card);
     void paintBadge(QPainter &painter, const QRectF &card, const QString &text, bool failure);
     void paintCorner(QPainter &painter, const QRectF &card);
+    // Where the countdown ring lies on a card centred on the origin.
+    static QRectF countdownRing(const QRectF &card);
     // The thumbnail at the size it is drawn, made again only when that size or the thumbnail changes.
     const QImage &scaledThumbnail(const QImage &thumbnail, const QSizeF &size, qreal pixelRatio);
 

@@ -45,6 +45,21 @@ Pages pagesOf(QBackingStore &store)
     return {reinterpret_cast<void *>(begin), size_t(end - begin)};
 }
 
+// -1 where it cannot be told.
+long long residentBytes(const Pages &pages)
+{
+    if (!pages.start)
+        return -1;
+    const auto page = size_t(sysconf(_SC_PAGESIZE));
+    std::vector<unsigned char> in((pages.length + page - 1) / page);
+    if (mincore(pages.start, pages.length, in.data()) != 0)
+        return -1;
+    long long bytes = 0;
+    for (unsigned char flags : in)
+        bytes += (flags & 1) ? page : 0;
+    return bytes;
+}
+
 } // namespace
 
 bool PaintBufferPages::release(QBackingStore &store)
@@ -57,7 +72,9 @@ bool PaintBufferPages::release(QBackingStore &store)
 void PaintBufferPages::refill(QBackingStore &store)
 {
     const Pages pages = pagesOf(store);
-    if (!pages.start)
+    // Kept pages need nothing: walking them on a thread of its own at every capture took processor time
+    // from that capture's encoding.
+    if (!pages.start || residentBytes(pages) == static_cast<long long>(pages.length))
         return;
     // Filling in pages leaves what they hold as it is, so a paint meanwhile loses nothing; should the buffer
     // go away first, the worst is a few pages filled in for whatever is mapped there then.
@@ -75,17 +92,7 @@ void PaintBufferPages::refill(QBackingStore &store)
 
 long long PaintBufferPages::resident(QBackingStore &store)
 {
-    const Pages pages = pagesOf(store);
-    if (!pages.start)
-        return -1;
-    const auto page = size_t(sysconf(_SC_PAGESIZE));
-    std::vector<unsigned char> in((pages.length + page - 1) / page);
-    if (mincore(pages.start, pages.length, in.data()) != 0)
-        return -1;
-    long long bytes = 0;
-    for (unsigned char flags : in)
-        bytes += (flags & 1) ? page : 0;
-    return bytes;
+    return residentBytes(pagesOf(store));
 }
 
 } // namespace quillo

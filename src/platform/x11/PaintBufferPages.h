@@ -17,6 +17,7 @@ public:
     static bool release(QBackingStore &store);
     // Brings the pages back ahead of the next paint, on a thread of its own so that the caller does not
     // wait for the page faults (tens of milliseconds for a display-sized buffer on a loaded machine).
+    // Nothing to do (and no thread) while they are all in memory.
     static void refill(QBackingStore &store);
     // How many bytes of the buffer are in memory now (tests, figures); -1 where that cannot be told.
     static long long resident(QBackingStore &store);

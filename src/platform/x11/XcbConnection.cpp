@@ -211,11 +211,6 @@ std::optional<xcb_window_t> XcbConnection::toplevel(xcb_window_t window)
     return toplevels({window}).first();
 }
 
-QList<xcb_window_t> XcbConnection::rootChildren()
-{
-    return children(askChildren(root()));
-}
-
 xcb_query_tree_cookie_t XcbConnection::askChildren(xcb_window_t window)
 {
     return xcb_query_tree(m_connection, window);

@@ -84,8 +84,6 @@ public:
     // The child of the root window that holds the window (the window manager's frame, or itself).
     QList<std::optional<xcb_window_t>> toplevels(const QList<xcb_window_t> &windows);
     std::optional<xcb_window_t> toplevel(xcb_window_t window);
-    // Children of the root window, bottom of the stack first.
-    QList<xcb_window_t> rootChildren();
 
     // The same queries in two steps, so that other requests travel in the same round trip: ask, send
     // whatever else, then read the answer (every cookie must be read once).

@@ -4,6 +4,7 @@
 
 #include "platform/x11/XcbConnection.h"
 #include "platform/x11/XcbImageReader.h"
+#include "platform/x11/XcbSegmentCanvas.h"
 
 #include <QImage>
 #include <QRect>
@@ -29,6 +30,24 @@ public:
     // reader: keep it only briefly.
     static std::optional<QImage> painted(XcbConnection &connection, XcbImageReader &reader,
                                          const QRect &pixels);
+
+    // The published background, else the painted one, over pixels drawn onto canvas at at by the server,
+    // black where it does not reach; nothing is read back. False when neither can be drawn (nothing is).
+    static bool drawOnto(XcbConnection &connection, XcbSegmentCanvas &canvas, const QRect &pixels,
+                         const QPoint &at);
+
+private:
+    struct Published
+    {
+        xcb_pixmap_t pixmap;
+        QRect rect; // at the root's origin
+        int depth;
+    };
+    // The pixmap published in property, if any.
+    static std::optional<Published> published(XcbConnection &connection, const char *property);
+    // A window mapped off screen over inside (root space) that paints the root's background; none when it
+    // could not be kept off screen. The caller destroys it.
+    static std::optional<xcb_window_t> probe(XcbConnection &connection, const QRect &inside);
 };
 
 } // namespace quillo

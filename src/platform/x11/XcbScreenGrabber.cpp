@@ -5,6 +5,7 @@
 #include "platform/x11/CaptureExclusionMark.h"
 #include "platform/x11/X11DisplayGeometry.h"
 #include "platform/x11/XcbRootBackground.h"
+#include "platform/x11/XcbSegmentCanvas.h"
 
 #include <QPainter>
 #include <QRegion>
@@ -173,29 +174,31 @@ QList<ScreenGrab> XcbScreenGrabber::grabAreas(const QList<QRect> &areas, const O
             options.meanwhile();
         }
     });
-    const QList<xcb_window_t> candidates = asked ? this->candidates(*asked) : QList<xcb_window_t>();
-    const QSet<xcb_window_t> excluded = excludedToplevels(candidates, asked ? asked->marks : AskedMarks());
+    const Candidates candidates = asked ? this->candidates(*asked) : Candidates();
+    const QSet<xcb_window_t> excluded =
+        excludedToplevels(candidates.all, asked ? asked->marks : AskedMarks());
     const QSet<xcb_window_t> desktops =
-        options.hideDesktopIcons && m_composite ? desktopToplevels(candidates) : QSet<xcb_window_t>();
+        options.hideDesktopIcons && m_composite ? desktopToplevels(candidates.all) : QSet<xcb_window_t>();
     qsizetype next = 0;
     for (const QRect &pixels : areas) {
         if (pixels.isEmpty()) {
             grabs.append(emptyArea());
             continue;
         }
-        grabs.append(finishArea(std::move(images[next++]), pixels, options, excluded, desktops));
+        grabs.append(finishArea(std::move(images[next++]), pixels, options, candidates.rootChildren, excluded,
+                                desktops));
     }
     return grabs;
 }
 
 ScreenGrab XcbScreenGrabber::finishArea(std::optional<QImage> image, const QRect &pixels,
-                                        const Options &options, QSet<xcb_window_t> skipped,
-                                        const QSet<xcb_window_t> &desktops)
+                                        const Options &options, const QList<xcb_window_t> &rootChildren,
+                                        QSet<xcb_window_t> skipped, const QSet<xcb_window_t> &desktops)
 {
     std::optional<QImage> wallpaper;
     skipped = leftOut(pixels, std::move(skipped), desktops, wallpaper);
     if (image && !skipped.isEmpty())
-        rebuildCovered(*image, pixels, skipped, wallpaper);
+        rebuildCovered(*image, pixels, rootChildren, skipped, wallpaper);
     if (!image)
         return ScreenGrab::failure(ScreenGrabError::Kind::failed,
                                    QStringLiteral("The X server did not return the screen's pixels."));
@@ -222,14 +225,14 @@ QRegion XcbScreenGrabber::leaveOutOwnWindows(QImage &image, const QRect &pixels,
     if (!m_composite)
         return {};
     const CandidateCookies asked = askCandidates();
-    const QList<xcb_window_t> found = candidates(asked);
-    const QSet<xcb_window_t> excluded = excludedToplevels(found, asked.marks);
-    const QSet<xcb_window_t> desktops = hideDesktopIcons ? desktopToplevels(found) : QSet<xcb_window_t>();
+    const Candidates found = candidates(asked);
+    const QSet<xcb_window_t> excluded = excludedToplevels(found.all, asked.marks);
+    const QSet<xcb_window_t> desktops = hideDesktopIcons ? desktopToplevels(found.all) : QSet<xcb_window_t>();
     std::optional<QImage> wallpaper;
     const QSet<xcb_window_t> skipped = leftOut(pixels, excluded, desktops, wallpaper);
     if (skipped.isEmpty())
         return {};
-    return rebuildCovered(image, pixels, skipped, wallpaper);
+    return rebuildCovered(image, pixels, found.rootChildren, skipped, wallpaper);
 }
 
 ScreenGrab XcbScreenGrabber::grabWindow(xcb_window_t windowId)
@@ -305,10 +308,10 @@ QList<std::optional<QImage>> XcbScreenGrabber::grabRoots(const QList<QRect> &are
     return images;
 }
 
-QList<XcbScreenGrabber::Toplevel> XcbScreenGrabber::viewableToplevels(const QSet<xcb_window_t> &shapesOf)
+QList<XcbScreenGrabber::Toplevel> XcbScreenGrabber::viewableToplevels(const QList<xcb_window_t> &children,
+                                                                      const QSet<xcb_window_t> &shapesOf)
 {
     xcb_connection_t *c = m_connection.get();
-    const QList<xcb_window_t> children = m_connection.rootChildren();
     // All requests first, then all replies: one round trip for the whole stack.
     QList<xcb_get_window_attributes_cookie_t> attributes;
     QList<xcb_get_geometry_cookie_t> geometries;
@@ -378,14 +381,16 @@ XcbScreenGrabber::AskedMarks XcbScreenGrabber::askMarks(const QList<xcb_window_t
     return asked;
 }
 
-QList<xcb_window_t> XcbScreenGrabber::candidates(const CandidateCookies &asked)
+XcbScreenGrabber::Candidates XcbScreenGrabber::candidates(const CandidateCookies &asked)
 {
     // Managed windows carry their properties on the client inside the window manager's frame;
     // unmanaged ones (override-redirect panels) are top-level themselves.
-    QList<xcb_window_t> candidates = m_connection.children(asked.children);
+    Candidates found;
+    found.rootChildren = m_connection.children(asked.children);
+    found.all = found.rootChildren;
     if (const auto clients = m_connection.property(asked.clients))
-        candidates.append(clients->cardinals());
-    return candidates;
+        found.all.append(clients->cardinals());
+    return found;
 }
 
 QSet<xcb_window_t> XcbScreenGrabber::toplevelsOf(const QList<xcb_window_t> &windows)
@@ -450,16 +455,20 @@ QSet<xcb_window_t> XcbScreenGrabber::desktopToplevels(const QList<xcb_window_t> 
 }
 
 QRegion XcbScreenGrabber::rebuildCovered(QImage &image, const QRect &pixels,
+                                         const QList<xcb_window_t> &rootChildren,
                                          const QSet<xcb_window_t> &skipped,
                                          const std::optional<QImage> &wallpaper)
 {
-    const QList<Toplevel> layers = viewableToplevels(skipped);
+    // The stack as it was when the grab was read: a window raised since is not in the picture either.
+    const QList<Toplevel> layers = viewableToplevels(rootChildren, skipped);
     QRegion covered;
     for (const Toplevel &layer : layers) {
         if (skipped.contains(layer.window))
             covered += layer.shown & pixels;
     }
     if (covered.isEmpty())
+        return covered;
+    if (!wallpaper && rebuildOnServer(image, pixels, covered, layers, skipped))
         return covered;
     // Only where a left-out window lies is the screen rebuilt: what the server keeps below it, from the
     // root's background up through every other window, bottom to top.
@@ -483,6 +492,26 @@ QRegion XcbScreenGrabber::rebuildCovered(QImage &image, const QRect &pixels,
             painter.drawImage(part.topLeft(), *window);
     }
     return covered;
+}
+
+bool XcbScreenGrabber::rebuildOnServer(QImage &image, const QRect &pixels, const QRegion &covered,
+                                       const QList<Toplevel> &layers, const QSet<xcb_window_t> &skipped)
+{
+    const std::unique_ptr<XcbSegmentCanvas> canvas = XcbSegmentCanvas::over(m_connection, m_reader, image);
+    if (!canvas)
+        return false;
+    const QRect bounds = covered.boundingRect();
+    const QPoint origin = pixels.topLeft();
+    canvas->clipTo(covered.translated(-origin));
+    if (!XcbRootBackground::drawOnto(m_connection, *canvas, bounds, bounds.topLeft() - origin))
+        canvas->fillBlack(bounds.translated(-origin));
+    for (const Toplevel &layer : layers) {
+        const QRect part = layer.rect & bounds;
+        if (!part.isEmpty() && !skipped.contains(layer.window))
+            canvas->drawWindow(layer.window, layer.depth, part.translated(-layer.rect.topLeft()),
+                               part.topLeft() - origin);
+    }
+    return canvas->finish();
 }
 
 std::optional<QImage> XcbScreenGrabber::rootBackground(const QRect &pixels)

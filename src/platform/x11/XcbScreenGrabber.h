@@ -74,8 +74,9 @@ private:
         QRegion shown; // root pixels; the whole rect unless its shape was asked for
     };
 
-    // shapesOf: the windows whose drawn shape is asked for along.
-    QList<Toplevel> viewableToplevels(const QSet<xcb_window_t> &shapesOf = {});
+    // children: the root's, bottom to top; shapesOf: the windows whose drawn shape is asked for along.
+    QList<Toplevel> viewableToplevels(const QList<xcb_window_t> &children,
+                                      const QSet<xcb_window_t> &shapesOf);
     static QRegion shownPart(const QRect &rect, int border, const xcb_shape_get_rectangles_reply_t &shape);
     // The capture mark and the opacity of one window, asked for and not read yet.
     struct MarkCookies
@@ -93,7 +94,12 @@ private:
         AskedMarks marks;
     };
     CandidateCookies askCandidates();
-    QList<xcb_window_t> candidates(const CandidateCookies &asked);
+    struct Candidates
+    {
+        QList<xcb_window_t> rootChildren; // bottom to top, as the grab saw them
+        QList<xcb_window_t> all;          // with the managed clients
+    };
+    Candidates candidates(const CandidateCookies &asked);
     AskedMarks askMarks(const QList<xcb_window_t> &windows);
     // The frames that hold the windows.
     QSet<xcb_window_t> toplevelsOf(const QList<xcb_window_t> &windows);
@@ -103,11 +109,15 @@ private:
     // The grab of pixels from its root read: the excluded windows (and the desktop windows, where the
     // wallpaper can stand in for them) left out, the pointer drawn when asked.
     ScreenGrab finishArea(std::optional<QImage> image, const QRect &pixels, const Options &options,
-                          QSet<xcb_window_t> skipped, const QSet<xcb_window_t> &desktops);
+                          const QList<xcb_window_t> &rootChildren, QSet<xcb_window_t> skipped,
+                          const QSet<xcb_window_t> &desktops);
     // Paints what lies under the skipped windows in place of them into image, the grab of pixels; answers
     // the part painted.
-    QRegion rebuildCovered(QImage &image, const QRect &pixels, const QSet<xcb_window_t> &skipped,
-                           const std::optional<QImage> &wallpaper);
+    QRegion rebuildCovered(QImage &image, const QRect &pixels, const QList<xcb_window_t> &rootChildren,
+                           const QSet<xcb_window_t> &skipped, const std::optional<QImage> &wallpaper);
+    // The same drawn by the server into the grab's shared segment where it lies in one; false otherwise.
+    bool rebuildOnServer(QImage &image, const QRect &pixels, const QRegion &covered,
+                         const QList<Toplevel> &layers, const QSet<xcb_window_t> &skipped);
     // The windows to leave out, with the desktop's where the wallpaper (read into it) can stand in for them.
     QSet<xcb_window_t> leftOut(const QRect &pixels, QSet<xcb_window_t> skipped,
                                const QSet<xcb_window_t> &desktops, std::optional<QImage> &wallpaper);

@@ -5,7 +5,6 @@
 #include "platform/x11/XcbConnection.h"
 
 #include <algorithm>
-
 #include <cstring>
 
 #include <sys/ipc.h>
@@ -168,6 +167,16 @@ void XcbSharedSegmentPool::giveBack(const Segment &segment)
     }
     if (int(m_idle.size()) > keptWhileIdle && m_wake)
         m_wake(idleRelease);
+}
+
+std::optional<XcbSharedSegmentPool::Segment> XcbSharedSegmentPool::lentAt(const uchar *address) const
+{
+    std::lock_guard lock(m_mutex);
+    const auto found = std::find_if(m_out.cbegin(), m_out.cend(),
+                                    [&](const Segment &out) { return out.address == address; });
+    if (found == m_out.cend())
+        return std::nullopt;
+    return *found;
 }
 
 void XcbSharedSegmentPool::releaseIdle()

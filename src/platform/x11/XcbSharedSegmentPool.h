@@ -67,6 +67,8 @@ public:
     // its unmodified copies are gone. A segment not turned into an image goes back with giveBack.
     QImage lend(const Segment &segment, QSize size, qsizetype stride, QImage::Format format);
     void giveBack(const Segment &segment);
+    // The lent segment whose pixels start at address, if any.
+    std::optional<Segment> lentAt(const uchar *address) const;
     // Detaches every segment from the server; lent ones are unmapped only when their image goes.
     void close();
     // Gives up the segments that have waited idleRelease or longer, but for the keptWhileIdle used last, and

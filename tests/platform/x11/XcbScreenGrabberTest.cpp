@@ -299,7 +299,54 @@ TEST_F(XcbScreenGrabberTest, UnderOurPanelTheRootBackgroundShows)
         EXPECT_EQ(at(360, 360), row.outside);
         EXPECT_EQ(at(450, 450), red);
         EXPECT_EQ(grab.image.pixel(250, 100) >> 24, 0xffu) << "opaque";
+        EXPECT_EQ(grab.image.pixel(669 - 350, 549 - 350) >> 24, 0xffu) << "opaque where rebuilt";
     }
+}
+
+// Under our panel a translucent window of another program is laid over what lies below it, as a
+// compositing manager shows it. (Without one the server shows it unblended; the grab beside the panel then
+// differs.)
+TEST_F(XcbScreenGrabberTest, UnderOurPanelATranslucentWindowBlendsOverWhatLiesBelow)
+{
+    xcb_connection_t *c = m_windows.connection();
+    const xcb_screen_t *screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+    xcb_visualid_t argb = 0;
+    for (auto depth = xcb_screen_allowed_depths_iterator(screen); depth.rem && !argb;
+         xcb_depth_next(&depth)) {
+        if (depth.data->depth == 32 && depth.data->visuals_len > 0)
+            argb = xcb_depth_visuals(depth.data)->visual_id;
+    }
+    if (!argb)
+        GTEST_SKIP() << "the server offers no 32-bit visual";
+    show({QRect(400, 400, 300, 200), red, false});
+    const xcb_colormap_t colormap = xcb_generate_id(c);
+    xcb_create_colormap(c, XCB_COLORMAP_ALLOC_NONE, colormap, screen->root, argb);
+    const xcb_window_t glass = xcb_generate_id(c);
+    // Green at half coverage, premultiplied.
+    const uint32_t values[] = {0x80008000u, 0, 1, colormap};
+    xcb_create_window(c, 32, glass, screen->root, 450, 450, 300, 100, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT, argb,
+                      XCB_CW_BACK_PIXEL | XCB_CW_BORDER_PIXEL | XCB_CW_OVERRIDE_REDIRECT | XCB_CW_COLORMAP,
+                      values);
+    xcb_map_window(c, glass);
+    const auto removeGlass = qScopeGuard([&] {
+        xcb_destroy_window(c, glass);
+        xcb_free_colormap(c, colormap);
+        m_windows.sync();
+    });
+    ASSERT_TRUE(waitUntil([&] { return m_windows.isViewable(glass); }));
+    const xcb_window_t panel = show(*m_own, {QRect(550, 420, 250, 160), blue, false});
+    grabber().setExcludedFromCapture(panel, true);
+    setRootColour("black");
+    m_windows.sync();
+    waitForPixel({760, 300}, 0);
+
+    const ScreenGrab grab = grabber().grabArea(QRect(400, 400, 400, 200), {});
+    ASSERT_TRUE(grab.ok());
+    const auto at = [&](int x, int y) { return rgbAt(grab.image, x - 400, y - 400); };
+    EXPECT_EQ(at(600, 470), 0x7f8000u) << "half green over red";
+    EXPECT_EQ(at(720, 470), 0x008000u) << "half green over the black root";
+    EXPECT_EQ(at(690, 430), red) << "the red window alone";
+    EXPECT_EQ(at(760, 560), 0u) << "the root alone";
 }
 
 TEST_F(XcbScreenGrabberTest, CoveredWindowIsGrabbedWhole)
