@@ -9,6 +9,7 @@
 #include "text/TextRecognizer.h"
 
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QThread>
 
@@ -106,6 +107,15 @@ QString pillText(const QImage &frame)
     return read ? read->text.simplified() : QString();
 }
 
+// The pill of Ctrl+Alt+K as the recognizer reads it over the grid: its plus signs are at times read as
+// spaces or lost.
+bool showsTheShortcut(const QString &pillText)
+{
+    static const QRegularExpression shortcut(QStringLiteral("alt\\W{0,2}k"),
+                                             QRegularExpression::CaseInsensitiveOption);
+    return pillText.contains(shortcut);
+}
+
 // Light-dark changes along a row near the top of the frame.
 int edgesAcross(const QImage &frame)
 {
@@ -173,7 +183,7 @@ TEST_F(RecordingOverlaysEndToEndTest, TypedKeysShowInTheMovieAndTheHudStopsIt)
     for (const QString &picture : pictures) {
         const QString text = pillText(QImage(picture));
         read << text;
-        if (text.contains(QStringLiteral("alt+"), Qt::CaseInsensitive))
+        if (showsTheShortcut(text))
             ++pillFrames;
         EXPECT_FALSE(text.contains(QStringLiteral("hel"), Qt::CaseInsensitive)) << "typed text showed";
         EXPECT_FALSE(text.contains(QStringLiteral("xyz"))) << "a key typed while paused showed";
@@ -181,7 +191,7 @@ TEST_F(RecordingOverlaysEndToEndTest, TypedKeysShowInTheMovieAndTheHudStopsIt)
     EXPECT_GE(pillFrames, 3) << read.join(QStringLiteral(" | ")).toStdString();
     QDir().mkpath(QStringLiteral(QUILLO_SCREENSHOT_DIR));
     for (const QString &picture : pictures)
-        if (pillText(QImage(picture)).contains(QStringLiteral("alt+"), Qt::CaseInsensitive)) {
+        if (showsTheShortcut(pillText(QImage(picture)))) {
             QFile::copy(picture, QStringLiteral(QUILLO_SCREENSHOT_DIR "/recording-overlays-movie-pill.png"));
             break;
         }
