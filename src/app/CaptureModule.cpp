@@ -25,7 +25,10 @@ std::unique_ptr<CapturePanels> makePanels(const Needs &needs)
     environment.displays = &needs.displays;
     environment.windowSystem = &needs.windows;
     environment.screenGrab = needs.screenGrab;
-    return std::make_unique<OverlayPanels>(environment);
+    auto panels = std::make_unique<OverlayPanels>(environment);
+    // Like the overlay's windows, the flash's are made once the agent has settled.
+    QTimer::singleShot(0, panels.get(), [panels = panels.get()] { panels->prepareFlash(); });
+    return panels;
 }
 
 OverlaySession::SurfaceFactory makeSurfaces(const Needs &needs)

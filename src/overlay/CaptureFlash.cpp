@@ -11,6 +11,10 @@
 #include <QBackingStore>
 #include <QPainter>
 #include <QPropertyAnimation>
+#include <QTimer>
+
+#include <functional>
+#include <utility>
 
 namespace quillo {
 
@@ -21,8 +25,19 @@ class FlashView : public QWidget
 public:
     explicit FlashView(QWidget *parent) : QWidget(parent) { setAttribute(Qt::WA_TransparentForMouseEvents); }
 
+    // Runs once, after the next frame has been painted.
+    void afterNextPaint(std::function<void()> painted) { m_painted = std::move(painted); }
+
 protected:
-    void paintEvent(QPaintEvent *) override { QPainter(this).fillRect(rect(), Theme::flash()); }
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter(this).fillRect(rect(), Theme::flash());
+        if (m_painted)
+            QTimer::singleShot(0, this, std::exchange(m_painted, nullptr));
+    }
+
+private:
+    std::function<void()> m_painted;
 };
 
 } // namespace
@@ -69,6 +84,20 @@ HUDWindow *CaptureFlash::show(const QRectF &rect)
     fade->start(QAbstractAnimation::DeleteWhenStopped);
     m_fading.append(panel);
     return panel;
+}
+
+void CaptureFlash::prepare(const QRect &display)
+{
+    const std::optional<QRect> place = m_windowSystem.readyPlace(display);
+    if (!place || m_idle.size() >= keptPanels)
+        return;
+    HUDWindow *panel = takePanel();
+    panel->setGeometry(*place);
+    panel->setProperty(windowRoleProperty, int(WindowRole::other));
+    // Waiting from the start would hold a display-sized buffer while the agent idles.
+    static_cast<FlashView *>(panel->contentWidget())->afterNextPaint([this] { releaseIdlePages(); });
+    panel->orderFront();
+    m_idle.append(panel);
 }
 
 HUDWindow *CaptureFlash::takePanel()

@@ -38,6 +38,10 @@ public:
     // rect in global points. Returns at once; the panel (null when none is shown) is moved out of sight,
     // or ordered out, after its fade.
     HUDWindow *show(const QRectF &rect);
+    // Makes a panel of the display's size (global points) wait out of sight, its paint buffer given back
+    // after its first frame, so that the first flash does not make and map a window while its capture
+    // waits. Does nothing where windows cannot wait so, or once keptPanels wait.
+    void prepare(const QRect &display);
 
 private:
     HUDWindow *takePanel();

@@ -42,6 +42,12 @@ void OverlayPanels::flash(const QRectF &rect)
     m_flash.show(rect);
 }
 
+void OverlayPanels::prepareFlash()
+{
+    for (const DisplayInfo &display : m_env.displays->displays())
+        m_flash.prepare(display.frame.toAlignedRect());
+}
+
 void OverlayPanels::pickScreen(std::function<void(std::optional<DisplayInfo>)> done)
 {
     if (m_picker)

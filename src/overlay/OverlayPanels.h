@@ -58,6 +58,10 @@ public:
                          std::function<void(OverlayIntent)> intentChosen) override;
     void dismissAllInOneBar() override;
 
+    // The flash's panels made ready, one for each display (up to the flash's limit), so that the first
+    // capture waits for no new window.
+    void prepareFlash();
+
     AllInOneBarController &allInOneBar() { return m_bar; }
     TimerHUD *countdown() const { return m_timer.get(); }
     ScreenPicker *picker() const { return m_picker.get(); }

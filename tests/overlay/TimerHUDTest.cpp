@@ -255,6 +255,22 @@ TEST(CaptureFlashTest, AWaitingPanelGivesItsPaintBufferBackAndIsPaintedWholeWhen
         << "given back again after the next wait";
 }
 
+// Made ready at start, a panel waits out of sight with its paint buffer given back after its first frame;
+// the first flash takes it instead of making a window while its capture waits.
+TEST(CaptureFlashTest, APreparedPanelServesTheFirstFlash)
+{
+    test::FakeWindowSystem windows;
+    CaptureFlash flash(windows);
+    const QRect display(0, 0, 320, 200);
+    flash.prepare(display);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return windows.count(QStringLiteral("releasePaint")) == 1; }, 3000))
+        << "the waiting panel keeps no paint buffer";
+    HUDWindow *panel = flash.show(QRectF(display));
+    ASSERT_TRUE(panel);
+    EXPECT_EQ(windows.count(QStringLiteral("releasePaint"), panel->windowHandle()), 1) << "a new window";
+    EXPECT_EQ(windows.count(QStringLiteral("refillPaint"), panel->windowHandle()), 1);
+}
+
 TEST(CaptureFlashTest, PanelsFlashingAtOnceAreKeptUpToALimit)
 {
     test::FakeWindowSystem windows;
