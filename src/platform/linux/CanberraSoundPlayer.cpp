@@ -34,10 +34,17 @@ CanberraSoundPlayer::CanberraSoundPlayer()
         m_context.reset(context);
         ca_context_change_props(context, CA_PROP_APPLICATION_NAME, "Quillo", CA_PROP_APPLICATION_ID, "quillo",
                                 nullptr);
+        // Opening loads the backend's driver and reaches the sound server (10-20 ms): on a thread now, not
+        // in the first capture's shutter. The context locks itself, so a play meanwhile waits for it.
+        m_opening = std::thread([context] { ca_context_open(context); });
     }
 }
 
-CanberraSoundPlayer::~CanberraSoundPlayer() = default;
+CanberraSoundPlayer::~CanberraSoundPlayer()
+{
+    if (m_opening.joinable())
+        m_opening.join();
+}
 
 std::optional<SoundPlayer::SoundId> CanberraSoundPlayer::load(const QString &path)
 {

@@ -7,6 +7,7 @@
 #include <QHash>
 
 #include <memory>
+#include <thread>
 
 struct ca_context;
 
@@ -33,6 +34,8 @@ private:
     std::unique_ptr<ca_context, ContextDeleter> m_context;
     QHash<SoundId, QString> m_paths;
     SoundId m_nextId = 1; // libcanberra reserves id 0 for "no id"
+    // Opens the context's backend once at start; joined before the context goes.
+    std::thread m_opening;
 };
 
 } // namespace quillo
