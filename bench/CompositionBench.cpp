@@ -282,15 +282,22 @@ const bool registered = [] {
                                  QSize(1920, 32000), 1.0, QImage::Format_ARGB32_Premultiplied)
         ->Unit(benchmark::kMillisecond)
         ->Iterations(2);
-    // A scrolling capture's picture as the stitcher joins it from opaque frames: no alpha channel.
-    benchmark::RegisterBenchmark("composition/pipeline/default/1920x32000/stitched", pipelineComposition,
-                                 QSize(1920, 32000), 1.0, QImage::Format_RGB32)
-        ->Unit(benchmark::kMillisecond)
-        ->Iterations(5);
-    benchmark::RegisterBenchmark("composition/pipeline/peak/1920x32000/stitched", pipelinePeakMemory,
-                                 QSize(1920, 32000), 1.0, QImage::Format_RGB32)
-        ->Unit(benchmark::kMillisecond)
-        ->Iterations(2);
+    // A scrolling capture's picture as the stitcher joins it from opaque frames (three bytes a pixel), and
+    // as it joined it before (RGB32).
+    const std::pair<const char *, QImage::Format> stitched[] = {{"stitched", QImage::Format_RGB888},
+                                                                {"stitched/rgb32", QImage::Format_RGB32}};
+    for (const auto &[name, format] : stitched) {
+        benchmark::RegisterBenchmark(
+            qPrintable(QStringLiteral("composition/pipeline/default/1920x32000/%1").arg(name)),
+            pipelineComposition, QSize(1920, 32000), 1.0, format)
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(5);
+        benchmark::RegisterBenchmark(
+            qPrintable(QStringLiteral("composition/pipeline/peak/1920x32000/%1").arg(name)),
+            pipelinePeakMemory, QSize(1920, 32000), 1.0, format)
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(2);
+    }
 
     // The recipe every capture gets by default: the matching gradient, rounded, shadowed.
     const std::pair<const char *, BackgroundPresetData> recipes[] = {

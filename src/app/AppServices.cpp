@@ -207,6 +207,7 @@ void AppServices::makeMissingNeighbours()
                                              .sounds = *m_sounds,
                                              .displays = *m_displays});
     }
+    HistoryModule::holdIndexingDuring(history(), scrolling());
     const DeliveryModule::Needs delivery{.pipeline = m_pipeline.get(),
                                          .prefs = *m_prefs,
                                          .scheduler = *m_app.scheduler,

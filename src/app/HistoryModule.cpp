@@ -4,6 +4,7 @@
 
 #include "history/HistoryStore.h"
 #include "history/HistoryWindowController.h"
+#include "scrolling/ScrollingCapture.h"
 
 namespace quillo::HistoryModule {
 
@@ -33,6 +34,16 @@ void attachWindow(HistoryService &history, const WindowNeeds &needs)
                                                     .showRetentionSettings = needs.showRetentionSettings},
                                                    needs.settings, store);
     store->setWindowOpener([controller] { controller->show(); });
+}
+
+void holdIndexingDuring(HistoryService &history, ScrollingService &scrolling)
+{
+    auto *store = qobject_cast<HistoryStore *>(&history);
+    auto *capture = qobject_cast<ScrollingCapture *>(&scrolling);
+    if (!store || !capture)
+        return;
+    QObject::connect(capture, &ScrollingCapture::workInFlightChanged, store,
+                     [store, capture] { store->setCaptureInFlight(capture->hasWorkInFlight()); });
 }
 
 } // namespace quillo::HistoryModule

@@ -19,6 +19,7 @@ class PinService;
 class Pipeline;
 class Preferences;
 class Scheduler;
+class ScrollingService;
 class TextService;
 
 // Builds the capture history over the user's history folder ($XDG_DATA_HOME/Quillo/History unless a root
@@ -53,6 +54,10 @@ struct WindowNeeds
 // Gives our history store its window (the status menu's "Capture History…" and the shortcut then open
 // it); another history service is left as it is.
 void attachWindow(HistoryService &history, const WindowNeeds &needs);
+
+// Our history's text indexing starts no reading while our scrolling capture's work is in flight: a tall
+// capture's pictures and a reading's bands would be in memory at once. Other services are left as they are.
+void holdIndexingDuring(HistoryService &history, ScrollingService &scrolling);
 
 } // namespace HistoryModule
 

@@ -3,12 +3,47 @@
 #include "history/HistoryIndexer.h"
 
 #include "core/TextService.h"
+#include "ui/Scheduler.h"
 
 #include <QPointer>
 
 namespace quillo {
 
-HistoryIndexer::HistoryIndexer(Hooks hooks, QObject *parent) : QObject(parent), m_hooks(std::move(hooks)) {}
+HistoryIndexer::HistoryIndexer(Hooks hooks, Scheduler *scheduler, qint64 quietAfterCaptureMs, QObject *parent)
+    : QObject(parent), m_hooks(std::move(hooks)), m_scheduler(scheduler),
+      m_quietAfterCaptureMs(quietAfterCaptureMs)
+{
+}
+
+void HistoryIndexer::setCaptureInFlight(bool inFlight)
+{
+    if (inFlight == m_captureInFlight)
+        return;
+    m_captureInFlight = inFlight;
+    const quint64 change = ++m_captureChange;
+    if (inFlight)
+        return;
+    m_quietTime = true;
+    const auto over = [this, change] {
+        if (change != m_captureChange)
+            return;
+        m_quietTime = false;
+        if (m_waiting)
+            next();
+    };
+    if (m_scheduler)
+        m_scheduler->schedule(m_quietAfterCaptureMs, this, over);
+    else
+        over();
+}
+
+void HistoryIndexer::clearQueue()
+{
+    m_queue.clear();
+    // A run that waited for the captures ends now rather than when they are over.
+    if (m_waiting)
+        next();
+}
 
 bool HistoryIndexer::canRecognize() const
 {
@@ -35,7 +70,12 @@ void HistoryIndexer::enqueue(const QList<QUuid> &ids)
 
 void HistoryIndexer::next()
 {
+    m_waiting = false;
     while (canRecognize() && !m_queue.isEmpty()) {
+        if (capturesHold()) {
+            m_waiting = true;
+            return;
+        }
         const QUuid id = m_queue.takeFirst();
         const std::optional<HistoryItem> item = m_hooks.item(id);
         // Deleted while it waited, or a recording: recordings are never read.

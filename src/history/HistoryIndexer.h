@@ -18,6 +18,7 @@
 namespace quillo {
 
 class GreyRows;
+class Scheduler;
 class TextService;
 
 // The history's text indexing: a queue of item ids, each id at most once, worked off one image at a time
@@ -25,7 +26,8 @@ class TextService;
 // item deleted while it waits is skipped; an answer is dropped when indexing was switched off or the item
 // went while it was read; an item edited while it is read is queued again and read once more. A failed
 // reading still counts as indexed (without text): it is not tried again until the image changes. Nothing is
-// queued while indexing is off or the text service is missing or unavailable. Main thread only.
+// queued while indexing is off or the text service is missing or unavailable. While a capture's work is in
+// flight, and for a quiet time after it, no reading starts (see setCaptureInFlight). Main thread only.
 class HistoryIndexer : public QObject
 {
     Q_OBJECT
@@ -43,12 +45,19 @@ public:
         std::function<void(const QUuid &, std::optional<QString>)> store;
     };
 
-    explicit HistoryIndexer(Hooks hooks, QObject *parent = nullptr);
+    // scheduler times the quiet time after a capture's work; null: readings go on as soon as it ends.
+    HistoryIndexer(Hooks hooks, Scheduler *scheduler, qint64 quietAfterCaptureMs, QObject *parent = nullptr);
 
     void enqueue(const QList<QUuid> &ids);
     // Empties the queue; a reading under way finishes and its answer is then dropped if indexing is off.
-    void clearQueue() { m_queue.clear(); }
+    void clearQueue();
     bool isIndexing() const { return m_indexing; }
+    // A reading holds its bands and engines for as long as it runs (seconds to minutes for a tall capture):
+    // started beside a capture's work, its memory would add to the capture's pictures. While work is in
+    // flight, and until quietAfterCaptureMs after it ended, the next reading waits; one under way goes on.
+    void setCaptureInFlight(bool inFlight);
+    // A reading is due but waits for the captures.
+    bool isWaitingForCaptures() const { return m_waiting; }
     const QList<QUuid> &queue() const { return m_queue; }
 
 signals:
@@ -60,12 +69,20 @@ signals:
 private:
     bool canRecognize() const;
     void next();
+    bool capturesHold() const { return m_captureInFlight || m_quietTime; }
     void read(const QUuid &id, TextService *text);
     void answer(const QUuid &id, std::optional<QString> text);
 
     Hooks m_hooks;
     QList<QUuid> m_queue;
     bool m_indexing = false;
+    Scheduler *m_scheduler;
+    qint64 m_quietAfterCaptureMs;
+    bool m_captureInFlight = false;
+    bool m_quietTime = false;
+    // Each change of the captures' work has its number: a quiet time that ends after a newer change is void.
+    quint64 m_captureChange = 0;
+    bool m_waiting = false;
 };
 
 } // namespace quillo

@@ -76,12 +76,15 @@ HistoryStore::HistoryStore(Dependencies dependencies, QObject *parent)
         connect(application, &QCoreApplication::aboutToQuit, this, &HistoryStore::finishWrites);
 
     HistoryPreferences &history = m_deps.prefs.history();
-    m_indexer = std::make_unique<HistoryIndexer>(HistoryIndexer::Hooks{
-        .enabled = [&history] { return history.indexHistoryText(); },
-        .text = m_deps.text,
-        .item = [this](const QUuid &id) { return item(id); },
-        .loadRows = [this](const QUuid &id) { return rowsToRead(id); },
-        .store = [this](const QUuid &id, std::optional<QString> text) { storeText(id, std::move(text)); }});
+    m_indexer = std::make_unique<HistoryIndexer>(
+        HistoryIndexer::Hooks{
+            .enabled = [&history] { return history.indexHistoryText(); },
+            .text = m_deps.text,
+            .item = [this](const QUuid &id) { return item(id); },
+            .loadRows = [this](const QUuid &id) { return rowsToRead(id); },
+            .store = [this](const QUuid &id,
+                            std::optional<QString> text) { storeText(id, std::move(text)); }},
+        m_deps.scheduler, m_deps.quietAfterCaptureMs);
     connect(&history, &HistoryPreferences::indexHistoryTextChanged, this,
             &HistoryStore::indexingSettingChanged);
     connect(m_indexer.get(), &HistoryIndexer::started, this, &HistoryStore::indexingChanged);
@@ -453,6 +456,16 @@ void HistoryStore::indexAll()
 bool HistoryStore::isIndexing() const
 {
     return m_indexer->isIndexing();
+}
+
+void HistoryStore::setCaptureInFlight(bool inFlight)
+{
+    m_indexer->setCaptureInFlight(inFlight);
+}
+
+bool HistoryStore::isIndexingHeld() const
+{
+    return m_indexer->isWaitingForCaptures();
 }
 
 void HistoryStore::runBacklog()

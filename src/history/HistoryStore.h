@@ -59,6 +59,9 @@ public:
         Scheduler *scheduler = nullptr;
         // The text service that reads the images; empty or null: nothing is indexed.
         std::function<TextService *()> text = {};
+        // How long readings still wait after a capture's work has ended (timed by the scheduler): a tall
+        // capture's card keeps its pictures for seconds after it, and a next capture often follows.
+        qint64 quietAfterCaptureMs = 10000;
     };
 
     static constexpr qint64 backlogDelayMs = 20000;
@@ -97,6 +100,11 @@ public:
     // Queues every screenshot whose text is not indexed for its current image.
     void indexAll();
     bool isIndexing() const;
+    // A capture's work (a scrolling capture from its start to the end of its delivery) is in flight: the
+    // indexing starts no reading until it is over and quietAfterCaptureMs has passed.
+    void setCaptureInFlight(bool inFlight);
+    // A reading is due but waits for the captures.
+    bool isIndexingHeld() const;
     // The folded name, application and text of every item, for the search.
     const HistoryTextIndex &textIndex() const { return m_index; }
 

@@ -81,10 +81,11 @@ void ScrollingCapture::finish(bool cancelled)
     ++m_run;
     ++m_autoScrollRun;
     setAutoScrolling(false);
-    setActive(false);
     closeWindows();
+    // Before the capture ends: its work goes on in flight without a break until the delivery is over.
     if (!cancelled)
         deliver();
+    setActive(false);
     // The strips of a tall capture run to hundreds of megabytes; nothing reads them once it is over.
     m_stitcher.reset();
 }
@@ -100,12 +101,17 @@ void ScrollingCapture::deliver()
     fields.screenRect = globalRegion();
     const double scale = m_display->scale;
     auto join = [pieces = m_stitcher->takePieces()]() mutable { return Stitcher::join(std::move(pieces)); };
+    countDelivery(1);
     thenOn(runOnWorker(std::move(join)), this,
            [this, fields, scale](const Result<std::optional<QImage>> &image) {
-               if (!image || !*image)
+               if (!image || !*image) {
+                   countDelivery(-1);
                    return;
+               }
                m_deps.sounds.playShutterSound();
-               m_deps.pipeline.run(CaptureResult::create(**image, scale, CaptureResult::Kind::area, fields));
+               whenFinished(m_deps.pipeline.run(
+                                CaptureResult::create(**image, scale, CaptureResult::Kind::area, fields)),
+                            this, [this](const QFuture<void> &) { countDelivery(-1); });
            });
 }
 
@@ -273,7 +279,18 @@ void ScrollingCapture::closeWindows()
 
 void ScrollingCapture::setActive(bool active)
 {
+    const bool inFlight = hasWorkInFlight();
     assignIfChanged(m_active, active, this, &ScrollingCapture::runningChanged);
+    if (hasWorkInFlight() != inFlight)
+        emit workInFlightChanged();
+}
+
+void ScrollingCapture::countDelivery(int step)
+{
+    const bool inFlight = hasWorkInFlight();
+    m_delivering += step;
+    if (hasWorkInFlight() != inFlight)
+        emit workInFlightChanged();
 }
 
 void ScrollingCapture::setStitchedHeight(int height)

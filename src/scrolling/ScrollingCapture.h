@@ -78,6 +78,9 @@ public:
     // would only half work: it is then unavailable.
     bool isAvailable() const override;
     bool isRunning() const override { return m_active; }
+    // From start() until the finished capture's run through the pipeline has ended (at once when cancelled):
+    // its strips, then its joined and composed pictures, are in memory all that time.
+    bool hasWorkInFlight() const { return m_active || m_delivering > 0; }
     void startScrolling(quint32 displayID, const QRectF &area) override;
 
     // rect: display points from its top-left corner. Ignored while running or when smaller than 20 x 40.
@@ -106,9 +109,12 @@ public:
 signals:
     void stitchedHeightChanged();
     void autoScrollingChanged();
+    void workInFlightChanged();
 
 private:
     void setActive(bool active);
+    // Changes the deliveries under way by step, telling when the work in flight starts or ends.
+    void countDelivery(int step);
     void setStitchedHeight(int height);
     void setAutoScrolling(bool on);
     void startAutoScroll();
@@ -124,6 +130,7 @@ private:
 
     Dependencies m_deps;
     bool m_active = false;
+    int m_delivering = 0;
     int m_stitchedHeight = 0;
     bool m_autoScrolling = false;
     std::optional<DisplayInfo> m_display;

@@ -303,9 +303,10 @@ std::optional<QImage> Stitcher::join(Pieces pieces)
         total += count;
     // Mapped on its own: the picture is handed on to threads that free it long after this one is done. The
     // copy converts: in the strips' byte order, the automatic background's colour reading and every other
-    // reader would first convert the whole picture (another picture's worth of memory).
+    // reader would first convert the whole picture (another picture's worth of memory). An opaque picture
+    // takes three bytes a pixel: it is kept whole as the capture's original while its composition is made.
     QImage result = MappedBlock::image(
-        pieces.width, total, pieces.opaque ? QImage::Format_RGB32 : QImage::Format_ARGB32_Premultiplied);
+        pieces.width, total, pieces.opaque ? QImage::Format_RGB888 : QImage::Format_ARGB32_Premultiplied);
     if (result.isNull())
         return std::nullopt;
     result.setColorSpace(QColorSpace::SRgb);

@@ -67,9 +67,9 @@ public:
     };
 
     // The stitched image in sRGB: the first frame without its footer, the rows each frame added, then the
-    // latest footer once; RGB32 when every frame was opaque, else premultiplied ARGB32 (the formats every
-    // later reader takes without a whole copy). None when no strip can be drawn. Once: it takes the pieces
-    // (see takePieces()).
+    // latest footer once; three bytes a pixel (RGB888) when every frame was opaque, else premultiplied
+    // ARGB32 (formats the later readers take without a whole copy). None when no strip can be drawn. Once: it
+    // takes the pieces (see takePieces()).
     std::optional<QImage> finalImage();
     // Hands over what finalImage() joins and leaves the stitcher empty. Cheap: nothing is copied.
     Pieces takePieces();

@@ -379,6 +379,29 @@ TEST_F(CompositionTest, OpaqueScreenshotsLeaveOutOnlyWhatTheyHide)
     }
 }
 
+// A tall scrolling capture is joined three bytes a pixel: its composition (the matching gradient read from
+// its colours, the rounded screenshot drawn from its rows) is the one its 32-bit twin gets, pixel for pixel.
+TEST_F(CompositionTest, ThreeBytePicturesComposeAsTheir32BitTwins)
+{
+    BackgroundPresetData square;
+    square.shotRound = false;
+    const std::pair<const char *, BackgroundPresetData> recipes[] = {{"default recipe", {}},
+                                                                     {"square corners", square}};
+    const QImage desktop = ScreenCorpus::make(ScreenCorpus::Kind::desktop, {900, 600});
+    const QImage twin = desktop.convertToFormat(QImage::Format_RGB32);
+    const QImage threeBytes = desktop.convertToFormat(QImage::Format_RGB888);
+    for (const auto &[name, recipe] : recipes) {
+        SCOPED_TRACE(name);
+        const Result<QImage> expected =
+            AutoBackgroundProcessor::compose(m_painter, twin, 1, recipe, std::nullopt);
+        const Result<QImage> composed =
+            AutoBackgroundProcessor::compose(m_painter, threeBytes, 1, recipe, std::nullopt);
+        ASSERT_TRUE(expected && composed);
+        EXPECT_EQ(composed->format(), expected->format());
+        EXPECT_TRUE(*composed == *expected) << "the pictures differ";
+    }
+}
+
 // One-pixel black and white columns: shrunk by averaging they are an even grey; sampled they beat into
 // bands of black and white.
 QImage stripes(QSize size)

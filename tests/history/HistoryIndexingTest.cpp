@@ -12,14 +12,15 @@ namespace {
 class HistoryIndexingTest : public HistoryFixture
 {
 protected:
-    std::unique_ptr<HistoryStore> openIndexed()
+    std::unique_ptr<HistoryStore> openIndexed(qint64 quietAfterCaptureMs = 10000)
     {
-        auto store =
-            std::make_unique<HistoryStore>(HistoryStore::Dependencies{.prefs = m_prefs,
-                                                                      .root = root(),
-                                                                      .now = [this] { return m_now; },
-                                                                      .scheduler = &m_scheduler,
-                                                                      .text = [this] { return &m_text; }});
+        auto store = std::make_unique<HistoryStore>(
+            HistoryStore::Dependencies{.prefs = m_prefs,
+                                       .root = root(),
+                                       .now = [this] { return m_now; },
+                                       .scheduler = &m_scheduler,
+                                       .text = [this] { return &m_text; },
+                                       .quietAfterCaptureMs = quietAfterCaptureMs});
         EXPECT_TRUE(waitUntil([&] { return store->isLoaded(); }));
         return store;
     }
@@ -221,3 +222,51 @@ TEST_F(HistoryIndexingTest, TheBacklogIsQueuedTwentySecondsAfterStartWithoutReco
 }
 
 } // namespace
+
+// A reading's bands and engines would add to a tall capture's pictures: while a capture's work is in flight,
+// and for the quiet time after it, the next reading waits (a capture within that time holds it again); then
+// the queue is read as before. Switching indexing off meanwhile ends the run at once.
+TEST_F(HistoryIndexingTest, ReadingsWaitForCaptureWorkAndTheQuietTimeAfterIt)
+{
+    constexpr qint64 quietMs = 3000;
+    auto store = openIndexed(quietMs);
+    // What the indexing would have asked of the worker has answered.
+    const auto settle = [&] {
+        QCoreApplication::processEvents();
+        store->flush();
+        QCoreApplication::processEvents();
+    };
+    store->setCaptureInFlight(true);
+    const QUuid id = add(*store);
+    settle();
+    EXPECT_TRUE(store->isIndexing());
+    EXPECT_TRUE(store->isIndexingHeld());
+    EXPECT_EQ(m_text.asked, 0) << "read while a capture's work was in flight";
+
+    store->setCaptureInFlight(false);
+    m_scheduler.advance(quietMs - 1);
+    settle();
+    EXPECT_TRUE(store->isIndexingHeld());
+    EXPECT_EQ(m_text.asked, 0) << "read within the quiet time";
+    store->setCaptureInFlight(true);
+    m_scheduler.advance(1);
+    store->setCaptureInFlight(false);
+    m_scheduler.advance(quietMs - 1);
+    settle();
+    EXPECT_TRUE(store->isIndexingHeld());
+    EXPECT_EQ(m_text.asked, 0) << "the quiet time of the earlier capture let the reading start";
+
+    m_scheduler.advance(1);
+    ASSERT_TRUE(waitForReadings(1));
+    EXPECT_FALSE(store->isIndexingHeld());
+    m_text.answer(QStringLiteral("after the captures"));
+    EXPECT_EVENTUALLY_EQ(store->item(id)->text, std::optional<QString>(QStringLiteral("after the captures")));
+    ASSERT_TRUE(waitUntil([&] { return !store->isIndexing(); }));
+
+    store->setCaptureInFlight(true);
+    add(*store, Qt::green);
+    ASSERT_TRUE(waitUntil([&] { return store->isIndexingHeld(); }));
+    setIndexing(false);
+    EXPECT_FALSE(store->isIndexing()) << "a run waiting for the captures outlived the setting";
+    EXPECT_EQ(m_text.asked, 1);
+}

@@ -276,6 +276,26 @@ TEST_F(ScrollingCaptureTest, TheFinalImageIsJoinedWhileTheInterfaceGoesOn)
     EXPECT_EQ(shutters, 1);
 }
 
+// What waits for a capture's memory to go (the history's indexing) sees its work in flight from the start
+// until the pipeline's run of the joined picture has ended; a cancelled capture ends it at once.
+TEST_F(ScrollingCaptureTest, WorkIsInFlightFromTheStartUntilThePipelineHasRunTheCapture)
+{
+    int changes = 0;
+    QObject::connect(&scrolling(), &ScrollingCapture::workInFlightChanged, [&] { ++changes; });
+    scrolling().startScrolling(display.id, QRectF(0, 0, 400, 300));
+    EXPECT_TRUE(scrolling().hasWorkInFlight());
+    scrolling().finish(false);
+    EXPECT_TRUE(scrolling().hasWorkInFlight()) << "over while the strips were still joined";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !scrolling().hasWorkInFlight(); }));
+    EXPECT_EQ(delivered.size(), 1) << "over before the pipeline had the capture";
+    EXPECT_EQ(changes, 2);
+
+    scrolling().startScrolling(display.id, QRectF(0, 0, 400, 300));
+    scrolling().finish(true);
+    EXPECT_FALSE(scrolling().hasWorkInFlight());
+    EXPECT_EQ(changes, 4);
+}
+
 TEST_F(ScrollingCaptureTest, KeysFromAnyProgramCancelOrFinish)
 {
     const struct

@@ -54,8 +54,9 @@ TEST(Stitcher, FindsEveryShiftAndRebuildsThePage)
 
 TEST(Stitcher, JoinsIntoAFormatReadersTakeWithoutACopy)
 {
-    // Readers of the picture (the background's colour reading, thumbnails) convert anything but these two
-    // formats whole: for a tall capture another picture's worth of memory.
+    // Readers of the picture (the background's colour reading, the composition, the PNG writer) take these
+    // formats as they lie, where others are converted whole: for a tall capture another picture's worth of
+    // memory. An opaque picture, kept whole as the capture's original, takes three bytes a pixel.
     const QImage withAlpha = page(pageWidth, 800);
     const struct
     {
@@ -63,7 +64,7 @@ TEST(Stitcher, JoinsIntoAFormatReadersTakeWithoutACopy)
         QImage source;
         QImage::Format joined;
     } cases[] = {
-        {"opaque frames", withAlpha.convertToFormat(QImage::Format_RGB32), QImage::Format_RGB32},
+        {"opaque frames", withAlpha.convertToFormat(QImage::Format_RGB32), QImage::Format_RGB888},
         {"frames in a format with alpha", withAlpha, QImage::Format_ARGB32_Premultiplied},
     };
     for (const auto &c : cases) {
