@@ -206,7 +206,9 @@ void pipelinePeakMemory(benchmark::State &state, QSize size, double scale, QImag
     const QImage image = ScreenCorpus::make(ScreenCorpus::Kind::interface, size).convertToFormat(format);
     qint64 added = 0;
     for (auto _ : state) {
-        auto result = CaptureResult::create(image, scale, CaptureResult::Kind::area);
+        // The capture alone holds its pixels and they are its original, as the pipeline hands them over.
+        auto result = CaptureResult::create(image.copy(), scale, CaptureResult::Kind::area);
+        result->setOriginal(result->image());
         PeakMemory::reset();
         const qint64 before = PeakMemory::residentBytes();
         QFuture<void> done = processor.process(result);

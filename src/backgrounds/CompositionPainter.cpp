@@ -136,7 +136,7 @@ void CompositionPainter::paintUnlayered(QPainter &painter, const Scene &scene, d
 }
 
 Result<QImage> CompositionPainter::render(const Scene &scene, double pixelsPerPoint, const Overlay &overlay,
-                                          const SpareCanvas::Taker &spare)
+                                          const SpareCanvas::Taker &spare, const RowsPainted &rowsPainted)
 {
     const Result<QSize> pixels = bitmapSize(scene.layout.canvas, pixelsPerPoint);
     if (!pixels)
@@ -155,7 +155,7 @@ Result<QImage> CompositionPainter::render(const Scene &scene, double pixelsPerPo
     // number of pixels per point is every coordinate of a band exactly that of one pass; at other scales the
     // rounding of a few sampled pixels could differ, so those pictures are painted in one pass.
     const bool wholeScale = pixelsPerPoint == std::round(pixelsPerPoint);
-    const int bands = overlay || !wholeScale ? 1 : bandCount(*pixels);
+    const int bands = overlay || !wholeScale ? 1 : bandCount(*pixels, bool(rowsPainted));
     const std::optional<Shadow> shadow = scene.shadow ? scene.shadow : shadowFor(scene, pixelsPerPoint);
     // The renderer's caches are read here, on the calling thread, never by the bands.
     Scene resolved = scene;
@@ -197,6 +197,8 @@ Result<QImage> CompositionPainter::render(const Scene &scene, double pixelsPerPo
         paintScreenshot(painter, resolved, overlay);
         painter.end();
         opaqueBands[size_t(band)] = ImageOps::opaqueRows(rows, 0, height);
+        if (rowsPainted)
+            rowsPainted(top, top + height);
     };
     if (bands == 1)
         paintBand(0);
@@ -253,13 +255,17 @@ std::optional<QString> CompositionPainter::shadowKey(const Scene &scene, double 
                              cornerRadius(scene.recipe));
 }
 
-int CompositionPainter::bandCount(const QSize &pixels)
+int CompositionPainter::bandCount(const QSize &pixels, bool small)
 {
     // Bands of at least a quarter of a megapixel: smaller ones spend more on starting than they save.
     constexpr qint64 minBandPixels = 256 * 1024;
     const qint64 byArea = qint64(pixels.width()) * pixels.height() / minBandPixels;
-    const int threads = BandWorkers::helpers() + 1;
-    return int(std::clamp<qint64>(std::min<qint64>(byArea, pixels.height()), 1, threads));
+    // Small bands (taken in order by the threads) let what is drawn go while the rest is painted; one
+    // band per thread would hold it all to the end.
+    constexpr int smallBandRows = 256;
+    const qint64 most =
+        small ? (pixels.height() + smallBandRows - 1) / smallBandRows : BandWorkers::helpers() + 1;
+    return int(std::clamp<qint64>(std::min<qint64>(byArea, pixels.height()), 1, std::max<qint64>(most, 1)));
 }
 
 void CompositionPainter::warmReducedPictures(const Scene &scene, double pixelsPerPoint,

@@ -90,8 +90,12 @@ public:
     void draw(QPainter &painter, const Scene &scene, double deviceScale, const Overlay &overlay = {});
     // A new sRGB bitmap of the canvas at pixelsPerPoint; an Error when its size is below one pixel or above
     // the limit, or when it cannot be allocated. Its memory comes from spare when that has some ready.
+    // With rowsPainted, the picture's rows are painted a few hundred at a time and rowsPainted(first, end)
+    // is called on a band's thread as soon as the rows [first, end) are final (calls may overlap), so that
+    // whoever lent the screenshot can let go of what is drawn.
+    using RowsPainted = std::function<void(int first, int end)>;
     Result<QImage> render(const Scene &scene, double pixelsPerPoint, const Overlay &overlay = {},
-                          const SpareCanvas::Taker &spare = {});
+                          const SpareCanvas::Taker &spare = {}, const RowsPainted &rowsPainted = {});
     // The shadow render draws for the scene at pixelsPerPoint; none when it draws none. Reads only values.
     static std::optional<Shadow> shadowFor(const Scene &scene, double pixelsPerPoint);
     // What shadowFor's answer depends on, so that one made before can stand in for it; none when it draws
@@ -135,7 +139,7 @@ private:
     // shadow there would be wasted. Empty when that is not known (a picture with alpha, a device frame).
     static QRegion underOpaqueScreenshot(const Scene &scene);
     // How many horizontal bands a picture is painted in, each on its own thread.
-    static int bandCount(const QSize &pixels);
+    static int bandCount(const QSize &pixels, bool small);
     void warmReducedPictures(const Scene &scene, double pixelsPerPoint, const std::optional<Shadow> &shadow);
     QString layerKey(const Scene &scene, const QSize &pixels, double deviceScale);
     static void paintScreenshot(QPainter &painter, const Scene &scene, const Overlay &overlay);

@@ -6,6 +6,7 @@
 #include "backgrounds/BackgroundRenderer.h"
 #include "backgrounds/Composer.h"
 #include "backgrounds/CompositionPainter.h"
+#include "backgrounds/SpareCanvas.h"
 #include "backgrounds/TrimCache.h"
 #include "capture/PipelineTestSupport.h"
 #include "capture/ScreenCatalog.h"
@@ -16,7 +17,9 @@
 
 #include <QDir>
 #include <QPainter>
+#include <QTemporaryDir>
 
+#include <cstring>
 #include <numeric>
 
 #include <gtest/gtest.h>
@@ -925,6 +928,58 @@ TEST(AutoBackgroundPipelineTest, WorkerPicturesEqualTheDirectCompositionAndFillT
                 AutoBackgroundProcessor::compose(direct, image, 2, c.recipe, std::nullopt);
             ASSERT_TRUE(expected);
             EXPECT_TRUE(result->image() == *expected) << "the pictures differ";
+        }
+    }
+}
+
+// A tall capture's original is held as its PNG once composed: its pixels go as they are drawn, and the
+// original reads back unchanged. Pixels someone else still holds are never let go.
+TEST(AutoBackgroundPipelineTest, TallOriginalsArePackedWhileComposedUnlessShared)
+{
+    // Over the spare canvas's size, opaque, three bytes a pixel as the stitcher joins it.
+    QImage source(1400, 16500, QImage::Format_RGB888);
+    for (int y = 0; y < source.height(); ++y) {
+        uchar *row = source.scanLine(y);
+        for (int x = 0; x < source.width() * 3; ++x)
+            row[x] = uchar((x * 7 + y * 13) % 251);
+    }
+    ASSERT_GT(source.sizeInBytes(), SpareCanvas::maxBytes);
+    QTemporaryDir dir;
+    DefaultsStore store(dir.filePath(QStringLiteral("settings.json")));
+    Preferences preferences(store);
+    BackgroundRenderer pictures;
+    CompositionPainter painter(pictures);
+    const test::FakeDisplayCatalog displays{ScreenCatalog::displays()};
+    AutoBackgroundProcessor processor(preferences.backgrounds(), preferences.editor(), painter, nullptr,
+                                      displays);
+    BackgroundRenderer freshPictures;
+    CompositionPainter direct(freshPictures);
+    const Result<QImage> expected =
+        AutoBackgroundProcessor::compose(direct, source, 1, BackgroundPresetData{}, std::nullopt);
+    ASSERT_TRUE(expected);
+
+    for (const bool shared : {false, true}) {
+        SCOPED_TRACE(shared ? "another holder shares the pixels" : "the capture alone holds them");
+        const auto result = CaptureResult::create(source.copy(), 1, CaptureResult::Kind::area);
+        result->setOriginal(result->image()); // as the pipeline hands it over
+        const QImage holder = shared ? result->image() : QImage();
+        ASSERT_TRUE(test::waitFor(processor.process(result)));
+
+        EXPECT_TRUE(result->image() == *expected) << "the composed picture differs";
+        EXPECT_EQ(result->packedOriginal().has_value(), !shared);
+        EXPECT_EQ(result->originalSize(), source.size());
+        const std::optional<QImage> original = result->original();
+        ASSERT_TRUE(original);
+        const QImage read = original->convertToFormat(QImage::Format_RGB888);
+        int firstDifferentRow = -1;
+        for (int y = 0; y < source.height() && firstDifferentRow < 0; ++y) {
+            if (std::memcmp(read.constScanLine(y), source.constScanLine(y), size_t(source.width()) * 3) != 0)
+                firstDifferentRow = y;
+        }
+        EXPECT_EQ(read.size(), source.size());
+        EXPECT_EQ(firstDifferentRow, -1) << "the original changed";
+        if (shared) {
+            EXPECT_TRUE(holder == source) << "pixels another holder reads were let go";
         }
     }
 }
