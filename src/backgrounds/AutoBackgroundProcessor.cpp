@@ -265,8 +265,8 @@ AutoBackgroundProcessor::composePacking(CompositionPainter &painter, const Compo
     if (picture)
         return {std::move(picture), QImage(), std::move(png)};
     // Some rows may be gone already: the original comes back from its file, as the image it was.
-    QImage restored = QImage::fromData(*png, "png");
-    return {std::move(picture), restored.isNull() ? original : restored, std::nullopt};
+    const std::optional<QImage> restored = CaptureResult::unpacked(*png);
+    return {std::move(picture), restored ? *restored : original, std::nullopt};
 }
 
 QFuture<void> AutoBackgroundProcessor::process(const std::shared_ptr<CaptureResult> &result)

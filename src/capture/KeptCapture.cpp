@@ -136,8 +136,7 @@ void KeptCapture::writeFiles(const std::shared_ptr<CaptureResult> &result, const
                     << QStringLiteral("Quillo: a capture is kept in memory: ") + written.error().detail;
                 if (!files.original.isEmpty() && files.own)
                     QFile::remove(files.image);
-                const std::optional<QImage> kept =
-                    packed ? std::optional(QImage::fromData(*packed, "png")) : original;
+                const std::optional<QImage> kept = packed ? CaptureResult::unpacked(*packed) : original;
                 return Files{{}, {}, false, false, Pixels{image, sameOriginal ? std::optional(image) : kept}};
             }
             QMutexLocker lock(&owned->mutex);
