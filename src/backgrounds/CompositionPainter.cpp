@@ -146,8 +146,9 @@ Result<QImage> CompositionPainter::render(const Scene &scene, double pixelsPerPo
     if (!resolved.backdrop)
         resolveBackdrop(resolved);
     // A picture beyond any spare (a tall scrolling capture) that cannot have a see-through pixel is painted
-    // three bytes a pixel: a quarter less memory while it lives beside its original.
-    const bool threeBytes = qint64(pixels->width()) * pixels->height() * 4 > m_threeBytesAbove &&
+    // three bytes a pixel: a quarter less memory while it lives beside its original. Beyond a spare even so,
+    // so that no spare is readied for the next capture that it would not take.
+    const bool threeBytes = qint64(pixels->width()) * pixels->height() * 3 > m_threeBytesAbove &&
                             certainlyOpaque(resolved, overlay);
     // Painted straight into the picture and not kept: an export-size layer is made once per picture and
     // would only hold megabytes (hundreds for a tall scrolling capture) that no redraw reuses.

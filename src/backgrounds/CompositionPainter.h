@@ -101,8 +101,8 @@ public:
     // round(canvas x pixelsPerPoint), halves away from zero; the Error render would answer otherwise.
     static Result<QSize> bitmapSize(const QSizeF &canvas, double pixelsPerPoint);
 
-    // Pictures whose 32-bit size is above bytes are painted three bytes a pixel when nothing drawn can leave
-    // a see-through pixel; by default those too large for a spare canvas.
+    // Pictures of more than bytes at three bytes a pixel are painted so when nothing drawn can leave a
+    // see-through pixel; by default those too large for a spare canvas.
     void setThreeBytesAbove(qint64 bytes) { m_threeBytesAbove = bytes; }
 
     // Bytes of the layers kept for redraws.

@@ -476,14 +476,15 @@ TEST_F(CompositionTest, LargeOpaquePicturesArePaintedThreeBytesAPixel)
         EXPECT_NE(overlaid->format(), QImage::Format_RGB888);
     }
 
-    // By default the bound is the spare canvas: a picture beyond it is three bytes, one within it is not.
-    for (const int height : {3000, 7000}) {
+    // By default the bound is the spare canvas: a picture beyond it even at three bytes a pixel is painted
+    // so; one beyond it only at four stays 32-bit (a spare readied for its three bytes would never be taken).
+    for (const int height : {7000, 9000}) {
         const QImage image =
             filled({2500, height}, QColor(30, 90, 200)).convertToFormat(QImage::Format_RGB32);
         const Result<QImage> composed = compose(image, 1, colour);
         ASSERT_TRUE(composed);
-        const bool beyondSpare = qint64(composed->width()) * composed->height() * 4 > SpareCanvas::maxBytes;
-        EXPECT_EQ(beyondSpare, height == 7000);
+        const bool beyondSpare = qint64(composed->width()) * composed->height() * 3 > SpareCanvas::maxBytes;
+        EXPECT_EQ(beyondSpare, height == 9000);
         EXPECT_EQ(composed->format(), beyondSpare ? QImage::Format_RGB888 : QImage::Format_RGB32);
     }
 }
