@@ -227,8 +227,8 @@ void pipelinePeakMemory(benchmark::State &state, QSize size, double scale, QImag
 }
 
 // What shrinking the composed tall picture to a card's thumbnail adds at its peak and takes: Qt's smooth
-// scale, as the card scaled it before (it converts a three-byte picture whole first), against the block
-// average from its own rows.
+// scale (it converts a three-byte picture whole first) against the block average from its own rows, and
+// Qt's scale of the picture painted four bytes a pixel (how the card got it before).
 void thumbnailOfTallPicture(benchmark::State &state)
 {
     Pipeline pipeline;
@@ -252,13 +252,19 @@ void thumbnailOfTallPicture(benchmark::State &state)
         added = std::max(added, PeakMemory::peakBytes() - before);
         benchmark::DoNotOptimize(thumbnail);
     };
-    qint64 byQt = 0, byBlocks = 0;
-    std::vector<double> qtMs, blocksMs;
+    // The same picture painted four bytes a pixel, as it was before: Qt scales it as it lies.
+    const QImage fourBytes = composed.convertToFormat(QImage::Format_RGB32);
+    qint64 byQt = 0, byBlocks = 0, fromFourBytes = 0;
+    std::vector<double> qtMs, blocksMs, fourBytesMs;
     for (auto _ : state) {
         measured([&] { return composed.scaled(card, Qt::IgnoreAspectRatio, Qt::SmoothTransformation); }, byQt,
                  qtMs);
         measured([&] { return BoxAverage::scaled(composed, card); }, byBlocks, blocksMs);
+        measured([&] { return fourBytes.scaled(card, Qt::IgnoreAspectRatio, Qt::SmoothTransformation); },
+                 fromFourBytes, fourBytesMs);
     }
+    state.counters["four_bytes_added_MiB"] = double(fromFourBytes) / (1 << 20);
+    state.counters["four_bytes_ms"] = BenchResults::median(fourBytesMs);
     state.counters["composed_MiB"] = double(composed.sizeInBytes()) / (1 << 20);
     state.counters["qt_added_MiB"] = double(byQt) / (1 << 20);
     state.counters["blocks_added_MiB"] = double(byBlocks) / (1 << 20);
