@@ -2,6 +2,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "imaging/BoxAverage.h"
 
+#include "core/BandWorkers.h"
+
 #include <QColorSpace>
 
 #include <algorithm>
@@ -10,6 +12,9 @@
 namespace quillo {
 
 namespace {
+
+// Fewer averaged rows than this are not worth another thread.
+constexpr int minBandRows = 64;
 
 // The k source rows of output rows [firstOut, endOut) added up, byte by byte (a loop the compiler
 // vectorises), then each run of k pixels of those sums averaged. Narrow sums while k rows of 255 fit in them.
@@ -76,7 +81,15 @@ QImage BoxAverage::reduced(const QImage &source, int box)
     QImage result(source.width() / box, source.height() / box, source.format());
     if (result.isNull())
         return result;
-    reduceRows(source, box, result.bits(), result.bytesPerLine(), 0, result.height());
+    // Rows in bands on the band threads: a tall picture is hundreds of megabytes to read.
+    uchar *const bits = result.bits();
+    const qsizetype stride = result.bytesPerLine();
+    const int bands = std::clamp(result.height() / minBandRows, 1, BandWorkers::helpers() + 1);
+    const int bandRows = (result.height() + bands - 1) / bands;
+    BandWorkers::run(bands, [&](int band) {
+        const int first = band * bandRows;
+        reduceRows(source, box, bits, stride, first, std::min(result.height(), first + bandRows));
+    });
     result.setColorSpace(source.colorSpace());
     return result;
 }
