@@ -18,7 +18,8 @@ constexpr int minBandRows = 64;
 
 // The k source rows of output rows [firstOut, endOut) added up, byte by byte (a loop the compiler
 // vectorises), then each run of k pixels of those sums averaged. Narrow sums while k rows of 255 fit in them.
-template <typename Sum, int channels>
+// With toRgb32, three-byte pixels are written as RGB32 ones.
+template <typename Sum, int channels, bool toRgb32>
 void reduceWith(const QImage &source, int k, uchar *reduced, qsizetype stride, int width, int firstOut,
                 int endOut)
 {
@@ -42,19 +43,25 @@ void reduceWith(const QImage &source, int k, uchar *reduced, qsizetype stride, i
                     channel[c] += block[i * channels + c];
             }
             for (int c = 0; c < channels; ++c)
-                out[x * channels + c] = uchar((channel[c] + area / 2) / area);
+                channel[c] = (channel[c] + area / 2) / area;
+            if constexpr (toRgb32) {
+                reinterpret_cast<QRgb *>(out)[x] = qRgb(int(channel[0]), int(channel[1]), int(channel[2]));
+            } else {
+                for (int c = 0; c < channels; ++c)
+                    out[x * channels + c] = uchar(channel[c]);
+            }
         }
     }
 }
 
-template <int channels>
+template <int channels, bool toRgb32 = false>
 void reduceChannels(const QImage &source, int box, uchar *out, qsizetype stride, int firstOut, int endOut)
 {
     const int width = source.width() / box;
     if (box * 255 <= 0xffff)
-        reduceWith<quint16, channels>(source, box, out, stride, width, firstOut, endOut);
+        reduceWith<quint16, channels, toRgb32>(source, box, out, stride, width, firstOut, endOut);
     else
-        reduceWith<quint32, channels>(source, box, out, stride, width, firstOut, endOut);
+        reduceWith<quint32, channels, toRgb32>(source, box, out, stride, width, firstOut, endOut);
 }
 
 } // namespace
@@ -78,7 +85,10 @@ QImage BoxAverage::reduced(const QImage &source, int box)
 {
     if (box < 1 || !readsAsItLies(source.format()) || source.width() < box || source.height() < box)
         return {};
-    QImage result(source.width() / box, source.height() / box, source.format());
+    // Three-byte pixels come out as RGB32, which Qt scales as it lies.
+    const bool threeBytes = source.format() == QImage::Format_RGB888;
+    QImage result(source.width() / box, source.height() / box,
+                  threeBytes ? QImage::Format_RGB32 : source.format());
     if (result.isNull())
         return result;
     // Rows in bands on the band threads: a tall picture is hundreds of megabytes to read.
@@ -88,7 +98,11 @@ QImage BoxAverage::reduced(const QImage &source, int box)
     const int bandRows = (result.height() + bands - 1) / bands;
     BandWorkers::run(bands, [&](int band) {
         const int first = band * bandRows;
-        reduceRows(source, box, bits, stride, first, std::min(result.height(), first + bandRows));
+        const int end = std::min(result.height(), first + bandRows);
+        if (threeBytes)
+            reduceChannels<3, true>(source, box, bits, stride, first, end);
+        else
+            reduceRows(source, box, bits, stride, first, end);
     });
     result.setColorSpace(source.colorSpace());
     return result;

@@ -23,8 +23,9 @@ public:
     // rows.
     static void reduceRows(const QImage &source, int box, uchar *out, qsizetype stride, int firstOut,
                            int endOut);
-    // The whole picture averaged in blocks of box, in its format and colour space; null when it cannot be
-    // made (a format not read as it lies, a box below 1, no memory).
+    // The whole picture averaged in blocks of box, in its format (RGB32 for RGB888, which Qt scales as it
+    // lies) and colour space; null when it cannot be made (a format not read as it lies, a box below 1, no
+    // memory).
     static QImage reduced(const QImage &source, int box);
     // Smoothly scaled to size. A picture Qt would convert whole first is averaged down to about twice size
     // before, so that only a small copy is ever converted.

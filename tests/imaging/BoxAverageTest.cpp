@@ -45,7 +45,7 @@ int worstDifference(const QImage &a, const QImage &b)
     return worst;
 }
 
-TEST(BoxAverage, BlocksAreAveragedInTheirOwnFormat)
+TEST(BoxAverage, BlocksAreAveraged)
 {
     // Two by two blocks of 0 and 255 (and 10, 20, 30 beside 11, 21, 31) average to rounded halves; the
     // column and row past the last whole block are left out.
@@ -64,7 +64,7 @@ TEST(BoxAverage, BlocksAreAveragedInTheirOwnFormat)
         }
         const QImage reduced = BoxAverage::reduced(image, 2);
         ASSERT_EQ(reduced.size(), QSize(2, 1));
-        EXPECT_EQ(reduced.format(), format);
+        EXPECT_EQ(reduced.format(), format == QImage::Format_RGB888 ? QImage::Format_RGB32 : format);
         EXPECT_EQ(reduced.colorSpace(), image.colorSpace());
         EXPECT_EQ(reduced.pixel(0, 0), qRgb(128, 128, 128));
         EXPECT_EQ(reduced.pixel(1, 0), qRgb(11, 21, 31));
@@ -90,7 +90,6 @@ TEST(BoxAverage, ThreeBytePicturesScaleAsQtScalesThem)
         const QImage scaled = BoxAverage::scaled(threeBytes, c.target);
         const QImage expected = threeBytes.scaled(c.target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
         ASSERT_EQ(scaled.size(), c.target);
-        EXPECT_EQ(scaled.format(), expected.format());
         EXPECT_LE(worstDifference(scaled, expected), 3);
     }
     // The formats Qt scales as they lie go to it untouched.
