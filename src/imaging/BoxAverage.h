@@ -27,8 +27,8 @@ public:
     // lies) and colour space; null when it cannot be made (a format not read as it lies, a box below 1, no
     // memory).
     static QImage reduced(const QImage &source, int box);
-    // Smoothly scaled to size. A picture Qt would convert whole first is averaged down to about twice size
-    // before, so that only a small copy is ever converted.
+    // Smoothly scaled to size. A three-byte picture is averaged down to about twice size into RGB32 first,
+    // so that Qt never converts it whole.
     static QImage scaled(const QImage &image, QSize size);
 };
 
