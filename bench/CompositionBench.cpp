@@ -15,6 +15,7 @@
 #include "capture/DisplayCatalog.h"
 #include "core/DefaultsStore.h"
 #include "core/Preferences.h"
+#include "imaging/BoxAverage.h"
 #include "imaging/PngEncoder.h"
 
 #include <QCoreApplication>
@@ -206,7 +207,9 @@ void pipelinePeakMemory(benchmark::State &state, QSize size, double scale, QImag
     const QImage image = ScreenCorpus::make(ScreenCorpus::Kind::interface, size).convertToFormat(format);
     qint64 added = 0;
     for (auto _ : state) {
-        auto result = CaptureResult::create(image, scale, CaptureResult::Kind::area);
+        // The capture alone holds its pixels and they are its original, as the pipeline hands them over.
+        auto result = CaptureResult::create(image.copy(), scale, CaptureResult::Kind::area);
+        result->setOriginal(result->image());
         PeakMemory::reset();
         const qint64 before = PeakMemory::residentBytes();
         QFuture<void> done = processor.process(result);
@@ -223,6 +226,52 @@ void pipelinePeakMemory(benchmark::State &state, QSize size, double scale, QImag
     state.counters["image_MiB"] = imageBytes / (1 << 20);
     state.counters["added_MiB"] = double(added) / (1 << 20);
     state.counters["added_over_image"] = double(added) / imageBytes;
+}
+
+// What shrinking the composed tall picture to a card's thumbnail adds at its peak and takes: Qt's smooth
+// scale (it converts a three-byte picture whole first) against the block average from its own rows, and
+// Qt's scale of the picture painted four bytes a pixel (how the card got it before).
+void thumbnailOfTallPicture(benchmark::State &state)
+{
+    Pipeline pipeline;
+    const QImage image = ScreenCorpus::make(ScreenCorpus::Kind::interface, QSize(1920, 32000))
+                             .convertToFormat(QImage::Format_RGB888);
+    auto result = CaptureResult::create(image, 1, CaptureResult::Kind::area);
+    QFuture<void> done = pipeline.processor.process(result);
+    while (!done.isFinished())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    const QImage composed = result->image();
+    result.reset();
+    // A card fills its width and shows the top of a tall picture.
+    const QSize card(240, int(240.0 * composed.height() / composed.width()));
+    const auto measured = [&](const auto &scale, qint64 &added, std::vector<double> &ms) {
+        PeakMemory::reset();
+        const qint64 before = PeakMemory::residentBytes();
+        QElapsedTimer timer;
+        timer.start();
+        QImage thumbnail = scale();
+        ms.push_back(timer.nsecsElapsed() / 1e6);
+        added = std::max(added, PeakMemory::peakBytes() - before);
+        benchmark::DoNotOptimize(thumbnail);
+    };
+    // The same picture painted four bytes a pixel, as it was before: Qt scales it as it lies.
+    const QImage fourBytes = composed.convertToFormat(QImage::Format_RGB32);
+    qint64 byQt = 0, byBlocks = 0, fromFourBytes = 0;
+    std::vector<double> qtMs, blocksMs, fourBytesMs;
+    for (auto _ : state) {
+        measured([&] { return composed.scaled(card, Qt::IgnoreAspectRatio, Qt::SmoothTransformation); }, byQt,
+                 qtMs);
+        measured([&] { return BoxAverage::scaled(composed, card); }, byBlocks, blocksMs);
+        measured([&] { return fourBytes.scaled(card, Qt::IgnoreAspectRatio, Qt::SmoothTransformation); },
+                 fromFourBytes, fourBytesMs);
+    }
+    state.counters["four_bytes_added_MiB"] = double(fromFourBytes) / (1 << 20);
+    state.counters["four_bytes_ms"] = BenchResults::median(fourBytesMs);
+    state.counters["composed_MiB"] = double(composed.sizeInBytes()) / (1 << 20);
+    state.counters["qt_added_MiB"] = double(byQt) / (1 << 20);
+    state.counters["blocks_added_MiB"] = double(byBlocks) / (1 << 20);
+    state.counters["qt_ms"] = BenchResults::median(qtMs);
+    state.counters["blocks_ms"] = BenchResults::median(blocksMs);
 }
 
 // The PNG of the composed picture (default recipe) against the PNG of the screenshot it frames, on an empty
@@ -286,6 +335,9 @@ const bool registered = [] {
     // as it joined it before (RGB32).
     const std::pair<const char *, QImage::Format> stitched[] = {{"stitched", QImage::Format_RGB888},
                                                                 {"stitched/rgb32", QImage::Format_RGB32}};
+    benchmark::RegisterBenchmark("composition/thumbnail/1920x32000/stitched", thumbnailOfTallPicture)
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(3);
     for (const auto &[name, format] : stitched) {
         benchmark::RegisterBenchmark(
             qPrintable(QStringLiteral("composition/pipeline/default/1920x32000/%1").arg(name)),

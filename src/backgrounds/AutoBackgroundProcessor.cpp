@@ -12,10 +12,14 @@
 #include "core/BandWorkers.h"
 #include "core/EditorPreferences.h"
 #include "core/Logging.h"
+#include "imaging/ImageOps.h"
+#include "imaging/PngEncoder.h"
+#include "platform/MappedBlock.h"
 
 #include <QPromise>
 #include <QThreadPool>
 
+#include <cmath>
 #include <vector>
 
 namespace quillo {
@@ -45,10 +49,11 @@ QThreadPool &compositionJobs()
 }
 
 // runOnWorker on the composition's threads.
-template <typename Work> QFuture<Result<QImage>> composeOnJobThread(Work work)
+template <typename Work> auto composeOnJobThread(Work work)
 {
-    auto promise = std::make_shared<QPromise<Result<QImage>>>();
-    QFuture<Result<QImage>> future = promise->future();
+    using Answer = WorkerAnswer<std::invoke_result_t<Work &>>;
+    auto promise = std::make_shared<QPromise<Answer>>();
+    QFuture<Answer> future = promise->future();
     promise->start();
     compositionJobs().start([promise, work]() mutable {
         promise->addResult(guardedCall(work));
@@ -186,14 +191,20 @@ void AutoBackgroundProcessor::composeOnWorker(const std::shared_ptr<CaptureResul
     // that draws: the capture goes from the analysis to the drawing without a turn of the main thread.
     auto backdrops = std::make_shared<BackdropSnapshot>(
         BackdropSnapshot::take(m_painter.pictures(), drawnRecipe(chosen), displayId));
-    const QImage image = result->image();
     const double scale = result->scale();
-    auto composing = composeOnJobThread([image, scale, chosen, displayId, backdrops,
-                                         spare = m_spare.taker()]() -> Result<QImage> {
+    // A tall capture's original goes into its PNG before it is drawn, and its rows leave memory as they are
+    // drawn: the original and the composed picture whole side by side would double the peak.
+    // (The size is asked first: a copy of the image alive during lendPixels would be a second holder.)
+    const bool packs = packsWhileComposing(result->image());
+    const QImage lent = packs ? result->lendPixels() : QImage();
+    const QImage image = lent.isNull() ? result->image() : lent;
+    const QSize originalSize = image.size();
+    auto composing = composeOnJobThread([image, scale, chosen, displayId, backdrops, lending = !lent.isNull(),
+                                         spare = m_spare.taker()]() -> Composition {
         Result<CompositionPainter::Scene> scene =
             sceneOf(image, scale, chosen, displayId, true, backdrops.get());
         if (!scene)
-            return scene.error();
+            return {scene.error(), lending ? image : QImage(), std::nullopt};
         backdrops->resolve(*scene);
         const double pixelsPerPoint = CompositionPainter::outputScale(scene->recipe, scene->layout, scale);
         if (!scene->shadow)
@@ -201,15 +212,61 @@ void AutoBackgroundProcessor::composeOnWorker(const std::shared_ptr<CaptureResul
         if (largerThanSpare(*scene, pixelsPerPoint))
             BandWorkers::returnFreedMemory();
         CompositionPainter painter;
-        return painter.render(*scene, pixelsPerPoint, {}, spare);
+        if (!lending || pixelsPerPoint != scale)
+            return {painter.render(*scene, pixelsPerPoint, {}, spare), lending ? image : QImage(),
+                    std::nullopt};
+        return composePacking(painter, *scene, pixelsPerPoint, image, spare);
     });
-    thenOn(composing, this, [this, backdrops, done = std::move(done)](const Result<QImage> &composed) {
-        backdrops->keepUsed(m_painter.pictures());
-        // The next capture is most likely of the same size; its memory is readied once the cores are free.
-        if (composed)
-            m_spare.prepare(composed->sizeInBytes());
-        done(composed);
-    });
+    thenOn(composing, this,
+           [this, result, lent, originalSize, backdrops,
+            done = std::move(done)](const Result<Composition> &answer) {
+               backdrops->keepUsed(m_painter.pictures());
+               // A job that threw hands nothing back: the lent pixels are all there is.
+               const Composition composition =
+                   answer ? *answer : Composition{answer.error(), lent, std::nullopt};
+               if (!composition.lent.isNull())
+                   result->returnPixels(composition.lent);
+               if (composition.packedOriginal)
+                   result->packOriginal(*composition.packedOriginal, originalSize);
+               // The next capture is most likely of the same size; its memory is readied once the cores
+               // are free.
+               if (composition.picture)
+                   m_spare.prepare(composition.picture->sizeInBytes());
+               done(composition.picture);
+           });
+}
+
+bool AutoBackgroundProcessor::packsWhileComposing(const QImage &image)
+{
+    return image.sizeInBytes() > SpareCanvas::maxBytes && !image.hasAlphaChannel();
+}
+
+AutoBackgroundProcessor::Composition
+AutoBackgroundProcessor::composePacking(CompositionPainter &painter, const CompositionPainter::Scene &scene,
+                                        double pixelsPerPoint, const QImage &original,
+                                        const SpareCanvas::Taker &spare)
+{
+    // The same file the history and the kept capture would write of it.
+    std::optional<QByteArray> png = PngEncoder::encode(original, ImageOps::dotsPerInch(pixelsPerPoint));
+    if (!png)
+        return {painter.render(scene, pixelsPerPoint, {}, spare), original, std::nullopt};
+    // At one picture pixel a canvas pixel, canvas row y shows the original's row y - top; a band reads at
+    // most a row beyond its own for smoothing, so each lets go of its rows but two at either end.
+    const int top = int(std::floor(scene.imageRect.top() * pixelsPerPoint));
+    const qsizetype bytesPerLine = original.bytesPerLine();
+    const auto releaseDrawn = [&original, top, bytesPerLine](int first, int end) {
+        const int from = std::max(0, first - top + 2);
+        const int to = std::min(original.height(), end - top - 2);
+        if (to > from)
+            MappedBlock::releasePages(original.constBits() + qsizetype(from) * bytesPerLine,
+                                      size_t(to - from) * size_t(bytesPerLine));
+    };
+    Result<QImage> picture = painter.render(scene, pixelsPerPoint, {}, spare, releaseDrawn);
+    if (picture)
+        return {std::move(picture), QImage(), std::move(png)};
+    // Some rows may be gone already: the original comes back from its file, as the image it was.
+    const std::optional<QImage> restored = CaptureResult::unpacked(*png);
+    return {std::move(picture), restored ? *restored : original, std::nullopt};
 }
 
 QFuture<void> AutoBackgroundProcessor::process(const std::shared_ptr<CaptureResult> &result)

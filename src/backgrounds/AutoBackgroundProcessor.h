@@ -77,6 +77,22 @@ public:
             std::optional<quint32> displayId, bool shadowAlongside = false, BackdropSnapshot *kept = nullptr);
 
 private:
+    // A composition's picture; with the pixels the capture lent for it back (lent), unless they went into
+    // packedOriginal, the original's PNG.
+    struct Composition
+    {
+        Result<QImage> picture;
+        QImage lent;
+        std::optional<QByteArray> packedOriginal;
+    };
+
+    // Whether a capture's picture is worth lending and packing while it is composed.
+    static bool packsWhileComposing(const QImage &image);
+    // Packs original (lent, no one else reads it) into its PNG, then draws the scene, letting the drawn rows
+    // of the original go.
+    static Composition composePacking(CompositionPainter &painter, const CompositionPainter::Scene &scene,
+                                      double pixelsPerPoint, const QImage &original,
+                                      const SpareCanvas::Taker &spare);
     // Analyses and draws the result's picture on the recipe in one worker job, and hands the composed
     // picture to done here.
     void composeOnWorker(const std::shared_ptr<CaptureResult> &result, const BackgroundPresetData &chosen,

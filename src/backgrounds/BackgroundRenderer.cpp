@@ -7,6 +7,7 @@
 #include "backgrounds/WallpaperProvider.h"
 #include "core/AsyncTask.h"
 #include "core/MeshGradientPreset.h"
+#include "imaging/BoxAverage.h"
 #include "imaging/CellMeans.h"
 #include "imaging/FastBlur.h"
 #include "imaging/HeifCodec.h"
@@ -549,10 +550,10 @@ QImage BackgroundRenderer::reducedFor(const QImage &picture, const QPainter &pai
     if (picture.isNull() || (size.width() >= picture.width() && size.height() >= picture.height()))
         return picture;
     const QSize target = size.boundedTo(picture.size());
-    // Qt's smooth scaling averages the whole area a target pixel covers when it shrinks.
-    return ReducedPictureCache::shared().reduced(picture, target, [&picture, target] {
-        return picture.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    });
+    // Qt's smooth scaling averages the whole area a target pixel covers when it shrinks; a three-byte tall
+    // capture is averaged from its own rows first rather than converted whole.
+    return ReducedPictureCache::shared().reduced(
+        picture, target, [&picture, target] { return BoxAverage::scaled(picture, target); });
 }
 
 } // namespace quillo

@@ -136,16 +136,25 @@ void CompositionPainter::paintUnlayered(QPainter &painter, const Scene &scene, d
 }
 
 Result<QImage> CompositionPainter::render(const Scene &scene, double pixelsPerPoint, const Overlay &overlay,
-                                          const SpareCanvas::Taker &spare)
+                                          const SpareCanvas::Taker &spare, const RowsPainted &rowsPainted)
 {
     const Result<QSize> pixels = bitmapSize(scene.layout.canvas, pixelsPerPoint);
     if (!pixels)
         return pixels.error();
+    // The renderer's caches are read here, on the calling thread, never by the bands.
+    Scene resolved = scene;
+    if (!resolved.backdrop)
+        resolveBackdrop(resolved);
+    // A picture beyond any spare (a tall scrolling capture) that cannot have a see-through pixel is painted
+    // three bytes a pixel: a quarter less memory while it lives beside its original. Beyond a spare even so,
+    // so that no spare is readied for the next capture that it would not take.
+    const bool threeBytes = qint64(pixels->width()) * pixels->height() * 3 > m_threeBytesAbove &&
+                            certainlyOpaque(resolved, overlay);
     // Painted straight into the picture and not kept: an export-size layer is made once per picture and
     // would only hold megabytes (hundreds for a tall scrolling capture) that no redraw reuses.
-    QImage bitmap = spare ? spare(*pixels) : QImage();
+    QImage bitmap = spare && !threeBytes ? spare(*pixels) : QImage();
     if (bitmap.isNull())
-        bitmap = QImage(*pixels, QImage::Format_ARGB32_Premultiplied);
+        bitmap = QImage(*pixels, threeBytes ? QImage::Format_RGB888 : QImage::Format_ARGB32_Premultiplied);
     if (bitmap.isNull()) {
         return Error::translated(Error::Kind::failed, "quillo::Composition",
                                  "There is not enough memory for a picture of %1 × %2 pixels.",
@@ -155,12 +164,8 @@ Result<QImage> CompositionPainter::render(const Scene &scene, double pixelsPerPo
     // number of pixels per point is every coordinate of a band exactly that of one pass; at other scales the
     // rounding of a few sampled pixels could differ, so those pictures are painted in one pass.
     const bool wholeScale = pixelsPerPoint == std::round(pixelsPerPoint);
-    const int bands = overlay || !wholeScale ? 1 : bandCount(*pixels);
+    const int bands = overlay || !wholeScale ? 1 : bandCount(*pixels, bool(rowsPainted));
     const std::optional<Shadow> shadow = scene.shadow ? scene.shadow : shadowFor(scene, pixelsPerPoint);
-    // The renderer's caches are read here, on the calling thread, never by the bands.
-    Scene resolved = scene;
-    if (!resolved.backdrop)
-        resolveBackdrop(resolved);
     if (bands > 1)
         warmReducedPictures(resolved, pixelsPerPoint, shadow);
     const QRegion hidden = wholeScale ? underOpaqueScreenshot(resolved) : QRegion();
@@ -179,8 +184,7 @@ Result<QImage> CompositionPainter::render(const Scene &scene, double pixelsPerPo
         }
         std::memset(bits + top * bytesPerLine, 0, size_t(height) * size_t(bytesPerLine));
         // A view of the picture's own rows, painted through the same transform moved up by whole pixels.
-        QImage rows(bits + top * bytesPerLine, pixels->width(), height, bytesPerLine,
-                    QImage::Format_ARGB32_Premultiplied);
+        QImage rows(bits + top * bytesPerLine, pixels->width(), height, bytesPerLine, bitmap.format());
         QPainter painter(&rows);
         if (!painter.isActive())
             return;
@@ -196,16 +200,45 @@ Result<QImage> CompositionPainter::render(const Scene &scene, double pixelsPerPo
         }
         paintScreenshot(painter, resolved, overlay);
         painter.end();
-        opaqueBands[size_t(band)] = ImageOps::opaqueRows(rows, 0, height);
+        opaqueBands[size_t(band)] = threeBytes || ImageOps::opaqueRows(rows, 0, height);
+        if (rowsPainted)
+            rowsPainted(top, top + height);
     };
     if (bands == 1)
         paintBand(0);
     else
         BandWorkers::run(bands, paintBand);
-    if (std::all_of(opaqueBands.begin(), opaqueBands.end(), [](char opaque) { return opaque; }))
+    if (!threeBytes &&
+        std::all_of(opaqueBands.begin(), opaqueBands.end(), [](char opaque) { return opaque; }))
         bitmap.reinterpretAsFormat(QImage::Format_RGB32); // the same bits: every alpha is full
     bitmap.setColorSpace(QColorSpace::SRgb);
     return bitmap;
+}
+
+bool CompositionPainter::certainlyOpaque(const Scene &scene, const Overlay &overlay)
+{
+    using Source = BackgroundPresetData::Source;
+    // An overlay is the caller's and may clear pixels; a screenshot with alpha is drawn as it is.
+    if (overlay || !scene.layout.enabled || !scene.backdrop || scene.image.isNull() ||
+        scene.image.hasAlphaChannel())
+        return false;
+    // Whatever lies over an opaque backdrop that fills the canvas leaves it opaque.
+    const QImage &picture = *scene.backdrop;
+    // Gradients come premultiplied, every pixel opaque: the pixels tell.
+    const bool opaquePicture =
+        !picture.hasAlphaChannel() || ImageOps::opaqueRows(picture, 0, picture.height());
+    switch (scene.recipe.source) {
+    case Source::color:
+        return true;
+    case Source::gradient:
+        return !picture.isNull() && opaquePicture;
+    case Source::image:
+        // A missing picture is drawn as a plain colour.
+        return picture.isNull() || opaquePicture;
+    case Source::none:
+        break;
+    }
+    return false;
 }
 
 QRegion CompositionPainter::underOpaqueScreenshot(const Scene &scene)
@@ -253,13 +286,17 @@ std::optional<QString> CompositionPainter::shadowKey(const Scene &scene, double 
                              cornerRadius(scene.recipe));
 }
 
-int CompositionPainter::bandCount(const QSize &pixels)
+int CompositionPainter::bandCount(const QSize &pixels, bool small)
 {
     // Bands of at least a quarter of a megapixel: smaller ones spend more on starting than they save.
     constexpr qint64 minBandPixels = 256 * 1024;
     const qint64 byArea = qint64(pixels.width()) * pixels.height() / minBandPixels;
-    const int threads = BandWorkers::helpers() + 1;
-    return int(std::clamp<qint64>(std::min<qint64>(byArea, pixels.height()), 1, threads));
+    // Small bands (taken in order by the threads) let what is drawn go while the rest is painted; one
+    // band per thread would hold it all to the end.
+    constexpr int smallBandRows = 256;
+    const qint64 most =
+        small ? (pixels.height() + smallBandRows - 1) / smallBandRows : BandWorkers::helpers() + 1;
+    return int(std::clamp<qint64>(std::min<qint64>(byArea, pixels.height()), 1, std::max<qint64>(most, 1)));
 }
 
 void CompositionPainter::warmReducedPictures(const Scene &scene, double pixelsPerPoint,

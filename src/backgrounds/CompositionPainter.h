@@ -90,8 +90,13 @@ public:
     void draw(QPainter &painter, const Scene &scene, double deviceScale, const Overlay &overlay = {});
     // A new sRGB bitmap of the canvas at pixelsPerPoint; an Error when its size is below one pixel or above
     // the limit, or when it cannot be allocated. Its memory comes from spare when that has some ready.
+    // Premultiplied ARGB32, RGB32 when every pixel came out opaque, or RGB888 (see setThreeBytesAbove).
+    // With rowsPainted, the picture's rows are painted a few hundred at a time and rowsPainted(first, end)
+    // is called on a band's thread as soon as the rows [first, end) are final (calls may overlap), so that
+    // whoever lent the screenshot can let go of what is drawn.
+    using RowsPainted = std::function<void(int first, int end)>;
     Result<QImage> render(const Scene &scene, double pixelsPerPoint, const Overlay &overlay = {},
-                          const SpareCanvas::Taker &spare = {});
+                          const SpareCanvas::Taker &spare = {}, const RowsPainted &rowsPainted = {});
     // The shadow render draws for the scene at pixelsPerPoint; none when it draws none. Reads only values.
     static std::optional<Shadow> shadowFor(const Scene &scene, double pixelsPerPoint);
     // What shadowFor's answer depends on, so that one made before can stand in for it; none when it draws
@@ -99,6 +104,10 @@ public:
     static std::optional<QString> shadowKey(const Scene &scene, double pixelsPerPoint);
     // round(canvas x pixelsPerPoint), halves away from zero; the Error render would answer otherwise.
     static Result<QSize> bitmapSize(const QSizeF &canvas, double pixelsPerPoint);
+
+    // Pictures of more than bytes at three bytes a pixel are painted so when nothing drawn can leave a
+    // see-through pixel; by default those too large for a spare canvas.
+    void setThreeBytesAbove(qint64 bytes) { m_threeBytesAbove = bytes; }
 
     // Bytes of the layers kept for redraws.
     qint64 keptLayerBytes() const;
@@ -131,11 +140,13 @@ private:
     static void paintShadow(QPainter &painter, const Scene &scene, const Shadow &shadow);
     // Backdrop, shadow and device body.
     void paintLayerContent(QPainter &painter, const Scene &scene, const std::optional<Shadow> &shadow);
+    // Whether no pixel of the scene (its backdrop resolved) can come out see-through.
+    static bool certainlyOpaque(const Scene &scene, const Overlay &overlay);
     // Where the screenshot hides whatever is beneath it, in canvas points: drawing the backdrop and the
     // shadow there would be wasted. Empty when that is not known (a picture with alpha, a device frame).
     static QRegion underOpaqueScreenshot(const Scene &scene);
     // How many horizontal bands a picture is painted in, each on its own thread.
-    static int bandCount(const QSize &pixels);
+    static int bandCount(const QSize &pixels, bool small);
     void warmReducedPictures(const Scene &scene, double pixelsPerPoint, const std::optional<Shadow> &shadow);
     QString layerKey(const Scene &scene, const QSize &pixels, double deviceScale);
     static void paintScreenshot(QPainter &painter, const Scene &scene, const Overlay &overlay);
@@ -144,6 +155,7 @@ private:
     // The canvas and the pipeline each keep theirs.
     std::array<Layer, 2> m_layers;
     int m_nextLayer = 0;
+    qint64 m_threeBytesAbove = SpareCanvas::maxBytes;
 };
 
 } // namespace quillo

@@ -17,14 +17,11 @@ namespace quillo {
 namespace {
 
 // Written with an exclusive create: a name already there is never overwritten.
-Result<QString> writePng(const QImage &image, double scale, const QString &path)
+Result<QString> writeBytes(const QByteArray &bytes, const QString &path)
 {
-    const Result<QByteArray> bytes = ImageOps::encode(image, FileFormat::png, scale);
-    if (!bytes)
-        return bytes.error();
     QFile file(path);
     const bool opened = file.open(QIODevice::WriteOnly | QIODevice::NewOnly);
-    if (!opened || file.write(*bytes) != bytes->size() || !file.flush()) {
+    if (!opened || file.write(bytes) != bytes.size() || !file.flush()) {
         // Only a file this call created goes; a name that was taken is left alone. Removed by name: the
         // file's own remove() gives up when closing it cannot flush (a full disk).
         file.close();
@@ -36,6 +33,14 @@ Result<QString> writePng(const QImage &image, double scale, const QString &path)
     return path;
 }
 
+Result<QString> writePng(const QImage &image, double scale, const QString &path)
+{
+    const Result<QByteArray> bytes = ImageOps::encode(image, FileFormat::png, scale);
+    if (!bytes)
+        return bytes.error();
+    return writeBytes(*bytes, path);
+}
+
 Result<QImage> readImage(const QString &path)
 {
     return path.isEmpty() ? Result<QImage>(QImage()) : ImageOps::load(path);
@@ -44,6 +49,8 @@ Result<QImage> readImage(const QString &path)
 // Nothing processed the capture: its original is the very same image, not a picture of its own.
 bool originalIsImage(const CaptureResult &result)
 {
+    if (result.packedOriginal())
+        return false; // a file of its own, never decoded to tell
     const std::optional<QImage> original = result.original();
     return original && original->cacheKey() == result.image().cacheKey();
 }
@@ -93,52 +100,56 @@ void KeptCapture::writeFiles(const std::shared_ptr<CaptureResult> &result, const
         QDir(folder).filePath(QStringLiteral("kept-%1").arg(m_id.toString(QUuid::WithoutBraces)));
     const QImage image = result->image();
     const bool sameOriginal = m_withOriginal && originalIsImage(*result);
+    // A packed original is written from its file's bytes, never decoded here.
+    const std::optional<QByteArray> packed = m_withOriginal ? result->packedOriginal() : std::nullopt;
     const std::optional<QImage> original =
-        sameOriginal || !m_withOriginal ? std::nullopt : result->original();
+        sameOriginal || !m_withOriginal || packed ? std::nullopt : result->original();
     const double scale = result->scale();
     // The saved PNG already holds the image (a composed one is as costly to encode again as it was to save):
     // only the original is written, and with no separate original nothing is.
     const QString saved = savedPngIsImage(*result) ? result->fileURL()->toLocalFile() : QString();
-    if (!saved.isEmpty() && !original) {
+    if (!saved.isEmpty() && !original && !packed) {
         m_written =
             QtFuture::makeReadyFuture(Result<Files>(Files{saved, {}, false, sameOriginal, std::nullopt}));
         return;
     }
     // The copies of the images die with this job, and with them the capture's pixels unless another holder
     // keeps them.
-    m_written = runOnWorker([image, original, sameOriginal, scale, base, saved,
-                             owned = m_owned]() -> Result<Files> {
-        Files files{saved.isEmpty() ? base + QStringLiteral(".png") : saved,
-                    {},
-                    saved.isEmpty(),
-                    sameOriginal,
-                    std::nullopt};
-        Result<QString> written =
-            saved.isEmpty() ? writePng(image, scale, files.image) : Result<QString>(saved);
-        if (written && original) {
-            files.original = base + QStringLiteral("-original.png");
-            written = writePng(*original, scale, files.original);
-        }
-        if (!written) {
-            // Losing the capture would be worse than holding its pixels (a full disk): they stay until it
-            // goes. An image written before its original failed is ours and of no use alone.
-            qCWarning(lcCapture).noquote()
-                << QStringLiteral("Quillo: a capture is kept in memory: ") + written.error().detail;
-            if (!files.original.isEmpty() && files.own)
-                QFile::remove(files.image);
-            return Files{{}, {}, false, false, Pixels{image, sameOriginal ? std::optional(image) : original}};
-        }
-        QMutexLocker lock(&owned->mutex);
-        for (const QString &path : {files.own ? files.image : QString(), files.original}) {
-            if (path.isEmpty())
-                continue;
-            if (owned->dropped)
-                QFile::remove(path);
-            else
-                owned->paths << path;
-        }
-        return files;
-    });
+    m_written = runOnWorker(
+        [image, original, packed, sameOriginal, scale, base, saved, owned = m_owned]() -> Result<Files> {
+            Files files{saved.isEmpty() ? base + QStringLiteral(".png") : saved,
+                        {},
+                        saved.isEmpty(),
+                        sameOriginal,
+                        std::nullopt};
+            Result<QString> written =
+                saved.isEmpty() ? writePng(image, scale, files.image) : Result<QString>(saved);
+            if (written && (original || packed)) {
+                files.original = base + QStringLiteral("-original.png");
+                written =
+                    packed ? writeBytes(*packed, files.original) : writePng(*original, scale, files.original);
+            }
+            if (!written) {
+                // Losing the capture would be worse than holding its pixels (a full disk): they stay until it
+                // goes. An image written before its original failed is ours and of no use alone.
+                qCWarning(lcCapture).noquote()
+                    << QStringLiteral("Quillo: a capture is kept in memory: ") + written.error().detail;
+                if (!files.original.isEmpty() && files.own)
+                    QFile::remove(files.image);
+                const std::optional<QImage> kept = packed ? CaptureResult::unpacked(*packed) : original;
+                return Files{{}, {}, false, false, Pixels{image, sameOriginal ? std::optional(image) : kept}};
+            }
+            QMutexLocker lock(&owned->mutex);
+            for (const QString &path : {files.own ? files.image : QString(), files.original}) {
+                if (path.isEmpty())
+                    continue;
+                if (owned->dropped)
+                    QFile::remove(path);
+                else
+                    owned->paths << path;
+            }
+            return files;
+        });
 }
 
 QFuture<Result<std::shared_ptr<CaptureResult>>> KeptCapture::restore(QObject *context) const

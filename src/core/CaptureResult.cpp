@@ -4,7 +4,10 @@
 
 #include "core/AssignIfChanged.h"
 
+#include <QBuffer>
 #include <QCoreApplication>
+#include <QDebug>
+#include <QImageReader>
 #include <QMetaObject>
 #include <QThread>
 
@@ -64,9 +67,77 @@ void CaptureResult::setBackground(const std::optional<BackgroundPresetData> &bac
     assignIfChanged(m_background, background, this, &CaptureResult::backgroundChanged);
 }
 
+std::optional<QImage> CaptureResult::original() const
+{
+    return m_packedOriginal ? unpacked(*m_packedOriginal) : m_original;
+}
+
+std::optional<QImage> CaptureResult::unpacked(const QByteArray &png)
+{
+    QBuffer buffer;
+    buffer.setData(png);
+    QImageReader reader(&buffer, "png");
+    // Our own file of a picture we already held: the reader's default cap is below a tall capture.
+    reader.setAllocationLimit(0);
+    QImage decoded = reader.read();
+    if (decoded.isNull()) {
+        qWarning() << "Quillo could not read a capture's kept original:" << reader.errorString();
+        return std::nullopt;
+    }
+    return decoded;
+}
+
 void CaptureResult::setOriginal(const std::optional<QImage> &original)
 {
+    if (m_packedOriginal) {
+        m_packedOriginal.reset();
+        m_original = original;
+        emit originalChanged();
+        return;
+    }
     assignIfChanged(m_original, original, this, &CaptureResult::originalChanged);
+}
+
+std::optional<QSize> CaptureResult::originalSize() const
+{
+    if (m_packedOriginal)
+        return m_packedOriginalSize;
+    return m_original ? std::optional(m_original->size()) : std::nullopt;
+}
+
+void CaptureResult::unpackOriginal(const QImage &pixels)
+{
+    if (!m_packedOriginal || pixels.size() != m_packedOriginalSize)
+        return;
+    m_packedOriginal.reset();
+    m_original = pixels;
+}
+
+void CaptureResult::packOriginal(const QByteArray &png, QSize size)
+{
+    m_original.reset();
+    m_packedOriginal = png;
+    m_packedOriginalSize = size;
+}
+
+QImage CaptureResult::lendPixels()
+{
+    if (m_packedOriginal || !m_original || m_original->cacheKey() != m_image.cacheKey())
+        return {};
+    QImage pixels = std::move(m_image);
+    m_image = QImage();
+    m_original.reset();
+    if (!pixels.isDetached()) {
+        returnPixels(pixels);
+        return {};
+    }
+    return pixels;
+}
+
+void CaptureResult::returnPixels(const QImage &pixels)
+{
+    m_image = pixels;
+    m_original = pixels;
 }
 
 void CaptureResult::replacePixels(qint64 key, const QImage &samePixels)

@@ -5,10 +5,12 @@
 #include "core/BackgroundPresetData.h"
 #include "core/EnumLabels.h"
 
+#include <QByteArray>
 #include <QDateTime>
 #include <QImage>
 #include <QObject>
 #include <QRectF>
+#include <QSize>
 #include <QString>
 #include <QStringView>
 #include <QUrl>
@@ -83,8 +85,29 @@ public:
     void setSavedToExportLocation(bool saved);
     std::optional<BackgroundPresetData> background() const { return m_background; }
     void setBackground(const std::optional<BackgroundPresetData> &background);
-    std::optional<QImage> original() const { return m_original; }
+    // The original's pixels; an original kept packed is decoded again for each call (tens of milliseconds
+    // per screenful), so a reader that can take the file's bytes asks packedOriginal first.
+    std::optional<QImage> original() const;
     void setOriginal(const std::optional<QImage> &original);
+    // The original as its PNG file's bytes, written at the capture's scale, when it is kept that way: a tall
+    // capture's original would otherwise sit whole in memory beside its composed picture.
+    std::optional<QByteArray> packedOriginal() const { return m_packedOriginal; }
+    // The original's size, read without decoding it.
+    std::optional<QSize> originalSize() const;
+    // Puts png, the original's PNG file, in place of its pixels, announcing nothing: for a reader nothing
+    // changed, but the pixels leave memory.
+    void packOriginal(const QByteArray &png, QSize size);
+    // Puts the packed original's pixels (decoded off the interface thread by whoever needs them whole, such
+    // as an editor) back in its place, announcing nothing.
+    void unpackOriginal(const QImage &pixels);
+    // The pixels of a packed original's PNG; none when they cannot be read. Any thread.
+    static std::optional<QImage> unpacked(const QByteArray &png);
+    // Hands over the image while it is also the original and no one else holds its pixels, so that the
+    // caller may give them back to the system as it packs them; the result then holds none until setImage
+    // and packOriginal (or returnPixels) put pictures back. A null image, and nothing changed, otherwise.
+    QImage lendPixels();
+    // Gives lent pixels back untouched, as the image and the original.
+    void returnPixels(const QImage &pixels);
     // Puts samePixels, a copy of the picture whose cacheKey is key, in its place as the image and the
     // original, announcing nothing: for a reader nothing changed, but the pixels move out of memory
     // another part lent for them (a screen grab's shared segment).
@@ -122,6 +145,8 @@ private:
     bool m_savedToExportLocation = false;
     std::optional<BackgroundPresetData> m_background;
     std::optional<QImage> m_original;
+    std::optional<QByteArray> m_packedOriginal;
+    QSize m_packedOriginalSize;
     std::optional<QString> m_windowTitle;
     std::optional<QUuid> m_historyID;
     std::optional<QUrl> m_videoURL;

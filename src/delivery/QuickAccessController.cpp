@@ -173,6 +173,9 @@ void QuickAccessController::releaseGrabMemory(const std::shared_ptr<CaptureResul
     // A screen grab's picture lies in shared memory the grabber lends and gets back once the picture is
     // gone. A card keeps its capture for seconds; meanwhile the next shortcut's grab would have to make
     // and fault in a new segment (tens of milliseconds). So the card keeps a copy, made on a worker.
+    // A packed original (a tall capture's) lent nothing; reading it would decode it here.
+    if (result->packedOriginal())
+        return;
     const std::optional<QImage> original = result->original();
     const std::optional<QRectF> onScreen = result->screenRect();
     if (!original || original->isNull() || !onScreen ||

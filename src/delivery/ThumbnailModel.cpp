@@ -5,6 +5,7 @@
 #include "core/AssignIfChanged.h"
 #include "core/AsyncTask.h"
 #include "core/CaptureResult.h"
+#include "imaging/BoxAverage.h"
 
 #include <algorithm>
 
@@ -20,10 +21,8 @@ void ThumbnailModel::makeThumbnail(QSize pixels)
     const QImage image = m_result->image();
     if (image.isNull() || pixels.isEmpty())
         return;
-    QFuture<Result<QImage>> scaled = runOnWorker([image, pixels] {
-        return image.size() == pixels ? image
-                                      : image.scaled(pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    });
+    QFuture<Result<QImage>> scaled =
+        runOnWorker([image, pixels] { return BoxAverage::scaled(image, pixels); });
     thenOn(scaled, this, [this](const Result<QImage> &thumbnail) {
         if (thumbnail) {
             m_thumbnail = *thumbnail;

@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "editor/EditorManager.h"
 
+#include "core/AsyncTask.h"
 #include "core/CaptureResult.h"
 #include "core/Logging.h"
 #include "editor/EditorWindowController.h"
@@ -27,8 +28,19 @@ EditorManager::~EditorManager()
 
 void EditorManager::openEditor(std::shared_ptr<CaptureResult> result)
 {
-    if (result)
-        open(*result);
+    if (!result)
+        return;
+    // A tall capture keeps its original packed; the editor draws from its pixels, read back on a worker.
+    if (const std::optional<QByteArray> packed = result->packedOriginal()) {
+        thenOn(runOnWorker([png = *packed] { return CaptureResult::unpacked(png).value_or(QImage()); }), this,
+               [this, result](const Result<QImage> &original) {
+                   if (original && !original->isNull())
+                       result->unpackOriginal(*original);
+                   open(*result);
+               });
+        return;
+    }
+    open(*result);
 }
 
 EditorWindowController *EditorManager::open(const CaptureResult &capture)

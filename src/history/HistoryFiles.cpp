@@ -293,7 +293,8 @@ void HistoryFiles::writeThumbnail(const QString &itemFolder, const std::optional
 }
 
 qint64 HistoryFiles::writeCapture(HistoryItem item, const QImage &image,
-                                  const std::optional<QImage> &original)
+                                  const std::optional<QImage> &original,
+                                  const std::optional<QByteArray> &originalPng)
 {
     const std::optional<QString> staging = makeStaging(item.id);
     if (!staging)
@@ -308,8 +309,11 @@ qint64 HistoryFiles::writeCapture(HistoryItem item, const QImage &image,
         !written)
         logFailure("write", imagePath, written.error());
     writeThumbnail(*staging, thumbnailPng(thumbnail.finish()));
-    if (original) {
-        const QString originalPath = *staging + u'/' + originalFile.toString();
+    const QString originalPath = *staging + u'/' + originalFile.toString();
+    if (originalPng) {
+        if (const Result<void> written = writeFile(originalPath, *originalPng); !written)
+            logFailure("write", originalPath, written.error());
+    } else if (original) {
         if (const Result<void> written = writePng(originalPath, *original, item.scale); !written)
             logFailure("write", originalPath, written.error());
     }

@@ -67,7 +67,9 @@ public:
 
     // A screenshot's folder: image.png, original.png when there is a separate original, thumb.jpg, then the
     // record with the size of image.png, which is answered.
-    qint64 writeCapture(HistoryItem item, const QImage &image, const std::optional<QImage> &original);
+    // originalPng: the original already as its PNG file (a tall capture's), written as it is.
+    qint64 writeCapture(HistoryItem item, const QImage &image, const std::optional<QImage> &original,
+                        const std::optional<QByteArray> &originalPng = std::nullopt);
     // A recording's folder: a copy of source as "video.<extension>", thumb.jpg when there is a thumbnail,
     // then the record with the size of the copy, which is answered.
     qint64 writeRecording(HistoryItem item, const QString &source, const std::optional<QImage> &thumbnail);

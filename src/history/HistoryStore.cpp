@@ -207,7 +207,9 @@ void HistoryStore::add(std::shared_ptr<CaptureResult> result)
         return;
     }
     const QImage image = result->image();
-    std::optional<QImage> original = result->original();
+    // A packed original is written from its file's bytes, never decoded here.
+    const std::optional<QByteArray> originalPng = result->packedOriginal();
+    std::optional<QImage> original = originalPng ? std::nullopt : result->original();
     // Only an original with pixels of its own is kept apart; the pipeline hands the same image when it
     // changed nothing.
     if (original && (original->isNull() || original->cacheKey() == image.cacheKey()))
@@ -234,8 +236,8 @@ void HistoryStore::add(std::shared_ptr<CaptureResult> result)
 
     HistoryStore *self = this;
     HistoryFiles *files = m_files.get();
-    m_worker->post([self, files, item, image, original] {
-        const qint64 bytes = files->writeCapture(item, image, original);
+    m_worker->post([self, files, item, image, original, originalPng] {
+        const qint64 bytes = files->writeCapture(item, image, original, originalPng);
         QMetaObject::invokeMethod(
             self, [self, id = item.id, bytes] { self->setBytes(id, bytes); }, Qt::QueuedConnection);
     });

@@ -3,6 +3,7 @@
 #include "history/HistoryThumbnailBuilder.h"
 
 #include "history/HistoryThumbnail.h"
+#include "imaging/BoxAverage.h"
 #include "imaging/ImageOps.h"
 
 #include <QColorSpace>
@@ -11,49 +12,9 @@
 
 namespace quillo {
 
-namespace {
-
-bool averagedAsItLies(QImage::Format format)
-{
-    return format == QImage::Format_ARGB32_Premultiplied || format == QImage::Format_RGB32;
-}
-
-// The k source rows of output rows [firstOut, endOut) added up, byte by byte (a loop the compiler
-// vectorises), then each run of k pixels of those sums averaged. Narrow sums while k rows of 255 fit in them.
-template <typename Sum>
-void reduceRows(const QImage &source, int k, uchar *reduced, qsizetype stride, int width, int firstOut,
-                int endOut)
-{
-    const size_t span = size_t(width) * size_t(k) * 4;
-    std::vector<Sum> columns(span);
-    const quint32 area = quint32(k) * quint32(k);
-    for (int y = firstOut; y < endOut; ++y) {
-        std::fill(columns.begin(), columns.end(), Sum(0));
-        for (int row = y * k; row < (y + 1) * k; ++row) {
-            const uchar *pixels = source.constScanLine(row);
-            Sum *sum = columns.data();
-            for (size_t i = 0; i < span; ++i)
-                sum[i] = Sum(sum[i] + pixels[i]);
-        }
-        uchar *out = reduced + qsizetype(y) * stride;
-        for (int x = 0; x < width; ++x) {
-            const Sum *block = columns.data() + size_t(x) * size_t(k) * 4;
-            quint32 channel[4] = {0, 0, 0, 0};
-            for (int i = 0; i < k; ++i) {
-                for (int c = 0; c < 4; ++c)
-                    channel[c] += block[i * 4 + c];
-            }
-            for (int c = 0; c < 4; ++c)
-                out[x * 4 + c] = uchar((channel[c] + area / 2) / area);
-        }
-    }
-}
-
-} // namespace
-
 HistoryThumbnailBuilder::HistoryThumbnailBuilder(QImage image)
     : m_image(std::move(image)), m_target(HistoryThumbnail::size(m_image.size())),
-      m_rowsFromPass(averagedAsItLies(m_image.format()))
+      m_rowsFromPass(BoxAverage::readsAsItLies(m_image.format()))
 {
     if (m_target.isEmpty() || m_target == m_image.size())
         return;
@@ -105,12 +66,7 @@ void HistoryThumbnailBuilder::reduce(int firstOut, int endOut)
 {
     // Rows are written through one pointer taken up front: QImage::scanLine counts detaches, which several
     // threads may not do at once.
-    if (m_box * 255 <= 0xffff)
-        reduceRows<quint16>(m_image, m_box, m_reducedBits, m_reduced.bytesPerLine(), m_reduced.width(),
-                            firstOut, endOut);
-    else
-        reduceRows<quint32>(m_image, m_box, m_reducedBits, m_reduced.bytesPerLine(), m_reduced.width(),
-                            firstOut, endOut);
+    BoxAverage::reduceRows(m_image, m_box, m_reducedBits, m_reduced.bytesPerLine(), firstOut, endOut);
     std::fill(m_reducedRows.begin() + firstOut, m_reducedRows.begin() + endOut, char(1));
 }
 

@@ -8,6 +8,7 @@
 #define QUILLO_MAPPED_BLOCKS 1
 #endif
 
+#include <cstdint>
 #include <cstdlib>
 #include <limits>
 #include <new>
@@ -103,6 +104,20 @@ void MappedBlock::touchPages()
     const std::size_t page = pageSize();
     for (std::size_t at = 0; at < m_size; at += page)
         m_data[at] = 0;
+}
+
+void MappedBlock::releasePages(const uchar *begin, std::size_t bytes)
+{
+#if defined(QUILLO_MAPPED_BLOCKS)
+    const std::uintptr_t page = pageSize();
+    const std::uintptr_t first = (reinterpret_cast<std::uintptr_t>(begin) + page - 1) / page * page;
+    const std::uintptr_t end = (reinterpret_cast<std::uintptr_t>(begin) + bytes) / page * page;
+    if (end > first)
+        madvise(reinterpret_cast<void *>(first), end - first, MADV_DONTNEED);
+#else
+    Q_UNUSED(begin);
+    Q_UNUSED(bytes);
+#endif
 }
 
 void MappedBlock::shrink(std::size_t bytes)

@@ -36,6 +36,9 @@ public:
     QImage intoImage(int width, int height, qsizetype bytesPerLine, QImage::Format format) &&;
     // A new image of that size with pixels of their own mapping; null when it cannot be made.
     static QImage image(int width, int height, QImage::Format format);
+    // The whole pages within [begin, begin + bytes) of memory that came from its own mapping go back to the
+    // system now; they read as zeros afterwards. For pixels already kept elsewhere, read no more.
+    static void releasePages(const uchar *begin, std::size_t bytes);
 
 private:
     void release() noexcept;

@@ -20,6 +20,8 @@
 #include "ui/ScreenToast.h"
 
 #include <cmath>
+#include <memory>
+#include <utility>
 
 namespace quillo {
 
@@ -100,19 +102,26 @@ void ScrollingCapture::deliver()
     fields.appName = m_deps.capturer.frontmostAppName();
     fields.screenRect = globalRegion();
     const double scale = m_display->scale;
-    auto join = [pieces = m_stitcher->takePieces()]() mutable { return Stitcher::join(std::move(pieces)); };
+    // The picture is taken out of the worker's answer, not copied: a copy kept there would be a second
+    // holder, and the composition lets a tall picture's pixels go as it packs them only when the capture
+    // alone holds them.
+    using Joined = std::shared_ptr<std::optional<QImage>>;
+    auto join = [pieces = m_stitcher->takePieces()]() mutable {
+        return std::make_shared<std::optional<QImage>>(Stitcher::join(std::move(pieces)));
+    };
     countDelivery(1);
-    thenOn(runOnWorker(std::move(join)), this,
-           [this, fields, scale](const Result<std::optional<QImage>> &image) {
-               if (!image || !*image) {
-                   countDelivery(-1);
-                   return;
-               }
-               m_deps.sounds.playShutterSound();
-               whenFinished(m_deps.pipeline.run(
-                                CaptureResult::create(**image, scale, CaptureResult::Kind::area, fields)),
-                            this, [this](const QFuture<void> &) { countDelivery(-1); });
-           });
+    thenOn(runOnWorker(std::move(join)), this, [this, fields, scale](const Result<Joined> &joined) {
+        std::optional<QImage> image =
+            joined && *joined ? std::exchange(**joined, std::nullopt) : std::nullopt;
+        if (!image) {
+            countDelivery(-1);
+            return;
+        }
+        m_deps.sounds.playShutterSound();
+        const auto result = CaptureResult::create(*image, scale, CaptureResult::Kind::area, fields);
+        image.reset();
+        whenFinished(m_deps.pipeline.run(result), this, [this](const QFuture<void> &) { countDelivery(-1); });
+    });
 }
 
 QRectF ScrollingCapture::globalRegion() const

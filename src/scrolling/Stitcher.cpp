@@ -2,10 +2,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "scrolling/Stitcher.h"
 
+#include "core/BandWorkers.h"
+
 #include <QColorSpace>
 #include <QPainter>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -20,6 +23,43 @@ namespace quillo {
 namespace {
 
 constexpr QImage::Format bitmapFormat = QImage::Format_RGBA8888_Premultiplied;
+
+// One pixel of a frame (a 32-bit word, R in the low byte) into a strip row of three or four bytes a pixel.
+inline uchar *putPixel(quint32 pixel, int pixelBytes, uchar *out)
+{
+    if (pixelBytes == 4) {
+        std::memcpy(out, &pixel, 4);
+        return out + 4;
+    }
+    out[0] = uchar(pixel);
+    out[1] = uchar(pixel >> 8);
+    out[2] = uchar(pixel >> 16);
+    return out + 3;
+}
+
+void copyRow(const quint32 *row, int width, int pixelBytes, uchar *out)
+{
+    if (pixelBytes == 4) {
+        std::memcpy(out, row, std::size_t(width) * 4);
+        return;
+    }
+    for (int x = 0; x < width; ++x)
+        out = putPixel(row[x], 3, out);
+}
+
+// A row whose pixels that did not change at their place between two frames take what the next frame shows
+// for that content after the shift (moved), so that a static overlay is not repeated down the picture.
+void fixRow(const quint32 *mine, const quint32 *same, const quint32 *moved, int width, int pixelBytes,
+            uchar *out)
+{
+    const auto channel = [](quint32 pixel, int byte) { return int((pixel >> (8 * byte)) & 0xff); };
+    for (int x = 0; x < width; ++x) {
+        const int change = std::abs(channel(mine[x], 0) - channel(same[x], 0)) +
+                           std::abs(channel(mine[x], 1) - channel(same[x], 1)) +
+                           std::abs(channel(mine[x], 2) - channel(same[x], 2));
+        out = putPixel(change <= 6 ? moved[x] : mine[x], pixelBytes, out);
+    }
+}
 
 // The shift search compares up to a thousand shifts of hundreds of rows per frame: sixteen samples at a
 // time where the processor can (SSE2's sum of absolute differences), which keeps a step of a 1920-pixel-wide
@@ -176,9 +216,11 @@ std::optional<Stitcher::Match> Stitcher::match(const RowSignatures &last, const 
 }
 
 QImage Stitcher::makeStrip(const ImageOps::Bitmap &pending, int lo, int hi, const ImageOps::Bitmap *next,
-                           int shift, int header, MappedBlock storage)
+                           int shift, int header, bool opaque, MappedBlock storage)
 {
-    const qsizetype rowBytes = qsizetype(pending.width) * 4;
+    // An opaque strip keeps three bytes a pixel: the strips of a tall capture are all in memory at its end.
+    const int pixelBytes = opaque ? 3 : 4;
+    const qsizetype rowBytes = (qsizetype(pending.width) * pixelBytes + 3) / 4 * 4;
     const qsizetype bytes = rowBytes * (hi - lo);
     if (bytes <= 0)
         return rowsOf(pending, lo, hi);
@@ -192,28 +234,23 @@ QImage Stitcher::makeStrip(const ImageOps::Bitmap &pending, int lo, int hi, cons
         return rowsOf(pending, lo, hi);
     }
     storage.shrink(std::size_t(bytes));
-    std::memcpy(storage.data(), pending.data.constData() + rowBytes * lo, std::size_t(bytes));
-    QImage strip = std::move(storage).intoImage(pending.width, hi - lo, rowBytes, bitmapFormat);
-    strip.setColorSpace(QColorSpace::SRgb);
-    if (!next || shift < 1 || lo == hi)
-        return strip;
     // Whole pixels as 32-bit words (rows of both are 4-byte aligned): R, G and B are the low three bytes.
-    const auto *after = reinterpret_cast<const quint32 *>(next->data.constData());
-    const auto channel = [](quint32 pixel, int byte) { return int((pixel >> (8 * byte)) & 0xff); };
-    for (int i = std::max({lo, header, header + shift}); i < hi; ++i) {
-        auto *row = reinterpret_cast<quint32 *>(strip.scanLine(i - lo));
-        const quint32 *same = after + qsizetype(pending.width) * i;
-        const quint32 *moved = after + qsizetype(pending.width) * (i - shift);
-        for (int x = 0; x < pending.width; ++x) {
-            const quint32 mine = row[x];
-            const quint32 theirs = same[x];
-            const int change = std::abs(channel(mine, 0) - channel(theirs, 0)) +
-                               std::abs(channel(mine, 1) - channel(theirs, 1)) +
-                               std::abs(channel(mine, 2) - channel(theirs, 2));
-            if (change <= 6)
-                row[x] = moved[x];
+    const auto *before = reinterpret_cast<const quint32 *>(pending.data.constData());
+    const auto *after = next ? reinterpret_cast<const quint32 *>(next->data.constData()) : nullptr;
+    const int firstFixed = next && shift >= 1 ? std::max({lo, header, header + shift}) : hi;
+    for (int i = lo; i < hi; ++i) {
+        const quint32 *mine = before + qsizetype(pending.width) * i;
+        uchar *out = storage.data() + rowBytes * (i - lo);
+        if (i < firstFixed) {
+            copyRow(mine, pending.width, pixelBytes, out);
+            continue;
         }
+        fixRow(mine, after + qsizetype(pending.width) * i, after + qsizetype(pending.width) * (i - shift),
+               pending.width, pixelBytes, out);
     }
+    QImage strip = std::move(storage).intoImage(pending.width, hi - lo, rowBytes,
+                                                opaque ? QImage::Format_RGB888 : bitmapFormat);
+    strip.setColorSpace(QColorSpace::SRgb);
     return strip;
 }
 
@@ -234,7 +271,7 @@ void Stitcher::add(const QImage &frame)
     const int end = m_frameHeight - found->footer;
     if (m_pending) {
         m_strips << makeStrip(m_pending->frame, m_pending->lo, m_pending->hi, &*bitmap, found->shift,
-                              found->header, std::exchange(m_spare, {}));
+                              found->header, m_opaque, std::exchange(m_spare, {}));
     }
     m_pending = Pending{std::move(*bitmap), end - found->shift, end};
     m_height += found->shift;
@@ -310,17 +347,54 @@ std::optional<QImage> Stitcher::join(Pieces pieces)
     if (result.isNull())
         return std::nullopt;
     result.setColorSpace(QColorSpace::SRgb);
+    copyStrips(parts, rows, result);
+    return result;
+}
+
+void Stitcher::copyStrips(QList<QImage> &parts, const QList<int> &rows, QImage &result)
+{
+    // Strips already in the picture's format are copied row by row, a band of rows on each band thread (a
+    // fresh picture's pages are slow to touch the first time, and the threads share that): the painter
+    // would convert each pixel there and back. The rest (the last frame, a footer) is drawn.
+    constexpr int bandRows = 256;
+    struct Band
+    {
+        qsizetype part;
+        int first;
+        int end;
+        int y;
+    };
+    std::vector<Band> bands;
+    std::vector<std::atomic<int>> left(std::size_t(parts.size()));
     QPainter painter(&result);
     painter.setCompositionMode(QPainter::CompositionMode_Source);
     int y = 0;
     for (qsizetype i = 0; i < parts.size(); ++i) {
-        painter.drawImage(QPoint(0, y), parts[i], QRect(0, 0, pieces.width, rows[i]));
+        if (parts[i].format() == result.format() && parts[i].width() == result.width()) {
+            for (int first = 0; first < rows[i]; first += bandRows) {
+                bands.push_back({i, first, std::min(rows[i], first + bandRows), y + first});
+                ++left[std::size_t(i)];
+            }
+        } else {
+            painter.drawImage(QPoint(0, y), parts[i], QRect(0, 0, result.width(), rows[i]));
+            parts[i] = QImage();
+        }
         y += rows[i];
-        // Each strip goes as soon as it is copied, so the strips and the picture are never all there at once.
-        parts[i] = QImage();
     }
     painter.end();
-    return result;
+    const std::size_t rowBytes = std::size_t(result.width()) * std::size_t(result.depth() / 8);
+    uchar *const bits = result.bits();
+    const qsizetype bytesPerLine = result.bytesPerLine();
+    BandWorkers::run(int(bands.size()), [&](int index) {
+        const Band &band = bands[std::size_t(index)];
+        const QImage &strip = parts[band.part];
+        for (int row = band.first; row < band.end; ++row)
+            std::memcpy(bits + qsizetype(band.y + row - band.first) * bytesPerLine, strip.constScanLine(row),
+                        rowBytes);
+        // Each strip goes as soon as it is copied, so the strips and the picture are never all there at once.
+        if (left[std::size_t(band.part)].fetch_sub(1) == 1)
+            parts[band.part] = QImage();
+    });
 }
 
 } // namespace quillo

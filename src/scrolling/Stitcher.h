@@ -89,9 +89,13 @@ private:
     // Rows [lo, hi) of pending as an image. With a next frame and a shift, a pixel that did not change at its
     // place between the two frames takes the value next shows for that content after the shift, so a static
     // overlay inside the region (a scroll bar, a floating button) is not repeated down the image. Rows above
-    // header in either frame are left alone. storage: memory to use for the strip when it is large enough.
+    // header in either frame are left alone. Three bytes a pixel (RGB888) when opaque. storage: memory to use
+    // for the strip when it is large enough.
     static QImage makeStrip(const ImageOps::Bitmap &pending, int lo, int hi, const ImageOps::Bitmap *next,
-                            int shift, int header, MappedBlock storage = {});
+                            int shift, int header, bool opaque, MappedBlock storage = {});
+
+    // Copies the parts (rows[i] of parts[i] each) into result top to bottom, letting each go once copied.
+    static void copyStrips(QList<QImage> &parts, const QList<int> &rows, QImage &result);
 
     struct Pending
     {

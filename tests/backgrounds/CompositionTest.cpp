@@ -6,6 +6,7 @@
 #include "backgrounds/BackgroundRenderer.h"
 #include "backgrounds/Composer.h"
 #include "backgrounds/CompositionPainter.h"
+#include "backgrounds/SpareCanvas.h"
 #include "backgrounds/TrimCache.h"
 #include "capture/PipelineTestSupport.h"
 #include "capture/ScreenCatalog.h"
@@ -14,9 +15,12 @@
 #include "support/FakeDisplayCatalog.h"
 #include "support/FakePipelineNeighbours.h"
 
+#include <QColorSpace>
 #include <QDir>
 #include <QPainter>
+#include <QTemporaryDir>
 
+#include <cstring>
 #include <numeric>
 
 #include <gtest/gtest.h>
@@ -399,6 +403,92 @@ TEST_F(CompositionTest, ThreeBytePicturesComposeAsTheir32BitTwins)
         ASSERT_TRUE(expected && composed);
         EXPECT_EQ(composed->format(), expected->format());
         EXPECT_TRUE(*composed == *expected) << "the pictures differ";
+    }
+}
+
+// A picture too large for a spare canvas is painted three bytes a pixel when nothing drawn can leave a
+// see-through pixel, and looks exactly as its 32-bit twin; anything that may leave one stays 32-bit.
+TEST_F(CompositionTest, LargeOpaquePicturesArePaintedThreeBytesAPixel)
+{
+    BackgroundPresetData colour = onGreen(30);
+    colour.shadow = 0.4;
+    BackgroundPresetData wallpaper;
+    wallpaper.source = BackgroundPresetData::Source::image;
+    BackgroundPresetData none;
+    none.source = BackgroundPresetData::Source::none;
+    BackgroundPresetData phone;
+    phone.device = DeviceFrame::iPhone;
+    QImage seeThroughPicture = ScreenCorpus::make(ScreenCorpus::Kind::desktop, {800, 500});
+    seeThroughPicture.fill(qRgba(0, 0, 0, 0));
+    const QImage interface = ScreenCorpus::make(ScreenCorpus::Kind::interface, {900, 600});
+    const QImage window = ScreenCorpus::make(ScreenCorpus::Kind::window, {900, 600});
+    struct Case
+    {
+        const char *name;
+        QImage image;
+        double scale;
+        BackgroundPresetData recipe;
+        std::optional<QImage> backdrop;
+        bool threeBytes;
+    };
+    const Case cases[] = {
+        {"default recipe, joined three bytes",
+         interface.convertToFormat(QImage::Format_RGB888),
+         1,
+         {},
+         {},
+         true},
+        {"default recipe at scale 2", interface.convertToFormat(QImage::Format_RGB32), 2, {}, {}, true},
+        {"colour with a shadow", interface.convertToFormat(QImage::Format_RGB888), 1, colour, {}, true},
+        {"device frame", interface.convertToFormat(QImage::Format_RGB32), 1, phone, {}, true},
+        {"desktop picture", interface.convertToFormat(QImage::Format_RGB32), 1, wallpaper,
+         ScreenCorpus::make(ScreenCorpus::Kind::desktop, {800, 500}).convertToFormat(QImage::Format_RGB32),
+         true},
+        {"missing desktop picture", interface.convertToFormat(QImage::Format_RGB32), 1, wallpaper, QImage(),
+         true},
+        {"see-through desktop picture", interface.convertToFormat(QImage::Format_RGB32), 1, wallpaper,
+         seeThroughPicture, false},
+        {"no backdrop", interface.convertToFormat(QImage::Format_RGB32), 1, none, {}, false},
+        {"screenshot with alpha", window, 1, {}, {}, false},
+    };
+    CompositionPainter threeBytesAbove(m_pictures);
+    threeBytesAbove.setThreeBytesAbove(0);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Result<CompositionPainter::Scene> scene =
+            AutoBackgroundProcessor::sceneOf(c.image, c.scale, c.recipe, std::nullopt);
+        ASSERT_TRUE(scene);
+        if (c.backdrop)
+            scene->backdrop = c.backdrop;
+        const double pixelsPerPoint = CompositionPainter::outputScale(scene->recipe, scene->layout, c.scale);
+        const Result<QImage> expected = m_painter.render(*scene, pixelsPerPoint);
+        const Result<QImage> composed = threeBytesAbove.render(*scene, pixelsPerPoint);
+        ASSERT_TRUE(expected && composed);
+        if (!c.threeBytes) {
+            EXPECT_TRUE(*composed == *expected) << "the pictures differ";
+            EXPECT_NE(composed->format(), QImage::Format_RGB888);
+            continue;
+        }
+        ASSERT_EQ(expected->format(), QImage::Format_RGB32) << "its 32-bit twin is opaque";
+        ASSERT_EQ(composed->format(), QImage::Format_RGB888);
+        EXPECT_EQ(composed->colorSpace(), expected->colorSpace());
+        EXPECT_TRUE(*composed == expected->convertToFormat(QImage::Format_RGB888)) << "the pictures differ";
+        // A drawn-over overlay is the caller's and may clear pixels.
+        const Result<QImage> overlaid = threeBytesAbove.render(*scene, pixelsPerPoint, [](QPainter &) {});
+        ASSERT_TRUE(overlaid);
+        EXPECT_NE(overlaid->format(), QImage::Format_RGB888);
+    }
+
+    // By default the bound is the spare canvas: a picture beyond it even at three bytes a pixel is painted
+    // so; one beyond it only at four stays 32-bit (a spare readied for its three bytes would never be taken).
+    for (const int height : {7000, 9000}) {
+        const QImage image =
+            filled({2500, height}, QColor(30, 90, 200)).convertToFormat(QImage::Format_RGB32);
+        const Result<QImage> composed = compose(image, 1, colour);
+        ASSERT_TRUE(composed);
+        const bool beyondSpare = qint64(composed->width()) * composed->height() * 3 > SpareCanvas::maxBytes;
+        EXPECT_EQ(beyondSpare, height == 9000);
+        EXPECT_EQ(composed->format(), beyondSpare ? QImage::Format_RGB888 : QImage::Format_RGB32);
     }
 }
 
@@ -925,6 +1015,58 @@ TEST(AutoBackgroundPipelineTest, WorkerPicturesEqualTheDirectCompositionAndFillT
                 AutoBackgroundProcessor::compose(direct, image, 2, c.recipe, std::nullopt);
             ASSERT_TRUE(expected);
             EXPECT_TRUE(result->image() == *expected) << "the pictures differ";
+        }
+    }
+}
+
+// A tall capture's original is held as its PNG once composed: its pixels go as they are drawn, and the
+// original reads back unchanged. Pixels someone else still holds are never let go.
+TEST(AutoBackgroundPipelineTest, TallOriginalsArePackedWhileComposedUnlessShared)
+{
+    // Over the spare canvas's size, opaque, three bytes a pixel as the stitcher joins it.
+    QImage source(1400, 16500, QImage::Format_RGB888);
+    for (int y = 0; y < source.height(); ++y) {
+        uchar *row = source.scanLine(y);
+        for (int x = 0; x < source.width() * 3; ++x)
+            row[x] = uchar((x * 7 + y * 13) % 251);
+    }
+    ASSERT_GT(source.sizeInBytes(), SpareCanvas::maxBytes);
+    QTemporaryDir dir;
+    DefaultsStore store(dir.filePath(QStringLiteral("settings.json")));
+    Preferences preferences(store);
+    BackgroundRenderer pictures;
+    CompositionPainter painter(pictures);
+    const test::FakeDisplayCatalog displays{ScreenCatalog::displays()};
+    AutoBackgroundProcessor processor(preferences.backgrounds(), preferences.editor(), painter, nullptr,
+                                      displays);
+    BackgroundRenderer freshPictures;
+    CompositionPainter direct(freshPictures);
+    const Result<QImage> expected =
+        AutoBackgroundProcessor::compose(direct, source, 1, BackgroundPresetData{}, std::nullopt);
+    ASSERT_TRUE(expected);
+
+    for (const bool shared : {false, true}) {
+        SCOPED_TRACE(shared ? "another holder shares the pixels" : "the capture alone holds them");
+        const auto result = CaptureResult::create(source.copy(), 1, CaptureResult::Kind::area);
+        result->setOriginal(result->image()); // as the pipeline hands it over
+        const QImage holder = shared ? result->image() : QImage();
+        ASSERT_TRUE(test::waitFor(processor.process(result)));
+
+        EXPECT_TRUE(result->image() == *expected) << "the composed picture differs";
+        EXPECT_EQ(result->packedOriginal().has_value(), !shared);
+        EXPECT_EQ(result->originalSize(), source.size());
+        const std::optional<QImage> original = result->original();
+        ASSERT_TRUE(original);
+        const QImage read = original->convertToFormat(QImage::Format_RGB888);
+        int firstDifferentRow = -1;
+        for (int y = 0; y < source.height() && firstDifferentRow < 0; ++y) {
+            if (std::memcmp(read.constScanLine(y), source.constScanLine(y), size_t(source.width()) * 3) != 0)
+                firstDifferentRow = y;
+        }
+        EXPECT_EQ(read.size(), source.size());
+        EXPECT_EQ(firstDifferentRow, -1) << "the original changed";
+        if (shared) {
+            EXPECT_TRUE(holder == source) << "pixels another holder reads were let go";
         }
     }
 }

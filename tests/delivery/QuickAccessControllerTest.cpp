@@ -12,6 +12,7 @@
 #include "ui/HUDWindow.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QClipboard>
 #include <QDir>
 #include <QFile>
@@ -412,6 +413,79 @@ TEST_F(QuickAccessStack, ClosedCaptureSavedAsPngKeepsOnlyItsOriginal)
     }
     ASSERT_TRUE(waitUntil([&] { return keptFiles(id).isEmpty() && keptFiles(restored->id()).isEmpty(); }));
     EXPECT_TRUE(QFile::exists(saved)) << "the user's saved file was removed with the kept ones";
+}
+
+// A tall capture's original kept as its PNG is written as those bytes, and comes back as its pixels.
+TEST_F(QuickAccessStack, ClosedCaptureWithAPackedOriginalKeepsItsBytes)
+{
+    const QImage image = patternedImage();
+    const QImage original = plainOriginal();
+    QByteArray png;
+    QBuffer buffer(&png);
+    ASSERT_TRUE(original.save(&buffer, "PNG"));
+    std::weak_ptr<CaptureResult> gone;
+    QUuid id;
+    {
+        CaptureResult::Fields fields;
+        fields.original = original;
+        const auto closed = CaptureResult::create(image, 1, CaptureResult::Kind::area, fields);
+        closed->packOriginal(png, original.size());
+        gone = closed;
+        id = closed->id();
+        controller().show(closed);
+        controller().dismiss(controller().cards().last(), false);
+    }
+    ASSERT_TRUE(waitUntil([&] { return gone.expired(); }));
+    const QString kept =
+        QDir(dir.filePath(QStringLiteral("tmp")))
+            .filePath(QStringLiteral("kept-%1-original.png").arg(id.toString(QUuid::WithoutBraces)));
+    const auto keptBytes = [&kept] {
+        QFile file(kept);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    ASSERT_TRUE(waitUntil([&] { return keptBytes() == png; })) << "the original's file is not its PNG";
+
+    controller().restoreLastClosed();
+    ASSERT_TRUE(waitUntil([&] { return controller().cards().size() == 1; }));
+    const std::shared_ptr<CaptureResult> restored = controller().cards().first()->result();
+    EXPECT_EQ(differingPixels(restored->image(), image), 0);
+    ASSERT_TRUE(restored->original().has_value());
+    EXPECT_EQ(differingPixels(*restored->original(), original), 0);
+}
+
+// Showing and closing the card of a capture whose original is packed never reads the original back: for a
+// tall capture that would put its pixels in memory again, on the interface thread. (Bytes that are no
+// picture would make any such read complain.)
+QStringList g_readComplaints;
+
+TEST_F(QuickAccessStack, CardsNeverReadAPackedOriginalBack)
+{
+    g_readComplaints.clear();
+    const QtMessageHandler previous =
+        qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &message) {
+            if (message.contains(QStringLiteral("kept original")))
+                g_readComplaints << message;
+        });
+    const QByteArray notAPicture("no picture here");
+    QUuid id;
+    {
+        const auto capture = CaptureResult::create(patternedImage(), 1, CaptureResult::Kind::area);
+        capture->setOriginal(plainOriginal());
+        capture->packOriginal(notAPicture, plainOriginal().size());
+        id = capture->id();
+        controller().show(capture);
+        controller().dismiss(controller().cards().last(), false);
+    }
+    const QString kept =
+        QDir(dir.filePath(QStringLiteral("tmp")))
+            .filePath(QStringLiteral("kept-%1-original.png").arg(id.toString(QUuid::WithoutBraces)));
+    const bool written = waitUntil([&] {
+        QFile file(kept);
+        return file.open(QIODevice::ReadOnly) && file.readAll() == notAPicture;
+    });
+    qInstallMessageHandler(previous);
+    EXPECT_TRUE(written) << "the packed original was not kept as its bytes";
+    EXPECT_EQ(g_readComplaints.join(u'\n').toStdString(), "");
 }
 
 // A disk too full for the closed capture's files keeps its pixels in memory: restoring still brings it back.

@@ -16,6 +16,7 @@
 #include "ui/ToastCenter.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QClipboard>
 #include <QComboBox>
 #include <QDir>
@@ -430,6 +431,28 @@ TEST_F(EditorOutputTest, TemporaryFilesArePrunedWithThePipelinesOwn)
     EXPECT_TRUE(QFileInfo::exists(shared.last()));
     EXPECT_EQ(QDir(temporary).entryList(QDir::Files).size(), 21);
     manager.removeEditor(editor);
+}
+
+// A tall capture keeps its original packed as a PNG; the editor opens on the original's pixels, read back
+// before the window comes.
+TEST_F(EditorOutputTest, AnOriginalKeptPackedOpensAsItsPixels)
+{
+    const auto result = EditorWorld::capture({120, 90}, 1, QColor(200, 40, 40));
+    QImage original(100, 70, QImage::Format_RGB32);
+    original.fill(QColor(20, 160, 60));
+    QByteArray png;
+    QBuffer buffer(&png);
+    ASSERT_TRUE(original.save(&buffer, "PNG"));
+    result->setOriginal(original);
+    result->packOriginal(png, original.size());
+
+    world.manager->openEditor(result);
+    ASSERT_EVENTUALLY_EQ(world.manager->editors().size(), 1);
+    const EditorWindowController *editor = world.manager->editors().first();
+    EXPECT_EQ(editor->doc().state().image.size(), original.size());
+    EXPECT_EQ(editor->doc().state().image.pixelColor(50, 35), QColor(20, 160, 60));
+    EXPECT_FALSE(result->packedOriginal()) << "the editor's pixels are the capture's original now";
+    world.manager->removeEditor(world.manager->editors().first());
 }
 
 // A long scrolling capture can be taller than any picture can be made: Copy and Save cannot render it, and

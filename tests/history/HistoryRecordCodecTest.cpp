@@ -291,7 +291,8 @@ TEST(HistoryThumbnail, keepsWhereEachPartOfALargeImageLies)
 }
 
 // Rows reported by another pass, in any order and from several threads at once, give the same thumbnail as
-// no reports at all; a format that is not averaged as it lies ignores them.
+// no reports at all; a format that is not averaged as it lies ignores them. Three bytes a pixel are averaged
+// as they lie, never converted whole.
 TEST(HistoryThumbnail, rowsReportedAlongTheWayGiveTheSamePixels)
 {
     struct Case
@@ -303,7 +304,9 @@ TEST(HistoryThumbnail, rowsReportedAlongTheWayGiveTheSamePixels)
         {{3840, 2160}, QImage::Format_RGB32},                // whole ratio: the box alone
         {{4000, 1003}, QImage::Format_ARGB32_Premultiplied}, // box, then the smooth scale
         {{1100, 700}, QImage::Format_RGB32},                 // too close to the target for a box
-        {{1920, 1080}, QImage::Format_RGB888},               // converted, reports ignored
+        {{1920, 1080}, QImage::Format_RGB16},                // converted, reports ignored
+        {{3840, 2160}, QImage::Format_RGB888},               // a tall capture's three bytes, as they lie
+        {{4000, 1003}, QImage::Format_RGB888},
     };
     // Row bands as an encoder's slices give them, handed over in reverse, in bands that do not divide the
     // box, and by four threads taking every fourth band.
@@ -322,6 +325,14 @@ TEST(HistoryThumbnail, rowsReportedAlongTheWayGiveTheSamePixels)
             image = image.convertToFormat(QImage::Format_ARGB32).convertToFormat(c.format);
         const std::optional<QImage> expected = HistoryThumbnail::make(image);
         ASSERT_TRUE(expected.has_value());
+        if (c.format == QImage::Format_RGB888) {
+            const std::optional<QImage> twin =
+                HistoryThumbnail::make(image.convertToFormat(QImage::Format_RGB32));
+            ASSERT_TRUE(twin.has_value());
+            EXPECT_EQ(expected->convertToFormat(QImage::Format_RGB32),
+                      twin->convertToFormat(QImage::Format_RGB32))
+                << "three bytes a pixel give the thumbnail of their 32-bit twin";
+        }
         for (const Reports reports : {Reports::reversedSlices, Reports::oddBands, Reports::fourThreads}) {
             SCOPED_TRACE(QStringLiteral("%1x%2 format %3 reports %4")
                              .arg(c.size.width())

@@ -6,6 +6,7 @@
 #include "history/SerialWorker.h"
 #include "support/FileSizeLimit.h"
 
+#include <QBuffer>
 #include <QDirIterator>
 #include <QImageReader>
 #include <QJsonDocument>
@@ -88,6 +89,22 @@ TEST_F(HistoryStoreTest, anOriginalSharingTheImagesDataIsNotWrittenTwice)
     store->flush();
     EXPECT_TRUE(QFileInfo::exists(file(result->id(), "image.png")));
     EXPECT_FALSE(QFileInfo::exists(file(result->id(), "original.png")));
+}
+
+// A tall capture's original is kept as its PNG: the history writes those bytes, and never decodes them.
+TEST_F(HistoryStoreTest, aPackedOriginalIsWrittenAsItsBytes)
+{
+    auto store = open();
+    const auto result = capture(quadrants(), 2);
+    QByteArray png;
+    QBuffer buffer(&png);
+    ASSERT_TRUE(quadrants(Qt::green).save(&buffer, "PNG"));
+    result->setOriginal(result->image());
+    result->packOriginal(png, quadrants().size());
+    store->add(result);
+    store->flush();
+    EXPECT_EQ(fileBytes(file(result->id(), "original.png")), png);
+    EXPECT_TRUE(samePixels(QImage(file(result->id(), "image.png")), quadrants()));
 }
 
 TEST_F(HistoryStoreTest, editsKeepTheFirstImageAsOriginalAndTheAddedSize)

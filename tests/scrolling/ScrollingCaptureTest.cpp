@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "scrolling/ScrollingCapture.h"
 #include "capture/Pipeline.h"
+#include "capture/PostProcessor.h"
 #include "core/CapturePreferences.h"
 #include "core/CaptureResult.h"
 #include "core/DefaultsStore.h"
@@ -274,6 +275,36 @@ TEST_F(ScrollingCaptureTest, TheFinalImageIsJoinedWhileTheInterfaceGoesOn)
     ASSERT_TRUE(QTest::qWaitFor([&] { return !delivered.isEmpty(); }));
     EXPECT_TRUE(samePixels(delivered.first()->image(), content));
     EXPECT_EQ(shutters, 1);
+}
+
+// Asks, as the composition does, whether the capture alone holds its pixels as its processing begins.
+class SoleHolderProbe : public PostProcessor
+{
+public:
+    QFuture<void> process(const std::shared_ptr<CaptureResult> &result) override
+    {
+        const QImage lent = result->lendPixels();
+        soleHolder = !lent.isNull();
+        if (*soleHolder)
+            result->returnPixels(lent);
+        return QtFuture::makeReadyFuture();
+    }
+
+    std::optional<bool> soleHolder;
+};
+
+// The joined picture is handed to the pipeline, not copied: only a sole holder may let a tall picture's
+// pixels go while they are composed.
+TEST_F(ScrollingCaptureTest, TheJoinedPictureReachesThePipelineWithNoOtherHolder)
+{
+    const auto probe = std::make_shared<SoleHolderProbe>();
+    neighbours.autoRedact = probe;
+    pipeline = std::make_unique<Pipeline>(capturePreferences, neighbours.services(),
+                                          dir.filePath(QStringLiteral("tmp")));
+    useDisplay(QSize(40, 32000), 1, page(40, 32000)); // at the length limit: done at once
+    scrolling().startScrolling(display.id, QRectF(0, 0, 40, 32000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return probe->soleHolder.has_value(); }));
+    EXPECT_TRUE(*probe->soleHolder) << "something besides the capture still holds the joined picture";
 }
 
 // What waits for a capture's memory to go (the history's indexing) sees its work in flight from the start

@@ -58,21 +58,27 @@ TEST(Stitcher, JoinsIntoAFormatReadersTakeWithoutACopy)
     // formats as they lie, where others are converted whole: for a tall capture another picture's worth of
     // memory. An opaque picture, kept whole as the capture's original, takes three bytes a pixel.
     const QImage withAlpha = page(pageWidth, 800);
+    // The strips, all in memory at the end of a tall capture, take as few bytes.
     const struct
     {
         const char *name;
         QImage source;
         QImage::Format joined;
+        int stripBytesPerPixel;
     } cases[] = {
-        {"opaque frames", withAlpha.convertToFormat(QImage::Format_RGB32), QImage::Format_RGB888},
-        {"frames in a format with alpha", withAlpha, QImage::Format_ARGB32_Premultiplied},
+        {"opaque frames", withAlpha.convertToFormat(QImage::Format_RGB32), QImage::Format_RGB888, 3},
+        {"frames in a format with alpha", withAlpha, QImage::Format_ARGB32_Premultiplied, 4},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         Stitcher stitcher(View{}.at(c.source, 0));
         stitcher.add(View{}.at(c.source, 250));
         stitcher.add(View{}.at(c.source, 500));
-        const std::optional<QImage> image = stitcher.finalImage();
+        Stitcher::Pieces pieces = stitcher.takePieces();
+        ASSERT_FALSE(pieces.strips.isEmpty());
+        for (const QImage &strip : std::as_const(pieces.strips))
+            EXPECT_EQ(strip.depth(), 8 * c.stripBytesPerPixel);
+        const std::optional<QImage> image = Stitcher::join(std::move(pieces));
         ASSERT_TRUE(image);
         EXPECT_EQ(image->format(), c.joined);
         EXPECT_TRUE(samePixels(*image, c.source));
