@@ -6,6 +6,7 @@
 #include "text/OcrLanguages.h"
 #include "text/ReadingOrder.h"
 #include "text/ReadingUnion.h"
+#include "text/StoppableGreyRows.h"
 #include "text/TextEngine.h"
 
 #include <QImage>
@@ -50,8 +51,10 @@ TextRecognizer::recognizeOnCallingThread(GreyRows &rows, const std::atomic<bool>
         }
         return joined;
     };
+    StoppableGreyRows stoppable(rows, stop);
     const std::optional<QList<TextObservation>> observations =
-        helpers ? BandedReading::read(rows, readBand, *helpers) : BandedReading::read(rows, readBand);
+        helpers ? BandedReading::read(stoppable, readBand, *helpers)
+                : BandedReading::read(stoppable, readBand);
     if (!observations)
         return std::nullopt;
     return inReadingOrder(*observations, true);

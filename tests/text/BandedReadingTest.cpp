@@ -288,9 +288,8 @@ TEST(BandedReadingTest, AReadingAskedToStopEndsBeforeItsNextBand)
         std::atomic<bool> stop = false;
         StoppingRows rows(stop);
         EXPECT_FALSE(TextRecognizer::recognizeOnCallingThread(rows, stop, helpers));
-        // Helpers may have been handed a band each before the first reading saw the flag.
-        const int bands = helpers ? 1 + helpers->maxThreadCount() : 1;
-        EXPECT_LE(rows.given, bands * BandedReading::defaultBandRows) << "no band after the first readers'";
+        // However many helpers wait for bands, no rows are read once the flag is up.
+        EXPECT_LE(rows.given, BandedReading::defaultBandRows) << "rows read after the reading was stopped";
     }
 }
 
