@@ -216,11 +216,13 @@ void ThumbnailCard::paintContent(QPainter &painter, const QRectF &card)
     const CaptureResult &result = *m_model->result();
     if (result.kind() == CaptureResult::Kind::window)
         paintCheckerboard(painter, card, 6);
-    const QImage &thumbnail = m_model->thumbnail();
-    const QSizeF filled = QSizeF(thumbnail.size()).scaled(card.size(), Qt::KeepAspectRatioByExpanding);
-    QRectF target(QPointF(), filled);
-    target.moveCenter(card.center());
-    painter.drawImage(target, scaledThumbnail(thumbnail, filled, painter.device()->devicePixelRatioF()));
+    // The thumbnail is made on a worker: a card that comes in first shows its plain face until then.
+    if (const QImage &thumbnail = m_model->thumbnail(); !thumbnail.isNull()) {
+        const QSizeF filled = QSizeF(thumbnail.size()).scaled(card.size(), Qt::KeepAspectRatioByExpanding);
+        QRectF target(QPointF(), filled);
+        target.moveCenter(card.center());
+        painter.drawImage(target, scaledThumbnail(thumbnail, filled, painter.device()->devicePixelRatioF()));
+    }
 
     if (const std::optional<QUrl> movie = result.videoURL(); movie && !m_model->hovered()) {
         const bool gif = QFileInfo(movie->path()).suffix().toLower() == QLatin1String("gif");

@@ -488,6 +488,23 @@ TEST_F(QuickAccessStack, CardsNeverReadAPackedOriginalBack)
     EXPECT_EQ(g_readComplaints.join(u'\n').toStdString(), "");
 }
 
+// A card comes in before its thumbnail, made on a worker, is ready: it is painted without one meanwhile.
+QStringList g_paintComplaints;
+
+TEST_F(QuickAccessStack, ACardPaintedBeforeItsThumbnailIsReadyDrawsNoPicture)
+{
+    g_paintComplaints.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(
+        [](QtMsgType, const QMessageLogContext &, const QString &message) { g_paintComplaints << message; });
+    controller().show(capture());
+    ThumbnailModel *model = controller().cards().last();
+    const bool early = model->thumbnail().isNull();
+    viewOf(controller(), model)->grab();
+    qInstallMessageHandler(previous);
+    EXPECT_TRUE(early) << "the thumbnail was ready at once: the case is not shown";
+    EXPECT_EQ(g_paintComplaints.filter(QStringLiteral("null image")).join(u'\n').toStdString(), "");
+}
+
 // A disk too full for the closed capture's files keeps its pixels in memory: restoring still brings it back.
 TEST_F(QuickAccessStack, RestoresAClosedCaptureWhoseFilesCouldNotBeWritten)
 {
