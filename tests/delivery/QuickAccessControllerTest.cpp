@@ -299,6 +299,23 @@ QImage plainOriginal()
     return original;
 }
 
+// Brings the last closed capture back as a card and checks its image and original against the ones it was
+// closed with; null when no card comes.
+std::shared_ptr<CaptureResult> expectRestored(QuickAccessController &controller, const QImage &image,
+                                              const QImage &original)
+{
+    controller.restoreLastClosed();
+    if (!waitUntil([&] { return controller.cards().size() == 1; })) {
+        ADD_FAILURE() << "the closed capture did not come back";
+        return nullptr;
+    }
+    std::shared_ptr<CaptureResult> restored = controller.cards().first()->result();
+    EXPECT_EQ(differingPixels(restored->image(), image), 0);
+    const std::optional<QImage> restoredOriginal = restored->original();
+    EXPECT_EQ(restoredOriginal ? differingPixels(*restoredOriginal, original) : -2, 0);
+    return restored;
+}
+
 // A closed capture nobody else holds is not kept in memory: its pixels come back from a file.
 TEST_F(QuickAccessStack, RestoresAClosedCaptureFromItsFileWithTheSamePixels)
 {
@@ -398,12 +415,8 @@ TEST_F(QuickAccessStack, ClosedCaptureSavedAsPngKeepsOnlyItsOriginal)
     EXPECT_EQ(keptFiles(id).join(u' ').toStdString(),
               QStringLiteral("kept-%1-original.png").arg(id.toString(QUuid::WithoutBraces)).toStdString());
 
-    controller().restoreLastClosed();
-    ASSERT_TRUE(waitUntil([&] { return controller().cards().size() == 1; }));
-    const std::shared_ptr<CaptureResult> restored = controller().cards().first()->result();
-    EXPECT_EQ(differingPixels(restored->image(), image), 0);
-    ASSERT_TRUE(restored->original().has_value());
-    EXPECT_EQ(differingPixels(*restored->original(), original), 0);
+    const std::shared_ptr<CaptureResult> restored = expectRestored(controller(), image, original);
+    ASSERT_TRUE(restored);
 
     // Once nothing can bring it back, its own file goes and the user's stays.
     controller().dismiss(controller().cards().first(), false);
@@ -445,12 +458,8 @@ TEST_F(QuickAccessStack, ClosedCaptureWithAPackedOriginalKeepsItsBytes)
     };
     ASSERT_TRUE(waitUntil([&] { return keptBytes() == png; })) << "the original's file is not its PNG";
 
-    controller().restoreLastClosed();
-    ASSERT_TRUE(waitUntil([&] { return controller().cards().size() == 1; }));
-    const std::shared_ptr<CaptureResult> restored = controller().cards().first()->result();
-    EXPECT_EQ(differingPixels(restored->image(), image), 0);
-    ASSERT_TRUE(restored->original().has_value());
-    EXPECT_EQ(differingPixels(*restored->original(), original), 0);
+    const std::shared_ptr<CaptureResult> restored = expectRestored(controller(), image, original);
+    ASSERT_TRUE(restored);
 }
 
 // Showing and closing the card of a capture whose original is packed never reads the original back: for a
