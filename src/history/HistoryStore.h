@@ -18,8 +18,8 @@
 #include <QUrl>
 #include <QUuid>
 
-#include <functional>
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <optional>
 
