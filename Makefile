@@ -32,9 +32,14 @@ install: build
 # labelled x11-dual under Xorg's dummy driver split into two monitors; tests labelled wayland each in a
 # headless sway session of their own. The build lets QUILLO_API_BASE point
 # the API client at a loopback server (the tests' stand-in for the maker's server).
-# The Debian package build/quillo_<version>_amd64.deb (CPack; its dependencies read from the binaries).
-deb: build
-	cd $(BUILD_DIR) && cpack -G DEB
+# The Debian package $(DEB_BUILD_DIR)/quillo_<version>_amd64.deb (CPack; its dependencies read from the
+# binaries), built in a folder of its own: the package never carries the tests' address switch.
+DEB_BUILD_DIR ?= build-deb
+deb: deps
+	cmake -S . -B $(DEB_BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) -DQUILLO_TEST_ENDPOINTS=OFF \
+		-DQUILLO_BUILD_TESTS=OFF -DQUILLO_BUILD_BENCH=OFF
+	cmake --build $(DEB_BUILD_DIR) -j $(JOBS)
+	cd $(DEB_BUILD_DIR) && cpack -G DEB
 
 test: build
 	$(MAKE) --no-print-directory test-offscreen test-secrets test-x11 test-wayland

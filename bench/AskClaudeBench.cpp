@@ -8,12 +8,16 @@
 // - the image block of a 5120x2880 capture (resize, our PNG writer) against the same with Qt's PNG writer;
 // - the answer's Markdown: 64 KB of unclosed "*a " markers against 64 KB of plain words, and 32 KB against
 //   64 KB of markers (2 when the cost is linear, 4 when quadratic); a growing answer of markers read again
-//   at each of 64 fragments against one read of the whole.
+//   at each of 64 fragments against one read of the whole;
+// - the answer view streaming 64 KB of ordinary text and of mixed markers in 100-character fragments: the
+//   slowest redraw (the view's update with its layout at the window's width; the target is 16 ms, one frame)
+//   against one full redraw of the whole answer.
 #include "ScreenCorpus.h"
 
 #include "imaging/ImageOps.h"
 #include "imaging/PngEncoder.h"
 #include "platform/PlainWindowSystem.h"
+#include "services/AskClaudeAnswerView.h"
 #include "services/AskClaudeMarkdown.h"
 #include "services/AskClaudeModel.h"
 #include "services/AskClaudeTurnView.h"
@@ -32,6 +36,7 @@
 #include <QTimer>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <ctime>
 #include <functional>
@@ -158,6 +163,77 @@ void markdown(benchmark::State &state)
         growingSeconds / markerSeconds);
 }
 BENCHMARK(markdown)->Name("askClaude/markdown/64K")->Iterations(3)->Unit(benchmark::kMillisecond);
+
+// 64 KB of an answer: ordinary words with a code span, bold or emphasis every few words (mixed), or words
+// with a code span now and then (ordinary).
+QString answerText(bool mixed)
+{
+    const QStringList mixedPieces{QStringLiteral("see `a_b` "),
+                                  QStringLiteral("**bold words** "),
+                                  QStringLiteral("*some emphasis* "),
+                                  QStringLiteral("~~gone~~ "),
+                                  QStringLiteral("[a link](https://a.example/x) "),
+                                  QStringLiteral("plain words ")};
+    const QStringList plainPieces{QStringLiteral("plain words of an answer "), QStringLiteral("more of it "),
+                                  QStringLiteral("and `code` here\n")};
+    const QStringList &pieces = mixed ? mixedPieces : plainPieces;
+    QString text;
+    for (int i = 0; text.size() < 64 * 1024; ++i)
+        text += pieces.at(i % pieces.size());
+    return text;
+}
+
+// The slowest update (seconds) of a view streaming text in fragments of 100 characters, each laid out at
+// the window's width as the window does before it paints.
+double slowestRedraw(const QString &text)
+{
+    AskClaudeAnswerView view;
+    view.resize(560, 400);
+    // Shown, so that the text is laid out at the view's width, as in the window.
+    view.show();
+    double slowest = 0;
+    for (qsizetype length = 100; length < text.size() + 100; length += 100) {
+        QElapsedTimer timer;
+        timer.start();
+        view.setMarkdown(text.first(std::min(length, text.size())));
+        benchmark::DoNotOptimize(view.heightForWidth(view.width()));
+        slowest = std::max(slowest, timer.nsecsElapsed() / 1e9);
+    }
+    return slowest;
+}
+
+double wholeRedraw(const QString &text)
+{
+    AskClaudeAnswerView view;
+    view.resize(560, 400);
+    view.show();
+    QElapsedTimer timer;
+    timer.start();
+    view.setMarkdown(text);
+    benchmark::DoNotOptimize(view.heightForWidth(view.width()));
+    return timer.nsecsElapsed() / 1e9;
+}
+
+void answerView(benchmark::State &state)
+{
+    const QString ordinary = answerText(false), mixed = answerText(true);
+    double ordinarySlowest = 0, mixedSlowest = 0, ordinaryWhole = 0, mixedWhole = 0;
+    for (auto _ : state) {
+        ordinarySlowest = std::max(ordinarySlowest, slowestRedraw(ordinary));
+        mixedSlowest = std::max(mixedSlowest, slowestRedraw(mixed));
+        ordinaryWhole += wholeRedraw(ordinary);
+        mixedWhole += wholeRedraw(mixed);
+    }
+    const double runs = double(state.iterations());
+    state.counters["ordinary_slowest_ms"] = ordinarySlowest * 1000;
+    state.counters["mixed_slowest_ms"] = mixedSlowest * 1000;
+    state.counters["mixed_slowest_over_whole"] = mixedSlowest / (mixedWhole / runs);
+    std::printf(
+        "answer view, 64 KB in 100-character fragments: slowest redraw %.1f ms ordinary (whole %.1f ms), "
+        "%.1f ms mixed markers (whole %.1f ms); target 16 ms\n",
+        ordinarySlowest * 1000, ordinaryWhole / runs * 1000, mixedSlowest * 1000, mixedWhole / runs * 1000);
+}
+BENCHMARK(answerView)->Name("askClaude/answerView/64K")->Iterations(2)->Unit(benchmark::kMillisecond);
 
 double threadSeconds()
 {

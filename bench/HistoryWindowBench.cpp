@@ -2,7 +2,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The history window's tile view over 10,000 items against the same over 100 in one run: the first paint
 // (sections built, laid out and the visible tiles painted), one scroll step with the thumbnails cached,
-// and the thumbnail cache's bytes after scrolling through everything. Folders go to /dev/shm (tmpfs).
+// and the thumbnail cache's bytes after scrolling through everything. And the quit with the window open over
+// 2,500 items just after start, under load (a busy thread per core): from the end of the event loop (the
+// store's finishWrites) to the store gone, against the same over 100 items; the session allows 2 s for the
+// whole quit. Folders go to /dev/shm (tmpfs).
 #include "BenchMedian.h"
 #include "core/DefaultsStore.h"
 #include "core/Preferences.h"
@@ -27,8 +30,10 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <memory>
+#include <thread>
 #include <vector>
 
 namespace quillo {
@@ -54,7 +59,8 @@ QString scratchParent()
 // tiles against 12).
 struct History
 {
-    explicit History(int count)
+    // loaded: waits for the store to have read every record.
+    explicit History(int count, bool loaded = true)
     {
         const QString root = dir.filePath(QStringLiteral("History"));
         QDir().mkpath(root);
@@ -87,6 +93,8 @@ struct History
                 file.write(thumb);
         }
         store = std::make_unique<HistoryStore>(HistoryStore::Dependencies{.prefs = prefs, .root = root});
+        if (!loaded)
+            return;
         QEventLoop loop;
         QObject::connect(store.get(), &HistoryStore::loaded, &loop, &QEventLoop::quit);
         if (!store->isLoaded())
@@ -187,6 +195,61 @@ void scrollThroughAll(benchmark::State &state)
     state.counters["within_bound"] = largest <= bound;
 }
 
+// One thread per core spinning while it lives: the machine of a session that is ending is rarely idle.
+class BusyThreads
+{
+public:
+    BusyThreads()
+    {
+        for (int i = 0; i < QThread::idealThreadCount(); ++i)
+            m_threads.emplace_back([this] {
+                while (!m_stop.load(std::memory_order_relaxed))
+                    benchmark::DoNotOptimize(m_spins.fetch_add(1, std::memory_order_relaxed));
+            });
+    }
+    ~BusyThreads()
+    {
+        m_stop = true;
+        for (std::thread &thread : m_threads)
+            thread.join();
+    }
+
+private:
+    std::atomic<bool> m_stop{false};
+    std::atomic<qint64> m_spins{0};
+    std::vector<std::thread> m_threads;
+};
+
+// The store starts loading, the window opens and asks for its thumbnails, the event loop turns a few times,
+// then the quit: the store's share of it, until it is gone.
+double quitMs(int count)
+{
+    History history(count, false);
+    auto view = std::make_unique<View>(history);
+    view->paint();
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    BusyThreads load;
+    const auto start = Clock::now();
+    // The window closes with the others, then the event loop ends (finishWrites) and the services go.
+    view.reset();
+    history.store->finishWrites();
+    history.store.reset();
+    return msSince(start);
+}
+
+void quitWithWindowOpen(benchmark::State &state)
+{
+    std::vector<double> manyMs, fewMs;
+    for (auto _ : state) {
+        manyMs.push_back(quitMs(2500));
+        fewMs.push_back(quitMs(100));
+        state.SetIterationTime(manyMs.back() / 1000);
+    }
+    state.counters["items_2500_ms"] = median(manyMs);
+    state.counters["items_100_ms"] = median(fewMs);
+    state.counters["over_100"] = median(manyMs) / std::max(0.001, median(fewMs));
+}
+
 } // namespace
 
 } // namespace quillo
@@ -201,6 +264,11 @@ BENCHMARK(quillo::scrollStep)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(60);
+BENCHMARK(quillo::quitWithWindowOpen)
+    ->Name("history/window/quit_2500_under_load")
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
 BENCHMARK(quillo::scrollThroughAll)
     ->Name("history/window/scroll_all")
     ->Unit(benchmark::kMillisecond)

@@ -25,6 +25,8 @@ public:
     // An unshown Ask Claude window about the image (the shell shows, registers and tracks it); null when
     // there is none.
     virtual QWidget *makeAskClaude(const QImage &image, double scale) = 0;
+    // False in a build made without the maker's server: nothing can be asked (isAvailable() is false too).
+    virtual bool hasServer() const = 0;
     // The question quota as the server reports it now; none when it cannot be had. Never fails.
     virtual QFuture<std::optional<ClaudeUsage>> fetchUsage() = 0;
 };

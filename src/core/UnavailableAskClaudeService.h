@@ -16,6 +16,7 @@ public:
     using AskClaudeService::AskClaudeService;
 
     bool isAvailable() const override { return false; }
+    bool hasServer() const override { return false; }
     QWidget *makeAskClaude(const QImage &image, double scale) override;
     QFuture<std::optional<ClaudeUsage>> fetchUsage() override;
 

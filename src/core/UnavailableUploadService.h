@@ -16,6 +16,7 @@ public:
     using UploadService::UploadService;
 
     bool isAvailable() const override { return false; }
+    bool hasServer() const override { return false; }
     void askLibraryUploadOnce() override;
     bool libraryIsCurrentProvider() const override;
     void openLibrary() override;

@@ -56,6 +56,9 @@ public:
     virtual QFuture<std::optional<QUrl>> uploadAndCopyLink(const QString &file,
                                                            std::optional<QUuid> historyID) = 0;
 
+    // False in a build made without the maker's server: the library cannot be used (S3 and custom
+    // endpoints still can).
+    virtual bool hasServer() const = 0;
     // The account key for the library lives in the desktop's keyring; it is never handed out.
     virtual bool hasAccountKey() const = 0;
     // Whether a keyring answered; false while it is still being asked and when the session has none.

@@ -41,7 +41,7 @@ void BatchExportRun::cancel()
 
 void BatchExportRun::startMore()
 {
-    while (!m_cancelled && m_inFlight < m_parallel && m_next < m_entries.size() &&
+    while (!m_cancelled && !m_diskFull && m_inFlight < m_parallel && m_next < m_entries.size() &&
            m_next - m_done < maxWaiting) {
         const qsizetype index = m_next++;
         const Entry &entry = m_entries.at(index);
@@ -59,7 +59,10 @@ void BatchExportRun::startMore()
         connect(watcher, &QFutureWatcher<Written>::finished, this, [this, watcher, index] {
             watcher->deleteLater();
             --m_inFlight;
-            settle(index, watcher->result());
+            Written written = watcher->result();
+            if (!written && written.error().kind == Error::Kind::diskFull)
+                m_diskFull = true;
+            settle(index, std::move(written));
             startMore();
         });
         watcher->setFuture(QtConcurrent::run(&m_pool, [item] { return item.run(); }));
@@ -83,6 +86,9 @@ void BatchExportRun::settle(qsizetype index, Result<BatchExportFile> written)
             ++m_exported;
         else if (m_failure.isEmpty())
             m_failure = named.error().userText;
+        // Naming writes nothing, but a folder may still refuse the name for want of space.
+        if (!named && named.error().kind == Error::Kind::diskFull)
+            m_diskFull = true;
     }
     if (m_done != before)
         emit progressed(m_done);
@@ -90,7 +96,8 @@ void BatchExportRun::settle(qsizetype index, Result<BatchExportFile> written)
 
 void BatchExportRun::finishIfDone()
 {
-    if (m_finished || m_inFlight > 0 || (!m_cancelled && m_next < m_entries.size()))
+    const bool stopped = m_cancelled || m_diskFull;
+    if (m_finished || m_inFlight > 0 || (!stopped && m_next < m_entries.size()))
         return;
     m_finished = true;
     const int exported = m_exported;

@@ -19,7 +19,9 @@ namespace quillo {
 // a decoded image), each to an unnamed file in the folder; the main thread names the finished files in list
 // order, so they are named exactly as a one-at-a-time export would name them, and a kill at any point leaves
 // no empty or partial file under a real name. Progress counts items settled in list order. cancel() starts
-// no further item; those in flight finish and their files are kept. Main thread.
+// no further item; those in flight finish and their files are kept. A full disk (no space, a quota, a size
+// limit) stops the run the same way: every later item would only be decoded and encoded to fail alike.
+// Main thread.
 class BatchExportRun : public QObject
 {
     Q_OBJECT
@@ -77,6 +79,7 @@ private:
     int m_inFlight = 0;
     int m_parallel;
     bool m_cancelled = false;
+    bool m_diskFull = false;
     bool m_finished = false;
 };
 

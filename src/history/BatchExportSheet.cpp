@@ -301,7 +301,8 @@ void BatchExportSheet::exportFinished(int exported, bool cancelled, const QStrin
         return; // Cancel closed the sheet already
     if (m_deps.finished)
         m_deps.finished(
-            BatchExport::resultText(exported, m_items.size(), QFileInfo(m_runFolder).fileName(), failure));
+            BatchExport::resultText(exported, m_items.size(), QFileInfo(m_runFolder).fileName(), failure),
+            exported < m_items.size());
     accept();
 }
 

@@ -48,7 +48,8 @@ public:
         HistoryStore &store;
         DefaultsStore &settings;
         const CapturePreferences &capture; // the export location when no folder was chosen
-        std::function<void(const QString &)> finished;
+        // The result in words, and whether anything was left unexported (a failure, to be read).
+        std::function<void(const QString &text, bool failed)> finished;
         FolderChooser chooseFolder = {};
         int parallel = 0; // 0: BatchExportRun::defaultParallel()
         // The formats offered; empty: what BatchExportCodecs can write here.

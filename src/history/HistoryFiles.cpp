@@ -141,7 +141,7 @@ bool HistoryFiles::holdsOnlyTemporaries(const QString &entry) const
     });
 }
 
-HistoryFiles::Loaded HistoryFiles::load()
+HistoryFiles::Loaded HistoryFiles::load(double latestCreatedAt, const std::atomic<bool> &stop)
 {
     Loaded loaded;
     if (!makeRoot())
@@ -150,6 +150,10 @@ HistoryFiles::Loaded HistoryFiles::load()
     const QStringList entries = QDir(m_root).entryList(
         QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks | QDir::Hidden, QDir::Unsorted);
     for (const QString &entry : entries) {
+        if (stop.load(std::memory_order_relaxed)) {
+            loaded.complete = false;
+            return loaded;
+        }
         if (isLeftoverName(entry)) {
             loaded.leftovers << entry;
             continue;
@@ -170,6 +174,10 @@ HistoryFiles::Loaded HistoryFiles::load()
         if (item && item->id != *folderId)
             item =
                 Error::untranslated(Error::Kind::unreadable, QStringLiteral("its id names another folder"));
+        else if (item && item->createdAt > latestCreatedAt)
+            item = Error::untranslated(Error::Kind::unreadable,
+                                       QStringLiteral("it is dated %1, more than a day ahead of this clock")
+                                           .arg(item->createdDate().toString(Qt::ISODate)));
         if (!item) {
             qCWarning(lcHistory).noquote()
                 << QStringLiteral("Quillo: history keeps the folder %1 aside, its record does not load: %2")

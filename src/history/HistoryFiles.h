@@ -15,6 +15,7 @@
 #include <QUrl>
 #include <QUuid>
 
+#include <atomic>
 #include <functional>
 #include <optional>
 
@@ -58,10 +59,14 @@ public:
         QStringList leftovers;
         // Items whose record still carries a previous run's pin; the mark is already cleared in items.
         QList<HistoryItem> stalePins;
+        bool complete = true;
     };
     // Reads every record under the root (making the root when it is missing). Pins do not outlive the
-    // process that made them: the loaded items are unpinned, and the records to rewrite are listed.
-    Loaded load();
+    // process that made them: the loaded items are unpinned, and the records to rewrite are listed. A record
+    // dated after latestCreatedAt (seconds since the reference date) is kept aside: it would sit above every
+    // capture and never be pruned. stop, when it turns true, ends the reading early (the process is
+    // quitting): what was read so far is answered, marked incomplete.
+    Loaded load(double latestCreatedAt, const std::atomic<bool> &stop);
     // Rewrites a record loaded with a stale pin, unless this run has written that record since.
     void clearStalePin(const HistoryItem &item);
 

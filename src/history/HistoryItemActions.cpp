@@ -35,6 +35,11 @@ QString HistoryItemActions::copyFailedText()
     return QCoreApplication::translate("HistoryWindow", "Couldn't copy — the image file is missing");
 }
 
+QString HistoryItemActions::pinFailedText()
+{
+    return QCoreApplication::translate("HistoryWindow", "Couldn't pin — the image file is missing");
+}
+
 QString HistoryItemActions::openFailedText()
 {
     return QCoreApplication::translate("HistoryWindow", "Couldn't open — the file is missing");
@@ -47,14 +52,14 @@ void HistoryItemActions::open(const HistoryItem &item)
             if (QFileInfo(file.toLocalFile()).isFile())
                 m_deps.shell.openVideoEditor(file.toLocalFile());
             else
-                m_deps.toast.show(openFailedText());
+                m_deps.toast.showFailure(openFailedText());
         });
         return;
     }
     thenOn(m_deps.store.capture(item), this, std::shared_ptr<CaptureResult>(),
            [this](const std::shared_ptr<CaptureResult> &capture) {
                if (!capture) {
-                   m_deps.toast.show(openFailedText());
+                   m_deps.toast.showFailure(openFailedText());
                    return;
                }
                if (const std::optional<QUrl> movie = capture->videoURL())
@@ -72,13 +77,16 @@ void HistoryItemActions::copy(const HistoryItem &item)
             const bool present = pipeline && QFileInfo(file.toLocalFile()).isFile();
             if (present)
                 pipeline->writeToPasteboard(QImage(), file, ClipboardMode::fileOnly, 1);
-            m_deps.toast.show(present ? copiedText() : copyFailedText());
+            if (present)
+                m_deps.toast.show(copiedText());
+            else
+                m_deps.toast.showFailure(copyFailedText());
             return;
         }
         thenOn(m_deps.store.loadImage(item.id), this, Result<QImage>(Error::cancelled()),
                [this, pipeline, item, file](const Result<QImage> &image) {
                    if (!image || !pipeline) {
-                       m_deps.toast.show(copyFailedText());
+                       m_deps.toast.showFailure(copyFailedText());
                        return;
                    }
                    pipeline->writeToPasteboard(*image, file, m_deps.capture.clipboardMode(), item.scale);
@@ -110,8 +118,10 @@ void HistoryItemActions::togglePin(const HistoryItem &item)
     }
     thenOn(m_deps.store.loadImage(item.id), this, Result<QImage>(Error::cancelled()),
            [this, item](const Result<QImage> &image) {
-               if (!image)
+               if (!image) {
+                   m_deps.toast.showFailure(pinFailedText());
                    return;
+               }
                m_deps.pins.openPin(*image, std::nullopt, item.scale, item.id);
                m_deps.store.setPinned(item.id, true);
            });

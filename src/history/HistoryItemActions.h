@@ -47,13 +47,15 @@ public:
     void copy(const HistoryItem &item);
     // The file selected in the file manager; its folder opened when no file manager answers.
     void showInFiles(const HistoryItem &item);
-    // Unpin closes every pin of the item; Pin to Screen opens one (nothing when the image does not load).
+    // Unpin closes every pin of the item; Pin to Screen opens one (a failure toast when the image does not
+    // load).
     void togglePin(const HistoryItem &item);
 
     static QString copiedText();
     static QString copyFailedText();
     // What Edit (or a double click) says when the item's file is gone.
     static QString openFailedText();
+    static QString pinFailedText();
 
 private:
     Dependencies m_deps;

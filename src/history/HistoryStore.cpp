@@ -51,8 +51,14 @@ HistoryStore::HistoryStore(Dependencies dependencies, QObject *parent)
     HistoryStore *self = this;
     HistoryFiles *files = m_files.get();
     SerialWorker *worker = m_worker.get();
-    m_worker->post([self, files, worker] {
-        HistoryFiles::Loaded loaded = files->load();
+    // A clock a little behind another machine's is no reason to distrust a record; a day is.
+    const double latest = HistoryItem::secondsSinceReference(m_deps.now()) + futureTolerance;
+    const std::atomic<bool> *quitting = &m_quitting;
+    m_worker->post([self, files, worker, latest, quitting] {
+        HistoryFiles::Loaded loaded = files->load(latest, *quitting);
+        // Quitting: nobody will see the items, and the next start reads them all again.
+        if (!loaded.complete)
+            return;
         // What an interrupted run left, and the pins it left on records, are tidied only while nothing
         // else waits, and never hold up quitting: the next load finds them again.
         for (const QString &leftover : std::as_const(loaded.leftovers))
@@ -375,7 +381,8 @@ template <typename T, typename Work> QFuture<T> HistoryStore::readLater(Work wor
     QFuture<T> future = promise->future();
     promise->start();
     const HistoryFiles *files = m_files.get();
-    m_worker->post([promise, files, work = std::move(work)] {
+    // Dropped at quit when it has not started: the promise then ends cancelled, and nobody waits for it.
+    m_worker->postRead([promise, files, work = std::move(work)] {
         promise->addResult(work(*files));
         promise->finish();
     });
@@ -513,6 +520,7 @@ void HistoryStore::flush()
 
 void HistoryStore::finishWrites()
 {
+    m_quitting = true;
     m_worker->dropIdle();
     m_worker->flush();
 }

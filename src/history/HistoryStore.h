@@ -18,6 +18,7 @@
 #include <QUrl>
 #include <QUuid>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -65,6 +66,8 @@ public:
     };
 
     static constexpr qint64 backlogDelayMs = 20000;
+    // Seconds a record may be dated ahead of this clock and still load (another machine's clock, a zone).
+    static constexpr double futureTolerance = 24 * 3600;
 
     // $XDG_DATA_HOME/Quillo/History
     static QString defaultRoot();
@@ -159,6 +162,8 @@ private:
     Dependencies m_deps;
     QList<HistoryItem> m_items;
     QStringList m_keptAside;
+    // Set when the process quits: a load still reading stops.
+    std::atomic<bool> m_quitting{false};
     QHash<QUuid, int> m_imageRevisions;
     bool m_loaded = false;
     bool m_backlogDue = false; // the backlog's time came before the records were read

@@ -295,7 +295,13 @@ void HistoryWindow::exportSelection()
                                          {.store = m_deps.store,
                                           .settings = *m_deps.exportSettings,
                                           .capture = m_deps.prefs.capture(),
-                                          .finished = [this](const QString &text) { m_toast->show(text); },
+                                          .finished =
+                                              [this](const QString &text, bool failed) {
+                                                  if (failed)
+                                                      m_toast->showFailure(text);
+                                                  else
+                                                      m_toast->show(text);
+                                              },
                                           .chooseFolder = m_deps.chooseExportFolder,
                                           .parallel = m_deps.exportParallel},
                                          this);

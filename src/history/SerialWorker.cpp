@@ -23,8 +23,20 @@ SerialWorker::~SerialWorker()
 
 void SerialWorker::post(std::function<void()> job)
 {
+    enqueue({std::move(job), false});
+}
+
+void SerialWorker::postRead(std::function<void()> job)
+{
+    enqueue({std::move(job), true});
+}
+
+void SerialWorker::enqueue(Job job)
+{
     {
         std::lock_guard lock(m_mutex);
+        if (job.read && m_idleDropped)
+            return;
         m_jobs.push_back(std::move(job));
     }
     m_wake.notify_one();
@@ -46,6 +58,7 @@ void SerialWorker::dropIdle()
     std::lock_guard lock(m_mutex);
     m_idleDropped = true;
     m_idleJobs.clear();
+    std::erase_if(m_jobs, [](const Job &job) { return job.read; });
     if (drained())
         m_drained.notify_all();
 }
@@ -67,11 +80,16 @@ void SerialWorker::run()
     std::unique_lock lock(m_mutex);
     for (;;) {
         m_wake.wait(lock, [this] { return m_stopping || !m_jobs.empty() || !m_idleJobs.empty(); });
-        std::deque<std::function<void()>> &queue = m_jobs.empty() ? m_idleJobs : m_jobs;
-        if (queue.empty())
+        std::function<void()> job;
+        if (!m_jobs.empty()) {
+            job = std::move(m_jobs.front().run);
+            m_jobs.pop_front();
+        } else if (!m_idleJobs.empty()) {
+            job = std::move(m_idleJobs.front());
+            m_idleJobs.pop_front();
+        } else {
             return;
-        std::function<void()> job = std::move(queue.front());
-        queue.pop_front();
+        }
         m_busy = true;
         lock.unlock();
         try {

@@ -26,7 +26,7 @@ public:
     struct Read
     {
         std::optional<QString> value; // none: nothing stored, unreadable text, or an error
-        QString error;                // the keyring's complaint; empty when it answered
+        QString error;                // why the keyring failed, in words; empty when it answered
     };
 
     using QObject::QObject;

@@ -6,6 +6,7 @@
 #include "services/MachineIdentifier.h"
 #include "services/ReplyReader.h"
 #include "services/SafeLink.h"
+#include "services/UploadTicket.h"
 
 #include <QIODevice>
 #include <QJsonDocument>
@@ -35,20 +36,22 @@ QFuture<ApiReply> ApiClient::postJSON(const QString &path, const QMap<QString, Q
     QNetworkRequest request(ApiEndpoint::endpoint(*m_origin, path));
     request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
     request.setTransferTimeout(jsonTimeoutMs);
-    return send(request, &data, nullptr);
+    return send(request, &data, nullptr, nullptr);
 }
 
 QFuture<ApiReply> ApiClient::post(const QString &path, const Headers &headers,
-                                  std::unique_ptr<QIODevice> body, int timeoutMs)
+                                  std::unique_ptr<QIODevice> body, int timeoutMs, UploadTicket *ticket)
 {
     if (!m_origin || !body)
         return QtFuture::makeReadyFuture(ApiReply{});
+    if (ticket && ticket->isCancelled())
+        return QtFuture::makeReadyFuture(ApiReply::cancelledReply());
     QNetworkRequest request(ApiEndpoint::endpoint(*m_origin, path));
     for (const auto &[name, value] : headers)
         request.setRawHeader(name, value);
     request.setHeader(QNetworkRequest::ContentLengthHeader, body->size());
     request.setTransferTimeout(timeoutMs);
-    return send(request, nullptr, std::move(body));
+    return send(request, nullptr, std::move(body), ticket);
 }
 
 QNetworkReply *ApiClient::openStream(const QString &path, const QByteArray &json, int timeoutMs)
@@ -63,7 +66,7 @@ QNetworkReply *ApiClient::openStream(const QString &path, const QByteArray &json
 }
 
 QFuture<ApiReply> ApiClient::send(QNetworkRequest &request, const QByteArray *data,
-                                  std::unique_ptr<QIODevice> body)
+                                  std::unique_ptr<QIODevice> body, UploadTicket *ticket)
 {
     // Per request as well: a manager's policy is only the default.
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
@@ -71,11 +74,13 @@ QFuture<ApiReply> ApiClient::send(QNetworkRequest &request, const QByteArray *da
     if (body) {
         reply = m_network->post(request, body.get());
         body.release()->setParent(reply);
-        m_uploads.track(reply);
     } else {
         reply = m_network->post(request, *data);
     }
-    return watch(reply);
+    QFuture<ApiReply> answer = watch(reply);
+    if (ticket)
+        ticket->attach(reply);
+    return answer;
 }
 
 QFuture<ApiReply> ApiClient::watch(QNetworkReply *reply)

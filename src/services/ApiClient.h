@@ -3,7 +3,6 @@
 #pragma once
 
 #include "services/ApiReply.h"
-#include "services/RunningUploads.h"
 
 #include <QFuture>
 #include <QList>
@@ -22,6 +21,8 @@ class QNetworkReply;
 class QNetworkRequest;
 
 namespace quillo {
+
+class UploadTicket;
 
 // Requests to the maker's server. Every request is a POST to the origin plus a relative path; redirects
 // are never followed (a new host would receive the key and the file again), so a 3xx comes back as its
@@ -45,11 +46,10 @@ public:
 
     // The fields as a compact JSON object, "Content-Type: application/json".
     QFuture<ApiReply> postJSON(const QString &path, const QMap<QString, QString> &fields);
-    // The body is streamed from the device (open for reading, of known size), which the request owns; it
-    // counts among the running uploads.
+    // The body is streamed from the device (open for reading, of known size), which the request owns; the
+    // ticket, if any, follows it (progress, Cancel), and one cancelled already sends nothing.
     QFuture<ApiReply> post(const QString &path, const Headers &headers, std::unique_ptr<QIODevice> body,
-                           int timeoutMs);
-    RunningUploads &uploads() { return m_uploads; }
+                           int timeoutMs, UploadTicket *ticket = nullptr);
 
     // A JSON body posted for an answer read as it arrives; the caller owns the reply and reads it (the
     // answer is not capped here). Null when there is no server.
@@ -61,12 +61,12 @@ public:
     static std::optional<QUrl> loginLinkFrom(const ApiReply &reply);
 
 private:
-    QFuture<ApiReply> send(QNetworkRequest &request, const QByteArray *data, std::unique_ptr<QIODevice> body);
+    QFuture<ApiReply> send(QNetworkRequest &request, const QByteArray *data, std::unique_ptr<QIODevice> body,
+                           UploadTicket *ticket);
     QFuture<ApiReply> watch(QNetworkReply *reply);
 
     std::optional<QUrl> m_origin;
     std::unique_ptr<QNetworkAccessManager> m_network;
-    RunningUploads m_uploads;
 };
 
 } // namespace quillo

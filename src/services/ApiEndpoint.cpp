@@ -48,15 +48,15 @@ std::optional<QUrl> resolve(const QString &builtIn, const std::optional<QString>
 std::optional<QUrl> current()
 {
     static const std::optional<QUrl> origin = [] {
+#ifdef QUILLO_TEST_ENDPOINTS
         std::optional<QString> override;
         if (qEnvironmentVariableIsSet("QUILLO_API_BASE"))
             override = qEnvironmentVariable("QUILLO_API_BASE");
-#ifdef QUILLO_TEST_ENDPOINTS
-        constexpr bool testAddresses = true;
+        return resolve(builtInOrigin(), override, true);
 #else
-        constexpr bool testAddresses = false;
+        // Other builds never read the variable at all.
+        return resolve(builtInOrigin(), std::nullopt, false);
 #endif
-        return resolve(builtInOrigin(), override, testAddresses);
     }();
     return origin;
 }

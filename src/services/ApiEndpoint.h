@@ -9,7 +9,8 @@
 
 namespace quillo::ApiEndpoint {
 
-// The maker's server as this build knows it: an https origin fixed when the build is configured.
+// The maker's server as this build knows it: an https origin fixed when the build is configured, empty in a
+// build made without one.
 QString builtInOrigin();
 
 // The origin requests go to. The built-in origin unless testAddressesAllowed (a build made for tests) and

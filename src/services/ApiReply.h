@@ -30,6 +30,14 @@ struct ApiReply
     bool cancelled = false;
 
     bool reached() const { return status != 0; }
+
+    // An upload cancelled before its request was made.
+    static ApiReply cancelledReply()
+    {
+        ApiReply reply;
+        reply.cancelled = true;
+        return reply;
+    }
 };
 
 } // namespace quillo

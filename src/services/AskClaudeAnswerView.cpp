@@ -52,10 +52,19 @@ void AskClaudeAnswerView::setMarkdown(const QString &markdown)
     QString inlineHtml = AskClaudeMarkdown::inlineHtml(markdown, m_progress);
     if (inlineHtml == m_inlineHtml)
         return;
-    if (!m_inlineHtml.isEmpty() && inlineHtml.startsWith(m_inlineHtml))
-        append(inlineHtml.sliced(m_inlineHtml.size()));
-    else
+    // The newest rendering the new text still begins with: everything shown up to it stays as it is.
+    const auto differing =
+        std::mismatch(m_inlineHtml.cbegin(), m_inlineHtml.cend(), inlineHtml.cbegin(), inlineHtml.cend());
+    const qsizetype same = differing.first - m_inlineHtml.cbegin();
+    while (!m_boundaries.isEmpty() && m_boundaries.constLast().html > same)
+        m_boundaries.removeLast();
+    if (m_boundaries.isEmpty()) {
         setHtml(AskClaudeMarkdown::paragraph(inlineHtml));
+    } else {
+        const Boundary from = m_boundaries.constLast();
+        replaceFrom(from.position, inlineHtml.sliced(from.html));
+    }
+    m_boundaries.append({inlineHtml.size(), endPosition()});
     m_inlineHtml = std::move(inlineHtml);
     m_heights.clear();
     updateGeometry();
@@ -66,15 +75,25 @@ QString AskClaudeAnswerView::text() const
     return AskClaudeMarkdown::paragraph(m_inlineHtml);
 }
 
-void AskClaudeAnswerView::append(const QString &inlineHtml)
+void AskClaudeAnswerView::replaceFrom(int position, const QString &inlineHtml)
 {
-    // What was shown stays as it is: only the new end is read, and only its paragraph laid out again.
-    QTextCursor end(document());
+    // Only the end is read, and only its paragraph laid out again.
+    QTextCursor cursor(document());
     // One edit: the cursor places nothing on its way, and the paragraph is laid out once, at its end.
-    end.beginEditBlock();
+    cursor.beginEditBlock();
+    cursor.setPosition(position);
+    cursor.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
+    cursor.removeSelectedText();
+    if (!inlineHtml.isEmpty())
+        cursor.insertHtml(AskClaudeMarkdown::run(inlineHtml));
+    cursor.endEditBlock();
+}
+
+int AskClaudeAnswerView::endPosition() const
+{
+    QTextCursor end(document());
     end.movePosition(QTextCursor::End);
-    end.insertHtml(AskClaudeMarkdown::run(inlineHtml));
-    end.endEditBlock();
+    return end.position();
 }
 
 QSize AskClaudeAnswerView::sizeHint() const

@@ -5,6 +5,7 @@
 #include "services/AskClaudeMarkdown.h"
 
 #include <QHash>
+#include <QList>
 #include <QString>
 #include <QTextBrowser>
 
@@ -13,9 +14,9 @@ namespace quillo {
 // An answer's Markdown as rich text (AskClaudeMarkdown), word-wrapped to the width it is given and as tall as
 // its text: it never scrolls by itself, the window around it does. A label reads and lays out its whole text
 // at every change and paints all of it at every repaint, however little of a long answer shows; this view
-// appends what a streaming answer adds (its text is read again only when earlier text changes, as when a
-// closing ** turns a run bold), paints only what is exposed and measures each width once per text. Links are
-// reported, never followed here.
+// appends what a streaming answer adds; when earlier text changes (a closing ** turns a run bold) only the
+// text since the last update that is still the same is replaced, not the whole answer. It paints only what
+// is exposed and measures each width once per text. Links are reported, never followed here.
 class AskClaudeAnswerView : public QTextBrowser
 {
     Q_OBJECT
@@ -41,9 +42,20 @@ protected:
     void changeEvent(QEvent *event) override;
 
 private:
-    void append(const QString &inlineHtml);
+    // Replaces what the document holds from position on with the rich text run.
+    void replaceFrom(int position, const QString &inlineHtml);
+    int endPosition() const;
+
+    // Where the text shown ended after each update: the length of its rich text then, and the document
+    // position. Each is a whole rendering's end, so the text can be taken back to it and continued.
+    struct Boundary
+    {
+        qsizetype html;
+        int position;
+    };
 
     QString m_inlineHtml;
+    QList<Boundary> m_boundaries;
     AskClaudeMarkdown::Progress m_progress;
     mutable QHash<int, int> m_heights;
 };

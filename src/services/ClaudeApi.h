@@ -46,6 +46,8 @@ class ClaudeApi
 {
 public:
     virtual ~ClaudeApi() = default;
+    // False when this build has no address for the maker's server.
+    virtual bool hasServer() const { return true; }
     // The quota, none on any failure. Never fails.
     virtual QFuture<std::optional<ClaudeUsage>> fetchUsage() = 0;
     // Sends the messages; the ask belongs to parent until it ends.

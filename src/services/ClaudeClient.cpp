@@ -55,6 +55,11 @@ QFuture<std::optional<QString>> ClaudeClient::readKey()
         this, [](const std::optional<QString> &key) { return key && !key->isEmpty() ? key : std::nullopt; });
 }
 
+bool ClaudeClient::hasServer() const
+{
+    return m_api.origin().has_value();
+}
+
 QFuture<std::optional<ClaudeUsage>> ClaudeClient::fetchUsage()
 {
     return readKey()

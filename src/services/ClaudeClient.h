@@ -36,6 +36,7 @@ public:
 
     ClaudeClient(ApiClient &api, AccountKeyStore &accountKey, QObject *parent = nullptr);
 
+    bool hasServer() const override;
     QFuture<std::optional<ClaudeUsage>> fetchUsage() override;
     ClaudeAsk *ask(const QJsonArray &messages, ClaudeTier tier, QObject *parent) override;
 

@@ -2,6 +2,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "services/ClaudeError.h"
 
+#include "core/MakerServer.h"
+
 #include <QCoreApplication>
 
 namespace quillo {
@@ -36,6 +38,11 @@ ClaudeError ClaudeError::busy()
 ClaudeError ClaudeError::offline()
 {
     return {Kind::offline, std::nullopt, 0, {}};
+}
+
+ClaudeError ClaudeError::noServer()
+{
+    return {Kind::noServer, std::nullopt, 0, {}};
 }
 
 ClaudeError ClaudeError::interrupted()
@@ -82,6 +89,8 @@ QString ClaudeError::description() const
         return tr("The Quillo server didn't accept your account key (%1). Add or correct it in Settings › "
                   "Claude, under Account key.")
             .arg(status);
+    case Kind::noServer:
+        return MakerServer::missingText();
     case Kind::offline:
         break;
     }

@@ -16,7 +16,17 @@ namespace quillo {
 // far stays shown for both, and both may be asked again).
 struct ClaudeError
 {
-    enum class Kind { limitReached, http, refused, busy, offline, interrupted, stopped, keyRefused };
+    enum class Kind {
+        limitReached,
+        http,
+        refused,
+        busy,
+        offline,
+        noServer,
+        interrupted,
+        stopped,
+        keyRefused
+    };
 
     Kind kind = Kind::offline;
     std::optional<ClaudeUsage> usage; // limitReached: the figures the server sent, if any
@@ -28,6 +38,8 @@ struct ClaudeError
     static ClaudeError refused(QString explanation);
     static ClaudeError busy();
     static ClaudeError offline();
+    // This build has no address for the maker's server.
+    static ClaudeError noServer();
     static ClaudeError interrupted();
     static ClaudeError stopped();
     // The server did not accept the account key, or wants one (401, 403).

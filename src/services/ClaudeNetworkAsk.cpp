@@ -32,7 +32,7 @@ void ClaudeNetworkAsk::start(QNetworkReply *reply)
     }
     if (!reply) {
         QMetaObject::invokeMethod(
-            this, [this] { end(ClaudeError::offline()); }, Qt::QueuedConnection);
+            this, [this] { end(ClaudeError::noServer()); }, Qt::QueuedConnection);
         return;
     }
     m_reply = reply;

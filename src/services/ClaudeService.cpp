@@ -29,6 +29,11 @@ QWidget *ClaudeService::makeAskClaude(const QImage &image, double scale)
     return window;
 }
 
+bool ClaudeService::hasServer() const
+{
+    return m_api.hasServer();
+}
+
 QFuture<std::optional<ClaudeUsage>> ClaudeService::fetchUsage()
 {
     return m_api.fetchUsage();

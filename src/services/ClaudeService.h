@@ -23,7 +23,8 @@ public:
     // Closes the windows still open: they reach the client.
     ~ClaudeService() override;
 
-    bool isAvailable() const override { return true; }
+    bool isAvailable() const override { return hasServer(); }
+    bool hasServer() const override;
     QWidget *makeAskClaude(const QImage &image, double scale) override;
     QFuture<std::optional<ClaudeUsage>> fetchUsage() override;
 

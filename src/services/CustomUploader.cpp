@@ -15,7 +15,8 @@ namespace quillo {
 
 CustomUploader::CustomUploader(UploadClient &client, QObject *parent) : QObject(parent), m_client(client) {}
 
-QFuture<UploadOutcome> CustomUploader::upload(const QString &path, const CustomConfig &config)
+QFuture<UploadOutcome> CustomUploader::upload(const QString &path, const CustomConfig &config,
+                                              UploadTicket *ticket)
 {
     const QUrl url(config.url);
     if (!url.isValid() || url.isRelative())
@@ -31,7 +32,7 @@ QFuture<UploadOutcome> CustomUploader::upload(const QString &path, const CustomC
     const CustomUploadForm::Headers headers = CustomUploadForm::withHeaderLines(
         {{"Content-Type", "multipart/form-data; boundary=" + boundary.toLatin1()}}, config.headers);
     const QString responsePath = config.responsePath;
-    return m_client.send("POST", url, headers, std::move(body), timeoutMs)
+    return m_client.send("POST", url, headers, std::move(body), timeoutMs, ticket)
         .then(this, [responsePath](const ApiReply &reply) -> UploadOutcome {
             if (reply.cancelled)
                 return UploadError::of(UploadError::Kind::cancelled);

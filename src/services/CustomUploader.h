@@ -11,6 +11,7 @@
 namespace quillo {
 
 class UploadClient;
+class UploadTicket;
 
 // Sends one file to the user's own endpoint as a one-part multipart form with their header lines, streamed
 // from disk, and finds the share link in the answer. Main thread only.
@@ -23,7 +24,8 @@ public:
 
     explicit CustomUploader(UploadClient &client, QObject *parent = nullptr);
 
-    QFuture<UploadOutcome> upload(const QString &path, const CustomConfig &config);
+    QFuture<UploadOutcome> upload(const QString &path, const CustomConfig &config,
+                                  UploadTicket *ticket = nullptr);
 
 private:
     UploadClient &m_client;

@@ -37,12 +37,13 @@ void KeyringSecret::set(const QString &value)
     emit changed();
 }
 
-void KeyringSecret::store()
+QFuture<QString> KeyringSecret::store()
 {
     if (!m_ready || m_value == m_requested)
-        return;
+        return m_lastWrite;
     m_requested = m_value;
-    m_secrets.write(m_account, m_value).then(this, [this, value = m_value](const QString &error) {
+    m_lastWrite = m_secrets.write(m_account, m_value);
+    m_lastWrite.then(this, [this, value = m_value](const QString &error) {
         if (error.isEmpty()) {
             m_confirmed = value;
         } else if (m_requested == value) {
@@ -58,6 +59,7 @@ void KeyringSecret::store()
                                                                  .arg(error)};
         emit changed();
     });
+    return m_lastWrite;
 }
 
 } // namespace quillo

@@ -4,6 +4,7 @@
 
 #include "core/UploadService.h"
 
+#include <QFuture>
 #include <QObject>
 #include <QString>
 
@@ -33,8 +34,9 @@ public:
     // seen yet.
     void set(const QString &value);
     // Writes the value unless the keyring holds it already or has it on its way; an empty value removes the
-    // item. A failed write is tried again at the next store().
-    void store();
+    // item. A failed write is tried again at the next store(). The answer is the keyring's to the write
+    // that carries the value (one already on its way, or a finished one when there is nothing to write).
+    QFuture<QString> store();
 
 signals:
     void changed();
@@ -47,6 +49,7 @@ private:
     QString m_confirmed;
     QString m_requested;
     UploadSecretState m_state;
+    QFuture<QString> m_lastWrite = QtFuture::makeReadyFuture(QString());
     bool m_ready = false;
 };
 

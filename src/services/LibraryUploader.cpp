@@ -33,7 +33,7 @@ std::optional<UploadError> LibraryUploader::refusal(bool hasKey, const QString &
     return std::nullopt;
 }
 
-QFuture<UploadOutcome> LibraryUploader::upload(const QString &path)
+QFuture<UploadOutcome> LibraryUploader::upload(const QString &path, UploadTicket *ticket)
 {
     auto file = std::make_unique<QFile>(path);
     const QString fileName = QFileInfo(path).fileName();
@@ -48,7 +48,7 @@ QFuture<UploadOutcome> LibraryUploader::upload(const QString &path)
         {"x-qlo-machine", MachineIdentifier::current().toLatin1()},
         {"x-qlo-filename", UploadFormats::encodedFileName(fileName)},
     };
-    return m_api.post(QStringLiteral("library/upload"), headers, std::move(file), timeoutMs)
+    return m_api.post(QStringLiteral("library/upload"), headers, std::move(file), timeoutMs, ticket)
         .then(this, [](const ApiReply &reply) { return interpret(reply); });
 }
 

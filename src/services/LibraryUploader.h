@@ -15,6 +15,7 @@ namespace quillo {
 
 class AccountKeyStore;
 class ApiClient;
+class UploadTicket;
 
 // Sends one file to the maker's library and reads back its share link. The file is streamed from disk, so
 // memory stays flat whatever its size. Main thread only.
@@ -28,7 +29,7 @@ public:
 
     LibraryUploader(ApiClient &api, AccountKeyStore &accountKey, QObject *parent = nullptr);
 
-    QFuture<UploadOutcome> upload(const QString &path);
+    QFuture<UploadOutcome> upload(const QString &path, UploadTicket *ticket = nullptr);
 
     // What the client refuses before any request: no key, then the type, then the size.
     static std::optional<UploadError> refusal(bool hasKey, const QString &fileName, qint64 size);

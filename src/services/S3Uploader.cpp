@@ -7,9 +7,11 @@
 #include "services/S3Signing.h"
 #include "services/UploadClient.h"
 #include "services/UploadFormats.h"
+#include "services/UploadTicket.h"
 
 #include <QFile>
 #include <QFileInfo>
+#include <QPointer>
 #include <QRandomGenerator>
 #include <QtConcurrent>
 
@@ -24,7 +26,7 @@ S3Uploader::S3Uploader(UploadClient &client, std::function<QDateTime()> clock, Q
         m_clock = [] { return QDateTime::currentDateTimeUtc(); };
 }
 
-QFuture<UploadOutcome> S3Uploader::upload(const QString &path, const S3Config &config)
+QFuture<UploadOutcome> S3Uploader::upload(const QString &path, const S3Config &config, UploadTicket *ticket)
 {
     if (!config.isComplete())
         return QtFuture::makeReadyFuture(UploadOutcome(UploadError::of(UploadError::Kind::notConfigured)));
@@ -35,17 +37,17 @@ QFuture<UploadOutcome> S3Uploader::upload(const QString &path, const S3Config &c
         config.prefix, S3Signing::randomObjectName(*QRandomGenerator::system()), extension);
     return QtConcurrent::run(FileDigest::sha256, path)
         .then(this,
-              [this, path, config, key](const Result<QByteArray> &digest) {
+              [this, path, config, key, ticket = QPointer(ticket)](const Result<QByteArray> &digest) {
                   if (!digest)
                       return QtFuture::makeReadyFuture(
                           UploadOutcome(UploadError::other(digest.error().userText)));
-                  return put(path, config, key, *digest);
+                  return put(path, config, key, ticket.data(), *digest);
               })
         .unwrap();
 }
 
 QFuture<UploadOutcome> S3Uploader::put(const QString &path, const S3Config &config, const QString &key,
-                                       const QByteArray &digest)
+                                       UploadTicket *ticket, const QByteArray &digest)
 {
     const QString type = UploadFormats::contentTypeOfFile(path);
     const auto request = S3Signing::sign(key, config, S3Signing::hexString(digest), type, m_clock());
@@ -55,7 +57,7 @@ QFuture<UploadOutcome> S3Uploader::put(const QString &path, const S3Config &conf
     if (!file->open(QIODevice::ReadOnly))
         return QtFuture::makeReadyFuture(UploadOutcome(UploadError::other(file->errorString())));
     const QUrl link = S3Signing::shareLink(config, request->encodedKey, request->url);
-    return m_client.send("PUT", request->url, request->headers, std::move(file), timeoutMs)
+    return m_client.send("PUT", request->url, request->headers, std::move(file), timeoutMs, ticket)
         .then(this, [link](const ApiReply &reply) -> UploadOutcome {
             if (reply.cancelled)
                 return UploadError::of(UploadError::Kind::cancelled);

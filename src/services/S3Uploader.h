@@ -14,6 +14,7 @@
 namespace quillo {
 
 class UploadClient;
+class UploadTicket;
 
 // Puts one file into an S3-compatible bucket under a random name, signed with Signature Version 4, and
 // answers its share link. The file is hashed on a worker and then streamed from disk, so memory stays flat
@@ -29,11 +30,12 @@ public:
     explicit S3Uploader(UploadClient &client, std::function<QDateTime()> clock = {},
                         QObject *parent = nullptr);
 
-    QFuture<UploadOutcome> upload(const QString &path, const S3Config &config);
+    QFuture<UploadOutcome> upload(const QString &path, const S3Config &config,
+                                  UploadTicket *ticket = nullptr);
 
 private:
     QFuture<UploadOutcome> put(const QString &path, const S3Config &config, const QString &key,
-                               const QByteArray &digest);
+                               UploadTicket *ticket, const QByteArray &digest);
 
     UploadClient &m_client;
     std::function<QDateTime()> m_clock;

@@ -3,6 +3,7 @@
 #include "services/UploadClient.h"
 
 #include "services/ReplyReader.h"
+#include "services/UploadTicket.h"
 
 #include <QIODevice>
 #include <QNetworkAccessManager>
@@ -20,8 +21,10 @@ UploadClient::UploadClient(QObject *parent)
 UploadClient::~UploadClient() = default;
 
 QFuture<ApiReply> UploadClient::send(const QByteArray &verb, const QUrl &url, const Headers &headers,
-                                     std::unique_ptr<QIODevice> body, int timeoutMs)
+                                     std::unique_ptr<QIODevice> body, int timeoutMs, UploadTicket *ticket)
 {
+    if (ticket && ticket->isCancelled())
+        return QtFuture::makeReadyFuture(ApiReply::cancelledReply());
     QNetworkRequest request(url);
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
     // A cached or shared connection could answer for another request; each upload stands alone.
@@ -32,8 +35,10 @@ QFuture<ApiReply> UploadClient::send(const QByteArray &verb, const QUrl &url, co
     request.setHeader(QNetworkRequest::ContentLengthHeader, body->size());
     QNetworkReply *reply = m_network->sendCustomRequest(request, verb, body.get());
     body.release()->setParent(reply);
-    m_running.track(reply);
-    return ReplyReader::read(reply, this, maxResponseBytes);
+    QFuture<ApiReply> answer = ReplyReader::read(reply, this, maxResponseBytes);
+    if (ticket)
+        ticket->attach(reply);
+    return answer;
 }
 
 } // namespace quillo

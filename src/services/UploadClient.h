@@ -3,7 +3,6 @@
 #pragma once
 
 #include "services/ApiReply.h"
-#include "services/RunningUploads.h"
 
 #include <QByteArray>
 #include <QFuture>
@@ -18,6 +17,8 @@ class QIODevice;
 class QNetworkAccessManager;
 
 namespace quillo {
+
+class UploadTicket;
 
 // Sends one upload to an address the user configured (storage, their own endpoint). Bodies are streamed
 // from a device of known size, never read whole; redirects are not followed (the next host would receive
@@ -36,14 +37,13 @@ public:
     ~UploadClient() override;
 
     // The headers are set as given, in order ("Host" among them replaces the one Qt would write); then
-    // Content-Length is the body's size. The body must be open for reading and not sequential.
+    // Content-Length is the body's size. The body must be open for reading and not sequential. The ticket,
+    // if any, follows the request (progress, Cancel); a ticket cancelled already sends nothing.
     QFuture<ApiReply> send(const QByteArray &verb, const QUrl &url, const Headers &headers,
-                           std::unique_ptr<QIODevice> body, int timeoutMs);
-    RunningUploads &running() { return m_running; }
+                           std::unique_ptr<QIODevice> body, int timeoutMs, UploadTicket *ticket = nullptr);
 
 private:
     std::unique_ptr<QNetworkAccessManager> m_network;
-    RunningUploads m_running;
 };
 
 } // namespace quillo

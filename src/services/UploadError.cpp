@@ -2,6 +2,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "services/UploadError.h"
 
+#include "core/MakerServer.h"
+
 #include <QCoreApplication>
 #include <QTextBoundaryFinder>
 
@@ -42,6 +44,8 @@ QString UploadError::message() const
     case Kind::offline:
         return QCoreApplication::translate(
             context, "Couldn't reach the Quillo server. Check your connection and try again.");
+    case Kind::noServer:
+        return MakerServer::missingText();
     case Kind::cancelled:
         return QCoreApplication::translate(context, "The upload was cancelled.");
     case Kind::other:

@@ -19,6 +19,7 @@ struct UploadError
         unsupportedType,
         storageFull,
         offline,
+        noServer, // this build has no address for the maker's server
         cancelled,
         other
     };

@@ -18,14 +18,17 @@
 #include "services/LibraryUploader.h"
 #include "services/S3Uploader.h"
 #include "services/UploadClient.h"
+#include "services/UploadTicket.h"
 #include "ui/HUDWindow.h"
 #include "ui/ScreenToast.h"
 
 #include <QClipboard>
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QLocale>
 #include <QMimeData>
+#include <QTimer>
 
 #include <algorithm>
 
@@ -76,6 +79,10 @@ Uploader::Uploader(Dependencies dependencies, QObject *parent)
     connect(&m_deps.accountKey, &AccountKeyStore::changed, this, &Uploader::announceChange);
     connect(m_s3Secret.get(), &KeyringSecret::changed, this, &Uploader::announceChange);
     connect(m_customHeaders.get(), &KeyringSecret::changed, this, &Uploader::announceChange);
+    // The windows have closed by then, each edit ended; the process ends right after.
+    if (auto *application = QCoreApplication::instance())
+        connect(application, &QCoreApplication::aboutToQuit, this,
+                [this] { finishKeyringWrites(keyringQuitBound); });
 }
 
 Uploader::~Uploader() = default;
@@ -117,6 +124,11 @@ bool Uploader::isConfigured() const
     return false;
 }
 
+bool Uploader::hasServer() const
+{
+    return m_deps.api.origin().has_value();
+}
+
 bool Uploader::hasAccountKey() const
 {
     return m_deps.accountKey.hasKey();
@@ -137,7 +149,9 @@ QFuture<QString> Uploader::saveAccountKey(const QString &key)
     const QString trimmed = key.trimmed();
     if (hasControlCharacters(trimmed))
         return QtFuture::makeReadyFuture(tr("An account key is one line of letters and digits."));
-    return m_deps.accountKey.save(trimmed);
+    QFuture<QString> saved = m_deps.accountKey.save(trimmed);
+    m_keyringWrites.add(saved);
+    return saved;
 }
 
 S3Config Uploader::loadS3Config() const
@@ -166,8 +180,14 @@ void Uploader::saveCustomConfig(const CustomConfig &config)
 
 void Uploader::storeSecrets()
 {
-    m_s3Secret->store();
-    m_customHeaders->store();
+    m_keyringWrites.add(m_s3Secret->store());
+    m_keyringWrites.add(m_customHeaders->store());
+}
+
+bool Uploader::finishKeyringWrites(std::chrono::milliseconds bound)
+{
+    storeSecrets();
+    return m_keyringWrites.finish(bound);
 }
 
 UploadSecretState Uploader::secretState(UploadSecret which) const
@@ -220,60 +240,112 @@ QFuture<std::optional<QUrl>> Uploader::uploadAndCopyLink(const QString &file, st
                    tr("Set Up"), m_deps.showCloudSettings, ScreenToast::noticeDuration);
         return QtFuture::makeReadyFuture(std::optional<QUrl>());
     }
-    // Up while the upload runs (its outcome replaces it), with what was sent so far and Cancel.
-    const QString name = QFileInfo(file).fileName();
-    RunningUploads &running =
-        currentProvider() == UploadProvider::library ? m_deps.api.uploads() : m_client->running();
-    toast.show(
-        tr("Uploading…"), name, QStringLiteral("icloud.and.arrow.up"), tr("Cancel"),
-        [&running] { running.cancel(); }, uploadingDuration);
-    const qint64 generation = toast.generation();
-    QObject::disconnect(m_progress);
-    m_progress = connect(&running, &RunningUploads::progress, this,
-                         [this, generation, name](qint64 sent, qint64 total) {
-                             if (total > 0)
-                                 m_deps.toast.updateDetail(generation, progressText(name, sent, total));
-                         });
-    return send(file).then(
-        this, [this, historyID](const UploadOutcome &outcome) { return finish(outcome, historyID); });
+    auto *ticket = new UploadTicket(this);
+    m_running.append({ticket, QFileInfo(file).fileName()});
+    connect(ticket, &UploadTicket::progress, this, [this, ticket] {
+        if (ticket != m_shownUpload)
+            return;
+        for (const Running &upload : std::as_const(m_running)) {
+            if (upload.ticket == ticket)
+                m_deps.toast.updateDetail(m_runningGeneration, runningDetail(upload));
+        }
+    });
+    showRunning();
+    return send(file, ticket).then(this, [this, ticket, historyID](const UploadOutcome &outcome) {
+        return finish(outcome, ticket, historyID);
+    });
 }
 
-QFuture<UploadOutcome> Uploader::send(const QString &file)
+void Uploader::showRunning()
+{
+    // Up while the uploads run (an outcome replaces it), with what was sent so far and Cancel for the upload
+    // it names: another upload on its way goes on.
+    const Running &newest = m_running.constLast();
+    const QString title = m_running.size() == 1
+                              ? tr("Uploading…")
+                              : tr("Uploading %1 files…").arg(QLocale().toString(m_running.size()));
+    m_deps.toast.show(
+        title, runningDetail(newest), QStringLiteral("icloud.and.arrow.up"), tr("Cancel"),
+        [ticket = QPointer(newest.ticket)] {
+            if (ticket)
+                ticket->cancel();
+        },
+        uploadingDuration);
+    m_runningGeneration = m_deps.toast.generation();
+    m_shownUpload = newest.ticket;
+}
+
+QString Uploader::runningDetail(const Running &upload) const
+{
+    if (upload.ticket->total() <= 0)
+        return upload.name;
+    return progressText(upload.name, upload.ticket->sent(), upload.ticket->total());
+}
+
+QFuture<UploadOutcome> Uploader::send(const QString &file, UploadTicket *ticket)
 {
     switch (currentProvider()) {
     case UploadProvider::library:
-        return m_library->upload(file);
+        if (!hasServer())
+            return QtFuture::makeReadyFuture(UploadOutcome(UploadError::of(UploadError::Kind::noServer)));
+        return m_library->upload(file, ticket);
     case UploadProvider::s3:
-        return m_s3->upload(file, loadS3Config());
+        return m_s3->upload(file, loadS3Config(), ticket);
     case UploadProvider::custom:
-        return m_custom->upload(file, loadCustomConfig());
+        return m_custom->upload(file, loadCustomConfig(), ticket);
     case UploadProvider::none:
         break;
     }
     return QtFuture::makeReadyFuture(UploadOutcome(UploadError::of(UploadError::Kind::notConfigured)));
 }
 
-std::optional<QUrl> Uploader::finish(const UploadOutcome &outcome, std::optional<QUuid> historyID)
+std::optional<QUrl> Uploader::finish(const UploadOutcome &outcome, UploadTicket *ticket,
+                                     std::optional<QUuid> historyID)
 {
-    QObject::disconnect(m_progress);
+    const bool bodySent = ticket->bodySent();
+    m_running.removeIf([ticket](const Running &upload) { return upload.ticket == ticket; });
+    ticket->deleteLater();
+    const double seconds = showOutcome(outcome, bodySent);
+    if (!m_running.isEmpty()) {
+        // Each ending is told; the uploads still on their way come back on screen once it has been read.
+        const qint64 told = m_deps.toast.generation();
+        QTimer::singleShot(std::chrono::milliseconds(qint64(seconds * 1000)), this, [this, told] {
+            if (!m_running.isEmpty() && m_deps.toast.generation() == told)
+                showRunning();
+        });
+    }
+    const auto *link = std::get_if<QUrl>(&outcome);
+    if (!link)
+        return std::nullopt;
+    if (historyID)
+        m_deps.history.setLink(*historyID, *link);
+    return *link;
+}
+
+double Uploader::showOutcome(const UploadOutcome &outcome, bool bodySent)
+{
     if (const auto *error = std::get_if<UploadError>(&outcome)) {
-        if (error->kind == UploadError::Kind::cancelled) {
+        if (error->kind == UploadError::Kind::cancelled && !bodySent) {
             m_deps.toast.show(tr("Upload cancelled"), std::nullopt, QStringLiteral("icloud.slash"),
                               std::nullopt, {}, ScreenToast::noticeDuration);
-            return std::nullopt;
+            return ScreenToast::noticeDuration;
         }
-        m_deps.toast.show(tr("Upload failed"), error->message(), QStringLiteral("exclamationmark.icloud"),
-                          std::nullopt, {}, failureDuration);
-        return std::nullopt;
+        // Stopping the answer does not take back a file the server already has whole.
+        if (error->kind == UploadError::Kind::cancelled)
+            m_deps.toast.show(tr("Upload cancelled"),
+                              tr("The whole file had reached the server, so it may be stored there."),
+                              QStringLiteral("icloud.slash"), std::nullopt, {}, failureDuration);
+        else
+            m_deps.toast.show(tr("Upload failed"), error->message(), QStringLiteral("exclamationmark.icloud"),
+                              std::nullopt, {}, failureDuration);
+        return failureDuration;
     }
     const QUrl link = std::get<QUrl>(outcome);
     copyLink(link);
     m_deps.toast.show(
         tr("Link copied"), readableLink(link), QStringLiteral("link"), tr("Open"),
         [launcher = &m_deps.launcher, link] { launcher->openUrl(link); }, ScreenToast::noticeDuration);
-    if (historyID)
-        m_deps.history.setLink(*historyID, link);
-    return link;
+    return ScreenToast::noticeDuration;
 }
 
 void Uploader::copyLink(const QUrl &link)
@@ -309,7 +381,8 @@ void Uploader::askLibraryUploadOnce()
                 Qt::SingleShotConnection);
         return;
     }
-    if (!m_deps.accountKey.hasKey() || m_asking || m_deps.store.boolValue(libraryUploadAskedKey))
+    if (!hasServer() || !m_deps.accountKey.hasKey() || m_asking ||
+        m_deps.store.boolValue(libraryUploadAskedKey))
         return;
     const std::optional<UploadProvider> stored =
         UploadProviders::parse(m_deps.store.stringValue(providerKey).value_or(QString()));

@@ -3,8 +3,13 @@
 #pragma once
 
 #include "core/UploadService.h"
+#include "services/KeyringWrites.h"
 #include "services/UploadError.h"
 
+#include <QList>
+#include <QPointer>
+
+#include <chrono>
 #include <functional>
 #include <memory>
 
@@ -18,6 +23,7 @@ class KeyringSecret;
 class S3Uploader;
 class SecretStore;
 class UploadClient;
+class UploadTicket;
 class DefaultsStore;
 class DesktopLauncher;
 class HistoryService;
@@ -40,6 +46,9 @@ public:
     static constexpr double failureDuration = 8;
     // The uploading toast stays while the upload runs: the outcome's toast replaces it.
     static constexpr double uploadingDuration = 24 * 3600;
+    // How long quitting waits for the keyring to take what was saved last: a session that ends waits for
+    // nobody for long.
+    static constexpr std::chrono::milliseconds keyringQuitBound{2000};
 
     struct Dependencies
     {
@@ -67,6 +76,7 @@ public:
     ~Uploader() override;
 
     bool isAvailable() const override { return true; }
+    bool hasServer() const override;
     void askLibraryUploadOnce() override;
     bool libraryIsCurrentProvider() const override;
     void openLibrary() override;
@@ -85,11 +95,27 @@ public:
     CustomConfig loadCustomConfig() const override;
     void saveCustomConfig(const CustomConfig &config) override;
     void storeSecrets() override;
+    // Stores what is still only in memory and waits, up to bound, for every keyring write on its way; the
+    // application's quit calls it. True when the keyring answered each.
+    bool finishKeyringWrites(std::chrono::milliseconds bound);
     UploadSecretState secretState(UploadSecret which) const override;
 
 private:
-    QFuture<UploadOutcome> send(const QString &file);
-    std::optional<QUrl> finish(const UploadOutcome &outcome, std::optional<QUuid> historyID);
+    // An upload on its way, as its toast names it.
+    struct Running
+    {
+        UploadTicket *ticket;
+        QString name;
+    };
+
+    QFuture<UploadOutcome> send(const QString &file, UploadTicket *ticket);
+    std::optional<QUrl> finish(const UploadOutcome &outcome, UploadTicket *ticket,
+                               std::optional<QUuid> historyID);
+    // Shows how an upload ended; the answer is how long that stays on screen, in seconds.
+    double showOutcome(const UploadOutcome &outcome, bool bodySent);
+    // The toast of the uploads on their way: how many, and the newest with its progress and its Cancel.
+    void showRunning();
+    QString runningDetail(const Running &upload) const;
     void copyLink(const QUrl &link);
     void announceChange();
 
@@ -100,7 +126,12 @@ private:
     std::unique_ptr<CustomUploader> m_custom;
     std::unique_ptr<KeyringSecret> m_s3Secret;
     std::unique_ptr<KeyringSecret> m_customHeaders;
-    QMetaObject::Connection m_progress;
+    KeyringWrites m_keyringWrites;
+    // Oldest first; the tickets are children of the uploader, gone when their upload has ended.
+    QList<Running> m_running;
+    // The upload whose progress and Cancel the toast of that generation shows.
+    QPointer<UploadTicket> m_shownUpload;
+    qint64 m_runningGeneration = -1;
     bool m_asking = false;
     bool m_wasLibrary = false;
 };

@@ -3,6 +3,7 @@
 #include "settings/ClaudePage.h"
 
 #include "core/AskClaudeService.h"
+#include "core/MakerServer.h"
 #include "core/ShortcutService.h"
 #include "settings/AccountKeyControls.h"
 #include "settings/SettingControls.h"
@@ -85,12 +86,21 @@ ClaudePage::ClaudePage(const SettingsPageContext &context, QWidget *parent)
     });
     m_status->setCurrentIndex(spinnerPage);
     restyle();
+    if (!m_service.hasServer()) {
+        // Nothing here can work: no question, no quota, no key to send anywhere.
+        if (recorder)
+            recorder->setEnabled(false);
+        m_key->fieldRow()->setEnabled(false);
+        showUsage(std::nullopt);
+    }
 }
 
 QString ClaudePage::statusText() const
 {
     if (m_loading)
         return {};
+    if (!m_service.hasServer())
+        return MakerServer::missingText();
     return m_usage ? m_usage->summary() : tr("Couldn't reach the server");
 }
 
@@ -109,6 +119,8 @@ QString ClaudePage::resetCaptionFor(const std::optional<ClaudeUsage> &usage)
 
 void ClaudePage::load()
 {
+    if (!m_service.hasServer())
+        return;
     m_loading = true;
     m_status->setCurrentIndex(spinnerPage);
     // Loads may overlap (the page's own and an activation's): the last to finish wins.

@@ -2,10 +2,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "settings/CloudPage.h"
 
+#include "core/MakerServer.h"
 #include "core/Preferences.h"
 #include "core/PrivateTempDir.h"
 #include "core/UploadService.h"
 #include "settings/AccountKeyControls.h"
+#include "settings/CloudFields.h"
 #include "settings/CustomEndpointGroup.h"
 #include "settings/S3SettingsGroup.h"
 #include "settings/SettingBinding.h"
@@ -96,6 +98,8 @@ CloudPage::CloudPage(const SettingsPageContext &context, QWidget *parent)
     m_library->addRow(new SettingsRow(tr("Account key"), QString(), m_key->fieldRow()));
     m_library->addRow(m_key->statusLine());
     layout->addWidget(m_library);
+    if (!m_uploads.hasServer())
+        withoutServer();
 
     m_s3 = new S3SettingsGroup(m_uploads, this);
     layout->addWidget(m_s3);
@@ -137,6 +141,20 @@ QString CloudPage::keyStatus() const
     return m_key->status();
 }
 
+void CloudPage::withoutServer()
+{
+    // The library lives on the maker's server: without one it cannot be picked, and a library chosen
+    // before says why nothing in it works.
+    m_provider->segments().at(static_cast<int>(UploadProvider::library))->setEnabled(false);
+    SettingsText *note = CloudFields::note(m_library, false);
+    note->setText(MakerServer::missingText());
+    note->show();
+    m_library->addRow(note);
+    m_noServer = note;
+    m_openLibrary->setEnabled(false);
+    m_key->fieldRow()->setEnabled(false);
+}
+
 void CloudPage::refresh()
 {
     const UploadProvider provider = m_uploads.currentProvider();
@@ -148,7 +166,8 @@ void CloudPage::refresh()
     m_libraryRow->setVisible(m_uploads.hasAccountKey());
     m_testRow->setVisible(provider != UploadProvider::none);
     m_test->setText(m_testing ? tr("Testing…") : tr("Test upload"));
-    m_test->setEnabled(!m_testing && m_uploads.isConfigured());
+    const bool reachable = provider != UploadProvider::library || m_uploads.hasServer();
+    m_test->setEnabled(!m_testing && reachable && m_uploads.isConfigured());
     m_key->refresh();
 }
 

@@ -45,11 +45,14 @@ public:
     // What the page says of the key and the keyring.
     QString keyStatus() const;
     bool isTesting() const { return m_testing; }
+    // "This build has no Quillo server set up." in a build without one, else null.
+    QWidget *noServerNote() const { return m_noServer; }
 
 signals:
     void testFinished(bool linked);
 
 private:
+    void withoutServer();
     void refresh();
     void testUpload();
     void setTesting(bool testing);
@@ -61,6 +64,7 @@ private:
     QWidget *m_libraryRow = nullptr;
     AccountKeyControls *m_key = nullptr;
     QAbstractButton *m_openLibrary = nullptr;
+    QWidget *m_noServer = nullptr;
     S3SettingsGroup *m_s3 = nullptr;
     CustomEndpointGroup *m_custom = nullptr;
     QWidget *m_testRow = nullptr;

@@ -11,10 +11,20 @@ ToastCenter::ToastCenter(Scheduler &scheduler, QObject *parent) : QObject(parent
 
 void ToastCenter::show(const QString &message)
 {
+    showFor(message, hideDelayMs);
+}
+
+void ToastCenter::showFailure(const QString &message)
+{
+    showFor(message, failureHideDelayMs);
+}
+
+void ToastCenter::showFor(const QString &message, qint64 hideAfterMs)
+{
     const qint64 token = ++m_token;
     emit tokenChanged(token);
     setMessage(message);
-    m_scheduler.schedule(hideDelayMs, this, [this, token] {
+    m_scheduler.schedule(hideAfterMs, this, [this, token] {
         if (m_token == token)
             setMessage(std::nullopt);
     });

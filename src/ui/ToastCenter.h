@@ -17,12 +17,15 @@ class ToastCenter : public QObject
     Q_OBJECT
 public:
     static constexpr qint64 hideDelayMs = 1400;
+    // A failure holds a reason to read: it stays as long as an upload's failure does.
+    static constexpr qint64 failureHideDelayMs = 8000;
 
     explicit ToastCenter(Scheduler &scheduler, QObject *parent = nullptr);
 
     const std::optional<QString> &message() const { return m_message; }
     qint64 token() const { return m_token; }
     void show(const QString &message);
+    void showFailure(const QString &message);
 
 signals:
     // Only when the message really changes.
@@ -30,6 +33,7 @@ signals:
     void tokenChanged(qint64 token);
 
 private:
+    void showFor(const QString &message, qint64 hideAfterMs);
     void setMessage(const std::optional<QString> &message);
 
     Scheduler &m_scheduler;

@@ -11,6 +11,7 @@
 #include "history/BatchExportSettings.h"
 #include "imaging/HeifCodec.h"
 #include "imaging/PngEncoder.h"
+#include "support/FileSizeLimit.h"
 
 #include <QProcess>
 #include <QSignalSpy>
@@ -390,6 +391,30 @@ TEST_F(BatchExportRunTest, cancelKeepsWhatWasWrittenAndStartsNothingMore)
     EXPECT_EQ(result, std::pair(1, true));
     EXPECT_EQ(exported(folder), QStringList{QStringLiteral("item 0.webp")});
     EXPECT_FALSE(QImage(folder + QStringLiteral("/item 0.webp")).isNull());
+}
+
+// A full disk (a file-size limit, as a quota or a full disk refuses): the first refusal stops the run;
+// nothing more is decoded and encoded only to fail alike, and the reason is the disk's.
+TEST_F(BatchExportRunTest, aFullDiskStopsTheRunAtTheFirstRefusal)
+{
+    QList<BatchExportRun::Entry> entries;
+    for (int i = 0; i < 12; ++i)
+        entries << shot(QStringLiteral("item %1").arg(i));
+    for (const int parallel : {1, 4}) {
+        SCOPED_TRACE(parallel);
+        const QString folder = path(QStringLiteral("full%1").arg(parallel));
+        QDir().mkpath(folder);
+        int settled = 0;
+        std::pair<int, bool> result;
+        {
+            test::FileSizeLimit full(16);
+            result = runAll(entries, folder, parallel, [&](BatchExportRun &, int done) { settled = done; });
+        }
+        EXPECT_EQ(result, std::pair(0, false));
+        EXPECT_LE(settled, parallel) << "only the items already on their way settle";
+        EXPECT_TRUE(m_failure.endsWith(qt_error_string(EFBIG))) << m_failure.toStdString();
+        EXPECT_TRUE(exported(folder).isEmpty());
+    }
 }
 
 TEST_F(BatchExportRunTest, twoExportsRacingIntoOneFolderWriteDistinctFiles)

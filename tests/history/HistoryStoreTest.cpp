@@ -563,6 +563,45 @@ TEST_F(HistoryStoreTest, hostileRecordsAreKeptAsideWithoutBlockingOrReadingWitho
     EXPECT_EQ(QFileInfo(goodElsewhere).size(), validRecord(good).size()) << "nothing written through a link";
 }
 
+// A record dated ahead of this clock: a few hours is another machine's clock and loads; more than a day is
+// kept aside with its reason, rather than sitting above every capture and escaping every prune.
+TEST_F(HistoryStoreTest, recordsDatedMoreThanADayAheadAreKeptAside)
+{
+    const struct
+    {
+        const char *name;
+        QDateTime date;
+        bool loads;
+    } cases[] = {
+        {"an hour ago", QDateTime(QDate(2025, 6, 1), QTime(11, 0), Qt::UTC), true},
+        {"five hours ahead", QDateTime(QDate(2025, 6, 1), QTime(17, 0), Qt::UTC), true},
+        {"two days ahead", QDateTime(QDate(2025, 6, 3), QTime(12, 0), Qt::UTC), false},
+        {"the year 9606", QDateTime(QDate(9606, 1, 1), QTime(0, 0), Qt::UTC), false},
+    };
+    QStringList expectedAside;
+    QList<QUuid> expectedLoaded;
+    for (const auto &c : cases) {
+        const QUuid id = QUuid::createUuid();
+        writeBytes(file(id, "meta.json"), validRecord(id, HistoryItem::secondsSinceReference(c.date)));
+        if (c.loads)
+            expectedLoaded << id;
+        else
+            expectedAside << HistoryRecordCodec::canonicalUuid(id);
+    }
+    auto store = open();
+    ASSERT_TRUE(store->isLoaded());
+    QList<QUuid> loaded;
+    for (const HistoryItem &item : store->items())
+        loaded << item.id;
+    std::sort(loaded.begin(), loaded.end());
+    std::sort(expectedLoaded.begin(), expectedLoaded.end());
+    EXPECT_EQ(loaded, expectedLoaded);
+    QStringList aside = store->keptAside();
+    aside.sort();
+    expectedAside.sort();
+    EXPECT_EQ(aside, expectedAside);
+}
+
 // An interrupted run leaves hidden staging or trash folders, or (from an earlier version) an item folder
 // holding only temporaries; none of them was ever a whole item, so the next start removes them, also with
 // history off. A folder holding a picture but no record is not ours to judge and stays.
@@ -645,6 +684,8 @@ TEST_F(HistoryStoreTest, aCaptureKilledWhileItIsWrittenLeavesNoTrace)
     ASSERT_TRUE(child.waitForFinished(10000));
     ASSERT_TRUE(caught) << "the child never got to write";
 
+    // The child dated its captures by the real clock.
+    m_now = QDateTime::currentDateTimeUtc();
     auto store = open();
     store->flush();
     EXPECT_TRUE(store->keptAside().isEmpty()) << store->keptAside().join(u' ').toStdString();

@@ -516,6 +516,34 @@ TEST_F(HistoryWindowTest, copyWritesTheImageOrSaysWhyNot)
     ASSERT_TRUE(waitUntil([&] { return window.toast().message() == HistoryItemActions::copyFailedText(); }));
 }
 
+// An item whose image is gone: Copy and Pin to Screen each say why nothing happened, and the reason stays
+// long enough to read (as long as an upload's failure), not the 1.4 s of a confirmation.
+TEST_F(HistoryWindowTest, anItemWithoutItsImageSaysWhyAndTheReasonStays)
+{
+    const QList<QUuid> ids = addShots(1);
+    QFile::remove(file(ids[0], "image.png"));
+    HistoryWindow &window = show();
+    HistoryTileView &view = *window.tileView();
+    const struct
+    {
+        const char *action;
+        QString failure;
+    } cases[] = {
+        {"Copy", HistoryItemActions::copyFailedText()},
+        {"Pin to Screen", HistoryItemActions::pinFailedText()},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.action);
+        chooseFromContextMenu(view, view.tileRect(ids[0]), QString::fromUtf8(c.action));
+        ASSERT_TRUE(waitUntil([&] { return window.toast().message() == c.failure; }));
+        scheduler.advance(ToastCenter::hideDelayMs + 100);
+        EXPECT_EQ(window.toast().message(), c.failure) << "gone before it could be read";
+        scheduler.advance(ToastCenter::failureHideDelayMs);
+        EXPECT_EQ(window.toast().message(), std::nullopt);
+    }
+    EXPECT_TRUE(pins.open.isEmpty());
+}
+
 TEST_F(HistoryWindowTest, stateOutlivesClosingAndTheFrameIsKept)
 {
     const QList<QUuid> ids = addShots(3, QStringLiteral("Browser"));

@@ -22,6 +22,8 @@
 #include <QTest>
 #include <QTextDocument>
 
+#include <limits>
+
 #include <gtest/gtest.h>
 
 namespace quillo {
@@ -308,6 +310,76 @@ TEST(AskClaudeAnswerViewTest, AGrowingAnswerShowsWhatTheWholeAnswerShows)
         EXPECT_EQ(streamed.document()->toHtml().toStdString(), whole.document()->toHtml().toStdString());
         EXPECT_EQ(streamed.text(), AskClaudeMarkdown::toHtml(steps.last()));
         EXPECT_EQ(streamed.heightForWidth(200), whole.heightForWidth(200));
+    }
+}
+
+// Streamed in chunks of every size, split at every kind of marker (opening, closing, inside a link's
+// address), the answer shows exactly what the whole answer shows at once.
+TEST(AskClaudeAnswerViewTest, ChunksSplitAtEveryMarkerShowWhatTheWholeAnswerShows)
+{
+    const struct
+    {
+        const char *name;
+        QString text;
+    } cases[] = {
+        {"code spans", QStringLiteral("Run `make` then ``a ` b`` and `x`y` done\n`unclosed")},
+        {"strong and emphasis",
+         QStringLiteral("**bold** then *it* and __b__ _i_ ***both*** a*b*c snake_case_x **open")},
+        {"strike-through", QStringLiteral("~~gone~~ ~not~ ~~ spaced ~~ x~~y~~z ~~open")},
+        {"links", QStringLiteral("[a](https://a.example/x) [b [c](https://c.example) <https://d.example/y> "
+                                 "[no](ftp://e) ![img](https://f.example/p.png) [open](https://g")},
+        {"escapes and html", QStringLiteral("\\*not\\* <b>raw</b> & 5 < 6 \\`x\\` **a\\*b**")},
+    };
+    for (const auto &c : cases) {
+        AskClaudeAnswerView whole;
+        whole.resize(240, 100);
+        whole.setMarkdown(c.text);
+        const QString expected = whole.document()->toHtml();
+        for (const int chunk : {1, 2, 3, 5, 8, 13}) {
+            SCOPED_TRACE(std::string(c.name) + ", chunks of " + std::to_string(chunk));
+            AskClaudeAnswerView streamed;
+            streamed.resize(240, 100);
+            for (qsizetype length = chunk; length < c.text.size() + chunk; length += chunk)
+                streamed.setMarkdown(c.text.first(std::min(length, c.text.size())));
+            EXPECT_EQ(streamed.document()->toHtml().toStdString(), expected.toStdString());
+            EXPECT_EQ(streamed.text(), AskClaudeMarkdown::toHtml(c.text));
+        }
+    }
+}
+
+// A span that closes turns the text since its marker into code, bold and the like: only that open end is
+// taken back and read again, never the answer before it.
+TEST(AskClaudeAnswerViewTest, AClosingSpanReplacesOnlyTheOpenEnd)
+{
+    const QString before = QStringLiteral("Settled words of the answer. ").repeated(40);
+    const struct
+    {
+        const char *name;
+        QString opened;
+        QString closer;
+    } cases[] = {
+        {"code", QStringLiteral("`co de"), QStringLiteral("`")},
+        {"strong", QStringLiteral("**bo ld"), QStringLiteral("**")},
+        {"emphasis", QStringLiteral("*it al"), QStringLiteral("*")},
+        {"underscore emphasis", QStringLiteral("_it al"), QStringLiteral("_")},
+        {"strike-through", QStringLiteral("~~go ne"), QStringLiteral("~~")},
+        {"link", QStringLiteral("[li nk](https://a.example/x"), QStringLiteral(")")},
+        {"automatic link", QStringLiteral("<https://b.example/y"), QStringLiteral(">")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        AskClaudeAnswerView view;
+        view.resize(300, 100);
+        view.setMarkdown(before);
+        view.setMarkdown(before + c.opened);
+        int earliest = std::numeric_limits<int>::max();
+        const QMetaObject::Connection watch = QObject::connect(
+            view.document(), &QTextDocument::contentsChange,
+            [&earliest](int position, int, int) { earliest = std::min(earliest, position); });
+        view.setMarkdown(before + c.opened + c.closer);
+        QObject::disconnect(watch);
+        EXPECT_GE(earliest, before.size()) << "the settled text was read again";
+        EXPECT_EQ(view.text(), AskClaudeMarkdown::toHtml(before + c.opened + c.closer));
     }
 }
 

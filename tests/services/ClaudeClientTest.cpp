@@ -5,8 +5,10 @@
 #include "services/ClaudeClient.h"
 #include "services/AccountKeyStore.h"
 #include "services/ApiClient.h"
+#include "services/ClaudeService.h"
 #include "support/ClaudeEvents.h"
 #include "support/FakeApiServer.h"
+#include "support/FakeWindowSystem.h"
 #include "support/MemorySecretStore.h"
 #include "support/WaitUntil.h"
 
@@ -227,6 +229,26 @@ TEST_F(ClaudeClientTest, FailuresBeforeAndAfterTheHeadersAreTold)
     const Result offline = ask();
     EXPECT_EQ(std::get<ClaudeError>(*offline.outcome), ClaudeError::offline())
         << "no server: before any header";
+}
+
+// A build made without the maker's server: the question says so in words and never blames the connection;
+// the service that opens the windows is unavailable, so nothing offers to ask.
+TEST_F(ClaudeClientTest, ABuildWithoutAServerSaysSoAndOffersNothing)
+{
+    api = std::make_unique<ApiClient>(std::nullopt);
+    EXPECT_FALSE(client().hasServer());
+    const Result result = ask();
+    ASSERT_TRUE(result.outcome.has_value());
+    const ClaudeError *error = std::get_if<ClaudeError>(&*result.outcome);
+    ASSERT_NE(error, nullptr);
+    EXPECT_EQ(error->description(), u"This build has no Quillo server set up.");
+    EXPECT_FALSE(error->description().contains(u"connection"));
+    EXPECT_TRUE(server.requests.isEmpty());
+
+    test::FakeWindowSystem windows;
+    ClaudeService service(client(), windows);
+    EXPECT_FALSE(service.hasServer());
+    EXPECT_FALSE(service.isAvailable());
 }
 
 TEST_F(ClaudeClientTest, AnAnswerThatEndsBeforeItsStopIsInterrupted)

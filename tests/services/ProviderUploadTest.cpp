@@ -35,7 +35,10 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QTcpServer>
+#include <QTcpSocket>
 #include <QTemporaryDir>
+
+#include <regex>
 
 namespace quillo {
 namespace {
@@ -252,6 +255,86 @@ TEST_F(ProviderUploadTest, AnUploadShowsItsProgressAndCanBeCancelled)
         EXPECT_EQ(done.result(), std::nullopt);
         EXPECT_EQ(toastTexts(), "Upload cancelled");
     }
+}
+
+// Two uploads at once: one to an endpoint that stalls (it stays on its way), one to the S3 server. The toast
+// counts them and names the newest; its Cancel stops that one alone, the other goes on and comes back on
+// screen, and every ending is told.
+TEST_F(ProviderUploadTest, CancelStopsTheUploadItsToastNamesAndEveryEndingIsTold)
+{
+    startS3();
+    QTcpServer stalled;
+    ASSERT_TRUE(stalled.listen(QHostAddress::LocalHost));
+    CustomConfig custom;
+    custom.url = QStringLiteral("http://127.0.0.1:%1/upload").arg(stalled.serverPort());
+    uploader->saveCustomConfig(custom);
+    uploader->saveProvider(UploadProvider::custom);
+    const QString stalledFile = writeFile(QStringLiteral("big.mov"), QByteArray(64 * 1000 * 1000, 'm'));
+    QFuture<std::optional<QUrl>> first = uploader->uploadAndCopyLink(stalledFile, std::nullopt);
+    ASSERT_TRUE(
+        test::waitUntil([&] { return toastTexts().find(" of 64.0 MB") != std::string::npos; }, 20'000))
+        << toastTexts();
+
+    useS3();
+    const QByteArray content(2 * 1000 * 1000, 's');
+    QFuture<std::optional<QUrl>> second =
+        uploader->uploadAndCopyLink(writeFile(QStringLiteral("second.png"), content), std::nullopt);
+    EXPECT_EQ(toastTexts().rfind("Uploading 2 files… | second.png", 0), 0u) << toastTexts();
+    auto *cancel = toast.current()->findChild<StyledButton *>();
+    ASSERT_NE(cancel, nullptr);
+    cancel->click();
+    ASSERT_TRUE(test::waitUntil([&] { return second.isFinished(); }, 20'000));
+    EXPECT_EQ(second.result(), std::nullopt);
+    EXPECT_EQ(toastTexts(), "Upload cancelled") << "the ending of the one cancelled is told";
+    EXPECT_FALSE(first.isFinished()) << "the other upload goes on";
+
+    // A third, left alone, reaches the storage while the first is still on its way.
+    QFuture<std::optional<QUrl>> third =
+        uploader->uploadAndCopyLink(writeFile(QStringLiteral("third.png"), content), std::nullopt);
+    ASSERT_TRUE(test::waitUntil([&] { return third.isFinished(); }, 30'000));
+    ASSERT_TRUE(third.result()) << toastTexts();
+    EXPECT_EQ(toastTexts().rfind("Link copied", 0), 0u) << toastTexts();
+    EXPECT_EQ(fetch(*third.result()), content);
+    EXPECT_FALSE(first.isFinished());
+
+    // The first comes back on screen once the link has been read, with its own Cancel.
+    ASSERT_TRUE(test::waitUntil([&] { return toastTexts().rfind("Uploading… | big.mov", 0) == 0; }, 10'000))
+        << toastTexts();
+    toast.current()->findChild<StyledButton *>()->click();
+    ASSERT_TRUE(test::waitUntil([&] { return first.isFinished(); }, 20'000));
+    EXPECT_EQ(first.result(), std::nullopt);
+    // By now the network layer may have taken the whole body, and then the toast says it may be stored.
+    EXPECT_EQ(toastTexts().rfind("Upload cancelled", 0), 0u) << toastTexts();
+}
+
+// Cancel pressed once the whole body has left: the answer is stopped, but the server may keep the file, and
+// the toast says so rather than claiming nothing was stored.
+TEST_F(ProviderUploadTest, CancelAfterTheWholeFileWasSentSaysItMayBeStored)
+{
+    // Reads every byte and never answers.
+    QTcpServer swallowing;
+    ASSERT_TRUE(swallowing.listen(QHostAddress::LocalHost));
+    QObject::connect(&swallowing, &QTcpServer::newConnection, &swallowing, [&swallowing] {
+        QTcpSocket *socket = swallowing.nextPendingConnection();
+        QObject::connect(socket, &QTcpSocket::readyRead, socket, [socket] { socket->readAll(); });
+    });
+    CustomConfig custom;
+    custom.url = QStringLiteral("http://127.0.0.1:%1/upload").arg(swallowing.serverPort());
+    uploader->saveCustomConfig(custom);
+    uploader->saveProvider(UploadProvider::custom);
+    const QString path = writeFile(QStringLiteral("small.png"), QByteArray(300'000, 'p'));
+    QFuture<std::optional<QUrl>> done = uploader->uploadAndCopyLink(path, std::nullopt);
+    // "small.png — 300.3 kB of 300.3 kB": all of the form, prefix and suffix included.
+    const std::regex allSent(R"(small\.png — (\S+ \S+) of \1$)");
+    ASSERT_TRUE(test::waitUntil([&] { return std::regex_search(toastTexts(), allSent); }, 20'000))
+        << toastTexts();
+    toast.current()->findChild<StyledButton *>()->click();
+    ASSERT_TRUE(test::waitUntil([&] { return done.isFinished(); }, 20'000));
+    EXPECT_EQ(done.result(), std::nullopt);
+    EXPECT_EQ(toastTexts(),
+              "Upload cancelled | The whole file had reached the server, so it may be stored there.");
+    scheduler.advance(5000);
+    EXPECT_NE(toastTexts().find("may be stored"), std::string::npos) << "stays long enough to read";
 }
 
 TEST_F(ProviderUploadTest, S3RefusalsAndAStoppedServerReachTheUser)

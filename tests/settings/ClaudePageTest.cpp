@@ -74,6 +74,23 @@ TEST_F(ClaudePageTest, TheSpinnerShowsUntilTheFiguresOrTheFailureArrive)
     EXPECT_EQ(service().usageFetches.size(), 2) << "not while the page is hidden";
 }
 
+// A build without the maker's server says so where the figures would be, fetches nothing and greys what
+// cannot work: the shortcut and the account key.
+TEST_F(ClaudePageTest, ABuildWithoutAServerSaysSoAndGreysItsControls)
+{
+    service().server = false;
+    service().holdUsage = true;
+    ClaudePage page(context());
+    page.show();
+    EXPECT_TRUE(service().usageFetches.isEmpty());
+    EXPECT_EQ(shownStatus(page), "This build has no Quillo server set up.");
+    EXPECT_FALSE(page.accountKey()->keyField()->isEnabled());
+    EXPECT_FALSE(page.accountKey()->saveButton()->isEnabled());
+    emit qGuiApp->applicationStateChanged(Qt::ApplicationActive);
+    EXPECT_TRUE(service().usageFetches.isEmpty());
+    EXPECT_EQ(shownStatus(page), "This build has no Quillo server set up.");
+}
+
 TEST_F(ClaudePageTest, TheCaptionNeedsADateAndALimit)
 {
     const QDateTime midnight(QDate(2026, 8, 1), QTime(0, 0), Qt::UTC);

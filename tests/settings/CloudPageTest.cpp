@@ -4,6 +4,7 @@
 #include "settings/CloudPage.h"
 #include "core/CapturePreferences.h"
 #include "platform/linux/KeychainSecretStore.h"
+#include "platform/linux/TerminationSignals.h"
 #include "services/AccountKeyStore.h"
 #include "services/ApiClient.h"
 #include "services/LibraryQuestion.h"
@@ -39,7 +40,11 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QPlainTextEdit>
+#include <QProcess>
 #include <QTest>
+#include <QTimer>
+
+#include <csignal>
 
 namespace quillo::test {
 namespace {
@@ -57,12 +62,13 @@ protected:
     {
         qputenv("XDG_RUNTIME_DIR", runtime.path().toUtf8());
         EXPECT_TRUE(server.listen());
+        apiOrigin = server.origin();
         server.answer("/library/upload", {200, R"({"url":"https://library.quillo.invalid/s/test"})"});
     }
 
     void open()
     {
-        api = std::make_unique<ApiClient>(server.origin());
+        api = std::make_unique<ApiClient>(apiOrigin);
         accountKey = std::make_unique<AccountKeyStore>(*keyring);
         uploader = std::make_unique<Uploader>(Uploader::Dependencies{
             .api = *api,
@@ -151,6 +157,8 @@ protected:
     QTemporaryDir runtime;
     LoopbackServerProcess s3;
     FakeApiServer server;
+    // None: a build made without the maker's server.
+    std::optional<QUrl> apiOrigin;
     MemorySecretStore secrets;
     // The keyring the uploader and the page use.
     SecretStore *keyring = &secrets;
@@ -410,6 +418,100 @@ TEST_F(CloudPageWithKeyring, ASecretGoesToTheKeyringOnceItsEditEndsUnderALabelAP
     page->close();
     EXPECT_EQ(stored(QStringLiteral("custom-upload-headers")), u"Authorization: Bearer typed");
     EXPECT_EQ(itemLabels(), QStringList({"Quillo: S3 secret key", "Quillo: custom upload headers"}));
+}
+
+// The session ends while a secret is still being typed (the focus never left its field): SIGTERM takes the
+// program's quit path (every window closed, the event loop ended), and once the loop is over the keyring
+// holds what was typed. It is read by another client while this process runs no event loop, as after exit.
+TEST_F(CloudPageWithKeyring, ASecretTypedAsTheSessionEndsIsInTheKeyringOnceQuitReturns)
+{
+    const struct
+    {
+        const char *name;
+        UploadProvider provider;
+        UploadSecret secret;
+        QString account;
+        QString typed;
+    } cases[] = {
+        {"S3 secret key", UploadProvider::s3, UploadSecret::s3SecretKey, QStringLiteral("s3-secret"),
+         QStringLiteral("typed-at-logout")},
+        {"custom headers", UploadProvider::custom, UploadSecret::customHeaders,
+         QStringLiteral("custom-upload-headers"), QStringLiteral("Authorization: Bearer at-logout")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        open();
+        choose(c.provider);
+        ASSERT_TRUE(waitUntil([&] { return uploader->secretState(c.secret).stored; }));
+        QWidget *field = c.provider == UploadProvider::s3
+                             ? static_cast<QWidget *>(s3Field(S3SettingsGroup::Field::secretKey))
+                             : page->customGroup()->headersEditor();
+        // Lines stored before are masked until Edit shows them.
+        if (c.provider == UploadProvider::custom && page->customGroup()->editHeadersButton()->isVisible())
+            page->customGroup()->editHeadersButton()->click();
+        typeInto(field, c.typed);
+        ASSERT_EQ(QApplication::focusWidget(), field);
+
+        TerminationSignals termination;
+        ASSERT_TRUE(termination.isActive());
+        QObject::connect(&termination, &TerminationSignals::terminationRequested, qApp, [] {
+            QApplication::closeAllWindows();
+            QCoreApplication::exit(0);
+        });
+        QTimer::singleShot(0, qApp, [] { std::raise(SIGTERM); });
+        EXPECT_EQ(QApplication::exec(), 0);
+
+        QProcess lookup;
+        lookup.start(QStringLiteral("secret-tool"),
+                     {QStringLiteral("lookup"), QStringLiteral("user"), c.account, QStringLiteral("server"),
+                      SecretStore::service.toString()});
+        ASSERT_TRUE(lookup.waitForFinished(30'000));
+        EXPECT_EQ(QString::fromUtf8(lookup.readAllStandardOutput()), c.typed);
+        page.reset();
+        uploader.reset();
+    }
+}
+
+// A build without the maker's server: the library cannot be picked, a library chosen before says why and
+// greys its controls, and an upload to it says so instead of blaming the connection.
+TEST_F(CloudPageTest, ABuildWithoutAServerGreysTheLibraryAndSaysWhy)
+{
+    apiOrigin = std::nullopt;
+    store->setValue(Uploader::providerKey, QStringLiteral("Quillo Library"));
+    secrets.secrets.insert(QStringLiteral("account-key"), QStringLiteral("stored-key"));
+    open();
+    EXPECT_FALSE(
+        page->providerPicker()->segments().at(static_cast<int>(UploadProvider::library))->isEnabled());
+    EXPECT_TRUE(page->providerPicker()->segments().at(static_cast<int>(UploadProvider::s3))->isEnabled());
+    ASSERT_TRUE(page->libraryGroup()->isVisible());
+    ASSERT_NE(page->noServerNote(), nullptr);
+    EXPECT_TRUE(page->noServerNote()->isVisible());
+    EXPECT_FALSE(page->keyField()->isEnabled());
+    EXPECT_FALSE(page->openLibraryButton()->isEnabled());
+    EXPECT_FALSE(page->testButton()->isEnabled());
+
+    QTemporaryDir folder;
+    const QString file = folder.filePath(QStringLiteral("shot.png"));
+    QImage(8, 8, QImage::Format_RGB32).save(file);
+    ASSERT_TRUE(waitUntil([&] { return uploader->isConfigured(); }));
+    QFuture<std::optional<QUrl>> upload = uploader->uploadAndCopyLink(file, std::nullopt);
+    ASSERT_TRUE(waitUntil([&] { return upload.isFinished(); }));
+    EXPECT_EQ(upload.result(), std::nullopt);
+    QStringList texts;
+    for (const QLabel *label : screenToast.current()->findChildren<QLabel *>())
+        texts << label->text();
+    EXPECT_TRUE(texts.join(u' ').contains(u"This build has no Quillo server set up."))
+        << texts.join(u'|').toStdString();
+    EXPECT_FALSE(texts.join(u' ').contains(u"connection"));
+    EXPECT_TRUE(server.requests.isEmpty());
+
+    // The same page in a build with a server offers the library.
+    page.reset();
+    apiOrigin = server.origin();
+    open();
+    EXPECT_TRUE(
+        page->providerPicker()->segments().at(static_cast<int>(UploadProvider::library))->isEnabled());
+    EXPECT_EQ(page->noServerNote(), nullptr);
 }
 
 TEST_F(CloudPageTest, StoredHeaderLinesStayMaskedUntilEdit)

@@ -19,6 +19,7 @@ class FakeUploadService final : public FakeService<UploadService>
 public:
     using FakeService::FakeService;
 
+    bool hasServer() const override { return server; }
     void askLibraryUploadOnce() override { note(QStringLiteral("library-question")); }
     bool libraryIsCurrentProvider() const override { return false; }
     void openLibrary() override { note(QStringLiteral("library")); }
@@ -62,6 +63,7 @@ public:
     S3Config s3;
     CustomConfig custom;
     bool configured = false;
+    bool server = true;
     bool uploadSucceeds = true;
     QList<std::shared_ptr<CaptureResult>> uploaded;
     // Runs inside each upload, before it answers.

@@ -296,6 +296,7 @@ class FakeAskClaudeService final : public FakeService<AskClaudeService>
 public:
     using FakeService::FakeService;
 
+    bool hasServer() const override { return server; }
     QWidget *makeAskClaude(const QImage &image, double) override
     {
         note(QStringLiteral("ask-claude:%1x%2").arg(image.width()).arg(image.height()));
@@ -314,6 +315,7 @@ public:
 
     std::optional<ClaudeUsage> usageAnswer;
     bool holdUsage = false;
+    bool server = true;
     QList<std::shared_ptr<QPromise<std::optional<ClaudeUsage>>>> usageFetches;
 };
 

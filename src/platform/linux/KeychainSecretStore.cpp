@@ -2,10 +2,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/linux/KeychainSecretStore.h"
 
+#include "core/Logging.h"
 #include "platform/linux/SecretItemLabel.h"
 
 #include <qt6keychain/keychain.h>
 
+#include <QCoreApplication>
 #include <QPromise>
 #include <QStringDecoder>
 
@@ -23,6 +25,16 @@ std::optional<QString> decodedText(const QByteArray &bytes)
     if (decoder.hasError())
         return std::nullopt;
     return text;
+}
+
+// What a refusal means to a person. The service's own words ("Object does not exist at path …", a D-Bus
+// error name) go to the log, where they help whoever looks into it.
+QString refusalText(const QKeychain::Job &job)
+{
+    qCWarning(lcPlatform).noquote() << QStringLiteral("Quillo: the keyring refused (%1): %2")
+                                           .arg(int(job.error()))
+                                           .arg(job.errorString());
+    return QCoreApplication::translate("SecretStore", "no keyring is set up, or it refused");
 }
 
 template <typename T> std::shared_ptr<QPromise<T>> startedPromise()
@@ -53,7 +65,7 @@ QFuture<SecretStore::Read> KeychainSecretStore::read(const QString &account)
             if (reader->error() == QKeychain::NoError)
                 answer.value = decodedText(reader->binaryData());
             else if (reader->error() != QKeychain::EntryNotFound)
-                answer.error = reader->errorString();
+                answer.error = refusalText(*reader);
             fulfil(*promise, std::move(answer));
             done();
         });
@@ -83,7 +95,7 @@ QFuture<QString> KeychainSecretStore::write(const QString &account, const QStrin
                 [this, account, writing, promise, done](QKeychain::Job *finished) {
                     const bool removedNothing = finished->error() == QKeychain::EntryNotFound;
                     const bool ok = finished->error() == QKeychain::NoError || removedNothing;
-                    const QString error = ok ? QString() : finished->errorString();
+                    const QString error = ok ? QString() : refusalText(*finished);
                     if (!ok || !writing) {
                         fulfil(*promise, error);
                         done();

@@ -114,10 +114,11 @@ TEST(SecretStoreWithoutService, AnswersAnErrorAndStoresNothingElsewhere)
     KeychainSecretStore store;
     const QString error =
         answer(store.write(SecretStore::accountKeyAccount.toString(), QString::fromLatin1(canary)));
-    EXPECT_FALSE(error.isEmpty());
+    // In words a person can act on, not the service's D-Bus complaint.
+    EXPECT_EQ(error, u"no keyring is set up, or it refused");
     const SecretStore::Read read = answer(store.read(SecretStore::accountKeyAccount.toString()));
     EXPECT_EQ(read.value, std::nullopt);
-    EXPECT_FALSE(read.error.isEmpty());
+    EXPECT_EQ(read.error, u"no keyring is set up, or it refused");
 
     QDirIterator files(QDir::homePath(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
     while (files.hasNext()) {
