@@ -5,11 +5,15 @@
 #include "PeakMemory.h"
 #include "ScreenCorpus.h"
 #include "imaging/FastBlur.h"
+#include "imaging/GifBlockWalker.h"
 #include "imaging/ImageOps.h"
 
+#include <QFile>
+#include <QImageReader>
 #include <QPainter>
 #include <QPainterPath>
 #include <QRandomGenerator>
+#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
@@ -83,7 +87,54 @@ void blur(benchmark::State &state, QSize shot, double sigma, bool shape)
         benchmark::DoNotOptimize(FastBlur::gaussian(mask, sigma, FastBlur::Edges::transparent));
 }
 
+// A 46 MB GIF of two million 1 x 1 frames, each after its graphic control block: what decides whether a
+// handed-over GIF is animated reads two of them; Qt's frame count, the way before, decodes all.
+const QString &manyFramesGif()
+{
+    static QTemporaryDir dir;
+    static const QString path = [] {
+        const QString file = dir.filePath(QStringLiteral("many.gif"));
+        const QByteArray frame = QByteArray::fromHex("21f90400050000002c0000000001000100000202440100");
+        QByteArray bytes = QByteArray("GIF89a") + QByteArray::fromHex("01000100800000000000ffffff");
+        bytes.reserve(bytes.size() + frame.size() * 2000000 + 1);
+        for (int i = 0; i < 2000000; ++i)
+            bytes += frame;
+        bytes += char(0x3b);
+        QFile out(file);
+        if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size())
+            return QString();
+        return file;
+    }();
+    return path;
+}
+
+void gifDecision(benchmark::State &state, bool walker)
+{
+    const QString &path = manyFramesGif();
+    if (path.isEmpty()) {
+        state.SkipWithError("the GIF could not be written");
+        return;
+    }
+    for (auto _ : state) {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly)) {
+            state.SkipWithError("the GIF could not be opened");
+            return;
+        }
+        if (walker) {
+            benchmark::DoNotOptimize(GifBlockWalker::hasSeveralFrames(file));
+        } else {
+            QImageReader reader(&file, "gif");
+            benchmark::DoNotOptimize(reader.supportsAnimation() && reader.imageCount() > 1);
+        }
+    }
+}
+
 const bool registered = [] {
+    benchmark::RegisterBenchmark("imageops/gif_animated/2000000_frames/walker", gifDecision, true)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("imageops/gif_animated/2000000_frames/qt_image_count", gifDecision, false)
+        ->Unit(benchmark::kMillisecond);
     const std::pair<FileFormat, const char *> formats[] = {
         {FileFormat::jpg, "jpeg"}, {FileFormat::heic, "heic"}, {FileFormat::tiff, "tiff"}};
     for (const QSize size : benchSizes()) {

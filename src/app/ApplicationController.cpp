@@ -35,23 +35,47 @@ struct DecodedFile
 {
     QString path;
     std::optional<QImage> image;
-    QString failure;  // the log's detail when there is no image
-    QString userText; // what the user is told then
+    QString failure;    // the log's detail when there is no image
+    QString userText;   // what the user is told then
+    bool movie = false; // for the video editor, with no image
 };
 
 // Runs on the thread pool: nothing may escape it, so a failure of any kind becomes the file's failure.
-DecodedFile decode(const QString &path)
+template <typename Work> DecodedFile guarded(const QString &path, Work work)
 {
     try {
-        Result<QImage> image = ImageOps::load(path);
-        if (!image)
-            return {path, std::nullopt, image.error().detail, image.error().userText};
-        return {path, std::move(*image), QString(), QString()};
+        return work();
     } catch (const std::exception &exception) {
         return {path, std::nullopt, QString::fromLocal8Bit(exception.what()), QString()};
     } catch (...) {
         return {path, std::nullopt, QStringLiteral("unexpected failure"), QString()};
     }
+}
+
+DecodedFile decodeImage(const QString &path)
+{
+    Result<QImage> image = ImageOps::load(path);
+    if (!image)
+        return {path, std::nullopt, image.error().detail, image.error().userText};
+    return {path, std::move(*image), QString(), QString()};
+}
+
+DecodedFile decode(const QString &path)
+{
+    return guarded(path, [&path] { return decodeImage(path); });
+}
+
+// A file handed over: for the video editor, or decoded for the picture editor.
+DecodedFile prepare(const QString &path)
+{
+    return guarded(path, [&path] {
+        const Result<bool> movie = VideoEditors::opensInVideoEditor(path);
+        if (!movie)
+            return DecodedFile{path, std::nullopt, movie.error().detail, movie.error().userText};
+        if (*movie)
+            return DecodedFile{path, std::nullopt, QString(), QString(), true};
+        return decodeImage(path);
+    });
 }
 
 bool hasTitleBar(const QWidget *widget)
@@ -172,14 +196,7 @@ double ApplicationController::openedImageScale(int pixelWidth, double pointWidth
 
 void ApplicationController::openFiles(const QStringList &paths)
 {
-    QStringList images;
-    for (const QString &path : paths) {
-        if (VideoEditors::opensInVideoEditor(path))
-            m_services.shell().openVideoEditor(path);
-        else
-            images.append(path);
-    }
-    m_filesToDecode += images;
+    m_filesToDecode += paths;
     if (!m_decoder)
         decodeQueuedFiles();
 }
@@ -194,7 +211,7 @@ void ApplicationController::decodeQueuedFiles()
     m_decoder = watcher;
     connect(watcher, &QFutureWatcherBase::resultReadyAt, this, [this, watcher](int index) {
         const DecodedFile file = watcher->resultAt(index);
-        openDecoded(file.path, file.image, file.failure, file.userText);
+        openDecoded(file.path, file.movie, file.image, file.failure, file.userText);
     });
     connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher] {
         m_decoder = nullptr;
@@ -205,14 +222,18 @@ void ApplicationController::decodeQueuedFiles()
         for (const QString &path : batch) {
             if (promise.isCanceled())
                 return;
-            promise.addResult(decode(path));
+            promise.addResult(prepare(path));
         }
     }));
 }
 
-void ApplicationController::openDecoded(const QString &path, const std::optional<QImage> &image,
+void ApplicationController::openDecoded(const QString &path, bool movie, const std::optional<QImage> &image,
                                         const QString &failure, const QString &userText)
 {
+    if (movie) {
+        m_services.shell().openVideoEditor(path);
+        return;
+    }
     if (!image || image->isNull()) {
         tellCannotOpen(path, failure, userText);
         return;

@@ -36,8 +36,10 @@ public:
     // Another start of the program without files: brings a window forward, else opens the settings.
     bool handleReopen();
 
-    // Opens every file that holds an image in a new annotation editor, in the order given; the files are
-    // decoded on a worker. Others are skipped with one log line each.
+    // Opens every file handed over, in the order given: a movie or an animated GIF in the video editor, a
+    // file that holds an image in a new annotation editor. Which one, and the image, are worked out on a
+    // worker: the interface never waits on a file (a FIFO would block its open for good). A file that
+    // cannot be opened is said in a toast and a log line.
     void openFiles(const QStringList &paths);
     // The scale of an opened image: pixels per point rounded half away from zero, at least 1.
     static double openedImageScale(int pixelWidth, double pointWidth);
@@ -49,8 +51,8 @@ public:
 
 private:
     void decodeQueuedFiles();
-    void openDecoded(const QString &path, const std::optional<QImage> &image, const QString &failure,
-                     const QString &userText);
+    void openDecoded(const QString &path, bool movie, const std::optional<QImage> &image,
+                     const QString &failure, const QString &userText);
     void tellCannotOpen(const QString &path, const QString &failure, const QString &userText);
 
     AppServices &m_services;

@@ -4,6 +4,7 @@
 #include "core/Logging.h"
 
 #include "core/AtomicFile.h"
+#include "core/RegularFile.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -14,6 +15,11 @@
 #include <QLocale>
 #include <QStandardPaths>
 
+#include <fcntl.h>
+#include <stdio.h>
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <cmath>
 #include <limits>
 
@@ -70,6 +76,13 @@ QString numberText(const QJsonValue &value)
     return QString::number(value.toDouble(), 'g', QLocale::FloatingPointShortest);
 }
 
+// Not through a link: a link to a folder is set aside like any other link.
+bool isFolder(const QString &path)
+{
+    struct stat status;
+    return ::lstat(QFile::encodeName(path).constData(), &status) == 0 && S_ISDIR(status.st_mode);
+}
+
 } // namespace
 
 DefaultsStore::DefaultsStore(const QString &path, QObject *parent) : QObject(parent), m_path(path)
@@ -95,20 +108,27 @@ QString DefaultsStore::defaultPath()
 
 void DefaultsStore::load()
 {
-    QFile file(m_path);
-    if (!file.exists())
-        return;
-    if (!file.open(QIODevice::ReadOnly)) {
-        // Unreadable but present: work in memory and leave the file alone.
-        logLine(u"cannot read the settings file %1 (%2); settings will not be saved"_s.arg(
-            m_path, file.errorString()));
-        m_writable = false;
+    const Result<QByteArray> bytes = RegularFile::read(m_path, maxFileBytes, RegularFile::Links::refuse);
+    if (!bytes) {
+        const Error &error = bytes.error();
+        if (error.kind == Error::Kind::notFound)
+            return;
+        if (error.kind == Error::Kind::permissionDenied || isFolder(m_path)) {
+            // Unreadable but present, or a folder that is no file of ours to move: work in memory and leave
+            // it alone.
+            logLine(u"cannot read the settings file %1 (%2); settings will not be saved"_s.arg(m_path,
+                                                                                               error.detail));
+            m_writable = false;
+            return;
+        }
+        // A link, a FIFO, a device or an oversized file: set aside like a file that does not parse.
+        logLine(u"the settings file %1 is not readable (%2); starting from the defaults"_s.arg(m_path,
+                                                                                               error.detail));
+        moveAside();
         return;
     }
-    const QByteArray bytes = file.readAll();
-    file.close();
     QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(bytes, &error);
+    const QJsonDocument document = QJsonDocument::fromJson(*bytes, &error);
     if (error.error == QJsonParseError::NoError && document.isObject()) {
         m_values = document.object();
         return;
@@ -127,11 +147,19 @@ void DefaultsStore::moveAside()
             target += u'.' + QString::number(attempt);
         if (QFileInfo::exists(target) || QFileInfo(target).isSymLink())
             continue;
-        if (QFile::rename(m_path, target)) {
+        // The entry itself is renamed, whatever it is: QFile::rename would copy where a rename fails, and
+        // reading a FIFO blocks. A name taken meanwhile is never replaced, where the file system can say so.
+        const QByteArray from = QFile::encodeName(m_path);
+        const QByteArray to = QFile::encodeName(target);
+        int moved = ::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE);
+        if (moved != 0 && errno == EINVAL)
+            moved = ::rename(from.constData(), to.constData());
+        if (moved == 0) {
             logLine(u"the unreadable settings were kept as %1"_s.arg(target));
             return;
         }
-        break;
+        if (errno != EEXIST)
+            break;
     }
     logLine(u"cannot move the unreadable settings file %1 aside; settings will not be saved"_s.arg(m_path));
     m_writable = false;

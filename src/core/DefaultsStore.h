@@ -23,7 +23,9 @@ namespace quillo {
 //
 // A missing file starts empty. A file that cannot be parsed as a JSON object starts empty too, and is first
 // moved aside to "<file>.bad" so that the next write cannot destroy it; when it cannot be moved, the store
-// keeps working in memory but never writes over it.
+// keeps working in memory but never writes over it. So is anything that is not a plain, bounded file: a link
+// (never read through), a FIFO or a device (never waited on), a file over maxFileBytes. A file we may not
+// read stays where it is, and the store then never writes over it either.
 class DefaultsStore : public QObject
 {
     Q_OBJECT
@@ -31,6 +33,8 @@ class DefaultsStore : public QObject
 public:
     // From the first unsaved change to the write.
     static constexpr std::chrono::milliseconds writeDelay{300};
+    // Far above any real settings file; a larger one would hold the start for seconds.
+    static constexpr qint64 maxFileBytes = 1024 * 1024;
 
     explicit DefaultsStore(const QString &path, QObject *parent = nullptr);
     ~DefaultsStore() override;

@@ -5,6 +5,7 @@
 #include "core/AtomicFile.h"
 #include "core/Logging.h"
 #include "core/NoFollowRemoval.h"
+#include "core/RegularFile.h"
 #include "core/UniqueFd.h"
 #include "history/HistoryRecordCodec.h"
 #include "history/HistoryThumbnail.h"
@@ -50,50 +51,6 @@ bool isRealFolder(const QString &path)
 
 constexpr QStringView stagingPrefix = u".staging-";
 constexpr QStringView trashPrefix = u".trash-";
-
-Error unreadable(const QString &path, const QString &why)
-{
-    return Error::untranslated(Error::Kind::unreadable, QStringLiteral("%1: %2").arg(path, why));
-}
-
-// Only a regular file, opened without following a link and without waiting (a FIFO or a device answers at
-// once), and never more than the record's bound read into memory.
-Result<QByteArray> readRecord(const QString &path)
-{
-    const UniqueFd fd(
-        ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
-    if (!fd) {
-        const int code = errno;
-        if (code == ENOENT)
-            return Error::untranslated(Error::Kind::notFound, path + QStringLiteral(": missing"));
-        return unreadable(path, code == ELOOP ? QStringLiteral("a link")
-                                              : QString::fromLocal8Bit(::strerror(code)));
-    }
-    struct stat status;
-    if (::fstat(fd.get(), &status) != 0 || !S_ISREG(status.st_mode))
-        return unreadable(path, QStringLiteral("not a regular file"));
-    if (status.st_size > HistoryFiles::maxRecordBytes)
-        return unreadable(path, QStringLiteral("too large"));
-    QByteArray bytes(qsizetype(status.st_size) + 1, Qt::Uninitialized);
-    qsizetype filled = 0;
-    // One byte past the size seen: a file that grew meanwhile is read only up to the bound.
-    while (filled < bytes.size()) {
-        const ssize_t got = ::read(fd.get(), bytes.data() + filled, size_t(bytes.size() - filled));
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got < 0)
-            return unreadable(path, QString::fromLocal8Bit(::strerror(errno)));
-        if (got == 0)
-            break;
-        filled += got;
-        if (filled > HistoryFiles::maxRecordBytes)
-            return unreadable(path, QStringLiteral("too large"));
-        if (filled == bytes.size())
-            bytes.resize(std::min<qsizetype>(bytes.size() * 2, HistoryFiles::maxRecordBytes + 1));
-    }
-    bytes.truncate(filled);
-    return bytes;
-}
 
 } // namespace
 
@@ -162,7 +119,7 @@ HistoryFiles::Loaded HistoryFiles::load(double latestCreatedAt, const std::atomi
         if (!folderId || HistoryRecordCodec::canonicalUuid(*folderId) != entry)
             continue;
         const QString metaPath = m_root + u'/' + entry + u'/' + metaFile.toString();
-        Result<QByteArray> bytes = readRecord(metaPath);
+        Result<QByteArray> bytes = RegularFile::read(metaPath, maxRecordBytes, RegularFile::Links::refuse);
         // An earlier version wrote into the final folder: a write killed before its record left only
         // temporaries, which were never an item.
         if (!bytes && bytes.error().kind == Error::Kind::notFound && holdsOnlyTemporaries(entry)) {

@@ -3,6 +3,7 @@
 #include "imaging/ImageOps.h"
 
 #include "core/EncodedOrigin.h"
+#include "core/RegularFile.h"
 #include "imaging/HeifCodec.h"
 #include "imaging/PngEncoder.h"
 
@@ -531,19 +532,11 @@ Result<QImage> ImageOps::load(const QString &path, std::optional<int> longestSid
 {
     const QFileInfo info(path);
     const QString name = info.fileName().isEmpty() ? path : info.fileName();
-    if (!info.exists())
-        return Error::translated(Error::Kind::notFound, context,
-                                 QT_TRANSLATE_NOOP("quillo::ImageOps", "“%1” does not exist."), name);
     // Only regular files: opening a FIFO or a device would block or read without end.
-    if (!info.isFile())
-        return unreadable(name);
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return Error::translated(file.error() == QFileDevice::PermissionsError ? Error::Kind::permissionDenied
-                                                                               : Error::Kind::failed,
-                                 context, QT_TRANSLATE_NOOP("quillo::ImageOps", "“%1” cannot be opened: %2"),
-                                 name, file.errorString());
-    return decodeFrom(file, file.size(), name, longestSide);
+    const Result<std::unique_ptr<QFile>> file = RegularFile::openFile(path, RegularFile::Links::follow);
+    if (!file)
+        return file.error();
+    return decodeFrom(**file, (*file)->size(), name, longestSide);
 }
 
 } // namespace quillo

@@ -75,7 +75,8 @@ public:
     // Images from outside (files, drops, pastes, history): only PNG, JPEG, HEIC, TIFF, WebP, GIF and BMP,
     // told by their first bytes, decoded under an allocation limit. Any other format, unreadable or
     // over-limit data is an Error of kind unreadable; load adds notFound for a missing file and
-    // permissionDenied for one we may not read, and refuses anything but a regular file (unreadable).
+    // permissionDenied for one we may not read, and refuses anything but a regular file (unreadable) at once,
+    // never waiting on it (core/RegularFile.h).
     static Result<QImage> decode(const QByteArray &bytes);
     static Result<QImage> load(const QString &path);
     // The same, shrunk while decoding (where the format can) to at most longestSide pixels on the longer

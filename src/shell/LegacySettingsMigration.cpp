@@ -5,9 +5,9 @@
 #include "core/DefaultsStore.h"
 #include "core/Logging.h"
 #include "core/PreferenceKeys.h"
+#include "core/RegularFile.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -24,14 +24,20 @@ namespace quillo {
 namespace {
 
 constexpr QStringView guardKey = u"migratedFromOstrel";
-constexpr qint64 maxSettingsSize = 16 * 1024 * 1024;
-
+// Read as our own settings are: a link, a FIFO, a device or an oversized file is left alone with a line on
+// stderr, never waited on or read without end.
 std::optional<QJsonObject> readLegacySettings(const QString &path)
 {
-    QFile file(path);
-    if (!file.exists() || QFileInfo(file).size() > maxSettingsSize || !file.open(QIODevice::ReadOnly))
+    const Result<QByteArray> bytes =
+        RegularFile::read(path, DefaultsStore::maxFileBytes, RegularFile::Links::refuse);
+    if (!bytes) {
+        if (bytes.error().kind != Error::Kind::notFound)
+            qCWarning(lcShell).noquote()
+                << QStringLiteral("Quillo: the former settings %1 are not brought over: %2")
+                       .arg(path, bytes.error().detail);
         return std::nullopt;
-    const QJsonDocument document = QJsonDocument::fromJson(file.readAll());
+    }
+    const QJsonDocument document = QJsonDocument::fromJson(*bytes);
     if (!document.isObject())
         return std::nullopt;
     return document.object();

@@ -2,12 +2,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "video/VideoEditors.h"
 
+#include "core/RegularFile.h"
+#include "imaging/GifBlockWalker.h"
 #include "media/MediaFolder.h"
 #include "video/VideoEditorWindow.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QImageReader>
 #include <QRegularExpression>
 #include <QScreen>
 
@@ -27,14 +28,15 @@ bool VideoEditors::isMovieFile(const QString &path)
     return movies.contains(QFileInfo(path).suffix(), Qt::CaseInsensitive);
 }
 
-bool VideoEditors::opensInVideoEditor(const QString &path)
+Result<bool> VideoEditors::opensInVideoEditor(const QString &path)
 {
-    if (isMovieFile(path))
-        return true;
-    if (!VideoEditorWindowController::isGIFFile(path))
+    const bool movie = isMovieFile(path);
+    if (!movie && !VideoEditorWindowController::isGIFFile(path))
         return false;
-    QImageReader reader(path);
-    return reader.supportsAnimation() && reader.imageCount() > 1;
+    const Result<std::unique_ptr<QFile>> file = RegularFile::openFile(path, RegularFile::Links::follow);
+    if (!file)
+        return file.error();
+    return movie || GifBlockWalker::hasSeveralFrames(**file);
 }
 
 void VideoEditors::removeEditorCopies(const QString &mediaFolder, const QList<QUrl> &offered)

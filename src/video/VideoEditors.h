@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "core/Error.h"
 #include "core/VideoEditorService.h"
 #include "video/VideoEditorWindowController.h"
 
@@ -22,9 +23,12 @@ public:
     // Movies open in the video editor, by extension in any case (mp4, mov, m4v, mkv, webm); other files,
     // GIFs among them, are not movies.
     static bool isMovieFile(const QString &path);
-    // What opening a file shows in the video editor: a movie, or a GIF with more than one frame (played
-    // animated; a still GIF stays a picture).
-    static bool opensInVideoEditor(const QString &path);
+    // Whether a file handed to the app opens in the video editor: a movie, or a GIF with more than one frame
+    // (played animated; a still GIF stays a picture); anything else is for the picture editor, which checks
+    // the file itself. A movie or a GIF must be a regular file, opened without waiting (a FIFO would block
+    // for good): a missing one, or anything else, is the Error the user is told (core/RegularFile.h). Reads
+    // a GIF only up to its second frame. Blocking file work: never on the interface thread.
+    static Result<bool> opensInVideoEditor(const QString &path);
 
     // At start: removes the copies earlier editors left in the media folder (trimmed spans, annotated
     // exports) unless a clipboard still offers them; recordings, GIFs, leftovers and movies being written

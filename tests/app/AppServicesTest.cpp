@@ -25,8 +25,10 @@
 #include "support/FakeDesktopSettings.h"
 #include "support/FakeProcessList.h"
 #include "support/FakeShortcutBackend.h"
+#include "support/HostileFile.h"
 #include "support/ManualScheduler.h"
 #include "support/ShellDoubles.h"
+#include "support/WaitUntil.h"
 #include "text/OnDeviceTextService.h"
 #include "text/TextRecognizer.h"
 #include "text/TranslateModel.h"
@@ -128,6 +130,7 @@ protected:
         };
         make(n.capture, capture, withCapture);
         make(n.editor, editor, true);
+        make(n.videoEditor, videoEditor, true);
         make(n.recording, recording, true);
         make(n.quickAccess, quickAccess, true);
         make(n.pins, pins, true);
@@ -180,6 +183,7 @@ protected:
     bool withSettingsWindow = true;
     FakeCaptureService *capture = nullptr;
     FakeEditorService *editor = nullptr;
+    FakeVideoEditorService *videoEditor = nullptr;
     FakeRecordingService *recording = nullptr;
     FakeQuickAccessService *quickAccess = nullptr;
     FakePinService *pins = nullptr;
@@ -783,6 +787,51 @@ TEST_F(ShellFixture, OpenFilesDecodesOffTheMainThreadAndOpensInOrderSkippingWhat
     EXPECT_EQ(toastTitles(), QStringList{QStringLiteral("“missing.png” does not exist.")})
         << "a file that cannot be opened is named on screen, the last one shown";
     EXPECT_EQ(services().toast().generation(), 2) << "one toast for each of the two files";
+}
+
+// Whether a handed-over file is a movie, an animated GIF or a picture is worked out on a worker, in the
+// order given: a FIFO would block the interface for good, and a GIF's frames need not all be counted. A movie
+// that cannot be opened is told on screen as a picture is.
+TEST_F(ShellFixture, OpenFilesDecidesMovieOrPictureOffTheMainThreadAndTellsWhatCannotBeOpened)
+{
+    const auto put = [this](const QString &name, const QByteArray &bytes) {
+        const QString path = m_dir.filePath(name);
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        return path;
+    };
+    // Two 1 x 1 frames.
+    const QByteArray frame = QByteArray::fromHex("2c0000000001000100000202440100");
+    const QString animated = put(QStringLiteral("anim.gif"),
+                                 QByteArray("GIF89a") + QByteArray::fromHex("01000100800000000000ffffff") +
+                                     frame + frame + QByteArray::fromHex("3b"));
+    const QString movie = put(QStringLiteral("clip.mp4"), "played by the video editor, not read here");
+    QImage image(QSize(40, 20), QImage::Format_RGB32);
+    image.fill(Qt::red);
+    const QString shot = m_dir.filePath(QStringLiteral("shot.png"));
+    ASSERT_TRUE(image.save(shot));
+    const QString fifoGif = m_dir.filePath(QStringLiteral("pipe.gif"));
+    const QString fifoMovie = m_dir.filePath(QStringLiteral("pipe.mp4"));
+    const HostileFile gifPipe(HostileFile::Kind::fifo, fifoGif);
+    const HostileFile moviePipe(HostileFile::Kind::fifo, fifoMovie);
+    const auto videoLines = [this] { return log.filter(QStringLiteral("video-editor:")); };
+
+    services().controller().openFiles({fifoGif, animated, m_dir.filePath(QStringLiteral("missing.mp4"))});
+    services().controller().openFiles({fifoMovie, movie, shot});
+    EXPECT_FALSE(gifPipe.waitedOn());
+    EXPECT_TRUE(videoLines().isEmpty()) << "nothing is opened on the caller's turn";
+    EXPECT_EQ(services().toast().generation(), 0);
+    // The picture comes last, so every earlier file has been handled by then.
+    ASSERT_TRUE(waitUntil([this] { return editor->opened.size() == 1; }));
+    EXPECT_EQ(editor->opened.at(0)->fileURL(), QUrl::fromLocalFile(shot));
+    EXPECT_EQ(videoLines(), (QStringList{QStringLiteral("video-editor:") + animated,
+                                         QStringLiteral("video-editor:") + movie}));
+    EXPECT_EQ(services().toast().generation(), 3) << "the two FIFOs and the missing movie were told";
+    EXPECT_EQ(toastTitles(),
+              QStringList{QStringLiteral("“pipe.mp4” cannot be opened: it is not a regular file")});
+    EXPECT_FALSE(gifPipe.waitedOn());
+    EXPECT_FALSE(moviePipe.waitedOn());
 }
 
 TEST_F(ShellFixture, PinFromFileDecodesOffTheMainThreadAndPinsOnlyAnImage)

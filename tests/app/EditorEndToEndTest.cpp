@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The editor as a user meets it: `quillo shot.png`, then its keys.
 #include "EndToEndSession.h"
+#include "support/HostileFile.h"
 
 #include <QImage>
 #include <QPainter>
@@ -219,6 +220,36 @@ TEST_F(EditorEndToEndTest, TheAfterCaptureStepOpensTheCaptureInTheEditor)
     ASSERT_TRUE(startInTray()) << "the status item never appeared";
     xdotool({QStringLiteral("key"), QStringLiteral("ctrl+shift+3")});
     EXPECT_TRUE(waitForEditor()) << "the capture did not open in the editor";
+}
+
+// `quillo pipe.gif` handed to the running program: a FIFO would block its interface for good, and every later
+// start would then fail with "does not answer". The next `quillo shot.png` is answered and opens.
+TEST_F(EditorEndToEndTest, AFifoHandedOverLeavesTheProgramAnsweringLaterStarts)
+{
+    writeSettings(capturingSettings());
+    ASSERT_TRUE(startInTray()) << "the status item never appeared";
+    const HostileFile pipe(HostileFile::Kind::fifo, m_root.filePath(QStringLiteral("home/pipe.gif")));
+    for (const QString &file : {m_root.filePath(QStringLiteral("home/pipe.gif")), writeShot()}) {
+        SCOPED_TRACE(file.toStdString());
+        QProcess second;
+        startQuillo(second, {file});
+        // A bound on the test's side only: a hand-over answers at once.
+        ASSERT_TRUE(second.waitForFinished(30000)) << "the second start hangs";
+        EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(second.exitCode(), 0) << "the running program did not answer";
+    }
+    EXPECT_TRUE(waitForEditor()) << "the picture handed over after the FIFO did not open";
+    EXPECT_FALSE(pipe.waitedOn()) << "the FIFO was opened and waited on";
+}
+
+// A settings file that is a FIFO: the program starts on its defaults instead of waiting on it.
+TEST_F(EditorEndToEndTest, ASettingsFileThatIsAFifoDoesNotStopTheStart)
+{
+    const QString folder = m_root.filePath(QStringLiteral("config/Quillo"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const HostileFile settings(HostileFile::Kind::fifo, folder + QStringLiteral("/settings.json"));
+    ASSERT_TRUE(startInTray()) << "the program never came up";
+    EXPECT_FALSE(settings.waitedOn()) << "the settings FIFO was opened and waited on";
 }
 
 } // namespace

@@ -2,9 +2,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/DefaultsStore.h"
 #include "SettingsFile.h"
+#include "support/HostileFile.h"
 
 #include <QFileInfo>
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
@@ -124,6 +126,73 @@ TEST(DefaultsStore, unreadableFileIsMovedAsideBeforeAnyWrite)
         EXPECT_EQ(file.object(), (QJsonObject{{u"format"_s, u"JPG"_s}}));
         EXPECT_EQ(SettingsFile::bytes(file.badPath()), c.bytes);
     }
+}
+
+// What is not a plain, bounded file is never waited on nor read without end: it is set aside as a file
+// that does not parse is (the entry itself, not what a link points to), the defaults are used, and the
+// next write makes a plain file in its place.
+TEST(DefaultsStore, anEntryThatIsNoPlainBoundedFileIsSetAsideUnread)
+{
+    for (const HostileFile::Kind kind : HostileFile::all) {
+        SCOPED_TRACE(HostileFile::name(kind));
+        SettingsFile file;
+        file.write(QByteArray());
+        QFile::remove(file.path());
+        const HostileFile hostile(kind, file.path(), R"({"format":"JPG"})", DefaultsStore::maxFileBytes + 1);
+        {
+            DefaultsStore store(file.path());
+            EXPECT_FALSE(hostile.waitedOn());
+            EXPECT_FALSE(store.contains(u"format"));
+            store.setValue(u"sounds", false);
+            EXPECT_TRUE(store.flush());
+        }
+        EXPECT_EQ(file.object(), (QJsonObject{{u"sounds"_s, false}}));
+        EXPECT_TRUE(QFileInfo(file.path()).isFile() && !QFileInfo(file.path()).isSymLink());
+        const QFileInfo aside(file.badPath());
+        switch (kind) {
+        case HostileFile::Kind::fifo:
+            EXPECT_TRUE(aside.exists() && !aside.isFile() && !aside.isDir());
+            break;
+        case HostileFile::Kind::linkToZero:
+            EXPECT_EQ(aside.symLinkTarget(), u"/dev/zero"_s);
+            break;
+        case HostileFile::Kind::oversize:
+            EXPECT_EQ(aside.size(), DefaultsStore::maxFileBytes + 1);
+            break;
+        case HostileFile::Kind::missing:
+            EXPECT_FALSE(aside.exists() || aside.isSymLink());
+            break;
+        }
+    }
+}
+
+TEST(DefaultsStore, aLinkIsNotReadThroughEvenToGoodSettings)
+{
+    SettingsFile file;
+    file.write(QJsonObject{{u"format"_s, u"JPG"_s}});
+    const QString elsewhere = file.path() + u".elsewhere"_s;
+    ASSERT_TRUE(QFile::rename(file.path(), elsewhere));
+    ASSERT_TRUE(QFile::link(elsewhere, file.path()));
+    {
+        DefaultsStore store(file.path());
+        EXPECT_FALSE(store.contains(u"format"));
+        store.setValue(u"sounds", false);
+        EXPECT_TRUE(store.flush());
+    }
+    EXPECT_EQ(QFileInfo(file.badPath()).symLinkTarget(), elsewhere);
+    EXPECT_EQ(QJsonDocument::fromJson(SettingsFile::bytes(elsewhere)).object(),
+              (QJsonObject{{u"format"_s, u"JPG"_s}}))
+        << "what the link pointed to is untouched";
+}
+
+// A file just under the bound still loads.
+TEST(DefaultsStore, aLargeFileWithinTheBoundLoads)
+{
+    SettingsFile file;
+    QByteArray json = R"({"format":"JPG"})";
+    file.write(json + QByteArray(DefaultsStore::maxFileBytes - json.size(), ' '));
+    const DefaultsStore store(file.path());
+    EXPECT_EQ(store.stringValue(u"format"), u"JPG"_s);
 }
 
 TEST(DefaultsStore, earlierBadFileIsKept)

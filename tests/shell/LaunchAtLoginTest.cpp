@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/linux/AutostartEntry.h"
 #include "shell/LoginItem.h"
+#include "support/HostileFile.h"
 #include "support/ShellDoubles.h"
 
 #include <QFile>
@@ -55,6 +56,21 @@ TEST(AutostartEntryTest, StatusOfTheFileAsTheDesktopLeftIt)
         if (c.file)
             writeFile(entry.filePath(), *c.file);
         EXPECT_EQ(entry.status(), c.expected);
+    }
+}
+
+// Read at start on the interface thread: what is no plain, bounded file there is never waited on.
+TEST(AutostartEntryTest, AnEntryThatIsNoPlainBoundedFileIsNotWaitedOn)
+{
+    for (const test::HostileFile::Kind kind : test::HostileFile::all) {
+        SCOPED_TRACE(test::HostileFile::name(kind));
+        QTemporaryDir dir;
+        AutostartEntry entry(dir.path(), QStringLiteral("/usr/bin/quillo"));
+        const test::HostileFile hostile(kind, entry.filePath(),
+                                        AutostartEntry::entryText(QStringLiteral("/usr/bin/quillo")));
+        EXPECT_EQ(entry.status(),
+                  kind == test::HostileFile::Kind::missing ? Status::notRegistered : Status::notFound);
+        EXPECT_FALSE(hostile.waitedOn());
     }
 }
 

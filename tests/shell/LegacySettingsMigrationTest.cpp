@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "shell/LegacySettingsMigration.h"
 #include "core/DefaultsStore.h"
+#include "support/HostileFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -154,6 +155,27 @@ TEST_F(MigrationTest, UnreadableFormerSettingsAreSkippedAndLeftAlone)
     LegacySettingsMigration::run(m_store, m_locations);
     EXPECT_TRUE(m_store.boolValue(u"migratedFromOstrel"));
     EXPECT_TRUE(QFileInfo::exists(m_locations.legacySettingsFile));
+}
+
+// The former file is read as our own settings are: never waited on nor read without end, and, since it is
+// only read, left where it is.
+TEST_F(MigrationTest, FormerSettingsThatAreNoPlainBoundedFileAreSkippedUnread)
+{
+    QDir().mkpath(QFileInfo(m_locations.legacySettingsFile).path());
+    for (const test::HostileFile::Kind kind : test::HostileFile::all) {
+        SCOPED_TRACE(test::HostileFile::name(kind));
+        QFile::remove(m_locations.legacySettingsFile);
+        m_store.remove(u"migratedFromOstrel");
+        const test::HostileFile hostile(kind, m_locations.legacySettingsFile, R"({"format":"JPG"})",
+                                        DefaultsStore::maxFileBytes + 1);
+        LegacySettingsMigration::run(m_store, m_locations);
+        EXPECT_FALSE(hostile.waitedOn());
+        EXPECT_TRUE(m_store.boolValue(u"migratedFromOstrel"));
+        EXPECT_FALSE(m_store.contains(u"format"));
+        EXPECT_EQ(QFileInfo(m_locations.legacySettingsFile).isSymLink() ||
+                      QFileInfo::exists(m_locations.legacySettingsFile),
+                  kind != test::HostileFile::Kind::missing);
+    }
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "video/VideoEditorWindow.h"
 #include "media/MovieFixture.h"
 #include "media/MoviePlayer.h"
+#include "support/HostileFile.h"
 #include "support/PacedAudioOutput.h"
 #include "support/WaitUntil.h"
 #include "ui/StyledButton.h"
@@ -70,19 +71,101 @@ TEST(VideoEditorModeTest, TheExtensionChoosesTheMode)
     }
 }
 
-TEST(VideoEditorModeTest, AnAnimatedGifOpensInTheVideoEditorAStillOneStaysAPicture)
+// A GIF of 1 x 1 frames, each drawn with two colours; extensions: a graphic control block before each
+// frame; localTable: each frame brings its own colour table.
+QByteArray gifOf(int frames, bool extensions = false, bool localTable = false)
+{
+    QByteArray bytes =
+        QByteArray("GIF89a") + QByteArray::fromHex("01000100800000") + QByteArray::fromHex("000000ffffff");
+    for (int i = 0; i < frames; ++i) {
+        if (extensions)
+            bytes += QByteArray::fromHex("21f9040005000000");
+        bytes += QByteArray::fromHex("2c000000000100010000");
+        if (localTable) {
+            bytes.back() = char(0x80);
+            bytes += QByteArray::fromHex("ff000000ff00");
+        }
+        bytes += QByteArray::fromHex("0202440100");
+    }
+    return bytes + QByteArray::fromHex("3b");
+}
+
+// Whether a file handed over opens in the video editor is decided from its name, and for a GIF from its
+// first two frames, and only a regular file is opened (without waiting): a missing or odd one is refused with
+// what the user is told.
+TEST(VideoEditorModeTest, MoviesAndAnimatedGifsOpenInTheVideoEditorOthersAreRefusedOrPictures)
 {
     VideoEditorFixture fixture;
-    EXPECT_TRUE(VideoEditors::opensInVideoEditor(fixture.greysGif(QStringLiteral("anim.GIF"))));
-    // One 1 x 1 frame.
-    const QString still = fixture.dir.filePath(QStringLiteral("still.gif"));
-    QFile file(still);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(QByteArray::fromHex("47494638396101000100800000000000ffffff2c00000000010001000002024401003b"));
-    file.close();
-    EXPECT_FALSE(VideoEditors::opensInVideoEditor(still));
-    EXPECT_TRUE(VideoEditors::opensInVideoEditor(QStringLiteral("/a/clip.mov")));
-    EXPECT_FALSE(VideoEditors::opensInVideoEditor(fixture.dir.filePath(QStringLiteral("missing.gif"))));
+    const auto put = [&fixture](const QString &name, const QByteArray &bytes) {
+        const QString path = fixture.dir.filePath(name);
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        return path;
+    };
+    const QString movie = fixture.greysMovie();
+    const QString linkedMovie = fixture.dir.filePath(QStringLiteral("linked.mp4"));
+    ASSERT_TRUE(QFile::link(movie, linkedMovie));
+    const QString folder = fixture.dir.filePath(QStringLiteral("folder.mov"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    struct Case
+    {
+        const char *name;
+        QString path;
+        std::optional<bool> opens; // none: refused
+        QString userText = {};
+    };
+    const Case cases[] = {
+        {"an animated GIF", fixture.greysGif(QStringLiteral("anim.GIF")), true},
+        {"two frames", put(QStringLiteral("two.gif"), gifOf(2)), true},
+        {"two frames after extensions", put(QStringLiteral("ext.gif"), gifOf(2, true)), true},
+        {"two frames with their own colours", put(QStringLiteral("local.gif"), gifOf(2, true, true)), true},
+        {"a still GIF", put(QStringLiteral("still.gif"), gifOf(1)), false},
+        {"a still GIF with its extension and colours",
+         put(QStringLiteral("still2.gif"), gifOf(1, true, true)), false},
+        // Header, screen, colours and 12 bytes of its first frame: the second one never comes.
+        {"a GIF that ends inside its first frame", put(QStringLiteral("cut.gif"), gifOf(2).left(31)), false},
+        {"no GIF at all", put(QStringLiteral("text.gif"), "not a picture"), false},
+        {"a movie", movie, true},
+        {"a link to a movie", linkedMovie, true},
+        {"a picture, not even opened", fixture.dir.filePath(QStringLiteral("missing.png")), false},
+        {"a missing movie", fixture.dir.filePath(QStringLiteral("missing.mp4")), std::nullopt,
+         QStringLiteral("“missing.mp4” does not exist.")},
+        {"a missing GIF", fixture.dir.filePath(QStringLiteral("missing.gif")), std::nullopt,
+         QStringLiteral("“missing.gif” does not exist.")},
+        {"a folder named as a movie", folder, std::nullopt,
+         QStringLiteral("“folder.mov” cannot be opened: it is not a regular file")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const Result<bool> opens = VideoEditors::opensInVideoEditor(c.path);
+        ASSERT_EQ(opens.hasValue(), c.opens.has_value()) << (opens ? "" : opens.error().detail.toStdString());
+        if (opens)
+            EXPECT_EQ(*opens, *c.opens);
+        else
+            EXPECT_EQ(opens.error().userText, c.userText);
+    }
+}
+
+// A FIFO would block the open for good, and /dev/zero never ends: neither is waited on.
+TEST(VideoEditorModeTest, AMovieOrGifThatIsNoRegularFileIsRefusedAtOnce)
+{
+    VideoEditorFixture fixture;
+    for (const char *name : {"pipe.gif", "pipe.mp4"}) {
+        for (const test::HostileFile::Kind kind :
+             {test::HostileFile::Kind::fifo, test::HostileFile::Kind::linkToZero}) {
+            SCOPED_TRACE(std::string(name) + ", " + test::HostileFile::name(kind));
+            const QString path = fixture.dir.filePath(QString::fromLatin1(name));
+            QFile::remove(path);
+            const test::HostileFile hostile(kind, path);
+            const Result<bool> opens = VideoEditors::opensInVideoEditor(path);
+            EXPECT_FALSE(hostile.waitedOn());
+            ASSERT_FALSE(opens);
+            EXPECT_EQ(opens.error().userText,
+                      QStringLiteral("“%1” cannot be opened: it is not a regular file")
+                          .arg(QString::fromLatin1(name)));
+        }
+    }
 }
 
 TEST(VideoEditorWindowTest, TheToolbarHoldsTheModesActionsInOrder)

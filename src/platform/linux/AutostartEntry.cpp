@@ -3,6 +3,7 @@
 #include "platform/linux/AutostartEntry.h"
 
 #include "core/AtomicFile.h"
+#include "core/RegularFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -106,12 +107,12 @@ QString AutostartEntry::filePath() const
 
 LoginItemBackend::Status AutostartEntry::status() const
 {
-    QFile file(filePath());
-    if (!file.exists())
-        return Status::notRegistered;
-    if (QFileInfo(file).size() > maxEntrySize || !file.open(QIODevice::ReadOnly))
-        return Status::notFound;
-    const QStringList lines = QString::fromUtf8(file.readAll()).split(u'\n');
+    // Asked on the interface thread at start: a FIFO or a device there is never waited on nor read without
+    // end.
+    const Result<QByteArray> bytes = RegularFile::read(filePath(), maxEntrySize, RegularFile::Links::follow);
+    if (!bytes)
+        return bytes.error().kind == Error::Kind::notFound ? Status::notRegistered : Status::notFound;
+    const QStringList lines = QString::fromUtf8(*bytes).split(u'\n');
     const std::optional<QString> exec = entryValue(lines, QStringLiteral("Exec"));
     if (!exec || exec->isEmpty())
         return Status::notFound;
