@@ -212,6 +212,12 @@ void VideoEditorWindowController::playerOpened(const Result<void> &opened)
     });
     connect(m_player, &MoviePlayer::readFailed, this,
             [this](const QString &message) { m_toast->show(message); });
+    // Both clocks go where the picture stands; annotations drawn now belong to the frame shown.
+    connect(m_player, &MoviePlayer::pictureEnds, this, [this](double seconds) {
+        m_document->setTime(seconds);
+        m_playerView->setNotice(tr("The movie's picture ends at %1: the file is cut short.")
+                                    .arg(VideoAnnotationTimeline::timeText(seconds)));
+    });
     connect(m_document, &VideoAnnotationDocument::redactProgressChanged, this,
             &VideoEditorWindowController::showRedactProgress);
     connect(m_document, &VideoAnnotationDocument::durationChanged, this,
