@@ -145,8 +145,8 @@ bool FfmpegMovieFrameReader::State::keyframeBetween(double from, double to) cons
 bool FfmpegMovieFrameReader::State::indexNamesFramesAfterCurrent(double seconds) const
 {
     // Index entries are decoding times, at or before presentation times.
-    const AVIndexEntry *entry = avformat_index_get_entry_from_timestamp(stream, timestampOf(seconds),
-                                                                        AVSEEK_FLAG_BACKWARD | AVSEEK_FLAG_ANY);
+    const AVIndexEntry *entry = avformat_index_get_entry_from_timestamp(
+        stream, timestampOf(seconds), AVSEEK_FLAG_BACKWARD | AVSEEK_FLAG_ANY);
     return entry && double(entry->timestamp) * av_q2d(stream->time_base) > timeOf(current) + slack;
 }
 
@@ -162,7 +162,8 @@ Result<void> FfmpegMovieFrameReader::State::backUpToData(double seconds, Match m
         if (!keyframe)
             return {};
         before = keyframe->timestamp;
-        if (int code = avformat_seek_file(format, stream->index, INT64_MIN, before, before, AVSEEK_FLAG_BACKWARD);
+        if (int code =
+                avformat_seek_file(format, stream->index, INT64_MIN, before, before, AVSEEK_FLAG_BACKWARD);
             code < 0)
             return AvError::from(code, "avformat_seek_file", AvError::Step::seek);
         avcodec_flush_buffers(codec);

@@ -22,7 +22,8 @@ bool declaresTooLarge(const AVFormatContext *format)
 {
     for (unsigned i = 0; i < format->nb_streams; ++i) {
         const AVCodecParameters *track = format->streams[i]->codecpar;
-        if (track->codec_type == AVMEDIA_TYPE_VIDEO && MovieInput::pictureTooLarge(track->width, track->height))
+        if (track->codec_type == AVMEDIA_TYPE_VIDEO &&
+            MovieInput::pictureTooLarge(track->width, track->height))
             return true;
     }
     return false;

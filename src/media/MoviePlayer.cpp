@@ -53,7 +53,7 @@ struct MoviePlayer::Delivery
     quint64 generation = 0;
     std::optional<double> sought; // the time a seek asked for
     bool ended = false;
-    QString failure; // why a seek's frame could not be read
+    QString failure;          // why a seek's frame could not be read
     bool pastPicture = false; // the seek asked for a time past the last frame the file holds
 };
 
@@ -138,10 +138,11 @@ void MoviePlayer::Worker::run(MoviePlayer *owner)
                 lastTime = frame->time;
                 nextDue = frame->time + interval;
                 const std::optional<double> pictureEnd = reader->pictureEnd();
-                const bool pastPicture = pictureEnd && lastTime + slack >= *pictureEnd &&
-                                         target >= *pictureEnd + interval - slack;
-                post(owner, {scaledForView(lastFull, view), lastFull, lastTime, gen, target, false, {},
-                             pastPicture});
+                const bool pastPicture =
+                    pictureEnd && lastTime + slack >= *pictureEnd && target >= *pictureEnd + interval - slack;
+                post(
+                    owner,
+                    {scaledForView(lastFull, view), lastFull, lastTime, gen, target, false, {}, pastPicture});
             } else {
                 post(owner, {QImage(), QImage(), target, gen, target, false, frame.error().userText});
             }

@@ -55,8 +55,8 @@ QString HostileMovies::declaringPicture(const QString &path, int width, int heig
 {
     const QString whole = scratchBeside(path);
     if (!MediaProbe::ffmpeg({"-f", "lavfi", "-i", "color=c=gray:size=16x16:rate=1:duration=1", "-f", "lavfi",
-                             "-i", "sine=duration=0.1", "-c:v", "mjpeg", "-c:a", "aac", "-movflags", "+faststart",
-                             whole}))
+                             "-i", "sine=duration=0.1", "-c:v", "mjpeg", "-c:a", "aac", "-movflags",
+                             "+faststart", whole}))
         return {};
     QByteArray bytes = contents(whole);
     QFile::remove(whole);
@@ -78,9 +78,9 @@ QString HostileMovies::declaringPicture(const QString &path, int width, int heig
 
 QString HostileMovies::toned(const QString &path)
 {
-    if (!MediaProbe::ffmpeg({"-f", "lavfi", "-i", "testsrc=size=160x90:rate=10:duration=1", "-f", "lavfi", "-i",
-                             "sine=frequency=440:duration=1", "-c:v", "libx264", "-pix_fmt", "yuv420p", "-c:a",
-                             "aac", "-movflags", "+faststart", path}))
+    if (!MediaProbe::ffmpeg({"-f", "lavfi", "-i", "testsrc=size=160x90:rate=10:duration=1", "-f", "lavfi",
+                             "-i", "sine=frequency=440:duration=1", "-c:v", "libx264", "-pix_fmt", "yuv420p",
+                             "-c:a", "aac", "-movflags", "+faststart", path}))
         return {};
     return path;
 }
@@ -104,8 +104,9 @@ QString HostileMovies::cutShort(const QString &path, double seconds, int rate, i
 {
     const QString whole = scratchBeside(path);
     const QString source = QStringLiteral("testsrc=size=320x180:rate=%1:duration=%2").arg(rate).arg(seconds);
-    if (!MediaProbe::ffmpeg({"-f", "lavfi", "-i", source, "-c:v", "libx264", "-g", QString::number(keyframeSpacing),
-                             "-pix_fmt", "yuv420p", "-movflags", "+faststart", whole}))
+    if (!MediaProbe::ffmpeg({"-f", "lavfi", "-i", source, "-c:v", "libx264", "-g",
+                             QString::number(keyframeSpacing), "-pix_fmt", "yuv420p", "-movflags",
+                             "+faststart", whole}))
         return {};
     const QByteArray bytes = contents(whole);
     QFile::remove(whole);

@@ -235,7 +235,8 @@ TEST_F(MovieFrameReaderTest, MoviesThatLieAreRefusedByEveryReader)
     };
     EXPECT_TRUE(saysTooLarge(MovieFrameReader::open(huge)));
     EXPECT_TRUE(saysTooLarge(MovieAudioReader::open(huge)));
-    EXPECT_TRUE(MovieAudioReader::open(test::HostileMovies::declaringPicture(dir.filePath("small.mov"), 16, 16)));
+    EXPECT_TRUE(
+        MovieAudioReader::open(test::HostileMovies::declaringPicture(dir.filePath("small.mov"), 16, 16)));
 
     const QString lying = test::HostileMovies::samplesPastTheEnd(dir.filePath("lies.mp4"));
     ASSERT_FALSE(lying.isEmpty());

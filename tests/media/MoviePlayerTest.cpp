@@ -1,10 +1,10 @@
 // SPDX-FileCopyrightText: Quillo contributors
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "media/MoviePlayer.h"
-#include "media/MovieFrameReader.h"
 #include "media/HostileMovies.h"
 #include "media/MediaProbe.h"
 #include "media/MovieFixture.h"
+#include "media/MovieFrameReader.h"
 #include "support/WaitUntil.h"
 
 #include <QFile>
@@ -149,12 +149,13 @@ TEST_F(MoviePlayerTest, FilesThatCannotPlayAreRefusedSayingWhy)
                   "could not be read"},
              Case{"empty file", HostileMovies::written(dir.filePath("empty.mp4"), {}), "could not be read"},
              Case{"declares 16000x16000",
-                  HostileMovies::declaringSize(moviePath(), dir.filePath("huge.mp4"), 16000, 16000), "too large"},
+                  HostileMovies::declaringSize(moviePath(), dir.filePath("huge.mp4"), 16000, 16000),
+                  "too large"},
              // Its sound is not read once the picture is refused: the movie is not a sound track alone.
              Case{"declares 16000x16000 in its picture too, with sound",
                   HostileMovies::declaringPicture(dir.filePath("huge.mov"), 16000, 16000), "too large"},
-             Case{"samples past the end of the file", HostileMovies::samplesPastTheEnd(dir.filePath("lies.mp4")),
-                  "cut short"},
+             Case{"samples past the end of the file",
+                  HostileMovies::samplesPastTheEnd(dir.filePath("lies.mp4")), "cut short"},
          }) {
         SCOPED_TRACE(c.name);
         ASSERT_FALSE(c.path.isEmpty());
@@ -227,8 +228,8 @@ TEST_F(MoviePlayerTest, ASeekPastTheDataOfACutShortMovieShowsItsLastFrame)
     constexpr int movieRate = 30;
     QTemporaryDir dir;
     for (const int spacing : {10, 250}) {
-        const QString cut = HostileMovies::cutShort(dir.filePath(QStringLiteral("cut %1.mp4").arg(spacing)), 12,
-                                                    movieRate, spacing, 0.5);
+        const QString cut = HostileMovies::cutShort(dir.filePath(QStringLiteral("cut %1.mp4").arg(spacing)),
+                                                    12, movieRate, spacing, 0.5);
         ASSERT_FALSE(cut.isEmpty());
         const double end = lastFrameTime(cut, 12, movieRate);
         ASSERT_GT(end, 2.0);
@@ -245,9 +246,10 @@ TEST_F(MoviePlayerTest, ASeekPastTheDataOfACutShortMovieShowsItsLastFrame)
             double seconds;
             bool past;
         };
-        for (const Target &target : {Target{"inside the data", end - 1.0, false},
-                                     Target{"just past", end + 0.3, true}, Target{"far past", 11.8, true},
-                                     Target{"inside again", 1.5, false}, Target{"far past again", 11.0, true}}) {
+        for (const Target &target :
+             {Target{"inside the data", end - 1.0, false}, Target{"just past", end + 0.3, true},
+              Target{"far past", 11.8, true}, Target{"inside again", 1.5, false},
+              Target{"far past again", 11.0, true}}) {
             SCOPED_TRACE(std::to_string(spacing) + " frames a keyframe, " + target.name);
             player.seek(target.seconds);
             ASSERT_TRUE(waitUntil([&] { return player.seeksPending() == 0; }));

@@ -221,9 +221,9 @@ TEST(MovieTrimmerTest, ARangeOutsideTheMovieOrAnUnreadableSourceFailsAndLeavesNo
     // A header that names samples past the end of its file gives a copy with no picture: no copy at all.
     const QString lying = test::HostileMovies::samplesPastTheEnd(dir.filePath("lies.mp4"));
     ASSERT_FALSE(lying.isEmpty());
-    for (const auto &[from, to, path] : {std::tuple{1.0, 1.0, source}, std::tuple{2.0, 1.0, source},
-                                         std::tuple{0.0, 1.0, dir.filePath("none.mp4")},
-                                         std::tuple{0.0, 0.5, lying}}) {
+    for (const auto &[from, to, path] :
+         {std::tuple{1.0, 1.0, source}, std::tuple{2.0, 1.0, source},
+          std::tuple{0.0, 1.0, dir.filePath("none.mp4")}, std::tuple{0.0, 0.5, lying}}) {
         SCOPED_TRACE(path.toStdString() + " " + std::to_string(from) + "-" + std::to_string(to));
         QFile(output).open(QIODevice::WriteOnly);
         const Result<void> copied = MovieTrimmer::copyRange(path, from, to, output);
