@@ -112,6 +112,7 @@ void VideoEditorWindow::placeOn(const QRect &visible)
         return;
     const Placement placed = placement(m_isGIF, visible);
     m_minimum = placed.minimum;
+    m_widest = placed.size.width();
     keepToolRowWhole();
     resize(placed.size);
     move(placed.position);
@@ -241,11 +242,14 @@ void VideoEditorWindow::keepKeysOn(QWidget *keys)
     qApp->installEventFilter(this);
 }
 
-// The window is never narrower than its tool row at full size: squeezed, its buttons would lie on top of one
-// another (the export's status gives way first, as it takes only the row's free room).
+// The window is never narrower than its tool row at full size (where the screen has the room): squeezed, its
+// buttons would lie on top of one another (the export's status gives way first, as it takes only the row's
+// free room).
 void VideoEditorWindow::keepToolRowWhole()
 {
-    setMinimumSize(std::max(m_minimum.width(), m_toolbar->minimumSizeHint().width()), m_minimum.height());
+    // A screen narrower than the row squeezes it still: the whole window stays in sight first.
+    const int row = std::min(m_toolbar->minimumSizeHint().width(), m_widest);
+    setMinimumSize(std::max(m_minimum.width(), row), m_minimum.height());
 }
 
 bool VideoEditorWindow::eventFilter(QObject *watched, QEvent *event)
