@@ -19,6 +19,7 @@
 #include "video/VideoEditors.h"
 #include "video/VideoPlayerView.h"
 
+#include <QApplication>
 #include <QClipboard>
 #include <QDir>
 #include <QFile>
@@ -27,6 +28,7 @@
 #include <QLabel>
 #include <QLayout>
 #include <QMimeData>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QTest>
 #include <QThreadPool>
@@ -349,6 +351,34 @@ TEST_F(VideoEditorFileActionsTest, AMovieThatCannotPlaySaysSoOnTheStageAndOnlySh
         EXPECT_TRUE(log.isEmpty());
         fixture.uploads = nullptr;
     }
+}
+
+// A click on the timeline past the data of a movie cut short (its index promises 12 s): the stage shows the
+// last frame there is, both clocks stand at its time and the stage says where the picture ends.
+TEST_F(VideoEditorFileActionsTest, AClickPastTheDataOfACutShortMovieShowsWhereItsPictureEnds)
+{
+    const QString cut = test::HostileMovies::cutShort(fixture.dir.filePath("cut.mp4"), 12, 30, 30, 0.5);
+    ASSERT_FALSE(cut.isEmpty());
+    VideoEditorWindowController *editor = fixture.open(cut);
+    ASSERT_EQ(editor->opening(), VideoEditorWindowController::Opening::opened);
+    editor->window()->show();
+    MoviePlayer &player = *editor->player();
+    VideoAnnotationTimeline &timeline = *editor->timeline();
+    const QRectF track = timeline.trackRect();
+    const QPointF at(track.left() + track.width() * 11.5 / 12, track.top() + 4);
+    for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+        QMouseEvent event(type, at, timeline.mapToGlobal(at), Qt::LeftButton,
+                          type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, {});
+        QApplication::sendEvent(&timeline, &event);
+    }
+    ASSERT_TRUE(waitUntil([&] { return player.pictureEnd().has_value(); }));
+    const double end = *player.pictureEnd();
+    EXPECT_LT(end, 9.0);
+    EXPECT_DOUBLE_EQ(player.currentFrameTime(), end);
+    EXPECT_TRUE(waitUntil([&] { return editor->annotations()->time() == end; }));
+    EXPECT_DOUBLE_EQ(player.position(), end);
+    const QString notice = editor->playerView()->notice();
+    EXPECT_TRUE(notice.contains(VideoAnnotationTimeline::timeText(end))) << notice.toStdString();
 }
 
 TEST_F(VideoEditorFileActionsTest, TheWindowIsUpWhileTheMovieIsStillBeingRead)
