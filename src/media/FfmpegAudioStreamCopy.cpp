@@ -83,15 +83,12 @@ Result<void> FfmpegAudioStreamCopy::State::write()
 Result<std::unique_ptr<FfmpegAudioStreamCopy>>
 FfmpegAudioStreamCopy::create(const QString &source, FfmpegMovieMuxer &muxer, double start, double duration)
 {
-    AvError::quietLibraryLogs();
     auto state = std::make_unique<State>();
     state->muxer = &muxer;
     state->start = start;
     state->end = start + duration;
-    if (int code = MovieInput::open(&state->format, source); code < 0)
-        return AvError::from(code, "avformat_open_input", AvError::Step::read);
-    if (int code = avformat_find_stream_info(state->format, nullptr); code < 0)
-        return AvError::from(code, "avformat_find_stream_info", AvError::Step::read);
+    if (Result<void> opened = MovieInput::openTracks(&state->format, source); !opened)
+        return opened.error();
     const AVOutputFormat *output = muxer.context()->oformat;
     state->outputs.assign(state->format->nb_streams, nullptr);
     for (unsigned i = 0; i < state->format->nb_streams; ++i) {

@@ -94,10 +94,8 @@ Result<std::unique_ptr<FfmpegMovieAudioReader>> FfmpegMovieAudioReader::open(con
     auto state = std::make_unique<State>();
     if (!state->packet || !state->frame)
         return Error::unexpected("out of memory");
-    if (const int code = MovieInput::open(&state->format, path); code < 0)
-        return AvError::from(code, "open the movie", AvError::Step::read);
-    if (const int code = avformat_find_stream_info(state->format, nullptr); code < 0)
-        return AvError::from(code, "read the movie's tracks", AvError::Step::read);
+    if (Result<void> opened = MovieInput::openTracks(&state->format, path); !opened)
+        return opened.error();
     const AVCodec *decoder = nullptr;
     state->stream = av_find_best_stream(state->format, AVMEDIA_TYPE_AUDIO, -1, -1, &decoder, 0);
     if (state->stream < 0 || !decoder)

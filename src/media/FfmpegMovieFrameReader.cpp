@@ -3,7 +3,6 @@
 #include "media/FfmpegMovieFrameReader.h"
 #include "media/MovieInput.h"
 
-#include "imaging/ImageOps.h"
 #include "media/AvError.h"
 
 extern "C" {
@@ -36,43 +35,6 @@ constexpr double keyframeSkip = 0.25;
 // Timestamps are rounded to the track's clock.
 constexpr double slack = 0.0005;
 
-// Pictures are held as 4 bytes a pixel, as images are: the same decode limit holds for both.
-constexpr qint64 maximumPixels = (qint64(ImageOps::decodeLimitMegabytes) << 20) / 4;
-
-bool pictureTooLarge(int width, int height)
-{
-    return qint64(width) * height > maximumPixels;
-}
-
-Error tooLarge()
-{
-    return Error::translated(Error::Kind::unreadable, "quillo::MovieFrameReader",
-                             "The movie's picture is too large to open.");
-}
-
-// What the header declares, checked before anything is decoded: probing decodes a frame of each track.
-bool declaresTooLarge(const AVFormatContext *format)
-{
-    for (unsigned i = 0; i < format->nb_streams; ++i) {
-        const AVCodecParameters *track = format->streams[i]->codecpar;
-        if (track->codec_type == AVMEDIA_TYPE_VIDEO && pictureTooLarge(track->width, track->height))
-            return true;
-    }
-    return false;
-}
-
-// Decoders refuse larger pictures themselves, also while probing a track whose header declares no size.
-int probeWithPixelLimit(AVFormatContext *format)
-{
-    std::vector<AVDictionary *> options(format->nb_streams, nullptr);
-    for (AVDictionary *&track : options)
-        av_dict_set_int(&track, "max_pixels", maximumPixels, 0);
-    const int code = avformat_find_stream_info(format, options.empty() ? nullptr : options.data());
-    for (AVDictionary *&track : options)
-        av_dict_free(&track);
-    return code;
-}
-
 Error notFound()
 {
     return Error::translated(Error::Kind::notFound, "quillo::MovieFrameReader",
@@ -93,6 +55,7 @@ struct FfmpegMovieFrameReader::State
     bool hasCurrent = false;
     bool hasPending = false;
     bool drained = false;
+    std::optional<double> pictureEnd; // the last frame's time, once a read ran out of data the index names
     int rotation = 0;
     int maxWidth = 0;
     QImage::Format imageFormat = QImage::Format_RGB32;
@@ -119,6 +82,12 @@ struct FfmpegMovieFrameReader::State
     Result<void> seek(double seconds);
     bool decodeNext(AVFrame *into);
     Result<void> advanceTo(double seconds, Match match, bool sought);
+    std::int64_t timestampOf(double seconds) const
+    {
+        return std::int64_t((seconds + slack) / av_q2d(stream->time_base));
+    }
+    bool indexNamesFramesAfterCurrent(double seconds) const;
+    Result<void> backUpToData(double seconds, Match match);
     QImage convert(const AVFrame *frame);
     struct Planes
     {
@@ -143,7 +112,7 @@ Result<void> FfmpegMovieFrameReader::State::openDecoder(int threads)
                                  "The movie has no video.");
     codec = avcodec_alloc_context3(decoder);
     avcodec_parameters_to_context(codec, stream->codecpar);
-    codec->max_pixels = maximumPixels;
+    codec->max_pixels = MovieInput::maximumPixels();
     codec->thread_count = threads;
     if (int code = avcodec_open2(codec, decoder, nullptr); code < 0)
         return AvError::from(code, "avcodec_open2", AvError::Step::read);
@@ -169,6 +138,40 @@ bool FfmpegMovieFrameReader::State::keyframeBetween(double from, double to) cons
     const std::int64_t target = std::int64_t((to + slack) / av_q2d(stream->time_base));
     const AVIndexEntry *entry = avformat_index_get_entry_from_timestamp(stream, target, AVSEEK_FLAG_BACKWARD);
     return entry && double(entry->timestamp) * av_q2d(stream->time_base) > from + keyframeSkip;
+}
+
+// Whether the index knows a frame after the current one and at or before seconds: the data ran out before
+// the index did (a file cut short), not at the movie's end or inside a frame that lasts long.
+bool FfmpegMovieFrameReader::State::indexNamesFramesAfterCurrent(double seconds) const
+{
+    // Index entries are decoding times, at or before presentation times.
+    const AVIndexEntry *entry = avformat_index_get_entry_from_timestamp(
+        stream, timestampOf(seconds), AVSEEK_FLAG_BACKWARD | AVSEEK_FLAG_ANY);
+    return entry && double(entry->timestamp) * av_q2d(stream->time_base) > timeOf(current) + slack;
+}
+
+// A seek into a file cut short lands on a keyframe the index names but the file no longer holds: the last
+// frame that exists is found from the keyframes before it, one at a time from the latest (reads past the
+// data fail at once).
+Result<void> FfmpegMovieFrameReader::State::backUpToData(double seconds, Match match)
+{
+    std::int64_t before = timestampOf(seconds) + 1;
+    while (!hasCurrent) {
+        const AVIndexEntry *keyframe =
+            avformat_index_get_entry_from_timestamp(stream, before - 1, AVSEEK_FLAG_BACKWARD);
+        if (!keyframe)
+            return {};
+        before = keyframe->timestamp;
+        if (int code =
+                avformat_seek_file(format, stream->index, INT64_MIN, before, before, AVSEEK_FLAG_BACKWARD);
+            code < 0)
+            return AvError::from(code, "avformat_seek_file", AvError::Step::seek);
+        avcodec_flush_buffers(codec);
+        hasPending = drained = false;
+        if (Result<void> advanced = advanceTo(seconds, match, true); !advanced)
+            return advanced;
+    }
+    return {};
 }
 
 Result<void> FfmpegMovieFrameReader::State::seek(double seconds)
@@ -320,23 +323,20 @@ QImage FfmpegMovieFrameReader::State::scaleWithSwscale(const Planes &planes, con
 
 Result<std::unique_ptr<FfmpegMovieFrameReader>> FfmpegMovieFrameReader::open(const QString &path)
 {
-    AvError::quietLibraryLogs();
     auto state = std::make_unique<State>();
-    if (int code = MovieInput::open(&state->format, path); code < 0)
-        return AvError::from(code, "avformat_open_input", AvError::Step::read);
-    if (declaresTooLarge(state->format))
-        return tooLarge();
-    if (int code = probeWithPixelLimit(state->format); code < 0)
-        return AvError::from(code, "avformat_find_stream_info", AvError::Step::read);
+    if (Result<void> opened = MovieInput::openTracks(&state->format, path); !opened)
+        return opened.error();
     const AVCodec *decoder = nullptr;
     const int index = av_find_best_stream(state->format, AVMEDIA_TYPE_VIDEO, -1, -1, &decoder, 0);
+    // notFound only when there is no picture at all: a sound track alone still plays.
     if (index < 0 || !decoder)
-        return Error::translated(Error::Kind::unreadable, "quillo::MovieFrameReader",
-                                 "The movie has no video.");
+        return Error::translated(index == AVERROR_STREAM_NOT_FOUND ? Error::Kind::notFound
+                                                                   : Error::Kind::unreadable,
+                                 "quillo::MovieFrameReader", "The movie has no video.");
     state->stream = state->format->streams[index];
     const AVCodecParameters *track = state->stream->codecpar;
-    if (pictureTooLarge(track->width, track->height))
-        return tooLarge();
+    if (MovieInput::pictureTooLarge(track->width, track->height))
+        return MovieInput::tooLarge();
     if (track->width <= 0 || track->height <= 0)
         return Error::translated(Error::Kind::unreadable, "quillo::MovieFrameReader",
                                  "The movie's picture has no size.");
@@ -431,8 +431,13 @@ Result<void> FfmpegMovieFrameReader::moveTo(double seconds, Match match)
             return moved.error();
     if (Result<void> advanced = state.advanceTo(seconds, match, sought); !advanced)
         return advanced.error();
+    if (!state.hasCurrent && sought)
+        if (Result<void> backedUp = state.backUpToData(seconds, match); !backedUp)
+            return backedUp.error();
     if (!state.hasCurrent)
         return notFound();
+    if (state.drained && !state.hasPending && state.indexNamesFramesAfterCurrent(seconds))
+        state.pictureEnd = std::max(state.pictureEnd.value_or(0.0), state.timeOf(state.current));
     return {};
 }
 
@@ -457,6 +462,11 @@ Result<const AVFrame *> FfmpegMovieFrameReader::decodedFrame(double seconds)
     if (Result<void> moved = moveTo(seconds, Match::exact); !moved)
         return moved.error();
     return static_cast<const AVFrame *>(state.current);
+}
+
+std::optional<double> FfmpegMovieFrameReader::pictureEnd() const
+{
+    return m_state->pictureEnd;
 }
 
 double FfmpegMovieFrameReader::decodedTime() const

@@ -25,6 +25,7 @@ public:
     Result<Frame> frame(double seconds, Match match = Match::exact) override;
     Result<const AVFrame *> decodedFrame(double seconds) override;
     double decodedTime() const override;
+    std::optional<double> pictureEnd() const override;
 
 private:
     struct State;

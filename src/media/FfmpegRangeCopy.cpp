@@ -83,11 +83,9 @@ Result<void> copyInto(const QString &source, double start, double end, const QSt
     if (!(end > start) || start < 0)
         return invalidRange();
     AVFormatContext *rawIn = nullptr;
-    if (const int code = MovieInput::open(&rawIn, source); code < 0)
-        return AvError::from(code, "open the movie", AvError::Step::read);
+    if (Result<void> opened = MovieInput::openTracks(&rawIn, source); !opened)
+        return opened.error();
     std::unique_ptr<AVFormatContext, InputCloser> in(rawIn);
-    if (const int code = avformat_find_stream_info(in.get(), nullptr); code < 0)
-        return AvError::from(code, "read the movie", AvError::Step::read);
 
     AVFormatContext *rawOut = nullptr;
     const QByteArray container = containerName.toLatin1();
@@ -154,6 +152,7 @@ Result<void> copyInto(const QString &source, double start, double end, const QSt
         return AvError::from(code, "find the start", AvError::Step::seek);
 
     std::unique_ptr<AVPacket, PacketFree> packet(av_packet_alloc());
+    int picturesCopied = 0;
     for (;;) {
         const int read = av_read_frame(in.get(), packet.get());
         if (read == AVERROR_EOF)
@@ -186,6 +185,7 @@ Result<void> copyInto(const QString &source, double start, double end, const QSt
             packet->stream_index = track.output;
             av_packet_rescale_ts(packet.get(), from, out->streams[track.output]->time_base);
             packet->pos = -1;
+            picturesCopied += track.video ? 1 : 0;
             if (const int code = av_interleaved_write_frame(out.get(), packet.get()); code < 0)
                 return AvError::from(code, "write the copy");
         }
@@ -196,6 +196,10 @@ Result<void> copyInto(const QString &source, double start, double end, const QSt
         if (allDone)
             break;
     }
+    // A header may promise samples past the end of the file: a copy without a picture is no copy.
+    if (picturesCopied == 0)
+        return Error::translated(Error::Kind::unreadable, "quillo::MovieTrimmer",
+                                 "The movie holds no picture in that range; the file may be cut short.");
     if (const int code = av_write_trailer(out.get()); code < 0)
         return AvError::from(code, "finish the copy");
     return {};

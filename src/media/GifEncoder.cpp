@@ -221,6 +221,10 @@ Result<QString> GifEncoder::encode(const Request &request, const Stop &stop)
     }
     part.close();
     Result<QString> written = encodeInto(request, part.fileName(), stop.get());
+    // The reserved name was made as any new file is (0666 less the umask); the private temporary's 0600
+    // would otherwise survive the rename.
+    if (written)
+        QFile::setPermissions(part.fileName(), QFile::permissions(*reserved));
     if (written && ::rename(QFile::encodeName(part.fileName()).constData(),
                             QFile::encodeName(*reserved).constData()) == 0) {
         part.setAutoRemove(false);

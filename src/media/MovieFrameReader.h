@@ -9,6 +9,7 @@
 #include <QString>
 
 #include <memory>
+#include <optional>
 
 struct AVFrame;
 
@@ -65,6 +66,10 @@ public:
     virtual Result<const AVFrame *> decodedFrame(double seconds) = 0;
     // When the frame decodedFrame answered last starts, in seconds.
     virtual double decodedTime() const = 0;
+    // Where the picture ends in a file that holds less than its index names (a recording cut short): the
+    // time of the last frame that exists, once a read has run out of data there; none until then. A read
+    // past it answers that last frame.
+    virtual std::optional<double> pictureEnd() const = 0;
 
 protected:
     MovieFrameReader() = default;

@@ -24,7 +24,7 @@ class VideoTrackEncoder;
 // version and size.
 struct MovieFunctions
 {
-    static constexpr int currentVersion = 1;
+    static constexpr int currentVersion = 2;
     static constexpr const char *fileName = "libquillo_movies.so";
     static constexpr const char *entry = "quillo_movie_functions";
     static constexpr auto logCategory = &lcRecording;

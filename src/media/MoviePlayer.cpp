@@ -53,7 +53,8 @@ struct MoviePlayer::Delivery
     quint64 generation = 0;
     std::optional<double> sought; // the time a seek asked for
     bool ended = false;
-    QString failure; // why a seek's frame could not be read
+    QString failure;          // why a seek's frame could not be read
+    bool pastPicture = false; // the seek asked for a time past the last frame the file holds
 };
 
 // What opening a movie finds, made on any thread.
@@ -136,7 +137,12 @@ void MoviePlayer::Worker::run(MoviePlayer *owner)
                 lastFull = frame->image;
                 lastTime = frame->time;
                 nextDue = frame->time + interval;
-                post(owner, {scaledForView(lastFull, view), lastFull, lastTime, gen, target, false, {}});
+                const std::optional<double> pictureEnd = reader->pictureEnd();
+                const bool pastPicture =
+                    pictureEnd && lastTime + slack >= *pictureEnd && target >= *pictureEnd + interval - slack;
+                post(
+                    owner,
+                    {scaledForView(lastFull, view), lastFull, lastTime, gen, target, false, {}, pastPicture});
             } else {
                 post(owner, {QImage(), QImage(), target, gen, target, false, frame.error().userText});
             }
@@ -172,6 +178,15 @@ void MoviePlayer::Worker::run(MoviePlayer *owner)
         if (now < nextDue) {
             const auto wait = std::chrono::nanoseconds(qint64((nextDue - now) * 1e9));
             wake.wait_for(lock, wait);
+            continue;
+        }
+        if (const std::optional<double> pictureEnd = reader->pictureEnd();
+            pictureEnd && lastTime + slack >= *pictureEnd && now >= *pictureEnd + interval) {
+            // Playing ran out of the data of a file cut short: it stops on its last frame.
+            playing = false;
+            lock.unlock();
+            post(owner, {QImage(), QImage(), *pictureEnd, gen, std::nullopt, true, {}, true});
+            lock.lock();
             continue;
         }
         lock.unlock();
@@ -211,13 +226,23 @@ Result<std::shared_ptr<MoviePlayer::Readers>> MoviePlayer::load(const QString &p
 {
     auto readers = std::make_shared<Readers>();
     auto frames = MovieFrameReader::open(path);
+    // The sound is read only once the picture is accepted, or when the movie has none: a picture refused
+    // (too large, damaged) refuses the movie before its other tracks cost anything.
+    if (!frames && frames.error().kind != Error::Kind::notFound)
+        return frames.error();
+    if (frames) {
+        // A movie is open once its first frame decodes: a header can promise samples the file does not hold.
+        if (Result<MovieFrameReader::Frame> first = (*frames)->frame(0); !first)
+            return Error::translated(Error::Kind::unreadable, "quillo::MoviePlayer",
+                                     "The movie holds no picture that can be shown; the file may be cut "
+                                     "short or damaged.");
+        readers->frames = std::move(*frames);
+    }
     // A movie without sound, or one whose sound cannot be decoded, plays its picture on the monotonic
     // clock.
     if (auto sound = MovieAudioReader::open(path))
         readers->sound = std::move(*sound);
-    if (frames)
-        readers->frames = std::move(*frames);
-    else if (!readers->sound)
+    else if (!readers->frames)
         return frames.error();
     return readers;
 }
@@ -409,6 +434,14 @@ bool MoviePlayer::holdsFrameFor(double seconds) const
     return m_currentFrameTime <= seconds + slack && (last || seconds < m_currentFrameTime + interval - slack);
 }
 
+void MoviePlayer::notePictureEnd(double seconds)
+{
+    if (m_pictureEnd)
+        return;
+    m_pictureEnd = seconds;
+    emit pictureEnds(seconds);
+}
+
 void MoviePlayer::deliver(const Delivery &delivery)
 {
     // A frame decoded for an older seek arrives after the user moved on.
@@ -418,10 +451,12 @@ void MoviePlayer::deliver(const Delivery &delivery)
         if (!m_playing)
             return;
         m_playing = false;
-        m_pausedAt = m_playbackEnd;
+        m_pausedAt = delivery.pastPicture ? delivery.time : m_playbackEnd;
         if (m_sound)
             m_sound->stop();
         emit playingChanged(false);
+        if (delivery.pastPicture)
+            notePictureEnd(delivery.time);
         emit finished();
         return;
     }
@@ -433,6 +468,12 @@ void MoviePlayer::deliver(const Delivery &delivery)
     m_viewFrame = delivery.view;
     m_currentFrame = delivery.full;
     m_currentFrameTime = delivery.time;
+    if (delivery.pastPicture) {
+        // The clock stands where the picture does.
+        if (!m_playing)
+            m_pausedAt = delivery.time;
+        notePictureEnd(delivery.time);
+    }
     if (delivery.sought)
         m_shownGeneration = delivery.generation;
     emit frameChanged();

@@ -11,6 +11,7 @@
 #include <QString>
 
 #include <memory>
+#include <optional>
 
 namespace quillo {
 
@@ -78,6 +79,8 @@ public:
     double currentFrameTime() const { return m_currentFrameTime; }
     // Whether the kept frame is the one shown at seconds (the last starting at or before it).
     bool holdsFrameFor(double seconds) const;
+    // Where the picture of a file cut short ends (its last frame's time), once a seek went past it.
+    std::optional<double> pictureEnd() const { return m_pictureEnd; }
     // The seeks whose frame has not arrived yet (0 once the view shows the last one asked for).
     quint64 seeksPending() const { return m_seekGeneration - m_shownGeneration; }
 
@@ -91,6 +94,9 @@ signals:
     void mutedChanged(bool muted);
     // A seek's frame could not be read (a file cut short, damaged data); the frame shown stays.
     void readFailed(const QString &message);
+    // A seek or playing went past the last frame a file cut short holds: that frame is shown and the
+    // playhead moved to its time (playing stops there). Once a movie.
+    void pictureEnds(double seconds);
 
 private:
     struct Worker;
@@ -99,6 +105,7 @@ private:
     static Result<std::shared_ptr<Readers>> load(const QString &path);
     Result<void> adopt(const Result<std::shared_ptr<Readers>> &loaded);
     void deliver(const Delivery &delivery);
+    void notePictureEnd(double seconds);
     void startClock();
     void applyGain();
 
@@ -120,6 +127,7 @@ private:
     QImage m_viewFrame;
     QImage m_currentFrame;
     double m_currentFrameTime = -1;
+    std::optional<double> m_pictureEnd;
 };
 
 } // namespace quillo

@@ -76,11 +76,9 @@ HSlider::HSlider(double value, double minimum, double maximum, std::optional<dou
 
 bool HSlider::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_slider && event->type() == QEvent::Wheel && !m_slider->hasFocus()) {
-        // Only a slider the user focused (a click, Tab) takes the wheel.
-        PageWheel::passOn(m_slider, static_cast<QWheelEvent *>(event));
+    // Only a slider the user focused (a click, Tab) takes the wheel.
+    if (watched == m_slider && PageWheel::keptFromUnfocused(m_slider, event))
         return true;
-    }
     if (watched == m_slider && event->type() == QEvent::MouseButtonPress && m_slider->isEnabled()) {
         // The knob jumps to the press before the slider counts as down; that jump is part of the
         // interaction that the release ends.

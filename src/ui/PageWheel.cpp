@@ -4,6 +4,7 @@
 
 #include <QAbstractScrollArea>
 #include <QCoreApplication>
+#include <QEvent>
 #include <QWheelEvent>
 #include <QWidget>
 
@@ -26,6 +27,14 @@ bool passOn(QWidget *control, QWheelEvent *event)
         return true;
     }
     return false;
+}
+
+bool keptFromUnfocused(QWidget *control, QEvent *event)
+{
+    if (event->type() != QEvent::Wheel || control->hasFocus())
+        return false;
+    passOn(control, static_cast<QWheelEvent *>(event));
+    return true;
 }
 
 } // namespace quillo::PageWheel

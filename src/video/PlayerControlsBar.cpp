@@ -3,6 +3,7 @@
 #include "video/PlayerControlsBar.h"
 
 #include "ui/IconButtonStyle.h"
+#include "ui/PageWheel.h"
 #include "ui/StyledButton.h"
 #include "ui/Theme.h"
 #include "video/TrimShade.h"
@@ -47,6 +48,9 @@ PlayerControlsBar::PlayerControlsBar(QWidget *parent)
     m_volume->setFixedWidth(80);
     m_volume->setAccessibleName(tr("Volume"));
     setMuted(false);
+    // A wheel that merely passes over the bar moves neither the movie nor its loudness.
+    m_scrubber->installEventFilter(this);
+    m_volume->installEventFilter(this);
     connect(m_mute, &QAbstractButton::clicked, this, &PlayerControlsBar::muteToggled);
     connect(m_volume, &QSlider::valueChanged, this,
             [this](int value) { emit volumeChosen(double(value) / volumeSteps); });
@@ -113,6 +117,14 @@ void PlayerControlsBar::setSoundShown(bool shown)
 {
     m_mute->setVisible(shown);
     m_volume->setVisible(shown);
+}
+
+bool PlayerControlsBar::eventFilter(QObject *watched, QEvent *event)
+{
+    if ((watched == m_scrubber || watched == m_volume) &&
+        PageWheel::keptFromUnfocused(static_cast<QWidget *>(watched), event))
+        return true;
+    return QWidget::eventFilter(watched, event);
 }
 
 QString PlayerControlsBar::formatTime(double seconds)

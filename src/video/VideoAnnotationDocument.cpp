@@ -145,11 +145,36 @@ void VideoAnnotationDocument::configure(double width, double height, double dura
     m_stage = std::make_unique<EditorDocument>(*capture, stageSettings);
 }
 
+void VideoAnnotationDocument::setFrameRate(double rate)
+{
+    m_frameRate = std::isfinite(rate) && rate > 0 ? rate : 0;
+}
+
+double VideoAnnotationDocument::shownTime() const
+{
+    if (m_frameRate <= 0)
+        return m_time;
+    // A frame's own start counts as inside it, whatever the rounding of the time that reached it.
+    return std::floor(m_time * m_frameRate + 1e-6) / m_frameRate;
+}
+
+VideoAnnotation VideoAnnotationDocument::onFrames(VideoAnnotation annotation) const
+{
+    if (m_frameRate <= 0)
+        return annotation;
+    const auto frameStart = [this](double seconds) {
+        return std::round(seconds * m_frameRate) / m_frameRate;
+    };
+    annotation.start = std::max(0.0, frameStart(annotation.start));
+    annotation.end = std::max(frameStart(annotation.end), annotation.start + 1 / m_frameRate);
+    return annotation;
+}
+
 QList<VideoAnnotation> VideoAnnotationDocument::visibleAnnotations() const
 {
     QList<VideoAnnotation> visible;
     for (const VideoAnnotation &annotation : m_annotations) {
-        if (annotation.isVisible(m_time))
+        if (isShown(annotation))
             visible.append(annotation);
     }
     return visible;
@@ -200,7 +225,7 @@ void VideoAnnotationDocument::add(const VideoAnnotation &annotation)
 {
     const QList<VideoAnnotation> previous = m_annotations;
     QList<VideoAnnotation> next = previous;
-    next.append(annotation);
+    next.append(onFrames(annotation));
     commit(next, tr("Add %1").arg(displayName(annotation.shape.tool)), previous);
     setSelection(annotation.shape.id);
 }
@@ -221,9 +246,9 @@ void VideoAnnotationDocument::update(const VideoAnnotation &annotation, const QS
     const auto found = std::find_if(next.begin(), next.end(), [&](const VideoAnnotation &a) {
         return a.shape.id == annotation.shape.id;
     });
-    if (found == next.end() || *found == annotation)
+    if (found == next.end() || *found == onFrames(annotation))
         return;
-    *found = annotation;
+    *found = onFrames(annotation);
     commit(next, name, previous);
 }
 
@@ -239,7 +264,7 @@ void VideoAnnotationDocument::liveReplace(const VideoAnnotation &next)
     QList<VideoAnnotation> list = m_annotations;
     for (VideoAnnotation &a : list) {
         if (a.shape.id == next.shape.id)
-            a = next;
+            a = onFrames(next);
     }
     setAnnotations(list);
     setRevision(revision() + 1);

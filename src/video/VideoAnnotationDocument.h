@@ -79,6 +79,19 @@ public:
     // 0 or above maximumSide a side leaves the document as it was.
     void configure(double width, double height, double duration);
 
+    // Frames a second of the export (VideoExportPlan::frameRate); 0 (the default) leaves times as given.
+    // With a rate, every timed change lands on a frame's start, and what is shown is decided at the time of
+    // the frame the playhead is in: the stage shows an annotation on exactly the frames the export draws it
+    // on.
+    double frameRate() const { return m_frameRate; }
+    void setFrameRate(double rate);
+    // The start of the frame the playhead is in.
+    double shownTime() const;
+    // The annotation with its start and end on the nearest frame starts, at least a frame long.
+    VideoAnnotation onFrames(VideoAnnotation annotation) const;
+    // Whether the annotation is shown on the frame the playhead is in.
+    bool isShown(const VideoAnnotation &annotation) const { return annotation.isVisible(shownTime()); }
+
     QList<VideoAnnotation> visibleAnnotations() const;
     std::optional<VideoAnnotation> annotation(const std::optional<QUuid> &id) const;
     // The span of an annotation made now: three seconds from the playhead, kept inside the movie.
@@ -136,6 +149,7 @@ private:
     TextPreset m_textPreset = TextPreset::bold;
     double m_time = 0;
     double m_duration = 0;
+    double m_frameRate = 0;
     bool m_isPlaying = false;
     std::optional<double> m_redactProgress;
     QSizeF m_size{0, 0};

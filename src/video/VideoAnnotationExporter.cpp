@@ -10,6 +10,7 @@
 #include "video/VideoExportPlan.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QPromise>
 
 namespace quillo {
@@ -28,8 +29,9 @@ Result<Probe> probe(const QString &source)
 {
     auto reader = MovieFrameReader::open(source);
     if (!reader) {
-        // The reader answers unreadable only for a file without a picture track.
-        if (reader.error().kind == Error::Kind::unreadable)
+        // A file that is there but has no picture track the reader can show.
+        const Error::Kind kind = reader.error().kind;
+        if (kind == Error::Kind::unreadable || (kind == Error::Kind::notFound && QFileInfo::exists(source)))
             return VideoAnnotationExporter::noVideo();
         return reader.error();
     }

@@ -199,8 +199,7 @@ void VideoAnnotationOverlay::paintEvent(QPaintEvent *)
 void VideoAnnotationOverlay::drawSelection(QPainter &painter, const VideoStageGeometry &geometry)
 {
     const std::optional<VideoAnnotation> selected = m_doc.annotation(m_doc.selection());
-    if (!selected || !selected->isVisible(m_doc.time()) ||
-        (m_editing && m_editing->shape.id == selected->shape.id))
+    if (!selected || !m_doc.isShown(*selected) || (m_editing && m_editing->shape.id == selected->shape.id))
         return;
     painter.setRenderHint(QPainter::Antialiasing, true);
     const Annotation &shape = selected->shape;

@@ -351,7 +351,8 @@ void VideoAnnotationTimeline::mouseMoveEvent(QMouseEvent *event)
     const VideoAnnotation next =
         dragged(m_drag->origin, m_drag->mode, (point.x() - m_drag->pressX) / w * d, d);
     m_doc.liveReplace(next);
-    if (const std::optional<double> follow = followTime(m_drag->mode, next))
+    // The playhead follows the edge as it landed, on its frame.
+    if (const std::optional<double> follow = followTime(m_drag->mode, m_doc.onFrames(next)))
         emit seekRequested(*follow);
 }
 
@@ -365,7 +366,7 @@ void VideoAnnotationTimeline::mouseReleaseEvent(QMouseEvent *event)
     if (std::abs(event->position().x() - drag.pressX) > clickSlack)
         return;
     // A click on a bar whose span the playhead is outside of brings the playhead to it.
-    if (const std::optional<VideoAnnotation> a = m_doc.annotation(drag.id); a && !a->isVisible(m_doc.time()))
+    if (const std::optional<VideoAnnotation> a = m_doc.annotation(drag.id); a && !m_doc.isShown(*a))
         emit seekRequested(a->start);
 }
 

@@ -8,6 +8,7 @@
 #include "ui/StyledButton.h"
 #include "ui/Theme.h"
 #include "ui/ToastView.h"
+#include "video/ElidedLabel.h"
 #include "video/ProgressRing.h"
 #include "video/VideoAnnotationDocument.h"
 
@@ -56,10 +57,10 @@ StyledButton *iconButton(const QString &symbol, const QString &help, QWidget *pa
     return button;
 }
 
-// "Exporting 42%", "Redacting 13%": secondary text.
+// "Exporting 42%", "Redacting 13%": secondary text, shortened where the row has no room for it.
 QLabel *progressLabel(QWidget *parent)
 {
-    auto *label = new QLabel(parent);
+    auto *label = new ElidedLabel(parent);
     label->setFont(Theme::captionFont());
     QPalette palette = label->palette();
     palette.setColor(QPalette::WindowText, Theme::textSecondary());
@@ -80,11 +81,12 @@ VideoEditorWindow::VideoEditorWindow(bool isGIF, ToastCenter &toast, VideoAnnota
     : QWidget(parent, Qt::Window), m_isGIF(isGIF), m_undoTarget(undoTarget), m_stage(stage)
 {
     resize(isGIF ? gifSize : movieSize);
-    setMinimumSize(isGIF ? gifMinimum : movieMinimum);
+    m_minimum = isGIF ? gifMinimum : movieMinimum;
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(makeToolbar());
+    keepToolRowWhole();
     stage->setParent(this);
     layout->addWidget(stage, 1);
     m_toastView = new ToastView(toast, stage, toastBottomMargin);
@@ -109,7 +111,9 @@ void VideoEditorWindow::placeOn(const QRect &visible)
     if (visible.isEmpty())
         return;
     const Placement placed = placement(m_isGIF, visible);
-    setMinimumSize(placed.minimum);
+    m_minimum = placed.minimum;
+    m_widest = placed.size.width();
+    keepToolRowWhole();
     resize(placed.size);
     move(placed.position);
 }
@@ -140,13 +144,25 @@ QWidget *VideoEditorWindow::makeToolbar()
         m_redactProgress = progressLabel(m_toolbar);
         row->addWidget(m_redactProgress);
     }
-    row->addStretch(1);
-    m_exportRing = new ProgressRing(m_toolbar);
+    // The export's status lives in the row's free room and gives way first: the buttons keep their size.
+    auto *status = new QWidget(m_toolbar);
+    status->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    auto *statusRow = new QHBoxLayout(status);
+    statusRow->setContentsMargins(0, 0, 0, 0);
+    statusRow->setSpacing(6);
+    statusRow->addStretch(1);
+    m_exportRing = new ProgressRing(status);
     m_exportRing->hide();
-    row->addWidget(m_exportRing);
-    m_exportProgress = progressLabel(m_toolbar);
-    row->addWidget(m_exportProgress);
+    statusRow->addWidget(m_exportRing);
+    m_exportProgress = progressLabel(status);
+    statusRow->addWidget(m_exportProgress);
+    row->addWidget(status, 1);
     m_exportCancel = ghostButton(tr("Cancel"), m_toolbar);
+    // Its room is kept while it is hidden: an export starting neither moves the buttons nor widens the
+    // window.
+    QSizePolicy cancelPolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    cancelPolicy.setRetainSizeWhenHidden(true);
+    m_exportCancel->setSizePolicy(cancelPolicy);
     m_exportCancel->setToolTip(tr("Stop the export"));
     m_exportCancel->hide();
     connect(m_exportCancel, &QAbstractButton::clicked, this, &VideoEditorWindow::exportCancelRequested);
@@ -170,6 +186,7 @@ QWidget *VideoEditorWindow::makeToolbar()
 StyledButton *VideoEditorWindow::addButton(Action action, StyledButton *button)
 {
     m_buttons[action] = button;
+    button->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     connect(button, &QAbstractButton::clicked, this, [this, action] { emit actionTriggered(action); });
     return button;
 }
@@ -225,8 +242,21 @@ void VideoEditorWindow::keepKeysOn(QWidget *keys)
     qApp->installEventFilter(this);
 }
 
+// The window is never narrower than its tool row at full size (where the screen has the room): squeezed, its
+// buttons would lie on top of one another (the export's status gives way first, as it takes only the row's
+// free room).
+void VideoEditorWindow::keepToolRowWhole()
+{
+    // A screen narrower than the row squeezes it still: the whole window stays in sight first.
+    const int row = std::min(m_toolbar->minimumSizeHint().width(), m_widest);
+    setMinimumSize(std::max(m_minimum.width(), row), m_minimum.height());
+}
+
 bool VideoEditorWindow::eventFilter(QObject *watched, QEvent *event)
 {
+    // Layouts ask the window to lay out again when the row changes (a style menu shown, a button hidden).
+    if (watched == this && event->type() == QEvent::LayoutRequest)
+        keepToolRowWhole();
     if (event->type() == QEvent::FocusIn &&
         static_cast<QFocusEvent *>(event)->reason() == Qt::MouseFocusReason && watched->isWidgetType()) {
         auto *control = static_cast<QWidget *>(watched);
@@ -284,6 +314,7 @@ void VideoEditorWindow::addAnnotationControls(QWidget *tools, QWidget *timeline)
 {
     auto *row = static_cast<QHBoxLayout *>(m_toolbar->layout());
     const QWidget *trim = button(Action::trim);
+    tools->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     row->insertWidget(trim ? row->indexOf(trim) + 1 : 0, tools);
     m_timeline = timeline;
     static_cast<QVBoxLayout *>(layout())->addWidget(timeline);

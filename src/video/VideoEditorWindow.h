@@ -103,11 +103,14 @@ private:
     bool textFieldFocused() const;
     static bool isTextField(const QWidget *widget);
     void giveKeysBack(QWidget *focus);
+    void keepToolRowWhole();
 
     bool m_isGIF;
     QPointer<VideoAnnotationDocument> m_undoTarget;
     QWidget *m_stage;
     QWidget *m_toolbar = nullptr;
+    QSize m_minimum;                // the window's own minimum, before the tool row's needs
+    int m_widest = QWIDGETSIZE_MAX; // what the screen has room for
     QWidget *m_timeline = nullptr;
     QPointer<QWidget> m_keys;
     // A control that took the focus by a press: the keys go back once the button is released, since a

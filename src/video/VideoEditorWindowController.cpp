@@ -23,6 +23,7 @@
 #include "video/VideoAnnotationTimeline.h"
 #include "video/VideoAnnotationTools.h"
 #include "video/VideoEditorWindow.h"
+#include "video/VideoExportPlan.h"
 #include "video/VideoPlayerView.h"
 
 #include <QDateTime>
@@ -136,6 +137,9 @@ void VideoEditorWindowController::updateActions()
             button->setEnabled(opened);
     }
     m_window->button(Action::upload)->setEnabled(opened && uploads && uploads->isAvailable());
+    // Nothing to draw on once the movie is found to have no picture that can be shown.
+    if (m_tools)
+        m_tools->setEnabled(m_opening == Opening::pending || (opened && m_player->hasPicture()));
     showRedactProgress();
 }
 
@@ -202,6 +206,8 @@ void VideoEditorWindowController::playerOpened(const Result<void> &opened)
         m_playerView->setMessage(tr("This movie has sound only."));
     const QSize size = m_player->frameSize();
     m_document->configure(size.width(), size.height(), m_player->duration());
+    if (m_player->hasPicture())
+        m_document->setFrameRate(VideoExportPlan::frameRate(m_player->frameRate()));
     connect(m_playerView, &VideoPlayerView::togglePlayRequested, this,
             &VideoEditorWindowController::togglePlay);
     connect(m_playerView, &VideoPlayerView::seekRequested, this, &VideoEditorWindowController::seek);
@@ -212,6 +218,12 @@ void VideoEditorWindowController::playerOpened(const Result<void> &opened)
     });
     connect(m_player, &MoviePlayer::readFailed, this,
             [this](const QString &message) { m_toast->show(message); });
+    // Both clocks go where the picture stands; annotations drawn now belong to the frame shown.
+    connect(m_player, &MoviePlayer::pictureEnds, this, [this](double seconds) {
+        m_document->setTime(seconds);
+        m_playerView->setNotice(tr("The movie's picture ends at %1: the file is cut short.")
+                                    .arg(VideoAnnotationTimeline::timeText(seconds)));
+    });
     connect(m_document, &VideoAnnotationDocument::redactProgressChanged, this,
             &VideoEditorWindowController::showRedactProgress);
     connect(m_document, &VideoAnnotationDocument::durationChanged, this,

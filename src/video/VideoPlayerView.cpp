@@ -121,6 +121,30 @@ void VideoPlayerView::setMessage(const QString &message)
     update();
 }
 
+void VideoPlayerView::setNotice(const QString &notice)
+{
+    if (notice == m_notice)
+        return;
+    m_notice = notice;
+    update();
+}
+
+void VideoPlayerView::paintNotice(QPainter &painter)
+{
+    const QFontMetrics metrics(font());
+    const QString text = metrics.elidedText(m_notice, Qt::ElideRight, width() - 4 * barMargin);
+    QRect band(0, 0, metrics.horizontalAdvance(text) + 2 * barMargin, metrics.height() + barMargin);
+    band.moveTopLeft(QPoint((width() - band.width()) / 2, barMargin));
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(0, 0, 0, 170)); // over any picture, in either theme
+    painter.drawRoundedRect(band, 8, 8);
+    painter.setPen(QColor(235, 235, 245));
+    painter.drawText(band, Qt::AlignCenter, text);
+    painter.restore();
+}
+
 void VideoPlayerView::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
@@ -130,11 +154,13 @@ void VideoPlayerView::paintEvent(QPaintEvent *)
         painter.drawText(rect().adjusted(24, 24, -24, -24), Qt::AlignCenter | Qt::TextWordWrap, m_message);
     }
     const QImage &frame = m_player.viewFrame();
-    if (frame.isNull())
-        return;
-    // The player scales for this size; until a resized frame arrives the last one is stretched.
-    painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
-    painter.drawImage(pictureRect(), frame);
+    if (!frame.isNull()) {
+        // The player scales for this size; until a resized frame arrives the last one is stretched.
+        painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+        painter.drawImage(pictureRect(), frame);
+    }
+    if (!m_notice.isEmpty())
+        paintNotice(painter);
 }
 
 void VideoPlayerView::resizeEvent(QResizeEvent *)

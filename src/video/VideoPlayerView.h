@@ -8,6 +8,8 @@
 #include <optional>
 #include <utility>
 
+class QPainter;
+
 namespace quillo {
 
 class MoviePlayer;
@@ -38,6 +40,9 @@ public:
     // only sound); empty: none.
     void setMessage(const QString &message);
     const QString &message() const { return m_message; }
+    // A line that stays at the top of the stage over the movie (where a file cut short ends); empty: none.
+    void setNotice(const QString &notice);
+    const QString &notice() const { return m_notice; }
 
 signals:
     void togglePlayRequested();
@@ -52,6 +57,7 @@ protected:
 
 private:
     void placeBars();
+    void paintNotice(QPainter &painter);
     void showControlsAsNeeded();
     void endTrimming(std::optional<std::pair<double, double>> accepted);
 
@@ -62,6 +68,7 @@ private:
     std::optional<Range> m_trim;
     bool m_hovered = false;
     QString m_message;
+    QString m_notice;
 };
 
 } // namespace quillo

@@ -101,7 +101,7 @@ std::optional<std::pair<VideoAnnotation, VideoStageGeometry::Handle>>
 VideoStageGeometry::handleAt(const VideoAnnotationDocument &doc, QPointF q) const
 {
     const std::optional<VideoAnnotation> selected = doc.annotation(doc.selection());
-    if (!selected || !selected->isVisible(doc.time()))
+    if (!selected || !doc.isShown(*selected))
         return std::nullopt;
     const QList<QPointF> points = handlePoints(selected->shape);
     const bool arrow = groupOf(selected->shape.tool) == ToolGroup::arrow;

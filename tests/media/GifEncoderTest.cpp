@@ -16,6 +16,7 @@
 
 #include <gif_lib.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cmath>
 #include <numeric>
@@ -321,6 +322,24 @@ TEST_F(GifEncoderTest, NamesAfterTheMovieAndNeverOverwrites)
     EXPECT_EQ(QFileInfo(*second).fileName(), "one 2.gif");
     QFile::remove(*first);
     QFile::remove(*second);
+}
+
+// A saved GIF is readable as a saved movie is: 0666 less the umask, not its private temporary's 0600.
+TEST_F(GifEncoderTest, TheGifGetsTheModeANewFileGets)
+{
+    for (const mode_t mask : {mode_t(022), mode_t(027)}) {
+        SCOPED_TRACE(mask);
+        const mode_t before = ::umask(mask);
+        const auto gif = GifEncoder::encode({path("one.mp4"), 5, 960, {}, outFolder()});
+        ::umask(before);
+        ASSERT_TRUE(gif);
+        struct stat st
+        {
+        };
+        ASSERT_EQ(::stat(QFile::encodeName(*gif).constData(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, 0666 & ~mask);
+        QFile::remove(*gif);
+    }
 }
 
 TEST_F(GifEncoderTest, NothingToSampleOrNoMovieLeavesNoFileBehind)

@@ -1,7 +1,9 @@
 // SPDX-FileCopyrightText: Quillo contributors
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "media/MovieFrameReader.h"
+#include "media/HostileMovies.h"
 #include "media/MediaProbe.h"
+#include "media/MovieAudioReader.h"
 #include "media/MovieFixture.h"
 #include "media/SyntheticMedia.h"
 
@@ -219,6 +221,29 @@ TEST_F(MovieFrameReaderTest, RefusesWhatIsNotAMovie)
     file.close();
     EXPECT_FALSE(MovieFrameReader::open(path));
     EXPECT_FALSE(MovieFrameReader::open(s_dir->filePath("missing.mp4")));
+}
+
+// Every reader holds a movie's picture to the decode limit: the sound reader too probes the picture track.
+// A header whose samples lie past the file's end gives no picture (a thumbnail of it is none, at once).
+TEST_F(MovieFrameReaderTest, MoviesThatLieAreRefusedByEveryReader)
+{
+    QTemporaryDir dir;
+    const QString huge = test::HostileMovies::declaringPicture(dir.filePath("huge.mov"), 16000, 16000);
+    ASSERT_FALSE(huge.isEmpty());
+    const auto saysTooLarge = [](const auto &opened) {
+        return !opened && opened.error().userText.contains("too large");
+    };
+    EXPECT_TRUE(saysTooLarge(MovieFrameReader::open(huge)));
+    EXPECT_TRUE(saysTooLarge(MovieAudioReader::open(huge)));
+    EXPECT_TRUE(
+        MovieAudioReader::open(test::HostileMovies::declaringPicture(dir.filePath("small.mov"), 16, 16)));
+
+    const QString lying = test::HostileMovies::samplesPastTheEnd(dir.filePath("lies.mp4"));
+    ASSERT_FALSE(lying.isEmpty());
+    auto reader = MovieFrameReader::open(lying);
+    ASSERT_TRUE(reader);
+    for (const double seconds : {0.0, 0.5, 3.0})
+        EXPECT_FALSE((*reader)->frame(seconds)) << seconds;
 }
 
 // A list named like a movie must not make the reader open the files (or addresses) it names.

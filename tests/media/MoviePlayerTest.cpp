@@ -1,8 +1,10 @@
 // SPDX-FileCopyrightText: Quillo contributors
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "media/MoviePlayer.h"
+#include "media/HostileMovies.h"
 #include "media/MediaProbe.h"
 #include "media/MovieFixture.h"
+#include "media/MovieFrameReader.h"
 #include "support/WaitUntil.h"
 
 #include <QFile>
@@ -18,6 +20,7 @@
 namespace quillo {
 namespace {
 
+using test::HostileMovies;
 using test::MovieFixture;
 using test::waitUntil;
 
@@ -132,37 +135,6 @@ TEST_F(MoviePlayerTest, PauseHoldsThePlayhead)
     EXPECT_FALSE(player.isPlaying());
 }
 
-// A copy of the greys movie whose H.264 sample entry declares another picture size (what the demuxer reads
-// before anything is decoded).
-QString withDeclaredSize(const QString &movie, const QString &path, int width, int height)
-{
-    QFile in(movie);
-    if (!in.open(QIODevice::ReadOnly))
-        return {};
-    QByteArray bytes = in.readAll();
-    const qsizetype entry = bytes.indexOf("avc1");
-    if (entry < 0)
-        return {};
-    // Sample entry: type, 6 reserved, data reference index, 16 bytes of pre-defined and reserved, then the
-    // width and height, 16 bits each, big-endian.
-    for (auto [offset, value] : {std::pair{28, width}, std::pair{30, height}}) {
-        bytes[entry + offset] = char(value >> 8);
-        bytes[entry + offset + 1] = char(value & 0xff);
-    }
-    QFile out(path);
-    if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size())
-        return {};
-    return path;
-}
-
-QString written(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
-        return {};
-    return path;
-}
-
 TEST_F(MoviePlayerTest, FilesThatCannotPlayAreRefusedSayingWhy)
 {
     QTemporaryDir dir;
@@ -173,10 +145,17 @@ TEST_F(MoviePlayerTest, FilesThatCannotPlayAreRefusedSayingWhy)
         QString said;
     };
     for (const Case &c : {
-             Case{"text named .mp4", written(dir.filePath("notes.mp4"), "not a movie"), "could not be read"},
-             Case{"empty file", written(dir.filePath("empty.mp4"), {}), "could not be read"},
+             Case{"text named .mp4", HostileMovies::written(dir.filePath("notes.mp4"), "not a movie"),
+                  "could not be read"},
+             Case{"empty file", HostileMovies::written(dir.filePath("empty.mp4"), {}), "could not be read"},
              Case{"declares 16000x16000",
-                  withDeclaredSize(moviePath(), dir.filePath("huge.mp4"), 16000, 16000), "too large"},
+                  HostileMovies::declaringSize(moviePath(), dir.filePath("huge.mp4"), 16000, 16000),
+                  "too large"},
+             // Its sound is not read once the picture is refused: the movie is not a sound track alone.
+             Case{"declares 16000x16000 in its picture too, with sound",
+                  HostileMovies::declaringPicture(dir.filePath("huge.mov"), 16000, 16000), "too large"},
+             Case{"samples past the end of the file",
+                  HostileMovies::samplesPastTheEnd(dir.filePath("lies.mp4")), "cut short"},
          }) {
         SCOPED_TRACE(c.name);
         ASSERT_FALSE(c.path.isEmpty());
@@ -225,31 +204,76 @@ TEST_F(MoviePlayerTest, ASoundTrackAlonePlaysToItsEnd)
     EXPECT_NEAR(player.position(), player.duration(), 0.01);
 }
 
-TEST_F(MoviePlayerTest, ASeekPastTheDataOfACutShortMovieSaysSo)
+// The time of the last frame a movie holds, read forward frame by frame (no seek): the last one the decoder
+// gives (a damaged packet at the cut may come out of order).
+double lastFrameTime(const QString &movie, double duration, double rate)
 {
+    auto reader = MovieFrameReader::open(movie);
+    if (!reader)
+        return -1;
+    double last = -1;
+    for (double t = 0; t < duration; t += 1 / rate) {
+        const auto frame = (*reader)->frame(t);
+        if (!frame)
+            break;
+        last = frame->time;
+    }
+    return last;
+}
+
+// A 12 s movie with its index at the front, cut to half its bytes (as a recorder that dies leaves it): a
+// seek past its data shows the last frame it holds, moves the playhead there and says so once.
+TEST_F(MoviePlayerTest, ASeekPastTheDataOfACutShortMovieShowsItsLastFrame)
+{
+    constexpr int movieRate = 30;
     QTemporaryDir dir;
-    const QString whole = dir.filePath("whole.mp4");
-    // The index at the front, as most cameras and editors write it: the header still promises 4 s.
-    ASSERT_TRUE(test::MediaProbe::ffmpeg({"-f", "lavfi", "-i", "testsrc=size=320x180:rate=10:duration=4",
-                                          "-c:v", "libx264", "-g", "10", "-pix_fmt", "yuv420p", "-movflags",
-                                          "+faststart", whole}));
-    QFile file(whole);
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    const QString cut = written(dir.filePath("cut.mp4"), file.read(file.size() / 2));
-    ASSERT_FALSE(cut.isEmpty());
-    MoviePlayer player;
-    ASSERT_TRUE(player.open(cut));
-    ASSERT_TRUE(waitUntil([&] { return player.seeksPending() == 0 && !player.currentFrame().isNull(); }));
-    QSignalSpy failed(&player, &MoviePlayer::readFailed);
-    player.seek(3.8);
-    ASSERT_TRUE(waitUntil([&] { return player.seeksPending() == 0; }));
-    ASSERT_EQ(failed.size(), 1);
-    EXPECT_FALSE(failed.at(0).at(0).toString().isEmpty());
-    // The frame of a time that has data still shows.
-    player.seek(0.5);
-    ASSERT_TRUE(waitUntil([&] { return player.seeksPending() == 0; }));
-    EXPECT_EQ(failed.size(), 1);
-    EXPECT_NEAR(player.currentFrameTime(), 0.5, 0.01);
+    for (const int spacing : {10, 250}) {
+        const QString cut = HostileMovies::cutShort(dir.filePath(QStringLiteral("cut %1.mp4").arg(spacing)),
+                                                    12, movieRate, spacing, 0.5);
+        ASSERT_FALSE(cut.isEmpty());
+        const double end = lastFrameTime(cut, 12, movieRate);
+        ASSERT_GT(end, 2.0);
+        ASSERT_LT(end, 10.0);
+        MoviePlayer player;
+        ASSERT_TRUE(player.open(cut));
+        EXPECT_NEAR(player.duration(), 12.0, 0.1);
+        ASSERT_TRUE(waitUntil([&] { return player.seeksPending() == 0 && !player.currentFrame().isNull(); }));
+        QSignalSpy ends(&player, &MoviePlayer::pictureEnds);
+        QSignalSpy failed(&player, &MoviePlayer::readFailed);
+        struct Target
+        {
+            const char *name;
+            double seconds;
+            bool past;
+        };
+        for (const Target &target :
+             {Target{"inside the data", end - 1.0, false}, Target{"just past", end + 0.3, true},
+              Target{"far past", 11.8, true}, Target{"inside again", 1.5, false},
+              Target{"far past again", 11.0, true}}) {
+            SCOPED_TRACE(std::to_string(spacing) + " frames a keyframe, " + target.name);
+            player.seek(target.seconds);
+            ASSERT_TRUE(waitUntil([&] { return player.seeksPending() == 0; }));
+            if (target.past) {
+                EXPECT_NEAR(player.currentFrameTime(), end, 0.5 / movieRate);
+                EXPECT_DOUBLE_EQ(player.position(), player.currentFrameTime());
+                ASSERT_TRUE(player.pictureEnd());
+                EXPECT_NEAR(*player.pictureEnd(), end, 0.5 / movieRate);
+            } else {
+                EXPECT_NEAR(player.currentFrameTime(), target.seconds, 1.0 / movieRate);
+                EXPECT_DOUBLE_EQ(player.position(), target.seconds);
+            }
+        }
+        EXPECT_EQ(ends.size(), 1);
+        EXPECT_EQ(failed.size(), 0);
+        // Playing into the cut stops on the last frame, not at the end the header promises.
+        player.seek(end - 0.4);
+        ASSERT_TRUE(waitUntil([&] { return player.seeksPending() == 0; }));
+        QSignalSpy finished(&player, &MoviePlayer::finished);
+        player.play();
+        ASSERT_TRUE(waitUntil([&] { return finished.size() == 1; }));
+        EXPECT_NEAR(player.position(), end, 0.5 / movieRate);
+        EXPECT_NEAR(player.currentFrameTime(), end, 0.5 / movieRate);
+    }
 }
 
 } // namespace

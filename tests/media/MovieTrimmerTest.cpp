@@ -1,6 +1,7 @@
 // SPDX-FileCopyrightText: Quillo contributors
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "media/MovieTrimmer.h"
+#include "media/HostileMovies.h"
 #include "media/MediaProbe.h"
 #include "media/MovieFixture.h"
 #include "media/MovieFrameReader.h"
@@ -217,10 +218,17 @@ TEST(MovieTrimmerTest, ARangeOutsideTheMovieOrAnUnreadableSourceFailsAndLeavesNo
     const QString source = dir.filePath("greys.mp4");
     ASSERT_TRUE(writeGreys(source));
     const QString output = dir.filePath("copy.mp4");
-    for (const auto &[from, to, path] : {std::tuple{1.0, 1.0, source}, std::tuple{2.0, 1.0, source},
-                                         std::tuple{0.0, 1.0, dir.filePath("none.mp4")}}) {
+    // A header that names samples past the end of its file gives a copy with no picture: no copy at all.
+    const QString lying = test::HostileMovies::samplesPastTheEnd(dir.filePath("lies.mp4"));
+    ASSERT_FALSE(lying.isEmpty());
+    for (const auto &[from, to, path] :
+         {std::tuple{1.0, 1.0, source}, std::tuple{2.0, 1.0, source},
+          std::tuple{0.0, 1.0, dir.filePath("none.mp4")}, std::tuple{0.0, 0.5, lying}}) {
+        SCOPED_TRACE(path.toStdString() + " " + std::to_string(from) + "-" + std::to_string(to));
         QFile(output).open(QIODevice::WriteOnly);
-        EXPECT_FALSE(MovieTrimmer::copyRange(path, from, to, output));
+        const Result<void> copied = MovieTrimmer::copyRange(path, from, to, output);
+        ASSERT_FALSE(copied);
+        EXPECT_FALSE(copied.error().userText.isEmpty());
         EXPECT_FALSE(QFile::exists(output));
     }
 }

@@ -1,5 +1,7 @@
 // SPDX-FileCopyrightText: Quillo contributors
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "editor/ActiveIconButton.h"
+#include "media/HostileMovies.h"
 #include "media/MovieFixture.h"
 #include "media/MovieFrameReader.h"
 #include "media/MoviePlayer.h"
@@ -11,18 +13,22 @@
 #include "video/TrimShade.h"
 #include "video/VideoAnnotationDocument.h"
 #include "video/VideoAnnotationTimeline.h"
+#include "video/VideoAnnotationTools.h"
 #include "video/VideoEditorFixture.h"
 #include "video/VideoEditorWindow.h"
 #include "video/VideoEditors.h"
 #include "video/VideoPlayerView.h"
 
+#include <QApplication>
 #include <QClipboard>
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
 #include <QImageReader>
 #include <QLabel>
+#include <QLayout>
 #include <QMimeData>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QTest>
 #include <QThreadPool>
@@ -298,36 +304,81 @@ TEST_F(VideoEditorFileActionsTest, ARedactedAndSavedMovieHasTheAddressPixelatedI
     }
 }
 
+// A movie is open once its first frame decodes: a file that is no movie and one whose header names samples
+// past its end are both refused, and nothing can be drawn on or made of them.
 TEST_F(VideoEditorFileActionsTest, AMovieThatCannotPlaySaysSoOnTheStageAndOnlyShowInFilesStays)
 {
-    const QString path = fixture.dir.filePath("notes.mp4");
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("not a movie");
-    file.close();
-    QStringList log;
-    test::FakeUploadService uploads(&log);
-    fixture.uploads = &uploads;
-    VideoEditorWindowController *editor = fixture.open(path);
-    ASSERT_EQ(editor->opening(), VideoEditorWindowController::Opening::failed);
-    const QString message = editor->playerView()->message();
-    EXPECT_TRUE(message.contains("could not be read")) << message.toStdString();
-    VideoEditorWindow &window = *editor->window();
-    for (Action action :
-         {Action::trim, Action::redact, Action::upload, Action::copy, Action::exportGIF, Action::save}) {
-        SCOPED_TRACE(int(action));
-        EXPECT_FALSE(window.button(action)->isEnabled());
+    struct Case
+    {
+        const char *name;
+        QString path;
+        const char *said;
+    };
+    for (const Case &c :
+         {Case{"not a movie", test::HostileMovies::written(fixture.dir.filePath("notes.mp4"), "not a movie"),
+               "could not be read"},
+          Case{"samples past the end",
+               test::HostileMovies::samplesPastTheEnd(fixture.dir.filePath("lies.mp4")), "cut short"}}) {
+        SCOPED_TRACE(c.name);
+        ASSERT_FALSE(c.path.isEmpty());
+        QStringList log;
+        test::FakeUploadService uploads(&log);
+        fixture.uploads = &uploads;
+        fixture.toasts.clear();
+        VideoEditorWindowController *editor = fixture.open(c.path);
+        ASSERT_EQ(editor->opening(), VideoEditorWindowController::Opening::failed);
+        const QString message = editor->playerView()->message();
+        EXPECT_TRUE(message.contains(c.said)) << message.toStdString();
+        VideoEditorWindow &window = *editor->window();
+        for (Action action :
+             {Action::trim, Action::redact, Action::upload, Action::copy, Action::exportGIF, Action::save}) {
+            SCOPED_TRACE(int(action));
+            EXPECT_FALSE(window.button(action)->isEnabled());
+        }
+        EXPECT_TRUE(window.button(Action::reveal)->isEnabled());
+        for (const Tool tool : VideoAnnotationTools::tools()) {
+            SCOPED_TRACE(int(tool));
+            EXPECT_FALSE(editor->tools()->toolButton(tool)->isEnabledTo(&window));
+        }
+        // Nothing is written or put on the clipboard in its name.
+        ASSERT_TRUE(finish(editor->save()));
+        ASSERT_TRUE(finish(editor->copy()));
+        ASSERT_TRUE(finish(editor->exportGIF()));
+        EXPECT_TRUE(fixture.exported().isEmpty());
+        EXPECT_TRUE(QDir(fixture.mediaFolder()).entryList(QDir::Files).isEmpty());
+        for (const QString &toast : fixture.toasts)
+            EXPECT_FALSE(toast.startsWith("Saved") || toast == "Copied") << toast.toStdString();
+        EXPECT_TRUE(log.isEmpty());
+        fixture.uploads = nullptr;
     }
-    EXPECT_TRUE(window.button(Action::reveal)->isEnabled());
-    // Nothing is written or put on the clipboard in its name.
-    ASSERT_TRUE(finish(editor->save()));
-    ASSERT_TRUE(finish(editor->copy()));
-    ASSERT_TRUE(finish(editor->exportGIF()));
-    EXPECT_TRUE(fixture.exported().isEmpty());
-    EXPECT_TRUE(QDir(fixture.mediaFolder()).entryList(QDir::Files).isEmpty());
-    for (const QString &toast : fixture.toasts)
-        EXPECT_FALSE(toast.startsWith("Saved") || toast == "Copied") << toast.toStdString();
-    EXPECT_TRUE(log.isEmpty());
+}
+
+// A click on the timeline past the data of a movie cut short (its index promises 12 s): the stage shows the
+// last frame there is, both clocks stand at its time and the stage says where the picture ends.
+TEST_F(VideoEditorFileActionsTest, AClickPastTheDataOfACutShortMovieShowsWhereItsPictureEnds)
+{
+    const QString cut = test::HostileMovies::cutShort(fixture.dir.filePath("cut.mp4"), 12, 30, 30, 0.5);
+    ASSERT_FALSE(cut.isEmpty());
+    VideoEditorWindowController *editor = fixture.open(cut);
+    ASSERT_EQ(editor->opening(), VideoEditorWindowController::Opening::opened);
+    editor->window()->show();
+    MoviePlayer &player = *editor->player();
+    VideoAnnotationTimeline &timeline = *editor->timeline();
+    const QRectF track = timeline.trackRect();
+    const QPointF at(track.left() + track.width() * 11.5 / 12, track.top() + 4);
+    for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+        QMouseEvent event(type, at, timeline.mapToGlobal(at), Qt::LeftButton,
+                          type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, {});
+        QApplication::sendEvent(&timeline, &event);
+    }
+    ASSERT_TRUE(waitUntil([&] { return player.pictureEnd().has_value(); }));
+    const double end = *player.pictureEnd();
+    EXPECT_LT(end, 9.0);
+    EXPECT_DOUBLE_EQ(player.currentFrameTime(), end);
+    EXPECT_TRUE(waitUntil([&] { return editor->annotations()->time() == end; }));
+    EXPECT_DOUBLE_EQ(player.position(), end);
+    const QString notice = editor->playerView()->notice();
+    EXPECT_TRUE(notice.contains(VideoAnnotationTimeline::timeText(end))) << notice.toStdString();
 }
 
 TEST_F(VideoEditorFileActionsTest, TheWindowIsUpWhileTheMovieIsStillBeingRead)
@@ -455,6 +506,52 @@ TEST_F(VideoEditorFileActionsTest, ALongExportShowsItsProgressCanBeCancelledAndR
     EXPECT_TRUE(fixture.exported().isEmpty());
     ASSERT_TRUE(waitUntil([&] { return !window.exportProgressLabel()->isVisible(); }));
     EXPECT_FALSE(window.exportCancelButton()->isVisible());
+}
+
+// While "Exporting N%" and Cancel show, every button of the tool row keeps its size and its own place, in the
+// default window and at the narrowest one.
+TEST_F(VideoEditorFileActionsTest, DuringAnExportTheToolRowKeepsEveryButtonWhole)
+{
+    const QString movie = fixture.dir.filePath("long.mp4");
+    ASSERT_TRUE(MovieFixture::write(movie, QSize(320, 180), 10, 300,
+                                    [](int i) { return MovieFixture::greyFrame(QSize(320, 180), i); }));
+    VideoEditorWindowController *editor = fixture.open(movie);
+    VideoEditorWindow &window = *editor->window();
+    window.show();
+    annotate(*editor);
+    QFuture<void> saving = editor->save();
+    ASSERT_TRUE(waitUntil([&] { return window.exportCancelButton()->isVisible(); }));
+    QWidget *toolbar = window.button(Action::trim)->parentWidget();
+    // The narrowest window holds the whole row.
+    ASSERT_TRUE(waitUntil([&] { return window.minimumWidth() >= toolbar->minimumSizeHint().width(); }));
+    ASSERT_GE(window.minimumWidth(), VideoEditorWindow::movieMinimum.width());
+    ASSERT_LE(window.minimumWidth(), VideoEditorWindow::movieSize.width());
+    for (const QSize size : {VideoEditorWindow::movieSize, window.minimumSize()}) {
+        SCOPED_TRACE(size.width());
+        window.resize(size);
+        window.layout()->activate();
+        toolbar->layout()->activate();
+        EXPECT_EQ(window.width(), size.width());
+        std::vector<QAbstractButton *> buttons;
+        for (QAbstractButton *button : toolbar->findChildren<QAbstractButton *>())
+            if (button->isVisibleTo(&window))
+                buttons.push_back(button);
+        ASSERT_GE(buttons.size(), 12u);
+        const auto placed = [&](QAbstractButton *button) {
+            return QRect(button->mapTo(&window, QPoint()), button->size());
+        };
+        for (std::size_t i = 0; i < buttons.size(); ++i) {
+            const QString name = buttons[i]->accessibleName() + buttons[i]->text();
+            SCOPED_TRACE(name.toStdString());
+            EXPECT_GE(buttons[i]->width(), buttons[i]->sizeHint().width());
+            EXPECT_TRUE(window.rect().contains(placed(buttons[i])));
+            for (std::size_t j = i + 1; j < buttons.size(); ++j)
+                EXPECT_FALSE(placed(buttons[i]).intersects(placed(buttons[j])))
+                    << (buttons[j]->accessibleName() + buttons[j]->text()).toStdString();
+        }
+    }
+    QTest::mouseClick(window.exportCancelButton(), Qt::LeftButton);
+    ASSERT_TRUE(finish(saving));
 }
 
 TEST_F(VideoEditorFileActionsTest, ClosingTheWindowStopsItsExportAndLeavesNoFile)

@@ -22,6 +22,7 @@
 #include <QSignalSpy>
 #include <QSlider>
 #include <QTest>
+#include <QWheelEvent>
 
 #include <gtest/gtest.h>
 
@@ -415,6 +416,30 @@ TEST_F(VideoPlayerWindowTest, ASeekSetsTheDocumentsTimeFirstAndLandsExactly)
     EXPECT_DOUBLE_EQ(editor->annotations()->time(), 1.75);
     ASSERT_TRUE(waitUntil([&] { return settled(player); }));
     EXPECT_EQ(MovieFixture::indexOf(player.currentFrame()), 17);
+}
+
+// The kit's rule: a wheel turned over a slider that does not have the keyboard focus leaves its value alone.
+TEST_F(VideoPlayerWindowTest, AWheelPassingOverTheScrubberOrVolumeChangesNothing)
+{
+    MoviePlayer &player = *editor->player();
+    PlayerControlsBar &controls = *editor->playerView()->controls();
+    editor->seek(1.5);
+    ASSERT_TRUE(waitUntil([&] { return settled(player); }));
+    player.setVolume(0.5);
+    window->setFocus(Qt::OtherFocusReason);
+    for (QSlider *slider : {controls.scrubber(), controls.volumeSlider()}) {
+        SCOPED_TRACE(slider->accessibleName().toStdString());
+        slider->show();
+        ASSERT_FALSE(slider->hasFocus());
+        const int before = slider->value();
+        const QPointF at(slider->width() / 2.0, slider->height() / 2.0);
+        QWheelEvent wheel(at, slider->mapToGlobal(at), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
+        QApplication::sendEvent(slider, &wheel);
+        EXPECT_EQ(slider->value(), before);
+        EXPECT_DOUBLE_EQ(player.position(), 1.5);
+        EXPECT_DOUBLE_EQ(player.volume(), 0.5);
+    }
 }
 
 TEST_F(VideoPlayerWindowTest, TheTrimBarKeepsTheDraggedRangeOnReturnAndDropsItOnEscape)

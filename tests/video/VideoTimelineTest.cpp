@@ -155,6 +155,39 @@ TEST_F(VideoTimelineTest, DraggingTheEndsRetimesAndThePlayheadFollows)
     EXPECT_NEAR(doc.annotations().first().start, 1, 1e-9) << "one step per drag";
 }
 
+// After a move or a resize on the timeline, the stage shows the annotation on exactly the frames the export
+// draws it on, wherever inside a frame the playhead stands.
+TEST_F(VideoTimelineTest, MovedOrResizedTheStageAndTheExportAgreeFrameByFrame)
+{
+    constexpr int rate = 30;
+    const double barY = VideoAnnotationTimeline::rowsTop + 9;
+    struct Case
+    {
+        const char *name;
+        QPointF from;
+        double points;
+    };
+    for (const Case &c : {Case{"moved 7 points", trackPoint(3, barY), 7},
+                          Case{"moved back 13 points", trackPoint(3, barY), -13},
+                          Case{"start 7 points later", trackPoint(2, barY) + QPointF(3, 0), 7},
+                          Case{"end 5 points earlier", trackPoint(5, barY) - QPointF(3, 0), -5}}) {
+        SCOPED_TRACE(c.name);
+        doc.setAnnotations({bar});
+        doc.setFrameRate(rate);
+        drag(c.from, c.from + QPointF(c.points, 0));
+        const VideoAnnotation moved = doc.annotations().first();
+        ASSERT_NE(moved, bar);
+        for (int frame = 0; frame < 10 * rate; ++frame) {
+            // The export draws frame i at i / rate.
+            const bool exported = VideoAnnotation::isVisible(moved.start, moved.end, double(frame) / rate);
+            for (const double within : {0.0, 0.5, 0.9}) {
+                doc.setTime((frame + within) / rate);
+                EXPECT_EQ(!doc.visibleAnnotations().isEmpty(), exported) << frame << " + " << within;
+            }
+        }
+    }
+}
+
 TEST_F(VideoTimelineTest, ClicksSelectAndSeekOnlyWhenThePlayheadIsOutside)
 {
     QSignalSpy seeks(&timeline, &VideoAnnotationTimeline::seekRequested);
