@@ -67,6 +67,8 @@ void attachWayland(PlatformFacilities &platform, Made &made)
     if (wayland->shortcuts().available())
         platform.globalShortcuts = &wayland->shortcuts();
     platform.frameStreams = &wayland->frameStreams();
+    if (!WaylandPlatform::screenshotPortalOnSessionBus())
+        platform.screenUnreadable = noScreenshotPortal();
     made.display = std::move(wayland);
 }
 
@@ -98,6 +100,15 @@ bool attachX11(PlatformFacilities &platform, Made &made)
     return true;
 }
 
+QString noScreenshotPortal()
+{
+    return QCoreApplication::translate(
+        "PlatformFactory",
+        "Quillo can't see the screen: this Wayland desktop offers no screenshot portal. Install "
+        "xdg-desktop-portal with this desktop's backend (xdg-desktop-portal-wlr on wlroots desktops) and "
+        "start Quillo again.");
+}
+
 // Under XWayland an X client sees only the other X clients: the screen reads black and keys pressed in
 // Wayland programs never reach a grab. Nothing that would pretend otherwise is offered.
 void dropXWaylandBlindFacilities(PlatformFacilities &platform)
@@ -110,11 +121,7 @@ void dropXWaylandBlindFacilities(PlatformFacilities &platform)
     platform.keyMonitor = nullptr;
     platform.scrollPoster = nullptr;
     platform.inputMonitors = nullptr;
-    platform.screenUnreadable = QCoreApplication::translate(
-        "PlatformFactory",
-        "Quillo can't see the screen: this Wayland desktop offers no screenshot portal. Install "
-        "xdg-desktop-portal with this desktop's backend (xdg-desktop-portal-wlr on wlroots desktops) and "
-        "start Quillo again.");
+    platform.screenUnreadable = noScreenshotPortal();
 }
 
 } // namespace

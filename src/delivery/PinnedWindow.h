@@ -30,6 +30,9 @@ class WindowSystem;
 class PinnedWindow : public QWidget
 {
     Q_OBJECT
+    // Shadows QWidget's: fades and the half-transparent state go through the pin, which paints itself with
+    // the opacity where the window system cannot set a window's (Wayland).
+    Q_PROPERTY(qreal windowOpacity READ windowOpacity WRITE setWindowOpacity)
 
 public:
     struct Dependencies
@@ -74,6 +77,8 @@ public:
     void setHovered(bool inside);
     void setLocked(bool locked);
     void toggleOpacity();
+    qreal windowOpacity() const;
+    void setWindowOpacity(qreal opacity);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -131,6 +136,8 @@ private:
     QRect m_canvas;
     QObject *m_pendingSpread = nullptr;
     QObject *m_pendingCollapse = nullptr;
+    bool m_setsWindowOpacity;
+    qreal m_paintedOpacity = 1;
 };
 
 } // namespace quillo
