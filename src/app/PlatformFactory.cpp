@@ -54,6 +54,15 @@ bool isWaylandSession(const PlatformFactory::Session &session)
            session.qtPlatform == QLatin1String("wayland");
 }
 
+QString noScreenshotPortal()
+{
+    return QCoreApplication::translate(
+        "PlatformFactory",
+        "Quillo can't see the screen: this Wayland desktop offers no screenshot portal. Install "
+        "xdg-desktop-portal with this desktop's backend (xdg-desktop-portal-wlr on wlroots desktops) and "
+        "start Quillo again.");
+}
+
 // The portal brokers the screen's permission; it asks the user itself.
 void attachWayland(PlatformFacilities &platform, Made &made)
 {
@@ -98,15 +107,6 @@ bool attachX11(PlatformFacilities &platform, Made &made)
     platform.capabilities.inputObservation = true;
     made.display = std::move(x11);
     return true;
-}
-
-QString noScreenshotPortal()
-{
-    return QCoreApplication::translate(
-        "PlatformFactory",
-        "Quillo can't see the screen: this Wayland desktop offers no screenshot portal. Install "
-        "xdg-desktop-portal with this desktop's backend (xdg-desktop-portal-wlr on wlroots desktops) and "
-        "start Quillo again.");
 }
 
 // Under XWayland an X client sees only the other X clients: the screen reads black and keys pressed in

@@ -174,8 +174,26 @@ void PinnedWindow::setWindowOpacity(qreal opacity)
 void PinnedWindow::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    if (!m_setsWindowOpacity)
-        painter.setOpacity(m_paintedOpacity);
+    if (m_setsWindowOpacity || m_paintedOpacity >= 1) {
+        paintContent(painter);
+        return;
+    }
+    // Drawn whole, then laid down at the opacity, as a window's opacity would: the shadow must not show
+    // through the picture.
+    const qreal ratio = devicePixelRatioF();
+    QImage layer((QSizeF(size()) * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
+    layer.setDevicePixelRatio(ratio);
+    layer.fill(Qt::transparent);
+    {
+        QPainter content(&layer);
+        paintContent(content);
+    }
+    painter.setOpacity(m_paintedOpacity);
+    painter.drawImage(QPointF(0, 0), layer);
+}
+
+void PinnedWindow::paintContent(QPainter &painter)
+{
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::SmoothPixmapTransform, !m_pendingSmooth);
     const QRectF bounds = pictureRect();

@@ -13,6 +13,8 @@
 #include <functional>
 #include <optional>
 
+class QPainter;
+
 namespace quillo {
 
 class EditorService;
@@ -95,6 +97,7 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    void paintContent(QPainter &painter);
     void showToolbar();
     void hideToolbar();
     void positionToolbar();

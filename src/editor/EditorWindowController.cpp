@@ -41,6 +41,7 @@
 #include "editor/EditorWindow.h"
 #include "editor/EditorWindowDialogs.h"
 #include "platform/FileSharing.h"
+#include "platform/WindowSystem.h"
 #include "text/Redaction.h"
 #include "ui/Motion.h"
 #include "ui/ReduceMotion.h"
