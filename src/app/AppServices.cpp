@@ -114,10 +114,20 @@ AppServices::AppServices(PlatformFacilities platform, AppParts app, Neighbours n
 
     m_updater = std::make_unique<Updater>(m_app.updates, m_prefs->general(), *m_app.scheduler,
                                           [this] { return m_shell->isIdle(); });
-    StatusItemController::Sources sources{
-        *m_shortcuts, *m_permissions,   *m_shortcutChecker,      *m_updater, *m_prefs,
-        capture(),    recording(),      quickAccess(),           pins(),     history(),
-        uploads(),    settingsWindow(), m_app.updates != nullptr};
+    StatusItemController::Sources sources{*m_shortcuts,
+                                          *m_permissions,
+                                          *m_shortcutChecker,
+                                          *m_updater,
+                                          *m_prefs,
+                                          capture(),
+                                          recording(),
+                                          quickAccess(),
+                                          pins(),
+                                          history(),
+                                          uploads(),
+                                          settingsWindow(),
+                                          m_app.updates != nullptr,
+                                          m_platform.screenUnreadable};
     m_statusItem = std::make_unique<StatusItemController>(
         sources, *m_app.scheduler, *m_platform.windowSystem,
         [this](StatusMenuModel::Command command) { m_controller->runMenuCommand(command); });

@@ -85,7 +85,7 @@ QString AppShell::commandRefusal(const RemoteCommand &command)
     QString why = m_services.hotKeys().refusal(*name);
     if (why.isEmpty())
         return {};
-    if (!m_services.capture().isAvailable() && !m_services.platform().screenUnreadable.isEmpty())
+    if (!m_services.platform().screenUnreadable.isEmpty())
         why = m_services.platform().screenUnreadable;
     // A key the desktop binds to the command has no terminal to print to.
     m_services.toast().show(tr("Couldn't capture"), why, QStringLiteral("exclamationmark.triangle"),

@@ -117,6 +117,14 @@ void ApplicationController::runMenuCommand(StatusMenuModel::Command command)
     case Command::togglePause:
         s.recording().togglePause();
         break;
+    case Command::discardRecording:
+        s.recording().discardRecording();
+        break;
+    case Command::explainScreenUnreadable:
+        s.toast().show(tr("Quillo can't capture"), s.platform().screenUnreadable,
+                       QStringLiteral("exclamationmark.triangle"), std::nullopt, {},
+                       ScreenToast::noticeDuration * 2);
+        break;
     case Command::hideDesktopIcons:
         s.prefs().capture().setHideDesktopIcons(!s.prefs().capture().hideDesktopIcons());
         break;

@@ -54,6 +54,15 @@ bool isWaylandSession(const PlatformFactory::Session &session)
            session.qtPlatform == QLatin1String("wayland");
 }
 
+QString noScreenshotPortal()
+{
+    return QCoreApplication::translate(
+        "PlatformFactory",
+        "Quillo can't see the screen: this Wayland desktop offers no screenshot portal. Install "
+        "xdg-desktop-portal with this desktop's backend (xdg-desktop-portal-wlr on wlroots desktops) and "
+        "start Quillo again.");
+}
+
 // The portal brokers the screen's permission; it asks the user itself.
 void attachWayland(PlatformFacilities &platform, Made &made)
 {
@@ -67,6 +76,8 @@ void attachWayland(PlatformFacilities &platform, Made &made)
     if (wayland->shortcuts().available())
         platform.globalShortcuts = &wayland->shortcuts();
     platform.frameStreams = &wayland->frameStreams();
+    if (!WaylandPlatform::screenshotPortalOnSessionBus())
+        platform.screenUnreadable = noScreenshotPortal();
     made.display = std::move(wayland);
 }
 
@@ -110,11 +121,7 @@ void dropXWaylandBlindFacilities(PlatformFacilities &platform)
     platform.keyMonitor = nullptr;
     platform.scrollPoster = nullptr;
     platform.inputMonitors = nullptr;
-    platform.screenUnreadable = QCoreApplication::translate(
-        "PlatformFactory",
-        "Quillo can't see the screen: this Wayland desktop offers no screenshot portal. Install "
-        "xdg-desktop-portal with this desktop's backend (xdg-desktop-portal-wlr on wlroots desktops) and "
-        "start Quillo again.");
+    platform.screenUnreadable = noScreenshotPortal();
 }
 
 } // namespace

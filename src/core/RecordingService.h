@@ -33,6 +33,8 @@ public:
     // Records the area of the display (points from its top-left corner), after the recorder's own countdown.
     virtual void startRecording(quint32 displayID, const QRectF &area, bool gif) = 0;
     virtual void stopRecording() = 0;
+    // Ends the recording and deletes its movie: nothing is delivered.
+    virtual void discardRecording() = 0;
     // Ends the countdown before a recording; nothing is recorded.
     virtual void cancelStartCountdown() = 0;
     virtual void togglePause() = 0;

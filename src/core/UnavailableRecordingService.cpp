@@ -41,6 +41,11 @@ void UnavailableRecordingService::stopRecording()
     m_notice.note();
 }
 
+void UnavailableRecordingService::discardRecording()
+{
+    m_notice.note();
+}
+
 QFuture<void> UnavailableRecordingService::saveRecording(std::shared_ptr<CaptureResult> result)
 {
     // Without a recorder there is no recording to save.

@@ -23,6 +23,7 @@ public:
     bool isStarting() const override;
     void startRecording(quint32 displayID, const QRectF &area, bool gif) override;
     void stopRecording() override;
+    void discardRecording() override;
     void cancelStartCountdown() override;
     void togglePause() override;
     QFuture<void> saveRecording(std::shared_ptr<CaptureResult> result) override;

@@ -81,7 +81,7 @@ PinnedWindow::PinnedWindow(Dependencies dependencies, const QImage &image, std::
     : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint), m_deps(dependencies),
       m_image(image),
       m_pointSize(image.width() / std::max(scale, 0.01), image.height() / std::max(scale, 0.01)),
-      m_model(new PinModel(this))
+      m_model(new PinModel(this)), m_setsWindowOpacity(m_deps.windowSystem.setsWindowOpacity())
 {
     setAttribute(Qt::WA_TranslucentBackground, m_deps.windowSystem.compositorActive());
     setAttribute(Qt::WA_DeleteOnClose, false);
@@ -153,9 +153,47 @@ void PinnedWindow::applyStyle()
     update();
 }
 
+qreal PinnedWindow::windowOpacity() const
+{
+    return m_setsWindowOpacity ? QWidget::windowOpacity() : m_paintedOpacity;
+}
+
+void PinnedWindow::setWindowOpacity(qreal opacity)
+{
+    opacity = std::clamp(opacity, 0.0, 1.0);
+    if (m_setsWindowOpacity) {
+        QWidget::setWindowOpacity(opacity);
+        return;
+    }
+    if (opacity == m_paintedOpacity)
+        return;
+    m_paintedOpacity = opacity;
+    update();
+}
+
 void PinnedWindow::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
+    if (m_setsWindowOpacity || m_paintedOpacity >= 1) {
+        paintContent(painter);
+        return;
+    }
+    // Drawn whole, then laid down at the opacity, as a window's opacity would: the shadow must not show
+    // through the picture.
+    const qreal ratio = devicePixelRatioF();
+    QImage layer((QSizeF(size()) * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
+    layer.setDevicePixelRatio(ratio);
+    layer.fill(Qt::transparent);
+    {
+        QPainter content(&layer);
+        paintContent(content);
+    }
+    painter.setOpacity(m_paintedOpacity);
+    painter.drawImage(QPointF(0, 0), layer);
+}
+
+void PinnedWindow::paintContent(QPainter &painter)
+{
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::SmoothPixmapTransform, !m_pendingSmooth);
     const QRectF bounds = pictureRect();

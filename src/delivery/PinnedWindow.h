@@ -13,6 +13,8 @@
 #include <functional>
 #include <optional>
 
+class QPainter;
+
 namespace quillo {
 
 class EditorService;
@@ -30,6 +32,9 @@ class WindowSystem;
 class PinnedWindow : public QWidget
 {
     Q_OBJECT
+    // Shadows QWidget's: fades and the half-transparent state go through the pin, which paints itself with
+    // the opacity where the window system cannot set a window's (Wayland).
+    Q_PROPERTY(qreal windowOpacity READ windowOpacity WRITE setWindowOpacity)
 
 public:
     struct Dependencies
@@ -74,6 +79,8 @@ public:
     void setHovered(bool inside);
     void setLocked(bool locked);
     void toggleOpacity();
+    qreal windowOpacity() const;
+    void setWindowOpacity(qreal opacity);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -90,6 +97,7 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    void paintContent(QPainter &painter);
     void showToolbar();
     void hideToolbar();
     void positionToolbar();
@@ -131,6 +139,8 @@ private:
     QRect m_canvas;
     QObject *m_pendingSpread = nullptr;
     QObject *m_pendingCollapse = nullptr;
+    bool m_setsWindowOpacity;
+    qreal m_paintedOpacity = 1;
 };
 
 } // namespace quillo

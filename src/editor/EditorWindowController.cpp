@@ -41,6 +41,7 @@
 #include "editor/EditorWindow.h"
 #include "editor/EditorWindowDialogs.h"
 #include "platform/FileSharing.h"
+#include "platform/WindowSystem.h"
 #include "text/Redaction.h"
 #include "ui/Motion.h"
 #include "ui/ReduceMotion.h"
@@ -188,7 +189,11 @@ void EditorWindowController::show()
     }
     m_services.shell.setWindowRole(m_window.get(), WindowRole::editor);
     const QRect full = m_window->geometry();
-    m_window->setWindowOpacity(0);
+    // A decorated window cannot paint its own fade: where the window system sets no window's opacity
+    // (Wayland), it opens with the growth alone.
+    const bool fades = windowSystem().setsWindowOpacity();
+    if (fades)
+        m_window->setWindowOpacity(0);
     if (!ReduceMotion::isOn()) {
         const int dx = qRound(full.width() * 0.015);
         const int dy = qRound(full.height() * 0.015);
@@ -202,7 +207,8 @@ void EditorWindowController::show()
         Motion::animateFrame(m_window.get(), full, Motion::Curve::standard);
     else
         m_window->setGeometry(full);
-    Motion::animateAlpha(m_window.get(), 1, Motion::Curve::standard);
+    if (fades)
+        Motion::animateAlpha(m_window.get(), 1, Motion::Curve::standard);
 }
 
 bool EditorWindowController::sameContent(const std::optional<EditorState> &a,

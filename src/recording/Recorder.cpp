@@ -555,6 +555,12 @@ void Recorder::stopRecording()
     stop(false);
 }
 
+void Recorder::discardRecording()
+{
+    m_discard = true;
+    stop(false);
+}
+
 void Recorder::stop(bool told)
 {
     // Stop on the HUD of a pending start gives the start up.

@@ -81,6 +81,7 @@ public:
     bool isStarting() const override { return m_isStarting; }
     void startRecording(quint32 displayID, const QRectF &area, bool gif) override;
     void stopRecording() override;
+    void discardRecording() override;
     void cancelStartCountdown() override;
     void togglePause() override;
     QFuture<void> saveRecording(std::shared_ptr<CaptureResult> result) override;

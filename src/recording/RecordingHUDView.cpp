@@ -48,10 +48,7 @@ RecordingHUDView::RecordingHUDView(Recorder &recorder, QWidget *parent)
     }
     m_discard = new StyledButton(std::make_unique<GhostButtonStyle>(8, 26, false), tr("Discard"), glass);
     row->addWidget(m_discard);
-    connect(m_discard, &QAbstractButton::clicked, &recorder, [&recorder] {
-        recorder.setDiscard(true);
-        recorder.stopRecording();
-    });
+    connect(m_discard, &QAbstractButton::clicked, &recorder, &Recorder::discardRecording);
     m_stop = new StyledButton(std::make_unique<GradientButtonStyle>(8, 26, 10), tr("Stop"), glass);
     m_stop->setSymbol(QStringLiteral("stop.fill"));
     m_stop->setShowsTitleAndSymbol(true);

@@ -53,11 +53,15 @@ ShortcutsPage::ShortcutsPage(const SettingsPageContext &context, QWidget *parent
     const QList<ShortcutService::Entry> first = m_shortcuts.entries(ShortcutService::Group::capture);
     const bool byCommand = !first.isEmpty() && !m_shortcuts.command(first.first().identifier).isEmpty();
     if (byCommand) {
+        // The break opportunities after each slash are for the eye: a selection copied from a command
+        // leaves without them.
+        connect(QGuiApplication::clipboard(), &QClipboard::changed, this, &ShortcutsPage::cleanCopiedCommand);
         m_commandNote = new SettingsText(
             tr("This desktop does not let programs bind keys. Add each command below to your desktop's "
                "keyboard shortcuts (for sway, the bindsym line under each command goes in its config)."),
             Theme::captionFont(), &Theme::textSecondary, this);
         m_commandNote->setWordWrap(true);
+        m_commandNote->setTextInteractionFlags(Qt::TextSelectableByMouse);
         layout->addWidget(m_commandNote);
     }
     if (!byCommand && m_shortcuts.boundByDesktop())
@@ -104,26 +108,63 @@ ShortcutsPage::ShortcutsPage(const SettingsPageContext &context, QWidget *parent
 SettingsRow *ShortcutsPage::makeCommandRow(const ShortcutService::Entry &entry)
 {
     const QString command = m_shortcuts.command(entry.identifier);
+    const QString sway = m_shortcuts.swayBinding(entry.identifier);
     QStringList lines{command};
-    if (const QString sway = m_shortcuts.swayBinding(entry.identifier); !sway.isEmpty())
+    if (!sway.isEmpty())
         lines << sway;
     if (!entry.unavailable.isEmpty())
         lines << entry.unavailable;
-    auto *copy = new StyledButton(std::make_unique<GhostButtonStyle>(8, 26, true), tr("Copy"));
-    copy->setObjectName(QStringLiteral("copyCommand"));
-    copy->setAccessibleName(tr("Copy the command of %1").arg(entry.title));
-    connect(copy, &StyledButton::clicked, this, [this, command] {
-        QGuiApplication::clipboard()->setText(command);
-        m_toast.show(tr("Command copied"));
-    });
+    auto *buttons = new QWidget;
+    auto *column = new QVBoxLayout(buttons);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(4);
+    column->addWidget(makeCopyButton(QStringLiteral("copyCommand"), tr("Copy"),
+                                     tr("Copy the command of %1").arg(entry.title), command,
+                                     tr("Command copied")));
+    if (!sway.isEmpty())
+        column->addWidget(makeCopyButton(QStringLiteral("copySwayLine"), tr("Copy bindsym"),
+                                         tr("Copy the sway line of %1").arg(entry.title), sway,
+                                         tr("Sway line copied")));
     // Under the title, where it wraps with the page: a long program path may break after any slash.
-    auto *row = new SettingsRow(entry.title, breakablePaths(lines.join(QLatin1Char('\n'))), copy);
+    auto *row = new SettingsRow(entry.title, breakablePaths(lines.join(QLatin1Char('\n'))), buttons);
+    // Read to be typed elsewhere: a part of it may be selected and copied too.
+    row->helpText()->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    m_commandTexts << lines.join(QLatin1Char('\n'));
     return row;
+}
+
+StyledButton *ShortcutsPage::makeCopyButton(const QString &name, const QString &title,
+                                            const QString &accessibleName, const QString &text,
+                                            const QString &copied)
+{
+    auto *copy = new StyledButton(std::make_unique<GhostButtonStyle>(8, 26, true), title);
+    copy->setObjectName(name);
+    copy->setAccessibleName(accessibleName);
+    connect(copy, &StyledButton::clicked, this, [this, text, copied] {
+        QGuiApplication::clipboard()->setText(text);
+        m_toast.show(copied);
+    });
+    return copy;
+}
+
+void ShortcutsPage::cleanCopiedCommand(QClipboard::Mode mode)
+{
+    QClipboard *clipboard = QGuiApplication::clipboard();
+    const QString copied = clipboard->text(mode);
+    if (!copied.contains(breakMark))
+        return;
+    const QString plain = QString(copied).remove(breakMark);
+    for (const QString &text : std::as_const(m_commandTexts)) {
+        if (text.contains(plain)) {
+            clipboard->setText(plain, mode);
+            return;
+        }
+    }
 }
 
 QString ShortcutsPage::breakablePaths(QString text)
 {
-    return text.replace(QLatin1Char('/'), QStringLiteral("/\u200B"));
+    return text.replace(QLatin1Char('/'), QStringLiteral("/") + breakMark);
 }
 
 QWidget *ShortcutsPage::makeDesktopNote()
@@ -138,6 +179,7 @@ QWidget *ShortcutsPage::makeDesktopNote()
            "first."),
         Theme::captionFont(), &Theme::textSecondary, note);
     m_desktopNote->setWordWrap(true);
+    m_desktopNote->setTextInteractionFlags(Qt::TextSelectableByMouse);
     column->addWidget(m_desktopNote);
     auto *buttons = new QHBoxLayout;
     auto *open = new StyledButton(std::make_unique<GhostButtonStyle>(8, 26, true),

@@ -6,6 +6,7 @@
 #include "settings/SettingsPageContext.h"
 #include "settings/SettingsShell.h"
 
+#include <QClipboard>
 #include <QLabel>
 #include <QTimer>
 #include <QWidget>
@@ -48,8 +49,14 @@ public:
 private:
     void showState();
     // A shortcut's row where the desktop binds keys to commands: its command and sway line under the title,
-    // and a button that copies the command.
+    // selectable, and buttons that copy each.
     SettingsRow *makeCommandRow(const ShortcutService::Entry &entry);
+    // A button that puts text on the clipboard and says so.
+    StyledButton *makeCopyButton(const QString &name, const QString &title, const QString &accessibleName,
+                                 const QString &text, const QString &copied);
+    // A selection copied from a command's text, put back on the clipboard without the break marks.
+    void cleanCopiedCommand(QClipboard::Mode mode);
+    static constexpr QChar breakMark = QChar(0x200B); // zero-width space
     // text with a break opportunity after every slash.
     static QString breakablePaths(QString text);
     // The note on keys the desktop binds, with the button that opens its keyboard settings.
@@ -64,6 +71,7 @@ private:
     QLabel *m_commandNote = nullptr;
     QLabel *m_desktopNote = nullptr;
     QTimer m_refresh;
+    QStringList m_commandTexts; // each command row's text, without break marks
 };
 
 } // namespace quillo

@@ -85,8 +85,13 @@ QString HotKeyDispatcher::refusal(const ShortcutName &name) const
 QString HotKeyDispatcher::whyUnavailable(const ShortcutName &name) const
 {
     for (const Hotkeys::CaptureShortcut &shortcut : Hotkeys::captureShortcuts()) {
-        if (shortcut.name->identifier == name.identifier && !m_services.capture.canServe(shortcut.request))
+        if (shortcut.name->identifier != name.identifier)
+            continue;
+        if (!m_services.capture.canServe(shortcut.request))
             return Hotkeys::whyUnavailable(shortcut);
+        // A session that can never grant the screen (no screenshot portal) would only open the
+        // permissions step, which cannot help: the reason goes to whoever asked.
+        return m_services.permissions.screenRecordingImpossible();
     }
     return {};
 }

@@ -48,6 +48,10 @@ public:
     // Reads both permissions again; assigns only what differs.
     void refresh() override;
     bool screenRecordingGranted() const override { return m_screenRecording; }
+    QString screenRecordingImpossible() const override
+    {
+        return unavailableReason(PermissionBackend::Permission::screenRecording).value_or(QString());
+    }
     // Restarts the 1.5 s poll; the previous one stops.
     void startPolling();
 

@@ -171,7 +171,7 @@ void StatusItemController::watchSources()
     connect(&m_sources.shortcuts, &GlobalShortcuts::shortcutsChanged, this, [this] {
         refreshShortcutConflict();
         if (!m_menu.actions().isEmpty())
-            rebuildMenu();
+            syncMenu();
     });
     // The desktop's table and the competing programs, as the checker's caches learn of a change.
     connect(&m_sources.shortcutChecker, &SystemShortcutChecker::changed, this,
@@ -209,8 +209,9 @@ void StatusItemController::refreshState()
         m_sources.uploads.isAvailable() && m_sources.uploads.libraryIsCurrentProvider();
     state.updateAvailable = m_sources.updater.updateAvailable();
     state.servable.clear();
+    // A session that cannot see the screen serves nothing, whatever the coordinator would try.
     for (const CaptureRequest &request : StatusMenuModel::captureRequests()) {
-        if (capture.canServe(request))
+        if (capture.canServe(request) && m_sources.screenUnreadable.isEmpty())
             state.servable << request;
     }
     state.canShowOnboarding = state.canShowSettings = m_sources.settingsWindow.isAvailable();
@@ -218,6 +219,7 @@ void StatusItemController::refreshState()
     state.canPin = m_sources.pins.isAvailable();
     state.canShowHistory = m_sources.history.isAvailable() && m_sources.history.canShowHistory();
     state.canCheckForUpdates = m_sources.canCheckForUpdates;
+    state.screenUnreadable = m_sources.screenUnreadable;
     setState(state);
 }
 
@@ -225,34 +227,11 @@ void StatusItemController::setState(const StatusMenuModel::State &state)
 {
     if (state == m_state)
         return;
-    StatusMenuModel::State elapsedOnly = state;
-    elapsedOnly.elapsedText = m_state.elapsedText;
-    const bool onlyElapsed = elapsedOnly == m_state;
     m_state = state;
     updateIcon();
-    if (m_menu.actions().isEmpty())
-        return;
-    // The clock ticks every second: the open menu keeps its rows and its selection.
-    if (onlyElapsed)
-        updateElapsedRow();
-    else
-        rebuildMenu();
-}
-
-void StatusItemController::updateElapsedRow()
-{
-    const QList<StatusMenuModel::Entry> entries = StatusMenuModel::entries(m_state);
-    const QList<QAction *> actions = m_menu.actions();
-    if (entries.size() != m_entries.size() || actions.size() != entries.size())
-        return rebuildMenu();
-    for (qsizetype i = 0; i < entries.size(); ++i) {
-        if (entries[i].badge == m_entries[i].badge)
-            continue;
-        const StatusMenuModel::Entry &entry = entries[i];
-        actions[i]->setText(entry.badge.isEmpty() ? entry.title
-                                                  : entry.title + QStringLiteral("  ") + entry.badge);
-    }
-    m_entries = entries;
+    // Not built yet: the first build reads the state then.
+    if (!m_menu.actions().isEmpty())
+        syncMenu();
 }
 
 QIcon StatusItemController::glyph(bool highlighted)
@@ -264,6 +243,8 @@ void StatusItemController::install()
 {
     if (m_trayIcon)
         return;
+    // Built before the tray host first reads it, so that its first opening finds every row.
+    syncMenu();
     m_trayIcon = std::make_unique<QSystemTrayIcon>();
     m_trayIcon->setContextMenu(&m_menu);
     // A plain click opens the same menu: the item has no other click action.
@@ -320,20 +301,84 @@ void StatusItemController::setHighlighted(bool on)
     updateIcon();
 }
 
-void StatusItemController::rebuildMenu()
+void StatusItemController::syncMenu()
 {
-    m_menu.clear();
-    m_entries = StatusMenuModel::entries(m_state);
-    for (const StatusMenuModel::Entry &entry : std::as_const(m_entries))
-        addEntry(entry);
+    // A tray host reads the menu over the bus: every row added or removed is a layout it must fetch
+    // again, and one that fetches while rows still come shows an empty menu. Rows that stay are updated
+    // in place (a property change), so an opening that finds nothing changed costs the host nothing.
+    const QList<StatusMenuModel::Entry> entries = StatusMenuModel::entries(m_state);
+    QStringList wanted;
+    for (qsizetype i = 0; i < entries.size(); ++i)
+        wanted << rowKey(entries, i);
+    QStringList shown;
+    for (qsizetype i = 0; i < m_entries.size(); ++i)
+        shown << rowKey(m_entries, i);
+    QList<QAction *> actions = m_menu.actions();
+    for (qsizetype i = shown.size() - 1; i >= 0; --i) {
+        if (wanted.contains(shown[i]))
+            continue;
+        delete actions.takeAt(i);
+        shown.removeAt(i);
+        m_entries.removeAt(i);
+    }
+    // The model keeps its rows in one order: what is left of the old rows is in the new order.
+    for (qsizetype i = 0; i < entries.size(); ++i) {
+        if (i < shown.size() && shown[i] == wanted[i]) {
+            applyEntry(actions[i], entries[i], &m_entries[i]);
+            continue;
+        }
+        QAction *action = makeAction(entries[i]);
+        m_menu.insertAction(i < actions.size() ? actions[i] : nullptr, action);
+        actions.insert(i, action);
+        shown.insert(i, wanted[i]);
+        m_entries.insert(i, entries[i]);
+    }
+    while (actions.size() > entries.size())
+        delete actions.takeLast();
+    m_entries = entries;
 }
 
-void StatusItemController::addEntry(const StatusMenuModel::Entry &entry)
+QString StatusItemController::rowKey(const QList<StatusMenuModel::Entry> &entries, qsizetype index)
 {
+    const StatusMenuModel::Entry &entry = entries[index];
+    // A separator belongs to the row after it, which decides whether it is there.
+    if (entry.separator)
+        return QStringLiteral("|") + (index + 1 < entries.size() ? rowKey(entries, index + 1) : QString());
+    if (entry.command == StatusMenuModel::Command::capture)
+        return QStringLiteral("capture%1").arg(StatusMenuModel::captureRequests().indexOf(entry.request));
+    return QString::number(int(entry.command));
+}
+
+QAction *StatusItemController::makeAction(const StatusMenuModel::Entry &entry)
+{
+    auto *action = new QAction(&m_menu);
     if (entry.separator) {
-        m_menu.addSeparator();
-        return;
+        action->setSeparator(true);
+        return action;
     }
+    action->setIconVisibleInMenu(true);
+    // Shown for reading; while the menu is open the global keys are suspended, so pressing them picks the
+    // row.
+    action->setShortcutContext(Qt::WidgetShortcut);
+    action->setShortcutVisibleInContextMenu(true);
+    applyEntry(action, entry, nullptr);
+    // The row as it is when chosen: it may have changed since it was made.
+    connect(action, &QAction::triggered, this, [this, action] {
+        const qsizetype index = m_menu.actions().indexOf(action);
+        if (index < 0 || index >= m_entries.size())
+            return;
+        const StatusMenuModel::Entry chosen = m_entries[index];
+        QMetaObject::invokeMethod(
+            this, [this, chosen] { choose(chosen); }, Qt::QueuedConnection);
+    });
+    return action;
+}
+
+void StatusItemController::applyEntry(QAction *action, const StatusMenuModel::Entry &entry,
+                                      const StatusMenuModel::Entry *shown)
+{
+    if (entry.separator)
+        return;
     // A badge has no place of its own in a tray menu: it follows the title.
     QString text = entry.badge.isEmpty() ? entry.title : entry.title + QStringLiteral("  ") + entry.badge;
     // The desktop's own text of a trigger need not be a key sequence Qt can read: it goes in the
@@ -344,23 +389,15 @@ void StatusItemController::addEntry(const StatusMenuModel::Entry &entry)
         if (!trigger.isEmpty())
             text += QLatin1Char('\t') + trigger;
     }
-    QAction *action = m_menu.addAction(text);
+    // Each setter below announces a change only when the value differs; an icon always would.
+    action->setText(text);
     action->setData(entry.title);
-    action->setIcon(symbolIcon(entry.symbol, entry.danger ? Theme::danger() : Theme::text()));
-    action->setIconVisibleInMenu(true);
+    if (!shown || shown->symbol != entry.symbol || shown->danger != entry.danger)
+        action->setIcon(symbolIcon(entry.symbol, entry.danger ? Theme::danger() : Theme::text()));
     action->setEnabled(entry.enabled);
     action->setCheckable(entry.checked || entry.command == StatusMenuModel::Command::hideDesktopIcons);
     action->setChecked(entry.checked);
-    if (!desktopText)
-        action->setShortcut(shownShortcut(m_sources.shortcuts, entry));
-    // Shown for reading; while the menu is open the global keys are suspended, so pressing them picks the
-    // row.
-    action->setShortcutContext(Qt::WidgetShortcut);
-    action->setShortcutVisibleInContextMenu(true);
-    connect(action, &QAction::triggered, this, [this, entry] {
-        QMetaObject::invokeMethod(
-            this, [this, entry] { choose(entry); }, Qt::QueuedConnection);
-    });
+    action->setShortcut(desktopText ? QKeySequence() : shownShortcut(m_sources.shortcuts, entry));
 }
 
 void StatusItemController::choose(const StatusMenuModel::Entry &entry)
@@ -377,13 +414,31 @@ void StatusItemController::menuWillOpen()
 {
     // A competing program may have started since the last look; its row shows in this opening.
     m_sources.shortcutChecker.refreshRunningProcesses();
-    rebuildMenu();
+    syncMenu();
     setHighlighted(true);
     m_sources.shortcuts.setMenuOpen(true);
+    m_menuHeld = true;
+    scheduleMenuCheck(++m_openings);
+}
+
+void StatusItemController::scheduleMenuCheck(quint64 opening)
+{
+    m_scheduler.schedule(menuHoldMs, this, [this, opening] {
+        if (opening != m_openings || !m_menuHeld)
+            return;
+        // A menu the tray host draws tells us nothing more once read (some hosts never send its close):
+        // the keys come back by themselves. Our own popup says when it hides; until then it is looked at
+        // again, in case it went without a word.
+        if (m_menu.isVisible())
+            scheduleMenuCheck(opening);
+        else
+            menuDidClose();
+    });
 }
 
 void StatusItemController::menuDidClose()
 {
+    m_menuHeld = false;
     setHighlighted(false);
     m_sources.shortcuts.setMenuOpen(false);
 }

@@ -39,14 +39,19 @@ class UploadService;
 // the menu only draws that state (it asks nothing and starts nothing). The icon's picture and tooltip stand
 // in for a title: the glyph while idle, a red stop symbol (orange pause symbol when paused) with the elapsed
 // time in the tooltip while recording, and a tinted variant while highlighted (menu open, selection overlay
-// up). No menu action runs while the menu is still up: each is deferred to the event loop, and captures wait
-// a further 0.3 s so that the menu has left the screen.
+// up). An opening holds the global keys back until the menu closes, or shortly after, where the tray host
+// draws the menu and may never say that it closed. No menu action runs while the menu is still up: each is
+// deferred to the event loop, and captures wait a further 0.3 s so that the menu has left the screen.
 class StatusItemController : public QObject
 {
     Q_OBJECT
 
 public:
     static constexpr qint64 captureDelayMs = 300;
+    // How long an opening holds the global keys back when the menu is not a popup of ours: long enough
+    // for a key pressed to pick a row, short enough that a host that never reports the close leaves
+    // them working.
+    static constexpr qint64 menuHoldMs = 500;
 
     // Everything the menu shows or calls; each must outlive the controller.
     struct Sources
@@ -64,6 +69,7 @@ public:
         UploadService &uploads;
         SettingsWindowService &settingsWindow;
         bool canCheckForUpdates = false; // the build has a release feed
+        QString screenUnreadable;        // why this session cannot capture at all, where the platform knows
     };
 
     // run carries out a chosen row (captures go through performAfterMenuCloses instead). windowSystem tells
@@ -86,7 +92,9 @@ public:
     void remove();
     void updateIcon();
     void setHighlighted(bool on);
-    void rebuildMenu();
+    // Brings the menu's rows to the current state: rows that stay are updated in place, only rows that
+    // come or go change the menu's layout.
+    void syncMenu();
     // The rows of the menu as last built.
     const QList<StatusMenuModel::Entry> &entries() const { return m_entries; }
 
@@ -101,10 +109,13 @@ private:
     void refreshState();
     void refreshShortcutConflict();
     void setState(const StatusMenuModel::State &state);
-    void updateElapsedRow();
     void menuWillOpen();
     void menuDidClose();
-    void addEntry(const StatusMenuModel::Entry &entry);
+    void scheduleMenuCheck(quint64 opening);
+    static QString rowKey(const QList<StatusMenuModel::Entry> &entries, qsizetype index);
+    QAction *makeAction(const StatusMenuModel::Entry &entry);
+    void applyEntry(QAction *action, const StatusMenuModel::Entry &entry,
+                    const StatusMenuModel::Entry *shown);
     void choose(const StatusMenuModel::Entry &entry);
 
     Sources m_sources;
@@ -116,6 +127,8 @@ private:
     std::unique_ptr<QSystemTrayIcon> m_trayIcon;
     QList<StatusMenuModel::Entry> m_entries;
     bool m_highlighted = false;
+    bool m_menuHeld = false;
+    quint64 m_openings = 0;
     QString m_toolTip;
     QString m_iconName;
 };

@@ -42,9 +42,20 @@ Entry captureRow(const QString &title, const QString &symbol, const ShortcutName
     return entry;
 }
 
+// The first sentence of a reason: the menu's row; the whole text is shown when it is chosen.
+QString firstSentence(const QString &text)
+{
+    const qsizetype end = text.indexOf(QLatin1Char('.'));
+    return end < 0 ? text : text.left(end + 1);
+}
+
 void appendTopGroup(QList<Entry> &rows, const StatusMenuModel::State &state)
 {
-    if (!state.screenRecording)
+    if (!state.screenUnreadable.isEmpty())
+        rows << row(firstSentence(state.screenUnreadable), QStringLiteral("exclamationmark.triangle.fill"),
+                    Command::explainScreenUnreadable);
+    // Nothing to grant where the session cannot see the screen at all: the row above says why.
+    if (!state.screenRecording && state.screenUnreadable.isEmpty())
         rows << row(QCoreApplication::translate("StatusMenu", "Grant Screen Recording…"),
                     QStringLiteral("exclamationmark.triangle.fill"), Command::grantScreenRecording,
                     state.canShowOnboarding);
@@ -64,7 +75,10 @@ void appendTopGroup(QList<Entry> &rows, const StatusMenuModel::State &state)
                                         : row(QCoreApplication::translate("StatusMenu", "Pause Recording"),
                                               QStringLiteral("pause.circle"), Command::togglePause);
     pause.shortcut = Hotkeys::pauseRecording();
-    rows << stop << pause;
+    // Where the recording bar is not shown (Wayland), the menu is the only way to throw a recording away.
+    const Entry discard = row(QCoreApplication::translate("StatusMenu", "Discard Recording"),
+                              QStringLiteral("trash"), Command::discardRecording);
+    rows << stop << pause << discard;
 }
 
 void appendCaptureGroup(QList<Entry> &rows, const StatusMenuModel::State &state)

@@ -25,6 +25,8 @@ public:
         shortcutConflict,
         stopRecording,
         togglePause,
+        discardRecording,
+        explainScreenUnreadable,
         capture,
         hideDesktopIcons,
         openLastCapture,
@@ -54,6 +56,8 @@ public:
         bool hasLastResult = false;
         bool libraryIsCurrentProvider = false;
         bool updateAvailable = false;
+        // Why nothing can be captured in this session, where the platform knows (empty otherwise).
+        QString screenUnreadable;
 
         // Which of the other subsystems are part of this build; rows that need a missing one are disabled.
         QList<CaptureRequest> servable; // the capture requests the coordinator can carry out now

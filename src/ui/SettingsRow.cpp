@@ -36,7 +36,13 @@ SettingsRow::SettingsRow(const QString &label, const QString &help, QWidget *con
     }
     const Qt::Alignment alignment = help.isEmpty() ? Qt::AlignVCenter : Qt::AlignTop;
     row->addLayout(column, 1);
-    row->setAlignment(column, alignment);
+    // A wrapping help takes the row's whole height and keeps to the top with a stretch below it: a column
+    // aligned in the row would get the height its text needs at its preferred width, which is less than
+    // at a narrower final width, and its first and last lines would be cut.
+    if (help.isEmpty())
+        row->setAlignment(column, alignment);
+    else
+        column->addStretch(1);
     row->addSpacing(12);
     if (m_control) {
         m_control->setParent(this);

@@ -36,6 +36,8 @@ public:
     // Only for a row made with a help text; an empty one hides the line.
     void setHelp(const QString &help);
     QWidget *control() const { return m_control; }
+    // The help text under the label; null for a row made without one.
+    SettingsText *helpText() const { return m_help; }
     bool isDependent() const { return m_dependent; }
     bool isDependentEnabled() const { return m_dependentEnabled; }
     // Only a dependent row is ever dimmed; the opacity follows with the row's spring.

@@ -245,6 +245,30 @@ TEST_F(PinFixture, OpacitySliderDrivesModelReadoutAndWindow)
     EXPECT_DOUBLE_EQ(bar->opacitySlider()->value(), 1.0);
 }
 
+// The opacity control at 50 %: where the window system sets a window's opacity (X11) the window is asked;
+// where it cannot (Wayland) the pin paints its pixels at half their alpha, and asks the window system
+// nothing it would refuse.
+TEST_F(PinFixture, HalfOpacityShowsInThePinsPixels)
+{
+    for (const bool setsWindowOpacity : {true, false}) {
+        SCOPED_TRACE(setsWindowOpacity ? "window opacity" : "painted opacity");
+        fakeWindows.compositor = true;
+        fakeWindows.windowOpacity = setsWindowOpacity;
+        PinnedWindow *pin = openPin();
+        ASSERT_TRUE(eventually([&] { return pin->windowOpacity() == 1.0; })) << "the pin did not fade in";
+        pin->setHovered(true);
+        ASSERT_TRUE(pin->toolbar());
+        emit pin->toolbar()->opacitySlider()->valueChanged(0.5);
+        EXPECT_NEAR(pin->windowOpacity(), 0.5, 0.01);
+        EXPECT_NEAR(pin->QWidget::windowOpacity(), setsWindowOpacity ? 0.5 : 1.0, 0.01);
+        const QImage pixels = pin->grab().toImage();
+        const QColor centre = pixels.pixelColor(pixels.rect().center());
+        EXPECT_NEAR(centre.alpha(), setsWindowOpacity ? 255 : 128, 2);
+        pin->closePin();
+        ASSERT_TRUE(eventually([&] { return pinController().pins().isEmpty(); }));
+    }
+}
+
 TEST_F(PinFixture, ZoomReadoutFollowsTheWindow)
 {
     PinnedWindow *pin = openPin(std::nullopt, {400, 200});

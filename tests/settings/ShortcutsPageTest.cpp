@@ -8,6 +8,8 @@
 #include "settings/SettingsGroup.h"
 #include "settings/SettingsRow.h"
 #include "settings/SettingsText.h"
+#include "settings/SettingsWindowController.h"
+#include "settings/SettingsWindows.h"
 #include "shell/GlobalShortcuts.h"
 #include "shell/Hotkeys.h"
 #include "shell/ShortcutRecorder.h"
@@ -149,11 +151,22 @@ TEST_F(ShortcutsPageTest, WithoutGlobalKeysEveryRowListsItsCommandToBind)
             const QString command = QString::fromUtf8(expected.command).arg(program);
             const QString sway = QString::fromUtf8(expected.sway).arg(program);
             EXPECT_EQ(plain(row->help()), sway.isEmpty() ? command : command + u'\n' + sway);
-            auto *copy = qobject_cast<StyledButton *>(row->control());
+            auto *copy = row->control()->findChild<StyledButton *>(QStringLiteral("copyCommand"));
             ASSERT_NE(copy, nullptr);
-            EXPECT_EQ(copy->objectName(), QStringLiteral("copyCommand"));
             QTest::mouseClick(copy, Qt::LeftButton);
             EXPECT_EQ(QGuiApplication::clipboard()->text(), command);
+            // The sway line has its own button where there is one.
+            auto *copySway = row->control()->findChild<StyledButton *>(QStringLiteral("copySwayLine"));
+            ASSERT_EQ(copySway != nullptr, !sway.isEmpty());
+            if (copySway) {
+                QTest::mouseClick(copySway, Qt::LeftButton);
+                EXPECT_EQ(QGuiApplication::clipboard()->text(), sway);
+            }
+            // The text can be selected, and a selection copied carries no break marks.
+            EXPECT_TRUE(row->helpText()->textInteractionFlags() & Qt::TextSelectableByMouse);
+            row->helpText()->setSelection(0, int(row->helpText()->text().size()));
+            QTest::keyClick(row->helpText(), Qt::Key_C, Qt::ControlModifier);
+            EXPECT_EQ(QGuiApplication::clipboard()->text(), plain(row->help()));
         }
     }
     EXPECT_EQ(seen, int(std::size(rows)));
@@ -163,6 +176,50 @@ TEST_F(ShortcutsPageTest, WithoutGlobalKeysEveryRowListsItsCommandToBind)
                          KeyChord{Qt::Key_A, Qt::MetaModifier | Qt::AltModifier | Qt::ShiftModifier});
     EXPECT_EQ(service.swayBinding(Hotkeys::captureArea().identifier),
               QStringLiteral("bindsym Mod4+Mod1+Shift+a exec '%1' --capture area").arg(program));
+}
+
+// The page in the settings window at the window's own size, where the desktop binds keys to commands: every
+// row is as tall as its wrapped text at the width it ends up with, nothing of it cut at the top or the
+// bottom, whatever the length of the program's path.
+TEST_F(ShortcutsPageTest, CommandRowsHoldTheirWrappedTextInTheWindow)
+{
+    const struct
+    {
+        const char *name;
+        QString program;
+    } cases[] = {
+        {"long path",
+         QStringLiteral(
+             "/home/someone/.local/share/quillo-nightly-build/opt/Quillo Nightly 202612/usr/bin/quillo")},
+        {"short path", QStringLiteral("/usr/bin/quillo")},
+    };
+    QDir().mkpath(QStringLiteral(QUILLO_SCREENSHOT_DIR));
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        service.setBoundByCommand(c.program);
+        auto owned = std::make_unique<FakeSettingsShell>();
+        owned->shortcutService = &service;
+        SettingsWindows windows({*prefs, *store, scheduler, std::move(owned), nullptr});
+        ASSERT_TRUE(windows.showSettings(SettingsTab::shortcuts));
+        SettingsWindowController &window = *windows.settingsWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        ASSERT_EQ(window.size(), SettingsWindowController::initialSize);
+        QCoreApplication::processEvents();
+        int rows = 0;
+        for (SettingsRow *row : window.findChildren<SettingsRow *>()) {
+            SettingsText *help = row->helpText();
+            if (!help || help->isHidden())
+                continue;
+            SCOPED_TRACE(row->label().toStdString());
+            ++rows;
+            EXPECT_GE(help->height(), help->heightForWidth(help->width())) << "the text is cut";
+            const QRect inRow(help->mapTo(row, QPoint(0, 0)), help->size());
+            EXPECT_TRUE(row->rect().contains(inRow)) << "the text runs out of its row";
+        }
+        EXPECT_EQ(rows, 15);
+        EXPECT_TRUE(window.grab().save(QStringLiteral(QUILLO_SCREENSHOT_DIR "/shortcuts-commands-%1.png")
+                                           .arg(QString::fromUtf8(c.name).replace(u' ', u'-'))));
+    }
 }
 
 TEST_F(ShortcutsPageTest, ARecordedShortcutIsGrabbedAtOnceAndTakesItsAction)

@@ -20,6 +20,7 @@
 
 #include <QAction>
 #include <QCoreApplication>
+#include <QMenu>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -113,23 +114,34 @@ TEST(StatusMenuModelTest, WarningsAndRecordingRowsOpenTheMenu)
     gif.elapsedText = QStringLiteral("1:05");
     auto paused = gif;
     paused.recordingPaused = true;
+    auto unreadable = everythingAvailable();
+    unreadable.servable.clear();
+    unreadable.screenRecording = false; // nothing to grant: no second row that cannot help
+    unreadable.screenUnreadable = QStringLiteral("Quillo can't see the screen: no portal. Install one.");
     const Case cases[] = {
+        {"a session that cannot see the screen",
+         unreadable,
+         {QStringLiteral("Quillo can't see the screen: no portal."), QStringLiteral("-")}},
         {"permission missing", missing, {QStringLiteral("Grant Screen Recording…"), QStringLiteral("-")}},
         {"another screenshot program",
          competitor,
          {QStringLiteral("Shortcut conflict with the desktop…"), QStringLiteral("-")}},
         {"recording",
          gif,
-         {QStringLiteral("Stop Recording"), QStringLiteral("Pause Recording"), QStringLiteral("-")}},
+         {QStringLiteral("Stop Recording"), QStringLiteral("Pause Recording"),
+          QStringLiteral("Discard Recording"), QStringLiteral("-")}},
         {"paused",
          paused,
-         {QStringLiteral("Stop Recording"), QStringLiteral("Resume Recording"), QStringLiteral("-")}},
+         {QStringLiteral("Stop Recording"), QStringLiteral("Resume Recording"),
+          QStringLiteral("Discard Recording"), QStringLiteral("-")}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         const auto entries = StatusMenuModel::entries(c.state);
         EXPECT_EQ(titles(entries).mid(0, c.top.size()), c.top);
         EXPECT_EQ(entries.at(c.top.size()).title, QStringLiteral("All-In-One"));
+        for (qsizetype i = 0; i + 1 < c.top.size(); ++i)
+            EXPECT_TRUE(entries.at(i).enabled) << "a row that explains or acts is never greyed";
     }
 
     const auto recording = StatusMenuModel::entries(gif);
@@ -203,9 +215,10 @@ protected:
     void makeController()
     {
         m_controller.reset();
-        StatusItemController::Sources sources{
-            m_shortcuts,   m_permissions, m_checker, m_updater, m_prefs,          m_capture, m_recording,
-            m_quickAccess, m_pins,        m_history, m_uploads, m_settingsWindow, true};
+        StatusItemController::Sources sources{m_shortcuts, m_permissions,     m_checker,   m_updater,
+                                              m_prefs,     m_capture,         m_recording, m_quickAccess,
+                                              m_pins,      m_history,         m_uploads,   m_settingsWindow,
+                                              true,        m_screenUnreadable};
         m_controller = std::make_unique<StatusItemController>(sources, m_scheduler, m_windows,
                                                               [this](Command command) { m_ran << command; });
     }
@@ -242,6 +255,7 @@ protected:
     FakeHistoryService m_history{&m_log};
     FakeUploadService m_uploads{&m_log};
     FakeSettingsWindowService m_settingsWindow{&m_log};
+    QString m_screenUnreadable;
     std::unique_ptr<StatusItemController> m_controller;
     QList<Command> m_ran;
 };
@@ -276,11 +290,11 @@ TEST_F(StatusItemControllerTest, IconAndTooltipFollowTheRecording)
     EXPECT_TRUE(m_controller->isInstalled());
 }
 
-TEST_F(StatusItemControllerTest, MenuShowsCurrentBindingsAndIsRebuiltOnlyOnceBuilt)
+TEST_F(StatusItemControllerTest, MenuShowsCurrentBindingsAndIsUpdatedOnlyOnceBuilt)
 {
     m_shortcuts.setBinding(Hotkeys::captureWindow(), KeyChord{Qt::Key_W, Qt::ControlModifier});
     EXPECT_TRUE(m_controller->menu().actions().isEmpty()); // never opened: nothing built
-    m_controller->rebuildMenu();
+    m_controller->syncMenu();
     ASSERT_NE(action(QStringLiteral("Capture Area")), nullptr);
     EXPECT_EQ(action(QStringLiteral("Capture Area"))->shortcut(),
               QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_4));
@@ -323,6 +337,105 @@ TEST_F(StatusItemControllerTest, AChosenRowLiftsTheSuspensionWithoutTheHostsClos
     EXPECT_EQ(m_capture.started, QList<CaptureRequest>{CaptureRequest::of(CaptureRequest::Kind::fullscreen)});
 }
 
+// A tray host that opens the menu and never reports it closed, and chooses nothing: the keys come back by
+// themselves shortly after the opening. Our own popup holds them for as long as it shows.
+TEST_F(StatusItemControllerTest, AnOpeningNeverReportedClosedHoldsTheKeysOnlyBriefly)
+{
+    for (const int openings : {1, 2}) {
+        SCOPED_TRACE(openings);
+        for (int i = 0; i < openings;
+             ++i) // hosts may announce one opening twice (AboutToShowGroup, AboutToShow)
+            emit m_controller->menu().aboutToShow();
+        EXPECT_FALSE(m_shortcuts.isEnabled());
+        m_scheduler.advance(StatusItemController::menuHoldMs - 1);
+        EXPECT_FALSE(m_shortcuts.isEnabled()) << "a key pressed right after the opening picks a row";
+        m_scheduler.advance(1);
+        EXPECT_TRUE(m_shortcuts.isEnabled());
+        EXPECT_FALSE(m_controller->isHighlighted());
+    }
+
+    m_controller->menu().popup(QPoint(100, 100));
+    ASSERT_TRUE(m_controller->menu().isVisible());
+    m_scheduler.advance(StatusItemController::menuHoldMs * 10);
+    EXPECT_FALSE(m_shortcuts.isEnabled()) << "our own popup is still up";
+    m_controller->menu().hide();
+    EXPECT_TRUE(m_shortcuts.isEnabled());
+}
+
+// Rows added to or removed from the menu: what a tray host must fetch the whole layout again for.
+class LayoutChanges : public QObject
+{
+public:
+    explicit LayoutChanges(QMenu &menu) { menu.installEventFilter(this); }
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::ActionAdded || event->type() == QEvent::ActionRemoved)
+            ++count;
+        return false;
+    }
+};
+
+TEST_F(StatusItemControllerTest, OpeningsAndChangesUpdateRowsInPlace)
+{
+    struct Case
+    {
+        const char *name;
+        std::function<void()> change;
+        int layoutChanges; // rows that come or go
+        QString title;     // a row that must show the change
+        std::function<bool(QAction *)> shows;
+    };
+    const Case cases[] = {
+        {"an opening", [this] { emit m_controller->menu().aboutToShow(); }, 0, QStringLiteral("Quit Quillo"),
+         [](QAction *action) { return action->isEnabled(); }},
+        {"a thumbnail closed", [this] { m_quickAccess.setRecentlyClosed(true); }, 0,
+         QStringLiteral("Restore Closed Thumbnail"), [](QAction *action) { return action->isEnabled(); }},
+        {"a binding changed",
+         [this] {
+             m_shortcuts.setBinding(Hotkeys::captureArea(), KeyChord{Qt::Key_A, Qt::AltModifier});
+         },
+         0, QStringLiteral("Capture Area"),
+         [](QAction *action) { return action->shortcut() == QKeySequence(Qt::ALT | Qt::Key_A); }},
+        {"a recording started", [this] { m_recording.setRecording(true, QStringLiteral("0:01")); }, 4,
+         QStringLiteral("Record Screen"), [](QAction *action) { return !action->isEnabled(); }},
+        {"the clock ticked", [this] { m_recording.tick(QStringLiteral("0:02")); }, 0,
+         QStringLiteral("Stop Recording"), [](QAction *action) { return action->text().endsWith("0:02"); }},
+        {"paused",
+         [this] {
+             m_recording.paused = true;
+             emit m_recording.recordingChanged();
+         },
+         0, QStringLiteral("Resume Recording"), [](QAction *action) { return action->isEnabled(); }},
+        {"another opening", [this] { emit m_controller->menu().aboutToShow(); }, 0,
+         QStringLiteral("Stop Recording"), [](QAction *action) { return action->isEnabled(); }},
+        {"the recording ended", [this] { m_recording.setRecording(false, std::nullopt); }, 4,
+         QStringLiteral("Record Screen"), [](QAction *action) { return action->isEnabled(); }},
+    };
+    m_controller->syncMenu();
+    LayoutChanges changes(m_controller->menu());
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        changes.count = 0;
+        c.change();
+        EXPECT_EQ(changes.count, c.layoutChanges);
+        ASSERT_NE(action(c.title), nullptr);
+        EXPECT_TRUE(c.shows(action(c.title)));
+        // The rows are those a fresh build shows, in its order.
+        const QList<StatusMenuModel::Entry> fresh = StatusMenuModel::entries(m_controller->state());
+        const QList<QAction *> actions = m_controller->menu().actions();
+        ASSERT_EQ(actions.size(), fresh.size());
+        for (qsizetype i = 0; i < fresh.size(); ++i) {
+            EXPECT_EQ(actions[i]->isSeparator(), fresh[i].separator) << i;
+            EXPECT_EQ(actions[i]->data().toString(), fresh[i].title) << i;
+            EXPECT_EQ(actions[i]->isEnabled(), fresh[i].enabled) << i;
+        }
+        m_scheduler.advance(StatusItemController::menuHoldMs);
+    }
+}
+
 TEST_F(StatusItemControllerTest, MenuFollowsTheSignalsOfItsSourcesWithoutReopening)
 {
     struct Case
@@ -361,7 +474,7 @@ TEST_F(StatusItemControllerTest, MenuFollowsTheSignalsOfItsSourcesWithoutReopeni
          QString(), nullptr},
     };
     m_keys.heldElsewhere << KeyChord{Qt::Key_T, Qt::ControlModifier};
-    m_controller->rebuildMenu();
+    m_controller->syncMenu();
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         if (!c.expected) {
@@ -397,7 +510,7 @@ TEST_F(StatusItemControllerTest, RowsOfAnUnavailableServiceAreDisabledUntilItBec
          [this](bool on) { m_settingsWindow.setAvailable(on); },
          {QStringLiteral("About Quillo"), QStringLiteral("Settings…")}},
     };
-    m_controller->rebuildMenu();
+    m_controller->syncMenu();
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         c.setAvailable(false);
@@ -417,7 +530,7 @@ TEST_F(StatusItemControllerTest, TheUnavailableCaptureServiceDisablesTheCaptureR
     UnavailableCaptureService none;
     StatusItemController::Sources sources{m_shortcuts, m_permissions,    m_checker,     m_updater, m_prefs,
                                           none,        m_recording,      m_quickAccess, m_pins,    m_history,
-                                          m_uploads,   m_settingsWindow, true};
+                                          m_uploads,   m_settingsWindow, true,          {}};
     StatusItemController controller(sources, m_scheduler, m_windows, [](Command) {});
     emit controller.menu().aboutToShow();
     for (const QString &title : captureTitles)
@@ -425,9 +538,29 @@ TEST_F(StatusItemControllerTest, TheUnavailableCaptureServiceDisablesTheCaptureR
     emit controller.menu().aboutToHide();
 }
 
+// A session that cannot see the screen (no screenshot portal): the first row says why and can be chosen,
+// every capture row is greyed, whatever the coordinator would try.
+TEST_F(StatusItemControllerTest, ASessionThatCannotSeeTheScreenSaysSoFirst)
+{
+    m_screenUnreadable = QStringLiteral("Quillo can't see the screen: no portal here. Install one.");
+    makeController();
+    emit m_controller->menu().aboutToShow();
+    const QList<QAction *> actions = m_controller->menu().actions();
+    ASSERT_FALSE(actions.isEmpty());
+    EXPECT_EQ(actions.first()->text(), QStringLiteral("Quillo can't see the screen: no portal here."));
+    EXPECT_TRUE(actions.first()->isEnabled());
+    for (const QString &title : captureTitles) {
+        ASSERT_NE(action(title), nullptr) << title.toStdString();
+        EXPECT_FALSE(action(title)->isEnabled()) << title.toStdString();
+    }
+    actions.first()->trigger();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(m_ran, QList<Command>{Command::explainScreenUnreadable});
+}
+
 TEST_F(StatusItemControllerTest, ADesktopKeyLearntLaterShowsTheConflictRowWithoutReopening)
 {
-    m_controller->rebuildMenu();
+    m_controller->syncMenu();
     EXPECT_FALSE(m_controller->state().shortcutConflict);
     // The desktop takes our area key while the agent runs; its settings reader announces the change.
     m_desktop.shortcuts->add(30, {KeyChord{Qt::Key_4, Qt::ControlModifier | Qt::ShiftModifier}});
@@ -451,7 +584,7 @@ TEST_F(StatusItemControllerTest, ACompetingProgramStartedLaterShowsAtTheNextOpen
 TEST_F(StatusItemControllerTest, TheClockUpdatesTheOpenMenuInPlace)
 {
     m_recording.setRecording(true, QStringLiteral("0:01"));
-    m_controller->rebuildMenu();
+    m_controller->syncMenu();
     QAction *stop = action(QStringLiteral("Stop Recording"));
     ASSERT_NE(stop, nullptr);
     m_recording.tick(QStringLiteral("0:02"));
@@ -460,9 +593,19 @@ TEST_F(StatusItemControllerTest, TheClockUpdatesTheOpenMenuInPlace)
     EXPECT_EQ(find(m_controller->entries(), QStringLiteral("Stop Recording")).badge, QStringLiteral("0:02"));
 }
 
+TEST_F(StatusItemControllerTest, ARecordingCanBeDiscardedFromTheMenu)
+{
+    m_recording.setRecording(true, QStringLiteral("0:03"));
+    m_controller->syncMenu();
+    ASSERT_NE(action(QStringLiteral("Discard Recording")), nullptr);
+    action(QStringLiteral("Discard Recording"))->trigger();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(m_ran, QList<Command>{Command::discardRecording});
+}
+
 TEST_F(StatusItemControllerTest, ChosenRowsRunAfterTheMenuAndCapturesAfterAFurtherDelay)
 {
-    m_controller->rebuildMenu();
+    m_controller->syncMenu();
     action(QStringLiteral("Capture Area"))->trigger();
     action(QStringLiteral("Quit Quillo"))->trigger();
     EXPECT_TRUE(m_ran.isEmpty()); // nothing runs inside the menu's own handling

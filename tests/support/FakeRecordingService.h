@@ -35,6 +35,7 @@ public:
                  .arg(gifFlag));
     }
     void stopRecording() override { note(QStringLiteral("recording:stop")); }
+    void discardRecording() override { note(QStringLiteral("recording:discard")); }
     void cancelStartCountdown() override { note(QStringLiteral("recording:cancel-countdown")); }
     void togglePause() override { note(QStringLiteral("recording:pause")); }
     QFuture<void> saveRecording(std::shared_ptr<CaptureResult> result) override

@@ -9,7 +9,12 @@
 //                                              the shortcut column after a tab)
 //   quillo-tray-host-double list ITEM          prints the menu's entries, one a line, the shortcut column
 //                                              after a tab as the menu has it
-//   quillo-tray-host-double open ITEM          opens the menu and never reports it closed, as some trays do
+//   quillo-tray-host-double open ITEM          opens the menu and never reports it closed, as some trays do;
+//                                              prints the rows the menu had before it was told of the
+//                                              opening, then how many times its layout changed in the
+//                                              half second after ("rows N", "layout updates N")
+// Every opening is announced as a tray built on the common menu library does: AboutToShowGroup, then
+// AboutToShow, for the top of the menu.
 #include <QCoreApplication>
 #include <QDBusArgument>
 #include <QDBusConnection>
@@ -19,7 +24,9 @@
 #include <QDBusMetaType>
 #include <QDBusVariant>
 #include <QDateTime>
+#include <QEventLoop>
 #include <QStringList>
+#include <QTimer>
 
 #include <cstdio>
 #include <optional>
@@ -57,6 +64,18 @@ signals:
 
 private:
     QStringList m_items;
+};
+
+// Counts the menu's LayoutUpdated signals.
+class LayoutCounter : public QObject
+{
+    Q_OBJECT
+
+public:
+    int count = 0;
+
+public slots:
+    void onLayoutUpdated(uint, int) { ++count; }
 };
 
 // Finds the id of the enabled entry labelled label (mnemonic underscores ignored) in a layout node
@@ -103,27 +122,43 @@ bool sendEvent(const QString &item, int id, const QString &event)
     return true;
 }
 
-// Opens the menu of item as a tray does and finds the enabled entry label; seen gets every entry's text.
-std::optional<int> openMenu(const QString &item, const QString &label, QStringList &seen, bool &read)
+void announceOpening(const QString &item)
 {
     QDBusConnection bus = QDBusConnection::sessionBus();
-    // A tray tells the menu it opens (the menu may fill itself then), reads it, then sends the click.
+    QDBusMessage group = QDBusMessage::createMethodCall(item, QStringLiteral("/MenuBar"),
+                                                        QStringLiteral("com.canonical.dbusmenu"),
+                                                        QStringLiteral("AboutToShowGroup"));
+    group << QVariant::fromValue(QList<int>{0});
+    bus.call(group, QDBus::Block, 10000);
     QDBusMessage about = QDBusMessage::createMethodCall(item, QStringLiteral("/MenuBar"),
                                                         QStringLiteral("com.canonical.dbusmenu"),
                                                         QStringLiteral("AboutToShow"));
     about << 0;
     bus.call(about, QDBus::Block, 10000);
+}
+
+// Reads the menu of item and finds the enabled entry label; seen gets every entry's text.
+std::optional<int> readMenu(const QString &item, const QString &label, QStringList &seen, bool &read)
+{
     QDBusMessage layout =
         QDBusMessage::createMethodCall(item, QStringLiteral("/MenuBar"),
                                        QStringLiteral("com.canonical.dbusmenu"), QStringLiteral("GetLayout"));
     layout << 0 << -1 << QStringList();
-    const QDBusMessage reply = bus.call(layout, QDBus::Block, 10000);
+    const QDBusMessage reply = QDBusConnection::sessionBus().call(layout, QDBus::Block, 10000);
     read = reply.type() == QDBusMessage::ReplyMessage && reply.arguments().size() >= 2;
     if (!read) {
         std::fprintf(stderr, "no menu: %s\n", qPrintable(reply.errorMessage()));
         return std::nullopt;
     }
     return findEntry(reply.arguments().at(1).value<QDBusArgument>(), label, seen);
+}
+
+// Opens the menu of item as a tray does and finds the enabled entry label; seen gets every entry's text.
+std::optional<int> openMenu(const QString &item, const QString &label, QStringList &seen, bool &read)
+{
+    // A tray tells the menu it opens (the menu may fill itself then), reads it, then sends the click.
+    announceOpening(item);
+    return readMenu(item, label, seen, read);
 }
 
 int list(const QString &item)
@@ -141,10 +176,26 @@ int list(const QString &item)
 
 int openAndLeave(const QString &item)
 {
-    QStringList seen;
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    LayoutCounter counter;
+    bus.connect(item, QStringLiteral("/MenuBar"), QStringLiteral("com.canonical.dbusmenu"),
+                QStringLiteral("LayoutUpdated"), &counter, SLOT(onLayoutUpdated(uint, int)));
+    // What a tray that read the menu when the item appeared shows at the first opening.
+    QStringList before;
     bool read = false;
-    openMenu(item, QString(), seen, read);
-    return read ? 0 : 1;
+    readMenu(item, QString(), before, read);
+    if (!read)
+        return 1;
+    announceOpening(item);
+    QStringList seen;
+    readMenu(item, QString(), seen, read);
+    if (!read)
+        return 1;
+    QEventLoop loop;
+    QTimer::singleShot(500, &loop, &QEventLoop::quit);
+    loop.exec();
+    std::printf("rows %lld\nlayout updates %d\n", static_cast<long long>(before.size()), counter.count);
+    return 0;
 }
 
 int click(const QString &item, const QString &label)

@@ -4,7 +4,7 @@
 # As a user in a Wayland session (run inside scripts/wl-session.sh): Quillo in the tray of a tray-host
 # double. "Capture Fullscreen" clicked in its real menu saves the screen as a PNG of the display's size;
 # "Capture Area", a drag from (600,300) to (1000,600) with a virtual pointer and Return save exactly those
-# 400x300 points. A menu opened and never reported closed (as some trays do) holds back no command:
+# 400x300 points. The menu is whole before it first opens and an opening rebuilds nothing. A menu opened and never reported closed (as some trays do) holds back no command:
 # `quillo --capture fullscreen` then saves a third PNG.
 #   capture-from-tray.sh BIN_DIR
 set -euo pipefail
@@ -26,6 +26,16 @@ if ! wait_for 30 test -s "$home/items"; then
 fi
 grep -q "platform backend wayland" "$home/quillo.log" || { echo "not on the Wayland backend" >&2; cat "$home/quillo.log" >&2; exit 1; }
 item=$(head -n 1 "$home/items")
+# The menu is whole before its first opening, and an opening changes its layout at most once (a tray
+# host fetches the whole menu again at each change, and may show it empty meanwhile).
+for opening in 1 2; do
+    wait_for 20 sh -c "'$bin/quillo-tray-host-double' open '$item' >'$home/opening'"
+    rows=$(sed -n 's/^rows //p' "$home/opening"); updates=$(sed -n 's/^layout updates //p' "$home/opening")
+    echo "opening $opening: $rows rows before, $updates layout updates"
+    if [ "${rows:-0}" -lt 20 ] || [ "${updates:-99}" -gt 1 ]; then
+        echo "opening $opening: expected the whole menu before it and at most one layout update" >&2; exit 1
+    fi
+done
 wait_for 20 "$bin/quillo-tray-host-double" click "$item" "Capture Fullscreen"
 
 folder="$home/Pictures/Screenshots"

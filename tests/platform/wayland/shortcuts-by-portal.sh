@@ -6,7 +6,7 @@
 # whose action this session can carry out (thirteen: no window or scrolling capture under Wayland) with
 # its title and our default keys; a press of "captureFullscreen" saves one PNG, however often the desktop
 # repeats that press; the status menu shows the desktop's text of each trigger, and follows the desktop
-# when the user changes a key there.
+# when the user changes a key there; a menu opened and never reported closed leaves the keys working.
 #   shortcuts-by-portal.sh BIN_DIR
 set -euo pipefail
 [ -n "${WL_TRACE:-}" ] && set -x
@@ -79,3 +79,11 @@ echo "the menu shows: $(grep -F "Capture Area" "$home/menu" | tr '\t' '|')"
 desktop Release string:captureFullscreen uint64:250
 desktop Press string:captureFullscreen uint64:300
 saved 3
+
+# Opened and left without a choice (Escape), never reported closed, as some trays do: a key pressed a
+# second later works.
+"$bin/quillo-tray-host-double" open "$item" >/dev/null || fail "the menu could not be opened"
+desktop Release string:captureFullscreen uint64:350
+sleep 1
+desktop Press string:captureFullscreen uint64:400
+saved 4
