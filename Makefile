@@ -65,6 +65,7 @@ bench: build
 	$(BUILD_DIR)/bench/quillo_video_stage_bench
 	$(BUILD_DIR)/bench/quillo_s3_bench
 	OMP_THREAD_LIMIT=1 $(BUILD_DIR)/bench/quillo_history_search_bench
+	OMP_THREAD_LIMIT=1 scripts/x-session.sh xvfb $(BUILD_DIR)/bench/quillo_history_fonts_bench
 	QT_QPA_PLATFORM=offscreen OMP_THREAD_LIMIT=1 $(BUILD_DIR)/bench/quillo_redaction_bench
 	QT_QPA_PLATFORM=offscreen OMP_THREAD_LIMIT=1 taskset -c 0,1 $(BUILD_DIR)/bench/quillo_redaction_bench
 	QT_QPA_PLATFORM=offscreen OMP_THREAD_LIMIT=1 $(BUILD_DIR)/bench/quillo_text_first_use_bench
