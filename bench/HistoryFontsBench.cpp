@@ -7,6 +7,7 @@
 // time of each. Run under scripts/x-session.sh xvfb: the X server's bitmap fonts (xfonts-base) and the
 // outline families come from the machine, not from the tests' font set.
 #include "BenchMedian.h"
+#include "FoldedWords.h"
 #include "imaging/ImageGreyRows.h"
 #include "text/TextRecognizer.h"
 
@@ -19,7 +20,6 @@
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QScreen>
 #include <QSet>
 #include <QStandardPaths>
@@ -200,16 +200,6 @@ QList<Shot> shotsOf(const FontSet &set)
             shots.append({QStringLiteral("GTK dialog"), *shot, dialogLines.join(u' ')});
     }
     return shots;
-}
-
-QStringList foldedWords(const QString &text)
-{
-    static const QRegularExpression separators(QStringLiteral("[^\\w]+"),
-                                               QRegularExpression::UseUnicodePropertiesOption);
-    QStringList words;
-    for (const QString &word : text.split(separators, Qt::SkipEmptyParts))
-        words << word.toCaseFolded();
-    return words;
 }
 
 // The share of the drawn words that a search finds in the reading: the history's search looks for a term
