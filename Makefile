@@ -3,7 +3,6 @@
 BUILD_DIR ?= build
 BUILD_TYPE ?= RelWithDebInfo
 JOBS ?= $(shell nproc)
-CTEST = ctest --test-dir $(BUILD_DIR) --output-on-failure --timeout 600
 
 .PHONY: all deps configure build run install deb test test-offscreen test-secrets test-x11 test-wayland bench fuzz gallery clean
 
@@ -27,6 +26,10 @@ PREFIX ?= /usr/local
 install: build
 	cmake --install $(BUILD_DIR) --prefix $(PREFIX)
 
+# The Debian package build/quillo_<version>_amd64.deb (CPack; its dependencies read from the binaries).
+deb: build
+	cd $(BUILD_DIR) && cpack -G DEB
+
 # Core and widget tests run on Qt's offscreen platform; tests labelled secrets against gnome-keyring in a
 # private D-Bus session (each starts its own); tests labelled x11 run under Xvfb with openbox, and those
 # labelled x11-dual under Xorg's dummy driver split into two monitors; tests labelled wayland each in a
@@ -41,22 +44,24 @@ deb: deps
 	cmake --build $(DEB_BUILD_DIR) -j $(JOBS)
 	cd $(DEB_BUILD_DIR) && cpack -G DEB
 
+# Every suite runs whatever the ones before it gave; then every failed test of every suite is listed and
+# make test fails (scripts/test-suites.sh).
+SUITES = BUILD_DIR=$(BUILD_DIR) JOBS=$(JOBS) scripts/test-suites.sh
 test: build
-	$(MAKE) --no-print-directory test-offscreen test-secrets test-x11 test-wayland
+	$(SUITES) offscreen secrets x11 x11-dual wayland
 
 test-offscreen:
-	$(CTEST) -j $(JOBS) -LE 'x11|secrets|wayland'
+	$(SUITES) offscreen
 
 test-secrets:
-	$(CTEST) -L '^secrets$$'
+	$(SUITES) secrets
 
 test-x11:
-	scripts/x-session.sh xvfb $(CTEST) -L '^x11$$'
-	scripts/x-session.sh dual $(CTEST) -L '^x11-dual$$'
+	$(SUITES) x11 x11-dual
 
 # Tests labelled wayland start their own headless sway session (scripts/wl-session.sh), one at a time.
 test-wayland:
-	$(CTEST) -L '^wayland$$'
+	$(SUITES) wayland
 
 # Under Xvfb so that the screen-grab and capture-request cases have a display; those two again at 4K.
 bench: build
@@ -69,6 +74,7 @@ bench: build
 	$(BUILD_DIR)/bench/quillo_video_stage_bench
 	$(BUILD_DIR)/bench/quillo_s3_bench
 	OMP_THREAD_LIMIT=1 $(BUILD_DIR)/bench/quillo_history_search_bench
+	OMP_THREAD_LIMIT=1 scripts/x-session.sh xvfb $(BUILD_DIR)/bench/quillo_history_fonts_bench
 	QT_QPA_PLATFORM=offscreen OMP_THREAD_LIMIT=1 $(BUILD_DIR)/bench/quillo_redaction_bench
 	QT_QPA_PLATFORM=offscreen OMP_THREAD_LIMIT=1 taskset -c 0,1 $(BUILD_DIR)/bench/quillo_redaction_bench
 	QT_QPA_PLATFORM=offscreen OMP_THREAD_LIMIT=1 $(BUILD_DIR)/bench/quillo_text_first_use_bench

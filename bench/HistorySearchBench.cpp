@@ -5,6 +5,7 @@
 // tiles; Capture Text while the history's backlog is being read, against Capture Text alone; and how many of
 // the drawn words the indexing's reading finds, against one plain engine call on the same pictures.
 #include "BenchMedian.h"
+#include "FoldedWords.h"
 #include "PeakMemory.h"
 #include "core/GreyRows.h"
 #include "history/HistoryItem.h"
@@ -342,16 +343,6 @@ QList<DrawnScreen> recallCorpus()
     }
     screens.append({backlog, drawn});
     return screens;
-}
-
-QStringList foldedWords(const QString &text)
-{
-    static const QRegularExpression separators(QStringLiteral("[^\\w]+"),
-                                               QRegularExpression::UseUnicodePropertiesOption);
-    QStringList words;
-    for (const QString &word : text.split(separators, Qt::SkipEmptyParts))
-        words << word.toCaseFolded();
-    return words;
 }
 
 QString joined(const std::optional<QList<TextObservation>> &lines)

@@ -45,6 +45,10 @@ packages=(
     xdotool xclip trayer xcompmgr fonts-dejavu-core fonts-noto-color-emoji dbus-daemon
     # a real terminal whose text automatic redaction must hide
     xterm
+    # tests: the fonts a desktop usually has (X's bitmap fonts, common monospace and sans families), which
+    # other programs' windows are drawn in and the history's text indexing must read; our own windows keep to
+    # the tests' font set (tests/support/test-fonts.conf) whatever is installed
+    xfonts-base fonts-noto-mono fonts-liberation fonts-hack fonts-inconsolata
     # Wayland: Qt's platform plugin, and for the tests a headless sway with Xwayland, PipeWire and the desktop
     # portals (the GTK one supplies the Access dialog that the Screenshot portal needs beside the wlr one,
     # which runs grim for each still)

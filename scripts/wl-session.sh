@@ -169,6 +169,8 @@ export XDG_SESSION_TYPE=wayland
 export XDG_DESKTOP_PORTAL_DIR="$work/portals"
 export WL_SESSION_DIR="$work"
 export QT_QPA_PLATFORM=wayland
+# Our windows are drawn in the fonts the tests were written against, whatever else is installed.
+export FONTCONFIG_FILE="$here/../tests/support/test-fonts.conf"
 export WL_SESSION_XDPW_PRELOAD="$xdpw_preload"
 export WL_SESSION_SHORTCUTS_DOUBLE="$shortcuts_double"
 set +e

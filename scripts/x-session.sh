@@ -63,6 +63,9 @@ exec 9>&-
 
 export DISPLAY=":$n"
 export QT_QPA_PLATFORM=xcb
+# Our windows are drawn in the fonts the tests were written against, whatever else is installed; a test of
+# another program's window gives that program the machine's fonts itself.
+export FONTCONFIG_FILE="$here/../tests/support/test-fonts.conf"
 openbox --sm-disable >"$work/openbox.log" 2>&1 &
 pids+=($!)
 for _ in $(seq 1 50); do

@@ -332,6 +332,13 @@ QList<BandResult> readPieces(const QList<Piece> &pieces, QSize page, const TextE
     return results;
 }
 
+QImage enlarged(const QImage &grey, int scale)
+{
+    if (scale <= 1)
+        return grey;
+    return grey.scaled(grey.size() * scale, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+}
+
 } // namespace
 
 int TextEngine::parallelism()
@@ -343,7 +350,7 @@ std::optional<QList<TextObservation>> TextEngine::read(const QImage &image, cons
 {
     if (image.isNull() || options.languages.isEmpty())
         return std::nullopt;
-    const QImage grey = image.convertToFormat(QImage::Format_Grayscale8);
+    const QImage grey = enlarged(image.convertToFormat(QImage::Format_Grayscale8), options.scale);
     const int workers = options.callingThreadOnly ? 1 : options.threads > 0 ? options.threads : parallelism();
     const QList<TextRegions::Region> regions =
         options.textRegions && !options.pageLayout ? TextRegions::find(grey) : QList<TextRegions::Region>();

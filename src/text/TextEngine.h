@@ -40,6 +40,10 @@ public:
         // one plain engine call would: slower than bands on many cores, but no border or bar beside a line
         // is read into its first word. textRegions is ignored.
         bool pageLayout = false;
+        // Read the picture enlarged this many times, each pixel repeated (a bitmap font keeps its shapes):
+        // the engine loses letters of screen text a few pixels high, most of all one that touches a bar or
+        // an edge beside it. Boxes stay fractions of the picture.
+        int scale = 1;
     };
 
     TextEngine() = delete;

@@ -30,18 +30,32 @@ std::optional<TextRecognizer::Result> TextRecognizer::recognizeOnCallingThread(c
     return read(image, callingThreadOptions(), true);
 }
 
-std::optional<TextRecognizer::Result>
-TextRecognizer::recognizeOnCallingThread(GreyRows &rows, const std::atomic<bool> &stop, QThreadPool *helpers)
+QList<TextEngine::Options> TextRecognizer::searchWays()
 {
     const TextEngine::Options options = callingThreadOptions();
     TextEngine::Options regions = options;
     regions.textRegions = true;
     TextEngine::Options pageLayout = options;
     pageLayout.pageLayout = true;
+    TextEngine::Options enlarged = options;
+    enlarged.scale = 2;
+    return {options, regions, pageLayout, enlarged};
+}
+
+std::optional<TextRecognizer::Result>
+TextRecognizer::recognizeOnCallingThread(GreyRows &rows, const std::atomic<bool> &stop, QThreadPool *helpers)
+{
+    return recognizeOnCallingThread(rows, stop, helpers, searchWays());
+}
+
+std::optional<TextRecognizer::Result>
+TextRecognizer::recognizeOnCallingThread(GreyRows &rows, const std::atomic<bool> &stop, QThreadPool *helpers,
+                                         const QList<TextEngine::Options> &ways)
+{
     const BandedReading::BandReader readBand =
         [&](const QImage &band) -> std::optional<QList<TextObservation>> {
         QList<TextObservation> joined;
-        for (const TextEngine::Options &way : {options, regions, pageLayout}) {
+        for (const TextEngine::Options &way : ways) {
             if (stop)
                 return std::nullopt;
             const std::optional<QList<TextObservation>> lines = TextEngine::read(band, way);

@@ -49,15 +49,22 @@ public:
     // threads Capture Text reads with.
     static std::optional<Result> recognizeOnCallingThread(const QImage &image);
     // The same reading of rows read band by band (BandedReading), so that a tall page is never whole in
-    // memory. Made for searching, each band is read three ways and every word of any kept (ReadingUnion): as
-    // above, by its text regions (a bar beside a line is not read into its first word), and with the
-    // engine's own page layout, so that it finds whatever one plain engine call finds. Nothing when
+    // memory. Made for searching, each band is read four ways and every word of any kept (ReadingUnion): as
+    // above, by its text regions (a bar beside a line is not read into its first word), with the engine's
+    // own page layout, so that it finds whatever one plain engine call finds, and as above at twice the size
+    // (small bitmap and outline screen text, a word against a scroll bar's thumb). Nothing when
     // the rows cannot be read either, or when stop turned true (checked before each reading: a tall page
     // takes minutes at idle priority, and the agent's exit must not wait for them). With helpers, the bands
     // are read on the threads of helpers free at the start too, at their priority, each with an engine of
     // its own: the text is the same, a tall page is read sooner.
     static std::optional<Result> recognizeOnCallingThread(GreyRows &rows, const std::atomic<bool> &stop,
                                                           QThreadPool *helpers = nullptr);
+    // The same with other ways of reading each band (the benchmarks compare sets of them).
+    static std::optional<Result> recognizeOnCallingThread(GreyRows &rows, const std::atomic<bool> &stop,
+                                                          QThreadPool *helpers,
+                                                          const QList<TextEngine::Options> &ways);
+    // The ways a band is read for searching, every word of any kept.
+    static QList<TextEngine::Options> searchWays();
     // The engine set of the readings on the calling thread.
     static TextEngine::Options callingThreadOptions();
     // BCP 47 tags of the installed languages; ["en-US"] when the engine reports none.

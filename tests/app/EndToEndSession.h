@@ -21,6 +21,7 @@
 #include <QThread>
 
 #include "platform/x11/X11WindowMarkers.h"
+#include "support/TestFonts.h"
 #include "support/TestWindows.h"
 #include "support/WaitUntil.h"
 
@@ -294,6 +295,8 @@ protected:
         m_environment.insert(QStringLiteral("XDG_CACHE_HOME"), m_root.filePath(QStringLiteral("cache")));
         m_environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runFolder());
         m_environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        // The program's windows are read back in the fonts the tests were written against.
+        m_environment.insert(QStringLiteral("FONTCONFIG_FILE"), testFontConfig());
 
         m_trayer.start(QStringLiteral("trayer"),
                        {QStringLiteral("--edge"), QStringLiteral("top"), QStringLiteral("--align"),

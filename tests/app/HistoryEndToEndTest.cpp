@@ -257,10 +257,13 @@ TEST_F(HistoryEndToEndTest, CapturesAreKeptWholeThroughSigtermAndHistoryOffKeeps
 }
 
 // The X toolkit's message window on the bare desktop, captured whole with the fullscreen key: its line's
-// first word sits right beside the scroll bar's thumb, and a search for it must find the capture.
+// first word sits right beside the scroll bar's thumb, and a search for it must find the capture. It is
+// drawn in whatever fonts the machine has (the X server's bitmap fonts when xfonts-base is installed, its
+// built-in ones otherwise), as on a user's desktop.
 TEST_F(HistoryEndToEndTest, EveryWordOfAMessageWindowIsKeptForSearch)
 {
     QProcess message;
+    message.setProcessEnvironment(withMachineFonts(QProcessEnvironment::systemEnvironment()));
     message.start(
         QStringLiteral("xmessage"),
         {QStringLiteral("-center"), QStringLiteral("Quarterly invoice 2024 for the northern warehouse")});

@@ -190,6 +190,8 @@ TEST_F(TerminalRedactionEndToEndTest, AFullscreenCaptureOfADarkTerminalKeepsNoSe
     for (const auto &font : fonts) {
         SCOPED_TRACE(font.name);
         QProcess terminal;
+        // A user's terminal, in the machine's fonts (not the tests' own set).
+        terminal.setProcessEnvironment(withMachineFonts(QProcessEnvironment::systemEnvironment()));
         terminal.start(
             QStringLiteral("xterm"),
             font.placement +

@@ -250,4 +250,42 @@ TEST_F(HistoryRealTextTest, IndexingFindsEveryWordAPlainReadingOfTheScreenFinds)
     }
 }
 
+// Screens grabbed under Xvfb with openbox in the X server's bitmap fonts (xfonts-base): xmessage in its
+// default font, the scroll bar's thumb right beside the line's first word, and xterm in its default font.
+// A search for any word the window shows must find the capture.
+TEST_F(HistoryRealTextTest, EveryWordOfAWindowInABitmapFontIsFoundBySearch)
+{
+    const QString message = QStringLiteral("Quarterly invoice 2024 for the northern warehouse okay");
+    const struct
+    {
+        const char *name;
+        const char *fixture;
+        QString text; // every word drawn
+    } screens[] = {
+        {"message window in the default bitmap font", "message-window-bitmap-font.png", message},
+        {"terminal in its default bitmap font", "terminal-bitmap-font.png",
+         QStringLiteral(
+             "Quarterly invoice 2024 for the northern warehouse error missing header in module vault")},
+    };
+    auto store = openWithText();
+    for (const auto &screen : screens) {
+        SCOPED_TRACE(screen.name);
+        const QImage image(QStringLiteral(QUILLO_HISTORY_FIXTURES "/") + QLatin1String(screen.fixture));
+        ASSERT_FALSE(image.isNull());
+        const auto result = capture(image);
+        store->add(result);
+        ASSERT_TRUE(waitUntil([&] { return store->item(result->id())->textIndexed == true; }, 60000));
+        const QString indexed = store->item(result->id())->text.value_or(QString());
+        HistoryBrowser browser({*store, m_prefs.history(), [this] { return m_now; }});
+        for (const QString &word : screen.text.split(u' ')) {
+            browser.setQuery(word);
+            const QList<HistoryItem> visible = browser.visibleItems();
+            EXPECT_TRUE(std::any_of(visible.cbegin(), visible.cend(),
+                                    [&](const HistoryItem &item) { return item.id == result->id(); }))
+                << word.toStdString() << " in\n"
+                << indexed.toStdString();
+        }
+    }
+}
+
 } // namespace
