@@ -26,10 +26,6 @@ PREFIX ?= /usr/local
 install: build
 	cmake --install $(BUILD_DIR) --prefix $(PREFIX)
 
-# The Debian package build/quillo_<version>_amd64.deb (CPack; its dependencies read from the binaries).
-deb: build
-	cd $(BUILD_DIR) && cpack -G DEB
-
 # Core and widget tests run on Qt's offscreen platform; tests labelled secrets against gnome-keyring in a
 # private D-Bus session (each starts its own); tests labelled x11 run under Xvfb with openbox, and those
 # labelled x11-dual under Xorg's dummy driver split into two monitors; tests labelled wayland each in a

@@ -108,10 +108,24 @@ for suite in "$@"; do
     fi
 done
 
+# ctest closes each suite with "N% tests passed, F tests failed out of T": one count over every suite.
+counts() {
+    local passed=0 failed=0 suite line
+    for suite in "$@"; do
+        line=$(grep -E 'tests passed, [0-9]+ tests? failed out of [0-9]+' "$build/Testing/suite-$suite.log" | tail -n 1)
+        [[ $line =~ ([0-9]+)\ tests?\ failed\ out\ of\ ([0-9]+) ]] || continue
+        failed=$((failed + BASH_REMATCH[1]))
+        passed=$((passed + BASH_REMATCH[2] - BASH_REMATCH[1]))
+    done
+    echo "tests: $passed passed, $failed failed"
+}
+
 if [ "$status" -ne 0 ]; then
     echo
     echo "=== failed tests, by suite"
     printf '%s\n' "${summary[@]}"
+    counts "$@"
     exit 1
 fi
 echo "=== every test passed in: $*"
+counts "$@"
