@@ -272,9 +272,12 @@ void BackgroundPanelSource::pickColor(quint32 color)
 
 void BackgroundPanelSource::commitHex()
 {
-    // Text that is no colour stays as typed, for the user to correct.
-    if (const std::optional<quint32> color = Theme::parseHex(m_hex->text()))
+    // Text that is no colour stays as typed, for the user to correct. An applied colour is selected: the
+    // field keeps the keyboard, and the next colour typed replaces it instead of being appended to it.
+    if (const std::optional<quint32> color = Theme::parseHex(m_hex->text())) {
         pickColor(*color);
+        m_hex->selectAll();
+    }
 }
 
 void BackgroundPanelSource::selectImageKind(const BackgroundImageTile &tile)

@@ -25,15 +25,15 @@ class FlashView : public QWidget
 public:
     explicit FlashView(QWidget *parent) : QWidget(parent) { setAttribute(Qt::WA_TransparentForMouseEvents); }
 
-    // Runs once, after the next frame has been painted.
-    void afterNextPaint(std::function<void()> painted) { m_painted = std::move(painted); }
+    // Runs after each frame painted from now on, until set to nothing.
+    void afterEachPaint(std::function<void()> painted) { m_painted = std::move(painted); }
 
 protected:
     void paintEvent(QPaintEvent *) override
     {
         QPainter(this).fillRect(rect(), Theme::flash());
         if (m_painted)
-            QTimer::singleShot(0, this, std::exchange(m_painted, nullptr));
+            QTimer::singleShot(0, this, m_painted);
     }
 
 private:
@@ -66,6 +66,7 @@ HUDWindow *CaptureFlash::show(const QRectF &rect)
     if (!flashes(rect))
         return nullptr;
     HUDWindow *panel = takePanel();
+    static_cast<FlashView *>(panel->contentWidget())->afterEachPaint(nullptr);
     panel->setGeometry(rect.toAlignedRect());
     if (m_released.removeAll(panel) > 0) {
         if (QBackingStore *store = panel->backingStore())
@@ -94,8 +95,15 @@ void CaptureFlash::prepare(const QRect &display)
     HUDWindow *panel = takePanel();
     panel->setGeometry(*place);
     panel->setProperty(windowRoleProperty, int(WindowRole::other));
-    // Waiting from the start would hold a display-sized buffer while the agent idles.
-    static_cast<FlashView *>(panel->contentWidget())->afterNextPaint([this] { releaseIdlePages(); });
+    // Waiting from the start would hold a display-sized buffer while the agent idles. Every frame until its
+    // first flash gives the pages back: the server may expose the waiting panel again after its first frame
+    // (mapped, moved out of sight), and that frame filled them in again after the first release.
+    static_cast<FlashView *>(panel->contentWidget())->afterEachPaint([this, waiting = QPointer(panel)] {
+        if (!m_idle.contains(waiting))
+            return;
+        m_released.removeAll(waiting);
+        releaseIdlePages();
+    });
     panel->orderFront();
     m_idle.append(panel);
 }

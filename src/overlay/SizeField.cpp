@@ -51,8 +51,11 @@ SizeField::SizeField(QWidget *parent) : QLineEdit(parent)
             emit editingDone();
             return;
         }
-        m_applied = text();
         emit submitted();
+        // The field now shows the size applied (clamped to the display, perhaps). Selected, the next digits
+        // replace it instead of lengthening it into a number the display clamps.
+        m_applied = text();
+        selectAll();
     });
 }
 

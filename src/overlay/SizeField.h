@@ -10,9 +10,10 @@ namespace quillo {
 
 // One side of the bar's typed size: a small centred monospaced field on a rounded fill, with an accent
 // border and glow while it has the focus. submitted comes on Return and when the focus leaves it; the field
-// keeps the keyboard after Return, so that a corrected value applies again. A click brings the keyboard to
-// the field's window, which a panel above the overlay does not get by itself; Escape, or Return with the text
-// as last applied, is done with the keyboard (editingDone), so that the window can hand it back.
+// keeps the keyboard after Return, with the applied size selected so that a corrected value typed next
+// replaces it and applies again. A click brings the keyboard to the field's window, which a panel above the
+// overlay does not get by itself; Escape, or Return with the text as last applied, is done with the keyboard
+// (editingDone), so that the window can hand it back.
 class SizeField : public QLineEdit
 {
     Q_OBJECT
@@ -38,7 +39,7 @@ protected:
 
 private:
     qreal m_focusProgress = 0;
-    // The text last applied since the field took the focus; none before the first Return.
+    // The text shown after the last apply since the field took the focus; none before the first Return.
     std::optional<QString> m_applied;
 };
 

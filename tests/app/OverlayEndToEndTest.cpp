@@ -352,6 +352,64 @@ TEST_F(OverlayShortcutsEndToEndTest, ATypedWidthResizesTheSelectionThenReturnCap
     EXPECT_EQ(image.pixel(799, 299), patternAt(x + 799, y + 299));
 }
 
+// A size typed into the bar, applied with Return, then corrected and applied again, as a user types: the
+// field keeps the keyboard with the applied size selected, so the correction replaces it (before, it was
+// appended: 400 then 800 read as 400800 and took the display's whole width).
+struct TypedSize
+{
+    const char *name;
+    bool heightField;
+    const char *first;
+    const char *correction;
+    QSize captured;
+};
+
+class TypedSizeEndToEndTest : public OverlayShortcutsEndToEndTest,
+                              public ::testing::WithParamInterface<TypedSize>
+{
+};
+
+TEST_P(TypedSizeEndToEndTest, TheCorrectedSizeIsTheOneCaptured)
+{
+    const TypedSize &c = GetParam();
+    PatternWindow pattern(QRect(0, 40, 1920, 1000));
+    press("ctrl+shift+5");
+    ASSERT_TRUE(overlayShown());
+    const std::optional<QRect> bar = barShown();
+    ASSERT_TRUE(bar) << "no all-in-one bar";
+    const std::optional<QPoint> field = barPoint(*bar, [&](const quillo::AllInOneBarView &view) {
+        return c.heightField ? view.heightField() : view.widthField();
+    });
+    ASSERT_TRUE(field) << "the bar on screen is not laid out as here";
+    xdotool({QStringLiteral("mousemove"), QString::number(field->x()), QString::number(field->y())});
+    xdotool({QStringLiteral("click"), QStringLiteral("1")});
+    const QRect fields(bar->x(), field->y() - 20, bar->width(), 40);
+    for (const char *typed : {c.first, c.correction}) {
+        ASSERT_TRUE(waitForRedrawn(fields, [&] {
+            xdotool({QStringLiteral("type"), QString::fromLatin1(typed)});
+        })) << "the digits went to the field";
+        ASSERT_TRUE(waitForRedrawn(QRect(0, 0, 1920, 1080), [] { press("Return"); })) << typed << " applied";
+    }
+    // Return with the size as applied hands the keyboard back to the overlay, whose Return captures; each
+    // press waits for the file, as a user presses again when nothing happened.
+    QStringList files;
+    for (int presses = 0; presses < 4 && files.isEmpty(); ++presses) {
+        press("Return");
+        files = waitForExports(1, 2000);
+    }
+    ASSERT_EQ(files.size(), 1);
+    EXPECT_EQ(exportedImage(files.first()).size(), c.captured);
+}
+
+// Without a selection, a typed side starts from the 400 x 300 one and the other side stays.
+INSTANTIATE_TEST_SUITE_P(
+    Fields, TypedSizeEndToEndTest,
+    ::testing::Values(TypedSize{"width", false, "400", "800", QSize(800, 300)},
+                      TypedSize{"height", true, "200", "500", QSize(400, 500)},
+                      TypedSize{"widthClampedToTheDisplay", false, "5000", "640", QSize(640, 300)},
+                      TypedSize{"heightShortened", true, "900", "60", QSize(400, 60)}),
+    [](const ::testing::TestParamInfo<TypedSize> &info) { return std::string(info.param.name); });
+
 // Whether another client could take the chord Ctrl+Shift+key (a Latin-1 keysym is its character): false
 // while a program holds it. Asked on the test's open connection, so it sees the server's state at once.
 bool chordFree(xcb_keysym_t key)

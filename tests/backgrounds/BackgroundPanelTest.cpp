@@ -371,6 +371,43 @@ TEST_F(BackgroundPanelTest, HexField)
     EXPECT_TRUE(panel.source()->colorSwatches()[0]->isSelected());
 }
 
+// Typed as a user types: the field keeps the keyboard after Return, so what is typed next either replaces
+// the colour just applied or finishes text that was not yet a colour.
+TEST_F(BackgroundPanelTest, TheColourTypedAfterReturnReplacesTheOneApplied)
+{
+    struct Case
+    {
+        const char *name;
+        QString first;
+        QString second;
+        quint32 stored;
+        QString shown;
+    };
+    const Case cases[] = {
+        {"an applied colour is replaced", QStringLiteral("#ef4444"), QStringLiteral("8b5cf6"), 0x8B5CF6,
+         QStringLiteral("#8B5CF6")},
+        {"text that is no colour is finished", QStringLiteral("#ef44"), QStringLiteral("44"), 0xEF4444,
+         QStringLiteral("#EF4444")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        BackgroundPresetData color;
+        color.source = Source::color;
+        color.colorHex = 0x3B82F6;
+        BackgroundPanel &panel = open(color);
+        panel.show();
+        QLineEdit &hex = *panel.source()->hexField();
+        hex.setFocus();
+        hex.selectAll();
+        QTest::keyClicks(&hex, c.first);
+        QTest::keyClick(&hex, Qt::Key_Return);
+        QTest::keyClicks(&hex, c.second);
+        QTest::keyClick(&hex, Qt::Key_Return);
+        EXPECT_EQ(recipe().colorHex, c.stored);
+        EXPECT_EQ(hex.text(), c.shown);
+    }
+}
+
 TEST_F(BackgroundPanelTest, HalfTypedTextIsGoneWhenThePanelShowsAgain)
 {
     BackgroundPresetData color;

@@ -126,6 +126,38 @@ TEST(AllInOneBarTest, TheModelWinsOverTextNotYetApplied)
     EXPECT_EQ(bar.view().heightField()->text(), QStringLiteral("199"));
 }
 
+// A field keeps the keyboard after Return: a correction typed next replaces the size applied, in either
+// field and however the display clamped it (it was appended before: 400 then 800 read as 400800).
+TEST(AllInOneBarTest, ACorrectionTypedAfterReturnReplacesTheAppliedSize)
+{
+    const struct
+    {
+        const char *name;
+        bool heightField;
+        const char *first;
+        const char *correction;
+        QSizeF size;
+    } cases[] = {
+        {"a wider width", false, "400", "800", {800, 300}},
+        {"a taller height", true, "200", "500", {400, 500}},
+        {"a width the display clamped", false, "5000", "640", {640, 300}},
+        {"a shorter height", true, "700", "60", {400, 60}},
+    };
+    for (const auto &row : cases) {
+        SCOPED_TRACE(row.name);
+        BarFixture bar;
+        bar.show();
+        SizeField *field = row.heightField ? bar.view().heightField() : bar.view().widthField();
+        QTest::keyClicks(field, QString::fromUtf8(row.first));
+        QTest::keyClick(field, Qt::Key_Return);
+        QTest::keyClicks(field, QString::fromUtf8(row.correction));
+        QTest::keyClick(field, Qt::Key_Return);
+        ASSERT_TRUE(bar.session->model().selection());
+        EXPECT_EQ(bar.selectionSize(), row.size);
+        EXPECT_EQ(field->text(), QString::number(row.heightField ? row.size.height() : row.size.width()));
+    }
+}
+
 TEST(AllInOneBarTest, CustomPresetKeepsTheSelectionsShapeAndEveryChoiceIsRemembered)
 {
     BarFixture bar;

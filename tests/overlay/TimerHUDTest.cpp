@@ -271,6 +271,25 @@ TEST(CaptureFlashTest, APreparedPanelServesTheFirstFlash)
     EXPECT_EQ(windows.count(QStringLiteral("refillPaint"), panel->windowHandle()), 1);
 }
 
+// The waiting panel may be drawn again before its first flash (the server exposes it after it is mapped
+// out of sight): each such frame gives its pages back too, or the idle agent holds a display-sized buffer.
+TEST(CaptureFlashTest, APreparedPanelDrawnAgainGivesItsPaintBufferBackAgain)
+{
+    test::FakeWindowSystem windows;
+    CaptureFlash flash(windows);
+    flash.prepare(QRect(0, 0, 320, 200));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return windows.count(QStringLiteral("releasePaint")) == 1; }, 3000));
+    HUDWindow *waiting = nullptr;
+    for (QWidget *widget : QApplication::topLevelWidgets()) {
+        if (auto *panel = qobject_cast<HUDWindow *>(widget); panel && panel->isVisible())
+            waiting = panel;
+    }
+    ASSERT_TRUE(waiting);
+    waiting->contentWidget()->repaint();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return windows.count(QStringLiteral("releasePaint")) == 2; }, 3000))
+        << "the frame drawn again keeps its pages";
+}
+
 TEST(CaptureFlashTest, PanelsFlashingAtOnceAreKeptUpToALimit)
 {
     test::FakeWindowSystem windows;
