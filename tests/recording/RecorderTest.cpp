@@ -461,6 +461,55 @@ TEST_F(RecorderTest, ASoundSourceLostMidRecordingIsToldAndThePictureGoesOn)
     EXPECT_NEAR((*reader)->duration(), 2.0, 0.15);
 }
 
+// A stream opened before the countdown hands over, at the start, the screen it took while the countdown's
+// disc was up, stamped as new; and the desktop shows the closed disc for a frame or so more. None of that is
+// in the movie: its first frame is the screen without the disc, whether more frames follow or the screen
+// stays still.
+TEST_F(RecorderTest, NoFrameShowingTheCountdownIsInTheMovie)
+{
+    prefs.recording().setRecordCountdown(true);
+    const auto filled = [](QColor colour) {
+        QImage image(64, 48, QImage::Format_RGB32);
+        image.fill(colour);
+        return image;
+    };
+    const QImage disc = filled(Qt::red), screen = filled(Qt::blue), later = filled(Qt::green);
+    const struct
+    {
+        const char *name;
+        bool moving; // frames keep coming after the disc is gone
+    } cases[] = {{"a moving screen", true}, {"a still screen", false}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        quickAccess.shown.clear();
+        countdown.startedWith = 0;
+        recorder->startRecording(7, QRectF(10, 20, 64, 48), false);
+        ASSERT_EVENTUALLY_EQ(countdown.startedWith, Recorder::countdownSeconds);
+        countdown.end(true);
+        ASSERT_EVENTUALLY_TRUE(recorder->isRecording());
+        frames.last->push(disc, now);
+        now += 20ms;
+        frames.last->push(disc, now); // the desktop still shows the closed disc
+        now += 40ms;
+        frames.last->push(screen, now); // repainted without it
+        now += 100ms;
+        for (int i = 0; c.moving && i < 10; ++i) {
+            frames.last->push(i == 0 ? screen : later, now);
+            now += 100ms;
+        }
+        now += 1s;
+        recorder->stopRecording();
+        ASSERT_EVENTUALLY_TRUE(delivered());
+        auto reader = MovieFrameReader::open(delivered()->videoURL()->toLocalFile());
+        ASSERT_TRUE(reader);
+        auto first = (*reader)->frame(0, MovieFrameReader::Match::exact);
+        ASSERT_TRUE(first);
+        const QColor shown = first->image.pixelColor(32, 24);
+        EXPECT_LT(shown.red(), 60) << "the disc: " << shown.name().toStdString();
+        EXPECT_GT(shown.blue(), 200) << shown.name().toStdString();
+    }
+}
+
 TEST_F(RecorderTest, AStreamThatFailsStopsTheRecordingAndDeliversWhatItHas)
 {
     startRunning();

@@ -10,11 +10,14 @@
 #include "recording/RecordingCountdown.h"
 #include "recording/RecordingNotices.h"
 
+#include <QCoreApplication>
 #include <QList>
 #include <QPointer>
 #include <QString>
 #include <QStringList>
+#include <QThread>
 
+#include <atomic>
 #include <functional>
 #include <mutex>
 
@@ -169,13 +172,14 @@ public:
 };
 
 // A camera whose frames the test sets; it refuses to start with error, and fail() loses it as an unplugged
-// one is lost.
+// one is lost. It tells whether it was started on the interface's thread.
 class FakeCamera final : public CameraSource
 {
 public:
     explicit FakeCamera(QString error) : m_error(std::move(error)) {}
     QString start() override
     {
+        startedOnInterfaceThread = QThread::currentThread() == qApp->thread();
         running = m_error.isEmpty();
         return m_error;
     }
@@ -183,7 +187,8 @@ public:
     QImage latest() const override { return frame; }
     void fail(const QString &message) { emit failed(message); }
     QImage frame;
-    bool running = false;
+    std::atomic<bool> running = false;
+    std::atomic<bool> startedOnInterfaceThread = false;
 
 private:
     QString m_error;
