@@ -12,10 +12,13 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QImage>
+#include <QProcess>
 #include <QRandomGenerator>
 #include <QSignalSpy>
 #include <QTimer>
 
+#include <cmath>
+#include <cstring>
 #include <thread>
 
 namespace quillo::test {
@@ -508,6 +511,37 @@ TEST_F(RecorderTest, NoFrameShowingTheCountdownIsInTheMovie)
         EXPECT_LT(shown.red(), 60) << "the disc: " << shown.name().toStdString();
         EXPECT_GT(shown.blue(), 200) << shown.name().toStdString();
     }
+}
+
+// The sound server hands sound over a few hundred milliseconds after it was heard: what was said just before
+// Stop still waits there when Stop is pressed, and is in the movie all the same.
+TEST_F(RecorderTest, TheLastSoundBeforeStopIsInTheMovie)
+{
+    prefs.recording().setRecordMicrophone(true);
+    startRunning();
+    ASSERT_TRUE(audio.microphone);
+    for (int i = 0; i < 20; ++i) {
+        // The last 400 ms are still held by the server at Stop.
+        audio.microphone->holdBack = i >= 16;
+        audio.microphone->hear(now, 100ms, 0.5f);
+        record(100ms);
+    }
+    recorder->stopRecording();
+    ASSERT_EVENTUALLY_TRUE(delivered());
+    QProcess ffmpeg;
+    ffmpeg.start(QStringLiteral(QUILLO_FFMPEG),
+                 {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-i"),
+                  delivered()->videoURL()->toLocalFile(), QStringLiteral("-map"), QStringLiteral("0:a:0"),
+                  QStringLiteral("-ac"), QStringLiteral("1"), QStringLiteral("-ar"), QStringLiteral("48000"),
+                  QStringLiteral("-f"), QStringLiteral("f32le"), QStringLiteral("-")});
+    ASSERT_TRUE(ffmpeg.waitForFinished(60000));
+    const QByteArray raw = ffmpeg.readAllStandardOutput();
+    std::vector<float> sound(std::size_t(raw.size()) / sizeof(float));
+    std::memcpy(sound.data(), raw.constData(), sound.size() * sizeof(float));
+    std::size_t heard = sound.size();
+    while (heard > 0 && std::abs(sound[heard - 1]) < 0.1f)
+        --heard;
+    EXPECT_NEAR(double(heard) / 48000, 2.0, 0.05) << "the sound ends with the picture";
 }
 
 TEST_F(RecorderTest, AStreamThatFailsStopsTheRecordingAndDeliversWhatItHas)

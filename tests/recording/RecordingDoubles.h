@@ -127,19 +127,38 @@ public:
     {
         std::lock_guard lock(m_mutex);
         m_sink = nullptr;
+        m_held.clear();
+    }
+    // What the server still held of the time before until is handed over first.
+    void stopAfter(std::chrono::nanoseconds until, std::chrono::milliseconds) override
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            for (AudioChunk &chunk : m_held)
+                if (m_sink && chunk.hostTime < until)
+                    m_sink(std::move(chunk));
+        }
+        stop();
     }
     bool running() const
     {
         std::lock_guard lock(m_mutex);
         return bool(m_sink);
     }
-    // A run of silence of the given length, stamped at time.
-    void hear(std::chrono::nanoseconds time, std::chrono::milliseconds length)
+    // A run of the given length and level (silence by default), stamped at time; with holdBack, kept as a
+    // server keeps what it has not handed over yet.
+    void hear(std::chrono::nanoseconds time, std::chrono::milliseconds length, float level = 0)
     {
         std::lock_guard lock(m_mutex);
-        if (m_sink)
-            m_sink(AudioChunk{time, 48000, 1, std::vector<float>(size_t(48 * length.count()))});
+        if (!m_sink)
+            return;
+        AudioChunk chunk{time, 48000, 1, std::vector<float>(size_t(48 * length.count()), level)};
+        if (holdBack)
+            m_held.push_back(std::move(chunk));
+        else
+            m_sink(std::move(chunk));
     }
+    bool holdBack = false;
     // The server went away, as the source's thread reports it.
     void fail(const QString &message) { emit failed(message); }
     // What the server does before it answers the start (on the thread that starts it).
@@ -149,6 +168,7 @@ private:
     QString m_error;
     mutable std::mutex m_mutex;
     Sink m_sink;
+    std::vector<AudioChunk> m_held;
 };
 
 class FakeAudioBackend final : public AudioSourceBackend
