@@ -27,10 +27,12 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QPointer>
+#include <QPromise>
 #include <QScreen>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <atomic>
+#include <thread>
 
 namespace quillo {
 
@@ -631,11 +633,17 @@ void Recorder::finishInBackground(std::shared_ptr<Capture> capture, Ending endin
     if (capture->stream)
         capture->stream->stop();
     capture->releaseHeldFrame(HostTime::max());
+    // A thread of its own: the drain blocks, and a busy pool must never hold a movie back.
+    auto drained = std::make_shared<QPromise<void>>();
+    drained->start();
+    std::thread([raw = capture.get(), stopAt = ending.stopAt, drained] {
+        raw->drainSources(stopAt);
+        drained->finish();
+    }).detach();
     QFuture<Result<RecordedMovie>> finishing =
-        QtConcurrent::run([raw = capture.get(), stopAt = ending.stopAt] {
-            raw->drainSources(stopAt);
-            return raw->writer->finish(stopAt).result();
-        });
+        drained->future()
+            .then([raw = capture.get(), stopAt = ending.stopAt] { return raw->writer->finish(stopAt); })
+            .unwrap();
     m_pending.push_back(Pending{capture, finishing, ending.discard});
     // Held weakly: a continuation that never runs (the recorder went first) is destroyed where the writer
     // resolved it, and the writer's thread cannot end itself.
