@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: Quillo contributors
 // SPDX-License-Identifier: GPL-3.0-or-later
-// GIFs of three kinds of movie against the usual two-pass palette filters on the same frames, in one run
-// (see README.md, "Movies"). Part of quillo_media_bench.
+// GIFs of six kinds of movie (three of them ffmpeg's own test sources) against the usual two-pass palette
+// filters on the same frames, in one run (see README.md, "Movies"). Part of quillo_media_bench.
 #include "ScreenCorpus.h"
 #include "ScreenMotion.h"
 #include "TestPattern.h"
@@ -22,6 +22,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <memory>
 #include <thread>
 
 namespace quillo {
@@ -54,31 +56,80 @@ struct Clip
 {
     const char *name;
     int fps;
-    QImage (*frame)(int); // frame i of 10 s at movieSize
+    QImage (*frame)(int) = nullptr; // frame i of 10 s at size
+    // Else one of ffmpeg's test sources, as a screen showing it is recorded.
+    const char *source = nullptr;
+    QSize size = movieSize;
 };
 
 const Clip clips[] = {
     {"pattern", 30, [](int i) { return TestPattern::gradientAndNoise(movieSize, i); }},
     {"photo", 30, [](int i) { return photoFrame(i, 300); }},
     {"screen", 60, screenFrame},
+    {"testsrc2", 30, nullptr, "testsrc2", QSize(1280, 720)},
+    {"smptehdbars", 30, nullptr, "smptehdbars", QSize(1280, 720)},
+    {"mandelbrot", 30, nullptr, "mandelbrot", QSize(1280, 720)},
 };
 
-// A 10 s 1080p movie of the clip as the recorder writes it (at constant quality, so every run reads the
-// same movie).
+// Frames of one of ffmpeg's test sources, read one at a time from its pipe (10 s of them do not fit in
+// memory at once).
+class SourceFrames
+{
+public:
+    SourceFrames(const Clip &clip) : m_size(clip.size)
+    {
+        m_ffmpeg.start(QStandardPaths::findExecutable(QStringLiteral("ffmpeg")),
+                       {"-loglevel", "error", "-f", "lavfi", "-i",
+                        QStringLiteral("%1=s=%2x%3:r=%4:d=10")
+                            .arg(clip.source)
+                            .arg(clip.size.width())
+                            .arg(clip.size.height())
+                            .arg(clip.fps),
+                        "-f", "rawvideo", "-pix_fmt", "bgra", "-"});
+        m_ffmpeg.waitForStarted();
+    }
+    ~SourceFrames()
+    {
+        m_ffmpeg.kill();
+        m_ffmpeg.waitForFinished();
+    }
+    QImage next()
+    {
+        const qint64 bytes = qint64(m_size.width()) * m_size.height() * 4;
+        while (m_ffmpeg.bytesAvailable() < bytes)
+            if (!m_ffmpeg.waitForReadyRead(30000))
+                return {};
+        const QByteArray data = m_ffmpeg.read(bytes);
+        QImage frame(m_size, QImage::Format_RGB32);
+        std::memcpy(frame.bits(), data.constData(), std::size_t(bytes));
+        return frame;
+    }
+
+private:
+    QSize m_size;
+    QProcess m_ffmpeg;
+};
+
+// A 10 s movie of the clip as the recorder writes it (at constant quality, so every run reads the same
+// movie).
 bool writeMovie(const Clip &clip, const QString &path)
 {
     MovieSettings settings;
-    settings.size = movieSize;
+    settings.size = clip.size;
     settings.fps = clip.fps;
     settings.crf = 23;
     auto writer = StreamWriter::create(path, settings);
     if (!writer)
         return false;
+    std::unique_ptr<SourceFrames> source = clip.source ? std::make_unique<SourceFrames>(clip) : nullptr;
     const HostTime base = HostClock::now() + 10000s;
     for (int i = 0; i < 10 * clip.fps; ++i) {
+        const QImage frame = source ? source->next() : clip.frame(i);
+        if (frame.isNull())
+            return false;
         while (!(*writer)->isReadyForFrame())
             std::this_thread::sleep_for(1ms);
-        (*writer)->appendFrame({clip.frame(i), base + HostClock::fromSeconds(double(i) / clip.fps), true});
+        (*writer)->appendFrame({frame, base + HostClock::fromSeconds(double(i) / clip.fps), true});
     }
     auto finished = (*writer)->finish(base + 10s);
     finished.waitForFinished();
@@ -168,7 +219,7 @@ double paletteFilters(const Sampled &sampled, const QString &gif)
     return timer.nsecsElapsed() / 1e9;
 }
 
-// A 10 s 960-pixel 15 fps GIF of a 1080p movie: our wall time, bytes and mean PSNR against the filters'.
+// A 10 s 960-pixel 15 fps GIF of the clip's movie: our wall time, bytes and mean PSNR against the filters'.
 void BM_GifClip(benchmark::State &state, const Clip &clip)
 {
     QTemporaryDir dir;

@@ -26,7 +26,8 @@ constexpr double setAsideNoticeSeconds = 6;
 struct Parts
 {
     Parts(const RecordingModule::Needs &needs)
-        : countdown(needs.scheduler, needs.keys, needs.windows), notices(needs.toast, needs.sounds),
+        : countdown(needs.scheduler, needs.keys, needs.windows),
+          notices(needs.toast, needs.scheduler, needs.sounds),
           delivery({.prefs = needs.prefs.recording(),
                     .capturePrefs = needs.prefs.capture(),
                     .history = needs.history,
@@ -72,14 +73,20 @@ void RecordingModule::recoverLeftovers(RecordingService &service, ScreenToast &t
     auto *recorder = qobject_cast<Recorder *>(&service);
     if (!recorder)
         return;
-    // On a worker: a damaged leftover must never hold up the start.
+    // On a worker: a damaged leftover must never hold up the start, nor the quit (the pool's threads are
+    // waited for when the application ends): quitting stops the walk, and the marker of what was not
+    // finished brings it back at the next start.
+    auto stop = std::make_shared<std::atomic_bool>(false);
+    QObject::connect(qApp, &QCoreApplication::aboutToQuit, recorder, [stop] { stop->store(true); });
+    QObject::connect(recorder, &QObject::destroyed, [stop] { stop->store(true); });
     thenOn(
-        LeftoverRecovery::runAsync(recorder->mediaFolder()), recorder,
-        [recorder, &toast](const Result<LeftoverRecovery::Outcome> &outcome) {
+        LeftoverRecovery::runAsync(recorder->mediaFolder(),
+                                   {.bound = LeftoverRecovery::defaultBound, .stop = stop}),
+        recorder, [recorder, &toast](const Result<LeftoverRecovery::Outcome> &outcome) {
             if (!outcome)
                 return;
             for (const LeftoverRecovery::Recovered &movie : outcome->recovered)
-                recorder->delivery().deliverRecovered(movie.movie, movie.duration);
+                recorder->delivery().deliverRecovered(movie);
             if (outcome->setAside.isEmpty())
                 return;
             const QString folder = LeftoverRecovery::setAsideFolder(recorder->mediaFolder());

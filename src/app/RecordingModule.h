@@ -59,7 +59,7 @@ std::unique_ptr<RecordingService> make(const Needs &needs);
 
 // Movies left by a recording that was killed are cut to their last complete fragment on a worker and
 // delivered (with the toast "Recovered a recording"); those that cannot be recovered are set aside and the
-// toast says where. Nothing without a recorder of ours.
+// toast says where. Quitting stops the walk. Nothing without a recorder of ours.
 void recoverLeftovers(RecordingService &service, ScreenToast &toast);
 
 } // namespace RecordingModule

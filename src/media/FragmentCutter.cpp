@@ -64,7 +64,8 @@ Box readBox(int fd, qint64 at, qint64 fileSize)
 
 // Where the last complete fragment (or the complete index) ends in the open file, and how many whole
 // fragments come before that.
-Result<FragmentCutter::Cut> walk(int fd, const QString &path, QDeadlineTimer deadline)
+Result<FragmentCutter::Cut> walk(int fd, const QString &path, QDeadlineTimer deadline,
+                                 const std::atomic_bool *stop)
 {
     struct stat info
     {
@@ -78,9 +79,13 @@ Result<FragmentCutter::Cut> walk(int fd, const QString &path, QDeadlineTimer dea
     bool inFragment = false;
     FragmentCutter::Cut cut;
     for (qint64 step = 0; at < fileSize; ++step) {
-        if (step % deadlineCheckSteps == 0 && deadline.hasExpired())
-            return Error::untranslated(Error::Kind::failed,
-                                       QStringLiteral("Gave up recovering %1: it took too long").arg(path));
+        if (step % deadlineCheckSteps == 0) {
+            if (stop && stop->load(std::memory_order_relaxed))
+                return Error::cancelled();
+            if (deadline.hasExpired())
+                return Error::untranslated(
+                    Error::Kind::failed, QStringLiteral("Gave up recovering %1: it took too long").arg(path));
+        }
         const Box box = readBox(fd, at, fileSize);
         if (box.end < 0)
             break;
@@ -116,20 +121,22 @@ Error cannotOpen(const QString &path)
 
 } // namespace
 
-Result<FragmentCutter::Cut> FragmentCutter::lastFragment(const QString &path, QDeadlineTimer deadline)
+Result<FragmentCutter::Cut> FragmentCutter::lastFragment(const QString &path, QDeadlineTimer deadline,
+                                                         const std::atomic_bool *stop)
 {
     const UniqueFd fd = openMovie(path, O_RDONLY);
     if (!fd)
         return cannotOpen(path);
-    return walk(fd.get(), path, deadline);
+    return walk(fd.get(), path, deadline, stop);
 }
 
-Result<FragmentCutter::Cut> FragmentCutter::cutToLastFragment(const QString &path, QDeadlineTimer deadline)
+Result<FragmentCutter::Cut> FragmentCutter::cutToLastFragment(const QString &path, QDeadlineTimer deadline,
+                                                              const std::atomic_bool *stop)
 {
     const UniqueFd fd = openMovie(path, O_RDWR);
     if (!fd)
         return cannotOpen(path);
-    const Result<Cut> cut = walk(fd.get(), path, deadline);
+    const Result<Cut> cut = walk(fd.get(), path, deadline, stop);
     if (cut && ::ftruncate(fd.get(), cut->size) != 0)
         return Error::untranslated(Error::kindOfErrno(errno), QStringLiteral("Cannot cut %1").arg(path));
     return cut;

@@ -65,25 +65,49 @@ QStringList LeftoverRecovery::markersIn(const QString &mediaFolder)
     return markers;
 }
 
-LeftoverRecovery::Outcome LeftoverRecovery::run(const QString &mediaFolder,
-                                                std::chrono::milliseconds perLeftover)
+// Listed at start, before any GIF of ours is encoded: none of them belongs to a live encoding.
+QStringList LeftoverRecovery::gifPartsIn(const QString &mediaFolder)
 {
-    return recover(mediaFolder, markersIn(mediaFolder), perLeftover);
+    const QDir dir(mediaFolder);
+    QStringList parts;
+    for (const QFileInfo &file :
+         dir.entryInfoList({QStringLiteral(".gif-*"), QStringLiteral("*.gif")}, QDir::Files | QDir::Hidden)) {
+        if (file.isSymLink())
+            continue;
+        if (file.fileName().startsWith(QStringLiteral(".gif-")) || file.size() == 0)
+            parts << file.filePath();
+    }
+    return parts;
 }
 
-QFuture<Result<LeftoverRecovery::Outcome>> LeftoverRecovery::runAsync(const QString &mediaFolder)
+LeftoverRecovery::Outcome LeftoverRecovery::run(const QString &mediaFolder, const Limits &limits)
+{
+    return recover(mediaFolder, markersIn(mediaFolder), gifPartsIn(mediaFolder), limits);
+}
+
+QFuture<Result<LeftoverRecovery::Outcome>> LeftoverRecovery::runAsync(const QString &mediaFolder,
+                                                                      const Limits &limits)
 {
     // The markers are listed here, before any recording of ours can start: the marker of a new recording,
     // made and then locked, is never mistaken for a leftover in between.
-    return runOnWorker(
-        [mediaFolder, markers = markersIn(mediaFolder)] { return recover(mediaFolder, markers); });
+    return runOnWorker([mediaFolder, markers = markersIn(mediaFolder), gifParts = gifPartsIn(mediaFolder),
+                        limits] { return recover(mediaFolder, markers, gifParts, limits); });
 }
 
 LeftoverRecovery::Outcome LeftoverRecovery::recover(const QString &mediaFolder, const QStringList &markers,
-                                                    std::chrono::milliseconds perLeftover)
+                                                    const QStringList &gifParts, const Limits &limits)
 {
+    for (const QString &part : gifParts)
+        QFile::remove(part);
     Outcome outcome;
+    const QDeadlineTimer deadline(limits.bound);
+    const std::atomic_bool *stop = limits.stop.get();
+    bool walkedOne = false;
     for (const QString &markerPath : markers) {
+        if ((stop && stop->load()) || (walkedOne && deadline.hasExpired())) {
+            ++outcome.left;
+            continue;
+        }
         if (WritingMarker::isHeld(markerPath))
             continue;
         const QString movie = markerPath.chopped(markerSuffix.size());
@@ -98,15 +122,24 @@ LeftoverRecovery::Outcome LeftoverRecovery::recover(const QString &mediaFolder, 
             QFile::remove(markerPath);
             continue;
         }
+        // Read before the cut, which moves the movie's own time to now.
+        const QDateTime startedAt = QFileInfo(markerPath).lastModified();
         // Looked at first and cut only when something is kept: a leftover set aside stays as it was.
-        const QDeadlineTimer deadline(perLeftover);
-        auto cut = FragmentCutter::lastFragment(movie, deadline);
+        auto cut = FragmentCutter::lastFragment(movie, deadline, stop);
         if (cut && cut->fragments > 0)
-            cut = FragmentCutter::cutToLastFragment(movie, deadline);
+            cut = FragmentCutter::cutToLastFragment(movie, deadline, stop);
+        // Stopped, or out of time that the leftovers before it used: the file is as it was, and its marker
+        // brings it back at the next start. One that had the whole bound to itself is given up below.
+        if (!cut && (cut.error().kind == Error::Kind::cancelled ||
+                     (cut.error().kind == Error::Kind::failed && deadline.hasExpired() && walkedOne))) {
+            ++outcome.left;
+            continue;
+        }
+        walkedOne = true;
         const std::optional<double> duration =
             cut && cut->fragments > 0 ? durationOf(movie) : std::optional<double>();
         if (duration) {
-            outcome.recovered.push_back({movie, *duration});
+            outcome.recovered.push_back({movie, *duration, startedAt});
         } else {
             const QString why = !cut                  ? cut.error().detail
                                 : cut->fragments == 0 ? QStringLiteral("no complete fragment")

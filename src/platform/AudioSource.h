@@ -42,6 +42,14 @@ public:
     virtual QString start(Sink sink) = 0;
     // Once it returns the sink is never called again. Safe to call twice.
     virtual void stop() = 0;
+    // Hands over what was heard up to hostTime (CLOCK_MONOTONIC), which the sound server may still hold,
+    // then stops; waits at most bound for it. Blocks: never on the interface's thread.
+    virtual void stopAfter(std::chrono::nanoseconds hostTime, std::chrono::milliseconds bound)
+    {
+        (void)hostTime;
+        (void)bound;
+        stop();
+    }
 
 signals:
     // The source ended by itself (the server went away); from any thread.

@@ -14,6 +14,7 @@
 #include "platform/CameraSource.h"
 #include "platform/FrameStream.h"
 #include "platform/WindowSystem.h"
+#include "recording/CountdownFrameGate.h"
 #include "recording/OverlayCompositor.h"
 #include "recording/RecordingCountdown.h"
 #include "recording/RecordingDelivery.h"
@@ -26,16 +27,20 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QPointer>
+#include <QPromise>
 #include <QScreen>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <atomic>
+#include <thread>
 
 namespace quillo {
 
 namespace {
 
 const QString warningSymbol = QStringLiteral("exclamationmark.triangle");
+// How long the sound sources may take to hand over their last sound at a stop.
+constexpr std::chrono::milliseconds drainBound{1500};
 
 MovieSettings movieSettings(const RecordingPreferences &prefs, QSize size, bool gif)
 {
@@ -61,6 +66,7 @@ struct Recorder::Capture
 {
     std::shared_ptr<StreamWriter> writer;
     std::unique_ptr<FrameStream> stream;
+    std::shared_ptr<CountdownFrameGate> gate;
     std::unique_ptr<AudioSource> microphone;
     std::unique_ptr<AudioSource> system;
     // Why a source asked for could not start (empty: it runs, or was not asked for).
@@ -95,6 +101,24 @@ struct Recorder::Capture
             systemProblem = systemStart;
             system.reset();
         }
+    }
+
+    // What the sound sources heard up to until is written, then they stop; bounded, as a stalled server
+    // must not hold the movie back. Blocks.
+    void drainSources(HostTime until)
+    {
+        for (AudioSource *source : {microphone.get(), system.get()})
+            if (source)
+                source->stopAfter(until, drainBound);
+    }
+
+    // A frame held back at the start that no later frame replaced is the screen as it is.
+    void releaseHeldFrame(HostTime now)
+    {
+        if (!gate || !writer)
+            return;
+        if (std::optional<StreamFrame> frame = gate->release(now))
+            writer->appendFrame(VideoSample{std::move(frame->image), frame->hostTime});
     }
 
     void stopSources()
@@ -143,6 +167,7 @@ Recorder::~Recorder()
         return;
     // Quitting while recording keeps what was recorded: the movie is finished and saved.
     m_capture->stopSources();
+    m_capture->releaseHeldFrame(HostTime::max());
     const auto movie = m_capture->writer->finish(m_needs.clock()).result();
     if (movie)
         m_needs.delivery.saveAtQuit(movie->path);
@@ -331,7 +356,8 @@ void Recorder::prepared(const FrameStream::Preparation &preparation)
     if (const QString token = stream->restoreToken(); !token.isEmpty())
         m_needs.prefs.setScreenCastToken(token);
     m_prepared = std::move(stream);
-    if (m_needs.prefs.recordCountdown()) {
+    m_countedDown = m_needs.prefs.recordCountdown();
+    if (m_countedDown) {
         m_countingDown = true;
         m_needs.countdown.start(countdownSeconds, *m_display, [self = QPointer(this)](bool completed) {
             if (!self)
@@ -441,8 +467,12 @@ void Recorder::beginCapture(const DisplayInfo &display, std::unique_ptr<FrameStr
     capture->stream = std::move(stream);
     connect(capture->stream.get(), &FrameStream::failed, this, &Recorder::streamFailed, Qt::QueuedConnection);
     StreamWriter *frameWriter = capture->writer.get();
-    const QString problem = capture->stream->start([frameWriter](StreamFrame frame) {
-        frameWriter->appendFrame(VideoSample{std::move(frame.image), frame.hostTime});
+    capture->gate = std::make_shared<CountdownFrameGate>(
+        std::exchange(m_countedDown, false) ? std::optional(m_needs.clock() + CountdownFrameGate::repaintTime)
+                                            : std::nullopt);
+    const QString problem = capture->stream->start([frameWriter, gate = capture->gate](StreamFrame frame) {
+        if (std::optional<StreamFrame> passed = gate->pass(std::move(frame)))
+            frameWriter->appendFrame(VideoSample{std::move(passed->image), passed->hostTime});
     });
     if (!problem.isEmpty()) {
         dropExtras();
@@ -525,9 +555,11 @@ std::optional<QRectF> Recorder::screenRect() const
 
 void Recorder::tick()
 {
-    if (m_capture && m_isRecording)
+    if (m_capture && m_isRecording) {
         if (const std::optional<Error> failure = writerFailure())
             return stopForFailure(failure->userText);
+        m_capture->releaseHeldFrame(m_needs.clock());
+    }
     emit elapsedTextChanged();
 }
 
@@ -601,9 +633,23 @@ void Recorder::streamFailed(const QString &message)
 void Recorder::finishInBackground(std::shared_ptr<Capture> capture, Ending ending)
 {
     ++m_finishing;
-    // The capture and audio threads end within a tick; after that nothing writes to the writer.
-    capture->stopSources();
-    QFuture<Result<RecordedMovie>> finishing = capture->writer->finish(ending.stopAt);
+    // The picture ends now; the sound sources hand over what they heard up to the stop (the sound server
+    // holds the last few hundred milliseconds yet), then the writer finishes: on a worker, as that takes
+    // the server's latency. The capture is kept by m_pending (or the destructor's wait) until then.
+    if (capture->stream)
+        capture->stream->stop();
+    capture->releaseHeldFrame(HostTime::max());
+    // A thread of its own: the drain blocks, and a busy pool must never hold a movie back.
+    auto drained = std::make_shared<QPromise<void>>();
+    drained->start();
+    std::thread([raw = capture.get(), stopAt = ending.stopAt, drained] {
+        raw->drainSources(stopAt);
+        drained->finish();
+    }).detach();
+    QFuture<Result<RecordedMovie>> finishing =
+        drained->future()
+            .then([raw = capture.get(), stopAt = ending.stopAt] { return raw->writer->finish(stopAt); })
+            .unwrap();
     m_pending.push_back(Pending{capture, finishing, ending.discard});
     // Held weakly: a continuation that never runs (the recorder went first) is destroyed where the writer
     // resolved it, and the writer's thread cannot end itself.

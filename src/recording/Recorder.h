@@ -156,6 +156,7 @@ private:
     bool m_isPaused = false;
     bool m_discard = false;
     bool m_countingDown = false;
+    bool m_countedDown = false; // the recording being started had a countdown: its first frames are held
     std::optional<HostTime> m_startedAt;
     std::optional<HostTime> m_pausedAt;
     HostTime m_pausedTotal{0};

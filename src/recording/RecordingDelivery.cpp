@@ -98,14 +98,17 @@ QFuture<void> RecordingDelivery::deliver(const QString &movie, bool isGIF, std::
     return done;
 }
 
-QFuture<void> RecordingDelivery::deliverRecovered(const QString &movie, double duration)
+QFuture<void> RecordingDelivery::deliverRecovered(const LeftoverRecovery::Recovered &recovered)
 {
     m_needs.notices.show(tr("Recovered a recording"), std::nullopt, QStringLiteral("video.fill"),
                          RecordingNotices::noticeSeconds);
-    const QDateTime lastWritten = QFileInfo(movie).lastModified();
-    const std::optional<QDateTime> startedAt =
-        lastWritten.isValid() ? std::optional(lastWritten.addMSecs(-qint64(duration * 1000))) : std::nullopt;
-    return deliver(movie, false, std::nullopt, duration, startedAt);
+    const QDateTime lastWritten = QFileInfo(recovered.movie).lastModified();
+    std::optional<QDateTime> startedAt;
+    if (recovered.startedAt.isValid())
+        startedAt = recovered.startedAt;
+    else if (lastWritten.isValid())
+        startedAt = lastWritten.addMSecs(-qint64(recovered.duration * 1000));
+    return deliver(recovered.movie, false, std::nullopt, recovered.duration, startedAt);
 }
 
 QFuture<void> RecordingDelivery::runSteps(const QString &file, const QImage &thumb, bool isGIF,

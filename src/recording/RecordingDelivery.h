@@ -2,6 +2,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "media/LeftoverRecovery.h"
+
 #include <QDateTime>
 #include <QFuture>
 #include <QImage>
@@ -63,8 +65,8 @@ public:
     // A movie finished while quitting: moved into the export folder, nothing else.
     void saveAtQuit(const QString &movie);
     // A movie left by a recording that was killed, cut to its last fragment: delivered with a toast, under
-    // the time its recording began (its last write less its length).
-    QFuture<void> deliverRecovered(const QString &movie, double duration);
+    // the time its recording began (when unknown, its last write less its length).
+    QFuture<void> deliverRecovered(const LeftoverRecovery::Recovered &recovered);
 
     // The movie's picture at thumbnailSeconds, or a blank 32 x 20 image. Blocks.
     static QImage thumbnail(const QString &movie);

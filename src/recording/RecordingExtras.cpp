@@ -2,12 +2,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "recording/RecordingExtras.h"
 
+#include "core/AsyncTask.h"
 #include "platform/CameraSource.h"
 #include "recording/KeystrokeHUD.h"
 #include "recording/KeystrokeNaming.h"
 #include "recording/OverlayCompositor.h"
 #include "recording/RecordingNotices.h"
 #include "recording/WebcamBubble.h"
+
+#include <QtConcurrent/QtConcurrentRun>
 
 namespace quillo {
 
@@ -73,27 +76,55 @@ void RecordingExtras::setWebcam(bool on)
 {
     if (on == m_webcamOn)
         return;
-    if (on) {
-        std::unique_ptr<CameraSource> camera = m_needs.camera ? m_needs.camera->open() : nullptr;
-        const QString problem = camera ? camera->start() : tr("No camera found");
-        if (!problem.isEmpty()) {
-            m_needs.notices.show(problem, tr("Recording without the webcam."), QStringLiteral("video.slash"),
-                                 RecordingNotices::noticeSeconds);
-            return;
-        }
-        m_camera = std::move(camera);
-        connect(m_camera.get(), &CameraSource::failed, this, &RecordingExtras::cameraFailed,
-                Qt::QueuedConnection);
-        m_webcamOn = true;
-        m_webcam =
-            std::make_unique<WebcamBubble>(m_compositor, m_region, m_scale, m_needs.windows, m_camera.get());
+    m_webcamOn = on;
+    if (!on) {
+        closeCamera();
         return;
     }
-    m_webcamOn = false;
-    m_webcam->close();
-    m_webcam.reset();
-    m_camera->stop();
-    m_camera.reset();
+    m_camera = m_needs.camera ? m_needs.camera->open() : nullptr;
+    if (!m_camera) {
+        cameraOpened(nullptr, tr("No camera found"));
+        return;
+    }
+    m_cameraStart = QtConcurrent::run([camera = m_camera.get()] { return camera->start(); });
+    whenFinished(m_cameraStart, this, [this, camera = m_camera.get()](const QFuture<QString> &started) {
+        cameraOpened(camera, answerOr(started, tr("No camera found")));
+    });
+}
+
+void RecordingExtras::cameraOpened(CameraSource *camera, const QString &problem)
+{
+    // Switched off, or on again with another camera, while it opened.
+    if (!m_webcamOn || camera != m_camera.get())
+        return;
+    if (!problem.isEmpty()) {
+        m_webcamOn = false;
+        closeCamera();
+        m_needs.notices.show(problem, tr("Recording without the webcam."), QStringLiteral("video.slash"),
+                             RecordingNotices::noticeSeconds);
+        emit webcamLost();
+        return;
+    }
+    connect(m_camera.get(), &CameraSource::failed, this, &RecordingExtras::cameraFailed,
+            Qt::QueuedConnection);
+    m_webcam =
+        std::make_unique<WebcamBubble>(m_compositor, m_region, m_scale, m_needs.windows, m_camera.get());
+}
+
+// A camera still opening is waited for: its worker uses it until then.
+void RecordingExtras::closeCamera()
+{
+    if (m_webcam) {
+        m_webcam->close();
+        m_webcam.reset();
+    }
+    if (m_cameraStart.isValid())
+        m_cameraStart.waitForFinished();
+    m_cameraStart = {};
+    if (m_camera) {
+        m_camera->stop();
+        m_camera.reset();
+    }
 }
 
 void RecordingExtras::cameraFailed(const QString &message)

@@ -5,6 +5,7 @@
 #include "platform/AccessibilityFocus.h"
 #include "platform/InputMonitor.h"
 
+#include <QFuture>
 #include <QObject>
 #include <QRectF>
 
@@ -57,8 +58,9 @@ public:
     ~RecordingExtras() override;
 
     void start(bool autoZoom, bool keystrokes);
-    // Shows the webcam bubble with the camera's picture; a camera that cannot be opened is told and leaves
-    // the webcam off.
+    // Shows the webcam bubble with the camera's picture. The camera opens on a worker (a USB camera takes
+    // hundreds of milliseconds): webcamOn() is true at once, the bubble comes when the camera runs. One
+    // that cannot be opened is told, turns the webcam off and emits webcamLost.
     void setWebcam(bool on);
     void stop();
     void setPaused(bool paused);
@@ -72,7 +74,8 @@ public:
     bool masksTyping() const { return m_field == Field::pending || m_field == Field::secret; }
 
 signals:
-    // The camera went away: the bubble is gone, the recording goes on (the user has been told).
+    // The webcam went off by itself (the camera could not be opened, or went away): the bubble is gone, the
+    // recording goes on (the user has been told).
     void webcamLost();
 
 private:
@@ -84,7 +87,9 @@ private:
     void handleClick(QPointF global);
     void handleKey(const KeyPress &key);
     void handlePointer(QPointF global);
+    void cameraOpened(CameraSource *camera, const QString &problem);
     void cameraFailed(const QString &message);
+    void closeCamera();
 
     std::shared_ptr<OverlayCompositor> m_compositor;
     QRectF m_region;
@@ -97,6 +102,7 @@ private:
     double m_lastCaretQuery = 0;
     std::unique_ptr<KeystrokeHUD> m_keys;
     std::unique_ptr<CameraSource> m_camera;
+    QFuture<QString> m_cameraStart; // the camera's start on a worker; its problem (empty: it runs)
     std::unique_ptr<WebcamBubble> m_webcam;
     bool m_paused = false;
     bool m_webcamOn = false;

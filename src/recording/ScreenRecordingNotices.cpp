@@ -3,6 +3,7 @@
 #include "recording/ScreenRecordingNotices.h"
 
 #include "ui/HUDWindow.h"
+#include "ui/Scheduler.h"
 #include "ui/ScreenToast.h"
 
 namespace quillo {
@@ -13,8 +14,8 @@ const QString themeFolder = QStringLiteral("/usr/share/sounds/freedesktop/stereo
 
 } // namespace
 
-ScreenRecordingNotices::ScreenRecordingNotices(ScreenToast &toast, SoundPlayer *sounds)
-    : m_toast(toast), m_sounds(sounds)
+ScreenRecordingNotices::ScreenRecordingNotices(ScreenToast &toast, Scheduler &scheduler, SoundPlayer *sounds)
+    : m_toast(toast), m_scheduler(scheduler), m_sounds(sounds)
 {
     if (!m_sounds)
         return;
@@ -25,11 +26,34 @@ ScreenRecordingNotices::ScreenRecordingNotices(ScreenToast &toast, SoundPlayer *
 void ScreenRecordingNotices::show(const QString &title, const std::optional<QString> &detail,
                                   const QString &symbol, double seconds)
 {
-    m_toast.show(title, detail, symbol, std::nullopt, {}, seconds);
+    Notice notice{title, detail, symbol, seconds};
+    if (m_turnOpen) {
+        m_waiting.push_back(std::move(notice));
+        return;
+    }
+    m_waiting.clear();
+    ++m_sequence;
+    m_turnOpen = true;
+    m_scheduler.schedule(0, &m_context, [this] { m_turnOpen = false; });
+    present(notice);
+}
+
+void ScreenRecordingNotices::present(const Notice &notice)
+{
+    m_toast.show(notice.title, notice.detail, notice.symbol, std::nullopt, {}, notice.seconds);
+    m_scheduler.schedule(qint64(notice.seconds * 1000), &m_context, [this, sequence = m_sequence] {
+        if (sequence != m_sequence || m_waiting.empty())
+            return;
+        const Notice next = std::move(m_waiting.front());
+        m_waiting.pop_front();
+        present(next);
+    });
 }
 
 void ScreenRecordingNotices::dismiss()
 {
+    m_waiting.clear();
+    ++m_sequence;
     m_toast.dismiss();
 }
 

@@ -91,6 +91,7 @@ const QHash<QString, QString> &symbolFiles()
         {QStringLiteral("play.circle"), QStringLiteral("play-circle")},
         {QStringLiteral("play.circle.fill"), QStringLiteral("play-circle-filled")},
         {QStringLiteral("play.fill"), QStringLiteral("play-filled")},
+        {QStringLiteral("speaker.slash"), QStringLiteral("speaker-slash")},
         {QStringLiteral("speaker.slash.fill"), QStringLiteral("speaker-slash-filled")},
         {QStringLiteral("speaker.wave.2.fill"), QStringLiteral("speaker-wave-filled")},
         {QStringLiteral("plus"), QStringLiteral("plus")},

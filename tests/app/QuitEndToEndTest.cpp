@@ -14,6 +14,7 @@
 #include <QJsonObject>
 
 #include <algorithm>
+#include <cstring>
 #include <functional>
 
 namespace {
@@ -346,3 +347,43 @@ TEST_F(QuitSession, QuitEndsTheProcessWhateverWindowIsOpenAndKeepsWhatWasWritten
 }
 
 } // namespace
+
+// Damaged leftovers of killed recordings, each slow to walk (millions of empty boxes): the recovery that
+// starts with the program must not hold up its quit, and what it did not finish is still there, marker and
+// all, for the next start.
+TEST_F(QuitSession, QuittingStopsASlowLeftoverRecovery)
+{
+    const QString media = m_root.filePath(QStringLiteral("cache/quillo/media"));
+    ASSERT_TRUE(QDir().mkpath(media));
+    QFile::setPermissions(media, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QByteArray emptyBoxes(64 << 20, '\0');
+    for (qsizetype at = 0; at < emptyBoxes.size(); at += 8)
+        std::memcpy(emptyBoxes.data() + at, "\0\0\0\x08free", 8);
+    const QStringList leftovers = {QStringLiteral("a.mp4"), QStringLiteral("b.mp4"), QStringLiteral("c.mp4")};
+    for (const QString &name : leftovers) {
+        QFile movie(QDir(media).filePath(name));
+        ASSERT_TRUE(movie.open(QIODevice::WriteOnly));
+        ASSERT_EQ(movie.write(emptyBoxes), emptyBoxes.size());
+        QFile marker(movie.fileName() + QStringLiteral(".writing"));
+        ASSERT_TRUE(marker.open(QIODevice::WriteOnly));
+    }
+    writeSettings(capturingSettings());
+    ASSERT_TRUE(startInTray()) << "in the tray";
+
+    QElapsedTimer elapsed;
+    elapsed.start();
+    m_quillo.terminate();
+    const bool ended = m_quillo.waitForFinished(10000);
+    std::printf("leftover recovery: ended after %lld ms\n", static_cast<long long>(elapsed.elapsed()));
+    ASSERT_TRUE(ended) << "the process is still running";
+    EXPECT_EQ(m_quillo.exitStatus(), QProcess::NormalExit);
+    const QStringList kept = QDir(media).entryList({QStringLiteral("*.mp4*")}, QDir::Files);
+    EXPECT_FALSE(kept.isEmpty());
+    for (const QString &name : leftovers) {
+        if (!kept.contains(name))
+            continue;
+        SCOPED_TRACE(name.toStdString());
+        EXPECT_TRUE(kept.contains(name + QStringLiteral(".writing"))) << "walked again at the next start";
+        EXPECT_EQ(QFileInfo(QDir(media).filePath(name)).size(), emptyBoxes.size()) << "left as it was";
+    }
+}

@@ -126,18 +126,103 @@ TEST(LeftoverRecoveryTest, ALeftoverThatCannotBeRecoveredIsSetAsideOnceAndKept)
     EXPECT_TRUE(QFile::exists(setAside));
 }
 
-TEST(LeftoverRecoveryTest, AWalkThatOutlastsItsDeadlineLeavesTheFileAsItWas)
+TEST(LeftoverRecoveryTest, AWalkThatOutlastsItsDeadlineOrIsStoppedLeavesTheFileAsItWas)
+{
+    const std::atomic_bool stopped{true};
+    const struct
+    {
+        const char *name;
+        QDeadlineTimer deadline;
+        const std::atomic_bool *stop;
+        Error::Kind kind;
+    } cases[] = {
+        {"out of time", QDeadlineTimer(0), nullptr, Error::Kind::failed},
+        {"stopped", QDeadlineTimer(QDeadlineTimer::Forever), &stopped, Error::Kind::cancelled},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("leftover.mp4");
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(whole + fragment.left(60));
+        file.close();
+        const Result<FragmentCutter::Cut> cut = FragmentCutter::cutToLastFragment(path, c.deadline, c.stop);
+        ASSERT_FALSE(cut);
+        EXPECT_EQ(cut.error().kind, c.kind);
+        EXPECT_EQ(QFileInfo(path).size(), whole.size() + 60);
+    }
+}
+
+// One bound for the whole recovery, and a stop at quit: what was not finished keeps its marker and is
+// walked at the next start; only a leftover that had the whole bound to itself is given up.
+TEST(LeftoverRecoveryTest, WhatARecoveryDidNotFinishIsWalkedAgainAtTheNextStart)
+{
+    const auto stopped = std::make_shared<std::atomic_bool>(true);
+    const struct
+    {
+        const char *name;
+        LeftoverRecovery::Limits limits;
+        int setAside; // the first leftover walked, when it ran out of the bound on its own
+    } cases[] = {
+        {"stopped at quit before it began", {.bound = LeftoverRecovery::defaultBound, .stop = stopped}, 0},
+        {"out of time", {.bound = std::chrono::milliseconds(0), .stop = {}}, 1},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        const QStringList names = {"a.mp4", "b.mp4", "c.mp4"};
+        for (const QString &name : names) {
+            QFile movie(dir.filePath(name));
+            ASSERT_TRUE(movie.open(QIODevice::WriteOnly));
+            movie.write(whole + fragment.left(60));
+            QFile(WritingMarker::pathFor(movie.fileName())).open(QIODevice::WriteOnly);
+        }
+
+        const LeftoverRecovery::Outcome first = LeftoverRecovery::run(dir.path(), c.limits);
+        EXPECT_TRUE(first.recovered.empty());
+        EXPECT_EQ(first.setAside.size(), c.setAside);
+        EXPECT_EQ(first.left, names.size() - c.setAside);
+        int waiting = 0;
+        for (const QString &name : names) {
+            const QString movie = dir.filePath(name);
+            if (!QFile::exists(movie))
+                continue;
+            ++waiting;
+            EXPECT_TRUE(QFile::exists(WritingMarker::pathFor(movie))) << qPrintable(name);
+            EXPECT_EQ(QFileInfo(movie).size(), whole.size() + 60) << qPrintable(name) << " is as it was";
+        }
+        EXPECT_EQ(waiting, first.left);
+
+        // The next start, with time enough: every one that was left is walked (these few boxes open as no
+        // movie, so they are set aside).
+        const LeftoverRecovery::Outcome next = LeftoverRecovery::run(dir.path());
+        EXPECT_EQ(next.left, 0);
+        EXPECT_EQ(next.setAside.size(), first.left);
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
+    }
+}
+
+// A GIF encoding killed mid-way leaves its part and the empty name it reserved; the next start removes both
+// and nothing else.
+TEST(LeftoverRecoveryTest, TheStartRemovesWhatAKilledGifEncodingLeft)
 {
     QTemporaryDir dir;
-    const QString path = dir.filePath("leftover.mp4");
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(whole + fragment);
-    file.close();
-    const Result<FragmentCutter::Cut> cut = FragmentCutter::cutToLastFragment(path, QDeadlineTimer(0));
-    ASSERT_FALSE(cut);
-    EXPECT_EQ(cut.error().kind, Error::Kind::failed);
-    EXPECT_EQ(QFileInfo(path).size(), whole.size() + fragment.size());
+    const auto write = [&](const char *name, const QByteArray &bytes) {
+        QFile file(dir.filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    };
+    write(".gif-a1B2c3", "GIF89a half");
+    write("Recording.gif", {});
+    write("Finished.gif", "GIF89a whole");
+    write("Recording.mp4", whole);
+    write(".hidden", "kept");
+
+    LeftoverRecovery::run(dir.path());
+    QStringList left = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden);
+    left.sort();
+    EXPECT_EQ(left, (QStringList{".hidden", "Finished.gif", "Recording.mp4"}));
 }
 
 } // namespace

@@ -12,10 +12,13 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QImage>
+#include <QProcess>
 #include <QRandomGenerator>
 #include <QSignalSpy>
 #include <QTimer>
 
+#include <cmath>
+#include <cstring>
 #include <thread>
 
 namespace quillo::test {
@@ -459,6 +462,86 @@ TEST_F(RecorderTest, ASoundSourceLostMidRecordingIsToldAndThePictureGoesOn)
     auto reader = MovieFrameReader::open(delivered()->videoURL()->toLocalFile());
     ASSERT_TRUE(reader);
     EXPECT_NEAR((*reader)->duration(), 2.0, 0.15);
+}
+
+// A stream opened before the countdown hands over, at the start, the screen it took while the countdown's
+// disc was up, stamped as new; and the desktop shows the closed disc for a frame or so more. None of that is
+// in the movie: its first frame is the screen without the disc, whether more frames follow or the screen
+// stays still.
+TEST_F(RecorderTest, NoFrameShowingTheCountdownIsInTheMovie)
+{
+    prefs.recording().setRecordCountdown(true);
+    const auto filled = [](QColor colour) {
+        QImage image(64, 48, QImage::Format_RGB32);
+        image.fill(colour);
+        return image;
+    };
+    const QImage disc = filled(Qt::red), screen = filled(Qt::blue), later = filled(Qt::green);
+    const struct
+    {
+        const char *name;
+        bool moving; // frames keep coming after the disc is gone
+    } cases[] = {{"a moving screen", true}, {"a still screen", false}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        quickAccess.shown.clear();
+        countdown.startedWith = 0;
+        recorder->startRecording(7, QRectF(10, 20, 64, 48), false);
+        ASSERT_EVENTUALLY_EQ(countdown.startedWith, Recorder::countdownSeconds);
+        countdown.end(true);
+        ASSERT_EVENTUALLY_TRUE(recorder->isRecording());
+        frames.last->push(disc, now);
+        now += 20ms;
+        frames.last->push(disc, now); // the desktop still shows the closed disc
+        now += 40ms;
+        frames.last->push(screen, now); // repainted without it
+        now += 100ms;
+        for (int i = 0; c.moving && i < 10; ++i) {
+            frames.last->push(i == 0 ? screen : later, now);
+            now += 100ms;
+        }
+        now += 1s;
+        recorder->stopRecording();
+        ASSERT_EVENTUALLY_TRUE(delivered());
+        auto reader = MovieFrameReader::open(delivered()->videoURL()->toLocalFile());
+        ASSERT_TRUE(reader);
+        auto first = (*reader)->frame(0, MovieFrameReader::Match::exact);
+        ASSERT_TRUE(first);
+        const QColor shown = first->image.pixelColor(32, 24);
+        EXPECT_LT(shown.red(), 60) << "the disc: " << shown.name().toStdString();
+        EXPECT_GT(shown.blue(), 200) << shown.name().toStdString();
+    }
+}
+
+// The sound server hands sound over a few hundred milliseconds after it was heard: what was said just before
+// Stop still waits there when Stop is pressed, and is in the movie all the same.
+TEST_F(RecorderTest, TheLastSoundBeforeStopIsInTheMovie)
+{
+    prefs.recording().setRecordMicrophone(true);
+    startRunning();
+    ASSERT_TRUE(audio.microphone);
+    for (int i = 0; i < 20; ++i) {
+        // The last 400 ms are still held by the server at Stop.
+        audio.microphone->holdBack = i >= 16;
+        audio.microphone->hear(now, 100ms, 0.5f);
+        record(100ms);
+    }
+    recorder->stopRecording();
+    ASSERT_EVENTUALLY_TRUE(delivered());
+    QProcess ffmpeg;
+    ffmpeg.start(QStringLiteral(QUILLO_FFMPEG),
+                 {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-i"),
+                  delivered()->videoURL()->toLocalFile(), QStringLiteral("-map"), QStringLiteral("0:a:0"),
+                  QStringLiteral("-ac"), QStringLiteral("1"), QStringLiteral("-ar"), QStringLiteral("48000"),
+                  QStringLiteral("-f"), QStringLiteral("f32le"), QStringLiteral("-")});
+    ASSERT_TRUE(ffmpeg.waitForFinished(60000));
+    const QByteArray raw = ffmpeg.readAllStandardOutput();
+    std::vector<float> sound(std::size_t(raw.size()) / sizeof(float));
+    std::memcpy(sound.data(), raw.constData(), sound.size() * sizeof(float));
+    std::size_t heard = sound.size();
+    while (heard > 0 && std::abs(sound[heard - 1]) < 0.1f)
+        --heard;
+    EXPECT_NEAR(double(heard) / 48000, 2.0, 0.05) << "the sound ends with the picture";
 }
 
 TEST_F(RecorderTest, AStreamThatFailsStopsTheRecordingAndDeliversWhatItHas)

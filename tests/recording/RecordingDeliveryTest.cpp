@@ -4,6 +4,7 @@
 
 #include "core/CaptureResult.h"
 #include "media/StreamWriter.h"
+#include "media/WritingMarker.h"
 #include "recording/RecordingFixture.h"
 #include "support/WaitUntil.h"
 
@@ -160,20 +161,29 @@ TEST_F(RecordingDeliveryTest, AFailedMoveKeepsTheFileAndNamesTheFolder)
     EXPECT_FALSE(quickAccess.shown.first()->savedToExportLocation());
 }
 
-// A movie recovered at the next start is named by the time its recording began, not by the recovery's.
+// A movie recovered at the next start is named by the time its recording began, not by the recovery's: the
+// cut that recovery makes first moves the movie's own time to now.
 TEST_F(RecordingDeliveryTest, ARecoveredRecordingIsNamedByItsStart)
 {
     prefs.capture().setFileNamePattern(QStringLiteral("Clip {date} at {time}"));
+    const QDateTime started(QDate(2026, 3, 4), QTime(10, 0, 0));
     const QString movie = makeMovie();
     QFile file(movie);
-    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
-    const QDateTime lastWritten(QDate(2026, 3, 4), QTime(10, 0, 1));
-    ASSERT_TRUE(file.setFileTime(lastWritten, QFileDevice::FileModificationTime));
+    ASSERT_TRUE(file.open(QIODevice::Append));
+    file.write(QByteArray("\0\0\x01\0moof", 8) + QByteArray(40, 'f')); // a fragment cut off by the kill
+    ASSERT_TRUE(file.setFileTime(started.addSecs(8), QFileDevice::FileModificationTime));
     file.close();
-    auto done = delivery.deliverRecovered(movie, 1.0);
+    QFile marker(WritingMarker::pathFor(movie));
+    ASSERT_TRUE(marker.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(marker.setFileTime(started, QFileDevice::FileModificationTime));
+    marker.close();
+
+    const LeftoverRecovery::Outcome outcome = LeftoverRecovery::run(mediaFolder());
+    ASSERT_EQ(outcome.recovered.size(), 1u);
+    auto done = delivery.deliverRecovered(outcome.recovered.front());
     ASSERT_TRUE(waitUntil([&] { return done.isFinished(); }));
     ASSERT_EQ(quickAccess.shown.size(), 1);
-    EXPECT_EQ(quickAccess.shown.first()->createdAt(), QDateTime(QDate(2026, 3, 4), QTime(10, 0, 0)));
+    EXPECT_EQ(quickAccess.shown.first()->createdAt(), started);
     EXPECT_TRUE(QFile::exists(exported(QStringLiteral("Clip 2026-03-04 at 10.00.00.mp4"))))
         << QDir(exportFolder()).entryList(QDir::Files).join(", ").toStdString();
 }

@@ -10,11 +10,14 @@
 #include "recording/RecordingCountdown.h"
 #include "recording/RecordingNotices.h"
 
+#include <QCoreApplication>
 #include <QList>
 #include <QPointer>
 #include <QString>
 #include <QStringList>
+#include <QThread>
 
+#include <atomic>
 #include <functional>
 #include <mutex>
 
@@ -124,19 +127,38 @@ public:
     {
         std::lock_guard lock(m_mutex);
         m_sink = nullptr;
+        m_held.clear();
+    }
+    // What the server still held of the time before until is handed over first.
+    void stopAfter(std::chrono::nanoseconds until, std::chrono::milliseconds) override
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            for (AudioChunk &chunk : m_held)
+                if (m_sink && chunk.hostTime < until)
+                    m_sink(std::move(chunk));
+        }
+        stop();
     }
     bool running() const
     {
         std::lock_guard lock(m_mutex);
         return bool(m_sink);
     }
-    // A run of silence of the given length, stamped at time.
-    void hear(std::chrono::nanoseconds time, std::chrono::milliseconds length)
+    // A run of the given length and level (silence by default), stamped at time; with holdBack, kept as a
+    // server keeps what it has not handed over yet.
+    void hear(std::chrono::nanoseconds time, std::chrono::milliseconds length, float level = 0)
     {
         std::lock_guard lock(m_mutex);
-        if (m_sink)
-            m_sink(AudioChunk{time, 48000, 1, std::vector<float>(size_t(48 * length.count()))});
+        if (!m_sink)
+            return;
+        AudioChunk chunk{time, 48000, 1, std::vector<float>(size_t(48 * length.count()), level)};
+        if (holdBack)
+            m_held.push_back(std::move(chunk));
+        else
+            m_sink(std::move(chunk));
     }
+    bool holdBack = false;
     // The server went away, as the source's thread reports it.
     void fail(const QString &message) { emit failed(message); }
     // What the server does before it answers the start (on the thread that starts it).
@@ -146,6 +168,7 @@ private:
     QString m_error;
     mutable std::mutex m_mutex;
     Sink m_sink;
+    std::vector<AudioChunk> m_held;
 };
 
 class FakeAudioBackend final : public AudioSourceBackend
@@ -169,13 +192,14 @@ public:
 };
 
 // A camera whose frames the test sets; it refuses to start with error, and fail() loses it as an unplugged
-// one is lost.
+// one is lost. It tells whether it was started on the interface's thread.
 class FakeCamera final : public CameraSource
 {
 public:
     explicit FakeCamera(QString error) : m_error(std::move(error)) {}
     QString start() override
     {
+        startedOnInterfaceThread = QThread::currentThread() == qApp->thread();
         running = m_error.isEmpty();
         return m_error;
     }
@@ -183,7 +207,8 @@ public:
     QImage latest() const override { return frame; }
     void fail(const QString &message) { emit failed(message); }
     QImage frame;
-    bool running = false;
+    std::atomic<bool> running = false;
+    std::atomic<bool> startedOnInterfaceThread = false;
 
 private:
     QString m_error;

@@ -246,6 +246,7 @@ TEST_F(RecordingExtrasTest, WebcamBubbleSitsInTheBottomLeftCornerUntilSwitchedOf
     extras.setWebcam(true);
     EXPECT_TRUE(extras.webcamOn());
     // 30 % of 300 points is 90; 24 points in from the bottom-left corner, in output pixels.
+    ASSERT_TRUE(waitUntil([&] { return compositor->bubble().has_value(); })) << "the camera opens";
     EXPECT_EQ(compositor->bubble(), QRectF(48, 372, 180, 180));
     extras.webcam()->setFrame(QRectF(200, 100, 100, 100));
     EXPECT_EQ(compositor->bubble(), QRectF(200, 100, 200, 200));
@@ -264,7 +265,9 @@ TEST_F(RecordingExtrasTest, TheWebcamShowsTheCameraOrSaysWhyNot)
     pattern.fill(Qt::green);
     camera.frame = pattern;
     extras.setWebcam(true);
-    ASSERT_TRUE(camera.last && camera.last->running);
+    ASSERT_TRUE(camera.last);
+    ASSERT_TRUE(waitUntil([&] { return camera.last->running.load() && extras.webcam(); }));
+    EXPECT_FALSE(camera.last->startedOnInterfaceThread) << "a camera takes long to open";
     // The bubble's middle in the composed frame (its place: 48, 372, 180 x 180 output pixels).
     QImage screen(800, 600, QImage::Format_RGB32);
     screen.fill(Qt::blue);
@@ -299,11 +302,24 @@ TEST_F(RecordingExtrasTest, TheWebcamShowsTheCameraOrSaysWhyNot)
         notices.toasts.clear();
         camera.missing = c.missing;
         camera.error = c.error;
+        QSignalSpy refused(&extras, &RecordingExtras::webcamLost);
         extras.setWebcam(true);
+        ASSERT_TRUE(waitUntil([&] { return refused.count() == 1; }));
         EXPECT_FALSE(extras.webcamOn());
         EXPECT_FALSE(compositor->bubble());
         EXPECT_EQ(notices.toasts, QStringList{c.toast});
     }
+
+    // Switched off while it opens: the camera is let go, nothing shows, nothing is said.
+    notices.toasts.clear();
+    camera.missing = false;
+    camera.error.clear();
+    extras.setWebcam(true);
+    extras.setWebcam(false);
+    EXPECT_FALSE(camera.last) << "let go";
+    waitUntil([] { return false; }, 200);
+    EXPECT_FALSE(compositor->bubble());
+    EXPECT_TRUE(notices.toasts.isEmpty());
 }
 
 TEST(WebcamBubbleTest, SizesAndGrabs)

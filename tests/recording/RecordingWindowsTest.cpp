@@ -348,7 +348,8 @@ TEST_F(RecorderPanelsTest, TheHudsWebcamButtonShowsTheCameraOrSaysWhyNot)
     QTest::mouseClick(hud()->webcamButton(), Qt::LeftButton);
     EXPECT_TRUE(recorder.webcamOn());
     ASSERT_TRUE(recorder.extras());
-    EXPECT_TRUE(recorder.extras()->compositor()->bubble());
+    // The camera opens on a worker.
+    ASSERT_EVENTUALLY_TRUE(recorder.extras()->compositor()->bubble().has_value());
     EXPECT_EQ(hud()->webcamButton()->toolTip(), QStringLiteral("Hide webcam"));
 
     // Unplugged: the bubble goes, the button says the webcam is off, the recording goes on.

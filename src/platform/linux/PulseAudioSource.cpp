@@ -61,6 +61,8 @@ QString PulseAudioSource::start(Sink sink)
                    : QString::fromUtf8(pa_strerror(error));
     m_sink = std::move(sink);
     m_stopping = false;
+    m_until = std::numeric_limits<qint64>::max();
+    m_ended = false;
     m_thread = std::thread([this, connection] { run(connection); });
     return {};
 }
@@ -70,6 +72,18 @@ void PulseAudioSource::stop()
     m_stopping = true;
     if (m_thread.joinable())
         m_thread.join();
+}
+
+// What was heard before the stop reaches us the server's latency later (a few hundred milliseconds on a
+// PipeWire server): stopping at once would cut the last words off.
+void PulseAudioSource::stopAfter(std::chrono::nanoseconds hostTime, std::chrono::milliseconds bound)
+{
+    if (m_thread.joinable()) {
+        m_until = hostTime.count();
+        std::unique_lock lock(m_endMutex);
+        m_endChanged.wait_for(lock, bound, [this] { return m_ended; });
+    }
+    stop();
 }
 
 void PulseAudioSource::run(void *opaque)
@@ -94,9 +108,15 @@ void PulseAudioSource::run(void *opaque)
             anchor = monotonicNow() - latencyOf(connection) - durationOf(framesPerRun);
         chunk.hostTime = *anchor + durationOf(frames);
         frames += framesPerRun;
+        const bool last = (chunk.hostTime + durationOf(framesPerRun)).count() >= m_until.load();
         m_sink(std::move(chunk));
+        if (last)
+            break;
     }
     pa_simple_free(connection);
+    const std::lock_guard lock(m_endMutex);
+    m_ended = true;
+    m_endChanged.notify_all();
 }
 
 } // namespace quillo

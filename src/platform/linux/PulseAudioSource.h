@@ -5,6 +5,9 @@
 #include "platform/AudioSource.h"
 
 #include <atomic>
+#include <condition_variable>
+#include <limits>
+#include <mutex>
 #include <thread>
 
 namespace quillo {
@@ -26,6 +29,7 @@ public:
 
     QString start(Sink sink) override;
     void stop() override;
+    void stopAfter(std::chrono::nanoseconds hostTime, std::chrono::milliseconds bound) override;
 
     int channels() const { return m_kind == Kind::system ? 2 : 1; }
 
@@ -36,6 +40,11 @@ private:
     Sink m_sink;
     std::thread m_thread;
     std::atomic<bool> m_stopping{false};
+    // The run reaching this time is the last (stopAfter); nanoseconds, max while none is set.
+    std::atomic<qint64> m_until{std::numeric_limits<qint64>::max()};
+    std::mutex m_endMutex;
+    std::condition_variable m_endChanged;
+    bool m_ended = false;
 };
 
 class PulseAudioBackend final : public AudioSourceBackend

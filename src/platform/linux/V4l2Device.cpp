@@ -68,6 +68,16 @@ V4l2Device::~V4l2Device()
     close();
 }
 
+QString V4l2Device::problemOf(Step step, int code)
+{
+    if (code == EBUSY || step == Step::stream)
+        return QCoreApplication::translate("quillo::V4l2Device", "The camera is in use by another program.");
+    if (step == Step::format)
+        return QCoreApplication::translate("quillo::V4l2Device",
+                                           "The camera's picture format is not supported.");
+    return noCamera();
+}
+
 QString V4l2Device::firstDevice(const QString &folder)
 {
     QStringList names = QDir(folder).entryList({QStringLiteral("video*")}, QDir::System | QDir::Files);
@@ -99,12 +109,11 @@ QString V4l2Device::openAt(const QString &path)
         return noCamera();
     }
     QString problem = chooseFormat();
-    if (problem.isEmpty() && !mapBuffers())
-        problem = noCamera();
+    if (problem.isEmpty())
+        problem = mapBuffers();
     v4l2_buf_type type = V4L2_BUF_TYPE_VIDEO_CAPTURE;
     if (problem.isEmpty() && xioctl(m_fd, VIDIOC_STREAMON, &type) != 0)
-        problem =
-            QCoreApplication::translate("quillo::V4l2Device", "The camera is in use by another program.");
+        problem = problemOf(Step::stream, errno);
     if (!problem.isEmpty())
         close();
     return problem;
@@ -120,37 +129,45 @@ QString V4l2Device::chooseFormat()
         format.fmt.pix.height = largest.height();
         format.fmt.pix.pixelformat = fourcc;
         format.fmt.pix.field = V4L2_FIELD_NONE;
-        if (xioctl(m_fd, VIDIOC_S_FMT, &format) == 0 && format.fmt.pix.pixelformat == fourcc) {
+        if (xioctl(m_fd, VIDIOC_S_FMT, &format) != 0) {
+            // Busy with another program: no other format helps.
+            if (errno == EBUSY)
+                return problemOf(Step::format, EBUSY);
+            continue;
+        }
+        if (format.fmt.pix.pixelformat == fourcc) {
             m_format = {fourcc, QSize(int(format.fmt.pix.width), int(format.fmt.pix.height)),
                         int(format.fmt.pix.bytesperline)};
             return {};
         }
     }
-    return QCoreApplication::translate("quillo::V4l2Device", "The camera's picture format is not supported.");
+    return problemOf(Step::format, 0);
 }
 
-bool V4l2Device::mapBuffers()
+QString V4l2Device::mapBuffers()
 {
     v4l2_requestbuffers request{};
     request.count = bufferCount;
     request.type = V4L2_BUF_TYPE_VIDEO_CAPTURE;
     request.memory = V4L2_MEMORY_MMAP;
-    if (xioctl(m_fd, VIDIOC_REQBUFS, &request) != 0 || request.count == 0)
-        return false;
+    if (xioctl(m_fd, VIDIOC_REQBUFS, &request) != 0)
+        return problemOf(Step::buffers, errno);
+    if (request.count == 0)
+        return problemOf(Step::buffers, 0);
     for (quint32 i = 0; i < request.count; ++i) {
         v4l2_buffer buffer = emptyBuffer();
         buffer.index = i;
         if (xioctl(m_fd, VIDIOC_QUERYBUF, &buffer) != 0)
-            return false;
+            return problemOf(Step::buffers, errno);
         void *start =
             ::mmap(nullptr, buffer.length, PROT_READ | PROT_WRITE, MAP_SHARED, m_fd, buffer.m.offset);
         if (start == MAP_FAILED)
-            return false;
+            return problemOf(Step::buffers, errno);
         m_buffers.push_back({start, buffer.length});
         if (xioctl(m_fd, VIDIOC_QBUF, &buffer) != 0)
-            return false;
+            return problemOf(Step::buffers, errno);
     }
-    return true;
+    return {};
 }
 
 CameraDevice::Read V4l2Device::read(int waitMs, const FrameUse &use)

@@ -20,6 +20,12 @@ public:
     V4l2Device(const V4l2Device &) = delete;
     V4l2Device &operator=(const V4l2Device &) = delete;
 
+    // The steps of opening a camera, each of which the device may refuse.
+    enum class Step { format, buffers, stream };
+    // The user's words for a step the device refused with errno code: a camera another program streams
+    // from refuses its format, buffers and stream with EBUSY.
+    static QString problemOf(Step step, int code);
+
     // The first capture device under folder ("video0" before "video1"); empty when there is none.
     static QString firstDevice(const QString &folder);
 
@@ -37,7 +43,7 @@ private:
         size_t length = 0;
     };
     QString chooseFormat();
-    bool mapBuffers();
+    QString mapBuffers();
 
     QString m_folder;
     int m_fd = -1;

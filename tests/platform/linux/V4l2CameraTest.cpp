@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <cerrno>
 #include <linux/videodev2.h>
 #include <sys/stat.h>
 
@@ -104,6 +105,35 @@ TEST(V4l2CameraTest, OpeningWhatIsNotACameraIsRefused)
         EXPECT_EQ(device.read(0, [](const uchar *, size_t) { ADD_FAILURE() << "a frame from no camera"; }),
                   CameraDevice::Read::lost);
         device.close();
+    }
+}
+
+// A camera another program streams from refuses every step of the opening with EBUSY: the user is told it is
+// busy, not that its format is wrong. No device here can be made busy, so the refusals are given as the
+// driver gives them.
+TEST(V4l2CameraTest, ACameraInUseIsToldApartFromOneThatCannotBeUsed)
+{
+    const QString busy = QStringLiteral("The camera is in use by another program.");
+    const QString format = QStringLiteral("The camera's picture format is not supported.");
+    const QString none = QStringLiteral("No camera found");
+    const struct
+    {
+        const char *name;
+        V4l2Device::Step step;
+        int code;
+        QString problem;
+    } cases[] = {
+        {"format refused, busy", V4l2Device::Step::format, EBUSY, busy},
+        {"no format offered", V4l2Device::Step::format, 0, format},
+        {"format refused, invalid", V4l2Device::Step::format, EINVAL, format},
+        {"buffers refused, busy", V4l2Device::Step::buffers, EBUSY, busy},
+        {"buffers refused, no memory", V4l2Device::Step::buffers, ENOMEM, none},
+        {"stream refused, busy", V4l2Device::Step::stream, EBUSY, busy},
+        {"stream refused, no bandwidth", V4l2Device::Step::stream, ENOSPC, busy},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(V4l2Device::problemOf(c.step, c.code), c.problem);
     }
 }
 

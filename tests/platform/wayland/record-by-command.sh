@@ -1,15 +1,16 @@
 #!/usr/bin/env bash
 # SPDX-FileCopyrightText: Quillo contributors
 # SPDX-License-Identifier: GPL-3.0-or-later
-# As a user recording in a Wayland session (run inside scripts/wl-session.sh --xdpw-preload): Quillo running,
-# `quillo --capture record`, a drag from (600,300) to (1000,600) with a virtual pointer and Return, motion for
-# three seconds, `quillo --capture record` again to stop; the movie in the export folder is 400x300, lasts
-# three seconds, and no frame shows anything of ours over the region.
+# As a user recording in a Wayland session (run inside scripts/wl-session.sh --xdpw-preload): Quillo running
+# with its default countdown, `quillo --capture record`, a drag from (600,300) to (1000,600) with a virtual
+# pointer and Return, motion for three seconds, `quillo --capture record` again to stop; the movie in the
+# export folder is 400x300, lasts three seconds, and no frame shows anything of ours over the region (the
+# countdown's disc sits in the middle of the output, inside the region).
 #   record-by-command.sh BIN_DIR
 set -euo pipefail
 [ -n "${WL_TRACE:-}" ] && set -x
 bin=$1
-QUILLO_SETTINGS='{"bgAuto": "None", "onboardingDone": true, "recCountdown": false, "recAfterQA": false}'
+QUILLO_SETTINGS='{"bgAuto": "None", "onboardingDone": true, "recAfterQA": false}'
 source "$(dirname "$0")/user-home.sh"
 
 "$bin/quillo" >"$home/quillo.log" 2>&1 &

@@ -1,0 +1,107 @@
+// SPDX-FileCopyrightText: Quillo contributors
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The end of a recording with the microphone, from a PipeWire server as desktops run it (its pulse server
+// holds the last few hundred milliseconds of sound yet when Stop is pressed): the sound track ends with the
+// picture, so the last words before Stop are in the movie.
+#include "platform/linux/PulseAudioSource.h"
+#include "recording/Recorder.h"
+#include "recording/RecordingFixture.h"
+#include "support/FakeDisplayCatalog.h"
+#include "support/WaitUntil.h"
+
+#include <QProcess>
+#include <QSignalSpy>
+
+#include <thread>
+
+namespace quillo::test {
+namespace {
+
+using namespace std::chrono_literals;
+
+// Where each track of the movie ends, in seconds, as ffprobe reads them: video then audio.
+std::pair<double, double> trackEnds(const QString &movie)
+{
+    QProcess probe;
+    probe.start(QStringLiteral(QUILLO_FFPROBE),
+                {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-show_entries"),
+                 QStringLiteral("stream=codec_type,start_time,duration"), QStringLiteral("-of"),
+                 QStringLiteral("csv=p=0"), movie});
+    EXPECT_TRUE(probe.waitForFinished(30000));
+    double video = -1;
+    double audio = -1;
+    for (const QByteArray &line : probe.readAllStandardOutput().split('\n')) {
+        const QList<QByteArray> fields = line.trimmed().split(',');
+        if (fields.size() < 3)
+            continue;
+        const double end = fields[1].toDouble() + fields[2].toDouble();
+        (fields[0] == "video" ? video : audio) = end;
+    }
+    return {video, audio};
+}
+
+class SoundTailTest : public RecordingFixture
+{
+protected:
+    SoundTailTest()
+    {
+        prefs.recording().setRecordCountdown(false);
+        prefs.recording().setRecordMicrophone(true);
+        prefs.recording().setRecordSystemAudio(false);
+        DisplayInfo info;
+        info.id = 1;
+        info.frame = QRectF(0, 0, 320, 240);
+        info.scale = 1;
+        info.name = QStringLiteral("L");
+        displays.list = {info};
+    }
+
+    FakeDisplayCatalog displays;
+    FakeFrameStreamBackend frames;
+    PulseAudioBackend audio;
+    FakeCountdown countdown;
+};
+
+TEST_F(SoundTailTest, TheSoundTrackEndsWithThePicture)
+{
+    Recorder recorder(Recorder::Needs{.prefs = prefs.recording(),
+                                      .capturePrefs = prefs.capture(),
+                                      .displays = displays,
+                                      .frames = frames,
+                                      .audio = &audio,
+                                      .countdown = countdown,
+                                      .notices = notices,
+                                      .delivery = delivery,
+                                      .mediaFolder = mediaFolder(),
+                                      .parts = {}});
+    QSignalSpy finished(&recorder, &Recorder::finished);
+    recorder.startRecording(1, QRectF(0, 0, 320, 240), false);
+    ASSERT_TRUE(waitUntil([&] { return recorder.isRecording(); }, 20000));
+    ASSERT_TRUE(notices.toasts.isEmpty()) << notices.toasts.join(", ").toStdString();
+
+    // A picture that changes 30 times a second, as the screen of someone talking over a demo.
+    QImage image(320, 240, QImage::Format_RGB32);
+    int shown = 0;
+    const auto showNext = [&] {
+        image.fill(QColor::fromHsv(++shown * 7 % 360, 200, 200));
+        frames.last->push(image, HostClock::now());
+    };
+    for (const auto end = HostClock::now() + 2s; HostClock::now() < end;) {
+        showNext();
+        waitUntil([] { return false; }, 33);
+    }
+    showNext();
+    recorder.stopRecording();
+    ASSERT_TRUE(waitUntil([&] { return finished.count() == 1; }, 20000));
+    ASSERT_FALSE(quickAccess.shown.isEmpty());
+    const QString movie = quickAccess.shown.last()->videoURL()->toLocalFile();
+
+    const auto [video, audioEnd] = trackEnds(movie);
+    std::printf("picture ends at %.3f s, sound at %.3f s\n", video, audioEnd);
+    ASSERT_GT(video, 1.5);
+    ASSERT_GT(audioEnd, 0) << "a sound track";
+    EXPECT_NEAR(audioEnd, video, 0.05);
+}
+
+} // namespace
+} // namespace quillo::test
