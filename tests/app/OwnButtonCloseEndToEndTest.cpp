@@ -1,0 +1,199 @@
+// SPDX-FileCopyrightText: Quillo contributors
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Windows that close from a button of their own, clicked with the real pointer: the window goes, and the
+// program still runs and still captures. A window deleted inside its own button's click takes the button
+// and Qt's delivery of that click with it, and the whole process falls over.
+#include "app/EndToEndSession.h"
+#include "app/ScreenText.h"
+#include "delivery/QuickAccessLayout.h"
+
+#include <functional>
+
+namespace {
+
+using namespace quillo::test;
+
+// The pointer brought onto a point the way a hand moves it, in steps from beside it: hover follows motion.
+void restOn(QPoint at)
+{
+    for (int step = 8; step >= 0; --step) {
+        xdotool({QStringLiteral("mousemove"), QString::number(at.x() - step * 12),
+                 QString::number(at.y() + step * 6)});
+        QThread::msleep(15);
+    }
+}
+
+// Pin toolbar geometry: the row sits inside the background's shadow room and padding; 28-point buttons
+// two points apart.
+constexpr int toolbarInset = 16;
+constexpr int toolbarButton = 28;
+constexpr int toolbarSpacing = 2;
+
+class OwnButtonCloseEndToEndTest : public EndToEndTest
+{
+public:
+    // Started in the tray with one capture taken: its card shows and it is the last capture.
+    bool startWithACapture()
+    {
+        QDir(exportFolder()).removeRecursively();
+        writeSettings(capturingSettings());
+        m_icon = startInTray();
+        if (!m_icon)
+            return false;
+        xdotool({QStringLiteral("key"), QStringLiteral("ctrl+shift+3")});
+        return waitForExports(1).size() == 1;
+    }
+
+    void stop()
+    {
+        m_quillo.kill();
+        m_quillo.waitForFinished();
+    }
+
+    // The card of the capture at the bottom left ("bottom left" by default).
+    static std::optional<QRect> card()
+    {
+        return waitForSettledWindow(
+            "hud", [](const QRect &r) { return r.left() < 150 && r.bottom() > 850 && r.width() < 500; });
+    }
+
+    // Tray menu › Pin Last Capture; the pin once it stands still.
+    std::optional<QRect> pinLastCapture()
+    {
+        const std::optional<QRect> menu =
+            openStatusMenu(*m_icon, [](const QRect &r) { return r.width() >= 264 && r.height() >= 400; });
+        if (!menu)
+            return std::nullopt;
+        // Menu text is small: read enlarged.
+        const std::optional<QPoint> row =
+            waitForText(*menu, QStringLiteral("Pin Last Capture"), 15000, [](const QImage &shot) {
+                return shot.scaled(shot.size() * 2, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+            });
+        if (!row)
+            return std::nullopt;
+        clickAt(*row);
+        return waitForSettledWindow("pin", [](const QRect &) { return true; });
+    }
+
+    // The pointer rested on the pin; its toolbar, centred over it, once it stands still.
+    static std::optional<QRect> pinToolbar(const QRect &pin)
+    {
+        restOn(pin.center());
+        return waitForSettledWindow("hud", [&](const QRect &r) {
+            return std::abs(r.center().x() - pin.center().x()) <= 2 && r.height() < 100 &&
+                   r.top() < pin.top() + 100;
+        });
+    }
+
+    static bool pinGone()
+    {
+        return waitUntil([] { return visibleWindows("pin").isEmpty(); });
+    }
+
+    std::optional<QRect> m_icon;
+};
+
+// The toolbar's buttons from its left end (Copy, Edit) and from its right end (Close; Lock past the zoom
+// readout and a separator).
+QPoint fromLeft(const QRect &bar, int index)
+{
+    return {bar.left() + toolbarInset + index * (toolbarButton + toolbarSpacing) + toolbarButton / 2,
+            bar.center().y()};
+}
+
+QPoint closeButton(const QRect &bar)
+{
+    return {bar.right() + 1 - toolbarInset - toolbarButton / 2, bar.center().y()};
+}
+
+QPoint lockButton(const QRect &bar)
+{
+    constexpr int separator = 9;
+    constexpr int zoomReadout = 40;
+    return {bar.right() + 1 - toolbarInset - toolbarButton - 3 * toolbarSpacing - separator - zoomReadout -
+                toolbarButton / 2,
+            bar.center().y()};
+}
+
+struct Case
+{
+    const char *name;
+    // Opens the window and clicks its own button; true when the window went as that button says.
+    std::function<bool(OwnButtonCloseEndToEndTest &)> closeByItsButton;
+};
+
+TEST_F(OwnButtonCloseEndToEndTest, AWindowClosedByItsOwnButtonLeavesTheProgramRunningAndCapturing)
+{
+    const Case cases[] = {
+        {"pin toolbar's Close",
+         [](OwnButtonCloseEndToEndTest &t) {
+             const std::optional<QRect> pin = t.pinLastCapture();
+             const std::optional<QRect> bar = pin ? t.pinToolbar(*pin) : std::nullopt;
+             if (!bar)
+                 return false;
+             restOn(closeButton(*bar));
+             xdotool({QStringLiteral("click"), QStringLiteral("1")});
+             return t.pinGone();
+         }},
+        {"pin toolbar's Edit",
+         [](OwnButtonCloseEndToEndTest &t) {
+             const std::optional<QRect> pin = t.pinLastCapture();
+             const std::optional<QRect> bar = pin ? t.pinToolbar(*pin) : std::nullopt;
+             if (!bar)
+                 return false;
+             restOn(fromLeft(*bar, 1));
+             xdotool({QStringLiteral("click"), QStringLiteral("1")});
+             return t.pinGone() && waitForSettledWindow("editor", [](const QRect &) { return true; });
+         }},
+        {"pin's unlock badge",
+         [](OwnButtonCloseEndToEndTest &t) {
+             const std::optional<QRect> pin = t.pinLastCapture();
+             const std::optional<QRect> bar = pin ? t.pinToolbar(*pin) : std::nullopt;
+             if (!bar)
+                 return false;
+             restOn(lockButton(*bar));
+             xdotool({QStringLiteral("click"), QStringLiteral("1")});
+             const auto isBadge = [&](const QRect &r) {
+                 return std::abs(r.center().x() - pin->center().x()) <= 2 && r.height() < 100 &&
+                        r.bottom() > pin->bottom() - 100;
+             };
+             const std::optional<QRect> badge = waitForSettledWindow("hud", isBadge);
+             if (!badge)
+                 return false;
+             restOn(badge->center());
+             xdotool({QStringLiteral("click"), QStringLiteral("1")});
+             return waitUntil([&] { return std::ranges::none_of(visibleWindows("hud"), isBadge); });
+         }},
+        {"Quick Access card's Close",
+         [](OwnButtonCloseEndToEndTest &) {
+             const std::optional<QRect> card = OwnButtonCloseEndToEndTest::card();
+             if (!card)
+                 return false;
+             restOn(card->center());
+             // The close button's middle, in the card's top left corner.
+             const int inset = int(quillo::QuickAccessLayout::inset) + 16;
+             restOn(card->topLeft() + QPoint(inset, inset));
+             xdotool({QStringLiteral("click"), QStringLiteral("1")});
+             return waitUntil([] {
+                 return std::ranges::none_of(visibleWindows("hud"), [](const QRect &r) {
+                     return r.left() < 150 && r.bottom() > 850;
+                 });
+             });
+         }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(startWithACapture()) << "started with a capture";
+        const bool closed = c.closeByItsButton(*this);
+        if (!closed)
+            saveScreenshot(QStringLiteral("own-button-close-%1.png").arg(QString::fromLatin1(c.name)));
+        EXPECT_TRUE(closed) << "the window did not go as its button says";
+        EXPECT_EQ(m_quillo.state(), QProcess::Running) << "the program fell over";
+        xdotool({QStringLiteral("key"), QStringLiteral("ctrl+shift+3")});
+        EXPECT_EQ(waitForExports(2).size(), 2) << "the next capture";
+        EXPECT_EQ(m_quillo.state(), QProcess::Running);
+        stop();
+    }
+}
+
+} // namespace
