@@ -6,6 +6,7 @@
 #include "app/EndToEndSession.h"
 #include "app/ScreenText.h"
 #include "delivery/QuickAccessLayout.h"
+#include "ui/Theme.h"
 
 #include <functional>
 
@@ -21,6 +22,23 @@ void restOn(QPoint at)
                  QString::number(at.y() + step * 6)});
         QThread::msleep(15);
     }
+}
+
+// What a HUD panel draws: its window keeps room around it for the shadow.
+QRect drawn(const QRect &panel)
+{
+    return panel.marginsRemoved(quillo::Theme::hudShadowMargins());
+}
+
+// A panel drawn centred under or over the pin, near its top or its bottom edge; its drawn rectangle.
+std::optional<QRect> panelCentredOn(const QRect &pin, bool nearTop)
+{
+    const std::optional<QRect> panel = waitForSettledWindow("hud", [&](const QRect &r) {
+        const QRect shown = drawn(r);
+        return std::abs(shown.center().x() - pin.center().x()) <= 2 && shown.height() < 100 &&
+               (nearTop ? shown.top() < pin.top() + 100 : shown.bottom() > pin.bottom() - 100);
+    });
+    return panel ? std::optional(drawn(*panel)) : std::nullopt;
 }
 
 // Pin toolbar geometry: the row sits inside the background's shadow room and padding; 28-point buttons
@@ -79,10 +97,7 @@ public:
     static std::optional<QRect> pinToolbar(const QRect &pin)
     {
         restOn(pin.center());
-        return waitForSettledWindow("hud", [&](const QRect &r) {
-            return std::abs(r.center().x() - pin.center().x()) <= 2 && r.height() < 100 &&
-                   r.top() < pin.top() + 100;
-        });
+        return panelCentredOn(pin, true);
     }
 
     static bool pinGone()
@@ -153,16 +168,15 @@ TEST_F(OwnButtonCloseEndToEndTest, AWindowClosedByItsOwnButtonLeavesTheProgramRu
                  return false;
              restOn(lockButton(*bar));
              xdotool({QStringLiteral("click"), QStringLiteral("1")});
-             const auto isBadge = [&](const QRect &r) {
-                 return std::abs(r.center().x() - pin->center().x()) <= 2 && r.height() < 100 &&
-                        r.bottom() > pin->bottom() - 100;
-             };
-             const std::optional<QRect> badge = waitForSettledWindow("hud", isBadge);
+             const std::optional<QRect> badge = panelCentredOn(*pin, false);
              if (!badge)
                  return false;
              restOn(badge->center());
              xdotool({QStringLiteral("click"), QStringLiteral("1")});
-             return waitUntil([&] { return std::ranges::none_of(visibleWindows("hud"), isBadge); });
+             return waitUntil([&] {
+                 return std::ranges::none_of(visibleWindows("hud"),
+                                             [&](const QRect &r) { return drawn(r) == *badge; });
+             });
          }},
         {"Quick Access card's Close",
          [](OwnButtonCloseEndToEndTest &) {
