@@ -24,6 +24,12 @@ void restOn(QPoint at)
     }
 }
 
+// Interface text is small: read enlarged.
+QImage enlarged(const QImage &shot)
+{
+    return shot.scaled(shot.size() * 2, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+}
+
 // What a HUD panel draws: its window keeps room around it for the shadow.
 QRect drawn(const QRect &panel)
 {
@@ -39,6 +45,13 @@ std::optional<QRect> panelCentredOn(const QRect &pin, bool nearTop)
                (nearTop ? shown.top() < pin.top() + 100 : shown.bottom() > pin.bottom() - 100);
     });
     return panel ? std::optional(drawn(*panel)) : std::nullopt;
+}
+
+// Brought there by hand, then clicked.
+void handClick(QPoint at)
+{
+    restOn(at);
+    xdotool({QStringLiteral("click"), QStringLiteral("1")});
 }
 
 // Pin toolbar geometry: the row sits inside the background's shadow room and padding; 28-point buttons
@@ -80,16 +93,17 @@ public:
     {
         const std::optional<QRect> menu =
             openStatusMenu(*m_icon, [](const QRect &r) { return r.width() >= 264 && r.height() >= 400; });
-        if (!menu)
+        if (!menu) {
+            ADD_FAILURE() << "the tray menu did not open";
             return std::nullopt;
-        // Menu text is small: read enlarged.
+        }
         const std::optional<QPoint> row =
-            waitForText(*menu, QStringLiteral("Pin Last Capture"), 15000, [](const QImage &shot) {
-                return shot.scaled(shot.size() * 2, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-            });
-        if (!row)
+            waitForText(*menu, QStringLiteral("Pin Last Capture"), 30000, enlarged);
+        if (!row) {
+            ADD_FAILURE() << "no Pin Last Capture row read in the menu";
             return std::nullopt;
-        clickAt(*row);
+        }
+        handClick(*row);
         return waitForSettledWindow("pin", [](const QRect &) { return true; });
     }
 
@@ -98,6 +112,14 @@ public:
     {
         restOn(pin.center());
         return panelCentredOn(pin, true);
+    }
+
+    // A pin of the last capture with its toolbar shown: the pin, and the toolbar as drawn.
+    std::optional<std::pair<QRect, QRect>> pinWithToolbar()
+    {
+        const std::optional<QRect> pin = pinLastCapture();
+        const std::optional<QRect> bar = pin ? pinToolbar(*pin) : std::nullopt;
+        return bar ? std::optional(std::pair(*pin, *bar)) : std::nullopt;
     }
 
     static bool pinGone()
@@ -142,37 +164,37 @@ TEST_F(OwnButtonCloseEndToEndTest, AWindowClosedByItsOwnButtonLeavesTheProgramRu
     const Case cases[] = {
         {"pin toolbar's Close",
          [](OwnButtonCloseEndToEndTest &t) {
-             const std::optional<QRect> pin = t.pinLastCapture();
-             const std::optional<QRect> bar = pin ? t.pinToolbar(*pin) : std::nullopt;
-             if (!bar)
+             const auto shown = t.pinWithToolbar();
+             if (!shown)
                  return false;
-             restOn(closeButton(*bar));
-             xdotool({QStringLiteral("click"), QStringLiteral("1")});
+             const auto &[pin, bar] = *shown;
+             handClick(closeButton(bar));
              return t.pinGone();
          }},
         {"pin toolbar's Edit",
          [](OwnButtonCloseEndToEndTest &t) {
-             const std::optional<QRect> pin = t.pinLastCapture();
-             const std::optional<QRect> bar = pin ? t.pinToolbar(*pin) : std::nullopt;
-             if (!bar)
+             const auto shown = t.pinWithToolbar();
+             if (!shown)
                  return false;
-             restOn(fromLeft(*bar, 1));
-             xdotool({QStringLiteral("click"), QStringLiteral("1")});
+             const auto &[pin, bar] = *shown;
+             handClick(fromLeft(bar, 1));
              return t.pinGone() && waitForSettledWindow("editor", [](const QRect &) { return true; });
          }},
         {"pin's unlock badge",
          [](OwnButtonCloseEndToEndTest &t) {
-             const std::optional<QRect> pin = t.pinLastCapture();
-             const std::optional<QRect> bar = pin ? t.pinToolbar(*pin) : std::nullopt;
-             if (!bar)
+             const auto shown = t.pinWithToolbar();
+             if (!shown)
                  return false;
-             restOn(lockButton(*bar));
-             xdotool({QStringLiteral("click"), QStringLiteral("1")});
-             const std::optional<QRect> badge = panelCentredOn(*pin, false);
+             const auto &[pin, bar] = *shown;
+             handClick(lockButton(bar));
+             const std::optional<QRect> badge = panelCentredOn(pin, false);
              if (!badge)
                  return false;
-             restOn(badge->center());
-             xdotool({QStringLiteral("click"), QStringLiteral("1")});
+             const std::optional<QPoint> unlock =
+                 waitForText(*badge, QStringLiteral("Unlock"), 15000, enlarged);
+             if (!unlock)
+                 return false;
+             handClick(*unlock);
              return waitUntil([&] {
                  return std::ranges::none_of(visibleWindows("hud"),
                                              [&](const QRect &r) { return drawn(r) == *badge; });
@@ -186,8 +208,7 @@ TEST_F(OwnButtonCloseEndToEndTest, AWindowClosedByItsOwnButtonLeavesTheProgramRu
              restOn(card->center());
              // The close button's middle, in the card's top left corner.
              const int inset = int(quillo::QuickAccessLayout::inset) + 16;
-             restOn(card->topLeft() + QPoint(inset, inset));
-             xdotool({QStringLiteral("click"), QStringLiteral("1")});
+             handClick(card->topLeft() + QPoint(inset, inset));
              return waitUntil([] {
                  return std::ranges::none_of(visibleWindows("hud"), [](const QRect &r) {
                      return r.left() < 150 && r.bottom() > 850;
