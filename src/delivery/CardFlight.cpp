@@ -5,6 +5,7 @@
 #include "core/WindowRole.h"
 #include "delivery/CardFlightView.h"
 #include "platform/WindowSystem.h"
+#include "ui/DisposeLater.h"
 #include "ui/HUDWindow.h"
 #include "ui/Motion.h"
 
@@ -136,8 +137,7 @@ void CardFlight::putAway(HUDWindow *window, const QRect &display)
     m_flying.removeAll(window);
     viewOf(window)->setImage(QImage());
     if (m_kept || !park(window, display.size())) {
-        window->orderOut();
-        window->deleteLater();
+        disposeLater(window);
         return;
     }
     m_kept = window;

@@ -12,6 +12,7 @@
 #include "delivery/PinToolbar.h"
 #include "delivery/UnlockBadge.h"
 #include "platform/WindowSystem.h"
+#include "ui/DisposeLater.h"
 #include "ui/HUDWindow.h"
 #include "ui/Motion.h"
 #include "ui/ReduceMotion.h"
@@ -557,11 +558,8 @@ QRectF PinnedWindow::badgeFrame(QSizeF size) const
 
 void PinnedWindow::removeBadge()
 {
-    if (!m_badgePanel)
-        return;
-    m_badgePanel->orderOut();
-    m_badgePanel->deleteLater();
-    m_badgePanel = nullptr;
+    // The badge's own button unlocks.
+    disposeLater(m_badgePanel);
 }
 
 void PinnedWindow::setLocked(bool locked)
@@ -598,8 +596,9 @@ void PinnedWindow::closePin()
         return;
     m_closing = true;
     cancelScheduled(m_pendingHide);
-    delete m_toolbarPanel;
-    delete m_badgePanel;
+    // The toolbar's own Close and Edit buttons end here, still inside their click.
+    disposeLater(m_toolbarPanel);
+    disposeLater(m_badgePanel);
     Motion::animateAlpha(this, 0, Motion::Curve::quick, [this] {
         hide();
         if (m_onClose)

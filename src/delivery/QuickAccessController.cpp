@@ -16,6 +16,7 @@
 #include "delivery/SelectionBar.h"
 #include "delivery/ThumbnailCard.h"
 #include "delivery/ThumbnailModel.h"
+#include "ui/DisposeLater.h"
 #include "ui/HUDWindow.h"
 #include "ui/Motion.h"
 #include "ui/ReduceMotion.h"
@@ -345,10 +346,7 @@ void QuickAccessController::dismiss(ThumbnailModel *model, bool inPlace)
         Motion::animateFrame(panel,
                              outward(QuickAccessLayout::slidOut(QRectF(panel->geometry()), position())),
                              Motion::Curve::standard);
-    Motion::animateAlpha(panel, 0, Motion::Curve::standard, [panel] {
-        panel->orderOut();
-        panel->deleteLater();
-    });
+    Motion::animateAlpha(panel, 0, Motion::Curve::standard, [panel] { disposeLater(panel); });
     relayout();
     updateSelectionBar();
 }
@@ -655,10 +653,7 @@ void QuickAccessController::updateSelectionBar()
     if (selected.isEmpty()) {
         if (HUDWindow *bar = m_selectionBar) {
             m_selectionBar = nullptr;
-            Motion::animateAlpha(bar, 0, Motion::Curve::standard, [bar] {
-                bar->orderOut();
-                bar->deleteLater();
-            });
+            Motion::animateAlpha(bar, 0, Motion::Curve::standard, [bar] { disposeLater(bar); });
         }
         return;
     }

@@ -11,6 +11,7 @@
 #include "delivery/QuickAccessLayout.h"
 #include "delivery/ThumbnailModel.h"
 #include "ui/CheckmarkShape.h"
+#include "ui/DisposeLater.h"
 #include "ui/HUDWindow.h"
 #include "ui/IconLibrary.h"
 #include "ui/ShadowLayer.h"
@@ -129,7 +130,9 @@ ThumbnailCard::Arrangement ThumbnailCard::arrangement(qreal cardHeight, int butt
 
 void ThumbnailCard::refreshActions()
 {
-    qDeleteAll(m_buttons);
+    // A button's own click may be what changed the actions.
+    for (HoverIconButton *button : std::as_const(m_buttons))
+        disposeLater(button);
     m_buttons.clear();
     const QList<HoverAction> actions = hoverActions();
     for (const HoverAction &action : actions) {

@@ -9,6 +9,7 @@
 #include "editor/EditorToolbar.h"
 #include "editor/SeparatorLine.h"
 #include "editor/ThemedLabel.h"
+#include "ui/DisposeLater.h"
 #include "ui/HUDBackground.h"
 #include "ui/Motion.h"
 #include "ui/Theme.h"
@@ -128,9 +129,7 @@ void EditorRootView::refreshCrop()
     if (animate)
         Motion::leaveView(m_cropBar, m_canvasArea, Motion::selectionSpring(), QPoint(0, cropBarRise));
     // Later: its own button may have ended the crop.
-    m_cropBar->hide();
-    m_cropBar->deleteLater();
-    m_cropBar = nullptr;
+    disposeLater(m_cropBar);
     m_hint->show();
     placeFloating();
     if (animate)

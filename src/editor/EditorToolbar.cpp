@@ -14,6 +14,7 @@
 #include "editor/StrokeMenu.h"
 #include "editor/StyleMenu.h"
 #include "ui/ColorMix.h"
+#include "ui/DisposeLater.h"
 #include "ui/GhostButtonStyle.h"
 #include "ui/IconButtonStyle.h"
 #include "ui/Motion.h"
@@ -398,9 +399,8 @@ void EditorToolbar::rebuildStyleControl()
     if (m_styleControl) {
         if (animate && m_styleControl->isVisible())
             Motion::leaveView(m_styleControl, this, styleSpring);
-        m_styleControl->hide();
         m_styleSlot->removeWidget(m_styleControl);
-        m_styleControl->deleteLater();
+        disposeLater(m_styleControl);
     }
     m_styleControl = makeStyleControl();
     if (m_styleControl) {

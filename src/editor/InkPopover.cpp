@@ -8,6 +8,7 @@
 #include "editor/EditorStyleCommands.h"
 #include "editor/SeparatorLine.h"
 #include "ui/ColorWell.h"
+#include "ui/DisposeLater.h"
 #include "ui/IconLibrary.h"
 #include "ui/KitButton.h"
 #include "ui/Theme.h"
@@ -153,9 +154,8 @@ void InkPopover::rebuild()
 {
     // Later: the old body may hold the well whose click led here.
     if (m_body) {
-        m_body->hide();
         layout()->removeWidget(m_body);
-        m_body->deleteLater();
+        disposeLater(m_body);
     }
     m_slotWells.clear();
     m_savedWells.clear();

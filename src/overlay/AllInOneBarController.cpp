@@ -4,6 +4,7 @@
 
 #include "overlay/AllInOneBarView.h"
 #include "overlay/OverlaySession.h"
+#include "ui/DisposeLater.h"
 #include "ui/HUDWindow.h"
 #include "ui/Motion.h"
 #include "ui/ReduceMotion.h"
@@ -75,10 +76,7 @@ void AllInOneBarController::dismiss()
     m_panel.clear();
     if (m_session)
         m_session->onModelChange = nullptr;
-    Motion::animateAlpha(panel, 0, Motion::Curve::quick, [panel] {
-        panel->orderOut();
-        panel->deleteLater();
-    });
+    Motion::animateAlpha(panel, 0, Motion::Curve::quick, [panel] { disposeLater(panel); });
 }
 
 } // namespace quillo

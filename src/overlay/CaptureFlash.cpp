@@ -4,6 +4,7 @@
 
 #include "core/WindowRole.h"
 #include "platform/WindowSystem.h"
+#include "ui/DisposeLater.h"
 #include "ui/HUDWindow.h"
 #include "ui/Motion.h"
 #include "ui/Theme.h"
@@ -124,8 +125,7 @@ void CaptureFlash::putBack(HUDWindow *panel)
 {
     m_fading.removeAll(panel);
     if (m_idle.size() >= keptPanels) {
-        panel->orderOut();
-        panel->deleteLater();
+        disposeLater(panel);
         return;
     }
     m_idle.append(panel);

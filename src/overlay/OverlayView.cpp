@@ -8,6 +8,7 @@
 #include "overlay/OverlayActionBar.h"
 #include "overlay/OverlayLayout.h"
 #include "overlay/OverlaySession.h"
+#include "ui/DisposeLater.h"
 #include "ui/Theme.h"
 #include "ui/TouchInput.h"
 
@@ -119,17 +120,9 @@ void OverlayView::teardown()
 {
     removeHint();
     hideAppChip();
-    dispose(m_actionBar);
-    dispose(m_windowBar);
-}
-
-void OverlayView::dispose(QWidget *piece)
-{
-    // Later, not now: the session usually finishes from inside one of this piece's own button clicks.
-    if (!piece)
-        return;
-    piece->hide();
-    piece->deleteLater();
+    // The session usually finishes from inside one of these bars' own button clicks.
+    disposeLater(m_actionBar.data());
+    disposeLater(m_windowBar.data());
 }
 
 void OverlayView::installHint()
@@ -158,8 +151,7 @@ void OverlayView::installHint()
 
 void OverlayView::removeHint()
 {
-    dispose(m_hint);
-    m_hint = nullptr;
+    disposeLater(m_hint);
 }
 
 // ---- drawing state
@@ -271,8 +263,7 @@ void OverlayView::updateActionBar(const std::optional<QRectF> &rect)
     }
     if (m_actionBar &&
         (m_actionBar->isLarge() != m_touchMode || !(m_actionBar->intent() == m_session.defaultIntent()))) {
-        dispose(m_actionBar);
-        m_actionBar = nullptr;
+        disposeLater(m_actionBar);
     }
     if (!m_actionBar) {
         m_actionBar = new OverlayActionBar(m_touchMode, &m_session, this);

@@ -90,7 +90,6 @@ private:
     void hideAppChip();
     void installHint();
     void removeHint();
-    static void dispose(QWidget *piece);
     void setTouchMode(bool on);
     void updateCursor();
     void applyDrag(Qt::KeyboardModifiers modifiers);

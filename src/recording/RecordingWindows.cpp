@@ -5,6 +5,7 @@
 #include "platform/WindowSystem.h"
 #include "recording/RecordingFrameView.h"
 #include "recording/RecordingHUDView.h"
+#include "ui/DisposeLater.h"
 #include "ui/HUDWindow.h"
 
 #include <algorithm>
@@ -71,12 +72,9 @@ RecordingWindows::RecordingWindows(Recorder &recorder, WindowSystem &windowSyste
 
 RecordingWindows::~RecordingWindows()
 {
-    for (HUDWindow *panel : {m_frame.data(), m_hud.data()}) {
-        if (!panel)
-            continue;
-        panel->orderOut();
-        panel->deleteLater();
-    }
+    // The HUD's own Stop button ends the recording that owns these windows.
+    disposeLater(m_frame);
+    disposeLater(m_hud);
 }
 
 } // namespace quillo

@@ -15,6 +15,7 @@
 #include "scrolling/ScrollBorderView.h"
 #include "scrolling/ScrollHUDView.h"
 #include "scrolling/Stitcher.h"
+#include "ui/DisposeLater.h"
 #include "ui/HUDWindow.h"
 #include "ui/Scheduler.h"
 #include "ui/ScreenToast.h"
@@ -274,14 +275,9 @@ void ScrollingCapture::showWindows()
 
 void ScrollingCapture::closeWindows()
 {
-    for (HUDWindow *panel : {m_border.data(), m_hud.data()}) {
-        if (!panel)
-            continue;
-        panel->orderOut();
-        panel->deleteLater();
-    }
-    m_border = nullptr;
-    m_hud = nullptr;
+    // The HUD's own buttons end the capture.
+    disposeLater(m_border);
+    disposeLater(m_hud);
     if (m_deps.keys && m_deps.capabilities.globalKeyObservation)
         m_deps.keys->stopWatching();
 }

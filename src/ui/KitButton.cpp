@@ -7,6 +7,7 @@
 
 #include <QEnterEvent>
 #include <QPainter>
+#include <QPointer>
 
 namespace quillo {
 
@@ -64,7 +65,9 @@ void KitButton::setHovered(bool hovered)
     Motion::animateView(this, "hoverProgress", hovered ? 1.0 : 0.0, hoverSpring);
 }
 
-// isDown() changes inside QAbstractButton's own handlers, also when the pointer leaves while held.
+// isDown() changes inside QAbstractButton's own handlers, also when the pointer leaves while held. Those
+// handlers emit the button's signals, and a window closed by them may take the button with it (it should go
+// through disposeLater; a control of the kit still never touches itself once gone).
 void KitButton::followDown()
 {
     if (isDown() == m_wasDown)
@@ -87,20 +90,26 @@ void KitButton::leaveEvent(QEvent *event)
 
 void KitButton::mousePressEvent(QMouseEvent *event)
 {
+    const QPointer<KitButton> alive(this);
     QAbstractButton::mousePressEvent(event);
-    followDown();
+    if (alive)
+        followDown();
 }
 
 void KitButton::mouseReleaseEvent(QMouseEvent *event)
 {
+    const QPointer<KitButton> alive(this);
     QAbstractButton::mouseReleaseEvent(event);
-    followDown();
+    if (alive)
+        followDown();
 }
 
 void KitButton::mouseMoveEvent(QMouseEvent *event)
 {
+    const QPointer<KitButton> alive(this);
     QAbstractButton::mouseMoveEvent(event);
-    followDown();
+    if (alive)
+        followDown();
 }
 
 } // namespace quillo

@@ -3,6 +3,7 @@
 #include "ui/ScreenToast.h"
 
 #include "platform/WindowSystem.h"
+#include "ui/DisposeLater.h"
 #include "ui/HUDWindow.h"
 #include "ui/Motion.h"
 #include "ui/ReduceMotion.h"
@@ -87,7 +88,7 @@ void ScreenToast::show(const QString &title, const std::optional<QString> &detai
     Motion::animateAlpha(panel, 1, Motion::Curve::standard);
     // The previous panel is dropped now that the new one replaces it.
     if (m_current && m_current != panel)
-        m_current->deleteLater();
+        disposeLater(m_current);
     m_current = panel;
 
     const double seconds = duration + (actionTitle ? actionExtraDuration : 0);
@@ -111,10 +112,8 @@ void ScreenToast::dismiss()
         return;
     HUDWindow *panel = m_current;
     m_current = nullptr;
-    Motion::animateAlpha(panel, 0, Motion::Curve::standard, [panel] {
-        panel->orderOut();
-        panel->deleteLater();
-    });
+    // The toast's own action button dismisses it too.
+    Motion::animateAlpha(panel, 0, Motion::Curve::standard, [panel] { disposeLater(panel); });
 }
 
 } // namespace quillo

@@ -8,6 +8,7 @@
 #include "editor/SeparatorLine.h"
 #include "editor/StrokeMenu.h"
 #include "editor/StyleMenu.h"
+#include "ui/DisposeLater.h"
 #include "ui/HoverFill.h"
 #include "ui/IconButtonStyle.h"
 #include "ui/IconLibrary.h"
@@ -239,7 +240,11 @@ void VideoAnnotationTools::refreshStyle()
     if (m_style && kind == m_styleKind && m_style->property("styleTitle").toString() == title)
         return;
     const bool appearing = !m_style && kind != StyleKind::none;
-    delete std::exchange(m_style, nullptr);
+    // The old menu's own item may be what changed the style.
+    if (m_style) {
+        m_row->removeWidget(m_style);
+        disposeLater(std::exchange(m_style, nullptr));
+    }
     m_styleKind = kind;
     if (kind == StyleKind::arrow) {
         m_style = StyleMenu::make<ArrowStyle>(
