@@ -149,14 +149,22 @@ private:
     PreparedOverlays &m_overlays;
 };
 
+using SharedFrame = std::shared_ptr<const AVFrame>;
+
 // A frame goes to the encoder as it was decoded, with only what is shown at its time drawn into it; false
-// when the encoder cannot take it that way (turned, other colours).
+// when the encoder cannot take it that way (turned, other colours). A shared frame is let go once the
+// encoder has its copy, before the encoding, so that the decoder can reuse its picture meanwhile.
 Result<bool> encodeDecoded(VideoTrackEncoder &encoder, const AVFrame &decoded, double time, bool keyframe,
-                           DecodedFrameDrawing &drawing)
+                           DecodedFrameDrawing &drawing, SharedFrame *shared = nullptr)
 {
+    const bool anything = drawing.anythingAt(time);
     std::function<bool(AVFrame *)> edit;
-    if (drawing.anythingAt(time))
-        edit = [&](AVFrame *frame) { return drawing.draw(frame, time); };
+    if (anything || shared)
+        edit = [&](AVFrame *frame) {
+            if (shared)
+                shared->reset();
+            return !anything || drawing.draw(frame, time);
+        };
     return encoder.encodeDecoded(&decoded, HostClock::fromSeconds(time), keyframe, edit);
 }
 
@@ -184,10 +192,8 @@ Result<void> encodeFrame(const AnnotatedMovieRender::Job &job, MovieFrameReader 
     return encoder.encode(image, HostClock::fromSeconds(time), keyframe);
 }
 
-using SharedFrame = std::shared_ptr<const AVFrame>;
-
 // One decoded frame waits while the one before is drawn and encoded and the next is decoded: the decoder's
-// one thread then works beside the encoder's instead of before it, for two pictures more (25 MB at 4K).
+// one thread then works beside the encoder's instead of before it, for about one picture more (12 MB at 4K).
 constexpr int framesWaiting = 1;
 
 Result<void> writeMovie(const AnnotatedMovieRender::Job &job, PreparedOverlays &overlays,
@@ -220,7 +226,7 @@ Result<void> writeMovie(const AnnotatedMovieRender::Job &job, PreparedOverlays &
         bool encodedAhead = false;
         if (readingAhead) {
             if (std::optional<SharedFrame> decoded = ahead.take()) {
-                auto taken = encodeDecoded(**encoder, **decoded, time, i == 0, drawing);
+                auto taken = encodeDecoded(**encoder, **decoded, time, i == 0, drawing, &*decoded);
                 if (!taken)
                     return taken.error();
                 encodedAhead = *taken;
