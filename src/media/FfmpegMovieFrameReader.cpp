@@ -464,6 +464,21 @@ Result<const AVFrame *> FfmpegMovieFrameReader::decodedFrame(double seconds)
     return static_cast<const AVFrame *>(state.current);
 }
 
+Result<std::shared_ptr<const AVFrame>> FfmpegMovieFrameReader::sharedDecodedFrame(double seconds)
+{
+    Result<const AVFrame *> decoded = decodedFrame(seconds);
+    if (!decoded)
+        return decoded.error();
+    AVFrame *reference = av_frame_clone(*decoded);
+    if (!reference)
+        return AvError::from(AVERROR(ENOMEM), "av_frame_clone");
+    // The deleter is the module's own: the frame goes back to the decoder's pool whoever lets it go last.
+    return std::shared_ptr<const AVFrame>(reference, [](const AVFrame *frame) {
+        auto *owned = const_cast<AVFrame *>(frame);
+        av_frame_free(&owned);
+    });
+}
+
 std::optional<double> FfmpegMovieFrameReader::pictureEnd() const
 {
     return m_state->pictureEnd;

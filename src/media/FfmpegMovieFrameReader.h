@@ -24,6 +24,7 @@ public:
     Result<void> setDecodingThreads(int threads) override;
     Result<Frame> frame(double seconds, Match match = Match::exact) override;
     Result<const AVFrame *> decodedFrame(double seconds) override;
+    Result<std::shared_ptr<const AVFrame>> sharedDecodedFrame(double seconds) override;
     double decodedTime() const override;
     std::optional<double> pictureEnd() const override;
 

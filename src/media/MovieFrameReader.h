@@ -64,6 +64,9 @@ public:
     // The exact frame as the decoder gave it, unconverted, for a caller that encodes it again; it stays
     // valid until the next read. invalid when the reader turns or scales its frames.
     virtual Result<const AVFrame *> decodedFrame(double seconds) = 0;
+    // The same frame shared with the caller rather than copied: it stays valid while held, on any thread,
+    // and the decoder takes a fresh picture for the frames after it.
+    virtual Result<std::shared_ptr<const AVFrame>> sharedDecodedFrame(double seconds) = 0;
     // When the frame decodedFrame answered last starts, in seconds.
     virtual double decodedTime() const = 0;
     // Where the picture ends in a file that holds less than its index names (a recording cut short): the

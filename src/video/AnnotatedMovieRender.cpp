@@ -12,10 +12,13 @@
 #include "media/VideoTrackEncoder.h"
 #include "platform/FreedMemory.h"
 #include "video/PreparedOverlays.h"
+#include "video/ReadAhead.h"
 #include "video/VideoExportPlan.h"
 
 #include <QFile>
 
+#include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -146,18 +149,32 @@ private:
     PreparedOverlays &m_overlays;
 };
 
-// A frame goes to the encoder as it was decoded, with only what is shown at its time drawn into it; a frame
-// the encoder cannot take that way (turned, other colours) is converted whole.
+using SharedFrame = std::shared_ptr<const AVFrame>;
+
+// A frame goes to the encoder as it was decoded, with only what is shown at its time drawn into it; false
+// when the encoder cannot take it that way (turned, other colours). A shared frame is let go once the
+// encoder has its copy, before the encoding, so that the decoder can reuse its picture meanwhile.
+Result<bool> encodeDecoded(VideoTrackEncoder &encoder, const AVFrame &decoded, double time, bool keyframe,
+                           DecodedFrameDrawing &drawing, SharedFrame *shared = nullptr)
+{
+    const bool anything = drawing.anythingAt(time);
+    std::function<bool(AVFrame *)> edit;
+    if (anything || shared)
+        edit = [&](AVFrame *frame) {
+            if (shared)
+                shared->reset();
+            return !anything || drawing.draw(frame, time);
+        };
+    return encoder.encodeDecoded(&decoded, HostClock::fromSeconds(time), keyframe, edit);
+}
+
+// A frame read here, as decoded where the encoder takes it so, else converted and drawn whole in colour.
 Result<void> encodeFrame(const AnnotatedMovieRender::Job &job, MovieFrameReader &reader,
                          VideoTrackEncoder &encoder, double time, bool keyframe, DecodedFrameDrawing &drawing)
 {
-    const double frameDuration = 1.0 / job.rate;
     const double source = job.rangeStart + time;
     if (auto decoded = reader.decodedFrame(source)) {
-        std::function<bool(AVFrame *)> edit;
-        if (drawing.anythingAt(time))
-            edit = [&](AVFrame *frame) { return drawing.draw(frame, time); };
-        auto taken = encoder.encodeDecoded(*decoded, HostClock::fromSeconds(time), keyframe, edit);
+        auto taken = encodeDecoded(encoder, **decoded, time, keyframe, drawing);
         if (!taken)
             return taken.error();
         if (*taken)
@@ -171,9 +188,13 @@ Result<void> encodeFrame(const AnnotatedMovieRender::Job &job, MovieFrameReader 
         return Error::translated(Error::Kind::failed, "quillo::AnnotatedMovieRender",
                                  "There is not enough memory to draw the annotations.");
     QImage &image = frame->image;
-    VideoEffects::renderFrame(image, time, frameDuration, job.effects, *overlays, job.stage);
+    VideoEffects::renderFrame(image, time, 1.0 / job.rate, job.effects, *overlays, job.stage);
     return encoder.encode(image, HostClock::fromSeconds(time), keyframe);
 }
+
+// One decoded frame waits while the one before is drawn and encoded and the next is decoded: the decoder's
+// one thread then works beside the encoder's instead of before it, for about one picture more (12 MB at 4K).
+constexpr int framesWaiting = 1;
 
 Result<void> writeMovie(const AnnotatedMovieRender::Job &job, PreparedOverlays &overlays,
                         MovieFrameReader &reader, MovieMuxer &muxer)
@@ -191,12 +212,34 @@ Result<void> writeMovie(const AnnotatedMovieRender::Job &job, PreparedOverlays &
     if (job.progress)
         job.progress->frameCount = count;
     DecodedFrameDrawing drawing(job, overlays);
+    // Frames are decoded ahead on a thread of their own until one is not there or the encoder cannot take
+    // it as decoded; from that frame on they are read here.
+    ReadAhead<SharedFrame> ahead(count, framesWaiting, [&](int i) -> std::optional<SharedFrame> {
+        auto decoded = reader.sharedDecodedFrame(job.rangeStart + i * frameDuration);
+        return decoded ? std::optional<SharedFrame>(std::move(*decoded)) : std::nullopt;
+    });
+    bool readingAhead = true;
     for (int i = 0; i < count; ++i) {
         if (job.progress && job.progress->cancelled)
             return Error::cancelled();
         const double time = i * frameDuration;
-        if (Result<void> encoded = encodeFrame(job, reader, **encoder, time, i == 0, drawing); !encoded)
-            return encoded;
+        bool encodedAhead = false;
+        if (readingAhead) {
+            if (std::optional<SharedFrame> decoded = ahead.take()) {
+                auto taken = encodeDecoded(**encoder, **decoded, time, i == 0, drawing, &*decoded);
+                if (!taken)
+                    return taken.error();
+                encodedAhead = *taken;
+            }
+            if (!encodedAhead) {
+                ahead.stop();
+                readingAhead = false;
+            }
+        }
+        if (!encodedAhead) {
+            if (Result<void> encoded = encodeFrame(job, reader, **encoder, time, i == 0, drawing); !encoded)
+                return encoded;
+        }
         if (copy) {
             if (Result<void> copied = copy->copyUntil(time); !copied)
                 return copied;
