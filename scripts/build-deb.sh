@@ -12,7 +12,8 @@ build_type=${2:-RelWithDebInfo}
 jobs=${3:-$(nproc)}
 cd "$source_dir"
 
-# dpkg-buildflags maps the current folder (the sources) to "." in the debug info and __FILE__.
+# dpkg-buildflags maps the current folder (the sources) to "." in the debug info and __FILE__; the binaries
+# are linked with their installed run paths, so that no build folder is hashed into their build IDs.
 flags() { DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get "$1"; }
 cflags="$(flags CPPFLAGS) $(flags CFLAGS)"
 cxxflags="$(flags CPPFLAGS) $(flags CXXFLAGS)"
@@ -23,7 +24,7 @@ fi
 export SOURCE_DATE_EPOCH
 
 cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE="$build_type" -DQUILLO_TEST_ENDPOINTS=OFF \
-    -DQUILLO_BUILD_TESTS=OFF -DQUILLO_BUILD_BENCH=OFF \
+    -DQUILLO_BUILD_TESTS=OFF -DQUILLO_BUILD_BENCH=OFF -DCMAKE_BUILD_WITH_INSTALL_RPATH=ON \
     -DCMAKE_C_FLAGS="$cflags" -DCMAKE_CXX_FLAGS="$cxxflags" -DCMAKE_EXE_LINKER_FLAGS="$ldflags" \
     -DCMAKE_SHARED_LINKER_FLAGS="$ldflags" -DCMAKE_MODULE_LINKER_FLAGS="$ldflags"
 cmake --build "$build_dir" -j "$jobs"
