@@ -8,11 +8,17 @@ JOBS ?= $(shell nproc)
 
 all: build
 
+# Only what building needs (make run, make deb); make test, bench and gallery install what their runs need
+# too, and switch the test suites and benchmarks on (a build without their libraries skips both).
+DEPS_FLAGS ?= --build
+CONFIGURE_FLAGS ?=
+test bench gallery: DEPS_FLAGS =
+test bench gallery: CONFIGURE_FLAGS += -DQUILLO_BUILD_TESTS=ON -DQUILLO_BUILD_BENCH=ON
 deps:
-	bash scripts/install-deps.sh
+	bash scripts/install-deps.sh $(DEPS_FLAGS)
 
 configure: deps
-	cmake -S . -B $(BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) -DQUILLO_TEST_ENDPOINTS=ON
+	cmake -S . -B $(BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) -DQUILLO_TEST_ENDPOINTS=ON $(CONFIGURE_FLAGS)
 
 build: configure
 	cmake --build $(BUILD_DIR) -j $(JOBS)
@@ -32,13 +38,11 @@ install: build
 # headless sway session of their own. The build lets QUILLO_API_BASE point
 # the API client at a loopback server (the tests' stand-in for the maker's server).
 # The Debian package $(DEB_BUILD_DIR)/quillo_<version>_amd64.deb (CPack; its dependencies read from the
-# binaries), built in a folder of its own: the package never carries the tests' address switch.
+# binaries), built in a folder of its own with Debian's hardening flags: the package never carries the tests'
+# address switch, and two builds of one commit give the same bytes.
 DEB_BUILD_DIR ?= build-deb
 deb: deps
-	cmake -S . -B $(DEB_BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) -DQUILLO_TEST_ENDPOINTS=OFF \
-		-DQUILLO_BUILD_TESTS=OFF -DQUILLO_BUILD_BENCH=OFF
-	cmake --build $(DEB_BUILD_DIR) -j $(JOBS)
-	cd $(DEB_BUILD_DIR) && cpack -G DEB
+	scripts/build-deb.sh $(DEB_BUILD_DIR) $(BUILD_TYPE) $(JOBS)
 
 # Every suite runs whatever the ones before it gave; then every failed test of every suite is listed and
 # make test fails (scripts/test-suites.sh).

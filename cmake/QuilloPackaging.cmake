@@ -4,8 +4,19 @@
 include(GNUInstallDirs)
 
 set(QUILLO_APP_ID app.quillo.Quillo)
-# The project has no public address of its own yet; packagers set theirs.
-set(QUILLO_HOMEPAGE "https://quillo.invalid" CACHE STRING "The project's home page, also where its screenshots are")
+# The project has no public address of its own yet: without one the package and the AppStream metadata name
+# no home page and no screenshot (AppStream takes screenshots only from the web), rather than a made-up one.
+set(QUILLO_HOMEPAGE "" CACHE STRING "The project's home page, also where docs/screenshots/ is published")
+set(QUILLO_METAINFO_HOMEPAGE "")
+set(QUILLO_METAINFO_SCREENSHOTS "")
+set(QUILLO_COPYRIGHT_SOURCE "")
+if(QUILLO_HOMEPAGE)
+    set(QUILLO_COPYRIGHT_SOURCE "Source: ${QUILLO_HOMEPAGE}\n")
+    set(QUILLO_METAINFO_HOMEPAGE "  <url type=\"homepage\">${QUILLO_HOMEPAGE}</url>\n")
+    string(CONCAT QUILLO_METAINFO_SCREENSHOTS "  <screenshots>\n    <screenshot type=\"default\">\n"
+        "      <caption>The editor with an arrow and a box over a capture</caption>\n"
+        "      <image>${QUILLO_HOMEPAGE}/docs/screenshots/editor.png</image>\n    </screenshot>\n  </screenshots>\n")
+endif()
 set(QUILLO_MAINTAINER "Quillo contributors <maintainers@quillo.invalid>" CACHE STRING "The package's maintainer")
 # The release is dated by the commit it is built from, so that two builds of one commit are the same package.
 execute_process(COMMAND git log -1 --format=%ct WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}
@@ -65,7 +76,9 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${QUILLO_MAINTAINER}")
 set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
-set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "${QUILLO_HOMEPAGE}")
+if(QUILLO_HOMEPAGE)
+    set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "${QUILLO_HOMEPAGE}")
+endif()
 # CPack puts the summary above it as the synopsis.
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "Quillo lives in the system tray and captures an area, a window or a whole
 screen with one shortcut. Captures can be saved, copied, kept in a
@@ -76,11 +89,17 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # Loaded as plugins, so the binaries do not name them: Qt's X11 platform and the image formats it reads.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, qt6-image-formats-plugins")
 # Text recognition, face search, the keyring, translation, the sounds and Wayland sessions find these at run
-# time and do without them.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "tesseract-ocr-eng, opencv-data, gnome-keyring, apertium-eng-spa, \
-sound-theme-freedesktop, qt6-wayland, xdg-desktop-portal")
+# time and do without them. Each translation pair comes with the recognition data of both its languages, so
+# that Translate reads the text it translates (accents included). xdg-utils hands files and links to the
+# desktop's programs (Open Last Capture, Open With); without it Quillo says that nothing opened them.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "tesseract-ocr-eng, tesseract-ocr-spa, opencv-data, gnome-keyring, \
+apertium-eng-spa, sound-theme-freedesktop, qt6-wayland, xdg-desktop-portal, xdg-utils")
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS "tesseract-ocr-all")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
+# Packed again, dated by the commit and without CPack's ldconfig calls (see the script).
+set(CPACK_POST_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/QuilloDebRepack.cmake)
+set(CPACK_QUILLO_SOURCE_DIR ${PROJECT_SOURCE_DIR})
+set(CPACK_QUILLO_SOURCE_DATE_EPOCH $ENV{SOURCE_DATE_EPOCH})
 set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
     OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
 include(CPack)
