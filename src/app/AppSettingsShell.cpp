@@ -83,12 +83,6 @@ void AppSettingsShell::checkForUpdates()
     m_services.updater().checkForUpdates();
 }
 
-// X11 and Wayland desktops keep no per-application dock-icon policy that an application can switch.
-bool AppSettingsShell::hasDockIcon() const
-{
-    return false;
-}
-
 bool AppSettingsShell::observesInput() const
 {
     return m_services.capabilities().inputObservation;

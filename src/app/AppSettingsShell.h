@@ -31,7 +31,6 @@ public:
     void playShutterSound() override;
     void checkForUpdates() override;
     bool canCheckForUpdates() const override;
-    bool hasDockIcon() const override;
     QString applicationVersion() const override;
     QString buildNumber() const override;
     std::optional<QString> chooseFolder(QWidget *parent, const QString &start) override;

@@ -7,8 +7,10 @@
 
 #include "core/CaptureResult.h"
 #include "core/Logging.h"
+#include "core/NoProgramNotice.h"
 #include "core/Preferences.h"
 #include "imaging/ImageOps.h"
+#include "platform/FileSharing.h"
 #include "shell/Updater.h"
 #include "shell/WindowRegistry.h"
 #include "ui/HUDWindow.h"
@@ -16,7 +18,6 @@
 #include "video/VideoEditors.h"
 
 #include <QApplication>
-#include <QDesktopServices>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFutureWatcher>
@@ -130,7 +131,7 @@ void ApplicationController::runMenuCommand(StatusMenuModel::Command command)
         break;
     case Command::openLastCapture:
         if (const std::optional<QString> file = s.capture().lastCaptureFile())
-            QDesktopServices::openUrl(QUrl::fromLocalFile(*file));
+            openWithDesktop(*file);
         break;
     case Command::restoreClosedThumbnail:
         s.quickAccess().restoreLastClosed();
@@ -265,6 +266,16 @@ void ApplicationController::tellCannotOpen(const QString &path, const QString &f
         userText.isEmpty() ? tr("“%1” could not be opened.").arg(name.isEmpty() ? path : name) : userText,
         std::nullopt, QStringLiteral("exclamationmark.triangle"), std::nullopt, {},
         ScreenToast::noticeDuration);
+}
+
+void ApplicationController::openWithDesktop(const QString &file)
+{
+    FileSharing *sharing = m_services.platform().sharing;
+    if (sharing && sharing->openWith(file))
+        return;
+    m_services.toast().show(NoProgramNotice::text(file), std::nullopt,
+                            QStringLiteral("exclamationmark.triangle"), std::nullopt, {},
+                            ScreenToast::noticeDuration);
 }
 
 void ApplicationController::pinImageFromFile()

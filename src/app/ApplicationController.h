@@ -54,6 +54,8 @@ private:
     void openDecoded(const QString &path, bool movie, const std::optional<QImage> &image,
                      const QString &failure, const QString &userText);
     void tellCannotOpen(const QString &path, const QString &failure, const QString &userText);
+    // Hands the file to the desktop's program for it, and says so when there is none.
+    void openWithDesktop(const QString &file);
 
     AppServices &m_services;
     QStringList m_filesToDecode;

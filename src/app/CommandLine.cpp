@@ -51,7 +51,7 @@ QString CommandLine::help()
     return usage() +
            QStringLiteral(
                "\n\nScreenshots and screen recordings.\n\n"
-               "  FILE...                 open images in the editor\n"
+               "  FILE...                 open images in the editor and movies in the video editor\n"
                "  --capture WORD          capture as the shortcut of WORD does (bind it to a key in "
                "your desktop)\n"
                "  --pause-recording       pause or resume the recording\n"

@@ -22,6 +22,7 @@
 #include "core/EditorPreferences.h"
 #include "core/HistoryService.h"
 #include "core/Logging.h"
+#include "core/NoProgramNotice.h"
 #include "core/OverlayPreferences.h"
 #include "core/PinService.h"
 #include "core/Preferences.h"
@@ -776,7 +777,10 @@ void EditorWindowController::shareFile(const std::function<void(const QString &)
 void EditorWindowController::openWith()
 {
     if (m_services.sharing)
-        shareFile([this](const QString &file) { m_services.sharing->openWith(file); });
+        shareFile([this](const QString &file) {
+            if (!m_services.sharing->openWith(file))
+                m_ui->toast().show(NoProgramNotice::text(file));
+        });
 }
 
 void EditorWindowController::showInFiles()

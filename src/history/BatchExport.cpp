@@ -44,7 +44,7 @@ QString BatchExport::rawValue(Size size)
     case Size::original:
         return QStringLiteral("Original size");
     case Size::x2:
-        return QStringLiteral("2× (Retina)");
+        return QStringLiteral("2× (HiDPI)");
     case Size::x1:
         return QStringLiteral("1× (points)");
     case Size::half:

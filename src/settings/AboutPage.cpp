@@ -46,15 +46,15 @@ AboutPage::AboutPage(const SettingsPageContext &context, QWidget *parent)
     layout->addWidget(identity);
 
     auto *updates = new SettingsGroup(tr("Updates"), legalNotice());
-    // The updater follows the setting itself, so a flip here reaches it at once.
-    // This updater only looks for new versions and points to their page; it never downloads or installs.
-    auto *automatic =
-        new ToggleRow(tr("Install updates automatically"),
-                      tr("Looks for new versions in the background and tells you about one when "
-                         "Quillo is idle. You download and install it yourself."),
-                      new SettingBinding(context.prefs.general(), "autoUpdate"));
-    automatic->setEnabled(context.shell.canCheckForUpdates());
-    updates->addRow(automatic);
+    // The updater follows the setting itself, so a flip here reaches it at once. It only looks for new
+    // versions and points to their page, so the switch says just that; a build with no release feed has
+    // nothing to switch and shows none.
+    if (context.shell.canCheckForUpdates()) {
+        updates->addRow(new ToggleRow(tr("Tell me when a new release is out"),
+                                      tr("Quillo looks for new versions in the background. You download and "
+                                         "install them yourself."),
+                                      new SettingBinding(context.prefs.general(), "autoUpdate")));
+    }
     layout->addWidget(updates);
 }
 

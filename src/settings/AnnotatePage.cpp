@@ -62,9 +62,7 @@ AnnotatePage::AnnotatePage(const SettingsPageContext &context, QWidget *parent)
 
     auto *window = new SettingsGroup(tr("Window"), QString(), this);
     window->addRow(toggle(tr("Keep editor on top"), QString(), "editorOnTop"));
-    // Where the desktop has no dock icon to show, the setting would do nothing: it is kept, not offered.
-    if (context.shell.hasDockIcon())
-        window->addRow(toggle(tr("Show Dock icon while editing"), QString(), "showDockIconWhileEditing"));
+    // Linux desktops keep no per-application dock icon, so its setting is kept in the file but not offered.
     layout->addWidget(window);
 }
 

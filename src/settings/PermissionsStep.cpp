@@ -24,8 +24,8 @@ PermissionsStep::PermissionsStep(OnboardingShell &shell, QWidget *parent) : QWid
     layout->setSpacing(18);
     layout->addWidget(
         new StepHeader(QStringLiteral("lock.shield"), tr("Allow screen access"),
-                       tr("Your desktop may ask once. Quillo never uploads anything — captures stay "
-                          "on this computer.")));
+                       tr("Your desktop may ask once. Nothing leaves this computer unless you upload "
+                          "it or ask Claude.")));
     auto *cards = new QVBoxLayout;
     cards->setSpacing(10);
     m_screen = new PermissionCard(QStringLiteral("rectangle.dashed.badge.record"), tr("Screen Recording"),

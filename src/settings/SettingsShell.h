@@ -43,8 +43,6 @@ public:
     virtual void playShutterSound() = 0;
     // A check the user asked for; nothing before the updater has started.
     virtual void checkForUpdates() = 0;
-    // Whether the desktop shows an application icon that a setting could show or hide (a dock).
-    virtual bool hasDockIcon() const = 0;
     // False when this build has no release feed: no check can ever be made.
     virtual bool canCheckForUpdates() const = 0;
     // The application's version and build; empty when unknown.

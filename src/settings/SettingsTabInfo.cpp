@@ -23,7 +23,7 @@ SettingsTabInfo SettingsTabInfo::of(SettingsTab tab)
         return {translated(QT_TRANSLATE_NOOP("SettingsTab", "Wallpaper")),
                 QStringLiteral("circle.lefthalf.filled"), 0x5AC8FA};
     case SettingsTab::shortcuts:
-        return {translated(QT_TRANSLATE_NOOP("SettingsTab", "Shortcuts")), QStringLiteral("command"),
+        return {translated(QT_TRANSLATE_NOOP("SettingsTab", "Shortcuts")), QStringLiteral("keyboard"),
                 0xAF52DE};
     case SettingsTab::quickAccess:
         return {translated(QT_TRANSLATE_NOOP("SettingsTab", "Quick Access")),

@@ -58,7 +58,7 @@ ShortcutStep::ShortcutStep(OnboardingShell &shell, QWidget *parent) : QWidget(pa
 
 void ShortcutStep::addRecorder(QVBoxLayout &layout)
 {
-    layout.addWidget(new StepHeader(QStringLiteral("command"), tr("One shortcut for everything"),
+    layout.addWidget(new StepHeader(QStringLiteral("keyboard"), tr("One shortcut for everything"),
                                     tr("All-In-One opens the capture bar: area, window, fullscreen or timer. "
                                        "Click to record a new shortcut.")));
     m_recorder = m_shell.makeAllInOneRecorder(this, [this](const QString &text) { showMessage(text); });
@@ -82,7 +82,7 @@ void ShortcutStep::addCommand(QVBoxLayout &layout, const QString &command)
 {
     // No key works here until the user binds one: no recorder, no presets that would look bound.
     layout.addWidget(new StepHeader(
-        QStringLiteral("command"), tr("One shortcut for everything"),
+        QStringLiteral("keyboard"), tr("One shortcut for everything"),
         tr("All-In-One opens the capture bar: area, window, fullscreen or timer. This desktop does not let "
            "programs take keys of their own: in its keyboard settings, bind a key to this command.")));
     m_command = new SettingsText(QString(command).replace(QLatin1Char('/'), QStringLiteral("/\u200B")),

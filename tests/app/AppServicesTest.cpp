@@ -23,6 +23,7 @@
 #include "shell/WindowRegistry.h"
 #include "support/FakeDesktopLauncher.h"
 #include "support/FakeDesktopSettings.h"
+#include "support/FakeFileSharing.h"
 #include "support/FakeProcessList.h"
 #include "support/FakeShortcutBackend.h"
 #include "support/HostileFile.h"
@@ -97,6 +98,7 @@ protected:
             platform.desktopSettings = &desktop;
             platform.processes = &processes;
             platform.launcher = &launcher;
+            platform.sharing = &sharing;
             platform.wallpaper = &wallpaperSource;
             platform.capabilities = capabilities;
             platform.screenGrab = screenGrab;
@@ -171,6 +173,7 @@ protected:
     FakeDesktopSettings desktop;
     FakeProcessList processes;
     FakeDesktopLauncher launcher{&log};
+    FakeFileSharing sharing;
     std::vector<std::unique_ptr<FakeEditor>> editors; // handed to the editor service when it is made
     PlatformCapabilities capabilities;                // none: no window list, no pointer reads
     ScreenGrabBackend *screenGrab = nullptr; // with withCapture off, the container's own capturing uses it
@@ -832,6 +835,52 @@ TEST_F(ShellFixture, OpenFilesDecidesMovieOrPictureOffTheMainThreadAndTellsWhatC
               QStringList{QStringLiteral("“pipe.mp4” cannot be opened: it is not a regular file")});
     EXPECT_FALSE(gifPipe.waitedOn());
     EXPECT_FALSE(moviePipe.waitedOn());
+}
+
+// Open Last Capture hands the file to the desktop; when no program there takes it (no launcher installed, or
+// none for the type), a click that did nothing would be all the user saw.
+TEST_F(ShellFixture, OpenLastCaptureSaysSoWhenNoProgramTakesTheFile)
+{
+    struct Case
+    {
+        const char *name;
+        QString file;
+        bool accepts;
+        QString notice; // empty: no notice
+    };
+    const QList<Case> cases = {
+        {"taken", QStringLiteral("/pictures/shot.png"), true, QString()},
+        {"refused picture", QStringLiteral("/pictures/shot.png"), false,
+         QStringLiteral("No program is set up to open PNG files")},
+        {"refused movie", QStringLiteral("/pictures/clip.mp4"), false,
+         QStringLiteral("No program is set up to open MP4 files")},
+        {"refused, no suffix", QStringLiteral("/pictures/shot"), false,
+         QStringLiteral("No program is set up to open these files")},
+    };
+    const auto shownTexts = [this] {
+        QStringList texts;
+        if (HUDWindow *toast = services().toast().current()) {
+            for (const QLabel *label : toast->findChildren<QLabel *>())
+                texts << label->text();
+        }
+        return texts;
+    };
+    services(); // makes the capture service double
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        sharing.requests.clear();
+        sharing.accepts = c.accepts;
+        capture->setLastCaptureFile(c.file);
+        const qint64 toasts = services().toast().generation();
+        services().controller().runMenuCommand(StatusMenuModel::Command::openLastCapture);
+        EXPECT_EQ(sharing.requests, QStringList{QStringLiteral("open ") + c.file});
+        if (c.notice.isEmpty()) {
+            EXPECT_EQ(services().toast().generation(), toasts);
+        } else {
+            EXPECT_EQ(services().toast().generation(), toasts + 1);
+            EXPECT_TRUE(shownTexts().contains(c.notice)) << shownTexts().join(u'|').toStdString();
+        }
+    }
 }
 
 TEST_F(ShellFixture, PinFromFileDecodesOffTheMainThreadAndPinsOnlyAnImage)

@@ -19,9 +19,9 @@
 #include "editor/EditorWindowDialogs.h"
 #include "editor/EditorWindowServices.h"
 #include "editor/FakeEditorHost.h"
-#include "platform/FileSharing.h"
 #include "support/FakeApplicationShell.h"
 #include "support/FakeDisplayCatalog.h"
+#include "support/FakeFileSharing.h"
 #include "support/FakeHistoryService.h"
 #include "support/FakeWindowSystem.h"
 #include "support/ManualScheduler.h"
@@ -78,23 +78,6 @@ public:
     };
     std::deque<SaveQuestion> saveQuestions;
     std::deque<PathQuestion> pathQuestions;
-};
-
-class FakeFileSharing final : public FileSharing
-{
-public:
-    bool openWith(const QString &path) override { return note(QStringLiteral("open"), path); }
-    bool showInFiles(const QString &path) override { return note(QStringLiteral("show"), path); }
-    bool email(const QString &path) override { return note(QStringLiteral("email"), path); }
-
-    QStringList requests;
-
-private:
-    bool note(const QString &what, const QString &path)
-    {
-        requests << what + QLatin1Char(' ') + path;
-        return true;
-    }
 };
 
 class EditorWorld

@@ -162,7 +162,9 @@ TEST_F(SettingsPagesTest, EachControlWritesExactlyItsKey)
          [](QWidget *p, FakeSettingsShell &) { flip(p, QStringLiteral("Capture window shadow")); },
          "wallShadow", false},
         {"automatic updates", SettingsTab::about, none,
-         [](QWidget *p, FakeSettingsShell &) { flip(p, QStringLiteral("Install updates automatically")); },
+         [](QWidget *p, FakeSettingsShell &) {
+             flip(p, QStringLiteral("Tell me when a new release is out"));
+         },
          "autoUpdate", false},
     };
     for (const ControlCase &c : cases) {
@@ -287,7 +289,7 @@ TEST_F(SettingsPagesTest, AChangeMadeElsewhereShowsAtOnce)
         {"padding", SettingsTab::wallpaper, [](Preferences &p) { p.backgrounds().setWallpaperPadding(0); },
          [wallpaper](QWidget *p) { return wallpaper(p)->paddingSlider()->value() == 0; }},
         {"automatic updates", SettingsTab::about, [](Preferences &p) { p.general().setAutoUpdate(false); },
-         [isOn](QWidget *p) { return !isOn(p, "Install updates automatically"); }},
+         [isOn](QWidget *p) { return !isOn(p, "Tell me when a new release is out"); }},
     };
     for (const OutsideCase &c : cases) {
         SCOPED_TRACE(c.name);
@@ -345,7 +347,7 @@ TEST_F(SettingsPagesTest, AboutShowsTheVersionAndChecksOnRequest)
     EXPECT_EQ(AboutPage::versionText(QStringLiteral("1.0"), QStringLiteral(" ")),
               QStringLiteral("Version 1.0 (0)"));
     EXPECT_EQ(about->noFeedNote(), nullptr);
-    ToggleRow *automatic = toggleRow(page.get(), QStringLiteral("Install updates automatically"));
+    ToggleRow *automatic = toggleRow(page.get(), QStringLiteral("Tell me when a new release is out"));
     ASSERT_NE(automatic, nullptr);
     EXPECT_TRUE(automatic->isEnabled());
     EXPECT_FALSE(automatic->help().contains(QStringLiteral("installs them"), Qt::CaseInsensitive))
@@ -363,9 +365,7 @@ TEST_F(SettingsPagesTest, AboutWithoutAReleaseFeedSaysSoAndOffersNoCheck)
     ASSERT_NE(about->noFeedNote(), nullptr);
     EXPECT_TRUE(about->noFeedNote()->isVisible());
     EXPECT_EQ(about->noFeedNote()->text(), AboutPage::noFeedText());
-    ToggleRow *automatic = toggleRow(page.get(), QStringLiteral("Install updates automatically"));
-    ASSERT_NE(automatic, nullptr);
-    EXPECT_FALSE(automatic->isEnabled());
+    EXPECT_TRUE(page->findChildren<ToggleRow *>().isEmpty()) << "a switch that does nothing is not shown";
 }
 
 TEST(WallpaperColorWellTest, TheDarkestWellKeepsItsEdgeInTheDarkScheme)

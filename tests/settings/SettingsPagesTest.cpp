@@ -243,7 +243,6 @@ TEST_F(SettingsPagesTest, AnnotateRowsWriteTheirKeys)
                   {"Canvas", "Expand canvas when drawing past the edge", flip(), "autoExpand", false},
                   {"Canvas", "Show color names", flip(), "colorNames", true},
                   {"Window", "Keep editor on top", flip(), "onTop", true},
-                  {"Window", "Show Dock icon while editing", flip(), "dock", false},
               });
 }
 
@@ -602,21 +601,6 @@ TEST_F(SettingsPagesTest, RecordingRowsThatNeedInputAreGreyedWhereInputIsNotSeen
             noted = noted || (label->isVisibleTo(&page) && label->text().contains("this session"));
         EXPECT_EQ(noted, !seen);
     }
-}
-
-TEST_F(SettingsPagesTest, TheDockIconRowIsOfferedOnlyWhereTheDesktopHasOne)
-{
-    const auto offered = [this] {
-        AnnotatePage page(context());
-        for (SettingsRow *candidate : page.findChildren<SettingsRow *>()) {
-            if (candidate->label() == QStringLiteral("Show Dock icon while editing"))
-                return true;
-        }
-        return false;
-    };
-    EXPECT_TRUE(offered());
-    shell.dockIcon = false;
-    EXPECT_FALSE(offered());
 }
 
 TEST_F(SettingsPagesTest, OpenHistoryDoesNothingWhileHistoryIsMissing)

@@ -71,7 +71,6 @@ TEST_F(SettingsScreenshots, EveryPageInBothSchemes)
               SettingsShell::Subsystem::askClaude})
             owned->service(missing).setAvailable(false);
         owned->updatesPossible = false;
-        owned->dockIcon = false;
         SettingsWindows windows({*prefs, *store, scheduler, std::move(owned), nullptr});
         for (SettingsTab tab : {SettingsTab::general, SettingsTab::wallpaper, SettingsTab::shortcuts,
                                 SettingsTab::screenshots, SettingsTab::annotate, SettingsTab::recording,

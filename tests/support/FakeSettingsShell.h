@@ -31,7 +31,6 @@ public:
     void playShutterSound() override { ++shutterSounds; }
     void checkForUpdates() override { ++updateChecks; }
     bool canCheckForUpdates() const override { return updatesPossible; }
-    bool hasDockIcon() const override { return dockIcon; }
     bool observesInput() const override { return inputSeen; }
     QString applicationVersion() const override { return version; }
     QString buildNumber() const override { return build; }
@@ -59,7 +58,6 @@ public:
     int shutterSounds = 0;
     int updateChecks = 0;
     bool updatesPossible = true;
-    bool dockIcon = true;
     bool inputSeen = true;
     QString version;
     QString build;
