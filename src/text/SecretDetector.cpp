@@ -13,7 +13,6 @@
 #include <QCoreApplication>
 #include <QImage>
 #include <QMutex>
-#include <QRegularExpression>
 
 #include <unicode/regex.h>
 
@@ -213,79 +212,6 @@ void coverSettingValue(const TextObservation &line, const QRectF &reach,
     hits.append(covered);
 }
 
-bool startsKeyBlock(const QString &text)
-{
-    static const QRegularExpression begin(QStringLiteral(R"(BEGIN [A-Z ]*PRIVATE ?KEY)"));
-    return begin.match(text).hasMatch();
-}
-
-bool endsKeyBlock(const QString &text)
-{
-    static const QRegularExpression end(QStringLiteral(R"(END [A-Z ]*PRIVATE|-{3,}END)"));
-    return end.match(text).hasMatch();
-}
-
-// Whether line b continues the text block of line a below it: the next row down (less than half a row
-// apart), sharing its columns.
-bool nextRowOf(const TextObservation &a, const TextObservation &b)
-{
-    const double height = a.box.height();
-    return b.box.top() > a.box.center().y() && b.box.top() - a.box.bottom() < height / 2 &&
-           b.box.left() < a.box.right() && b.box.right() > a.box.left();
-}
-
-// The body of a private key block, whatever the engine made of it: every line after a "BEGIN … PRIVATE
-// KEY" line, down to its "END" line or the block's end on screen, covered whole.
-void coverKeyBlocks(const QList<TextObservation> &lines, QList<SecretDetector::Match> &found)
-{
-    for (qsizetype i = 0; i < lines.size(); ++i) {
-        if (!startsKeyBlock(lines[i].text))
-            continue;
-        for (qsizetype k = i + 1, last = i; k < lines.size(); ++k) {
-            if (endsKeyBlock(lines[k].text) || !nextRowOf(lines[last], lines[k]))
-                break;
-            if (!lines[k].box.isEmpty())
-                found.append({QStringLiteral("Private key"), coveringBox(false, lines[k], lines[k].box),
-                              SecretDetector::lineReach(lines, k)});
-            last = k;
-        }
-    }
-}
-
-// A token that reaches the right edge of its text block goes on at the start of the next row: that row's
-// first word is covered too.
-void coverWrappedTokens(const QList<TextObservation> &lines, const QList<QList<SecretDetector::Match>> &hits,
-                        QList<SecretDetector::Match> &found)
-{
-    double blockRight = 0;
-    for (const TextObservation &line : lines)
-        blockRight = std::max(blockRight, line.box.right());
-    for (qsizetype i = 0; i + 1 < lines.size(); ++i) {
-        const TextObservation &line = lines[i];
-        const TextObservation &next = lines[i + 1];
-        if (line.text.isEmpty() || line.box.isEmpty() || !nextRowOf(line, next))
-            continue;
-        const double glyph = line.box.width() / double(line.text.size());
-        const QRectF lastUnit = line.rangeBox(line.text.size() - 1, line.text.size());
-        const bool atEdge = line.box.right() >= blockRight - 2 * glyph;
-        const bool reaches =
-            std::any_of(hits[i].cbegin(), hits[i].cend(), [&](const SecretDetector::Match &hit) {
-                return !lastUnit.isEmpty() && hit.box.intersects(lastUnit);
-            });
-        if (!atEdge || !reaches)
-            continue;
-        qsizetype to = 0;
-        while (to < next.text.size() && next.text.at(to).isSpace())
-            ++to;
-        while (to < next.text.size() && !next.text.at(to).isSpace())
-            ++to;
-        const QRectF box = next.rangeBox(0, to);
-        if (!box.isEmpty())
-            found.append({hits[i].first().kind, coveringBox(false, next, box),
-                          SecretDetector::lineReach(lines, i + 1)});
-    }
-}
-
 } // namespace
 
 const QList<SecretDetector::Rule> &SecretDetector::rules()
@@ -316,10 +242,6 @@ const QList<SecretDetector::Rule> &SecretDetector::rules()
         {C::apiKeys, QStringLiteral("Secret"),
          QStringLiteral(
              R"((?i)(?<![A-Za-z0-9])(password|passwd|pwd|secret|token|api[_ -]?key)(?:_[A-Za-z0-9_]{0,32})?(?![A-Za-z0-9])\s*[:=]\s*\S{4,})")},
-        // The password of an address with credentials ("postgres://user:password@host/db"), and the host
-        // after it, up to the next blank.
-        {C::apiKeys, QStringLiteral("Password in address"),
-         QStringLiteral(R"((?<=://[^\s:/@]{1,64}:)[^\s/@]{1,128}(?=@))")},
         {C::apiKeys, QStringLiteral("Token"),
          QStringLiteral(R"(\b[A-Fa-f0-9]{32,}\b|\b[A-Za-z0-9+/_\-]{40,}={0,2}\b)")},
         // Runs bounded as the mail standards bound them (local part 64, domain 253): unbounded, one long word
@@ -379,7 +301,6 @@ QList<SecretDetector::Match> SecretDetector::matchLines(const QList<TextObservat
             selected.push_back({&rule, compiled(rule.pattern)});
     }
     QList<Match> found;
-    QList<QList<Match>> perLine;
     for (qsizetype i = 0; i < lines.size(); ++i) {
         const TextObservation &line = lines[i];
         const QRectF reach = lineReach(lines, i);
@@ -394,11 +315,7 @@ QList<SecretDetector::Match> SecretDetector::matchLines(const QList<TextObservat
             matchLooseTokens(line, reach, hits);
         coverSettingValue(line, reach, categories, hits);
         found.append(hits);
-        perLine.append(hits);
     }
-    if (categories.testFlag(C::apiKeys))
-        coverKeyBlocks(lines, found);
-    coverWrappedTokens(lines, perLine, found);
     return dropContainedMatches(found);
 }
 

@@ -5,7 +5,6 @@
 #include "text/SecretDetector.h"
 
 #include <QFile>
-#include <QRegion>
 
 #include <gtest/gtest.h>
 
@@ -388,82 +387,6 @@ TEST(SecretDetector, CodeOfSeveralLanguagesIsHardlyCovered)
     }
     ASSERT_GT(lineCount, 1000);
     EXPECT_LE(covered.size() * 500, lineCount) << covered.join(u'\n').toStdString();
-}
-
-// Covers that hold: a key block's body whatever it reads as, a token wrapped onto the next row, addresses
-// in angle brackets and log lines, an address's password, a long fine-grained token. Rows are 0.06 apart.
-TEST(SecretDetector, CoversReachTheWholeSecretAcrossRows)
-{
-    const QString pat =
-        QStringLiteral("github_pat_11ABCDEFG0") + QStringLiteral("aB3dE5gH7jK9mN1pQ3sT5").repeated(4);
-    using Piece = std::pair<int, QString>; // a row and text of it
-    const struct
-    {
-        const char *name;
-        QStringList rows;
-        QList<Piece> hidden; // must lie under a cover
-        QList<Piece> kept;   // must stay uncovered
-    } cases[] = {
-        {"key block",
-         {QStringLiteral("-----BEGIN OPENSSH PRIVATE KEY-----"),
-          QStringLiteral("b3BlbnNzaC1rZXktdjEAAAAABG5vbmUAAAAEbm9uZQ"),
-          QStringLiteral("Qy NTUx OQ AA ACBk j3 xx"), QStringLiteral("-----END OPENSSH PRIVATE KEY-----"),
-          QStringLiteral("$ ls -la")},
-         {{1, QStringLiteral("b3BlbnNzaC1rZXktdjEAAAAABG5vbmUAAAAEbm9uZQ")},
-          {2, QStringLiteral("Qy NTUx OQ AA ACBk j3 xx")}},
-         {{3, QStringLiteral("END")}, {4, QStringLiteral("ls -la")}}},
-        {"key block cut by the screen's edge",
-         {QStringLiteral("-----BEGIN RSA PRIVATE KEY-----"), QStringLiteral("MIIEowIBAAKCAQEA7bq9xQ"),
-          QStringLiteral("pL0s 2Zk f9")},
-         {{1, QStringLiteral("MIIEowIBAAKCAQEA7bq9xQ")}, {2, QStringLiteral("pL0s 2Zk f9")}},
-         {}},
-        {"token wrapped at the block's edge",
-         {QStringLiteral("$ export GITHUB_TOKEN=ghp_R7mQ2xKv9LpW4sTn8YbZ3cHd6FjGu1Ae"),
-          QStringLiteral("N5oIq2 done"), QStringLiteral("$")},
-         {{1, QStringLiteral("N5oIq2")}},
-         {{1, QStringLiteral("done")}}},
-        {"a token that ends before the edge does not go on",
-         {QStringLiteral("ghp_R7mQ2xKv9LpW4sTn8YbZ3cHd6FjGu1Ae ok"), QStringLiteral("$ make all"),
-          QStringLiteral("a much longer line of ordinary words here")},
-         {},
-         {{1, QStringLiteral("make")}}},
-        {"address in angle brackets",
-         {QStringLiteral("Reviewed-by: Jane Roe <jane.roe@domain.co.uk>")},
-         {{0, QStringLiteral("jane.roe@domain.co.uk")}},
-         {{0, QStringLiteral("Reviewed-by")}}},
-        {"address in a log line",
-         {QStringLiteral("12:01:09 INFO owner=j.doe@mail.com action=login")},
-         {{0, QStringLiteral("j.doe@mail.com")}},
-         {{0, QStringLiteral("action")}}},
-        {"password of an address",
-         {QStringLiteral("DATABASE_URL postgres://app:Wq7hunter2pass@db/app")},
-         {{0, QStringLiteral("Wq7hunter2pass")}},
-         {{0, QStringLiteral("DATABASE_URL")}}},
-        {"long fine-grained token", {QStringLiteral("token ") + pat}, {{0, pat}}, {}},
-    };
-    // Boxes in ten-thousandths, so that regions can be subtracted.
-    const auto grid = [](const QRectF &b, int inset) {
-        return QRect(qRound(b.left() * 10000) + inset, qRound(b.top() * 10000) + inset,
-                     qRound(b.width() * 10000) - 2 * inset, qRound(b.height() * 10000) - 2 * inset);
-    };
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.name);
-        QList<TextObservation> lines;
-        for (qsizetype i = 0; i < c.rows.size(); ++i)
-            lines.append(lineOf(c.rows[i], 0.1 + 0.06 * double(i)));
-        QRegion covers;
-        for (const Match &hit : SecretDetector::matchLines(lines, everything))
-            covers += grid(hit.box, 0);
-        const auto region = [&](const Piece &piece) {
-            const qsizetype from = c.rows[piece.first].indexOf(piece.second);
-            EXPECT_GE(from, 0);
-            return QRegion(grid(lines[piece.first].rangeBox(from, from + piece.second.size()), 1));
-        };
-        for (const Piece &piece : c.hidden)
-            EXPECT_TRUE((region(piece) - covers).isEmpty()) << "readable: " << piece.second.toStdString();
-        for (const Piece &piece : c.kept)
-            EXPECT_TRUE((region(piece) & covers).isEmpty()) << "covered: " << piece.second.toStdString();
-    }
 }
 
 TEST(SecretDetector, LongWordsAreMatchedInBoundedRuns)
