@@ -6,6 +6,7 @@
 #include "core/Logging.h"
 #include "core/TextPreferences.h"
 #include "text/LinkFinder.h"
+#include "text/OcrLanguages.h"
 #include "text/TextEngineModule.h"
 #include "ui/HUDWindow.h"
 #include "ui/ScreenToast.h"
@@ -13,6 +14,7 @@
 #include <QClipboard>
 #include <QDesktopServices>
 #include <QGuiApplication>
+#include <QLocale>
 #include <QPointer>
 #include <QPromise>
 #include <QTextBoundaryFinder>
@@ -43,11 +45,11 @@ QFuture<void> CaptureText::captureText(const QImage &image)
     QFuture<void> future = done->future();
     done->start();
     const bool readCodes = m_prefs.ocrReadCodes();
-    const QString language = m_prefs.ocrLanguage();
-    const QStringList languages = language.isEmpty() ? QStringList() : QStringList{language};
     const bool keepLineBreaks = m_prefs.ocrKeepLineBreaks();
     // One worker turns the picture grey once for both readers; the text is read only when no code is found.
-    const auto read = [image, readCodes, languages, keepLineBreaks] {
+    const auto read = [image, readCodes, chosen = m_prefs.ocrLanguage(), locale = QLocale().name(),
+                       keepLineBreaks] {
+        const QStringList languages = readingLanguages(chosen, locale);
         Reading reading;
         const QImage grey = image.convertToFormat(QImage::Format_Grayscale8);
         if (readCodes)
@@ -105,6 +107,11 @@ bool CaptureText::openInDefaultApp(const QUrl &url) const
         return false;
     }
     return m_openUrl ? m_openUrl(url) : QDesktopServices::openUrl(url);
+}
+
+QStringList CaptureText::readingLanguages(const QString &chosen, const QString &localeName)
+{
+    return OcrLanguages::readingLanguages(chosen, localeName, TextRecognizer::supportedLanguages());
 }
 
 QString CaptureText::textTitle(qsizetype lines)

@@ -39,6 +39,10 @@ public:
     // Opens web links only (the links come from the screen); anything else is refused.
     bool openInDefaultApp(const QUrl &url) const;
 
+    // The tags Capture Text reads in: the chosen one; with none chosen, the locale's language, English and
+    // every installed recognition language. Reads the engine's data folder once.
+    static QStringList readingLanguages(const QString &chosen, const QString &localeName);
+
     static QString textTitle(qsizetype lines);
     static QString codesTitle(const QList<BarcodeReader::Code> &codes);
     // One line: line breaks as spaces, at most 120 user-perceived characters.

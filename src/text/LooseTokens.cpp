@@ -4,6 +4,8 @@
 
 #include <QStringView>
 
+#include <algorithm>
+
 #include <optional>
 
 namespace quillo {
@@ -29,6 +31,19 @@ bool separator(QChar c)
     return c == u'=' || c == u':';
 }
 
+// Code's calls, arguments, members and quoted values ("window.setTimeout(renderChartV2,", "isValidUuid("…")")
+// are no token text; keys never hold these, so words end there too. The parts stay joined: a key the
+// engine misread with a full stop inside is still one run.
+bool splitter(QChar c)
+{
+    return c == u'(' || c == u')' || c == u',' || c == u'.' || c == u'"';
+}
+
+bool endsWord(QChar c)
+{
+    return c.isSpace() || separator(c) || splitter(c);
+}
+
 QList<Word> wordsOf(const QString &text)
 {
     QList<Word> words;
@@ -44,8 +59,12 @@ QList<Word> wordsOf(const QString &text)
             ++i;
             continue;
         }
+        if (splitter(text.at(i))) {
+            ++i;
+            continue;
+        }
         Word word{i, i, blanks};
-        while (word.to < text.size() && !text.at(word.to).isSpace() && !separator(text.at(word.to)))
+        while (word.to < text.size() && !endsWord(text.at(word.to)))
             ++word.to;
         words.append(word);
         i = word.to;
@@ -107,7 +126,7 @@ bool isKey(QStringView word)
 {
     const Looks looks = looksOf(word);
     return word.size() >= keyLength && looks.digits >= 1 && looks.capitals >= 2 && looks.smalls >= 2 &&
-           looks.changes >= keyChanges && innerSlashes(word) <= 1;
+           looks.changes >= keyChanges && innerSlashes(word) <= 1 && !LooseTokens::readsAsNames(word);
 }
 
 // A piece of token text: letters with digits among them, or a capital inside a word.
@@ -117,9 +136,12 @@ bool isPiece(QStringView word)
     return (looks.digits > 0 && looks.capitals + looks.smalls > 0) || looks.capitalInside;
 }
 
-bool endsInJoiner(QStringView word)
+// Whether the word at [from, to) ends in a token's joiner, or one follows it.
+bool endsInJoiner(const QString &text, qsizetype from, qsizetype to)
 {
-    return !word.isEmpty() && QStringView(u",._-").contains(word.back());
+    const QStringView joiners(u",._-");
+    return (to > from && joiners.contains(text.at(to - 1))) ||
+           (to < text.size() && joiners.contains(text.at(to)));
 }
 
 // The covered range of the run words[first..last], or nothing when it is no token.
@@ -139,13 +161,43 @@ std::optional<std::pair<qsizetype, qsizetype>> coveredRun(const QString &text, c
     qsizetype from = words[first].from;
     if (first > 0 && words[first].blanksBefore == 1) {
         const Word &before = words[first - 1];
-        if (endsInJoiner(QStringView(text).mid(before.from, before.to - before.from)))
+        if (endsInJoiner(text, before.from, before.to))
             from = before.from;
     }
     return std::pair(from, words[last].to);
 }
 
 } // namespace
+
+bool LooseTokens::readsAsNames(QStringView text)
+{
+    // Names are made of words ("ChartWidgetOptionsV2", "example/chartWidget/branch"): most of their letters
+    // stand in runs of small letters, a capital before; random key text seldom has such runs.
+    constexpr qsizetype shortestWord = 3;
+    constexpr double namesShare = 0.75;
+    qsizetype characters = 0;
+    qsizetype inWords = 0;
+    qsizetype words = 0;
+    for (qsizetype i = 0; i < text.size();) {
+        if (!text.at(i).isLetterOrNumber()) {
+            ++i;
+            continue;
+        }
+        const qsizetype capital = text.at(i).isUpper() ? 1 : 0;
+        qsizetype end = i + capital;
+        while (end < text.size() && text.at(end).isLower())
+            ++end;
+        const qsizetype run = std::max<qsizetype>(end - i, 1);
+        characters += run;
+        if (run >= shortestWord && run - capital >= 2) {
+            inWords += run;
+            ++words;
+        }
+        i += run;
+    }
+    // One long run alone is a hex digest's letters, not names.
+    return words >= 2 && double(inWords) >= namesShare * double(characters);
+}
 
 QList<std::pair<qsizetype, qsizetype>> LooseTokens::in(const QString &text)
 {
@@ -155,7 +207,8 @@ QList<std::pair<qsizetype, qsizetype>> LooseTokens::in(const QString &text)
         return isPiece(QStringView(text).mid(words[i].from, words[i].to - words[i].from));
     };
     const auto scrap = [&](qsizetype i) { return words[i].to - words[i].from <= scrapLength; };
-    const auto joined = [&](qsizetype i) { return words[i].blanksBefore >= 1 && words[i].blanksBefore <= 2; };
+    // Parts split at code's signs follow their word without a blank.
+    const auto joined = [&](qsizetype i) { return words[i].blanksBefore >= 0 && words[i].blanksBefore <= 2; };
     for (qsizetype first = 0; first < words.size();) {
         if (!piece(first)) {
             ++first;

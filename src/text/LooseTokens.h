@@ -4,6 +4,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringView>
 
 #include <utility>
 
@@ -22,6 +23,9 @@ public:
 
     // The UTF-16 ranges [from, to) of such runs in text.
     static QList<std::pair<qsizetype, qsizetype>> in(const QString &text);
+    // Whether text is made of names rather than key text: identifiers and paths ("ChartWidgetOptionsV2",
+    // "example/chartWidget/branch/mainV2"), most of whose letters stand in words.
+    static bool readsAsNames(QStringView text);
 };
 
 } // namespace quillo

@@ -83,4 +83,21 @@ QStringList OcrLanguages::codesFor(const QStringList &tags, const QString &local
     return codes;
 }
 
+QStringList OcrLanguages::readingLanguages(const QString &chosen, const QString &localeName,
+                                           const QStringList &others)
+{
+    if (!chosen.isEmpty())
+        return {chosen};
+    if (others.isEmpty())
+        return {};
+    // Text on screen is often in a language other than the desktop's; read without its letters, Spanish
+    // loses its accents ("versión" read as "versién").
+    QStringList languages{QString(localeName).replace(u'_', u'-'), QStringLiteral("en")};
+    for (const QString &other : others) {
+        if (!languages.contains(other))
+            languages << other;
+    }
+    return languages;
+}
+
 } // namespace quillo

@@ -26,6 +26,10 @@ public:
     // locale's language and English. Each once, in that order; empty when none is installed.
     static QStringList codesFor(const QStringList &tags, const QString &localeName,
                                 const QStringList &installed);
+    // The tags a capture is read in: the chosen one; with none chosen, the locale's language, English and
+    // each of others, each once (empty when others is).
+    static QStringList readingLanguages(const QString &chosen, const QString &localeName,
+                                        const QStringList &others);
 };
 
 } // namespace quillo

@@ -103,22 +103,28 @@ QRect Redaction::pixelRect(const QRectF &box, const QSize &size, int block, cons
     return QRect(x, y, width, height);
 }
 
+Redaction::Cover Redaction::coverOf(const SecretDetector::Match &match, const QSize &size)
+{
+    // The cell side follows the clipped region before it is grown to whole cells.
+    const QRect clipped = pixelRect(match.box, size, 1, match.reach);
+    if (clipped.isEmpty())
+        return {};
+    const int block = blockFor(match, clipped, baseBlock(size));
+    return {pixelRect(match.box, size, block, match.reach), block};
+}
+
 std::optional<QImage> Redaction::pixelateMatches(const QList<SecretDetector::Match> &matches,
                                                  const QImage &image)
 {
     QImage result = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
     if (result.isNull())
         return std::nullopt;
-    const int base = baseBlock(image.size());
     QPainter painter(&result);
     painter.setCompositionMode(QPainter::CompositionMode_Source);
     for (const SecretDetector::Match &match : matches) {
-        // The cell side follows the clipped region before it is grown to whole cells.
-        const QRect clipped = pixelRect(match.box, image.size(), 1, match.reach);
-        if (clipped.isEmpty())
+        const auto [rect, block] = coverOf(match, image.size());
+        if (rect.isEmpty())
             continue;
-        const int block = blockFor(match, clipped, base);
-        const QRect rect = pixelRect(match.box, image.size(), block, match.reach);
         const QImage crop = image.copy(rect);
         if (crop.isNull())
             continue;
@@ -130,15 +136,14 @@ std::optional<QImage> Redaction::pixelateMatches(const QList<SecretDetector::Mat
 }
 
 void Redaction::makeRedactionAnnotations(EditorState &state, const QList<SecretDetector::Match> &matches,
-                                         double width, double height)
+                                         const QSize &pixels, double scale)
 {
     for (const SecretDetector::Match &match : matches) {
-        QRectF box(match.box.x() * width - 3, match.box.y() * height - 2, match.box.width() * width + 6,
-                   match.box.height() * height + 4);
-        if (!match.reach.isEmpty()) {
-            box.setTop(std::max(box.top(), match.reach.top() * height));
-            box.setBottom(std::min(box.bottom(), match.reach.bottom() * height));
-        }
+        const QRect rect = coverOf(match, pixels).rect;
+        if (rect.isEmpty())
+            continue;
+        const QRectF cover(rect);
+        const QRectF box(cover.topLeft() / scale, cover.bottomRight() / scale);
         Annotation blur;
         blur.tool = Tool::blur;
         blur.start = box.topLeft();
@@ -169,8 +174,7 @@ QFuture<std::optional<int>> Redaction::redactSecretsInDocument(EditorDocument &d
                          const QList<SecretDetector::Match> regions = answerOr(found, {});
                          count = int(regions.size());
                          EditorState next = target->state();
-                         makeRedactionAnnotations(next, regions, image.width() / target->scale(),
-                                                  image.height() / target->scale());
+                         makeRedactionAnnotations(next, regions, image.size(), target->scale());
                          if (!(next == target->state()))
                              target->commit(next, QCoreApplication::translate("Redaction", "Redact Secrets"),
                                             target->state());

@@ -63,10 +63,19 @@ public:
     // it lies inside the image.
     static QRect pixelRect(const QRectF &box, const QSize &size, int block, const QRectF &reach = {});
 
-    // Appends one secure-blur annotation per match, its box in points (the image is width x height points)
-    // grown by 3 points on the left and right and 2 above and below, but not beyond its reach.
+    struct Cover
+    {
+        QRect rect; // in the image's pixels, whole cells
+        int block = 0;
+    };
+    // What hides a region in an image of size pixels, in a capture's mosaic and under the editor's blur
+    // alike: its pixelRect at its own cell side (blockFor). Empty when nothing of it lies inside the image.
+    static Cover coverOf(const SecretDetector::Match &match, const QSize &size);
+
+    // Appends one secure-blur annotation per match over its cover (coverOf) in an image of pixels at scale
+    // pixels per point, so the editor hides what a capture's mosaic hides.
     static void makeRedactionAnnotations(EditorState &state, const QList<SecretDetector::Match> &matches,
-                                         double width, double height);
+                                         const QSize &pixels, double scale);
     // Covers every region of the document's image with those annotations as one undo step ("Redact
     // Secrets"). The number of regions (0: nothing changed), or none when the image was replaced while
     // the detection ran.

@@ -144,8 +144,11 @@ void matchReading(const TextObservation &line, const QRectF &reach, const QStrin
         if (!s.pattern)
             continue;
         for (const auto &range : matchRanges(*s.pattern, reading)) {
-            if (s.rule->luhn &&
-                !SecretDetector::passesLuhn(reading.mid(range.first, range.second - range.first)))
+            const QStringView matched = QStringView(reading).mid(range.first, range.second - range.first);
+            if (s.rule->luhn && !SecretDetector::passesLuhn(matched.toString()))
+                continue;
+            // A long run of token characters may be a path or an identifier of words (a badge's address).
+            if (s.rule->name == u"Token" && LooseTokens::readsAsNames(matched))
                 continue;
             auto hidden = hiddenRange(*s.rule, reading, range);
             if (mended)

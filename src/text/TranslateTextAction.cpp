@@ -6,6 +6,7 @@
 #include "core/CaptureResult.h"
 #include "core/TextPreferences.h"
 #include "text/LineReflow.h"
+#include "text/OcrLanguages.h"
 #include "ui/HUDWindow.h"
 #include "ui/ScreenToast.h"
 
@@ -21,29 +22,14 @@ TranslateTextAction::TranslateTextAction(Recognize recognize, SourceLanguages so
 {
 }
 
-QStringList TranslateTextAction::readingLanguages(const QString &chosen, const QString &localeName,
-                                                  const QStringList &sources)
-{
-    if (!chosen.isEmpty())
-        return {chosen};
-    if (sources.isEmpty())
-        return {};
-    // Text to translate is often in a language other than the desktop's; read without its letters, Spanish
-    // loses its accents ("versión" read as "versién") before it is translated.
-    QStringList languages{QString(localeName).replace(u'_', u'-'), QStringLiteral("en")};
-    for (const QString &source : sources) {
-        if (!languages.contains(source))
-            languages << source;
-    }
-    return languages;
-}
-
 void TranslateTextAction::translateCapture(const std::shared_ptr<CaptureResult> &capture)
 {
     // Only the image, the chosen language and the locale cross to the worker, which asks for the sources.
     auto job = [recognize = m_recognize, sources = m_sources, image = capture->image(),
                 chosen = m_preferences.ocrLanguage(), locale = QLocale().name()] {
-        const QStringList languages = readingLanguages(chosen, locale, sources ? sources() : QStringList());
+        // Besides the desktop's language, every language translation takes text from.
+        const QStringList languages =
+            OcrLanguages::readingLanguages(chosen, locale, sources ? sources() : QStringList());
         return recognize(image, false, languages, true);
     };
     thenOn(runOnWorker(std::move(job)), this,

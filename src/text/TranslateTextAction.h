@@ -37,11 +37,6 @@ public:
     TranslateTextAction(Recognize recognize, SourceLanguages sources, const TextPreferences &preferences,
                         ScreenToast &toast, QObject *parent = nullptr);
 
-    // The languages a capture is read in for translation: the chosen one; with none chosen, the locale's
-    // language, English and every language translation takes text from, each once (empty without any).
-    static QStringList readingLanguages(const QString &chosen, const QString &localeName,
-                                        const QStringList &sources);
-
     void translateCapture(const std::shared_ptr<CaptureResult> &capture);
 
 signals:

@@ -13,6 +13,7 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QLocale>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -109,6 +110,21 @@ TEST_F(CaptureTextTest, NoCodeMeansTheTextPathAndNoTextLeavesTheClipboardAlone)
     EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("kept"));
     EXPECT_EQ(toastTexts(), QStringList{QStringLiteral("No text found")});
     EXPECT_EQ(toastButton(), nullptr);
+}
+
+// With no recognition language chosen, every installed language is read, not only the desktop's and
+// English: Spanish on an English desktop keeps its accents (the Spanish data is installed with the tests).
+TEST_F(CaptureTextTest, WithNoLanguageChosenTheInstalledLanguagesAreRead)
+{
+    settings.prefs.setOcrReadCodes(false);
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    run(test::renderText(QSize(900, 120),
+                         {{QStringLiteral("La versión nueva llegó hace tres días."), {20, 70}}},
+                         QStringLiteral("DejaVu Sans"), 28));
+    QLocale::setDefault(QLocale::system());
+    const QString copied = QGuiApplication::clipboard()->text();
+    for (const QString &word : {QStringLiteral("versión"), QStringLiteral("llegó"), QStringLiteral("días")})
+        EXPECT_TRUE(copied.contains(word)) << copied.toStdString();
 }
 
 TEST_F(CaptureTextTest, SeveralCodesAreJoinedAndOnlyTheFirstIsAskedForALink)

@@ -11,6 +11,7 @@
 #include "ui/ScreenToast.h"
 
 #include <QLabel>
+#include <QRegion>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -157,24 +158,69 @@ TEST(Redaction, NoOriginalPixelSurvivesUnderARegion)
 TEST(Redaction, AnnotationsCoverEachRegionInPointsAsSecureBlur)
 {
     EditorState state;
-    Redaction::makeRedactionAnnotations(state, {{QStringLiteral("Email"), {0.1, 0.2, 0.3, 0.1}}}, 500, 200);
+    Redaction::makeRedactionAnnotations(state, {{QStringLiteral("Email"), {0.1, 0.2, 0.3, 0.1}}},
+                                        QSize(500, 200), 1.0);
     ASSERT_EQ(state.annotations.size(), 1);
     const Annotation &blur = state.annotations.first();
     EXPECT_EQ(blur.tool, Tool::blur);
     EXPECT_EQ(blur.blurMode, BlurMode::secure);
-    EXPECT_EQ(blur.start, QPointF(47, 38));
-    EXPECT_EQ(blur.end, QPointF(203, 62));
+    // The box grown by the margins to whole cells of 8 pixels, as the capture's mosaic covers it.
+    EXPECT_EQ(blur.start, QPointF(46, 37));
+    EXPECT_EQ(blur.end, QPointF(206, 69));
     EXPECT_EQ(blur.color, 0u);
     EXPECT_EQ(blur.stroke, StrokeSize::m);
     EXPECT_EQ(blur.textPreset, TextPreset::bold);
     EXPECT_NE(blur.seed, 0u);
 
-    // A box over rows 50..55 (points) with a reach of rows 49..56 loses a point of each margin.
+    // A box over rows 50..55 (points) with a reach of rows 49..56 is cut at the reach.
     Redaction::makeRedactionAnnotations(
-        state, {{QStringLiteral("Email"), {0.1, 0.25, 0.3, 0.025}, {0, 0.245, 1, 0.035}}}, 500, 200);
+        state, {{QStringLiteral("Email"), {0.1, 0.25, 0.3, 0.025}, {0, 0.245, 1, 0.035}}}, QSize(500, 200),
+        1.0);
     ASSERT_EQ(state.annotations.size(), 2);
-    EXPECT_EQ(state.annotations.last().start, QPointF(47, 49));
-    EXPECT_EQ(state.annotations.last().end, QPointF(203, 56));
+    EXPECT_EQ(state.annotations.last().start, QPointF(46, 49));
+    EXPECT_EQ(state.annotations.last().end, QPointF(206, 56));
+}
+
+// One covering rule: on the same picture, every pixel a capture's mosaic changes lies under one of the
+// editor's blurs, and the blurs take no pixel outside the mosaic's whole cells. Varied: picture size, the
+// editor's scale, a reach that cuts the cells, a face.
+TEST(Redaction, TheEditorsBlursCoverWhatTheCapturesMosaicCovers)
+{
+    const QList<Match> regions{{QStringLiteral("Slack token"), {0.2011, 0.3013, 0.2507, 0.0151}},
+                               {QStringLiteral("JWT"), {0.05, 0.5, 0.6, 0.02}, {0, 0.49, 1, 0.035}},
+                               {QStringLiteral("Face"), {0.7, 0.1, 0.12, 0.2}}};
+    const struct
+    {
+        QSize pixels;
+        double scale;
+    } cases[] = {{{1920, 1080}, 1.0}, {{2880, 1800}, 2.0}, {{1366, 768}, 1.0}, {{500, 200}, 1.0}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.pixels.width() << "x" << c.pixels.height() << "@" << c.scale);
+        const QImage source = patterned(c.pixels);
+        const std::optional<QImage> mosaic = Redaction::pixelateMatches(regions, source);
+        ASSERT_TRUE(mosaic);
+        EditorState state;
+        Redaction::makeRedactionAnnotations(state, regions, c.pixels, c.scale);
+        ASSERT_EQ(state.annotations.size(), regions.size());
+        QRegion blurred;
+        for (const Annotation &blur : state.annotations) {
+            const QRectF points = QRectF(blur.start, blur.end).normalized();
+            blurred += QRectF(points.topLeft() * c.scale, points.bottomRight() * c.scale).toAlignedRect();
+        }
+        QRegion changed;
+        for (int y = 0; y < source.height(); ++y) {
+            for (int x = 0; x < source.width(); ++x) {
+                if (mosaic->pixel(x, y) != source.pixel(x, y))
+                    changed += QRect(x, y, 1, 1);
+            }
+        }
+        EXPECT_TRUE((changed - blurred).isEmpty())
+            << "mosaic left readable by the editor: " << (changed - blurred).boundingRect().width();
+        QRegion cells;
+        for (const Match &region : regions)
+            cells += Redaction::coverOf(region, c.pixels).rect;
+        EXPECT_TRUE((blurred - cells).isEmpty()) << "the editor blurs past the mosaic's cells";
+    }
 }
 
 QImage emailPage()

@@ -335,6 +335,60 @@ TEST(SecretDetector, OrdinaryProseIsNotCovered)
     EXPECT_TRUE(covered.isEmpty()) << covered.join(u'\n').toStdString();
 }
 
+// Calls, arguments and quoted values are code, not token text: the loose rule splits words at them.
+TEST(SecretDetector, OrdinaryCodeIsNotCovered)
+{
+    const QString lines[] = {
+        QStringLiteral("  window.setTimeout(renderChartV2, 16, rootElement, chartOptions);"),
+        QStringLiteral("if (!isValidUuid(\"3f2b8c1e-4d5a-4b6c-9e8f-1a2b3c4d5e6f\")) console.warn(\"old\");"),
+        QStringLiteral("if (!isValidUuid(\"9B1DEB4D-3B7D-4BAD-9BDD-2B0D7B3DCB6D\")) return;"),
+        QStringLiteral(
+            "widget = ChartWidgetV2.builder().withSeries(seriesV3).withOptions(ChartOptionsV2.defaults());"),
+        QStringLiteral("element.addEventListener(\"pointerMove\", throttleV2(onPointerMoveHandler, 32));"),
+    };
+    for (const QString &line : lines) {
+        const QList<Match> found = SecretDetector::matchLines({lineOf(line)}, everything);
+        EXPECT_TRUE(found.isEmpty()) << line.toStdString() << " covered as "
+                                     << found.value(0).kind.toStdString();
+    }
+}
+
+// At most one cover in 500 lines of ordinary code in several languages (this program's own sources and
+// scripts, and a README with badges and JavaScript). Addresses on loopback are addresses: that category
+// is left out.
+TEST(SecretDetector, CodeOfSeveralLanguagesIsHardlyCovered)
+{
+    const QString root = QStringLiteral(QUILLO_SOURCE_DIR);
+    const QStringList files = {
+        QStringLiteral("tests/text/fixtures/chart-widget-readme.md"),
+        QStringLiteral("src/text/Redaction.cpp"),
+        QStringLiteral("src/text/TextEngine.cpp"),
+        QStringLiteral("src/editor/EditorWindow.cpp"),
+        QStringLiteral("scripts/install-deps.sh"),
+        QStringLiteral("scripts/x-session.sh"),
+        QStringLiteral("scripts/check-folder-dependencies.py"),
+        QStringLiteral("bench/key-to-file.py"),
+        QStringLiteral("tests/services/s3rver/serve.js"),
+        QStringLiteral("CMakeLists.txt"),
+        QStringLiteral("README.md"),
+    };
+    qsizetype lineCount = 0;
+    QStringList covered;
+    for (const QString &name : files) {
+        QFile file(root + u'/' + name);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly | QIODevice::Text)) << name.toStdString();
+        for (const QString &line : QString::fromUtf8(file.readAll()).split(u'\n', Qt::SkipEmptyParts)) {
+            ++lineCount;
+            const QList<Match> found = SecretDetector::matchLines(
+                {lineOf(line)}, everything & ~SecretDetector::Categories(C::ipAddresses));
+            if (!found.isEmpty())
+                covered << found.first().kind + QStringLiteral(": ") + line;
+        }
+    }
+    ASSERT_GT(lineCount, 1000);
+    EXPECT_LE(covered.size() * 500, lineCount) << covered.join(u'\n').toStdString();
+}
+
 TEST(SecretDetector, LongWordsAreMatchedInBoundedRuns)
 {
     // One word of 65,536 characters (no token: full stops break it) used to keep the e-mail rule busy for
