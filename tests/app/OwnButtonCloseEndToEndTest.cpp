@@ -72,7 +72,9 @@ public:
         if (!m_icon)
             return false;
         xdotool({QStringLiteral("key"), QStringLiteral("ctrl+shift+3")});
-        return waitForExports(1).size() == 1;
+        // Done as the user sees it: the overlay gone and the capture's card come to rest.
+        return waitForExports(1, defaultWaitMs).size() == 1 &&
+               waitUntil([] { return visibleWindows("overlay").isEmpty(); }) && card();
     }
 
     void stop()
@@ -88,11 +90,13 @@ public:
             "hud", [](const QRect &r) { return r.left() < 150 && r.bottom() > 850 && r.width() < 500; });
     }
 
-    // Tray menu › Pin Last Capture; the pin once it stands still.
+    // Tray menu › Pin Last Capture; the pin once it stands still. The menu is told by its size from any
+    // screen-wide window of ours still standing.
     std::optional<QRect> pinLastCapture()
     {
-        const std::optional<QRect> menu =
-            openStatusMenu(*m_icon, [](const QRect &r) { return r.width() >= 264 && r.height() >= 400; });
+        const std::optional<QRect> menu = openStatusMenu(*m_icon, [](const QRect &r) {
+            return r.width() >= 264 && r.height() >= 400 && r.width() < 1000;
+        });
         if (!menu) {
             ADD_FAILURE() << "the tray menu did not open";
             return std::nullopt;
@@ -104,7 +108,11 @@ public:
             return std::nullopt;
         }
         handClick(*row);
-        return waitForSettledWindow("pin", [](const QRect &) { return true; });
+        const std::optional<QRect> pin = waitForSettledWindow(
+            "pin", [](const QRect &) { return true; }, defaultWaitMs);
+        if (!pin)
+            ADD_FAILURE() << "no pin came to rest";
+        return pin;
     }
 
     // The pointer rested on the pin; its toolbar, centred over it, once it stands still.
@@ -119,6 +127,8 @@ public:
     {
         const std::optional<QRect> pin = pinLastCapture();
         const std::optional<QRect> bar = pin ? pinToolbar(*pin) : std::nullopt;
+        if (pin && !bar)
+            ADD_FAILURE() << "no toolbar over the pin";
         return bar ? std::optional(std::pair(*pin, *bar)) : std::nullopt;
     }
 
