@@ -16,6 +16,9 @@
 
 #include <fuzzer/FuzzedDataProvider.h>
 
+#include <atomic>
+#include <limits>
+
 #include <unistd.h>
 
 using namespace quillo;
@@ -96,8 +99,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     for (int i = 0; i < entries; ++i)
         makeEntry(input, root, outside);
 
+    // Any date loads: keeping future records aside is the store's rule, checked by its own tests.
+    const double anyDate = std::numeric_limits<double>::infinity();
+    const std::atomic<bool> neverStop{false};
     HistoryFiles files(root);
-    const HistoryFiles::Loaded loaded = files.load();
+    const HistoryFiles::Loaded loaded = files.load(anyDate, neverStop);
     QSet<QUuid> ids;
     for (qsizetype i = 0; i < loaded.items.size(); ++i) {
         const HistoryItem &item = loaded.items[i];
@@ -124,7 +130,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 
     // What the scan rewrote reads back the same.
     HistoryFiles again(root);
-    const HistoryFiles::Loaded reloaded = again.load();
+    const HistoryFiles::Loaded reloaded = again.load(anyDate, neverStop);
     fuzzing::check(reloaded.items == loaded.items, "a second scan reads other items");
     return 0;
 }
