@@ -217,7 +217,8 @@ TEST_F(RecorderTest, FailuresToStartAreToldAndLeaveNoFile)
         ASSERT_EVENTUALLY_TRUE(!recorder->isStarting());
         EXPECT_FALSE(recorder->isRecording());
         EXPECT_EQ(notices.toasts, QStringList{c.toast});
-        EXPECT_TRUE(movies().isEmpty());
+        // A writer already opened is finished and its file removed off this thread, after the sound drains.
+        EXPECT_EVENTUALLY_TRUE(movies().isEmpty());
         EXPECT_TRUE(frames.last.isNull()) << "the stream is let go";
         notices.toasts.clear();
         displays.setDisplays({display()});
