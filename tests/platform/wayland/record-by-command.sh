@@ -3,8 +3,9 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # As a user recording in a Wayland session (run inside scripts/wl-session.sh --xdpw-preload): Quillo running
 # with its default countdown, `quillo --capture record`, a drag from (600,300) to (1000,600) with a virtual
-# pointer and Return, motion for three seconds, `quillo --capture record` again to stop; the movie in the
-# export folder is 400x300, lasts three seconds, and no frame shows anything of ours over the region (the
+# pointer and Return, motion for five seconds, `quillo --capture record` again to stop; the movie in the
+# export folder is 400x300, lasts those seconds less the countdown (the movie's file is opened as the desktop
+# shares the screen, before the countdown), and no frame shows anything of ours over the region (the
 # countdown's disc sits in the middle of the output, inside the region).
 #   record-by-command.sh BIN_DIR
 set -euo pipefail
@@ -44,7 +45,7 @@ echo "recording"
 # Something moves in the region while it records.
 # The desktop shows sway's own grey (63,63,63), then these colours.
 shown=(63 63 63)
-end=$((SECONDS + 3))
+end=$((SECONDS + 5))
 while [ "$SECONDS" -lt "$end" ]; do
     colour=($((RANDOM % 256)) $((RANDOM % 256)) $((RANDOM % 256)))
     shown+=("${colour[@]}")
@@ -62,9 +63,10 @@ width=$(sed -n 's/^width=//p' <<<"$probe")
 height=$(sed -n 's/^height=//p' <<<"$probe")
 duration=$(sed -n 's/^duration=//p' <<<"$probe")
 [ "$width" = 400 ] && [ "$height" = 300 ] || fail "expected a 400x300 movie"
-# Three seconds, plus the moment the second command takes to reach the running Quillo.
-python3 -c 'import sys; d=float(sys.argv[1]); sys.exit(0 if 2.8 <= d <= 5.0 else 1)' "$duration" ||
-    fail "expected about 3 s, the movie lasts $duration s"
+# Five seconds less the three of the countdown (less still when the file opened late in the countdown), plus
+# the moment the second command takes to reach the running Quillo.
+python3 -c 'import sys; d=float(sys.argv[1]); sys.exit(0 if 1.5 <= d <= 6.0 else 1)' "$duration" ||
+    fail "expected about 2 s after the countdown, the movie lasts $duration s"
 # The first frame shows the desktop as it was then, as encoded: the grey, or a colour set before the
 # desktop shared its first frame (a loaded machine is slow to start the stream).
 first=$(ffmpeg -v error -i "$movie" -frames:v 1 -vf "crop=2:2:200:150" -f rawvideo -pix_fmt rgb24 - | head -c 3 | od -An -tu1)

@@ -30,7 +30,9 @@ saved() { # the n-th screenshot, waited for
 pids+=($!)
 wait_for 10 sh -c 'dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
     org.freedesktop.DBus.NameHasOwner string:org.kde.StatusNotifierWatcher | grep -q "boolean true"'
-"$bin/quillo" >"$home/quillo.log" 2>&1 &
+# Ask Claude is served only where the build knows the maker's server: a loopback address stands in for it (the
+# binding is all this test looks at; nothing is asked of it).
+QUILLO_API_BASE=http://127.0.0.1:9 "$bin/quillo" >"$home/quillo.log" 2>&1 &
 pids+=($!)
 wait_for 30 grep -q "platform backend wayland" "$home/quillo.log" || fail "not on the Wayland backend"
 # Started: its status item is in the tray.
