@@ -13,6 +13,7 @@
 #include <QtConcurrent/QtConcurrentMap>
 
 #include <tesseract/baseapi.h>
+#include <tesseract/ocrclass.h>
 #include <tesseract/resultiterator.h>
 
 #include <omp.h>
@@ -235,8 +236,17 @@ struct Piece
     bool pageLayout = false;
 };
 
-BandResult readBand(const Piece &piece, QSize page, const TextEngine::Options &options)
+// The engine asks this after each word it reads; true gives the band up (its reading then fails).
+bool stopAsked(void *stop, int)
 {
+    return static_cast<const std::atomic<bool> *>(stop)->load();
+}
+
+BandResult readBand(const Piece &piece, QSize page, const TextEngine::Options &options,
+                    const std::atomic<bool> *stop)
+{
+    if (stop && *stop)
+        return {};
     limitEngineThreads();
     Api api = EnginePool::instance().take(options);
     if (!api)
@@ -248,8 +258,13 @@ BandResult readBand(const Piece &piece, QSize page, const TextEngine::Options &o
     api->SetPageSegMode(piece.pageLayout ? tesseract::PSM_AUTO : tesseract::PSM_SINGLE_BLOCK);
     api->SetImage(grey.constScanLine(band.top()) + band.left(), band.width(), band.height(), 1,
                   int(grey.bytesPerLine()));
+    tesseract::ETEXT_DESC monitor;
+    if (stop) {
+        monitor.cancel = &stopAsked;
+        monitor.cancel_this = const_cast<std::atomic<bool> *>(stop);
+    }
     BandResult result;
-    result.ok = api->Recognize(nullptr) == 0;
+    result.ok = api->Recognize(stop ? &monitor : nullptr) == 0 && !(stop && *stop);
     if (result.ok) {
         const double width = page.width();
         const double height = page.height();
@@ -309,7 +324,7 @@ void appendPieces(const QImage &grey, QPoint offset, bool retryInverted, QList<P
 // Reads every piece on up to workers threads (the calling one alone with one), each taking the largest
 // piece unread, so the longest ones start first and a thread that finishes early takes more.
 QList<BandResult> readPieces(const QList<Piece> &pieces, QSize page, const TextEngine::Options &options,
-                             int workers)
+                             int workers, const std::atomic<bool> *stop)
 {
     QList<qsizetype> bySize(pieces.size());
     std::iota(bySize.begin(), bySize.end(), 0);
@@ -321,7 +336,7 @@ QList<BandResult> readPieces(const QList<Piece> &pieces, QSize page, const TextE
     std::atomic<qsizetype> next{0};
     const auto work = [&](int) {
         for (qsizetype i = next++; i < bySize.size(); i = next++)
-            results[bySize[i]] = readBand(pieces[bySize[i]], page, options);
+            results[bySize[i]] = readBand(pieces[bySize[i]], page, options, stop);
     };
     if (workers <= 1) {
         work(0);
@@ -346,7 +361,8 @@ int TextEngine::parallelism()
     return std::clamp(QThread::idealThreadCount(), 1, 8);
 }
 
-std::optional<QList<TextObservation>> TextEngine::read(const QImage &image, const Options &options)
+std::optional<QList<TextObservation>> TextEngine::read(const QImage &image, const Options &options,
+                                                       const std::atomic<bool> *stop)
 {
     if (image.isNull() || options.languages.isEmpty())
         return std::nullopt;
@@ -364,7 +380,7 @@ std::optional<QList<TextObservation>> TextEngine::read(const QImage &image, cons
         appendPieces(grey, {}, true, pieces);
     }
     QList<TextObservation> lines;
-    for (const BandResult &band : readPieces(pieces, grey.size(), options, workers)) {
+    for (const BandResult &band : readPieces(pieces, grey.size(), options, workers, stop)) {
         if (!band.ok)
             return std::nullopt;
         lines.append(band.lines);

@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <QtGlobal>
 
+#include <atomic>
 #include <optional>
 
 class QImage;
@@ -49,8 +50,11 @@ public:
     TextEngine() = delete;
 
     // Lines grouped by band, each band in the engine's order; nothing when an engine cannot be loaded for
-    // these languages or a band fails.
-    static std::optional<QList<TextObservation>> read(const QImage &image, const Options &options);
+    // these languages or a band fails. Nothing either once stop turns true: the engines' module is not
+    // loaded, no engine is, and a band being read gives up within a few words (the agent quitting must not
+    // wait for a whole screen it would throw away).
+    static std::optional<QList<TextObservation>> read(const QImage &image, const Options &options,
+                                                      const std::atomic<bool> *stop = nullptr);
     // An engine set a sweep leaves loaded, however long it has been unused.
     struct Kept
     {

@@ -56,9 +56,7 @@ TextRecognizer::recognizeOnCallingThread(GreyRows &rows, const std::atomic<bool>
         [&](const QImage &band) -> std::optional<QList<TextObservation>> {
         QList<TextObservation> joined;
         for (const TextEngine::Options &way : ways) {
-            if (stop)
-                return std::nullopt;
-            const std::optional<QList<TextObservation>> lines = TextEngine::read(band, way);
+            const std::optional<QList<TextObservation>> lines = TextEngine::read(band, way, &stop);
             if (!lines)
                 return std::nullopt;
             joined = ReadingUnion::join(std::move(joined), *lines);

@@ -53,10 +53,10 @@ public:
     // above, by its text regions (a bar beside a line is not read into its first word), with the engine's
     // own page layout, so that it finds whatever one plain engine call finds, and as above at twice the size
     // (small bitmap and outline screen text, a word against a scroll bar's thumb). Nothing when
-    // the rows cannot be read either, or when stop turned true (checked before each reading: a tall page
-    // takes minutes at idle priority, and the agent's exit must not wait for them). With helpers, the bands
-    // are read on the threads of helpers free at the start too, at their priority, each with an engine of
-    // its own: the text is the same, a tall page is read sooner.
+    // the rows cannot be read either, or when stop turned true (checked before each band and inside its
+    // reading: a tall page takes minutes at idle priority, and the agent's exit must not wait for them). With
+    // helpers, the bands are read on the threads of helpers free at the start too, at their priority, each
+    // with an engine of its own: the text is the same, a tall page is read sooner.
     static std::optional<Result> recognizeOnCallingThread(GreyRows &rows, const std::atomic<bool> &stop,
                                                           QThreadPool *helpers = nullptr);
     // The same with other ways of reading each band (the benchmarks compare sets of them).

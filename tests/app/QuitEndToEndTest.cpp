@@ -132,6 +132,9 @@ struct Case
     bool recording = false;
     // A GIF export runs at the quit: it is finished, or nothing of it is left.
     bool exporting = false;
+    // A second capture is being written at the quit: it is whole in the export folder and the history, or
+    // nowhere.
+    bool writing = false;
 };
 
 bool windowShows(const char *role, std::function<bool(const QRect &)> matches)
@@ -197,11 +200,13 @@ public:
         EXPECT_EQ(filesUnder(runFolder() + QStringLiteral("/quillo-instance")), QStringList());
         if (!c.firstStart) {
             const QStringList files = exported();
-            ASSERT_EQ(files.size(), 1);
-            EXPECT_FALSE(exportedImage(files.first()).isNull()) << "the export is whole";
+            ASSERT_TRUE(files.size() == 1 || (c.writing && files.size() == 2)) << files.size() << " exports";
+            for (const QString &file : files)
+                EXPECT_FALSE(exportedImage(file).isNull()) << "the export is whole";
             const QStringList images = historyImages();
-            ASSERT_EQ(images.size(), 1) << "the history item is kept";
-            EXPECT_EQ(QImage(images.first()).size(), QSize(1920, 1080));
+            ASSERT_EQ(images.size(), files.size()) << "each saved capture's history item is kept";
+            for (const QString &image : images)
+                EXPECT_EQ(QImage(image).size(), QSize(1920, 1080));
         }
         if (c.recording) {
             const QStringList movies = QDir(exportFolder()).entryList({QStringLiteral("*.mp4")}, QDir::Files);
@@ -232,6 +237,14 @@ public:
                      path});
         probe.waitForFinished(30000);
         return QString::fromUtf8(probe.readAllStandardOutput()).trimmed().toDouble();
+    }
+
+    // The fullscreen key, then the user's pause before the quit: the capture is being written.
+    static bool captureWritten(int pauseMs)
+    {
+        xdotool({QStringLiteral("key"), QStringLiteral("ctrl+shift+3")});
+        QThread::msleep(pauseMs); // the user's pause, not a wait for a result
+        return true;
     }
 
     // A later start's `quillo --capture word`, a drag over the area and Return: true once the window of that
@@ -332,6 +345,10 @@ TEST_F(QuitSession, QuitEndsTheProcessWhateverWindowIsOpenAndKeepsWhatWasWritten
              return waitUntil([&] { return !s.partFiles().isEmpty(); }, 20000);
          },
          false, true},
+        {"a capture written, 20 ms", false,
+         [](QuitEndToEndTest &) { return QuitSession::captureWritten(20); }, false, false, true},
+        {"a capture written, 400 ms", false,
+         [](QuitEndToEndTest &) { return QuitSession::captureWritten(400); }, false, false, true},
     };
     for (const Case &c : cases) {
         for (const Quit quit : {Quit::trayMenu, Quit::terminationSignal}) {
