@@ -574,8 +574,9 @@ TEST_F(QuickAccessStack, CardsKeepTheirPicturesWithinOneBudgetWithTheSpare)
             EXPECT_EQ(results[index]->packedOriginal().has_value(), index < packed)
                 << "card " << index << ": the oldest are packed first";
         }
-        if (c.room >= c.spare)
+        if (c.room >= c.spare) {
             EXPECT_LE(held, pictureBudget);
+        }
 
         const QList<ThumbnailModel *> models = controller().cards();
         for (int index = 0; index < packed; ++index) {
