@@ -2,6 +2,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "backgrounds/SpareCanvas.h"
 
+#include "core/KeptPictureBudget.h"
+
 #include <algorithm>
 #include <thread>
 #include <utility>
@@ -64,7 +66,12 @@ void SpareCanvas::prepare(qsizetype bytes)
         return;
     release();
     m_release.start();
-    const quint64 generation = m_state->generation;
+    quint64 generation = 0;
+    {
+        const std::lock_guard<std::mutex> held(m_state->lock);
+        generation = m_state->generation;
+        count(*m_state, bytes);
+    }
     const int rows = int((bytes + pageBytes - 1) / pageBytes);
     m_filler.clear();
     m_filler.start([state = m_state, rows, generation, busy = m_busy] {
@@ -73,11 +80,14 @@ void SpareCanvas::prepare(qsizetype bytes)
             return state->generation == generation;
         };
         QImage block(pixelsPerRow, rows, QImage::Format_ARGB32_Premultiplied);
-        if (block.isNull() || !touchPages(block, busy, wanted))
-            return;
+        const bool filled = !block.isNull() && touchPages(block, busy, wanted);
         const std::lock_guard<std::mutex> held(state->lock);
-        if (state->generation == generation)
+        if (state->generation != generation)
+            return;
+        if (filled)
             std::swap(state->block, block);
+        else
+            count(*state, 0);
     });
 }
 
@@ -90,6 +100,7 @@ SpareCanvas::Taker SpareCanvas::taker() const
         if (bytes <= 0 || bytes > capacity || bytes * 2 < capacity)
             return {};
         auto *kept = new QImage(std::exchange(state->block, QImage()));
+        count(*state, 0);
         return QImage(kept->bits(), size.width(), size.height(), size.width() * 4,
                       QImage::Format_ARGB32_Premultiplied, &dropKept, kept);
     };
@@ -113,6 +124,13 @@ void SpareCanvas::release()
     const std::lock_guard<std::mutex> held(m_state->lock);
     dropped = std::exchange(m_state->block, QImage());
     ++m_state->generation;
+    count(*m_state, 0);
+}
+
+void SpareCanvas::count(State &state, qsizetype bytes)
+{
+    KeptPictureBudget::addSpareBytes(bytes - state.counted);
+    state.counted = bytes;
 }
 
 } // namespace quillo

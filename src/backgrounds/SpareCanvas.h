@@ -17,7 +17,7 @@ namespace quillo {
 // The memory of the next composed picture, made ready while nothing else runs. A picture that outlives its
 // capture (a Quick Access card keeps it for seconds) keeps its memory from the next capture, whose picture
 // would then fault in fresh pages on the way to its file: 20-50 ms at 1080p. One spare at a time, at most
-// maxBytes; it goes when taken or after keepFor unused.
+// maxBytes; it goes when taken or after keepFor unused. It counts against KeptPictureBudget.
 class SpareCanvas
 {
 public:
@@ -50,7 +50,12 @@ private:
         QImage block;
         // Which prepare the filler's block is for: a later prepare or a release wants none of the earlier.
         quint64 generation = 0;
+        // What this spare counts against the kept pictures' budget: its size from prepare until it is
+        // taken or dropped.
+        qsizetype counted = 0;
     };
+    // Under the state's lock.
+    static void count(State &state, qsizetype bytes);
     // Drops the spare and wants none until the next prepare.
     void release();
 

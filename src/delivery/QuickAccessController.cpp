@@ -16,6 +16,8 @@
 #include "delivery/SelectionBar.h"
 #include "delivery/ThumbnailCard.h"
 #include "delivery/ThumbnailModel.h"
+#include "imaging/ImageOps.h"
+#include "imaging/PngEncoder.h"
 #include "ui/DisposeLater.h"
 #include "ui/HUDWindow.h"
 #include "ui/Motion.h"
@@ -184,10 +186,57 @@ void QuickAccessController::releaseGrabMemory(const std::shared_ptr<CaptureResul
         return;
     const qint64 key = original->cacheKey();
     const std::weak_ptr<CaptureResult> capture = result;
+    // Packed meanwhile, the original would be encoded from the grab's memory and then kept apart from it.
+    m_grabCopies.insert(result->id());
     thenOn(runOnWorker([picture = *original] { return picture.copy(); }), this,
-           [capture, key](const Result<QImage> &copy) {
+           [this, capture, key, id = result->id()](const Result<QImage> &copy) {
+               m_grabCopies.remove(id);
                if (const std::shared_ptr<CaptureResult> kept = capture.lock(); kept && copy)
                    kept->replacePixels(key, *copy);
+               keepWithinBudget();
+           });
+}
+
+void QuickAccessController::keepWithinBudget()
+{
+    QList<KeptPictureBudget::Holding> held;
+    for (const Card &card : m_cards) {
+        KeptPictureBudget::Holding holding = KeptPictureBudget::holding(*card.model->result());
+        // One being packed already counts as packed.
+        const QUuid id = card.model->result()->id();
+        if (m_packing.contains(id))
+            holding = {holding.bytes - holding.packable, 0};
+        else if (m_grabCopies.contains(id))
+            holding.packable = 0;
+        held << holding;
+    }
+    for (int index :
+         KeptPictureBudget::originalsToPack(held, KeptPictureBudget::spareBytes(), m_deps.pictureBudget))
+        packOriginal(m_cards[index].model->result());
+}
+
+void QuickAccessController::packOriginal(const std::shared_ptr<CaptureResult> &result)
+{
+    // Not packed (holding() said so): this reads the pixels, it decodes nothing.
+    const std::optional<QImage> original = result->original();
+    if (!original)
+        return;
+    const QUuid id = result->id();
+    m_packing.insert(id);
+    const qint64 key = original->cacheKey();
+    const std::weak_ptr<CaptureResult> capture = result;
+    // The same bytes the history and a closed card write of the original.
+    thenOn(runOnWorker([picture = *original, dpi = ImageOps::dotsPerInch(result->scale())] {
+               return PngEncoder::encode(picture, dpi);
+           }),
+           this, [this, capture, key, id](const Result<std::optional<QByteArray>> &png) {
+               m_packing.remove(id);
+               const std::shared_ptr<CaptureResult> kept = capture.lock();
+               if (!kept || !png || !*png || kept->packedOriginal())
+                   return;
+               // An original replaced meanwhile (an edit) keeps its new pixels.
+               if (const std::optional<QImage> now = kept->original(); now && now->cacheKey() == key)
+                   kept->packOriginal(**png, now->size());
            });
 }
 
@@ -236,6 +285,7 @@ void QuickAccessController::showCard(const std::shared_ptr<CaptureResult> &resul
     if (!(mayFly && flyIn(result, QuickAccessLayout::cardRect(target), model)))
         slideIn(panel, target);
     startTicking();
+    keepWithinBudget();
 }
 
 void QuickAccessController::slideIn(HUDWindow *panel, const QRectF &target)

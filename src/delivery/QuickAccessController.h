@@ -4,6 +4,7 @@
 
 #include "capture/KeptCapture.h"
 #include "core/Error.h"
+#include "core/KeptPictureBudget.h"
 #include "core/PreferenceTypes.h"
 #include "core/QuickAccessService.h"
 #include "delivery/CardFlight.h"
@@ -14,7 +15,9 @@
 #include <QList>
 #include <QPointer>
 #include <QRectF>
+#include <QSet>
 #include <QUrl>
+#include <QUuid>
 
 #include <deque>
 #include <functional>
@@ -62,6 +65,8 @@ public:
         PlatformCapabilities capabilities;
         // Cards follow the display the user is at (a setting).
         const DisplayCatalog &displays;
+        // Bytes the cards' pictures and the spare canvas may hold before originals are packed.
+        qsizetype pictureBudget = KeptPictureBudget::defaultBytes;
     };
 
     static constexpr int recentlyClosedLimit = 10;
@@ -137,6 +142,9 @@ private:
     void showCard(const std::shared_ptr<CaptureResult> &result, bool mayFly);
     QSize thumbnailPixels(const CaptureResult &result, qreal pixelRatio) const;
     void releaseGrabMemory(const std::shared_ptr<CaptureResult> &result);
+    // Past the kept pictures' budget, the oldest cards' originals are packed into their PNG on a worker.
+    void keepWithinBudget();
+    void packOriginal(const std::shared_ptr<CaptureResult> &result);
     bool flyIn(const std::shared_ptr<CaptureResult> &result, const QRectF &cardRect, ThumbnailModel *model);
     void revealCard(ThumbnailModel *model);
     void slideIn(HUDWindow *panel, const QRectF &target);
@@ -154,6 +162,10 @@ private:
 
     Dependencies m_deps;
     QList<Card> m_cards;
+    // Captures whose originals are being packed.
+    QSet<QUuid> m_packing;
+    // Captures whose originals are being copied out of the grab's memory.
+    QSet<QUuid> m_grabCopies;
     std::deque<std::unique_ptr<KeptCapture>> m_recentlyClosed;
     // Restores under way, in the order asked: each card shows once those before it have.
     struct Restore

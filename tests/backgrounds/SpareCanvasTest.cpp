@@ -1,6 +1,7 @@
 // SPDX-FileCopyrightText: Quillo contributors
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "backgrounds/SpareCanvas.h"
+#include "core/KeptPictureBudget.h"
 
 #include "support/WaitUntil.h"
 
@@ -54,6 +55,29 @@ TEST(SpareCanvasTest, HandsOutOneCanvasThatFits)
         EXPECT_EQ(canvas.constBits(), bits);
         EXPECT_EQ(canvas.pixel(c.asked.width() - 1, c.asked.height() - 1), QColor(Qt::red).rgb());
     }
+}
+
+// The spare counts against the kept pictures' budget from the moment it is asked for until it is taken, timed
+// out or dropped with its owner; a later spare replaces the earlier one's count.
+TEST(SpareCanvasTest, CountsAgainstTheKeptPicturesBudget)
+{
+    const qsizetype before = KeptPictureBudget::spareBytes();
+    {
+        SpareCanvas spare({}, std::chrono::milliseconds(200));
+        spare.prepare(fullHd);
+        EXPECT_EQ(KeptPictureBudget::spareBytes(), before + fullHd) << "not counted while being made";
+        spare.prepare(fullHd / 2);
+        EXPECT_EQ(KeptPictureBudget::spareBytes(), before + fullHd / 2);
+        spare.waitForReady();
+        EXPECT_FALSE(spare.taker()(QSize(1920, 540)).isNull());
+        EXPECT_EQ(KeptPictureBudget::spareBytes(), before) << "still counted once taken";
+        spare.prepare(fullHd);
+        spare.waitForReady();
+        EXPECT_EVENTUALLY_EQ(KeptPictureBudget::spareBytes(), before) << "still counted once timed out";
+        spare.prepare(fullHd);
+        spare.waitForReady();
+    }
+    EXPECT_EQ(KeptPictureBudget::spareBytes(), before) << "still counted once its owner is gone";
 }
 
 TEST(SpareCanvasTest, KeepsNothingTooLargeOrUnused)

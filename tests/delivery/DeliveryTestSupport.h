@@ -77,7 +77,8 @@ protected:
                                                     .windowSystem = *windowSystem,
                                                     .clock = [this] { return scheduler.now(); },
                                                     .capabilities = capabilities,
-                                                    .displays = displays});
+                                                    .displays = displays,
+                                                    .pictureBudget = pictureBudget});
         return *m_controller;
     }
 
@@ -103,6 +104,7 @@ protected:
     WindowSystem *windowSystem = &fakeWindows; // set before the first controller or pin is made
     PlatformCapabilities capabilities{true, true, true,
                                       true, true, PlatformCapabilities::ShortcutBinding::grabbedDirectly};
+    qsizetype pictureBudget = KeptPictureBudget::defaultBytes; // set before the controller is made
     std::unique_ptr<QuickAccessController> m_controller;
 };
 

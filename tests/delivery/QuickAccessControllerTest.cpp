@@ -18,9 +18,11 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QMimeData>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QStandardPaths>
+#include <QThreadPool>
 #include <QWheelEvent>
 
 using namespace quillo;
@@ -495,6 +497,111 @@ TEST_F(QuickAccessStack, CardsNeverReadAPackedOriginalBack)
     qInstallMessageHandler(previous);
     EXPECT_TRUE(written) << "the packed original was not kept as its bytes";
     EXPECT_EQ(g_readComplaints.join(u'\n').toStdString(), "");
+}
+
+// A picture whose every pixel differs from its neighbours and that PNG still packs small (each row a ramp),
+// told apart by tint.
+QImage rampPicture(QSize size, int tint)
+{
+    QImage picture(size, QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < size.height(); ++y)
+        for (int x = 0; x < size.width(); ++x)
+            picture.setPixel(x, y, qRgb(x & 0xFF, y & 0xFF, (tint * 37) & 0xFF));
+    return picture;
+}
+
+// The cards' pictures and the spare canvas share one budget: past it the oldest cards' originals are packed
+// into their PNG on a worker, the newest stay pixels, and a packed card still opens and copies pixel for
+// pixel.
+TEST_F(QuickAccessStack, CardsKeepTheirPicturesWithinOneBudgetWithTheSpare)
+{
+    struct Case
+    {
+        const char *name;
+        int cards;
+        QSize size;   // the original's; the composed picture is larger
+        int room;     // originals the budget has room for beside the composed pictures
+        int spare;    // the spare canvas, in originals
+        int unpacked; // the newest cards whose originals stay pixels
+    };
+    const Case cases[] = {
+        {"within the budget", 3, {160, 90}, 3, 0, 3},
+        {"ten cards, room for three originals", 10, {160, 90}, 3, 0, 3},
+        {"the spare takes room of its own", 6, {320, 180}, 3, 2, 1},
+        {"no room for any original", 4, {64, 48}, 0, 0, 0},
+        {"one card and no room", 1, {300, 200}, 0, 1, 0},
+    };
+    capturePreferences.setClipboardMode(ClipboardMode::imageOnly);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QSize composed = c.size + QSize(40, 30);
+        const qsizetype pictureBytes = rampPicture(composed, 0).sizeInBytes();
+        const qsizetype originalBytes = rampPicture(c.size, 0).sizeInBytes();
+        // What the packed originals' PNGs keep is a small part of their pixels.
+        const qsizetype slack = originalBytes / 4;
+        m_controller.reset();
+        pictureBudget = c.cards * pictureBytes + c.room * originalBytes + slack;
+        const qsizetype spare = c.spare * originalBytes;
+        KeptPictureBudget::addSpareBytes(spare);
+        const auto spareGone = qScopeGuard([spare] { KeptPictureBudget::addSpareBytes(-spare); });
+
+        QList<std::shared_ptr<CaptureResult>> results;
+        QList<QImage> originals;
+        for (int index = 0; index < c.cards; ++index) {
+            CaptureResult::Fields fields;
+            originals << rampPicture(c.size, index);
+            fields.original = originals.last();
+            results << CaptureResult::create(rampPicture(composed, index + 100), 1, CaptureResult::Kind::area,
+                                             fields);
+            controller().show(results.last());
+        }
+        const int packed = c.cards - c.unpacked;
+        const auto packedSoFar = [&] {
+            return std::count_if(results.begin(), results.end(),
+                                 [](const auto &result) { return result->packedOriginal().has_value(); });
+        };
+        ASSERT_TRUE(eventually([&] { return packedSoFar() >= packed; }));
+        // Nothing more is packed later.
+        for (int turn = 0; turn < 20; ++turn)
+            QCoreApplication::processEvents();
+        QThreadPool::globalInstance()->waitForDone();
+        QCoreApplication::processEvents();
+        ASSERT_EQ(packedSoFar(), packed);
+
+        qsizetype held = KeptPictureBudget::spareBytes();
+        for (int index = 0; index < c.cards; ++index) {
+            held += KeptPictureBudget::holding(*results[index]).bytes;
+            EXPECT_EQ(results[index]->packedOriginal().has_value(), index < packed)
+                << "card " << index << ": the oldest are packed first";
+        }
+        if (c.room >= c.spare) {
+            EXPECT_LE(held, pictureBudget);
+        }
+
+        const QList<ThumbnailModel *> models = controller().cards();
+        for (int index = 0; index < packed; ++index) {
+            SCOPED_TRACE(index);
+            // Opened, as the editor reads it: its PNG decoded on a worker, put back as pixels.
+            const std::optional<QImage> decoded = CaptureResult::unpacked(*results[index]->packedOriginal());
+            ASSERT_TRUE(decoded);
+            EXPECT_EQ(differingPixels(*decoded, originals[index]), 0);
+            EXPECT_EQ(results[index]->originalSize(), c.size);
+            QGuiApplication::clipboard()->clear();
+            controller().copyCards({models[index]});
+            QImage copied;
+            ASSERT_TRUE(eventually([&] {
+                const QMimeData *data = QGuiApplication::clipboard()->mimeData();
+                return data && copied.loadFromData(data->data(QStringLiteral("image/png")), "PNG");
+            }));
+            EXPECT_EQ(differingPixels(copied.convertToFormat(QImage::Format_ARGB32_Premultiplied),
+                                      results[index]->image()),
+                      0)
+                << "the copy is not the card's picture";
+            controller().annotate(models[index]);
+            ASSERT_FALSE(editor.opened.isEmpty());
+            EXPECT_EQ(editor.opened.last(), results[index]);
+        }
+    }
 }
 
 // A card comes in before its thumbnail, made on a worker, is ready: it is painted without one meanwhile.
