@@ -20,6 +20,10 @@
 #include "core/SoundEffects.h"
 #include "core/UploadService.h"
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QThread>
+
 #include <utility>
 
 namespace quillo {
@@ -29,6 +33,9 @@ namespace {
 // Between two prunes of the temporary files when no new one comes; an old file waits this much longer
 // than its hour at most.
 constexpr int pruneIntervalMs = 10 * 60 * 1000;
+// How long a quit waits for the export files being written: a 4K PNG takes a few hundred ms on a loaded
+// machine, and the whole quit has to stay within 2 s.
+constexpr std::chrono::milliseconds quitWriteBound{1000};
 
 QFuture<void> done()
 {
@@ -57,6 +64,9 @@ Pipeline::Pipeline(CapturePreferences &preferences, PipelineServices services, c
     m_pruneTimer.setInterval(pruneIntervalMs);
     connect(&m_pruneTimer, &QTimer::timeout, this, &Pipeline::pruneTemporaryFiles);
     m_clipboard->keepImagesInFiles(&ClipboardWriter::imageFolder);
+    if (QCoreApplication *application = QCoreApplication::instance())
+        connect(application, &QCoreApplication::aboutToQuit, this,
+                [this] { finishWritesAtQuit(quitWriteBound); });
 }
 
 Pipeline::~Pipeline() = default;
@@ -181,14 +191,41 @@ QFuture<void> Pipeline::writeExportFile(const ResultRef &result,
         runOnWorker([work] { return ImageFileWriter::writeKeepingBytes(work); });
     const Result<ImageFileWriter::Written> interrupted =
         Error{Error::Kind::cancelled, QString(), QStringLiteral("the write was interrupted")};
+    m_writes.insert(result->id(), {result, work.folder, written});
     return thenOn(written, this, interrupted,
                   [this, result, work, forCopy](const Result<ImageFileWriter::Written> &file) {
+                      // Finished at the quit already.
+                      if (!m_writes.remove(result->id()))
+                          return;
                       if (!file)
                           return finishSave(result, work.folder, file.error());
                       if (forCopy && work.format == FileFormat::png)
                           m_savedPng = SavedPng{result->id(), work.image.cacheKey(), work.scale, file->bytes};
                       finishSave(result, work.folder, file->path);
                   });
+}
+
+void Pipeline::finishWritesAtQuit(std::chrono::milliseconds bound)
+{
+    const QDeadlineTimer deadline(bound);
+    for (const WriteInFlight &write : std::as_const(m_writes)) {
+        while (!write.written.isFinished() && !deadline.hasExpired())
+            QThread::msleep(2);
+    }
+    const QHash<QUuid, WriteInFlight> writes = std::exchange(m_writes, {});
+    for (const WriteInFlight &write : writes) {
+        // Unfinished past the bound: the worker still completes its file, which then has no history item.
+        if (!write.written.isFinished()) {
+            qCWarning(lcCapture) << "Quillo: quit before a capture's file was written";
+            continue;
+        }
+        const Result<ImageFileWriter::Written> file = write.written.result();
+        finishSave(write.result, write.folder,
+                   file ? Result<QString>(file->path) : Result<QString>(file.error()));
+        // The run's history step would have come next; a capture already in the history keeps its item.
+        if (file && !write.result->historyID())
+            addToHistory(write.result);
+    }
 }
 
 void Pipeline::finishSave(const ResultRef &result, const QString &folder, const Result<QString> &path)

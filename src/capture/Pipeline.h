@@ -17,6 +17,7 @@
 #include <QUrl>
 #include <QUuid>
 
+#include <chrono>
 #include <memory>
 #include <optional>
 
@@ -97,6 +98,11 @@ public:
     // file becomes its fileURL, and it stays while the result still stands on it.
     void keepTemporaryFile(const QString &path, const ResultRef &result = nullptr);
 
+    // The quit's last word for the export files still being written: waits for them, up to bound, and
+    // gives each one written its history item, so a capture is whole in both places or in neither. The
+    // event loop that would have carried the run on has stopped by then. Connected to aboutToQuit.
+    void finishWritesAtQuit(std::chrono::milliseconds bound);
+
 Q_SIGNALS:
     // A new screenshot's processing has begun (run); the delivery steps that may follow can get ready.
     void runStarted(const std::shared_ptr<quillo::CaptureResult> &result);
@@ -134,6 +140,14 @@ private:
     ClipboardWriter *m_clipboard;
     QString m_temporaryFolderPath;
     QHash<QUuid, QFuture<void>> m_saves;
+    // Export files being written on a worker, until their answer is back on this thread.
+    struct WriteInFlight
+    {
+        ResultRef result;
+        QString folder;
+        QFuture<Result<ImageFileWriter::Written>> written;
+    };
+    QHash<QUuid, WriteInFlight> m_writes;
     // The bytes of the last export file a run saved, held from its save to its copy step only.
     struct SavedPng
     {

@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QMimeData>
 #include <QPainter>
+#include <QThreadPool>
 
 using namespace quillo;
 using namespace quillo::test;
@@ -479,3 +480,45 @@ TEST_F(PipelineTest, settingChangedDuringTheNamePromptCountsForLaterSteps)
 }
 
 } // namespace
+
+// A quit lands at any point of a run: the capture is then whole in the export folder and the history, or in
+// neither. The event loop stops with the quit, so nothing after it may carry the run on; the workers still
+// finish, as they do when the process ends.
+TEST(PipelineQuitTest, aCaptureIsInTheExportFolderAndTheHistoryOrInNeither)
+{
+    QImage noisy(2400, 1600, QImage::Format_RGB32);
+    quint32 seed = 7;
+    for (int y = 0; y < noisy.height(); ++y) {
+        auto *row = reinterpret_cast<quint32 *>(noisy.scanLine(y));
+        for (int x = 0; x < noisy.width(); ++x)
+            row[x] = (seed = seed * 1664525u + 1013904223u) | 0xff000000u;
+    }
+    bool quitWhileWriting = false;
+    for (int turns = 0; turns <= 12; ++turns) {
+        SCOPED_TRACE("quit after " + std::to_string(turns) + " turns of the event loop");
+        struct Session : PipelineFixture
+        {
+            void TestBody() override {}
+            using PipelineFixture::exportFolder;
+            using PipelineFixture::m_log;
+            using PipelineFixture::m_preferences;
+            using PipelineFixture::pipeline;
+        } session;
+        session.m_preferences.setAfterSave(true);
+        QFuture<void> run = session.pipeline().run(screenshot(noisy));
+        for (int turn = 0; turn < turns; ++turn)
+            QCoreApplication::processEvents();
+        const bool saved = session.m_log.calls.contains(QStringLiteral("lastCaptureURL"));
+        session.pipeline().finishWritesAtQuit(std::chrono::seconds(20));
+        QThreadPool::globalInstance()->waitForDone();
+
+        QStringList files = entries(session.exportFolder());
+        const bool inHistory = !session.m_log.history.added.isEmpty();
+        if (!saved && inHistory)
+            quitWhileWriting = true;
+        EXPECT_EQ(files.size(), inHistory ? 1 : 0) << files.join(u' ').toStdString();
+        EXPECT_LE(session.m_log.history.added.size(), 1);
+        waitFor(run);
+    }
+    EXPECT_TRUE(quitWhileWriting) << "no quit landed while the file was written";
+}
