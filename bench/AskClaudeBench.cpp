@@ -9,9 +9,10 @@
 // - the answer's Markdown: 64 KB of unclosed "*a " markers against 64 KB of plain words, and 32 KB against
 //   64 KB of markers (2 when the cost is linear, 4 when quadratic); a growing answer of markers read again
 //   at each of 64 fragments against one read of the whole;
-// - the answer view streaming 64 KB of ordinary text and of mixed markers in 100-character fragments: the
-//   slowest redraw (the view's update with its layout at the window's width; the target is 16 ms, one frame)
-//   against one full redraw of the whole answer.
+// - the answer view streaming 64 KB of ordinary text and of mixed markers in chunks of 20-200 characters,
+//   in a scroll area as the window holds it: the slowest redraw (the text set, laid out at the window's
+//   width, the view resized to its height and the bottom painted; the target is 16 ms, one frame) against
+//   one redraw of the whole answer at once.
 #include "ScreenCorpus.h"
 
 #include "imaging/ImageOps.h"
@@ -33,6 +34,8 @@
 #include <QImageWriter>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTimer>
 #include <benchmark/benchmark.h>
 
@@ -164,8 +167,16 @@ void markdown(benchmark::State &state)
 }
 BENCHMARK(markdown)->Name("askClaude/markdown/64K")->Iterations(3)->Unit(benchmark::kMillisecond);
 
-// 64 KB of an answer: ordinary words with a code span, bold or emphasis every few words (mixed), or words
-// with a code span now and then (ordinary).
+double threadSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) + now.tv_nsec / 1e9;
+}
+
+// 64 KB of an answer in long paragraphs: ordinary words with a code span or bold, emphasis and the like every
+// few words (mixed, one paragraph), or words with a code span now and then and a blank line every 12 KB or so
+// (ordinary).
 QString answerText(bool mixed)
 {
     const QStringList mixedPieces{QStringLiteral("see `a_b` "),
@@ -175,72 +186,116 @@ QString answerText(bool mixed)
                                   QStringLiteral("[a link](https://a.example/x) "),
                                   QStringLiteral("plain words ")};
     const QStringList plainPieces{QStringLiteral("plain words of an answer "), QStringLiteral("more of it "),
-                                  QStringLiteral("and `code` here\n")};
+                                  QStringLiteral("and `code` here. ")};
     const QStringList &pieces = mixed ? mixedPieces : plainPieces;
     QString text;
-    for (int i = 0; text.size() < 64 * 1024; ++i)
+    for (int i = 1; text.size() < 64 * 1024; ++i) {
         text += pieces.at(i % pieces.size());
+        if (!mixed && i % 600 == 0)
+            text += QStringLiteral("\n\n");
+    }
     return text;
 }
 
-// The slowest update (seconds) of a view streaming text in fragments of 100 characters, each laid out at
-// the window's width as the window does before it paints.
-double slowestRedraw(const QString &text)
+// Chunk lengths as a streamed answer brings them: 20 to 200 characters, the same at every run.
+QList<qsizetype> streamedChunks(qsizetype total)
 {
-    AskClaudeAnswerView view;
-    view.resize(560, 400);
-    // Shown, so that the text is laid out at the view's width, as in the window.
-    view.show();
-    double slowest = 0;
-    for (qsizetype length = 100; length < text.size() + 100; length += 100) {
+    QList<qsizetype> lengths;
+    quint32 seed = 11;
+    for (qsizetype at = 0; at < total;) {
+        seed = seed * 1103515245u + 12345u;
+        const qsizetype length = std::min<qsizetype>(20 + qsizetype((seed >> 16) % 181), total - at);
+        lengths << length;
+        at += length;
+    }
+    return lengths;
+}
+
+// Wall and thread processor time of one redraw, in milliseconds.
+struct RedrawTime
+{
+    double wallMs = 0;
+    double cpuMs = 0;
+};
+
+// The answer view in a scroll area as the window holds it: as tall as its text, followed to the bottom.
+class ScrolledAnswer
+{
+public:
+    ScrolledAnswer()
+    {
+        m_area.setWidgetResizable(true);
+        m_area.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        m_area.setWidget(m_view = new AskClaudeAnswerView);
+        m_area.resize(560, 400);
+        m_area.show();
+        QCoreApplication::processEvents();
+    }
+
+    // One redraw: the text set, the view laid out and resized to its height, the bottom painted.
+    RedrawTime redraw(const QString &markdown)
+    {
+        const double cpu = threadSeconds();
         QElapsedTimer timer;
         timer.start();
-        view.setMarkdown(text.first(std::min(length, text.size())));
-        benchmark::DoNotOptimize(view.heightForWidth(view.width()));
-        slowest = std::max(slowest, timer.nsecsElapsed() / 1e9);
+        m_view->setMarkdown(markdown);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        m_area.verticalScrollBar()->setValue(m_area.verticalScrollBar()->maximum());
+        m_area.viewport()->repaint();
+        return {timer.nsecsElapsed() / 1e6, (threadSeconds() - cpu) * 1000};
+    }
+
+private:
+    QScrollArea m_area;
+    AskClaudeAnswerView *m_view = nullptr;
+};
+
+// The slowest redraw of an answer streamed in the given chunks, and the number of redraws.
+RedrawTime slowestRedraw(const QString &text, const QList<qsizetype> &lengths)
+{
+    ScrolledAnswer answer;
+    RedrawTime slowest;
+    qsizetype at = 0;
+    for (const qsizetype length : lengths) {
+        at += length;
+        const RedrawTime time = answer.redraw(text.first(at));
+        slowest = {std::max(slowest.wallMs, time.wallMs), std::max(slowest.cpuMs, time.cpuMs)};
     }
     return slowest;
 }
 
-double wholeRedraw(const QString &text)
+RedrawTime wholeRedraw(const QString &text)
 {
-    AskClaudeAnswerView view;
-    view.resize(560, 400);
-    view.show();
-    QElapsedTimer timer;
-    timer.start();
-    view.setMarkdown(text);
-    benchmark::DoNotOptimize(view.heightForWidth(view.width()));
-    return timer.nsecsElapsed() / 1e9;
+    ScrolledAnswer answer;
+    return answer.redraw(text);
 }
 
 void answerView(benchmark::State &state)
 {
-    const QString ordinary = answerText(false), mixed = answerText(true);
-    double ordinarySlowest = 0, mixedSlowest = 0, ordinaryWhole = 0, mixedWhole = 0;
+    const QString texts[] = {answerText(false), answerText(true)};
+    const char *names[] = {"ordinary", "mixed"};
+    RedrawTime slowest[2], whole[2];
     for (auto _ : state) {
-        ordinarySlowest = std::max(ordinarySlowest, slowestRedraw(ordinary));
-        mixedSlowest = std::max(mixedSlowest, slowestRedraw(mixed));
-        ordinaryWhole += wholeRedraw(ordinary);
-        mixedWhole += wholeRedraw(mixed);
+        for (int i = 0; i < 2; ++i) {
+            const RedrawTime streamed = slowestRedraw(texts[i], streamedChunks(texts[i].size()));
+            const RedrawTime full = wholeRedraw(texts[i]);
+            slowest[i] = {std::max(slowest[i].wallMs, streamed.wallMs),
+                          std::max(slowest[i].cpuMs, streamed.cpuMs)};
+            whole[i] = {std::max(whole[i].wallMs, full.wallMs), std::max(whole[i].cpuMs, full.cpuMs)};
+        }
     }
-    const double runs = double(state.iterations());
-    state.counters["ordinary_slowest_ms"] = ordinarySlowest * 1000;
-    state.counters["mixed_slowest_ms"] = mixedSlowest * 1000;
-    state.counters["mixed_slowest_over_whole"] = mixedSlowest / (mixedWhole / runs);
-    std::printf(
-        "answer view, 64 KB in 100-character fragments: slowest redraw %.1f ms ordinary (whole %.1f ms), "
-        "%.1f ms mixed markers (whole %.1f ms); target 16 ms\n",
-        ordinarySlowest * 1000, ordinaryWhole / runs * 1000, mixedSlowest * 1000, mixedWhole / runs * 1000);
+    for (int i = 0; i < 2; ++i) {
+        const std::string name = names[i];
+        state.counters[name + "_max_ms"] = slowest[i].wallMs;
+        state.counters[name + "_max_cpu_ms"] = slowest[i].cpuMs;
+        state.counters[name + "_whole_ms"] = whole[i].wallMs;
+        state.counters[name + "_max_over_whole"] = slowest[i].wallMs / whole[i].wallMs;
+        std::printf("answer view, 64 KB %s in chunks of 20-200 characters: slowest redraw %.1f ms (processor "
+                    "%.1f ms), a whole redraw %.1f ms (%.1f ms); target 16 ms\n",
+                    names[i], slowest[i].wallMs, slowest[i].cpuMs, whole[i].wallMs, whole[i].cpuMs);
+    }
 }
-BENCHMARK(answerView)->Name("askClaude/answerView/64K")->Iterations(2)->Unit(benchmark::kMillisecond);
-
-double threadSeconds()
-{
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return double(now.tv_sec) + now.tv_nsec / 1e9;
-}
+BENCHMARK(answerView)->Name("askClaude/answerView/64K")->Iterations(3)->Unit(benchmark::kMillisecond);
 
 class ScriptedAsk final : public ClaudeAsk
 {
