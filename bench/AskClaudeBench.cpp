@@ -218,6 +218,23 @@ struct RedrawTime
     double cpuMs = 0;
 };
 
+// The slowest of many redraws: by the wall clock (other load on the machine preempts), by its work (the
+// lesser of wall and processor time: on this virtual machine a thread's processor clock now and then
+// charges more than the wall clock saw), and how many took longer than a frame.
+struct Slowest
+{
+    double wallMs = 0;
+    double workMs = 0;
+    int overFrame = 0;
+
+    void add(RedrawTime time)
+    {
+        wallMs = std::max(wallMs, time.wallMs);
+        workMs = std::max(workMs, std::min(time.wallMs, time.cpuMs));
+        overFrame += time.wallMs > 16 ? 1 : 0;
+    }
+};
+
 // The answer view in a scroll area as the window holds it: as tall as its text, followed to the bottom.
 class ScrolledAnswer
 {
@@ -250,24 +267,17 @@ private:
     AskClaudeAnswerView *m_view = nullptr;
 };
 
-// The slowest redraw of an answer streamed in the given chunks, and the number of redraws.
-RedrawTime slowestRedraw(const QString &text, const QList<qsizetype> &lengths)
+// The slowest redraw of an answer streamed in the given chunks.
+Slowest slowestRedraw(const QString &text, const QList<qsizetype> &lengths)
 {
     ScrolledAnswer answer;
-    RedrawTime slowest;
+    Slowest slowest;
     qsizetype at = 0;
     for (const qsizetype length : lengths) {
         at += length;
-        const RedrawTime time = answer.redraw(text.first(at));
-        slowest = {std::max(slowest.wallMs, time.wallMs), std::max(slowest.cpuMs, time.cpuMs)};
+        slowest.add(answer.redraw(text.first(at)));
     }
     return slowest;
-}
-
-RedrawTime wholeRedraw(const QString &text)
-{
-    ScrolledAnswer answer;
-    return answer.redraw(text);
 }
 
 void answerView(benchmark::State &state)
@@ -277,25 +287,29 @@ void answerView(benchmark::State &state)
     for (const QString &text : texts)
         ScrolledAnswer().redraw(text.first(4000));
     const char *names[] = {"ordinary", "mixed"};
-    RedrawTime slowest[2], whole[2];
+    Slowest streamed[2], whole[2];
+    int redraws[2] = {};
     for (auto _ : state) {
         for (int i = 0; i < 2; ++i) {
-            const RedrawTime streamed = slowestRedraw(texts[i], streamedChunks(texts[i].size()));
-            const RedrawTime full = wholeRedraw(texts[i]);
-            slowest[i] = {std::max(slowest[i].wallMs, streamed.wallMs),
-                          std::max(slowest[i].cpuMs, streamed.cpuMs)};
-            whole[i] = {std::max(whole[i].wallMs, full.wallMs), std::max(whole[i].cpuMs, full.cpuMs)};
+            const QList<qsizetype> chunks = streamedChunks(texts[i].size());
+            const Slowest run = slowestRedraw(texts[i], chunks);
+            streamed[i] = {std::max(streamed[i].wallMs, run.wallMs), std::max(streamed[i].workMs, run.workMs),
+                           streamed[i].overFrame + run.overFrame};
+            redraws[i] += int(chunks.size());
+            whole[i].add(ScrolledAnswer().redraw(texts[i]));
         }
     }
     for (int i = 0; i < 2; ++i) {
         const std::string name = names[i];
-        state.counters[name + "_max_ms"] = slowest[i].wallMs;
-        state.counters[name + "_max_cpu_ms"] = slowest[i].cpuMs;
+        state.counters[name + "_max_ms"] = streamed[i].wallMs;
+        state.counters[name + "_max_work_ms"] = streamed[i].workMs;
+        state.counters[name + "_over_16ms"] = streamed[i].overFrame;
         state.counters[name + "_whole_ms"] = whole[i].wallMs;
-        state.counters[name + "_max_over_whole"] = slowest[i].wallMs / whole[i].wallMs;
-        std::printf("answer view, 64 KB %s in chunks of 20-200 characters: slowest redraw %.1f ms (processor "
-                    "%.1f ms), a whole redraw %.1f ms (%.1f ms); target 16 ms\n",
-                    names[i], slowest[i].wallMs, slowest[i].cpuMs, whole[i].wallMs, whole[i].cpuMs);
+        state.counters[name + "_max_over_whole"] = streamed[i].wallMs / whole[i].wallMs;
+        std::printf("answer view, 64 KB %s in chunks of 20-200 characters: slowest redraw %.1f ms (work %.1f "
+                    "ms), %d of %d over 16 ms; a whole redraw %.1f ms (work %.1f ms); target 16 ms\n",
+                    names[i], streamed[i].wallMs, streamed[i].workMs, streamed[i].overFrame, redraws[i],
+                    whole[i].wallMs, whole[i].workMs);
     }
 }
 BENCHMARK(answerView)->Name("askClaude/answerView/64K")->Iterations(3)->Unit(benchmark::kMillisecond);
