@@ -25,6 +25,7 @@
 #include "services/AskClaudeWindow.h"
 #include "services/ClaudeImageBlock.h"
 #include "services/ClaudeStream.h"
+#include "support/StreamedAnswer.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -174,41 +175,22 @@ double threadSeconds()
     return double(now.tv_sec) + now.tv_nsec / 1e9;
 }
 
-// 64 KB of an answer in long paragraphs: ordinary words with a code span or bold, emphasis and the like every
-// few words (mixed, one paragraph), or words with a code span now and then and a blank line every 12 KB or so
+// 64 KB of an answer in long paragraphs: words with code spans, bold, emphasis and the like every few words
+// (mixed, one paragraph), or words with a code span now and then and a blank line every 12 KB or so
 // (ordinary).
 QString answerText(bool mixed)
 {
-    const QStringList mixedPieces{QStringLiteral("see `a_b` "),
-                                  QStringLiteral("**bold words** "),
-                                  QStringLiteral("*some emphasis* "),
-                                  QStringLiteral("~~gone~~ "),
-                                  QStringLiteral("[a link](https://a.example/x) "),
-                                  QStringLiteral("plain words ")};
-    const QStringList plainPieces{QStringLiteral("plain words of an answer "), QStringLiteral("more of it "),
-                                  QStringLiteral("and `code` here. ")};
-    const QStringList &pieces = mixed ? mixedPieces : plainPieces;
+    if (mixed)
+        return test::StreamedAnswer::mixedParagraph(64 * 1024);
+    const QStringList pieces{QStringLiteral("plain words of an answer "), QStringLiteral("more of it "),
+                             QStringLiteral("and `code` here. ")};
     QString text;
     for (int i = 1; text.size() < 64 * 1024; ++i) {
         text += pieces.at(i % pieces.size());
-        if (!mixed && i % 600 == 0)
+        if (i % 600 == 0)
             text += QStringLiteral("\n\n");
     }
     return text;
-}
-
-// Chunk lengths as a streamed answer brings them: 20 to 200 characters, the same at every run.
-QList<qsizetype> streamedChunks(qsizetype total)
-{
-    QList<qsizetype> lengths;
-    quint32 seed = 11;
-    for (qsizetype at = 0; at < total;) {
-        seed = seed * 1103515245u + 12345u;
-        const qsizetype length = std::min<qsizetype>(20 + qsizetype((seed >> 16) % 181), total - at);
-        lengths << length;
-        at += length;
-    }
-    return lengths;
 }
 
 // Wall and thread processor time of one redraw, in milliseconds.
@@ -291,7 +273,7 @@ void answerView(benchmark::State &state)
     int redraws[2] = {};
     for (auto _ : state) {
         for (int i = 0; i < 2; ++i) {
-            const QList<qsizetype> chunks = streamedChunks(texts[i].size());
+            const QList<qsizetype> chunks = test::StreamedAnswer::chunks(texts[i].size(), 11);
             const Slowest run = slowestRedraw(texts[i], chunks);
             streamed[i] = {std::max(streamed[i].wallMs, run.wallMs), std::max(streamed[i].workMs, run.workMs),
                            streamed[i].overFrame + run.overFrame};

@@ -138,14 +138,16 @@ void AskClaudeAnswerView::cutTail()
     document()->documentLayout()->blockBoundingRect(tail);
     const QTextLayout *layout = tail.layout();
     const int lines = layout ? layout->lineCount() : 0;
-    if (lines < pieceLines + openLines)
+    // Not a right-to-left paragraph: a piece's last line keeps its trailing space in its width where the
+    // paragraph's inner lines do not, and would stand a space's width off the right edge.
+    if (lines < pieceLines + openLines || tail.textDirection() == Qt::RightToLeft)
         return;
     QList<int> cuts;
     for (int line = pieceLines; line <= lines - openLines; line += pieceLines)
         cuts << tail.position() + layout->lineAt(line).textStart();
-    // A piece keeps the paragraph's direction even where its own text begins in the other one.
+    // A piece stays left to right even where its own text begins with right-to-left words.
     QTextBlockFormat format = tail.blockFormat();
-    format.setLayoutDirection(tail.textDirection());
+    format.setLayoutDirection(Qt::LeftToRight);
     QTextCursor cursor(document());
     cursor.beginEditBlock();
     for (qsizetype i = cuts.size() - 1; i >= 0; --i) {

@@ -22,8 +22,9 @@ namespace quillo {
 // text since the last update that is still the same is replaced, not the whole answer. A paragraph is laid
 // out whole at every change of it, so the growing last one is cut, at the starts of its laid-out lines, into
 // pieces (blocks of the document) of a few lines each: a change lays out only the open end and at most the
-// piece before it. The cuts hold for the width they were made at; a new width or font joins the pieces
-// again, and copying leaves them out. It paints only what is exposed and measures each width once per text.
+// piece before it (a right-to-left paragraph is not cut: its pieces' last lines would stand a space off the
+// edge). The cuts hold for the width they were made at; a new width or font joins the pieces again, and
+// copying leaves them out. It paints only what is exposed and measures each width once per text.
 // Links are reported, never followed here.
 class AskClaudeAnswerView : public QTextBrowser
 {

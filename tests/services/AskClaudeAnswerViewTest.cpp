@@ -3,6 +3,7 @@
 // The answer view while a long answer streams in: each update lays out only the open end of the growing
 // paragraph, and whatever the chunks, the view shows, wraps and copies what the whole answer shows at once.
 #include "services/AskClaudeAnswerView.h"
+#include "support/StreamedAnswer.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
@@ -22,18 +23,8 @@ namespace {
 
 constexpr int viewWidth = 300;
 
-// Chunk lengths from 20 to 200 characters as a stream brings them, the same at every run.
-QList<qsizetype> streamedChunks(qsizetype total, quint32 seed)
-{
-    QList<qsizetype> lengths;
-    for (qsizetype at = 0; at < total;) {
-        seed = seed * 1103515245u + 12345u;
-        const qsizetype length = std::min<qsizetype>(20 + qsizetype((seed >> 16) % 181), total - at);
-        lengths << length;
-        at += length;
-    }
-    return lengths;
-}
+using test::StreamedAnswer::chunks;
+using test::StreamedAnswer::mixedParagraph;
 
 QList<qsizetype> evenChunks(qsizetype total, qsizetype size)
 {
@@ -41,22 +32,6 @@ QList<qsizetype> evenChunks(qsizetype total, qsizetype size)
     for (qsizetype at = 0; at < total; at += size)
         lengths << std::min(size, total - at);
     return lengths;
-}
-
-// One long paragraph: words with code, bold, emphasis and links that open in one chunk and close in a later
-// one.
-QString mixedParagraph(qsizetype size)
-{
-    const QStringList pieces{QStringLiteral("see `a_b` "),
-                             QStringLiteral("**bold words** "),
-                             QStringLiteral("*some emphasis* "),
-                             QStringLiteral("~~gone~~ "),
-                             QStringLiteral("[a link](https://a.example/x) "),
-                             QStringLiteral("plain words ")};
-    QString text;
-    for (int i = 0; text.size() < size; ++i)
-        text += pieces.at(i % pieces.size());
-    return text;
 }
 
 QString ordinaryParagraph(qsizetype size)
@@ -74,7 +49,8 @@ std::unique_ptr<AskClaudeAnswerView> shownView(int width = viewWidth)
     return view;
 }
 
-// The laid-out lines' texts, block by block.
+// The laid-out lines, block by block: where each begins on its line (a right-to-left one at the right) and
+// its text.
 QStringList lines(const QTextDocument &document)
 {
     QStringList out;
@@ -82,7 +58,8 @@ QStringList lines(const QTextDocument &document)
         document.documentLayout()->blockBoundingRect(block);
         const QTextLayout *layout = block.layout();
         for (int i = 0; i < layout->lineCount(); ++i)
-            out << block.text().mid(layout->lineAt(i).textStart(), layout->lineAt(i).textLength());
+            out << QString::number(qRound(layout->lineAt(i).naturalTextRect().left())) + u'|' +
+                       block.text().mid(layout->lineAt(i).textStart(), layout->lineAt(i).textLength());
     }
     return out;
 }
@@ -123,7 +100,7 @@ void expectShowsAsOneLayout(const AskClaudeAnswerView &view, const AskClaudeAnsw
     const std::unique_ptr<QTextDocument> whole = reference.wholeDocument();
     EXPECT_EQ(shown->toHtml().toStdString(), whole->toHtml().toStdString());
     whole->setTextWidth(view.document()->textWidth());
-    EXPECT_EQ(lines(*view.document()), lines(*whole));
+    EXPECT_EQ(lines(*view.document()).join(u'\n').toStdString(), lines(*whole).join(u'\n').toStdString());
     EXPECT_EQ(view.document()->size().height(), whole->size().height());
 }
 
@@ -154,6 +131,12 @@ TEST(AskClaudeAnswerViewTest, StreamedInAnyChunksItShowsTheWholeAnswer)
          QStringLiteral("x").repeated(700) + QStringLiteral(" then words ").repeated(40),
          {}},
         {"right-to-left words", QString::fromUtf8("שלום עולם ").repeated(150), {}},
+        {"right-to-left words in a left-to-right paragraph",
+         QStringLiteral("Start ") + QString::fromUtf8("שלום עולם and more words ").repeated(80),
+         {}},
+        {"right-to-left after left-to-right",
+         ordinaryParagraph(1500) + QStringLiteral("\n") + QString::fromUtf8("שלום עולם ").repeated(60),
+         {}},
     };
     for (const auto &c : cases) {
         const auto whole = shownView();
@@ -161,9 +144,9 @@ TEST(AskClaudeAnswerViewTest, StreamedInAnyChunksItShowsTheWholeAnswer)
         if (!c.plain.isEmpty()) {
             EXPECT_EQ(whole->wholeDocument()->toPlainText(), c.plain) << c.name;
         }
-        const QList<QList<qsizetype>> chunkings{
-            evenChunks(c.text.size(), 1), evenChunks(c.text.size(), 11), evenChunks(c.text.size(), 64),
-            streamedChunks(c.text.size(), 3), streamedChunks(c.text.size(), 5)};
+        const QList<QList<qsizetype>> chunkings{evenChunks(c.text.size(), 1), evenChunks(c.text.size(), 11),
+                                                evenChunks(c.text.size(), 64), chunks(c.text.size(), 3),
+                                                chunks(c.text.size(), 5)};
         for (qsizetype i = 0; i < chunkings.size(); ++i) {
             SCOPED_TRACE(std::string(c.name) + ", chunking " + std::to_string(i));
             const auto streamed = shownView();
@@ -211,7 +194,7 @@ TEST(AskClaudeAnswerViewTest, AnUpdateLaysOutOnlyTheOpenEnd)
         // About twelve lines at this width, however long the paragraph.
         const qsizetype openEnd = 12 * viewWidth / QFontMetrics(view->font()).averageCharWidth();
         qsizetype most = 0;
-        stream(*view, c.text, streamedChunks(c.text.size(), 7), [&](qsizetype chunk) {
+        stream(*view, c.text, chunks(c.text.size(), 7), [&](qsizetype chunk) {
             // Twice at most: cutting a piece off lays the open end out once more.
             EXPECT_LE(laidOut, 2 * (chunk + openEnd));
             most = std::max(most, laidOut);
@@ -228,7 +211,7 @@ TEST(AskClaudeAnswerViewTest, CopyAndResizeSeeOneParagraph)
 {
     const QString text = ordinaryParagraph(4000) + QStringLiteral("\nlast line");
     const auto view = shownView();
-    stream(*view, text, streamedChunks(text.size(), 9));
+    stream(*view, text, chunks(text.size(), 9));
     ASSERT_GT(view->document()->blockCount(), 3);
     const QString shown = view->wholeDocument()->toPlainText();
 
@@ -261,7 +244,7 @@ TEST(AskClaudeAnswerViewTest, CopyAndResizeSeeOneParagraph)
         reference->setMarkdown(answer);
         expectShowsAsOneLayout(*view, *reference);
         const QString longer = answer + QStringLiteral(" and more `code`").repeated(60);
-        stream(*view, longer, streamedChunks(longer.size() - answer.size(), 4), {}, answer.size());
+        stream(*view, longer, chunks(longer.size() - answer.size(), 4), {}, answer.size());
         reference->setMarkdown(longer);
         expectShowsAsOneLayout(*view, *reference);
         answer = longer;
