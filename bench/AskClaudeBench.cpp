@@ -9,9 +9,10 @@
 // - the answer's Markdown: 64 KB of unclosed "*a " markers against 64 KB of plain words, and 32 KB against
 //   64 KB of markers (2 when the cost is linear, 4 when quadratic); a growing answer of markers read again
 //   at each of 64 fragments against one read of the whole;
-// - the answer view streaming 64 KB of ordinary text and of mixed markers in 100-character fragments: the
-//   slowest redraw (the view's update with its layout at the window's width; the target is 16 ms, one frame)
-//   against one full redraw of the whole answer.
+// - the answer view streaming 64 KB of ordinary text and of mixed markers in chunks of 20-200 characters,
+//   in a scroll area as the window holds it: the slowest redraw (the text set, laid out at the window's
+//   width, the view resized to its height and the bottom painted; the target is 16 ms, one frame) against
+//   one redraw of the whole answer at once.
 #include "ScreenCorpus.h"
 
 #include "imaging/ImageOps.h"
@@ -24,6 +25,7 @@
 #include "services/AskClaudeWindow.h"
 #include "services/ClaudeImageBlock.h"
 #include "services/ClaudeStream.h"
+#include "support/StreamedAnswer.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -33,6 +35,8 @@
 #include <QImageWriter>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTimer>
 #include <benchmark/benchmark.h>
 
@@ -164,83 +168,133 @@ void markdown(benchmark::State &state)
 }
 BENCHMARK(markdown)->Name("askClaude/markdown/64K")->Iterations(3)->Unit(benchmark::kMillisecond);
 
-// 64 KB of an answer: ordinary words with a code span, bold or emphasis every few words (mixed), or words
-// with a code span now and then (ordinary).
-QString answerText(bool mixed)
-{
-    const QStringList mixedPieces{QStringLiteral("see `a_b` "),
-                                  QStringLiteral("**bold words** "),
-                                  QStringLiteral("*some emphasis* "),
-                                  QStringLiteral("~~gone~~ "),
-                                  QStringLiteral("[a link](https://a.example/x) "),
-                                  QStringLiteral("plain words ")};
-    const QStringList plainPieces{QStringLiteral("plain words of an answer "), QStringLiteral("more of it "),
-                                  QStringLiteral("and `code` here\n")};
-    const QStringList &pieces = mixed ? mixedPieces : plainPieces;
-    QString text;
-    for (int i = 0; text.size() < 64 * 1024; ++i)
-        text += pieces.at(i % pieces.size());
-    return text;
-}
-
-// The slowest update (seconds) of a view streaming text in fragments of 100 characters, each laid out at
-// the window's width as the window does before it paints.
-double slowestRedraw(const QString &text)
-{
-    AskClaudeAnswerView view;
-    view.resize(560, 400);
-    // Shown, so that the text is laid out at the view's width, as in the window.
-    view.show();
-    double slowest = 0;
-    for (qsizetype length = 100; length < text.size() + 100; length += 100) {
-        QElapsedTimer timer;
-        timer.start();
-        view.setMarkdown(text.first(std::min(length, text.size())));
-        benchmark::DoNotOptimize(view.heightForWidth(view.width()));
-        slowest = std::max(slowest, timer.nsecsElapsed() / 1e9);
-    }
-    return slowest;
-}
-
-double wholeRedraw(const QString &text)
-{
-    AskClaudeAnswerView view;
-    view.resize(560, 400);
-    view.show();
-    QElapsedTimer timer;
-    timer.start();
-    view.setMarkdown(text);
-    benchmark::DoNotOptimize(view.heightForWidth(view.width()));
-    return timer.nsecsElapsed() / 1e9;
-}
-
-void answerView(benchmark::State &state)
-{
-    const QString ordinary = answerText(false), mixed = answerText(true);
-    double ordinarySlowest = 0, mixedSlowest = 0, ordinaryWhole = 0, mixedWhole = 0;
-    for (auto _ : state) {
-        ordinarySlowest = std::max(ordinarySlowest, slowestRedraw(ordinary));
-        mixedSlowest = std::max(mixedSlowest, slowestRedraw(mixed));
-        ordinaryWhole += wholeRedraw(ordinary);
-        mixedWhole += wholeRedraw(mixed);
-    }
-    const double runs = double(state.iterations());
-    state.counters["ordinary_slowest_ms"] = ordinarySlowest * 1000;
-    state.counters["mixed_slowest_ms"] = mixedSlowest * 1000;
-    state.counters["mixed_slowest_over_whole"] = mixedSlowest / (mixedWhole / runs);
-    std::printf(
-        "answer view, 64 KB in 100-character fragments: slowest redraw %.1f ms ordinary (whole %.1f ms), "
-        "%.1f ms mixed markers (whole %.1f ms); target 16 ms\n",
-        ordinarySlowest * 1000, ordinaryWhole / runs * 1000, mixedSlowest * 1000, mixedWhole / runs * 1000);
-}
-BENCHMARK(answerView)->Name("askClaude/answerView/64K")->Iterations(2)->Unit(benchmark::kMillisecond);
-
 double threadSeconds()
 {
     timespec now{};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
     return double(now.tv_sec) + now.tv_nsec / 1e9;
 }
+
+// 64 KB of an answer in long paragraphs: words with code spans, bold, emphasis and the like every few words
+// (mixed, one paragraph), or words with a code span now and then and a blank line every 12 KB or so
+// (ordinary).
+QString answerText(bool mixed)
+{
+    if (mixed)
+        return test::StreamedAnswer::mixedParagraph(64 * 1024);
+    const QStringList pieces{QStringLiteral("plain words of an answer "), QStringLiteral("more of it "),
+                             QStringLiteral("and `code` here. ")};
+    QString text;
+    for (int i = 1; text.size() < 64 * 1024; ++i) {
+        text += pieces.at(i % pieces.size());
+        if (i % 600 == 0)
+            text += QStringLiteral("\n\n");
+    }
+    return text;
+}
+
+// Wall and thread processor time of one redraw, in milliseconds.
+struct RedrawTime
+{
+    double wallMs = 0;
+    double cpuMs = 0;
+};
+
+// The slowest of many redraws: by the wall clock (other load on the machine preempts), by its work (the
+// lesser of wall and processor time: on this virtual machine a thread's processor clock now and then
+// charges more than the wall clock saw), and how many took longer than a frame.
+struct Slowest
+{
+    double wallMs = 0;
+    double workMs = 0;
+    int overFrame = 0;
+
+    void add(RedrawTime time)
+    {
+        wallMs = std::max(wallMs, time.wallMs);
+        workMs = std::max(workMs, std::min(time.wallMs, time.cpuMs));
+        overFrame += time.wallMs > 16 ? 1 : 0;
+    }
+};
+
+// The answer view in a scroll area as the window holds it: as tall as its text, followed to the bottom.
+class ScrolledAnswer
+{
+public:
+    ScrolledAnswer()
+    {
+        m_area.setWidgetResizable(true);
+        m_area.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        m_area.setWidget(m_view = new AskClaudeAnswerView);
+        m_area.resize(560, 400);
+        m_area.show();
+        QCoreApplication::processEvents();
+    }
+
+    // One redraw: the text set, the view laid out and resized to its height, the bottom painted.
+    RedrawTime redraw(const QString &markdown)
+    {
+        const double cpu = threadSeconds();
+        QElapsedTimer timer;
+        timer.start();
+        m_view->setMarkdown(markdown);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        m_area.verticalScrollBar()->setValue(m_area.verticalScrollBar()->maximum());
+        m_area.viewport()->repaint();
+        return {timer.nsecsElapsed() / 1e6, (threadSeconds() - cpu) * 1000};
+    }
+
+private:
+    QScrollArea m_area;
+    AskClaudeAnswerView *m_view = nullptr;
+};
+
+// The slowest redraw of an answer streamed in the given chunks.
+Slowest slowestRedraw(const QString &text, const QList<qsizetype> &lengths)
+{
+    ScrolledAnswer answer;
+    Slowest slowest;
+    qsizetype at = 0;
+    for (const qsizetype length : lengths) {
+        at += length;
+        slowest.add(answer.redraw(text.first(at)));
+    }
+    return slowest;
+}
+
+void answerView(benchmark::State &state)
+{
+    const QString texts[] = {answerText(false), answerText(true)};
+    // The fonts' first use (loading, glyph caches) belongs to the window's first paint, not to an answer.
+    for (const QString &text : texts)
+        ScrolledAnswer().redraw(text.first(4000));
+    const char *names[] = {"ordinary", "mixed"};
+    Slowest streamed[2], whole[2];
+    int redraws[2] = {};
+    for (auto _ : state) {
+        for (int i = 0; i < 2; ++i) {
+            const QList<qsizetype> chunks = test::StreamedAnswer::chunks(texts[i].size(), 11);
+            const Slowest run = slowestRedraw(texts[i], chunks);
+            streamed[i] = {std::max(streamed[i].wallMs, run.wallMs), std::max(streamed[i].workMs, run.workMs),
+                           streamed[i].overFrame + run.overFrame};
+            redraws[i] += int(chunks.size());
+            whole[i].add(ScrolledAnswer().redraw(texts[i]));
+        }
+    }
+    for (int i = 0; i < 2; ++i) {
+        const std::string name = names[i];
+        state.counters[name + "_max_ms"] = streamed[i].wallMs;
+        state.counters[name + "_max_work_ms"] = streamed[i].workMs;
+        state.counters[name + "_over_16ms"] = streamed[i].overFrame;
+        state.counters[name + "_whole_ms"] = whole[i].wallMs;
+        state.counters[name + "_max_over_whole"] = streamed[i].wallMs / whole[i].wallMs;
+        std::printf("answer view, 64 KB %s in chunks of 20-200 characters: slowest redraw %.1f ms (work %.1f "
+                    "ms), %d of %d over 16 ms; a whole redraw %.1f ms (work %.1f ms); target 16 ms\n",
+                    names[i], streamed[i].wallMs, streamed[i].workMs, streamed[i].overFrame, redraws[i],
+                    whole[i].wallMs, whole[i].workMs);
+    }
+}
+BENCHMARK(answerView)->Name("askClaude/answerView/64K")->Iterations(3)->Unit(benchmark::kMillisecond);
 
 class ScriptedAsk final : public ClaudeAsk
 {

@@ -4,15 +4,21 @@
 
 #include "services/AskClaudeMarkdown.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QEvent>
+#include <QMimeData>
 #include <QResizeEvent>
 #include <QScrollBar>
+#include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextDocumentFragment>
+#include <QTextLayout>
 #include <QWheelEvent>
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <memory>
 
 namespace quillo {
@@ -23,6 +29,18 @@ namespace {
 constexpr int unplacedWidth = 360;
 // Up to this many characters, a width other than the laid-out one is measured exactly on a copy.
 constexpr int exactMeasureLimit = 4000;
+// A piece cut off a growing paragraph holds this many lines; the paragraph's open end keeps the last
+// openLines (a change on a piece's first line may move the line break before it, so that piece is joined
+// to the one before and laid out with it).
+constexpr int pieceLines = 6;
+constexpr int openLines = 2;
+
+// Where a block's second line begins in it: the end of its first line.
+int secondLineStart(const QTextBlock &block)
+{
+    const QTextLayout *layout = block.layout();
+    return layout && layout->lineCount() > 1 ? layout->lineAt(1).textStart() : block.length();
+}
 
 } // namespace
 
@@ -58,14 +76,10 @@ void AskClaudeAnswerView::setMarkdown(const QString &markdown)
     const qsizetype same = differing.first - m_inlineHtml.cbegin();
     while (!m_boundaries.isEmpty() && m_boundaries.constLast().html > same)
         m_boundaries.removeLast();
-    if (m_boundaries.isEmpty()) {
-        setHtml(AskClaudeMarkdown::paragraph(inlineHtml));
-    } else {
-        const Boundary from = m_boundaries.constLast();
-        replaceFrom(from.position, inlineHtml.sliced(from.html));
-    }
-    m_boundaries.append({inlineHtml.size(), endPosition()});
+    const Boundary from = m_boundaries.isEmpty() ? Boundary{0, 0} : m_boundaries.constLast();
     m_inlineHtml = std::move(inlineHtml);
+    replaceFrom(from, m_progress.htmlSize);
+    cutTail();
     m_heights.clear();
     updateGeometry();
 }
@@ -75,25 +89,114 @@ QString AskClaudeAnswerView::text() const
     return AskClaudeMarkdown::paragraph(m_inlineHtml);
 }
 
-void AskClaudeAnswerView::replaceFrom(int position, const QString &inlineHtml)
+std::unique_ptr<QTextDocument> AskClaudeAnswerView::wholeDocument() const
 {
-    // Only the end is read, and only its paragraph laid out again.
+    std::unique_ptr<QTextDocument> copy(document()->clone());
+    joinPieces(*copy, 0, std::numeric_limits<int>::max());
+    return copy;
+}
+
+void AskClaudeAnswerView::replaceFrom(Boundary from, qsizetype settled)
+{
+    // The pieces after the text taken back go with it.
+    while (!m_pieces.isEmpty() && m_pieces.constLast() > from.position)
+        m_pieces.removeLast();
     QTextCursor cursor(document());
-    // One edit: the cursor places nothing on its way, and the paragraph is laid out once, at its end.
+    // One edit: the cursor places nothing on its way, and what changed is laid out once, at its end.
     cursor.beginEditBlock();
-    cursor.setPosition(position);
+    if (!m_pieces.isEmpty()) {
+        const int cut = m_pieces.constLast() + int(m_pieces.size()) - 1;
+        const QTextBlock piece = document()->findBlock(cut + 1);
+        if (from.position - m_pieces.constLast() < secondLineStart(piece)) {
+            cursor.setPosition(cut);
+            cursor.deleteChar();
+            m_pieces.removeLast();
+        }
+    }
+    cursor.setPosition(from.position + int(m_pieces.size()));
     cursor.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
     cursor.removeSelectedText();
-    if (!inlineHtml.isEmpty())
-        cursor.insertHtml(AskClaudeMarkdown::run(inlineHtml));
+    // What can no longer change is a boundary of its own: when the update ends inside a span still open,
+    // the next one takes the text back only to where the span began, not to this update's start.
+    QList<qsizetype> ends{m_inlineHtml.size()};
+    if (settled > from.html && settled < m_inlineHtml.size())
+        ends.prepend(settled);
+    for (const qsizetype end : ends) {
+        // Not setHtml: it drops a line break at the very start or end of the text, and the text that
+        // follows would then join the line before.
+        cursor.insertHtml(AskClaudeMarkdown::run(m_inlineHtml.sliced(from.html, end - from.html)));
+        from = {end, textLength()};
+        m_boundaries.append(from);
+    }
     cursor.endEditBlock();
 }
 
-int AskClaudeAnswerView::endPosition() const
+void AskClaudeAnswerView::cutTail()
 {
-    QTextCursor end(document());
-    end.movePosition(QTextCursor::End);
-    return end.position();
+    const QTextBlock tail = document()->lastBlock();
+    // Lays the block out if it is not yet.
+    document()->documentLayout()->blockBoundingRect(tail);
+    const QTextLayout *layout = tail.layout();
+    const int lines = layout ? layout->lineCount() : 0;
+    // Not a right-to-left paragraph: a piece's last line keeps its trailing space in its width where the
+    // paragraph's inner lines do not, and would stand a space's width off the right edge.
+    if (lines < pieceLines + openLines || tail.textDirection() == Qt::RightToLeft)
+        return;
+    QList<int> cuts;
+    for (int line = pieceLines; line <= lines - openLines; line += pieceLines)
+        cuts << tail.position() + layout->lineAt(line).textStart();
+    // A piece stays left to right even where its own text begins with right-to-left words.
+    QTextBlockFormat format = tail.blockFormat();
+    format.setLayoutDirection(Qt::LeftToRight);
+    QTextCursor cursor(document());
+    cursor.beginEditBlock();
+    for (qsizetype i = cuts.size() - 1; i >= 0; --i) {
+        cursor.setPosition(cuts[i]);
+        cursor.insertBlock(format);
+    }
+    cursor.endEditBlock();
+    const int before = int(m_pieces.size());
+    for (const int cut : cuts)
+        m_pieces << cut - before;
+}
+
+void AskClaudeAnswerView::joinPieces(QTextDocument &copy, int from, int to) const
+{
+    QTextCursor cursor(&copy);
+    cursor.beginEditBlock();
+    for (qsizetype i = m_pieces.size() - 1; i >= 0; --i) {
+        const int cut = m_pieces[i] + int(i);
+        if (cut < from || cut >= to)
+            continue;
+        cursor.setPosition(cut - from);
+        cursor.deleteChar();
+    }
+    cursor.endEditBlock();
+}
+
+void AskClaudeAnswerView::joinAllPieces()
+{
+    if (m_pieces.isEmpty())
+        return;
+    joinPieces(*document(), 0, std::numeric_limits<int>::max());
+    m_pieces.clear();
+}
+
+int AskClaudeAnswerView::textLength() const
+{
+    return document()->characterCount() - 1 - int(m_pieces.size());
+}
+
+QMimeData *AskClaudeAnswerView::createMimeDataFromSelection() const
+{
+    const QTextCursor selection = textCursor();
+    QTextDocument copy;
+    QTextCursor(&copy).insertFragment(selection.selection());
+    joinPieces(copy, selection.selectionStart(), selection.selectionEnd());
+    auto *data = new QMimeData;
+    data->setHtml(copy.toHtml());
+    data->setText(copy.toPlainText());
+    return data;
 }
 
 QSize AskClaudeAnswerView::sizeHint() const
@@ -129,7 +232,7 @@ int AskClaudeAnswerView::heightForWidth(int width) const
         const double laidOutHeight = document()->size().height();
         return int(std::ceil(laidOutHeight * laidOutWidth / textWidth)) + margins.top() + margins.bottom();
     }
-    const std::unique_ptr<QTextDocument> measured(document()->clone());
+    const std::unique_ptr<QTextDocument> measured = wholeDocument();
     measured->setTextWidth(textWidth);
     const int height = int(std::ceil(measured->size().height())) + margins.top() + margins.bottom();
     m_heights.insert(width, height);
@@ -144,6 +247,9 @@ void AskClaudeAnswerView::wheelEvent(QWheelEvent *event)
 
 void AskClaudeAnswerView::resizeEvent(QResizeEvent *event)
 {
+    // The pieces were cut where lines wrapped at the old width.
+    if (event->size().width() != event->oldSize().width())
+        joinAllPieces();
     QTextBrowser::resizeEvent(event);
     // As tall as its text, it has nothing to scroll; a height not yet grown to a new text must not scroll it.
     verticalScrollBar()->setValue(0);
@@ -154,6 +260,8 @@ void AskClaudeAnswerView::resizeEvent(QResizeEvent *event)
 
 void AskClaudeAnswerView::changeEvent(QEvent *event)
 {
+    if (event->type() == QEvent::FontChange)
+        joinAllPieces();
     QTextBrowser::changeEvent(event);
     if (event->type() == QEvent::FontChange) {
         m_heights.clear();

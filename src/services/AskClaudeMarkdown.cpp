@@ -19,6 +19,27 @@ QString escaped(QStringView text)
     return text.toString().toHtmlEscaped();
 }
 
+// One character of text as rich text, without a string of its own: most of an answer goes through here.
+void appendEscaped(QString &out, QChar c)
+{
+    switch (c.unicode()) {
+    case u'<':
+        out += QLatin1String("&lt;");
+        break;
+    case u'>':
+        out += QLatin1String("&gt;");
+        break;
+    case u'&':
+        out += QLatin1String("&amp;");
+        break;
+    case u'"':
+        out += QLatin1String("&quot;");
+        break;
+    default:
+        out += c;
+    }
+}
+
 bool isWordCharacter(QChar c)
 {
     return c.isLetterOrNumber();
@@ -77,6 +98,8 @@ public:
     QString render(QString out = {}, Settled from = {})
     {
         m_at = from.at;
+        // What came before is settled: no span it opened is waiting for its end.
+        m_tickScanFrom = from.at;
         m_settled = from;
         m_settled.htmlSize = out.size();
         bool open = false;
@@ -87,7 +110,8 @@ public:
                 // when it waits for its other half.
                 open = open || m_waiting || m_at >= m_text.size();
             } else {
-                out += escaped(m_text.sliced(m_at++, 1));
+                appendEscaped(out, c);
+                ++m_at;
                 // A marker left as text may still find its other half in text yet to come.
                 open = open || isMarker(c);
             }
@@ -137,7 +161,7 @@ private:
     {
         if (!m_tickRunsFound) {
             m_tickRunsFound = true;
-            for (qsizetype i = 0; i < m_text.size();) {
+            for (qsizetype i = m_tickScanFrom; i < m_text.size();) {
                 const qsizetype run = runLength(m_text, i, u'`');
                 if (run > 0)
                     m_tickRuns[run].push_back(i);
@@ -295,6 +319,7 @@ private:
     // The starts of the runs of backticks, by length.
     std::map<qsizetype, std::vector<qsizetype>> m_tickRuns;
     bool m_tickRunsFound = false;
+    qsizetype m_tickScanFrom = 0;
 };
 
 } // namespace

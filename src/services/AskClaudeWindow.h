@@ -24,7 +24,7 @@ class WindowSystem;
 // each question with its streamed answer, the quota line and the question field with its send button (a
 // stop button while an answer streams). A
 // streaming answer is redrawn at most maxRedrawsPerSecond times a second, and less often once its layout
-// grows costly (a long paragraph is laid out whole at each redraw), so that the interface thread spends about
+// grows costly (painting and measuring a long answer), so that the interface thread spends about
 // redrawCoreShare of a core on it; the view follows it to the bottom. Coming back to the application
 // refreshes the quota; closing stops the answer. The caller shows it.
 class AskClaudeWindow : public QWidget
