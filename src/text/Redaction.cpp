@@ -62,7 +62,7 @@ QList<SecretDetector::Match> Redaction::regionsIn(const QImage &image, const Set
     request.faces = settings.faces;
     const ImageScan::Findings found = ImageScan::run(image, request);
     QList<SecretDetector::Match> regions = found.lines
-                                               ? SecretDetector::matchLines(*found.lines, settings.categories)
+                                               ? SecretDetector::matchLines(*found.lines, settings.categories, image)
                                                : QList<SecretDetector::Match>();
     for (const QRectF &face : found.faces)
         regions.append({faceKind, face});

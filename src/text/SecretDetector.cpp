@@ -7,12 +7,14 @@
 #include "text/LooseTokens.h"
 #include "text/ReaderNoise.h"
 #include "text/SecretSetting.h"
+#include "text/TextInk.h"
 #include "text/TextEngine.h"
 #include "text/TextRecognizer.h"
 
 #include <QCoreApplication>
 #include <QImage>
 #include <QMutex>
+#include <QRegularExpression>
 
 #include <unicode/regex.h>
 
@@ -134,11 +136,21 @@ QRectF coveringBox(bool keepsSeparator, const TextObservation &line, QRectF box)
     return box.adjusted(-before, 0, glyph, 0);
 }
 
+// The box of units [from, to) of line grown over the picture's ink to the blanks on either side: the reader
+// breaks a token at blanks that are not there. It grows to the left only where the reader saw the word
+// start at a blank: a setting's name before its separator stays readable.
+QRectF inkedWord(const TextInk &ink, const TextObservation &line, std::pair<qsizetype, qsizetype> range,
+                 bool mayGrowLeft)
+{
+    const bool atBlank = range.first == 0 || line.text.at(range.first - 1).isSpace();
+    return ink.toBlanks(line, line.rangeBox(range.first, range.second), mayGrowLeft && atBlank);
+}
+
 // The rules over one reading of a line (its text, or that text mended), their hits mapped back to the
 // line's units.
 void matchReading(const TextObservation &line, const QRectF &reach, const QString &reading,
                   const ReaderNoise::Mended *mended, const std::vector<SelectedRule> &selected,
-                  QList<SecretDetector::Match> &found)
+                  const TextInk &ink, QList<SecretDetector::Match> &found)
 {
     for (const SelectedRule &s : selected) {
         if (!s.pattern)
@@ -154,20 +166,22 @@ void matchReading(const TextObservation &line, const QRectF &reach, const QStrin
             if (mended)
                 hidden = ReaderNoise::originalRange(*mended, hidden.first, hidden.second);
             hidden = wholeWords(*s.rule, line.text, hidden);
-            const QRectF box = line.rangeBox(hidden.first, hidden.second);
+            const bool keepsSeparator = s.rule->name == u"Secret";
+            const QRectF box = inkedWord(ink, line, hidden, !keepsSeparator);
             if (!box.isEmpty())
-                found.append({s.rule->name, coveringBox(s.rule->name == u"Secret", line, box), reach});
+                found.append({s.rule->name, coveringBox(keepsSeparator, line, box), reach});
         }
     }
 }
 
 // Token text the engine broke and misread past every rule (LooseTokens), covered whole where no rule's hit
 // on the line already covers some of it.
-void matchLooseTokens(const TextObservation &line, const QRectF &reach, QList<SecretDetector::Match> &found)
+void matchLooseTokens(const TextObservation &line, const QRectF &reach, const TextInk &ink,
+                      QList<SecretDetector::Match> &found)
 {
     const qsizetype ruled = found.size();
     for (const auto &[from, to] : LooseTokens::in(line.text)) {
-        const QRectF box = line.rangeBox(from, to);
+        const QRectF box = inkedWord(ink, line, {from, to}, true);
         const bool covered =
             std::any_of(found.cbegin(), found.cbegin() + ruled,
                         [&](const SecretDetector::Match &hit) { return hit.box.intersects(box); });
@@ -191,12 +205,13 @@ qsizetype ruleIndex(const QString &kind)
 // however its value reads: the engine may break it at a space, or read it as garbage. The line's hits
 // inside the value become part of that one region, which keeps the name of the most specific of them.
 void coverSettingValue(const TextObservation &line, const QRectF &reach,
-                       SecretDetector::Categories categories, QList<SecretDetector::Match> &hits)
+                       SecretDetector::Categories categories, const TextInk &ink,
+                       QList<SecretDetector::Match> &hits)
 {
     const std::optional<SecretSetting::Value> value = SecretSetting::in(line.text);
     if (!value || !categories.testFlag(value->category))
         return;
-    const QRectF valueBox = line.rangeBox(value->from, value->to);
+    const QRectF valueBox = ink.toBlanks(line, line.rangeBox(value->from, value->to), false);
     if (valueBox.isEmpty())
         return;
     SecretDetector::Match covered{value->kind, coveringBox(true, line, valueBox), reach};
@@ -210,6 +225,89 @@ void coverSettingValue(const TextObservation &line, const QRectF &reach,
         return true;
     });
     hits.append(covered);
+}
+
+// The nearest line below line i that shares some of its columns, less than half a row under it: the next
+// row of its text block.
+std::optional<qsizetype> rowBelow(const QList<TextObservation> &lines, qsizetype i)
+{
+    const QRectF own = lines.at(i).box;
+    std::optional<qsizetype> nearest;
+    for (qsizetype k = 0; k < lines.size(); ++k) {
+        const QRectF other = lines.at(k).box;
+        if (k == i || other.isEmpty() || other.top() <= own.center().y() ||
+            other.top() - own.bottom() > own.height() / 2 || other.right() <= own.left() ||
+            other.left() >= own.right())
+            continue;
+        if (!nearest || other.top() < lines.at(*nearest).box.top())
+            nearest = k;
+    }
+    return nearest;
+}
+
+// A terminal wraps a long token at its last column: a hit that runs to the end of a line that reaches its
+// text block's right edge goes on at the start of the next row, whose first word (as the picture shows it)
+// is covered too, and so on down while that word fills its row.
+void coverWrappedRows(const QList<TextObservation> &lines, qsizetype i, const TextInk &ink,
+                      QList<SecretDetector::Match> &hits)
+{
+    const TextObservation &line = lines.at(i);
+    if (ink.isNull() || line.text.isEmpty())
+        return;
+    const auto endsLine = [](const TextObservation &row, const QRectF &box) {
+        return box.right() >= row.box.right() - row.box.width() / double(row.text.size()) / 2;
+    };
+    const auto runsOn = std::find_if(hits.cbegin(), hits.cend(),
+                                     [&](const SecretDetector::Match &hit) { return endsLine(line, hit.box); });
+    if (runsOn == hits.cend())
+        return;
+    const QString kind = runsOn->kind;
+    for (qsizetype row = i; ink.reachesRightEdge(lines.at(row));) {
+        const std::optional<qsizetype> next = rowBelow(lines, row);
+        if (!next || lines.at(*next).text.isEmpty())
+            return;
+        const TextObservation &below = lines.at(*next);
+        const QRectF word = ink.firstWord(below);
+        if (word.isEmpty())
+            return;
+        hits.append({kind, coveringBox(false, below, word), SecretDetector::lineReach(lines, *next)});
+        if (!endsLine(below, word))
+            return;
+        row = *next;
+    }
+}
+
+bool endsKeyBlock(const QString &text)
+{
+    static const QRegularExpression end(QStringLiteral(R"(END\b.*KEY|-{3,}\s*END)"));
+    return end.match(text).hasMatch();
+}
+
+// The body of a private key block, whatever the reader made of it: below a line with a "BEGIN … PRIVATE KEY"
+// hit, every row down to its "END" line (or to the end of the block on screen) is covered, the rows the
+// reader found one by one and the block's ink as one region.
+void coverKeyBlock(const QList<TextObservation> &lines, qsizetype i, const TextInk &ink,
+                   QList<SecretDetector::Match> &hits)
+{
+    const QString kind = QStringLiteral("Private key");
+    if (std::none_of(hits.cbegin(), hits.cend(), [&](const SecretDetector::Match &hit) { return hit.kind == kind; }))
+        return;
+    const TextObservation &line = lines.at(i);
+    double stopAt = 1;
+    for (const TextObservation &other : lines) {
+        if (other.box.top() > line.box.bottom() && other.box.top() < stopAt && other.box.left() < line.box.right() &&
+            other.box.right() > line.box.left() && endsKeyBlock(other.text))
+            stopAt = other.box.top();
+    }
+    for (std::optional<qsizetype> row = rowBelow(lines, i); row && lines.at(*row).box.bottom() <= stopAt;
+         row = rowBelow(lines, *row)) {
+        const TextObservation &body = lines.at(*row);
+        hits.append({kind, coveringBox(false, body, ink.toBlanks(body, body.box, true)),
+                     SecretDetector::lineReach(lines, *row)});
+    }
+    const QRectF block = ink.blockBelow(line, stopAt);
+    if (!block.isEmpty())
+        hits.append({kind, block, QRectF(0, block.top(), 1, block.height())});
 }
 
 } // namespace
@@ -242,6 +340,10 @@ const QList<SecretDetector::Rule> &SecretDetector::rules()
         {C::apiKeys, QStringLiteral("Secret"),
          QStringLiteral(
              R"((?i)(?<![A-Za-z0-9])(password|passwd|pwd|secret|token|api[_ -]?key)(?:_[A-Za-z0-9_]{0,32})?(?![A-Za-z0-9])\s*[:=]\s*\S{4,})")},
+        // The password of an address with credentials ("postgres://user:password@host/db") up to its "/" or
+        // blank: the reader may lose the "@", or put a blank after the scheme's ":". A port is no password.
+        {C::apiKeys, QStringLiteral("Password in address"),
+         QStringLiteral(R"((?<=:\s?//[^\s:/@]{1,64}:)(?![0-9]+(?:/|\s|$))[^\s/]{4,128})")},
         {C::apiKeys, QStringLiteral("Token"),
          QStringLiteral(R"(\b[A-Fa-f0-9]{32,}\b|\b[A-Za-z0-9+/_\-]{40,}={0,2}\b)")},
         // Runs bounded as the mail standards bound them (local part 64, domain 253): unbounded, one long word
@@ -289,12 +391,13 @@ QList<SecretDetector::Match> SecretDetector::detect(const QImage &image, Categor
     if (options.languages.isEmpty())
         return {};
     const std::optional<QList<TextObservation>> lines = TextEngine::read(image, options);
-    return lines ? matchLines(*lines, categories) : QList<Match>{};
+    return lines ? matchLines(*lines, categories, image) : QList<Match>{};
 }
 
 QList<SecretDetector::Match> SecretDetector::matchLines(const QList<TextObservation> &lines,
-                                                        Categories categories)
+                                                        Categories categories, const QImage &picture)
 {
+    const TextInk ink(picture);
     std::vector<SelectedRule> selected;
     for (const Rule &rule : rules()) {
         if (categories.testFlag(rule.category))
@@ -305,15 +408,17 @@ QList<SecretDetector::Match> SecretDetector::matchLines(const QList<TextObservat
         const TextObservation &line = lines[i];
         const QRectF reach = lineReach(lines, i);
         QList<Match> hits;
-        matchReading(line, reach, line.text, {}, selected, hits);
+        matchReading(line, reach, line.text, {}, selected, ink, hits);
         // The engine's noise in small monospace text hides tokens from the rules; the mended reading shows
         // them, and a secret found in both gives one box (dropped below as a repeat).
         const ReaderNoise::Mended mended = ReaderNoise::mend(line.text);
         if (mended.text != line.text)
-            matchReading(line, reach, mended.text, &mended, selected, hits);
+            matchReading(line, reach, mended.text, &mended, selected, ink, hits);
         if (categories.testFlag(C::apiKeys))
-            matchLooseTokens(line, reach, hits);
-        coverSettingValue(line, reach, categories, hits);
+            matchLooseTokens(line, reach, ink, hits);
+        coverSettingValue(line, reach, categories, ink, hits);
+        coverKeyBlock(lines, i, ink, hits);
+        coverWrappedRows(lines, i, ink, hits);
         found.append(hits);
     }
     return dropContainedMatches(found);

@@ -6,11 +6,10 @@
 #include "text/TextObservation.h"
 
 #include <QFlags>
+#include <QImage>
 #include <QList>
 #include <QRectF>
 #include <QString>
-
-class QImage;
 
 namespace quillo {
 
@@ -64,7 +63,11 @@ public:
     // and that reading with the engine's usual noise mended (ReaderNoise); then contained matches dropped.
     // A hit covers the whole words it touches and a glyph's width more on either side. A "Secret" hides
     // only what follows its first ":" or "=". Each hit's reach is its line's (lineReach).
-    static QList<Match> matchLines(const QList<TextObservation> &lines, Categories categories);
+    // With the picture the lines were read from, a hit also covers its word as the picture shows it (to
+    // the blanks on either side, TextInk), the start of the next row where it runs to its text block's
+    // right edge, and a private key's whole block below its "BEGIN" line.
+    static QList<Match> matchLines(const QList<TextObservation> &lines, Categories categories,
+                                   const QImage &picture = QImage());
     // The rows line i of lines owns: from halfway between it and the nearest line above that shares some of
     // its columns down to halfway to the nearest such line below (the image's edge without one), never
     // less than the line's own box.
