@@ -7,8 +7,8 @@
 #include "text/LooseTokens.h"
 #include "text/ReaderNoise.h"
 #include "text/SecretSetting.h"
-#include "text/TextInk.h"
 #include "text/TextEngine.h"
+#include "text/TextInk.h"
 #include "text/TextRecognizer.h"
 
 #include <QCoreApplication>
@@ -142,7 +142,12 @@ QRectF coveringBox(bool keepsSeparator, const TextObservation &line, QRectF box)
 QRectF inkedWord(const TextInk &ink, const TextObservation &line, std::pair<qsizetype, qsizetype> range,
                  bool mayGrowLeft)
 {
-    const bool atBlank = range.first == 0 || line.text.at(range.first - 1).isSpace();
+    qsizetype before = range.first;
+    while (before > 0 && line.text.at(before - 1).isSpace())
+        --before;
+    // At the line's start, or after a blank that does not follow a setting's separator ("KEY= value").
+    const bool atBlank =
+        range.first == 0 || (before < range.first && (before == 0 || !wordBreak(line.text.at(before - 1))));
     return ink.toBlanks(line, line.rangeBox(range.first, range.second), mayGrowLeft && atBlank);
 }
 
@@ -257,8 +262,9 @@ void coverWrappedRows(const QList<TextObservation> &lines, qsizetype i, const Te
     const auto endsLine = [](const TextObservation &row, const QRectF &box) {
         return box.right() >= row.box.right() - row.box.width() / double(row.text.size()) / 2;
     };
-    const auto runsOn = std::find_if(hits.cbegin(), hits.cend(),
-                                     [&](const SecretDetector::Match &hit) { return endsLine(line, hit.box); });
+    const auto runsOn = std::find_if(hits.cbegin(), hits.cend(), [&](const SecretDetector::Match &hit) {
+        return endsLine(line, hit.box);
+    });
     if (runsOn == hits.cend())
         return;
     const QString kind = runsOn->kind;
@@ -270,44 +276,60 @@ void coverWrappedRows(const QList<TextObservation> &lines, qsizetype i, const Te
         const QRectF word = ink.firstWord(below);
         if (word.isEmpty())
             return;
-        hits.append({kind, coveringBox(false, below, word), SecretDetector::lineReach(lines, *next)});
+        hits.append({kind, coveringBox(false, below, word), SecretDetector::lineReach(lines, *next), true});
         if (!endsLine(below, word))
             return;
         row = *next;
     }
 }
 
+// A key block's last line as the reader may make of it: "END", or its "PRIVATE KEY" without "BEGIN".
 bool endsKeyBlock(const QString &text)
 {
-    static const QRegularExpression end(QStringLiteral(R"(END\b.*KEY|-{3,}\s*END)"));
-    return end.match(text).hasMatch();
+    static const QRegularExpression end(QStringLiteral(R"(\bEND\b|(?<!BEGIN )PRIVATE ?KEY)"));
+    static const QRegularExpression begin(QStringLiteral(R"(BEGIN [A-Z ]*PRIVATE ?KEY)"));
+    return end.match(text).hasMatch() && !begin.match(text).hasMatch();
 }
 
 // The body of a private key block, whatever the reader made of it: below a line with a "BEGIN … PRIVATE KEY"
-// hit, every row down to its "END" line (or to the end of the block on screen) is covered, the rows the
-// reader found one by one and the block's ink as one region.
+// hit, every row down to its "END" line is covered, the rows the reader found one by one and the block's
+// ink as one region. Without an "END" on screen, the body is the rows below that the picture shows as one
+// word each (a log line after a lone header is no key).
 void coverKeyBlock(const QList<TextObservation> &lines, qsizetype i, const TextInk &ink,
                    QList<SecretDetector::Match> &hits)
 {
     const QString kind = QStringLiteral("Private key");
-    if (std::none_of(hits.cbegin(), hits.cend(), [&](const SecretDetector::Match &hit) { return hit.kind == kind; }))
+    if (std::none_of(hits.cbegin(), hits.cend(),
+                     [&](const SecretDetector::Match &hit) { return hit.kind == kind; }))
         return;
     const TextObservation &line = lines.at(i);
     double stopAt = 1;
+    bool ended = false;
     for (const TextObservation &other : lines) {
-        if (other.box.top() > line.box.bottom() && other.box.top() < stopAt && other.box.left() < line.box.right() &&
-            other.box.right() > line.box.left() && endsKeyBlock(other.text))
+        if (other.box.top() > line.box.bottom() && other.box.top() < stopAt &&
+            other.box.left() < line.box.right() && other.box.right() > line.box.left() &&
+            endsKeyBlock(other.text)) {
             stopAt = other.box.top();
+            ended = true;
+        }
     }
+    const auto oneWord = [&](const TextObservation &row) {
+        const QRectF word = ink.firstWord(row);
+        return !word.isEmpty() && word.right() >= row.box.right() - row.box.width() / double(row.text.size());
+    };
+    double bodyEnd = line.box.bottom();
     for (std::optional<qsizetype> row = rowBelow(lines, i); row && lines.at(*row).box.bottom() <= stopAt;
          row = rowBelow(lines, *row)) {
         const TextObservation &body = lines.at(*row);
+        if (!ended && !oneWord(body))
+            break;
         hits.append({kind, coveringBox(false, body, ink.toBlanks(body, body.box, true)),
-                     SecretDetector::lineReach(lines, *row)});
+                     SecretDetector::lineReach(lines, *row), true});
+        bodyEnd = body.box.bottom();
     }
-    const QRectF block = ink.blockBelow(line, stopAt);
+    const QRectF block = ink.blockBelow(line, ended ? stopAt : bodyEnd);
     if (!block.isEmpty())
-        hits.append({kind, block, QRectF(0, block.top(), 1, block.height())});
+        hits.append({kind, block, QRectF(0, block.top(), 1, block.height()), true});
 }
 
 } // namespace
@@ -422,6 +444,12 @@ QList<SecretDetector::Match> SecretDetector::matchLines(const QList<TextObservat
         found.append(hits);
     }
     return dropContainedMatches(found);
+}
+
+int SecretDetector::Match::countSecrets(const QList<Match> &matches)
+{
+    return int(
+        std::count_if(matches.cbegin(), matches.cend(), [](const Match &match) { return !match.continued; }));
 }
 
 QRectF SecretDetector::lineReach(const QList<TextObservation> &lines, qsizetype i)

@@ -37,7 +37,12 @@ public:
         // The rows the hidden region may take (normalised; its line and half the gaps to the lines above
         // and below, spanning the width), so that hiding it leaves the neighbours' text; empty: no bound.
         QRectF reach = {};
+        // A further part of the secret of an earlier match (the next row of a wrapped token, a key's body):
+        // covered, not counted again.
+        bool continued = false;
         bool operator==(const Match &other) const = default;
+        // The secrets and faces among matches: their number without the continued parts.
+        static int countSecrets(const QList<Match> &matches);
     };
 
     struct Rule

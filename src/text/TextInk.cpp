@@ -53,6 +53,27 @@ double TextInk::glyphWidth(const TextObservation &line) const
     return line.text.isEmpty() ? 0 : line.box.width() * m_picture.width() / double(line.text.size());
 }
 
+int TextInk::blankGap(const TextObservation &line) const
+{
+    // In proportional text a blank is narrower than the average glyph: the blanks the reader saw on the
+    // line (the gaps between the glyphs either side of them) bound it too. Some of those may be blanks the
+    // reader put inside a token, so their median is taken.
+    QList<double> gaps;
+    for (qsizetype i = 1; i + 1 < line.unitBoxes.size(); ++i) {
+        const QRectF &before = line.unitBoxes.at(i - 1);
+        const QRectF &after = line.unitBoxes.at(i + 1);
+        if (line.unitBoxes.at(i).isEmpty() && !before.isEmpty() && !after.isEmpty() &&
+            after.left() > before.right())
+            gaps.append((after.left() - before.right()) * m_picture.width());
+    }
+    double blank = blankShare * glyphWidth(line);
+    if (!gaps.isEmpty()) {
+        std::nth_element(gaps.begin(), gaps.begin() + gaps.size() / 2, gaps.end());
+        blank = std::min(blank, 0.75 * gaps.at(gaps.size() / 2));
+    }
+    return std::max(2, int(blank));
+}
+
 TextInk::Rows TextInk::rowsOf(const TextObservation &line) const
 {
     const QRect box = pixels(line.box);
@@ -97,7 +118,7 @@ QRectF TextInk::toBlanks(const TextObservation &line, const QRectF &box, bool le
     const QRect start = pixels(box);
     if (rows.bottom <= rows.top || start.isEmpty())
         return box;
-    const int blank = std::max(2, int(blankShare * glyphWidth(line)));
+    const int blank = blankGap(line);
     const int width = m_picture.width();
     int right = start.right();
     for (int x = right + 1, gap = 0; x < width && gap <= blank; ++x) {

@@ -21,7 +21,7 @@ public:
     bool isNull() const { return m_picture.isNull(); }
 
     // box grown to the right (and to the left when asked) across the line's ink up to the next gap as wide
-    // as a blank, within the line's rows.
+    // as a blank (blankGap), within the line's rows.
     QRectF toBlanks(const TextObservation &line, const QRectF &box, bool left) const;
     // Whether line reaches its text block's right edge: only paper follows its end, for
     // less than two glyphs, up to the picture's edge or a column of another colour (a window's border).
@@ -45,6 +45,8 @@ private:
         int threshold = 255;
     };
     Rows rowsOf(const TextObservation &line) const;
+    // The widest gap of paper inside a word of line, in pixels.
+    int blankGap(const TextObservation &line) const;
     bool inkAt(const Rows &rows, int x) const;
     QRect pixels(const QRectF &box) const;
     QRectF normalised(const QRect &rect) const;

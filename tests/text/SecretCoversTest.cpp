@@ -6,8 +6,8 @@
 #include "text/TerminalScreens.h"
 
 #include "text/Redaction.h"
-#include "text/TextRecognizer.h"
 #include "text/TextEngine.h"
+#include "text/TextRecognizer.h"
 
 #include <gtest/gtest.h>
 
@@ -26,13 +26,12 @@ struct CoverCase
 
 // The screens users sent: each font with the colours it was seen in.
 const CoverCase coverCases[] = {
-    {"Liberation Mono 12", "dark"}, {"Noto Mono 15", "light"},       {"Hack 13", "low contrast"},
-    {"Inconsolata 16", "dark"},     {"Hack 11", "green on black"},  {"9x15 bitmap", "dark"},
+    {"Liberation Mono 12", "dark"}, {"Noto Mono 15", "light"},     {"Hack 13", "low contrast"},
+    {"Inconsolata 16", "dark"},     {"Hack 11", "green on black"}, {"9x15 bitmap", "dark"},
     {"7x14 bitmap", "light"},
 };
 
-template <typename T>
-T named(const QList<T> &items, const char *name)
+template <typename T> T named(const QList<T> &items, const char *name)
 {
     for (const T &item : items) {
         if (item.name == QLatin1String(name))
@@ -62,24 +61,16 @@ TEST(SecretCovers, WrappedTokensAddressesAndKeyBlocksAreHiddenWholeInEveryFont)
         const test::TerminalScreen screen = test::printTerminal(lines, font, scheme, 100, 30);
         const QList<SecretDetector::Match> found = Redaction::regionsIn(screen.image, settings);
         const std::optional<QImage> redacted = Redaction::pixelateMatches(found, screen.image);
-        if (qEnvironmentVariableIsSet("COVERS_DEBUG")) {
-            const auto lines = TextEngine::read(screen.image, SecretDetector::engineOptions());
-            for (const TextObservation &l : *lines)
-                qDebug() << l.text << l.box.x() * screen.image.width() << l.box.y() * screen.image.height()
-                         << l.box.right() * screen.image.width() << l.box.bottom() * screen.image.height();
-            for (const auto &m : found)
-                qDebug() << m.kind << Redaction::coverOf(m, screen.image.size()).rect;
-            qDebug() << QFontInfo(test::terminalFont(font)).family() << QFontInfo(test::terminalFont(font)).pixelSize();
-            redacted->save(QStringLiteral("/tmp/redact-%1.png").arg(QString::fromLatin1(c.font).replace(u' ', u'_')));
-        }
         ASSERT_TRUE(redacted);
-        const std::optional<TextRecognizer::Result> read = TextRecognizer::recognize(*redacted, false, {}, true);
+        const std::optional<TextRecognizer::Result> read =
+            TextRecognizer::recognize(*redacted, false, {}, true);
         ASSERT_TRUE(read);
         for (const test::ShownSecret &secret : screen.secrets) {
             SCOPED_TRACE(secret.kind.toStdString() + ": " + secret.text.toStdString());
             // A mosaic cell's colour may equal a glyph's edge pixel or two by chance; a readable rest is
             // hundreds.
-            EXPECT_LE(test::inkLeft(screen, *redacted, scheme, secret), 2) << screen.rows.join(u'|').toStdString();
+            EXPECT_LE(test::inkLeft(screen, *redacted, scheme, secret), 2)
+                << screen.rows.join(u'|').toStdString();
             EXPECT_FALSE(test::readsSecret(secret, read->text)) << read->text.toStdString();
         }
         // The listing at the top, away from every secret, keeps every pixel.

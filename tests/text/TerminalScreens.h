@@ -81,13 +81,16 @@ inline QFont terminalFont(const TerminalFont &font)
 inline QList<TerminalFont> terminalFonts()
 {
     const QString fonts = QStringLiteral("/usr/share/fonts/");
-    return {{QStringLiteral("Liberation Mono 12"), fonts + QStringLiteral("truetype/liberation/LiberationMono-Regular.ttf"), 12},
-            {QStringLiteral("Noto Mono 15"), fonts + QStringLiteral("truetype/noto/NotoMono-Regular.ttf"), 15},
-            {QStringLiteral("Hack 13"), fonts + QStringLiteral("truetype/hack/Hack-Regular.ttf"), 13},
-            {QStringLiteral("Inconsolata 16"), fonts + QStringLiteral("truetype/inconsolata/Inconsolata.otf"), 16},
-            {QStringLiteral("Hack 11"), fonts + QStringLiteral("truetype/hack/Hack-Regular.ttf"), 11},
-            {QStringLiteral("9x15 bitmap"), fonts + QStringLiteral("X11/misc/9x15.pcf.gz"), 15, true},
-            {QStringLiteral("7x14 bitmap"), fonts + QStringLiteral("X11/misc/7x14.pcf.gz"), 14, true}};
+    return {
+        {QStringLiteral("Liberation Mono 12"),
+         fonts + QStringLiteral("truetype/liberation/LiberationMono-Regular.ttf"), 12},
+        {QStringLiteral("Noto Mono 15"), fonts + QStringLiteral("truetype/noto/NotoMono-Regular.ttf"), 15},
+        {QStringLiteral("Hack 13"), fonts + QStringLiteral("truetype/hack/Hack-Regular.ttf"), 13},
+        {QStringLiteral("Inconsolata 16"), fonts + QStringLiteral("truetype/inconsolata/Inconsolata.otf"),
+         16},
+        {QStringLiteral("Hack 11"), fonts + QStringLiteral("truetype/hack/Hack-Regular.ttf"), 11},
+        {QStringLiteral("9x15 bitmap"), fonts + QStringLiteral("X11/misc/9x15.pcf.gz"), 15, true},
+        {QStringLiteral("7x14 bitmap"), fonts + QStringLiteral("X11/misc/7x14.pcf.gz"), 14, true}};
 }
 
 inline QList<TerminalScheme> terminalSchemes()
@@ -135,8 +138,8 @@ inline TerminalScreen printTerminal(const QList<PrintedLine> &lines, const Termi
                 const qsizetype r = i / columns;
                 const qsizetype end = std::min(from + text.size(), (r + 1) * columns);
                 if (first + r < rows)
-                    shown.cells.append(QRect(border + int(i % columns) * advance, border + int(first + r) * pitch,
-                                             int(end - i) * advance, pitch));
+                    shown.cells.append(QRect(border + int(i % columns) * advance,
+                                             border + int(first + r) * pitch, int(end - i) * advance, pitch));
                 i = end;
             }
             if (!shown.cells.isEmpty())
@@ -193,11 +196,17 @@ public:
             text += alphabet.at(m_random.bounded(int(alphabet.size())));
         return text;
     }
-    QString alnum(int count) { return chars(count, u"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789"); }
+    QString alnum(int count)
+    {
+        return chars(count, u"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789");
+    }
     QString upperDigits(int count) { return chars(count, u"ABCDEFGHIJKLMNOPQRSTUVWXYZ234567"); }
     QString lower(int count) { return chars(count, u"abcdefghijklmnopqrstuvwxyz"); }
     QString digits(int count) { return chars(count, u"0123456789"); }
-    QString base64(int count) { return chars(count, u"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/"); }
+    QString base64(int count)
+    {
+        return chars(count, u"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/");
+    }
     int bounded(int high) { return m_random.bounded(high); }
 
     QString card()
@@ -225,13 +234,14 @@ public:
             return one(QStringLiteral("AWS_ACCESS_KEY_ID=") + key, kind, key, 4);
         }
         if (kind == u"API key") {
-            const QString key = bounded(2) ? QStringLiteral("sk_live_") + alnum(24)
-                                           : QStringLiteral("sk-proj-") + alnum(40);
+            const QString key =
+                bounded(2) ? QStringLiteral("sk_live_") + alnum(24) : QStringLiteral("sk-proj-") + alnum(40);
             return one(QStringLiteral("STRIPE_KEY=") + key, kind, key, 8);
         }
         if (kind == u"GitHub token") {
             const QString key = QStringLiteral("ghp_") + alnum(36);
-            return one(QStringLiteral("git remote set-url origin https://") + key + QStringLiteral("@github.com/a/b"),
+            return one(QStringLiteral("git remote set-url origin https://") + key +
+                           QStringLiteral("@github.com/a/b"),
                        kind, key, 4);
         }
         if (kind == u"Wrapped token") {
@@ -250,7 +260,8 @@ public:
         if (kind == u"JWT") {
             const QString header = QStringLiteral("eyJhbGciOiJIUzI1NiJ9.");
             const QString token = header + QStringLiteral("eyJ") + alnum(30) + u'.' + alnum(43);
-            return one(QStringLiteral("curl -H \"Authorization: Bearer ") + token + QStringLiteral("\" api/me"),
+            return one(QStringLiteral("curl -H \"Authorization: Bearer ") + token +
+                           QStringLiteral("\" api/me"),
                        kind, token, header.size());
         }
         if (kind == u"Secret") {
@@ -267,7 +278,8 @@ public:
         }
         if (kind == u"Email in a log line") {
             const QString address = lower(1) + u'.' + lower(5) + u'@' + lower(4) + QStringLiteral(".com");
-            return one(QStringLiteral("12:04:51 INFO user created owner=") + address + QStringLiteral(" plan=pro"),
+            return one(QStringLiteral("12:04:51 INFO user created owner=") + address +
+                           QStringLiteral(" plan=pro"),
                        kind, address);
         }
         if (kind == u"Address with a password") {
@@ -292,7 +304,8 @@ public:
             return one(QStringLiteral("ssh deploy@") + ip, kind, ip);
         }
         if (kind == u"SSN") {
-            const QString ssn = QStringLiteral("%1-%2-%3").arg(digits(3), digits(2), digits(4)).replace(0, 1, u'5');
+            const QString ssn =
+                QStringLiteral("%1-%2-%3").arg(digits(3), digits(2), digits(4)).replace(0, 1, u'5');
             return one(QStringLiteral("ssn on file: ") + ssn, kind, ssn);
         }
         if (kind == u"Key block") {
@@ -310,14 +323,22 @@ public:
 
     static QStringList kinds()
     {
-        return {QStringLiteral("AWS key"),     QStringLiteral("API key"),
-                QStringLiteral("GitHub token"), QStringLiteral("Wrapped token"),
-                QStringLiteral("Slack token"), QStringLiteral("Google key"),
-                QStringLiteral("JWT"),         QStringLiteral("Secret"),
-                QStringLiteral("Token"),       QStringLiteral("Email in angle brackets"),
-                QStringLiteral("Email in a log line"), QStringLiteral("Address with a password"),
-                QStringLiteral("Phone"),       QStringLiteral("Card"),
-                QStringLiteral("IP address"),  QStringLiteral("SSN"),
+        return {QStringLiteral("AWS key"),
+                QStringLiteral("API key"),
+                QStringLiteral("GitHub token"),
+                QStringLiteral("Wrapped token"),
+                QStringLiteral("Slack token"),
+                QStringLiteral("Google key"),
+                QStringLiteral("JWT"),
+                QStringLiteral("Secret"),
+                QStringLiteral("Token"),
+                QStringLiteral("Email in angle brackets"),
+                QStringLiteral("Email in a log line"),
+                QStringLiteral("Address with a password"),
+                QStringLiteral("Phone"),
+                QStringLiteral("Card"),
+                QStringLiteral("IP address"),
+                QStringLiteral("SSN"),
                 QStringLiteral("Key block")};
     }
 
