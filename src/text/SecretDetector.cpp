@@ -232,22 +232,52 @@ void coverSettingValue(const TextObservation &line, const QRectF &reach,
     hits.append(covered);
 }
 
-// The nearest line below line i that shares some of its columns, less than half a row under it: the next
-// row of its text block.
-std::optional<qsizetype> rowBelow(const QList<TextObservation> &lines, qsizetype i)
+// The nearest line below line i (above it, with up false) that shares some of its columns, less than half a
+// row away: the next (previous) row of its text block.
+std::optional<qsizetype> nextRow(const QList<TextObservation> &lines, qsizetype i, bool down = true)
 {
     const QRectF own = lines.at(i).box;
     std::optional<qsizetype> nearest;
     for (qsizetype k = 0; k < lines.size(); ++k) {
         const QRectF other = lines.at(k).box;
-        if (k == i || other.isEmpty() || other.top() <= own.center().y() ||
-            other.top() - own.bottom() > own.height() / 2 || other.right() <= own.left() ||
+        const double gap = down ? other.top() - own.bottom() : own.top() - other.bottom();
+        const bool beyond = down ? other.top() > own.center().y() : other.bottom() < own.center().y();
+        if (k == i || other.isEmpty() || !beyond || gap > own.height() / 2 || other.right() <= own.left() ||
             other.left() >= own.right())
             continue;
-        if (!nearest || other.top() < lines.at(*nearest).box.top())
+        if (!nearest || std::abs(other.center().y() - own.center().y()) <
+                            std::abs(lines.at(*nearest).box.center().y() - own.center().y()))
             nearest = k;
     }
     return nearest;
+}
+
+std::optional<qsizetype> rowBelow(const QList<TextObservation> &lines, qsizetype i)
+{
+    return nextRow(lines, i);
+}
+
+// Below this confidence the reader made little of a line: beside a secret, it is most likely more of it
+// (ordinary terminal lines read in the worst fonts stay above 40).
+constexpr float lowConfidence = 30;
+
+// The rows right above and below a line with a secret that the reader read with low confidence are
+// covered whole, as parts of that secret.
+void coverUnsureNeighbours(const QList<TextObservation> &lines, const QList<QString> &secretOf,
+                           const TextInk &ink, QList<SecretDetector::Match> &found)
+{
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        if (secretOf.at(i).isEmpty())
+            continue;
+        for (const bool down : {false, true}) {
+            const std::optional<qsizetype> k = nextRow(lines, i, down);
+            if (!k || !secretOf.at(*k).isEmpty() || lines.at(*k).confidence >= lowConfidence)
+                continue;
+            const TextObservation &unsure = lines.at(*k);
+            found.append({secretOf.at(i), coveringBox(false, unsure, ink.toBlanks(unsure, unsure.box, true)),
+                          SecretDetector::lineReach(lines, *k), true});
+        }
+    }
 }
 
 // A terminal wraps a long token at its last column: a hit that runs to the end of a line that reaches its
@@ -426,6 +456,7 @@ QList<SecretDetector::Match> SecretDetector::matchLines(const QList<TextObservat
             selected.push_back({&rule, compiled(rule.pattern)});
     }
     QList<Match> found;
+    QList<QString> secretOf(lines.size()); // the kind of each line's first secret
     for (qsizetype i = 0; i < lines.size(); ++i) {
         const TextObservation &line = lines[i];
         const QRectF reach = lineReach(lines, i);
@@ -441,8 +472,12 @@ QList<SecretDetector::Match> SecretDetector::matchLines(const QList<TextObservat
         coverSettingValue(line, reach, categories, ink, hits);
         coverKeyBlock(lines, i, ink, hits);
         coverWrappedRows(lines, i, ink, hits);
+        const auto secret =
+            std::find_if(hits.cbegin(), hits.cend(), [](const Match &hit) { return !hit.continued; });
+        secretOf[i] = secret == hits.cend() ? QString() : secret->kind;
         found.append(hits);
     }
+    coverUnsureNeighbours(lines, secretOf, ink, found);
     return dropContainedMatches(found);
 }
 

@@ -67,10 +67,12 @@ public:
     // The rules over recognised lines, line by line, rule by rule, match by match, over each line's reading
     // and that reading with the engine's usual noise mended (ReaderNoise); then contained matches dropped.
     // A hit covers the whole words it touches and a glyph's width more on either side. A "Secret" hides
-    // only what follows its first ":" or "=". Each hit's reach is its line's (lineReach).
-    // With the picture the lines were read from, a hit also covers its word as the picture shows it (to
-    // the blanks on either side, TextInk), the start of the next row where it runs to its text block's
-    // right edge, and a private key's whole block below its "BEGIN" line.
+    // only what follows its first ":" or "=". Each hit's reach is its line's (lineReach). The rows below a
+    // private key's "BEGIN" line down to its "END" line, and a line read with low confidence right above or
+    // below a line with a secret, are covered whole (continued parts). With the picture the lines were read
+    // from, a hit also covers its word as the picture shows it (to the blanks on either side, TextInk), the
+    // start of the next row where it runs to its text block's right edge, and a private key's whole block
+    // below its "BEGIN" line.
     static QList<Match> matchLines(const QList<TextObservation> &lines, Categories categories,
                                    const QImage &picture = QImage());
     // The rows line i of lines owns: from halfway between it and the nearest line above that shares some of
