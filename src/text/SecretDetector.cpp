@@ -362,6 +362,46 @@ void coverKeyBlock(const QList<TextObservation> &lines, qsizetype i, const TextI
         hits.append({kind, block, QRectF(0, block.top(), 1, block.height()), true});
 }
 
+// The lines with a box much taller than the page's usual line (the reader took in some of the next row, or a
+// window's edge read as "|") cut back to the rows the lines above and below it leave: a cover and its reach
+// follow the box.
+QList<TextObservation> trimmedLines(QList<TextObservation> lines)
+{
+    QList<double> heights;
+    for (const TextObservation &line : std::as_const(lines))
+        heights.append(line.box.height());
+    if (heights.isEmpty())
+        return lines;
+    std::nth_element(heights.begin(), heights.begin() + heights.size() / 2, heights.end());
+    const double usual = heights.at(heights.size() / 2);
+    const QList<TextObservation> read = lines;
+    for (TextObservation &line : lines) {
+        if (line.box.height() <= 1.5 * usual)
+            continue;
+        QRectF box = line.box;
+        for (const TextObservation &other : read) {
+            const QRectF o = other.box;
+            if (o == line.box || o.height() > 1.5 * usual || o.right() <= box.left() ||
+                o.left() >= box.right())
+                continue;
+            if (o.center().y() < box.top() + usual / 2 && o.bottom() > box.top())
+                box.setTop(o.bottom());
+            else if (o.center().y() > box.bottom() - usual / 2 && o.top() < box.bottom())
+                box.setBottom(o.top());
+        }
+        if (box.height() <= 0)
+            continue;
+        line.box = box;
+        for (QRectF &unit : line.unitBoxes) {
+            if (!unit.isEmpty()) {
+                unit.setTop(std::max(unit.top(), box.top()));
+                unit.setBottom(std::min(unit.bottom(), box.bottom()));
+            }
+        }
+    }
+    return lines;
+}
+
 } // namespace
 
 const QList<SecretDetector::Rule> &SecretDetector::rules()
@@ -395,7 +435,7 @@ const QList<SecretDetector::Rule> &SecretDetector::rules()
         // The password of an address with credentials ("postgres://user:password@host/db") up to its "/" or
         // blank: the reader may lose the "@", or put a blank after the scheme's ":". A port is no password.
         {C::apiKeys, QStringLiteral("Password in address"),
-         QStringLiteral(R"((?<=:\s?//[^\s:/@]{1,64}:)(?![0-9]+(?:/|\s|$))[^\s/]{4,128})")},
+         QStringLiteral(R"((?<=:{1,2}\s?//\s?[^\s:/@]{1,64}\s?:\s?)(?![0-9]+(?:/|\s|$))[^\s/]{4,128})")},
         {C::apiKeys, QStringLiteral("Token"),
          QStringLiteral(R"(\b[A-Fa-f0-9]{32,}\b|\b[A-Za-z0-9+/_\-]{40,}={0,2}\b)")},
         // Runs bounded as the mail standards bound them (local part 64, domain 253): unbounded, one long word
@@ -446,9 +486,10 @@ QList<SecretDetector::Match> SecretDetector::detect(const QImage &image, Categor
     return lines ? matchLines(*lines, categories, image) : QList<Match>{};
 }
 
-QList<SecretDetector::Match> SecretDetector::matchLines(const QList<TextObservation> &lines,
+QList<SecretDetector::Match> SecretDetector::matchLines(const QList<TextObservation> &readLines,
                                                         Categories categories, const QImage &picture)
 {
+    const QList<TextObservation> lines = trimmedLines(readLines);
     const TextInk ink(picture);
     std::vector<SelectedRule> selected;
     for (const Rule &rule : rules()) {

@@ -121,7 +121,7 @@ QRectF TextInk::toBlanks(const TextObservation &line, const QRectF &box, bool le
     const int blank = blankGap(line);
     const int width = m_picture.width();
     int right = start.right();
-    for (int x = right + 1, gap = 0; x < width && gap <= blank; ++x) {
+    for (int x = right + 1, gap = 0; x < width && gap <= blank && !solidAt(rows, x); ++x) {
         if (inkAt(rows, x)) {
             right = x;
             gap = 0;
@@ -131,7 +131,7 @@ QRectF TextInk::toBlanks(const TextObservation &line, const QRectF &box, bool le
     }
     int from = start.left();
     if (left) {
-        for (int x = from - 1, gap = 0; x >= 0 && gap <= blank; --x) {
+        for (int x = from - 1, gap = 0; x >= 0 && gap <= blank && !solidAt(rows, x); --x) {
             if (inkAt(rows, x)) {
                 from = x;
                 gap = 0;
@@ -141,6 +141,20 @@ QRectF TextInk::toBlanks(const TextObservation &line, const QRectF &box, bool le
         }
     }
     return box.united(normalised(QRect(QPoint(from, start.top()), QPoint(right, start.bottom()))));
+}
+
+bool TextInk::solidAt(const Rows &rows, int x) const
+{
+    // Half a row more above and below: a tall glyph ("l", "|") fills its own line's rows, never the paper
+    // between the lines too.
+    const QImage &g = grey();
+    const int half = (rows.bottom - rows.top) / 2;
+    const int top = std::max(0, rows.top - half);
+    const int bottom = std::min(g.height(), rows.bottom + half);
+    int off = 0;
+    for (int y = top; y < bottom; ++y)
+        off += std::abs(g.constScanLine(y)[x] - rows.paper) > paperTolerance;
+    return off * 20 >= (bottom - top) * 19;
 }
 
 bool TextInk::reachesRightEdge(const TextObservation &line) const
@@ -156,13 +170,13 @@ bool TextInk::reachesRightEdge(const TextObservation &line) const
     const int end = box.left() + box.width();
     bool paperSeen = false;
     for (int x = end; x < std::min(m_picture.width(), end + room); ++x) {
+        // A column of another colour down the whole row is the block's border; some ink after paper is a
+        // word (before any paper, the last glyph's smoothed edge).
+        if (solidAt(rows, x))
+            return true;
         int off = 0;
         for (int y = rows.top; y < rows.bottom; ++y)
             off += std::abs(g.constScanLine(y)[x] - rows.paper) > paperTolerance;
-        // A column of another colour down the whole row is the block's border; some ink after paper is a
-        // word (before any paper, the last glyph's smoothed edge).
-        if (off * 5 >= (rows.bottom - rows.top) * 4)
-            return true;
         if (off && paperSeen)
             return false;
         paperSeen = paperSeen || !off;
@@ -178,8 +192,9 @@ QRectF TextInk::firstWord(const TextObservation &line) const
     const Rows rows = rowsOf(line);
     // The reader may lose the first glyphs of a row: its first ink is looked for a little before its box.
     const int glyph = int(std::ceil(glyphWidth(line)));
+    // A window's border there is no glyph.
     int x = std::max(0, box.left() - 2 * glyph);
-    while (x <= box.right() && !inkAt(rows, x))
+    while (x <= box.right() && (!inkAt(rows, x) || solidAt(rows, x)))
         ++x;
     if (x > box.right())
         return {};

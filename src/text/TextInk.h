@@ -48,6 +48,8 @@ private:
     // The widest gap of paper inside a word of line, in pixels.
     int blankGap(const TextObservation &line) const;
     bool inkAt(const Rows &rows, int x) const;
+    // Whether column x is off the paper down nearly all the line's rows: a border, not a glyph.
+    bool solidAt(const Rows &rows, int x) const;
     QRect pixels(const QRectF &box) const;
     QRectF normalised(const QRect &rect) const;
 
