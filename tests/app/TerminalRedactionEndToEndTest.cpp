@@ -12,7 +12,6 @@
 namespace {
 
 using namespace quillo::test;
-using TerminalRedactionEndToEndTest = EndToEndTest;
 
 struct Setting
 {
@@ -124,6 +123,63 @@ bool readsAnyPartOf(QString secret, QString text)
     return false;
 }
 
+class TerminalRedactionEndToEndTest : public EndToEndTest
+{
+protected:
+    // A user's dark xterm, in the machine's fonts (not the tests' own set), running script.
+    static void startTerminal(QProcess &terminal, const QStringList &options, const QString &script)
+    {
+        terminal.setProcessEnvironment(withMachineFonts(QProcessEnvironment::systemEnvironment()));
+        terminal.start(QStringLiteral("xterm"),
+                       options + QStringList{QStringLiteral("-bg"), QStringLiteral("#1e1e1e"),
+                                             QStringLiteral("-fg"), QStringLiteral("#d0d0d0"),
+                                             QStringLiteral("-e"), QStringLiteral("sh"), QStringLiteral("-c"),
+                                             script});
+    }
+
+    // Waits until the screen stands still with every row drawn: the terminal's cursor on row promptRow of
+    // its text. The last screen, the terminal's area and the cursor's cell are left in the arguments.
+    bool waitForPrompt(int promptRow, QImage &screen, QRect &area, QRect &cursor)
+    {
+        const QRect screenRect(0, 0, 1920, 1080);
+        const bool ready = waitUntil(
+            [&] {
+                const QImage shot = screenPixels(screenRect).convertToFormat(QImage::Format_RGB32);
+                const bool same = shot == screen;
+                screen = shot;
+                area = terminalArea(shot);
+                cursor = cursorCell(shot, area);
+                return same && cursor.height() >= 8 &&
+                       cursor.top() - promptRow * cursor.height() >= area.top();
+            },
+            20000);
+        if (!ready)
+            ADD_FAILURE() << "the cursor stands at " << cursor.top() << " in " << area.top() << ".."
+                          << area.bottom();
+        return ready;
+    }
+
+    // The file the fullscreen shortcut saves, in RGB32; null when none is saved within a minute.
+    QImage savedCapture()
+    {
+        const QStringList earlier = exported();
+        xdotool({QStringLiteral("key"), QStringLiteral("ctrl+shift+3")});
+        QStringList files;
+        if (!waitUntil(
+                [&] {
+                    files = waitForExports(int(earlier.size()) + 1, 1000);
+                    return files.size() > earlier.size();
+                },
+                60000))
+            return {};
+        for (const QString &file : files) {
+            if (!earlier.contains(file))
+                return exportedImage(file).convertToFormat(QImage::Format_RGB32);
+        }
+        return {};
+    }
+};
+
 TEST_F(TerminalRedactionEndToEndTest, AFullscreenCaptureOfADarkTerminalKeepsNoSecretReadable)
 {
     const QString envFile = m_root.filePath(QStringLiteral(".env"));
@@ -190,54 +246,20 @@ TEST_F(TerminalRedactionEndToEndTest, AFullscreenCaptureOfADarkTerminalKeepsNoSe
     for (const auto &font : fonts) {
         SCOPED_TRACE(font.name);
         QProcess terminal;
-        // A user's terminal, in the machine's fonts (not the tests' own set).
-        terminal.setProcessEnvironment(withMachineFonts(QProcessEnvironment::systemEnvironment()));
-        terminal.start(
-            QStringLiteral("xterm"),
-            font.placement +
-                QStringList{QStringLiteral("-bg"), QStringLiteral("#1e1e1e"), QStringLiteral("-fg"),
-                            QStringLiteral("#d0d0d0")} +
-                font.font +
-                QStringList{QStringLiteral("-e"), QStringLiteral("sh"), QStringLiteral("-c"), script});
+        startTerminal(terminal, font.placement + font.font, script);
         ASSERT_TRUE(terminal.waitForStarted()) << "xterm is missing";
-        const QRect screenRect(0, 0, 1920, 1080);
         QImage before;
         QRect area;
         QRect cursor;
         // Every line drawn, standing still: the cursor stands on the prompt under the lines.
         const int promptLine = int(lines.size());
-        ASSERT_TRUE(waitUntil(
-            [&] {
-                const QImage shot = screenPixels(screenRect).convertToFormat(QImage::Format_RGB32);
-                const bool same = shot == before;
-                before = shot;
-                area = terminalArea(shot);
-                cursor = cursorCell(shot, area);
-                return same && cursor.height() >= 8 &&
-                       cursor.top() - promptLine * cursor.height() >= area.top();
-            },
-            20000))
-            << "the cursor stands at " << cursor.top() << " in " << area.top() << ".." << area.bottom();
+        ASSERT_TRUE(waitForPrompt(promptLine, before, area, cursor));
         const auto rows = [&](qsizetype line) {
             const int top = cursor.top() - (promptLine - int(line)) * cursor.height();
             return std::pair<int, int>(top, top + cursor.height() - 1);
         };
 
-        const QStringList earlier = exported();
-        xdotool({QStringLiteral("key"), QStringLiteral("ctrl+shift+3")});
-        QStringList files;
-        ASSERT_TRUE(waitUntil(
-            [&] {
-                files = waitForExports(int(earlier.size()) + 1, 1000);
-                return files.size() > earlier.size();
-            },
-            60000));
-        QString name;
-        for (const QString &file : files) {
-            if (!earlier.contains(file))
-                name = file;
-        }
-        const QImage saved = exportedImage(name).convertToFormat(QImage::Format_RGB32);
+        const QImage saved = savedCapture();
         ASSERT_EQ(saved.size(), before.size());
         QDir().mkpath(QStringLiteral(QUILLO_SCREENSHOT_DIR));
         before.save(QStringLiteral(QUILLO_SCREENSHOT_DIR "/terminal-before-") +
@@ -348,48 +370,18 @@ TEST_F(TerminalRedactionEndToEndTest, WrappedTokensKeyBodiesAndAddressesStayUnre
     for (const auto &font : fonts) {
         SCOPED_TRACE(font.name);
         QProcess terminal;
-        terminal.setProcessEnvironment(withMachineFonts(QProcessEnvironment::systemEnvironment()));
-        terminal.start(
-            QStringLiteral("xterm"),
-            QStringList{QStringLiteral("-geometry"), QStringLiteral("%1x32+40+40").arg(columns),
-                        QStringLiteral("-bg"), QStringLiteral("#1e1e1e"), QStringLiteral("-fg"),
-                        QStringLiteral("#d0d0d0")} +
-                font.font +
-                QStringList{QStringLiteral("-e"), QStringLiteral("sh"), QStringLiteral("-c"), script});
+        startTerminal(terminal,
+                      QStringList{QStringLiteral("-geometry"), QStringLiteral("%1x32+40+40").arg(columns)} +
+                          font.font,
+                      script);
         ASSERT_TRUE(terminal.waitForStarted()) << "xterm is missing";
-        const QRect screenRect(0, 0, 1920, 1080);
         QImage before;
         QRect area;
         QRect cursor;
         // Every row drawn, standing still: the cursor stands on the prompt under them.
-        ASSERT_TRUE(waitUntil(
-            [&] {
-                const QImage shot = screenPixels(screenRect).convertToFormat(QImage::Format_RGB32);
-                const bool same = shot == before;
-                before = shot;
-                area = terminalArea(shot);
-                cursor = cursorCell(shot, area);
-                return same && cursor.height() >= 8 &&
-                       cursor.top() - rowsPrinted * cursor.height() >= area.top();
-            },
-            20000))
-            << "the cursor stands at " << cursor.top() << " in " << area.top() << ".." << area.bottom();
+        ASSERT_TRUE(waitForPrompt(rowsPrinted, before, area, cursor));
 
-        const QStringList earlier = exported();
-        xdotool({QStringLiteral("key"), QStringLiteral("ctrl+shift+3")});
-        QStringList files;
-        ASSERT_TRUE(waitUntil(
-            [&] {
-                files = waitForExports(int(earlier.size()) + 1, 1000);
-                return files.size() > earlier.size();
-            },
-            60000));
-        QString name;
-        for (const QString &file : files) {
-            if (!earlier.contains(file))
-                name = file;
-        }
-        const QImage saved = exportedImage(name).convertToFormat(QImage::Format_RGB32);
+        const QImage saved = savedCapture();
         ASSERT_EQ(saved.size(), before.size());
         const QString shotName = QString::fromLatin1(font.name).replace(
             QRegularExpression(QStringLiteral("\\W+")), QStringLiteral("-"));
