@@ -44,8 +44,8 @@ QFuture<void> AutoRedactProcessor::process(const std::shared_ptr<CaptureResult> 
             return;
         result->setOriginal(*redacted->image);
         result->setImage(*redacted->image);
-        m_toast.show(title(redacted->regions.size()), detail(redacted->regions), QStringLiteral("eye.slash"),
-                     std::nullopt, {}, ScreenToast::noticeDuration);
+        m_toast.show(title(SecretDetector::Match::countSecrets(redacted->regions)), detail(redacted->regions),
+                     QStringLiteral("eye.slash"), std::nullopt, {}, ScreenToast::noticeDuration);
     });
 }
 

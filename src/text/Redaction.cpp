@@ -61,9 +61,9 @@ QList<SecretDetector::Match> Redaction::regionsIn(const QImage &image, const Set
     request.text = text;
     request.faces = settings.faces;
     const ImageScan::Findings found = ImageScan::run(image, request);
-    QList<SecretDetector::Match> regions = found.lines
-                                               ? SecretDetector::matchLines(*found.lines, settings.categories)
-                                               : QList<SecretDetector::Match>();
+    QList<SecretDetector::Match> regions =
+        found.lines ? SecretDetector::matchLines(*found.lines, settings.categories, image)
+                    : QList<SecretDetector::Match>();
     for (const QRectF &face : found.faces)
         regions.append({faceKind, face});
     return regions;
@@ -172,7 +172,7 @@ QFuture<std::optional<int>> Redaction::redactSecretsInDocument(EditorDocument &d
                      std::optional<int> count;
                      if (target && EditorState::sameImage(target->state().image, image)) {
                          const QList<SecretDetector::Match> regions = answerOr(found, {});
-                         count = int(regions.size());
+                         count = SecretDetector::Match::countSecrets(regions);
                          EditorState next = target->state();
                          makeRedactionAnnotations(next, regions, image.size(), target->scale());
                          if (!(next == target->state()))

@@ -77,8 +77,8 @@ public:
     static void makeRedactionAnnotations(EditorState &state, const QList<SecretDetector::Match> &matches,
                                          const QSize &pixels, double scale);
     // Covers every region of the document's image with those annotations as one undo step ("Redact
-    // Secrets"). The number of regions (0: nothing changed), or none when the image was replaced while
-    // the detection ran.
+    // Secrets"). The number of secrets and faces (countSecrets; 0: nothing changed), or none when the image
+    // was replaced while the detection ran.
     static QFuture<std::optional<int>> redactSecretsInDocument(EditorDocument &document,
                                                                const TextPreferences &prefs);
 };

@@ -8,11 +8,13 @@
 #include "text/ReaderNoise.h"
 #include "text/SecretSetting.h"
 #include "text/TextEngine.h"
+#include "text/TextInk.h"
 #include "text/TextRecognizer.h"
 
 #include <QCoreApplication>
 #include <QImage>
 #include <QMutex>
+#include <QRegularExpression>
 
 #include <unicode/regex.h>
 
@@ -134,11 +136,26 @@ QRectF coveringBox(bool keepsSeparator, const TextObservation &line, QRectF box)
     return box.adjusted(-before, 0, glyph, 0);
 }
 
+// The box of units [from, to) of line grown over the picture's ink to the blanks on either side: the reader
+// breaks a token at blanks that are not there. It grows to the left only where the reader saw the word
+// start at a blank: a setting's name before its separator stays readable.
+QRectF inkedWord(const TextInk &ink, const TextObservation &line, std::pair<qsizetype, qsizetype> range,
+                 bool mayGrowLeft)
+{
+    qsizetype before = range.first;
+    while (before > 0 && line.text.at(before - 1).isSpace())
+        --before;
+    // At the line's start, or after a blank that does not follow a setting's separator ("KEY= value").
+    const bool atBlank =
+        range.first == 0 || (before < range.first && (before == 0 || !wordBreak(line.text.at(before - 1))));
+    return ink.toBlanks(line, line.rangeBox(range.first, range.second), mayGrowLeft && atBlank);
+}
+
 // The rules over one reading of a line (its text, or that text mended), their hits mapped back to the
 // line's units.
 void matchReading(const TextObservation &line, const QRectF &reach, const QString &reading,
                   const ReaderNoise::Mended *mended, const std::vector<SelectedRule> &selected,
-                  QList<SecretDetector::Match> &found)
+                  const TextInk &ink, QList<SecretDetector::Match> &found)
 {
     for (const SelectedRule &s : selected) {
         if (!s.pattern)
@@ -154,20 +171,22 @@ void matchReading(const TextObservation &line, const QRectF &reach, const QStrin
             if (mended)
                 hidden = ReaderNoise::originalRange(*mended, hidden.first, hidden.second);
             hidden = wholeWords(*s.rule, line.text, hidden);
-            const QRectF box = line.rangeBox(hidden.first, hidden.second);
+            const bool keepsSeparator = s.rule->name == u"Secret";
+            const QRectF box = inkedWord(ink, line, hidden, !keepsSeparator);
             if (!box.isEmpty())
-                found.append({s.rule->name, coveringBox(s.rule->name == u"Secret", line, box), reach});
+                found.append({s.rule->name, coveringBox(keepsSeparator, line, box), reach});
         }
     }
 }
 
 // Token text the engine broke and misread past every rule (LooseTokens), covered whole where no rule's hit
 // on the line already covers some of it.
-void matchLooseTokens(const TextObservation &line, const QRectF &reach, QList<SecretDetector::Match> &found)
+void matchLooseTokens(const TextObservation &line, const QRectF &reach, const TextInk &ink,
+                      QList<SecretDetector::Match> &found)
 {
     const qsizetype ruled = found.size();
     for (const auto &[from, to] : LooseTokens::in(line.text)) {
-        const QRectF box = line.rangeBox(from, to);
+        const QRectF box = inkedWord(ink, line, {from, to}, true);
         const bool covered =
             std::any_of(found.cbegin(), found.cbegin() + ruled,
                         [&](const SecretDetector::Match &hit) { return hit.box.intersects(box); });
@@ -191,12 +210,13 @@ qsizetype ruleIndex(const QString &kind)
 // however its value reads: the engine may break it at a space, or read it as garbage. The line's hits
 // inside the value become part of that one region, which keeps the name of the most specific of them.
 void coverSettingValue(const TextObservation &line, const QRectF &reach,
-                       SecretDetector::Categories categories, QList<SecretDetector::Match> &hits)
+                       SecretDetector::Categories categories, const TextInk &ink,
+                       QList<SecretDetector::Match> &hits)
 {
     const std::optional<SecretSetting::Value> value = SecretSetting::in(line.text);
     if (!value || !categories.testFlag(value->category))
         return;
-    const QRectF valueBox = line.rangeBox(value->from, value->to);
+    const QRectF valueBox = ink.toBlanks(line, line.rangeBox(value->from, value->to), false);
     if (valueBox.isEmpty())
         return;
     SecretDetector::Match covered{value->kind, coveringBox(true, line, valueBox), reach};
@@ -210,6 +230,176 @@ void coverSettingValue(const TextObservation &line, const QRectF &reach,
         return true;
     });
     hits.append(covered);
+}
+
+// The nearest line below line i (above it, with up false) that shares some of its columns, less than half a
+// row away: the next (previous) row of its text block.
+std::optional<qsizetype> nextRow(const QList<TextObservation> &lines, qsizetype i, bool down = true)
+{
+    const QRectF own = lines.at(i).box;
+    std::optional<qsizetype> nearest;
+    for (qsizetype k = 0; k < lines.size(); ++k) {
+        const QRectF other = lines.at(k).box;
+        const double gap = down ? other.top() - own.bottom() : own.top() - other.bottom();
+        const bool beyond = down ? other.top() > own.center().y() : other.bottom() < own.center().y();
+        if (k == i || other.isEmpty() || !beyond || gap > own.height() / 2 || other.right() <= own.left() ||
+            other.left() >= own.right())
+            continue;
+        if (!nearest || std::abs(other.center().y() - own.center().y()) <
+                            std::abs(lines.at(*nearest).box.center().y() - own.center().y()))
+            nearest = k;
+    }
+    return nearest;
+}
+
+std::optional<qsizetype> rowBelow(const QList<TextObservation> &lines, qsizetype i)
+{
+    return nextRow(lines, i);
+}
+
+// Below this confidence the reader made little of a line: beside a secret, it is most likely more of it
+// (ordinary terminal lines read in the worst fonts stay above 40).
+constexpr float lowConfidence = 30;
+
+// The rows right above and below a line with a secret that the reader read with low confidence are
+// covered whole, as parts of that secret.
+void coverUnsureNeighbours(const QList<TextObservation> &lines, const QList<QString> &secretOf,
+                           const TextInk &ink, QList<SecretDetector::Match> &found)
+{
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        if (secretOf.at(i).isEmpty())
+            continue;
+        for (const bool down : {false, true}) {
+            const std::optional<qsizetype> k = nextRow(lines, i, down);
+            if (!k || !secretOf.at(*k).isEmpty() || lines.at(*k).confidence >= lowConfidence)
+                continue;
+            const TextObservation &unsure = lines.at(*k);
+            found.append({secretOf.at(i), coveringBox(false, unsure, ink.toBlanks(unsure, unsure.box, true)),
+                          SecretDetector::lineReach(lines, *k), true});
+        }
+    }
+}
+
+// A terminal wraps a long token at its last column: a hit that runs to the end of a line that reaches its
+// text block's right edge goes on at the start of the next row, whose first word (as the picture shows it)
+// is covered too, and so on down while that word fills its row.
+void coverWrappedRows(const QList<TextObservation> &lines, qsizetype i, const TextInk &ink,
+                      QList<SecretDetector::Match> &hits)
+{
+    const TextObservation &line = lines.at(i);
+    if (ink.isNull() || line.text.isEmpty())
+        return;
+    const auto endsLine = [](const TextObservation &row, const QRectF &box) {
+        return box.right() >= row.box.right() - row.box.width() / double(row.text.size()) / 2;
+    };
+    const auto runsOn = std::find_if(hits.cbegin(), hits.cend(), [&](const SecretDetector::Match &hit) {
+        return endsLine(line, hit.box);
+    });
+    if (runsOn == hits.cend())
+        return;
+    const QString kind = runsOn->kind;
+    for (qsizetype row = i; ink.reachesRightEdge(lines.at(row));) {
+        const std::optional<qsizetype> next = rowBelow(lines, row);
+        if (!next || lines.at(*next).text.isEmpty())
+            return;
+        const TextObservation &below = lines.at(*next);
+        const QRectF word = ink.firstWord(below);
+        if (word.isEmpty())
+            return;
+        hits.append({kind, coveringBox(false, below, word), SecretDetector::lineReach(lines, *next), true});
+        if (!endsLine(below, word))
+            return;
+        row = *next;
+    }
+}
+
+// A key block's last line as the reader may make of it: "END", or its "PRIVATE KEY" without "BEGIN".
+bool endsKeyBlock(const QString &text)
+{
+    static const QRegularExpression end(QStringLiteral(R"(\bEND\b|(?<!BEGIN )PRIVATE ?KEY)"));
+    static const QRegularExpression begin(QStringLiteral(R"(BEGIN [A-Z ]*PRIVATE ?KEY)"));
+    return end.match(text).hasMatch() && !begin.match(text).hasMatch();
+}
+
+// The body of a private key block, whatever the reader made of it: below a line with a "BEGIN … PRIVATE KEY"
+// hit, every row down to its "END" line is covered, the rows the reader found one by one and the block's
+// ink as one region. Without an "END" on screen, the body is the rows below that the picture shows as one
+// word each (a log line after a lone header is no key).
+void coverKeyBlock(const QList<TextObservation> &lines, qsizetype i, const TextInk &ink,
+                   QList<SecretDetector::Match> &hits)
+{
+    const QString kind = QStringLiteral("Private key");
+    if (std::none_of(hits.cbegin(), hits.cend(),
+                     [&](const SecretDetector::Match &hit) { return hit.kind == kind; }))
+        return;
+    const TextObservation &line = lines.at(i);
+    double stopAt = 1;
+    bool ended = false;
+    for (const TextObservation &other : lines) {
+        if (other.box.top() > line.box.bottom() && other.box.top() < stopAt &&
+            other.box.left() < line.box.right() && other.box.right() > line.box.left() &&
+            endsKeyBlock(other.text)) {
+            stopAt = other.box.top();
+            ended = true;
+        }
+    }
+    const auto oneWord = [&](const TextObservation &row) {
+        const QRectF word = ink.firstWord(row);
+        return !word.isEmpty() && word.right() >= row.box.right() - row.box.width() / double(row.text.size());
+    };
+    double bodyEnd = line.box.bottom();
+    for (std::optional<qsizetype> row = rowBelow(lines, i); row && lines.at(*row).box.bottom() <= stopAt;
+         row = rowBelow(lines, *row)) {
+        const TextObservation &body = lines.at(*row);
+        if (!ended && !oneWord(body))
+            break;
+        hits.append({kind, coveringBox(false, body, ink.toBlanks(body, body.box, true)),
+                     SecretDetector::lineReach(lines, *row), true});
+        bodyEnd = body.box.bottom();
+    }
+    const QRectF block = ink.blockBelow(line, ended ? stopAt : bodyEnd);
+    if (!block.isEmpty())
+        hits.append({kind, block, QRectF(0, block.top(), 1, block.height()), true});
+}
+
+// The lines with a box much taller than the page's usual line (the reader took in some of the next row, or a
+// window's edge read as "|") cut back to the rows the lines above and below it leave: a cover and its reach
+// follow the box.
+QList<TextObservation> trimmedLines(QList<TextObservation> lines)
+{
+    QList<double> heights;
+    for (const TextObservation &line : std::as_const(lines))
+        heights.append(line.box.height());
+    if (heights.isEmpty())
+        return lines;
+    std::nth_element(heights.begin(), heights.begin() + heights.size() / 2, heights.end());
+    const double usual = heights.at(heights.size() / 2);
+    const QList<TextObservation> read = lines;
+    for (TextObservation &line : lines) {
+        if (line.box.height() <= 1.5 * usual)
+            continue;
+        QRectF box = line.box;
+        for (const TextObservation &other : read) {
+            const QRectF o = other.box;
+            if (o == line.box || o.height() > 1.5 * usual || o.right() <= box.left() ||
+                o.left() >= box.right())
+                continue;
+            if (o.center().y() < box.top() + usual / 2 && o.bottom() > box.top())
+                box.setTop(o.bottom());
+            else if (o.center().y() > box.bottom() - usual / 2 && o.top() < box.bottom())
+                box.setBottom(o.top());
+        }
+        if (box.height() <= 0)
+            continue;
+        line.box = box;
+        for (QRectF &unit : line.unitBoxes) {
+            if (!unit.isEmpty()) {
+                unit.setTop(std::max(unit.top(), box.top()));
+                unit.setBottom(std::min(unit.bottom(), box.bottom()));
+            }
+        }
+    }
+    return lines;
 }
 
 } // namespace
@@ -242,6 +432,10 @@ const QList<SecretDetector::Rule> &SecretDetector::rules()
         {C::apiKeys, QStringLiteral("Secret"),
          QStringLiteral(
              R"((?i)(?<![A-Za-z0-9])(password|passwd|pwd|secret|token|api[_ -]?key)(?:_[A-Za-z0-9_]{0,32})?(?![A-Za-z0-9])\s*[:=]\s*\S{4,})")},
+        // The password of an address with credentials ("postgres://user:password@host/db") up to its "/" or
+        // blank: the reader may lose the "@", or put a blank after the scheme's ":". A port is no password.
+        {C::apiKeys, QStringLiteral("Password in address"),
+         QStringLiteral(R"((?<=:{1,2}\s?//\s?[^\s:/@]{1,64}\s?:\s?)(?![0-9]+(?:/|\s|$))[^\s/]{4,128})")},
         {C::apiKeys, QStringLiteral("Token"),
          QStringLiteral(R"(\b[A-Fa-f0-9]{32,}\b|\b[A-Za-z0-9+/_\-]{40,}={0,2}\b)")},
         // Runs bounded as the mail standards bound them (local part 64, domain 253): unbounded, one long word
@@ -289,34 +483,49 @@ QList<SecretDetector::Match> SecretDetector::detect(const QImage &image, Categor
     if (options.languages.isEmpty())
         return {};
     const std::optional<QList<TextObservation>> lines = TextEngine::read(image, options);
-    return lines ? matchLines(*lines, categories) : QList<Match>{};
+    return lines ? matchLines(*lines, categories, image) : QList<Match>{};
 }
 
-QList<SecretDetector::Match> SecretDetector::matchLines(const QList<TextObservation> &lines,
-                                                        Categories categories)
+QList<SecretDetector::Match> SecretDetector::matchLines(const QList<TextObservation> &readLines,
+                                                        Categories categories, const QImage &picture)
 {
+    const QList<TextObservation> lines = trimmedLines(readLines);
+    const TextInk ink(picture);
     std::vector<SelectedRule> selected;
     for (const Rule &rule : rules()) {
         if (categories.testFlag(rule.category))
             selected.push_back({&rule, compiled(rule.pattern)});
     }
     QList<Match> found;
+    QList<QString> secretOf(lines.size()); // the kind of each line's first secret
     for (qsizetype i = 0; i < lines.size(); ++i) {
         const TextObservation &line = lines[i];
         const QRectF reach = lineReach(lines, i);
         QList<Match> hits;
-        matchReading(line, reach, line.text, {}, selected, hits);
+        matchReading(line, reach, line.text, {}, selected, ink, hits);
         // The engine's noise in small monospace text hides tokens from the rules; the mended reading shows
         // them, and a secret found in both gives one box (dropped below as a repeat).
         const ReaderNoise::Mended mended = ReaderNoise::mend(line.text);
         if (mended.text != line.text)
-            matchReading(line, reach, mended.text, &mended, selected, hits);
+            matchReading(line, reach, mended.text, &mended, selected, ink, hits);
         if (categories.testFlag(C::apiKeys))
-            matchLooseTokens(line, reach, hits);
-        coverSettingValue(line, reach, categories, hits);
+            matchLooseTokens(line, reach, ink, hits);
+        coverSettingValue(line, reach, categories, ink, hits);
+        coverKeyBlock(lines, i, ink, hits);
+        coverWrappedRows(lines, i, ink, hits);
+        const auto secret =
+            std::find_if(hits.cbegin(), hits.cend(), [](const Match &hit) { return !hit.continued; });
+        secretOf[i] = secret == hits.cend() ? QString() : secret->kind;
         found.append(hits);
     }
+    coverUnsureNeighbours(lines, secretOf, ink, found);
     return dropContainedMatches(found);
+}
+
+int SecretDetector::Match::countSecrets(const QList<Match> &matches)
+{
+    return int(
+        std::count_if(matches.cbegin(), matches.cend(), [](const Match &match) { return !match.continued; }));
 }
 
 QRectF SecretDetector::lineReach(const QList<TextObservation> &lines, qsizetype i)

@@ -6,11 +6,10 @@
 #include "text/TextObservation.h"
 
 #include <QFlags>
+#include <QImage>
 #include <QList>
 #include <QRectF>
 #include <QString>
-
-class QImage;
 
 namespace quillo {
 
@@ -38,7 +37,12 @@ public:
         // The rows the hidden region may take (normalised; its line and half the gaps to the lines above
         // and below, spanning the width), so that hiding it leaves the neighbours' text; empty: no bound.
         QRectF reach = {};
+        // A further part of the secret of an earlier match (the next row of a wrapped token, a key's body):
+        // covered, not counted again.
+        bool continued = false;
         bool operator==(const Match &other) const = default;
+        // The secrets and faces among matches: their number without the continued parts.
+        static int countSecrets(const QList<Match> &matches);
     };
 
     struct Rule
@@ -63,8 +67,14 @@ public:
     // The rules over recognised lines, line by line, rule by rule, match by match, over each line's reading
     // and that reading with the engine's usual noise mended (ReaderNoise); then contained matches dropped.
     // A hit covers the whole words it touches and a glyph's width more on either side. A "Secret" hides
-    // only what follows its first ":" or "=". Each hit's reach is its line's (lineReach).
-    static QList<Match> matchLines(const QList<TextObservation> &lines, Categories categories);
+    // only what follows its first ":" or "=". Each hit's reach is its line's (lineReach). The rows below a
+    // private key's "BEGIN" line down to its "END" line, and a line read with low confidence right above or
+    // below a line with a secret, are covered whole (continued parts). With the picture the lines were read
+    // from, a hit also covers its word as the picture shows it (to the blanks on either side, TextInk), the
+    // start of the next row where it runs to its text block's right edge, and a private key's whole block
+    // below its "BEGIN" line.
+    static QList<Match> matchLines(const QList<TextObservation> &lines, Categories categories,
+                                   const QImage &picture = QImage());
     // The rows line i of lines owns: from halfway between it and the nearest line above that shares some of
     // its columns down to halfway to the nearest such line below (the image's edge without one), never
     // less than the line's own box.

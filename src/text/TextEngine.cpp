@@ -282,6 +282,7 @@ BandResult readBand(const Piece &piece, QSize page, const TextEngine::Options &o
                     TextObservation line;
                     if (it->BoundingBox(tesseract::RIL_TEXTLINE, &l, &t, &r, &b))
                         line.box = normalised(l, t, r, b);
+                    line.confidence = it->Confidence(tesseract::RIL_TEXTLINE);
                     result.lines.append(line);
                 } else if (it->IsAtBeginningOf(tesseract::RIL_WORD) && !result.lines.isEmpty()) {
                     result.lines.last().text.append(u' ');

@@ -16,6 +16,8 @@ struct TextObservation
     QRectF box;
     // One rectangle per UTF-16 unit of text; empty for the blanks between words.
     QList<QRectF> unitBoxes;
+    // The reader's confidence in the line, 0 to 100.
+    float confidence = 100;
 
     // The union of the boxes of the units in [from, to); empty when none of them has a box.
     QRectF rangeBox(qsizetype from, qsizetype to) const;

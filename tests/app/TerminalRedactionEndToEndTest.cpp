@@ -12,7 +12,6 @@
 namespace {
 
 using namespace quillo::test;
-using TerminalRedactionEndToEndTest = EndToEndTest;
 
 struct Setting
 {
@@ -124,6 +123,63 @@ bool readsAnyPartOf(QString secret, QString text)
     return false;
 }
 
+class TerminalRedactionEndToEndTest : public EndToEndTest
+{
+protected:
+    // A user's dark xterm, in the machine's fonts (not the tests' own set), running script.
+    static void startTerminal(QProcess &terminal, const QStringList &options, const QString &script)
+    {
+        terminal.setProcessEnvironment(withMachineFonts(QProcessEnvironment::systemEnvironment()));
+        terminal.start(QStringLiteral("xterm"),
+                       options + QStringList{QStringLiteral("-bg"), QStringLiteral("#1e1e1e"),
+                                             QStringLiteral("-fg"), QStringLiteral("#d0d0d0"),
+                                             QStringLiteral("-e"), QStringLiteral("sh"), QStringLiteral("-c"),
+                                             script});
+    }
+
+    // Waits until the screen stands still with every row drawn: the terminal's cursor on row promptRow of
+    // its text. The last screen, the terminal's area and the cursor's cell are left in the arguments.
+    bool waitForPrompt(int promptRow, QImage &screen, QRect &area, QRect &cursor)
+    {
+        const QRect screenRect(0, 0, 1920, 1080);
+        const bool ready = waitUntil(
+            [&] {
+                const QImage shot = screenPixels(screenRect).convertToFormat(QImage::Format_RGB32);
+                const bool same = shot == screen;
+                screen = shot;
+                area = terminalArea(shot);
+                cursor = cursorCell(shot, area);
+                return same && cursor.height() >= 8 &&
+                       cursor.top() - promptRow * cursor.height() >= area.top();
+            },
+            20000);
+        if (!ready)
+            ADD_FAILURE() << "the cursor stands at " << cursor.top() << " in " << area.top() << ".."
+                          << area.bottom();
+        return ready;
+    }
+
+    // The file the fullscreen shortcut saves, in RGB32; null when none is saved within a minute.
+    QImage savedCapture()
+    {
+        const QStringList earlier = exported();
+        xdotool({QStringLiteral("key"), QStringLiteral("ctrl+shift+3")});
+        QStringList files;
+        if (!waitUntil(
+                [&] {
+                    files = waitForExports(int(earlier.size()) + 1, 1000);
+                    return files.size() > earlier.size();
+                },
+                60000))
+            return {};
+        for (const QString &file : files) {
+            if (!earlier.contains(file))
+                return exportedImage(file).convertToFormat(QImage::Format_RGB32);
+        }
+        return {};
+    }
+};
+
 TEST_F(TerminalRedactionEndToEndTest, AFullscreenCaptureOfADarkTerminalKeepsNoSecretReadable)
 {
     const QString envFile = m_root.filePath(QStringLiteral(".env"));
@@ -190,54 +246,20 @@ TEST_F(TerminalRedactionEndToEndTest, AFullscreenCaptureOfADarkTerminalKeepsNoSe
     for (const auto &font : fonts) {
         SCOPED_TRACE(font.name);
         QProcess terminal;
-        // A user's terminal, in the machine's fonts (not the tests' own set).
-        terminal.setProcessEnvironment(withMachineFonts(QProcessEnvironment::systemEnvironment()));
-        terminal.start(
-            QStringLiteral("xterm"),
-            font.placement +
-                QStringList{QStringLiteral("-bg"), QStringLiteral("#1e1e1e"), QStringLiteral("-fg"),
-                            QStringLiteral("#d0d0d0")} +
-                font.font +
-                QStringList{QStringLiteral("-e"), QStringLiteral("sh"), QStringLiteral("-c"), script});
+        startTerminal(terminal, font.placement + font.font, script);
         ASSERT_TRUE(terminal.waitForStarted()) << "xterm is missing";
-        const QRect screenRect(0, 0, 1920, 1080);
         QImage before;
         QRect area;
         QRect cursor;
         // Every line drawn, standing still: the cursor stands on the prompt under the lines.
         const int promptLine = int(lines.size());
-        ASSERT_TRUE(waitUntil(
-            [&] {
-                const QImage shot = screenPixels(screenRect).convertToFormat(QImage::Format_RGB32);
-                const bool same = shot == before;
-                before = shot;
-                area = terminalArea(shot);
-                cursor = cursorCell(shot, area);
-                return same && cursor.height() >= 8 &&
-                       cursor.top() - promptLine * cursor.height() >= area.top();
-            },
-            20000))
-            << "the cursor stands at " << cursor.top() << " in " << area.top() << ".." << area.bottom();
+        ASSERT_TRUE(waitForPrompt(promptLine, before, area, cursor));
         const auto rows = [&](qsizetype line) {
             const int top = cursor.top() - (promptLine - int(line)) * cursor.height();
             return std::pair<int, int>(top, top + cursor.height() - 1);
         };
 
-        const QStringList earlier = exported();
-        xdotool({QStringLiteral("key"), QStringLiteral("ctrl+shift+3")});
-        QStringList files;
-        ASSERT_TRUE(waitUntil(
-            [&] {
-                files = waitForExports(int(earlier.size()) + 1, 1000);
-                return files.size() > earlier.size();
-            },
-            60000));
-        QString name;
-        for (const QString &file : files) {
-            if (!earlier.contains(file))
-                name = file;
-        }
-        const QImage saved = exportedImage(name).convertToFormat(QImage::Format_RGB32);
+        const QImage saved = savedCapture();
         ASSERT_EQ(saved.size(), before.size());
         QDir().mkpath(QStringLiteral(QUILLO_SCREENSHOT_DIR));
         before.save(QStringLiteral(QUILLO_SCREENSHOT_DIR "/terminal-before-") +
@@ -272,6 +294,130 @@ TEST_F(TerminalRedactionEndToEndTest, AFullscreenCaptureOfADarkTerminalKeepsNoSe
                 EXPECT_LE(inkLeft(before, saved, secret), 2) << "no ink of the secret is left";
                 EXPECT_FALSE(readsAnyPartOf(shown, read->text)) << read->text.toStdString();
             }
+        }
+        terminal.kill();
+        terminal.waitForFinished();
+        ASSERT_TRUE(waitUntil([] { return visibleWindowsOfClass(QStringLiteral("xterm")).isEmpty(); }));
+    }
+}
+
+// The secrets users still found readable in real terminals (an address after a name in angle brackets and
+// inside a log line, a token the terminal wraps onto the next row, a private key's body, the password in a
+// database address), in fonts no other test draws, each in a window of 100 columns: none of them reads
+// back from the saved file, while the ordinary code and prose around them read as they did before.
+TEST_F(TerminalRedactionEndToEndTest, WrappedTokensKeyBodiesAndAddressesStayUnreadableInMoreFonts)
+{
+    const QString pat = QStringLiteral("github_pat_11AQZ7RDY0kW3nH8qLs2Vb_") +
+                        QStringLiteral("p4TmXe9cJr6uFz1GhKa5NwYd8BiOt3SgLv7QmRx2Ck9EjWu4HfDn6ZsPy0Ab5McTr8");
+    const QStringList body{
+        QStringLiteral("b3BlbnNzaC1rZXktdjEAAAAABG5vbmUAAAAEbm9uZQAAAAAAAAABAAAAMwAAAAtzc2"),
+        QStringLiteral("gtZWQyNTUxOQAAACBvK3mTqZ8rWc1YpLx7HdNf2QaUe5GkJs0Vt9RbXy4MwQAAAJg"),
+        QStringLiteral("Zx8Kq2mVb7NcT4rYw1LsPd6HfJa9GeUk3QoXi5Bt0MzRn8Wy2Cv7Ej4Ds1Fh==")};
+    const QString email = QStringLiteral("maria.lopez@northwind.co.uk");
+    const QString logEmail = QStringLiteral("j.doe@mailbox.com");
+    const QString password = QStringLiteral("Kx7pQ2vNm9Lw4Rt");
+    // Each line and the secrets it shows; the secrets of a wrapped line run onto the row below.
+    QList<NoteLine> lines{
+        {QStringLiteral("user@host:~/app$ cat notes.txt"), {}},
+        {QStringLiteral("window.setTimeout(renderChartV2, 500); // redraw the chart"), {}},
+        {QStringLiteral("export GH_TOKEN=") + pat, {pat.mid(11)}},
+        {QStringLiteral("Reviewed-by: Maria Lopez <") + email + u'>', {email}},
+        {QStringLiteral("if (!isValidUuid(\"3f2a9c1e\")) return res.status(400);"), {}},
+        {QStringLiteral("14:02:11 INFO invite sent owner=") + logEmail + QStringLiteral(" plan=team"),
+         {logEmail}},
+        {QStringLiteral("DATABASE_URL=postgres://app:") + password + QStringLiteral("@db.internal/app"),
+         {password}},
+        {QStringLiteral("-----BEGIN OPENSSH PRIVATE KEY-----"), {}},
+    };
+    for (const QString &row : body)
+        lines.append({row, {row}});
+    lines.append({QStringLiteral("-----END OPENSSH PRIVATE KEY-----"), {}});
+    lines.append({QStringLiteral("The build passed on every platform; see the README for details."), {}});
+    const QString notesFile = m_root.filePath(QStringLiteral("notes.txt"));
+    {
+        QFile file(notesFile);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        for (const NoteLine &line : lines.mid(1))
+            file.write((line.text + u'\n').toUtf8());
+    }
+    constexpr int columns = 100;
+    const auto rowsOf = [](const QString &text) { return int((text.size() + columns - 1) / columns); };
+    int rowsPrinted = 0; // the rows above the last prompt
+    for (const NoteLine &line : lines)
+        rowsPrinted += rowsOf(line.text);
+    ASSERT_GT(QStringLiteral("export GH_TOKEN=").size() + pat.size(), columns) << "the token wraps";
+
+    run(QStringLiteral("xsetroot"), {QStringLiteral("-solid"), QStringLiteral("#3366cc")});
+    QJsonObject preferences = capturingSettings();
+    preferences.insert(QStringLiteral("autoRedact"), true);
+    writeSettings(preferences);
+    ASSERT_TRUE(startInTray());
+
+    const struct
+    {
+        const char *name;
+        QStringList font;
+    } fonts[] = {
+        {"Noto Sans Mono 12 px", {QStringLiteral("-fa"), QStringLiteral("Noto Sans Mono:pixelsize=12")}},
+        {"the 8x13 bitmap font", {QStringLiteral("-fn"), QStringLiteral("8x13")}},
+        {"the 10x20 bitmap font", {QStringLiteral("-fn"), QStringLiteral("10x20")}},
+    };
+    const QString script = QStringLiteral("until [ \"$(tput cols)\" -ge %1 ]; do sleep 0.1; done; "
+                                          "printf 'user@host:~/app$ cat notes.txt\\n'; cat '%2'; "
+                                          "printf 'user@host:~/app$ '; exec sleep 600")
+                               .arg(columns)
+                               .arg(notesFile);
+    for (const auto &font : fonts) {
+        SCOPED_TRACE(font.name);
+        QProcess terminal;
+        startTerminal(terminal,
+                      QStringList{QStringLiteral("-geometry"), QStringLiteral("%1x32+40+40").arg(columns)} +
+                          font.font,
+                      script);
+        ASSERT_TRUE(terminal.waitForStarted()) << "xterm is missing";
+        QImage before;
+        QRect area;
+        QRect cursor;
+        // Every row drawn, standing still: the cursor stands on the prompt under them.
+        ASSERT_TRUE(waitForPrompt(rowsPrinted, before, area, cursor));
+
+        const QImage saved = savedCapture();
+        ASSERT_EQ(saved.size(), before.size());
+        const QString shotName = QString::fromLatin1(font.name).replace(
+            QRegularExpression(QStringLiteral("\\W+")), QStringLiteral("-"));
+        QDir().mkpath(QStringLiteral(QUILLO_SCREENSHOT_DIR));
+        before.save(QStringLiteral(QUILLO_SCREENSHOT_DIR "/terminal-covers-before-") + shotName +
+                    QStringLiteral(".png"));
+        saved.save(QStringLiteral(QUILLO_SCREENSHOT_DIR "/terminal-covers-") + shotName +
+                   QStringLiteral(".png"));
+
+        const std::optional<quillo::TextRecognizer::Result> readBefore =
+            quillo::TextRecognizer::recognize(before, false, {}, true);
+        const std::optional<quillo::TextRecognizer::Result> readAfter =
+            quillo::TextRecognizer::recognize(saved, false, {}, true);
+        ASSERT_TRUE(readBefore && readAfter);
+        int legible = 0;
+        int shownSecrets = 0;
+        for (const NoteLine &line : lines) {
+            for (const QString &shown : line.secrets) {
+                SCOPED_TRACE(shown.toStdString());
+                ++shownSecrets;
+                legible += readsAnyPartOf(shown, readBefore->text);
+                EXPECT_FALSE(readsAnyPartOf(shown, readAfter->text)) << readAfter->text.toStdString();
+            }
+        }
+        EXPECT_GE(2 * legible, shownSecrets)
+            << "most secrets were readable before: " << readBefore->text.toStdString();
+        // No cover on the ordinary lines of code and prose (the key's own header and footer lines aside):
+        // their ink is as it was, but for the tips of a few descenders that reach into a covered row below (a
+        // terminal sets its rows with no gap); a covered word is a tenth of a line's ink and more.
+        for (qsizetype i = 0, row = 0; i < lines.size(); row += rowsOf(lines[i].text), ++i) {
+            if (!lines[i].secrets.isEmpty() || lines[i].text.startsWith(u'-'))
+                continue;
+            SCOPED_TRACE(lines[i].text.toStdString());
+            const int top = cursor.top() - (rowsPrinted - int(row)) * cursor.height();
+            const QRect rect(area.left(), top, area.width(), cursor.height());
+            EXPECT_GE(inkLeft(before, saved, rect), 0.97 * inkLeft(before, before, rect));
         }
         terminal.kill();
         terminal.waitForFinished();

@@ -516,6 +516,54 @@ TEST(SecretDetector, ALinesReachEndsHalfwayToItsNeighbours)
     EXPECT_DOUBLE_EQ(found.first().reach.bottom(), 1);
 }
 
+// Rows the reader made little of beside a secret are most likely more of it (a key's tail in a font it
+// reads badly): covered whole, as parts of that secret. Rows read with confidence, and unsure rows away from
+// any secret, stay.
+TEST(SecretDetector, UnsureRowsBesideASecretAreCoveredWhole)
+{
+    const auto row = [](const char *text, double top, float confidence) {
+        TextObservation line = lineOf(QString::fromLatin1(text), top);
+        line.confidence = confidence;
+        return line;
+    };
+    const struct
+    {
+        const char *name;
+        QList<TextObservation> lines;
+        QList<qsizetype> covered; // rows covered whole besides the secret's
+    } cases[] = {
+        {"unsure row below",
+         {row("GITHUB_TOKEN=ghp_R7mQ2xKv9LpW4sTn8YbZ3cHd6FjGu1AeN5oI", 0.2, 80),
+          row("rLHlaNaVGro", 0.25, 12)},
+         {1}},
+        {"unsure row above",
+         {row("nESA 2Fza )Oaq", 0.15, 20),
+          row("GITHUB_TOKEN=ghp_R7mQ2xKv9LpW4sTn8YbZ3cHd6FjGu1AeN5oI", 0.2, 80)},
+         {0}},
+        {"sure row below",
+         {row("GITHUB_TOKEN=ghp_R7mQ2xKv9LpW4sTn8YbZ3cHd6FjGu1AeN5oI", 0.2, 80),
+          row("user@host:~$ ls", 0.25, 60)},
+         {}},
+        {"unsure row two rows away",
+         {row("GITHUB_TOKEN=ghp_R7mQ2xKv9LpW4sTn8YbZ3cHd6FjGu1AeN5oI", 0.2, 80),
+          row("user@host:~$ ls", 0.25, 60), row("rLHlaNaVGro", 0.3, 12)},
+         {}},
+        {"unsure row beside no secret", {row("Nothing here", 0.2, 80), row("rLHlaNaVGro", 0.25, 12)}, {}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QList<Match> found = SecretDetector::matchLines(c.lines, everything);
+        for (qsizetype i = 0; i < c.lines.size(); ++i) {
+            const bool whole = std::any_of(found.cbegin(), found.cend(), [&](const Match &match) {
+                return match.continued && match.box.contains(c.lines[i].box);
+            });
+            EXPECT_EQ(whole, c.covered.contains(i)) << i;
+        }
+        EXPECT_EQ(SecretDetector::Match::countSecrets(found),
+                  c.name == std::string("unsure row beside no secret") ? 0 : 1);
+    }
+}
+
 TEST(SecretDetector, DropContainedMatchesKeepsOrderAndTheLargerBox)
 {
     const QRectF big(0.1, 0.1, 0.5, 0.2);

@@ -1,0 +1,84 @@
+// SPDX-FileCopyrightText: Quillo contributors
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Covers over secrets in terminals the recogniser reads badly: fonts, sizes and colours users have, tokens
+// the terminal wraps onto the next row, addresses inside other text, and private key blocks. Each screen goes
+// through automatic redaction's own scan and mosaic, and is read back.
+#include "text/TerminalScreens.h"
+
+#include "text/Redaction.h"
+#include "text/TextEngine.h"
+#include "text/TextRecognizer.h"
+
+#include <gtest/gtest.h>
+
+namespace quillo {
+namespace {
+
+using test::PrintedLine;
+using test::TerminalFont;
+using test::TerminalScheme;
+
+struct CoverCase
+{
+    const char *font; // a name of test::terminalFonts()
+    const char *scheme;
+};
+
+// The screens users sent: each font with the colours it was seen in.
+const CoverCase coverCases[] = {
+    {"Liberation Mono 12", "dark"}, {"Noto Mono 15", "light"},     {"Hack 13", "low contrast"},
+    {"Inconsolata 16", "dark"},     {"Hack 11", "green on black"}, {"9x15 bitmap", "dark"},
+    {"7x14 bitmap", "light"},
+};
+
+template <typename T> T named(const QList<T> &items, const char *name)
+{
+    for (const T &item : items) {
+        if (item.name == QLatin1String(name))
+            return item;
+    }
+    ADD_FAILURE() << "no " << name;
+    return {};
+}
+
+TEST(SecretCovers, WrappedTokensAddressesAndKeyBlocksAreHiddenWholeInEveryFont)
+{
+    const Redaction::Settings settings{SecretDetector::Categories::fromInt(63), false};
+    for (const CoverCase &c : coverCases) {
+        const TerminalFont font = named(test::terminalFonts(), c.font);
+        const TerminalScheme scheme = named(test::terminalSchemes(), c.scheme);
+        SCOPED_TRACE(testing::Message() << c.font << ", " << c.scheme);
+        ASSERT_FALSE(test::familyOf(font).isEmpty());
+        test::SecretMaker maker(93);
+        QList<PrintedLine> lines = test::ordinaryLines().mid(0, 2);
+        lines.append({QString(), {}, {}});
+        for (const char *kind : {"Wrapped token", "Email in angle brackets", "Email in a log line",
+                                 "Address with a password", "Key block"}) {
+            lines.append(maker.linesOf(QString::fromLatin1(kind)));
+            lines.append(test::ordinaryLines().at(3));
+        }
+        // 100 columns: the 93-character token runs onto the next row for a few characters, past its prompt.
+        const test::TerminalScreen screen = test::printTerminal(lines, font, scheme, 100, 30);
+        const QList<SecretDetector::Match> found = Redaction::regionsIn(screen.image, settings);
+        const std::optional<QImage> redacted = Redaction::pixelateMatches(found, screen.image);
+        ASSERT_TRUE(redacted);
+        const std::optional<TextRecognizer::Result> read =
+            TextRecognizer::recognize(*redacted, false, {}, true);
+        ASSERT_TRUE(read);
+        for (const test::ShownSecret &secret : screen.secrets) {
+            SCOPED_TRACE(secret.kind.toStdString() + ": " + secret.text.toStdString());
+            // A mosaic cell's colour may equal a glyph's edge pixel or two by chance; a readable rest is
+            // hundreds.
+            EXPECT_LE(test::inkLeft(screen, *redacted, scheme, secret), 2)
+                << screen.rows.join(u'|').toStdString();
+            EXPECT_FALSE(test::readsSecret(secret, read->text)) << read->text.toStdString();
+        }
+        // The listing at the top, away from every secret, keeps every pixel.
+        const int top = 2 + 2 * QFontMetrics(test::terminalFont(font)).height();
+        EXPECT_TRUE(redacted->copy(0, 0, redacted->width(), top).convertToFormat(QImage::Format_RGB32) ==
+                    screen.image.copy(0, 0, screen.image.width(), top));
+    }
+}
+
+} // namespace
+} // namespace quillo
