@@ -114,7 +114,10 @@ QFuture<void> Pipeline::run(const ResultRef &result)
             pin(result);
         return done();
     };
-    return StepSequence::run(steps, this);
+    QFuture<void> running = StepSequence::run(steps, this);
+    m_runs.insert(result->id(), result);
+    whenFinished(running, this, [this, id = result->id()](const QFuture<void> &) { m_runs.remove(id); });
+    return running;
 }
 
 QFuture<void> Pipeline::postProcess(const ResultRef &result)
@@ -227,9 +230,12 @@ void Pipeline::finishWritesAtQuit(std::chrono::milliseconds bound)
         const Result<ImageFileWriter::Written> file = write.written.result();
         finishSave(write.result, write.folder,
                    file ? Result<QString>(file->path) : Result<QString>(file.error()));
-        // The run's history step would have come next; a capture already in the history keeps its item.
-        if (file && !write.result->historyID())
-            addToHistory(write.result);
+    }
+    // A run whose file is written has its history step next, whether the file was finished here or the quit
+    // came between the two steps; a capture already in the history keeps its item.
+    for (const ResultRef &result : std::as_const(m_runs)) {
+        if (result->savedToExportLocation() && !result->historyID())
+            addToHistory(result);
     }
 }
 

@@ -149,6 +149,8 @@ private:
         QFuture<Result<ImageFileWriter::Written>> written;
     };
     QHash<QUuid, WriteInFlight> m_writes;
+    // The runs not finished yet, by their capture.
+    QHash<QUuid, ResultRef> m_runs;
     // The bytes of the last export file a run saved, held from its save to its copy step only.
     struct SavedPng
     {
