@@ -80,12 +80,13 @@ public:
     {
         m_ffmpeg.start(QStandardPaths::findExecutable(QStringLiteral("ffmpeg")),
                        {"-loglevel", "error", "-f", "lavfi", "-i",
-                        QStringLiteral("%1=s=%2x%3:r=%4:d=10")
+                        QStringLiteral("%1=s=%2x%3:r=%4")
                             .arg(clip.source)
                             .arg(clip.size.width())
                             .arg(clip.size.height())
                             .arg(clip.fps),
-                        "-f", "rawvideo", "-pix_fmt", "bgra", "-"});
+                        // Not every source takes a duration of its own (mandelbrot does not).
+                        "-t", "10", "-f", "rawvideo", "-pix_fmt", "bgra", "-"});
         m_ffmpeg.waitForStarted();
     }
     ~SourceFrames()
@@ -136,8 +137,9 @@ bool writeMovie(const Clip &clip, const QString &path)
     return QFileInfo(path).size() > 0;
 }
 
-// The frames the GIF samples, as the encoder reads them, in a raw RGB file: the source both GIFs are held
-// against, and the other encoder's input.
+// The movie's frames the GIF samples, as an ffmpeg user sees them at the GIF's size (ffmpeg decodes and
+// scales them with its defaults), in a raw RGB file: the source both GIFs are held against, and the other
+// encoder's input. Decoded apart from our reader, so that what our reading of the movie loses counts too.
 struct Sampled
 {
     QString raw;
@@ -145,28 +147,35 @@ struct Sampled
     int count = 0;
 };
 
-Sampled sampleFrames(const QString &movie, const QString &raw)
+Sampled sampleFrames(const Clip &clip, const QString &movie, const QString &raw)
 {
     Sampled sampled{raw, {}, 0};
     auto reader = MovieFrameReader::open(movie);
     if (!reader)
         return sampled;
     (*reader)->setMaximumWidth(gifWidth);
-    (*reader)->setImageFormat(QImage::Format_RGBX8888);
-    QFile out(raw);
-    if (!out.open(QIODevice::WriteOnly))
+    const QSize size = (*reader)->frameSize();
+    const std::size_t samples = GifTiming(gifFps).sampleTimes(0, (*reader)->duration()).size();
+    // Every clip's rate is a multiple of twice the GIF's: the middle of each GIF frame's interval is a
+    // movie frame's start, the frame the GIF shows there.
+    const int step = clip.fps / gifFps;
+    QProcess ffmpeg;
+    ffmpeg.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    ffmpeg.start(QStandardPaths::findExecutable(QStringLiteral("ffmpeg")),
+                 {"-loglevel", "error", "-y", "-i", movie, "-vf",
+                  QStringLiteral("select='eq(mod(n\\,%1)\\,%2)',scale=%3:%4")
+                      .arg(step)
+                      .arg(step / 2)
+                      .arg(size.width())
+                      .arg(size.height()),
+                  "-vsync", "0", "-frames:v", QString::number(samples), "-f", "rawvideo", "-pix_fmt", "rgb24",
+                  raw});
+    if (!ffmpeg.waitForFinished(-1) || ffmpeg.exitCode() != 0)
         return sampled;
-    for (double time : GifTiming(gifFps).sampleTimes(0, (*reader)->duration())) {
-        const auto frame = (*reader)->frame(time, MovieFrameReader::Match::exact);
-        if (!frame)
-            return {raw, {}, 0};
-        const QImage rgb = frame->image.convertToFormat(QImage::Format_RGB888);
-        sampled.size = rgb.size();
-        for (int y = 0; y < rgb.height(); ++y)
-            out.write(reinterpret_cast<const char *>(rgb.constScanLine(y)), rgb.width() * 3);
-        ++sampled.count;
-    }
-    return sampled;
+    const qint64 frameBytes = qint64(size.width()) * size.height() * 3;
+    sampled.size = size;
+    sampled.count = int(QFileInfo(raw).size() / frameBytes);
+    return sampled.count == int(samples) ? sampled : Sampled{raw, {}, 0};
 }
 
 // Mean over every frame of the RGB PSNR of the GIF as Qt composes it against the sampled frame.
@@ -228,7 +237,7 @@ void BM_GifClip(benchmark::State &state, const Clip &clip)
         state.SkipWithError("cannot write the movie");
         return;
     }
-    const Sampled sampled = sampleFrames(movie, dir.filePath("frames.rgb"));
+    const Sampled sampled = sampleFrames(clip, movie, dir.filePath("frames.rgb"));
     if (sampled.count == 0) {
         state.SkipWithError("cannot read the movie");
         return;

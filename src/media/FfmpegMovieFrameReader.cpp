@@ -12,9 +12,6 @@ extern "C" {
 #include <libswscale/swscale.h>
 }
 
-#include <libyuv/convert_argb.h>
-#include <libyuv/scale.h>
-
 #include <QThread>
 #include <QTransform>
 
@@ -95,11 +92,7 @@ struct FfmpegMovieFrameReader::State
         int strides[4] = {};
         QSize size;
     };
-    std::optional<Planes> shrinkI420(const AVFrame *frame, QSize size);
-    QImage toImage(const Planes &planes, const AVFrame *frame);
-    QImage convertI420(const Planes &planes, const AVFrame *frame);
     QImage scaleWithSwscale(const Planes &planes, const AVFrame *frame);
-    std::vector<uint8_t> shrunk; // 4:2:0 planes scaled down, reused from frame to frame
 };
 
 // A decoder of the track, in place of any opened before.
@@ -227,85 +220,39 @@ Result<void> FfmpegMovieFrameReader::State::advanceTo(double seconds, Match matc
 
 QImage FfmpegMovieFrameReader::State::convert(const AVFrame *frame)
 {
-    const QSize size = scaledSize();
-    Planes coded{{frame->data[0], frame->data[1], frame->data[2], frame->data[3]},
-                 {frame->linesize[0], frame->linesize[1], frame->linesize[2], frame->linesize[3]},
-                 QSize(frame->width, frame->height)};
-    const bool planar420 = frame->format == AV_PIX_FMT_YUV420P || frame->format == AV_PIX_FMT_YUVJ420P;
-    // A 4:2:0 frame is shrunk in YUV by libyuv's box filter, several times faster than swscale's scaler,
-    // and only the small frame is converted to colour.
-    std::optional<Planes> small = planar420 && size != coded.size ? shrinkI420(frame, size) : std::nullopt;
-    const QImage image = toImage(small ? *small : coded, frame);
+    const Planes coded{{frame->data[0], frame->data[1], frame->data[2], frame->data[3]},
+                       {frame->linesize[0], frame->linesize[1], frame->linesize[2], frame->linesize[3]},
+                       QSize(frame->width, frame->height)};
+    const QImage image = scaleWithSwscale(coded, frame);
     if (image.isNull() || rotation == 0)
         return image;
     return image.transformed(QTransform().rotate(rotation));
 }
 
-std::optional<FfmpegMovieFrameReader::State::Planes>
-FfmpegMovieFrameReader::State::shrinkI420(const AVFrame *frame, QSize size)
-{
-    const int chromaWidth = (size.width() + 1) / 2;
-    const std::size_t luma = std::size_t(size.width()) * std::size_t(size.height());
-    const std::size_t chroma = std::size_t(chromaWidth) * std::size_t((size.height() + 1) / 2);
-    shrunk.resize(luma + 2 * chroma);
-    uint8_t *y = shrunk.data();
-    uint8_t *u = y + luma;
-    uint8_t *v = u + chroma;
-    if (libyuv::I420Scale(frame->data[0], frame->linesize[0], frame->data[1], frame->linesize[1],
-                          frame->data[2], frame->linesize[2], frame->width, frame->height, y, size.width(), u,
-                          chromaWidth, v, chromaWidth, size.width(), size.height(), libyuv::kFilterBox) != 0)
-        return std::nullopt;
-    Planes planes{{y, u, v, nullptr}, {size.width(), chromaWidth, chromaWidth, 0}, size};
-    return planes;
-}
-
 namespace {
 
-// libyuv's BT.709 and BT.2020 tables are off by up to 12 levels on saturated colours, and its BT.601 ones by
-// up to 4: close enough for a palette of 256 colours, too far for a frame read back as it was written.
-bool libyuvReadsColours(const AVFrame *frame)
+// Frames for a GIF's palettes are read as the movie codes them: each chroma sample kept for the pixels it
+// covers, and a bicubic scale. Screen content's flat colours meet at sharp edges; chroma interpolated across
+// such an edge, or a box scale that rounds down, made colour fringes that cost a GIF of bars and text 10 dB.
+// Scaled, swscale's fast 32-bit output is several levels off, so it rounds accurately there; at the coded
+// size, its accurate path would interpolate chroma where its direct converter keeps it.
+int scalingFlags(QImage::Format format, bool scaled)
 {
-    const bool planar420 = frame->format == AV_PIX_FMT_YUV420P || frame->format == AV_PIX_FMT_YUVJ420P;
-    const bool bt601 = frame->colorspace == AVCOL_SPC_UNSPECIFIED || frame->colorspace == AVCOL_SPC_BT470BG ||
-                       frame->colorspace == AVCOL_SPC_SMPTE170M;
-    return planar420 && bt601;
+    if (format == QImage::Format_RGBX8888)
+        return SWS_BICUBIC | (scaled ? SWS_ACCURATE_RND : 0);
+    return SWS_BILINEAR | SWS_ACCURATE_RND | SWS_FULL_CHR_H_INT;
 }
 
 } // namespace
-
-// Converts planes in the frame's pixel format and colours to a picture of scaledSize().
-QImage FfmpegMovieFrameReader::State::toImage(const Planes &planes, const AVFrame *frame)
-{
-    if (imageFormat == QImage::Format_RGBX8888 && planes.size == scaledSize() && libyuvReadsColours(frame))
-        return convertI420(planes, frame);
-    return scaleWithSwscale(planes, frame);
-}
-
-// BT.601 4:2:0 at its final size into RGBA bytes: libyuv's SIMD conversion with bilinear chroma, several
-// times faster than swscale's accurate path. libyuv's "Yvu" tables fed V before U write RGBA order.
-QImage FfmpegMovieFrameReader::State::convertI420(const Planes &planes, const AVFrame *frame)
-{
-    const bool full = frame->color_range == AVCOL_RANGE_JPEG || frame->format == AV_PIX_FMT_YUVJ420P;
-    QImage image(planes.size, QImage::Format_RGBX8888);
-    if (image.isNull())
-        return {};
-    if (libyuv::I420ToARGBMatrixFilter(
-            planes.data[0], planes.strides[0], planes.data[2], planes.strides[2], planes.data[1],
-            planes.strides[1], image.bits(), int(image.bytesPerLine()),
-            full ? &libyuv::kYvuJPEGConstants : &libyuv::kYvuI601Constants, planes.size.width(),
-            planes.size.height(), libyuv::kFilterBilinear) != 0)
-        return scaleWithSwscale(planes, frame);
-    return image;
-}
 
 QImage FfmpegMovieFrameReader::State::scaleWithSwscale(const Planes &planes, const AVFrame *frame)
 {
     const QSize from = planes.size;
     const QSize size = scaledSize();
     const AVPixelFormat target = imageFormat == QImage::Format_RGBX8888 ? AV_PIX_FMT_RGBA : AV_PIX_FMT_BGRA;
-    scaler = sws_getCachedContext(
-        scaler, from.width(), from.height(), AVPixelFormat(frame->format), size.width(), size.height(),
-        target, SWS_BILINEAR | SWS_ACCURATE_RND | SWS_FULL_CHR_H_INT, nullptr, nullptr, nullptr);
+    scaler = sws_getCachedContext(scaler, from.width(), from.height(), AVPixelFormat(frame->format),
+                                  size.width(), size.height(), target,
+                                  scalingFlags(imageFormat, from != size), nullptr, nullptr, nullptr);
     if (!scaler)
         return {};
     const int space = frame->colorspace == AVCOL_SPC_UNSPECIFIED ? SWS_CS_DEFAULT : int(frame->colorspace);

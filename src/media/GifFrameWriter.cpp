@@ -6,8 +6,10 @@
 
 #include <gif_lib.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
+#include <optional>
 #include <unistd.h>
 
 namespace quillo {
@@ -77,8 +79,18 @@ GifFrameWriter::GifFrameWriter(std::unique_ptr<State> state) : m_state(std::move
 
 GifFrameWriter::~GifFrameWriter() = default;
 
-Result<void> GifFrameWriter::add(const GifFramePixels &frame)
+Result<void> GifFrameWriter::add(const GifFramePixels &given)
 {
+    // A frame that draws nothing (every pixel keeps what is shown, as on a still screen) carries a table of
+    // two entries rather than its palette's 256: most of such a frame's bytes.
+    const bool drawsNothing =
+        given.transparent >= 0 && std::all_of(given.indices.begin(), given.indices.end(),
+                                              [&](std::uint8_t index) { return index == given.transparent; });
+    std::optional<GifFramePixels> nothing;
+    if (drawsNothing)
+        nothing = GifFramePixels{
+            given.rect, {{0, 0, 0}}, std::vector<std::uint8_t>(given.indices.size(), 1), given.delay, 1};
+    const GifFramePixels &frame = nothing ? *nothing : given;
     GifFileType *file = m_state->file;
     GraphicsControlBlock control{};
     control.DisposalMode = DISPOSE_DO_NOT;

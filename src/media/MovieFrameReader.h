@@ -46,7 +46,7 @@ public:
     // Frames wider than width (before rotation) are scaled down to it, the height in proportion.
     virtual void setMaximumWidth(int width) = 0;
     // Format_RGB32 (the default), or Format_RGBX8888: bytes in RGBA order, as palette quantizers take them,
-    // converted for speed (BT.601 frames by libyuv, within a few levels).
+    // each chroma sample kept for the pixels it covers (as the movie codes them), scaled bicubic.
     virtual void setImageFormat(QImage::Format format) = 0;
     // The size of the frames this reader answers.
     virtual QSize frameSize() const = 0;
