@@ -69,12 +69,7 @@ Pipeline::Pipeline(CapturePreferences &preferences, PipelineServices services, c
                 [this] { finishWritesAtQuit(quitWriteBound); });
 }
 
-// Other quit handlers may spin the event loop after ours (the keyring's bounded wait), and a run carried on
-// there can start a file the quit has not waited for.
-Pipeline::~Pipeline()
-{
-    finishWritesAtQuit(quitWriteBound);
-}
+Pipeline::~Pipeline() = default;
 
 QFuture<void> Pipeline::run(const ResultRef &result)
 {

@@ -100,8 +100,7 @@ public:
 
     // The quit's last word for the export files still being written: waits for them, up to bound, and
     // gives each one written its history item, so a capture is whole in both places or in neither. The
-    // event loop that would have carried the run on has stopped by then. Connected to aboutToQuit, and run
-    // again when the pipeline ends.
+    // event loop that would have carried the run on has stopped by then. Connected to aboutToQuit.
     void finishWritesAtQuit(std::chrono::milliseconds bound);
 
 Q_SIGNALS:
