@@ -23,7 +23,20 @@ void cancel(QNetworkReply *reply)
 
 QFuture<ApiReply> read(QNetworkReply *reply, QObject *context, qint64 maxBytes)
 {
-    auto promise = std::make_shared<QPromise<ApiReply>>();
+    // Whoever gave the reply may go before it finishes (the quit ends the network access with its replies
+    // unanswered): the answer is then a cancelled one, never an unfinished future, whose handlers would run
+    // with no result to read.
+    auto promise =
+        std::shared_ptr<QPromise<ApiReply>>(new QPromise<ApiReply>, [](QPromise<ApiReply> *ending) {
+            if (!ending->future().isFinished()) {
+                ApiReply answer;
+                answer.cancelled = true;
+                answer.transportError = QCoreApplication::translate("ReplyReader", "The request was ended.");
+                ending->addResult(std::move(answer));
+                ending->finish();
+            }
+            delete ending;
+        });
     promise->start();
     auto received = std::make_shared<QByteArray>();
     auto tooLarge = std::make_shared<bool>(false);

@@ -14,6 +14,7 @@
 
 #include <QJsonDocument>
 #include <QPointer>
+#include <QTcpServer>
 
 #include <gtest/gtest.h>
 
@@ -327,6 +328,35 @@ TEST_F(ClaudeClientTest, TheQuotaIsNoneOnAnyFailure)
     ASSERT_TRUE(test::waitUntil([&] { return usage.has_value(); }));
     EXPECT_TRUE(usage->has_value()) << "without a keyring the request goes without a key";
     EXPECT_FALSE(sentBody(int(server.requests.size()) - 1).contains("key"));
+}
+
+} // namespace
+} // namespace quillo
+
+namespace quillo {
+namespace {
+
+// At the quit the network access goes with its replies unanswered, before the client that asked: the quota
+// asked for then is answered none, and nothing runs on a future left without a result.
+TEST(ClaudeClientEndTest, AQuotaAskedAsTheNetworkAccessEndsIsAnsweredNone)
+{
+    QTcpServer silent;
+    ASSERT_TRUE(silent.listen(QHostAddress::LocalHost));
+    auto api =
+        std::make_unique<ApiClient>(QUrl(QStringLiteral("http://127.0.0.1:%1").arg(silent.serverPort())));
+    test::MemorySecretStore secrets;
+    AccountKeyStore accountKey(secrets);
+    ClaudeClient client(*api, accountKey);
+    std::optional<std::optional<ClaudeUsage>> usage;
+    QFuture<void> told = client.fetchUsage()
+                             .then(&client, [&](const std::optional<ClaudeUsage> &u) { usage = u; })
+                             .onCanceled(&client, [&] { usage.reset(); });
+    ASSERT_TRUE(test::waitUntil([&] { return silent.hasPendingConnections(); }))
+        << "the request is on its way";
+    api.reset();
+    ASSERT_TRUE(test::waitUntil([&] { return told.isFinished(); }));
+    ASSERT_TRUE(usage.has_value()) << "answered, not cancelled";
+    EXPECT_FALSE(usage->has_value());
 }
 
 } // namespace
