@@ -79,8 +79,8 @@ int main(int argc, char **argv)
     if (const std::optional<int> status = handOver(line))
         return *status;
     QString error;
-    const auto agent =
-        reinterpret_cast<AgentEntry::Main>(ModuleLibrary::resolve(AgentEntry::fileName, AgentEntry::symbol, &error));
+    const auto agent = reinterpret_cast<AgentEntry::Main>(
+        ModuleLibrary::resolve(AgentEntry::fileName, AgentEntry::symbol, &error));
     if (!agent) {
         std::fprintf(stderr, "quillo: %s\n", qPrintable(error));
         return 1;

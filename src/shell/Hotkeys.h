@@ -13,7 +13,6 @@
 
 namespace quillo {
 
-
 // The catalogue of the fifteen global shortcuts: their names (the identifiers are part of the settings keys,
 // never rename them), titles and groups. Only the three capture defaults are bound on a first launch.
 // Every change of a binding is announced by GlobalShortcuts::shortcutsChanged.
