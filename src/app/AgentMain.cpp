@@ -23,6 +23,7 @@
 #include <QTimer>
 
 #include <cstdio>
+#include <type_traits>
 
 #ifndef QUILLO_VERSION
 #define QUILLO_VERSION "0.0.0"
@@ -31,14 +32,6 @@
 using namespace quillo;
 
 namespace {
-
-QStringList argumentsOf(int argc, char **argv)
-{
-    QStringList arguments;
-    for (int i = 0; i < argc; ++i)
-        arguments << QString::fromLocal8Bit(argv[i]);
-    return arguments;
-}
 
 std::optional<QString> prepareFolders(QString *tempFolder)
 {
@@ -54,15 +47,17 @@ std::optional<QString> prepareFolders(QString *tempFolder)
 
 } // namespace
 
-extern "C" Q_DECL_EXPORT int quillo_agent_main(int argc, char **argv)
+extern "C" Q_DECL_EXPORT int quillo_agent_main(int argc, char **argv);
+static_assert(std::is_same_v<decltype(&quillo_agent_main), AgentEntry::Main>);
+
+int quillo_agent_main(int argc, char **argv)
 {
     FreedMemory::fixThresholds();
     QCoreApplication::setApplicationName(QStringLiteral("Quillo"));
     QCoreApplication::setApplicationVersion(QStringLiteral(QUILLO_VERSION));
     // The launcher has answered help, version and usage errors, and found no running instance to take the
     // request; one may have started since, and claim() hands over to it.
-    const CommandLine line =
-        CommandLine::parse(argumentsOf(argc, argv), RemoteCommand::tokenFromEnvironment());
+    const CommandLine line = CommandLine::parse(argc, argv);
     if (line.outcome != CommandLine::Outcome::run)
         return 2;
     const QStringList &files = line.files;
@@ -75,11 +70,7 @@ extern "C" Q_DECL_EXPORT int quillo_agent_main(int argc, char **argv)
     switch (instance.claim(line.handOverMessage())) {
     case SingleInstance::Role::handedOver:
         // The running instance took the request, or said why it cannot carry it out.
-        if (!instance.refusal().isEmpty()) {
-            std::fprintf(stderr, "quillo: %s\n", qPrintable(instance.refusal()));
-            return 1;
-        }
-        return 0;
+        return CommandLine::handedOver(instance.refusal());
     case SingleInstance::Role::failed:
         return 1;
     case SingleInstance::Role::primary:

@@ -21,14 +21,6 @@ using namespace quillo;
 
 namespace {
 
-QStringList argumentsOf(int argc, char **argv)
-{
-    QStringList arguments;
-    for (int i = 0; i < argc; ++i)
-        arguments << QString::fromLocal8Bit(argv[i]);
-    return arguments;
-}
-
 // Help, version and usage errors: written out, with the exit status.
 int answerWithoutRunning(const CommandLine &line)
 {
@@ -58,12 +50,7 @@ std::optional<int> handOver(const CommandLine &line)
     SingleInstance instance(*folder);
     if (!instance.handOver(line.handOverMessage()))
         return std::nullopt;
-    // The running instance took the request, or said why it cannot carry it out.
-    if (!instance.refusal().isEmpty()) {
-        std::fprintf(stderr, "quillo: %s\n", qPrintable(instance.refusal()));
-        return 1;
-    }
-    return 0;
+    return CommandLine::handedOver(instance.refusal());
 }
 
 } // namespace
@@ -72,8 +59,7 @@ int main(int argc, char **argv)
 {
     QCoreApplication::setApplicationName(QStringLiteral("Quillo"));
     // No application object: a hand-over needs no event loop, and Qt's own options stay for the agent's.
-    const CommandLine line =
-        CommandLine::parse(argumentsOf(argc, argv), RemoteCommand::tokenFromEnvironment());
+    const CommandLine line = CommandLine::parse(argc, argv);
     if (line.outcome != CommandLine::Outcome::run)
         return answerWithoutRunning(line);
     if (const std::optional<int> status = handOver(line))
