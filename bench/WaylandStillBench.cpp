@@ -22,27 +22,27 @@
 
 #include <QDBusConnection>
 #include <QDir>
-#include <QFileInfo>
-#include <QJsonDocument>
-#include <QJsonObject>
-#include <QProcess>
-#include <QThread>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
 #include <QScreen>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QUrl>
 
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <map>
 #include <memory>
+#include <spawn.h>
 #include <string>
+#include <sys/wait.h>
 #include <vector>
 
 namespace quillo {
@@ -80,6 +80,19 @@ std::optional<PortalScreenshot::Answer> roundTrip(WaylandPlatform &session)
     });
     loop.exec();
     return answer;
+}
+
+// The round trip timed under name; false (the run skipped) when the portal gave no still.
+bool timedRoundTrip(benchmark::State &state, WaylandPlatform &session, const std::string &name)
+{
+    QElapsedTimer timer;
+    timer.start();
+    if (!roundTrip(session)) {
+        state.SkipWithError("the portal gave no still");
+        return false;
+    }
+    times[name].push_back(timer.nsecsElapsed() / 1e9);
+    return true;
 }
 
 // The stages of one still: read and decode the portal's file, then our encode of its pixels against
@@ -170,15 +183,12 @@ void toPng(benchmark::State &state)
                                                              {Path::encodedAgain, "to PNG, encoded again"},
                                                              {Path::background, "to PNG, background"}};
     for (auto _ : state) {
-        QElapsedTimer timer;
-        timer.start();
-        if (!roundTrip(*session)) {
-            state.SkipWithError("the portal gave no still");
+        if (!timedRoundTrip(state, *session, "round trip"))
             return;
-        }
-        record(state, "round trip", timer);
+        state.SetIterationTime(times["round trip"].back());
         for (const auto &[path, name] : paths) {
-            timer.restart();
+            QElapsedTimer timer;
+            timer.start();
             const std::optional<QString> written = stillToPng(*session, path, painter, folder.path());
             if (!written) {
                 state.SkipWithError("no PNG was written");
@@ -319,13 +329,8 @@ void commandToFile(benchmark::State &state)
         return;
     }
     for (auto _ : state) {
-        QElapsedTimer timer;
-        timer.start();
-        if (!roundTrip(*session)) {
-            state.SkipWithError("the portal gave no still");
+        if (!timedRoundTrip(state, *session, "round trip, command run"))
             return;
-        }
-        times["round trip, command run"].push_back(timer.nsecsElapsed() / 1e9);
         QThread::msleep(300);
         const std::optional<double> seconds = agent.commandToFile({"--capture", "fullscreen"});
         if (!seconds) {
