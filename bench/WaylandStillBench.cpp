@@ -253,6 +253,8 @@ public:
         const QString socket = QFileInfo(QString::fromLocal8Bit(qgetenv("XDG_RUNTIME_DIR")) +
                                          QStringLiteral("/quillo-instance/instance.socket"))
                                    .absoluteFilePath();
+        if (!m_agent.waitForStarted())
+            return false;
         QElapsedTimer waited;
         waited.start();
         while (!QFile::exists(socket) && m_agent.state() == QProcess::Running && waited.elapsed() < 30000)
