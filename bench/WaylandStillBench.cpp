@@ -4,7 +4,9 @@
 // picture (the PNG keeps the portal's file), the same encoded again by us, and with the default automatic
 // background, against the portal's round trip alone (asked until it names its file), alternating in one run;
 // and the stages on the way: reading and decoding the file, our encode of the decoded pixels, keeping the
-// file's pixel data.
+// file's pixel data. And the whole way a bound key takes: `quillo --capture fullscreen` handed to a running
+// agent (the real program, with the defaults) to the complete PNG in its export folder, against the portal's
+// round trip alone, alternating in one run.
 // Cutting a display out of a 5120x2160 still needs no session. The rest needs one:
 // taskset -c 0,1 scripts/wl-session.sh build/bench/quillo_wayland_bench
 #include "BenchMedian.h"
@@ -19,12 +21,18 @@
 #include "platform/wayland/WaylandPlatform.h"
 
 #include <QDBusConnection>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
 #include <QScreen>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QUrl>
 
 #include <benchmark/benchmark.h>
@@ -32,7 +40,9 @@
 #include <cstdio>
 #include <map>
 #include <memory>
+#include <spawn.h>
 #include <string>
+#include <sys/wait.h>
 #include <vector>
 
 namespace quillo {
@@ -70,6 +80,19 @@ std::optional<PortalScreenshot::Answer> roundTrip(WaylandPlatform &session)
     });
     loop.exec();
     return answer;
+}
+
+// The round trip timed under name; false (the run skipped) when the portal gave no still.
+bool timedRoundTrip(benchmark::State &state, WaylandPlatform &session, const std::string &name)
+{
+    QElapsedTimer timer;
+    timer.start();
+    if (!roundTrip(session)) {
+        state.SkipWithError("the portal gave no still");
+        return false;
+    }
+    times[name].push_back(timer.nsecsElapsed() / 1e9);
+    return true;
 }
 
 // The stages of one still: read and decode the portal's file, then our encode of its pixels against
@@ -160,15 +183,12 @@ void toPng(benchmark::State &state)
                                                              {Path::encodedAgain, "to PNG, encoded again"},
                                                              {Path::background, "to PNG, background"}};
     for (auto _ : state) {
-        QElapsedTimer timer;
-        timer.start();
-        if (!roundTrip(*session)) {
-            state.SkipWithError("the portal gave no still");
+        if (!timedRoundTrip(state, *session, "round trip"))
             return;
-        }
-        record(state, "round trip", timer);
+        state.SetIterationTime(times["round trip"].back());
         for (const auto &[path, name] : paths) {
-            timer.restart();
+            QElapsedTimer timer;
+            timer.start();
             const std::optional<QString> written = stillToPng(*session, path, painter, folder.path());
             if (!written) {
                 state.SkipWithError("no PNG was written");
@@ -180,6 +200,159 @@ void toPng(benchmark::State &state)
     }
 }
 BENCHMARK(toPng)->Name("wayland/still/to_png")->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// The program measured: this build's, or another (QUILLO_BENCH_BINARY) to compare two builds in one session.
+const char *quilloBinary()
+{
+    static const QByteArray chosen = qEnvironmentVariableIsSet("QUILLO_BENCH_BINARY")
+                                         ? qgetenv("QUILLO_BENCH_BINARY")
+                                         : QByteArray(QUILLO_BINARY);
+    return chosen.constData();
+}
+
+// The real agent in a home of its own, with the defaults but past onboarding and saving into exportFolder().
+// It shares the session's runtime folder (the compositor's socket is there), where a later start finds it.
+class RunningAgent
+{
+public:
+    RunningAgent()
+    {
+        const QString home = m_home.path();
+        QDir().mkpath(home + QStringLiteral("/config/Quillo"));
+        QDir().mkpath(exportFolder());
+        QFile settings(home + QStringLiteral("/config/Quillo/settings.json"));
+        if (settings.open(QIODevice::WriteOnly))
+            settings.write(QJsonDocument(QJsonObject{{QStringLiteral("onboardingDone"), true},
+                                                     {QStringLiteral("login"), false},
+                                                     {QStringLiteral("exportLoc"), exportFolder()}})
+                               .toJson());
+        settings.close();
+        m_environment = QProcessEnvironment::systemEnvironment();
+        m_environment.insert(QStringLiteral("HOME"), home);
+        m_environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home + QStringLiteral("/config"));
+        m_environment.insert(QStringLiteral("XDG_DATA_HOME"), home + QStringLiteral("/data"));
+        m_environment.insert(QStringLiteral("XDG_CACHE_HOME"), home + QStringLiteral("/cache"));
+        m_agent.setProcessEnvironment(m_environment);
+        m_agent.setStandardOutputFile(home + QStringLiteral("/agent.log"));
+        m_agent.setStandardErrorFile(home + QStringLiteral("/agent.log"));
+        m_agent.start(QString::fromLocal8Bit(quilloBinary()), {});
+    }
+    ~RunningAgent()
+    {
+        m_agent.terminate();
+        if (!m_agent.waitForFinished(10000))
+            m_agent.kill();
+        m_agent.waitForFinished();
+    }
+
+    QString exportFolder() const { return m_home.path() + QStringLiteral("/Export"); }
+
+    // Listening, and settled: its start-up work (fonts, the card's window) is over.
+    bool ready()
+    {
+        const QString socket = QFileInfo(QString::fromLocal8Bit(qgetenv("XDG_RUNTIME_DIR")) +
+                                         QStringLiteral("/quillo-instance/instance.socket"))
+                                   .absoluteFilePath();
+        if (!m_agent.waitForStarted())
+            return false;
+        QElapsedTimer waited;
+        waited.start();
+        while (!QFile::exists(socket) && m_agent.state() == QProcess::Running && waited.elapsed() < 30000)
+            QThread::msleep(50);
+        QThread::sleep(5);
+        return QFile::exists(socket) && m_agent.state() == QProcess::Running;
+    }
+
+    // Runs quillo with arguments in the agent's environment and waits for a new complete PNG in the export
+    // folder; the seconds from the start to that file, none on a failure.
+    std::optional<double> commandToFile(const std::vector<const char *> &arguments)
+    {
+        std::vector<QByteArray> entries;
+        for (const QString &entry : m_environment.toStringList())
+            entries.push_back(entry.toLocal8Bit());
+        std::vector<char *> environment;
+        for (QByteArray &entry : entries)
+            environment.push_back(entry.data());
+        environment.push_back(nullptr);
+        std::vector<char *> argv{const_cast<char *>(quilloBinary())};
+        for (const char *argument : arguments)
+            argv.push_back(const_cast<char *>(argument));
+        argv.push_back(nullptr);
+        QDir folder(exportFolder());
+        QElapsedTimer timer;
+        timer.start();
+        pid_t child = 0;
+        if (posix_spawn(&child, quilloBinary(), nullptr, nullptr, argv.data(), environment.data()) != 0)
+            return std::nullopt;
+        std::optional<double> seconds;
+        int status = 0;
+        bool exited = false;
+        while (!seconds && timer.elapsed() < 10000) {
+            if (!exited && waitpid(child, &status, WNOHANG) == child) {
+                exited = true;
+                if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+                    return std::nullopt;
+            }
+            // Written to a temporary name and renamed into place: a PNG there is complete once it ends.
+            for (const QString &name : folder.entryList({QStringLiteral("*.png")}, QDir::Files)) {
+                QFile file(folder.filePath(name));
+                if (file.open(QIODevice::ReadOnly) && file.size() > 12 && file.seek(file.size() - 8) &&
+                    file.read(8) == QByteArray("IEND\xae\x42\x60\x82", 8))
+                    seconds = timer.nsecsElapsed() / 1e9;
+            }
+            if (!seconds)
+                QThread::usleep(500);
+        }
+        if (!exited)
+            waitpid(child, &status, 0);
+        for (const QString &name : folder.entryList(QDir::Files))
+            folder.remove(name);
+        return seconds;
+    }
+
+private:
+    QTemporaryDir m_home;
+    QProcessEnvironment m_environment;
+    QProcess m_agent;
+};
+
+// The portal's round trip alone, then `quillo --capture fullscreen` to the complete file, in every iteration;
+// the user's pause after each file, while its card is still on screen.
+void commandToFile(benchmark::State &state)
+{
+    WaylandPlatform *session = platform();
+    if (!session) {
+        state.SkipWithError("needs the screenshot portal (scripts/wl-session.sh)");
+        return;
+    }
+    RunningAgent agent;
+    if (!agent.ready()) {
+        state.SkipWithError("the agent did not start");
+        return;
+    }
+    for (auto _ : state) {
+        if (!timedRoundTrip(state, *session, "round trip, command run"))
+            return;
+        QThread::msleep(300);
+        const std::optional<double> seconds = agent.commandToFile({"--capture", "fullscreen"});
+        if (!seconds) {
+            state.SkipWithError("quillo --capture fullscreen wrote no PNG");
+            return;
+        }
+        times["command to file"].push_back(*seconds);
+        state.SetIterationTime(*seconds);
+        QThread::msleep(500);
+    }
+    const double portal = median(times["round trip, command run"]);
+    state.counters["command_ms"] = median(times["command to file"]) * 1e3;
+    state.counters["portal_ms"] = portal * 1e3;
+    state.counters["x_portal"] = median(times["command to file"]) / std::max(portal, 1e-9);
+}
+BENCHMARK(commandToFile)
+    ->Name("wayland/still/command_to_file")
+    ->UseManualTime()
+    ->Iterations(20)
+    ->Unit(benchmark::kMillisecond);
 
 // Two displays at scale 2 side by side: cutting the right one out is a view, no copy of its 22 MB.
 void cutDisplay(benchmark::State &state)

@@ -26,4 +26,4 @@ for file in usr/bin/quillo usr/share/man/man1/quillo.1.gz usr/share/icons/hicolo
             usr/share/icons/hicolor/512x512/apps/quillo.png usr/share/quillo/sounds/shutter.wav; do
     [ -e "$out/root/$file" ] || { echo "missing from the package: $file" >&2; exit 1; }
 done
-ls "$out"/root/usr/lib/quillo/libquillo_movies.so >/dev/null
+ls "$out"/root/usr/lib/quillo/libquillo_movies.so "$out"/root/usr/lib/quillo/libquillo_agent.so >/dev/null

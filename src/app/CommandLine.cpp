@@ -6,6 +6,8 @@
 
 #include <QFileInfo>
 
+#include <cstdio>
+
 namespace quillo {
 
 namespace {
@@ -115,6 +117,22 @@ CommandLine CommandLine::parse(const QStringList &arguments, const QByteArray &t
     if (line.command && !line.files.isEmpty())
         return failure(QStringLiteral("a request takes no files"));
     return line;
+}
+
+CommandLine CommandLine::parse(int argc, char **argv)
+{
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    return parse(arguments, RemoteCommand::tokenFromEnvironment());
+}
+
+int CommandLine::handedOver(const QString &refusal)
+{
+    if (refusal.isEmpty())
+        return 0;
+    std::fprintf(stderr, "quillo: %s\n", qPrintable(refusal));
+    return 1;
 }
 
 QByteArray CommandLine::handOverMessage() const

@@ -29,9 +29,14 @@ struct CommandLine
     // arguments: as main received them, the program first. token: the desktop's activation token of this
     // start, carried with a command.
     static CommandLine parse(const QStringList &arguments, const QByteArray &token = {});
+    // The same for main's own arguments, with the token this start was given (RemoteCommand).
+    static CommandLine parse(int argc, char **argv);
     // The line that says how to call us, and the whole help text.
     static QString usage();
     static QString help();
+    // The exit status of a start whose request the running instance answered: 0 when it took it; else 1,
+    // with its reason (refusal) written to stderr.
+    static int handedOver(const QString &refusal);
     // The message for the running instance: the command, else the files.
     QByteArray handOverMessage() const;
 };

@@ -1,26 +1,15 @@
 // SPDX-FileCopyrightText: Quillo contributors
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "app/AppServices.h"
-#include "app/AppShell.h"
-#include "app/ApplicationController.h"
+// The `quillo` launcher: answers help, version and usage errors, hands a request to the running instance,
+// and loads the agent only when none takes it. Everything it links is loaded for every key a desktop binds
+// to `quillo --capture ...`, so it stays at Qt Core and Qt Network (a structural test checks it).
+#include "app/AgentEntry.h"
 #include "app/CommandLine.h"
-#include "app/PlatformFactory.h"
-#include "core/DefaultsStore.h"
-#include "core/Logging.h"
 #include "core/PrivateTempDir.h"
-#include "platform/FreedMemory.h"
-#include "platform/linux/TerminationSignals.h"
-#include "shell/LegacySettingsMigration.h"
-#include "shell/ReleaseFeedChecker.h"
+#include "platform/ModuleLibrary.h"
 #include "shell/SingleInstance.h"
-#include "shell/StatusItemController.h"
-#include "ui/KitAppearance.h"
-#include "ui/TimerScheduler.h"
 
-#include <QApplication>
-#include <QFileInfo>
-#include <QGuiApplication>
-#include <QTimer>
+#include <QCoreApplication>
 
 #include <cstdio>
 
@@ -31,14 +20,6 @@
 using namespace quillo;
 
 namespace {
-
-QStringList argumentsOf(int argc, char **argv)
-{
-    QStringList arguments;
-    for (int i = 0; i < argc; ++i)
-        arguments << QString::fromLocal8Bit(argv[i]);
-    return arguments;
-}
 
 // Help, version and usage errors: written out, with the exit status.
 int answerWithoutRunning(const CommandLine &line)
@@ -59,123 +40,36 @@ int answerWithoutRunning(const CommandLine &line)
     return 0;
 }
 
-// The socket and lock of the running instance sit next to the temporary folder, not in it: the temporary
-// folder is emptied at start and at quit.
-std::optional<QString> prepareFolders(QString *tempFolder)
+// One attempt at the running instance, without the lock: the agent, once loaded, claims the lock and
+// waits for an instance that is still starting. Answers the exit status when the instance answered.
+std::optional<int> handOver(const CommandLine &line)
 {
-    const QString temp = PrivateTempDir::defaultPath();
-    const Result<QString> instance =
-        PrivateTempDir::prepare(QFileInfo(temp).absolutePath() + QStringLiteral("/quillo-instance"));
-    if (!instance) {
-        qCCritical(lcApp).noquote() << QStringLiteral("Quillo: %1").arg(instance.error().detail);
+    const Result<QString> folder = PrivateTempDir::prepare(PrivateTempDir::instancePath());
+    if (!folder)
+        return std::nullopt; // the agent reports it
+    SingleInstance instance(*folder);
+    if (!instance.handOver(line.handOverMessage()))
         return std::nullopt;
-    }
-    *tempFolder = temp;
-    return *instance;
+    return CommandLine::handedOver(instance.refusal());
 }
 
 } // namespace
 
 int main(int argc, char **argv)
 {
-    FreedMemory::fixThresholds();
     QCoreApplication::setApplicationName(QStringLiteral("Quillo"));
-    QCoreApplication::setApplicationVersion(QStringLiteral(QUILLO_VERSION));
-    // Read before the application object: a start that only hands its request over opens no display.
-    const CommandLine line =
-        CommandLine::parse(argumentsOf(argc, argv), RemoteCommand::tokenFromEnvironment());
+    // No application object: a hand-over needs no event loop, and Qt's own options stay for the agent's.
+    const CommandLine line = CommandLine::parse(argc, argv);
     if (line.outcome != CommandLine::Outcome::run)
         return answerWithoutRunning(line);
-    const QStringList &files = line.files;
-
-    QString tempFolder;
-    const std::optional<QString> instanceFolder = prepareFolders(&tempFolder);
-    if (!instanceFolder)
+    if (const std::optional<int> status = handOver(line))
+        return *status;
+    QString error;
+    const auto agent = reinterpret_cast<AgentEntry::Main>(
+        ModuleLibrary::resolve(AgentEntry::fileName, AgentEntry::symbol, &error));
+    if (!agent) {
+        std::fprintf(stderr, "quillo: %s\n", qPrintable(error));
         return 1;
-    SingleInstance instance(*instanceFolder);
-    switch (instance.claim(line.handOverMessage())) {
-    case SingleInstance::Role::handedOver:
-        // The running instance took the request, or said why it cannot carry it out.
-        if (!instance.refusal().isEmpty()) {
-            std::fprintf(stderr, "quillo: %s\n", qPrintable(instance.refusal()));
-            return 1;
-        }
-        return 0;
-    case SingleInstance::Role::failed:
-        return 1;
-    case SingleInstance::Role::primary:
-        break;
     }
-
-    QApplication app(argc, argv);
-    QGuiApplication::setDesktopFileName(QStringLiteral("app.quillo.Quillo"));
-    // A tray agent: closing the last window never quits.
-    QApplication::setQuitOnLastWindowClosed(false);
-    QApplication::setWindowIcon(StatusItemController::glyph(false));
-    instance.listen();
-    for (const QString &folder : {tempFolder, PrivateTempDir::diskPath()}) {
-        if (PrivateTempDir::prepare(folder))
-            PrivateTempDir::clean(folder);
-    }
-
-    DefaultsStore store(DefaultsStore::defaultPath());
-    // Before anything reads a setting.
-    LegacySettingsMigration::run(store, LegacySettingsMigration::defaultLocations());
-
-    // The backends and the desktop's services, chosen once.
-    const PlatformFacilities platform = PlatformFactory::create();
-    // Every window, Qt's own controls included, takes the kit's look and follows the desktop's scheme.
-    KitAppearance appearance(platform.desktopSettings);
-    appearance.install();
-    ReleaseFeedChecker releases(ReleaseFeedChecker::configuredFeed(),
-                                QVersionNumber::fromString(QStringLiteral(QUILLO_VERSION)));
-
-    AppServices services(platform, {.store = &store,
-                                    .scheduler = &TimerScheduler::instance(),
-                                    .updates = releases.isUsable() ? &releases : nullptr,
-                                    .temporaryFolder = tempFolder});
-    // A decided quit always ends the loop: every window is asked to close (each keeps what it must), but one
-    // that only hides or refuses (the history window) cannot keep the process alive as Qt's quit lets it.
-    QObject::connect(&services.shell(), &AppShell::quitDecided, &app, [] {
-        QApplication::closeAllWindows();
-        QCoreApplication::exit(0);
-    });
-    QObject::connect(&instance, &SingleInstance::activated, &services,
-                     [&services](const QStringList &handed) {
-                         if (handed.isEmpty())
-                             services.controller().handleReopen();
-                         else
-                             services.controller().openFiles(handed);
-                     });
-    QObject::connect(
-        &instance, &SingleInstance::commandReceived, &services,
-        [&services](const RemoteCommand &command) { services.shell().runRemoteCommand(command); });
-    instance.setCommandCheck(
-        [&services](const RemoteCommand &command) { return services.shell().commandRefusal(command); });
-    QObject::connect(&app, &QCoreApplication::aboutToQuit, &app, [&instance, &tempFolder] {
-        instance.stop();
-        PrivateTempDir::clean(tempFolder);
-        PrivateTempDir::clean(PrivateTempDir::diskPath());
-    });
-
-    TerminationSignals termination;
-    // Saved at once: the session may end before Quit completes (an editor with unsaved changes asks first).
-    QObject::connect(&termination, &TerminationSignals::terminationRequested, &store, &DefaultsStore::flush);
-    // The system's termination request takes the same path as Quit (editors with unsaved changes ask first).
-    QObject::connect(&termination, &TerminationSignals::terminationRequested, &services,
-                     [&services](int) { services.shell().requestQuit(); });
-
-    services.shell().didFinishLaunching();
-    if (!files.isEmpty())
-        services.controller().openFiles(files);
-    // No instance ran: this one carries the request out once it is up.
-    if (line.command)
-        QTimer::singleShot(0, &services, [&services, &line] {
-            const QString refusal = services.shell().commandRefusal(*line.command);
-            if (refusal.isEmpty())
-                services.shell().runRemoteCommand(*line.command);
-            else
-                std::fprintf(stderr, "quillo: %s\n", qPrintable(refusal));
-        });
-    return QApplication::exec();
+    return agent(argc, argv);
 }

@@ -79,6 +79,11 @@ QString PrivateTempDir::diskPath()
            QStringLiteral("/quillo/spill");
 }
 
+QString PrivateTempDir::instancePath()
+{
+    return QFileInfo(defaultPath()).absolutePath() + QStringLiteral("/quillo-instance");
+}
+
 Result<QString> PrivateTempDir::prepare(const QString &path)
 {
     if (path.isEmpty())

@@ -19,6 +19,9 @@ public:
     // <GenericCacheLocation>/quillo/spill: for what is moved out of memory to wait on disk (the runtime
     // folder usually lies in memory itself). Emptied at start and at quit like the temporary folder.
     static QString diskPath();
+    // Where the running instance's socket and lock sit: beside the temporary folder, not in it, since that
+    // one is emptied at start and at quit.
+    static QString instancePath();
 
     // Creates the folder with mode 0700 (parents as needed) or checks an existing one: a real directory
     // (never a symlink), owned by the current user, mode forced to 0700. Answers the absolute path, or the

@@ -160,6 +160,17 @@ bool GlobalShortcuts::boundByDesktop() const
     return m_backend && m_backend->boundByDesktop();
 }
 
+std::optional<QString> GlobalShortcuts::titleUsing(KeyChord chord, const QString &editedIdentifier) const
+{
+    for (const Hotkeys::Entry &entry : Hotkeys::allEntries()) {
+        if (entry.name.identifier == editedIdentifier)
+            continue;
+        if (binding(entry.name) == chord)
+            return entry.title;
+    }
+    return std::nullopt;
+}
+
 QString GlobalShortcuts::bindingText(const ShortcutName &name) const
 {
     if (m_backend) {

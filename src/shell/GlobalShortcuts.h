@@ -47,6 +47,9 @@ public:
     bool boundByDesktop() const;
     // The current binding: the stored one, none when the user removed it, else the name's default.
     std::optional<KeyChord> binding(const ShortcutName &name) const;
+    // The title of the first catalogue entry other than editedIdentifier whose current binding is exactly
+    // chord.
+    std::optional<QString> titleUsing(KeyChord chord, const QString &editedIdentifier) const;
     // Stores chord (or removes the binding when none) and announces the change.
     void setBinding(const ShortcutName &name, std::optional<KeyChord> chord);
     // Gives each name its default binding again, with one announcement.

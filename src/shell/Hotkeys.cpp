@@ -2,7 +2,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "shell/Hotkeys.h"
 
-#include "shell/GlobalShortcuts.h"
 #include "shell/KeyCodeTable.h"
 
 #include <QCoreApplication>
@@ -209,18 +208,6 @@ QString Hotkeys::whyUnavailable(const CaptureShortcut &shortcut)
     default:
         return QCoreApplication::translate("Hotkeys", "%1 isn't available in this session.").arg(title);
     }
-}
-
-std::optional<QString> Hotkeys::titleUsingShortcut(const GlobalShortcuts &shortcuts, KeyChord chord,
-                                                   const QString &editedIdentifier)
-{
-    for (const Entry &entry : allEntries()) {
-        if (entry.name.identifier == editedIdentifier)
-            continue;
-        if (shortcuts.binding(entry.name) == chord)
-            return entry.title;
-    }
-    return std::nullopt;
 }
 
 } // namespace quillo

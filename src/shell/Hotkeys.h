@@ -13,8 +13,6 @@
 
 namespace quillo {
 
-class GlobalShortcuts;
-
 // The catalogue of the fifteen global shortcuts: their names (the identifiers are part of the settings keys,
 // never rename them), titles and groups. Only the three capture defaults are bound on a first launch.
 // Every change of a binding is announced by GlobalShortcuts::shortcutsChanged.
@@ -66,10 +64,6 @@ public:
     // Why a capture shortcut's request cannot run in this session, as one sentence for the user.
     static QString whyUnavailable(const CaptureShortcut &shortcut);
     static QList<ShortcutName> allNames();
-
-    // The title of the first entry other than editedIdentifier whose current binding is exactly chord.
-    static std::optional<QString> titleUsingShortcut(const GlobalShortcuts &shortcuts, KeyChord chord,
-                                                     const QString &editedIdentifier);
 };
 
 } // namespace quillo

@@ -194,7 +194,7 @@ void ShortcutRecorder::handleKey(int key, Qt::KeyboardModifiers modifiers, quint
     const auto chord = m_shortcuts.chordFromKeyEvent(key, modifiers, nativeScanCode);
     if (!chord)
         return;
-    if (const auto title = Hotkeys::titleUsingShortcut(m_shortcuts, *chord, m_name.identifier)) {
+    if (const auto title = m_shortcuts.titleUsing(*chord, m_name.identifier)) {
         refuse(alreadyUsedMessage(*title));
         return;
     }

@@ -244,3 +244,6 @@ void SingleInstance::read(QLocalSocket *socket)
 }
 
 } // namespace quillo
+
+// Its own meta-object code, not in the library's shared moc unit: the launcher links this object alone.
+#include "moc_SingleInstance.cpp"

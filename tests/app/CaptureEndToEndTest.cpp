@@ -46,6 +46,46 @@ TEST_F(CaptureEndToEndTest, FullscreenKeySavesTheScreenUnderTheDefaultNameAndCop
     EXPECT_TRUE(waitUntil([] { return clipboardTargets().contains(QStringLiteral("image/png")); }));
 }
 
+// A key a desktop binds to `quillo --capture fullscreen` starts a process per press: it hands the request to
+// the running agent and loads nothing of the interface (the dynamic loader's own record of what it mapped).
+TEST_F(CaptureEndToEndTest, AHandedOverCommandSavesTheScreenAndLoadsNoInterfaceLibrary)
+{
+    paintRoot();
+    writeSettings(capturingSettings());
+    ASSERT_TRUE(startInTray());
+    QProcess command;
+    QProcessEnvironment environment = m_environment;
+    const QString record = m_root.filePath(QStringLiteral("loaded"));
+    environment.insert(QStringLiteral("LD_DEBUG"), QStringLiteral("files"));
+    environment.insert(QStringLiteral("LD_DEBUG_OUTPUT"), record);
+    command.setProcessEnvironment(environment);
+    command.start(QStringLiteral(QUILLO_BINARY), {QStringLiteral("--capture"), QStringLiteral("fullscreen")});
+    ASSERT_TRUE(command.waitForStarted());
+    const qint64 pid = command.processId(); // gone once it has finished
+    ASSERT_TRUE(command.waitForFinished(10000));
+    EXPECT_EQ(command.exitCode(), 0) << command.readAllStandardError().toStdString();
+    const QStringList files = waitForExports(1);
+    ASSERT_EQ(files.size(), 1);
+    EXPECT_EQ(exportedImage(files.first()).pixel(20, 600), rootColour);
+
+    QFile loaded(record + QLatin1Char('.') + QString::number(pid));
+    ASSERT_TRUE(loaded.open(QIODevice::ReadOnly)) << "the loader wrote no record";
+    const QByteArray mapped = loaded.readAll();
+    const struct
+    {
+        const char *library;
+        bool expected;
+    } rows[] = {
+        {"libQt6Core.so", true},      {"libQt6Network.so", true}, {"libQt6Gui.so", false},
+        {"libQt6Widgets.so", false},  {"libQt6DBus.so", false},   {"libxcb.so", false},
+        {"libwayland-client", false}, {"/platforms/", false},     {"libquillo_agent.so", false},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.library);
+        EXPECT_EQ(mapped.contains(row.library), row.expected);
+    }
+}
+
 TEST_F(CaptureEndToEndTest, TheDefaultBackgroundFramesEveryCapture)
 {
     paintRoot();

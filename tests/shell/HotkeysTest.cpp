@@ -141,7 +141,7 @@ TEST_F(HotkeysTest, TitleUsingShortcutSkipsTheEditedNameAndNeedsExactModifiers)
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
-        EXPECT_EQ(Hotkeys::titleUsingShortcut(m_shortcuts, row.chord, row.edited.identifier), row.title);
+        EXPECT_EQ(m_shortcuts.titleUsing(row.chord, row.edited.identifier), row.title);
     }
 }
 

@@ -60,9 +60,18 @@ for word in window scrolling; do
     fi
 done
 
-# Handed over: this start ends at once, the running instance captures.
-wait_for 20 "$bin/quillo" --capture fullscreen
+# Handed over: this start ends at once, the running instance captures. The start maps Qt Core and Qt
+# Network, nothing of the interface (the dynamic loader's own record of what it mapped).
+handed_over() { LD_DEBUG=files LD_DEBUG_OUTPUT="$home/loaded" "$bin/quillo" --capture fullscreen; }
+wait_for 20 handed_over
 saved 1
+loaded=$(ls -t "$home"/loaded.* | head -1)
+for library in libQt6Core.so libQt6Network.so; do
+    grep -q "file=$library" "$loaded" || { echo "the hand-over did not load $library" >&2; exit 1; }
+done
+for library in libQt6Gui.so libQt6Widgets.so libQt6DBus.so libwayland-client /platforms/ libquillo_agent.so; do
+    if grep -q "$library" "$loaded"; then echo "the hand-over loaded $library" >&2; exit 1; fi
+done
 first=$(ls "$folder"/*.png | head -1)
 if [ "$(pixel_data "$first")" != "$(pixel_data "$WL_SESSION_DIR/portal.png")" ]; then
     echo "the fullscreen PNG was encoded again, not kept from the portal's file" >&2; exit 1
