@@ -4,6 +4,7 @@
 
 #include "core/CaptureResult.h"
 #include "media/MovieFrameReader.h"
+#include "recording/MovieSound.h"
 #include "recording/RecordingFixture.h"
 #include "support/FakeDisplayCatalog.h"
 #include "support/FileSizeLimit.h"
@@ -12,13 +13,10 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QImage>
-#include <QProcess>
 #include <QRandomGenerator>
 #include <QSignalSpy>
 #include <QTimer>
 
-#include <cmath>
-#include <cstring>
 #include <thread>
 
 namespace quillo::test {
@@ -529,20 +527,8 @@ TEST_F(RecorderTest, TheLastSoundBeforeStopIsInTheMovie)
     }
     recorder->stopRecording();
     ASSERT_EVENTUALLY_TRUE(delivered());
-    QProcess ffmpeg;
-    ffmpeg.start(QStringLiteral(QUILLO_FFMPEG),
-                 {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-i"),
-                  delivered()->videoURL()->toLocalFile(), QStringLiteral("-map"), QStringLiteral("0:a:0"),
-                  QStringLiteral("-ac"), QStringLiteral("1"), QStringLiteral("-ar"), QStringLiteral("48000"),
-                  QStringLiteral("-f"), QStringLiteral("f32le"), QStringLiteral("-")});
-    ASSERT_TRUE(ffmpeg.waitForFinished(60000));
-    const QByteArray raw = ffmpeg.readAllStandardOutput();
-    std::vector<float> sound(std::size_t(raw.size()) / sizeof(float));
-    std::memcpy(sound.data(), raw.constData(), sound.size() * sizeof(float));
-    std::size_t heard = sound.size();
-    while (heard > 0 && std::abs(sound[heard - 1]) < 0.1f)
-        --heard;
-    EXPECT_NEAR(double(heard) / 48000, 2.0, 0.05) << "the sound ends with the picture";
+    EXPECT_NEAR(soundEnd(readMovieSound(delivered()->videoURL()->toLocalFile()), 0.1f), 2.0, 0.05)
+        << "the sound ends with the picture";
 }
 
 TEST_F(RecorderTest, AStreamThatFailsStopsTheRecordingAndDeliversWhatItHas)

@@ -1,9 +1,11 @@
 // SPDX-FileCopyrightText: Quillo contributors
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The end of a recording with the microphone, from a PipeWire server as desktops run it (its pulse server
-// holds the last few hundred milliseconds of sound yet when Stop is pressed): the sound track ends with the
-// picture, so the last words before Stop are in the movie.
+// The end of a recording with the microphone of a PipeWire server that hears a steady tone: the tone lasts to
+// the picture's end, so the last words before Stop are in the movie. CTest runs this against a server that
+// hands sound over at once and against one that hands it over in large blocks, as busy desktops do (their
+// pulse server still holds the last few hundred milliseconds when Stop is pressed).
 #include "platform/linux/PulseAudioSource.h"
+#include "recording/MovieSound.h"
 #include "recording/Recorder.h"
 #include "recording/RecordingFixture.h"
 #include "support/FakeDisplayCatalog.h"
@@ -62,7 +64,7 @@ protected:
     FakeCountdown countdown;
 };
 
-TEST_F(SoundTailTest, TheSoundTrackEndsWithThePicture)
+TEST_F(SoundTailTest, TheSoundHeardUntilStopEndsWithThePicture)
 {
     Recorder recorder(Recorder::Needs{.prefs = prefs.recording(),
                                       .capturePrefs = prefs.capture(),
@@ -97,10 +99,13 @@ TEST_F(SoundTailTest, TheSoundTrackEndsWithThePicture)
     const QString movie = quickAccess.shown.last()->videoURL()->toLocalFile();
 
     const auto [video, audioEnd] = trackEnds(movie);
-    std::printf("picture ends at %.3f s, sound at %.3f s\n", video, audioEnd);
+    const double heard = soundEnd(readMovieSound(movie), 0.1f);
+    std::printf("picture ends at %.3f s, sound track at %.3f s, tone heard until %.3f s\n", video, audioEnd,
+                heard);
     ASSERT_GT(video, 1.5);
     ASSERT_GT(audioEnd, 0) << "a sound track";
     EXPECT_NEAR(audioEnd, video, 0.05);
+    EXPECT_NEAR(heard, video, 0.05) << "the tone heard just before Stop is in the movie";
 }
 
 } // namespace
