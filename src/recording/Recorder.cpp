@@ -165,10 +165,14 @@ Recorder::~Recorder()
     m_pending.clear();
     if (!m_capture)
         return;
-    // Quitting while recording keeps what was recorded: the movie is finished and saved.
-    m_capture->stopSources();
+    // Quitting while recording keeps what was recorded, as Stop does: the picture ends now, the sound sources
+    // hand over what they heard up to now, and the movie is finished and saved.
+    const HostTime quitAt = m_needs.clock();
+    if (m_capture->stream)
+        m_capture->stream->stop();
     m_capture->releaseHeldFrame(HostTime::max());
-    const auto movie = m_capture->writer->finish(m_needs.clock()).result();
+    m_capture->drainSources(quitAt);
+    const auto movie = m_capture->writer->finish(quitAt).result();
     if (movie)
         m_needs.delivery.saveAtQuit(movie->path);
 }

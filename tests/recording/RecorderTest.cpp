@@ -4,6 +4,7 @@
 
 #include "core/CaptureResult.h"
 #include "media/MovieFrameReader.h"
+#include "recording/MovieSound.h"
 #include "recording/RecordingFixture.h"
 #include "support/FakeDisplayCatalog.h"
 #include "support/FileSizeLimit.h"
@@ -12,13 +13,10 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QImage>
-#include <QProcess>
 #include <QRandomGenerator>
 #include <QSignalSpy>
 #include <QTimer>
 
-#include <cmath>
-#include <cstring>
 #include <thread>
 
 namespace quillo::test {
@@ -515,34 +513,35 @@ TEST_F(RecorderTest, NoFrameShowingTheCountdownIsInTheMovie)
 }
 
 // The sound server hands sound over a few hundred milliseconds after it was heard: what was said just before
-// Stop still waits there when Stop is pressed, and is in the movie all the same.
-TEST_F(RecorderTest, TheLastSoundBeforeStopIsInTheMovie)
+// Stop (or before quitting) still waits there then, and is in the movie all the same.
+TEST_F(RecorderTest, TheLastSoundBeforeTheEndIsInTheMovie)
 {
     prefs.recording().setRecordMicrophone(true);
-    startRunning();
-    ASSERT_TRUE(audio.microphone);
-    for (int i = 0; i < 20; ++i) {
-        // The last 400 ms are still held by the server at Stop.
-        audio.microphone->holdBack = i >= 16;
-        audio.microphone->hear(now, 100ms, 0.5f);
-        record(100ms);
+    for (const bool quit : {false, true}) {
+        SCOPED_TRACE(quit ? "the program quit while recording" : "Stop pressed");
+        QDir(exportFolder()).removeRecursively();
+        recorder = makeRecorder(&audio);
+        startRunning();
+        ASSERT_TRUE(audio.microphone);
+        for (int i = 0; i < 20; ++i) {
+            // The last 400 ms are still held by the server at the end.
+            audio.microphone->holdBack = i >= 16;
+            audio.microphone->hear(now, 100ms, 0.5f);
+            record(100ms);
+        }
+        QString movie;
+        if (quit) {
+            recorder.reset();
+            const QStringList saved = QDir(exportFolder()).entryList({QStringLiteral("*.mp4")}, QDir::Files);
+            ASSERT_EQ(saved.size(), 1) << "the recording is saved at the quit";
+            movie = QDir(exportFolder()).filePath(saved.first());
+        } else {
+            recorder->stopRecording();
+            ASSERT_EVENTUALLY_TRUE(delivered());
+            movie = delivered()->videoURL()->toLocalFile();
+        }
+        EXPECT_NEAR(soundEnd(readMovieSound(movie), 0.1f), 2.0, 0.05) << "the sound ends with the picture";
     }
-    recorder->stopRecording();
-    ASSERT_EVENTUALLY_TRUE(delivered());
-    QProcess ffmpeg;
-    ffmpeg.start(QStringLiteral(QUILLO_FFMPEG),
-                 {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-i"),
-                  delivered()->videoURL()->toLocalFile(), QStringLiteral("-map"), QStringLiteral("0:a:0"),
-                  QStringLiteral("-ac"), QStringLiteral("1"), QStringLiteral("-ar"), QStringLiteral("48000"),
-                  QStringLiteral("-f"), QStringLiteral("f32le"), QStringLiteral("-")});
-    ASSERT_TRUE(ffmpeg.waitForFinished(60000));
-    const QByteArray raw = ffmpeg.readAllStandardOutput();
-    std::vector<float> sound(std::size_t(raw.size()) / sizeof(float));
-    std::memcpy(sound.data(), raw.constData(), sound.size() * sizeof(float));
-    std::size_t heard = sound.size();
-    while (heard > 0 && std::abs(sound[heard - 1]) < 0.1f)
-        --heard;
-    EXPECT_NEAR(double(heard) / 48000, 2.0, 0.05) << "the sound ends with the picture";
 }
 
 TEST_F(RecorderTest, AStreamThatFailsStopsTheRecordingAndDeliversWhatItHas)

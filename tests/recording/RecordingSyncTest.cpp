@@ -5,6 +5,7 @@
 // the same instant; in the delivered movie, read back by FFmpeg, the tone must start with the white frame.
 #include "platform/linux/PulseAudioSource.h"
 #include "platform/x11/XcbFrameStream.h"
+#include "recording/MovieSound.h"
 #include "recording/Recorder.h"
 #include "recording/RecordingFixture.h"
 #include "support/FakeDisplayCatalog.h"
@@ -20,7 +21,6 @@
 #include <pulse/simple.h>
 
 #include <cmath>
-#include <cstring>
 #include <thread>
 
 namespace quillo::test {
@@ -137,20 +137,6 @@ Pictures readPictures(const QString &movie, QSize size)
     return pictures;
 }
 
-// The system track as mono samples at 48 kHz, sample 0 at movie time 0 (silence put before a late start).
-std::vector<float> readSound(const QString &movie)
-{
-    const QByteArray raw = run(QStringLiteral(QUILLO_FFMPEG),
-                               {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-i"), movie,
-                                QStringLiteral("-map"), QStringLiteral("0:a:0"), QStringLiteral("-af"),
-                                QStringLiteral("aresample=async=1:first_pts=0"), QStringLiteral("-ac"),
-                                QStringLiteral("1"), QStringLiteral("-ar"), QStringLiteral("48000"),
-                                QStringLiteral("-f"), QStringLiteral("f32le"), QStringLiteral("-")});
-    std::vector<float> samples(size_t(raw.size()) / sizeof(float));
-    std::memcpy(samples.data(), raw.constData(), samples.size() * sizeof(float));
-    return samples;
-}
-
 class RecordingSyncTest : public RecordingFixture
 {
 protected:
@@ -235,7 +221,7 @@ TEST_F(RecordingSyncTest, TheToneStartsWithTheFlashAndTheBeginSoundStaysOut)
             flash = pictures.times[i];
     ASSERT_TRUE(flash) << "no white frame in " << pictures.times.size() << " frames";
 
-    const std::vector<float> sound = readSound(movie);
+    const std::vector<float> sound = readMovieSound(movie);
     std::optional<double> onset;
     for (size_t i = 0; i < sound.size() && !onset; ++i)
         if (std::abs(sound[i]) > 0.1f)

@@ -1,14 +1,17 @@
 // SPDX-FileCopyrightText: Quillo contributors
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The end of a recording with the microphone, from a PipeWire server as desktops run it (its pulse server
-// holds the last few hundred milliseconds of sound yet when Stop is pressed): the sound track ends with the
-// picture, so the last words before Stop are in the movie.
+// The end of a recording with the microphone of a PipeWire server that hears a steady tone: the tone lasts to
+// the picture's end, so the last words before Stop (or before quitting) are in the movie. CTest runs this
+// against a server that hands sound over at once and against one that hands it over in large blocks, as busy
+// desktops do (their pulse server still holds the last few hundred milliseconds when Stop is pressed).
 #include "platform/linux/PulseAudioSource.h"
+#include "recording/MovieSound.h"
 #include "recording/Recorder.h"
 #include "recording/RecordingFixture.h"
 #include "support/FakeDisplayCatalog.h"
 #include "support/WaitUntil.h"
 
+#include <QDir>
 #include <QProcess>
 #include <QSignalSpy>
 
@@ -56,51 +59,82 @@ protected:
         displays.list = {info};
     }
 
+    std::unique_ptr<Recorder> makeRecorder()
+    {
+        return std::make_unique<Recorder>(Recorder::Needs{.prefs = prefs.recording(),
+                                                          .capturePrefs = prefs.capture(),
+                                                          .displays = displays,
+                                                          .frames = frames,
+                                                          .audio = &audio,
+                                                          .countdown = countdown,
+                                                          .notices = notices,
+                                                          .delivery = delivery,
+                                                          .mediaFolder = mediaFolder(),
+                                                          .parts = {}});
+    }
+
+    // The movie of a recording of two seconds ended by Stop or by quitting the program.
+    QString record(bool quit)
+    {
+        std::unique_ptr<Recorder> recorder = makeRecorder();
+        QSignalSpy finished(recorder.get(), &Recorder::finished);
+        recorder->startRecording(1, QRectF(0, 0, 320, 240), false);
+        if (!waitUntil([&] { return recorder->isRecording(); }, 20000)) {
+            ADD_FAILURE() << "the recording never ran";
+            return {};
+        }
+        EXPECT_TRUE(notices.toasts.isEmpty()) << notices.toasts.join(", ").toStdString();
+
+        // A picture that changes 30 times a second, as the screen of someone talking over a demo.
+        QImage image(320, 240, QImage::Format_RGB32);
+        int shown = 0;
+        const auto showNext = [&] {
+            image.fill(QColor::fromHsv(++shown * 7 % 360, 200, 200));
+            frames.last->push(image, HostClock::now());
+        };
+        for (const auto end = HostClock::now() + 2s; HostClock::now() < end;) {
+            showNext();
+            waitUntil([] { return false; }, 33);
+        }
+        showNext();
+        if (quit) {
+            recorder.reset();
+            const QFileInfoList saved =
+                QDir(exportFolder()).entryInfoList({QStringLiteral("*.mp4")}, QDir::Files, QDir::Time);
+            EXPECT_EQ(saved.size(), 1) << "the recording is saved at the quit";
+            return saved.isEmpty() ? QString() : saved.first().filePath();
+        }
+        recorder->stopRecording();
+        if (!waitUntil([&] { return finished.count() == 1; }, 20000) || quickAccess.shown.isEmpty()) {
+            ADD_FAILURE() << "the recording was never delivered";
+            return {};
+        }
+        return quickAccess.shown.last()->videoURL()->toLocalFile();
+    }
+
     FakeDisplayCatalog displays;
     FakeFrameStreamBackend frames;
     PulseAudioBackend audio;
     FakeCountdown countdown;
 };
 
-TEST_F(SoundTailTest, TheSoundTrackEndsWithThePicture)
+TEST_F(SoundTailTest, TheSoundHeardUntilTheEndReachesThePicturesEnd)
 {
-    Recorder recorder(Recorder::Needs{.prefs = prefs.recording(),
-                                      .capturePrefs = prefs.capture(),
-                                      .displays = displays,
-                                      .frames = frames,
-                                      .audio = &audio,
-                                      .countdown = countdown,
-                                      .notices = notices,
-                                      .delivery = delivery,
-                                      .mediaFolder = mediaFolder(),
-                                      .parts = {}});
-    QSignalSpy finished(&recorder, &Recorder::finished);
-    recorder.startRecording(1, QRectF(0, 0, 320, 240), false);
-    ASSERT_TRUE(waitUntil([&] { return recorder.isRecording(); }, 20000));
-    ASSERT_TRUE(notices.toasts.isEmpty()) << notices.toasts.join(", ").toStdString();
+    for (const bool quit : {false, true}) {
+        SCOPED_TRACE(quit ? "the program quit while recording" : "Stop pressed");
+        QDir(exportFolder()).removeRecursively();
+        const QString movie = record(quit);
+        ASSERT_FALSE(movie.isEmpty());
 
-    // A picture that changes 30 times a second, as the screen of someone talking over a demo.
-    QImage image(320, 240, QImage::Format_RGB32);
-    int shown = 0;
-    const auto showNext = [&] {
-        image.fill(QColor::fromHsv(++shown * 7 % 360, 200, 200));
-        frames.last->push(image, HostClock::now());
-    };
-    for (const auto end = HostClock::now() + 2s; HostClock::now() < end;) {
-        showNext();
-        waitUntil([] { return false; }, 33);
+        const auto [video, audioEnd] = trackEnds(movie);
+        const double heard = soundEnd(readMovieSound(movie), 0.1f);
+        std::printf("%s: picture ends at %.3f s, sound track at %.3f s, tone heard until %.3f s\n",
+                    quit ? "quit" : "stop", video, audioEnd, heard);
+        ASSERT_GT(video, 1.5);
+        ASSERT_GT(audioEnd, 0) << "a sound track";
+        EXPECT_NEAR(audioEnd, video, 0.05);
+        EXPECT_NEAR(heard, video, 0.05) << "the tone heard just before the end is in the movie";
     }
-    showNext();
-    recorder.stopRecording();
-    ASSERT_TRUE(waitUntil([&] { return finished.count() == 1; }, 20000));
-    ASSERT_FALSE(quickAccess.shown.isEmpty());
-    const QString movie = quickAccess.shown.last()->videoURL()->toLocalFile();
-
-    const auto [video, audioEnd] = trackEnds(movie);
-    std::printf("picture ends at %.3f s, sound at %.3f s\n", video, audioEnd);
-    ASSERT_GT(video, 1.5);
-    ASSERT_GT(audioEnd, 0) << "a sound track";
-    EXPECT_NEAR(audioEnd, video, 0.05);
 }
 
 } // namespace
