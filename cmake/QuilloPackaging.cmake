@@ -61,6 +61,8 @@ install(FILES ${PROJECT_SOURCE_DIR}/resources/quillo.svg ${PROJECT_SOURCE_DIR}/r
     DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
 install(FILES ${metadataDir}/quillo.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES ${metadataDir}/copyright ${metadataDir}/changelog.gz DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/quillo)
+install(FILES ${PROJECT_SOURCE_DIR}/resources/packaging/lintian-overrides
+    DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides RENAME quillo)
 
 # make deb: cpack in the build folder. Runtime dependencies come from the binaries (dpkg-shlibdeps); the
 # data and services the program finds at run time are recommended.

@@ -16,8 +16,8 @@ deb=$(ls "$out"/quillo_*.deb)
 echo "package: $deb ($(du -h "$deb" | cut -f1))"
 dpkg-deb --info "$deb" | sed -n '/Package:/,$p'
 
-# Errors fail; warnings are listed for the reader.
-lintian --fail-on error --tag-display-limit 0 "$deb"
+# Errors and warnings fail; the hardening tags are checked on the hardened build (make deb), not this one.
+lintian --fail-on error,warning --tag-display-limit 0 "$deb"
 
 dpkg-deb -x "$deb" "$out/root"
 appstreamcli validate --no-net --explain "$out"/root/usr/share/metainfo/*.metainfo.xml
