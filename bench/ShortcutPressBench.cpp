@@ -224,6 +224,18 @@ public:
         return at ? std::optional(Clock::time_point(Clock::duration(at))) : std::nullopt;
     }
     void forget() { m_received = 0; }
+    // The request's arrival, waited for up to bound: the instance answers the launcher before it passes the
+    // request on, so a launcher that exits at once may be gone before the request is counted as arrived.
+    std::optional<Clock::time_point> receivedWithin(std::chrono::milliseconds bound) const
+    {
+        const Clock::time_point until = Clock::now() + bound;
+        std::optional<Clock::time_point> at = received();
+        while (!at && Clock::now() < until) {
+            QThread::usleep(200);
+            at = received();
+        }
+        return at;
+    }
 
 private:
     QThread m_thread;
@@ -280,7 +292,7 @@ void handOverAgainstVersion(benchmark::State &state)
         instance.forget();
         const Clock::time_point started = Clock::now();
         const std::optional<double> capture = runQuillo({"--capture", "fullscreen"}, environment.data());
-        const std::optional<Clock::time_point> arrived = instance.received();
+        const std::optional<Clock::time_point> arrived = instance.receivedWithin(std::chrono::seconds(2));
         if (!version || !capture || !arrived) {
             state.SkipWithError("quillo failed, or its request did not arrive");
             return;

@@ -40,9 +40,12 @@
 #include <cstdio>
 #include <map>
 #include <memory>
+#include <poll.h>
 #include <spawn.h>
 #include <string>
+#include <sys/inotify.h>
 #include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 namespace quillo {
@@ -210,6 +213,18 @@ const char *quilloBinary()
     return chosen.constData();
 }
 
+// Whether folder holds a PNG that ends.
+bool completePng(const QDir &folder)
+{
+    for (const QString &name : folder.entryList({QStringLiteral("*.png")}, QDir::Files)) {
+        QFile file(folder.filePath(name));
+        if (file.open(QIODevice::ReadOnly) && file.size() > 12 && file.seek(file.size() - 8) &&
+            file.read(8) == QByteArray("IEND\xae\x42\x60\x82", 8))
+            return true;
+    }
+    return false;
+}
+
 // The real agent in a home of its own, with the defaults but past onboarding and saving into exportFolder().
 // It shares the session's runtime folder (the compositor's socket is there), where a later start finds it.
 class RunningAgent
@@ -264,7 +279,9 @@ public:
     }
 
     // Runs quillo with arguments in the agent's environment and waits for a new complete PNG in the export
-    // folder; the seconds from the start to that file, none on a failure.
+    // folder; the seconds from the start to that file, none on a failure. The folder is watched, not polled:
+    // a poll every half millisecond took 30-50 ms of processor time a command from the two cores the portal,
+    // the compositor and the agent share, and so weighed on the measured command alone.
     std::optional<double> commandToFile(const std::vector<const char *> &arguments)
     {
         std::vector<QByteArray> entries;
@@ -279,32 +296,39 @@ public:
             argv.push_back(const_cast<char *>(argument));
         argv.push_back(nullptr);
         QDir folder(exportFolder());
+        // Written to a temporary name and renamed into place: a file moved in is complete.
+        const int watch = inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
+        if (watch < 0 || inotify_add_watch(watch, QFile::encodeName(exportFolder()).constData(),
+                                           IN_MOVED_TO | IN_CLOSE_WRITE) < 0) {
+            if (watch >= 0)
+                ::close(watch);
+            return std::nullopt;
+        }
         QElapsedTimer timer;
         timer.start();
         pid_t child = 0;
-        if (posix_spawn(&child, quilloBinary(), nullptr, nullptr, argv.data(), environment.data()) != 0)
-            return std::nullopt;
         std::optional<double> seconds;
         int status = 0;
         bool exited = false;
-        while (!seconds && timer.elapsed() < 10000) {
-            if (!exited && waitpid(child, &status, WNOHANG) == child) {
-                exited = true;
-                if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
-                    return std::nullopt;
-            }
-            // Written to a temporary name and renamed into place: a PNG there is complete once it ends.
-            for (const QString &name : folder.entryList({QStringLiteral("*.png")}, QDir::Files)) {
-                QFile file(folder.filePath(name));
-                if (file.open(QIODevice::ReadOnly) && file.size() > 12 && file.seek(file.size() - 8) &&
-                    file.read(8) == QByteArray("IEND\xae\x42\x60\x82", 8))
+        if (posix_spawn(&child, quilloBinary(), nullptr, nullptr, argv.data(), environment.data()) == 0) {
+            while (!seconds && timer.elapsed() < 10000) {
+                pollfd changed{watch, POLLIN, 0};
+                const bool woken = poll(&changed, 1, 20) > 0;
+                if (woken && completePng(folder))
                     seconds = timer.nsecsElapsed() / 1e9;
+                char events[4096];
+                while (woken && read(watch, events, sizeof events) > 0) {
+                }
+                if (!exited && waitpid(child, &status, WNOHANG) == child) {
+                    exited = true;
+                    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+                        break;
+                }
             }
-            if (!seconds)
-                QThread::usleep(500);
+            if (!exited)
+                waitpid(child, &status, 0);
         }
-        if (!exited)
-            waitpid(child, &status, 0);
+        ::close(watch);
         for (const QString &name : folder.entryList(QDir::Files))
             folder.remove(name);
         return seconds;
