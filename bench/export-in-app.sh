@@ -4,7 +4,7 @@
 # A 4K60 annotated export in the real agent as a user makes it, against a plain ffmpeg re-encode of the same
 # movie on the same cores. Run it inside the tests' X session, pinned as the figure needs:
 #   taskset -c 4-7 scripts/x-session.sh xvfb bench/export-in-app.sh build/bin/quillo [OTHER_BINARY...]
-# Each binary is started in a private home with fresh settings; the movie (CLIP, else a SECONDS (15) long
+# Each binary is started in a private home with fresh settings; the movie (CLIP, else a SECONDS_LONG (15) s long
 # 3840x2160 60 fps movie written here by ffmpeg: still colour bars with a moving picture over them, x264
 # ultrafast, a keyframe a second) is handed to it as a user opens a file, a box is drawn on the stage and
 # Save is clicked. Measured from the click to the saved movie in the export folder: the wall time, the
@@ -36,15 +36,12 @@ if [ -z "$clip" ]; then
 fi
 name=$(basename "$clip")
 
+# The id of the first shown window named $1, within 20 s.
 wait_for_window() {
     local found
-    for _ in $(seq 1 200); do
-        found=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -1) || true
-        [ -n "$found" ] && { echo "$found"; return 0; }
-        sleep 0.1
-    done
-    echo "no window named $1" >&2
-    return 1
+    found=$(timeout 20 xdotool search --sync --onlyvisible --name "^$1\$" 2>/dev/null | head -1) || true
+    [ -n "$found" ] || { echo "no window named $1" >&2; return 1; }
+    echo "$found"
 }
 
 # Clicks at a point of the window's contents, as a hand does: a move, then a press and a release.
