@@ -52,6 +52,8 @@ struct FfmpegMovieFrameReader::State
     bool hasCurrent = false;
     bool hasPending = false;
     bool drained = false;
+    bool mustSeek = false; // the decoder was opened afresh: the demuxer's position says nothing
+    int threads = 1;
     std::optional<double> pictureEnd; // the last frame's time, once a read ran out of data the index names
     int rotation = 0;
     int maxWidth = 0;
@@ -107,6 +109,7 @@ Result<void> FfmpegMovieFrameReader::State::openDecoder(int threads)
     avcodec_parameters_to_context(codec, stream->codecpar);
     codec->max_pixels = MovieInput::maximumPixels();
     codec->thread_count = threads;
+    this->threads = threads;
     if (int code = avcodec_open2(codec, decoder, nullptr); code < 0)
         return AvError::from(code, "avcodec_open2", AvError::Step::read);
     return {};
@@ -174,7 +177,7 @@ Result<void> FfmpegMovieFrameReader::State::seek(double seconds)
         code < 0)
         return AvError::from(code, "avformat_seek_file", AvError::Step::seek);
     avcodec_flush_buffers(codec);
-    hasCurrent = hasPending = drained = false;
+    hasCurrent = hasPending = drained = mustSeek = false;
     return {};
 }
 
@@ -365,13 +368,26 @@ Result<void> FfmpegMovieFrameReader::setDecodingThreads(int threads)
     return state.openDecoder(std::max(threads, 1));
 }
 
+Result<void> FfmpegMovieFrameReader::releasePictures()
+{
+    State &state = *m_state;
+    av_frame_unref(state.current);
+    av_frame_unref(state.pending);
+    // Flushing keeps the pool's pictures and the threads' contexts; a fresh decoder holds none of them.
+    if (Result<void> opened = state.openDecoder(state.threads); !opened)
+        return opened;
+    state.hasCurrent = state.hasPending = state.drained = false;
+    state.mustSeek = true;
+    return {};
+}
+
 Result<void> FfmpegMovieFrameReader::moveTo(double seconds, Match match)
 {
     State &state = *m_state;
     const bool behind = state.hasCurrent && seconds + slack < state.timeOf(state.current);
     const bool farAhead = state.hasCurrent && (seconds > state.timeOf(state.current) + seekAhead ||
                                                state.keyframeBetween(state.timeOf(state.current), seconds));
-    const bool fresh = !state.hasCurrent && (seconds > seekAhead || state.drained);
+    const bool fresh = !state.hasCurrent && (seconds > seekAhead || state.drained || state.mustSeek);
     const bool sought = !state.hasCurrent || behind || farAhead;
     if (behind || farAhead || fresh)
         if (Result<void> moved = state.seek(seconds); !moved)

@@ -22,6 +22,7 @@ public:
     double frameRate() const override;
     QString codecName() const override;
     Result<void> setDecodingThreads(int threads) override;
+    Result<void> releasePictures() override;
     Result<Frame> frame(double seconds, Match match = Match::exact) override;
     Result<const AVFrame *> decodedFrame(double seconds) override;
     Result<std::shared_ptr<const AVFrame>> sharedDecodedFrame(double seconds) override;

@@ -57,6 +57,9 @@ public:
     // Decoding threads (at least 1): each holds pictures of its own, so fewer keep a large movie's memory
     // down. Before the first read only; the reader starts with up to four.
     virtual Result<void> setDecodingThreads(int threads) = 0;
+    // Lets the decoder's pictures and its threads' state go (well over 100 MB for a 4K movie) until the
+    // next read, which then decodes afresh from the keyframe before its time.
+    virtual Result<void> releasePictures() = 0;
 
     // Never a frame that starts after seconds; notFound when the movie has none that early.
     virtual Result<Frame> frame(double seconds, Match match = Match::exact) = 0;

@@ -81,6 +81,7 @@ struct MoviePlayer::Worker
     double end = 0; // where playing stops
     QSize viewSize;
     bool rescale = false;
+    bool release = false;
     std::thread thread;
 
     PlayerFrameConverter converter;
@@ -156,6 +157,17 @@ void MoviePlayer::Worker::run(MoviePlayer *owner)
                 post(owner,
                      {scaledForView(lastFull, view), lastFull, lastTime, gen, std::nullopt, false, {}});
             lock.lock();
+            continue;
+        }
+        if (release) {
+            release = false;
+            if (!playing && reader) {
+                lock.unlock();
+                // A decoder that cannot be opened again says so at the next read.
+                (void)reader->releasePictures();
+                converter.releasePictures();
+                lock.lock();
+            }
             continue;
         }
         if (!playing) {
@@ -407,6 +419,17 @@ void MoviePlayer::seek(double seconds)
         // A seek still waiting is replaced: scrubbing decodes only the newest.
         m_worker->seek = target;
         m_worker->generation = m_seekGeneration;
+    }
+    m_worker->wake.notify_all();
+}
+
+void MoviePlayer::releaseDecoder()
+{
+    if (!m_worker || m_playing)
+        return;
+    {
+        std::lock_guard lock(m_worker->mutex);
+        m_worker->release = true;
     }
     m_worker->wake.notify_all();
 }

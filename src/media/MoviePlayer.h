@@ -70,6 +70,11 @@ public:
     bool isMuted() const { return m_muted; }
     void setMuted(bool muted);
 
+    // While paused: the decoder lets its pictures go (for a 4K movie well over 100 MB) until the next
+    // frame is asked for, which is then decoded afresh; the frame shown stays. For work that needs the
+    // memory meanwhile, such as an export.
+    void releaseDecoder();
+
     // Frames are scaled (proportions kept) to fit this many pixels; an empty size keeps them full size.
     void setViewSize(QSize pixels);
     // The frame shown, scaled for the view.

@@ -51,6 +51,13 @@ QImage PlayerFrameConverter::take(std::vector<QImage> &pool, QSize size)
     return QImage(size, QImage::Format_RGB32);
 }
 
+void PlayerFrameConverter::releasePictures()
+{
+    m_fullPool.clear();
+    m_viewPool.clear();
+    std::vector<std::uint8_t>().swap(m_shrunk);
+}
+
 void PlayerFrameConverter::keep(std::vector<QImage> &pool, const QImage &image)
 {
     pool.push_back(image);

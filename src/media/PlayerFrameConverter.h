@@ -27,6 +27,8 @@ public:
     };
     // Nothing for a frame other than 8-bit 4:2:0 in a colour matrix libyuv has: the caller converts it.
     std::optional<Pictures> convert(const AVFrame &frame, QSize view);
+    // Lets the pictures kept for reuse go (pictures others still hold stay theirs).
+    void releasePictures();
 
 private:
     static QImage take(std::vector<QImage> &pool, QSize size);

@@ -340,6 +340,10 @@ QFuture<std::optional<QString>> VideoEditorWindowController::startRender(const s
         std::optional<VideoAnnotationExporter::TimeRange> span;
         if (range)
             span = VideoAnnotationExporter::TimeRange{range->first, range->second - range->first};
+        // The export decodes the movie with a decoder of its own: the paused player's pictures would only
+        // sit beside its codecs' until the user plays or seeks again.
+        if (m_player)
+            m_player->releaseDecoder();
         return VideoAnnotationExporter::exportMovie(m_path, span, *m_document, m_needs.mediaFolder,
                                                     m_export->progress)
             .then(this, [this](const Result<QString> &exported) -> std::optional<QString> {

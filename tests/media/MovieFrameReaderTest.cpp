@@ -16,6 +16,8 @@
 
 #include <cmath>
 
+#include <malloc.h>
+
 namespace quillo {
 namespace {
 
@@ -67,6 +69,45 @@ TEST_F(MovieFrameReaderTest, AnswersTheFrameShownAtEachTimeInAnyOrder)
         ASSERT_TRUE(frame);
         EXPECT_EQ(MovieFixture::indexOf(frame->image), c.index);
         EXPECT_NEAR(frame->time, c.index / 10.0, 0.001);
+    }
+}
+
+// Bytes the C library has handed out and not had back, over every thread's arena and its own mappings.
+std::size_t bytesInUse()
+{
+    const struct mallinfo2 info = mallinfo2();
+    return info.uordblks + info.hblkhd;
+}
+
+// An editor's paused player lets its decoder's pictures go while an export decodes the movie on its own: a
+// 4K decoder holds over 100 MB. What is read afterwards is decoded afresh and exact, wherever it lies.
+TEST_F(MovieFrameReaderTest, PicturesLetGoAreGoneAndLaterReadsStayExact)
+{
+    QTemporaryDir dir;
+    const QSize size(1280, 720);
+    const QString path = dir.filePath("greys-720p.mp4");
+    ASSERT_TRUE(
+        MovieFixture::write(path, size, 10, 30, [&](int i) { return MovieFixture::greyFrame(size, i); }));
+    // Right after the last read, the frame before it, the first frame, past a keyframe, the last frame.
+    for (const double after : {1.35, 1.25, 0.0, 2.05, 2.95}) {
+        SCOPED_TRACE(after);
+        auto reader = MovieFrameReader::open(path);
+        ASSERT_TRUE(reader);
+        const std::size_t opened = bytesInUse();
+        for (double t = 0.5; t < 1.3; t += 0.1)
+            ASSERT_TRUE((*reader)->frame(t));
+        const std::size_t picture = std::size_t(size.width()) * size.height() * 3 / 2;
+        ASSERT_GT(bytesInUse(), opened + 3 * picture);
+        ASSERT_TRUE((*reader)->releasePictures());
+        // Back to what the opened reader held, give or take one picture (the colour conversion's state).
+        EXPECT_LE(bytesInUse(), opened + picture);
+        auto frame = (*reader)->frame(after);
+        ASSERT_TRUE(frame);
+        EXPECT_EQ(MovieFixture::indexOf(frame->image), int(std::floor(after * 10 + 1e-6)));
+        auto next = (*reader)->frame(after + 0.1 < 3.0 ? after + 0.1 : after);
+        ASSERT_TRUE(next);
+        EXPECT_EQ(MovieFixture::indexOf(next->image),
+                  std::min(29, int(std::floor((after + 0.1) * 10 + 1e-6))));
     }
 }
 

@@ -135,6 +135,37 @@ TEST_F(MoviePlayerTest, PauseHoldsThePlayhead)
     EXPECT_FALSE(player.isPlaying());
 }
 
+TEST_F(MoviePlayerTest, AfterItsDecoderIsLetGoSeeksAndPlayingShowTheirExactFrames)
+{
+    // A seek nearby, one back, one past a keyframe, and playing on from the frame shown.
+    for (const double target : {1.25, 0.3, 2.45, -1.0}) {
+        SCOPED_TRACE(target);
+        MoviePlayer player;
+        ASSERT_TRUE(player.open(moviePath()));
+        player.seek(1.15);
+        ASSERT_TRUE(waitUntil([&] { return player.seeksPending() == 0 && !player.currentFrame().isNull(); }));
+        player.releaseDecoder();
+        // The frame shown stays.
+        EXPECT_EQ(MovieFixture::indexOf(player.currentFrame()), expectedIndex(1.15));
+        if (target >= 0) {
+            player.seek(target);
+            ASSERT_TRUE(waitUntil([&] { return player.seeksPending() == 0; }));
+            EXPECT_EQ(MovieFixture::indexOf(player.currentFrame()), expectedIndex(target));
+            continue;
+        }
+        std::vector<int> shown;
+        QObject::connect(&player, &MoviePlayer::frameChanged, &player,
+                         [&] { shown.push_back(MovieFixture::indexOf(player.currentFrame())); });
+        QSignalSpy finished(&player, &MoviePlayer::finished);
+        player.play();
+        ASSERT_TRUE(waitUntil([&] { return finished.count() == 1; }));
+        ASSERT_FALSE(shown.empty());
+        EXPECT_GE(shown.front(), expectedIndex(1.15));
+        EXPECT_TRUE(std::is_sorted(shown.begin(), shown.end()));
+        EXPECT_EQ(shown.back(), frames - 1);
+    }
+}
+
 TEST_F(MoviePlayerTest, FilesThatCannotPlayAreRefusedSayingWhy)
 {
     QTemporaryDir dir;
