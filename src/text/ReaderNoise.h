@@ -30,6 +30,11 @@ public:
 
     // The reading mended; its text equals the reading when there is nothing to mend.
     static Mended mend(const QString &reading);
+    // The reading mended, then the letters and signs the engine reads for digits in small or faint text
+    // ("O", "@" for 0, "l", "i" for 1, "$", "S" for 5, "B" for 8) put back as digits where a digit stands
+    // on one side and no letter on the other ("ssh deploy@l0.88.173.93", "$73-62-2106", "13@ 4905"). The
+    // same length as mend(reading); only for the rules of numbers.
+    static Mended mendDigits(const QString &reading);
     // The common top-level domains, as alternatives of a regular expression ("com|org|…"): an address found
     // through the engine's noise must end in one.
     static const QString &topLevelDomains();

@@ -448,16 +448,27 @@ const QList<SecretDetector::Rule> &SecretDetector::rules()
          QStringLiteral(
              R"((?<![A-Za-z0-9.,@/])[a-z0-9]{2,64},[a-z0-9]{2,64}(?: ?[a-z0-9\-]{1,63})?[.,](?:%1)\b)")
              .arg(ReaderNoise::topLevelDomains())},
+        // An address in angle brackets after a name ("Dana Kim <dana.kim@mail.co.uk>") however the reader
+        // broke it: what the brackets hold when it has an "@" or ends in a full stop and a known top-level
+        // domain (and a few signs the reader added), with no path, no code's signs and at most three blanks
+        // in it.
+        {C::emails, QStringLiteral("Email"),
+         QStringLiteral(
+             R"re((?<=<)(?![^<>]*?(?:\s[^\s<>]*){4})(?=[^<>]{0,100}@|[^<>]{0,100}\.(?:%1)[^\s<>]{0,4}(?:>|$))[^\s<>/:;()"'=][^<>/:;()"'=]{3,99}(?=>|$))re")
+             .arg(ReaderNoise::topLevelDomains())},
         {C::phoneNumbers, QStringLiteral("Phone"),
          QStringLiteral(R"((?<!\d)(\+?\d{1,3}[\s.\-]?)?\(?\d{3}\)?[\s.\-]?\d{3}[\s.\-]?\d{4}(?!\d))")},
         {C::cardNumbers, QStringLiteral("Card"), QStringLiteral(R"((?<!\d)(?:\d[ \-]?){13,19}(?!\d))"), true},
         // Printed in a card's four groups of four, a number is hidden even when a misread digit spoils its
-        // checksum.
+        // checksum, or the reader lost or doubled one of the last group.
         {C::cardNumbers, QStringLiteral("Card"),
-         QStringLiteral(R"((?<!\d)\d{4}([ \-])\d{4}\1\d{4}\1\d{4}(?!\d))")},
+         QStringLiteral(R"((?<!\d)\d{4}([ \-])\d{4}\1\d{4}\1\d{3,5}(?!\d))")},
         {C::ipAddresses, QStringLiteral("IP address"),
          QStringLiteral(R"(\b(?:(?:25[0-5]|2[0-4]\d|1?\d?\d)\.){3}(?:25[0-5]|2[0-4]\d|1?\d?\d)\b)")},
-        {C::ssns, QStringLiteral("SSN"), QStringLiteral(R"(\b\d{3}-\d{2}-\d{4}\b)")},
+        // The reader loses a digit of the first two groups in small text; a date (dd-mm-yyyy) is no
+        // number of a person.
+        {C::ssns, QStringLiteral("SSN"),
+         QStringLiteral(R"((?<![\d-])(?!\d\d-\d\d?-(?:19|20)\d\d(?!\d))\d{2,3}-\d{1,2}-\d{4}(?![\d-]))")},
     };
     return table;
 }
@@ -492,9 +503,14 @@ QList<SecretDetector::Match> SecretDetector::matchLines(const QList<TextObservat
     const QList<TextObservation> lines = trimmedLines(readLines);
     const TextInk ink(picture);
     std::vector<SelectedRule> selected;
+    std::vector<SelectedRule> numbers; // the rules of numbers alone, for the digits' reading
     for (const Rule &rule : rules()) {
-        if (categories.testFlag(rule.category))
-            selected.push_back({&rule, compiled(rule.pattern)});
+        if (!categories.testFlag(rule.category))
+            continue;
+        selected.push_back({&rule, compiled(rule.pattern)});
+        if (SecretDetector::Categories(C::phoneNumbers | C::cardNumbers | C::ipAddresses | C::ssns)
+                .testFlag(rule.category))
+            numbers.push_back({&rule, compiled(rule.pattern)});
     }
     QList<Match> found;
     QList<QString> secretOf(lines.size()); // the kind of each line's first secret
@@ -508,6 +524,10 @@ QList<SecretDetector::Match> SecretDetector::matchLines(const QList<TextObservat
         const ReaderNoise::Mended mended = ReaderNoise::mend(line.text);
         if (mended.text != line.text)
             matchReading(line, reach, mended.text, &mended, selected, ink, hits);
+        // Small and faint digits are often read as look-alike letters or signs.
+        const ReaderNoise::Mended digits = ReaderNoise::mendDigits(line.text);
+        if (digits.text != mended.text)
+            matchReading(line, reach, digits.text, &digits, numbers, ink, hits);
         if (categories.testFlag(C::apiKeys))
             matchLooseTokens(line, reach, ink, hits);
         coverSettingValue(line, reach, categories, ink, hits);

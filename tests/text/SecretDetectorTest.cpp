@@ -257,6 +257,82 @@ TEST(SecretDetector, FindsSecretsThroughTheReadersNoise)
     }
 }
 
+// Lines as the recogniser read them from terminals in 9-11 px outline fonts, bitmap fonts and low-contrast
+// or coloured schemes: digits read as look-alike letters and signs, a digit lost, a hex digest broken at
+// blanks with look-alikes inside, an address in angle brackets broken at blanks. Each is found whole; what
+// only looks like them (dates, number lists, code's angle brackets, a hex dump, prose) is left.
+TEST(SecretDetector, FindsNumbersDigestsAndBracketedAddressesReadFromSmallOrFaintText)
+{
+    const struct
+    {
+        const char *name;
+        QString line;
+        QString kind;   // empty: nothing is found
+        QString hidden; // in the reading as it is
+    } cases[] = {
+        {"digest broken twice, 0 read as O (9x15, low contrast)",
+         QStringLiteral("commit token c716205afcOfc267f8c97f97 1beecb7 f0325fa0f"), QStringLiteral("Token"),
+         QStringLiteral("c716205afcOfc267f8c97f97 1beecb7 f0325fa0f")},
+        {"digest with c read as a cent sign (7x14, dark)",
+         QStringLiteral("connit token b31fdef4e9cac2c3b6ba3103¢2925¢4909309ee8"), QStringLiteral("Token"),
+         QStringLiteral("b31fdef4e9cac2c3b6ba3103¢2925¢4909309ee8")},
+        {"digest with 0, 5 and 6 read as letters (Hack 10, dark)",
+         QStringLiteral("commit token 496babodf21bbfécbd8376asdfdsbeb2fdodcosb"), QStringLiteral("Token"),
+         QStringLiteral("496babodf21bbfécbd8376asdfdsbeb2fdodcosb")},
+        {"address with 1 read as l (Inconsolata 11, light)", QStringLiteral("ssh deploy@l0.88.173.93"),
+         QStringLiteral("IP address"), QStringLiteral("deploy@l0.88.173.93")},
+        {"address with 0 read as @ and blanks after its stops", QStringLiteral("ssh deploy@1@. 103.29. 28"),
+         QStringLiteral("IP address"), QStringLiteral("deploy@1@. 103.29. 28")},
+        {"ssn with 5 read as a dollar (9x15, solarized)", QStringLiteral("ssn on file: $73-62-2106"),
+         QStringLiteral("SSN"), QStringLiteral("$73-62-2106")},
+        {"ssn with its first digit lost (7x14, low contrast)", QStringLiteral("ssn on file: 73-51-1205"),
+         QStringLiteral("SSN"), QStringLiteral("73-51-1205")},
+        {"ssn with a digit of its middle lost", QStringLiteral("ssn on file: 517-5-3406"),
+         QStringLiteral("SSN"), QStringLiteral("517-5-3406")},
+        {"phone with 0 read as @", QStringLiteral("call +1 415 13@ 4905 on failure"), QStringLiteral("Phone"),
+         QStringLiteral("+1 415 13@ 4905")},
+        {"card with 5 read as a dollar", QStringLiteral("charge ok card 4115 $450 4037 2458"),
+         QStringLiteral("Card"), QStringLiteral("4115 $450 4037 2458")},
+        {"card with its last digit lost", QStringLiteral("charge ok card 4039 3864 7856 207"),
+         QStringLiteral("Card"), QStringLiteral("4039 3864 7856 207")},
+        {"bracketed address broken at blanks (7x14, dark)",
+         QStringLiteral("Author: Dana Kim <txoyl .rtegf@hoatrm co .uk>"), QStringLiteral("Email"),
+         QStringLiteral("<txoyl .rtegf@hoatrm co .uk>")},
+        {"bracketed address with its at sign lost and a stray letter",
+         QStringLiteral("Author: Dana Kin <vagha.jjeiaqlapfvek}.co.ule>"), QStringLiteral("Email"),
+         QStringLiteral("<vagha.jjeiaqlapfvek}.co.ule>")},
+        {"a date", QStringLiteral("released 12-25-2023 as planned"), {}, {}},
+        {"load averages", QStringLiteral("load average: 0.52, 0.58, 0.59"), {}, {}},
+        {"code's angle brackets",
+         QStringLiteral("std::pair<int, int> wholeCells(int start, int io)"),
+         {},
+         {}},
+        {"a header in angle brackets", QStringLiteral("#include <QtCore/qglobal.h>"), {}, {}},
+        {"a page in angle brackets", QStringLiteral("see <https://example.com/docs> for more"), {}, {}},
+        {"a version in angle brackets", QStringLiteral("requires <libfoo.so.3>"), {}, {}},
+        {"a hex dump",
+         QStringLiteral("00000010: 4865 6c6c 6f20 776f 726c 640a 0a0b 1c2d 3e4f 5a6b 7c8d"),
+         {},
+         {}},
+        {"prose of hex letters",
+         QStringLiteral("a decaf facade faded beside a cafe bed and added feed"),
+         {},
+         {}},
+        {"versions and models",
+         QStringLiteral("Windows 10 Build 19045 on an i5 with 16 GB, S3 and ec2"),
+         {},
+         {}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QList<Match> found = SecretDetector::matchLines({lineOf(c.line)}, everything);
+        if (!foundOnlyKind(found, c.kind))
+            continue;
+        const qsizetype from = c.line.indexOf(c.hidden);
+        EXPECT_EQ(found.first().box, covering(unitsBox(from, from + c.hidden.size()), c.kind));
+    }
+}
+
 // ".env" lines as the recogniser read them from a dark terminal in small monospace fonts: the name tells
 // what the value holds, so the whole value is hidden, from its "=" to the line's end, however it reads.
 TEST(SecretDetector, SettingsAreHiddenFromTheirSeparatorOnThroughTheReadersNoise)
