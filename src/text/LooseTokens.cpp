@@ -64,7 +64,9 @@ QList<Word> wordsOf(const QString &text)
             continue;
         }
         Word word{i, i, blanks};
-        while (word.to < text.size() && !endsWord(text.at(word.to)))
+        // An address's "//" starts a word: the reader may lose the scheme's ":" ("https//ehp_t7PJ…").
+        while (word.to < text.size() && !endsWord(text.at(word.to)) &&
+               (word.to == word.from || QStringView(text).mid(word.to, 2) != u"//"))
             ++word.to;
         words.append(word);
         i = word.to;

@@ -463,8 +463,11 @@ const QList<SecretDetector::Rule> &SecretDetector::rules()
         // checksum, or the reader lost or doubled one of the last group.
         {C::cardNumbers, QStringLiteral("Card"),
          QStringLiteral(R"((?<!\d)\d{4}([ \-])\d{4}\1\d{4}\1\d{3,5}(?!\d))")},
+        // The reader glues an address to the word before it in small text ("deployB10.226.243.102", its
+        // "@" read as a letter) and may double a full stop.
         {C::ipAddresses, QStringLiteral("IP address"),
-         QStringLiteral(R"(\b(?:(?:25[0-5]|2[0-4]\d|1?\d?\d)\.){3}(?:25[0-5]|2[0-4]\d|1?\d?\d)\b)")},
+         QStringLiteral(
+             R"((?<![\d.])(?:(?:25[0-5]|2[0-4]\d|1?\d?\d)\.\.?){3}(?:25[0-5]|2[0-4]\d|1?\d?\d)(?!\d))")},
         // The reader loses a digit of the first two groups in small text; a date (dd-mm-yyyy) is no
         // number of a person.
         {C::ssns, QStringLiteral("SSN"),
