@@ -280,7 +280,7 @@ ReaderNoise::Mended ReaderNoise::mendDigits(const QString &reading)
     const auto digitOf = [](QChar c) -> QChar {
         static const QStringView zero(u"OoDQ@°©ø");
         static const QStringView one(u"lIi|!][");
-        static const QStringView five(u"Ss$§");
+        static const QStringView five(u"Ss$§£");
         if (zero.contains(c))
             return u'0';
         if (one.contains(c))

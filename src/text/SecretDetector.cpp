@@ -442,6 +442,11 @@ const QList<SecretDetector::Rule> &SecretDetector::rules()
         // without an "@" costs time in the square of its length.
         {C::emails, QStringLiteral("Email"),
          QStringLiteral(R"([A-Za-z0-9._%+\-]{1,64}@[A-Za-z0-9.\-]{1,253}\.[A-Za-z]{2,63})")},
+        // An address whose domain the reader broke before its top-level domain ("c.glord@ jem: .com",
+        // "y,vbeuf@ullb ,com").
+        {C::emails, QStringLiteral("Email"),
+         QStringLiteral(R"([A-Za-z0-9._%+\-,]{1,64}@ ?[A-Za-z0-9.\-]{1,253}[ .,:]{1,3}(?:%1)\b)")
+             .arg(ReaderNoise::topLevelDomains())},
         // An address whose "@" the engine lost, known by a local part of two small names joined by a comma
         // (its full stop as read; prose puts a blank after a comma) and a known top-level domain.
         {C::emails, QStringLiteral("Email"),
@@ -465,6 +470,11 @@ const QList<SecretDetector::Rule> &SecretDetector::rules()
          QStringLiteral(R"((?<!\d)\d{4}([ \-])\d{4}\1\d{4}\1\d{3,5}(?!\d))")},
         // The reader glues an address to the word before it in small text ("deployB10.226.243.102", its
         // "@" read as a letter) and may double a full stop.
+        // After a user's "@" ("deploy@10,24 73.64"), four numbers are an address however the reader put
+        // their full stops, or three after a scrap where the first was ("deploy@ia.21.147.25").
+        {C::ipAddresses, QStringLiteral("IP address"),
+         QStringLiteral(
+             R"((?<=@)(?:[A-Za-z\d]{1,2}\.|\d{1,3}(?:[.,] ?| ))\d{1,3}(?:[.,] ?| )\d{1,3}(?:[.,] ?| )\d{1,3}(?!\d))")},
         {C::ipAddresses, QStringLiteral("IP address"),
          QStringLiteral(
              R"((?<![\d.])(?:(?:25[0-5]|2[0-4]\d|1?\d?\d)\.\.?){3}(?:25[0-5]|2[0-4]\d|1?\d?\d)(?!\d))")},
