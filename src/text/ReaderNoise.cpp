@@ -59,6 +59,12 @@ void mendPrefixes(ReaderNoise::Mended &mended)
     for (auto it = apiKey.globalMatch(mended.text); it.hasNext();)
         mended.text[it.next().capturedStart(0)] = u's';
 
+    // AIza with its "I" read as an "l" or a "1", at the start of a word of about 39.
+    static const QRegularExpression google(
+        QStringLiteral(R"((?<![A-Za-z0-9])A[T1lI|!](?=za[0-9A-Za-z_\-]{31,}))"));
+    for (auto it = google.globalMatch(mended.text); it.hasNext();)
+        mended.text[it.next().capturedStart(0) + 1] = u'I';
+
     // AKIA / ASIA with their "I" misread, at the start of a word of about 20.
     static const QRegularExpression aws(
         QStringLiteral(R"((?<![A-Za-z0-9])(A[KS])[T1lI|!]([A4])(?=[A-Z0-9]{12,20}(?![A-Za-z0-9])))"));
@@ -111,7 +117,8 @@ qsizetype tokenRunsAt(const QString &text, qsizetype at)
 // of the runs that follow.
 void mendTokenPrefix(ReaderNoise::Mended &mended)
 {
-    static const QRegularExpression token(QStringLiteral(R"((?<![A-Za-z0-9_])[ac]h[pousr]_(?=[A-Za-z0-9]))"));
+    static const QRegularExpression token(
+        QStringLiteral(R"((?<![A-Za-z0-9_])[ac]h[pousr]_(?=[A-Za-z0-9]))"));
     for (auto it = token.globalMatch(mended.text); it.hasNext();) {
         const QRegularExpressionMatch match = it.next();
         if (tokenRunsAt(mended.text, match.capturedEnd(0)) >= tokenBody)

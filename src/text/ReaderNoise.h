@@ -9,10 +9,10 @@ namespace quillo {
 
 // Undoes what the text engine typically does to tokens in small monospace text, so that the secret rules
 // still see them: spaces put after or before punctuation inside a token ("ops. team@example. com",
-// "sk-proj -abc"), "I" of a fixed upper-case prefix read as "T", "1" or "l" ("AKTA…"), the "s" of a
-// key's prefix read as "5" ("5k-proj-…"), the "g" of a source-host token read as "c" or "a" ("chp_…"), its
-// underscore read as a space or lost ("ghp abc…", "ghpabc…", "ghp abc… def…"), a prefixed token broken at a
-// space ("ghp_abc… def…"), a letter read as a look-alike sign ("4¥0x9"), a signed web token broken at
+// "sk-proj -abc"), "I" of a fixed prefix read as "T", "1" or "l" ("AKTA…", "Alza…"), the "s" of a
+// key's prefix read as "5" ("5k-proj-…"), the "g" of a source-host token read as "c" or "a" ("chp_…"),
+// its underscore read as a space or lost ("ghp abc…", "ghpabc…", "ghp abc… def…"), a prefixed token broken at
+// a space ("ghp_abc… def…"), a letter read as a look-alike sign ("4¥0x9"), a signed web token broken at
 // blanks with its full stops read as commas ("eyJhbG…J9, eyJzdW…"), and an address's "@" read as a letter
 // ("dana.kimGmailbox,org"). Pure.
 class ReaderNoise
