@@ -316,8 +316,8 @@ void coverWrappedRows(const QList<TextObservation> &lines, qsizetype i, const Te
 // A key block's last line as the reader may make of it: "END", or its "PRIVATE KEY" without "BEGIN".
 bool endsKeyBlock(const QString &text)
 {
-    static const QRegularExpression end(QStringLiteral(R"(\bEND\b|(?<!BEGIN )PRIVATE ?KEY)"));
-    static const QRegularExpression begin(QStringLiteral(R"(BEGIN [A-Z ]*PRIVATE ?KEY)"));
+    static const QRegularExpression end(QStringLiteral(R"(\bEND\b|(?<!BEGIN )PRI[VW]ATE ?KE[YV¥])"));
+    static const QRegularExpression begin(QStringLiteral(R"(BEGIN [A-Z ]*PRI[VW]ATE ?KE[YV¥])"));
     return end.match(text).hasMatch() && !begin.match(text).hasMatch();
 }
 
@@ -407,10 +407,10 @@ QList<TextObservation> trimmedLines(QList<TextObservation> lines)
 const QList<SecretDetector::Rule> &SecretDetector::rules()
 {
     static const QList<Rule> table{
-        // The engine reads the dashes as look-alikes, quotes or fewer, and often a stray sign or two before
-        // them; the whole words are hidden.
+        // The engine reads the dashes as look-alikes, quotes or fewer, often a stray sign or two before
+        // them, and in small text a "V" for the "Y" or a "W" for the "V"; the whole words are hidden.
         {C::apiKeys, QStringLiteral("Private key"),
-         QStringLiteral(R"((?:\S{1,3} )?\S{0,6}BEGIN [A-Z ]*PRIVATE ?KEY)")},
+         QStringLiteral(R"((?:\S{1,3} )?\S{0,6}BEGIN [A-Z ]*PRI[VW]ATE ?KE[YV¥])")},
         // Sixteen characters follow the prefix; the engine may lose or add one, or read one as a sign.
         {C::apiKeys, QStringLiteral("AWS key"), QStringLiteral(R"(\b(?:AKIA|ASIA)[A-Za-z0-9]\S{11,19})")},
         {C::apiKeys, QStringLiteral("API key"),
