@@ -442,6 +442,16 @@ const QList<SecretDetector::Rule> &SecretDetector::rules()
         // without an "@" costs time in the square of its length.
         {C::emails, QStringLiteral("Email"),
          QStringLiteral(R"([A-Za-z0-9._%+\-]{1,64}@[A-Za-z0-9.\-]{1,253}\.[A-Za-z]{2,63})")},
+        // An address in angle brackets whose "<" the reader took for a letter: a word that ends in a known
+        // top-level domain and the closing ">" ("Shpjif-bdeoeiepvivgsx.co.uk>").
+        {C::emails, QStringLiteral("Email"),
+         QStringLiteral(R"re((?<!\S)[^\s<>"'=/:;()]{6,}\.(?:%1)[^\s<>"'=/:;()]{0,4}>)re")
+             .arg(ReaderNoise::topLevelDomains())},
+        // A setting's address whose "@" the reader took for a letter: an initial, a full stop, then the
+        // name and the domain run together, long enough for both ("owner=b.vcdiaertjo.com").
+        {C::emails, QStringLiteral("Email"),
+         QStringLiteral(R"((?<=[=:])[a-z0-9][.,][a-z0-9]{8,64}\.(?:%1)\b(?![.\-]))")
+             .arg(ReaderNoise::topLevelDomains())},
         // An address whose domain the reader broke before its top-level domain ("c.glord@ jem: .com",
         // "y,vbeuf@ullb ,com").
         {C::emails, QStringLiteral("Email"),
