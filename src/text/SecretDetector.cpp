@@ -316,8 +316,8 @@ void coverWrappedRows(const QList<TextObservation> &lines, qsizetype i, const Te
 // A key block's last line as the reader may make of it: "END", or its "PRIVATE KEY" without "BEGIN".
 bool endsKeyBlock(const QString &text)
 {
-    static const QRegularExpression end(QStringLiteral(R"(\bEND\b|(?<!BEGIN )PRI[VW]ATE ?KE[YV¥])"));
-    static const QRegularExpression begin(QStringLiteral(R"(BEGIN [A-Z ]*PRI[VW]ATE ?KE[YV¥])"));
+    static const QRegularExpression end(QStringLiteral(R"(\bEND\b|(?<!BEGIN )PRI[VW]ATE[.,]? ?KE[YV¥])"));
+    static const QRegularExpression begin(QStringLiteral(R"(BEGIN [A-Z ]*PRI[VW]ATE[.,]? ?KE[YV¥])"));
     return end.match(text).hasMatch() && !begin.match(text).hasMatch();
 }
 
@@ -408,9 +408,10 @@ const QList<SecretDetector::Rule> &SecretDetector::rules()
 {
     static const QList<Rule> table{
         // The engine reads the dashes as look-alikes, quotes or fewer, often a stray sign or two before
-        // them, and in small text a "V" for the "Y" or a "W" for the "V"; the whole words are hidden.
+        // them, and in small text a "V" for the "Y", a "W" for the "V" or a stray stop; the whole words are
+        // hidden.
         {C::apiKeys, QStringLiteral("Private key"),
-         QStringLiteral(R"((?:\S{1,3} )?\S{0,6}BEGIN [A-Z ]*PRI[VW]ATE ?KE[YV¥])")},
+         QStringLiteral(R"((?:\S{1,3} )?\S{0,6}BEGIN [A-Z ]*PRI[VW]ATE[.,]? ?KE[YV¥])")},
         // Sixteen characters follow the prefix; the engine may lose or add one, or read one as a sign.
         {C::apiKeys, QStringLiteral("AWS key"), QStringLiteral(R"(\b(?:AKIA|ASIA)[A-Za-z0-9]\S{11,19})")},
         {C::apiKeys, QStringLiteral("API key"),
@@ -442,6 +443,12 @@ const QList<SecretDetector::Rule> &SecretDetector::rules()
         // without an "@" costs time in the square of its length.
         {C::emails, QStringLiteral("Email"),
          QStringLiteral(R"([A-Za-z0-9._%+\-]{1,64}@[A-Za-z0-9.\-]{1,253}\.[A-Za-z]{2,63})")},
+        // An address in both brackets with its "@" and full stops lost: a long name and a known top-level
+        // domain after a blank or a comma, not after code's ", " ("<bzyuuhsrqbeGnexbn Jk co ,uk>").
+        {C::emails, QStringLiteral("Email"),
+         QStringLiteral(
+             R"re((?<=<)(?![^<>]*?(?:\s[^\s<>]*){4})(?=[^<>]*?[A-Za-z]{8})[^\s<>/:;()"'=][^<>/:;()"'=]{11,99}(?<!,)(?: [.,]?|[.,])(?:%1)(?=>))re")
+             .arg(ReaderNoise::topLevelDomains())},
         // An address in angle brackets whose "<" the reader took for a letter: a word that ends in a known
         // top-level domain and the closing ">" ("Shpjif-bdeoeiepvivgsx.co.uk>").
         {C::emails, QStringLiteral("Email"),
