@@ -472,11 +472,11 @@ const QList<SecretDetector::Rule> &SecretDetector::rules()
              .arg(ReaderNoise::topLevelDomains())},
         // An address in angle brackets after a name ("Dana Kim <dana.kim@mail.co.uk>") however the reader
         // broke it: what the brackets hold when it has an "@" or ends in a full stop and a known top-level
-        // domain (and a few signs the reader added), with no path, no code's signs and at most three blanks
-        // in it.
+        // domain (and a few signs the reader added), with no path, no code's signs but the ";" the reader
+        // takes a "j" for, and at most three blanks in it.
         {C::emails, QStringLiteral("Email"),
          QStringLiteral(
-             R"re((?<=<)(?![^<>]*?(?:\s[^\s<>]*){4})(?=[^<>]{0,100}@|[^<>]{0,100}\.(?:%1)[^\s<>]{0,4}(?:>|$))[^\s<>/:;()"'=][^<>/:;()"'=]{3,99}(?=>|$))re")
+             R"re((?<=<)(?![^<>]*?(?:\s[^\s<>]*){4})(?=[^<>]{0,100}@|[^<>]{0,100}\.(?:%1)[^\s<>]{0,4}(?:>|$))[^\s<>/:;()"'=][^<>/:()"'=]{3,99}(?=>|$))re")
              .arg(ReaderNoise::topLevelDomains())},
         {C::phoneNumbers, QStringLiteral("Phone"),
          QStringLiteral(R"((?<!\d)(\+?\d{1,3}[\s.\-]?)?\(?\d{3}\)?[\s.\-]?\d{3}[\s.\-]?\d{4}(?!\d))")},
@@ -495,10 +495,10 @@ const QList<SecretDetector::Rule> &SecretDetector::rules()
         {C::ipAddresses, QStringLiteral("IP address"),
          QStringLiteral(
              R"((?<![\d.])(?:(?:25[0-5]|2[0-4]\d|1?\d?\d)\.\.?){3}(?:25[0-5]|2[0-4]\d|1?\d?\d)(?!\d))")},
-        // The reader loses a digit of the first two groups in small text; a date (dd-mm-yyyy) is no
-        // number of a person.
+        // The reader loses a digit of any group in small text; a date (dd-mm-yyyy) is no number of a
+        // person.
         {C::ssns, QStringLiteral("SSN"),
-         QStringLiteral(R"((?<![\d-])(?!\d\d-\d\d?-(?:19|20)\d\d(?!\d))\d{2,3}-\d{1,2}-\d{4}(?![\d-]))")},
+         QStringLiteral(R"((?<![\d-])(?!\d\d-\d\d?-(?:19|20)\d\d(?!\d))\d{2,3}-\d{1,2}-\d{3,4}(?![\d-]))")},
     };
     return table;
 }
