@@ -41,9 +41,34 @@ template <typename T> T named(const QList<T> &items, const char *name)
     return {};
 }
 
-TEST(SecretCovers, WrappedTokensAddressesAndKeyBlocksAreHiddenWholeInEveryFont)
+// Redacts the screen as automatic redaction does and reads it back: no secret is readable (nor, with
+// inkToo, is any of its ink left), and the two ordinary lines at the top keep every pixel.
+void expectSecretsHidden(const test::TerminalScreen &screen, const TerminalFont &font,
+                         const TerminalScheme &scheme, bool inkToo)
 {
     const Redaction::Settings settings{SecretDetector::Categories::fromInt(63), false};
+    const std::optional<QImage> redacted =
+        Redaction::pixelateMatches(Redaction::regionsIn(screen.image, settings), screen.image);
+    ASSERT_TRUE(redacted);
+    const std::optional<TextRecognizer::Result> read = TextRecognizer::recognize(*redacted, false, {}, true);
+    ASSERT_TRUE(read);
+    for (const test::ShownSecret &secret : screen.secrets) {
+        SCOPED_TRACE(secret.kind.toStdString() + ": " + secret.text.toStdString());
+        // A mosaic cell's colour may equal a glyph's edge pixel or two by chance; a readable rest is
+        // hundreds.
+        if (inkToo) {
+            EXPECT_LE(test::inkLeft(screen, *redacted, scheme, secret), 2)
+                << screen.rows.join(u'|').toStdString();
+        }
+        EXPECT_FALSE(test::readsSecret(secret, read->text)) << read->text.toStdString();
+    }
+    const int top = 2 + 2 * QFontMetrics(test::terminalFont(font)).height();
+    EXPECT_TRUE(redacted->copy(0, 0, redacted->width(), top).convertToFormat(QImage::Format_RGB32) ==
+                screen.image.copy(0, 0, screen.image.width(), top));
+}
+
+TEST(SecretCovers, WrappedTokensAddressesAndKeyBlocksAreHiddenWholeInEveryFont)
+{
     for (const CoverCase &c : coverCases) {
         const TerminalFont font = named(test::terminalFonts(), c.font);
         const TerminalScheme scheme = named(test::terminalSchemes(), c.scheme);
@@ -59,24 +84,7 @@ TEST(SecretCovers, WrappedTokensAddressesAndKeyBlocksAreHiddenWholeInEveryFont)
         }
         // 100 columns: the 93-character token runs onto the next row for a few characters, past its prompt.
         const test::TerminalScreen screen = test::printTerminal(lines, font, scheme, 100, 30);
-        const QList<SecretDetector::Match> found = Redaction::regionsIn(screen.image, settings);
-        const std::optional<QImage> redacted = Redaction::pixelateMatches(found, screen.image);
-        ASSERT_TRUE(redacted);
-        const std::optional<TextRecognizer::Result> read =
-            TextRecognizer::recognize(*redacted, false, {}, true);
-        ASSERT_TRUE(read);
-        for (const test::ShownSecret &secret : screen.secrets) {
-            SCOPED_TRACE(secret.kind.toStdString() + ": " + secret.text.toStdString());
-            // A mosaic cell's colour may equal a glyph's edge pixel or two by chance; a readable rest is
-            // hundreds.
-            EXPECT_LE(test::inkLeft(screen, *redacted, scheme, secret), 2)
-                << screen.rows.join(u'|').toStdString();
-            EXPECT_FALSE(test::readsSecret(secret, read->text)) << read->text.toStdString();
-        }
-        // The listing at the top, away from every secret, keeps every pixel.
-        const int top = 2 + 2 * QFontMetrics(test::terminalFont(font)).height();
-        EXPECT_TRUE(redacted->copy(0, 0, redacted->width(), top).convertToFormat(QImage::Format_RGB32) ==
-                    screen.image.copy(0, 0, screen.image.width(), top));
+        expectSecretsHidden(screen, font, scheme, true);
     }
 }
 
@@ -105,7 +113,6 @@ TEST(SecretCovers, NumbersDigestsAndAddressesInSmallOrFaintTextAreHidden)
         {{QStringLiteral("7x14 bitmap"), fonts + QStringLiteral("X11/misc/7x14.pcf.gz"), 14, true},
          "low contrast"},
     };
-    const Redaction::Settings settings{SecretDetector::Categories::fromInt(63), false};
     for (const auto &c : cases) {
         const TerminalScheme scheme = named(test::terminalSchemes(), c.scheme);
         SCOPED_TRACE(testing::Message() << c.font.name.toStdString() << ", " << c.scheme);
@@ -118,19 +125,7 @@ TEST(SecretCovers, NumbersDigestsAndAddressesInSmallOrFaintTextAreHidden)
             lines.append(test::ordinaryLines().at(3));
         }
         const test::TerminalScreen screen = test::printTerminal(lines, c.font, scheme, 90, 20);
-        const std::optional<QImage> redacted =
-            Redaction::pixelateMatches(Redaction::regionsIn(screen.image, settings), screen.image);
-        ASSERT_TRUE(redacted);
-        const std::optional<TextRecognizer::Result> read =
-            TextRecognizer::recognize(*redacted, false, {}, true);
-        ASSERT_TRUE(read);
-        for (const test::ShownSecret &secret : screen.secrets) {
-            SCOPED_TRACE(secret.kind.toStdString() + ": " + secret.text.toStdString());
-            EXPECT_FALSE(test::readsSecret(secret, read->text)) << read->text.toStdString();
-        }
-        const int top = 2 + 2 * QFontMetrics(test::terminalFont(c.font)).height();
-        EXPECT_TRUE(redacted->copy(0, 0, redacted->width(), top).convertToFormat(QImage::Format_RGB32) ==
-                    screen.image.copy(0, 0, screen.image.width(), top));
+        expectSecretsHidden(screen, c.font, scheme, false);
     }
 }
 
