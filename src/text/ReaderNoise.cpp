@@ -117,8 +117,7 @@ qsizetype tokenRunsAt(const QString &text, qsizetype at)
 // of the runs that follow.
 void mendTokenPrefix(ReaderNoise::Mended &mended)
 {
-    static const QRegularExpression token(
-        QStringLiteral(R"((?<![A-Za-z0-9_])[ac]h[pousr]_(?=[A-Za-z0-9]))"));
+    static const QRegularExpression token(QStringLiteral(R"((?<![A-Za-z0-9_])[ac]h[pousr]_(?=[A-Za-z0-9]))"));
     for (auto it = token.globalMatch(mended.text); it.hasNext();) {
         const QRegularExpressionMatch match = it.next();
         if (tokenRunsAt(mended.text, match.capturedEnd(0)) >= tokenBody)
