@@ -421,6 +421,12 @@ const QList<SecretDetector::Rule> &SecretDetector::rules()
          QStringLiteral(R"(\bgh[pousr]_[A-Za-z0-9]{30,}\b|\bgithub_pat_[A-Za-z0-9_]{30,}\b)")},
         {C::apiKeys, QStringLiteral("Slack token"), QStringLiteral(R"(\bxox[baprs]-[A-Za-z0-9\-]{10,}\b)")},
         {C::apiKeys, QStringLiteral("Google key"), QStringLiteral(R"(\bAIza[0-9A-Za-z_\-]{35}\b)")},
+        // The same read from small text: its "I" read as an "l", a "T" or a "1", broken at up to three
+        // blanks,
+        // a character lost or added; the first piece holds a capital or a digit, as no word of prose does.
+        {C::apiKeys, QStringLiteral("Google key"),
+         QStringLiteral(
+             R"(\bA[IlT1|!]za(?=[0-9A-Za-z_\-¥ ]{33,})(?=[0-9a-z_\-¥]{0,12}[A-Z0-9])[0-9A-Za-z_\-¥]{6,}(?: [0-9A-Za-z_\-¥]+){0,3})")},
         // A JSON header in base64url ("{"…" is "eyJ…") of 20 characters or more, with whatever parts follow:
         // the engine often loses or misreads a part's full stop, and two parts are a token's payload still.
         {C::apiKeys, QStringLiteral("JWT"),
@@ -444,10 +450,11 @@ const QList<SecretDetector::Rule> &SecretDetector::rules()
         {C::emails, QStringLiteral("Email"),
          QStringLiteral(R"([A-Za-z0-9._%+\-]{1,64}@[A-Za-z0-9.\-]{1,253}\.[A-Za-z]{2,63})")},
         // An address in both brackets with its "@" and full stops lost: a long name and a known top-level
-        // domain after a blank or a comma, not after code's ", " ("<bzyuuhsrqbeGnexbn Jk co ,uk>").
+        // domain after a blank or a comma, not after code's ", ", at most four blanks in it
+        // ("<bzyuuhsrqbeGnexbn Jk co ,uk>").
         {C::emails, QStringLiteral("Email"),
          QStringLiteral(
-             R"re((?<=<)(?![^<>]*?(?:\s[^\s<>]*){4})(?=[^<>]*?[A-Za-z]{8})[^\s<>/:;()"'=][^<>/:;()"'=]{11,99}(?<!,)(?: [.,]?|[.,])(?:%1)(?=>))re")
+             R"re((?<=<)(?![^<>]*?(?:\s[^\s<>]*){5})(?=[^<>]*?[A-Za-z]{7})[^\s<>/:;()"'=][^<>/:;()"'=]{11,99}(?<!,)(?: [.,]?|[.,])(?:%1)(?=>))re")
              .arg(ReaderNoise::topLevelDomains())},
         // An address in angle brackets whose "<" the reader took for a letter: a word that ends in a known
         // top-level domain and the closing ">" ("Shpjif-bdeoeiepvivgsx.co.uk>").
@@ -491,7 +498,7 @@ const QList<SecretDetector::Rule> &SecretDetector::rules()
         // their full stops, or three after a scrap where the first was ("deploy@ia.21.147.25").
         {C::ipAddresses, QStringLiteral("IP address"),
          QStringLiteral(
-             R"((?<=@)(?:[A-Za-z\d]{1,2}\.|\d{1,3}(?:[.,] ?| ))\d{1,3}(?:[.,] ?| )\d{1,3}(?:[.,] ?| )\d{1,3}(?!\d))")},
+             R"((?<=@)(?:[A-Za-z\d]{1,2}\.|\d{1,3}(?: ?[.,] ?| ))\d{1,3}(?: ?[.,] ?| )\d{1,3}(?: ?[.,] ?| )\d{1,3}(?!\d))")},
         {C::ipAddresses, QStringLiteral("IP address"),
          QStringLiteral(
              R"((?<![\d.])(?:(?:25[0-5]|2[0-4]\d|1?\d?\d)\.\.?){3}(?:25[0-5]|2[0-4]\d|1?\d?\d)(?!\d))")},
